@@ -1,0 +1,99 @@
+#include "build_settings.h"
+
+#include "app_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString defaultBackendUrl = u"http://127.0.0.1:54321"_s;
+
+struct Field
+{
+    QString settingsKey;
+    const char *environmentName;
+    QString BuildSettings::*member;
+};
+
+const std::array<Field, 5> &fields()
+{
+    static const std::array<Field, 5> list = {{
+        {u"backend/supabaseUrl"_s, "TRABBET_SUPABASE_URL", &BuildSettings::supabaseUrl},
+        {u"backend/supabaseAnonKey"_s, "TRABBET_SUPABASE_ANON_KEY", &BuildSettings::supabaseAnonKey},
+        {u"backend/updateServerUrl"_s, "TRABBET_UPDATE_SERVER_URL", &BuildSettings::updateServerUrl},
+        {u"backend/sheetId"_s, "TRABBET_SHEET_ID", &BuildSettings::sheetId},
+        {u"backend/initialAccountPassword"_s, "TRABBET_INITIAL_ACCOUNT_PASSWORD",
+         &BuildSettings::initialAccountPassword},
+    }};
+    return list;
+}
+
+bool isWebAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https")
+           && !url.host().isEmpty();
+}
+
+BuildSettings &currentSettings()
+{
+    static BuildSettings settings = BuildSettings::load();
+    return settings;
+}
+
+} // namespace
+
+BuildSettings BuildSettings::load()
+{
+    QString file = qEnvironmentVariable("TRABBET_SETTINGS");
+    if (file.isEmpty())
+        file = QDir(AppPaths::dataDir()).filePath(u"settings.ini"_s);
+    return load(file);
+}
+
+BuildSettings BuildSettings::load(const QString &settingsFile)
+{
+    BuildSettings settings;
+    settings.supabaseUrl = defaultBackendUrl;
+    settings.updateServerUrl = defaultBackendUrl;
+
+    if (QFileInfo::exists(settingsFile)) {
+        const QSettings file(settingsFile, QSettings::IniFormat);
+        for (const Field &field : fields()) {
+            if (file.contains(field.settingsKey))
+                settings.*field.member = file.value(field.settingsKey).toString().trimmed();
+        }
+    }
+    for (const Field &field : fields()) {
+        if (qEnvironmentVariableIsSet(field.environmentName))
+            settings.*field.member = qEnvironmentVariable(field.environmentName).trimmed();
+    }
+    return settings;
+}
+
+QStringList BuildSettings::problems() const
+{
+    QStringList list;
+    if (!isWebAddress(supabaseUrl))
+        list << u"The backend address \"%1\" is not an http(s) address."_s.arg(supabaseUrl);
+    if (supabaseAnonKey.isEmpty())
+        list << u"The backend's anonymous key is not set (TRABBET_SUPABASE_ANON_KEY)."_s;
+    if (!updateServerUrl.isEmpty() && !isWebAddress(updateServerUrl))
+        list << u"The update server address \"%1\" is not an http(s) address."_s.arg(updateServerUrl);
+    return list;
+}
+
+const BuildSettings &BuildSettings::current()
+{
+    return currentSettings();
+}
+
+void BuildSettings::setCurrent(const BuildSettings &settings)
+{
+    currentSettings() = settings;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+
+// A timer that fires on its clock's time: a QTimer on the system clock, a scheduled
+// entry on a virtual clock that tests advance by hand.
+class ClockTimer : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual void start(std::chrono::milliseconds interval) = 0;
+    virtual void stop() = 0;
+    [[nodiscard]] virtual bool isActive() const = 0;
+
+    void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
+    [[nodiscard]] bool isSingleShot() const { return m_singleShot; }
+
+Q_SIGNALS:
+    void timeout();
+
+private:
+    bool m_singleShot = false;
+};
+
+// The source of the current time and of timers. Time-dependent logic takes a Clock so
+// that tests drive it in virtual time instead of waiting.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+
+    [[nodiscard]] virtual QDateTime now() const = 0;
+    [[nodiscard]] virtual std::unique_ptr<ClockTimer> createTimer() = 0;
+
+    // Completes after the given time on this clock.
+    QCoro::Task<> sleep(std::chrono::milliseconds duration);
+
+    // The process's real clock.
+    [[nodiscard]] static Clock &system();
+};
+
+class SystemClock final : public Clock
+{
+public:
+    [[nodiscard]] QDateTime now() const override;
+    [[nodiscard]] std::unique_ptr<ClockTimer> createTimer() override;
+};

@@ -1,0 +1,75 @@
+#include "http.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char deadlineProperty[] = "trabbet.deadlineExpired";
+
+} // namespace
+
+QNetworkAccessManager &Http::network()
+{
+    static QNetworkAccessManager manager;
+    return manager;
+}
+
+QByteArray Http::Response::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+void Http::applyDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline)
+{
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
+        if (reply->isRunning()) {
+            reply->setProperty(deadlineProperty, true);
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    timer->start(deadline);
+}
+
+bool Http::deadlineExpired(const QNetworkReply *reply)
+{
+    return reply->property(deadlineProperty).toBool();
+}
+
+QCoro::Task<Http::Response> Http::send(QNetworkRequest request, QByteArray verb, QByteArray body,
+                                       std::chrono::milliseconds deadline)
+{
+    // Also bounds the connection phase by the same limit.
+    request.setTransferTimeout(int(deadline.count()));
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        network().sendCustomRequest(request, verb, body), [](QNetworkReply *r) {
+            r->abort();
+            r->deleteLater();
+        });
+    applyDeadline(reply.get(), deadline);
+    co_await reply.get();
+
+    Response response;
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = reply->readAll();
+    response.error = reply->error();
+    response.timedOut = deadlineExpired(reply.get())
+                        || reply->error() == QNetworkReply::OperationCanceledError
+                        || reply->error() == QNetworkReply::TimeoutError;
+    if (response.timedOut)
+        response.status = 0;
+    response.errorText = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString();
+    response.headers = reply->rawHeaderPairs();
+    co_return response;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+// The key-value preference store: local state that outlives the program (session,
+// drafts, caches, the offline queue). Keys are opaque text. Several processes of the
+// program may share one store, so a read-modify-write goes through update().
+class PreferenceStore
+{
+public:
+    using Value = std::variant<QString, bool, qint64, QStringList>;
+    // Gets the current value (nullopt when the key is absent) and returns the new one;
+    // nullopt removes the key.
+    using Updater = std::function<std::optional<Value>(const std::optional<Value> &current)>;
+
+    virtual ~PreferenceStore() = default;
+
+    [[nodiscard]] virtual std::optional<Value> value(const QString &key) const = 0;
+    virtual bool setValue(const QString &key, const Value &value) = 0;
+    virtual bool remove(const QString &key) = 0;
+    // Keys that start with prefix (all keys for an empty prefix), sorted.
+    [[nodiscard]] virtual QStringList keys(const QString &prefix = {}) const = 0;
+    // Runs fn on the key's value and stores its result as one atomic step, so that no
+    // other writer's change to the key is lost. False when nothing could be committed.
+    virtual bool update(const QString &key, const Updater &fn) = 0;
+
+    // Typed access: a value of another type reads as absent.
+    [[nodiscard]] std::optional<QString> string(const QString &key) const;
+    [[nodiscard]] std::optional<bool> boolean(const QString &key) const;
+    [[nodiscard]] std::optional<qint64> integer(const QString &key) const;
+    [[nodiscard]] std::optional<QStringList> stringList(const QString &key) const;
+
+    bool setString(const QString &key, const QString &value) { return setValue(key, value); }
+    bool setBool(const QString &key, bool value) { return setValue(key, value); }
+    bool setInt(const QString &key, qint64 value) { return setValue(key, value); }
+    bool setStringList(const QString &key, const QStringList &value) { return setValue(key, value); }
+};

@@ -1,0 +1,235 @@
+#include "sqlite_preference_store.h"
+
+#include "app_paths.h"
+#include "logging.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int busyTimeoutMs = 10000;
+
+// Stored kinds; the value column holds the text form of each.
+const QString kindString = u"s"_s;
+const QString kindBool = u"b"_s;
+const QString kindInt = u"i"_s;
+const QString kindList = u"l"_s;
+
+struct Encoded
+{
+    QString kind;
+    QString text;
+};
+
+Encoded encode(const PreferenceStore::Value &value)
+{
+    return std::visit(
+        [](const auto &v) -> Encoded {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return {kindString, v};
+            else if constexpr (std::is_same_v<T, bool>)
+                return {kindBool, v ? u"1"_s : u"0"_s};
+            else if constexpr (std::is_same_v<T, qint64>)
+                return {kindInt, QString::number(v)};
+            else
+                return {kindList, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(v))
+                                                        .toJson(QJsonDocument::Compact))};
+        },
+        value);
+}
+
+std::optional<PreferenceStore::Value> decode(const QString &kind, const QString &text)
+{
+    if (kind == kindString)
+        return text;
+    if (kind == kindBool)
+        return text == u"1";
+    if (kind == kindInt) {
+        bool ok = false;
+        const qint64 number = text.toLongLong(&ok);
+        return ok ? std::optional<PreferenceStore::Value>(number) : std::nullopt;
+    }
+    if (kind == kindList) {
+        QStringList list;
+        const QJsonArray array = QJsonDocument::fromJson(text.toUtf8()).array();
+        for (const QJsonValue &item : array)
+            list.append(item.toString());
+        return list;
+    }
+    return std::nullopt;
+}
+
+// Escapes LIKE wildcards so that a prefix is matched literally.
+QString likePrefix(const QString &prefix)
+{
+    QString escaped = prefix;
+    escaped.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
+    return escaped + u'%';
+}
+
+} // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(const QString &filePath)
+    : m_filePath(filePath)
+    , m_connectionName(u"prefs-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    if (open())
+        return;
+    // The file is there but is not a usable store: keep it for inspection, start empty.
+    const QString error = m_openProblem;
+    QSqlDatabase::removeDatabase(m_connectionName);
+    const QString aside = m_filePath + u".corrupt-"_s
+                          + QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmss"_s);
+    const bool moved = QFile::rename(m_filePath, aside);
+    QFile::remove(m_filePath + u"-wal"_s);
+    QFile::remove(m_filePath + u"-shm"_s);
+    if (moved && open()) {
+        m_openProblem = u"The preference store could not be read (%1); it was moved to %2 and "
+                        "an empty store was started."_s.arg(error, aside);
+    } else {
+        m_openProblem = u"The preference store %1 cannot be opened: %2"_s.arg(m_filePath, error);
+    }
+    qCWarning(lcPrefs).noquote() << "[Prefs] " << m_openProblem;
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString SqlitePreferenceStore::defaultFilePath()
+{
+    return QDir(AppPaths::dataDir()).filePath(u"preferences.sqlite"_s);
+}
+
+bool SqlitePreferenceStore::open()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+    db.setDatabaseName(m_filePath);
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(busyTimeoutMs));
+    if (!db.open()) {
+        m_openProblem = db.lastError().text();
+        return false;
+    }
+    return prepareSchema();
+}
+
+bool SqlitePreferenceStore::prepareSchema()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery query(db);
+    const QStringList statements = {
+        u"PRAGMA journal_mode=WAL"_s,
+        u"PRAGMA synchronous=NORMAL"_s,
+        u"CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+        "kind TEXT NOT NULL, value TEXT NOT NULL) WITHOUT ROWID"_s,
+        u"SELECT count(*) FROM prefs"_s,
+    };
+    for (const QString &statement : statements) {
+        if (!query.exec(statement)) {
+            m_openProblem = query.lastError().text();
+            db.close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqlitePreferenceStore::isOpen() const
+{
+    return QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+std::optional<PreferenceStore::Value> SqlitePreferenceStore::readValue(const QString &key) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(u"SELECT kind, value FROM prefs WHERE key = ?"_s);
+    query.addBindValue(key);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return decode(query.value(0).toString(), query.value(1).toString());
+}
+
+bool SqlitePreferenceStore::writeValue(const QString &key, const std::optional<Value> &value)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!value) {
+        query.prepare(u"DELETE FROM prefs WHERE key = ?"_s);
+        query.addBindValue(key);
+    } else {
+        const Encoded encoded = encode(*value);
+        query.prepare(u"INSERT INTO prefs (key, kind, value) VALUES (?, ?, ?) "
+                      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"_s);
+        query.addBindValue(key);
+        query.addBindValue(encoded.kind);
+        query.addBindValue(encoded.text);
+    }
+    if (query.exec())
+        return true;
+    qCWarning(lcPrefs).noquote() << "[Prefs] write failed:" << query.lastError().text();
+    return false;
+}
+
+std::optional<PreferenceStore::Value> SqlitePreferenceStore::value(const QString &key) const
+{
+    return readValue(key);
+}
+
+bool SqlitePreferenceStore::setValue(const QString &key, const Value &value)
+{
+    return writeValue(key, value);
+}
+
+bool SqlitePreferenceStore::remove(const QString &key)
+{
+    return writeValue(key, std::nullopt);
+}
+
+QStringList SqlitePreferenceStore::keys(const QString &prefix) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(u"SELECT key FROM prefs WHERE key LIKE ? ESCAPE '\\' ORDER BY key"_s);
+    query.addBindValue(likePrefix(prefix));
+    QStringList result;
+    if (!query.exec())
+        return result;
+    while (query.next()) {
+        // LIKE ignores ASCII case; keys are compared exactly.
+        QString key = query.value(0).toString();
+        if (key.startsWith(prefix))
+            result.append(std::move(key));
+    }
+    return result;
+}
+
+bool SqlitePreferenceStore::update(const QString &key, const Updater &fn)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery query(db);
+    // IMMEDIATE takes the write lock before the read, so two processes updating one key
+    // run one after the other instead of both writing over what they read.
+    if (!query.exec(u"BEGIN IMMEDIATE"_s)) {
+        qCWarning(lcPrefs).noquote() << "[Prefs] update could not lock:" << query.lastError().text();
+        return false;
+    }
+    const bool written = writeValue(key, fn(readValue(key)));
+    if (written && query.exec(u"COMMIT"_s))
+        return true;
+    query.exec(u"ROLLBACK"_s);
+    return false;
+}

@@ -1,0 +1,119 @@
+#include "core/platform/build_settings.h"
+#include "core/platform/logging.h"
+#include "virtual_clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void virtualClockFiresLongTimerWithoutWaiting()
+    {
+        VirtualClock clock;
+        const QDateTime start = clock.now();
+        bool done = false;
+        auto sleeper = [&]() -> QCoro::Task<> {
+            co_await clock.sleep(45s);
+            done = true;
+        };
+        QElapsedTimer real;
+        real.start();
+        auto task = sleeper();
+        clock.advance(44s);
+        QVERIFY(!done);
+        clock.advance(1s);
+        QVERIFY(done);
+        QCOMPARE(clock.now(), start.addSecs(45));
+        QVERIFY(real.elapsed() < 2000);
+    }
+
+    void virtualClockFiresRepeatingTimersInOrder()
+    {
+        VirtualClock clock;
+        QStringList fired;
+        auto every10 = clock.createTimer();
+        auto once25 = clock.createTimer();
+        once25->setSingleShot(true);
+        connect(every10.get(), &ClockTimer::timeout, this, [&] {
+            fired << u"10@%1"_s.arg(clock.now().time().second());
+        });
+        connect(once25.get(), &ClockTimer::timeout, this, [&] {
+            fired << u"25@%1"_s.arg(clock.now().time().second());
+        });
+        every10->start(10s);
+        once25->start(25s);
+        clock.advance(35s);
+        QCOMPARE(fired, QStringList({u"10@10"_s, u"10@20"_s, u"25@25"_s, u"10@30"_s}));
+        QVERIFY(!once25->isActive());
+        every10->stop();
+        QCOMPARE(clock.activeTimerCount(), 0);
+    }
+
+    void redactsSecrets_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("bearer") << u"Authorization: Bearer abc.def-123"_s << u"abc.def-123"_s;
+        QTest::newRow("jwt") << u"key eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.sig_Part-1 sent"_s
+                             << u"eyJyb2xlIjoiYW5vbiJ9"_s;
+        QTest::newRow("apikey header") << u"apikey: s3cr3tKey"_s << u"s3cr3tKey"_s;
+        QTest::newRow("json password") << u"{\"phone\":\"31612\",\"password\":\"hunter2\"}"_s
+                                       << u"hunter2"_s;
+        QTest::newRow("query pin") << u"GET /x?pin=4321&phone=1"_s << u"4321"_s;
+        QTest::newRow("rpc credential") << u"{\"p_credential\": \"letmein\"}"_s << u"letmein"_s;
+    }
+    void redactsSecrets()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, secret);
+        const QString redacted = Logging::redact(line);
+        QVERIFY2(!redacted.contains(secret), qPrintable(redacted));
+        QVERIFY(redacted.contains(u"***"_s));
+    }
+    void leavesOrdinaryLinesAlone()
+    {
+        const QString line = u"[Supabase] POST logs -> 201 (phone 31612345678, opinion ok)"_s;
+        QCOMPARE(Logging::redact(line), line);
+    }
+
+    void buildSettingsLayerFileThenEnvironment()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"settings.ini"_s);
+        {
+            QSettings file(path, QSettings::IniFormat);
+            file.setValue(u"backend/supabaseUrl"_s, u"https://db.example.org/"_s);
+            file.setValue(u"backend/supabaseAnonKey"_s, u"file-key"_s);
+            file.setValue(u"backend/initialAccountPassword"_s, u"from-file"_s);
+        }
+        qputenv("TRABBET_INITIAL_ACCOUNT_PASSWORD", "from-env");
+        const BuildSettings settings = BuildSettings::load(path);
+        qunsetenv("TRABBET_INITIAL_ACCOUNT_PASSWORD");
+        QCOMPARE(settings.supabaseUrl, u"https://db.example.org/"_s);
+        QCOMPARE(settings.supabaseAnonKey, u"file-key"_s);
+        QCOMPARE(settings.initialAccountPassword, u"from-env"_s);
+        QVERIFY(settings.problems().isEmpty());
+    }
+    void buildSettingsDefaultToLocalBackendAndReportProblems()
+    {
+        const BuildSettings defaults = BuildSettings::load(u"/nonexistent/settings.ini"_s);
+        QVERIFY(defaults.supabaseUrl.startsWith(u"http://127.0.0.1:"_s));
+        QVERIFY(defaults.problems().join(u' ').contains(u"anonymous key"_s));
+
+        BuildSettings malformed = defaults;
+        malformed.supabaseAnonKey = u"k"_s;
+        malformed.supabaseUrl = u"not a url"_s;
+        QCOMPARE(malformed.problems().size(), 1);
+        QVERIFY(malformed.problems().first().contains(u"not a url"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"

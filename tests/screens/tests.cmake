@@ -1,0 +1,1 @@
+trabbet_add_test(tst_start_window SCREENS SOURCES tst_start_window.cpp)

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "trabbet_pch.h"
+
+#include <QtTest>
