@@ -50,8 +50,6 @@ bool Http::deadlineExpired(const QNetworkReply *reply)
 QCoro::Task<Http::Response> Http::send(QNetworkRequest request, QByteArray verb, QByteArray body,
                                        std::chrono::milliseconds deadline)
 {
-    // Also bounds the connection phase by the same limit.
-    request.setTransferTimeout(int(deadline.count()));
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         network().sendCustomRequest(request, verb, body), [](QNetworkReply *r) {
             r->abort();
@@ -69,7 +67,10 @@ QCoro::Task<Http::Response> Http::send(QNetworkRequest request, QByteArray verb,
                         || reply->error() == QNetworkReply::TimeoutError;
     if (response.timedOut)
         response.status = 0;
-    response.errorText = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString();
+    if (deadlineExpired(reply.get()))
+        response.errorText = u"no answer within the time limit of %1 ms"_s.arg(deadline.count());
+    else if (reply->error() != QNetworkReply::NoError)
+        response.errorText = reply->errorString();
     response.headers = reply->rawHeaderPairs();
     co_return response;
 }
