@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     if (!preferences.openProblem().isEmpty())
         problems << preferences.openProblem();
     for (const QString &problem : std::as_const(problems))
-        qCWarning(lcApp).noquote() << "[App] " << problem;
+        qCWarning(lcApp).noquote() << u"[App] "_s + problem;
 
     StartWindow window(problems);
     window.show();

@@ -99,7 +99,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const QString &filePath)
     } else {
         m_openProblem = u"The preference store %1 cannot be opened: %2"_s.arg(m_filePath, error);
     }
-    qCWarning(lcPrefs).noquote() << "[Prefs] " << m_openProblem;
+    qCWarning(lcPrefs).noquote() << u"[Prefs] "_s + m_openProblem;
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore()
@@ -181,7 +181,7 @@ bool SqlitePreferenceStore::writeValue(const QString &key, const std::optional<V
     }
     if (query.exec())
         return true;
-    qCWarning(lcPrefs).noquote() << "[Prefs] write failed:" << query.lastError().text();
+    qCWarning(lcPrefs).noquote() << u"[Prefs] write failed: "_s + query.lastError().text();
     return false;
 }
 
@@ -224,7 +224,8 @@ bool SqlitePreferenceStore::update(const QString &key, const Updater &fn)
     // IMMEDIATE takes the write lock before the read, so two processes updating one key
     // run one after the other instead of both writing over what they read.
     if (!query.exec(u"BEGIN IMMEDIATE"_s)) {
-        qCWarning(lcPrefs).noquote() << "[Prefs] update could not lock:" << query.lastError().text();
+        qCWarning(lcPrefs).noquote()
+            << u"[Prefs] update could not lock: "_s + query.lastError().text();
         return false;
     }
     const bool written = writeValue(key, fn(readValue(key)));
