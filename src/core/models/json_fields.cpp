@@ -122,6 +122,11 @@ QString dateTimeText(const QDateTime &value)
     return value.toString(Qt::ISODateWithMs);
 }
 
+QString localIsoMicrosText(const QDateTime &value)
+{
+    return value.toLocalTime().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz"_s) + u"000"_s;
+}
+
 QStringList stringList(const QJsonObject &object, QStringView key)
 {
     QStringList list;

@@ -36,6 +36,10 @@ namespace JsonFields {
 // The ISO-8601 text of a date-time with milliseconds, as stored.
 [[nodiscard]] QString dateTimeText(const QDateTime &value);
 
+// Local time in ISO-8601 form with microseconds and no zone designator
+// ("2026-01-05T08:00:00.123000"), as the backend's local time columns and queued entries hold it.
+[[nodiscard]] QString localIsoMicrosText(const QDateTime &value);
+
 // An array of strings; items of other types are skipped.
 [[nodiscard]] QStringList stringList(const QJsonObject &object, QStringView key);
 [[nodiscard]] QJsonObject object(const QJsonObject &object, QStringView key);
