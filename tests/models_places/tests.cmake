@@ -1,0 +1,2 @@
+trabbet_add_test(tst_location_keys SOURCES tst_location_keys.cpp)
+trabbet_add_test(tst_input_normalizer SOURCES tst_input_normalizer.cpp)
