@@ -78,8 +78,8 @@ struct LiveDriverStatus
     // The row of the live_status table. The table keeps the time of sending, not the time of
     // the change, and a parked chassis is stored without a driver name.
     [[nodiscard]] QJsonObject toRow(const QDateTime &sentAt) const;
-    // Never fails: an unknown trip state reads as idle, the place comes
-    // from the stored last action and a missing or unreadable time reads as now.
+    // Never fails: an unknown trip state reads as idle, the place comes from the stored last
+    // action and a missing or unreadable time reads as now.
     [[nodiscard]] static LiveDriverStatus fromRow(const QJsonObject &row);
 
     // Ids.
