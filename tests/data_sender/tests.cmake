@@ -1,0 +1,1 @@
+trabbet_add_test(tst_pending_post_queue SOURCES tst_pending_post_queue.cpp)
