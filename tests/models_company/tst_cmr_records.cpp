@@ -58,7 +58,8 @@ CmrDocument filledNote()
     note.carrierName = u"Brenmoor Transport"_s;
     note.driverName = u"Олег Коваль"_s;
     note.linkedContainerNo = u"TGHU7654321"_s;
-    note.nextCarrier = carrier(u"Nordhaul"_s, u"VAT DE123"_s, u"HH-AB-12"_s, u"Jan"_s, u"Berg"_s, true);
+    note.nextCarrier
+        = carrier(u"Nordhaul"_s, u"VAT DE123"_s, u"HH-AB-12"_s, u"Jan"_s, u"Berg"_s, true);
     note.legTimes.tookContainer = localTime(2026, 3, 5, 8, 15);
     note.legTimes.leftTerminal = QDateTime(QDate(2026, 3, 5), QTime(9, 2, 0, 1), Qt::UTC);
     return note;
@@ -96,7 +97,8 @@ private Q_SLOTS:
     void noteWithoutIdentityFails_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::newRow("id of blanks") << uR"({"cmrId":"  ","driverId":"0612","companyId":"acme"})"_s;
+        QTest::newRow("id of blanks")
+            << uR"({"cmrId":"  ","driverId":"0612","companyId":"acme"})"_s;
         QTest::newRow("no company") << uR"({"cmrId":"c1","driverId":"0612"})"_s;
         QTest::newRow("null driver") << uR"({"cmrId":"c1","driverId":null,"companyId":"acme"})"_s;
         QTest::newRow("empty") << u"{}"_s;
@@ -194,9 +196,8 @@ private Q_SLOTS:
         QTest::newRow("pending without identity")
             << carrier({}, u"VAT DE123"_s, {}, {}, {}, true)
             << u"Наступний перевізник: очікується (CMR з контейнером)"_s;
-        QTest::newRow("pending with a plate only")
-            << carrier({}, {}, u"HH-AB-12"_s, {}, {}, true)
-            << u"Truck: HH-AB-12\n(pending confirm)"_s;
+        QTest::newRow("pending with a plate only") << carrier({}, {}, u"HH-AB-12"_s, {}, {}, true)
+                                                   << u"Truck: HH-AB-12\n(pending confirm)"_s;
         QTest::newRow("nothing, not pending") << CmrNextCarrier() << QString();
         QTest::newRow("confirmed carrier")
             << carrier(u"Nordhaul"_s, u"VAT DE123"_s, u"HH-AB-12"_s, u" Jan "_s, u" "_s, false)
@@ -239,8 +240,8 @@ private Q_SLOTS:
     void legTimesJson()
     {
         QVERIFY(CmrLegTimes().toJson().isEmpty());
-        const CmrLegTimes times = CmrLegTimes::fromJson(object(
-            uR"({"arrivedPickup":"2026-03-05T06:30:00.000","arrivedCoupled":"soon",
+        const CmrLegTimes times = CmrLegTimes::fromJson(
+            object(uR"({"arrivedPickup":"2026-03-05T06:30:00.000","arrivedCoupled":"soon",
                  "arrivedUncoupled":null,"leftTerminal":"2026-03-05T09:02:00Z"})"_s));
         QCOMPARE(times.arrivedPickup, localTime(2026, 3, 5, 6, 30));
         QVERIFY(!times.arrivedCoupled);
@@ -268,9 +269,9 @@ private Q_SLOTS:
         times.tookContainer = localTime(2026, 3, 5, 7, 4);
         times.arrivedDropHandover = localTime(2026, 3, 5, 11, 45);
         const QString block = times.toNotesBlock(u"Van Dam (Venlo)"_s);
-        note = note.copyWith({.senderInstructions
-                              = CmrLegTimes::withNotesBlock(note.senderInstructions, block),
-                              .legTimes = times});
+        note = note.copyWith(
+            {.senderInstructions = CmrLegTimes::withNotesBlock(note.senderInstructions, block),
+             .legTimes = times});
 
         const std::optional<CmrDocument> stored = CmrDocument::fromJson(note.toJson());
         QVERIFY(stored);
@@ -289,8 +290,8 @@ private Q_SLOTS:
         CmrLegTimes times;
         times.arrivedPickup = localTime(2026, 12, 31, 23, 50);
         times.leftTerminal = localTime(2027, 1, 1, 0, 20);
-        const std::optional<CmrLegNotes> read = CmrLegNotes::fromBoxText(
-            times.toNotesBlock(QString()), localTime(2027, 1, 1, 0, 5));
+        const std::optional<CmrLegNotes> read
+            = CmrLegNotes::fromBoxText(times.toNotesBlock(QString()), localTime(2027, 1, 1, 0, 5));
         QVERIFY(read);
         QCOMPARE(read->times, times);
     }
@@ -334,7 +335,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("reason");
         const QString start = u"Bel vooraf\n--- CMR leg times ---\n"_s;
-        QTest::newRow("no end marker") << start + u"Left terminal: 05/03 07:04"_s << u"end marker"_s;
+        QTest::newRow("no end marker")
+            << start + u"Left terminal: 05/03 07:04"_s << u"end marker"_s;
         QTest::newRow("unknown leg") << start + u"Lunch: 05/03 07:04\n--- /leg ---"_s << u"Lunch"_s;
         QTest::newRow("day that does not exist")
             << start + u"Left terminal: 31/02 07:04\n--- /leg ---"_s << u"31/02"_s;
@@ -406,8 +408,8 @@ private Q_SLOTS:
         CmrDocument note = filledNote();
         note.linkedContainerNo = u" tghu7654321 "_s;
         const QDateTime before = QDateTime::currentDateTime();
-        const CmrCloudRecord record
-            = CmrCloudRecord::fromDocument(CmrBlankKind::iruClassic, note, u"  "_s, CmrDocStatus::finished);
+        const CmrCloudRecord record = CmrCloudRecord::fromDocument(CmrBlankKind::iruClassic, note,
+                                                                   u"  "_s, CmrDocStatus::finished);
         QCOMPARE(record.containerNumber, u"TGHU7654321"_s);
         QCOMPARE(record.tripId, u"trip-12"_s);
         QCOMPARE(record.driverPhone, note.driverId);
@@ -451,7 +453,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDateTime>("updatedAt");
         QTest::newRow("utc") << QDateTime(QDate(2026, 3, 5), QTime(9, 2), Qt::UTC);
-        QTest::newRow("offset") << QDateTime(QDate(2026, 3, 5), QTime(11, 2), Qt::OffsetFromUTC, 7200);
+        QTest::newRow("offset") << QDateTime(QDate(2026, 3, 5), QTime(11, 2), Qt::OffsetFromUTC,
+                                             7200);
         QTest::newRow("local") << QDateTime(QDate(2026, 3, 5), QTime(9, 2)).toLocalTime();
     }
 
@@ -472,8 +475,10 @@ private Q_SLOTS:
                                                              u"0612"_s, CmrDocStatus::draft)
                                     .toUpsertRow();
         QJsonObject textRow = row;
-        textRow.insert(u"payload"_s, QString::fromUtf8(QJsonDocument(row.value(u"payload").toObject())
-                                                           .toJson(QJsonDocument::Compact)));
+        textRow.insert(
+            u"payload"_s,
+            QString::fromUtf8(
+                QJsonDocument(row.value(u"payload").toObject()).toJson(QJsonDocument::Compact)));
         const std::optional<CmrCloudRecord> fromObject = CmrCloudRecord::fromRow(row);
         const std::optional<CmrCloudRecord> fromText = CmrCloudRecord::fromRow(textRow);
         QVERIFY(fromObject && fromText);
@@ -528,16 +533,18 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("columnKind");
         QTest::addColumn<CmrBlankKind>("kind");
         const QJsonValue none(QJsonValue::Undefined);
-        QTest::newRow("column only") << none << QJsonValue(u"iruClassic"_s) << CmrBlankKind::iruClassic;
-        QTest::newRow("payload wins") << QJsonValue(u"brenmoor"_s) << QJsonValue(u"iruClassic"_s)
-                                      << CmrBlankKind::brenmoor;
-        QTest::newRow("payload other text") << QJsonValue(u"a4"_s) << none << CmrBlankKind::brenmoor;
-        QTest::newRow("payload with blanks") << QJsonValue(u" iruClassic "_s) << none
-                                             << CmrBlankKind::iruClassic;
+        QTest::newRow("column only")
+            << none << QJsonValue(u"iruClassic"_s) << CmrBlankKind::iruClassic;
+        QTest::newRow("payload wins")
+            << QJsonValue(u"brenmoor"_s) << QJsonValue(u"iruClassic"_s) << CmrBlankKind::brenmoor;
+        QTest::newRow("payload other text")
+            << QJsonValue(u"a4"_s) << none << CmrBlankKind::brenmoor;
+        QTest::newRow("payload with blanks")
+            << QJsonValue(u" iruClassic "_s) << none << CmrBlankKind::iruClassic;
         QTest::newRow("payload null") << QJsonValue(QJsonValue::Null) << QJsonValue(u"iruClassic"_s)
                                       << CmrBlankKind::iruClassic;
-        QTest::newRow("payload not text") << QJsonValue(1) << QJsonValue(u"iruClassic"_s)
-                                          << CmrBlankKind::iruClassic;
+        QTest::newRow("payload not text")
+            << QJsonValue(1) << QJsonValue(u"iruClassic"_s) << CmrBlankKind::iruClassic;
         QTest::newRow("neither") << none << none << CmrBlankKind::brenmoor;
     }
 
@@ -561,8 +568,9 @@ private Q_SLOTS:
     void columnsTakePrecedence()
     {
         QJsonObject row = minimalRow();
-        row.insert(u"payload"_s, QJsonObject{{u"document"_s, filledNote().toJson()},
-                                             {u"ownerPhone"_s, u" 0687 "_s}});
+        row.insert(
+            u"payload"_s,
+            QJsonObject{{u"document"_s, filledNote().toJson()}, {u"ownerPhone"_s, u" 0687 "_s}});
         row.insert(u"status"_s, u"submitted"_s);
         row.insert(u"updated_at"_s, u"2026-03-05 09:02:00+02"_s);
         std::optional<CmrCloudRecord> record = CmrCloudRecord::fromRow(row);

@@ -110,16 +110,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<ReportDeliveryMode>("mode");
-        QTest::newRow("older key external") << uR"({"report_delivery":"external"})"_s
-                                            << ReportDeliveryMode::externalOnly;
+        QTest::newRow("older key external")
+            << uR"({"report_delivery":"external"})"_s << ReportDeliveryMode::externalOnly;
         QTest::newRow("both missing") << u"{}"_s << ReportDeliveryMode::internal;
         QTest::newRow("current key first")
             << uR"({"reportDelivery":"mirror","report_delivery":"external"})"_s
             << ReportDeliveryMode::mirror;
-        QTest::newRow("current key null") << uR"({"reportDelivery":null,"report_delivery":"mirror"})"_s
-                                          << ReportDeliveryMode::mirror;
-        QTest::newRow("unknown mode") << uR"({"reportDelivery":"pigeon"})"_s
-                                      << ReportDeliveryMode::internal;
+        QTest::newRow("current key null")
+            << uR"({"reportDelivery":null,"report_delivery":"mirror"})"_s
+            << ReportDeliveryMode::mirror;
+        QTest::newRow("unknown mode")
+            << uR"({"reportDelivery":"pigeon"})"_s << ReportDeliveryMode::internal;
     }
 
     void deliveryModeKeys()
@@ -136,9 +137,11 @@ private Q_SLOTS:
         profile.preferredMessenger.clear();
         QVERIFY(!profile.toJson().contains(u"preferredMessenger"));
         QCOMPARE(CompanyProfile::fromJson(profile.toJson()).preferredMessenger, u"whatsapp"_s);
-        QCOMPARE(CompanyProfile::fromJson(object(uR"({"preferredMessenger":""})"_s)).preferredMessenger,
-                 QString());
-        QCOMPARE(CompanyProfile::fromJson(object(uR"({"preferredMessenger":null})"_s)).preferredMessenger,
+        QCOMPARE(
+            CompanyProfile::fromJson(object(uR"({"preferredMessenger":""})"_s)).preferredMessenger,
+            QString());
+        QCOMPARE(CompanyProfile::fromJson(object(uR"({"preferredMessenger":null})"_s))
+                     .preferredMessenger,
                  u"whatsapp"_s);
     }
 
@@ -146,10 +149,10 @@ private Q_SLOTS:
     {
         CompanyProfile profile;
         profile.preferredMessenger.clear();
-        QStringList expected{u"companyId"_s, u"legalName"_s,   u"address"_s,    u"vatId"_s,
-                             u"regNo"_s,     u"bankDetails"_s, u"country"_s,    u"phone"_s,
-                             u"reportShift"_s, u"reportTrip"_s, u"reportGate"_s,
-                             u"reportDelivery"_s};
+        QStringList expected{u"companyId"_s,  u"legalName"_s,  u"address"_s,
+                             u"vatId"_s,      u"regNo"_s,      u"bankDetails"_s,
+                             u"country"_s,    u"phone"_s,      u"reportShift"_s,
+                             u"reportTrip"_s, u"reportGate"_s, u"reportDelivery"_s};
         expected.sort();
         QCOMPARE(profile.toJson().keys(), expected);
         QCOMPARE(profile.toJson().value(u"reportDelivery").toString(), u"internal"_s);
@@ -170,8 +173,8 @@ private Q_SLOTS:
         QCOMPARE(profile.reportRules(), ReportRulesConfig::defaults());
         QCOMPARE(profile.chatConfig(), ChatConfig());
 
-        const ReportRulesConfig rules = ReportRulesConfig::defaults().copyWith(
-            {.updatedByLabel = u"Олена"_s});
+        const ReportRulesConfig rules
+            = ReportRulesConfig::defaults().copyWith({.updatedByLabel = u"Олена"_s});
         profile.reportRulesJson = rules.toJsonString();
         profile.chatConfigJson = uR"({"threadLabel":"Нічна зміна","driverCanPost":false})"_s;
         QCOMPARE(profile.reportRules(), rules);
@@ -227,10 +230,11 @@ private Q_SLOTS:
 
     void chatConfigPlannerPhones()
     {
-        const ChatConfig config = ChatConfig::fromJsonString(
-            uR"({"plannerPhones":["+31 6 1234", "", 42, " "]})"_s);
+        const ChatConfig config
+            = ChatConfig::fromJsonString(uR"({"plannerPhones":["+31 6 1234", "", 42, " "]})"_s);
         QCOMPARE(config.plannerPhones, (QStringList{u"+31 6 1234"_s, u"42"_s, u" "_s}));
-        QVERIFY(ChatConfig::fromJsonString(uR"({"plannerPhones":"+31 6 1234"})"_s).plannerPhones.isEmpty());
+        QVERIFY(ChatConfig::fromJsonString(uR"({"plannerPhones":"+31 6 1234"})"_s)
+                    .plannerPhones.isEmpty());
     }
 
     void chatConfigLogisticsName()
@@ -247,12 +251,13 @@ private Q_SLOTS:
 
     void chatConfigRoundTrip()
     {
-        ChatConfig config = ChatConfig().copyWith({.groupEnabled = false,
-                                                   .threadLabel = u"Нічна зміна"_s,
-                                                   .plannerPhones = QStringList{u"0612"_s, u"0687"_s},
-                                                   .whatsappGroupLink = u"https://chat.whatsapp.com/x"_s,
-                                                   .whatsappGroupName = u"Рейси"_s,
-                                                   .logisticsReportName = u"Van Dam"_s});
+        ChatConfig config
+            = ChatConfig().copyWith({.groupEnabled = false,
+                                     .threadLabel = u"Нічна зміна"_s,
+                                     .plannerPhones = QStringList{u"0612"_s, u"0687"_s},
+                                     .whatsappGroupLink = u"https://chat.whatsapp.com/x"_s,
+                                     .whatsappGroupName = u"Рейси"_s,
+                                     .logisticsReportName = u"Van Dam"_s});
         config.ownerCanPost = false;
         QCOMPARE(ChatConfig::fromJsonString(config.toJsonString()), config);
         const QJsonObject defaults = ChatConfig().toJson();
@@ -266,7 +271,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<MessengerChannel>>("channel");
         QTest::newRow("WhatsApp with blanks")
             << std::optional(u" WhatsApp "_s) << std::optional(MessengerChannel::whatsapp);
-        QTest::newRow("EMAIL") << std::optional(u"EMAIL"_s) << std::optional(MessengerChannel::email);
+        QTest::newRow("EMAIL") << std::optional(u"EMAIL"_s)
+                               << std::optional(MessengerChannel::email);
         QTest::newRow("sms") << std::optional(u"sms"_s) << std::optional<MessengerChannel>();
         QTest::newRow("empty") << std::optional(QString()) << std::optional<MessengerChannel>();
         QTest::newRow("blanks") << std::optional(u"  "_s) << std::optional<MessengerChannel>();
@@ -279,7 +285,6 @@ private Q_SLOTS:
         QFETCH(std::optional<MessengerChannel>, channel);
         QCOMPARE(MessengerChannelMeta::fromId(id), channel);
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestCompanyProfile)

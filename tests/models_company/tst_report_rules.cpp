@@ -37,18 +37,7 @@ QList<ReportEventId> eventOrder(const ReportRulesConfig &config)
     return events;
 }
 
-ReportDeliveryRoute makeRoute(ReportRecipientId recipient, ReportChannelId channel,
-                              ReportFrequency frequency, ReportMessageLang language,
-                              ReportDetailLevel detail)
-{
-    ReportDeliveryRoute route;
-    route.recipient = recipient;
-    route.channel = channel;
-    route.frequency = frequency;
-    route.messageLang = language;
-    route.detailLevel = detail;
-    return route;
-}
+constexpr auto makeRoute = &ReportDeliveryRoute::create;
 
 } // namespace
 
@@ -66,7 +55,8 @@ private Q_SLOTS:
         QCOMPARE(enabledEvents(config),
                  (QList<ReportEventId>{ReportEventId::shiftEnd, ReportEventId::terminalDwell,
                                        ReportEventId::dailySummary}));
-        const QList<ReportDeliveryRoute> dwell = config.ruleFor(ReportEventId::terminalDwell).routes;
+        const QList<ReportDeliveryRoute> dwell
+            = config.ruleFor(ReportEventId::terminalDwell).routes;
         QCOMPARE(dwell.size(), 2);
         QCOMPARE(dwell[1].recipient, ReportRecipientId::owner);
         QCOMPARE(dwell[1].messageLang, ReportMessageLang::uk);
@@ -115,12 +105,13 @@ private Q_SLOTS:
         custom.customLabel = u"Нічна зміна"_s;
         custom.content = custom.content.copyWith({.includeShiftKm = true, .sendPdfFile = true});
         config.rules[8] = config.rules[8].copyWith({.enabled = true, .routes = QList{custom}});
-        config = config.copyWith({.tripIndicator = TripIndicatorConfig().copyWith({.includePhotos = false}),
-                                  .tripCountRules = TripCountRules().copyWith(
-                                      {.countDropPickAsTripSplit = true, .updatedByPhone = u"0612"_s}),
-                                  .updatedByPhone = u"0612"_s,
-                                  .updatedByLabel = u"Олена"_s,
-                                  .updatedAtIso = u"2026-03-05T07:04:00.000"_s});
+        config = config.copyWith(
+            {.tripIndicator = TripIndicatorConfig().copyWith({.includePhotos = false}),
+             .tripCountRules = TripCountRules().copyWith(
+                 {.countDropPickAsTripSplit = true, .updatedByPhone = u"0612"_s}),
+             .updatedByPhone = u"0612"_s,
+             .updatedByLabel = u"Олена"_s,
+             .updatedAtIso = u"2026-03-05T07:04:00.000"_s});
         QCOMPARE(ReportRulesConfig::fromJsonString(config.toJsonString()), config);
     }
 
@@ -145,7 +136,8 @@ private Q_SLOTS:
 
     void envelopeRulesList()
     {
-        const ReportRulesConfig emptyList = ReportRulesConfig::fromJsonString(u"{\"v\":3,\"rules\":[]}"_s);
+        const ReportRulesConfig emptyList
+            = ReportRulesConfig::fromJsonString(u"{\"v\":3,\"rules\":[]}"_s);
         QCOMPARE(emptyList.rules.size(), 14);
         QVERIFY(enabledEvents(emptyList).isEmpty());
         for (const ReportRule &rule : emptyList.rules)
@@ -190,27 +182,33 @@ private Q_SLOTS:
             const QString legacy = u"["_s + olderRule + u"]"_s;
             const QString current
                 = u"{\"v\":3,\"rules\":[{\"event\":\"shiftEnd\",\"enabled\":true,\"routes\":["_s
-                  + route + u"]}]}"_s;
+                + route + u"]}]}"_s;
             QTest::newRow(name) << legacy << current;
         };
-        addOlder("owner over WhatsApp at day end",
-                 uR"({"event":"shiftEnd","enabled":true,"target":"ownerWhatsApp","frequency":"endOfDay"})"_s,
-                 uR"({"recipient":"owner","channel":"whatsapp","frequency":"endOfDay","messageLang":"uk"})"_s);
-        addOlder("both over WhatsApp goes to the planner",
-                 uR"({"event":"shiftEnd","enabled":true,"target":"bothWhatsApp","frequency":"endOfShift"})"_s,
-                 uR"({"recipient":"planner","channel":"whatsapp","frequency":"endOfShift"})"_s);
-        addOlder("planner by e-mail, unknown frequency",
-                 uR"({"event":"shiftEnd","enabled":true,"target":"plannerEmail","frequency":"hourly"})"_s,
-                 uR"({"recipient":"planner","channel":"email","frequency":"immediately"})"_s);
-        addOlder("fleet chat",
-                 uR"({"event":"shiftEnd","enabled":true,"target":"fleetChat","frequency":"endOfTrip"})"_s,
-                 uR"({"recipient":"planner","channel":"internalChat","frequency":"endOfTrip"})"_s);
-        addOlder("empty route list without a target",
-                 uR"({"event":"shiftEnd","enabled":true,"routes":[]})"_s,
-                 uR"({"recipient":"planner","channel":"internalChat","frequency":"immediately"})"_s);
-        addOlder("target matched case-sensitively",
-                 uR"({"event":"shiftEnd","enabled":true,"target":"OWNER_whatsapp"})"_s,
-                 uR"({"recipient":"planner","channel":"internalChat","frequency":"immediately"})"_s);
+        addOlder(
+            "owner over WhatsApp at day end",
+            uR"({"event":"shiftEnd","enabled":true,"target":"ownerWhatsApp","frequency":"endOfDay"})"_s,
+            uR"({"recipient":"owner","channel":"whatsapp","frequency":"endOfDay","messageLang":"uk"})"_s);
+        addOlder(
+            "both over WhatsApp goes to the planner",
+            uR"({"event":"shiftEnd","enabled":true,"target":"bothWhatsApp","frequency":"endOfShift"})"_s,
+            uR"({"recipient":"planner","channel":"whatsapp","frequency":"endOfShift"})"_s);
+        addOlder(
+            "planner by e-mail, unknown frequency",
+            uR"({"event":"shiftEnd","enabled":true,"target":"plannerEmail","frequency":"hourly"})"_s,
+            uR"({"recipient":"planner","channel":"email","frequency":"immediately"})"_s);
+        addOlder(
+            "fleet chat",
+            uR"({"event":"shiftEnd","enabled":true,"target":"fleetChat","frequency":"endOfTrip"})"_s,
+            uR"({"recipient":"planner","channel":"internalChat","frequency":"endOfTrip"})"_s);
+        addOlder(
+            "empty route list without a target",
+            uR"({"event":"shiftEnd","enabled":true,"routes":[]})"_s,
+            uR"({"recipient":"planner","channel":"internalChat","frequency":"immediately"})"_s);
+        addOlder(
+            "target matched case-sensitively",
+            uR"({"event":"shiftEnd","enabled":true,"target":"OWNER_whatsapp"})"_s,
+            uR"({"recipient":"planner","channel":"internalChat","frequency":"immediately"})"_s);
     }
 
     void legacyFormReadsAsItsCurrentForm()
@@ -225,22 +223,26 @@ private Q_SLOTS:
 
     void olderRuleMigratesToOneRoute()
     {
-        const std::optional<ReportRule> rule = ReportRule::fromJson(
-            object(uR"({"event":"shiftEnd","enabled":true,"target":"ownerWhatsApp","frequency":"endOfDay"})"_s));
+        const std::optional<ReportRule> rule = ReportRule::fromJson(object(
+            uR"({"event":"shiftEnd","enabled":true,"target":"ownerWhatsApp","frequency":"endOfDay"})"_s));
         QVERIFY(rule);
         QVERIFY(rule->enabled);
-        QCOMPARE(rule->routes, QList{makeRoute(ReportRecipientId::owner, ReportChannelId::whatsapp,
-                                               ReportFrequency::endOfDay, ReportMessageLang::uk,
-                                               ReportDetailLevel::medium)});
+        QCOMPARE(rule->routes,
+                 QList{makeRoute(ReportRecipientId::owner, ReportChannelId::whatsapp,
+                                 ReportFrequency::endOfDay, ReportMessageLang::uk,
+                                 ReportDetailLevel::medium)});
     }
 
     void enabledMustBeJsonTrue_data()
     {
         QTest::addColumn<QString>("rule");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("json true") << uR"({"event":"gateOut","enabled":true,"routes":[{}]})"_s << true;
-        QTest::newRow("text true") << uR"({"event":"gateOut","enabled":"true","routes":[{}]})"_s << false;
-        QTest::newRow("number 1") << uR"({"event":"gateOut","enabled":1,"target":"fleetChat"})"_s << false;
+        QTest::newRow("json true")
+            << uR"({"event":"gateOut","enabled":true,"routes":[{}]})"_s << true;
+        QTest::newRow("text true")
+            << uR"({"event":"gateOut","enabled":"true","routes":[{}]})"_s << false;
+        QTest::newRow("number 1") << uR"({"event":"gateOut","enabled":1,"target":"fleetChat"})"_s
+                                  << false;
         QTest::newRow("missing") << uR"({"event":"gateOut","routes":[{}]})"_s << false;
     }
 
@@ -248,8 +250,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, rule);
         QFETCH(bool, enabled);
-        const ReportRulesConfig config
-            = ReportRulesConfig::fromJsonString(u"["_s + rule + u"]"_s);
+        const ReportRulesConfig config = ReportRulesConfig::fromJsonString(u"["_s + rule + u"]"_s);
         QCOMPARE(config.ruleFor(ReportEventId::gateOut).enabled, enabled);
     }
 
@@ -308,12 +309,12 @@ private Q_SLOTS:
             << ReportMessageLang::en;
         QTest::newRow("owner in Ukrainian")
             << uR"({"recipient":"owner","messageLang":"uk"})"_s << ReportMessageLang::uk;
-        QTest::newRow("planner without language") << uR"({"recipient":"planner"})"_s
-                                                  << ReportMessageLang::uk;
-        QTest::newRow("language in capitals") << uR"({"recipient":"owner","messageLang":"PL"})"_s
-                                              << ReportMessageLang::en;
-        QTest::newRow("language with blanks") << uR"({"recipient":"planner","messageLang":" nl "})"_s
-                                              << ReportMessageLang::nl;
+        QTest::newRow("planner without language")
+            << uR"({"recipient":"planner"})"_s << ReportMessageLang::uk;
+        QTest::newRow("language in capitals")
+            << uR"({"recipient":"owner","messageLang":"PL"})"_s << ReportMessageLang::en;
+        QTest::newRow("language with blanks")
+            << uR"({"recipient":"planner","messageLang":" nl "})"_s << ReportMessageLang::nl;
         QTest::newRow("empty language for a group")
             << uR"({"recipient":"whatsappGroup","messageLang":""})"_s << ReportMessageLang::en;
     }
@@ -339,17 +340,16 @@ private Q_SLOTS:
     {
         const ReportDeliveryRoute route
             = ReportDeliveryRoute::fromJson(object(uR"({"recipient":"whatsappGroup"})"_s));
-        ReportDeliveryRoute expected = makeRoute(ReportRecipientId::whatsappGroup,
-                                                 ReportChannelId::internalChat,
-                                                 ReportFrequency::immediately,
-                                                 ReportMessageLang::en, ReportDetailLevel::medium);
+        ReportDeliveryRoute expected = makeRoute(
+            ReportRecipientId::whatsappGroup, ReportChannelId::internalChat,
+            ReportFrequency::immediately, ReportMessageLang::en, ReportDetailLevel::medium);
         QCOMPARE(route, expected);
     }
 
     void routeUnknownValuesAndWrongTypes()
     {
-        const ReportDeliveryRoute route = ReportDeliveryRoute::fromJson(object(
-            uR"({"recipient":"Owner","channel":7,"frequency":null,"detailLevel":"short",
+        const ReportDeliveryRoute route = ReportDeliveryRoute::fromJson(
+            object(uR"({"recipient":"Owner","channel":7,"frequency":null,"detailLevel":"short",
                  "customPhone":31612,"content":"all"})"_s));
         QCOMPARE(route.recipient, ReportRecipientId::planner);
         QCOMPARE(route.channel, ReportChannelId::internalChat);
@@ -379,30 +379,29 @@ private Q_SLOTS:
         QTest::addColumn<ReportDeliveryRoute>("route");
         QTest::addColumn<QString>("summary");
 
-        ReportDeliveryRoute custom = makeRoute(ReportRecipientId::custom, ReportChannelId::email,
-                                               ReportFrequency::endOfDay, ReportMessageLang::pl,
-                                               ReportDetailLevel::full);
+        ReportDeliveryRoute custom
+            = makeRoute(ReportRecipientId::custom, ReportChannelId::email,
+                        ReportFrequency::endOfDay, ReportMessageLang::pl, ReportDetailLevel::full);
         custom.customLabel = u"Диспетчер Гданськ"_s;
         custom.content = custom.content.copyWith(
             {.sendMessageText = false, .sendPdfFile = true, .sendTableFile = true});
         QTest::newRow("custom with label")
-            << custom << u"Диспетчер Гданськ · ✉️ Email · В кінці дня · PL · Повний · PDF+CSV"_s;
+            << custom
+            << u"Диспетчер Гданськ · ✉️ Email · В кінці дня · PL · Повний · PDF+CSV"_s;
 
-        QTest::newRow("planner defaults") << ReportDeliveryRoute()
-                                          << u"Планер · 💬 Чат Trabbet · Відразу · text"_s;
+        QTest::newRow("planner defaults")
+            << ReportDeliveryRoute() << u"Планер · 💬 Чат Trabbet · Відразу · text"_s;
 
-        ReportDeliveryRoute group = makeRoute(ReportRecipientId::whatsappGroup,
-                                              ReportChannelId::whatsapp, ReportFrequency::endOfShift,
-                                              ReportMessageLang::en, ReportDetailLevel::brief);
+        ReportDeliveryRoute group = makeRoute(
+            ReportRecipientId::whatsappGroup, ReportChannelId::whatsapp,
+            ReportFrequency::endOfShift, ReportMessageLang::en, ReportDetailLevel::brief);
         group.content = group.content.copyWith({.sendMessageText = false});
         QTest::newRow("group without label, no outputs")
             << group << u"Група WhatsApp · 📱 WhatsApp · В кінці зміни · EN · Короткий"_s;
 
-        ReportDeliveryRoute ownerLabelled = makeRoute(ReportRecipientId::owner,
-                                                      ReportChannelId::internalChat,
-                                                      ReportFrequency::endOfTrip,
-                                                      ReportMessageLang::nl,
-                                                      ReportDetailLevel::medium);
+        ReportDeliveryRoute ownerLabelled = makeRoute(
+            ReportRecipientId::owner, ReportChannelId::internalChat, ReportFrequency::endOfTrip,
+            ReportMessageLang::nl, ReportDetailLevel::medium);
         ownerLabelled.customLabel = u"Ignored"_s;
         QTest::newRow("owner ignores the custom label")
             << ownerLabelled << u"Власник · 💬 Чат Trabbet · В кінці рейсу · NL · text"_s;
@@ -428,7 +427,8 @@ private Q_SLOTS:
             << uR"({"deliveryFormat":"pdf","sendMessageText":false})"_s << false << false << false;
         QTest::newRow("newer form, text stored as text")
             << uR"({"deliveryFormat":"all","sendPdfFile":"true"})"_s << true << false << false;
-        QTest::newRow("unknown format") << uR"({"deliveryFormat":"fax"})"_s << true << false << false;
+        QTest::newRow("unknown format")
+            << uR"({"deliveryFormat":"fax"})"_s << true << false << false;
     }
 
     void contentOptionsDeliveryFormat()
@@ -446,7 +446,8 @@ private Q_SLOTS:
     void contentOptionsStoreOnlyChanges()
     {
         QVERIFY(ReportContentOptions().toJson().isEmpty());
-        const QJsonObject older = object(uR"({"tripDefinition":"containerCycle","deliveryFormat":"pdf",
+        const QJsonObject older
+            = object(uR"({"tripDefinition":"containerCycle","deliveryFormat":"pdf",
                                                "includeShiftKm":true,"includeHopTable":false,
                                                "separateByLogistics":"no"})"_s);
         const ReportContentOptions options = ReportContentOptions::fromJson(older);
@@ -492,8 +493,8 @@ private Q_SLOTS:
 
     void tripIndicator()
     {
-        const TripIndicatorConfig textFalse
-            = TripIndicatorConfig::fromJson(object(uR"({"includeCmr":"false","includePhotos":false})"_s));
+        const TripIndicatorConfig textFalse = TripIndicatorConfig::fromJson(
+            object(uR"({"includeCmr":"false","includePhotos":false})"_s));
         QVERIFY(textFalse.includeCmr);
         QVERIFY(!textFalse.includePhotos);
         QCOMPARE(textFalse.toJson(), object(uR"({"includePhotos":false})"_s));
@@ -504,10 +505,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("id");
         QTest::addColumn<ReportDeliveryMode>("mode");
-        QTest::newRow("mirror in capitals") << std::optional(u" MIRROR "_s) << ReportDeliveryMode::mirror;
-        QTest::newRow("external") << std::optional(u"external"_s) << ReportDeliveryMode::externalOnly;
-        QTest::newRow("external_only") << std::optional(u"external_only"_s)
-                                       << ReportDeliveryMode::externalOnly;
+        QTest::newRow("mirror in capitals")
+            << std::optional(u" MIRROR "_s) << ReportDeliveryMode::mirror;
+        QTest::newRow("external") << std::optional(u"external"_s)
+                                  << ReportDeliveryMode::externalOnly;
+        QTest::newRow("external_only")
+            << std::optional(u"external_only"_s) << ReportDeliveryMode::externalOnly;
         QTest::newRow("none") << std::optional<QString>() << ReportDeliveryMode::internal;
         QTest::newRow("other") << std::optional(u"sms"_s) << ReportDeliveryMode::internal;
     }

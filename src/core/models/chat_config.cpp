@@ -74,8 +74,8 @@ ChatConfig ChatConfig::fromJsonString(const std::optional<QString> &json)
         return {};
     ChatConfig config;
     config.groupEnabled = unlessFalse(*stored, u"groupEnabled");
-    config.threadLabel = StoredValues::text(*stored, u"threadLabel")
-                             .value_or(S::u(u"Робочий чат"_s));
+    config.threadLabel
+        = StoredValues::text(*stored, u"threadLabel").value_or(S::u(u"Робочий чат"_s));
     config.plannerPhones = nonEmptyTexts(stored->value(u"plannerPhones"));
     config.ownerCanPost = unlessFalse(*stored, u"ownerCanPost");
     config.driverCanPost = unlessFalse(*stored, u"driverCanPost");

@@ -78,8 +78,8 @@ QJsonObject CmrCloudRecord::toUpsertRow() const
     const QString phone = driverPhone.trimmed();
     return {
         {u"company_id"_s, companyId.trimmed().toLower()},
-        {u"container_number"_s, normalizeContainer(containerNumber.isEmpty()
-                                                      ? document.effectiveLinkedContainer()
+        {u"container_number"_s,
+         normalizeContainer(containerNumber.isEmpty() ? document.effectiveLinkedContainer()
                                                       : containerNumber)},
         {u"trip_id"_s, tripId.isEmpty() ? resolveTripKey(document) : tripId},
         {u"cmr_id"_s, document.cmrId},

@@ -29,13 +29,14 @@ struct CmrCloudRecord
     // The record of a note about to be saved; stamped with the current local time.
     [[nodiscard]] static CmrCloudRecord fromDocument(CmrBlankKind blankKind,
                                                      const CmrDocument &document,
-                                                     const QString &ownerPhone, CmrDocStatus status);
+                                                     const QString &ownerPhone,
+                                                     CmrDocStatus status);
 
     [[nodiscard]] QJsonObject toUpsertRow() const;
     // The columns take precedence over the note in the payload. Nullopt, with the note's
     // format error in errorMessage, when the row yields no note with id, driver and company.
     [[nodiscard]] static std::optional<CmrCloudRecord> fromRow(const QJsonObject &row,
-                                                              QString *errorMessage = nullptr);
+                                                               QString *errorMessage = nullptr);
 
     // The key rules of stored notes, shared with the backend operations and CMR screens.
     [[nodiscard]] static QString normalizeContainer(const QString &container);

@@ -19,8 +19,9 @@ namespace CmrBlankKinds {
 
 CmrBlankKind fromStored(const std::optional<QString> &stored)
 {
-    return stored && stored->trimmed() == enumName(CmrBlankKind::iruClassic) ? CmrBlankKind::iruClassic
-                                                                             : CmrBlankKind::brenmoor;
+    return stored && stored->trimmed() == enumName(CmrBlankKind::iruClassic)
+        ? CmrBlankKind::iruClassic
+        : CmrBlankKind::brenmoor;
 }
 
 } // namespace CmrBlankKinds

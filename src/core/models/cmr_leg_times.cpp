@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -57,16 +58,15 @@ std::optional<QDateTime> nearestTime(int day, int month, const QTime &time,
     const QDateTime reference
         = givenReference.isValid() ? givenReference : QDateTime::currentDateTime();
     std::optional<QDateTime> nearest;
-    for (const int year : {reference.date().year() - 1, reference.date().year(),
-                           reference.date().year() + 1}) {
+    for (const int year :
+         {reference.date().year() - 1, reference.date().year(), reference.date().year() + 1}) {
         const QDate date(year, month, day);
         if (!date.isValid())
             continue;
         QDateTime candidate = reference;
         candidate.setDate(date);
         candidate.setTime(time);
-        if (!nearest
-            || qAbs(candidate.secsTo(reference)) < qAbs(nearest->secsTo(reference)))
+        if (!nearest || qAbs(candidate.secsTo(reference)) < qAbs(nearest->secsTo(reference)))
             nearest = candidate;
     }
     return nearest;
@@ -82,7 +82,7 @@ struct ParsedLine
 std::optional<ParsedLine> parseLine(const QString &line, const QDateTime &reference)
 {
     static const QRegularExpression stampPattern(
-        u"^(\\d{2})/(\\d{2}) (\\d{2}):(\\d{2})(?: \\((.+)\\))?$"_s);
+        u"^([0-9]{2})/([0-9]{2}) ([0-9]{2}):([0-9]{2})(?: \\((.+)\\))?$"_s);
     for (const Leg &leg : legs) {
         if (!line.startsWith(leg.linePrefix))
             continue;
@@ -168,9 +168,8 @@ QString CmrLegTimes::toNotesBlock(const QString &locationLabel) const
     return lines.join(u'\n');
 }
 
-std::optional<CmrLegNotes> CmrLegNotes::fromBoxText(const QString &boxText,
-                                                    const QDateTime &reference,
-                                                    QString *errorMessage)
+std::optional<CmrLegNotes>
+CmrLegNotes::fromBoxText(const QString &boxText, const QDateTime &reference, QString *errorMessage)
 {
     CmrLegNotes block;
     const BlockSpan span = findBlock(boxText);

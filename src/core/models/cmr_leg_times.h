@@ -65,8 +65,9 @@ struct CmrLegNotes
     // reference's time zone. A text without a block gives no times. A block without its
     // end marker, with a line that is not a leg time, with a day or time that does not
     // exist or with a leg twice is reported through errorMessage and gives nullopt.
-    [[nodiscard]] static std::optional<CmrLegNotes>
-    fromBoxText(const QString &boxText, const QDateTime &reference, QString *errorMessage = nullptr);
+    [[nodiscard]] static std::optional<CmrLegNotes> fromBoxText(const QString &boxText,
+                                                                const QDateTime &reference,
+                                                                QString *errorMessage = nullptr);
 
     friend bool operator==(const CmrLegNotes &, const CmrLegNotes &) = default;
 };

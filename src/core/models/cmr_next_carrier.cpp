@@ -28,12 +28,9 @@ QStringList nonEmpty(const QStringList &parts)
 QJsonObject CmrNextCarrier::toJson() const
 {
     return {
-        {u"companyName"_s, companyName},
-        {u"companyRequisites"_s, companyRequisites},
-        {u"truckPlate"_s, truckPlate},
-        {u"driverFirstName"_s, driverFirstName},
-        {u"driverLastName"_s, driverLastName},
-        {u"pending"_s, pending},
+        {u"companyName"_s, companyName},       {u"companyRequisites"_s, companyRequisites},
+        {u"truckPlate"_s, truckPlate},         {u"driverFirstName"_s, driverFirstName},
+        {u"driverLastName"_s, driverLastName}, {u"pending"_s, pending},
     };
 }
 

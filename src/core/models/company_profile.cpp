@@ -8,11 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Text
-{
-    QStringView key;
-    QString CompanyProfile::*field;
-};
+using Text = StoredValues::KeyedField<CompanyProfile, QString>;
+using Switch = StoredValues::KeyedField<CompanyProfile, bool>;
 
 // Written always, even when empty.
 constexpr std::array carrierTexts{
@@ -31,12 +28,6 @@ constexpr std::array contactTexts{
     Text{u"ownerEmail", &CompanyProfile::ownerEmail},
     Text{u"plannerWhatsApp", &CompanyProfile::plannerWhatsApp},
     Text{u"ownerWhatsApp", &CompanyProfile::ownerWhatsApp},
-};
-
-struct Switch
-{
-    QStringView key;
-    bool CompanyProfile::*field;
 };
 
 constexpr std::array reportSwitches{

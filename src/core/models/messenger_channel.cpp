@@ -1,7 +1,7 @@
 #include "messenger_channel.h"
 
-#include "enum_names.h"
 #include "core/l10n/s.h"
+#include "enum_names.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "report_content_options.h"
 
 #include "enum_names.h"
-#include "json_fields.h"
+#include "stored_values.h"
 
 #include <algorithm>
 #include <array>
@@ -99,22 +99,24 @@ ReportContentOptions ReportContentOptions::fromJson(const QJsonObject &json)
         const QJsonValue value = json.value(item.key);
         return value.isBool() ? std::optional<bool>(value.toBool()) : std::nullopt;
     };
-    options.tripDefinition = enumFromName(JsonFields::text(json, u"tripDefinition"),
+    options.tripDefinition = enumFromName(StoredValues::textOrEmpty(json, u"tripDefinition"),
                                           ReportTripDefinition::gateOut);
-    options.deliveryFormat = enumFromName(JsonFields::text(json, u"deliveryFormat"),
+    options.deliveryFormat = enumFromName(StoredValues::textOrEmpty(json, u"deliveryFormat"),
                                           ReportDeliveryFormat::text);
     for (const Switch &item : plainSwitches)
         options.*item.field = storedBoolean(item).value_or(defaultOptions.*item.field);
 
-    const bool newerForm = std::any_of(sendSwitches.begin(), sendSwitches.end(),
-                                       [&json](const Switch &item) { return json.contains(item.key); });
+    const bool newerForm
+        = std::any_of(sendSwitches.begin(), sendSwitches.end(),
+                      [&json](const Switch &item) { return json.contains(item.key); });
     if (newerForm) {
         for (const Switch &item : sendSwitches)
             options.*item.field = storedBoolean(item).value_or(defaultOptions.*item.field);
     } else {
         const ReportDeliveryFormat format = options.deliveryFormat;
         options.sendMessageText = true;
-        options.sendPdfFile = format == ReportDeliveryFormat::pdf || format == ReportDeliveryFormat::all;
+        options.sendPdfFile
+            = format == ReportDeliveryFormat::pdf || format == ReportDeliveryFormat::all;
         options.sendTableFile
             = format == ReportDeliveryFormat::table || format == ReportDeliveryFormat::all;
     }

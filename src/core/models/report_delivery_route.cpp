@@ -10,8 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template<typename E>
-E storedEnum(const QJsonObject &json, QStringView key, E fallback)
+template<typename E> E storedEnum(const QJsonObject &json, QStringView key, E fallback)
 {
     return enumFromName<E>(StoredValues::textOrEmpty(json, key), fallback);
 }
@@ -26,8 +25,22 @@ bool labelsItself(ReportRecipientId recipient)
 ReportMessageLang ReportDeliveryRoute::defaultLanguageFor(ReportRecipientId recipient)
 {
     return recipient == ReportRecipientId::owner || recipient == ReportRecipientId::whatsappGroup
-               ? ReportMessageLang::en
-               : ReportMessageLang::uk;
+        ? ReportMessageLang::en
+        : ReportMessageLang::uk;
+}
+
+ReportDeliveryRoute ReportDeliveryRoute::create(ReportRecipientId recipient,
+                                                ReportChannelId channel, ReportFrequency frequency,
+                                                ReportMessageLang messageLang,
+                                                ReportDetailLevel detailLevel)
+{
+    ReportDeliveryRoute route;
+    route.recipient = recipient;
+    route.channel = channel;
+    route.frequency = frequency;
+    route.messageLang = messageLang;
+    route.detailLevel = detailLevel;
+    return route;
 }
 
 ReportDeliveryRoute ReportDeliveryRoute::copyWith(const Changes &changes) const
@@ -54,7 +67,8 @@ QJsonObject ReportDeliveryRoute::toJson() const
         {u"frequency"_s, enumName(frequency)},
     };
     // Ukrainian is written for the recipients whose missing language reads as English.
-    if (messageLang != ReportMessageLang::uk || defaultLanguageFor(recipient) != ReportMessageLang::uk)
+    if (messageLang != ReportMessageLang::uk
+        || defaultLanguageFor(recipient) != ReportMessageLang::uk)
         json.insert(u"messageLang"_s, enumName(messageLang));
     if (detailLevel != ReportDetailLevel::medium)
         json.insert(u"detailLevel"_s, ReportEnums::storedName(detailLevel));
@@ -74,8 +88,9 @@ ReportDeliveryRoute ReportDeliveryRoute::fromJson(const QJsonObject &json)
     route.recipient = storedEnum(json, u"recipient", route.recipient);
     route.channel = storedEnum(json, u"channel", route.channel);
     route.frequency = storedEnum(json, u"frequency", route.frequency);
-    route.detailLevel = ReportEnums::detailLevelFromName(StoredValues::textOrEmpty(json, u"detailLevel"))
-                            .value_or(route.detailLevel);
+    route.detailLevel
+        = ReportEnums::detailLevelFromName(StoredValues::textOrEmpty(json, u"detailLevel"))
+              .value_or(route.detailLevel);
     route.messageLang
         = enumFromName<ReportMessageLang>(StoredValues::textOrEmpty(json, u"messageLang").trimmed())
               .value_or(defaultLanguageFor(route.recipient));
@@ -90,8 +105,8 @@ ReportDeliveryRoute ReportDeliveryRoute::fromJson(const QJsonObject &json)
 QString ReportDeliveryRoute::summaryLabel() const
 {
     QString summary = labelsItself(recipient) && !customLabel.isEmpty()
-                          ? customLabel
-                          : S::u(ReportEnums::label(recipient));
+        ? customLabel
+        : S::u(ReportEnums::label(recipient));
     summary += u" · "_s + S::u(ReportEnums::label(channel));
     summary += u" · "_s + S::u(ReportEnums::label(frequency));
     if (messageLang != ReportMessageLang::uk)

@@ -24,6 +24,11 @@ struct ReportDeliveryRoute
     QString whatsappGroupLink;
     ReportContentOptions content;
 
+    // A route with empty custom texts and the default content.
+    [[nodiscard]] static ReportDeliveryRoute
+    create(ReportRecipientId recipient, ReportChannelId channel, ReportFrequency frequency,
+           ReportMessageLang messageLang, ReportDetailLevel detailLevel);
+
     // Fields left out of a designated initializer are not changed.
     struct Changes
     {

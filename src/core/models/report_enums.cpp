@@ -153,8 +153,8 @@ std::optional<ReportDetailLevel> detailLevelFromName(QStringView name)
 namespace ReportDeliveryModes {
 
 namespace {
-constexpr ReportDeliveryMode allModes[] = {ReportDeliveryMode::internal, ReportDeliveryMode::mirror,
-                                           ReportDeliveryMode::externalOnly};
+constexpr ReportDeliveryMode allModes[]
+    = {ReportDeliveryMode::internal, ReportDeliveryMode::mirror, ReportDeliveryMode::externalOnly};
 }
 
 QString id(ReportDeliveryMode mode)

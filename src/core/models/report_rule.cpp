@@ -14,17 +14,15 @@ namespace {
 ReportDeliveryRoute migratedRoute(const QJsonObject &json)
 {
     const QString target = StoredValues::textOrEmpty(json, u"target");
-    ReportDeliveryRoute route;
-    route.frequency = enumFromName(StoredValues::textOrEmpty(json, u"frequency"),
-                                   ReportFrequency::immediately);
-    route.recipient = target.contains(u"owner") ? ReportRecipientId::owner
-                                                 : ReportRecipientId::planner;
-    route.channel = target.contains(u"WhatsApp") ? ReportChannelId::whatsapp
-                    : target.contains(u"Email")  ? ReportChannelId::email
-                                                 : ReportChannelId::internalChat;
-    route.messageLang = ReportMessageLang::uk;
-    route.detailLevel = ReportDetailLevel::medium;
-    return route;
+    const ReportRecipientId recipient
+        = target.contains(u"owner") ? ReportRecipientId::owner : ReportRecipientId::planner;
+    const ReportChannelId channel = target.contains(u"WhatsApp") ? ReportChannelId::whatsapp
+        : target.contains(u"Email")                              ? ReportChannelId::email
+                                                                 : ReportChannelId::internalChat;
+    const ReportFrequency frequency
+        = enumFromName(StoredValues::textOrEmpty(json, u"frequency"), ReportFrequency::immediately);
+    return ReportDeliveryRoute::create(recipient, channel, frequency, ReportMessageLang::uk,
+                                       ReportDetailLevel::medium);
 }
 
 } // namespace

@@ -23,23 +23,10 @@ QList<ReportEventId> allEvents()
     return events;
 }
 
-ReportDeliveryRoute route(ReportRecipientId recipient, ReportChannelId channel,
-                          ReportFrequency frequency, ReportMessageLang language,
-                          ReportDetailLevel detail)
-{
-    ReportDeliveryRoute route;
-    route.recipient = recipient;
-    route.channel = channel;
-    route.frequency = frequency;
-    route.messageLang = language;
-    route.detailLevel = detail;
-    return route;
-}
-
 bool enabledByDefault(ReportEventId event)
 {
     return event == ReportEventId::shiftEnd || event == ReportEventId::terminalDwell
-           || event == ReportEventId::dailySummary;
+        || event == ReportEventId::dailySummary;
 }
 
 struct RuleList
@@ -95,7 +82,8 @@ std::optional<ReportRulesConfig> readEnvelope(const QJsonObject &envelope)
             return std::nullopt;
         config = withRuleList(config, *list);
     }
-    config.tripIndicator = TripIndicatorConfig::fromJson(envelope.value(u"tripIndicator").toObject());
+    config.tripIndicator
+        = TripIndicatorConfig::fromJson(envelope.value(u"tripIndicator").toObject());
     config.tripCountRules = TripCountRules::fromJson(envelope.value(u"tripCountRules").toObject());
     config.updatedByPhone = StoredValues::textOrEmpty(envelope, u"updatedByPhone");
     config.updatedByLabel = StoredValues::textOrEmpty(envelope, u"updatedByLabel");
@@ -112,6 +100,7 @@ QList<ReportDeliveryRoute> ReportRulesConfig::defaultRoutes(ReportEventId event)
     using Frequency = ReportFrequency;
     using Lang = ReportMessageLang;
     using Detail = ReportDetailLevel;
+    constexpr auto route = &ReportDeliveryRoute::create;
     switch (event) {
     case ReportEventId::terminalDwell:
         return {route(planner, Channel::whatsapp, Frequency::immediately, Lang::uk, Detail::medium),
@@ -120,7 +109,8 @@ QList<ReportDeliveryRoute> ReportRulesConfig::defaultRoutes(ReportEventId event)
     case ReportEventId::gateIn:
     case ReportEventId::gateOut:
     case ReportEventId::queue:
-        return {route(planner, Channel::internalChat, Frequency::immediately, Lang::uk, Detail::brief)};
+        return {
+            route(planner, Channel::internalChat, Frequency::immediately, Lang::uk, Detail::brief)};
     case ReportEventId::shiftEnd:
     case ReportEventId::dailySummary:
         return {route(owner, Channel::internalChat, Frequency::endOfDay, Lang::en, Detail::full)};
@@ -133,7 +123,8 @@ QList<ReportDeliveryRoute> ReportRulesConfig::defaultRoutes(ReportEventId event)
     case ReportEventId::tripEnd:
         break;
     }
-    return {route(planner, Channel::internalChat, Frequency::immediately, Lang::uk, Detail::medium)};
+    return {
+        route(planner, Channel::internalChat, Frequency::immediately, Lang::uk, Detail::medium)};
 }
 
 ReportRulesConfig ReportRulesConfig::defaults()

@@ -22,6 +22,13 @@ namespace StoredValues {
 // or null gives the fallback.
 [[nodiscard]] bool storedSwitch(const QJsonObject &object, QStringView key, bool fallback);
 
+// A stored key and the record field it holds, for records read and written field by field.
+template<typename Record, typename Value> struct KeyedField
+{
+    QStringView key;
+    Value Record::*field;
+};
+
 // Inserts the text only when it is not empty.
 void insertNonEmpty(QJsonObject &object, const QString &key, const QString &value);
 

@@ -8,11 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Switch
-{
-    QStringView key;
-    bool TripCountRules::*field;
-};
+using Switch = StoredValues::KeyedField<TripCountRules, bool>;
+using Text = StoredValues::KeyedField<TripCountRules, QString>;
 
 constexpr std::array switches{
     Switch{u"countDropPickAsTripSplit", &TripCountRules::countDropPickAsTripSplit},
@@ -22,12 +19,6 @@ constexpr std::array switches{
     Switch{u"alwaysCountLastOpenTrip", &TripCountRules::alwaysCountLastOpenTrip},
     Switch{u"completeTripOnGateIn", &TripCountRules::completeTripOnGateIn},
     Switch{u"firstTripCompletesOnExitOnly", &TripCountRules::firstTripCompletesOnExitOnly},
-};
-
-struct Text
-{
-    QStringView key;
-    QString TripCountRules::*field;
 };
 
 constexpr std::array texts{
@@ -41,14 +32,16 @@ constexpr std::array texts{
 TripCountRules TripCountRules::copyWith(const Changes &changes) const
 {
     TripCountRules copy = *this;
-    copy.countDropPickAsTripSplit = changes.countDropPickAsTripSplit.value_or(countDropPickAsTripSplit);
+    copy.countDropPickAsTripSplit
+        = changes.countDropPickAsTripSplit.value_or(countDropPickAsTripSplit);
     copy.countLoadUnloadAsTripSplit
         = changes.countLoadUnloadAsTripSplit.value_or(countLoadUnloadAsTripSplit);
     copy.countLoadUnloadAsContainer
         = changes.countLoadUnloadAsContainer.value_or(countLoadUnloadAsContainer);
     copy.countGateOutAsTripBoundary
         = changes.countGateOutAsTripBoundary.value_or(countGateOutAsTripBoundary);
-    copy.alwaysCountLastOpenTrip = changes.alwaysCountLastOpenTrip.value_or(alwaysCountLastOpenTrip);
+    copy.alwaysCountLastOpenTrip
+        = changes.alwaysCountLastOpenTrip.value_or(alwaysCountLastOpenTrip);
     copy.updatedByPhone = changes.updatedByPhone.value_or(updatedByPhone);
     copy.updatedByLabel = changes.updatedByLabel.value_or(updatedByLabel);
     copy.updatedAtIso = changes.updatedAtIso.value_or(updatedAtIso);

@@ -12,7 +12,8 @@ struct Item
 };
 
 constexpr std::array items{
-    Item{u"includeCmr", &TripIndicatorConfig::includeCmr, &TripIndicatorConfig::Changes::includeCmr},
+    Item{u"includeCmr", &TripIndicatorConfig::includeCmr,
+         &TripIndicatorConfig::Changes::includeCmr},
     Item{u"includePhotos", &TripIndicatorConfig::includePhotos,
          &TripIndicatorConfig::Changes::includePhotos},
     Item{u"includeAssignmentTime", &TripIndicatorConfig::includeAssignmentTime,
