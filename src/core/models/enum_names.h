@@ -14,15 +14,20 @@ template<typename E>
     return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(int(value)));
 }
 
-// The enumerator of a stored name; nullopt for an unknown or empty name.
+// The enumerator of a stored name; nullopt for an unknown or empty name. Only the exact
+// name counts (Qt would also accept a scope-qualified "Type::name").
 template<typename E>
 [[nodiscard]] std::optional<E> enumFromName(QStringView name)
 {
     if (name.isEmpty())
         return std::nullopt;
+    const QMetaEnum meta = QMetaEnum::fromType<E>();
+    const QByteArray key = name.toLatin1();
     bool ok = false;
-    const int value = QMetaEnum::fromType<E>().keyToValue(name.toLatin1().constData(), &ok);
-    return ok ? std::optional<E>(E(value)) : std::nullopt;
+    const int value = meta.keyToValue(key.constData(), &ok);
+    if (!ok || key != meta.valueToKey(value))
+        return std::nullopt;
+    return E(value);
 }
 
 template<typename E>

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -63,7 +64,9 @@ std::optional<qint64> optionalInteger(const QJsonObject &object, QStringView key
     const std::optional<double> value = optionalNumber(object, key);
     if (!value || !std::isfinite(*value))
         return std::nullopt;
-    return qint64(*value);
+    // Beyond the range of qint64 the conversion would be undefined.
+    constexpr double limit = 9.2e18;
+    return qint64(std::clamp(*value, -limit, limit));
 }
 
 qint64 integer(const QJsonObject &object, QStringView key, qint64 fallback)
