@@ -1,0 +1,275 @@
+#include "language_pack_service.h"
+
+#include "core/platform/preference_store.h"
+#include "l10n_logging.h"
+#include "l10n_text.h"
+#include "overlay_tables.h"
+#include "supported_languages.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+LanguagePackService *sharedService = nullptr;
+
+quint64 nextIndexGeneration()
+{
+    static quint64 generation = 0;
+    return ++generation;
+}
+
+QString valueText(const QJsonValue &value)
+{
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return value.toVariant().toString();
+}
+
+// A pack file is one JSON object; every member is a key and its text.
+std::optional<LanguagePackService::Pack> packFromJson(const QByteArray &json, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = parseError.errorString();
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        *error = u"not a JSON object"_s;
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    LanguagePackService::Pack pack;
+    pack.reserve(object.size());
+    for (auto member = object.constBegin(); member != object.constEnd(); ++member)
+        pack.insert(member.key(), valueText(member.value()));
+    return pack;
+}
+
+QByteArray packJson(const LanguagePackService::Pack &pack)
+{
+    QJsonObject object;
+    for (auto entry = pack.cbegin(); entry != pack.cend(); ++entry)
+        object.insert(entry.key(), entry.value());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+const QString english = u"en"_s;
+const QString ukrainian = u"uk"_s;
+
+} // namespace
+
+LanguagePackService::LanguagePackService(PreferenceStore &store, const QString &assetFolder)
+    : LanguagePackService(&store, assetFolder)
+{
+    sharedService = this;
+}
+
+LanguagePackService::LanguagePackService(PreferenceStore *store, const QString &assetFolder)
+    : m_store(store)
+    , m_assetFolder(assetFolder)
+    , m_indexGeneration(nextIndexGeneration())
+{
+}
+
+LanguagePackService::~LanguagePackService()
+{
+    if (sharedService == this)
+        sharedService = nullptr;
+}
+
+LanguagePackService &LanguagePackService::instance()
+{
+    if (sharedService)
+        return *sharedService;
+    static LanguagePackService withoutStore(nullptr, defaultAssetFolder());
+    return withoutStore;
+}
+
+QString LanguagePackService::defaultAssetFolder()
+{
+    return u":/assets/l10n"_s;
+}
+
+const QStringList &LanguagePackService::assetPackCodes()
+{
+    static const QStringList codes
+        = {u"en"_s, u"uk"_s, u"pl"_s, u"nl"_s, u"be"_s, u"lt"_s, u"lv"_s, u"et"_s, u"de"_s,
+           u"fr"_s, u"tr"_s, u"ro"_s, u"bg"_s, u"hu"_s, u"it"_s, u"es"_s, u"pt"_s};
+    return codes;
+}
+
+QString LanguagePackService::cacheKey(const QString &baseLanguage)
+{
+    return u"lang_pack_v26_"_s + baseLanguage;
+}
+
+void LanguagePackService::ensureLoaded(const QString &code)
+{
+    loadPack(ukrainian);
+    loadPack(english);
+    const QString base = L10nText::baseLanguage(code);
+    if (base != ukrainian && base != english)
+        loadPack(base);
+}
+
+LanguagePackService::Pack LanguagePackService::loadPack(const QString &code)
+{
+    const QString base = L10nText::baseLanguage(code);
+    // Russian never gets a pack, whatever a copy in the store or the assets may hold.
+    if (base != english && !SupportedLanguages::isAllowed(base))
+        return loadPack(english);
+
+    if (const auto held = m_packs.constFind(base); held != m_packs.cend()) {
+        const Pack pack = *held;
+        storePack(base, pack);
+        return m_packs.value(base);
+    }
+
+    const bool hasAsset = assetPackCodes().contains(base);
+    std::optional<Pack> asset = hasAsset ? loadAssetPack(base) : std::nullopt;
+    if (asset) {
+        storePack(base, *asset);
+        return *asset;
+    }
+
+    if (std::optional<Pack> cached = loadCachedPack(base)) {
+        storePack(base, *cached);
+        return *cached;
+    }
+
+    // Reading a resource gives the same answer twice, so a failed asset is not read again.
+    if (!hasAsset)
+        asset = loadAssetPack(base);
+    if (!asset) {
+        if (base != english)
+            return loadPack(english);
+        storePack(english, {});
+        return {};
+    }
+    storePack(base, *asset);
+    cachePack(base, *asset);
+    return *asset;
+}
+
+bool LanguagePackService::isPackReady(const QString &code) const
+{
+    const QString base = L10nText::baseLanguage(code);
+    return assetPackCodes().contains(base) || m_packs.contains(base);
+}
+
+QString LanguagePackService::t(const QString &language, const QString &key) const
+{
+    const OverlayTables &tables = OverlayTables::instance();
+    const QString base = L10nText::baseLanguage(language);
+    if (std::optional<QString> overlay = tables.value(base, key); overlay && !overlay->isEmpty())
+        return *overlay;
+    if (const Pack *pack = packOrEnglish(base)) {
+        if (const auto text = pack->constFind(key); text != pack->cend())
+            return *text;
+    }
+    if (std::optional<QString> overlay = tables.value(english, key))
+        return *overlay;
+    if (const auto pack = m_packs.constFind(english); pack != m_packs.cend()) {
+        if (const auto text = pack->constFind(key); text != pack->cend())
+            return *text;
+    }
+    return key;
+}
+
+std::optional<QString> LanguagePackService::keyForUkrainianValue(const QString &text) const
+{
+    const QString normalised = L10nText::normalise(text);
+    if (const auto key = m_reverseIndex.constFind(normalised); key != m_reverseIndex.cend())
+        return *key;
+    const OverlayTables &tables = OverlayTables::instance();
+    if (std::optional<QString> key = tables.exactKeyFor(text))
+        return key;
+    return tables.normalisedKeyFor(normalised);
+}
+
+bool LanguagePackService::isMissingKey(const QString &language, const QString &key) const
+{
+    const OverlayTables &tables = OverlayTables::instance();
+    const QString base = L10nText::baseLanguage(language);
+    if (tables.value(base, key) || tables.value(english, key))
+        return false;
+    if (const Pack *pack = packOrEnglish(base); pack && pack->contains(key))
+        return false;
+    const auto englishPack = m_packs.constFind(english);
+    return englishPack == m_packs.cend() || !englishPack->contains(key);
+}
+
+std::optional<LanguagePackService::Pack>
+LanguagePackService::loadAssetPack(const QString &code) const
+{
+    QFile file(m_assetFolder + QLatin1Char('/') + code + u".json"_s);
+    QString error;
+    std::optional<Pack> pack;
+    if (!file.open(QIODevice::ReadOnly))
+        error = file.errorString();
+    else
+        pack = packFromJson(file.readAll(), &error);
+    if (!pack)
+        qCWarning(lcL10n).noquote() << u"[LanguagePack] no asset for "_s + code + u": "_s + error;
+    return pack;
+}
+
+std::optional<LanguagePackService::Pack>
+LanguagePackService::loadCachedPack(const QString &code) const
+{
+    if (!m_store) {
+        qCInfo(lcL10n).noquote() << u"[LanguagePack] prefs skipped for "_s + code
+                + u": no preference store"_s;
+        return std::nullopt;
+    }
+    const std::optional<QString> json = m_store->string(cacheKey(code));
+    if (!json || json->isEmpty())
+        return std::nullopt;
+    QString ignored;
+    return packFromJson(json->toUtf8(), &ignored);
+}
+
+void LanguagePackService::cachePack(const QString &code, const Pack &pack)
+{
+    if (!m_store || !m_store->setString(cacheKey(code), QString::fromUtf8(packJson(pack)))) {
+        qCWarning(lcL10n).noquote() << u"[LanguagePack] cache write skipped "_s + code
+                + u": preference store unavailable"_s;
+    }
+}
+
+void LanguagePackService::storePack(const QString &code, const Pack &pack)
+{
+    const OverlayTables &tables = OverlayTables::instance();
+    Pack merged = pack;
+    for (QString &text : merged)
+        text = tables.withInitialPassword(std::move(text));
+    tables.mergeInto(merged, code);
+    m_packs.insert(code, merged);
+    if (code != ukrainian)
+        return;
+
+    // Keys are taken in sorted order so that two keys with one text always resolve alike.
+    QStringList keys = merged.keys();
+    keys.sort();
+    for (const QString &key : std::as_const(keys))
+        m_reverseIndex.insert(L10nText::normalise(merged.value(key)), key);
+    for (const auto &[normalised, key] : tables.normalisedReverseEntries())
+        m_reverseIndex.insert(normalised, key);
+    m_indexGeneration = nextIndexGeneration();
+}
+
+const LanguagePackService::Pack *
+LanguagePackService::packOrEnglish(const QString &baseLanguage) const
+{
+    auto pack = m_packs.constFind(baseLanguage);
+    if (pack == m_packs.cend())
+        pack = m_packs.constFind(english);
+    return pack == m_packs.cend() ? nullptr : &*pack;
+}

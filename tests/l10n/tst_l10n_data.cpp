@@ -1,0 +1,179 @@
+#include "core/l10n/language_pack_service.h"
+#include "core/l10n/overlay_tables.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList tableLanguages = {u"uk"_s, u"en"_s, u"pl"_s, u"nl"_s, u"be"_s, u"lt"_s, u"lv"_s};
+
+QSet<QString> placeholders(const QString &text)
+{
+    static const QRegularExpression pattern(u"\\{[A-Za-z_][A-Za-z0-9_]*\\}"_s);
+    QSet<QString> found;
+    for (const QRegularExpressionMatch &match : pattern.globalMatch(text))
+        found.insert(match.captured());
+    return found;
+}
+
+QJsonObject readAsset(const QString &name)
+{
+    QFile file(LanguagePackService::defaultAssetFolder() + u"/"_s + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Every key of the packs and tables with its text in one language: the asset merged with the
+// tables, as the program holds it.
+QHash<QString, QString> heldTexts(const QString &language)
+{
+    QHash<QString, QString> texts;
+    const QJsonObject asset = readAsset(language + u".json"_s);
+    for (auto it = asset.begin(); it != asset.end(); ++it)
+        texts.insert(it.key(), it.value().toString());
+    OverlayTables::instance().mergeInto(texts, language);
+    return texts;
+}
+
+} // namespace
+
+// Checks of the shipped tables and packs that catch slips in their upkeep.
+class TestL10nData : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyTableHoldsItsLanguagesAlike()
+    {
+        const QList<OverlayTables::Table> &tables = OverlayTables::instance().tables();
+        QCOMPARE(tables.size(), 13);
+        QStringList allSeventeen = LanguagePackService::assetPackCodes();
+        allSeventeen.sort();
+        for (int number = 1; number <= 13; ++number) {
+            const OverlayTables::Table &table = tables.at(number - 1);
+            QCOMPARE(table.number, number);
+            if (table.texts.isEmpty())
+                continue;
+            QStringList languages = table.texts.keys();
+            languages.sort();
+            QStringList expected = number == 13 ? allSeventeen : tableLanguages;
+            expected.sort();
+            QCOMPARE(languages, expected);
+            const QList<QString> keys = table.texts.value(u"uk"_s).keys();
+            for (const QString &language : std::as_const(languages)) {
+                const OverlayTables::Pack &texts = table.texts.value(language);
+                QCOMPARE(texts.size(), keys.size());
+                for (const QString &key : keys) {
+                    const QString text = texts.value(key);
+                    QVERIFY2(!text.isEmpty(), qPrintable(language + u" "_s + key));
+                    QVERIFY2(placeholders(text) == placeholders(table.texts[u"uk"_s].value(key)),
+                             qPrintable(language + u" "_s + key));
+                }
+            }
+        }
+    }
+
+    void derivedKeysMatchTheirSourceTexts()
+    {
+        for (const OverlayTables::Table &table : OverlayTables::instance().tables()) {
+            const OverlayTables::Pack ukrainian = table.texts.value(u"uk"_s);
+            for (auto it = ukrainian.cbegin(); it != ukrainian.cend(); ++it) {
+                if (!it.key().startsWith(u"ms_"))
+                    continue;
+                const QByteArray digest
+                    = QCryptographicHash::hash(it.value().toUtf8(), QCryptographicHash::Sha1)
+                          .toHex();
+                QCOMPARE(it.key(), u"ms_"_s + QString::fromLatin1(digest.left(10)));
+            }
+        }
+    }
+
+    void sharedKeysKeepOneSourceText()
+    {
+        QHash<QString, QString> sourceOfKey;
+        for (const OverlayTables::Table &table : OverlayTables::instance().tables()) {
+            const OverlayTables::Pack ukrainian = table.texts.value(u"uk"_s);
+            for (auto it = ukrainian.cbegin(); it != ukrainian.cend(); ++it) {
+                const QString known = sourceOfKey.value(it.key(), it.value());
+                QVERIFY2(known == it.value(), qPrintable(it.key()));
+                sourceOfKey.insert(it.key(), it.value());
+            }
+        }
+    }
+
+    void packsAreCompleteWhereTheyMustBe()
+    {
+        const QHash<QString, QString> ukrainian = heldTexts(u"uk"_s);
+        QVERIFY(ukrainian.size() > 100);
+        for (const QString &language : {u"en"_s, u"pl"_s, u"nl"_s}) {
+            const QHash<QString, QString> texts = heldTexts(language);
+            for (auto it = ukrainian.cbegin(); it != ukrainian.cend(); ++it) {
+                QVERIFY2(texts.contains(it.key()), qPrintable(language + u" lacks "_s + it.key()));
+                QVERIFY2(placeholders(texts.value(it.key())) == placeholders(it.value()),
+                         qPrintable(language + u" "_s + it.key()));
+            }
+        }
+        for (const QString &key : {u"language"_s, u"choose_language"_s, u"device_language"_s,
+                                   u"installing_language_pack"_s, u"language_pack_queued"_s}) {
+            QVERIFY(readAsset(u"en.json"_s).contains(key));
+            QVERIFY(readAsset(u"uk.json"_s).contains(key));
+        }
+    }
+
+    void everyPackIsAnObjectOfTexts()
+    {
+        const QHash<QString, QString> english = heldTexts(u"en"_s);
+        for (const QString &code : LanguagePackService::assetPackCodes()) {
+            QFile file(LanguagePackService::defaultAssetFolder() + u"/"_s + code + u".json"_s);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(code));
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            QVERIFY(document.isObject());
+            const QJsonObject pack = document.object();
+            for (auto it = pack.begin(); it != pack.end(); ++it) {
+                QVERIFY2(it.value().isString() && !it.value().toString().isEmpty(),
+                         qPrintable(code + u" "_s + it.key()));
+                // English is the last resort, so it must know every key.
+                QVERIFY2(english.contains(it.key()), qPrintable(code + u" "_s + it.key()));
+            }
+        }
+        QVERIFY(!QFile::exists(LanguagePackService::defaultAssetFolder() + u"/ru.json"_s));
+    }
+
+    void sourceTextsAreUkrainian()
+    {
+        // Letters of Russian that Ukrainian lacks: a slip into Russian shows here.
+        static const QRegularExpression russianOnly(u"[ыэъёЫЭЪЁ]"_s);
+        const QHash<QString, QString> ukrainian = heldTexts(u"uk"_s);
+        for (auto it = ukrainian.cbegin(); it != ukrainian.cend(); ++it)
+            QVERIFY2(!russianOnly.match(it.value()).hasMatch(), qPrintable(it.key()));
+        for (const OverlayTables::Table &table : OverlayTables::instance().tables())
+            QVERIFY(!table.texts.contains(u"ru"_s));
+    }
+
+    void glossaryHasItsForm()
+    {
+        const QJsonArray pairs
+            = readAsset(u"logistics_glossary.json"_s).value(u"pairs"_s).toArray();
+        QVERIFY(pairs.size() > 10);
+        for (const QJsonValue &pair : pairs) {
+            const QJsonObject terms = pair.toObject();
+            for (const QString &language : {u"uk"_s, u"en"_s, u"pl"_s, u"nl"_s})
+                QVERIFY(!terms.value(language).toString().isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestL10nData)
+#include "tst_l10n_data.moc"
