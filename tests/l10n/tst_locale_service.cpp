@@ -1,4 +1,5 @@
 #include "core/l10n/locale_service.h"
+#include "core/l10n/s.h"
 #include "core/l10n/supported_languages.h"
 #include "memory_preference_store.h"
 #include "temp_preference_store.h"
@@ -87,6 +88,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, code);
         QTEST(SupportedLanguages::resolve(code).nativeName, "nativeName");
+    }
+
+    void withoutServiceTheSourceLanguageShows()
+    {
+        {
+            MemoryPreferenceStore store;
+            LocaleService installed(store, u"pl"_s);
+            QCOMPARE(S::u(u"Версія"_s), u"Wersja"_s);
+        }
+        QCOMPARE(LocaleService::instance().code(), u"uk"_s);
+        QCOMPARE(S::u(u"Версія"_s), u"Версія"_s);
+        QCOMPARE(S::fmt(u"no_such_key"_s, {{u"n"_s, 2}}, u"Точок: {n}"_s), u"Точок: 2"_s);
     }
 
     void followsTheDevice_data()

@@ -47,13 +47,16 @@ LocaleService &LocaleService::instance()
 {
     if (sharedService)
         return *sharedService;
-    static LocaleService withoutStore(nullptr, systemLanguageCode());
+    static LocaleService withoutStore(nullptr, u"uk"_s);
     return withoutStore;
 }
 
 QString LocaleService::systemLanguageCode()
 {
-    return QLocale::languageToCode(QLocale::system().language()).toLower();
+    const QLocale::Language language = QLocale::system().language();
+    if (language == QLocale::C || language == QLocale::AnyLanguage)
+        return {};
+    return QLocale::languageToCode(language).toLower();
 }
 
 bool LocaleService::isDeviceLanguageSupported() const

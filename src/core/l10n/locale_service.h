@@ -12,8 +12,9 @@ class PreferenceStore;
 // that rises on every choice, so that the whole interface can be rebuilt even when the code
 // stays the same. Listeners learn of every change through changed().
 //
-// The service made last is the shared one (instance()); before any is made, instance() gives
-// one that follows the device and stores nothing.
+// The service made last is the shared one (instance()). Before any is made the program does
+// not know its language yet: instance() then gives one that shows the source language and
+// stores nothing.
 class LocaleService : public QObject
 {
     Q_OBJECT
@@ -28,7 +29,8 @@ public:
     ~LocaleService() override;
 
     [[nodiscard]] static LocaleService &instance();
-    // The language code of the platform's current locale, lower case ("de").
+    // The language code of the platform's current locale, lower case ("de"); empty for the
+    // neutral "C" locale.
     [[nodiscard]] static QString systemLanguageCode();
 
     // The chosen code, else the device's usable code.
