@@ -2,7 +2,6 @@
 
 #include "enum_names.h"
 #include "json_fields.h"
-#include "stored_enum_name.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +36,7 @@ std::optional<GateCrossingEvent> GateCrossingEvent::fromJson(const QJsonObject &
     return GateCrossingEvent{
         .gateId = JsonFields::text(json, u"gateId"),
         .gateName = JsonFields::text(json, u"gateName"),
-        .type = storedEnumFromName(JsonFields::text(json, u"type"), GateEventType::entry),
+        .type = enumFromName(JsonFields::text(json, u"type"), GateEventType::entry),
         .timestamp
         = JsonFields::dateTime(json, u"timestamp").value_or(QDateTime::currentDateTime()),
         .coordinates = JsonFields::text(json, u"coordinates"),

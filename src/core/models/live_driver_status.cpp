@@ -3,7 +3,6 @@
 #include "core/l10n/s.h"
 #include "enum_names.h"
 #include "json_fields.h"
-#include "stored_enum_name.h"
 
 #include <algorithm>
 
@@ -161,7 +160,7 @@ LiveDriverStatus LiveDriverStatus::fromSheetRow(const QJsonObject &row)
     LiveDriverStatus status;
     readTextFields(row, &TextField::sheetKey, status);
     status.tripState
-        = storedEnumFromName(JsonFields::text(row, u"tripState"), TripState::shiftActive);
+        = enumFromName(JsonFields::text(row, u"tripState"), TripState::shiftActive);
     readLastAction(JsonFields::text(row, u"lastAction"), JsonFields::text(row, u"locationLabel"),
                    status);
     status.updatedAt = timeOrNow(row, u"updatedAt");
@@ -184,7 +183,7 @@ LiveDriverStatus LiveDriverStatus::fromRow(const QJsonObject &row)
 {
     LiveDriverStatus status;
     readTextFields(row, &TextField::rowColumn, status);
-    status.tripState = storedEnumFromName(JsonFields::text(row, u"trip_state"), TripState::idle);
+    status.tripState = enumFromName(JsonFields::text(row, u"trip_state"), TripState::idle);
     readLastAction(JsonFields::text(row, u"last_action"), QString(), status);
     status.updatedAt = timeOrNow(row, u"updated_at");
     return status;
@@ -257,7 +256,7 @@ LiveDriverStatus::LastAction LiveDriverStatus::parseLastActionStorage(const QStr
     const qsizetype bar = trimmed.indexOf(u'|');
     const QStringView name = bar < 0 ? QStringView(trimmed) : QStringView(trimmed).left(bar);
     return {
-        .action = storedEnumFromName(name, TripAction::shiftStart),
+        .action = enumFromName(name, TripAction::shiftStart),
         .locationLabel = bar < 0 ? QString() : trimmed.mid(bar + 1).trimmed(),
     };
 }

@@ -2,7 +2,6 @@
 
 #include "enum_names.h"
 #include "json_fields.h"
-#include "stored_enum_name.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +23,7 @@ QJsonObject TripActionRecord::toJson() const
 TripActionRecord TripActionRecord::fromJson(const QJsonObject &json)
 {
     return {
-        .action = storedEnumFromName(JsonFields::text(json, u"action"), TripAction::shiftStart),
+        .action = enumFromName(JsonFields::text(json, u"action"), TripAction::shiftStart),
         .timestamp
         = JsonFields::dateTime(json, u"timestamp").value_or(QDateTime::currentDateTime()),
         .coordinates = JsonFields::text(json, u"coordinates"),
