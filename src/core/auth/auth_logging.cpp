@@ -1,0 +1,3 @@
+#include "auth_logging.h"
+
+Q_LOGGING_CATEGORY(lcAuth, "trabbet.auth")

@@ -1,0 +1,90 @@
+#include "session_storage_service.h"
+
+#include "auth_logging.h"
+#include "core/platform/preference_store.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A value of another kind than the key is written with is damage, not a session: it reads as
+// absent. Only the key is logged, never the value.
+template<typename T>
+std::optional<T> readStored(const PreferenceStore &preferences, const QString &key,
+                            std::optional<T> (PreferenceStore::*read)(const QString &) const)
+{
+    std::optional<T> stored = (preferences.*read)(key);
+    if (!stored && preferences.value(key))
+        qCWarning(lcAuth).noquote() << u"[AuthSession] stored value of %1 unreadable"_s.arg(key);
+    return stored;
+}
+
+// The file-backed store refuses a null text; an empty one reads back the same.
+QString storable(const QString &text)
+{
+    return text.isNull() ? u""_s : text;
+}
+
+} // namespace
+
+SessionStorageService::SessionStorageService(PreferenceStore &preferences)
+    : m_preferences(preferences)
+{
+}
+
+bool SessionStorageService::save(const StoredSession &session)
+{
+    if (writeAll(session))
+        return true;
+    qCWarning(lcAuth).noquote() << u"[AuthSession] the session could not be stored; the stored "
+                                   "session is cleared"_s;
+    clear();
+    return false;
+}
+
+bool SessionStorageService::writeAll(const StoredSession &session)
+{
+    return m_preferences.setString(phoneKey, storable(session.phone))
+        && m_preferences.setString(companyKey, storable(session.companyId))
+        && (session.activeRole ? m_preferences.setString(roleKey, storable(*session.activeRole))
+                               : m_preferences.remove(roleKey))
+        && m_preferences.setBool(platformKey, session.isPlatformMode)
+        && m_preferences.setString(nameKey, storable(session.name))
+        && m_preferences.setString(rolesKey, storable(session.roles.join(u',')));
+}
+
+std::optional<StoredSession> SessionStorageService::load() const
+{
+    const std::optional<QString> phone = text(phoneKey);
+    const std::optional<QString> companyId = text(companyKey);
+    if (!phone || phone->isEmpty() || !companyId || companyId->isEmpty())
+        return std::nullopt;
+
+    QStringList roles;
+    for (const QString &piece : text(rolesKey).value_or(QString()).split(u',')) {
+        if (!piece.trimmed().isEmpty())
+            roles.append(piece);
+    }
+    return StoredSession{
+        .phone = *phone,
+        .companyId = *companyId,
+        .activeRole = text(roleKey),
+        .isPlatformMode
+        = readStored(m_preferences, platformKey, &PreferenceStore::boolean).value_or(false),
+        .name = text(nameKey).value_or(QString()),
+        .roles = roles,
+    };
+}
+
+std::optional<QString> SessionStorageService::text(const QString &key) const
+{
+    return readStored(m_preferences, key, &PreferenceStore::string);
+}
+
+bool SessionStorageService::clear()
+{
+    bool removed = true;
+    for (const QString &key : {phoneKey, companyKey, roleKey, platformKey, nameKey, rolesKey})
+        removed = m_preferences.remove(key) && removed;
+    return removed;
+}
