@@ -31,6 +31,8 @@ private:
         QCOMPARE(store.boolean(oddKey), std::nullopt);
         QCOMPARE(store.string(u"count"_s), std::nullopt);
         QCOMPARE(store.string(u"missing"_s), std::nullopt);
+        QVERIFY(store.setString(u"empty"_s, QString()));
+        QCOMPARE(store.string(u"empty"_s), u""_s);
 
         QVERIFY(store.remove(u"flag"_s));
         QCOMPARE(store.boolean(u"flag"_s), std::nullopt);

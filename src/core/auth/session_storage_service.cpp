@@ -19,12 +19,6 @@ std::optional<T> readStored(const PreferenceStore &preferences, const QString &k
     return stored;
 }
 
-// The file-backed store refuses a null text; an empty one reads back the same.
-QString storable(const QString &text)
-{
-    return text.isNull() ? u""_s : text;
-}
-
 } // namespace
 
 SessionStorageService::SessionStorageService(PreferenceStore &preferences)
@@ -44,13 +38,13 @@ bool SessionStorageService::save(const StoredSession &session)
 
 bool SessionStorageService::writeAll(const StoredSession &session)
 {
-    return m_preferences.setString(phoneKey, storable(session.phone))
-        && m_preferences.setString(companyKey, storable(session.companyId))
-        && (session.activeRole ? m_preferences.setString(roleKey, storable(*session.activeRole))
+    return m_preferences.setString(phoneKey, session.phone)
+        && m_preferences.setString(companyKey, session.companyId)
+        && (session.activeRole ? m_preferences.setString(roleKey, *session.activeRole)
                                : m_preferences.remove(roleKey))
         && m_preferences.setBool(platformKey, session.isPlatformMode)
-        && m_preferences.setString(nameKey, storable(session.name))
-        && m_preferences.setString(rolesKey, storable(session.roles.join(u',')));
+        && m_preferences.setString(nameKey, session.name)
+        && m_preferences.setString(rolesKey, session.roles.join(u','));
 }
 
 std::optional<StoredSession> SessionStorageService::load() const

@@ -177,7 +177,8 @@ bool SqlitePreferenceStore::writeValue(const QString &key, const std::optional<V
                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"_s);
         query.addBindValue(key);
         query.addBindValue(encoded.kind);
-        query.addBindValue(encoded.text);
+        // A null QString binds as SQL NULL; an empty value is still a value.
+        query.addBindValue(encoded.text.isNull() ? u""_s : encoded.text);
     }
     if (query.exec())
         return true;
