@@ -1,7 +1,14 @@
 #include "gate_loader.h"
 
+#include "core/models/enum_names.h"
+#include "geo_point.h"
+#include "location_name_filter.h"
+
 #include <algorithm>
+#include <cmath>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -170,4 +177,349 @@ bool GateLoader::gateMatchesDestination(const GatePlace &gate, QStringView desti
 void GateLoader::setSamePlaceHook(SamePlaceHook hook)
 {
     samePlaceHook() = std::move(hook);
+}
+
+bool GateLoader::keysMatchCoreNormalized(QStringView normalizedA, QStringView normalizedB,
+                                         bool loose)
+{
+    return normalizedKeysMatch(normalizedA, normalizedB, loose);
+}
+
+bool GateLoader::askSamePlaceHook(QStringView a, QStringView b)
+{
+    const SamePlaceHook &hook = samePlaceHook();
+    return hook && hook(a, b);
+}
+
+namespace {
+
+// Location id (trimmed, lower case) to the display form of its profile's name.
+QHash<QString, QString> &profileDisplayById()
+{
+    static QHash<QString, QString> names;
+    return names;
+}
+
+[[nodiscard]] QString profileDisplayName(const QString &locationId)
+{
+    return profileDisplayById().value(locationId);
+}
+
+} // namespace
+
+QString GateLoader::displayLocationName(QStringView name)
+{
+    const QString display = LocationNameFilter::normalizeDisplay(name);
+    if (!LocationNameFilter::isWeakLocationLabel(display))
+        return display;
+    for (const QString &id : {slug(display), display.toLower()}) {
+        const QString profile = profileDisplayName(id);
+        if (!profile.isEmpty() && !LocationNameFilter::isWeakLocationLabel(profile))
+            return profile;
+    }
+    return {};
+}
+
+QString GateLoader::displayLocationNameFromGate(const GateDefinition &gate)
+{
+    const QString fromName = displayLocationName(gate.name);
+    const QString id = gate.locationId.trimmed().toLower();
+    if (!fromName.isEmpty() || id.isEmpty())
+        return fromName;
+    const QString profile = profileDisplayName(id);
+    return profile.isEmpty() ? fromName : displayLocationName(profile);
+}
+
+void GateLoader::setLocationProfileNames(const QHash<QString, QString> &displayNameById)
+{
+    QHash<QString, QString> names;
+    for (auto it = displayNameById.cbegin(); it != displayNameById.cend(); ++it) {
+        const QString id = it.key().trimmed().toLower();
+        if (!id.isEmpty() && !it.value().trimmed().isEmpty())
+            names.insert(id, LocationNameFilter::normalizeDisplay(it.value()));
+    }
+    profileDisplayById().swap(names);
+}
+
+void GateLoader::patchLocationProfileName(QStringView locationId, QStringView displayName)
+{
+    const QString id = locationId.trimmed().toString().toLower();
+    const QString display = LocationNameFilter::normalizeDisplay(displayName);
+    if (!id.isEmpty() && !display.isEmpty())
+        profileDisplayById().insert(id, display);
+}
+
+QString GateLoader::locationKey(const GateDefinition &gate)
+{
+    return gate.locationId.isEmpty() ? gate.gateId : gate.locationId;
+}
+
+GateRole GateLoader::parseRole(QStringView word)
+{
+    // "пarking" begins with a Cyrillic "п": a keyboard layout slip that stood in real rows.
+    static const QHash<QString, GateRole> roleByWord{
+        {u"exit"_s, GateRole::exit},
+        {u"out"_s, GateRole::exit},
+        {u"виїзд"_s, GateRole::exit},
+        {u"queue"_s, GateRole::queue},
+        {u"черга"_s, GateRole::queue},
+        {u"parking"_s, GateRole::parking},
+        {u"паркінг"_s, GateRole::parking},
+        {u"пarking"_s, GateRole::parking},
+        {u"office"_s, GateRole::office},
+        {u"офіс"_s, GateRole::office},
+        {u"inspection"_s, GateRole::inspection},
+        {u"інспекція"_s, GateRole::inspection},
+        {u"dock"_s, GateRole::dock},
+        {u"док"_s, GateRole::dock},
+        {u"блок"_s, GateRole::dock},
+        {u"custom"_s, GateRole::custom},
+        {u"other"_s, GateRole::custom},
+        {u"інше"_s, GateRole::custom},
+        {u"свій"_s, GateRole::custom},
+    };
+    return roleByWord.value(word.trimmed().toString().toLower(), GateRole::entry);
+}
+
+namespace {
+
+constexpr double samePinMeters = 35;
+constexpr double exitNextToEntryMeters = 180;
+constexpr int maxMergeWeight = 999;
+
+const QString gateNameSeparator = u" \u2014 "_s;
+
+[[nodiscard]] QString roleSign(GateRole role)
+{
+    switch (role) {
+    case GateRole::entry:
+        return u"В'їзд"_s;
+    case GateRole::exit:
+        return u"Виїзд"_s;
+    case GateRole::queue:
+        return u"Черга"_s;
+    case GateRole::parking:
+        return u"Паркінг"_s;
+    case GateRole::office:
+        return u"Офіс"_s;
+    case GateRole::inspection:
+        return u"Інспекція"_s;
+    case GateRole::dock:
+        return u"Док"_s;
+    case GateRole::custom:
+        break;
+    }
+    return u"Свій тип"_s;
+}
+
+[[nodiscard]] QString rowText(const QVariantMap &row, const QString &key)
+{
+    return row.value(key).toString().trimmed();
+}
+
+// The first of the keys whose value is not empty.
+[[nodiscard]] QString firstRowText(const QVariantMap &row, const QString &key,
+                                   const QString &alternative)
+{
+    const QString text = rowText(row, key);
+    return text.isEmpty() ? rowText(row, alternative) : text;
+}
+
+[[nodiscard]] std::optional<int> rowInteger(const QVariantMap &row, const QString &key)
+{
+    bool ok = false;
+    const int value = rowText(row, key).toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+[[nodiscard]] int rowCounter(const QVariantMap &row, const QString &key, const QString &alternative)
+{
+    return rowInteger(row, key).value_or(rowInteger(row, alternative).value_or(0));
+}
+
+[[nodiscard]] std::optional<GeoPoint> parseCoordinates(const QString &text)
+{
+    const QList<QStringView> parts = QStringView(text).split(u',');
+    if (parts.size() < 2)
+        return std::nullopt;
+    bool latOk = false;
+    bool lngOk = false;
+    const GeoPoint point{parts[0].trimmed().toDouble(&latOk), parts[1].trimmed().toDouble(&lngOk)};
+    // Infinite or NaN corners would make every distance to the pin meaningless.
+    if (!latOk || !lngOk || !std::isfinite(point.lat) || !std::isfinite(point.lng))
+        return std::nullopt;
+    if (point.lat == 0 && point.lng == 0)
+        return std::nullopt;
+    return point;
+}
+
+[[nodiscard]] std::optional<GateDefinition> parseRow(const QVariantMap &row)
+{
+    const std::optional<GeoPoint> point = parseCoordinates(rowText(row, u"coordinates"_s));
+    const QString place = firstRowText(row, u"locationName"_s, u"terminalName"_s);
+    if (!point || place.isEmpty())
+        return std::nullopt;
+    const QString idText = rowText(row, u"locationId"_s);
+    const QString key = idText.isEmpty() ? GateLoader::slug(place) : idText;
+    if (LocationNameFilter::isJunkSeedLocationId(key)
+        || LocationNameFilter::isWeakLocationLabel(place))
+        return std::nullopt;
+    const GateRole role = GateLoader::parseRole(rowText(row, u"gateRole"_s));
+    const QString gateIdText = rowText(row, u"gateId"_s);
+    const QString label = firstRowText(row, u"pointLabel"_s, u"point_label"_s);
+    const bool labelNamesPoint
+        = !label.isEmpty() && !LocationNameFilter::isTechnicalGatePointLabel(label);
+    return GateDefinition{
+        .gateId = gateIdText.isEmpty() ? QString(key + u'_' + enumName(role)) : gateIdText,
+        .name = place + gateNameSeparator + (labelNamesPoint ? label : roleSign(role)),
+        .lat = point->lat,
+        .lng = point->lng,
+        .locationId = key,
+        .role = role,
+        .popularity = rowInteger(row, u"popularity"_s).value_or(1),
+        .pointLabel = label.isEmpty() ? std::nullopt : std::optional<QString>(label),
+        .confirmCount = rowCounter(row, u"confirmCount"_s, u"confirm_count"_s),
+        .rejectCount = rowCounter(row, u"rejectCount"_s, u"reject_count"_s),
+        .uniqueDrivers = rowCounter(row, u"uniqueDrivers"_s, u"unique_drivers"_s),
+    };
+}
+
+[[nodiscard]] double metersBetween(const GateDefinition &a, const GateDefinition &b)
+{
+    return greatCircleMeters({a.lat, a.lng}, {b.lat, b.lng});
+}
+
+[[nodiscard]] QList<GateDefinition> byPopularityDescending(QList<GateDefinition> gates)
+{
+    std::stable_sort(gates.begin(), gates.end(),
+                     [](const GateDefinition &a, const GateDefinition &b) {
+                         return a.popularity > b.popularity;
+                     });
+    return gates;
+}
+
+// Each gate joins the cluster whose seed (its most popular gate) is nearest within 35 m, so
+// two members of one cluster may lie up to 70 m apart.
+[[nodiscard]] QList<QList<GateDefinition>> clusterByProximity(const QList<GateDefinition> &group)
+{
+    if (group.size() < 2)
+        return {group};
+    QList<QList<GateDefinition>> clusters;
+    for (const GateDefinition &gate : byPopularityDescending(group)) {
+        qsizetype nearest = -1;
+        double nearestMeters = samePinMeters;
+        for (qsizetype i = 0; i < clusters.size(); ++i) {
+            const double meters = metersBetween(clusters[i].first(), gate);
+            if (meters <= nearestMeters && (nearest < 0 || meters < nearestMeters)) {
+                nearest = i;
+                nearestMeters = meters;
+            }
+        }
+        if (nearest < 0)
+            clusters.append({gate});
+        else
+            clusters[nearest].append(gate);
+    }
+    return clusters;
+}
+
+// The most popular gate's identity at the popularity-weighted centre of the cluster.
+[[nodiscard]] GateDefinition popularityWeightedCentroid(const QList<GateDefinition> &cluster)
+{
+    GateDefinition merged = cluster.first();
+    double weightSum = 0;
+    double latSum = 0;
+    double lngSum = 0;
+    merged.popularity = 0;
+    merged.confirmCount = 0;
+    merged.rejectCount = 0;
+    merged.uniqueDrivers = 0;
+    for (const GateDefinition &gate : cluster) {
+        const double weight = std::clamp(gate.popularity, 1, maxMergeWeight);
+        weightSum += weight;
+        latSum += weight * gate.lat;
+        lngSum += weight * gate.lng;
+        merged.popularity += gate.popularity;
+        merged.confirmCount += gate.confirmCount;
+        merged.rejectCount += gate.rejectCount;
+        merged.uniqueDrivers = std::max(merged.uniqueDrivers, gate.uniqueDrivers);
+    }
+    merged.lat = latSum / weightSum;
+    merged.lng = lngSum / weightSum;
+    return merged;
+}
+
+// An exit cluster keeps its busiest pin where the drivers put it.
+[[nodiscard]] GateDefinition mergeGroup(const QList<GateDefinition> &cluster)
+{
+    if (cluster.size() == 1)
+        return cluster.first();
+    const QList<GateDefinition> sorted = byPopularityDescending(cluster);
+    if (sorted.first().role == GateRole::exit)
+        return sorted.first();
+    return popularityWeightedCentroid(sorted);
+}
+
+// Drops exit pins placed right next to an entry of their place that is at least as popular:
+// taken at the entry they would end the visit as it starts.
+[[nodiscard]] QList<GateDefinition> filterMisplacedExitGates(const QList<GateDefinition> &gates)
+{
+    QHash<QString, QList<const GateDefinition *>> entriesByKey;
+    for (const GateDefinition &gate : gates) {
+        if (gate.role == GateRole::entry)
+            entriesByKey[GateLoader::locationKey(gate)].append(&gate);
+    }
+    QList<GateDefinition> kept;
+    kept.reserve(gates.size());
+    for (const GateDefinition &gate : gates) {
+        if (gate.role == GateRole::exit) {
+            const QList<const GateDefinition *> entries
+                = entriesByKey.value(GateLoader::locationKey(gate));
+            const auto near = std::find_if(
+                entries.begin(), entries.end(), [&gate](const GateDefinition *entry) {
+                    return metersBetween(*entry, gate) < exitNextToEntryMeters;
+                });
+            if (near != entries.end() && gate.popularity <= (*near)->popularity)
+                continue;
+        }
+        kept.append(gate);
+    }
+    return kept;
+}
+
+} // namespace
+
+QList<GateDefinition> GateLoader::fromTerminalRows(const QList<QVariantMap> &rows)
+{
+    QList<GateDefinition> gates;
+    gates.reserve(rows.size());
+    for (const QVariantMap &row : rows) {
+        if (std::optional<GateDefinition> gate = parseRow(row))
+            gates.append(std::move(*gate));
+    }
+    if (gates.isEmpty())
+        return {};
+    return filterMisplacedExitGates(mergeNearbyDuplicates(gates));
+}
+
+QList<GateDefinition> GateLoader::mergeNearbyDuplicates(const QList<GateDefinition> &gates)
+{
+    QList<QList<GateDefinition>> groups;
+    QHash<QString, qsizetype> groupByKey;
+    for (const GateDefinition &gate : gates) {
+        const QString key = locationKey(gate) + u'|' + enumName(gate.role);
+        const auto found = groupByKey.constFind(key);
+        if (found == groupByKey.cend()) {
+            groupByKey.insert(key, groups.size());
+            groups.append({gate});
+        } else {
+            groups[*found].append(gate);
+        }
+    }
+    QList<GateDefinition> merged;
+    for (const QList<GateDefinition> &group : std::as_const(groups)) {
+        for (const QList<GateDefinition> &cluster : clusterByProximity(group))
+            merged.append(mergeGroup(cluster));
+    }
+    return merged;
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "core/models/gate_definition.h"
+
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringView>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -53,4 +58,36 @@ public:
 
     // Installs (or, with an empty function, removes) the process-wide same-place hook.
     static void setSamePlaceHook(SamePlaceHook hook);
+
+    // The core rule on comparison forms that the caller computed once (normalizeLocationKey),
+    // as the geofence engine holds them for every pin: no text is normalised per comparison.
+    [[nodiscard]] static bool keysMatchCoreNormalized(QStringView normalizedA,
+                                                      QStringView normalizedB, bool loose);
+    // The same-place hook's answer for two texts; false while none is installed.
+    [[nodiscard]] static bool askSamePlaceHook(QStringView a, QStringView b);
+
+    // The name shown for a place: its display form (LocationNameFilter::normalizeDisplay) when
+    // that is usable, else the name of the location profile it is the key or id of, else
+    // empty. A weak label that some writer took from a location id thus shows the profile's
+    // name.
+    [[nodiscard]] static QString displayLocationName(QStringView name);
+    // The name shown for a gate's place: from its name, else from the profile of its location
+    // id.
+    [[nodiscard]] static QString displayLocationNameFromGate(const GateDefinition &gate);
+    // Replaces the process-wide map of location id to profile display name, in one step, on
+    // every fetch of the gate pins; never stored on the device.
+    static void setLocationProfileNames(const QHash<QString, QString> &displayNameById);
+    // Sets one entry of the map after a place was renamed.
+    static void patchLocationProfileName(QStringView locationId, QStringView displayName);
+
+    // A gate's location key: its location id, else its gate id.
+    [[nodiscard]] static QString locationKey(const GateDefinition &gate);
+    // The role of a pin row's role word; anything unknown (also empty) is an entry.
+    [[nodiscard]] static GateRole parseRole(QStringView word);
+    // The clean pins of the crowd-built terminal rows: unusable rows dropped, pins of one place
+    // and role within 35 m merged, exits next to a busier entry of their place dropped.
+    [[nodiscard]] static QList<GateDefinition> fromTerminalRows(const QList<QVariantMap> &rows);
+    // The merging step alone.
+    [[nodiscard]] static QList<GateDefinition>
+    mergeNearbyDuplicates(const QList<GateDefinition> &gates);
 };

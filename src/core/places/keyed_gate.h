@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/models/gate_definition.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// A text with its comparison form (GateLoader::normalizeLocationKey), computed once.
+struct PlaceText
+{
+    QString text;
+    QString normalized;
+
+    [[nodiscard]] static PlaceText of(QString text);
+};
+
+// One side of a place comparison prepared once, to be held against many pins: a location key
+// and an optional display name.
+struct PlaceQuery
+{
+    PlaceText key; // as given
+    PlaceText display; // trimmed
+    QString displaySlug; // the location key of the display name
+
+    [[nodiscard]] static PlaceQuery of(QStringView key, QStringView display = {});
+    // A place named by a text: its location key, with the text as display name.
+    [[nodiscard]] static PlaceQuery ofName(QStringView name);
+};
+
+// A gate pin with the keys and names every place comparison needs, computed when the pins are
+// loaded. The geofence engine holds every pin against the route and destination on every fix:
+// these tests normalise nothing per comparison and give the answers of GateLoader's rules.
+class KeyedGate
+{
+public:
+    explicit KeyedGate(GateDefinition gate);
+
+    [[nodiscard]] static QList<KeyedGate> of(const QList<GateDefinition> &gates);
+
+    [[nodiscard]] const GateDefinition &gate() const { return m_gate; }
+    [[nodiscard]] const QString &locationKey() const { return m_key.text; }
+    // The gate's name up to the first em dash.
+    [[nodiscard]] const QString &label() const { return m_label.text; }
+    // The display name of the gate's place (GateLoader::displayLocationNameFromGate).
+    [[nodiscard]] const QString &displayName() const { return m_display.text; }
+
+    // GateLoader::gateMatchesDestination with the place as destination: the loose match of the
+    // gate's key, label and display name with the place's key and display name, then the
+    // same-place hook.
+    [[nodiscard]] bool matchesDestination(const PlaceQuery &destination) const;
+    // The strict match of the gate's key, with its label as display name, against the place
+    // (GateLoader::locationKeysMatchStrict).
+    [[nodiscard]] bool matchesStrictly(const PlaceQuery &place) const;
+
+private:
+    [[nodiscard]] bool samePlaceByHook(const PlaceQuery &destination) const;
+
+    GateDefinition m_gate;
+    PlaceText m_key;
+    PlaceText m_label;
+    QString m_labelSlug;
+    PlaceText m_display;
+    QString m_displaySlug;
+};

@@ -1,0 +1,3 @@
+#include "places_logging.h"
+
+Q_LOGGING_CATEGORY(lcPlaces, "trabbet.places")

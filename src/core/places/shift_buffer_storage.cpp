@@ -1,0 +1,83 @@
+#include "shift_buffer_storage.h"
+
+#include "core/models/json_fields.h"
+#include "core/models/row_values.h"
+#include "core/platform/preference_store.h"
+#include "places_logging.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Written by hand to keep the keys in their documented order (a QJsonObject sorts them); an
+// ISO-8601 text needs no escaping.
+[[nodiscard]] QString encode(const QList<GateCrossingEvent> &events,
+                             const std::optional<QDateTime> &shiftStartedAt)
+{
+    QJsonArray array;
+    for (const GateCrossingEvent &event : events)
+        array.append(event.toJson());
+    const QString startText
+        = shiftStartedAt ? JsonFields::dateTimeText(*shiftStartedAt) : QString();
+    return u"{\"shiftStartedAt\":\""_s + startText + u"\",\"events\":"_s
+        + QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)) + u'}';
+}
+
+} // namespace
+
+ShiftBufferStorage::ShiftBufferStorage(PreferenceStore &preferences)
+    : m_preferences(preferences)
+{
+}
+
+QString ShiftBufferStorage::storageKey(const QString &driverId)
+{
+    return keyPrefix + driverId;
+}
+
+bool ShiftBufferStorage::save(const QList<GateCrossingEvent> &events, const QString &driverId,
+                              const std::optional<QDateTime> &shiftStartedAt)
+{
+    if (driverId.isEmpty())
+        return true;
+    if (events.isEmpty() && !shiftStartedAt)
+        return m_preferences.remove(storageKey(driverId));
+    return m_preferences.setString(storageKey(driverId), encode(events, shiftStartedAt));
+}
+
+std::optional<StoredShiftBuffer> ShiftBufferStorage::load(const QString &driverId) const
+{
+    if (driverId.isEmpty())
+        return std::nullopt;
+    const QString stored = m_preferences.string(storageKey(driverId)).value_or(QString());
+    if (stored.isEmpty())
+        return std::nullopt;
+    const std::optional<QJsonObject> object = JsonFields::parseObject(stored);
+    if (!object)
+        return std::nullopt;
+    StoredShiftBuffer buffer{
+        .shiftStartedAt
+        = JsonFields::parseDateTime(RowValues::text(object->value(u"shiftStartedAt"))),
+    };
+    const QJsonArray events = object->value(u"events").toArray();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const std::optional<GateCrossingEvent> event = events[i].isObject()
+            ? GateCrossingEvent::fromJson(events[i].toObject())
+            : std::nullopt;
+        if (event)
+            buffer.events.append(*event);
+        else
+            qCWarning(lcPlaces).noquote()
+                << u"[Places] shift buffer: crossing %1 of %2 cannot be read, left out"_s.arg(i + 1)
+                       .arg(events.size());
+    }
+    return buffer;
+}
+
+bool ShiftBufferStorage::clear(const QString &driverId)
+{
+    return driverId.isEmpty() || m_preferences.remove(storageKey(driverId));
+}

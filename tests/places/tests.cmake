@@ -1,0 +1,1 @@
+trabbet_add_test(tst_place_names SOURCES tst_place_names.cpp)
