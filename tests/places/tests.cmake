@@ -1,1 +1,6 @@
 trabbet_add_test(tst_place_names SOURCES tst_place_names.cpp)
+trabbet_add_test(tst_gate_pins SOURCES tst_gate_pins.cpp)
+trabbet_add_test(tst_pin_stores SOURCES tst_pin_stores.cpp)
+trabbet_add_test(tst_shift_buffer SOURCES tst_shift_buffer.cpp)
+trabbet_add_test(tst_boundary_geometry SOURCES tst_boundary_geometry.cpp)
+trabbet_add_test(tst_planned_stop_utils SOURCES tst_planned_stop_utils.cpp)

@@ -14,7 +14,7 @@ class PreferenceStore;
 // Where a tombstoned pin stood.
 struct DeletedPinCoord
 {
-    QString gateId; // trimmed, never empty
+    QString gateId{}; // trimmed, never empty
     double lat = 0;
     double lng = 0;
 
@@ -24,8 +24,8 @@ struct DeletedPinCoord
 // The pins deleted from this device, whatever the backend still returns.
 struct DeletedPinsSnapshot
 {
-    QSet<QString> ids;
-    QList<DeletedPinCoord> coords; // at most one per gate id
+    QSet<QString> ids{};
+    QList<DeletedPinCoord> coords{}; // at most one per gate id
 
     [[nodiscard]] bool isDeleted(QStringView gateId) const;
     // Whether a tombstone with coordinates lies within 35 m of the point.

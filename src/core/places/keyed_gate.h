@@ -9,8 +9,8 @@
 // A text with its comparison form (GateLoader::normalizeLocationKey), computed once.
 struct PlaceText
 {
-    QString text;
-    QString normalized;
+    QString text{};
+    QString normalized{};
 
     [[nodiscard]] static PlaceText of(QString text);
 };
@@ -19,9 +19,9 @@ struct PlaceText
 // and an optional display name.
 struct PlaceQuery
 {
-    PlaceText key; // as given
-    PlaceText display; // trimmed
-    QString displaySlug; // the location key of the display name
+    PlaceText key{}; // as given
+    PlaceText display{}; // trimmed
+    QString displaySlug{}; // the location key of the display name
 
     [[nodiscard]] static PlaceQuery of(QStringView key, QStringView display = {});
     // A place named by a text: its location key, with the text as display name.

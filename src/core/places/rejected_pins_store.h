@@ -11,8 +11,8 @@ class PreferenceStore;
 // The pins the driver on this device rejected, and rejected places.
 struct RejectedPinsSnapshot
 {
-    QSet<QString> gateIds; // trimmed
-    QSet<QString> locationIds; // trimmed, lower case
+    QSet<QString> gateIds{}; // trimmed
+    QSet<QString> locationIds{}; // trimmed, lower case
 
     [[nodiscard]] bool isGateIgnored(QStringView gateId, QStringView locationId) const;
 

@@ -12,8 +12,8 @@ struct ClosedTransitSegment;
 // The time on the road since the truck left a place, while it runs.
 struct OpenTransitSegment
 {
-    QString from; // display name of the place left, else its raw name
-    QDateTime startedAt; // local time
+    QString from{}; // display name of the place left, else its raw name
+    QDateTime startedAt{}; // local time
 
     // A segment that starts now at the named place (shown by its display name when it has one).
     [[nodiscard]] static OpenTransitSegment leaving(const QString &placeName, const QDateTime &at);
@@ -27,10 +27,10 @@ struct OpenTransitSegment
 // A finished stretch of road between two places.
 struct ClosedTransitSegment
 {
-    QString from;
-    QString to;
-    QDateTime startedAt; // local times
-    QDateTime endedAt;
+    QString from{};
+    QString to{};
+    QDateTime startedAt{}; // local times
+    QDateTime endedAt{};
 
     [[nodiscard]] std::chrono::milliseconds duration() const;
     // Whole minutes, the fraction cut off.
@@ -45,8 +45,8 @@ struct ClosedTransitSegment
 // Which on-road segment a gate action opened or closed; neither means none changed.
 struct TransitGateEffect
 {
-    std::optional<OpenTransitSegment> opened;
-    std::optional<ClosedTransitSegment> closed;
+    std::optional<OpenTransitSegment> opened{};
+    std::optional<ClosedTransitSegment> closed{};
 
     [[nodiscard]] bool changedNothing() const { return !opened && !closed; }
 
