@@ -29,8 +29,8 @@ constexpr TradingNames firm{
 QString InputNormalizer::cleanCompanyId(QStringView text)
 {
     const QString id = text.trimmed().toString().toLower();
-    const bool spelledOut = std::ranges::find(firm.spelledOut, QStringView(id))
-            != firm.spelledOut.end()
+    const bool spelledOut
+        = std::ranges::find(firm.spelledOut, QStringView(id)) != firm.spelledOut.end()
         || id.startsWith(firm.spelledOutPrefix);
     return spelledOut ? firm.organisationCode.toString() : id;
 }

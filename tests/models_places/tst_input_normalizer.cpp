@@ -13,14 +13,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("id");
-        QTest::newRow("trading name, capitals and blanks") << u" Brenmoor Logistics "_s
-                                                           << u"brenmoor"_s;
+        QTest::newRow("trading name, capitals and blanks")
+            << u" Brenmoor Logistics "_s << u"brenmoor"_s;
         QTest::newRow("trading name with a dash") << u"brenmoor-logistics"_s << u"brenmoor"_s;
         QTest::newRow("code and another word") << u"BRENMOOR Rotterdam"_s << u"brenmoor"_s;
         QTest::newRow("code in capitals") << u"BRENMOOR"_s << u"brenmoor"_s;
         QTest::newRow("code followed by a letter") << u"brenmoorx"_s << u"brenmoorx"_s;
-        QTest::newRow("code with a dash and another word") << u"brenmoor-yard"_s
-                                                           << u"brenmoor-yard"_s;
+        QTest::newRow("code with a dash and another word")
+            << u"brenmoor-yard"_s << u"brenmoor-yard"_s;
         QTest::newRow("other company") << u"  Delta Cargo "_s << u"delta cargo"_s;
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("blank") << u"   "_s << QString();
@@ -41,8 +41,7 @@ private Q_SLOTS:
             << u" +380 (67) 123-45-67 "_s << u"380671234567"_s;
         QTest::newRow("leading 00 stays") << u"0031 6 1234 5678"_s << u"0031612345678"_s;
         QTest::newRow("no digits") << u"n/a"_s << QString();
-        QTest::newRow("digits of other scripts are not ASCII digits")
-            << u"٣٤٥ 12"_s << u"12"_s;
+        QTest::newRow("digits of other scripts are not ASCII digits") << u"٣٤٥ 12"_s << u"12"_s;
     }
     void phones()
     {

@@ -72,16 +72,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("strict");
         QTest::addColumn<bool>("loose");
-        QTest::newRow("same place, three spellings") << u"DP World!"_s << u"dpworld"_s << true << true;
+        QTest::newRow("same place, three spellings")
+            << u"DP World!"_s << u"dpworld"_s << true << true;
         QTest::newRow("short prefix") << u"ect"_s << u"ect-delta"_s << false << false;
         QTest::newRow("prefix of four") << u"ectd"_s << u"ect-delta"_s << true << true;
         QTest::newRow("four against its three-letter prefix")
             << u"abcd"_s << u"abc"_s << false << false;
         QTest::newRow("equal short keys") << u"ab"_s << u"AB"_s << true << true;
-        QTest::newRow("containment") << u"apm-terminals"_s << u"maasvlakte-apm-terminals"_s
-                                     << false << true;
-        QTest::newRow("containment needs five") << u"apmt"_s << u"maasvlakte-apmt-2"_s << false
-                                                << false;
+        QTest::newRow("containment")
+            << u"apm-terminals"_s << u"maasvlakte-apm-terminals"_s << false << true;
+        QTest::newRow("containment needs five")
+            << u"apmt"_s << u"maasvlakte-apmt-2"_s << false << false;
         QTest::newRow("empty keys") << QString() << QString() << false << false;
         QTest::newRow("separator keys") << u"--"_s << u"/"_s << false << false;
         QTest::newRow("ECT 1 and ECT 2") << u"ECT 1"_s << u"ECT 2"_s << false << false;
@@ -119,8 +120,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("displayB");
         QTest::addColumn<bool>("strict");
         QTest::addColumn<bool>("loose");
-        QTest::newRow("keys alone") << u"dp-world"_s << u"DP World"_s << QString() << QString()
-                                    << true << true;
+        QTest::newRow("keys alone")
+            << u"dp-world"_s << u"DP World"_s << QString() << QString() << true << true;
         QTest::newRow("display A against key b")
             << u"loc-4711"_s << u"dp-world"_s << u" DP World — В'їзд "_s << QString() << true
             << true;
@@ -134,8 +135,8 @@ private Q_SLOTS:
             << false << true;
         QTest::newRow("different numbered places")
             << u"ect-1"_s << u"ect-2"_s << u"ECT 1"_s << u"ECT 2"_s << false << false;
-        QTest::newRow("blank display names") << u"loc-1"_s << u"loc-2"_s << u"   "_s << u" "_s
-                                             << false << false;
+        QTest::newRow("blank display names")
+            << u"loc-1"_s << u"loc-2"_s << u"   "_s << u" "_s << false << false;
     }
     void matchesWithDisplayNames()
     {
@@ -208,8 +209,7 @@ private Q_SLOTS:
             << u"dp-world-gate-2"_s << QString() << QString() << u"loc-9"_s << u" DP World "_s
             << true;
         QTest::newRow("other numbered terminal")
-            << u"ect-1"_s << u"ECT 1 — В'їзд"_s << u"ECT 1"_s << u"ect-2"_s << u"ECT 2"_s
-            << false;
+            << u"ect-1"_s << u"ECT 1 — В'їзд"_s << u"ECT 1"_s << u"ect-2"_s << u"ECT 2"_s << false;
         QTest::newRow("unrelated place") << u"loc-77"_s << u"Euromax — Виїзд"_s << u"Euromax"_s
                                          << u"dp-world"_s << u"DP World"_s << false;
     }

@@ -19,7 +19,10 @@ namespace RowValues {
 class NumberReader
 {
 public:
-    explicit NumberReader(QJsonObject row) : m_row(std::move(row)) {}
+    explicit NumberReader(QJsonObject row)
+        : m_row(std::move(row))
+    {
+    }
 
     // No value when the column is absent or null; a number (or a text holding one) otherwise.
     [[nodiscard]] std::optional<double> real(QStringView key);

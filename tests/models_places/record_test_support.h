@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/l10n/locale_service.h"
+#include "memory_preference_store.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// A stored map or backend row written in a test as JSON text.
+inline QJsonObject jsonObject(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+// While it lives the interface language is the source language, so that labels are checked in
+// Ukrainian whatever the language of the machine that runs the tests.
+class SourceLanguage
+{
+public:
+    SourceLanguage()
+        : m_locale(m_store, QStringLiteral("uk"))
+    {
+    }
+
+private:
+    MemoryPreferenceStore m_store;
+    LocaleService m_locale;
+};
