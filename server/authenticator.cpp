@@ -1,0 +1,93 @@
+#include "authenticator.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString anonRole = u"anon"_s;
+
+bool isKnownRole(const QString &role)
+{
+    return role == anonRole || role == "authenticated"_L1 || role == "service_role"_L1;
+}
+
+ApiError unauthorized(const QString &code, const QString &message)
+{
+    return {401, code, message, {}, {}};
+}
+
+} // namespace
+
+bool Identity::isAnonymous() const
+{
+    return role == anonRole;
+}
+
+Authenticator::Authenticator(JwtSigner signer, QByteArray anonKey)
+    : m_signer(std::move(signer))
+    , m_anonKey(std::move(anonKey))
+{
+}
+
+std::optional<Authenticator> Authenticator::create(JwtSigner signer, QByteArray anonKey,
+                                                   QString *why)
+{
+    Authenticator authenticator(std::move(signer), std::move(anonKey));
+    const auto verified = authenticator.m_signer.verify(authenticator.m_anonKey,
+                                                        QDateTime::currentSecsSinceEpoch());
+    if (!verified || verified->claims.value(u"role"_s).toString() != anonRole) {
+        if (why)
+            *why = u"the anonymous key is not an anon token signed with the token secret"_s;
+        return std::nullopt;
+    }
+    return authenticator;
+}
+
+std::optional<Identity> Authenticator::identityOf(const QByteArray &token, qint64 nowSeconds,
+                                                  ApiError *error) const
+{
+    JwtSigner::Failure failure = JwtSigner::Failure::Malformed;
+    const auto verified = m_signer.verify(token, nowSeconds, &failure);
+    if (!verified) {
+        *error = failure == JwtSigner::Failure::Expired
+            ? unauthorized(u"PGRST303"_s, u"JWT expired"_s)
+            : unauthorized(u"PGRST301"_s, u"JWT invalid"_s);
+        return std::nullopt;
+    }
+    const QJsonValue role = verified->claims.value(u"role"_s);
+    Identity identity{role.isUndefined() ? anonRole : role.toString(), verified->claimsJson};
+    if (!isKnownRole(identity.role)) {
+        *error = unauthorized(u"PGRST301"_s, u"JWT names an unknown role"_s);
+        return std::nullopt;
+    }
+    return identity;
+}
+
+std::optional<Identity> Authenticator::identify(const QByteArray &apiKey,
+                                                const QByteArray &authorization, qint64 nowSeconds,
+                                                ApiError *error) const
+{
+    if (apiKey.isEmpty()) {
+        *error = unauthorized(u"PGRST302"_s, u"No API key found in request"_s);
+        return std::nullopt;
+    }
+    if (apiKey != m_anonKey) {
+        ApiError ignored;
+        const auto keyIdentity = identityOf(apiKey, nowSeconds, &ignored);
+        if (!keyIdentity || keyIdentity->role != "service_role"_L1) {
+            *error = unauthorized(u"PGRST301"_s, u"Invalid API key"_s);
+            return std::nullopt;
+        }
+    }
+    if (authorization.isEmpty())
+        return identityOf(apiKey, nowSeconds, error);
+    static const QByteArray scheme = "bearer ";
+    if (!authorization.toLower().startsWith(scheme)) {
+        *error = unauthorized(u"PGRST301"_s, u"Authorization is not a bearer token"_s);
+        return std::nullopt;
+    }
+    return identityOf(authorization.mid(scheme.size()).trimmed(), nowSeconds, error);
+}

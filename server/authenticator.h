@@ -1,0 +1,43 @@
+#pragma once
+
+#include "api_error.h"
+#include "jwt_signer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Who a request runs as: the database role and the token claims that SQL sees.
+struct Identity
+{
+    QString role;
+    QByteArray claimsJson;
+
+    [[nodiscard]] bool isAnonymous() const;
+};
+
+// Checks a request's apikey and bearer token the way the hosted service does: the apikey must
+// be the anonymous key or a service-role token, and the bearer token (the apikey when there is
+// none) must be signed with the server's secret, unexpired, and name one of the known roles.
+class Authenticator
+{
+public:
+    // Null, with the reason in *why, when the anonymous key is not a valid "anon" token of
+    // this secret.
+    static std::optional<Authenticator> create(JwtSigner signer, QByteArray anonKey,
+                                               QString *why = nullptr);
+
+    [[nodiscard]] std::optional<Identity> identify(const QByteArray &apiKey,
+                                                   const QByteArray &authorization,
+                                                   qint64 nowSeconds, ApiError *error) const;
+
+private:
+    Authenticator(JwtSigner signer, QByteArray anonKey);
+
+    [[nodiscard]] std::optional<Identity> identityOf(const QByteArray &token, qint64 nowSeconds,
+                                                     ApiError *error) const;
+
+    JwtSigner m_signer;
+    QByteArray m_anonKey;
+};

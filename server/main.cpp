@@ -1,0 +1,182 @@
+// trabbet-server: the local stand-in of the hosted database service.
+//   trabbet-server [serve] --jwt-secret-file F --anon-key-file F --storage-dir D --db-name N ...
+//   trabbet-server token --jwt-secret-file F --role R [--claims JSON] [--expires-in SECONDS]
+// Secrets are read from files, never from the command line, where other users could see them.
+
+#include "database_session.h"
+#include "photo_storage.h"
+#include "rest_api.h"
+#include "rest_server.h"
+#include "server_logging.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Shorter secrets make the HMAC signature guessable.
+constexpr qsizetype minimumSecretBytes = 32;
+
+struct Options
+{
+    QCommandLineOption listen{u"listen"_s, u"Address to listen on."_s, u"address"_s,
+                              u"127.0.0.1"_s};
+    QCommandLineOption port{u"port"_s, u"Port to listen on; 0 picks a free one."_s, u"port"_s,
+                            u"0"_s};
+    QCommandLineOption dbHost{u"db-host"_s, u"PostgreSQL host."_s, u"host"_s, u"127.0.0.1"_s};
+    QCommandLineOption dbPort{u"db-port"_s, u"PostgreSQL port."_s, u"port"_s, u"5432"_s};
+    QCommandLineOption dbName{u"db-name"_s, u"Database name."_s, u"name"_s, u"trabbet"_s};
+    QCommandLineOption dbUser{u"db-user"_s, u"Database user (password from PGPASSWORD)."_s,
+                              u"user"_s, u"postgres"_s};
+    QCommandLineOption secretFile{u"jwt-secret-file"_s, u"File holding the token secret."_s,
+                                  u"path"_s};
+    QCommandLineOption anonKeyFile{u"anon-key-file"_s, u"File holding the anonymous key."_s,
+                                   u"path"_s};
+    QCommandLineOption storageDir{u"storage-dir"_s, u"Folder of the storage bucket."_s, u"path"_s};
+    QCommandLineOption maxBody{u"max-body-bytes"_s, u"Largest request body accepted."_s, u"bytes"_s,
+                               QString::number(10 * 1024 * 1024)};
+    QCommandLineOption maxRows{u"max-rows"_s, u"Most rows one read answers."_s, u"rows"_s,
+                               u"1000"_s};
+    QCommandLineOption statementTimeout{
+        u"statement-timeout-ms"_s, u"Longest a request's statement may run."_s, u"ms"_s, u"8000"_s};
+    QCommandLineOption role{u"role"_s, u"token: the role claim."_s, u"role"_s};
+    QCommandLineOption claims{u"claims"_s, u"token: further claims as a JSON object."_s, u"json"_s,
+                              u"{}"_s};
+    QCommandLineOption expiresIn{u"expires-in"_s, u"token: seconds until it expires."_s,
+                                 u"seconds"_s, u"3600"_s};
+};
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << "trabbet-server: " << message << Qt::endl;
+    return 1;
+}
+
+std::optional<QByteArray> readSecretFile(const QString &path, QString *why)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        *why = u"cannot read %1"_s.arg(path.isEmpty() ? u"(no file given)"_s : path);
+        return std::nullopt;
+    }
+    return file.readAll().trimmed();
+}
+
+std::optional<JwtSigner> signerFrom(const QCommandLineParser &parser, const Options &options,
+                                    QString *why)
+{
+    const auto secret = readSecretFile(parser.value(options.secretFile), why);
+    if (!secret)
+        return std::nullopt;
+    if (secret->size() < minimumSecretBytes) {
+        *why = u"the token secret must have at least %1 bytes"_s.arg(minimumSecretBytes);
+        return std::nullopt;
+    }
+    return JwtSigner(*secret);
+}
+
+int mintToken(const QCommandLineParser &parser, const Options &options)
+{
+    QString why;
+    const auto signer = signerFrom(parser, options, &why);
+    if (!signer)
+        return fail(why);
+    // Any role may be minted, so tests can show that the server refuses unknown ones.
+    const QString role = parser.value(options.role);
+    if (role.isEmpty())
+        return fail(u"--role is required"_s);
+    const QJsonDocument extra = QJsonDocument::fromJson(parser.value(options.claims).toUtf8());
+    if (!extra.isObject())
+        return fail(u"--claims must be a JSON object"_s);
+    bool ok = false;
+    const qint64 lifetime = parser.value(options.expiresIn).toLongLong(&ok);
+    if (!ok)
+        return fail(u"--expires-in must be a number of seconds"_s);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QJsonObject claims = extra.object();
+    claims.insert(u"iss"_s, u"trabbet-local"_s);
+    claims.insert(u"role"_s, role);
+    claims.insert(u"iat"_s, now);
+    claims.insert(u"exp"_s, now + lifetime);
+    std::fputs(signer->sign(claims).constData(), stdout);
+    std::fputs("\n", stdout);
+    return 0;
+}
+
+int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options &options)
+{
+    QString why;
+    auto signer = signerFrom(parser, options, &why);
+    const auto anonKey
+        = signer ? readSecretFile(parser.value(options.anonKeyFile), &why) : std::nullopt;
+    auto authenticator
+        = anonKey ? Authenticator::create(std::move(*signer), *anonKey, &why) : std::nullopt;
+    if (!authenticator)
+        return fail(why);
+    const QString storageDir = parser.value(options.storageDir);
+    if (storageDir.isEmpty() || !QDir().mkpath(storageDir))
+        return fail(u"--storage-dir must name a folder that can be created"_s);
+
+    DatabaseSession database(
+        {parser.value(options.dbHost), parser.value(options.dbPort).toInt(),
+         parser.value(options.dbName), parser.value(options.dbUser)},
+        std::chrono::milliseconds(parser.value(options.statementTimeout).toLongLong()));
+    if (!database.open(&why))
+        return fail(u"cannot open the database: "_s + why);
+    const qint64 maxRows = std::max(1LL, parser.value(options.maxRows).toLongLong());
+    const qint64 maxBody = std::max(1LL, parser.value(options.maxBody).toLongLong());
+
+    RestApi api(database, maxRows);
+    PhotoStorage storage(storageDir);
+    RestServer server(api, storage, std::move(*authenticator), maxBody);
+    const QHostAddress address(parser.value(options.listen));
+    const quint16 port = server.listenOn(address, quint16(parser.value(options.port).toUInt()));
+    if (port == 0)
+        return fail(u"cannot listen on %1"_s.arg(parser.value(options.listen)));
+    if (!address.isLoopback())
+        qCWarning(lcServer) << "[Server] listening beyond loopback on" << address.toString();
+    QUrl root;
+    root.setScheme(u"http"_s);
+    root.setHost(address.toString());
+    root.setPort(port);
+    // The first line on standard output: scripts and tests read the root address from it.
+    std::fputs(qPrintable(u"trabbet-server listening on "_s + root.toString() + u'\n'), stdout);
+    std::fflush(stdout);
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"trabbet-server"_s);
+
+    Options options;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Local stand-in of the hosted database service."_s);
+    parser.addHelpOption();
+    parser.addPositionalArgument(u"command"_s, u"serve (default) or token"_s, u"[command]"_s);
+    parser.addOptions({options.listen, options.port, options.dbHost, options.dbPort, options.dbName,
+                       options.dbUser, options.secretFile, options.anonKeyFile, options.storageDir,
+                       options.maxBody, options.maxRows, options.statementTimeout, options.role,
+                       options.claims, options.expiresIn});
+    parser.process(app);
+
+    const QString command = parser.positionalArguments().value(0, u"serve"_s);
+    if (command == "token"_L1)
+        return mintToken(parser, options);
+    if (command == "serve"_L1)
+        return serve(app, parser, options);
+    return fail(u"unknown command "_s + command);
+}

@@ -1,0 +1,195 @@
+#include "rest_server.h"
+
+#include "photo_storage.h"
+#include "rest_api.h"
+#include "server_logging.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QMetaEnum>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Room for the request line and headers on top of the body limit.
+constexpr qint64 headerAllowance = 64 * 1024;
+const char *const receivedProperty = "trabbetReceivedBytes";
+constexpr std::chrono::seconds drainTime{2};
+
+ApiError payloadTooLarge()
+{
+    return ApiError::plain(413, u"Payload too large"_s);
+}
+
+// Counts what each connection sends towards its current request and cuts it off once that
+// passes the limit, so an oversized body is refused before it is all held in memory. The
+// count starts again with every request answered.
+class GuardedTcpServer final : public QTcpServer
+{
+public:
+    GuardedTcpServer(qint64 limit, QObject *parent)
+        : QTcpServer(parent)
+        , m_limit(limit)
+    {
+    }
+
+    QTcpSocket *nextPendingConnection() override
+    {
+        QTcpSocket *socket = QTcpServer::nextPendingConnection();
+        if (!socket)
+            return nullptr;
+        // Answers go out at once rather than waiting to be merged with later writes.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // Connected before the HTTP parser's own slot, so it runs first on every read.
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, limit = m_limit] {
+            const qint64 received
+                = socket->property(receivedProperty).toLongLong() + socket->bytesAvailable();
+            socket->setProperty(receivedProperty, received);
+            if (received <= limit)
+                return;
+            // The parser hears no more of this connection. What still arrives is read and
+            // dropped for a moment, so the client gets to read the answer before the close
+            // (closing on unread data would reset the connection under it).
+            QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+            // The parser's read transaction would keep every dropped byte; end it first.
+            if (socket->isTransactionStarted())
+                socket->commitTransaction();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+            const QByteArray body = payloadTooLarge().toJson();
+            socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\n"
+                          "Connection: close\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->readAll();
+            QTimer::singleShot(drainTime, socket, [socket] { socket->disconnectFromHost(); });
+        });
+        return socket;
+    }
+
+private:
+    qint64 m_limit;
+};
+
+QString decoded(const QString &segment)
+{
+    return QUrl::fromPercentEncoding(segment.toUtf8());
+}
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    return QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method)));
+}
+
+} // namespace
+
+RestServer::RestServer(RestApi &api, PhotoStorage &storage, Authenticator authenticator,
+                       qint64 maxBodyBytes, QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_api(api)
+    , m_storage(storage)
+    , m_authenticator(std::move(authenticator))
+    , m_maxBodyBytes(maxBodyBytes)
+{
+}
+
+quint16 RestServer::listenOn(const QHostAddress &address, quint16 port)
+{
+    auto *server = new GuardedTcpServer(m_maxBodyBytes + headerAllowance, this);
+    if (!server->listen(address, port)) {
+        qCCritical(lcServer).noquote() << "[Server] cannot listen:" << server->errorString();
+        delete server;
+        return 0;
+    }
+    bind(server);
+    return server->serverPort();
+}
+
+std::optional<Identity> RestServer::identify(const QHttpServerRequest &request,
+                                             HttpResponse *refusal) const
+{
+    ApiError error;
+    auto identity
+        = m_authenticator.identify(request.value("apikey"), request.value("authorization"),
+                                   QDateTime::currentSecsSinceEpoch(), &error);
+    if (!identity)
+        *refusal = HttpResponse::error(error);
+    return identity;
+}
+
+HttpResponse RestServer::rest(const QHttpServerRequest &request, const QStringList &segments) const
+{
+    HttpResponse refusal;
+    const auto identity = identify(request, &refusal);
+    if (!identity)
+        return refusal;
+    const auto items = QUrlQuery(request.url()).queryItems(QUrl::FullyDecoded);
+    if (segments.size() == 4) {
+        return m_api.table(*identity, request.method(), decoded(segments.at(3)), items,
+                           Preferences::parse(request.value("prefer")), request.body());
+    }
+    if (segments.size() == 5 && segments.at(3) == "rpc"_L1)
+        return m_api.call(*identity, request.method(), decoded(segments.at(4)), request.body());
+    return HttpResponse::error(ApiError::plain(404, u"Not found"_s));
+}
+
+HttpResponse RestServer::storage(const QHttpServerRequest &request,
+                                 const QStringList &segments) const
+{
+    // Public objects are read without a key, as through the hosted service's public URLs.
+    if (segments.at(4) == "public"_L1) {
+        if (request.method() != QHttpServerRequest::Method::Get)
+            return HttpResponse::error(ApiError::plain(405, u"Method not allowed"_s));
+        return m_storage.read(segments.mid(5));
+    }
+    if (request.method() != QHttpServerRequest::Method::Post)
+        return HttpResponse::error(ApiError::plain(405, u"Method not allowed"_s));
+    HttpResponse refusal;
+    if (!identify(request, &refusal))
+        return refusal;
+    return m_storage.upload(segments.mid(4), request.body(),
+                            request.value("x-upsert").trimmed().toLower() == "true");
+}
+
+HttpResponse RestServer::route(const QHttpServerRequest &request) const
+{
+    if (request.body().size() > m_maxBodyBytes)
+        return HttpResponse::error(payloadTooLarge());
+    // Split while still encoded, so an encoded "/" cannot make a segment of its own.
+    const QStringList segments = request.url().path(QUrl::FullyEncoded).split(u'/');
+    if (segments.size() >= 4 && segments.at(1) == "rest"_L1 && segments.at(2) == "v1"_L1)
+        return rest(request, segments);
+    if (segments.size() >= 5 && segments.at(1) == "storage"_L1 && segments.at(2) == "v1"_L1
+        && segments.at(3) == "object"_L1)
+        return storage(request, segments);
+    return HttpResponse::error(ApiError::plain(404, u"Not found"_s));
+}
+
+bool RestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    socket->setProperty(receivedProperty, 0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const HttpResponse response = route(request);
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(response.status));
+    if (!response.contentType.isEmpty())
+        responder.writeHeader("Content-Type", response.contentType);
+    for (const auto &[name, value] : response.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    responder.writeBody(response.body);
+    if (request.value("connection").trimmed().toLower() == "close")
+        socket->disconnectFromHost();
+    qCDebug(lcServer).noquote() << "[Server]" << methodName(request.method())
+                                << request.url().path() << response.status
+                                << elapsed.nsecsElapsed() / 1000 << "µs";
+    return true;
+}
+
+void RestServer::missingHandler(const QHttpServerRequest &, QTcpSocket *) { }

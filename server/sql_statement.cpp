@@ -1,0 +1,306 @@
+#include "sql_statement.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString rowsAlias = u"_trabbet_rows"_s;
+const QString payloadAlias = u"_trabbet_payload"_s;
+const QString argumentsAlias = u"_trabbet_args"_s;
+const QString resultAlias = u"_trabbet_result"_s;
+
+QString quoted(const QString &name)
+{
+    return SchemaCatalogue::quoted(name);
+}
+
+QString quotedList(const QStringList &names)
+{
+    QStringList quotedNames;
+    for (const QString &name : names)
+        quotedNames.append(quoted(name));
+    return quotedNames.join(u", "_s);
+}
+
+// A PostgreSQL array literal in which every element is quoted, so no element can be read as
+// NULL or split at a comma.
+QString arrayLiteral(const QStringList &values)
+{
+    QStringList elements;
+    for (QString value : values) {
+        value.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
+        elements.append(u'"' + value + u'"');
+    }
+    return u'{' + elements.join(u',') + u'}';
+}
+
+QString comparison(FilterOperator op)
+{
+    switch (op) {
+    case FilterOperator::Eq:
+        return u" = "_s;
+    case FilterOperator::Neq:
+        return u" <> "_s;
+    case FilterOperator::Gt:
+        return u" > "_s;
+    case FilterOperator::Gte:
+        return u" >= "_s;
+    case FilterOperator::Lt:
+        return u" < "_s;
+    case FilterOperator::Lte:
+        return u" <= "_s;
+    case FilterOperator::Like:
+        return u" LIKE "_s;
+    case FilterOperator::Ilike:
+        return u" ILIKE "_s;
+    case FilterOperator::In:
+    case FilterOperator::Is:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+SqlStatement &SqlStatement::operator<<(const QString &fragment)
+{
+    text += fragment;
+    return *this;
+}
+
+SqlStatement &SqlStatement::operator<<(const SqlStatement &other)
+{
+    text += other.text;
+    values += other.values;
+    return *this;
+}
+
+SqlStatement &SqlStatement::bind(const QVariant &value)
+{
+    text += u'?';
+    values.append(value);
+    return *this;
+}
+
+TableStatements::TableStatements(const TableInfo &table, const QString &role)
+    : m_table(table)
+    , m_role(role)
+{
+}
+
+std::optional<ApiError> TableStatements::checkQuery(const TableQuery &query) const
+{
+    for (const QString &name : query.namedColumns()) {
+        if (!m_table.hasColumn(name))
+            return ApiError::unknownColumn(m_table.name, name);
+    }
+    return std::nullopt;
+}
+
+std::optional<ApiError> TableStatements::checkBody(const QStringList &columns) const
+{
+    for (const QString &name : columns) {
+        if (!m_table.hasColumn(name))
+            return ApiError::unknownBodyColumn(m_table.name, name);
+    }
+    return std::nullopt;
+}
+
+QStringList TableStatements::selectedColumns(const TableQuery &query) const
+{
+    QStringList columns;
+    for (const QString &name : query.select) {
+        if (name == "*"_L1)
+            columns += m_table.readableColumns.value(m_role);
+        else
+            columns.append(name);
+    }
+    return columns;
+}
+
+QString TableStatements::column(const QString &name) const
+{
+    return quoted(m_table.name) + u'.' + quoted(name);
+}
+
+QString TableStatements::columnList(const QStringList &names) const
+{
+    if (names.isEmpty())
+        return quoted(m_table.name) + u".*"_s;
+    QStringList columns;
+    for (const QString &name : names)
+        columns.append(column(name));
+    return columns.join(u", "_s);
+}
+
+QString TableStatements::qualifiedTable() const
+{
+    return u"public."_s + quoted(m_table.name);
+}
+
+SqlStatement TableStatements::condition(const FilterCondition &condition) const
+{
+    SqlStatement sql;
+    sql << column(condition.column);
+    switch (condition.op) {
+    case FilterOperator::In:
+        sql << u" = ANY("_s;
+        sql.bind(arrayLiteral(condition.values)) << u")"_s;
+        break;
+    case FilterOperator::Is:
+        sql << u" IS "_s + condition.value.toUpper();
+        break;
+    default:
+        sql << comparison(condition.op);
+        sql.bind(condition.value);
+    }
+    if (!condition.negated)
+        return sql;
+    SqlStatement negated;
+    negated << u"NOT ("_s << sql << u")"_s;
+    return negated;
+}
+
+SqlStatement TableStatements::node(const FilterNode &node) const
+{
+    if (node.kind == FilterNode::Kind::Condition)
+        return condition(node.condition);
+    SqlStatement sql;
+    sql << (node.negated ? u"NOT ("_s : u"("_s);
+    const QString joint = node.kind == FilterNode::Kind::All ? u" AND "_s : u" OR "_s;
+    for (qsizetype i = 0; i < node.children.size(); ++i) {
+        if (i > 0)
+            sql << joint;
+        sql << this->node(node.children.at(i));
+    }
+    sql << u")"_s;
+    return sql;
+}
+
+SqlStatement TableStatements::where(const QList<FilterNode> &filters) const
+{
+    SqlStatement sql;
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        sql << (i == 0 ? u" WHERE "_s : u" AND "_s) << node(filters.at(i));
+    return sql;
+}
+
+SqlStatement TableStatements::select(const TableQuery &query, bool countTotal, qint64 maxRows) const
+{
+    const SqlStatement filter = where(query.filters);
+    SqlStatement sql;
+    sql << u"SELECT count(*), coalesce(json_agg("_s + rowsAlias + u"), '[]'), "_s;
+    if (countTotal)
+        sql << u"(SELECT count(*) FROM "_s + qualifiedTable() << filter << u")"_s;
+    else
+        sql << u"NULL"_s;
+    sql << u" FROM (SELECT "_s + columnList(selectedColumns(query)) + u" FROM "_s + qualifiedTable()
+        << filter;
+    QStringList order;
+    for (const OrderTerm &term : query.order) {
+        QString item = column(term.column) + (term.descending ? u" DESC"_s : u" ASC"_s);
+        if (term.nullsFirst)
+            item += *term.nullsFirst ? u" NULLS FIRST"_s : u" NULLS LAST"_s;
+        order.append(item);
+    }
+    if (!order.isEmpty())
+        sql << u" ORDER BY "_s + order.join(u", "_s);
+    sql << u" LIMIT "_s;
+    sql.bind(std::min(query.limit.value_or(maxRows), maxRows)) << u" OFFSET "_s;
+    sql.bind(query.offset.value_or(0)) << u") AS "_s + rowsAlias;
+    return sql;
+}
+
+SqlStatement TableStatements::written(const SqlStatement &write, const Returning &returning) const
+{
+    SqlStatement sql;
+    sql << u"WITH "_s + rowsAlias + u" AS ("_s << write << u" RETURNING "_s
+        << (returning.rows ? columnList(returning.columns) : u"1"_s) << u") SELECT count(*), "_s
+        << (returning.rows ? u"coalesce(json_agg("_s + rowsAlias + u"), '[]')"_s : u"NULL"_s)
+        << u", NULL FROM "_s + rowsAlias;
+    return sql;
+}
+
+SqlStatement TableStatements::insert(const QStringList &columns, const QString &rowsJson,
+                                     ConflictResolution resolution,
+                                     const QStringList &conflictColumns,
+                                     const Returning &returning) const
+{
+    SqlStatement write;
+    write << u"INSERT INTO "_s + qualifiedTable() + u" AS "_s + quoted(m_table.name);
+    if (columns.isEmpty()) {
+        // Rows of defaults only: one per element of the array.
+        write << u" SELECT FROM json_array_elements(CAST("_s;
+    } else {
+        write << u" ("_s + quotedList(columns) + u") SELECT "_s + quotedList(columns)
+                + u" FROM json_populate_recordset(CAST(NULL AS "_s + qualifiedTable()
+                + u"), CAST("_s;
+    }
+    write.bind(rowsJson) << u" AS json))"_s;
+    if (resolution != ConflictResolution::None) {
+        QStringList updates;
+        for (const QString &name : columns) {
+            if (!conflictColumns.contains(name))
+                updates.append(quoted(name) + u" = EXCLUDED."_s + quoted(name));
+        }
+        write << u" ON CONFLICT ("_s + quotedList(conflictColumns) + u") DO "_s;
+        if (resolution == ConflictResolution::MergeDuplicates && !updates.isEmpty())
+            write << u"UPDATE SET "_s + updates.join(u", "_s);
+        else
+            write << u"NOTHING"_s;
+    }
+    return written(write, returning);
+}
+
+SqlStatement TableStatements::update(const TableQuery &query, const QStringList &columns,
+                                     const QString &changesJson, const Returning &returning) const
+{
+    QStringList assignments;
+    for (const QString &name : columns)
+        assignments.append(quoted(name) + u" = "_s + payloadAlias + u'.' + quoted(name));
+    SqlStatement write;
+    write << u"UPDATE "_s + qualifiedTable() + u" AS "_s + quoted(m_table.name) + u" SET "_s
+            + assignments.join(u", "_s) + u" FROM json_populate_record(CAST(NULL AS "_s
+            + qualifiedTable() + u"), CAST("_s;
+    write.bind(changesJson) << u" AS json)) AS "_s + payloadAlias << where(query.filters);
+    return written(write, returning);
+}
+
+SqlStatement TableStatements::remove(const TableQuery &query, const Returning &returning) const
+{
+    SqlStatement write;
+    write << u"DELETE FROM "_s + qualifiedTable() + u" AS "_s + quoted(m_table.name)
+          << where(query.filters);
+    return written(write, returning);
+}
+
+SqlStatement functionCall(const FunctionInfo &function, const QStringList &givenArguments,
+                          const QString &argumentsJson)
+{
+    QStringList passed;
+    QStringList definitions;
+    for (const FunctionArgument &argument : function.arguments) {
+        if (!givenArguments.contains(argument.name))
+            continue; // left to its default
+        passed.append(quoted(argument.name) + u" => "_s + argumentsAlias + u'.'
+                      + quoted(argument.name));
+        definitions.append(quoted(argument.name) + u' ' + argument.type);
+    }
+    const QString call = u"public."_s + quoted(function.name) + u'(' + passed.join(u", "_s) + u')';
+    SqlStatement sql;
+    if (function.returnsSet)
+        sql << u"SELECT coalesce(json_agg("_s + resultAlias + u"), '[]')"_s;
+    else if (function.returnType == "void"_L1)
+        sql << u"SELECT NULL, "_s + call;
+    else
+        sql << u"SELECT to_json("_s + call + u')';
+    if (!definitions.isEmpty()) {
+        sql << u" FROM json_to_record(CAST("_s;
+        sql.bind(argumentsJson) << u" AS json)) AS "_s + argumentsAlias + u'('
+                + definitions.join(u", "_s) + u')';
+    }
+    if (function.returnsSet)
+        sql << (definitions.isEmpty() ? u" FROM "_s : u" CROSS JOIN LATERAL "_s) + call + u" AS "_s
+                + resultAlias;
+    return sql;
+}

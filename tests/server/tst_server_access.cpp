@@ -1,0 +1,669 @@
+// Who may do what on the local backend: keys and tokens, the role and claims a request runs
+// with, the hidden password column, the three procedures, the storage bucket, the body limit,
+// and injection attempts that must be refused and change nothing.
+
+#include "local_backend.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Objects the tests add before the server starts: a procedure that shows what a request
+// runs as, a table guarded by a row policy on the token's claims, and a canary table.
+const QStringList setupStatements{
+    u"CREATE FUNCTION public.test_whoami() RETURNS jsonb LANGUAGE sql STABLE AS $$ "
+    u"SELECT jsonb_build_object('role', current_user, "
+    u"'claims', current_setting('request.jwt.claims', true)::jsonb) "
+    u"$$"_s,
+    u"GRANT EXECUTE ON FUNCTION public.test_whoami() TO anon, authenticated, service_role"_s,
+    u"CREATE TABLE public.test_notes (id serial PRIMARY KEY, owner text, body text)"_s,
+    u"ALTER TABLE public.test_notes ENABLE ROW LEVEL SECURITY"_s,
+    u"CREATE POLICY own_notes ON public.test_notes FOR SELECT TO authenticated "
+    u"USING (owner = current_setting('request.jwt.claims', true)::jsonb ->> 'phone')"_s,
+    u"GRANT SELECT ON public.test_notes TO anon, authenticated, service_role"_s,
+    u"INSERT INTO public.test_notes (owner, body) VALUES ('111', 'a'), ('222', 'b')"_s,
+    u"CREATE TABLE public.test_canary (id integer)"_s,
+    u"INSERT INTO public.test_canary VALUES (1), (2), (3)"_s,
+    u"GRANT SELECT ON public.test_canary TO anon, authenticated, service_role"_s,
+};
+
+constexpr qint64 bodyLimit = 65536;
+const QString userPhone = u"31600000001"_s;
+
+struct RawReply
+{
+    int status = 0;
+    QByteArray body;
+};
+
+bool isComplete(const QByteArray &response)
+{
+    const qsizetype headerEnd = response.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return false;
+    const QByteArray headers = response.left(headerEnd).toLower();
+    const qsizetype at = headers.indexOf("content-length:");
+    if (at < 0)
+        return false;
+    const qsizetype lineEnd = headers.indexOf("\r\n", at);
+    const qint64 length
+        = headers.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15).trimmed().toLongLong();
+    return response.size() - headerEnd - 4 >= length;
+}
+
+// Sends the bytes as they are, so that the server, not a client library, decides what a path
+// with "..", encoded slashes or NUL means.
+RawReply sendRaw(const QUrl &root, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(root.host(), quint16(root.port()));
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(request);
+    QByteArray response;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!isComplete(response) && elapsed.elapsed() < 10000) {
+        if (socket.waitForReadyRead(100))
+            response += socket.readAll();
+        else if (socket.state() != QAbstractSocket::ConnectedState)
+            break;
+    }
+    response += socket.readAll();
+    RawReply reply;
+    reply.status = response.split(' ').value(1).toInt();
+    reply.body = response.mid(response.indexOf("\r\n\r\n") + 4);
+    return reply;
+}
+
+QByteArray rawRequest(const QByteArray &method, const QByteArray &path, const QString &apiKey,
+                      const QByteArray &body, qint64 declaredLength = -1)
+{
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (!apiKey.isEmpty())
+        request += "apikey: " + apiKey.toUtf8() + "\r\n";
+    request += "Connection: close\r\nContent-Length: "
+        + QByteArray::number(declaredLength < 0 ? body.size() : declaredLength) + "\r\n\r\n" + body;
+    return request;
+}
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray base64Url(const QByteArray &bytes)
+{
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+} // namespace
+
+class TestServerAccess : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LocalBackend> m_backend;
+    std::unique_ptr<BackendClient> m_client;
+
+    QVariant scalar(const QString &sql)
+    {
+        QSqlQuery query(m_backend->database().connection());
+        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
+    }
+
+    BackendReply call(const QString &procedure, const QByteArray &arguments)
+    {
+        return m_client->post(u"/rest/v1/rpc/"_s + procedure, arguments);
+    }
+
+    QString storedHash()
+    {
+        return scalar(u"SELECT password FROM public.users WHERE phone = '%1'"_s.arg(userPhone))
+            .toString();
+    }
+
+    // What nothing may change: the canary, the event log and the accounts.
+    QString snapshot()
+    {
+        return scalar(u"SELECT (SELECT count(*) FROM public.test_canary) || '/' "
+                      u"|| (SELECT count(*) FROM public.logs) || '/' "
+                      u"|| (SELECT string_agg(phone || password, ',' ORDER BY phone) "
+                      u"FROM public.users)"_s)
+            .toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        m_backend = LocalBackend::create(u"server_access"_s, &why);
+        QVERIFY2(m_backend, qPrintable(why));
+        QSqlQuery setup(m_backend->database().connection());
+        for (const QString &statement : setupStatements)
+            QVERIFY2(setup.exec(statement), qPrintable(setup.lastError().text()));
+        QVERIFY2(m_backend->start({u"--max-body-bytes"_s, QString::number(bodyLimit)}, &why),
+                 qPrintable(why));
+        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
+        QCOMPARE(m_client
+                     ->post(u"/rest/v1/users"_s,
+                            json({{u"phone"_s, userPhone},
+                                  {u"company_id"_s, u"acme"_s},
+                                  {u"role"_s, u"driver,planner"_s},
+                                  {u"password"_s, u"4719"_s}}))
+                     .status,
+                 201);
+    }
+
+    void init()
+    {
+        m_client->setApiKey(m_backend->anonKey());
+        m_client->setBearer(m_backend->anonKey());
+    }
+
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        m_backend.reset();
+    }
+
+    void keysAndTokens_data()
+    {
+        QTest::addColumn<QString>("apiKey");
+        QTest::addColumn<QString>("bearer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+
+        const QString anon = m_backend->anonKey();
+        const QString user = m_backend->mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}});
+        const QString service = m_backend->mintToken(u"service_role"_s);
+        const QString expired = m_backend->mintToken(u"authenticated"_s, {}, -60);
+        const QString superuser = m_backend->mintToken(u"postgres"_s);
+        const QStringList parts = user.split(u'.');
+        const QString forgedPayload = parts.at(0) + u'.'
+            + QString::fromLatin1(base64Url("{\"role\":\"service_role\"}")) + u'.' + parts.at(2);
+        const QString unsigned_
+            = QString::fromLatin1(base64Url("{\"alg\":\"none\",\"typ\":\"JWT\"}")) + u'.'
+            + parts.at(1) + u'.';
+        QString alteredSignature = user;
+        alteredSignature.back() = alteredSignature.back() == u'A' ? u'B' : u'A';
+
+        QTest::newRow("no key") << QString() << QString() << 401 << u"PGRST302"_s;
+        QTest::newRow("unknown key") << u"not-a-key"_s << QString() << 401 << u"PGRST301"_s;
+        QTest::newRow("a user's token is no key") << user << QString() << 401 << u"PGRST301"_s;
+        QTest::newRow("anonymous key alone") << anon << QString() << 200 << QString();
+        QTest::newRow("anonymous key as token") << anon << anon << 200 << QString();
+        QTest::newRow("signed-in user") << anon << user << 200 << QString();
+        QTest::newRow("service role") << anon << service << 200 << QString();
+        QTest::newRow("service key as key") << service << QString() << 200 << QString();
+        QTest::newRow("expired token") << anon << expired << 401 << u"PGRST303"_s;
+        QTest::newRow("role unknown to the service") << anon << superuser << 401 << u"PGRST301"_s;
+        QTest::newRow("forged payload") << anon << forgedPayload << 401 << u"PGRST301"_s;
+        QTest::newRow("unsigned token") << anon << unsigned_ << 401 << u"PGRST301"_s;
+        QTest::newRow("altered signature") << anon << alteredSignature << 401 << u"PGRST301"_s;
+        QTest::newRow("not a token") << anon << u"garbage"_s << 401 << u"PGRST301"_s;
+    }
+
+    void keysAndTokens()
+    {
+        QFETCH(QString, apiKey);
+        QFETCH(QString, bearer);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        m_client->setApiKey(apiKey);
+        m_client->setBearer(bearer);
+        const BackendReply reply = m_client->get(u"/rest/v1/test_canary?select=id"_s);
+        QCOMPARE(reply.status, status);
+        if (status == 401)
+            QCOMPARE(reply.json()[u"code"_s].toString(), code);
+        else
+            QCOMPARE(reply.json().toArray().size(), 3);
+    }
+
+    void authorizationMustBeBearer()
+    {
+        const BackendReply reply
+            = m_client->get(u"/rest/v1/test_canary"_s, {{"Authorization", "Basic dXNlcjpwYXNz"}});
+        QCOMPARE(reply.status, 401);
+    }
+
+    void requestRunsAsItsRoleWithItsClaims_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("anonymous") << m_backend->anonKey() << u"anon"_s << QString();
+        QTest::newRow("signed in")
+            << m_backend->mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}})
+            << u"authenticated"_s << u"111"_s;
+        QTest::newRow("service") << m_backend->mintToken(u"service_role"_s) << u"service_role"_s
+                                 << QString();
+    }
+
+    void requestRunsAsItsRoleWithItsClaims()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, role);
+        QFETCH(QString, phone);
+        m_client->setBearer(token);
+        const BackendReply reply = call(u"test_whoami"_s, {});
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json()[u"role"_s].toString(), role);
+        QCOMPARE(reply.json()[u"claims"_s][u"role"_s].toString(), role);
+        QCOMPARE(reply.json()[u"claims"_s][u"phone"_s].toString(), phone);
+    }
+
+    void rowPoliciesDecideOnTheClaims_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QStringList>("bodies");
+        QTest::newRow("owner 111")
+            << m_backend->mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}})
+            << QStringList{u"a"_s};
+        QTest::newRow("owner 222")
+            << m_backend->mintToken(u"authenticated"_s, {{u"phone"_s, u"222"_s}})
+            << QStringList{u"b"_s};
+        QTest::newRow("anonymous, no policy") << m_backend->anonKey() << QStringList{};
+        QTest::newRow("service role passes policies")
+            << m_backend->mintToken(u"service_role"_s) << QStringList{u"a"_s, u"b"_s};
+    }
+
+    void rowPoliciesDecideOnTheClaims()
+    {
+        QFETCH(QString, token);
+        QFETCH(QStringList, bodies);
+        m_client->setBearer(token);
+        const BackendReply reply = m_client->get(u"/rest/v1/test_notes?select=body&order=body"_s);
+        QCOMPARE(reply.status, 200);
+        QStringList read;
+        for (const QJsonValue &row : reply.json().toArray())
+            read.append(row[u"body"_s].toString());
+        QCOMPARE(read, bodies);
+    }
+
+    void passwordIsHashedAndHidden()
+    {
+        const QString hash = storedHash();
+        QVERIFY2(hash.startsWith(u"$2"_s) && hash.size() == 60, qPrintable(hash));
+
+        const BackendReply everything = m_client->get(u"/rest/v1/users?select=*"_s);
+        QCOMPARE(everything.status, 200);
+        QVERIFY(!everything.json().toArray().isEmpty());
+        for (const QJsonValue &row : everything.json().toArray())
+            QVERIFY(!row.toObject().contains(u"password"_s));
+
+        QCOMPARE(m_client->get(u"/rest/v1/users?select=password"_s).status, 401);
+        QCOMPARE(m_client->get(u"/rest/v1/users?select=phone&password=eq.4719"_s).status, 401);
+        m_client->setBearer(m_backend->mintToken(u"service_role"_s));
+        QCOMPARE(m_client->get(u"/rest/v1/users?select=password"_s).status, 403);
+        m_client->setBearer(m_backend->anonKey());
+
+        const QString byPhone = u"/rest/v1/users?phone=eq."_s + userPhone;
+        QCOMPARE(m_client->send("PATCH", byPhone, "{\"password\":\"0000\"}").status, 401);
+        QCOMPARE(m_client
+                     ->post(u"/rest/v1/users"_s,
+                            json({{u"phone"_s, userPhone},
+                                  {u"company_id"_s, u"acme"_s},
+                                  {u"password"_s, u"0000"_s}}),
+                            {{"Prefer", "resolution=merge-duplicates"}})
+                     .status,
+                 401);
+        QCOMPARE(storedHash(), hash);
+    }
+
+    void insertOnlyTablesStayUnreadable()
+    {
+        const QByteArray entry
+            = json({{u"action"_s, u"opened"_s}, {u"target_table"_s, u"vehicle_maintenance"_s}});
+        const qint64 before = scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong();
+        QCOMPARE(m_client->get(u"/rest/v1/audit_log"_s).status, 401);
+        QCOMPARE(
+            m_client->post(u"/rest/v1/audit_log"_s, entry, {{"Prefer", "return=representation"}})
+                .status,
+            401);
+        QCOMPARE(scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong(), before);
+        QCOMPARE(m_client->post(u"/rest/v1/audit_log"_s, entry).status, 201);
+        QCOMPARE(scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong(), before + 1);
+    }
+
+    void verifyLogin_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("credential");
+        QTest::addColumn<bool>("matches");
+        const QString phone = userPhone;
+        QTest::newRow("match") << phone << u"acme"_s << u"4719"_s << true;
+        QTest::newRow("phone and company as typed")
+            << u"+31 600-000 001"_s << u" ACME "_s << u"4719"_s << true;
+        QTest::newRow("wrong credential") << phone << u"acme"_s << u"4718"_s << false;
+        QTest::newRow("empty credential") << phone << u"acme"_s << QString() << false;
+        QTest::newRow("other company") << phone << u"beta"_s << u"4719"_s << false;
+        QTest::newRow("unknown phone") << u"31699999999"_s << u"acme"_s << u"4719"_s << false;
+        QTest::newRow("the stored hash is no credential")
+            << phone << u"acme"_s << u"$2a$08$abc"_s << false;
+    }
+
+    void verifyLogin()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, company);
+        QFETCH(QString, credential);
+        QFETCH(bool, matches);
+        const QJsonObject arguments{
+            {u"p_phone"_s, phone}, {u"p_company_id"_s, company}, {u"p_credential"_s, credential}};
+        const BackendReply reply = call(u"app_verify_login"_s, json(arguments));
+        QCOMPARE(reply.status, 200);
+        if (!matches) {
+            QCOMPARE(reply.body.trimmed(), QByteArray("null"));
+            return;
+        }
+        const QJsonObject user = reply.json().toObject();
+        QCOMPARE(user.value(u"phone"_s).toString(), userPhone);
+        QCOMPARE(user.value(u"company_id"_s).toString(), u"acme"_s);
+        QCOMPARE(user.value(u"role"_s).toString(), u"driver,planner"_s);
+        QVERIFY(user.contains(u"display_name"_s) && user.contains(u"linked_groups"_s));
+        QVERIFY(!user.contains(u"password"_s));
+    }
+
+    void setPassword()
+    {
+        const auto change = [this](const QString &current, const QString &next) {
+            const QJsonObject arguments{{u"p_phone"_s, userPhone},
+                                        {u"p_company_id"_s, u"acme"_s},
+                                        {u"p_current"_s, current},
+                                        {u"p_new_password"_s, next}};
+            return call(u"app_set_password"_s, json(arguments));
+        };
+        const QString before = storedHash();
+        const BackendReply refused = change(u"wrong"_s, u"5821"_s);
+        QCOMPARE(refused.status, 200);
+        QCOMPARE(refused.body.trimmed(), QByteArray("false"));
+        QCOMPARE(storedHash(), before);
+
+        const BackendReply tooShort = change(u"4719"_s, u" 58 "_s);
+        QCOMPARE(tooShort.status, 400);
+        QCOMPARE(storedHash(), before);
+
+        const BackendReply accepted = change(u"4719"_s, u"5821"_s);
+        QCOMPARE(accepted.status, 200);
+        QCOMPARE(accepted.body.trimmed(), QByteArray("true"));
+        const QString after = storedHash();
+        QVERIFY(after != before && after.startsWith(u"$2"_s));
+        const auto login = [this](const QString &credential) {
+            return call(u"app_verify_login"_s,
+                        json({{u"p_phone"_s, userPhone},
+                              {u"p_company_id"_s, u"acme"_s},
+                              {u"p_credential"_s, credential}}))
+                .json()
+                .isObject();
+        };
+        QVERIFY(login(u"5821"_s));
+        QVERIFY(!login(u"4719"_s));
+
+        // The two-argument form, which needs no proof of identity, does not exist.
+        const BackendReply withoutProof
+            = call(u"app_set_password"_s,
+                   json({{u"p_phone"_s, userPhone}, {u"p_new_password"_s, u"9999"_s}}));
+        QCOMPARE(withoutProof.status, 404);
+        QCOMPARE(withoutProof.json()[u"code"_s].toString(), u"PGRST202"_s);
+        QVERIFY(withoutProof.json()[u"message"_s].toString().startsWith(
+            u"Could not find the function"_s));
+        QCOMPARE(storedHash(), after);
+    }
+
+    void missingProcedure()
+    {
+        const BackendReply reply = call(u"no_such_procedure"_s, "{\"p_x\":1}");
+        QCOMPARE(reply.status, 404);
+        QCOMPARE(reply.json()[u"code"_s].toString(), u"PGRST202"_s);
+        QVERIFY(reply.json()[u"message"_s].toString().startsWith(u"Could not find the function"_s));
+    }
+
+    void purgeKeepsAtLeastADay()
+    {
+        QSqlQuery query(m_backend->database().connection());
+        QVERIFY(query.exec(u"INSERT INTO public.logs (company_id, event_type, created_at) VALUES "
+                           u"('purge', 'OLD', now() - interval '30 hours'), "
+                           u"('purge', 'RECENT', now() - interval '20 hours'), "
+                           u"('purge', 'CMR_DOCUMENT', now() - interval '30 hours')"_s));
+        QVERIFY(
+            query.exec(u"INSERT INTO public.planned_stops (company_id, status, created_at) VALUES "
+                       u"('purge', 'done', now() - interval '30 hours'), "
+                       u"('purge', 'pending', now() - interval '30 hours')"_s));
+        QVERIFY(query.exec(u"INSERT INTO public.live_status (driver_phone, received_at) VALUES "
+                           u"('purge-old', now() - interval '30 hours'), ('purge-new', now())"_s));
+        QVERIFY(query.exec(u"INSERT INTO public.terminals (gate_id, created_at) VALUES "
+                           u"('purge_entry', now() - interval '90 days')"_s));
+
+        const BackendReply reply = call(u"app_purge_operational_older_than"_s, "{\"p_hours\":1}");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json()[u"hours"_s].toInt(), 24);
+        QCOMPARE(reply.json()[u"logs"_s].toInt(), 1);
+
+        QCOMPARE(scalar(u"SELECT string_agg(event_type, ',' ORDER BY event_type) FROM public.logs "
+                        "WHERE company_id = 'purge'"_s)
+                     .toString(),
+                 u"CMR_DOCUMENT,RECENT"_s);
+        QCOMPARE(scalar(u"SELECT string_agg(status, ',') FROM public.planned_stops "
+                        "WHERE company_id = 'purge'"_s)
+                     .toString(),
+                 u"pending"_s);
+        QCOMPARE(scalar(u"SELECT string_agg(driver_phone, ',') FROM public.live_status "
+                        "WHERE driver_phone LIKE 'purge%'"_s)
+                     .toString(),
+                 u"purge-new"_s);
+        QCOMPARE(scalar(u"SELECT count(*) FROM public.terminals WHERE gate_id = 'purge_entry'"_s)
+                     .toInt(),
+                 1);
+    }
+
+    void storageRoundTrip()
+    {
+        const QString object = u"report-photos/acme/111/1700000000000_IMG.PNG"_s;
+        const QByteArray photo = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, '\x7f');
+        const BackendClient::Headers png{{"Content-Type", "image/png"}, {"x-upsert", "true"}};
+        const BackendReply stored = m_client->post(u"/storage/v1/object/"_s + object, photo, png);
+        QCOMPARE(stored.status, 200);
+        QCOMPARE(stored.json()[u"Key"_s].toString(), object);
+
+        BackendClient anonymous(m_backend->rootUrl(), QString());
+        anonymous.setBearer({});
+        const BackendReply read = anonymous.get(u"/storage/v1/object/public/"_s + object);
+        QCOMPARE(read.status, 200);
+        QCOMPARE(read.body, photo);
+        QCOMPARE(read.headers.value("content-type"), QByteArray("image/png"));
+
+        const BackendReply duplicate = m_client->post(u"/storage/v1/object/"_s + object, "x",
+                                                      {{"Content-Type", "image/png"}});
+        QCOMPARE(duplicate.status, 409);
+        QCOMPARE(m_client->post(u"/storage/v1/object/"_s + object, "new", png).status, 200);
+        QCOMPARE(anonymous.get(u"/storage/v1/object/public/"_s + object).body, QByteArray("new"));
+
+        QCOMPARE(anonymous.post(u"/storage/v1/object/"_s + object, "x", png).status, 401);
+        QCOMPARE(anonymous.get(u"/storage/v1/object/public/report-photos/acme/none.jpg"_s).status,
+                 404);
+        QCOMPARE(m_client->post(u"/storage/v1/object/other-bucket/a.jpg"_s, "x", png).status, 404);
+    }
+
+    void storagePathsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        const QByteArray upload = "/storage/v1/object/report-photos/";
+        const QByteArray read = "/storage/v1/object/public/report-photos/";
+        QTest::newRow("parent") << QByteArray("POST") << upload + "../secret.txt" << 400;
+        QTest::newRow("parent, encoded")
+            << QByteArray("POST") << upload + "%2e%2e/secret.txt" << 400;
+        QTest::newRow("encoded slashes")
+            << QByteArray("POST") << upload + "a%2F..%2F..%2Fsecret.txt" << 400;
+        QTest::newRow("absolute") << QByteArray("POST") << upload + "/secret.txt" << 400;
+        QTest::newRow("NUL") << QByteArray("POST") << upload + "a%00b.jpg" << 400;
+        QTest::newRow("backslashes") << QByteArray("POST") << upload + "a%5C..%5Csecret.txt" << 400;
+        QTest::newRow("dot") << QByteArray("POST") << upload + "." << 400;
+        QTest::newRow("no object")
+            << QByteArray("POST") << QByteArray("/storage/v1/object/report-photos") << 400;
+        QTest::newRow("read parent") << QByteArray("GET") << read + "../../secret.txt" << 400;
+        QTest::newRow("read encoded parent")
+            << QByteArray("GET") << read + "..%2F..%2Fsecret.txt" << 400;
+    }
+
+    void storagePathsAreRefused()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        const QString secret = m_backend->storageFolder() + u"/secret.txt"_s;
+        {
+            QFile file(secret);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+        const RawReply reply
+            = sendRaw(m_backend->rootUrl(), rawRequest(method, path, m_backend->anonKey(), "evil"));
+        QCOMPARE(reply.status, status);
+        QFile file(secret);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep"));
+        // Nothing but the bucket's own objects and the sentinel exists in the storage folder.
+        QDirIterator files(m_backend->storageFolder(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString found = files.next();
+            QVERIFY2(
+                found == secret
+                    || found.startsWith(m_backend->storageFolder() + u"/report-photos/acme/"_s),
+                qPrintable(found));
+        }
+    }
+
+    void bodiesBeyondTheLimitAreRefused()
+    {
+        const QByteArray large = json({{u"event_type"_s, QString(bodyLimit + 10, u'x')}});
+        const qint64 before = scalar(u"SELECT count(*) FROM public.logs"_s).toLongLong();
+        QCOMPARE(m_client->post(u"/rest/v1/logs"_s, large).status, 413);
+        QCOMPARE(m_client
+                     ->post(u"/storage/v1/object/report-photos/acme/big.jpg"_s, large,
+                            {{"x-upsert", "true"}})
+                     .status,
+                 413);
+
+        // A body far beyond the limit is cut off while it arrives, not buffered whole.
+        const RawReply streamed
+            = sendRaw(m_backend->rootUrl(),
+                      rawRequest("POST", "/rest/v1/logs", m_backend->anonKey(),
+                                 QByteArray(2 * 1024 * 1024, 'x'), 512LL * 1024 * 1024));
+        QCOMPARE(streamed.status, 413);
+
+        QCOMPARE(scalar(u"SELECT count(*) FROM public.logs"_s).toLongLong(), before);
+        QCOMPARE(m_client->get(u"/rest/v1/test_canary?select=id"_s).status, 200);
+    }
+
+    void injectionAttemptsChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+
+        const QByteArray get = "GET";
+        const QByteArray post = "POST";
+        // Values are bound: quotes and statements in them are only text that matches nothing.
+        QTest::newRow("quote in a value")
+            << get << u"/rest/v1/users?select=phone&phone=eq.1' OR '1'='1"_s << QByteArray() << 200;
+        QTest::newRow("statement in a value")
+            << get << u"/rest/v1/users?select=phone&phone=eq.1;DELETE FROM logs"_s << QByteArray()
+            << 200;
+        QTest::newRow("statement in an in list")
+            << get
+            << u"/rest/v1/users?select=phone&phone=in.(1,\"2'); DROP TABLE test_canary; --\")"_s
+            << QByteArray() << 200;
+        // Names and syntax are checked: anything else is refused.
+        QTest::newRow("column name")
+            << get << u"/rest/v1/users?phone) OR (1=1=eq.1"_s << QByteArray() << 400;
+        QTest::newRow("quoted column name")
+            << get << u"/rest/v1/users?\"phone\"=eq.1"_s << QByteArray() << 400;
+        QTest::newRow("select with a comment")
+            << get << u"/rest/v1/users?select=phone,password)--"_s << QByteArray() << 400;
+        QTest::newRow("select with a subquery")
+            << get << u"/rest/v1/users?select=*,(select password from users)"_s << QByteArray()
+            << 400;
+        QTest::newRow("select with a statement")
+            << get << u"/rest/v1/users?select=phone;drop table test_canary"_s << QByteArray()
+            << 400;
+        QTest::newRow("order with a statement")
+            << get << u"/rest/v1/users?order=phone;drop table test_canary"_s << QByteArray() << 400;
+        QTest::newRow("order with a subquery")
+            << get << u"/rest/v1/users?order=phone.desc,(select 1)"_s << QByteArray() << 400;
+        QTest::newRow("order with a comment")
+            << get << u"/rest/v1/users?order=phone.asc--"_s << QByteArray() << 400;
+        QTest::newRow("in list breaking out")
+            << get << u"/rest/v1/users?phone=in.(1)) OR ((1=1"_s << QByteArray() << 400;
+        QTest::newRow("logic tree breaking out")
+            << get << u"/rest/v1/users?or=(phone.eq.1)) OR ((1.eq.1)"_s << QByteArray() << 400;
+        QTest::newRow("limit with a statement")
+            << get << u"/rest/v1/users?limit=1;drop table test_canary"_s << QByteArray() << 400;
+        QTest::newRow("table with a statement")
+            << get << u"/rest/v1/users;drop table test_canary"_s << QByteArray() << 404;
+        QTest::newRow("system catalogue")
+            << get << u"/rest/v1/pg_catalog.pg_authid"_s << QByteArray() << 404;
+        QTest::newRow("quoted table name")
+            << get << u"/rest/v1/test_canary%22%3B%20drop%20table%20logs%3B--"_s << QByteArray()
+            << 404;
+        QTest::newRow("procedure outside the exposed ones")
+            << post << u"/rest/v1/rpc/pg_sleep"_s << QByteArray("{\"seconds\":1}") << 404;
+        QTest::newRow("argument value")
+            << post << u"/rest/v1/rpc/app_purge_operational_older_than"_s
+            << QByteArray("{\"p_hours\":\"1); drop table test_canary; --\"}") << 400;
+        QTest::newRow("argument name")
+            << post << u"/rest/v1/rpc/app_purge_operational_older_than"_s
+            << QByteArray("{\"p_hours\\\" integer); drop table test_canary; --\":1}") << 404;
+        QTest::newRow("body column")
+            << post << u"/rest/v1/logs"_s
+            << QByteArray("{\"event_type\\\" text); drop table test_canary; --\":\"x\"}") << 400;
+        QTest::newRow("on_conflict")
+            << post << u"/rest/v1/logs?on_conflict=id) do nothing; drop table test_canary; --"_s
+            << QByteArray("{\"event_type\":\"x\"}") << 400;
+        QTest::newRow("select of a write")
+            << post << u"/rest/v1/logs?select=id,(select password from users)"_s
+            << QByteArray("{\"event_type\":\"x\"}") << 400;
+        // Privileges hold whatever the filter: the anonymous role deletes no events.
+        QTest::newRow("delete without the privilege")
+            << QByteArray("DELETE") << u"/rest/v1/logs?id=gt.0"_s << QByteArray() << 401;
+        QTest::newRow("delete the canary")
+            << QByteArray("DELETE") << u"/rest/v1/test_canary?id=gt.0"_s << QByteArray() << 401;
+    }
+
+    void injectionAttemptsChangeNothing()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        const QString before = snapshot();
+        QVERIFY(!before.isEmpty());
+        const BackendReply reply
+            = m_client->send(method, path, body, {{"Prefer", "resolution=merge-duplicates"}});
+        QCOMPARE(reply.status, status);
+        if (status == 200)
+            QCOMPARE(reply.json().toArray().size(), 0);
+        // Error answers carry the error, never the statement.
+        for (const char *statementText : {"qpsqlpstmt", "SELECT", "json_populate", "_trabbet"})
+            QVERIFY2(!reply.body.contains(statementText), reply.body.constData());
+        QCOMPARE(snapshot(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerAccess)
+#include "tst_server_access.moc"

@@ -1,0 +1,193 @@
+#include "local_backend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Ten years: the anonymous key outlives any test run, as the hosted service's does.
+constexpr qint64 anonKeyLifetime = 10LL * 366 * 24 * 3600;
+constexpr int startTimeoutMs = 15000;
+
+bool writePrivateFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        && file.write(content) == content.size();
+}
+
+QByteArray randomSecret()
+{
+    QByteArray bytes(48, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()),
+                                          bytes.size() / sizeof(quint32));
+    return bytes.toBase64();
+}
+
+} // namespace
+
+std::unique_ptr<LocalBackend> LocalBackend::create(const QString &tag, QString *why)
+{
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return nullptr;
+    };
+    std::unique_ptr<LocalBackend> backend(new LocalBackend);
+    backend->m_serverBinary = qEnvironmentVariable("TRABBET_SERVER_BIN");
+    const QString sourceDir = qEnvironmentVariable("TRABBET_SOURCE_DIR");
+    if (backend->m_serverBinary.isEmpty() || !QFile::exists(backend->m_serverBinary))
+        return refuse(u"no trabbet-server binary (TRABBET_SERVER_BIN)"_s);
+    if (!backend->m_folder.isValid())
+        return refuse(u"no temporary folder"_s);
+    backend->m_database = TestDatabase::create(tag, why);
+    if (!backend->m_database)
+        return nullptr;
+    QString error;
+    if (!backend->m_database->runSqlFile(sourceDir + u"/server/schema.sql"_s, &error))
+        return refuse(u"server/schema.sql failed: "_s + error);
+    if (!writePrivateFile(backend->m_folder.filePath(u"jwt_secret"_s), randomSecret()))
+        return refuse(u"cannot write the token secret"_s);
+    backend->m_anonKey = backend->mintToken(u"anon"_s, {}, anonKeyLifetime);
+    if (backend->m_anonKey.isEmpty()
+        || !writePrivateFile(backend->m_folder.filePath(u"anon_key"_s),
+                             backend->m_anonKey.toUtf8()))
+        return refuse(u"cannot mint the anonymous key"_s);
+    return backend;
+}
+
+LocalBackend::~LocalBackend()
+{
+    stop();
+}
+
+QString LocalBackend::storageFolder() const
+{
+    return m_folder.filePath(u"storage"_s);
+}
+
+QString LocalBackend::runServerCommand(const QStringList &arguments) const
+{
+    QProcess process;
+    process.start(m_serverBinary, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString LocalBackend::mintToken(const QString &role, const QJsonObject &claims,
+                                qint64 lifetimeSeconds) const
+{
+    return runServerCommand(
+        {u"token"_s, u"--jwt-secret-file"_s, m_folder.filePath(u"jwt_secret"_s), u"--role"_s, role,
+         u"--claims"_s, QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact)),
+         u"--expires-in"_s, QString::number(lifetimeSeconds)});
+}
+
+bool LocalBackend::start(const QStringList &extraArguments, QString *why)
+{
+    stop();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(
+        m_serverBinary,
+        QStringList{u"serve"_s, u"--port"_s, u"0"_s, u"--db-host"_s, m_database->host(),
+                    u"--db-port"_s, QString::number(m_database->port()), u"--db-user"_s,
+                    m_database->user(), u"--db-name"_s, m_database->name(), u"--jwt-secret-file"_s,
+                    m_folder.filePath(u"jwt_secret"_s), u"--anon-key-file"_s,
+                    m_folder.filePath(u"anon_key"_s), u"--storage-dir"_s, storageFolder()}
+            + extraArguments);
+    // The server's first line names its root address.
+    static const QString marker = u"listening on "_s;
+    QByteArray output;
+    while (!output.contains('\n') && m_process->waitForReadyRead(startTimeoutMs))
+        output += m_process->readAllStandardOutput();
+    const QString line = QString::fromUtf8(output).section(u'\n', 0, 0);
+    if (!line.contains(marker)) {
+        if (why)
+            *why = u"trabbet-server did not start"_s;
+        stop();
+        return false;
+    }
+    m_root = QUrl(line.section(marker, 1).trimmed());
+    return true;
+}
+
+void LocalBackend::stop()
+{
+    if (!m_process)
+        return;
+    m_process->terminate();
+    if (!m_process->waitForFinished(5000))
+        m_process->kill();
+    m_process->waitForFinished(5000);
+    m_process.reset();
+}
+
+QJsonValue BackendReply::json() const
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isArray())
+        return document.array();
+    if (document.isObject())
+        return document.object();
+    // Scalars (a procedure's true or null) are not documents of their own in QJsonDocument.
+    return QJsonDocument::fromJson("[" + body + "]").array().at(0);
+}
+
+BackendClient::BackendClient(QUrl root, QString apiKey)
+    : m_manager(std::make_unique<QNetworkAccessManager>())
+    , m_root(std::move(root))
+    , m_apiKey(apiKey)
+    , m_bearer(std::move(apiKey))
+{
+}
+
+BackendClient::~BackendClient() = default;
+
+BackendReply BackendClient::send(const QByteArray &method, const QString &pathAndQuery,
+                                 const QByteArray &body, const Headers &headers) const
+{
+    QNetworkRequest request(QUrl(m_root.toString() + pathAndQuery));
+    request.setTransferTimeout(15000);
+    if (!m_apiKey.isEmpty())
+        request.setRawHeader("apikey", m_apiKey.toUtf8());
+    if (!m_bearer.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + m_bearer.toUtf8());
+    if (!body.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    QNetworkReply *reply = m_manager->sendCustomRequest(request, method, body);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(20000);
+    BackendReply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        result.headers.insert(name.toLower(), value);
+    reply->deleteLater();
+    return result;
+}
+
+BackendReply BackendClient::get(const QString &pathAndQuery, const Headers &headers) const
+{
+    return send("GET", pathAndQuery, {}, headers);
+}
+
+BackendReply BackendClient::post(const QString &pathAndQuery, const QByteArray &body,
+                                 const Headers &headers) const
+{
+    return send("POST", pathAndQuery, body, headers);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "test_database.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+// The local backend for integration tests: a throwaway database holding server/schema.sql and
+// a trabbet-server over it on a free loopback port, with a token secret and an anonymous key
+// made for this run only. Needs the CTest cluster (TRABBET_TEST_PG_DIR), TRABBET_SERVER_BIN
+// and TRABBET_SOURCE_DIR.
+class LocalBackend
+{
+public:
+    // Null, with the reason in *why, when the cluster, the server or the schema is missing.
+    static std::unique_ptr<LocalBackend> create(const QString &tag, QString *why = nullptr);
+    ~LocalBackend();
+
+    // Starts the server; SQL a test needs before (its own tables, functions, rows) goes through
+    // database() first, since the server reads the catalogue when it starts.
+    bool start(const QStringList &extraArguments = {}, QString *why = nullptr);
+    void stop();
+
+    // "http://127.0.0.1:<port>", the address the program takes as its backend root.
+    [[nodiscard]] QUrl rootUrl() const { return m_root; }
+    [[nodiscard]] QString anonKey() const { return m_anonKey; }
+    // A token signed with this server's secret; a negative lifetime gives an expired one.
+    [[nodiscard]] QString mintToken(const QString &role, const QJsonObject &claims = {},
+                                    qint64 lifetimeSeconds = 3600) const;
+    [[nodiscard]] TestDatabase &database() const { return *m_database; }
+    [[nodiscard]] QString storageFolder() const;
+
+private:
+    LocalBackend() = default;
+    [[nodiscard]] QString runServerCommand(const QStringList &arguments) const;
+
+    QString m_serverBinary;
+    std::unique_ptr<TestDatabase> m_database;
+    QTemporaryDir m_folder;
+    QString m_anonKey;
+    QUrl m_root;
+    std::unique_ptr<QProcess> m_process;
+};
+
+struct BackendReply
+{
+    int status = 0;
+    QByteArray body;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+
+    [[nodiscard]] QJsonValue json() const;
+};
+
+// Sends requests to the local backend the way the program does (QNetworkAccessManager), with
+// the apikey and bearer headers set unless a test clears or replaces them.
+class BackendClient
+{
+public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    BackendClient(QUrl root, QString apiKey);
+    ~BackendClient();
+
+    void setApiKey(const QString &apiKey) { m_apiKey = apiKey; }
+    // Empty: no Authorization header.
+    void setBearer(const QString &token) { m_bearer = token; }
+
+    // pathAndQuery is appended to the root as it stands ("/rest/v1/logs?select=id").
+    BackendReply send(const QByteArray &method, const QString &pathAndQuery,
+                      const QByteArray &body = {}, const Headers &headers = {}) const;
+    BackendReply get(const QString &pathAndQuery, const Headers &headers = {}) const;
+    BackendReply post(const QString &pathAndQuery, const QByteArray &body,
+                      const Headers &headers = {}) const;
+
+private:
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    QUrl m_root;
+    QString m_apiKey;
+    QString m_bearer;
+};
