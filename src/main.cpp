@@ -1,3 +1,4 @@
+#include "core/platform/app_context.h"
 #include "core/platform/build_settings.h"
 #include "core/platform/logging.h"
 #include "core/platform/sqlite_preference_store.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
 
     QStringList problems = BuildSettings::current().problems();
     SqlitePreferenceStore preferences(SqlitePreferenceStore::defaultFilePath());
+    AppContext::setPreferences(&preferences);
     if (!preferences.openProblem().isEmpty())
         problems << preferences.openProblem();
     for (const QString &problem : std::as_const(problems))

@@ -1,5 +1,6 @@
 #include "supabase_sender.h"
 
+#include "core/platform/clock.h"
 #include "core/platform/http.h"
 #include "supabase_logging.h"
 
@@ -113,19 +114,31 @@ QCoro::Task<QList<QJsonObject>> SupabaseSender::_get(QString table, QString quer
     co_return rows;
 }
 
+QDateTime SupabaseSender::now() const
+{
+    return (m_options.clock ? *m_options.clock : Clock::system()).now();
+}
+
 QCoro::Task<bool> SupabaseSender::_postTable(QString table, QJsonObject row, bool upsert)
+{
+    const WriteResult result = co_await _postTableResult(table, row, upsert);
+    co_return result.stored;
+}
+
+QCoro::Task<WriteResult> SupabaseSender::_postTableResult(QString table, QJsonObject row,
+                                                          bool upsert)
 {
     const Http::Response response = co_await _send("POST", _rest() + u'/' + table, toBody(row),
                                                    _headers(upsert), m_options.requestTimeout);
     if (noAnswer(response)) {
         qCDebug(lcSupabase).noquote() << errorLine(u"POST"_s, table, response.errorText);
-        co_return false;
+        co_return WriteResult{};
     }
     if (!response.isSuccess()) {
         qCDebug(lcSupabase).noquote() << statusLine(u"POST"_s, table, response);
-        co_return false;
+        co_return WriteResult{false, response.status};
     }
-    co_return true;
+    co_return WriteResult{true, response.status};
 }
 
 QCoro::Task<bool> SupabaseSender::_patch(QString table, QString filter, QJsonObject changes)
@@ -179,17 +192,16 @@ QCoro::Task<std::optional<QJsonObject>> SupabaseSender::_postReturning(QString t
     co_return array.isEmpty() ? QJsonObject() : array.first().toObject();
 }
 
-QCoro::Task<bool> SupabaseSender::_postTableWithOptional(QString table, QJsonObject row,
-                                                         QStringList optionalColumns, bool upsert)
+QCoro::Task<WriteResult> SupabaseSender::_postTableWithOptional(QString table, QJsonObject row,
+                                                                QStringList optionalColumns,
+                                                                bool upsert)
 {
-    const bool stored = co_await _postTable(table, row, upsert);
-    if (stored)
-        co_return true;
-    if (!holdsAny(row, optionalColumns))
-        co_return false;
-    const bool storedWithout = co_await _postTable(table, withoutColumns(row, optionalColumns),
-                                                   upsert);
-    co_return storedWithout;
+    const WriteResult first = co_await _postTableResult(table, row, upsert);
+    if (first.stored || !holdsAny(row, optionalColumns))
+        co_return first;
+    const WriteResult second = co_await _postTableResult(
+        table, withoutColumns(row, optionalColumns), upsert);
+    co_return second;
 }
 
 QCoro::Task<bool> SupabaseSender::_patchWithOptional(QString table, QString filter,

@@ -185,8 +185,10 @@ private Q_SLOTS:
         m_server->enqueue(ScriptedReply::json(201, ""));
         const QJsonObject row{{u"driver_phone"_s, u"316"_s}, {u"last_action"_s, u"x"_s},
                               {u"address_gps"_s, u"y"_s}};
-        QVERIFY(QCoro::waitFor(m_sender->_postTableWithOptional(
-            u"live_status"_s, row, {u"last_action"_s, u"address_gps"_s}, true)));
+        const WriteResult result = QCoro::waitFor(m_sender->_postTableWithOptional(
+            u"live_status"_s, row, {u"last_action"_s, u"address_gps"_s}, true));
+        QVERIFY(result.stored);
+        QCOMPARE(result.status, 201);
         QCOMPARE(m_server->requests().size(), 2);
         QCOMPARE(bodyOf(m_server->requests()[0]), row);
         QCOMPARE(bodyOf(m_server->requests()[1]), QJsonObject({{u"driver_phone"_s, u"316"_s}}));

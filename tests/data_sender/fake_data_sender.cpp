@@ -1,0 +1,92 @@
+#include "fake_data_sender.h"
+
+#include "core/platform/clock.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<WriteResult> FakeDataSender::answer(QString operation, QJsonObject arguments)
+{
+    m_calls.append({operation, arguments});
+    if (m_delayClock && m_delay.count() > 0)
+        co_await m_delayClock->sleep(m_delay);
+    WriteResult result{true, 201};
+    if (!m_results.empty()) {
+        result = m_results.front();
+        m_results.pop_front();
+    }
+    co_return result;
+}
+
+QCoro::Task<WriteResult> FakeDataSender::logTerminalEvent(TerminalEvent event)
+{
+    const QJsonObject arguments{{u"driverId"_s, event.driverId},
+                                {u"eventType"_s, event.eventType},
+                                {u"terminalName"_s, event.terminalName},
+                                {u"addressGps"_s, event.addressGps},
+                                {u"clientEventId"_s, event.clientEventId}};
+    const QString operation = u"logTerminalEvent"_s;
+    const QJsonObject &recorded = arguments;
+    const WriteResult result = co_await answer(operation, recorded);
+    co_return result;
+}
+
+QCoro::Task<WriteResult> FakeDataSender::submitTripReport(TripReport report, QString clientEventId)
+{
+    QJsonObject arguments = report.toJson();
+    arguments.insert(u"clientEventId"_s, clientEventId);
+    const QString operation = u"submitTripReport"_s;
+    const QJsonObject &recorded = arguments;
+    const WriteResult result = co_await answer(operation, recorded);
+    co_return result;
+}
+
+QCoro::Task<WriteResult> FakeDataSender::submitShiftReport(ShiftReport report,
+                                                           QString clientEventId)
+{
+    QJsonObject arguments = report.toJson();
+    arguments.insert(u"clientEventId"_s, clientEventId);
+    const QString operation = u"submitShiftReport"_s;
+    const QJsonObject &recorded = arguments;
+    const WriteResult result = co_await answer(operation, recorded);
+    co_return result;
+}
+
+QCoro::Task<WriteResult> FakeDataSender::pushLiveStatus(LiveDriverStatus status)
+{
+    const QString operation = u"pushLiveStatus"_s;
+    const QJsonObject recorded = status.toSheetRow();
+    const WriteResult result = co_await answer(operation, recorded);
+    co_return result;
+}
+
+QCoro::Task<bool> FakeDataSender::submitCmrDocument(CmrDocument document)
+{
+    const QString operation = u"submitCmrDocument"_s;
+    const QJsonObject recorded = document.toJson();
+    const WriteResult result = co_await answer(operation, recorded);
+    co_return result.stored;
+}
+
+QCoro::Task<QList<QJsonObject>> FakeDataSender::fetchTerminalEvents(QString)
+{
+    co_return {};
+}
+
+QCoro::Task<QStringList> FakeDataSender::fetchDriverVisitedTerminalNames(QString, QString,
+                                                                         int limit)
+{
+    QStringList names;
+    for (int i = 0; i < limit + 10; ++i)
+        names.append(u"Place %1"_s.arg(i));
+    co_return names;
+}
+
+QCoro::Task<QStringList> FakeDataSender::fetchSavedTerminalNames()
+{
+    co_return {};
+}
+
+QCoro::Task<QList<LiveDriverStatus>> FakeDataSender::fetchLiveStatuses(LiveStatusQuery)
+{
+    co_return {};
+}
