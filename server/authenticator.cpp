@@ -8,6 +8,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString anonRole = u"anon"_s;
+constexpr qsizetype maxKnownTokens = 256;
 
 bool isKnownRole(const QString &role)
 {
@@ -49,6 +50,9 @@ std::optional<Authenticator> Authenticator::create(JwtSigner signer, QByteArray 
 std::optional<Identity> Authenticator::identityOf(const QByteArray &token, qint64 nowSeconds,
                                                   ApiError *error) const
 {
+    const auto known = m_known.constFind(token);
+    if (known != m_known.cend() && (!known->expires || *known->expires > nowSeconds))
+        return known->identity;
     JwtSigner::Failure failure = JwtSigner::Failure::Malformed;
     const auto verified = m_signer.verify(token, nowSeconds, &failure);
     if (!verified) {
@@ -63,6 +67,11 @@ std::optional<Identity> Authenticator::identityOf(const QByteArray &token, qint6
         *error = unauthorized(u"PGRST301"_s, u"JWT names an unknown role"_s);
         return std::nullopt;
     }
+    if (m_known.size() >= maxKnownTokens)
+        m_known.clear();
+    const QJsonValue expires = verified->claims.value(u"exp"_s);
+    m_known.insert(
+        token, {identity, expires.isDouble() ? std::optional(expires.toDouble()) : std::nullopt});
     return identity;
 }
 

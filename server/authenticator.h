@@ -4,6 +4,7 @@
 #include "jwt_signer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -38,6 +39,15 @@ private:
     [[nodiscard]] std::optional<Identity> identityOf(const QByteArray &token, qint64 nowSeconds,
                                                      ApiError *error) const;
 
+    struct KnownToken
+    {
+        Identity identity;
+        std::optional<double> expires;
+    };
+
     JwtSigner m_signer;
     QByteArray m_anonKey;
+    // Tokens already verified: most requests carry one of a few tokens (the anonymous key
+    // above all), so their signature is checked once, their expiry every time.
+    mutable QHash<QByteArray, KnownToken> m_known;
 };

@@ -69,7 +69,9 @@ bool DatabaseSession::connect(QString *error)
     db.setPort(m_settings.port);
     db.setDatabaseName(m_settings.name);
     db.setUserName(m_settings.user);
-    if (db.open())
+    // The time limit is the same for every request, so it is set once for the connection.
+    if (db.open()
+        && QSqlQuery(db).exec(u"SET statement_timeout = "_s + literal(m_statementTimeout)))
         return true;
     if (error)
         *error = db.lastError().text();
@@ -145,9 +147,7 @@ std::optional<QVariantList> DatabaseSession::run(const Identity &identity,
         // The context is set transaction-locally, so it ends with this request's transaction.
         const QString request = u"SELECT set_config('role', "_s + literal(identity.role)
             + u", true), set_config('request.jwt.claims', "_s
-            + literal(QString::fromUtf8(identity.claimsJson))
-            + u", true), set_config('statement_timeout', "_s + literal(m_statementTimeout)
-            + u", true); EXECUTE "_s + *name
+            + literal(QString::fromUtf8(identity.claimsJson)) + u", true); EXECUTE "_s + *name
             + (parameters.isEmpty() ? QString() : u" ("_s + parameters.join(u", "_s) + u')');
         QSqlQuery query(database());
         if (query.exec(request) && query.nextResult() && query.next()) {

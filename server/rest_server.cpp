@@ -184,6 +184,8 @@ bool RestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
     responder.writeBody(response.body);
+    // Sent now rather than on the next turn of the event loop.
+    socket->flush();
     if (request.value("connection").trimmed().toLower() == "close")
         socket->disconnectFromHost();
     qCDebug(lcServer).noquote() << "[Server]" << methodName(request.method())

@@ -619,3 +619,40 @@ GRANT INSERT (phone, company_id, role, display_name, cargo_card_number, linked_g
 GRANT UPDATE (role, display_name, cargo_card_number, linked_groups)
     ON public.users TO anon, authenticated, service_role;
 GRANT DELETE ON public.users TO service_role;
+
+-- Planned stops: a driver's new route order is applied whole or not at all, so a failure
+-- never leaves the stops half renumbered. Position i of the list gets the order i; a blank
+-- id uses up its position. An id that is no stop refuses the whole order.
+CREATE OR REPLACE FUNCTION public.app_reorder_planned_stops(p_ids jsonb) RETURNS integer
+    LANGUAGE plpgsql AS $$
+DECLARE
+    v_listed   integer;
+    v_distinct integer;
+    v_updated  integer;
+BEGIN
+    IF jsonb_typeof(p_ids) IS DISTINCT FROM 'array' THEN
+        RAISE EXCEPTION 'p_ids must be a list of stop ids' USING ERRCODE = '22023';
+    END IF;
+    SELECT count(listed.id), count(DISTINCT listed.id) INTO v_listed, v_distinct
+        FROM (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint) AS id
+              FROM jsonb_array_elements_text(p_ids) AS item(value)) AS listed;
+    IF v_listed <> v_distinct THEN
+        RAISE EXCEPTION 'a stop is listed twice' USING ERRCODE = '22023';
+    END IF;
+    UPDATE public.planned_stops AS stop
+        SET sort_order = wanted.position
+        FROM (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint) AS id,
+                     CAST(item.ordinality - 1 AS integer) AS position
+              FROM jsonb_array_elements_text(p_ids) WITH ORDINALITY AS item(value, ordinality))
+             AS wanted
+        WHERE stop.id = wanted.id;
+    GET DIAGNOSTICS v_updated = ROW_COUNT;
+    IF v_updated <> v_listed THEN
+        RAISE EXCEPTION 'unknown planned stop in the order' USING ERRCODE = 'P0002';
+    END IF;
+    RETURN v_updated;
+END;
+$$;
+REVOKE ALL ON FUNCTION public.app_reorder_planned_stops(jsonb) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.app_reorder_planned_stops(jsonb)
+    TO anon, authenticated, service_role;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int warmup = 200;
 constexpr int iterations = 3000;
+constexpr int inFlight = 8;
 const QString driver = u"31611100006"_s;
 
 struct Measurement
@@ -75,6 +77,36 @@ bool sendAndWait(QNetworkAccessManager &manager, const QNetworkRequest &request,
     reply->readAll();
     delete reply;
     return ok;
+}
+
+// Keeps inFlight requests going at once until total have been answered, so the server rather
+// than one client's turn-around sets the pace; answers the requests per second.
+double concurrentPerSecond(const std::function<QNetworkReply *()> &send, int expectedStatus,
+                           int total, int inFlight)
+{
+    int started = 0;
+    int finished = 0;
+    bool allOk = true;
+    QEventLoop loop;
+    std::function<void()> startOne = [&] {
+        QNetworkReply *reply = send();
+        ++started;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
+            allOk &= reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
+                == expectedStatus;
+            reply->deleteLater();
+            if (++finished == total)
+                loop.quit();
+            else if (started < total)
+                startOne();
+        });
+    };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < inFlight; ++i)
+        startOne();
+    loop.exec();
+    return allOk ? total / (double(elapsed.nsecsElapsed()) / 1e9) : 0;
 }
 
 QString insertedRow(int i)
@@ -217,6 +249,13 @@ int main(int argc, char *argv[])
                 }),
     };
 
+    const double getConcurrent
+        = concurrentPerSecond([&] { return manager.get(filteredGet); }, 200, iterations, inFlight);
+    const double insertConcurrent
+        = concurrentPerSecond([&] { return manager.post(insert, insertedRow(++counter).toUtf8()); },
+                              201, iterations, inFlight);
+
+    out << "one request at a time:" << Qt::endl;
     out << Qt::left << qSetFieldWidth(24) << "statement" << qSetFieldWidth(12) << "req/s"
         << "median µs"
         << "p95 µs" << qSetFieldWidth(0) << Qt::endl;
@@ -225,8 +264,14 @@ int main(int argc, char *argv[])
             << QString::number(m.perSecond, 'f', 0) << QString::number(m.medianMicros, 'f', 0)
             << QString::number(m.p95Micros, 'f', 0) << qSetFieldWidth(0) << Qt::endl;
     }
+    out << "server with " << inFlight << " requests in flight: GET "
+        << QString::number(getConcurrent, 'f', 0) << " req/s, insert "
+        << QString::number(insertConcurrent, 'f', 0) << " req/s" << Qt::endl;
     out << "server / driver throughput: GET "
+        << QString::number(getConcurrent / results[1].perSecond, 'f', 2) << ", insert "
+        << QString::number(insertConcurrent / results[3].perSecond, 'f', 2)
+        << " (one at a time: GET "
         << QString::number(results[0].perSecond / results[1].perSecond, 'f', 2) << ", insert "
-        << QString::number(results[2].perSecond / results[3].perSecond, 'f', 2) << Qt::endl;
+        << QString::number(results[2].perSecond / results[3].perSecond, 'f', 2) << ")" << Qt::endl;
     return 0;
 }

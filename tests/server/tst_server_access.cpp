@@ -231,6 +231,16 @@ private slots:
             QCOMPARE(reply.json().toArray().size(), 3);
     }
 
+    void aTokenStopsWorkingWhenItExpires()
+    {
+        m_client->setBearer(m_backend->mintToken(u"authenticated"_s, {}, 1));
+        QCOMPARE(m_client->get(u"/rest/v1/test_canary?select=id"_s).status, 200);
+        QTest::qWait(2100);
+        const BackendReply expired = m_client->get(u"/rest/v1/test_canary?select=id"_s);
+        QCOMPARE(expired.status, 401);
+        QCOMPARE(expired.json()[u"code"_s].toString(), u"PGRST303"_s);
+    }
+
     void authorizationMustBeBearer()
     {
         const BackendReply reply
