@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -185,10 +186,9 @@ bool GateLoader::keysMatchCoreNormalized(QStringView normalizedA, QStringView no
     return normalizedKeysMatch(normalizedA, normalizedB, loose);
 }
 
-bool GateLoader::askSamePlaceHook(QStringView a, QStringView b)
+const GateLoader::SamePlaceHook &GateLoader::currentSamePlaceHook()
 {
-    const SamePlaceHook &hook = samePlaceHook();
-    return hook && hook(a, b);
+    return samePlaceHook();
 }
 
 namespace {
@@ -353,7 +353,35 @@ const QString gateNameSeparator = u" \u2014 "_s;
     return point;
 }
 
-[[nodiscard]] std::optional<GateDefinition> parseRow(const QVariantMap &row)
+// The place-name rules run once per distinct name and key of a load: the crowd writes the same
+// place into many rows.
+class RowPlaceFilter
+{
+public:
+    [[nodiscard]] bool isBlocked(const QString &place, const QString &key)
+    {
+        return verdict(m_junkKeys, key, LocationNameFilter::isJunkSeedLocationId)
+               || verdict(m_weakNames, place, LocationNameFilter::isWeakLocationLabel);
+    }
+
+private:
+    [[nodiscard]] static bool verdict(QHash<QString, bool> &known, const QString &text,
+                                      bool (*rule)(QStringView))
+    {
+        const auto found = known.constFind(text);
+        if (found != known.cend())
+            return *found;
+        const bool answer = rule(text);
+        known.insert(text, answer);
+        return answer;
+    }
+
+    QHash<QString, bool> m_junkKeys;
+    QHash<QString, bool> m_weakNames;
+};
+
+[[nodiscard]] std::optional<GateDefinition> parseRow(const QVariantMap &row,
+                                                     RowPlaceFilter &placeFilter)
 {
     const std::optional<GeoPoint> point = parseCoordinates(rowText(row, u"coordinates"_s));
     const QString place = firstRowText(row, u"locationName"_s, u"terminalName"_s);
@@ -361,14 +389,13 @@ const QString gateNameSeparator = u" \u2014 "_s;
         return std::nullopt;
     const QString idText = rowText(row, u"locationId"_s);
     const QString key = idText.isEmpty() ? GateLoader::slug(place) : idText;
-    if (LocationNameFilter::isJunkSeedLocationId(key)
-        || LocationNameFilter::isWeakLocationLabel(place))
+    if (placeFilter.isBlocked(place, key))
         return std::nullopt;
     const GateRole role = GateLoader::parseRole(rowText(row, u"gateRole"_s));
     const QString gateIdText = rowText(row, u"gateId"_s);
     const QString label = firstRowText(row, u"pointLabel"_s, u"point_label"_s);
-    const bool labelNamesPoint
-        = !label.isEmpty() && !LocationNameFilter::isTechnicalGatePointLabel(label);
+    const bool labelNamesPoint = !label.isEmpty()
+                                 && !LocationNameFilter::isTechnicalGatePointLabel(label);
     return GateDefinition{
         .gateId = gateIdText.isEmpty() ? QString(key + u'_' + enumName(role)) : gateIdText,
         .name = place + gateNameSeparator + (labelNamesPoint ? label : roleSign(role)),
@@ -384,32 +411,36 @@ const QString gateNameSeparator = u" \u2014 "_s;
     };
 }
 
+// Gates of one group or cluster, pointing into the list being merged.
+using GateRefs = QList<const GateDefinition *>;
+
 [[nodiscard]] double metersBetween(const GateDefinition &a, const GateDefinition &b)
 {
     return greatCircleMeters({a.lat, a.lng}, {b.lat, b.lng});
 }
 
-[[nodiscard]] QList<GateDefinition> byPopularityDescending(QList<GateDefinition> gates)
+[[nodiscard]] GateRefs byPopularityDescending(GateRefs gates)
 {
     std::stable_sort(gates.begin(), gates.end(),
-                     [](const GateDefinition &a, const GateDefinition &b) {
-                         return a.popularity > b.popularity;
+                     [](const GateDefinition *a, const GateDefinition *b) {
+                         return a->popularity > b->popularity;
                      });
     return gates;
 }
 
 // Each gate joins the cluster whose seed (its most popular gate) is nearest within 35 m, so
-// two members of one cluster may lie up to 70 m apart.
-[[nodiscard]] QList<QList<GateDefinition>> clusterByProximity(const QList<GateDefinition> &group)
+// two members of one cluster may lie up to 70 m apart. The members of a cluster come most
+// popular first.
+[[nodiscard]] QList<GateRefs> clusterByProximity(const GateRefs &group)
 {
     if (group.size() < 2)
         return {group};
-    QList<QList<GateDefinition>> clusters;
-    for (const GateDefinition &gate : byPopularityDescending(group)) {
+    QList<GateRefs> clusters;
+    for (const GateDefinition *gate : byPopularityDescending(group)) {
         qsizetype nearest = -1;
         double nearestMeters = samePinMeters;
         for (qsizetype i = 0; i < clusters.size(); ++i) {
-            const double meters = metersBetween(clusters[i].first(), gate);
+            const double meters = metersBetween(*clusters[i].first(), *gate);
             if (meters <= nearestMeters && (nearest < 0 || meters < nearestMeters)) {
                 nearest = i;
                 nearestMeters = meters;
@@ -424,9 +455,9 @@ const QString gateNameSeparator = u" \u2014 "_s;
 }
 
 // The most popular gate's identity at the popularity-weighted centre of the cluster.
-[[nodiscard]] GateDefinition popularityWeightedCentroid(const QList<GateDefinition> &cluster)
+[[nodiscard]] GateDefinition popularityWeightedCentroid(const GateRefs &cluster)
 {
-    GateDefinition merged = cluster.first();
+    GateDefinition merged = *cluster.first();
     double weightSum = 0;
     double latSum = 0;
     double lngSum = 0;
@@ -434,15 +465,15 @@ const QString gateNameSeparator = u" \u2014 "_s;
     merged.confirmCount = 0;
     merged.rejectCount = 0;
     merged.uniqueDrivers = 0;
-    for (const GateDefinition &gate : cluster) {
-        const double weight = std::clamp(gate.popularity, 1, maxMergeWeight);
+    for (const GateDefinition *gate : cluster) {
+        const double weight = std::clamp(gate->popularity, 1, maxMergeWeight);
         weightSum += weight;
-        latSum += weight * gate.lat;
-        lngSum += weight * gate.lng;
-        merged.popularity += gate.popularity;
-        merged.confirmCount += gate.confirmCount;
-        merged.rejectCount += gate.rejectCount;
-        merged.uniqueDrivers = std::max(merged.uniqueDrivers, gate.uniqueDrivers);
+        latSum += weight * gate->lat;
+        lngSum += weight * gate->lng;
+        merged.popularity += gate->popularity;
+        merged.confirmCount += gate->confirmCount;
+        merged.rejectCount += gate->rejectCount;
+        merged.uniqueDrivers = std::max(merged.uniqueDrivers, gate->uniqueDrivers);
     }
     merged.lat = latSum / weightSum;
     merged.lng = lngSum / weightSum;
@@ -450,41 +481,50 @@ const QString gateNameSeparator = u" \u2014 "_s;
 }
 
 // An exit cluster keeps its busiest pin where the drivers put it.
-[[nodiscard]] GateDefinition mergeGroup(const QList<GateDefinition> &cluster)
+[[nodiscard]] GateDefinition mergeGroup(const GateRefs &cluster)
 {
     if (cluster.size() == 1)
-        return cluster.first();
-    const QList<GateDefinition> sorted = byPopularityDescending(cluster);
-    if (sorted.first().role == GateRole::exit)
-        return sorted.first();
+        return *cluster.first();
+    const GateRefs sorted = byPopularityDescending(cluster);
+    if (sorted.first()->role == GateRole::exit)
+        return *sorted.first();
     return popularityWeightedCentroid(sorted);
 }
 
 // Drops exit pins placed right next to an entry of their place that is at least as popular:
 // taken at the entry they would end the visit as it starts.
-[[nodiscard]] QList<GateDefinition> filterMisplacedExitGates(const QList<GateDefinition> &gates)
+void dropMisplacedExitGates(QList<GateDefinition> &gates)
 {
-    QHash<QString, QList<const GateDefinition *>> entriesByKey;
-    for (const GateDefinition &gate : gates) {
+    QHash<QString, GateRefs> entriesByKey;
+    for (const GateDefinition &gate : std::as_const(gates)) {
         if (gate.role == GateRole::entry)
             entriesByKey[GateLoader::locationKey(gate)].append(&gate);
     }
-    QList<GateDefinition> kept;
-    kept.reserve(gates.size());
-    for (const GateDefinition &gate : gates) {
-        if (gate.role == GateRole::exit) {
-            const QList<const GateDefinition *> entries
-                = entriesByKey.value(GateLoader::locationKey(gate));
-            const auto near = std::find_if(
-                entries.begin(), entries.end(), [&gate](const GateDefinition *entry) {
-                    return metersBetween(*entry, gate) < exitNextToEntryMeters;
-                });
-            if (near != entries.end() && gate.popularity <= (*near)->popularity)
-                continue;
-        }
-        kept.append(gate);
+    const auto misplaced = [&entriesByKey](const GateDefinition &gate) {
+        if (gate.role != GateRole::exit)
+            return false;
+        const GateRefs entries = entriesByKey.value(GateLoader::locationKey(gate));
+        const auto near = std::find_if(entries.begin(), entries.end(),
+                                       [&gate](const GateDefinition *entry) {
+                                           return metersBetween(*entry, gate)
+                                                  < exitNextToEntryMeters;
+                                       });
+        return near != entries.end() && gate.popularity <= (*near)->popularity;
+    };
+    // Decided before anything moves: the entries are consulted where they stand.
+    QList<bool> keep;
+    keep.reserve(gates.size());
+    for (const GateDefinition &gate : std::as_const(gates))
+        keep.append(!misplaced(gate));
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < gates.size(); ++i) {
+        if (!keep[i])
+            continue;
+        if (kept != i)
+            gates[kept] = std::move(gates[i]);
+        ++kept;
     }
-    return kept;
+    gates.resize(kept);
 }
 
 } // namespace
@@ -493,33 +533,55 @@ QList<GateDefinition> GateLoader::fromTerminalRows(const QList<QVariantMap> &row
 {
     QList<GateDefinition> gates;
     gates.reserve(rows.size());
+    RowPlaceFilter placeFilter;
     for (const QVariantMap &row : rows) {
-        if (std::optional<GateDefinition> gate = parseRow(row))
+        if (std::optional<GateDefinition> gate = parseRow(row, placeFilter))
             gates.append(std::move(*gate));
     }
     if (gates.isEmpty())
         return {};
-    return filterMisplacedExitGates(mergeNearbyDuplicates(gates));
+    QList<GateDefinition> merged = mergeNearbyDuplicates(gates);
+    dropMisplacedExitGates(merged);
+    return merged;
 }
 
 QList<GateDefinition> GateLoader::mergeNearbyDuplicates(const QList<GateDefinition> &gates)
 {
-    QList<QList<GateDefinition>> groups;
-    QHash<QString, qsizetype> groupByKey;
+    // Each gate's group (place and role), numbered in the order of the groups' first members.
+    QHash<std::pair<QString, int>, qsizetype> groupByKey;
+    groupByKey.reserve(gates.size());
+    QList<qsizetype> groupOf;
+    groupOf.reserve(gates.size());
     for (const GateDefinition &gate : gates) {
-        const QString key = locationKey(gate) + u'|' + enumName(gate.role);
-        const auto found = groupByKey.constFind(key);
-        if (found == groupByKey.cend()) {
-            groupByKey.insert(key, groups.size());
-            groups.append({gate});
-        } else {
-            groups[*found].append(gate);
+        const auto key = std::make_pair(locationKey(gate), int(gate.role));
+        qsizetype group = groupByKey.value(key, -1);
+        if (group < 0) {
+            group = groupByKey.size();
+            groupByKey.insert(key, group);
         }
+        groupOf.append(group);
     }
+    QList<qsizetype> order(gates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&groupOf](qsizetype a, qsizetype b) { return groupOf[a] < groupOf[b]; });
+
     QList<GateDefinition> merged;
-    for (const QList<GateDefinition> &group : std::as_const(groups)) {
-        for (const QList<GateDefinition> &cluster : clusterByProximity(group))
-            merged.append(mergeGroup(cluster));
+    merged.reserve(groupByKey.size());
+    for (auto first = order.cbegin(); first != order.cend();) {
+        const auto end = std::find_if(first, order.cend(), [&](qsizetype index) {
+            return groupOf[index] != groupOf[*first];
+        });
+        if (end - first == 1) {
+            merged.append(gates[*first]);
+        } else {
+            GateRefs group;
+            for (auto member = first; member != end; ++member)
+                group.append(&gates[*member]);
+            for (const GateRefs &cluster : clusterByProximity(group))
+                merged.append(mergeGroup(cluster));
+        }
+        first = end;
     }
     return merged;
 }

@@ -63,8 +63,8 @@ public:
     // as the geofence engine holds them for every pin: no text is normalised per comparison.
     [[nodiscard]] static bool keysMatchCoreNormalized(QStringView normalizedA,
                                                       QStringView normalizedB, bool loose);
-    // The same-place hook's answer for two texts; false while none is installed.
-    [[nodiscard]] static bool askSamePlaceHook(QStringView a, QStringView b);
+    // The installed same-place hook; an empty function while none is installed.
+    [[nodiscard]] static const SamePlaceHook &currentSamePlaceHook();
 
     // The name shown for a place: its display form (LocationNameFilter::normalizeDisplay) when
     // that is usable, else the name of the location profile it is the key or id of, else

@@ -2,20 +2,39 @@
 
 #include "gate_loader.h"
 
-#include <array>
 #include <utility>
 
 namespace {
 
-// GateLoader::locationKeysMatch's hook steps for keys a, b and display names A, B.
-[[nodiscard]] bool hookMatches(QStringView a, QStringView b, QStringView displayA,
-                               QStringView displayB)
+[[nodiscard]] quint64 characterBits(QStringView normalized)
 {
-    return GateLoader::askSamePlaceHook(a, b)
-        || (!displayA.isEmpty() && GateLoader::askSamePlaceHook(displayA, b))
-        || (!displayB.isEmpty() && GateLoader::askSamePlaceHook(a, displayB))
-        || (!displayA.isEmpty() && !displayB.isEmpty()
-            && GateLoader::askSamePlaceHook(displayA, displayB));
+    quint64 bits = 0;
+    for (const QChar c : normalized) {
+        const char16_t unit = c.unicode();
+        // a-z, 0-9 and the Cyrillic block (folded onto the remaining 28 bits).
+        const unsigned bit = unit >= u'a' && unit <= u'z'   ? unsigned(unit - u'a')
+                             : unit >= u'0' && unit <= u'9' ? 26u + unsigned(unit - u'0')
+                                                            : 36u + unsigned(unit % 28);
+        bits |= quint64(1) << bit;
+    }
+    return bits;
+}
+
+// The core rule, skipped when the shorter form holds a character the longer one lacks.
+[[nodiscard]] bool coreMatch(const PlaceText &a, const PlaceText &b, bool loose)
+{
+    const bool aShorter = a.normalized.size() <= b.normalized.size();
+    const quint64 missing = aShorter ? a.characters & ~b.characters : b.characters & ~a.characters;
+    return missing == 0 && GateLoader::keysMatchCoreNormalized(a.normalized, b.normalized, loose);
+}
+
+// GateLoader::locationKeysMatch's hook steps for keys a, b and display names A, B.
+[[nodiscard]] bool hookMatches(const GateLoader::SamePlaceHook &hook, QStringView a, QStringView b,
+                               QStringView displayA, QStringView displayB)
+{
+    return hook(a, b) || (!displayA.isEmpty() && hook(displayA, b))
+           || (!displayB.isEmpty() && hook(a, displayB))
+           || (!displayA.isEmpty() && !displayB.isEmpty() && hook(displayA, displayB));
 }
 
 } // namespace
@@ -23,7 +42,8 @@ namespace {
 PlaceText PlaceText::of(QString text)
 {
     QString normalized = GateLoader::normalizeLocationKey(text);
-    return {std::move(text), std::move(normalized)};
+    const quint64 characters = characterBits(normalized);
+    return {std::move(text), std::move(normalized), characters};
 }
 
 PlaceQuery PlaceQuery::of(QStringView key, QStringView display)
@@ -64,13 +84,9 @@ bool KeyedGate::matchesDestination(const PlaceQuery &destination) const
         return true;
     // The slug of a name has the name's own comparison form, so the rule's slugged names
     // compare by the forms held here.
-    const std::array<QStringView, 3> gateForms{m_key.normalized, m_label.normalized,
-                                               m_display.normalized};
-    const std::array<QStringView, 2> placeForms{destination.key.normalized,
-                                                destination.display.normalized};
-    for (const QStringView gateForm : gateForms) {
-        for (const QStringView placeForm : placeForms) {
-            if (GateLoader::keysMatchCoreNormalized(gateForm, placeForm, true))
+    for (const PlaceText *gateForm : {&m_key, &m_label, &m_display}) {
+        for (const PlaceText *placeForm : {&destination.key, &destination.display}) {
+            if (coreMatch(*gateForm, *placeForm, true))
                 return true;
         }
     }
@@ -79,25 +95,27 @@ bool KeyedGate::matchesDestination(const PlaceQuery &destination) const
 
 bool KeyedGate::samePlaceByHook(const PlaceQuery &destination) const
 {
+    const GateLoader::SamePlaceHook &hook = GateLoader::currentSamePlaceHook();
+    if (!hook)
+        return false;
     const QString &key = m_key.text;
     const QString &label = m_label.text;
     const QString &display = m_display.text;
     const QString &placeKey = destination.key.text;
     const QString &placeDisplay = destination.display.text;
-    return hookMatches(key, placeKey, {}, placeDisplay)
-        || (!label.isEmpty() && hookMatches(m_labelSlug, placeKey, label, placeDisplay))
-        || (!display.isEmpty() && hookMatches(m_displaySlug, placeKey, display, placeDisplay))
-        || (!placeDisplay.isEmpty()
-            && hookMatches(destination.displaySlug, key, placeDisplay, label));
+    return hookMatches(hook, key, placeKey, {}, placeDisplay)
+           || (!label.isEmpty() && hookMatches(hook, m_labelSlug, placeKey, label, placeDisplay))
+           || (!display.isEmpty()
+               && hookMatches(hook, m_displaySlug, placeKey, display, placeDisplay))
+           || (!placeDisplay.isEmpty()
+               && hookMatches(hook, destination.displaySlug, key, placeDisplay, label));
 }
 
 bool KeyedGate::matchesStrictly(const PlaceQuery &place) const
 {
-    const std::array<QStringView, 2> gateForms{m_key.normalized, m_label.normalized};
-    const std::array<QStringView, 2> placeForms{place.key.normalized, place.display.normalized};
-    for (const QStringView gateForm : gateForms) {
-        for (const QStringView placeForm : placeForms) {
-            if (GateLoader::keysMatchCoreNormalized(gateForm, placeForm, false))
+    for (const PlaceText *gateForm : {&m_key, &m_label}) {
+        for (const PlaceText *placeForm : {&place.key, &place.display}) {
+            if (coreMatch(*gateForm, *placeForm, false))
                 return true;
         }
     }

@@ -11,6 +11,10 @@ struct PlaceText
 {
     QString text{};
     QString normalized{};
+    // One bit for each kind of character in the comparison form: a form can equal, begin or
+    // contain another only when it holds all of the other's bits, which rules out nearly
+    // every pin with one AND.
+    quint64 characters = 0;
 
     [[nodiscard]] static PlaceText of(QString text);
 };

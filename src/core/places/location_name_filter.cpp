@@ -188,6 +188,12 @@ bool cutEntryExitWord(QString &name)
     return digit;
 }
 
+// Every plate shape is at most 10 characters long or only digits, and holds a digit.
+[[nodiscard]] bool mayBePlate(QStringView text)
+{
+    return text.size() <= 10 || std::all_of(text.begin(), text.end(), isAsciiDigit);
+}
+
 [[nodiscard]] bool isPlateLikeDisplay(const QString &display)
 {
     QString compact;
@@ -199,8 +205,11 @@ bool cutEntryExitWord(QString &name)
         digit = digit || isAsciiDigit(c);
         compact.append(c);
     }
-    // Every plate shape holds a digit.
-    return digit && (matches(plateLike(), compact) || matches(plateLike(), display));
+    if (!digit)
+        return false;
+    return (mayBePlate(compact) && matches(plateLike(), compact))
+           || (compact.size() != display.size() && mayBePlate(display)
+               && matches(plateLike(), display));
 }
 
 [[nodiscard]] bool isWeakDisplay(const QString &display)
