@@ -14,9 +14,9 @@ namespace {
 
 constexpr int placeCount = 400;
 const QStringList roles{u"entry"_s, u"exit"_s, u"queue"_s, u"parking"_s, u"custom"_s};
-const QStringList words{u"Euromax"_s,  u"ECT Delta"_s,   u"Waalhaven"_s,
-                        u"Термінал Південний"_s, u"APM Terminals"_s, u"Rotterdam Shortsea"_s,
-                        u"Контейнерний двір"_s,  u"Botlek Tank"_s};
+const QStringList words{
+    u"Euromax"_s,       u"ECT Delta"_s,          u"Waalhaven"_s,         u"Термінал Південний"_s,
+    u"APM Terminals"_s, u"Rotterdam Shortsea"_s, u"Контейнерний двір"_s, u"Botlek Tank"_s};
 
 QString placeName(int place)
 {
@@ -31,7 +31,8 @@ QVariantMap row(int place, int pin, double metersFromEntry)
         {u"locationName"_s, placeName(place)},
         {u"terminalName"_s, placeName(place)},
         {u"gateRole"_s, roles.at(pin % roles.size())},
-        {u"coordinates"_s, u"%1, %2"_s.arg(at.latitude(), 0, 'f', 7).arg(at.longitude(), 0, 'f', 7)},
+        {u"coordinates"_s,
+         u"%1, %2"_s.arg(at.latitude(), 0, 'f', 7).arg(at.longitude(), 0, 'f', 7)},
         {u"popularity"_s, 1 + (place * 7 + pin) % 23},
         {u"confirm_count"_s, (place + pin) % 6},
         {u"reject_count"_s, pin % 2},
@@ -66,7 +67,8 @@ QList<QVariantMap> crowdRows()
         rows.append(row(place, 10, 20));
         rows.append(row(place, 1, place % 2 == 0 ? 120 : 400));
         QVariantMap junk = row(place, 3, 300);
-        junk.insert(u"locationName"_s, place % 2 == 0 ? u"AA%1BB"_s.arg(1000 + place) : u"Gate 3"_s);
+        junk.insert(u"locationName"_s,
+                    place % 2 == 0 ? u"AA%1BB"_s.arg(1000 + place) : u"Gate 3"_s);
         junk.remove(u"locationId"_s);
         rows.append(junk);
     }
@@ -112,8 +114,9 @@ const QString wantedPlace = u"Waalhaven 18 — В'їзд"_s;
 int expectedMatches(const QList<KeyedGate> &pins)
 {
     const PlaceQuery place = PlaceQuery::ofName(wantedPlace);
-    return int(std::count_if(pins.begin(), pins.end(),
-                             [&place](const KeyedGate &pin) { return pin.matchesDestination(place); }));
+    return int(std::count_if(pins.begin(), pins.end(), [&place](const KeyedGate &pin) {
+        return pin.matchesDestination(place);
+    }));
 }
 
 // One place name, its key made once, against every pin's keys made at load.

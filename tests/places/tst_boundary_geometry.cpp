@@ -96,10 +96,12 @@ private Q_SLOTS:
     void areas()
     {
         QCOMPARE(LocationBoundaryGeometry::approxAbsArea(unitSquare), 1.0);
-        QCOMPARE(LocationBoundaryGeometry::approxAbsArea(LocationBoundaryGeometry::closedRing(unitSquare)),
+        QCOMPARE(LocationBoundaryGeometry::approxAbsArea(
+                     LocationBoundaryGeometry::closedRing(unitSquare)),
                  1.0);
-        QCOMPARE(LocationBoundaryGeometry::approxAbsArea(Ring(unitSquare.rbegin(), unitSquare.rend())),
-                 1.0);
+        QCOMPARE(
+            LocationBoundaryGeometry::approxAbsArea(Ring(unitSquare.rbegin(), unitSquare.rend())),
+            1.0);
         QCOMPARE(LocationBoundaryGeometry::approxAbsArea(uShapedYard), 7.0);
         QCOMPARE(LocationBoundaryGeometry::approxAbsArea({{0, 0}, {1, 1}}), 0.0);
         QCOMPARE(LocationBoundaryGeometry::approxAbsArea({{1, 1}, {1, 1}, {1, 1}}), 0.0);

@@ -23,14 +23,16 @@ QGeoCoordinate away(double meters, double azimuth = 0)
 QString coordinatesText(const QGeoCoordinate &point)
 {
     return QString::number(point.latitude(), 'g', 17) + u", "_s
-           + QString::number(point.longitude(), 'g', 17);
+        + QString::number(point.longitude(), 'g', 17);
 }
 
 QVariantMap pinRow(const QString &place, const QString &role, const QGeoCoordinate &point,
                    int popularity, const QString &gateId)
 {
-    return {{u"locationName"_s, place},      {u"gateRole"_s, role},
-            {u"coordinates"_s, coordinatesText(point)}, {u"popularity"_s, popularity},
+    return {{u"locationName"_s, place},
+            {u"gateRole"_s, role},
+            {u"coordinates"_s, coordinatesText(point)},
+            {u"popularity"_s, popularity},
             {u"gateId"_s, gateId}};
 }
 
@@ -130,13 +132,13 @@ private Q_SLOTS:
             << QVariantMap{{u"coordinates"_s, at}, {u"locationName"_s, u"База"_s}} << false;
         QTest::newRow("gate number as name")
             << QVariantMap{{u"coordinates"_s, at}, {u"locationName"_s, u"Gate 3"_s}} << false;
-        QTest::newRow("junk seed id")
-            << QVariantMap{{u"coordinates"_s, at},
-                           {u"locationName"_s, u"Euromax"_s},
-                           {u"locationId"_s, u"base-fleet"_s}}
-            << false;
-        QTest::newRow("no name")
-            << QVariantMap{{u"coordinates"_s, at}, {u"locationName"_s, u"  "_s}} << false;
+        QTest::newRow("junk seed id") << QVariantMap{{u"coordinates"_s, at},
+                                                     {u"locationName"_s, u"Euromax"_s},
+                                                     {u"locationId"_s, u"base-fleet"_s}}
+                                      << false;
+        QTest::newRow("no name") << QVariantMap{{u"coordinates"_s, at},
+                                                {u"locationName"_s, u"  "_s}}
+                                 << false;
         QTest::newRow("terminal name instead")
             << QVariantMap{{u"coordinates"_s, at}, {u"terminalName"_s, u"Euromax"_s}} << true;
     }
@@ -178,14 +180,14 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("pointLabel");
         QTest::newRow("custom with label") << u"custom"_s << u"Ваги"_s << u"DP World — Ваги"_s
                                            << std::optional<QString>(u"Ваги"_s);
-        QTest::newRow("custom with a gate number") << u"custom"_s << u"gate 2"_s
-                                                   << u"DP World — Свій тип"_s
-                                                   << std::optional<QString>(u"gate 2"_s);
-        QTest::newRow("custom without label") << u"custom"_s << QString()
-                                              << u"DP World — Свій тип"_s << std::optional<QString>();
-        QTest::newRow("entry with label") << u"entry"_s << u" North gate "_s
-                                          << u"DP World — North gate"_s
-                                          << std::optional<QString>(u"North gate"_s);
+        QTest::newRow("custom with a gate number")
+            << u"custom"_s << u"gate 2"_s << u"DP World — Свій тип"_s
+            << std::optional<QString>(u"gate 2"_s);
+        QTest::newRow("custom without label")
+            << u"custom"_s << QString() << u"DP World — Свій тип"_s << std::optional<QString>();
+        QTest::newRow("entry with label")
+            << u"entry"_s << u" North gate "_s << u"DP World — North gate"_s
+            << std::optional<QString>(u"North gate"_s);
         QTest::newRow("exit") << u"exit"_s << QString() << u"DP World — Виїзд"_s
                               << std::optional<QString>();
         QTest::newRow("inspection") << u"inspection"_s << QString() << u"DP World — Інспекція"_s
@@ -248,7 +250,8 @@ private Q_SLOTS:
         QCOMPARE(merged.gateId, u"e10"_s);
         QCOMPARE(merged.popularity, 16);
         const double lat = (10 * origin.latitude() + 5 * north.latitude() + south.latitude()) / 16;
-        const double lng = (10 * origin.longitude() + 5 * north.longitude() + south.longitude()) / 16;
+        const double lng
+            = (10 * origin.longitude() + 5 * north.longitude() + south.longitude()) / 16;
         QVERIFY(qAbs(merged.lat - lat) < 1e-12);
         QVERIFY(qAbs(merged.lng - lng) < 1e-12);
     }
@@ -285,8 +288,9 @@ private Q_SLOTS:
     {
         QFETCH(double, meters);
         QFETCH(int, pins);
-        const QList<GateDefinition> merged = GateLoader::mergeNearbyDuplicates(
-            {pin(u"a"_s, GateRole::entry, origin, 3), pin(u"b"_s, GateRole::entry, away(meters), 2)});
+        const QList<GateDefinition> merged
+            = GateLoader::mergeNearbyDuplicates({pin(u"a"_s, GateRole::entry, origin, 3),
+                                                 pin(u"b"_s, GateRole::entry, away(meters), 2)});
         QCOMPARE(merged.size(), pins);
     }
 
@@ -389,30 +393,33 @@ private Q_SLOTS:
             GateLoader::setSamePlaceHook([](QStringView a, QStringView b) {
                 const auto isAlias = [](QStringView text) {
                     return text.compare(u"Waalhaven Gate", Qt::CaseInsensitive) == 0
-                           || text == u"rwg";
+                        || text == u"rwg";
                 };
                 return isAlias(a) && isAlias(b) && a != b;
             });
         }
         GateLoader::setLocationProfileNames({{u"rwg"_s, u"Maasvlakte Plaza"_s}});
         const QList<GateDefinition> gates{
-            {.gateId = u"dp-world_entry"_s, .name = u"DP World — В'їзд"_s, .locationId = u"dp-world"_s},
+            {.gateId = u"dp-world_entry"_s,
+             .name = u"DP World — В'їзд"_s,
+             .locationId = u"dp-world"_s},
             {.gateId = u"rwg_exit"_s, .name = u"7 — Виїзд"_s, .locationId = u"rwg"_s},
             {.gateId = u"apm_entry"_s, .name = u"Maasvlakte APM Terminals — В'їзд"_s},
             {.gateId = u"ect1_dock"_s, .name = u"ECT1 — Док"_s, .locationId = u"ect1"_s},
             {.gateId = u"bare"_s, .name = u"Euromax"_s},
         };
         const QList<std::pair<QString, QString>> places{
-            {u"dpworld"_s, QString()},         {u"dp-world"_s, u" DP World "_s},
-            {u"x"_s, u"APM Terminals"_s},      {u"rwg"_s, QString()},
+            {u"dpworld"_s, QString()},           {u"dp-world"_s, u" DP World "_s},
+            {u"x"_s, u"APM Terminals"_s},        {u"rwg"_s, QString()},
             {u"plaza"_s, u"Maasvlakte Plaza"_s}, {u"ect12"_s, u"ECT12"_s},
-            {u"euro"_s, u"Euromax"_s},         {QString(), QString()},
-            {u"other"_s, u"Somewhere"_s},      {u"wg"_s, u"Waalhaven Gate"_s},
+            {u"euro"_s, u"Euromax"_s},           {QString(), QString()},
+            {u"other"_s, u"Somewhere"_s},        {u"wg"_s, u"Waalhaven Gate"_s},
         };
         int loose = 0;
         for (const KeyedGate &keyed : KeyedGate::of(gates)) {
-            const GateLoader::GatePlace place{keyed.locationKey(), keyed.gate().name,
-                                              GateLoader::displayLocationNameFromGate(keyed.gate())};
+            const GateLoader::GatePlace place{
+                keyed.locationKey(), keyed.gate().name,
+                GateLoader::displayLocationNameFromGate(keyed.gate())};
             for (const auto &[key, display] : places) {
                 const PlaceQuery query = PlaceQuery::of(key, display);
                 const bool expected = GateLoader::gateMatchesDestination(place, key, display);

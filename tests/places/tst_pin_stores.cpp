@@ -38,8 +38,8 @@ private Q_SLOTS:
         QTest::addColumn<PinTrustLevel>("level");
         QTest::newRow("new pin") << 0 << 0 << 0 << 0 << PinTrustLevel::quarantine;
         QTest::newRow("two drivers, one confirmation") << 1 << 0 << 0 << 2 << PinTrustLevel::low;
-        QTest::newRow("two drivers, no confirmation") << 0 << 0 << 0 << 2
-                                                      << PinTrustLevel::quarantine;
+        QTest::newRow("two drivers, no confirmation")
+            << 0 << 0 << 0 << 2 << PinTrustLevel::quarantine;
         QTest::newRow("three confirmations") << 3 << 0 << 0 << 0 << PinTrustLevel::medium;
         QTest::newRow("popular") << 0 << 5 << 0 << 0 << PinTrustLevel::high;
         QTest::newRow("as many rejections as confirmations, below 3")
@@ -47,8 +47,8 @@ private Q_SLOTS:
         QTest::newRow("popular but rejected") << 1 << 10 << 3 << 0 << PinTrustLevel::rejected;
         QTest::newRow("five confirmations outweigh three rejections")
             << 5 << 0 << 3 << 0 << PinTrustLevel::high;
-        QTest::newRow("four confirmations, three rejections") << 4 << 0 << 3 << 0
-                                                              << PinTrustLevel::medium;
+        QTest::newRow("four confirmations, three rejections")
+            << 4 << 0 << 3 << 0 << PinTrustLevel::medium;
         QTest::newRow("two rejections of nothing") << 0 << 0 << 2 << 0 << PinTrustLevel::rejected;
         QTest::newRow("three distinct drivers") << 3 << 0 << 0 << 3 << PinTrustLevel::high;
         QTest::newRow("confirmations well ahead") << 4 << 0 << 0 << 0 << PinTrustLevel::high;
@@ -140,8 +140,8 @@ private Q_SLOTS:
         MemoryPreferenceStore preferences;
         DeletedPinsStore store(preferences);
         const QGeoCoordinate tombstone = origin.atDistanceAndAzimuth(meters, 45);
-        QVERIFY(store.markDeletedWithCoords({tombstoneAt(u"near"_s, tombstone)},
-                                            {u"no-position"_s}));
+        QVERIFY(
+            store.markDeletedWithCoords({tombstoneAt(u"near"_s, tombstone)}, {u"no-position"_s}));
         QCOMPARE(store.snapshot().isNearDeleted(origin.latitude(), origin.longitude()), cleared);
 
         QVERIFY(store.clearNear(origin.latitude(), origin.longitude()));

@@ -24,10 +24,10 @@ private Q_SLOTS:
         QTest::newRow("gate number after a blank") << u"ECT Delta gate 3"_s << u"ECT Delta"_s;
         QTest::newRow("gate number after a dot") << u"ECT Delta · брамка #12"_s << u"ECT Delta"_s;
         QTest::newRow("gate number after a slash") << u"ECT Delta / Gate 7"_s << u"ECT Delta"_s;
-        QTest::newRow("gate number after a no-break space") << u"ECT Delta\u00A0gate 3"_s
-                                                             << u"ECT Delta"_s;
-        QTest::newRow("four digits are no gate number") << u"ECT Delta gate 1234"_s
-                                                         << u"ECT Delta gate 1234"_s;
+        QTest::newRow("gate number after a no-break space")
+            << u"ECT Delta\u00A0gate 3"_s << u"ECT Delta"_s;
+        QTest::newRow("four digits are no gate number")
+            << u"ECT Delta gate 1234"_s << u"ECT Delta gate 1234"_s;
         QTest::newRow("only a gate number") << u"Gate 3"_s << QString();
         QTest::newRow("only a gate number, cyrillic") << u"ворота 2"_s << QString();
         QTest::newRow("only a gate number, capitals") << u"ВОРОТА 2"_s << QString();
@@ -195,15 +195,15 @@ private Q_SLOTS:
         QTest::addColumn<OptionalText>("profile");
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("preferred");
-        QTest::newRow("profile name") << OptionalText(u"Euromax — В'їзд"_s) << u"12345"_s
-                                      << u"Euromax"_s;
+        QTest::newRow("profile name")
+            << OptionalText(u"Euromax — В'їзд"_s) << u"12345"_s << u"Euromax"_s;
         QTest::newRow("weak profile, usable row")
             << OptionalText(u"База"_s) << u"ECT Delta"_s << u"ECT Delta"_s;
-        QTest::newRow("both weak: the profile's") << OptionalText(u"База"_s) << u"Depot"_s
-                                                  << u"База"_s;
+        QTest::newRow("both weak: the profile's")
+            << OptionalText(u"База"_s) << u"Depot"_s << u"База"_s;
         QTest::newRow("no profile") << OptionalText() << u"12345"_s << u"12345"_s;
-        QTest::newRow("profile only a gate number") << OptionalText(u"Gate 3"_s) << u"7"_s
-                                                    << u"7"_s;
+        QTest::newRow("profile only a gate number")
+            << OptionalText(u"Gate 3"_s) << u"7"_s << u"7"_s;
     }
     void preferHumanName()
     {
@@ -218,7 +218,8 @@ private Q_SLOTS:
         const QStringList firms{u"Kramer Logistics"_s};
         const QStringList recent{u" Euromax "_s};
         QVERIFY(!LocationNameFilter::isUnknownLocationQuery(u"euromax  "_s, {}, firms, recent, {}));
-        QVERIFY(!LocationNameFilter::isUnknownLocationQuery(u"KRAMER logistics"_s, {}, firms, {}, {}));
+        QVERIFY(
+            !LocationNameFilter::isUnknownLocationQuery(u"KRAMER logistics"_s, {}, firms, {}, {}));
         QVERIFY(LocationNameFilter::isUnknownLocationQuery(u"Waalhaven"_s, {}, firms, recent, {}));
         QVERIFY(!LocationNameFilter::isUnknownLocationQuery(u"  "_s, {}, {}, {}, {}));
     }
@@ -236,8 +237,8 @@ private Q_SLOTS:
         QTest::newRow("dotted number found in lower case")
             << u"12.345"_s << u"Euromax"_s << u"12.345"_s << u"Euromax"_s;
         QTest::newRow("weak profile name") << u"12345"_s << u"База"_s << u"12345"_s << QString();
-        QTest::newRow("usable name wins") << u"ect"_s << u"ECT Delta"_s << u"ECT — Виїзд"_s
-                                          << u"ECT"_s;
+        QTest::newRow("usable name wins")
+            << u"ect"_s << u"ECT Delta"_s << u"ECT — Виїзд"_s << u"ECT"_s;
     }
     void displayNameFallsBackToProfile()
     {
@@ -255,11 +256,12 @@ private Q_SLOTS:
         const GateDefinition numbered{
             .gateId = u"g1"_s, .name = u"Gate 3 — В'їзд"_s, .locationId = u" DP-World "_s};
         QCOMPARE(GateLoader::displayLocationNameFromGate(numbered), QString());
-        GateLoader::setLocationProfileNames({{u"dp-world"_s, u"DP World — В'їзд"_s}, {u""_s, u"x"_s}});
+        GateLoader::setLocationProfileNames(
+            {{u"dp-world"_s, u"DP World — В'їзд"_s}, {u""_s, u"x"_s}});
         QCOMPARE(GateLoader::displayLocationNameFromGate(numbered), u"DP World"_s);
 
-        const GateDefinition named{.gateId = u"g2"_s, .name = u"Euromax — Виїзд"_s,
-                                   .locationId = u"dp-world"_s};
+        const GateDefinition named{
+            .gateId = u"g2"_s, .name = u"Euromax — Виїзд"_s, .locationId = u"dp-world"_s};
         QCOMPARE(GateLoader::displayLocationNameFromGate(named), u"Euromax"_s);
 
         // A rename patches one entry and keeps the others.
@@ -288,23 +290,23 @@ private Q_SLOTS:
         const OptionalText none;
         const OptionalText ect(u"ECT Delta"_s);
         const OptionalText euromax(u"Euromax"_s);
-        QTest::newRow("destination agrees") << true << ect << false << none << false << ect << false
-                                            << ect;
+        QTest::newRow("destination agrees")
+            << true << ect << false << none << false << ect << false << ect;
         QTest::newRow("GPS name wins the preference over the prefilled destination")
             << true << ect << false << OptionalText(u"Euromax — В'їзд"_s) << false << ect << false
             << euromax;
-        QTest::newRow("close terminal") << false << ect << false << euromax << true << euromax
-                                        << false << euromax;
-        QTest::newRow("terminal too far") << false << ect << false << euromax << false << none
-                                          << true << euromax;
-        QTest::newRow("nothing known") << false << ect << false << none << false << none << true
-                                       << none;
+        QTest::newRow("close terminal")
+            << false << ect << false << euromax << true << euromax << false << euromax;
+        QTest::newRow("terminal too far")
+            << false << ect << false << euromax << false << none << true << euromax;
+        QTest::newRow("nothing known")
+            << false << ect << false << none << false << none << true << none;
         QTest::newRow("forced correction with a GPS name")
             << true << ect << true << euromax << true << none << true << euromax;
         QTest::newRow("forced correction without a GPS name")
             << true << ect << true << none << true << none << true << none;
-        QTest::newRow("generic destination") << true << OptionalText(u"База"_s) << false << none
-                                             << false << none << true << none;
+        QTest::newRow("generic destination")
+            << true << OptionalText(u"База"_s) << false << none << false << none << true << none;
     }
     void manualEntryName()
     {

@@ -24,8 +24,8 @@ Stops route(const QStringList &places)
 {
     Stops stops;
     for (const QString &place : places)
-        stops.append(stop(u"%1%2"_s.arg(place.toLower()).arg(stops.size() + 1),
-                          u"Terminal "_s + place));
+        stops.append(
+            stop(u"%1%2"_s.arg(place.toLower()).arg(stops.size() + 1), u"Terminal "_s + place));
     return stops;
 }
 
@@ -43,15 +43,14 @@ private Q_SLOTS:
         QTest::addColumn<PlannedStop>("stop");
         QTest::addColumn<QString>("place");
         QTest::addColumn<bool>("atPlace");
-        QTest::newRow("gate name of the place") << stop(u"1"_s, u"DP World — В'їзд"_s)
-                                                << u"DP World"_s << true;
-        QTest::newRow("place given as a gate name") << stop(u"1"_s, u"DP World"_s)
-                                                    << u"DP World gate 4"_s << true;
-        QTest::newRow("by location id") << stop(u"1"_s, u"Somewhere"_s, u"euromax"_s)
-                                        << u"Euromax"_s << true;
+        QTest::newRow("gate name of the place")
+            << stop(u"1"_s, u"DP World — В'їзд"_s) << u"DP World"_s << true;
+        QTest::newRow("place given as a gate name")
+            << stop(u"1"_s, u"DP World"_s) << u"DP World gate 4"_s << true;
+        QTest::newRow("by location id")
+            << stop(u"1"_s, u"Somewhere"_s, u"euromax"_s) << u"Euromax"_s << true;
         QTest::newRow("other place") << stop(u"1"_s, u"ECT Delta"_s) << u"Euromax"_s << false;
-        QTest::newRow("weak name, other place") << stop(u"1"_s, u"База"_s) << u"Euromax"_s
-                                                << false;
+        QTest::newRow("weak name, other place") << stop(u"1"_s, u"База"_s) << u"Euromax"_s << false;
         QTest::newRow("blank place") << stop(u"1"_s, u"Euromax"_s) << u"  "_s << false;
     }
     void stopAtPlace()
@@ -95,8 +94,8 @@ private Q_SLOTS:
             << Stops{stop(u"a"_s, u"A"_s, {}, 3), stop(u"b"_s, u"B"_s, {}, 7),
                      stop(u"c"_s, u"C"_s, {}, 5)}
             << 8;
-        QTest::newRow("at least 1") << Stops{stop(u"a"_s, u"A"_s, {}, 0), stop(u"b"_s, u"B"_s, {}, -2)}
-                                    << 1;
+        QTest::newRow("at least 1")
+            << Stops{stop(u"a"_s, u"A"_s, {}, 0), stop(u"b"_s, u"B"_s, {}, -2)} << 1;
     }
     void nextSortOrder()
     {
@@ -112,8 +111,8 @@ private Q_SLOTS:
         QTest::addColumn<OptionalId>("editedId");
         QTest::addColumn<bool>("duplicate");
         const Stops euromaxLast = route({u"Euromax"_s, u"ECT"_s, u"Euromax"_s});
-        QTest::newRow("appended after itself") << euromaxLast << u"Terminal Euromax"_s
-                                               << OptionalId() << true;
+        QTest::newRow("appended after itself")
+            << euromaxLast << u"Terminal Euromax"_s << OptionalId() << true;
         QTest::newRow("appended after another place")
             << route({u"Euromax"_s, u"ECT"_s}) << u"Terminal Euromax"_s << OptionalId() << false;
         QTest::newRow("edited into its next neighbour")
@@ -125,8 +124,8 @@ private Q_SLOTS:
         QTest::newRow("edited stop itself not compared")
             << route({u"Euromax"_s, u"Waalhaven"_s, u"ECT"_s}) << u"Terminal Waalhaven"_s
             << OptionalId(u"waalhaven2"_s) << false;
-        QTest::newRow("edited id unknown") << euromaxLast << u"Terminal Euromax"_s
-                                           << OptionalId(u"nope"_s) << false;
+        QTest::newRow("edited id unknown")
+            << euromaxLast << u"Terminal Euromax"_s << OptionalId(u"nope"_s) << false;
         QTest::newRow("empty route") << Stops{} << u"Terminal Euromax"_s << OptionalId() << false;
         QTest::newRow("blank place") << euromaxLast << u" "_s << OptionalId() << false;
     }
@@ -150,8 +149,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QStringList>("passed");
-        QTest::newRow("arriving at the last stop") << u"Terminal C"_s
-                                                   << QStringList{u"a1"_s, u"b2"_s};
+        QTest::newRow("arriving at the last stop")
+            << u"Terminal C"_s << QStringList{u"a1"_s, u"b2"_s};
         QTest::newRow("arriving at the first stop") << u"Terminal A"_s << QStringList();
         QTest::newRow("place not on the route") << u"Terminal Z"_s << QStringList();
         QTest::newRow("no display name") << u"Gate 3"_s << QStringList();
@@ -171,14 +170,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("visitedId");
         QTest::addColumn<QSet<QString>>("done");
         const Stops aaba = route({u"A"_s, u"A"_s, u"B"_s, u"A"_s});
-        QTest::newRow("run of stops at the place") << aaba << u"Terminal A"_s << QString()
-                                                   << QSet<QString>{u"a1"_s, u"a2"_s};
+        QTest::newRow("run of stops at the place")
+            << aaba << u"Terminal A"_s << QString() << QSet<QString>{u"a1"_s, u"a2"_s};
         QTest::newRow("visited stop wins over the place")
             << route({u"A"_s, u"B"_s}) << u"Terminal A"_s << u" b2 "_s << QSet<QString>{u"b2"_s};
         QTest::newRow("unknown visited id falls back to the place")
             << aaba << u"Terminal B"_s << u"zz"_s << QSet<QString>{u"b3"_s};
-        QTest::newRow("place not on the route") << aaba << u"Terminal Z"_s << QString()
-                                                << QSet<QString>();
+        QTest::newRow("place not on the route")
+            << aaba << u"Terminal Z"_s << QString() << QSet<QString>();
         QTest::newRow("empty route") << Stops{} << u"Terminal A"_s << u"a1"_s << QSet<QString>();
     }
     void completedOnDeparture()
@@ -199,8 +198,8 @@ private Q_SLOTS:
                                << u"сьогодні 07:40"_s;
         QTest::newRow("tomorrow") << QDateTime(QDate(2026, 1, 6), QTime(23, 5)) << u"06.01 23:05"_s
                                   << u"завтра 23:05"_s;
-        QTest::newRow("yesterday") << QDateTime(QDate(2026, 1, 4), QTime(9, 0)) << u"04.01 09:00"_s
-                                   << u"04.01 09:00"_s;
+        QTest::newRow("yesterday")
+            << QDateTime(QDate(2026, 1, 4), QTime(9, 0)) << u"04.01 09:00"_s << u"04.01 09:00"_s;
         QTest::newRow("in March") << QDateTime(QDate(2026, 3, 5), QTime(7, 40)) << u"05.03 07:40"_s
                                   << u"05.03 07:40"_s;
         QTest::newRow("given in UTC") << QDateTime(QDate(2026, 1, 5), QTime(12, 0)).toUTC()

@@ -48,7 +48,8 @@ private Q_SLOTS:
         QCOMPARE(buffer.events().last().gateId, u"b"_s);
 
         buffer.restore({crossing(u"c"_s, GateEventType::entry, 1)});
-        QCOMPARE(buffer.events(), QList<GateCrossingEvent>{crossing(u"c"_s, GateEventType::entry, 1)});
+        QCOMPARE(buffer.events(),
+                 QList<GateCrossingEvent>{crossing(u"c"_s, GateEventType::entry, 1)});
         buffer.wipe();
         QVERIFY(buffer.events().isEmpty());
     }
@@ -58,8 +59,9 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QDateTime>>("start");
         QTest::addColumn<QString>("startText");
         QTest::newRow("local start") << std::optional(shiftStart) << u"2026-01-05T06:30:00.000"_s;
-        QTest::newRow("UTC start") << std::optional(shiftStart.toUTC())
-                                   << shiftStart.toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"_s);
+        QTest::newRow("UTC start")
+            << std::optional(shiftStart.toUTC())
+            << shiftStart.toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"_s);
         QTest::newRow("no start") << std::optional<QDateTime>() << QString();
     }
     void savedBufferReadsBack()
@@ -123,15 +125,15 @@ private Q_SLOTS:
         QTest::newRow("objects among numbers")
             << u"{\"shiftStartedAt\":\"\",\"events\":[1,"_s + event + u",\"x\",null]}"_s << true
             << QStringList{u"a"_s} << none;
-        QTest::newRow("unreadable start") << u"{\"shiftStartedAt\":\"later\",\"events\":[]}"_s
-                                          << true << QStringList() << none;
-        QTest::newRow("start as a number") << u"{\"shiftStartedAt\":5,\"events\":[]}"_s << true
-                                           << QStringList() << none;
+        QTest::newRow("unreadable start")
+            << u"{\"shiftStartedAt\":\"later\",\"events\":[]}"_s << true << QStringList() << none;
+        QTest::newRow("start as a number")
+            << u"{\"shiftStartedAt\":5,\"events\":[]}"_s << true << QStringList() << none;
         // One unreadable crossing no longer costs the shift all the others.
         QTest::newRow("distance that is no number")
             << u"{\"shiftStartedAt\":\"2026-01-05T06:30:00.000\",\"events\":["_s + event
-                   + u",{\"gateId\":\"bad\",\"distanceMeters\":\"far\"},"_s
-                   + u"{\"gateId\":\"c\",\"distanceMeters\":7.5}]}"_s
+                + u",{\"gateId\":\"bad\",\"distanceMeters\":\"far\"},"_s
+                + u"{\"gateId\":\"c\",\"distanceMeters\":7.5}]}"_s
             << true << QStringList{u"a"_s, u"c"_s} << start;
     }
     void storedValues()
@@ -142,7 +144,8 @@ private Q_SLOTS:
         QFETCH(std::optional<QDateTime>, start);
         MemoryPreferenceStore preferences;
         preferences.setString(ShiftBufferStorage::storageKey(driverId), stored);
-        const std::optional<StoredShiftBuffer> loaded = ShiftBufferStorage(preferences).load(driverId);
+        const std::optional<StoredShiftBuffer> loaded
+            = ShiftBufferStorage(preferences).load(driverId);
         QCOMPARE(loaded.has_value(), readable);
         if (!loaded)
             return;
@@ -161,7 +164,8 @@ private Q_SLOTS:
             u"{\"shiftStartedAt\":\"\",\"events\":[{\"gateId\":\"ok\"},"
             "{\"gateId\":\"bad\",\"cardNumber\":\"4411\",\"distanceMeters\":\"12 m\"}]}"_s);
         const LogCapture log;
-        const std::optional<StoredShiftBuffer> loaded = ShiftBufferStorage(preferences).load(driverId);
+        const std::optional<StoredShiftBuffer> loaded
+            = ShiftBufferStorage(preferences).load(driverId);
         QVERIFY(loaded);
         QCOMPARE(loaded->events.size(), 1);
         const QStringList lines = log.linesStartingWith(u"[Places] "_s);
@@ -210,7 +214,8 @@ private Q_SLOTS:
         const QDateTime at(QDate(2026, 1, 5), QTime(8, 0));
         QCOMPARE(OpenTransitSegment::leaving(u"Gate 3"_s, at).from, u"Gate 3"_s);
         QVERIFY(TransitGateEffect{}.changedNothing());
-        QVERIFY(!TransitGateEffect{.opened = OpenTransitSegment::leaving(u"A"_s, at)}.changedNothing());
+        QVERIFY(
+            !TransitGateEffect{.opened = OpenTransitSegment::leaving(u"A"_s, at)}.changedNothing());
     }
 };
 

@@ -361,7 +361,7 @@ public:
     [[nodiscard]] bool isBlocked(const QString &place, const QString &key)
     {
         return verdict(m_junkKeys, key, LocationNameFilter::isJunkSeedLocationId)
-               || verdict(m_weakNames, place, LocationNameFilter::isWeakLocationLabel);
+            || verdict(m_weakNames, place, LocationNameFilter::isWeakLocationLabel);
     }
 
 private:
@@ -394,8 +394,8 @@ private:
     const GateRole role = GateLoader::parseRole(rowText(row, u"gateRole"_s));
     const QString gateIdText = rowText(row, u"gateId"_s);
     const QString label = firstRowText(row, u"pointLabel"_s, u"point_label"_s);
-    const bool labelNamesPoint = !label.isEmpty()
-                                 && !LocationNameFilter::isTechnicalGatePointLabel(label);
+    const bool labelNamesPoint
+        = !label.isEmpty() && !LocationNameFilter::isTechnicalGatePointLabel(label);
     return GateDefinition{
         .gateId = gateIdText.isEmpty() ? QString(key + u'_' + enumName(role)) : gateIdText,
         .name = place + gateNameSeparator + (labelNamesPoint ? label : roleSign(role)),
@@ -504,11 +504,10 @@ void dropMisplacedExitGates(QList<GateDefinition> &gates)
         if (gate.role != GateRole::exit)
             return false;
         const GateRefs entries = entriesByKey.value(GateLoader::locationKey(gate));
-        const auto near = std::find_if(entries.begin(), entries.end(),
-                                       [&gate](const GateDefinition *entry) {
-                                           return metersBetween(*entry, gate)
-                                                  < exitNextToEntryMeters;
-                                       });
+        const auto near
+            = std::find_if(entries.begin(), entries.end(), [&gate](const GateDefinition *entry) {
+                  return metersBetween(*entry, gate) < exitNextToEntryMeters;
+              });
         return near != entries.end() && gate.popularity <= (*near)->popularity;
     };
     // Decided before anything moves: the entries are consulted where they stand.

@@ -12,9 +12,9 @@ namespace {
     for (const QChar c : normalized) {
         const char16_t unit = c.unicode();
         // a-z, 0-9 and the Cyrillic block (folded onto the remaining 28 bits).
-        const unsigned bit = unit >= u'a' && unit <= u'z'   ? unsigned(unit - u'a')
-                             : unit >= u'0' && unit <= u'9' ? 26u + unsigned(unit - u'0')
-                                                            : 36u + unsigned(unit % 28);
+        const unsigned bit = unit >= u'a' && unit <= u'z' ? unsigned(unit - u'a')
+            : unit >= u'0' && unit <= u'9'                ? 26u + unsigned(unit - u'0')
+                                                          : 36u + unsigned(unit % 28);
         bits |= quint64(1) << bit;
     }
     return bits;
@@ -33,8 +33,8 @@ namespace {
                                QStringView displayA, QStringView displayB)
 {
     return hook(a, b) || (!displayA.isEmpty() && hook(displayA, b))
-           || (!displayB.isEmpty() && hook(a, displayB))
-           || (!displayA.isEmpty() && !displayB.isEmpty() && hook(displayA, displayB));
+        || (!displayB.isEmpty() && hook(a, displayB))
+        || (!displayA.isEmpty() && !displayB.isEmpty() && hook(displayA, displayB));
 }
 
 } // namespace
@@ -104,11 +104,10 @@ bool KeyedGate::samePlaceByHook(const PlaceQuery &destination) const
     const QString &placeKey = destination.key.text;
     const QString &placeDisplay = destination.display.text;
     return hookMatches(hook, key, placeKey, {}, placeDisplay)
-           || (!label.isEmpty() && hookMatches(hook, m_labelSlug, placeKey, label, placeDisplay))
-           || (!display.isEmpty()
-               && hookMatches(hook, m_displaySlug, placeKey, display, placeDisplay))
-           || (!placeDisplay.isEmpty()
-               && hookMatches(hook, destination.displaySlug, key, placeDisplay, label));
+        || (!label.isEmpty() && hookMatches(hook, m_labelSlug, placeKey, label, placeDisplay))
+        || (!display.isEmpty() && hookMatches(hook, m_displaySlug, placeKey, display, placeDisplay))
+        || (!placeDisplay.isEmpty()
+            && hookMatches(hook, destination.displaySlug, key, placeDisplay, label));
 }
 
 bool KeyedGate::matchesStrictly(const PlaceQuery &place) const

@@ -208,8 +208,8 @@ bool cutEntryExitWord(QString &name)
     if (!digit)
         return false;
     return (mayBePlate(compact) && matches(plateLike(), compact))
-           || (compact.size() != display.size() && mayBePlate(display)
-               && matches(plateLike(), display));
+        || (compact.size() != display.size() && mayBePlate(display)
+            && matches(plateLike(), display));
 }
 
 [[nodiscard]] bool isWeakDisplay(const QString &display)
