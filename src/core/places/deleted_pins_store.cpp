@@ -17,8 +17,6 @@ namespace {
 
 constexpr double tombstoneAreaMeters = 35;
 
-DeletedPinsStore *sharedStore = nullptr;
-
 [[nodiscard]] std::optional<DeletedPinCoord> decodeCoord(const QString &element)
 {
     const std::optional<QJsonObject> object = JsonFields::parseObject(element);
@@ -95,25 +93,14 @@ bool DeletedPinsSnapshot::isNearDeleted(double lat, double lng) const
 }
 
 DeletedPinsStore::DeletedPinsStore(PreferenceStore &preferences)
-    : m_preferences(&preferences)
+    : SharedInstance(Sharing::shared)
+    , m_preferences(&preferences)
 {
-    sharedStore = this;
 }
 
-DeletedPinsStore::DeletedPinsStore() = default;
-
-DeletedPinsStore::~DeletedPinsStore()
+DeletedPinsStore::DeletedPinsStore()
+    : SharedInstance(Sharing::runOnly)
 {
-    if (sharedStore == this)
-        sharedStore = nullptr;
-}
-
-DeletedPinsStore &DeletedPinsStore::instance()
-{
-    if (sharedStore)
-        return *sharedStore;
-    static DeletedPinsStore runOnly;
-    return runOnly;
 }
 
 const DeletedPinsSnapshot &DeletedPinsStore::snapshot()

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "shared_instance.h"
+
 class PreferenceStore;
 
 // Where a tombstoned pin stood.
@@ -40,20 +42,15 @@ struct DeletedPinsSnapshot
 //
 // The snapshot is read once and then served from memory. Every write applies its change to the
 // lists as stored at that moment, in one atomic step per list, so that tombstones another
-// window of the program wrote meanwhile are kept.
-class DeletedPinsStore
+// window of the program wrote meanwhile are kept. The store made last over a preference store
+// is the shared one (instance()).
+class DeletedPinsStore : public SharedInstance<DeletedPinsStore>
 {
 public:
     static constexpr QStringView idsKey = u"deleted_gate_ids_v1";
     static constexpr QStringView coordsKey = u"deleted_gate_coords_v1";
 
     explicit DeletedPinsStore(PreferenceStore &preferences);
-    ~DeletedPinsStore();
-    DeletedPinsStore(const DeletedPinsStore &) = delete;
-    DeletedPinsStore &operator=(const DeletedPinsStore &) = delete;
-
-    // The store made last; before any is made, one that keeps its tombstones for this run only.
-    [[nodiscard]] static DeletedPinsStore &instance();
 
     [[nodiscard]] const DeletedPinsSnapshot &snapshot();
     // Tombstones the ids, and the coordinates' ids with their positions (replacing a position
@@ -76,6 +73,7 @@ private:
         QSet<QString> removeIds{};
     };
 
+    friend class SharedInstance<DeletedPinsStore>;
     DeletedPinsStore();
     bool write(const Change &change);
 

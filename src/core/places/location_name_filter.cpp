@@ -22,81 +22,47 @@ QRegularExpression compile(QString pattern)
     return expression;
 }
 
-// A whole label that is only a gate number.
-const QRegularExpression &technicalGateLabel()
+// The patterns of the name rules, compiled once for the process on first use.
+struct Patterns
 {
-    static const QRegularExpression re
+    // A whole label that is only a gate number.
+    QRegularExpression technicalGateLabel
         = compile(u"^(брамка|bramka|brama|gate|barrier|ворота|вор\\.?)\\s*#?\\s*\\d{1,3}$"_s);
-    return re;
-}
-
-// A gate number at the end of a name, after a separator or whitespace.
-const QRegularExpression &technicalGateInName()
-{
-    static const QRegularExpression re = compile(
+    // A gate number at the end of a name, after a separator or whitespace.
+    QRegularExpression technicalGateInName = compile(
         u"(\\s*[·•\\-|/]\\s*|\\s+)(брамка|bramka|brama|gate|barrier|ворота)\\s*#?\\s*\\d{1,3}\\s*$"_s);
-    return re;
-}
-
-// A transliterated or English entry or exit word at the end.
-const QRegularExpression &gateSuffix()
-{
-    static const QRegularExpression re = compile(u"\\s+(v\\s?izd|v\\s?yizd|entry|exit)\\s*$"_s);
-    return re;
-}
-
-// A name that begins with a generic word for the fleet's own base.
-const QRegularExpression &genericBaza()
-{
-    static const QRegularExpression re
+    // A transliterated or English entry or exit word at the end.
+    QRegularExpression gateSuffix = compile(u"\\s+(v\\s?izd|v\\s?yizd|entry|exit)\\s*$"_s);
+    // A name that begins with a generic word for the fleet's own base.
+    QRegularExpression genericBaza
         = compile(u"^(база|база\\s*/\\s*fleet|база\\s*/\\s*автопарк|fleet(\\s+base)?|depot"
                   "|base(\\s*/\\s*fleet)?|fleet\\s*base|brenmoor\\s+yard)(\\s|$|/|\\()"_s);
-    return re;
-}
-
-// Texts of the sign-in screen that drivers pasted as a place.
-const QRegularExpression &authScreenJunk()
-{
-    static const QRegularExpression re
+    // Texts of the sign-in screen that drivers pasted as a place.
+    QRegularExpression authScreenJunk
         = compile(u"^(авторизац[іи]я|авторизация|реєстрац[іи]я|регистрация|login|sign(\\s|_|-)?in"
                   "|authorization|auth|вхід|вход)$"_s);
-    return re;
-}
-
-// A name that begins with a test or placeholder word as a whole word.
-const QRegularExpression &testPlaceholder()
-{
-    static const QRegularExpression re
+    // A name that begins with a test or placeholder word as a whole word.
+    QRegularExpression testPlaceholder
         = compile(u"^(тестовий|тестовый|test\\s+terminal|test|dummy|placeholder|локація|location)"
                   "(?![\\p{L}\\p{Nd}_])"_s);
-    return re;
-}
-
-// Five plate shapes, Latin letters only.
-const QRegularExpression &plateLike()
-{
-    static const QRegularExpression re = compile(
+    // Five plate shapes, Latin letters only.
+    QRegularExpression plateLike = compile(
         u"^(\\d{1,2}-?[A-Z]{2,3}-?\\d{1,3}|[A-Z]{2}\\d{4}[A-Z]{2}|[A-Z]{2}-?\\d{2}-?[A-Z]{2}"
         "|[A-Z]\\d{6,8}[A-Z]?|\\d{8,})$"_s);
-    return re;
-}
-
-// A role word at the end of a name.
-const QRegularExpression &roleNoiseSuffix()
-{
-    static const QRegularExpression re = compile(
+    // A role word at the end of a name.
+    QRegularExpression roleNoiseSuffix = compile(
         u"\\s+(gate(\\s*(in|out))?|entry(\\s*\\d+)?|exit(\\s*\\d+)?|parking|dock|office|queue"
         "|inspection|в'?їзд|вʼїзд|виїзд|паркінг|док|офіс|черга|інспекція)\\s*$"_s);
-    return re;
-}
-
-// A text that is only a role word.
-const QRegularExpression &pinRoleOnly()
-{
-    static const QRegularExpression re = compile(
+    // A text that is only a role word.
+    QRegularExpression pinRoleOnly = compile(
         u"^(entry|exit|gate(\\s*(in|out))?|parking|dock|queue|office|inspection|gate\\s*out"
         "|gate\\s*in)$"_s);
-    return re;
+};
+
+const Patterns &patterns()
+{
+    static const Patterns compiled;
+    return compiled;
 }
 
 const std::array<QStringView, 8> ukrainianRoleWords{
@@ -172,7 +138,8 @@ bool cutEntryExitWord(QString &name)
     }
     // Every suffix word ends in "d", "y" or "t": other names skip the pattern.
     const QChar last = name.isEmpty() ? QChar() : name.back().toLower();
-    return (last == u'd' || last == u'y' || last == u't') && removeMatch(name, gateSuffix());
+    return (last == u'd' || last == u'y' || last == u't')
+        && removeMatch(name, patterns().gateSuffix);
 }
 
 // Only digits, whitespace, ".", "-" and "_", with at least one digit.
@@ -207,15 +174,16 @@ bool cutEntryExitWord(QString &name)
     }
     if (!digit)
         return false;
-    return (mayBePlate(compact) && matches(plateLike(), compact))
+    return (mayBePlate(compact) && matches(patterns().plateLike, compact))
         || (compact.size() != display.size() && mayBePlate(display)
-            && matches(plateLike(), display));
+            && matches(patterns().plateLike, display));
 }
 
 [[nodiscard]] bool isWeakDisplay(const QString &display)
 {
-    return display.isEmpty() || isNumberLike(display) || matches(genericBaza(), display)
-        || matches(authScreenJunk(), display) || matches(testPlaceholder(), display)
+    return display.isEmpty() || isNumberLike(display) || matches(patterns().genericBaza, display)
+        || matches(patterns().authScreenJunk, display)
+        || matches(patterns().testPlaceholder, display)
         || LocationNameFilter::isPlateLikeName(display) || containsAny(display, weakFragments);
 }
 
@@ -243,7 +211,7 @@ QString LocationNameFilter::normalizeDisplay(QStringView text)
     QString name = (dash >= 0 ? text.left(dash) : text).trimmed().toString();
     // A gate number always ends in a digit: other names skip the pattern.
     if (!name.isEmpty() && isAsciiDigit(name.back()))
-        removeMatch(name, technicalGateInName());
+        removeMatch(name, patterns().technicalGateInName);
     if (isTechnicalGatePointLabel(name))
         return {};
     while (cutEntryExitWord(name)) { }
@@ -253,7 +221,8 @@ QString LocationNameFilter::normalizeDisplay(QStringView text)
 bool LocationNameFilter::isTechnicalGatePointLabel(QStringView text)
 {
     const QStringView label = text.trimmed();
-    return !label.isEmpty() && isAsciiDigit(label.back()) && matches(technicalGateLabel(), label);
+    return !label.isEmpty() && isAsciiDigit(label.back())
+        && matches(patterns().technicalGateLabel, label);
 }
 
 bool LocationNameFilter::isPlateLikeName(QStringView text)
@@ -339,7 +308,7 @@ std::optional<QString> LocationNameFilter::canonicalLocationDisplay(QStringView 
     if (display.isEmpty() || looksLikePinRoleLabel(display))
         return std::nullopt;
     QString canonical = display;
-    removeMatch(canonical, roleNoiseSuffix());
+    removeMatch(canonical, patterns().roleNoiseSuffix);
     if (canonical.isEmpty() || looksLikePinRoleLabel(canonical) || isWeakLocationLabel(canonical))
         return std::nullopt;
     return canonical;
@@ -351,7 +320,7 @@ bool LocationNameFilter::looksLikePinRoleLabel(QStringView text)
     if (typed.isEmpty())
         return true;
     const QString display = normalizeDisplay(text).toLower();
-    return matches(pinRoleOnly(), display) || matches(pinRoleOnly(), typed)
+    return matches(patterns().pinRoleOnly, display) || matches(patterns().pinRoleOnly, typed)
         || isUkrainianRoleWord(display) || isUkrainianRoleWord(typed);
 }
 

@@ -5,12 +5,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-RejectedPinsStore *sharedStore = nullptr;
-
-} // namespace
-
 bool RejectedPinsSnapshot::isGateIgnored(QStringView gateId, QStringView locationId) const
 {
     const QStringView gate = gateId.trimmed();
@@ -20,25 +14,14 @@ bool RejectedPinsSnapshot::isGateIgnored(QStringView gateId, QStringView locatio
 }
 
 RejectedPinsStore::RejectedPinsStore(PreferenceStore &preferences)
-    : m_preferences(&preferences)
+    : SharedInstance(Sharing::shared)
+    , m_preferences(&preferences)
 {
-    sharedStore = this;
 }
 
-RejectedPinsStore::RejectedPinsStore() = default;
-
-RejectedPinsStore::~RejectedPinsStore()
+RejectedPinsStore::RejectedPinsStore()
+    : SharedInstance(Sharing::runOnly)
 {
-    if (sharedStore == this)
-        sharedStore = nullptr;
-}
-
-RejectedPinsStore &RejectedPinsStore::instance()
-{
-    if (sharedStore)
-        return *sharedStore;
-    static RejectedPinsStore runOnly;
-    return runOnly;
 }
 
 const RejectedPinsSnapshot &RejectedPinsStore::snapshot()

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "shared_instance.h"
+
 class PreferenceStore;
 
 // The pins the driver on this device rejected, and rejected places.
@@ -24,26 +26,22 @@ struct RejectedPinsSnapshot
 // Rejected places are read and honoured; nothing here adds one.
 //
 // The snapshot is read once and then served from memory; every write applies its change to the
-// lists as stored at that moment, so that rejections another window wrote are kept.
-class RejectedPinsStore
+// lists as stored at that moment, so that rejections another window wrote are kept. The store
+// made last over a preference store is the shared one (instance()).
+class RejectedPinsStore : public SharedInstance<RejectedPinsStore>
 {
 public:
     static constexpr QStringView gateIdsKey = u"rejected_gate_ids_v1";
     static constexpr QStringView locationIdsKey = u"rejected_location_ids_v1";
 
     explicit RejectedPinsStore(PreferenceStore &preferences);
-    ~RejectedPinsStore();
-    RejectedPinsStore(const RejectedPinsStore &) = delete;
-    RejectedPinsStore &operator=(const RejectedPinsStore &) = delete;
-
-    // The store made last; before any is made, one that keeps its rejections for this run only.
-    [[nodiscard]] static RejectedPinsStore &instance();
 
     [[nodiscard]] const RejectedPinsSnapshot &snapshot();
     // False when the store could not be written: the snapshot then shows what is stored.
     bool reject(const QString &gateId);
 
 private:
+    friend class SharedInstance<RejectedPinsStore>;
     RejectedPinsStore();
 
     PreferenceStore *m_preferences = nullptr;
