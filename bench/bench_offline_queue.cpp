@@ -1,0 +1,85 @@
+// The offline post queue: one append to a full queue in a real preference store, and the
+// replay of 500 queued events against a running backend (root and key from
+// TRABBET_SUPABASE_URL and TRABBET_SUPABASE_ANON_KEY, as `scripts/backend start` prints them).
+#include "core/pending_post_queue.h"
+#include "core/platform/clock.h"
+#include "core/platform/sqlite_preference_store.h"
+#include "services/queued_data_sender.h"
+#include "services/supabase_endpoint.h"
+#include "services/supabase_sender.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int queueSize = PendingPostQueue::maxEntries;
+
+QJsonObject eventPayload(int n)
+{
+    return {{u"driverId"_s, u"31600000000"_s},
+            {u"companyId"_s, u"benchmark"_s},
+            {u"eventType"_s, u"📥 АВТО В'ЇЗД"_s},
+            {u"terminalName"_s, u"Bench Terminal %1"_s.arg(n)},
+            {u"coordinates"_s, u"51.95, 4.05"_s},
+            {u"addressGps"_s, u"Platform Crowdsourced Point"_s}};
+}
+
+void fill(PendingPostQueue &queue, int count)
+{
+    for (int n = 0; n < count; ++n)
+        queue.enqueue(u"logTerminalEvent"_s, eventPayload(n));
+}
+
+void appendToFullQueue(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    SqlitePreferenceStore prefs(dir.filePath(u"prefs.sqlite"_s));
+    PendingPostQueue queue(prefs, Clock::system());
+    fill(queue, queueSize);
+    int n = queueSize;
+    for (auto _ : state)
+        queue.enqueue(u"logTerminalEvent"_s, eventPayload(n++));
+    state.counters["entries"] = queue.count();
+}
+BENCHMARK(appendToFullQueue)->Unit(benchmark::kMillisecond);
+
+void replay500Entries(benchmark::State &state)
+{
+    const QString root = qEnvironmentVariable("TRABBET_SUPABASE_URL");
+    const QString key = qEnvironmentVariable("TRABBET_SUPABASE_ANON_KEY");
+    if (root.isEmpty() || key.isEmpty()) {
+        state.SkipWithError("no backend: eval \"$(scripts/backend start)\" first");
+        return;
+    }
+    QTemporaryDir dir;
+    SqlitePreferenceStore prefs(dir.filePath(u"prefs.sqlite"_s));
+    QueuedDataSender sender(
+        std::make_unique<SupabaseSender>(std::make_shared<SupabaseEndpoint>(root, key)), prefs,
+        Clock::system());
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(sender.queue(), queueSize);
+        state.ResumeTiming();
+        QCoro::waitFor(sender.flushPending());
+        if (sender.queue().count() != 0)
+            state.SkipWithError("the replay stopped before the end");
+    }
+}
+BENCHMARK(replay500Entries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
