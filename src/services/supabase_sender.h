@@ -87,9 +87,130 @@ public:
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
     QCoro::Task<QList<LiveDriverStatus>> fetchLiveStatuses(LiveStatusQuery query) override;
 
+    // Users and sign-in, the company profile, chat, reports, feedback, photos, language
+    // requests and terminal instructions.
+    QCoro::Task<std::optional<UserMap>> verifyLogin(QString companyId, QString credential,
+                                                    QString phone) override;
+    QCoro::Task<std::optional<UserMap>> findUser(QString companyId, QString phone) override;
+    QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles) override;
+    QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
+                                      QStringList roles) override;
+    QCoro::Task<bool> updateUserPassword(QString companyId, QString phone, QString currentPassword,
+                                         QString newPassword) override;
+    QCoro::Task<QList<UserMap>> fetchCompanyUsers(QString companyId) override;
+    QCoro::Task<QStringList> fetchAllOrganizations() override;
+    QCoro::Task<std::optional<CompanyProfile>> fetchCompanyProfile(QString companyId) override;
+    QCoro::Task<bool> saveCompanyProfile(CompanyProfile profile) override;
+    QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId, int limit) override;
+    QCoro::Task<bool> sendChatMessage(ChatMessageDraft draft) override;
+    QCoro::Task<std::optional<QString>> fetchChatMessageTranslation(QString messageId,
+                                                                   QString targetLang) override;
+    QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId, QString phone,
+                                                          QString filePath) override;
+    QCoro::Task<bool> submitDriverReport(DriverReportDraft report) override;
+    QCoro::Task<bool> submitUserFeedback(FeedbackDraft feedback) override;
+    QCoro::Task<bool> submitLanguageRequest(LanguageRequest request) override;
+    QCoro::Task<QList<TerminalInstruction>> fetchTerminalInstructions(QString locationId) override;
+    QCoro::Task<bool> submitTerminalInstruction(TerminalInstructionDraft draft) override;
+    QCoro::Task<bool> upvoteTerminalInstruction(QString instructionId) override;
+    // The digits, then the same number with "31" in place of a leading "0" or the reverse.
+    [[nodiscard]] static QStringList _phoneVariants(const QString &digits);
+    [[nodiscard]] static QJsonObject _companyToDb(const CompanyProfile &profile,
+                                                  const QDateTime &savedAt);
+    [[nodiscard]] static CompanyProfile _companyFromDb(const QJsonObject &row,
+                                                       const QString &companyId);
+    // "report-photos" object paths: each segment percent-encoded.
+    [[nodiscard]] static QString _photoObjectPath(const QStringList &segments);
+    [[nodiscard]] static QByteArray _guessImageMime(const QString &fileName);
+
+private:
+    QCoro::Task<std::optional<UserMap>> _verifyLoginOnce(QString variant, QString companyId,
+                                                         QString credential);
+    QCoro::Task<std::optional<UserMap>> _findUserPass(QString companyId, QStringList variants,
+                                                      bool loose);
+    QCoro::Task<QString> _translatedInstructionText(QString instructionId, QString text,
+                                                    QString sourceLang, QString appLang);
+
 private:
     [[nodiscard]] QDateTime now() const;
 
     std::shared_ptr<SupabaseEndpoint> m_endpoint;
     Options m_options;
+
+public:
+    // CMR cloud documents, vehicles, cargo cards, maintenance, audit log and board journal.
+    QCoro::Task<bool> upsertCmrCloudRecord(CmrCloudRecord record) override;
+    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId, int limit) override;
+    QCoro::Task<std::optional<CmrCloudRecord>> fetchCmrCloudByContainer(QString companyId,
+                                                                        QString containerNumber,
+                                                                        QString tripId) override;
+    QCoro::Task<bool> deleteCmrCloudDocument(QString companyId, QString containerNumber,
+                                             QString tripId) override;
+    QCoro::Task<bool> saveVehiclePair(VehiclePair pair) override;
+    QCoro::Task<std::optional<VehiclePair>> lookupVehicle(QString companyId, QString number,
+                                                          VehicleType type) override;
+    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
+                                                              VehicleType type) override;
+    QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString companyId, QString driverName,
+                                                         QString driverPhone) override;
+    QCoro::Task<std::optional<CargoCard>> fetchCargoCard(CargoCardQuery query) override;
+    QCoro::Task<std::optional<CargoCard>> linkCargoCard(QString cardNumber, QString companyId,
+                                                        QString driverName,
+                                                        QString driverPhone) override;
+    QCoro::Task<std::optional<CargoCard>> fetchCargoCardByNumber(QString cardNumber) override;
+    QCoro::Task<QList<MaintenanceReport>> fetchMaintenanceReports(QString companyId,
+                                                                  int limit) override;
+    QCoro::Task<bool> submitMaintenanceReport(MaintenanceSubmission report) override;
+    QCoro::Task<bool> updateMaintenanceReport(MaintenanceUpdate update) override;
+    QCoro::Task<> logAuditEvent(AuditEvent event) override;
+    QCoro::Task<std::optional<BoardJournalEntry>> addBoardJournalEntry(BoardJournalEntry entry) override;
+    QCoro::Task<QList<BoardJournalEntry>> fetchBoardJournal(QString companyId, QString unitLabel,
+                                                            QString unitType, int limit) override;
+    QCoro::Task<QList<BoardJournalEntry>> fetchCompanyBoardJournal(QString companyId,
+                                                                   int limit) override;
+    QCoro::Task<QList<FleetUnitRef>> fetchCompanyFleetUnits(QString companyId) override;
+
+private:
+    // Sends the board-journal entries kept locally for the unit (all of the company's when
+    // the label is empty), dropping each the backend stored; stops at the first refusal.
+    QCoro::Task<> _uploadLocalJournal(QString companyId, QString unitLabel, QString unitType);
+    // Updates the rows matched by filter and gives the rows as stored: empty when none
+    // matched, nullopt on failure.
+    QCoro::Task<std::optional<QList<QJsonObject>>> _patchReturning(QString table, QString filter,
+                                                                   QJsonObject changes);
+
+public:
+    // Gate pins and places.
+    QCoro::Task<QList<GateDefinition>> fetchGates() override;
+    QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
+    QCoro::Task<bool> softDeleteTerminalPin(PinDeletion deletion) override;
+    QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
+    QCoro::Task<bool> recordTerminalSample(TerminalSample sample) override;
+    QCoro::Task<QList<LocationBoundary>> fetchLocationBoundaries() override;
+    QCoro::Task<bool> upsertLocationFirm(QString companyId, QString createdByPhone,
+                                         QString firmName, QString locationId,
+                                         QString firmId) override;
+    QCoro::Task<QList<LocationFirm>> fetchLocationFirms(QString locationId) override;
+    QCoro::Task<QString> fetchLocationTypeCode(QString locationId) override;
+    QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
+                                            QString locationType) override;
+    // Planned stops and traffic jams.
+    QCoro::Task<QList<PlannedStop>> fetchPlannedStops(QString companyId,
+                                                      QString driverPhone) override;
+    QCoro::Task<QList<PlannedStop>> fetchCompanyPlannedStops(QString companyId,
+                                                             QString driverPhone) override;
+    QCoro::Task<bool> addPlannedStop(NewPlannedStop stop) override;
+    QCoro::Task<bool> updatePlannedStop(PlannedStopChange change) override;
+    QCoro::Task<bool> completePlannedStop(QString id) override;
+    QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds) override;
+    QCoro::Task<QList<TrafficJamAlert>> fetchTrafficJams(QString companyId) override;
+    QCoro::Task<QString> reportTrafficJam(TrafficJamReport report,
+                                          std::chrono::minutes ttl) override;
+    QCoro::Task<bool> confirmTrafficJam(QString id, QString driverPhone, bool confirm) override;
+
+private:
+    // Moves the pin's trust counters by the action; soft-deletes a pin rejected too often.
+    QCoro::Task<> _bumpPinTrust(QString action, QString gateId);
+    // The first row of a pin read with the columns asked for.
+    QCoro::Task<std::optional<QJsonObject>> _pinRow(QString gateId, QStringList columns);
 };
