@@ -231,6 +231,11 @@ QCoro::Task<std::optional<WriteResult>> QueuedDataSender::_replay(QJsonObject en
         const WriteResult result = co_await m_delegate->submitShiftReport(*shift, clientEventId);
         co_return result;
     }
+    if (kind == createNewTerminalKind) {
+        const NewTerminalPoint point = newTerminalFromPayload(payload);
+        const WriteResult result = co_await m_delegate->createNewTerminal(point);
+        co_return result;
+    }
     co_return std::nullopt;
 }
 
