@@ -5,6 +5,7 @@
 #include "location_name_filter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <utility>
@@ -312,30 +313,78 @@ const QString gateNameSeparator = u" \u2014 "_s;
     return u"Свій тип"_s;
 }
 
-[[nodiscard]] QString rowText(const QVariantMap &row, const QString &key)
+// The values of one terminal row that the loader reads, taken in one pass over the row. Every
+// value is read as text; absent keys count as absent values.
+class TerminalRow
 {
-    return row.value(key).toString().trimmed();
-}
+public:
+    enum Field {
+        coordinates,
+        locationName,
+        terminalName,
+        locationId,
+        gateRole,
+        gateId,
+        popularity,
+        confirmCount,
+        confirmCountColumn,
+        rejectCount,
+        rejectCountColumn,
+        uniqueDrivers,
+        uniqueDriversColumn,
+        pointLabel,
+        pointLabelColumn,
+        fieldCount,
+    };
 
-// The first of the keys whose value is not empty.
-[[nodiscard]] QString firstRowText(const QVariantMap &row, const QString &key,
-                                   const QString &alternative)
-{
-    const QString text = rowText(row, key);
-    return text.isEmpty() ? rowText(row, alternative) : text;
-}
+    explicit TerminalRow(const QVariantMap &row)
+    {
+        static const QHash<QString, Field> fieldByKey{
+            {u"coordinates"_s, coordinates},
+            {u"locationName"_s, locationName},
+            {u"terminalName"_s, terminalName},
+            {u"locationId"_s, locationId},
+            {u"gateRole"_s, gateRole},
+            {u"gateId"_s, gateId},
+            {u"popularity"_s, popularity},
+            {u"confirmCount"_s, confirmCount},
+            {u"confirm_count"_s, confirmCountColumn},
+            {u"rejectCount"_s, rejectCount},
+            {u"reject_count"_s, rejectCountColumn},
+            {u"uniqueDrivers"_s, uniqueDrivers},
+            {u"unique_drivers"_s, uniqueDriversColumn},
+            {u"pointLabel"_s, pointLabel},
+            {u"point_label"_s, pointLabelColumn},
+        };
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            const auto field = fieldByKey.constFind(it.key());
+            if (field != fieldByKey.cend())
+                m_values[*field] = it.value();
+        }
+    }
 
-[[nodiscard]] std::optional<int> rowInteger(const QVariantMap &row, const QString &key)
-{
-    bool ok = false;
-    const int value = rowText(row, key).toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
+    [[nodiscard]] QString text(Field field) const { return m_values[field].toString().trimmed(); }
+    // The first of the two fields whose value is not empty.
+    [[nodiscard]] QString firstText(Field field, Field alternative) const
+    {
+        const QString first = text(field);
+        return first.isEmpty() ? text(alternative) : first;
+    }
+    [[nodiscard]] std::optional<int> integer(Field field) const
+    {
+        bool ok = false;
+        const int value = text(field).toInt(&ok);
+        return ok ? std::optional<int>(value) : std::nullopt;
+    }
+    // A counter under its key, else under its column name, else 0.
+    [[nodiscard]] int counter(Field field, Field column) const
+    {
+        return integer(field).value_or(integer(column).value_or(0));
+    }
 
-[[nodiscard]] int rowCounter(const QVariantMap &row, const QString &key, const QString &alternative)
-{
-    return rowInteger(row, key).value_or(rowInteger(row, alternative).value_or(0));
-}
+private:
+    std::array<QVariant, fieldCount> m_values{};
+};
 
 [[nodiscard]] std::optional<GeoPoint> parseCoordinates(const QString &text)
 {
@@ -380,20 +429,20 @@ private:
     QHash<QString, bool> m_weakNames;
 };
 
-[[nodiscard]] std::optional<GateDefinition> parseRow(const QVariantMap &row,
+[[nodiscard]] std::optional<GateDefinition> parseRow(const TerminalRow &row,
                                                      RowPlaceFilter &placeFilter)
 {
-    const std::optional<GeoPoint> point = parseCoordinates(rowText(row, u"coordinates"_s));
-    const QString place = firstRowText(row, u"locationName"_s, u"terminalName"_s);
+    const std::optional<GeoPoint> point = parseCoordinates(row.text(TerminalRow::coordinates));
+    const QString place = row.firstText(TerminalRow::locationName, TerminalRow::terminalName);
     if (!point || place.isEmpty())
         return std::nullopt;
-    const QString idText = rowText(row, u"locationId"_s);
+    const QString idText = row.text(TerminalRow::locationId);
     const QString key = idText.isEmpty() ? GateLoader::slug(place) : idText;
     if (placeFilter.isBlocked(place, key))
         return std::nullopt;
-    const GateRole role = GateLoader::parseRole(rowText(row, u"gateRole"_s));
-    const QString gateIdText = rowText(row, u"gateId"_s);
-    const QString label = firstRowText(row, u"pointLabel"_s, u"point_label"_s);
+    const GateRole role = GateLoader::parseRole(row.text(TerminalRow::gateRole));
+    const QString gateIdText = row.text(TerminalRow::gateId);
+    const QString label = row.firstText(TerminalRow::pointLabel, TerminalRow::pointLabelColumn);
     const bool labelNamesPoint
         = !label.isEmpty() && !LocationNameFilter::isTechnicalGatePointLabel(label);
     return GateDefinition{
@@ -403,11 +452,11 @@ private:
         .lng = point->lng,
         .locationId = key,
         .role = role,
-        .popularity = rowInteger(row, u"popularity"_s).value_or(1),
+        .popularity = row.integer(TerminalRow::popularity).value_or(1),
         .pointLabel = label.isEmpty() ? std::nullopt : std::optional<QString>(label),
-        .confirmCount = rowCounter(row, u"confirmCount"_s, u"confirm_count"_s),
-        .rejectCount = rowCounter(row, u"rejectCount"_s, u"reject_count"_s),
-        .uniqueDrivers = rowCounter(row, u"uniqueDrivers"_s, u"unique_drivers"_s),
+        .confirmCount = row.counter(TerminalRow::confirmCount, TerminalRow::confirmCountColumn),
+        .rejectCount = row.counter(TerminalRow::rejectCount, TerminalRow::rejectCountColumn),
+        .uniqueDrivers = row.counter(TerminalRow::uniqueDrivers, TerminalRow::uniqueDriversColumn),
     };
 }
 
@@ -534,7 +583,7 @@ QList<GateDefinition> GateLoader::fromTerminalRows(const QList<QVariantMap> &row
     gates.reserve(rows.size());
     RowPlaceFilter placeFilter;
     for (const QVariantMap &row : rows) {
-        if (std::optional<GateDefinition> gate = parseRow(row, placeFilter))
+        if (std::optional<GateDefinition> gate = parseRow(TerminalRow(row), placeFilter))
             gates.append(std::move(*gate));
     }
     if (gates.isEmpty())
