@@ -103,7 +103,7 @@ DeletedPinsStore::DeletedPinsStore()
 {
 }
 
-const DeletedPinsSnapshot &DeletedPinsStore::snapshot()
+DeletedPinsSnapshot DeletedPinsStore::snapshot()
 {
     if (!m_snapshot) {
         m_snapshot = m_preferences
@@ -144,8 +144,9 @@ bool DeletedPinsStore::clearDeleted(const QStringList &gateIds)
 
 bool DeletedPinsStore::clearNear(double lat, double lng)
 {
+    const DeletedPinsSnapshot current = snapshot();
     QStringList near;
-    for (const DeletedPinCoord &coord : snapshot().coords) {
+    for (const DeletedPinCoord &coord : current.coords) {
         if (greatCircleMeters({lat, lng}, {coord.lat, coord.lng}) <= tombstoneAreaMeters)
             near.append(coord.gateId);
     }

@@ -52,7 +52,8 @@ public:
 
     explicit DeletedPinsStore(PreferenceStore &preferences);
 
-    [[nodiscard]] const DeletedPinsSnapshot &snapshot();
+    // Read from the store once, then served from memory.
+    [[nodiscard]] DeletedPinsSnapshot snapshot();
     // Tombstones the ids, and the coordinates' ids with their positions (replacing a position
     // stored before). False when the store could not be written: the snapshot then shows
     // what is stored.

@@ -24,7 +24,7 @@ RejectedPinsStore::RejectedPinsStore()
 {
 }
 
-const RejectedPinsSnapshot &RejectedPinsStore::snapshot()
+RejectedPinsSnapshot RejectedPinsStore::snapshot()
 {
     if (!m_snapshot) {
         m_snapshot = m_preferences

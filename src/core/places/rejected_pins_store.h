@@ -36,7 +36,8 @@ public:
 
     explicit RejectedPinsStore(PreferenceStore &preferences);
 
-    [[nodiscard]] const RejectedPinsSnapshot &snapshot();
+    // Read from the store once, then served from memory.
+    [[nodiscard]] RejectedPinsSnapshot snapshot();
     // False when the store could not be written: the snapshot then shows what is stored.
     bool reject(const QString &gateId);
 
