@@ -407,6 +407,8 @@ private Q_SLOTS:
             {.gateId = u"apm_entry"_s, .name = u"Maasvlakte APM Terminals — В'їзд"_s},
             {.gateId = u"ect1_dock"_s, .name = u"ECT1 — Док"_s, .locationId = u"ect1"_s},
             {.gateId = u"bare"_s, .name = u"Euromax"_s},
+            // The label of the rwg pin under another place: its own display name.
+            {.gateId = u"seven_entry"_s, .name = u"7 — В'їзд"_s, .locationId = u"dp-world"_s},
         };
         const QList<std::pair<QString, QString>> places{
             {u"dpworld"_s, QString()},           {u"dp-world"_s, u" DP World "_s},

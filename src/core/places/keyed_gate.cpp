@@ -2,6 +2,8 @@
 
 #include "gate_loader.h"
 
+#include <QHash>
+
 #include <utility>
 
 namespace {
@@ -59,22 +61,40 @@ PlaceQuery PlaceQuery::ofName(QStringView name)
 }
 
 KeyedGate::KeyedGate(GateDefinition gate)
+    : KeyedGate(gate, labelOf(gate), GateLoader::displayLocationNameFromGate(gate))
+{
+}
+
+KeyedGate::KeyedGate(GateDefinition gate, QString label, const QString &displayName)
     : m_gate(std::move(gate))
     , m_key(PlaceText::of(GateLoader::locationKey(m_gate)))
+    , m_label(PlaceText::of(std::move(label)))
+    , m_labelSlug(GateLoader::slug(m_label.text))
+    , m_display(PlaceText::of(displayName.trimmed()))
+    , m_displaySlug(GateLoader::slug(m_display.text))
 {
-    const qsizetype dash = m_gate.name.indexOf(u'\u2014');
-    m_label = PlaceText::of(QStringView(m_gate.name).left(dash).trimmed().toString());
-    m_labelSlug = GateLoader::slug(m_label.text);
-    m_display = PlaceText::of(GateLoader::displayLocationNameFromGate(m_gate).trimmed());
-    m_displaySlug = GateLoader::slug(m_display.text);
+}
+
+QString KeyedGate::labelOf(const GateDefinition &gate)
+{
+    return QStringView(gate.name).left(gate.name.indexOf(u'\u2014')).trimmed().toString();
 }
 
 QList<KeyedGate> KeyedGate::of(const QList<GateDefinition> &gates)
 {
+    // A gate's display name follows from the part of its name before the em dash and its
+    // location id alone.
+    QHash<std::pair<QString, QString>, QString> displayNames;
     QList<KeyedGate> keyed;
     keyed.reserve(gates.size());
-    for (const GateDefinition &gate : gates)
-        keyed.append(KeyedGate(gate));
+    for (const GateDefinition &gate : gates) {
+        QString label = labelOf(gate);
+        const auto place = std::make_pair(label, gate.locationId);
+        auto display = displayNames.constFind(place);
+        if (display == displayNames.cend())
+            display = displayNames.insert(place, GateLoader::displayLocationNameFromGate(gate));
+        keyed.append(KeyedGate(gate, std::move(label), *display));
+    }
     return keyed;
 }
 

@@ -40,6 +40,8 @@ class KeyedGate
 public:
     explicit KeyedGate(GateDefinition gate);
 
+    // The pins of one load; the display name is worked out once for each place label and
+    // location id that the pins share.
     [[nodiscard]] static QList<KeyedGate> of(const QList<GateDefinition> &gates);
 
     [[nodiscard]] const GateDefinition &gate() const { return m_gate; }
@@ -58,6 +60,9 @@ public:
     [[nodiscard]] bool matchesStrictly(const PlaceQuery &place) const;
 
 private:
+    KeyedGate(GateDefinition gate, QString label, const QString &displayName);
+
+    [[nodiscard]] static QString labelOf(const GateDefinition &gate);
     [[nodiscard]] bool samePlaceByHook(const PlaceQuery &destination) const;
 
     GateDefinition m_gate;
