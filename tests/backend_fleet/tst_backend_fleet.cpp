@@ -479,7 +479,7 @@ private Q_SLOTS:
         BoardJournalLocalStore store = BoardJournalLocalStore::shared();
         for (int n = 1; n <= 100; ++n) {
             BoardJournalEntry entry = journalEntry(u"chassis"_s, BoardJournalEntryType::remark,
-                QDateTime(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::UTC).addSecs(n * 120 + 60));
+                QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC).addSecs(n * 120 + 60));
             entry.companyId = u"brenmoor"_s;
             entry.id = u"kept-%1"_s.arg(n);
             store.append(entry);

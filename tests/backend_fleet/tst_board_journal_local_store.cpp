@@ -37,7 +37,7 @@ private Q_SLOTS:
         MemoryPreferenceStore prefs;
         VirtualClock clock;
         BoardJournalLocalStore store(prefs, clock);
-        const QDateTime early = QDateTime(QDate(2026, 3, 1), QTime(8, 0), QTimeZone::UTC);
+        const QDateTime early = QDateTime(QDate(2026, 3, 1), QTime(8, 0), QTimeZone::utc());
         const BoardJournalEntry first = store.append(entry(u"ab12"_s, early));
         QCOMPARE(first.id, u"local-"_s + QString::number(clock.now().toMSecsSinceEpoch()));
         QVERIFY(first.localOnly);
@@ -85,7 +85,7 @@ private Q_SLOTS:
         MemoryPreferenceStore prefs;
         VirtualClock clock;
         BoardJournalLocalStore store(prefs, clock);
-        const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(8, 0), QTimeZone::UTC);
+        const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(8, 0), QTimeZone::utc());
         QList<BoardJournalEntry> first;
         QList<BoardJournalEntry> second;
         for (int i = 0; i < 200; ++i) {
