@@ -1,6 +1,7 @@
 #include "core/places/deleted_pins_store.h"
 #include "core/places/geo_point.h"
 #include "core/places/rejected_pins_store.h"
+#include "core/platform/clock.h"
 #include "local_backend.h"
 #include "memory_preference_store.h"
 #include "services/queued_data_sender.h"
