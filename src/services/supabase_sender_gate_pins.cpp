@@ -132,6 +132,16 @@ bool isLive(const QJsonObject &row)
     return JsonFields::text(row, u"deleted_at").trimmed().isEmpty();
 }
 
+QSet<QString> takenGateIds(const DeletedPinsSnapshot &tombstones,
+                           const QList<GateDefinition> &pins, const QString &current)
+{
+    QSet<QString> taken = tombstones.ids;
+    for (const GateDefinition &pin : pins)
+        taken.insert(pin.gateId);
+    taken.insert(current);
+    return taken;
+}
+
 // The first free "<place>_<role>_<n>" from the number after the next one of the role.
 QString mintFreshGateId(const QString &locationId, const QString &roleText, qsizetype sameRoleCount,
                         const QSet<QString> &taken)
@@ -180,7 +190,7 @@ QCoro::Task<QList<GateDefinition>> SupabaseSender::fetchGates()
         maps.append(gateRowMap(row, profileNames));
     QList<GateDefinition> gates = GateLoader::fromTerminalRows(maps);
 
-    const DeletedPinsSnapshot &tombstones = DeletedPinsStore::instance().snapshot();
+    const DeletedPinsSnapshot tombstones = DeletedPinsStore::instance().snapshot();
     if (!tombstones.ids.isEmpty())
         gates.removeIf([&](const GateDefinition &gate) { return tombstones.isDeleted(gate.gateId); });
     co_return gates;
@@ -218,15 +228,16 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
     const QString latText = QString::number(at->lat);
     const QString lngText = QString::number(at->lng);
 
-    DeletedPinsStore &tombstones = DeletedPinsStore::instance();
-    if (tombstones.snapshot().isNearDeleted(at->lat, at->lng)) {
+    // A pointer, not a reference: GCC 12 loses references held across a suspension.
+    DeletedPinsStore *const tombstones = &DeletedPinsStore::instance();
+    if (tombstones->snapshot().isNearDeleted(at->lat, at->lng)) {
         if (!point.allowReviveTombstone) {
             qCInfo(lcSupabase).noquote()
                 << u"[Supabase] B165 skip create near tombstoned coords (%1,%2) — absorb (no resurrect)"_s
                        .arg(latText, lngText);
             co_return absorbed;
         }
-        tombstones.clearNear(at->lat, at->lng);
+        tombstones->clearNear(at->lat, at->lng);
     }
 
     const QList<GateDefinition> pins = co_await fetchGates();
@@ -265,15 +276,7 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
         gateId = rolePrefix;
     }
 
-    const auto freshGateId = [&]() {
-        QSet<QString> taken = tombstones.snapshot().ids;
-        for (const GateDefinition &pin : pins)
-            taken.insert(pin.gateId);
-        taken.insert(gateId);
-        return mintFreshGateId(locationId, roleText, sameRole.size(), taken);
-    };
-
-    const DeletedPinsSnapshot fresh = tombstones.snapshot();
+    const DeletedPinsSnapshot fresh = tombstones->snapshot();
     if (fresh.isNearDeleted(at->lat, at->lng)) {
         if (!point.allowReviveTombstone) {
             qCInfo(lcSupabase).noquote()
@@ -281,15 +284,16 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
                                                                                        lngText);
             co_return absorbed;
         }
-        tombstones.clearDeleted({gateId});
-        tombstones.clearNear(at->lat, at->lng);
+        tombstones->clearDeleted({gateId});
+        tombstones->clearNear(at->lat, at->lng);
     } else if (fresh.isDeleted(gateId)) {
         if (point.allowReviveTombstone) {
-            tombstones.clearDeleted({gateId});
+            tombstones->clearDeleted({gateId});
         } else {
             qCInfo(lcSupabase).noquote()
                 << u"[Supabase] B161 tombstoned %1 → mint fresh barrier"_s.arg(gateId);
-            gateId = freshGateId();
+            gateId = mintFreshGateId(locationId, roleText, sameRole.size(),
+                                     takenGateIds(tombstones->snapshot(), pins, gateId));
             label.clear();
         }
     }
@@ -309,19 +313,20 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
             JsonFields::text(*existing, u"coordinates"));
         if (point.allowReviveTombstone) {
             changes.insert(u"deleted_at"_s, QJsonValue::Null);
-            tombstones.clearDeleted({gateId});
-            tombstones.clearNear(at->lat, at->lng);
+            tombstones->clearDeleted({gateId});
+            tombstones->clearNear(at->lat, at->lng);
         } else if (stored && greatCircleMeters(*stored, *at) <= mergeRadiusMeters) {
             qCInfo(lcSupabase).noquote()
                 << u"[Supabase] B165 cloud-tombstoned %1 same spot — skip"_s.arg(gateId);
-            tombstones.markDeletedWithCoords({DeletedPinCoord{gateId, at->lat, at->lng}},
+            tombstones->markDeletedWithCoords({DeletedPinCoord{gateId, at->lat, at->lng}},
                                              {gateId});
             co_return absorbed;
         } else {
             qCInfo(lcSupabase).noquote()
                 << u"[Supabase] B161 cloud-tombstoned %1 → mint fresh barrier"_s.arg(gateId);
-            tombstones.markDeletedOne(gateId);
-            gateId = freshGateId();
+            tombstones->markDeletedOne(gateId);
+            gateId = mintFreshGateId(locationId, roleText, sameRole.size(),
+                                     takenGateIds(tombstones->snapshot(), pins, gateId));
             label.clear();
             existing.reset();
         }

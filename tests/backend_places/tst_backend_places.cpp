@@ -477,7 +477,7 @@ private Q_SLOTS:
 
         QVERIFY(QCoro::waitFor(m_sender->confirmTrafficJam(u" "_s + reported + u" "_s, u"+31 6 22"_s, false)));
         QCOMPARE(scalar(u"SELECT active || '|' || cleared_by FROM traffic_alerts WHERE id = "_s + reported),
-                 u"false|3162"_s);
+                 u"false|31622"_s);
         QCOMPARE(QCoro::waitFor(m_sender->fetchTrafficJams(u"brenmoor"_s)).size(), 1);
         QVERIFY(QCoro::waitFor(m_sender->confirmTrafficJam(reported, u"316 33"_s, true)));
         QCOMPARE(scalar(u"SELECT active || '|' || reported_by FROM traffic_alerts WHERE id = "_s + reported),
