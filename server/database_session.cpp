@@ -15,6 +15,9 @@ namespace {
 // Prepared statements kept on the connection; the least recently used one goes beyond this.
 constexpr std::size_t maxPreparedStatements = 256;
 
+// Sets a request's role and claims for its transaction; prepared with the connection.
+const QString contextStatement = u"trabbet_context"_s;
+
 // "?" placeholders as PostgreSQL numbers them ($1, $2, ...). Statements are built by this
 // server alone and hold no "?" but placeholders outside their quoted literals.
 QString numberedPlaceholders(const QString &text)
@@ -70,8 +73,10 @@ bool DatabaseSession::connect(QString *error)
     db.setDatabaseName(m_settings.name);
     db.setUserName(m_settings.user);
     // The time limit is the same for every request, so it is set once for the connection.
-    if (db.open()
-        && QSqlQuery(db).exec(u"SET statement_timeout = "_s + literal(m_statementTimeout)))
+    if (db.open() && QSqlQuery(db).exec(u"SET statement_timeout = "_s + literal(m_statementTimeout))
+        && QSqlQuery(db).exec(u"PREPARE "_s + contextStatement
+                              + u" AS SELECT set_config('role', $1, true), "
+                                "set_config('request.jwt.claims', $2, true)"_s))
         return true;
     if (error)
         *error = db.lastError().text();
@@ -145,9 +150,8 @@ std::optional<QVariantList> DatabaseSession::run(const Identity &identity,
         for (const QVariant &value : statement.values)
             parameters.append(literal(value));
         // The context is set transaction-locally, so it ends with this request's transaction.
-        const QString request = u"SELECT set_config('role', "_s + literal(identity.role)
-            + u", true), set_config('request.jwt.claims', "_s
-            + literal(QString::fromUtf8(identity.claimsJson)) + u", true); EXECUTE "_s + *name
+        const QString request = u"EXECUTE "_s + contextStatement + u" ("_s + literal(identity.role)
+            + u", "_s + literal(QString::fromUtf8(identity.claimsJson)) + u"); EXECUTE "_s + *name
             + (parameters.isEmpty() ? QString() : u" ("_s + parameters.join(u", "_s) + u')');
         QSqlQuery query(database());
         if (query.exec(request) && query.nextResult() && query.next()) {
