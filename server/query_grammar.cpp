@@ -151,22 +151,19 @@ public:
         return true;
     }
 
-    // "and(...)", "or(...)", "not.and(...)", "not.or(...)" or "column.op.value".
+    // "and(...)", "or(...)", "not.and(...)", "not.or(...)" or "column.[not.]op.value".
     bool parseTreeItem(QStringView item, int depth, FilterNode &node)
     {
-        QStringView rest = item;
-        if (rest.startsWith(u"not.")) {
-            node.negated = true;
-            rest = rest.mid(4);
-        }
+        const bool negated = item.startsWith(u"not.");
+        const QStringView group = negated ? item.mid(4) : item;
         for (const auto &[word, kind] : {std::pair{u"and"_s, FilterNode::Kind::All},
                                          std::pair{u"or"_s, FilterNode::Kind::Any}}) {
-            if (rest.startsWith(QString(word + u'('))) {
+            if (group.startsWith(word) && group.mid(word.size()).startsWith(u'(')) {
                 node.kind = kind;
-                return parseGroup(rest.mid(word.size()), depth + 1, node.children);
+                node.negated = negated;
+                return parseGroup(group.mid(word.size()), depth + 1, node.children);
             }
         }
-        node.negated = false;
         const qsizetype dot = item.indexOf(u'.');
         if (dot <= 0)
             return fail(u"failed to parse logic tree"_s, item);
@@ -250,20 +247,19 @@ public:
             return true;
         }
         FilterNode node;
-        for (const auto &[word, kind] : {std::pair{u"and"_s, FilterNode::Kind::All},
-                                         std::pair{u"or"_s, FilterNode::Kind::Any}}) {
-            if (key == word || key == u"not."_s + word) {
-                node.kind = kind;
-                node.negated = key.startsWith(u"not."_s);
-                if (!parseGroup(value, 1, node.children))
-                    return false;
-                query.filters.append(std::move(node));
-                return true;
-            }
+        static const QStringList logicKeys{u"and"_s, u"or"_s, u"not.and"_s, u"not.or"_s};
+        if (logicKeys.contains(key)) {
+            // "or=(a,b)" is the tree item "or(a,b)" standing at the top.
+            if (!value.startsWith(u'('))
+                return fail(u"a logic tree takes a list in parentheses"_s, value);
+            const QString tree = key + value;
+            if (!parseTreeItem(tree, 0, node))
+                return false;
+        } else {
+            node.condition.column = key;
+            if (!parseOperation(value, false, node.condition))
+                return false;
         }
-        node.condition.column = key;
-        if (!parseOperation(value, false, node.condition))
-            return false;
         query.filters.append(std::move(node));
         return true;
     }

@@ -60,6 +60,18 @@ QString comparison(FilterOperator op)
     return {};
 }
 
+// The SQL of "is": the grammar admits only these four words, and none of them is pasted.
+QString isTest(const QString &word)
+{
+    if (word == "null"_L1)
+        return u" IS NULL"_s;
+    if (word == "true"_L1)
+        return u" IS TRUE"_s;
+    if (word == "false"_L1)
+        return u" IS FALSE"_s;
+    return u" IS UNKNOWN"_s;
+}
+
 } // namespace
 
 SqlStatement &SqlStatement::operator<<(const QString &fragment)
@@ -148,7 +160,7 @@ SqlStatement TableStatements::condition(const FilterCondition &condition) const
         sql.bind(arrayLiteral(condition.values)) << u")"_s;
         break;
     case FilterOperator::Is:
-        sql << u" IS "_s + condition.value.toUpper();
+        sql << isTest(condition.value);
         break;
     default:
         sql << comparison(condition.op);
