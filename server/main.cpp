@@ -20,6 +20,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -159,6 +163,12 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // Each answer allocates and frees some tens of kilobytes. Left alone, glibc gives the freed
+    // top of the heap back after every request and takes it again for the next one: a brk and
+    // fresh page faults per request, measurable on the hot path.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"trabbet-server"_s);
 
