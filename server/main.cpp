@@ -169,6 +169,9 @@ int main(int argc, char *argv[])
     // fresh page faults per request, measurable on the hot path.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
+    // Qt's own UNIX event dispatcher makes fewer system calls per request than the GLib one,
+    // which shows in the throughput of small writes.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"trabbet-server"_s);
 
