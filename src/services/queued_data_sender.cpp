@@ -88,9 +88,9 @@ QString QueuedDataSender::newClientEventId() const
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QCoro::Task<WriteResult> QueuedDataSender::_queueOrSend(
-    QString kind, QJsonObject payload, std::function<QCoro::Task<WriteResult>()> send,
-    QString coalesceKey)
+QCoro::Task<WriteResult>
+QueuedDataSender::_queueOrSend(QString kind, QJsonObject payload,
+                               std::function<QCoro::Task<WriteResult>()> send, QString coalesceKey)
 {
     const WriteResult result = co_await send();
     if (result.stored) {
@@ -144,26 +144,23 @@ QCoro::Task<WriteResult> QueuedDataSender::pushLiveStatus(LiveDriverStatus statu
 {
     const QJsonObject payload = status.toSheetRow();
     const Send send = [this, status]() { return m_delegate->pushLiveStatus(status); };
-    const WriteResult result = co_await _queueOrSend(kindPushLiveStatus, payload, send,
-                                                     status.driverId);
+    const WriteResult result
+        = co_await _queueOrSend(kindPushLiveStatus, payload, send, status.driverId);
     co_return result;
 }
 
 QCoro::Task<bool> QueuedDataSender::submitCmrDocument(CmrDocument document)
 {
-    const bool stored = co_await m_delegate->submitCmrDocument(document);
-    co_return stored;
+    return m_delegate->submitCmrDocument(document);
 }
 
 QCoro::Task<QList<QJsonObject>> QueuedDataSender::fetchTerminalEvents(QString companyId)
 {
-    const QList<QJsonObject> rows = co_await m_delegate->fetchTerminalEvents(companyId);
-    co_return rows;
+    return m_delegate->fetchTerminalEvents(companyId);
 }
 
-QCoro::Task<QStringList> QueuedDataSender::fetchDriverVisitedTerminalNames(QString companyId,
-                                                                           QString driverPhone,
-                                                                           int limit)
+QCoro::Task<QStringList>
+QueuedDataSender::fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit)
 {
     const QStringList names = co_await m_delegate->fetchDriverVisitedTerminalNames(
         companyId, driverPhone, std::min(limit, visitedNamesLimit));
@@ -173,21 +170,17 @@ QCoro::Task<QStringList> QueuedDataSender::fetchDriverVisitedTerminalNames(QStri
 QCoro::Task<QStringList> QueuedDataSender::fetchDriverVisitedTerminalNames(QString companyId,
                                                                            QString driverPhone)
 {
-    const QStringList names = co_await fetchDriverVisitedTerminalNames(companyId, driverPhone,
-                                                                       visitedNamesLimit);
-    co_return names;
+    return fetchDriverVisitedTerminalNames(companyId, driverPhone, visitedNamesLimit);
 }
 
 QCoro::Task<QStringList> QueuedDataSender::fetchSavedTerminalNames()
 {
-    const QStringList names = co_await m_delegate->fetchSavedTerminalNames();
-    co_return names;
+    return m_delegate->fetchSavedTerminalNames();
 }
 
 QCoro::Task<QList<LiveDriverStatus>> QueuedDataSender::fetchLiveStatuses(LiveStatusQuery query)
 {
-    const QList<LiveDriverStatus> statuses = co_await m_delegate->fetchLiveStatuses(query);
-    co_return statuses;
+    return m_delegate->fetchLiveStatuses(query);
 }
 
 TripReport QueuedDataSender::_tripFromMap(const QJsonObject &map) const

@@ -41,8 +41,7 @@ DataSender::NewTerminalPoint QueuedDataSender::newTerminalFromPayload(const QJso
 
 QCoro::Task<QList<GateDefinition>> QueuedDataSender::fetchGates()
 {
-    const QList<GateDefinition> gates = co_await m_delegate->fetchGates();
-    co_return gates;
+    return m_delegate->fetchGates();
 }
 
 QCoro::Task<WriteResult> QueuedDataSender::createNewTerminal(NewTerminalPoint point)
@@ -56,130 +55,102 @@ QCoro::Task<WriteResult> QueuedDataSender::createNewTerminal(NewTerminalPoint po
 
 QCoro::Task<bool> QueuedDataSender::softDeleteTerminalPin(PinDeletion deletion)
 {
-    const bool deleted = co_await m_delegate->softDeleteTerminalPin(deletion);
-    co_return deleted;
+    return m_delegate->softDeleteTerminalPin(deletion);
 }
 
 QCoro::Task<bool> QueuedDataSender::recordPointConfirmation(PointConfirmation confirmation)
 {
-    const bool stored = co_await m_delegate->recordPointConfirmation(confirmation);
-    co_return stored;
+    return m_delegate->recordPointConfirmation(confirmation);
 }
 
 QCoro::Task<bool> QueuedDataSender::recordTerminalSample(TerminalSample sample)
 {
-    const bool stored = co_await m_delegate->recordTerminalSample(sample);
-    co_return stored;
+    return m_delegate->recordTerminalSample(sample);
 }
 
 QCoro::Task<QList<LocationBoundary>> QueuedDataSender::fetchLocationBoundaries()
 {
-    const QList<LocationBoundary> boundaries = co_await m_delegate->fetchLocationBoundaries();
-    co_return boundaries;
+    return m_delegate->fetchLocationBoundaries();
 }
 
 QCoro::Task<bool> QueuedDataSender::upsertLocationFirm(QString companyId, QString createdByPhone,
                                                        QString firmName, QString locationId,
                                                        QString firmId)
 {
-    const bool stored = co_await m_delegate->upsertLocationFirm(companyId, createdByPhone,
-                                                                firmName, locationId, firmId);
-    co_return stored;
+    return m_delegate->upsertLocationFirm(companyId, createdByPhone, firmName, locationId, firmId);
 }
 
 QCoro::Task<bool> QueuedDataSender::upsertLocationFirm(QString companyId, QString createdByPhone,
                                                        QString firmName, QString locationId)
 {
-    const QString madeFromName;
-    const bool stored = co_await upsertLocationFirm(companyId, createdByPhone, firmName,
-                                                    locationId, madeFromName);
-    co_return stored;
+    return upsertLocationFirm(companyId, createdByPhone, firmName, locationId, QString());
 }
 
 QCoro::Task<QList<LocationFirm>> QueuedDataSender::fetchLocationFirms(QString locationId)
 {
-    const QList<LocationFirm> firms = co_await m_delegate->fetchLocationFirms(locationId);
-    co_return firms;
+    return m_delegate->fetchLocationFirms(locationId);
 }
 
 QCoro::Task<QString> QueuedDataSender::fetchLocationTypeCode(QString locationId)
 {
-    const QString code = co_await m_delegate->fetchLocationTypeCode(locationId);
-    co_return code;
+    return m_delegate->fetchLocationTypeCode(locationId);
 }
 
-QCoro::Task<bool> QueuedDataSender::upsertLocationProfile(QString displayName,
-                                                          QString locationId,
+QCoro::Task<bool> QueuedDataSender::upsertLocationProfile(QString displayName, QString locationId,
                                                           QString locationType)
 {
-    const bool stored = co_await m_delegate->upsertLocationProfile(displayName, locationId,
-                                                                   locationType);
-    co_return stored;
+    return m_delegate->upsertLocationProfile(displayName, locationId, locationType);
 }
 
 QCoro::Task<QList<PlannedStop>> QueuedDataSender::fetchPlannedStops(QString companyId,
                                                                     QString driverPhone)
 {
-    const QList<PlannedStop> stops = co_await m_delegate->fetchPlannedStops(companyId,
-                                                                            driverPhone);
-    co_return stops;
+    return m_delegate->fetchPlannedStops(companyId, driverPhone);
 }
 
 QCoro::Task<QList<PlannedStop>> QueuedDataSender::fetchCompanyPlannedStops(QString companyId,
                                                                            QString driverPhone)
 {
-    const QList<PlannedStop> stops = co_await m_delegate->fetchCompanyPlannedStops(companyId,
-                                                                                   driverPhone);
-    co_return stops;
+    return m_delegate->fetchCompanyPlannedStops(companyId, driverPhone);
 }
 
 QCoro::Task<bool> QueuedDataSender::addPlannedStop(NewPlannedStop stop)
 {
-    const bool stored = co_await m_delegate->addPlannedStop(stop);
-    co_return stored;
+    return m_delegate->addPlannedStop(stop);
 }
 
 QCoro::Task<bool> QueuedDataSender::updatePlannedStop(PlannedStopChange change)
 {
-    const bool stored = co_await m_delegate->updatePlannedStop(change);
-    co_return stored;
+    return m_delegate->updatePlannedStop(change);
 }
 
 QCoro::Task<bool> QueuedDataSender::completePlannedStop(QString id)
 {
-    const bool completed = co_await m_delegate->completePlannedStop(id);
-    co_return completed;
+    return m_delegate->completePlannedStop(id);
 }
 
 QCoro::Task<bool> QueuedDataSender::reorderPlannedStops(QStringList orderedIds)
 {
-    const bool reordered = co_await m_delegate->reorderPlannedStops(orderedIds);
-    co_return reordered;
+    return m_delegate->reorderPlannedStops(orderedIds);
 }
 
 QCoro::Task<QList<TrafficJamAlert>> QueuedDataSender::fetchTrafficJams(QString companyId)
 {
-    const QList<TrafficJamAlert> jams = co_await m_delegate->fetchTrafficJams(companyId);
-    co_return jams;
+    return m_delegate->fetchTrafficJams(companyId);
 }
 
 QCoro::Task<QString> QueuedDataSender::reportTrafficJam(TrafficJamReport report,
                                                         std::chrono::minutes ttl)
 {
-    const QString id = co_await m_delegate->reportTrafficJam(report, ttl);
-    co_return id;
+    return m_delegate->reportTrafficJam(report, ttl);
 }
 
 QCoro::Task<QString> QueuedDataSender::reportTrafficJam(TrafficJamReport report)
 {
-    const std::chrono::minutes ttl = trafficJamTtl;
-    const QString id = co_await reportTrafficJam(report, ttl);
-    co_return id;
+    return reportTrafficJam(report, trafficJamTtl);
 }
 
-QCoro::Task<bool> QueuedDataSender::confirmTrafficJam(QString id, QString driverPhone,
-                                                      bool confirm)
+QCoro::Task<bool> QueuedDataSender::confirmTrafficJam(QString id, QString driverPhone, bool confirm)
 {
-    const bool stored = co_await m_delegate->confirmTrafficJam(id, driverPhone, confirm);
-    co_return stored;
+    return m_delegate->confirmTrafficJam(id, driverPhone, confirm);
 }

@@ -2,7 +2,6 @@
 // tombstones and rejections beside it.
 #include "core/models/enum_names.h"
 #include "core/models/json_fields.h"
-#include "core/models/row_values.h"
 #include "core/places/deleted_pins_store.h"
 #include "core/places/gate_coordinate_averager.h"
 #include "core/places/gate_loader.h"
@@ -73,7 +72,7 @@ QVariant numberText(const QJsonObject &row, const QString &column)
     const QJsonValue value = row.value(column);
     if (value.isNull() || value.isUndefined())
         return {};
-    return RowValues::text(value);
+    return JsonFields::text(value);
 }
 
 QString displayNameOf(const QJsonObject &row, const QHash<QString, QString> &profileNames)

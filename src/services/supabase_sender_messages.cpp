@@ -47,20 +47,18 @@ std::optional<QString> translationOf(const QList<QJsonObject> &rows)
 
 QString translationQuery(const QString &idColumn, const QString &id, const QString &language)
 {
-    return PostgrestFilter::join({PostgrestFilter::eq(idColumn, id),
-                                  PostgrestFilter::eq(u"target_lang"_s, language),
-                                  PostgrestFilter::select({translatedTextColumn}),
-                                  PostgrestFilter::limit(1)});
+    return PostgrestFilter::join(
+        {PostgrestFilter::eq(idColumn, id), PostgrestFilter::eq(u"target_lang"_s, language),
+         PostgrestFilter::select({translatedTextColumn}), PostgrestFilter::limit(1)});
 }
 
 } // namespace
 
 QCoro::Task<QList<ChatMessage>> SupabaseSender::fetchChatMessages(QString threadId, int limit)
 {
-    const QString query = PostgrestFilter::join({PostgrestFilter::eq(u"thread_id"_s, threadId),
-                                                 PostgrestFilter::select({u"*"_s}),
-                                                 PostgrestFilter::order({u"created_at.desc"_s}),
-                                                 PostgrestFilter::limit(limit)});
+    const QString query = PostgrestFilter::join(
+        {PostgrestFilter::eq(u"thread_id"_s, threadId), PostgrestFilter::select({u"*"_s}),
+         PostgrestFilter::order({u"created_at.desc"_s}), PostgrestFilter::limit(limit)});
     const QList<QJsonObject> rows = co_await _get(chatTable, query);
     QList<ChatMessage> messages;
     messages.reserve(rows.size());
@@ -92,7 +90,7 @@ QCoro::Task<bool> SupabaseSender::sendChatMessage(ChatMessageDraft draft)
 }
 
 QCoro::Task<std::optional<QString>> SupabaseSender::fetchChatMessageTranslation(QString messageId,
-                                                                               QString targetLang)
+                                                                                QString targetLang)
 {
     const QString id = messageId.trimmed();
     const QString language = baseLanguage(targetLang);
@@ -123,9 +121,8 @@ QByteArray SupabaseSender::_guessImageMime(const QString &fileName)
     return "image/jpeg";
 }
 
-QCoro::Task<std::optional<QString>> SupabaseSender::uploadReportPhoto(QString companyId,
-                                                                      QString phone,
-                                                                      QString filePath)
+QCoro::Task<std::optional<QString>>
+SupabaseSender::uploadReportPhoto(QString companyId, QString phone, QString filePath)
 {
     QFile file(filePath);
     if (!file.exists() || file.size() == 0)
@@ -140,9 +137,9 @@ QCoro::Task<std::optional<QString>> SupabaseSender::uploadReportPhoto(QString co
     QString fileName = QFileInfo(filePath).fileName();
     if (fileName.isEmpty())
         fileName = u"photo.jpg"_s;
-    const QString objectPath = _photoObjectPath(
-        {companyOf(companyId), InputNormalizer::cleanPhone(phone),
-         QString::number(now().toMSecsSinceEpoch()) + u'_' + fileName});
+    const QString objectPath
+        = _photoObjectPath({companyOf(companyId), InputNormalizer::cleanPhone(phone),
+                            QString::number(now().toMSecsSinceEpoch()) + u'_' + fileName});
 
     const QString base = m_endpoint->baseUrl();
     const QString url = base + u"/storage/v1/object/"_s + photoBucket + u'/' + objectPath;
@@ -150,7 +147,7 @@ QCoro::Task<std::optional<QString>> SupabaseSender::uploadReportPhoto(QString co
     headers.emplaceBack("Content-Type", _guessImageMime(fileName));
     headers.emplaceBack("x-upsert", "true");
     // Photos are large and mobile links slow: the upload gets no time limit of its own.
-    const std::chrono::milliseconds noLimit = std::chrono::hours(24);
+    const std::chrono::milliseconds noLimit = Http::noDeadline;
     const Http::Response response = co_await _send("POST", url, bytes, headers, noLimit);
     if (response.status == 0) {
         qCDebug(lcSupabase).noquote()
@@ -234,8 +231,8 @@ SupabaseSender::fetchTerminalInstructions(QString locationId)
         const QString instructionId = instruction->id;
         const QString text = instruction->text;
         const QString sourceLang = instruction->sourceLang;
-        const QString translated = co_await _translatedInstructionText(instructionId, text,
-                                                                       sourceLang, appLanguage);
+        const QString translated
+            = co_await _translatedInstructionText(instructionId, text, sourceLang, appLanguage);
         instruction->translatedText = translated;
         instructions.append(*instruction);
     }

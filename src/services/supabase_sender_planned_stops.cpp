@@ -1,7 +1,6 @@
 // A driver's route of planned stops (`planned_stops`) and the traffic jams drivers report
 // (`traffic_alerts`).
 #include "core/models/json_fields.h"
-#include "core/models/row_values.h"
 #include "core/places/gate_loader.h"
 #include "core/platform/http.h"
 #include "input_normalizer.h"
@@ -227,7 +226,7 @@ QCoro::Task<QString> SupabaseSender::reportTrafficJam(TrafficJamReport report,
 
     if (!stored)
         co_return QString();
-    co_return RowValues::text(stored->value(u"id"_s));
+    co_return JsonFields::text(stored->value(u"id"_s));
 }
 
 QCoro::Task<bool> SupabaseSender::confirmTrafficJam(QString id, QString driverPhone, bool confirm)

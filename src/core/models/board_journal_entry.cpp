@@ -2,7 +2,6 @@
 
 #include "fleet_unit_ref.h"
 #include "json_fields.h"
-#include "row_values.h"
 
 #include <cmath>
 
@@ -18,7 +17,7 @@ std::optional<double> readAmount(const QJsonValue &value)
     if (value.isDouble())
         return value.toDouble();
     bool ok = false;
-    const double amount = RowValues::text(value).replace(u',', u'.').toDouble(&ok);
+    const double amount = JsonFields::text(value).replace(u',', u'.').toDouble(&ok);
     return ok && std::isfinite(amount) ? std::optional(amount) : std::nullopt;
 }
 

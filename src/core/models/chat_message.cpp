@@ -1,7 +1,6 @@
 #include "chat_message.h"
 
 #include "json_fields.h"
-#include "row_values.h"
 
 #include <QJsonArray>
 
@@ -36,7 +35,7 @@ ChatMessage ChatMessage::fromRow(const QJsonObject &row)
 {
     QStringList imageUrls;
     for (const QJsonValue item : JsonFields::array(row, u"image_urls")) {
-        const QString url = RowValues::text(item);
+        const QString url = JsonFields::text(item);
         if (!url.isEmpty())
             imageUrls.append(url);
     }

@@ -28,7 +28,16 @@ QString text(const QJsonObject &object, QStringView key, const QString &fallback
 
 std::optional<QString> optionalText(const QJsonObject &object, QStringView key)
 {
-    const QJsonValue value = object.value(key);
+    return optionalText(object.value(key));
+}
+
+QString text(const QJsonValue &value)
+{
+    return optionalText(value).value_or(QString());
+}
+
+std::optional<QString> optionalText(const QJsonValue &value)
+{
     if (value.isString())
         return value.toString();
     if (value.isDouble()) {
@@ -42,7 +51,11 @@ std::optional<QString> optionalText(const QJsonObject &object, QStringView key)
 
 std::optional<double> optionalNumber(const QJsonObject &object, QStringView key)
 {
-    const QJsonValue value = object.value(key);
+    return optionalNumber(object.value(key));
+}
+
+std::optional<double> optionalNumber(const QJsonValue &value)
+{
     if (value.isDouble())
         return value.toDouble();
     if (value.isString()) {

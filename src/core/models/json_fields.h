@@ -19,9 +19,13 @@ namespace JsonFields {
 // A string field, else a number field written as text (ids that arrive either way).
 [[nodiscard]] QString text(const QJsonObject &object, QStringView key, const QString &fallback = {});
 [[nodiscard]] std::optional<QString> optionalText(const QJsonObject &object, QStringView key);
+// The same rule for a value on its own (a list item): a string, else a number as text.
+[[nodiscard]] std::optional<QString> optionalText(const QJsonValue &value);
+[[nodiscard]] QString text(const QJsonValue &value);
 
 // A number field; a string holding a number is accepted too (backends send both).
 [[nodiscard]] std::optional<double> optionalNumber(const QJsonObject &object, QStringView key);
+[[nodiscard]] std::optional<double> optionalNumber(const QJsonValue &value);
 [[nodiscard]] double number(const QJsonObject &object, QStringView key, double fallback = 0);
 [[nodiscard]] std::optional<qint64> optionalInteger(const QJsonObject &object, QStringView key);
 [[nodiscard]] qint64 integer(const QJsonObject &object, QStringView key, qint64 fallback = 0);

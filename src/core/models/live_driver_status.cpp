@@ -3,6 +3,7 @@
 #include "core/l10n/s.h"
 #include "enum_names.h"
 #include "json_fields.h"
+#include "services/input_normalizer.h"
 
 #include <algorithm>
 
@@ -60,16 +61,6 @@ void readLastAction(const QString &storage, const QString &separateLabel, LiveDr
 QDateTime timeOrNow(const QJsonObject &map, QStringView key)
 {
     return JsonFields::dateTime(map, key).value_or(QDateTime::currentDateTime());
-}
-
-QString digitsOf(QStringView text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
-    }
-    return digits;
 }
 
 QString trimmedUpper(const QString &text)
@@ -159,8 +150,7 @@ LiveDriverStatus LiveDriverStatus::fromSheetRow(const QJsonObject &row)
 {
     LiveDriverStatus status;
     readTextFields(row, &TextField::sheetKey, status);
-    status.tripState
-        = enumFromName(JsonFields::text(row, u"tripState"), TripState::shiftActive);
+    status.tripState = enumFromName(JsonFields::text(row, u"tripState"), TripState::shiftActive);
     readLastAction(JsonFields::text(row, u"lastAction"), JsonFields::text(row, u"locationLabel"),
                    status);
     status.updatedAt = timeOrNow(row, u"updatedAt");
@@ -212,7 +202,8 @@ QStringList LiveDriverStatus::parkedIdsForChassis(const QString &plate, const QS
 
 QString LiveDriverStatus::unavailableDriverId(const QString &companyId, const QString &phone)
 {
-    return unavailablePrefix + companyId.trimmed().toLower() + u':' + digitsOf(phone);
+    return unavailablePrefix + companyId.trimmed().toLower() + u':'
+        + InputNormalizer::cleanPhone(phone);
 }
 
 bool LiveDriverStatus::isUnavailableStubId(const QString &id)
@@ -228,7 +219,7 @@ QString LiveDriverStatus::realPhoneFromDriverId(const QString &id)
         if (parts.size() > 2)
             text = parts.mid(2).join(u':');
     }
-    return digitsOf(text);
+    return InputNormalizer::cleanPhone(text);
 }
 
 QString LiveDriverStatus::chassisIdentityKey(const QString &plate, const QString &internal)

@@ -5,16 +5,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace Qt::StringLiterals;
-
 namespace RowValues {
-
-QString text(const QJsonValue &value)
-{
-    // One text rule for row columns and list items: the column reader's.
-    const QString key = u"value"_s;
-    return JsonFields::text(QJsonObject{{key, value}}, key);
-}
 
 std::optional<double> NumberReader::real(QStringView key)
 {
@@ -39,8 +30,7 @@ std::optional<double> NumberReader::realItem(const QJsonValue &item)
 {
     if (item.isUndefined() || item.isNull())
         return std::nullopt;
-    const QString key = u"value"_s;
-    const std::optional<double> number = JsonFields::optionalNumber(QJsonObject{{key, item}}, key);
+    const std::optional<double> number = JsonFields::optionalNumber(item);
     if (!number || !std::isfinite(*number)) {
         m_failed = true;
         return std::nullopt;

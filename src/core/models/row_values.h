@@ -8,13 +8,10 @@
 #include <optional>
 #include <utility>
 
-// Readers of backend row values beside JsonFields: the text form of a list item, and numeric
-// columns read strictly. A numeric column that is present but holds no number makes its whole
-// row unreadable, so that a reader can report the row instead of inventing a value.
+// Numeric columns of backend rows read strictly, beside JsonFields. A numeric column that is
+// present but holds no number makes its whole row unreadable, so that a reader can report the
+// row instead of inventing a value.
 namespace RowValues {
-
-// The text form of a value: a string as it is, a number written out; anything else empty.
-[[nodiscard]] QString text(const QJsonValue &value);
 
 class NumberReader
 {

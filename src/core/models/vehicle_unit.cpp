@@ -2,7 +2,6 @@
 
 #include "enum_names.h"
 #include "json_fields.h"
-#include "row_values.h"
 #include "services/input_normalizer.h"
 
 #include <QJsonArray>
@@ -23,7 +22,7 @@ QStringList numbersFromArray(const QJsonArray &array)
 {
     QStringList numbers;
     for (const QJsonValue item : array) {
-        const QString number = numberForm(RowValues::text(item));
+        const QString number = numberForm(JsonFields::text(item));
         if (!number.isEmpty())
             numbers.append(number);
     }

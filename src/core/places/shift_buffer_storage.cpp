@@ -1,7 +1,6 @@
 #include "shift_buffer_storage.h"
 
 #include "core/models/json_fields.h"
-#include "core/models/row_values.h"
 #include "core/platform/preference_store.h"
 #include "places_logging.h"
 
@@ -60,7 +59,7 @@ std::optional<StoredShiftBuffer> ShiftBufferStorage::load(const QString &driverI
         return std::nullopt;
     StoredShiftBuffer buffer{
         .shiftStartedAt
-        = JsonFields::parseDateTime(RowValues::text(object->value(u"shiftStartedAt"))),
+        = JsonFields::parseDateTime(JsonFields::text(object->value(u"shiftStartedAt"))),
     };
     const QJsonArray events = object->value(u"events").toArray();
     for (qsizetype i = 0; i < events.size(); ++i) {

@@ -55,7 +55,8 @@ QCoro::Task<Http::Response> Http::send(QNetworkRequest request, QByteArray verb,
             r->abort();
             r->deleteLater();
         });
-    applyDeadline(reply.get(), deadline);
+    if (deadline != noDeadline)
+        applyDeadline(reply.get(), deadline);
     co_await reply.get();
 
     Response response;

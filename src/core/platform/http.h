@@ -36,6 +36,9 @@ void applyDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline);
 // True when applyDeadline() aborted this reply.
 [[nodiscard]] bool deadlineExpired(const QNetworkReply *reply);
 
+// A deadline that never passes, for transfers that may take as long as they need.
+inline constexpr std::chrono::milliseconds noDeadline = std::chrono::milliseconds::max();
+
 // Sends one request with the given verb ("GET", "POST", "PATCH", "DELETE", ...) and body
 // and completes when the answer has arrived or the deadline has passed.
 QCoro::Task<Response> send(QNetworkRequest request, QByteArray verb, QByteArray body,
