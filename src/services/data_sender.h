@@ -237,7 +237,8 @@ public:
     virtual QCoro::Task<std::optional<VehiclePair>> lookupVehicle(QString companyId,
                                                                   QString number,
                                                                   VehicleType type) = 0;
-    virtual QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
+    virtual QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString companyId,
+                                                                      QString number,
                                                                       VehicleType type) = 0;
     virtual QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString companyId,
                                                                  QString driverName,

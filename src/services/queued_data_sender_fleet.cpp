@@ -44,10 +44,10 @@ QueuedDataSender::lookupVehicle(QString companyId, QString number, VehicleType t
     return m_delegate->lookupVehicle(companyId, number, type);
 }
 
-QCoro::Task<std::optional<VehicleUnit>> QueuedDataSender::lookupVehicleUnit(QString number,
-                                                                            VehicleType type)
+QCoro::Task<std::optional<VehicleUnit>>
+QueuedDataSender::lookupVehicleUnit(QString companyId, QString number, VehicleType type)
 {
-    return m_delegate->lookupVehicleUnit(number, type);
+    return m_delegate->lookupVehicleUnit(companyId, number, type);
 }
 
 QCoro::Task<std::optional<CargoCard>>

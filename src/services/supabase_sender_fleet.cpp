@@ -228,13 +228,16 @@ QCoro::Task<std::optional<VehiclePair>> SupabaseSender::lookupVehicle(QString co
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<VehicleUnit>> SupabaseSender::lookupVehicleUnit(QString number,
-                                                                          VehicleType type)
+QCoro::Task<std::optional<VehicleUnit>>
+SupabaseSender::lookupVehicleUnit(QString companyId, QString number, VehicleType type)
 {
     const QString wanted = InputNormalizer::normalizeVehicleNumber(number);
-    if (wanted.isEmpty())
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    if (wanted.isEmpty() || company.isEmpty())
         co_return std::nullopt;
-    const QString query = Filter::select({u"*"_s});
+    // The type stays a client-side test: a row with an unreadable type counts as a truck.
+    const QString query = Filter::join(
+        {Filter::eq(u"company_id"_s, company), Filter::select({u"*"_s})});
     const QList<QJsonObject> rows = co_await _get(vehiclesTable, query);
     for (const QJsonObject &row : rows) {
         if (rowVehicleType(row) != type || !matchesNumber(row, wanted))

@@ -212,19 +212,41 @@ private Q_SLOTS:
         }
     }
 
-    void unitLookupReadsTheRegistry()
+    void unitLookupReadsTheCompanysRegistry()
     {
         exec(u"DELETE FROM vehicles"_s);
+        // The other company's chassis comes first in the table under the same number.
         exec(u"INSERT INTO vehicles (id, company_id, vehicle_type, primary_plate, primary_internal)"
-             " VALUES (501, 'brenmoor', 'truck', 'BT 1234 AB', '17'),"
+             " VALUES (500, 'velmar', 'chassis', 'CH 1', 'V-2'),"
+             " (501, 'brenmoor', 'lorry', 'BT 1234 AB', '17'),"
              " (502, 'brenmoor', 'chassis', 'CH-1', '')"_s);
         auto queued = sender();
-        const auto unit = QCoro::waitFor(queued->lookupVehicleUnit(u"ch1"_s, VehicleType::chassis));
+        const auto unit = QCoro::waitFor(
+            queued->lookupVehicleUnit(u" Brenmoor "_s, u"ch1"_s, VehicleType::chassis));
         QVERIFY(unit.has_value());
         QCOMPARE(unit->unitId, u"502"_s);
         QCOMPARE(unit->numbers, QStringList{u"CH-1"_s});
         QCOMPARE(unit->lastKnownOrg, u"brenmoor"_s);
-        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(u"ch1"_s, VehicleType::truck)),
+
+        const auto velmar = QCoro::waitFor(
+            queued->lookupVehicleUnit(u"velmar"_s, u"ch1"_s, VehicleType::chassis));
+        QVERIFY(velmar.has_value());
+        QCOMPARE(velmar->numbers, (QStringList{u"CH 1"_s, u"V-2"_s}));
+
+        // An unreadable type counts as a truck.
+        const auto truck = QCoro::waitFor(
+            queued->lookupVehicleUnit(u"brenmoor"_s, u"17"_s, VehicleType::truck));
+        QVERIFY(truck.has_value());
+        QCOMPARE(truck->unitId, u"501"_s);
+
+        QCOMPARE(QCoro::waitFor(
+                     queued->lookupVehicleUnit(u"brenmoor"_s, u"ch1"_s, VehicleType::truck)),
+                 std::nullopt);
+        QCOMPARE(QCoro::waitFor(
+                     queued->lookupVehicleUnit(u"kestrel"_s, u"ch1"_s, VehicleType::chassis)),
+                 std::nullopt);
+        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(QString(), u"ch1"_s,
+                                                          VehicleType::chassis)),
                  std::nullopt);
     }
 

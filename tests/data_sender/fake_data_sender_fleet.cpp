@@ -34,7 +34,8 @@ QCoro::Task<std::optional<VehiclePair>> FakeDataSender::lookupVehicle(QString, Q
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<VehicleUnit>> FakeDataSender::lookupVehicleUnit(QString, VehicleType)
+QCoro::Task<std::optional<VehicleUnit>> FakeDataSender::lookupVehicleUnit(QString, QString,
+                                                                          VehicleType)
 {
     co_return std::nullopt;
 }
