@@ -4,37 +4,11 @@
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString coalesceField = u"coalesceKey"_s;
-
-// Missing, undecodable or non-list values read as an empty queue; elements that are not
-// objects are dropped.
-QList<QJsonObject> decodeList(const std::optional<PreferenceStore::Value> &stored)
-{
-    QList<QJsonObject> entries;
-    if (!stored || !std::holds_alternative<QString>(*stored))
-        return entries;
-    const QJsonDocument document = QJsonDocument::fromJson(std::get<QString>(*stored).toUtf8());
-    for (const QJsonValue &item : document.array()) {
-        if (item.isObject())
-            entries.append(item.toObject());
-    }
-    return entries;
-}
-
-PreferenceStore::Value encodeList(const QList<QJsonObject> &entries)
-{
-    QJsonArray array;
-    for (const QJsonObject &entry : entries)
-        array.append(entry);
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
 
 bool isCoalescedWith(const QJsonObject &entry, const QString &kind, const QString &coalesceKey)
 {
@@ -43,16 +17,16 @@ bool isCoalescedWith(const QJsonObject &entry, const QString &kind, const QStrin
 }
 
 // One atomic change of a stored list; true when the list changed and was stored.
-bool changeList(PreferenceStore &preferences, const QString &key,
+bool changeList(PreferenceStore &preferences, const QString &key, StoredObjectList &list,
                 const std::function<bool(QList<QJsonObject> &)> &change)
 {
     bool changed = false;
     const bool committed = preferences.update(
         key, [&](const std::optional<PreferenceStore::Value> &current)
                  -> std::optional<PreferenceStore::Value> {
-            QList<QJsonObject> entries = decodeList(current);
+            QList<QJsonObject> entries = list.read(current);
             changed = change(entries);
-            return changed ? std::optional(encodeList(entries)) : current;
+            return changed ? std::optional(list.write(entries)) : current;
         });
     return changed && committed;
 }
@@ -88,7 +62,7 @@ bool PendingPostQueue::enqueue(const QString &kind, const QJsonObject &payload,
                       {u"queuedAt"_s, JsonFields::localIsoMicrosText(m_clock.now())}};
     if (!coalesceKey.isEmpty())
         entry.insert(coalesceField, coalesceKey);
-    return changeList(m_preferences, storageKey(), [&](QList<QJsonObject> &entries) {
+    return changeList(m_preferences, storageKey(), m_queue, [&](QList<QJsonObject> &entries) {
         entries.removeIf([&](const QJsonObject &waiting) {
             return isCoalescedWith(waiting, kind, coalesceKey);
         });
@@ -101,7 +75,7 @@ bool PendingPostQueue::enqueue(const QString &kind, const QJsonObject &payload,
 
 bool PendingPostQueue::dropCoalesced(const QString &kind, const QString &coalesceKey)
 {
-    return changeList(m_preferences, storageKey(), [&](QList<QJsonObject> &entries) {
+    return changeList(m_preferences, storageKey(), m_queue, [&](QList<QJsonObject> &entries) {
         return entries.removeIf([&](const QJsonObject &waiting) {
             return isCoalescedWith(waiting, kind, coalesceKey);
         }) > 0;
@@ -110,7 +84,7 @@ bool PendingPostQueue::dropCoalesced(const QString &kind, const QString &coalesc
 
 QList<QJsonObject> PendingPostQueue::peekAll() const
 {
-    return decodeList(m_preferences.value(storageKey()));
+    return m_queue.read(m_preferences.value(storageKey()));
 }
 
 int PendingPostQueue::count() const
@@ -120,7 +94,7 @@ int PendingPostQueue::count() const
 
 bool PendingPostQueue::remove(const QJsonObject &entry)
 {
-    return changeList(m_preferences, storageKey(), [&](QList<QJsonObject> &entries) {
+    return changeList(m_preferences, storageKey(), m_queue, [&](QList<QJsonObject> &entries) {
         return entries.removeOne(entry);
     });
 }
@@ -130,7 +104,8 @@ bool PendingPostQueue::setAside(const QJsonObject &entry, const QString &reason)
     QJsonObject rejected = entry;
     rejected.insert(u"rejectedAt"_s, JsonFields::localIsoMicrosText(m_clock.now()));
     rejected.insert(u"reason"_s, reason);
-    const bool kept = changeList(m_preferences, setAsideKey(), [&](QList<QJsonObject> &entries) {
+    StoredObjectList setAsideList;
+    const bool kept = changeList(m_preferences, setAsideKey(), setAsideList, [&](QList<QJsonObject> &entries) {
         entries.append(rejected);
         if (entries.size() > maxEntries)
             entries.remove(0, entries.size() - maxEntries);
@@ -141,7 +116,8 @@ bool PendingPostQueue::setAside(const QJsonObject &entry, const QString &reason)
 
 QList<QJsonObject> PendingPostQueue::setAsideEntries() const
 {
-    return decodeList(m_preferences.value(setAsideKey()));
+    StoredObjectList setAsideList;
+    return setAsideList.read(m_preferences.value(setAsideKey()));
 }
 
 bool PendingPostQueue::tryAcquireReplay(const QString &owner, std::chrono::milliseconds lease)

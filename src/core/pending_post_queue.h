@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/stored_object_list.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -50,4 +52,5 @@ public:
 private:
     PreferenceStore &m_preferences;
     Clock &m_clock;
+    mutable StoredObjectList m_queue; // reused while the stored text stays the one it read
 };

@@ -90,14 +90,22 @@ private Q_SLOTS:
 
     void removeTakesTheReplayedEntryNotTheHead()
     {
+        PendingPostQueue otherWindow{m_prefs, m_clock};
         m_queue.enqueue(u"k"_s, payload(1));
         m_queue.enqueue(u"k"_s, payload(2));
         const QJsonObject replayed = m_queue.peekAll().first();
         // Meanwhile another window replayed entry 1 already and appended entry 3.
-        QVERIFY(m_queue.remove(replayed));
-        m_queue.enqueue(u"k"_s, payload(3));
+        QVERIFY(otherWindow.remove(replayed));
+        otherWindow.enqueue(u"k"_s, payload(3));
         QVERIFY(!m_queue.remove(replayed));
-        QCOMPARE(payloadNumbers(m_queue.peekAll()), QList<int>({2, 3}));
+        m_queue.enqueue(u"k"_s, payload(4));
+        QCOMPARE(payloadNumbers(otherWindow.peekAll()), QList<int>({2, 3, 4}));
+        // The stored text is the whole list's compact JSON, whichever window wrote last.
+        QJsonArray expected;
+        for (const QJsonObject &entry : otherWindow.peekAll())
+            expected.append(entry);
+        QCOMPARE(m_prefs.string(PendingPostQueue::storageKey()),
+                 QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)));
     }
 
     void coalescedEntriesKeepOnlyTheNewest()
