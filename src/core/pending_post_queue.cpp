@@ -105,12 +105,13 @@ bool PendingPostQueue::setAside(const QJsonObject &entry, const QString &reason)
     rejected.insert(u"rejectedAt"_s, JsonFields::localIsoMicrosText(m_clock.now()));
     rejected.insert(u"reason"_s, reason);
     StoredObjectList setAsideList;
-    const bool kept = changeList(m_preferences, setAsideKey(), setAsideList, [&](QList<QJsonObject> &entries) {
+    const auto keepRejected = [&](QList<QJsonObject> &entries) {
         entries.append(rejected);
         if (entries.size() > maxEntries)
             entries.remove(0, entries.size() - maxEntries);
         return true;
-    });
+    };
+    const bool kept = changeList(m_preferences, setAsideKey(), setAsideList, keepRejected);
     return kept && remove(entry);
 }
 

@@ -3,7 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-const QList<QJsonObject> &StoredObjectList::read(const std::optional<PreferenceStore::Value> &stored)
+const QList<QJsonObject> &
+StoredObjectList::read(const std::optional<PreferenceStore::Value> &stored)
 {
     const QString *text = stored ? std::get_if<QString>(&*stored) : nullptr;
     if (!text) {
