@@ -79,6 +79,16 @@ QCoro::Task<Http::Response> SupabaseSender::_send(QByteArray verb, QString url, 
     co_return response;
 }
 
+QCoro::Task<Http::Response> SupabaseSender::_rpc(QString procedure, QJsonObject arguments,
+                                                 std::chrono::milliseconds timeout)
+{
+    const QString url = _rest() + u"/rpc/"_s + procedure;
+    const QByteArray body = toBody(arguments);
+    const QList<Header> headers = _headers();
+    Http::Response response = co_await _send("POST", url, body, headers, timeout);
+    co_return response;
+}
+
 QCoro::Task<QList<QJsonObject>> SupabaseSender::_get(QString table, QString query)
 {
     QString url = _rest() + u'/' + table;
@@ -151,6 +161,30 @@ QCoro::Task<bool> SupabaseSender::_patch(QString table, QString filter, QJsonObj
         co_return false;
     }
     co_return response.isSuccess();
+}
+
+QCoro::Task<std::optional<QList<QJsonObject>>>
+SupabaseSender::_patchReturning(QString table, QString filter, QJsonObject changes)
+{
+    QList<Header> headers = _headers();
+    headers.emplaceBack("Prefer", "return=representation");
+    const QString url = _rest() + u'/' + table + u'?' + filter;
+    const QByteArray body = toBody(changes);
+    const Http::Response response = co_await _send("PATCH", url, body, headers,
+                                                   m_options.requestTimeout);
+    if (!response.isSuccess()) {
+        qCDebug(lcSupabase).noquote() << u"[Supabase] PATCH %1 %2: %3"_s.arg(
+            table, QString::number(response.status), response.errorText);
+        co_return std::nullopt;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(response.body);
+    QList<QJsonObject> rows;
+    const QJsonArray items = document.isObject() ? QJsonArray{document.object()} : document.array();
+    for (const QJsonValue &item : items) {
+        if (item.isObject())
+            rows.append(item.toObject());
+    }
+    co_return rows;
 }
 
 QCoro::Task<bool> SupabaseSender::_delete(QString filter)

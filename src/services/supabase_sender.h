@@ -52,6 +52,10 @@ public:
     QCoro::Task<WriteResult> _postTableResult(QString table, QJsonObject row, bool upsert = false);
     // Updates the rows matched by filter; true on 2xx (also when no row matched).
     QCoro::Task<bool> _patch(QString table, QString filter, QJsonObject changes);
+    // Updates the rows matched by filter and gives the rows as stored: empty when none
+    // matched, nullopt on failure.
+    QCoro::Task<std::optional<QList<QJsonObject>>> _patchReturning(QString table, QString filter,
+                                                                   QJsonObject changes);
     // Deletes the planned stops matched by filter; true on 2xx.
     QCoro::Task<bool> _delete(QString filter);
     // Inserts one row and gives the stored row back: the row, an empty object when the
@@ -66,6 +70,9 @@ public:
     QCoro::Task<bool> _patchWithOptional(QString table, QString filter, QJsonObject changes,
                                          QStringList optionalColumns);
 
+    // Calls a remote procedure with its named arguments.
+    QCoro::Task<Http::Response> _rpc(QString procedure, QJsonObject arguments,
+                                     std::chrono::milliseconds timeout);
     // Sends one request with the given headers and time limit.
     static QCoro::Task<Http::Response> _send(QByteArray verb, QString url, QByteArray body,
                                              QList<Header> headers,
@@ -174,10 +181,6 @@ private:
     // Sends the board-journal entries kept locally for the unit (all of the company's when
     // the label is empty), dropping each the backend stored; stops at the first refusal.
     QCoro::Task<> _uploadLocalJournal(QString companyId, QString unitLabel, QString unitType);
-    // Updates the rows matched by filter and gives the rows as stored: empty when none
-    // matched, nullopt on failure.
-    QCoro::Task<std::optional<QList<QJsonObject>>> _patchReturning(QString table, QString filter,
-                                                                   QJsonObject changes);
 
 public:
     // Gate pins and places.

@@ -44,11 +44,6 @@ QString rowCompany(const QJsonObject &row)
     return InputNormalizer::cleanCompanyId(JsonFields::text(row, u"company_id")).toLower();
 }
 
-QByteArray toBody(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
 bool isMissingProcedure(const Http::Response &response)
 {
     return response.status == 404
@@ -102,11 +97,9 @@ SupabaseSender::_verifyLoginOnce(QString variant, QString companyId, QString cre
     const QJsonObject arguments{{u"p_phone"_s, variant},
                                 {u"p_company_id"_s, companyId},
                                 {u"p_credential"_s, credential}};
-    const QString url = _rest() + u"/rpc/app_verify_login"_s;
-    const QByteArray body = toBody(arguments);
-    const QList<Header> headers = _headers();
+    const QString procedure = u"app_verify_login"_s;
     const std::chrono::milliseconds timeout = verifyLoginTimeout;
-    const Http::Response response = co_await _send("POST", url, body, headers, timeout);
+    const Http::Response response = co_await _rpc(procedure, arguments, timeout);
     if (response.status == 0) {
         qCDebug(lcSupabase).noquote() << u"[Supabase] verifyLogin RPC error: "_s + response.errorText;
         co_return std::nullopt;
@@ -244,11 +237,9 @@ QCoro::Task<bool> SupabaseSender::updateUserPassword(QString companyId, QString 
                                 {u"p_company_id"_s, company},
                                 {u"p_current"_s, currentPassword},
                                 {u"p_new_password"_s, password}};
-    const QString url = _rest() + u"/rpc/app_set_password"_s;
-    const QByteArray body = toBody(arguments);
-    const QList<Header> headers = _headers();
+    const QString procedure = u"app_set_password"_s;
     const std::chrono::milliseconds timeout = setPasswordTimeout;
-    const Http::Response response = co_await _send("POST", url, body, headers, timeout);
+    const Http::Response response = co_await _rpc(procedure, arguments, timeout);
     if (response.status == 0) {
         qCDebug(lcSupabase).noquote()
             << u"[Supabase] app_set_password error: "_s + response.errorText;

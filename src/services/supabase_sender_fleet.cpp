@@ -8,8 +8,6 @@
 #include "supabase_logging.h"
 #include "supabase_sender.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 namespace Filter = PostgrestFilter;
@@ -359,28 +357,4 @@ QCoro::Task<std::optional<CargoCard>> SupabaseSender::linkCargoCard(QString card
         co_return std::nullopt;
     }
     co_return cardFromRow(stored->first(), true);
-}
-
-QCoro::Task<std::optional<QList<QJsonObject>>>
-SupabaseSender::_patchReturning(QString table, QString filter, QJsonObject changes)
-{
-    QList<Header> headers = _headers();
-    headers.emplaceBack("Prefer", "return=representation");
-    const QString url = _rest() + u'/' + table + u'?' + filter;
-    const QByteArray body = QJsonDocument(changes).toJson(QJsonDocument::Compact);
-    const Http::Response response = co_await _send("PATCH", url, body, headers,
-                                                   m_options.requestTimeout);
-    if (!response.isSuccess()) {
-        qCDebug(lcSupabase).noquote() << u"[Supabase] PATCH %1 %2: %3"_s.arg(
-            table, QString::number(response.status), response.errorText);
-        co_return std::nullopt;
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(response.body);
-    QList<QJsonObject> rows;
-    const QJsonArray items = document.isObject() ? QJsonArray{document.object()} : document.array();
-    for (const QJsonValue &item : items) {
-        if (item.isObject())
-            rows.append(item.toObject());
-    }
-    co_return rows;
 }

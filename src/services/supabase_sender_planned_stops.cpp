@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -154,12 +153,9 @@ QCoro::Task<bool> SupabaseSender::reorderPlannedStops(QStringList orderedIds)
     }
     if (!anyId)
         co_return true;
-    const QByteArray body = QJsonDocument(QJsonObject{{u"p_ids"_s, ids}})
-                                .toJson(QJsonDocument::Compact);
-    const QString url = _rest() + u"/rpc/"_s + reorderProcedure;
-    const QList<Header> headers = _headers();
+    const QJsonObject arguments{{u"p_ids"_s, ids}};
     const std::chrono::milliseconds timeout = m_options.requestTimeout;
-    const Http::Response response = co_await _send("POST", url, body, headers, timeout);
+    const Http::Response response = co_await _rpc(reorderProcedure, arguments, timeout);
     if (!response.isSuccess()) {
         qCWarning(lcSupabase).noquote()
             << u"[Supabase] reorder planned_stops refused (HTTP %1); order unchanged"_s.arg(
