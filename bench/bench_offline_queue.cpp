@@ -1,12 +1,12 @@
 // The offline post queue: one append to a full queue in a real preference store, and the
 // replay of 500 queued events against a running backend (root and key from
 // TRABBET_SUPABASE_URL and TRABBET_SUPABASE_ANON_KEY, as `scripts/backend start` prints them).
-#include "core/pending_post_queue.h"
+#include "core/offline/pending_post_queue.h"
 #include "core/platform/clock.h"
 #include "core/platform/sqlite_preference_store.h"
-#include "services/queued_data_sender.h"
-#include "services/supabase_endpoint.h"
-#include "services/supabase_sender.h"
+#include "services/queued/queued_data_sender.h"
+#include "services/rest/supabase_endpoint.h"
+#include "services/supabase/supabase_sender.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

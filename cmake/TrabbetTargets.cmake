@@ -20,3 +20,28 @@ function(trabbet_collect_sources out)
     endforeach()
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
+
+# trabbet_add_layer(<target> DIRS <folder under src/>... [LINKS <lower layers and libraries>...])
+# One layer of the program as a static library. A layer reaches only its own headers and those
+# of the layers it links: its folders are linked into an include root of its own in the build
+# tree, and that root is the only include path it publishes. An include of a higher layer's
+# header ("services/..." from a record) therefore fails to build.
+function(trabbet_add_layer target)
+    cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+    set(include_root ${CMAKE_BINARY_DIR}/layers/${target})
+    set(folders)
+    foreach(dir IN LISTS ARG_DIRS)
+        set(link ${include_root}/${dir})
+        get_filename_component(link_parent ${link} DIRECTORY)
+        file(MAKE_DIRECTORY ${link_parent})
+        if(NOT IS_SYMLINK ${link})
+            file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${dir} ${link} SYMBOLIC)
+        endif()
+        list(APPEND folders ${PROJECT_SOURCE_DIR}/src/${dir})
+    endforeach()
+    trabbet_collect_sources(sources ${folders})
+    qt_add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${include_root})
+    target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+    trabbet_compile_options(${target})
+endfunction()

@@ -2,7 +2,7 @@
 #include "core/platform/build_settings.h"
 #include "core/platform/logging.h"
 #include "core/platform/sqlite_preference_store.h"
-#include "screens/start_window.h"
+#include "screens/app/start_window.h"
 
 #include <QApplication>
 

@@ -1,13 +1,9 @@
 # The local backend (trabbet-server) end to end, over a throwaway PostgreSQL database.
 trabbet_add_test(tst_server_tables SOURCES tst_server_tables.cpp POSTGRES)
 trabbet_add_test(tst_server_access SOURCES tst_server_access.cpp POSTGRES)
-if(TARGET trabbet-server)
-    add_dependencies(tst_server_tables trabbet-server)
-    add_dependencies(tst_server_access trabbet-server)
 
-    # scripts/backend with a cluster of its own in a throwaway data folder.
-    add_test(NAME server_backend_script
-        COMMAND ${CMAKE_CURRENT_LIST_DIR}/backend_script_test.sh
-                ${PROJECT_SOURCE_DIR} $<TARGET_FILE:trabbet-server>)
-    set_tests_properties(server_backend_script PROPERTIES TIMEOUT 120)
-endif()
+# scripts/backend with a cluster of its own in a throwaway data folder.
+add_test(NAME server_backend_script
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/backend_script_test.sh
+            ${PROJECT_SOURCE_DIR} $<TARGET_FILE:trabbet-server>)
+set_tests_properties(server_backend_script PROPERTIES TIMEOUT 120)

@@ -1,7 +1,7 @@
 #include "auth_session.h"
 
 #include "app_roles.h"
-#include "core/models/json_fields.h"
+#include "core/models/common/json_fields.h"
 #include "list_field.h"
 #include "role_access.h"
 

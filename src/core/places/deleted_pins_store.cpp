@@ -1,6 +1,6 @@
 #include "deleted_pins_store.h"
 
-#include "core/models/json_fields.h"
+#include "core/models/common/json_fields.h"
 #include "core/platform/preference_store.h"
 #include "geo_point.h"
 #include "places_logging.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/gate_definition.h"
+#include "core/models/gates/gate_definition.h"
 #include "geo_point.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "gate_loader.h"
 
-#include "core/models/enum_names.h"
+#include "core/models/common/enum_names.h"
 #include "geo_point.h"
 #include "location_name_filter.h"
 
@@ -14,86 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qsizetype minPrefixLength = 4;
-constexpr qsizetype minContainedLength = 5;
-
-[[nodiscard]] bool isKeyChar(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || (c >= 0x0400 && c <= 0x04FF);
-}
-
-[[nodiscard]] bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// Calls visit with every UTF-16 unit of the text after the locale-independent Unicode
-// lower-case mapping. Plain ASCII, the usual case for backend ids, is lowered in place; other
-// text goes through the full mapping once, which may change its length (U+0130 lowers to two
-// units).
-template<typename Visit>
-void forEachLowered(QStringView text, Visit &&visit)
-{
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii) {
-        for (const QChar c : text) {
-            const char16_t unit = c.unicode();
-            visit(unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit);
-        }
-        return;
-    }
-    const QString lowered = text.toString().toLower();
-    for (const QChar c : lowered)
-        visit(c.unicode());
-}
-
-// True when the part of `longer` at [start, start + length) begins or ends inside a number:
-// "ect1" found in "ect12" names terminal 12, not terminal 1.
-[[nodiscard]] bool splitsNumber(QStringView longer, qsizetype start, qsizetype length)
-{
-    const qsizetype end = start + length;
-    const bool cutBefore = start > 0 && isDigit(longer[start - 1]) && isDigit(longer[start]);
-    const bool cutAfter = end < longer.size() && isDigit(longer[end - 1]) && isDigit(longer[end]);
-    return cutBefore || cutAfter;
-}
-
-[[nodiscard]] bool normalizedKeysMatch(QStringView a, QStringView b, bool loose)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    if (a == b)
-        return true;
-    const bool aShorter = a.size() < b.size();
-    const QStringView shorter = aShorter ? a : b;
-    const QStringView longer = aShorter ? b : a;
-    if (shorter.size() >= minPrefixLength && longer.startsWith(shorter)
-        && !splitsNumber(longer, 0, shorter.size()))
-        return true;
-    if (!loose || shorter.size() < minContainedLength)
-        return false;
-    for (qsizetype at = longer.indexOf(shorter); at >= 0; at = longer.indexOf(shorter, at + 1)) {
-        if (!splitsNumber(longer, at, shorter.size()))
-            return true;
-    }
-    return false;
-}
-
-// The core rule on the keys and on each display name in place of its key. The slug of a
-// display name normalises to the display name's own normalised form, so no slug is built.
-[[nodiscard]] bool keysOrDisplaysMatch(QStringView a, QStringView b, QStringView displayA,
-                                       QStringView displayB, bool loose)
-{
-    const QString keyA = GateLoader::normalizeLocationKey(a);
-    const QString keyB = GateLoader::normalizeLocationKey(b);
-    if (normalizedKeysMatch(keyA, keyB, loose))
-        return true;
-    const QString nameA = GateLoader::normalizeLocationKey(displayA);
-    const QString nameB = GateLoader::normalizeLocationKey(displayB);
-    return normalizedKeysMatch(nameA, keyB, loose) || normalizedKeysMatch(keyA, nameB, loose)
-        || normalizedKeysMatch(nameA, nameB, loose);
-}
-
 GateLoader::SamePlaceHook &samePlaceHook()
 {
     static GateLoader::SamePlaceHook hook;
@@ -101,41 +21,6 @@ GateLoader::SamePlaceHook &samePlaceHook()
 }
 
 } // namespace
-
-QString GateLoader::slug(QStringView text)
-{
-    QString key;
-    key.reserve(text.size());
-    bool separatorPending = false;
-    forEachLowered(text, [&](char16_t c) {
-        if (!isKeyChar(c)) {
-            separatorPending = !key.isEmpty();
-            return;
-        }
-        if (separatorPending) {
-            key.append(u'-');
-            separatorPending = false;
-        }
-        key.append(QChar(c));
-    });
-    return key;
-}
-
-QString GateLoader::normalizeLocationKey(QStringView text)
-{
-    QString key;
-    key.reserve(text.size());
-    forEachLowered(text, [&](char16_t c) {
-        if (isKeyChar(c))
-            key.append(QChar(c));
-    });
-    return key;
-}
-
-bool GateLoader::keysMatchCore(QStringView a, QStringView b, bool loose)
-{
-    return normalizedKeysMatch(normalizeLocationKey(a), normalizeLocationKey(b), loose);
-}
 
 bool GateLoader::locationKeysMatch(QStringView a, QStringView b, QStringView displayA,
                                    QStringView displayB)
@@ -150,12 +35,6 @@ bool GateLoader::locationKeysMatch(QStringView a, QStringView b, QStringView dis
     return hook(a, b) || (!nameA.isEmpty() && hook(nameA, b))
         || (!nameB.isEmpty() && hook(a, nameB))
         || (!nameA.isEmpty() && !nameB.isEmpty() && hook(nameA, nameB));
-}
-
-bool GateLoader::locationKeysMatchStrict(QStringView a, QStringView b, QStringView displayA,
-                                         QStringView displayB)
-{
-    return keysOrDisplaysMatch(a, b, displayA.trimmed(), displayB.trimmed(), false);
 }
 
 bool GateLoader::gateMatchesDestination(const GatePlace &gate, QStringView destinationKey,
@@ -179,12 +58,6 @@ bool GateLoader::gateMatchesDestination(const GatePlace &gate, QStringView desti
 void GateLoader::setSamePlaceHook(SamePlaceHook hook)
 {
     samePlaceHook() = std::move(hook);
-}
-
-bool GateLoader::keysMatchCoreNormalized(QStringView normalizedA, QStringView normalizedB,
-                                         bool loose)
-{
-    return normalizedKeysMatch(normalizedA, normalizedB, loose);
 }
 
 const GateLoader::SamePlaceHook &GateLoader::currentSamePlaceHook()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/location_boundary.h"
+#include "core/models/places/location_boundary.h"
 
 #include <QList>
 #include <QStringView>

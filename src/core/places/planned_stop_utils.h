@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/planned_stop.h"
+#include "core/models/places/planned_stop.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/gate_crossing_event.h"
+#include "core/models/gates/gate_crossing_event.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "shift_buffer_storage.h"
 
-#include "core/models/json_fields.h"
+#include "core/models/common/json_fields.h"
 #include "core/platform/preference_store.h"
 #include "places_logging.h"
 

@@ -1,6 +1,6 @@
 #include "transit_segment.h"
 
-#include "core/models/json_fields.h"
+#include "core/models/common/json_fields.h"
 #include "gate_loader.h"
 
 using namespace Qt::StringLiterals;

@@ -1,0 +1,69 @@
+#include "trip_count_rules.h"
+
+#include "core/models/common/stored_values.h"
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Switch = StoredValues::KeyedField<TripCountRules, bool>;
+using Text = StoredValues::KeyedField<TripCountRules, QString>;
+
+constexpr std::array switches{
+    Switch{u"countDropPickAsTripSplit", &TripCountRules::countDropPickAsTripSplit},
+    Switch{u"countLoadUnloadAsTripSplit", &TripCountRules::countLoadUnloadAsTripSplit},
+    Switch{u"countLoadUnloadAsContainer", &TripCountRules::countLoadUnloadAsContainer},
+    Switch{u"countGateOutAsTripBoundary", &TripCountRules::countGateOutAsTripBoundary},
+    Switch{u"alwaysCountLastOpenTrip", &TripCountRules::alwaysCountLastOpenTrip},
+    Switch{u"completeTripOnGateIn", &TripCountRules::completeTripOnGateIn},
+    Switch{u"firstTripCompletesOnExitOnly", &TripCountRules::firstTripCompletesOnExitOnly},
+};
+
+constexpr std::array texts{
+    Text{u"updatedByPhone", &TripCountRules::updatedByPhone},
+    Text{u"updatedByLabel", &TripCountRules::updatedByLabel},
+    Text{u"updatedAtIso", &TripCountRules::updatedAtIso},
+};
+
+} // namespace
+
+TripCountRules TripCountRules::copyWith(const Changes &changes) const
+{
+    TripCountRules copy = *this;
+    copy.countDropPickAsTripSplit
+        = changes.countDropPickAsTripSplit.value_or(countDropPickAsTripSplit);
+    copy.countLoadUnloadAsTripSplit
+        = changes.countLoadUnloadAsTripSplit.value_or(countLoadUnloadAsTripSplit);
+    copy.countLoadUnloadAsContainer
+        = changes.countLoadUnloadAsContainer.value_or(countLoadUnloadAsContainer);
+    copy.countGateOutAsTripBoundary
+        = changes.countGateOutAsTripBoundary.value_or(countGateOutAsTripBoundary);
+    copy.alwaysCountLastOpenTrip
+        = changes.alwaysCountLastOpenTrip.value_or(alwaysCountLastOpenTrip);
+    copy.updatedByPhone = changes.updatedByPhone.value_or(updatedByPhone);
+    copy.updatedByLabel = changes.updatedByLabel.value_or(updatedByLabel);
+    copy.updatedAtIso = changes.updatedAtIso.value_or(updatedAtIso);
+    return copy;
+}
+
+QJsonObject TripCountRules::toJson() const
+{
+    QJsonObject json;
+    for (const Switch &item : switches)
+        json.insert(item.key.toString(), this->*item.field);
+    for (const Text &item : texts)
+        StoredValues::insertNonEmpty(json, item.key.toString(), this->*item.field);
+    return json;
+}
+
+TripCountRules TripCountRules::fromJson(const QJsonObject &json)
+{
+    TripCountRules rules;
+    for (const Switch &item : switches)
+        rules.*item.field = StoredValues::storedSwitch(json, item.key, rules.*item.field);
+    for (const Text &item : texts)
+        rules.*item.field = StoredValues::textOrEmpty(json, item.key);
+    return rules;
+}

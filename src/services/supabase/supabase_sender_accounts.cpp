@@ -1,0 +1,254 @@
+// Accounts: the `users` table and the sign-in and password procedures. No password ever
+// travels back to the client: lookups select named columns only, and credentials are
+// checked and stored by the backend's procedures.
+#include "core/auth/app_roles.h"
+#include "core/models/common/json_fields.h"
+#include "core/platform/build_settings.h"
+#include "core/platform/http.h"
+#include "core/models/common/input_normalizer.h"
+#include "services/rest/postgrest_filter.h"
+#include "supabase_logging.h"
+#include "supabase_sender.h"
+
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString usersTable = u"users"_s;
+const QStringList userColumns = {u"phone"_s,        u"role"_s,
+                                 u"company_id"_s,   u"display_name"_s,
+                                 u"cargo_card_number"_s, u"linked_groups"_s};
+constexpr auto verifyLoginTimeout = 15s;
+constexpr auto setPasswordTimeout = 20s;
+constexpr qsizetype minimumPasswordLength = 4;
+
+// fallbackPhone and fallbackCompanyId stand in for a missing or null column.
+DataSender::UserMap userMap(const QJsonObject &row, const QString &fallbackPhone = {},
+                            const QString &fallbackCompanyId = {})
+{
+    const QString companyId = JsonFields::text(row, u"company_id", fallbackCompanyId);
+    return {{u"phone"_s, JsonFields::text(row, u"phone", fallbackPhone)},
+            {u"role"_s, JsonFields::text(row, u"role", AppRoles::driver.toString())},
+            {u"brenmoor"_s, companyId},
+            {u"companyId"_s, companyId},
+            {u"name"_s, JsonFields::text(row, u"display_name")},
+            {u"cargoCardNumber"_s, JsonFields::text(row, u"cargo_card_number")},
+            {u"linked_groups"_s, JsonFields::text(row, u"linked_groups")}};
+}
+
+QString rowCompany(const QJsonObject &row)
+{
+    return InputNormalizer::cleanCompanyId(JsonFields::text(row, u"company_id")).toLower();
+}
+
+bool isMissingProcedure(const Http::Response &response)
+{
+    return response.status == 404
+           || response.body.contains("Could not find the function");
+}
+
+bool answeredTrue(const Http::Response &response)
+{
+    if (!response.isSuccess())
+        return false;
+    const QByteArray body = response.body.trimmed();
+    if (body == "true")
+        return true;
+    const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]");
+    return document.array().size() == 1 && document.array().first() == QJsonValue(true);
+}
+
+} // namespace
+
+QStringList SupabaseSender::_phoneVariants(const QString &digits)
+{
+    QStringList variants{digits};
+    if (digits.startsWith(u'0') && digits.size() > 8)
+        variants.append(u"31"_s + digits.mid(1));
+    if (digits.startsWith(u"31"_s) && digits.size() > 10)
+        variants.append(u"0"_s + digits.mid(2));
+    variants.removeDuplicates();
+    return variants;
+}
+
+QCoro::Task<std::optional<DataSender::UserMap>>
+SupabaseSender::verifyLogin(QString companyId, QString credential, QString phone)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
+    const QString digits = InputNormalizer::cleanPhone(phone);
+    const QString secret = credential.trimmed();
+    if (company.isEmpty() || digits.isEmpty() || secret.isEmpty())
+        co_return std::nullopt;
+    const QStringList variants = _phoneVariants(digits);
+    for (const QString &variant : variants) {
+        const std::optional<UserMap> user = co_await _verifyLoginOnce(variant, company, secret);
+        if (user)
+            co_return user;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<DataSender::UserMap>>
+SupabaseSender::_verifyLoginOnce(QString variant, QString companyId, QString credential)
+{
+    const QJsonObject arguments{{u"p_phone"_s, variant},
+                                {u"p_company_id"_s, companyId},
+                                {u"p_credential"_s, credential}};
+    const QString procedure = u"app_verify_login"_s;
+    const std::chrono::milliseconds timeout = verifyLoginTimeout;
+    const Http::Response response = co_await _rpc(procedure, arguments, timeout);
+    if (response.status == 0) {
+        qCDebug(lcSupabase).noquote() << u"[Supabase] verifyLogin RPC error: "_s + response.errorText;
+        co_return std::nullopt;
+    }
+    if (!response.isSuccess()) {
+        qCDebug(lcSupabase).noquote() << u"[Supabase] verifyLogin HTTP %1: %2"_s.arg(
+            QString::number(response.status), QString::fromUtf8(response.body));
+        co_return std::nullopt;
+    }
+    const QByteArray answer = response.body.trimmed();
+    if (answer.isEmpty() || answer == "null")
+        co_return std::nullopt;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(answer, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        qCDebug(lcSupabase).noquote()
+            << u"[Supabase] verifyLogin RPC error: "_s + parseError.errorString();
+        co_return std::nullopt;
+    }
+    if (!document.isObject())
+        co_return std::nullopt;
+    co_return userMap(document.object(), variant, companyId);
+}
+
+QCoro::Task<std::optional<DataSender::UserMap>> SupabaseSender::findUser(QString companyId,
+                                                                        QString phone)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
+    const QString digits = InputNormalizer::cleanPhone(phone);
+    if (company.isEmpty() || digits.isEmpty())
+        co_return std::nullopt;
+    const QStringList variants = _phoneVariants(digits);
+    const std::optional<UserMap> exact = co_await _findUserPass(company, variants, false);
+    if (exact)
+        co_return exact;
+    const std::optional<UserMap> loose = co_await _findUserPass(company, variants, true);
+    co_return loose;
+}
+
+// The exact pass takes only a row of the company; the loose pass also a phone that exists in
+// exactly one organisation, for accounts whose company id was typed differently.
+QCoro::Task<std::optional<DataSender::UserMap>>
+SupabaseSender::_findUserPass(QString companyId, QStringList variants, bool loose)
+{
+    for (const QString &variant : std::as_const(variants)) {
+        const QString query = PostgrestFilter::join({PostgrestFilter::eq(u"phone"_s, variant),
+                                                     PostgrestFilter::select(userColumns),
+                                                     PostgrestFilter::limit(loose ? 10 : 5)});
+        const QList<QJsonObject> rows = co_await _get(usersTable, query);
+        const auto match = std::find_if(rows.cbegin(), rows.cend(), [&](const QJsonObject &row) {
+            return rowCompany(row) == companyId;
+        });
+        if (match != rows.cend()) {
+            if (loose)
+                qCDebug(lcSupabase).noquote()
+                    << u"[Supabase] findUser: loose company match for "_s + variant;
+            co_return userMap(*match);
+        }
+        if (loose && rows.size() == 1) {
+            qCDebug(lcSupabase).noquote()
+                << u"[Supabase] findUser: phone-only match for "_s + variant;
+            co_return userMap(rows.first());
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> SupabaseSender::addUser(QString companyId, QString phone, QString roles)
+{
+    // The initial password goes in the clear only over the wire: the backend hashes it on
+    // write, and no read of the client ever selects it.
+    const QJsonObject row{
+        {u"phone"_s, InputNormalizer::cleanPhone(phone)},
+        {u"role"_s, AppRoles::encode(AppRoles::parseField({}, roles))},
+        {u"company_id"_s, InputNormalizer::cleanCompanyId(companyId).toLower()},
+        {u"password"_s, BuildSettings::current().initialAccountPassword}};
+    const bool stored = co_await _postTable(usersTable, row);
+    co_return stored;
+}
+
+QCoro::Task<bool> SupabaseSender::updateUserRoles(QString companyId, QString linkedGroups,
+                                                  QString phone, QStringList roles)
+{
+    const QString digits = InputNormalizer::cleanPhone(phone);
+    const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
+    if (digits.isEmpty() || company.isEmpty())
+        co_return false;
+    const QString filter = PostgrestFilter::join(
+        {PostgrestFilter::eq(u"phone"_s, digits), PostgrestFilter::eq(u"company_id"_s, company)});
+    QJsonObject changes{{u"role"_s, AppRoles::encode(roles)}};
+    if (!linkedGroups.isEmpty())
+        changes.insert(u"linked_groups"_s, linkedGroups);
+    const bool changed = co_await _patch(usersTable, filter, changes);
+    co_return changed;
+}
+
+QCoro::Task<QList<DataSender::UserMap>> SupabaseSender::fetchCompanyUsers(QString companyId)
+{
+    const QString query = PostgrestFilter::join(
+        {PostgrestFilter::eq(u"company_id"_s, InputNormalizer::cleanCompanyId(companyId).toLower()),
+         PostgrestFilter::select(userColumns)});
+    const QList<QJsonObject> rows = co_await _get(usersTable, query);
+    QList<UserMap> users;
+    users.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        users.append(userMap(row));
+    co_return users;
+}
+
+QCoro::Task<QStringList> SupabaseSender::fetchAllOrganizations()
+{
+    const QString query = PostgrestFilter::select({u"company_id"_s});
+    const QList<QJsonObject> rows = co_await _get(usersTable, query);
+    QStringList organisations;
+    for (const QJsonObject &row : rows) {
+        const QString id = JsonFields::text(row, u"company_id").toLower();
+        if (!id.isEmpty())
+            organisations.append(id);
+    }
+    organisations.sort();
+    organisations.removeDuplicates();
+    co_return organisations;
+}
+
+QCoro::Task<bool> SupabaseSender::updateUserPassword(QString companyId, QString phone,
+                                                     QString currentPassword, QString newPassword)
+{
+    const QString digits = InputNormalizer::cleanPhone(phone);
+    const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
+    const QString password = newPassword.trimmed();
+    if (digits.isEmpty() || company.isEmpty() || currentPassword.isEmpty()
+        || password.size() < minimumPasswordLength)
+        co_return false;
+    const QJsonObject arguments{{u"p_phone"_s, digits},
+                                {u"p_company_id"_s, company},
+                                {u"p_current"_s, currentPassword},
+                                {u"p_new_password"_s, password}};
+    const QString procedure = u"app_set_password"_s;
+    const std::chrono::milliseconds timeout = setPasswordTimeout;
+    const Http::Response response = co_await _rpc(procedure, arguments, timeout);
+    if (response.status == 0) {
+        qCDebug(lcSupabase).noquote()
+            << u"[Supabase] app_set_password error: "_s + response.errorText;
+        co_return false;
+    }
+    if (answeredTrue(response))
+        co_return true;
+    if (!isMissingProcedure(response))
+        qCDebug(lcSupabase).noquote() << u"[Supabase] app_set_password HTTP %1: %2"_s.arg(
+            QString::number(response.status), QString::fromUtf8(response.body));
+    co_return false;
+}

@@ -1,0 +1,297 @@
+// The event journal: the `logs` table.
+#include "core/models/common/json_fields.h"
+#include "core/places/location_name_filter.h"
+#include "core/platform/http.h"
+#include "core/models/common/input_normalizer.h"
+#include "services/rest/postgrest_filter.h"
+#include "supabase_logging.h"
+#include "supabase_sender.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+namespace Filter = PostgrestFilter;
+
+namespace {
+
+const QString logsTable = u"logs"_s;
+
+// "03.02.2025 09:05": day, month, hour and minute with two digits, the year as it is.
+QString displayTime(const QDateTime &moment)
+{
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    return u"%1.%2.%3 %4:%5"_s.arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.year())
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QString jsonText(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject eventRow(const TerminalEvent &event, const QDateTime &now)
+{
+    QJsonObject row{
+        {u"driver_phone"_s, InputNormalizer::cleanPhone(event.driverId)},
+        {u"company_id"_s, InputNormalizer::cleanCompanyId(event.companyId)},
+        {u"event_type"_s, event.eventType},
+        {u"terminal_name"_s, event.terminalName},
+        {u"truck_no"_s, event.truckNo},
+        {u"chassis_no"_s, event.chassisNo},
+        {u"container_no"_s, event.containerNo},
+        {u"coordinates"_s, event.coordinates},
+        {u"address_gps"_s, event.addressGps},
+        {u"card_number"_s, event.cardNumber},
+        {u"location_id"_s, event.locationId},
+        {u"gate_id"_s, event.gateId},
+        {u"event_time"_s, JsonFields::localIsoMicrosText(now)},
+        {u"raw_json"_s,
+         QJsonObject{{u"display_time_local"_s, displayTime(now.toLocalTime())},
+                     {u"truck_no"_s, event.truckNo},
+                     {u"chassis_no"_s, event.chassisNo}}},
+    };
+    if (!event.clientEventId.isEmpty())
+        row.insert(u"client_event_id"_s, event.clientEventId);
+    return row;
+}
+
+// Entry and exit words of the event types that name a visited place.
+bool isEntryEvent(const QString &eventType)
+{
+    static const QRegularExpression outWord(u"(^|[^A-Z])OUT([^A-Z]|$)"_s);
+    static const QRegularExpression inWord(u"(^|[^A-Z])IN([^A-Z]|$)"_s);
+    const QString type = eventType.toUpper();
+    for (const QString &exitWord : {u"GATE_OUT"_s, u"ВІДБУВ"_s, u"ВИЇЗД"_s}) {
+        if (type.contains(exitWord))
+            return false;
+    }
+    if (outWord.match(type).hasMatch())
+        return false;
+    for (const QString &entryWord : {u"GATE_IN"_s, u"ПРИБУВ"_s, u"В'ЇЗД"_s, u"ВʼЇЗД"_s,
+                                     u"AUTO_GATE"_s, u"MANUAL_IN"_s}) {
+        if (type.contains(entryWord))
+            return true;
+    }
+    return inWord.match(type).hasMatch();
+}
+
+// Place names with scores, merged case-insensitively under the first form seen.
+class ScoredNames
+{
+public:
+    void add(const QString &name, qint64 points)
+    {
+        const QString trimmed = name.trimmed();
+        if (trimmed.isEmpty() || LocationNameFilter::isWeakLocationLabel(trimmed))
+            return;
+        const QString key = trimmed.toLower();
+        const auto known = m_index.constFind(key);
+        if (known != m_index.cend()) {
+            m_entries[*known].second += points;
+            return;
+        }
+        m_index.insert(key, m_entries.size());
+        m_entries.append({trimmed, points});
+    }
+
+    [[nodiscard]] QStringList byScore() const
+    {
+        QList<std::pair<QString, qint64>> sorted = m_entries;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto &a, const auto &b) { return a.second > b.second; });
+        QStringList names;
+        for (const auto &entry : sorted)
+            names.append(entry.first);
+        return names;
+    }
+
+private:
+    QHash<QString, qsizetype> m_index;
+    QList<std::pair<QString, qint64>> m_entries;
+};
+
+void logSavedNamesError(const QString &step, const QString &error)
+{
+    qCDebug(lcSupabase).noquote() << u"[Supabase] fetchSavedTerminalNames %1: %2"_s.arg(step, error);
+}
+
+} // namespace
+
+QCoro::Task<WriteResult> SupabaseSender::logTerminalEvent(TerminalEvent event)
+{
+    const QJsonObject row = eventRow(event, now());
+    if (event.clientEventId.isEmpty()) {
+        const WriteResult plain = co_await _postTableResult(logsTable, row);
+        co_return plain;
+    }
+    // The write may be a retry of one that landed although its answer was lost: the backend
+    // keeps the first row with this id and ignores the rest.
+    QList<Header> headers = _headers();
+    headers.emplaceBack("Prefer", "resolution=ignore-duplicates,return=minimal");
+    const QString url = _rest() + u'/' + logsTable + u"?on_conflict=client_event_id"_s;
+    const Http::Response response = co_await _send(
+        "POST", url, QJsonDocument(row).toJson(QJsonDocument::Compact), headers,
+        m_options.requestTimeout);
+    if (response.isSuccess())
+        co_return WriteResult{true, response.status};
+    if (response.status >= 400 && response.status < 500) {
+        // A schema without the id column: store the row as an ordinary insert.
+        QJsonObject withoutId = row;
+        withoutId.remove(u"client_event_id"_s);
+        const WriteResult retried = co_await _postTableResult(logsTable, withoutId);
+        co_return retried;
+    }
+    qCDebug(lcSupabase).noquote()
+        << (response.status == 0
+                ? u"[Supabase] POST logs error: "_s + response.errorText
+                : u"[Supabase] POST logs %1: %2"_s.arg(QString::number(response.status),
+                                                       QString::fromUtf8(response.body)));
+    co_return WriteResult{false, response.status};
+}
+
+QCoro::Task<WriteResult> SupabaseSender::submitTripReport(TripReport report, QString clientEventId)
+{
+    const QString minutes = QString::number(report.durationMinutes());
+    TerminalEvent event;
+    event.companyId = report.companyId;
+    event.driverId = report.driverId;
+    event.eventType = u"TRIP_REPORT"_s;
+    event.terminalName = u"Рейс "_s + report.tripId + u" ("_s + minutes + u" хв)"_s;
+    event.coordinates = u"trip_duration_min="_s + minutes;
+    event.addressGps = jsonText(report.toJson());
+    event.truckNo = report.truckPlate + u" / "_s + report.truckInternal;
+    event.chassisNo = report.chassisPlate + u" / "_s + report.chassisInternal;
+    event.containerNo = report.containerNo;
+    event.clientEventId = clientEventId;
+    const WriteResult result = co_await logTerminalEvent(event);
+    co_return result;
+}
+
+QCoro::Task<WriteResult> SupabaseSender::submitShiftReport(ShiftReport report,
+                                                           QString clientEventId)
+{
+    TerminalEvent event;
+    event.companyId = report.companyId;
+    event.driverId = report.driverId;
+    event.eventType = u"SHIFT_REPORT"_s;
+    event.terminalName = u"Звіт зміни (%1 перетинів)"_s.arg(report.events.size());
+    event.coordinates = u"shift_duration_min="_s + QString::number(report.durationMinutes());
+    event.addressGps = jsonText(report.toJson());
+    event.cardNumber = report.cardNumber;
+    event.clientEventId = clientEventId;
+    const WriteResult result = co_await logTerminalEvent(event);
+    co_return result;
+}
+
+QCoro::Task<bool> SupabaseSender::submitCmrDocument(CmrDocument document)
+{
+    TerminalEvent event;
+    event.companyId = document.companyId;
+    event.driverId = document.driverId;
+    event.eventType = u"CMR_DOCUMENT"_s;
+    event.terminalName = u"CMR "_s + document.cmrId;
+    event.addressGps = jsonText(document.toJson());
+    event.containerNo = document.effectiveLinkedContainer();
+    const WriteResult result = co_await logTerminalEvent(event);
+    co_return result.stored;
+}
+
+QJsonObject SupabaseSender::_logRowForReports(const QJsonObject &row)
+{
+    QString display = JsonFields::text(row.value(u"raw_json"_s).toObject(), u"display_time_local");
+    const QString eventTime = JsonFields::text(row, u"event_time");
+    if (display.isEmpty() && !eventTime.isEmpty()) {
+        if (const auto parsed = JsonFields::parseDateTime(eventTime))
+            display = displayTime(*parsed);
+    }
+    QJsonObject mapped = row;
+    mapped.insert(u"Водій"_s, JsonFields::text(row, u"driver_phone"));
+    mapped.insert(u"Час для Логіста"_s, eventTime);
+    mapped.insert(u"Час (локальний)"_s, display);
+    mapped.insert(u"Подія (Статус)"_s, JsonFields::text(row, u"event_type"));
+    mapped.insert(u"Локація (Термінал)"_s, JsonFields::text(row, u"terminal_name"));
+    mapped.insert(u"Номер Трака"_s, JsonFields::text(row, u"truck_no"));
+    mapped.insert(u"Адреса GPS"_s, JsonFields::text(row, u"address_gps"));
+    return mapped;
+}
+
+QCoro::Task<QList<QJsonObject>> SupabaseSender::fetchTerminalEvents(QString companyId)
+{
+    const QString query = Filter::join({Filter::eq(u"company_id"_s,
+                                                   InputNormalizer::cleanCompanyId(companyId)),
+                                        u"order=event_time.desc&limit=500&select=*"_s});
+    const QList<QJsonObject> rows = co_await _get(logsTable, query);
+    QList<QJsonObject> mapped;
+    mapped.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        mapped.append(_logRowForReports(row));
+    co_return mapped;
+}
+
+QCoro::Task<QStringList> SupabaseSender::fetchDriverVisitedTerminalNames(QString companyId,
+                                                                         QString driverPhone,
+                                                                         int limit)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    const QString phone = InputNormalizer::cleanPhone(driverPhone);
+    if (company.isEmpty() || phone.isEmpty())
+        co_return {};
+    const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
+                                        Filter::eq(u"driver_phone"_s, phone),
+                                        u"select=terminal_name,event_type,event_time"_s,
+                                        u"order=event_time.desc&limit=120"_s});
+    const QList<QJsonObject> rows = co_await _get(logsTable, query);
+    QStringList names;
+    QSet<QString> seen;
+    for (const QJsonObject &row : rows) {
+        if (names.size() >= limit)
+            break;
+        if (!isEntryEvent(JsonFields::text(row, u"event_type")))
+            continue;
+        const QString name = JsonFields::text(row, u"terminal_name").trimmed();
+        if (name.isEmpty() || LocationNameFilter::isWeakLocationLabel(name))
+            continue;
+        if (!seen.contains(name.toLower())) {
+            seen.insert(name.toLower());
+            names.append(name);
+        }
+    }
+    co_return names;
+}
+
+QCoro::Task<QStringList> SupabaseSender::fetchSavedTerminalNames()
+{
+    ScoredNames names;
+
+    const QString terminalsTable = u"terminals"_s;
+    const QString terminalsQuery = u"select=location_name,popularity"_s;
+    const QList<QJsonObject> terminals = co_await _get(terminalsTable, terminalsQuery);
+    for (const QJsonObject &row : terminals) {
+        const QJsonValue popularity = row.value(u"popularity"_s);
+        if (!popularity.isUndefined() && !popularity.isNull() && !popularity.isDouble()) {
+            logSavedNamesError(u"terminals"_s, u"popularity is not a number"_s);
+            break;
+        }
+        names.add(JsonFields::text(row, u"location_name"), popularity.isDouble()
+                                                               ? qint64(popularity.toDouble())
+                                                               : 1);
+    }
+
+    const QString profilesTable = u"location_profiles"_s;
+    const QString profilesQuery = u"select=display_name"_s;
+    const QList<QJsonObject> profiles = co_await _get(profilesTable, profilesQuery);
+    for (const QJsonObject &row : profiles)
+        names.add(JsonFields::text(row, u"display_name"), 5);
+
+    const QString logsQuery = u"select=terminal_name&limit=200"_s;
+    const QList<QJsonObject> logs = co_await _get(logsTable, logsQuery);
+    for (const QJsonObject &row : logs)
+        names.add(JsonFields::text(row, u"terminal_name"), 1);
+
+    co_return LocationNameFilter::dedupeAndFilter(names.byScore());
+}

@@ -1,0 +1,360 @@
+// Cloud copies of CMR notes (`cmr_documents`), the vehicle registry (`vehicles`) and the
+// drivers' cargo cards (`cargo_cards`).
+#include "core/models/common/enum_names.h"
+#include "core/models/common/json_fields.h"
+#include "core/platform/http.h"
+#include "core/models/common/input_normalizer.h"
+#include "services/rest/postgrest_filter.h"
+#include "supabase_logging.h"
+#include "supabase_sender.h"
+
+
+using namespace Qt::StringLiterals;
+namespace Filter = PostgrestFilter;
+
+namespace {
+
+const QString cmrTable = u"cmr_documents"_s;
+const QString vehiclesTable = u"vehicles"_s;
+const QString cardsTable = u"cargo_cards"_s;
+constexpr int cmrContainerRowsLimit = 20;
+
+// The records of the rows; a row that yields no note is logged and skipped, so one broken
+// copy does not hide the company's other notes.
+QList<CmrCloudRecord> readCmrRows(const QList<QJsonObject> &rows, const QString &operation)
+{
+    QList<CmrCloudRecord> records;
+    records.reserve(rows.size());
+    for (const QJsonObject &row : rows) {
+        QString error;
+        std::optional<CmrCloudRecord> record = CmrCloudRecord::fromRow(row, &error);
+        if (record)
+            records.append(std::move(*record));
+        else
+            qCWarning(lcSupabase).noquote()
+                << u"[Supabase] %1: skipped row: %2"_s.arg(operation, error);
+    }
+    return records;
+}
+
+QString upperTrimmed(const QString &text)
+{
+    return text.trimmed().toUpper();
+}
+
+bool matchesNumber(const QJsonObject &row, const QString &normalizedNumber)
+{
+    return InputNormalizer::normalizeVehicleNumber(JsonFields::text(row, u"primary_plate"))
+               == normalizedNumber
+           || InputNormalizer::normalizeVehicleNumber(JsonFields::text(row, u"primary_internal"))
+                  == normalizedNumber;
+}
+
+VehicleType rowVehicleType(const QJsonObject &row)
+{
+    return VehicleTypes::fromString(JsonFields::text(row, u"vehicle_type"))
+        .value_or(VehicleType::truck);
+}
+
+// A card row as the table holds it; the status is "active" when missing.
+CargoCard cardFromRow(const QJsonObject &row, bool withIssueTime)
+{
+    CargoCard card{
+        .cardNumber = JsonFields::text(row, u"card_number"),
+        .driverPhone = JsonFields::text(row, u"driver_phone"),
+        .driverName = JsonFields::text(row, u"driver_name"),
+        .companyId = JsonFields::text(row, u"company_id"),
+    };
+    if (withIssueTime)
+        card.issuedAt = JsonFields::dateTime(row, u"issued_at");
+    card.status = JsonFields::text(row, u"status", u"active"_s);
+    if (card.status.isEmpty())
+        card.status = u"active"_s;
+    return card;
+}
+
+QString cardNumberFilter(const QString &cardNumber)
+{
+    return Filter::eq(u"card_number"_s, upperTrimmed(cardNumber));
+}
+
+} // namespace
+
+// CMR cloud documents.
+
+QCoro::Task<bool> SupabaseSender::upsertCmrCloudRecord(CmrCloudRecord record)
+{
+    const QJsonObject row = record.toUpsertRow();
+    const bool stored = co_await _postTable(cmrTable, row, true);
+    if (!stored)
+        qCWarning(lcSupabase).noquote() << u"[Supabase] upsertCmrCloudRecord failed (SQL 059?)"_s;
+    co_return stored;
+}
+
+QCoro::Task<QList<CmrCloudRecord>> SupabaseSender::fetchCmrCloudDocuments(QString companyId,
+                                                                          int limit)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    if (company.isEmpty())
+        co_return {};
+    const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
+                                        Filter::order({u"updated_at.desc"_s}), Filter::limit(limit),
+                                        Filter::select({u"*"_s})});
+    const QList<QJsonObject> rows = co_await _get(cmrTable, query);
+    co_return readCmrRows(rows, u"fetchCmrCloudDocuments"_s);
+}
+
+QCoro::Task<std::optional<CmrCloudRecord>>
+SupabaseSender::fetchCmrCloudByContainer(QString companyId, QString containerNumber, QString tripId)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    const QString container = CmrCloudRecord::normalizeContainer(containerNumber);
+    if (company.isEmpty() || container.isEmpty())
+        co_return std::nullopt;
+    QStringList parts{Filter::eq(u"company_id"_s, company),
+                      Filter::eq(u"container_number"_s, container)};
+    if (!tripId.trimmed().isEmpty())
+        parts.append(Filter::eq(u"trip_id"_s, tripId.trimmed()));
+    parts.append({Filter::order({u"updated_at.desc"_s}), Filter::limit(cmrContainerRowsLimit),
+                  Filter::select({u"*"_s})});
+    const QString query = Filter::join(parts);
+    const QList<QJsonObject> rows = co_await _get(cmrTable, query);
+    const QList<CmrCloudRecord> records = readCmrRows(rows, u"fetchCmrCloudByContainer"_s);
+    if (records.isEmpty())
+        co_return std::nullopt;
+    const auto finished = std::find_if(records.cbegin(), records.cend(), [](const auto &record) {
+        return record.status == CmrDocStatus::finished;
+    });
+    co_return finished != records.cend() ? *finished : records.first();
+}
+
+QCoro::Task<bool> SupabaseSender::deleteCmrCloudDocument(QString companyId,
+                                                         QString containerNumber, QString tripId)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    const QString container = CmrCloudRecord::normalizeContainer(containerNumber);
+    const QString trip = tripId.trimmed();
+    if (company.isEmpty() || container.isEmpty() || trip.isEmpty())
+        co_return false;
+    const QString url = _rest() + u'/' + cmrTable + u'?'
+                        + Filter::join({Filter::eq(u"company_id"_s, company),
+                                        Filter::eq(u"container_number"_s, container),
+                                        Filter::eq(u"trip_id"_s, trip)});
+    const QList<Header> headers = _headers();
+    const std::chrono::milliseconds timeout = std::chrono::seconds(12);
+    const Http::Response response = co_await _send("DELETE", url, {}, headers, timeout);
+    if (response.status == 0)
+        qCWarning(lcSupabase).noquote()
+            << u"[Supabase] deleteCmrCloudDocument: "_s + response.errorText;
+    co_return response.status >= 200 && response.status <= 299;
+}
+
+// Vehicles. Every read and write names the caller's company: a row of another company is
+// never found, changed or moved.
+
+QCoro::Task<bool> SupabaseSender::saveVehiclePair(VehiclePair pair)
+{
+    const QString company = InputNormalizer::cleanCompanyId(pair.companyId);
+    QString plate = upperTrimmed(pair.plate);
+    QString internal = upperTrimmed(pair.internal);
+    if (company.isEmpty() || (plate.isEmpty() && internal.isEmpty()))
+        co_return false;
+    const QString typeName = enumName(pair.vehicleType);
+
+    std::optional<QJsonObject> found;
+    for (const QString &number : {plate, internal}) {
+        if (number.isEmpty())
+            continue;
+        const QString query = Filter::join(
+            {Filter::eq(u"company_id"_s, company), Filter::eq(u"vehicle_type"_s, typeName),
+             Filter::anyOf({Filter::condition(u"primary_plate"_s, u"eq"_s, number),
+                            Filter::condition(u"primary_internal"_s, u"eq"_s, number)}),
+             Filter::select({u"id"_s, u"primary_plate"_s, u"primary_internal"_s}),
+             Filter::limit(1)});
+        const QList<QJsonObject> rows = co_await _get(vehiclesTable, query);
+        if (!rows.isEmpty()) {
+            found = rows.first();
+            break;
+        }
+    }
+    if (found) {
+        if (plate.isEmpty())
+            plate = upperTrimmed(JsonFields::text(*found, u"primary_plate"));
+        if (internal.isEmpty())
+            internal = upperTrimmed(JsonFields::text(*found, u"primary_internal"));
+    }
+    const QJsonObject row{
+        {u"company_id"_s, company},
+        {u"vehicle_type"_s, typeName},
+        {u"primary_plate"_s, plate},
+        {u"primary_internal"_s, internal},
+        {u"updated_at"_s, JsonFields::localIsoMicrosText(now())},
+    };
+    const QString id = found ? JsonFields::text(*found, u"id") : QString();
+    if (!id.isEmpty()) {
+        const QString filter = Filter::join(
+            {Filter::eq(u"id"_s, id), Filter::eq(u"company_id"_s, company)});
+        const bool patched = co_await _patch(vehiclesTable, filter, row);
+        co_return patched;
+    }
+    const bool inserted = co_await _postTable(vehiclesTable, row);
+    co_return inserted;
+}
+
+QCoro::Task<std::optional<VehiclePair>> SupabaseSender::lookupVehicle(QString companyId,
+                                                                      QString number,
+                                                                      VehicleType type)
+{
+    const QString wanted = InputNormalizer::normalizeVehicleNumber(number);
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    if (wanted.isEmpty() || company.isEmpty())
+        co_return std::nullopt;
+    const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
+                                        Filter::eq(u"vehicle_type"_s, enumName(type)),
+                                        Filter::select({u"*"_s})});
+    const QList<QJsonObject> rows = co_await _get(vehiclesTable, query);
+    for (const QJsonObject &row : rows) {
+        if (!matchesNumber(row, wanted))
+            continue;
+        co_return VehiclePair{
+            .companyId = company,
+            .vehicleType = type,
+            .plate = JsonFields::text(row, u"primary_plate").toUpper(),
+            .internal = JsonFields::text(row, u"primary_internal").toUpper(),
+        };
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<VehicleUnit>>
+SupabaseSender::lookupVehicleUnit(QString companyId, QString number, VehicleType type)
+{
+    const QString wanted = InputNormalizer::normalizeVehicleNumber(number);
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    if (wanted.isEmpty() || company.isEmpty())
+        co_return std::nullopt;
+    // The type stays a client-side test: a row with an unreadable type counts as a truck.
+    const QString query = Filter::join(
+        {Filter::eq(u"company_id"_s, company), Filter::select({u"*"_s})});
+    const QList<QJsonObject> rows = co_await _get(vehiclesTable, query);
+    for (const QJsonObject &row : rows) {
+        if (rowVehicleType(row) != type || !matchesNumber(row, wanted))
+            continue;
+        const QString plate = JsonFields::text(row, u"primary_plate");
+        const QString internal = JsonFields::text(row, u"primary_internal");
+        QStringList numbers;
+        for (const QString &each : {plate, internal}) {
+            if (!each.isEmpty())
+                numbers.append(each);
+        }
+        QString unitId = JsonFields::text(row, u"id");
+        if (unitId.isEmpty())
+            unitId = plate + u'-' + internal;
+        co_return VehicleUnit{
+            .unitId = unitId,
+            .vehicleType = type,
+            .numbers = numbers,
+            .lastKnownOrg = JsonFields::text(row, u"company_id"),
+            .updatedAt = now(),
+        };
+    }
+    co_return std::nullopt;
+}
+
+// Cargo cards.
+
+QCoro::Task<std::optional<CargoCard>> SupabaseSender::issueCargoCard(QString companyId,
+                                                                     QString driverName,
+                                                                     QString driverPhone)
+{
+    const QString digits = InputNormalizer::cleanPhone(driverPhone);
+    if (digits.isEmpty())
+        co_return std::nullopt;
+    const QString number = CargoCard::numberFromPhone(digits);
+    const QJsonObject row{
+        {u"card_number"_s, number},
+        {u"driver_phone"_s, digits},
+        {u"driver_name"_s, driverName.trimmed()},
+        {u"company_id"_s, InputNormalizer::cleanCompanyId(companyId)},
+        {u"status"_s, u"active"_s},
+    };
+    const bool stored = co_await _postTable(cardsTable, row);
+    if (!stored)
+        co_return std::nullopt;
+    co_return CargoCard{
+        .cardNumber = number,
+        .driverPhone = digits,
+        .driverName = driverName,
+        .companyId = companyId,
+        .issuedAt = now(),
+    };
+}
+
+QCoro::Task<std::optional<CargoCard>> SupabaseSender::fetchCargoCard(CargoCardQuery query)
+{
+    const QString digits = InputNormalizer::cleanPhone(query.driverPhone);
+    const QString hint = upperTrimmed(query.cardNumberHint);
+    const QString columns = Filter::select({u"*"_s});
+    const QList<QJsonObject> rows = co_await _get(cardsTable, columns);
+    for (const QJsonObject &row : rows) {
+        const CargoCard card = cardFromRow(row, true);
+        const bool phoneMatches
+            = !digits.isEmpty()
+              && InputNormalizer::cleanPhone(card.driverPhone.trimmed()) == digits;
+        const bool hintMatches = !hint.isEmpty() && card.cardNumber.toUpper() == hint;
+        if (phoneMatches || hintMatches)
+            co_return card;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CargoCard>> SupabaseSender::fetchCargoCardByNumber(QString cardNumber)
+{
+    if (cardNumber.trimmed().isEmpty())
+        co_return std::nullopt;
+    const QString query = Filter::join(
+        {cardNumberFilter(cardNumber), Filter::select({u"*"_s}), Filter::limit(1)});
+    const QList<QJsonObject> rows = co_await _get(cardsTable, query);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return cardFromRow(rows.first(), false);
+}
+
+QCoro::Task<std::optional<CargoCard>> SupabaseSender::linkCargoCard(QString cardNumber,
+                                                                    QString companyId,
+                                                                    QString driverName,
+                                                                    QString driverPhone)
+{
+    const std::optional<CargoCard> known = co_await fetchCargoCardByNumber(cardNumber);
+    if (!known) {
+        const std::optional<CargoCard> issued = co_await issueCargoCard(companyId, driverName,
+                                                                        driverPhone);
+        co_return issued;
+    }
+    const QString digits = InputNormalizer::cleanPhone(driverPhone);
+    const QString holder = InputNormalizer::cleanPhone(known->driverPhone);
+    if (digits.isEmpty() || (!holder.isEmpty() && holder != digits)) {
+        qCWarning(lcSupabase).noquote()
+            << u"[Supabase] linkCargoCard: the card belongs to another driver"_s;
+        co_return std::nullopt;
+    }
+    QJsonObject changes{{u"driver_phone"_s, digits}};
+    if (!driverName.isEmpty())
+        changes.insert(u"driver_name"_s, driverName);
+    if (!companyId.isEmpty())
+        changes.insert(u"company_id"_s, InputNormalizer::cleanCompanyId(companyId));
+    // Only while the card still has the holder read above: a card another driver took in
+    // between is not taken from him.
+    const QString holderFilter
+        = known->driverPhone.isEmpty()
+              ? u"or="_s + Filter::encode(u"(driver_phone.is.null,driver_phone.eq.\"\")"_s)
+              : Filter::eq(u"driver_phone"_s, known->driverPhone);
+    const QString filter = Filter::join({cardNumberFilter(cardNumber), holderFilter});
+    const std::optional<QList<QJsonObject>> stored = co_await _patchReturning(cardsTable, filter,
+                                                                              changes);
+    if (!stored || stored->isEmpty()) {
+        qCWarning(lcSupabase).noquote() << u"[Supabase] linkCargoCard: the card was not updated"_s;
+        co_return std::nullopt;
+    }
+    co_return cardFromRow(stored->first(), true);
+}

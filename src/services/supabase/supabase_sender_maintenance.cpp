@@ -1,0 +1,306 @@
+// Maintenance reports (`vehicle_maintenance`), the audit log (`audit_log`), the board
+// journal (`vehicle_board_journal`, with its local store for entries the backend refused)
+// and the mechanic's fleet list.
+#include "core/offline/board_journal_local_store.h"
+#include "core/models/common/json_fields.h"
+#include "core/models/common/input_normalizer.h"
+#include "services/rest/postgrest_filter.h"
+#include "supabase_logging.h"
+#include "supabase_sender.h"
+
+#include <QJsonArray>
+#include <QMap>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+namespace Filter = PostgrestFilter;
+
+namespace {
+
+const QString maintenanceTable = u"vehicle_maintenance"_s;
+const QString journalTable = u"vehicle_board_journal"_s;
+// Columns an older schema may lack.
+const QStringList maintenanceOptionalColumns = {u"severity"_s, u"history"_s};
+constexpr int maxMaintenanceRows = 200;
+constexpr int fleetReportsLimit = 200;
+
+QJsonArray toArray(const QList<QJsonObject> &items)
+{
+    QJsonArray array;
+    for (const QJsonObject &item : items)
+        array.append(item);
+    return array;
+}
+
+// The entry with the keys the journal is filtered by in their stored form, so that it is
+// found again under the unit it was written for.
+BoardJournalEntry withNormalizedUnit(BoardJournalEntry entry)
+{
+    entry.companyId = InputNormalizer::cleanCompanyId(entry.companyId);
+    entry.unitType = entry.unitType.trimmed().toLower();
+    entry.unitLabel = entry.unitLabel.trimmed().toUpper();
+    return entry;
+}
+
+QJsonObject journalInsertRow(const BoardJournalEntry &entry)
+{
+    QJsonObject row = entry.toRow();
+    row.remove(u"id"_s);
+    return row;
+}
+
+// Entries kept locally that were never stored by the backend (those carrying a backend id
+// are dropped once a read returns that id).
+bool awaitsUpload(const BoardJournalEntry &entry)
+{
+    return entry.id.isEmpty() || entry.id.startsWith(u"local-"_s);
+}
+
+// Backend entries followed by the local ones the backend does not hold, newest first; the
+// local entries the backend holds are dropped from the store.
+QList<BoardJournalEntry> mergeJournal(QList<BoardJournalEntry> backend,
+                                      const QList<BoardJournalEntry> &local,
+                                      BoardJournalLocalStore &store)
+{
+    if (backend.isEmpty())
+        return local;
+    QSet<QString> backendIds;
+    for (const BoardJournalEntry &entry : std::as_const(backend))
+        backendIds.insert(entry.id);
+    for (const BoardJournalEntry &entry : local) {
+        if (!entry.id.isEmpty() && backendIds.contains(entry.id))
+            store.remove(entry);
+        else
+            backend.append(entry);
+    }
+    BoardJournalLocalStore::sortNewestFirst(backend);
+    return backend;
+}
+
+QList<BoardJournalEntry> readJournalRows(const QList<QJsonObject> &rows)
+{
+    QList<BoardJournalEntry> entries;
+    entries.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        entries.append(BoardJournalEntry::fromRow(row));
+    return entries;
+}
+
+// The fleet list under construction: one unit per type and label.
+class FleetUnits
+{
+public:
+    void add(const QString &unitType, const QString &label, const QString &plate,
+             const QString &internal, int openCount)
+    {
+        const QString type = unitType.trimmed().toLower();
+        if (type != u"truck"_s && type != u"chassis"_s)
+            return;
+        QString title = label.trimmed().toUpper();
+        if (title.isEmpty())
+            title = (plate.trimmed().isEmpty() ? internal : plate).trimmed().toUpper();
+        if (title.isEmpty())
+            return;
+        FleetUnitRef &unit = m_units[type + u'|' + title];
+        unit.unitType = type;
+        unit.label = title;
+        if (unit.plate.isEmpty())
+            unit.plate = plate;
+        if (unit.internal.isEmpty())
+            unit.internal = internal;
+        unit.openCount += openCount;
+    }
+
+    [[nodiscard]] QList<FleetUnitRef> sorted() const
+    {
+        QList<FleetUnitRef> units = m_units.values();
+        std::sort(units.begin(), units.end(), [](const FleetUnitRef &a, const FleetUnitRef &b) {
+            if (a.unitType != b.unitType)
+                return a.unitType < b.unitType;
+            return a.displayTitle() < b.displayTitle();
+        });
+        return units;
+    }
+
+private:
+    QMap<QString, FleetUnitRef> m_units;
+};
+
+} // namespace
+
+QCoro::Task<QList<MaintenanceReport>> SupabaseSender::fetchMaintenanceReports(QString companyId,
+                                                                             int limit)
+{
+    const QString query = Filter::join(
+        {Filter::eq(u"company_id"_s, InputNormalizer::cleanCompanyId(companyId)),
+         Filter::select({u"*"_s}), Filter::order({u"created_at.desc"_s}),
+         Filter::limit(std::clamp(limit, 1, maxMaintenanceRows))});
+    const QList<QJsonObject> rows = co_await _get(maintenanceTable, query);
+    QList<MaintenanceReport> reports;
+    reports.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        reports.append(MaintenanceReport::fromRow(row));
+    co_return reports;
+}
+
+QCoro::Task<bool> SupabaseSender::submitMaintenanceReport(MaintenanceSubmission report)
+{
+    QJsonObject row{
+        {u"company_id"_s, InputNormalizer::cleanCompanyId(report.companyId)},
+        {u"driver_phone"_s, InputNormalizer::cleanPhone(report.driverPhone)},
+        {u"driver_name"_s, report.driverName.trimmed()},
+        {u"unit_type"_s, report.unitType},
+        {u"unit_label"_s, report.unitLabel.trimmed()},
+        {u"category"_s, report.category},
+        {u"description"_s, report.description.trimmed()},
+        {u"image_urls"_s, QJsonArray::fromStringList(report.imageUrls)},
+        {u"status"_s, u"open"_s},
+        {u"severity"_s, report.severity},
+    };
+    if (!report.history.isEmpty())
+        row.insert(u"history"_s, toArray(report.history));
+    const bool stored = co_await _postTable(maintenanceTable, row);
+    if (stored)
+        co_return true;
+    if (report.severity.isEmpty() && report.history.isEmpty())
+        co_return false;
+    for (const QString &column : maintenanceOptionalColumns)
+        row.remove(column);
+    const bool storedWithout = co_await _postTable(maintenanceTable, row);
+    co_return storedWithout;
+}
+
+QCoro::Task<bool> SupabaseSender::updateMaintenanceReport(MaintenanceUpdate update)
+{
+    QJsonObject changes{
+        {u"updated_at"_s, JsonFields::localIsoMicrosText(now())},
+        {u"updated_by"_s, InputNormalizer::cleanPhone(update.updatedByPhone)},
+        {u"status"_s, update.status},
+        {u"history"_s, toArray(update.history)},
+    };
+    if (update.mechanicNote)
+        changes.insert(u"mechanic_note"_s, *update.mechanicNote);
+    if (update.severity)
+        changes.insert(u"severity"_s, *update.severity);
+    const QString filter = Filter::eq(u"id"_s, update.reportId);
+    const bool stored = co_await _patchWithOptional(maintenanceTable, filter, changes,
+                                                    maintenanceOptionalColumns);
+    co_return stored;
+}
+
+QCoro::Task<> SupabaseSender::logAuditEvent(AuditEvent event)
+{
+    const QString table = u"audit_log"_s;
+    const QJsonObject row{
+        {u"actor_phone"_s, InputNormalizer::cleanPhone(event.actorPhone)},
+        {u"company_id"_s, InputNormalizer::cleanCompanyId(event.companyId)},
+        {u"action"_s, event.action},
+        {u"target_table"_s, event.targetTable},
+        {u"target_id"_s, event.targetId},
+        {u"details"_s, event.details},
+    };
+    co_await _postTable(table, row);
+}
+
+QCoro::Task<std::optional<BoardJournalEntry>>
+SupabaseSender::addBoardJournalEntry(BoardJournalEntry entry)
+{
+    if (!BoardJournalEntryTypes::allowedForUnitType(entry.entryType, entry.unitType))
+        co_return std::nullopt;
+    const BoardJournalEntry normalized = withNormalizedUnit(entry);
+    const QJsonObject row = journalInsertRow(normalized);
+    const std::optional<QJsonObject> stored = co_await _postReturning(journalTable, row);
+    if (!stored || stored->isEmpty()) {
+        BoardJournalLocalStore store = BoardJournalLocalStore::shared();
+        co_return store.append(normalized);
+    }
+    // The backend is reachable again: what it refused earlier for this unit goes now.
+    const QString company = normalized.companyId;
+    const QString label = normalized.unitLabel;
+    const QString type = normalized.unitType;
+    co_await _uploadLocalJournal(company, label, type);
+    co_return BoardJournalEntry::fromRow(*stored);
+}
+
+QCoro::Task<> SupabaseSender::_uploadLocalJournal(QString companyId, QString unitLabel,
+                                                  QString unitType)
+{
+    BoardJournalLocalStore store = BoardJournalLocalStore::shared();
+    QList<BoardJournalEntry> kept = unitLabel.isEmpty()
+                                        ? store.loadAllForCompany(companyId)
+                                        : store.load(companyId, unitLabel, unitType);
+    // Oldest first, so the backend receives them in the order they were written.
+    std::reverse(kept.begin(), kept.end());
+    for (const BoardJournalEntry &entry : std::as_const(kept)) {
+        if (!awaitsUpload(entry))
+            continue;
+        const QJsonObject row = journalInsertRow(entry);
+        const std::optional<QJsonObject> stored = co_await _postReturning(journalTable, row);
+        if (!stored || stored->isEmpty())
+            co_return;
+        store.remove(entry);
+    }
+}
+
+QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchBoardJournal(QString companyId,
+                                                                       QString unitLabel,
+                                                                       QString unitType,
+                                                                       int limit)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    const QString type = unitType.trimmed().toLower();
+    const QString label = unitLabel.trimmed().toUpper();
+    co_await _uploadLocalJournal(company, label, type);
+    const QString query = Filter::join(
+        {Filter::eq(u"company_id"_s, company), Filter::eq(u"unit_type"_s, type),
+         Filter::eq(u"unit_label"_s, label), Filter::order({u"entry_at.desc"_s}),
+         Filter::limit(limit), Filter::select({u"*"_s})});
+    const QList<QJsonObject> rows = co_await _get(journalTable, query);
+    BoardJournalLocalStore store = BoardJournalLocalStore::shared();
+    co_return mergeJournal(readJournalRows(rows), store.load(company, label, type), store);
+}
+
+QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchCompanyBoardJournal(QString companyId,
+                                                                              int limit)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    const QString allUnits;
+    co_await _uploadLocalJournal(company, allUnits, allUnits);
+    const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
+                                        Filter::order({u"entry_at.desc"_s}), Filter::limit(limit),
+                                        Filter::select({u"*"_s})});
+    const QList<QJsonObject> rows = co_await _get(journalTable, query);
+    BoardJournalLocalStore store = BoardJournalLocalStore::shared();
+    co_return mergeJournal(readJournalRows(rows), store.loadAllForCompany(company), store)
+        .mid(0, BoardJournalLocalStore::companyLimit);
+}
+
+QCoro::Task<QList<FleetUnitRef>> SupabaseSender::fetchCompanyFleetUnits(QString companyId)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    FleetUnits units;
+
+    const QString vehiclesTable = u"vehicles"_s;
+    const QString vehicleQuery = Filter::join(
+        {Filter::eq(u"company_id"_s, company),
+         Filter::select({u"id"_s, u"vehicle_type"_s, u"primary_plate"_s, u"primary_internal"_s})});
+    const QList<QJsonObject> vehicles = co_await _get(vehiclesTable, vehicleQuery);
+    for (const QJsonObject &row : vehicles) {
+        const VehicleType type = VehicleTypes::fromString(JsonFields::text(row, u"vehicle_type"))
+                                     .value_or(VehicleType::truck);
+        const QString plate = JsonFields::text(row, u"primary_plate");
+        const QString internal = JsonFields::text(row, u"primary_internal");
+        units.add(type == VehicleType::chassis ? u"chassis"_s : u"truck"_s,
+                  plate.trimmed().isEmpty() ? internal : plate, plate, internal, 0);
+    }
+
+    const int reportsLimit = fleetReportsLimit;
+    const QList<MaintenanceReport> reports = co_await fetchMaintenanceReports(company,
+                                                                              reportsLimit);
+    for (const MaintenanceReport &report : reports) {
+        if (report.unitType.trimmed().toLower() == u"container"_s)
+            continue;
+        units.add(report.unitType, report.unitLabel, {}, {}, report.isOpen() ? 1 : 0);
+    }
+    co_return units.sorted();
+}

@@ -1,5 +1,0 @@
-trabbet_add_test(tst_board_journal_local_store SOURCES tst_board_journal_local_store.cpp)
-trabbet_add_test(tst_backend_fleet SOURCES tst_backend_fleet.cpp POSTGRES)
-if(TARGET trabbet-server)
-    add_dependencies(tst_backend_fleet trabbet-server)
-endif()

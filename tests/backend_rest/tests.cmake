@@ -1,2 +1,0 @@
-trabbet_add_test(tst_supabase_sender SOURCES tst_supabase_sender.cpp)
-trabbet_add_test(tst_purge_and_probe SOURCES tst_purge_and_probe.cpp)

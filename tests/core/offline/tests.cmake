@@ -1,0 +1,2 @@
+trabbet_add_test(tst_pending_post_queue SOURCES tst_pending_post_queue.cpp)
+trabbet_add_test(tst_board_journal_local_store SOURCES tst_board_journal_local_store.cpp)

@@ -1,0 +1,162 @@
+#include "services/supabase/retention_purge_service.h"
+#include "local_backend.h"
+#include "memory_preference_store.h"
+#include "services/queued/queued_data_sender.h"
+#include "services/rest/supabase_endpoint.h"
+#include "services/supabase/supabase_login_probe.h"
+#include "services/supabase/supabase_sender.h"
+#include "virtual_clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+// The data sender, the offline queue, the purge and the sign-in probe against the local
+// backend over a real PostgreSQL.
+class TestBackendEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocalBackend> m_backend;
+
+    [[nodiscard]] std::shared_ptr<SupabaseEndpoint> endpoint() const
+    {
+        return std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
+                                                  m_backend->anonKey());
+    }
+    [[nodiscard]] int count(const QString &sql) const
+    {
+        QSqlQuery query(m_backend->database().connection());
+        return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+    }
+    void exec(const QString &sql) const
+    {
+        QSqlQuery query(m_backend->database().connection());
+        QVERIFY2(query.exec(sql), qPrintable(sql));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        m_backend = LocalBackend::create(u"endtoend"_s, &why);
+        QVERIFY2(m_backend, qPrintable(why));
+        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+    }
+
+    void probeTellsAnEmptyUsersTableFromARefusedKey()
+    {
+        exec(u"DELETE FROM users"_s);
+        const auto empty = QCoro::waitFor(SupabaseLoginProbe::diagnose(endpoint()));
+        QVERIFY(empty.has_value());
+        QVERIFY(empty->startsWith(u"База users порожня"_s));
+
+        exec(u"INSERT INTO users (phone, company_id, role) VALUES ('31611111111', 'brenmoor', 'driver')"_s);
+        QCOMPARE(QCoro::waitFor(SupabaseLoginProbe::diagnose(endpoint())), std::nullopt);
+
+        auto wrongKey = std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
+                                                           u"not-a-key"_s);
+        QCOMPARE(QCoro::waitFor(SupabaseLoginProbe::diagnose(wrongKey)),
+                 u"Supabase відхилив ключ (401). Перевірте проєкт."_s);
+    }
+
+    void purgeDeletesOnlyOldOperationalRows()
+    {
+        exec(u"DELETE FROM logs"_s);
+        exec(u"INSERT INTO logs (event_type, created_at) VALUES ('OLD', now() - interval '3 days'),"
+             " ('FRESH', now())"_s);
+        MemoryPreferenceStore prefs;
+        VirtualClock clock;
+        RetentionPurgeService purge(prefs, clock, endpoint());
+        QCoro::waitFor(purge.maybeRun());
+        QCOMPARE(prefs.integer(u"f67_last_purge_ms"_s), clock.now().toMSecsSinceEpoch());
+        QCOMPARE(count(u"SELECT count(*) FROM logs WHERE event_type = 'OLD'"_s), 0);
+        QCOMPARE(count(u"SELECT count(*) FROM logs WHERE event_type = 'FRESH'"_s), 1);
+    }
+
+    void offlineWriteWaitsAndIsStoredOnceTheBackendIsBack()
+    {
+        exec(u"DELETE FROM logs"_s);
+        MemoryPreferenceStore prefs;
+        const QString port = QString::number(m_backend->rootUrl().port());
+        m_backend->stop();
+        {
+            QueuedDataSender offline(std::make_unique<SupabaseSender>(endpoint()), prefs,
+                                     Clock::system());
+            TerminalEvent event;
+            event.companyId = u" Brenmoor "_s;
+            event.driverId = u"+31 6-1234 5678"_s;
+            event.eventType = u"📥 АВТО В'ЇЗД"_s;
+            event.terminalName = u"ECT Delta"_s;
+            event.coordinates = u"51.95, 4.05"_s;
+            QVERIFY(!QCoro::waitFor(offline.logTerminalEvent(event)).stored);
+            QCOMPARE(offline.queue().count(), 1);
+        }
+        QString why;
+        QVERIFY2(m_backend->start({u"--port"_s, port}, &why), qPrintable(why));
+        // The program started again, now online: the replay stores the row.
+        QueuedDataSender online(std::make_unique<SupabaseSender>(endpoint()), prefs,
+                                Clock::system());
+        QCoro::waitFor(online.flushPending());
+        QCOMPARE(online.queue().count(), 0);
+        QCOMPARE(count(u"SELECT count(*) FROM logs WHERE driver_phone = '31612345678' AND "
+                       "company_id = 'brenmoor' AND terminal_name = 'ECT Delta'"_s),
+                 1);
+    }
+
+    void replayOfAWriteThatLandedStoresOneRow()
+    {
+        exec(u"DELETE FROM logs"_s);
+        SupabaseSender sender(endpoint());
+        TerminalEvent event;
+        event.companyId = u"brenmoor"_s;
+        event.driverId = u"31612345678"_s;
+        event.eventType = u"SHIFT_START"_s;
+        event.clientEventId = u"6f1c2a4e-0000-4000-8000-000000000001"_s;
+        QVERIFY(QCoro::waitFor(sender.logTerminalEvent(event)).stored);
+        QVERIFY(QCoro::waitFor(sender.logTerminalEvent(event)).stored);
+        QCOMPARE(count(u"SELECT count(*) FROM logs"_s), 1);
+    }
+
+    void reportsAndStatusesReadBack()
+    {
+        exec(u"DELETE FROM logs"_s);
+        exec(u"DELETE FROM live_status"_s);
+        SupabaseSender sender(endpoint());
+        TripReport trip;
+        trip.tripId = u"T7"_s;
+        trip.driverId = u"31612345678"_s;
+        trip.companyId = u"brenmoor"_s;
+        trip.startedAt = QDateTime(QDate(2025, 2, 3), QTime(10, 0));
+        trip.endedAt = QDateTime(QDate(2025, 2, 3), QTime(10, 59, 59));
+        QVERIFY(QCoro::waitFor(sender.submitTripReport(trip, {})).stored);
+        const QList<QJsonObject> rows = QCoro::waitFor(sender.fetchTerminalEvents(u"BRENMOOR"_s));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(u"Локація (Термінал)"_s).toString(), u"Рейс T7 (59 хв)"_s);
+        QCOMPARE(rows[0].value(u"Номер Трака"_s).toString(), u" / "_s);
+        QCOMPARE(rows[0].value(u"Водій"_s).toString(), u"31612345678"_s);
+
+        LiveDriverStatus status;
+        status.driverId = u"31612345678"_s;
+        status.companyId = u"brenmoor"_s;
+        status.lastAction = TripAction::gateIn;
+        status.locationLabel = u"Terminal A"_s;
+        QVERIFY(QCoro::waitFor(sender.pushLiveStatus(status)).stored);
+        status.locationLabel = u"Terminal B"_s;
+        QVERIFY(QCoro::waitFor(sender.pushLiveStatus(status)).stored);
+        exec(u"INSERT INTO users (phone, company_id, display_name) VALUES ('+31 612345678', "
+             "'brenmoor', 'Ivan')"_s);
+        const auto statuses = QCoro::waitFor(sender.fetchLiveStatuses({u"brenmoor"_s, {}, false}));
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(statuses[0].locationLabel, u"Terminal B"_s);
+        QCOMPARE(statuses[0].lastAction, TripAction::gateIn);
+        QCOMPARE(statuses[0].driverName, u"Ivan"_s);
+        QVERIFY(QCoro::waitFor(sender.fetchLiveStatuses({u"other"_s, {}, false})).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendEndToEnd)
+#include "tst_backend_end_to_end.moc"

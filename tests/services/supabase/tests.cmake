@@ -1,0 +1,5 @@
+trabbet_add_test(tst_supabase_sender SOURCES tst_supabase_sender.cpp)
+trabbet_add_test(tst_purge_and_probe SOURCES tst_purge_and_probe.cpp)
+trabbet_add_test(tst_backend_places SOURCES tst_backend_places.cpp POSTGRES)
+trabbet_add_test(tst_backend_accounts SOURCES tst_backend_accounts.cpp POSTGRES)
+trabbet_add_test(tst_backend_fleet SOURCES tst_backend_fleet.cpp POSTGRES)

@@ -1,0 +1,545 @@
+#include "core/offline/board_journal_local_store.h"
+#include "core/platform/app_context.h"
+#include "core/platform/clock.h"
+#include "local_backend.h"
+#include "log_capture.h"
+#include "memory_preference_store.h"
+#include "services/queued/queued_data_sender.h"
+#include "services/rest/supabase_endpoint.h"
+#include "services/supabase/supabase_sender.h"
+
+#include <QCoro/QCoroTask>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// CMR cloud copies, vehicles, cargo cards, maintenance, the audit log and the board journal
+// against the local backend over a real PostgreSQL.
+class TestBackendFleet : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocalBackend> m_backend;
+    MemoryPreferenceStore m_prefs;
+
+    [[nodiscard]] std::shared_ptr<SupabaseEndpoint> endpoint() const
+    {
+        return std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
+                                                  m_backend->anonKey());
+    }
+    [[nodiscard]] std::unique_ptr<QueuedDataSender> sender()
+    {
+        return std::make_unique<QueuedDataSender>(std::make_unique<SupabaseSender>(endpoint()),
+                                                  m_prefs, Clock::system());
+    }
+    [[nodiscard]] QString scalar(const QString &sql) const
+    {
+        QSqlQuery query(m_backend->database().connection());
+        return query.exec(sql) && query.next() ? query.value(0).toString() : u"<none>"_s;
+    }
+    [[nodiscard]] int count(const QString &sql) const { return scalar(sql).toInt(); }
+    void exec(const QString &sql) const
+    {
+        QSqlQuery query(m_backend->database().connection());
+        QVERIFY2(query.exec(sql), qPrintable(sql));
+    }
+    void restartBackend()
+    {
+        QString why;
+        const QString port = QString::number(m_backend->rootUrl().port());
+        QVERIFY2(m_backend->start({u"--port"_s, port}, &why), qPrintable(why));
+    }
+
+    void forgetKeptJournal()
+    {
+        const QStringList keys = m_prefs.keys(u"board_journal_v1:"_s);
+        for (const QString &key : keys)
+            m_prefs.remove(key);
+    }
+
+    static CmrCloudRecord note(const QString &trip, CmrDocStatus status, int minutesAgo)
+    {
+        CmrDocument document;
+        document.cmrId = u"cmr-"_s + trip;
+        document.driverId = u"31612345678"_s;
+        document.companyId = u"brenmoor"_s;
+        document.tripId = trip;
+        document.containerNo = u"tghu7654321"_s;
+        CmrCloudRecord record = CmrCloudRecord::fromDocument(CmrBlankKind::brenmoor, document, {},
+                                                             status);
+        record.updatedAt = QDateTime::currentDateTime().addSecs(-60 * minutesAgo);
+        return record;
+    }
+
+    static BoardJournalEntry journalEntry(const QString &unitType, BoardJournalEntryType type,
+                                          const QDateTime &at)
+    {
+        BoardJournalEntry entry;
+        entry.companyId = u"Brenmoor"_s;
+        entry.unitType = unitType;
+        entry.unitLabel = u"ab 12"_s;
+        entry.entryType = type;
+        entry.entryAt = at;
+        entry.body = u"Перевірка"_s;
+        entry.createdByPhone = u"31612345678"_s;
+        return entry;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppContext::setPreferences(&m_prefs);
+        QString why;
+        m_backend = LocalBackend::create(u"fleet"_s, &why);
+        QVERIFY2(m_backend, qPrintable(why));
+        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+    }
+
+    void cleanupTestCase() { AppContext::setPreferences(nullptr); }
+
+    void finishedNoteIsPreferredOverANewerDraft()
+    {
+        exec(u"DELETE FROM cmr_documents"_s);
+        auto queued = sender();
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 30))));
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t2"_s, CmrDocStatus::finished, 20))));
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 10))));
+        // The same key again merges into its row.
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 5))));
+        QCOMPARE(count(u"SELECT count(*) FROM cmr_documents"_s), 3);
+
+        const auto any = QCoro::waitFor(queued->fetchCmrCloudByContainer(u" BRENMOOR "_s,
+                                                                         u" tghu7654321"_s, u" "_s));
+        QVERIFY(any.has_value());
+        QCOMPARE(any->tripId, u"t2"_s);
+        QCOMPARE(any->status, CmrDocStatus::finished);
+        const auto ofTrip = QCoro::waitFor(queued->fetchCmrCloudByContainer(u"brenmoor"_s,
+                                                                            u"TGHU7654321"_s, u"t3"_s));
+        QVERIFY(ofTrip.has_value());
+        QCOMPARE(ofTrip->status, CmrDocStatus::draft);
+        QCOMPARE(QCoro::waitFor(queued->fetchCmrCloudByContainer(u"other"_s, u"TGHU7654321"_s, {})),
+                 std::nullopt);
+    }
+
+    void oneBrokenCmrRowDoesNotEmptyTheList()
+    {
+        exec(u"DELETE FROM cmr_documents"_s);
+        auto queued = sender();
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 30))));
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t2"_s, CmrDocStatus::finished, 20))));
+        exec(u"INSERT INTO cmr_documents (company_id, container_number, trip_id, payload, updated_at)"
+             " VALUES ('brenmoor', 'MSCU0000001', 'x', '{\"document\": {}}', now())"_s);
+        LogCapture log;
+        const QList<CmrCloudRecord> records = QCoro::waitFor(queued->fetchCmrCloudDocuments(u"brenmoor"_s));
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0].tripId, u"t2"_s);
+        QCOMPARE(records[1].tripId, u"t1"_s);
+        QCOMPARE(log.linesStartingWith(u"[Supabase] fetchCmrCloudDocuments: skipped row"_s).size(), 1);
+        QVERIFY(QCoro::waitFor(queued->fetchCmrCloudDocuments(u""_s)).isEmpty());
+    }
+
+    void deleteNeedsTheWholeKey()
+    {
+        exec(u"DELETE FROM cmr_documents"_s);
+        auto queued = sender();
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 1))));
+        QVERIFY(!QCoro::waitFor(queued->deleteCmrCloudDocument(u"brenmoor"_s, u"TGHU7654321"_s, u"  "_s)));
+        QCOMPARE(count(u"SELECT count(*) FROM cmr_documents"_s), 1);
+        QVERIFY(QCoro::waitFor(queued->deleteCmrCloudDocument(u"Brenmoor"_s, u"tghu7654321"_s, u"t1"_s)));
+        QCOMPARE(count(u"SELECT count(*) FROM cmr_documents"_s), 0);
+    }
+
+    void savingAVehicleStaysInsideTheCompany()
+    {
+        exec(u"DELETE FROM vehicles"_s);
+        exec(u"INSERT INTO vehicles (company_id, vehicle_type, primary_plate, primary_internal)"
+             " VALUES ('brenmoor', 'truck', 'BT 1234 AB', '17'),"
+             " ('kestrel', 'truck', 'KX 99 KX', '17')"_s);
+        auto queued = sender();
+        VehiclePair pair;
+        pair.companyId = u" BRENMOOR "_s;
+        pair.internal = u" 17 "_s;
+        QVERIFY(QCoro::waitFor(queued->saveVehiclePair(pair)));
+        QCOMPARE(count(u"SELECT count(*) FROM vehicles"_s), 2);
+        QCOMPARE(scalar(u"SELECT primary_plate FROM vehicles WHERE company_id = 'brenmoor'"_s),
+                 u"BT 1234 AB"_s);
+        QVERIFY(scalar(u"SELECT updated_at FROM vehicles WHERE company_id = 'brenmoor'"_s) != u""_s);
+
+        // Another company's number is its own: the row is neither changed nor moved.
+        pair.companyId = u"northgate"_s;
+        QVERIFY(QCoro::waitFor(queued->saveVehiclePair(pair)));
+        QCOMPARE(count(u"SELECT count(*) FROM vehicles"_s), 3);
+        QCOMPARE(scalar(u"SELECT company_id FROM vehicles WHERE primary_plate = 'KX 99 KX'"_s),
+                 u"kestrel"_s);
+        QCOMPARE(scalar(u"SELECT primary_plate FROM vehicles WHERE company_id = 'northgate'"_s),
+                 u""_s);
+
+        pair.internal.clear();
+        QVERIFY(!QCoro::waitFor(queued->saveVehiclePair(pair)));
+    }
+
+    void lookupFindsNumberForms_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("dashes dots spaces") << u"brenmoor"_s << u"bt-12.34 ab"_s << true;
+        QTest::newRow("slash") << u"Brenmoor"_s << u"BT/1234/AB"_s << true;
+        QTest::newRow("internal") << u"brenmoor"_s << u" 17 "_s << true;
+        QTest::newRow("other company") << u"kestrel"_s << u"BT1234AB"_s << false;
+        QTest::newRow("blank") << u"brenmoor"_s << u" - "_s << false;
+    }
+
+    void lookupFindsNumberForms()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        exec(u"DELETE FROM vehicles"_s);
+        exec(u"INSERT INTO vehicles (company_id, vehicle_type, primary_plate, primary_internal)"
+             " VALUES ('brenmoor', 'truck', 'bt 1234 ab', '17'),"
+             " ('brenmoor', 'chassis', 'BT1234AB', 'C9')"_s);
+        auto queued = sender();
+        const auto pair = QCoro::waitFor(queued->lookupVehicle(company, typed, VehicleType::truck));
+        QCOMPARE(pair.has_value(), found);
+        if (found) {
+            QCOMPARE(pair->plate, u"BT 1234 AB"_s);
+            QCOMPARE(pair->internal, u"17"_s);
+            QCOMPARE(pair->companyId, u"brenmoor"_s);
+            QCOMPARE(pair->vehicleType, VehicleType::truck);
+        }
+    }
+
+    void unitLookupReadsTheCompanysRegistry()
+    {
+        exec(u"DELETE FROM vehicles"_s);
+        // The other company's chassis comes first in the table under the same number.
+        exec(u"INSERT INTO vehicles (id, company_id, vehicle_type, primary_plate, primary_internal)"
+             " VALUES (500, 'velmar', 'chassis', 'CH 1', 'V-2'),"
+             " (501, 'brenmoor', 'lorry', 'BT 1234 AB', '17'),"
+             " (502, 'brenmoor', 'chassis', 'CH-1', '')"_s);
+        auto queued = sender();
+        const auto unit = QCoro::waitFor(
+            queued->lookupVehicleUnit(u" Brenmoor "_s, u"ch1"_s, VehicleType::chassis));
+        QVERIFY(unit.has_value());
+        QCOMPARE(unit->unitId, u"502"_s);
+        QCOMPARE(unit->numbers, QStringList{u"CH-1"_s});
+        QCOMPARE(unit->lastKnownOrg, u"brenmoor"_s);
+
+        const auto velmar = QCoro::waitFor(
+            queued->lookupVehicleUnit(u"velmar"_s, u"ch1"_s, VehicleType::chassis));
+        QVERIFY(velmar.has_value());
+        QCOMPARE(velmar->numbers, (QStringList{u"CH 1"_s, u"V-2"_s}));
+
+        // An unreadable type counts as a truck.
+        const auto truck = QCoro::waitFor(
+            queued->lookupVehicleUnit(u"brenmoor"_s, u"17"_s, VehicleType::truck));
+        QVERIFY(truck.has_value());
+        QCOMPARE(truck->unitId, u"501"_s);
+
+        QCOMPARE(QCoro::waitFor(
+                     queued->lookupVehicleUnit(u"brenmoor"_s, u"ch1"_s, VehicleType::truck)),
+                 std::nullopt);
+        QCOMPARE(QCoro::waitFor(
+                     queued->lookupVehicleUnit(u"kestrel"_s, u"ch1"_s, VehicleType::chassis)),
+                 std::nullopt);
+        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(QString(), u"ch1"_s,
+                                                          VehicleType::chassis)),
+                 std::nullopt);
+    }
+
+    void cardIsIssuedAndFound()
+    {
+        exec(u"DELETE FROM cargo_cards"_s);
+        exec(u"INSERT INTO cargo_cards (card_number, driver_phone, driver_name, company_id)"
+             " VALUES ('CARD-7', '316-1111-2222', 'Ivan', 'brenmoor')"_s);
+        auto queued = sender();
+        const auto issued = QCoro::waitFor(
+            queued->issueCargoCard(u"Brenmoor"_s, u" Petro "_s, u"+31 6 5555 6666"_s));
+        QVERIFY(issued.has_value());
+        QCOMPARE(issued->cardNumber, u"CC31655556666"_s);
+        QCOMPARE(issued->driverPhone, u"31655556666"_s);
+        QCOMPARE(scalar(u"SELECT driver_name || '|' || company_id || '|' || status FROM cargo_cards"
+                        " WHERE card_number = 'CC31655556666'"_s),
+                 u"Petro|brenmoor|active"_s);
+
+        const auto byPhone = QCoro::waitFor(queued->fetchCargoCard({u"316 1111 2222"_s, {}}));
+        QVERIFY(byPhone.has_value());
+        QCOMPARE(byPhone->cardNumber, u"CARD-7"_s);
+        QVERIFY(byPhone->issuedAt.has_value());
+        const auto byHint = QCoro::waitFor(queued->fetchCargoCard({u"399"_s, u" card-7 "_s}));
+        QVERIFY(byHint.has_value());
+        QCOMPARE(byHint->driverName, u"Ivan"_s);
+        QCOMPARE(QCoro::waitFor(queued->fetchCargoCard({})), std::nullopt);
+        const auto byNumber = QCoro::waitFor(queued->fetchCargoCardByNumber(u"card-7"_s));
+        QVERIFY(byNumber.has_value());
+        QCOMPARE(byNumber->companyId, u"brenmoor"_s);
+    }
+
+    void linkingAnUnknownNumberIssuesTheDriversOwnCard()
+    {
+        exec(u"DELETE FROM cargo_cards"_s);
+        auto queued = sender();
+        const auto card = QCoro::waitFor(
+            queued->linkCargoCard(u"XY-1"_s, u"brenmoor"_s, u"Petro"_s, u"0612345678"_s));
+        QVERIFY(card.has_value());
+        QCOMPARE(card->cardNumber, u"CC0612345678"_s);
+        QCOMPARE(count(u"SELECT count(*) FROM cargo_cards WHERE card_number = 'XY-1'"_s), 0);
+    }
+
+    void linkingGivesTheStoredCardOrNone_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("free card") << u"NULL"_s << true;
+        QTest::newRow("empty holder") << u"''"_s << true;
+        QTest::newRow("same driver, other form") << u"'06-1234-5678'"_s << true;
+        QTest::newRow("another driver") << u"'0699999999'"_s << false;
+    }
+
+    void linkingGivesTheStoredCardOrNone()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, linked);
+        exec(u"DELETE FROM cargo_cards"_s);
+        exec(u"INSERT INTO cargo_cards (card_number, driver_phone, driver_name, company_id)"
+             " VALUES ('PAPER-9', %1, 'Old', 'kestrel')"_s.arg(holder));
+        auto queued = sender();
+        const auto card = QCoro::waitFor(
+            queued->linkCargoCard(u" paper-9 "_s, u" Brenmoor "_s, u"Petro"_s, u"06 1234 5678"_s));
+        QCOMPARE(card.has_value(), linked);
+        const QString stored = scalar(u"SELECT coalesce(driver_phone, '-') || '|' || driver_name"
+                                      " || '|' || company_id FROM cargo_cards"_s);
+        if (linked) {
+            QCOMPARE(card->cardNumber, u"PAPER-9"_s);
+            QCOMPARE(card->driverPhone, u"0612345678"_s);
+            QCOMPARE(card->driverName, u"Petro"_s);
+            QCOMPARE(card->companyId, u"brenmoor"_s);
+            QCOMPARE(stored, u"0612345678|Petro|brenmoor"_s);
+        } else {
+            QCOMPARE(stored, u"0699999999|Old|kestrel"_s);
+        }
+    }
+
+    void linkThatStoresNothingGivesNone()
+    {
+        exec(u"DELETE FROM cargo_cards"_s);
+        exec(u"INSERT INTO cargo_cards (card_number, driver_name) VALUES ('FROZEN-1', 'Old')"_s);
+        exec(u"CREATE OR REPLACE FUNCTION test_keep_card() RETURNS trigger LANGUAGE plpgsql"
+             " AS $$ BEGIN RETURN NULL; END $$"_s);
+        exec(u"CREATE TRIGGER test_keep_card BEFORE UPDATE ON cargo_cards FOR EACH ROW"
+             " EXECUTE FUNCTION test_keep_card()"_s);
+        auto queued = sender();
+        const auto card = QCoro::waitFor(
+            queued->linkCargoCard(u"FROZEN-1"_s, u"brenmoor"_s, u"Petro"_s, u"0612345678"_s));
+        exec(u"DROP TRIGGER test_keep_card ON cargo_cards"_s);
+        QCOMPARE(card, std::nullopt);
+        QCOMPARE(scalar(u"SELECT driver_name FROM cargo_cards"_s), u"Old"_s);
+    }
+
+    void maintenanceSeverityAndHistoryAreUpdated()
+    {
+        exec(u"DELETE FROM vehicle_maintenance"_s);
+        auto queued = sender();
+        const MaintenanceHistoryEvent opened{QDateTime::currentDateTimeUtc(), u"31611111111"_s, {},
+                                             u"opened"_s, u"repairSoon"_s, u"Гальма"_s};
+        DataSender::MaintenanceSubmission report;
+        report.category = u"brakes"_s;
+        report.companyId = u" Brenmoor "_s;
+        report.description = u" Гальма скриплять "_s;
+        report.driverName = u"Ivan"_s;
+        report.driverPhone = u"+31 6 1111 1111"_s;
+        report.history = {opened.toJson()};
+        report.imageUrls = {u"https://photos/1.jpg"_s};
+        report.severity = code(MaintenanceSeverity::repairSoon);
+        report.unitLabel = u" BT 1234 AB "_s;
+        report.unitType = u"truck"_s;
+        QVERIFY(QCoro::waitFor(queued->submitMaintenanceReport(report)));
+
+        QList<MaintenanceReport> reports = QCoro::waitFor(queued->fetchMaintenanceReports(u"brenmoor"_s));
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports[0].description, u"Гальма скриплять"_s);
+        QCOMPARE(reports[0].driverPhone, u"31611111111"_s);
+        QCOMPARE(reports[0].history.size(), 1);
+        QVERIFY(reports[0].isOpen());
+
+        const MaintenanceHistoryEvent severe{QDateTime::currentDateTimeUtc(), u"31622222222"_s,
+                                             u"Mech"_s, u"severity_changed"_s, u"critical"_s, {}};
+        DataSender::MaintenanceUpdate update;
+        update.history = {opened.toJson(), severe.toJson()};
+        update.reportId = reports[0].id;
+        update.status = u"in_progress"_s;
+        update.updatedByPhone = u"+31 6 2222 2222"_s;
+        update.mechanicNote = u"Колодки замовлено"_s;
+        update.severity = code(MaintenanceSeverity::critical);
+        QVERIFY(QCoro::waitFor(queued->updateMaintenanceReport(update)));
+
+        reports = QCoro::waitFor(queued->fetchMaintenanceReports(u"brenmoor"_s));
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports[0].severity, MaintenanceSeverity::critical);
+        QCOMPARE(reports[0].mechanicNote, u"Колодки замовлено"_s);
+        QCOMPARE(reports[0].status, u"in_progress"_s);
+        QCOMPARE(reports[0].history.size(), 2);
+        QCOMPARE(reports[0].history[1].action, u"severity_changed"_s);
+        QCOMPARE(scalar(u"SELECT updated_by FROM vehicle_maintenance"_s), u"31622222222"_s);
+    }
+
+    void maintenanceLimitIsClamped_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("above") << 500 << 200;
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("inside") << 7 << 7;
+    }
+
+    void maintenanceLimitIsClamped()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, rows);
+        exec(u"DELETE FROM vehicle_maintenance"_s);
+        exec(u"INSERT INTO vehicle_maintenance (company_id, unit_type, unit_label, created_at)"
+             " SELECT 'brenmoor', 'truck', 'T' || n, now() - n * interval '1 minute'"
+             " FROM generate_series(1, 210) AS n"_s);
+        auto queued = sender();
+        const auto reports = QCoro::waitFor(queued->fetchMaintenanceReports(u"brenmoor"_s, limit));
+        QCOMPARE(reports.size(), rows);
+        QCOMPARE(reports.first().unitLabel, u"T1"_s);
+    }
+
+    void auditEventsNameTheMaintenanceTable()
+    {
+        exec(u"DELETE FROM audit_log"_s);
+        auto queued = sender();
+        DataSender::AuditEvent event;
+        event.action = u"status_changed"_s;
+        event.actorPhone = u"+31 6 2222 2222"_s;
+        event.companyId = u"Brenmoor"_s;
+        event.details = {{u"status"_s, u"done"_s}};
+        event.targetId = u"42"_s;
+        QCoro::waitFor(queued->logAuditEvent(event));
+        QCOMPARE(scalar(u"SELECT actor_phone || '|' || company_id || '|' || target_table || '|'"
+                        " || target_id || '|' || (details->>'status') FROM audit_log"_s),
+                 u"31622222222|brenmoor|vehicle_maintenance|42|done"_s);
+    }
+
+    void fuelForAChassisIsRefusedEverywhere()
+    {
+        exec(u"DELETE FROM vehicle_board_journal"_s);
+        forgetKeptJournal();
+        auto queued = sender();
+        const auto added = QCoro::waitFor(queued->addBoardJournalEntry(
+            journalEntry(u"chassis"_s, BoardJournalEntryType::fuelDiesel,
+                         QDateTime::currentDateTimeUtc())));
+        QCOMPARE(added, std::nullopt);
+        QCOMPARE(count(u"SELECT count(*) FROM vehicle_board_journal"_s), 0);
+        QVERIFY(m_prefs.keys(u"board_journal_v1:"_s).isEmpty());
+    }
+
+    void refusedEntryIsKeptLocallyThenUploaded()
+    {
+        exec(u"DELETE FROM vehicle_board_journal"_s);
+        forgetKeptJournal();
+        auto queued = sender();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto stored = QCoro::waitFor(queued->addBoardJournalEntry(
+            journalEntry(u"Truck"_s, BoardJournalEntryType::remark, now.addSecs(-3600))));
+        QVERIFY(stored.has_value());
+        QVERIFY(!stored->localOnly);
+
+        m_backend->stop();
+        BoardJournalEntry fuel = journalEntry(u"truck"_s, BoardJournalEntryType::fuelDiesel, now);
+        fuel.liters = 310.5;
+        const auto kept = QCoro::waitFor(queued->addBoardJournalEntry(fuel));
+        QVERIFY(kept.has_value());
+        QVERIFY(kept->localOnly);
+        QVERIFY2(QRegularExpression(u"^local-\\d+$"_s).match(kept->id).hasMatch(), qPrintable(kept->id));
+        QCOMPARE(kept->unitLabel, u"AB 12"_s);
+        const auto offline = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"ab 12"_s, u"truck"_s));
+        QCOMPARE(offline.size(), 1);
+        QCOMPARE(offline[0].id, kept->id);
+        restartBackend();
+
+        // Back online: the next read uploads the kept entry, which then lives in the backend.
+        const auto online = QCoro::waitFor(queued->fetchBoardJournal(u"BRENMOOR"_s, u"AB 12"_s, u" truck"_s));
+        QCOMPARE(online.size(), 2);
+        QCOMPARE(online[0].entryType, BoardJournalEntryType::fuelDiesel);
+        QCOMPARE(online[0].liters, std::optional<double>(310.5));
+        QVERIFY(!online[0].localOnly);
+        QVERIFY(!online[0].id.startsWith(u"local-"_s));
+        QCOMPARE(online[1].id, stored->id);
+        QCOMPARE(count(u"SELECT count(*) FROM vehicle_board_journal"_s), 2);
+        QVERIFY(m_prefs.keys(u"board_journal_v1:"_s).isEmpty());
+    }
+
+    void keptEntryTheBackendHoldsAppearsOnce()
+    {
+        exec(u"DELETE FROM vehicle_board_journal"_s);
+        forgetKeptJournal();
+        auto queued = sender();
+        const auto stored = QCoro::waitFor(queued->addBoardJournalEntry(journalEntry(
+            u"truck"_s, BoardJournalEntryType::service, QDateTime::currentDateTimeUtc())));
+        QVERIFY(stored.has_value());
+        BoardJournalLocalStore::shared().append(*stored);
+        const auto merged = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+        QCOMPARE(merged.size(), 1);
+        QVERIFY(!merged[0].localOnly);
+        QVERIFY(m_prefs.keys(u"board_journal_v1:"_s).isEmpty());
+    }
+
+    void companyJournalKeepsTheNewest300()
+    {
+        exec(u"DELETE FROM vehicle_board_journal"_s);
+        forgetKeptJournal();
+        exec(u"INSERT INTO vehicle_board_journal (company_id, unit_type, unit_label, entry_type, entry_at, body)"
+             " SELECT 'brenmoor', 'truck', 'T' || (n % 5), 'remark',"
+             " timestamptz '2026-03-01 00:00:00+00' + n * interval '2 minutes', 'b' || n"
+             " FROM generate_series(1, 250) AS n"_s);
+        // Kept entries with ids the backend never gave: merged, not uploaded.
+        BoardJournalLocalStore store = BoardJournalLocalStore::shared();
+        for (int n = 1; n <= 100; ++n) {
+            BoardJournalEntry entry = journalEntry(u"chassis"_s, BoardJournalEntryType::remark,
+                QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC).addSecs(n * 120 + 60));
+            entry.companyId = u"brenmoor"_s;
+            entry.id = u"kept-%1"_s.arg(n);
+            store.append(entry);
+        }
+        auto queued = sender();
+        const auto entries = QCoro::waitFor(queued->fetchCompanyBoardJournal(u"brenmoor"_s));
+        QCOMPARE(entries.size(), 300);
+        QCOMPARE(entries.first().body, u"b250"_s);
+        QVERIFY(std::is_sorted(entries.cbegin(), entries.cend(),
+                               [](const auto &a, const auto &b) { return a.entryAt > b.entryAt; }));
+        QCOMPARE(std::count_if(entries.cbegin(), entries.cend(),
+                               [](const auto &each) { return each.localOnly; }),
+                 75);
+    }
+
+    void fleetListJoinsVehiclesAndOpenReports()
+    {
+        exec(u"DELETE FROM vehicles"_s);
+        exec(u"DELETE FROM vehicle_maintenance"_s);
+        exec(u"INSERT INTO vehicles (company_id, vehicle_type, primary_plate, primary_internal) VALUES"
+             " ('brenmoor', 'truck', 'BT 1234 AB', '17'), ('brenmoor', 'chassis', '', 'C9'),"
+             " ('kestrel', 'truck', 'KX 1', '')"_s);
+        exec(u"INSERT INTO vehicle_maintenance (company_id, unit_type, unit_label, status) VALUES"
+             " ('brenmoor', 'truck', 'bt 1234 ab', 'open'), ('brenmoor', 'Truck', 'BT 1234 AB', 'in_progress'),"
+             " ('brenmoor', 'truck', 'BT 1234 AB', 'done'), ('brenmoor', 'container', 'MSCU1', 'open'),"
+             " ('brenmoor', 'truck', 'ZZ 9', 'done')"_s);
+        auto queued = sender();
+        const QList<FleetUnitRef> units = QCoro::waitFor(queued->fetchCompanyFleetUnits(u"Brenmoor"_s));
+        QCOMPARE(units.size(), 3);
+        QCOMPARE(units[0].unitType, u"chassis"_s);
+        QCOMPARE(units[0].label, u"C9"_s);
+        QCOMPARE(units[1].label, u"BT 1234 AB"_s);
+        QCOMPARE(units[1].internal, u"17"_s);
+        QCOMPARE(units[1].openCount, 2);
+        QCOMPARE(units[2].label, u"ZZ 9"_s);
+        QCOMPARE(units[2].openCount, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendFleet)
+#include "tst_backend_fleet.moc"

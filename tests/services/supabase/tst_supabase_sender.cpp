@@ -1,0 +1,231 @@
+#include "log_capture.h"
+#include "scripted_http_server.h"
+#include "services/rest/postgrest_filter.h"
+#include "services/supabase/supabase_sender.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class TestSupabaseSender : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedHttpServer> m_server;
+    std::shared_ptr<SupabaseEndpoint> m_endpoint;
+    std::unique_ptr<SupabaseSender> m_sender;
+
+    static QJsonObject bodyOf(const RecordedRequest &request)
+    {
+        return QJsonDocument::fromJson(request.body).object();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<ScriptedHttpServer>();
+        m_endpoint = std::make_shared<SupabaseEndpoint>(m_server->baseUrl().toString() + u"//"_s,
+                                                        u"anon-key"_s);
+        m_sender = std::make_unique<SupabaseSender>(m_endpoint, SupabaseSender::Options{300ms});
+    }
+
+    void headersCarryKeyAndChosenToken()
+    {
+        const auto headers = m_sender->_headers();
+        QCOMPARE(headers.size(), 3);
+        QCOMPARE(headers[0], SupabaseSender::Header("apikey", "anon-key"));
+        QCOMPARE(headers[1], SupabaseSender::Header("Authorization", "Bearer anon-key"));
+        QCOMPARE(headers[2], SupabaseSender::Header("Content-Type", "application/json"));
+        QCOMPARE(m_sender->_headers(true).last(),
+                 SupabaseSender::Header("Prefer", "resolution=merge-duplicates,return=minimal"));
+
+        m_endpoint->setSessionToken(u"session"_s);
+        QCOMPARE(m_sender->_headers()[0], SupabaseSender::Header("apikey", "anon-key"));
+        QCOMPARE(m_sender->_headers()[1], SupabaseSender::Header("Authorization", "Bearer session"));
+        m_endpoint->clearSessionToken();
+        QCOMPARE(m_sender->_headers()[1], SupabaseSender::Header("Authorization", "Bearer anon-key"));
+    }
+
+    void rootWithTrailingSlashesGivesOneSlashBeforeRest()
+    {
+        QCOMPARE(m_sender->_rest(), m_server->baseUrl().toString() + u"/rest/v1"_s);
+        QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s));
+        QCOMPARE(m_server->requests().first().path(), u"/rest/v1/logs"_s);
+        QVERIFY(!m_server->requests().first().url.hasQuery());
+    }
+
+    void getReadsRowsOfA200List()
+    {
+        m_server->enqueue(ScriptedReply::json(200, R"([{"id":1},{"id":2,"x":"y"}])"));
+        const auto rows = QCoro::waitFor(m_sender->_get(u"logs"_s, u"id=eq.1&limit=2"_s));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].value(u"x"_s).toString(), u"y"_s);
+        const RecordedRequest &request = m_server->requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.query().queryItemValue(u"limit"_s), u"2"_s);
+        QCOMPARE(request.header("apikey"), QByteArray("anon-key"));
+    }
+
+    void getNeutralResults_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("logged"); // empty: nothing is logged
+        QTest::newRow("206") << 206 << QByteArray("[]") << u"[Supabase] GET logs 206: []"_s;
+        QTest::newRow("204") << 204 << QByteArray() << u"[Supabase] GET logs 204: "_s;
+        QTest::newRow("500") << 500 << QByteArray("oops") << u"[Supabase] GET logs 500: oops"_s;
+        QTest::newRow("object body") << 200 << QByteArray("{}") << QString();
+        QTest::newRow("not json") << 200 << QByteArray("<html>")
+                                  << u"[Supabase] GET logs error: "_s;
+        QTest::newRow("non-object row") << 200 << QByteArray(R"([{"id":1},5])")
+                                        << u"[Supabase] GET logs error: "_s;
+    }
+    void getNeutralResults()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, logged);
+        m_server->enqueue(ScriptedReply::json(status, body));
+        LogCapture log;
+        QVERIFY(QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s)).isEmpty());
+        const QStringList lines = log.linesStartingWith(u"[Supabase]"_s);
+        if (logged.isEmpty()) {
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
+        } else {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
+        }
+    }
+
+    void postTableStatuses()
+    {
+        m_server->enqueue(ScriptedReply::json(201, ""));
+        m_server->enqueue(ScriptedReply::json(409, R"({"code":"23505"})"));
+        const QJsonObject row{{u"phone"_s, u"316"_s}};
+        LogCapture log;
+        QVERIFY(QCoro::waitFor(m_sender->_postTable(u"logs"_s, row)));
+        QVERIFY(log.lines().isEmpty());
+        QVERIFY(!QCoro::waitFor(m_sender->_postTable(u"logs"_s, row, true)));
+        QCOMPARE(log.linesStartingWith(u"[Supabase]"_s),
+                 QStringList({u"[Supabase] POST logs 409: {\"code\":\"23505\"}"_s}));
+
+        const RecordedRequest &upsert = m_server->requests().at(1);
+        QCOMPARE(upsert.method, QByteArray("POST"));
+        QCOMPARE(upsert.header("prefer"), QByteArray("resolution=merge-duplicates,return=minimal"));
+        QCOMPARE(bodyOf(upsert), row);
+        QVERIFY(m_server->requests().at(0).header("prefer").isEmpty());
+    }
+
+    void postReturningResults_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("isNull");
+        QTest::addColumn<QJsonObject>("expected");
+        QTest::newRow("empty list") << 201 << QByteArray("[]") << false << QJsonObject();
+        QTest::newRow("stored row") << 201 << QByteArray(R"([{"id":7}])") << false
+                                    << QJsonObject{{u"id"_s, 7}};
+        QTest::newRow("object") << 200 << QByteArray(R"({"id":8})") << false
+                                << QJsonObject{{u"id"_s, 8}};
+        QTest::newRow("error") << 400 << QByteArray("bad") << true << QJsonObject();
+    }
+    void postReturningResults()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, isNull);
+        QFETCH(QJsonObject, expected);
+        m_server->enqueue(ScriptedReply::json(status, body));
+        const auto result = QCoro::waitFor(m_sender->_postReturning(u"chat_messages"_s, {}));
+        QCOMPARE(!result.has_value(), isNull);
+        if (result)
+            QCOMPARE(*result, expected);
+        QCOMPARE(m_server->requests().first().header("prefer"), QByteArray("return=representation"));
+    }
+
+    void patchAndDeleteAreSilentOnErrorStatus()
+    {
+        m_server->enqueue(ScriptedReply::json(404, "missing"));
+        m_server->enqueue(ScriptedReply::json(204, ""));
+        m_server->enqueue(ScriptedReply::json(500, ""));
+        LogCapture log;
+        QVERIFY(!QCoro::waitFor(m_sender->_patch(u"vehicles"_s, u"id=eq.1"_s, {{u"a"_s, 1}})));
+        QVERIFY(QCoro::waitFor(m_sender->_delete(u"id=eq.4"_s)));
+        QVERIFY(!QCoro::waitFor(m_sender->_delete(u"id=eq.5"_s)));
+        QVERIFY(log.lines().isEmpty());
+        QCOMPARE(m_server->requests()[0].method, QByteArray("PATCH"));
+        QCOMPARE(m_server->requests()[0].url.query(), u"id=eq.1"_s);
+        QCOMPARE(m_server->requests()[1].method, QByteArray("DELETE"));
+        QCOMPARE(m_server->requests()[1].path(), u"/rest/v1/planned_stops"_s);
+    }
+
+    void timeOutGivesNeutralResultAndLogsIt()
+    {
+        ScriptedReply hang;
+        hang.hang = true;
+        m_server->setDefaultReply(hang);
+        LogCapture log;
+        QVERIFY(QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s)).isEmpty());
+        QVERIFY(!QCoro::waitFor(m_sender->_postTable(u"logs"_s, {})));
+        QVERIFY(!QCoro::waitFor(m_sender->_patch(u"logs"_s, u"id=eq.1"_s, {})));
+        QVERIFY(!QCoro::waitFor(m_sender->_postReturning(u"logs"_s, {})).has_value());
+        const QStringList lines = log.linesStartingWith(u"[Supabase]"_s);
+        QCOMPARE(lines.size(), 4);
+        for (const QString &line : lines)
+            QVERIFY2(line.contains(u" error: no answer within the time limit"_s), qPrintable(line));
+    }
+
+    void optionalColumnsAreDroppedOnceOnFailure()
+    {
+        m_server->enqueue(ScriptedReply::json(400, R"({"code":"PGRST204"})"));
+        m_server->enqueue(ScriptedReply::json(201, ""));
+        const QJsonObject row{{u"driver_phone"_s, u"316"_s}, {u"last_action"_s, u"x"_s},
+                              {u"address_gps"_s, u"y"_s}};
+        const WriteResult result = QCoro::waitFor(m_sender->_postTableWithOptional(
+            u"live_status"_s, row, {u"last_action"_s, u"address_gps"_s}, true));
+        QVERIFY(result.stored);
+        QCOMPARE(result.status, 201);
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(bodyOf(m_server->requests()[0]), row);
+        QCOMPARE(bodyOf(m_server->requests()[1]), QJsonObject({{u"driver_phone"_s, u"316"_s}}));
+
+        m_server->clearRequests();
+        m_server->enqueue(ScriptedReply::json(400, ""));
+        m_server->enqueue(ScriptedReply::json(400, ""));
+        QVERIFY(!QCoro::waitFor(m_sender->_patchWithOptional(
+            u"vehicle_maintenance"_s, u"id=eq.1"_s, {{u"severity"_s, u"high"_s}}, {u"severity"_s})));
+        QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    void filterValuesCannotChangeTheFilter_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("decodedValue");
+        const QString hostile = u"a,b)\"&x=1 \\ü"_s;
+        QTest::newRow("eq") << PostgrestFilter::eq(u"name"_s, hostile) << u"name"_s
+                            << u"eq."_s + hostile;
+        QTest::newRow("in") << PostgrestFilter::in(u"id"_s, {hostile, u"2"_s}) << u"id"_s
+                            << u"in.(\"a,b)\\\"&x=1 \\\\ü\",\"2\")"_s;
+        QTest::newRow("or") << PostgrestFilter::anyOf({PostgrestFilter::condition(
+                                   u"phone"_s, u"eq"_s, hostile)})
+                            << u"or"_s << u"(phone.eq.\"a,b)\\\"&x=1 \\\\ü\")"_s;
+    }
+    void filterValuesCannotChangeTheFilter()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, key);
+        QFETCH(QString, decodedValue);
+        const QUrlQuery parsed(query);
+        QCOMPARE(parsed.queryItems().size(), 1);
+        QCOMPARE(parsed.queryItems(QUrl::FullyDecoded).first().first, key);
+        QCOMPARE(parsed.queryItemValue(key, QUrl::FullyDecoded), decodedValue);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSupabaseSender)
+#include "tst_supabase_sender.moc"

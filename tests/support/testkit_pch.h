@@ -1,5 +1,0 @@
-#pragma once
-
-#include "trabbet_pch.h"
-
-#include <QtTest>
