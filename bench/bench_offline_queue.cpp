@@ -1,12 +1,11 @@
 // The offline post queue: one append to a full queue in a real preference store, and the
 // replay of 500 queued events against a running backend (root and key from
 // TRABBET_SUPABASE_URL and TRABBET_SUPABASE_ANON_KEY, as `scripts/backend start` prints them).
+#include "core/app/app_root.h"
 #include "core/offline/pending_post_queue.h"
 #include "core/platform/clock.h"
 #include "core/platform/sqlite_preference_store.h"
 #include "services/queued/queued_data_sender.h"
-#include "services/rest/supabase_endpoint.h"
-#include "services/supabase/supabase_sender.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -40,7 +39,8 @@ void appendToFullQueue(benchmark::State &state)
 {
     QTemporaryDir dir;
     SqlitePreferenceStore prefs(dir.filePath(u"prefs.sqlite"_s));
-    PendingPostQueue queue(prefs, Clock::system());
+    SystemClock clock;
+    PendingPostQueue queue(prefs, clock);
     fill(queue, queueSize);
     int n = queueSize;
     for (auto _ : state)
@@ -58,10 +58,13 @@ void replay500Entries(benchmark::State &state)
         return;
     }
     QTemporaryDir dir;
-    SqlitePreferenceStore prefs(dir.filePath(u"prefs.sqlite"_s));
-    QueuedDataSender sender(
-        std::make_unique<SupabaseSender>(std::make_shared<SupabaseEndpoint>(root, key)), prefs,
-        Clock::system());
+    BuildSettings settings;
+    settings.supabaseUrl = root;
+    settings.supabaseAnonKey = key;
+    AppRoot app({.settings = settings,
+                 .preferences = std::make_unique<SqlitePreferenceStore>(
+                     dir.filePath(u"prefs.sqlite"_s))});
+    QueuedDataSender &sender = app.dataSender();
     for (auto _ : state) {
         state.PauseTiming();
         fill(sender.queue(), queueSize);

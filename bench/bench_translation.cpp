@@ -1,9 +1,8 @@
 // The translation lookup runs for every text of every frame: a source text the tables hold,
 // one only the packs hold, one nothing holds (asked again, and asked for the first time), and
 // lookups by key.
-#include "core/l10n/language_pack_service.h"
-#include "core/l10n/locale_service.h"
 #include "core/l10n/s.h"
+#include "core/l10n/translation.h"
 #include "core/platform/sqlite_preference_store.h"
 
 #include <QCoreApplication>
@@ -82,10 +81,10 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(u"trabbet.*=false"_s);
     QTemporaryDir dir;
     SqlitePreferenceStore store(dir.filePath(u"prefs.sqlite"_s));
-    LocaleService locale(store, u"en"_s);
-    LanguagePackService packs(store);
-    locale.setLocale(u"pl"_s);
-    packs.ensureLoaded(locale.code());
+    Translation translation(store, QString(), u"en"_s);
+    const Translation::Installation installed(translation);
+    translation.locale().setLocale(u"pl"_s);
+    translation.packs().ensureLoaded(translation.locale().code());
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,5 +1,5 @@
-#include "core/platform/app_context.h"
-#include "core/platform/build_settings.h"
+#include "core/app/app_root.h"
+#include "core/l10n/translation.h"
 #include "core/platform/logging.h"
 #include "core/platform/sqlite_preference_store.h"
 #include "screens/app/start_window.h"
@@ -16,13 +16,17 @@ int main(int argc, char *argv[])
 
     Logging::install(Logging::defaultLogFilePath());
 
-    QStringList problems = BuildSettings::current().problems();
-    SqlitePreferenceStore preferences(SqlitePreferenceStore::defaultFilePath());
-    AppContext::setPreferences(&preferences);
-    if (!preferences.openProblem().isEmpty())
-        problems << preferences.openProblem();
+    const BuildSettings settings = BuildSettings::load();
+    auto preferences = std::make_shared<SqlitePreferenceStore>(
+        SqlitePreferenceStore::defaultFilePath());
+    QStringList problems = settings.problems();
+    if (!preferences->openProblem().isEmpty())
+        problems << preferences->openProblem();
     for (const QString &problem : std::as_const(problems))
         qCWarning(lcApp).noquote() << u"[App] "_s + problem;
+
+    AppRoot root({.settings = settings, .preferences = preferences});
+    const Translation::Installation translation(root.translation());
 
     StartWindow window(problems);
     window.show();

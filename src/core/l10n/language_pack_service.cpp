@@ -14,8 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-LanguagePackService *sharedService = nullptr;
-
 quint64 nextIndexGeneration()
 {
     static quint64 generation = 0;
@@ -65,31 +63,13 @@ const QString ukrainian = u"uk"_s;
 
 } // namespace
 
-LanguagePackService::LanguagePackService(PreferenceStore &store, const QString &assetFolder)
-    : LanguagePackService(&store, assetFolder)
-{
-    sharedService = this;
-}
-
-LanguagePackService::LanguagePackService(PreferenceStore *store, const QString &assetFolder)
+LanguagePackService::LanguagePackService(PreferenceStore &store, const OverlayTables &tables,
+                                         const QString &assetFolder)
     : m_store(store)
+    , m_tables(tables)
     , m_assetFolder(assetFolder)
     , m_indexGeneration(nextIndexGeneration())
 {
-}
-
-LanguagePackService::~LanguagePackService()
-{
-    if (sharedService == this)
-        sharedService = nullptr;
-}
-
-LanguagePackService &LanguagePackService::instance()
-{
-    if (sharedService)
-        return *sharedService;
-    static LanguagePackService withoutStore(nullptr, defaultAssetFolder());
-    return withoutStore;
 }
 
 QString LanguagePackService::defaultAssetFolder()
@@ -166,7 +146,7 @@ bool LanguagePackService::isPackReady(const QString &code) const
 
 QString LanguagePackService::t(const QString &language, const QString &key) const
 {
-    const OverlayTables &tables = OverlayTables::instance();
+    const OverlayTables &tables = m_tables;
     const QString base = L10nText::baseLanguage(language);
     if (std::optional<QString> overlay = tables.value(base, key); overlay && !overlay->isEmpty())
         return *overlay;
@@ -188,7 +168,7 @@ std::optional<QString> LanguagePackService::keyForUkrainianValue(const QString &
     const QString normalised = L10nText::normalise(text);
     if (const auto key = m_reverseIndex.constFind(normalised); key != m_reverseIndex.cend())
         return *key;
-    const OverlayTables &tables = OverlayTables::instance();
+    const OverlayTables &tables = m_tables;
     if (std::optional<QString> key = tables.exactKeyFor(text))
         return key;
     return tables.normalisedKeyFor(normalised);
@@ -196,7 +176,7 @@ std::optional<QString> LanguagePackService::keyForUkrainianValue(const QString &
 
 bool LanguagePackService::isMissingKey(const QString &language, const QString &key) const
 {
-    const OverlayTables &tables = OverlayTables::instance();
+    const OverlayTables &tables = m_tables;
     const QString base = L10nText::baseLanguage(language);
     if (tables.value(base, key) || tables.value(english, key))
         return false;
@@ -224,12 +204,7 @@ LanguagePackService::loadAssetPack(const QString &code) const
 std::optional<LanguagePackService::Pack>
 LanguagePackService::loadCachedPack(const QString &code) const
 {
-    if (!m_store) {
-        qCInfo(lcL10n).noquote() << u"[LanguagePack] prefs skipped for "_s + code
-                + u": no preference store"_s;
-        return std::nullopt;
-    }
-    const std::optional<QString> json = m_store->string(cacheKey(code));
+    const std::optional<QString> json = m_store.string(cacheKey(code));
     if (!json || json->isEmpty())
         return std::nullopt;
     QString ignored;
@@ -238,7 +213,7 @@ LanguagePackService::loadCachedPack(const QString &code) const
 
 void LanguagePackService::cachePack(const QString &code, const Pack &pack)
 {
-    if (!m_store || !m_store->setString(cacheKey(code), QString::fromUtf8(packJson(pack)))) {
+    if (!m_store.setString(cacheKey(code), QString::fromUtf8(packJson(pack)))) {
         qCWarning(lcL10n).noquote() << u"[LanguagePack] cache write skipped "_s + code
                 + u": preference store unavailable"_s;
     }
@@ -246,7 +221,7 @@ void LanguagePackService::cachePack(const QString &code, const Pack &pack)
 
 void LanguagePackService::storePack(const QString &code, const Pack &pack)
 {
-    const OverlayTables &tables = OverlayTables::instance();
+    const OverlayTables &tables = m_tables;
     Pack merged = pack;
     for (QString &text : merged)
         text = tables.withInitialPassword(std::move(text));

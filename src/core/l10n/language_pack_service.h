@@ -6,26 +6,22 @@
 
 #include <optional>
 
+class OverlayTables;
 class PreferenceStore;
 
 // The language packs (key -> text) of the interface languages, loaded from the application's
 // assets or from the copy kept in the preference store, with the built-in overlay tables
 // merged in; and the read side the translation lookup S stands on. Nothing is downloaded: a
 // language without a pack reads English.
-//
-// The service made last is the shared one (instance()); before any is made, instance() gives
-// one without a preference store, so that a lookup never fails.
 class LanguagePackService
 {
 public:
     using Pack = QHash<QString, QString>;
 
-    explicit LanguagePackService(PreferenceStore &store,
-                                 const QString &assetFolder = defaultAssetFolder());
-    ~LanguagePackService();
+    LanguagePackService(PreferenceStore &store, const OverlayTables &tables,
+                        const QString &assetFolder = defaultAssetFolder());
     Q_DISABLE_COPY_MOVE(LanguagePackService)
 
-    [[nodiscard]] static LanguagePackService &instance();
     [[nodiscard]] static QString defaultAssetFolder();
     // The languages with a pack among the assets.
     [[nodiscard]] static const QStringList &assetPackCodes();
@@ -58,8 +54,6 @@ public:
     [[nodiscard]] quint64 indexGeneration() const { return m_indexGeneration; }
 
 private:
-    LanguagePackService(PreferenceStore *store, const QString &assetFolder);
-
     [[nodiscard]] std::optional<Pack> loadAssetPack(const QString &code) const;
     [[nodiscard]] std::optional<Pack> loadCachedPack(const QString &code) const;
     void cachePack(const QString &code, const Pack &pack);
@@ -67,7 +61,8 @@ private:
     // The pack of a base language, else the English one; nullptr when neither is loaded.
     [[nodiscard]] const Pack *packOrEnglish(const QString &baseLanguage) const;
 
-    PreferenceStore *m_store;
+    PreferenceStore &m_store;
+    const OverlayTables &m_tables;
     QString m_assetFolder;
     QHash<QString, Pack> m_packs;
     QHash<QString, QString> m_reverseIndex;

@@ -11,8 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-LocaleService *sharedService = nullptr;
-
 // Russian is never allowed, so a Russian device reads English too.
 QString usableDeviceCode(const QString &deviceLanguageCode)
 {
@@ -23,32 +21,12 @@ QString usableDeviceCode(const QString &deviceLanguageCode)
 
 LocaleService::LocaleService(PreferenceStore &store, const QString &deviceLanguageCode,
                              QObject *parent)
-    : LocaleService(&store, deviceLanguageCode)
-{
-    setParent(parent);
-    sharedService = this;
-}
-
-LocaleService::LocaleService(PreferenceStore *store, const QString &deviceLanguageCode)
-    : m_store(store)
+    : QObject(parent)
+    , m_store(store)
     , m_deviceLanguageCode(deviceLanguageCode.toLower())
     , m_deviceCode(usableDeviceCode(m_deviceLanguageCode))
     , m_baseCode(L10nText::baseLanguage(m_deviceCode))
 {
-}
-
-LocaleService::~LocaleService()
-{
-    if (sharedService == this)
-        sharedService = nullptr;
-}
-
-LocaleService &LocaleService::instance()
-{
-    if (sharedService)
-        return *sharedService;
-    static LocaleService withoutStore(nullptr, u"uk"_s);
-    return withoutStore;
 }
 
 QString LocaleService::systemLanguageCode()
@@ -73,11 +51,8 @@ void LocaleService::init()
 {
     const bool oldFirstRunDone = m_firstRunDone;
     const std::optional<QString> oldOverride = m_overrideCode;
-    std::optional<QString> stored;
-    if (m_store) {
-        m_firstRunDone = m_store->boolean(firstRunKey.toString()).value_or(false);
-        stored = m_store->string(choiceKey.toString());
-    }
+    m_firstRunDone = m_store.boolean(firstRunKey.toString()).value_or(false);
+    const std::optional<QString> stored = m_store.string(choiceKey.toString());
     // A stored code that may not be used (a Russian one, say) counts as no choice; it is
     // left in the store.
     setOverride(stored && SupportedLanguages::isAllowed(*stored)
@@ -93,7 +68,7 @@ bool LocaleService::setLocale(const QString &code)
         return false;
     setOverride(code.toLower());
     ++m_revision;
-    const bool stored = m_store && m_store->setString(choiceKey.toString(), *m_overrideCode);
+    const bool stored = m_store.setString(choiceKey.toString(), *m_overrideCode);
     emit changed();
     return stored;
 }
@@ -102,15 +77,14 @@ bool LocaleService::clearOverride()
 {
     setOverride(std::nullopt);
     ++m_revision;
-    const bool removed = m_store && m_store->remove(choiceKey.toString());
+    const bool removed = m_store.remove(choiceKey.toString());
     emit changed();
     return removed;
 }
 
 bool LocaleService::needsFirstRunLanguagePick()
 {
-    if (m_store)
-        m_firstRunDone = m_store->boolean(firstRunKey.toString()).value_or(false);
+    m_firstRunDone = m_store.boolean(firstRunKey.toString()).value_or(false);
     if (m_firstRunDone)
         return false;
     return isDeviceRussian() || !isDeviceLanguageSupported();
@@ -120,7 +94,7 @@ void LocaleService::markFirstRunComplete(bool notify)
 {
     const bool wasDone = m_firstRunDone;
     m_firstRunDone = true;
-    if (!m_store || !m_store->setBool(firstRunKey.toString(), true)) {
+    if (!m_store.setBool(firstRunKey.toString(), true)) {
         qCWarning(lcL10n).noquote()
             << u"[LocaleService] markFirstRunComplete prefs: the mark could not be stored"_s;
     }

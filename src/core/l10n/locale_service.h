@@ -11,10 +11,7 @@ class PreferenceStore;
 // else English; never Russian. Also the first-run mark of the language choice and a revision
 // that rises on every choice, so that the whole interface can be rebuilt even when the code
 // stays the same. Listeners learn of every change through changed().
-//
-// The service made last is the shared one (instance()). Before any is made the program does
-// not know its language yet: instance() then gives one that shows the source language and
-// stores nothing.
+
 class LocaleService : public QObject
 {
     Q_OBJECT
@@ -26,9 +23,6 @@ public:
     explicit LocaleService(PreferenceStore &store,
                            const QString &deviceLanguageCode = systemLanguageCode(),
                            QObject *parent = nullptr);
-    ~LocaleService() override;
-
-    [[nodiscard]] static LocaleService &instance();
     // The language code of the platform's current locale, lower case ("de"); empty for the
     // neutral "C" locale.
     [[nodiscard]] static QString systemLanguageCode();
@@ -67,11 +61,9 @@ signals:
     void changed();
 
 private:
-    LocaleService(PreferenceStore *store, const QString &deviceLanguageCode);
-
     void setOverride(std::optional<QString> code);
 
-    PreferenceStore *m_store;
+    PreferenceStore &m_store;
     QString m_deviceLanguageCode;
     QString m_deviceCode;
     std::optional<QString> m_overrideCode;

@@ -1,6 +1,5 @@
 #include "overlay_tables.h"
 
-#include "core/platform/build_settings.h"
 #include "l10n_text.h"
 
 #include <QRegularExpression>
@@ -66,13 +65,6 @@ OverlayTables::OverlayTables(const QList<Source> &sources, const QString &initia
                 m_firstKeyByNormalisedText.insert(normalised, key);
         }
     }
-}
-
-const OverlayTables &OverlayTables::instance()
-{
-    static const OverlayTables tables(builtInSources(),
-                                      BuildSettings::current().initialAccountPassword);
-    return tables;
 }
 
 QString OverlayTables::withInitialPassword(QString text) const

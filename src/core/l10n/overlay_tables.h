@@ -48,8 +48,6 @@ public:
 
     OverlayTables(const QList<Source> &sources, const QString &initialAccountPassword);
 
-    // The program's tables, built on first use with the current build settings.
-    [[nodiscard]] static const OverlayTables &instance();
     [[nodiscard]] static QList<Source> builtInSources();
 
     [[nodiscard]] const QList<Table> &tables() const { return m_tables; }

@@ -1,6 +1,5 @@
 #include "board_journal_local_store.h"
 
-#include "core/platform/app_context.h"
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 
@@ -72,11 +71,6 @@ void BoardJournalLocalStore::sortNewestFirst(QList<BoardJournalEntry> &entries)
 BoardJournalLocalStore::BoardJournalLocalStore(PreferenceStore &preferences, Clock &clock)
     : m_preferences(preferences), m_clock(clock)
 {
-}
-
-BoardJournalLocalStore BoardJournalLocalStore::shared()
-{
-    return BoardJournalLocalStore(AppContext::preferences(), AppContext::clock());
 }
 
 QString BoardJournalLocalStore::unitKey(const QString &companyId, const QString &unitType,

@@ -16,8 +16,6 @@ class BoardJournalLocalStore
 public:
     BoardJournalLocalStore(PreferenceStore &preferences, Clock &clock);
 
-    // Over the process-wide preference store and clock.
-    [[nodiscard]] static BoardJournalLocalStore shared();
 
     // Stores the entry first in its unit's list and gives the stored copy; an entry without
     // an id gets "local-" and the current milliseconds since the epoch.

@@ -93,24 +93,16 @@ bool DeletedPinsSnapshot::isNearDeleted(double lat, double lng) const
 }
 
 DeletedPinsStore::DeletedPinsStore(PreferenceStore &preferences)
-    : SharedInstance(Sharing::shared)
-    , m_preferences(&preferences)
-{
-}
-
-DeletedPinsStore::DeletedPinsStore()
-    : SharedInstance(Sharing::runOnly)
+    : m_preferences(preferences)
 {
 }
 
 DeletedPinsSnapshot DeletedPinsStore::snapshot()
 {
     if (!m_snapshot) {
-        m_snapshot = m_preferences
-            ? DeletedPinsSnapshot{StoredIdSet::read(*m_preferences, idsKey.toString(),
-                                                    StoredIdSet::Case::kept),
-                                  decodeCoords(m_preferences->value(coordsKey.toString()))}
-            : DeletedPinsSnapshot{};
+        m_snapshot = DeletedPinsSnapshot{
+            StoredIdSet::read(m_preferences, idsKey.toString(), StoredIdSet::Case::kept),
+            decodeCoords(m_preferences.value(coordsKey.toString()))};
     }
     return *m_snapshot;
 }
@@ -169,18 +161,11 @@ bool DeletedPinsStore::write(const Change &change)
         });
         return coords;
     };
-    if (!m_preferences) {
-        DeletedPinsSnapshot next = snapshot();
-        changeIds(next.ids);
-        next.coords = changeCoords(next.coords);
-        m_snapshot = next;
-        return true;
-    }
     const std::optional<QSet<QString>> ids = StoredIdSet::update(
-        *m_preferences, idsKey.toString(), StoredIdSet::Case::kept, changeIds);
+        m_preferences, idsKey.toString(), StoredIdSet::Case::kept, changeIds);
     QList<DeletedPinCoord> coords;
     const bool coordsStored
-        = m_preferences->update(coordsKey.toString(),
+        = m_preferences.update(coordsKey.toString(),
                                 [&](const std::optional<PreferenceStore::Value> &current)
                                     -> std::optional<PreferenceStore::Value> {
                                     coords = changeCoords(decodeCoords(current));

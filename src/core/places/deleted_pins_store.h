@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-#include "shared_instance.h"
 
 class PreferenceStore;
 
@@ -42,9 +41,8 @@ struct DeletedPinsSnapshot
 //
 // The snapshot is read once and then served from memory. Every write applies its change to the
 // lists as stored at that moment, in one atomic step per list, so that tombstones another
-// window of the program wrote meanwhile are kept. The store made last over a preference store
-// is the shared one (instance()).
-class DeletedPinsStore : public SharedInstance<DeletedPinsStore>
+// window of the program wrote meanwhile are kept.
+class DeletedPinsStore
 {
 public:
     static constexpr QStringView idsKey = u"deleted_gate_ids_v1";
@@ -74,10 +72,8 @@ private:
         QSet<QString> removeIds{};
     };
 
-    friend class SharedInstance<DeletedPinsStore>;
-    DeletedPinsStore();
     bool write(const Change &change);
 
-    PreferenceStore *m_preferences = nullptr;
+    PreferenceStore &m_preferences;
     std::optional<DeletedPinsSnapshot> m_snapshot;
 };

@@ -14,25 +14,17 @@ bool RejectedPinsSnapshot::isGateIgnored(QStringView gateId, QStringView locatio
 }
 
 RejectedPinsStore::RejectedPinsStore(PreferenceStore &preferences)
-    : SharedInstance(Sharing::shared)
-    , m_preferences(&preferences)
-{
-}
-
-RejectedPinsStore::RejectedPinsStore()
-    : SharedInstance(Sharing::runOnly)
+    : m_preferences(preferences)
 {
 }
 
 RejectedPinsSnapshot RejectedPinsStore::snapshot()
 {
     if (!m_snapshot) {
-        m_snapshot = m_preferences
-            ? RejectedPinsSnapshot{StoredIdSet::read(*m_preferences, gateIdsKey.toString(),
-                                                     StoredIdSet::Case::kept),
-                                   StoredIdSet::read(*m_preferences, locationIdsKey.toString(),
-                                                     StoredIdSet::Case::lowered)}
-            : RejectedPinsSnapshot{};
+        m_snapshot = RejectedPinsSnapshot{
+            StoredIdSet::read(m_preferences, gateIdsKey.toString(), StoredIdSet::Case::kept),
+            StoredIdSet::read(m_preferences, locationIdsKey.toString(),
+                              StoredIdSet::Case::lowered)};
     }
     return *m_snapshot;
 }
@@ -44,17 +36,11 @@ bool RejectedPinsStore::reject(const QString &gateId)
         if (!id.isEmpty())
             ids.insert(id);
     };
-    if (!m_preferences) {
-        RejectedPinsSnapshot next = snapshot();
-        addGate(next.gateIds);
-        m_snapshot = next;
-        return true;
-    }
     const std::optional<QSet<QString>> gates = StoredIdSet::update(
-        *m_preferences, gateIdsKey.toString(), StoredIdSet::Case::kept, addGate);
+        m_preferences, gateIdsKey.toString(), StoredIdSet::Case::kept, addGate);
     // The place list is written back as it was read, in its stored form.
     const std::optional<QSet<QString>> locations
-        = StoredIdSet::update(*m_preferences, locationIdsKey.toString(), StoredIdSet::Case::lowered,
+        = StoredIdSet::update(m_preferences, locationIdsKey.toString(), StoredIdSet::Case::lowered,
                               [](QSet<QString> &) {});
     if (!gates || !locations) {
         qCWarning(lcPlaces).noquote() << u"[Places] pin rejection could not be stored"_s;

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include "shared_instance.h"
 
 class PreferenceStore;
 
@@ -26,9 +25,8 @@ struct RejectedPinsSnapshot
 // Rejected places are read and honoured; nothing here adds one.
 //
 // The snapshot is read once and then served from memory; every write applies its change to the
-// lists as stored at that moment, so that rejections another window wrote are kept. The store
-// made last over a preference store is the shared one (instance()).
-class RejectedPinsStore : public SharedInstance<RejectedPinsStore>
+// lists as stored at that moment, so that rejections another window wrote are kept.
+class RejectedPinsStore
 {
 public:
     static constexpr QStringView gateIdsKey = u"rejected_gate_ids_v1";
@@ -42,9 +40,7 @@ public:
     bool reject(const QString &gateId);
 
 private:
-    friend class SharedInstance<RejectedPinsStore>;
-    RejectedPinsStore();
 
-    PreferenceStore *m_preferences = nullptr;
+    PreferenceStore &m_preferences;
     std::optional<RejectedPinsSnapshot> m_snapshot;
 };

@@ -40,12 +40,6 @@ bool isWebAddress(const QString &text)
            && !url.host().isEmpty();
 }
 
-BuildSettings &currentSettings()
-{
-    static BuildSettings settings = BuildSettings::load();
-    return settings;
-}
-
 } // namespace
 
 BuildSettings BuildSettings::load()
@@ -86,14 +80,4 @@ QStringList BuildSettings::problems() const
     if (!updateServerUrl.isEmpty() && !isWebAddress(updateServerUrl))
         list << u"The update server address \"%1\" is not an http(s) address."_s.arg(updateServerUrl);
     return list;
-}
-
-const BuildSettings &BuildSettings::current()
-{
-    return currentSettings();
-}
-
-void BuildSettings::setCurrent(const BuildSettings &settings)
-{
-    currentSettings() = settings;
 }

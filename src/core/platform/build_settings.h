@@ -26,9 +26,5 @@ struct BuildSettings
     // when the settings are usable.
     [[nodiscard]] QStringList problems() const;
 
-    // The settings loaded at start, shared by the program's services.
-    [[nodiscard]] static const BuildSettings &current();
-    static void setCurrent(const BuildSettings &settings);
-
     friend bool operator==(const BuildSettings &, const BuildSettings &) = default;
 };

@@ -36,12 +36,6 @@ QCoro::Task<> Clock::sleep(std::chrono::milliseconds duration)
     co_await qCoro(timer.get(), &ClockTimer::timeout);
 }
 
-Clock &Clock::system()
-{
-    static SystemClock clock;
-    return clock;
-}
-
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();

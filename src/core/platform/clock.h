@@ -41,9 +41,6 @@ public:
 
     // Completes after the given time on this clock.
     QCoro::Task<> sleep(std::chrono::milliseconds duration);
-
-    // The process's real clock.
-    [[nodiscard]] static Clock &system();
 };
 
 class SystemClock final : public Clock

@@ -12,12 +12,6 @@ constexpr char deadlineProperty[] = "trabbet.deadlineExpired";
 
 } // namespace
 
-QNetworkAccessManager &Http::network()
-{
-    static QNetworkAccessManager manager;
-    return manager;
-}
-
 QByteArray Http::Response::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -47,11 +41,12 @@ bool Http::deadlineExpired(const QNetworkReply *reply)
     return reply->property(deadlineProperty).toBool();
 }
 
-QCoro::Task<Http::Response> Http::send(QNetworkRequest request, QByteArray verb, QByteArray body,
+QCoro::Task<Http::Response> Http::send(QNetworkAccessManager &network, QNetworkRequest request,
+                                       QByteArray verb, QByteArray body,
                                        std::chrono::milliseconds deadline)
 {
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        network().sendCustomRequest(request, verb, body), [](QNetworkReply *r) {
+        network.sendCustomRequest(request, verb, body), [](QNetworkReply *r) {
             r->abort();
             r->deleteLater();
         });

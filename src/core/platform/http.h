@@ -11,9 +11,6 @@ class QNetworkAccessManager;
 
 namespace Http {
 
-// The one network access manager of the process.
-[[nodiscard]] QNetworkAccessManager &network();
-
 // What a request came back with. status is 0 when no HTTP answer arrived (no
 // connection, aborted, past the deadline).
 struct Response
@@ -41,7 +38,7 @@ inline constexpr std::chrono::milliseconds noDeadline = std::chrono::millisecond
 
 // Sends one request with the given verb ("GET", "POST", "PATCH", "DELETE", ...) and body
 // and completes when the answer has arrived or the deadline has passed.
-QCoro::Task<Response> send(QNetworkRequest request, QByteArray verb, QByteArray body,
-                           std::chrono::milliseconds deadline);
+QCoro::Task<Response> send(QNetworkAccessManager &network, QNetworkRequest request,
+                           QByteArray verb, QByteArray body, std::chrono::milliseconds deadline);
 
 } // namespace Http

@@ -1,22 +1,22 @@
 #include "data_sender_provider.h"
 
-#include "core/platform/app_context.h"
 #include "services/queued/queued_data_sender.h"
-#include "services/supabase/supabase_sender.h"
 
-QueuedDataSender &DataSenderProvider::dataSender()
+DataSenderProvider::DataSenderProvider(SupabaseSender::Services services,
+                                       PreferenceStore &preferences, Clock &clock)
+    : m_sender(std::make_unique<QueuedDataSender>(std::make_unique<SupabaseSender>(services),
+                                                  preferences, clock))
 {
-    static QueuedDataSender shared(std::make_unique<SupabaseSender>(), AppContext::preferences(),
-                                   AppContext::clock());
-    return shared;
 }
+
+DataSenderProvider::~DataSenderProvider() = default;
 
 QCoro::Task<> DataSenderProvider::flushDataQueue()
 {
-    co_await dataSender().flushPending();
+    co_await m_sender->flushPending();
 }
 
 QCoro::Task<int> DataSenderProvider::pendingDataQueueCount()
 {
-    co_return dataSender().queue().count();
+    co_return m_sender->queue().count();
 }

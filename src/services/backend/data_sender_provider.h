@@ -1,17 +1,30 @@
 #pragma once
 
+#include "services/supabase/supabase_sender.h"
+
 #include <QCoro/QCoroTask>
 
+#include <memory>
+
+class Clock;
+class PreferenceStore;
 class QueuedDataSender;
 
-// The one shared data sender of the process, created on first use with a hosted-database
-// sender as its delegate and the process's preference store and clock.
-namespace DataSenderProvider {
+// The one data sender of the process: the queued sender over a hosted-database sender, built
+// by the composition root with the process's services.
+class DataSenderProvider
+{
+public:
+    DataSenderProvider(SupabaseSender::Services services, PreferenceStore &preferences,
+                       Clock &clock);
+    ~DataSenderProvider();
 
-[[nodiscard]] QueuedDataSender &dataSender();
-// Replays the offline post queue now.
-QCoro::Task<> flushDataQueue();
-// The number of writes waiting in the offline post queue.
-QCoro::Task<int> pendingDataQueueCount();
+    [[nodiscard]] QueuedDataSender &dataSender() { return *m_sender; }
+    // Replays the offline post queue now.
+    QCoro::Task<> flushDataQueue();
+    // The number of writes waiting in the offline post queue.
+    QCoro::Task<int> pendingDataQueueCount();
 
-} // namespace DataSenderProvider
+private:
+    std::unique_ptr<QueuedDataSender> m_sender;
+};

@@ -2,7 +2,7 @@
 
 #include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
-#include "services/supabase/supabase_logging.h"
+#include "services/rest/supabase_logging.h"
 
 #include <QUuid>
 
@@ -74,7 +74,8 @@ QJsonObject withClientEventId(QJsonObject payload, const QString &clientEventId)
 
 QueuedDataSender::QueuedDataSender(std::unique_ptr<DataSender> delegate,
                                    PreferenceStore &preferences, Clock &clock)
-    : m_delegate(std::move(delegate))
+    : ForwardingDataSender(*delegate)
+    , m_delegate(std::move(delegate))
     , m_clock(clock)
     , m_queue(preferences, clock)
     , m_replayOwner(QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -147,40 +148,6 @@ QCoro::Task<WriteResult> QueuedDataSender::pushLiveStatus(LiveDriverStatus statu
     const WriteResult result
         = co_await _queueOrSend(kindPushLiveStatus, payload, send, status.driverId);
     co_return result;
-}
-
-QCoro::Task<bool> QueuedDataSender::submitCmrDocument(CmrDocument document)
-{
-    return m_delegate->submitCmrDocument(document);
-}
-
-QCoro::Task<QList<QJsonObject>> QueuedDataSender::fetchTerminalEvents(QString companyId)
-{
-    return m_delegate->fetchTerminalEvents(companyId);
-}
-
-QCoro::Task<QStringList>
-QueuedDataSender::fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit)
-{
-    const QStringList names = co_await m_delegate->fetchDriverVisitedTerminalNames(
-        companyId, driverPhone, std::min(limit, visitedNamesLimit));
-    co_return names.mid(0, visitedNamesLimit);
-}
-
-QCoro::Task<QStringList> QueuedDataSender::fetchDriverVisitedTerminalNames(QString companyId,
-                                                                           QString driverPhone)
-{
-    return fetchDriverVisitedTerminalNames(companyId, driverPhone, visitedNamesLimit);
-}
-
-QCoro::Task<QStringList> QueuedDataSender::fetchSavedTerminalNames()
-{
-    return m_delegate->fetchSavedTerminalNames();
-}
-
-QCoro::Task<QList<LiveDriverStatus>> QueuedDataSender::fetchLiveStatuses(LiveStatusQuery query)
-{
-    return m_delegate->fetchLiveStatuses(query);
 }
 
 TripReport QueuedDataSender::_tripFromMap(const QJsonObject &map) const

@@ -13,12 +13,6 @@ SupabaseEndpoint::SupabaseEndpoint(const BuildSettings &settings)
 {
 }
 
-std::shared_ptr<SupabaseEndpoint> SupabaseEndpoint::shared()
-{
-    static const auto endpoint = std::make_shared<SupabaseEndpoint>(BuildSettings::current());
-    return endpoint;
-}
-
 QString SupabaseEndpoint::bearerToken() const
 {
     return m_sessionToken.isEmpty() ? m_anonKey : m_sessionToken;

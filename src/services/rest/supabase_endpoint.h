@@ -5,8 +5,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <memory>
-
 struct BuildSettings;
 
 // Where the hosted database service lives and which credentials a request carries. One
@@ -18,9 +16,6 @@ class SupabaseEndpoint
 public:
     SupabaseEndpoint(const QString &rootAddress, const QString &anonKey);
     explicit SupabaseEndpoint(const BuildSettings &settings);
-
-    // The endpoint of the program, built from the build settings on first use.
-    [[nodiscard]] static std::shared_ptr<SupabaseEndpoint> shared();
 
     // The root address without trailing "/".
     [[nodiscard]] QString baseUrl() const { return m_baseUrl; }

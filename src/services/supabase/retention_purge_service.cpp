@@ -1,10 +1,8 @@
 #include "retention_purge_service.h"
 
 #include "core/platform/clock.h"
-#include "core/platform/http.h"
 #include "core/platform/preference_store.h"
-#include "services/rest/supabase_endpoint.h"
-#include "services/supabase/supabase_sender.h"
+#include "services/rest/rest_client.h"
 
 #include <QLoggingCategory>
 
@@ -19,11 +17,10 @@ const QString lastPurgeKey = u"f67_last_purge_ms"_s;
 } // namespace
 
 RetentionPurgeService::RetentionPurgeService(PreferenceStore &preferences, Clock &clock,
-                                             std::shared_ptr<SupabaseEndpoint> endpoint,
-                                             std::chrono::milliseconds timeout)
+                                             RestClient &rest, std::chrono::milliseconds timeout)
     : m_preferences(preferences)
     , m_clock(clock)
-    , m_endpoint(std::move(endpoint))
+    , m_rest(rest)
     , m_timeout(timeout)
 {
 }
@@ -40,22 +37,19 @@ QCoro::Task<> RetentionPurgeService::maybeRun()
     if (!shouldRun(last, now))
         co_return;
 
-    QList<SupabaseSender::Header> headers = m_endpoint->authHeaders();
-    headers.emplaceBack("Content-Type", "application/json");
-    headers.emplaceBack("Prefer", "return=representation");
-    const QByteArray body = R"({"p_hours":)" + QByteArray::number(retentionHours) + '}';
-    const Http::Response response = co_await SupabaseSender::_send(
-        "POST", m_endpoint->restUrl() + u"/rpc/app_purge_operational_older_than"_s, body, headers,
-        m_timeout);
+    const QString procedure = u"app_purge_operational_older_than"_s;
+    const QJsonObject arguments{{u"p_hours"_s, retentionHours}};
+    const RestClient::Prefer prefer = RestClient::preferRepresentation;
+    const RestResult result = co_await m_rest.rpc(procedure, arguments, m_timeout, prefer);
 
-    if (response.status == 0) {
-        qCDebug(lcPurge).noquote() << u"[F67] purge skipped: "_s + response.errorText;
-    } else if (!response.isSuccess()) {
+    if (!result.answered()) {
+        qCDebug(lcPurge).noquote() << u"[F67] purge skipped: "_s + result.error;
+    } else if (!result.isSuccess()) {
         qCDebug(lcPurge).noquote() << u"[F67] purge HTTP %1: %2"_s.arg(
-            QString::number(response.status), QString::fromUtf8(response.body));
+            QString::number(result.status), QString::fromUtf8(result.body));
     } else if (!m_preferences.setInt(lastPurgeKey, now)) {
         qCDebug(lcPurge).noquote() << u"[F67] purge skipped: the stamp could not be stored"_s;
     } else {
-        qCDebug(lcPurge).noquote() << u"[F67] purge ok: "_s + QString::fromUtf8(response.body);
+        qCDebug(lcPurge).noquote() << u"[F67] purge ok: "_s + QString::fromUtf8(result.body);
     }
 }

@@ -3,19 +3,17 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
-#include <memory>
 
 class Clock;
 class PreferenceStore;
-class SupabaseEndpoint;
+class RestClient;
 
 // Asks the backend, at most once every 20 hours from this device, to delete operational rows
 // older than 48 hours. Failures are logged and swallowed: the program works without it.
 class RetentionPurgeService
 {
 public:
-    RetentionPurgeService(PreferenceStore &preferences, Clock &clock,
-                          std::shared_ptr<SupabaseEndpoint> endpoint,
+    RetentionPurgeService(PreferenceStore &preferences, Clock &clock, RestClient &rest,
                           std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     // Posts the purge when shouldRun() says so, and stamps the time of a successful one.
@@ -30,6 +28,6 @@ public:
 private:
     PreferenceStore &m_preferences;
     Clock &m_clock;
-    std::shared_ptr<SupabaseEndpoint> m_endpoint;
+    RestClient &m_rest;
     std::chrono::milliseconds m_timeout;
 };

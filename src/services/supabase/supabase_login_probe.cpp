@@ -1,8 +1,6 @@
 #include "supabase_login_probe.h"
 
-#include "core/platform/http.h"
-#include "services/rest/supabase_endpoint.h"
-#include "supabase_sender.h"
+#include "services/rest/rest_client.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,21 +14,20 @@ qint64 SupabaseLoginProbe::_parseTotal(const QString &contentRange)
     return ok ? total : -1;
 }
 
-QCoro::Task<std::optional<QString>> SupabaseLoginProbe::diagnose(
-    std::shared_ptr<SupabaseEndpoint> endpoint, std::chrono::milliseconds timeout)
+QCoro::Task<std::optional<QString>> SupabaseLoginProbe::diagnose(RestClient &rest)
 {
-    QList<SupabaseSender::Header> headers = endpoint->authHeaders();
-    headers.emplaceBack("Prefer", "count=exact");
-    const Http::Response response = co_await SupabaseSender::_send(
-        "GET", endpoint->restUrl() + u"/users?select=phone&limit=0"_s, {}, headers, timeout);
+    const QString table = u"users"_s;
+    const QString query = u"select=phone&limit=0"_s;
+    const RestClient::Prefer prefer = RestClient::preferExactCount;
+    const RestResult result = co_await rest.get(table, query, prefer);
 
-    const QString status = QString::number(response.status);
-    if (response.status == 0)
-        co_return u"Немає зв'язку з Supabase: "_s + response.errorText;
-    if (response.status == 401 || response.status == 403)
+    const QString status = QString::number(result.status);
+    if (!result.answered())
+        co_return u"Немає зв'язку з Supabase: "_s + result.error;
+    if (result.status == 401 || result.status == 403)
         co_return u"Supabase відхилив ключ ("_s + status + u"). Перевірте проєкт."_s;
-    if (response.status == 200 || response.status == 206) {
-        if (_parseTotal(QString::fromLatin1(response.header("content-range"))) == 0) {
+    if (result.status == 200 || result.status == 206) {
+        if (_parseTotal(QString::fromLatin1(result.header("content-range"))) == 0) {
             co_return u"База users порожня або RLS блокує читання.\n"
                       "Supabase SQL Editor → запустіть scripts/sql/015_fix_rls_for_app.sql"_s;
         }

@@ -1,82 +1,44 @@
 #pragma once
 
 #include "services/backend/data_sender.h"
-#include "services/rest/supabase_endpoint.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 
-namespace Http {
-struct Response;
-}
-
+class BoardJournalLocalStore;
 class Clock;
+class DeletedPinsStore;
+class LocaleService;
+class RejectedPinsStore;
+class RestClient;
+struct RestResult;
 
-struct SupabaseSenderOptions
-{
-    std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
-    // The source of the moments written into rows; the system clock when null.
-    Clock *clock = nullptr;
-};
-
-// Talks to the hosted database through its REST interface. The request routines below are
-// what every table operation stands on; each turns a network failure, an error status, a
-// time-out or an undecodable body into its neutral result (empty list, false, nullopt).
+// The data sender of the hosted database, through its REST interface. Each operation turns a
+// network failure, an error status, a time-out or an undecodable body into its neutral result
+// (empty list, false, nullopt).
 class SupabaseSender final : public DataSender
 {
 public:
-    using Header = std::pair<QByteArray, QByteArray>;
+    // What the operations use besides the REST client: the clock of the moments written into
+    // rows, the device's pin tombstones and rejections, the board-journal entries kept while
+    // the backend refuses them, the interface language that translations are read in, and the
+    // password a new account starts with (a build setting).
+    struct Services
+    {
+        RestClient &rest;
+        Clock &clock;
+        DeletedPinsStore &deletedPins;
+        RejectedPinsStore &rejectedPins;
+        BoardJournalLocalStore &journalStore;
+        const LocaleService &locale;
+        QString initialAccountPassword;
+    };
 
-    using Options = SupabaseSenderOptions;
-
-    explicit SupabaseSender(std::shared_ptr<SupabaseEndpoint> endpoint = SupabaseEndpoint::shared(),
-                            Options options = {});
-
-    [[nodiscard]] const SupabaseEndpoint &endpoint() const { return *m_endpoint; }
-    // endpoint().restUrl().
-    [[nodiscard]] QString _rest() const { return m_endpoint->restUrl(); }
-
-    // apikey, Authorization and Content-Type; with upsert also the merge preference.
-    [[nodiscard]] QList<Header> _headers(bool upsert = false) const;
-
-    // The rows of a table read with a filter query ("" for the whole table); 200 only.
-    QCoro::Task<QList<QJsonObject>> _get(QString table, QString query);
-    // Inserts (or with upsert merges) one row; true on 2xx.
-    QCoro::Task<bool> _postTable(QString table, QJsonObject row, bool upsert = false);
-    // The same write, telling also the status it was answered with.
-    QCoro::Task<WriteResult> _postTableResult(QString table, QJsonObject row, bool upsert = false);
-    // Updates the rows matched by filter; true on 2xx (also when no row matched).
-    QCoro::Task<bool> _patch(QString table, QString filter, QJsonObject changes);
-    // Updates the rows matched by filter and gives the rows as stored: empty when none
-    // matched, nullopt on failure.
-    QCoro::Task<std::optional<QList<QJsonObject>>> _patchReturning(QString table, QString filter,
-                                                                   QJsonObject changes);
-    // Deletes the planned stops matched by filter; true on 2xx.
-    QCoro::Task<bool> _delete(QString filter);
-    // Inserts one row and gives the stored row back: the row, an empty object when the
-    // service returned none, nullopt on failure.
-    QCoro::Task<std::optional<QJsonObject>> _postReturning(QString table, QJsonObject row);
-
-    // Writes that send columns an older schema may lack: when the write fails it is sent once
-    // more without those columns, and that second result counts.
-    QCoro::Task<WriteResult> _postTableWithOptional(QString table, QJsonObject row,
-                                                    QStringList optionalColumns,
-                                                    bool upsert = false);
-    QCoro::Task<bool> _patchWithOptional(QString table, QString filter, QJsonObject changes,
-                                         QStringList optionalColumns);
-
-    // Calls a remote procedure with its named arguments.
-    QCoro::Task<Http::Response> _rpc(QString procedure, QJsonObject arguments,
-                                     std::chrono::milliseconds timeout);
-    // Sends one request with the given headers and time limit.
-    static QCoro::Task<Http::Response> _send(QByteArray verb, QString url, QByteArray body,
-                                             QList<Header> headers,
-                                             std::chrono::milliseconds timeout);
+    explicit SupabaseSender(Services services);
 
     // Event journal.
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
@@ -87,15 +49,39 @@ public:
     QCoro::Task<QStringList> fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone,
                                                              int limit) override;
     QCoro::Task<QStringList> fetchSavedTerminalNames() override;
-    // A journal row with the report column keys added.
-    [[nodiscard]] static QJsonObject _logRowForReports(const QJsonObject &row);
-
-    // Live status.
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
     QCoro::Task<QList<LiveDriverStatus>> fetchLiveStatuses(LiveStatusQuery query) override;
 
-    // Users and sign-in, the company profile, chat, reports, feedback, photos, language
-    // requests and terminal instructions.
+    // Gate pins and places.
+    QCoro::Task<QList<GateDefinition>> fetchGates() override;
+    QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
+    QCoro::Task<bool> softDeleteTerminalPin(PinDeletion deletion) override;
+    QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
+    QCoro::Task<bool> recordTerminalSample(TerminalSample sample) override;
+    QCoro::Task<QList<LocationBoundary>> fetchLocationBoundaries() override;
+    QCoro::Task<bool> upsertLocationFirm(QString companyId, QString createdByPhone,
+                                         QString firmName, QString locationId,
+                                         QString firmId) override;
+    QCoro::Task<QList<LocationFirm>> fetchLocationFirms(QString locationId) override;
+    QCoro::Task<QString> fetchLocationTypeCode(QString locationId) override;
+    QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
+                                            QString locationType) override;
+
+    // Planned stops and traffic jams.
+    QCoro::Task<QList<PlannedStop>> fetchPlannedStops(QString companyId,
+                                                      QString driverPhone) override;
+    QCoro::Task<QList<PlannedStop>> fetchCompanyPlannedStops(QString companyId,
+                                                             QString driverPhone) override;
+    QCoro::Task<bool> addPlannedStop(NewPlannedStop stop) override;
+    QCoro::Task<bool> updatePlannedStop(PlannedStopChange change) override;
+    QCoro::Task<bool> completePlannedStop(QString id) override;
+    QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds) override;
+    QCoro::Task<QList<TrafficJamAlert>> fetchTrafficJams(QString companyId) override;
+    QCoro::Task<QString> reportTrafficJam(TrafficJamReport report,
+                                          std::chrono::minutes ttl) override;
+    QCoro::Task<bool> confirmTrafficJam(QString id, QString driverPhone, bool confirm) override;
+
+    // Accounts, sign-in and the company profile.
     QCoro::Task<std::optional<UserMap>> verifyLogin(QString companyId, QString credential,
                                                     QString phone) override;
     QCoro::Task<std::optional<UserMap>> findUser(QString companyId, QString phone) override;
@@ -108,6 +94,8 @@ public:
     QCoro::Task<QStringList> fetchAllOrganizations() override;
     QCoro::Task<std::optional<CompanyProfile>> fetchCompanyProfile(QString companyId) override;
     QCoro::Task<bool> saveCompanyProfile(CompanyProfile profile) override;
+
+    // Chat, reports, feedback, photos, language requests and terminal instructions.
     QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId, int limit) override;
     QCoro::Task<bool> sendChatMessage(ChatMessageDraft draft) override;
     QCoro::Task<std::optional<QString>> fetchChatMessageTranslation(QString messageId,
@@ -120,32 +108,8 @@ public:
     QCoro::Task<QList<TerminalInstruction>> fetchTerminalInstructions(QString locationId) override;
     QCoro::Task<bool> submitTerminalInstruction(TerminalInstructionDraft draft) override;
     QCoro::Task<bool> upvoteTerminalInstruction(QString instructionId) override;
-    // The digits, then the same number with "31" in place of a leading "0" or the reverse.
-    [[nodiscard]] static QStringList _phoneVariants(const QString &digits);
-    [[nodiscard]] static QJsonObject _companyToDb(const CompanyProfile &profile,
-                                                  const QDateTime &savedAt);
-    [[nodiscard]] static CompanyProfile _companyFromDb(const QJsonObject &row,
-                                                       const QString &companyId);
-    // "report-photos" object paths: each segment percent-encoded.
-    [[nodiscard]] static QString _photoObjectPath(const QStringList &segments);
-    [[nodiscard]] static QByteArray _guessImageMime(const QString &fileName);
 
-private:
-    QCoro::Task<std::optional<UserMap>> _verifyLoginOnce(QString variant, QString companyId,
-                                                         QString credential);
-    QCoro::Task<std::optional<UserMap>> _findUserPass(QString companyId, QStringList variants,
-                                                      bool loose);
-    QCoro::Task<QString> _translatedInstructionText(QString instructionId, QString text,
-                                                    QString sourceLang, QString appLang);
-
-private:
-    [[nodiscard]] QDateTime now() const;
-
-    std::shared_ptr<SupabaseEndpoint> m_endpoint;
-    Options m_options;
-
-public:
-    // CMR cloud documents, vehicles, cargo cards, maintenance, audit log and board journal.
+    // CMR cloud documents, vehicles and cargo cards.
     QCoro::Task<bool> upsertCmrCloudRecord(CmrCloudRecord record) override;
     QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId, int limit) override;
     QCoro::Task<std::optional<CmrCloudRecord>> fetchCmrCloudByContainer(QString companyId,
@@ -165,6 +129,8 @@ public:
                                                         QString driverName,
                                                         QString driverPhone) override;
     QCoro::Task<std::optional<CargoCard>> fetchCargoCardByNumber(QString cardNumber) override;
+
+    // Maintenance, audit log and board journal.
     QCoro::Task<QList<MaintenanceReport>> fetchMaintenanceReports(QString companyId,
                                                                   int limit) override;
     QCoro::Task<bool> submitMaintenanceReport(MaintenanceSubmission report) override;
@@ -178,42 +144,66 @@ public:
     QCoro::Task<QList<FleetUnitRef>> fetchCompanyFleetUnits(QString companyId) override;
 
 private:
+    friend class TestSupabaseSender;
+    friend class TestBackendAccounts;
+
+    // The request routines every operation stands on.
+    // The rows of a table read with a filter query ("" for the whole table); 200 only.
+    QCoro::Task<QList<QJsonObject>> _get(QString table, QString query);
+    // Inserts (or with upsert merges) one row; true on 2xx.
+    QCoro::Task<bool> _postTable(QString table, QJsonObject row, bool upsert = false);
+    // The same write, telling also the status it was answered with.
+    QCoro::Task<WriteResult> _postTableResult(QString table, QJsonObject row, bool upsert = false);
+    // Updates the rows matched by filter; true on 2xx (also when no row matched).
+    QCoro::Task<bool> _patch(QString table, QString filter, QJsonObject changes);
+    // Updates the rows matched by filter and gives the rows as stored: empty when none
+    // matched, nullopt on failure.
+    QCoro::Task<std::optional<QList<QJsonObject>>> _patchReturning(QString table, QString filter,
+                                                                   QJsonObject changes);
+    // Deletes the planned stops matched by filter; true on 2xx.
+    QCoro::Task<bool> _delete(QString filter);
+    // Inserts one row and gives the stored row back: the row, an empty object when the
+    // service returned none, nullopt on failure.
+    QCoro::Task<std::optional<QJsonObject>> _postReturning(QString table, QJsonObject row);
+    // Writes that send columns an older schema may lack: when the write fails it is sent once
+    // more without those columns, and that second result counts.
+    QCoro::Task<WriteResult> _postTableWithOptional(QString table, QJsonObject row,
+                                                    QStringList optionalColumns,
+                                                    bool upsert = false);
+    QCoro::Task<bool> _patchWithOptional(QString table, QString filter, QJsonObject changes,
+                                         QStringList optionalColumns);
+    // Calls a remote procedure with its named arguments.
+    QCoro::Task<RestResult> _rpc(QString procedure, QJsonObject arguments,
+                                 std::chrono::milliseconds timeout);
+
+    // A journal row with the report column keys added.
+    [[nodiscard]] static QJsonObject _logRowForReports(const QJsonObject &row);
+    // The digits, then the same number with "31" in place of a leading "0" or the reverse.
+    [[nodiscard]] static QStringList _phoneVariants(const QString &digits);
+    [[nodiscard]] static QJsonObject _companyToDb(const CompanyProfile &profile,
+                                                  const QDateTime &savedAt);
+    [[nodiscard]] static CompanyProfile _companyFromDb(const QJsonObject &row,
+                                                       const QString &companyId);
+    // "report-photos" object paths: each segment percent-encoded.
+    [[nodiscard]] static QString _photoObjectPath(const QStringList &segments);
+    [[nodiscard]] static QByteArray _guessImageMime(const QString &fileName);
+
+    QCoro::Task<std::optional<UserMap>> _verifyLoginOnce(QString variant, QString companyId,
+                                                         QString credential);
+    QCoro::Task<std::optional<UserMap>> _findUserPass(QString companyId, QStringList variants,
+                                                      bool loose);
+    QCoro::Task<QString> _translatedInstructionText(QString instructionId, QString text,
+                                                    QString sourceLang, QString appLang);
     // Sends the board-journal entries kept locally for the unit (all of the company's when
     // the label is empty), dropping each the backend stored; stops at the first refusal.
     QCoro::Task<> _uploadLocalJournal(QString companyId, QString unitLabel, QString unitType);
-
-public:
-    // Gate pins and places.
-    QCoro::Task<QList<GateDefinition>> fetchGates() override;
-    QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
-    QCoro::Task<bool> softDeleteTerminalPin(PinDeletion deletion) override;
-    QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
-    QCoro::Task<bool> recordTerminalSample(TerminalSample sample) override;
-    QCoro::Task<QList<LocationBoundary>> fetchLocationBoundaries() override;
-    QCoro::Task<bool> upsertLocationFirm(QString companyId, QString createdByPhone,
-                                         QString firmName, QString locationId,
-                                         QString firmId) override;
-    QCoro::Task<QList<LocationFirm>> fetchLocationFirms(QString locationId) override;
-    QCoro::Task<QString> fetchLocationTypeCode(QString locationId) override;
-    QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
-                                            QString locationType) override;
-    // Planned stops and traffic jams.
-    QCoro::Task<QList<PlannedStop>> fetchPlannedStops(QString companyId,
-                                                      QString driverPhone) override;
-    QCoro::Task<QList<PlannedStop>> fetchCompanyPlannedStops(QString companyId,
-                                                             QString driverPhone) override;
-    QCoro::Task<bool> addPlannedStop(NewPlannedStop stop) override;
-    QCoro::Task<bool> updatePlannedStop(PlannedStopChange change) override;
-    QCoro::Task<bool> completePlannedStop(QString id) override;
-    QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds) override;
-    QCoro::Task<QList<TrafficJamAlert>> fetchTrafficJams(QString companyId) override;
-    QCoro::Task<QString> reportTrafficJam(TrafficJamReport report,
-                                          std::chrono::minutes ttl) override;
-    QCoro::Task<bool> confirmTrafficJam(QString id, QString driverPhone, bool confirm) override;
-
-private:
     // Moves the pin's trust counters by the action; soft-deletes a pin rejected too often.
     QCoro::Task<> _bumpPinTrust(QString action, QString gateId);
     // The first row of a pin read with the columns asked for.
     QCoro::Task<std::optional<QJsonObject>> _pinRow(QString gateId, QStringList columns);
+
+    [[nodiscard]] QDateTime now() const;
+
+    Services m_services;
+    RestClient &m_rest;
 };

@@ -3,14 +3,12 @@
 // checked and stored by the backend's procedures.
 #include "core/auth/app_roles.h"
 #include "core/models/common/json_fields.h"
-#include "core/platform/build_settings.h"
-#include "core/platform/http.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
-#include "supabase_logging.h"
+#include "services/rest/rest_client.h"
+#include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -44,21 +42,9 @@ QString rowCompany(const QJsonObject &row)
     return InputNormalizer::cleanCompanyId(JsonFields::text(row, u"company_id")).toLower();
 }
 
-bool isMissingProcedure(const Http::Response &response)
+bool answeredTrue(const RestResult &result)
 {
-    return response.status == 404
-           || response.body.contains("Could not find the function");
-}
-
-bool answeredTrue(const Http::Response &response)
-{
-    if (!response.isSuccess())
-        return false;
-    const QByteArray body = response.body.trimmed();
-    if (body == "true")
-        return true;
-    const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]");
-    return document.array().size() == 1 && document.array().first() == QJsonValue(true);
+    return result.ok() && result.json == QJsonValue(true);
 }
 
 } // namespace
@@ -99,29 +85,10 @@ SupabaseSender::_verifyLoginOnce(QString variant, QString companyId, QString cre
                                 {u"p_credential"_s, credential}};
     const QString procedure = u"app_verify_login"_s;
     const std::chrono::milliseconds timeout = verifyLoginTimeout;
-    const Http::Response response = co_await _rpc(procedure, arguments, timeout);
-    if (response.status == 0) {
-        qCDebug(lcSupabase).noquote() << u"[Supabase] verifyLogin RPC error: "_s + response.errorText;
+    const RestResult result = co_await _rpc(procedure, arguments, timeout);
+    if (!result.ok() || !result.json.isObject())
         co_return std::nullopt;
-    }
-    if (!response.isSuccess()) {
-        qCDebug(lcSupabase).noquote() << u"[Supabase] verifyLogin HTTP %1: %2"_s.arg(
-            QString::number(response.status), QString::fromUtf8(response.body));
-        co_return std::nullopt;
-    }
-    const QByteArray answer = response.body.trimmed();
-    if (answer.isEmpty() || answer == "null")
-        co_return std::nullopt;
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(answer, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        qCDebug(lcSupabase).noquote()
-            << u"[Supabase] verifyLogin RPC error: "_s + parseError.errorString();
-        co_return std::nullopt;
-    }
-    if (!document.isObject())
-        co_return std::nullopt;
-    co_return userMap(document.object(), variant, companyId);
+    co_return userMap(result.json.toObject(), variant, companyId);
 }
 
 QCoro::Task<std::optional<DataSender::UserMap>> SupabaseSender::findUser(QString companyId,
@@ -175,7 +142,7 @@ QCoro::Task<bool> SupabaseSender::addUser(QString companyId, QString phone, QStr
         {u"phone"_s, InputNormalizer::cleanPhone(phone)},
         {u"role"_s, AppRoles::encode(AppRoles::parseField({}, roles))},
         {u"company_id"_s, InputNormalizer::cleanCompanyId(companyId).toLower()},
-        {u"password"_s, BuildSettings::current().initialAccountPassword}};
+        {u"password"_s, m_services.initialAccountPassword}};
     const bool stored = co_await _postTable(usersTable, row);
     co_return stored;
 }
@@ -239,16 +206,6 @@ QCoro::Task<bool> SupabaseSender::updateUserPassword(QString companyId, QString 
                                 {u"p_new_password"_s, password}};
     const QString procedure = u"app_set_password"_s;
     const std::chrono::milliseconds timeout = setPasswordTimeout;
-    const Http::Response response = co_await _rpc(procedure, arguments, timeout);
-    if (response.status == 0) {
-        qCDebug(lcSupabase).noquote()
-            << u"[Supabase] app_set_password error: "_s + response.errorText;
-        co_return false;
-    }
-    if (answeredTrue(response))
-        co_return true;
-    if (!isMissingProcedure(response))
-        qCDebug(lcSupabase).noquote() << u"[Supabase] app_set_password HTTP %1: %2"_s.arg(
-            QString::number(response.status), QString::fromUtf8(response.body));
-    co_return false;
+    const RestResult result = co_await _rpc(procedure, arguments, timeout);
+    co_return answeredTrue(result);
 }

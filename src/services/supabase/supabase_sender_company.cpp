@@ -2,7 +2,7 @@
 #include "core/models/common/json_fields.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
-#include "supabase_logging.h"
+#include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
 #include <QJsonArray>

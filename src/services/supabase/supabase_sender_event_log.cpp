@@ -1,10 +1,10 @@
 // The event journal: the `logs` table.
 #include "core/models/common/json_fields.h"
 #include "core/places/location_name_filter.h"
-#include "core/platform/http.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
-#include "supabase_logging.h"
+#include "services/rest/rest_client.h"
+#include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
 #include <QJsonDocument>
@@ -131,27 +131,19 @@ QCoro::Task<WriteResult> SupabaseSender::logTerminalEvent(TerminalEvent event)
     }
     // The write may be a retry of one that landed although its answer was lost: the backend
     // keeps the first row with this id and ignores the rest.
-    QList<Header> headers = _headers();
-    headers.emplaceBack("Prefer", "resolution=ignore-duplicates,return=minimal");
-    const QString url = _rest() + u'/' + logsTable + u"?on_conflict=client_event_id"_s;
-    const Http::Response response = co_await _send(
-        "POST", url, QJsonDocument(row).toJson(QJsonDocument::Compact), headers,
-        m_options.requestTimeout);
-    if (response.isSuccess())
-        co_return WriteResult{true, response.status};
-    if (response.status >= 400 && response.status < 500) {
+    const RestClient::Prefer prefer = RestClient::preferIgnoreDuplicates;
+    const QString onConflict = u"on_conflict=client_event_id"_s;
+    const RestResult result = co_await m_rest.post(logsTable, row, prefer, onConflict);
+    if (result.isSuccess())
+        co_return WriteResult{true, result.status};
+    if (result.status >= 400 && result.status < 500) {
         // A schema without the id column: store the row as an ordinary insert.
         QJsonObject withoutId = row;
         withoutId.remove(u"client_event_id"_s);
         const WriteResult retried = co_await _postTableResult(logsTable, withoutId);
         co_return retried;
     }
-    qCDebug(lcSupabase).noquote()
-        << (response.status == 0
-                ? u"[Supabase] POST logs error: "_s + response.errorText
-                : u"[Supabase] POST logs %1: %2"_s.arg(QString::number(response.status),
-                                                       QString::fromUtf8(response.body)));
-    co_return WriteResult{false, response.status};
+    co_return WriteResult{false, result.status};
 }
 
 QCoro::Task<WriteResult> SupabaseSender::submitTripReport(TripReport report, QString clientEventId)

@@ -2,10 +2,10 @@
 // drivers' cargo cards (`cargo_cards`).
 #include "core/models/common/enum_names.h"
 #include "core/models/common/json_fields.h"
-#include "core/platform/http.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
-#include "supabase_logging.h"
+#include "services/rest/rest_client.h"
+#include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
 
@@ -136,17 +136,11 @@ QCoro::Task<bool> SupabaseSender::deleteCmrCloudDocument(QString companyId,
     const QString trip = tripId.trimmed();
     if (company.isEmpty() || container.isEmpty() || trip.isEmpty())
         co_return false;
-    const QString url = _rest() + u'/' + cmrTable + u'?'
-                        + Filter::join({Filter::eq(u"company_id"_s, company),
-                                        Filter::eq(u"container_number"_s, container),
-                                        Filter::eq(u"trip_id"_s, trip)});
-    const QList<Header> headers = _headers();
-    const std::chrono::milliseconds timeout = std::chrono::seconds(12);
-    const Http::Response response = co_await _send("DELETE", url, {}, headers, timeout);
-    if (response.status == 0)
-        qCWarning(lcSupabase).noquote()
-            << u"[Supabase] deleteCmrCloudDocument: "_s + response.errorText;
-    co_return response.status >= 200 && response.status <= 299;
+    const QString filter = Filter::join({Filter::eq(u"company_id"_s, company),
+                                         Filter::eq(u"container_number"_s, container),
+                                         Filter::eq(u"trip_id"_s, trip)});
+    const RestResult result = co_await m_rest.remove(cmrTable, filter);
+    co_return result.isSuccess();
 }
 
 // Vehicles. Every read and write names the caller's company: a row of another company is

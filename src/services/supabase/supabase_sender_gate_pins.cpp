@@ -11,7 +11,7 @@
 #include "core/places/rejected_pins_store.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
-#include "supabase_logging.h"
+#include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
 #include <QVariantMap>
@@ -189,7 +189,7 @@ QCoro::Task<QList<GateDefinition>> SupabaseSender::fetchGates()
         maps.append(gateRowMap(row, profileNames));
     QList<GateDefinition> gates = GateLoader::fromTerminalRows(maps);
 
-    const DeletedPinsSnapshot tombstones = DeletedPinsStore::instance().snapshot();
+    const DeletedPinsSnapshot tombstones = m_services.deletedPins.snapshot();
     if (!tombstones.ids.isEmpty())
         gates.removeIf([&](const GateDefinition &gate) { return tombstones.isDeleted(gate.gateId); });
     co_return gates;
@@ -228,7 +228,7 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
     const QString lngText = QString::number(at->lng);
 
     // A pointer, not a reference: GCC 12 loses references held across a suspension.
-    DeletedPinsStore *const tombstones = &DeletedPinsStore::instance();
+    DeletedPinsStore *const tombstones = &m_services.deletedPins;
     if (tombstones->snapshot().isNearDeleted(at->lat, at->lng)) {
         if (!point.allowReviveTombstone) {
             qCInfo(lcSupabase).noquote()
@@ -423,9 +423,9 @@ QCoro::Task<bool> SupabaseSender::softDeleteTerminalPin(PinDeletion deletion)
             qCWarning(lcSupabase).noquote()
                 << u"[Supabase] softDelete terminals gate_id=%1 failed; local tombstone only"_s.arg(id);
     }
-    DeletedPinsStore::instance().markDeletedWithCoords(positions, ids);
+    m_services.deletedPins.markDeletedWithCoords(positions, ids);
     for (const QString &id : std::as_const(ids))
-        RejectedPinsStore::instance().reject(id);
+        m_services.rejectedPins.reject(id);
     co_return true;
 }
 

@@ -5,7 +5,7 @@
 #include "core/models/common/json_fields.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
-#include "supabase_logging.h"
+#include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
 #include <QJsonArray>
@@ -211,7 +211,7 @@ SupabaseSender::addBoardJournalEntry(BoardJournalEntry entry)
     const QJsonObject row = journalInsertRow(normalized);
     const std::optional<QJsonObject> stored = co_await _postReturning(journalTable, row);
     if (!stored || stored->isEmpty()) {
-        BoardJournalLocalStore store = BoardJournalLocalStore::shared();
+        BoardJournalLocalStore &store = m_services.journalStore;
         co_return store.append(normalized);
     }
     // The backend is reachable again: what it refused earlier for this unit goes now.
@@ -225,7 +225,7 @@ SupabaseSender::addBoardJournalEntry(BoardJournalEntry entry)
 QCoro::Task<> SupabaseSender::_uploadLocalJournal(QString companyId, QString unitLabel,
                                                   QString unitType)
 {
-    BoardJournalLocalStore store = BoardJournalLocalStore::shared();
+    BoardJournalLocalStore &store = m_services.journalStore;
     QList<BoardJournalEntry> kept = unitLabel.isEmpty()
                                         ? store.loadAllForCompany(companyId)
                                         : store.load(companyId, unitLabel, unitType);
@@ -256,7 +256,7 @@ QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchBoardJournal(QString 
          Filter::eq(u"unit_label"_s, label), Filter::order({u"entry_at.desc"_s}),
          Filter::limit(limit), Filter::select({u"*"_s})});
     const QList<QJsonObject> rows = co_await _get(journalTable, query);
-    BoardJournalLocalStore store = BoardJournalLocalStore::shared();
+    BoardJournalLocalStore &store = m_services.journalStore;
     co_return mergeJournal(readJournalRows(rows), store.load(company, label, type), store);
 }
 
@@ -270,7 +270,7 @@ QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchCompanyBoardJournal(Q
                                         Filter::order({u"entry_at.desc"_s}), Filter::limit(limit),
                                         Filter::select({u"*"_s})});
     const QList<QJsonObject> rows = co_await _get(journalTable, query);
-    BoardJournalLocalStore store = BoardJournalLocalStore::shared();
+    BoardJournalLocalStore &store = m_services.journalStore;
     co_return mergeJournal(readJournalRows(rows), store.loadAllForCompany(company), store)
         .mid(0, BoardJournalLocalStore::companyLimit);
 }

@@ -4,7 +4,9 @@
 #include "core/platform/http.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
-#include "supabase_logging.h"
+#include "services/rest/rest_client.h"
+#include "services/rest/supabase_endpoint.h"
+#include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
 #include <QDateTime>
@@ -141,24 +143,14 @@ SupabaseSender::uploadReportPhoto(QString companyId, QString phone, QString file
         = _photoObjectPath({companyOf(companyId), InputNormalizer::cleanPhone(phone),
                             QString::number(now().toMSecsSinceEpoch()) + u'_' + fileName});
 
-    const QString base = m_endpoint->baseUrl();
-    const QString url = base + u"/storage/v1/object/"_s + photoBucket + u'/' + objectPath;
-    QList<Header> headers = m_endpoint->authHeaders();
-    headers.emplaceBack("Content-Type", _guessImageMime(fileName));
-    headers.emplaceBack("x-upsert", "true");
     // Photos are large and mobile links slow: the upload gets no time limit of its own.
     const std::chrono::milliseconds noLimit = Http::noDeadline;
-    const Http::Response response = co_await _send("POST", url, bytes, headers, noLimit);
-    if (response.status == 0) {
-        qCDebug(lcSupabase).noquote()
-            << u"[Supabase] uploadReportPhoto error: "_s + response.errorText;
+    const QString bucket = photoBucket;
+    const QByteArray mime = _guessImageMime(fileName);
+    const RestResult result = co_await m_rest.upload(bucket, objectPath, bytes, mime, noLimit);
+    if (!result.isSuccess())
         co_return std::nullopt;
-    }
-    if (!response.isSuccess()) {
-        qCDebug(lcSupabase).noquote() << u"[Supabase] uploadReportPhoto %1: %2"_s.arg(
-            QString::number(response.status), QString::fromUtf8(response.body));
-        co_return std::nullopt;
-    }
+    const QString base = m_rest.endpoint().baseUrl();
     co_return base + u"/storage/v1/object/public/"_s + photoBucket + u'/' + objectPath;
 }
 
@@ -222,7 +214,7 @@ SupabaseSender::fetchTerminalInstructions(QString locationId)
          PostgrestFilter::order({u"upvotes.desc"_s, u"created_at.desc"_s}),
          PostgrestFilter::limit(instructionsLimit)});
     const QList<QJsonObject> rows = co_await _get(instructionsTable, query);
-    const QString appLanguage = LocaleService::instance().code();
+    const QString appLanguage = m_services.locale.code();
     QList<TerminalInstruction> instructions;
     for (const QJsonObject &row : rows) {
         std::optional<TerminalInstruction> instruction = TerminalInstruction::fromRow(row);

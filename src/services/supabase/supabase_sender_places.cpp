@@ -5,7 +5,7 @@
 #include "core/places/location_name_filter.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
-#include "supabase_logging.h"
+#include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
 using namespace Qt::StringLiterals;

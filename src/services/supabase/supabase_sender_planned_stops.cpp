@@ -2,10 +2,10 @@
 // (`traffic_alerts`).
 #include "core/models/common/json_fields.h"
 #include "core/places/gate_loader.h"
-#include "core/platform/http.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
-#include "supabase_logging.h"
+#include "services/rest/rest_client.h"
+#include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
 #include <QCoreApplication>
@@ -154,12 +154,12 @@ QCoro::Task<bool> SupabaseSender::reorderPlannedStops(QStringList orderedIds)
     if (!anyId)
         co_return true;
     const QJsonObject arguments{{u"p_ids"_s, ids}};
-    const std::chrono::milliseconds timeout = m_options.requestTimeout;
-    const Http::Response response = co_await _rpc(reorderProcedure, arguments, timeout);
-    if (!response.isSuccess()) {
+    const std::chrono::milliseconds timeout = m_rest.timeout();
+    const RestResult result = co_await _rpc(reorderProcedure, arguments, timeout);
+    if (!result.isSuccess()) {
         qCWarning(lcSupabase).noquote()
             << u"[Supabase] reorder planned_stops refused (HTTP %1); order unchanged"_s.arg(
-                   response.status);
+                   result.status);
         co_return false;
     }
     co_return true;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/platform/build_settings.h"
+#include "core/l10n/overlay_tables.h"
 
-// The initial fleet password the tests' texts name. Set before the translation tables are
-// first built: they take the password from the settings once.
-inline void setInitialAccountPassword(const QString &password)
+// The initial fleet password that the tests' texts name.
+inline const QString testInitialPassword = QStringLiteral("4719");
+
+// The program's overlay tables built with the tests' initial password.
+inline const OverlayTables &testOverlayTables()
 {
-    BuildSettings settings = BuildSettings::current();
-    settings.initialAccountPassword = password;
-    BuildSettings::setCurrent(settings);
+    static const OverlayTables tables(OverlayTables::builtInSources(), testInitialPassword);
+    return tables;
 }

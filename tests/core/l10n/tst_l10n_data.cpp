@@ -1,5 +1,6 @@
 #include "core/l10n/language_pack_service.h"
 #include "core/l10n/overlay_tables.h"
+#include "l10n_test_setup.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -41,7 +42,7 @@ QHash<QString, QString> heldTexts(const QString &language)
     const QJsonObject asset = readAsset(language + u".json"_s);
     for (auto it = asset.begin(); it != asset.end(); ++it)
         texts.insert(it.key(), it.value().toString());
-    OverlayTables::instance().mergeInto(texts, language);
+    testOverlayTables().mergeInto(texts, language);
     return texts;
 }
 
@@ -55,7 +56,7 @@ class TestL10nData : public QObject
 private Q_SLOTS:
     void everyTableHoldsItsLanguagesAlike()
     {
-        const QList<OverlayTables::Table> &tables = OverlayTables::instance().tables();
+        const QList<OverlayTables::Table> &tables = testOverlayTables().tables();
         QCOMPARE(tables.size(), 13);
         QStringList allSeventeen = LanguagePackService::assetPackCodes();
         allSeventeen.sort();
@@ -85,7 +86,7 @@ private Q_SLOTS:
 
     void derivedKeysMatchTheirSourceTexts()
     {
-        for (const OverlayTables::Table &table : OverlayTables::instance().tables()) {
+        for (const OverlayTables::Table &table : testOverlayTables().tables()) {
             const OverlayTables::Pack ukrainian = table.texts.value(u"uk"_s);
             for (auto it = ukrainian.cbegin(); it != ukrainian.cend(); ++it) {
                 if (!it.key().startsWith(u"ms_"))
@@ -101,7 +102,7 @@ private Q_SLOTS:
     void sharedKeysKeepOneSourceText()
     {
         QHash<QString, QString> sourceOfKey;
-        for (const OverlayTables::Table &table : OverlayTables::instance().tables()) {
+        for (const OverlayTables::Table &table : testOverlayTables().tables()) {
             const OverlayTables::Pack ukrainian = table.texts.value(u"uk"_s);
             for (auto it = ukrainian.cbegin(); it != ukrainian.cend(); ++it) {
                 const QString known = sourceOfKey.value(it.key(), it.value());
@@ -158,7 +159,7 @@ private Q_SLOTS:
         const QHash<QString, QString> ukrainian = heldTexts(u"uk"_s);
         for (auto it = ukrainian.cbegin(); it != ukrainian.cend(); ++it)
             QVERIFY2(!russianOnly.match(it.value()).hasMatch(), qPrintable(it.key()));
-        for (const OverlayTables::Table &table : OverlayTables::instance().tables())
+        for (const OverlayTables::Table &table : testOverlayTables().tables())
             QVERIFY(!table.texts.contains(u"ru"_s));
     }
 

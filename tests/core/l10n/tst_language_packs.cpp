@@ -1,6 +1,6 @@
 #include "core/l10n/language_pack_service.h"
-#include "core/l10n/locale_service.h"
 #include "core/l10n/s.h"
+#include "core/l10n/translation.h"
 #include "l10n_test_setup.h"
 #include "memory_preference_store.h"
 #include "pack_folder.h"
@@ -41,15 +41,13 @@ class TestLanguagePacks : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { setInitialAccountPassword(u"4719"_s); }
-
     void mergesTheTablesIntoAnAssetPack()
     {
         PackFolder folder;
         folder.write(u"pl"_s,
                      {{u"login_version"_s, u"Stara wersja"_s}, {u"extra"_s, u"Dodatkowe"_s}});
         MemoryPreferenceStore store;
-        LanguagePackService packs(store, folder.path());
+        LanguagePackService packs(store, testOverlayTables(), folder.path());
 
         const LanguagePackService::Pack read = packs.loadPack(u"pl_PL"_s);
         QCOMPARE(read.value(u"login_version"_s), u"Stara wersja"_s);
@@ -68,7 +66,7 @@ private Q_SLOTS:
         PackFolder folder;
         folder.write(u"en"_s, englishPack);
         MemoryPreferenceStore store;
-        LanguagePackService packs(store, folder.path());
+        LanguagePackService packs(store, testOverlayTables(), folder.path());
 
         QVERIFY(!packs.isPackReady(u"fi"_s));
         const LanguagePackService::Pack read = packs.loadPack(u"fi"_s);
@@ -95,7 +93,7 @@ private Q_SLOTS:
         folder.writeRaw(u"de"_s, asset);
         MemoryPreferenceStore store;
         store.setString(LanguagePackService::cacheKey(u"de"_s), u"{\"greeting\":\"Hallo\"}"_s);
-        LanguagePackService packs(store, folder.path());
+        LanguagePackService packs(store, testOverlayTables(), folder.path());
 
         const LanguagePackService::Pack read = packs.loadPack(u"de"_s);
         QCOMPARE(read, (LanguagePackService::Pack{{u"greeting"_s, u"Hallo"_s}}));
@@ -109,7 +107,7 @@ private Q_SLOTS:
         folder.writeRaw(u"de"_s, "{ broken");
         MemoryPreferenceStore store;
         store.setString(LanguagePackService::cacheKey(u"de"_s), u"not json at all"_s);
-        LanguagePackService packs(store, folder.path());
+        LanguagePackService packs(store, testOverlayTables(), folder.path());
 
         QCOMPARE(packs.loadPack(u"de"_s).value(u"greeting"_s), u"Hello"_s);
         QVERIFY(!packs.packs().contains(u"de"_s));
@@ -122,12 +120,12 @@ private Q_SLOTS:
         {
             PackFolder folder;
             folder.write(u"fi"_s, finnish);
-            LanguagePackService packs(prefs.store(), folder.path());
+            LanguagePackService packs(prefs.store(), testOverlayTables(), folder.path());
             QCOMPARE(packs.loadPack(u"fi"_s), packOf(finnish));
             QCOMPARE(storedPack(prefs.store(), u"fi"_s), finnish);
         }
         PackFolder empty;
-        LanguagePackService later(prefs.store(), empty.path());
+        LanguagePackService later(prefs.store(), testOverlayTables(), empty.path());
         QCOMPARE(later.loadPack(u"fi"_s), packOf(finnish));
         QCOMPARE(later.t(u"fi"_s, u"greeting"_s), u"Hei"_s);
     }
@@ -136,8 +134,9 @@ private Q_SLOTS:
     {
         PackFolder empty;
         MemoryPreferenceStore store;
-        LocaleService locale(store, u"en"_s);
-        LanguagePackService packs(store, empty.path());
+        Translation translation(store, testInitialPassword, u"en"_s, empty.path());
+        const Translation::Installation installed(translation);
+        LanguagePackService &packs = translation.packs();
 
         packs.ensureLoaded(u"en"_s);
         QCOMPARE(packs.loadPack(u"en"_s).value(u"login_version"_s), u"Version"_s);
@@ -157,7 +156,7 @@ private Q_SLOTS:
                       {u"text"_s, u"x"_s},
                       {u"list"_s, QJsonArray{1, 2}}});
         MemoryPreferenceStore store;
-        LanguagePackService packs(store, folder.path());
+        LanguagePackService packs(store, testOverlayTables(), folder.path());
         const LanguagePackService::Pack read = packs.loadPack(u"en"_s);
         QCOMPARE(read.value(u"integer"_s), u"5"_s);
         QCOMPARE(read.value(u"real"_s), u"1.5"_s);
@@ -173,7 +172,7 @@ private Q_SLOTS:
         folder.write(u"ru"_s, {{u"greeting"_s, u"Здравствуйте"_s}});
         MemoryPreferenceStore store;
         store.setString(LanguagePackService::cacheKey(u"ru"_s), u"{\"greeting\":\"Привет\"}"_s);
-        LanguagePackService packs(store, folder.path());
+        LanguagePackService packs(store, testOverlayTables(), folder.path());
 
         QCOMPARE(packs.loadPack(u"ru"_s).value(u"greeting"_s), u"Hello"_s);
         packs.ensureLoaded(u"ru_RU"_s);
@@ -204,7 +203,7 @@ private Q_SLOTS:
         PackFolder folder;
         folder.write(u"uk"_s, ukrainianPack);
         MemoryPreferenceStore store;
-        LanguagePackService packs(store, folder.path());
+        LanguagePackService packs(store, testOverlayTables(), folder.path());
         packs.loadPack(u"uk"_s);
         QTEST(packs.keyForUkrainianValue(text), "key");
     }
@@ -215,7 +214,7 @@ private Q_SLOTS:
         folder.write(u"en"_s, englishPack);
         folder.write(u"pl"_s, {{u"greeting"_s, u"Cześć"_s}});
         MemoryPreferenceStore store;
-        LanguagePackService packs(store, folder.path());
+        LanguagePackService packs(store, testOverlayTables(), folder.path());
 
         QVERIFY(!packs.isMissingKey(u"pl"_s, u"login_version"_s));
         QVERIFY(!packs.isMissingKey(u"de"_s, u"login_version"_s));
@@ -233,9 +232,10 @@ private Q_SLOTS:
     void shippedPacksLoadFromTheResources()
     {
         MemoryPreferenceStore store;
-        LocaleService locale(store, u"pl"_s);
-        LanguagePackService packs(store);
-        packs.ensureLoaded(locale.code());
+        Translation translation(store, testInitialPassword, u"pl"_s);
+        const Translation::Installation installed(translation);
+        LanguagePackService &packs = translation.packs();
+        packs.ensureLoaded(translation.locale().code());
         QCOMPARE(packs.packs().keys().size(), 3);
         QCOMPARE(S::get(u"choose_language"_s), u"Wybierz język"_s);
         QCOMPARE(S::u(u"Робочий стіл"_s), u"Pulpit"_s);

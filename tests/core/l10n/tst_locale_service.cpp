@@ -1,5 +1,6 @@
 #include "core/l10n/locale_service.h"
 #include "core/l10n/s.h"
+#include "core/l10n/translation.h"
 #include "core/l10n/supported_languages.h"
 #include "memory_preference_store.h"
 #include "temp_preference_store.h"
@@ -90,14 +91,15 @@ private Q_SLOTS:
         QTEST(SupportedLanguages::resolve(code).nativeName, "nativeName");
     }
 
-    void withoutServiceTheSourceLanguageShows()
+    void withoutTranslationTheSourceLanguageShows()
     {
         {
             MemoryPreferenceStore store;
-            LocaleService installed(store, u"pl"_s);
+            Translation translation(store, QString(), u"pl"_s);
+            const Translation::Installation installed(translation);
             QCOMPARE(S::u(u"Версія"_s), u"Wersja"_s);
         }
-        QCOMPARE(LocaleService::instance().code(), u"uk"_s);
+        QCOMPARE(Translation::installed(), nullptr);
         QCOMPARE(S::u(u"Версія"_s), u"Версія"_s);
         QCOMPARE(S::fmt(u"no_such_key"_s, {{u"n"_s, 2}}, u"Точок: {n}"_s), u"Точок: 2"_s);
     }
@@ -131,7 +133,6 @@ private Q_SLOTS:
         QTEST(locale.isDeviceLanguageSupported(), "supported");
         QTEST(locale.isDeviceRussian(), "russian");
         QTEST(locale.needsFirstRunLanguagePick(), "firstRunPick");
-        QCOMPARE(&LocaleService::instance(), &locale);
     }
 
     void choosesLanguages()

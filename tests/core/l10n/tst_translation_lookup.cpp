@@ -1,8 +1,7 @@
 #include "core/l10n/l10n_text.h"
-#include "core/l10n/language_pack_service.h"
-#include "core/l10n/locale_service.h"
 #include "core/l10n/overlay_tables.h"
 #include "core/l10n/s.h"
+#include "core/l10n/translation.h"
 #include "l10n_test_setup.h"
 #include "memory_preference_store.h"
 #include "pack_folder.h"
@@ -22,7 +21,6 @@ namespace {
 struct Lookup
 {
     explicit Lookup(const QString &deviceLanguage = u"en"_s)
-        : locale(store, deviceLanguage)
     {
         folder.write(u"uk"_s,
                      {{u"greeting"_s, u"Привіт, світе"_s},
@@ -42,20 +40,25 @@ struct Lookup
         folder.write(
             u"fi"_s,
             {{u"greeting"_s, u"Hei maailma"_s}, {u"ms_02986d12ab"_s, u"Lisää piste jonoon nyt"_s}});
-        packs = std::make_unique<LanguagePackService>(store, folder.path());
+        translation = std::make_unique<Translation>(store, testInitialPassword, deviceLanguage,
+                                                    folder.path());
+        installation.emplace(*translation);
     }
 
     void use(const QString &language)
     {
         if (language != u"uk")
-            QVERIFY(locale.setLocale(language));
-        packs->ensureLoaded(language);
+            QVERIFY(locale().setLocale(language));
+        packs().ensureLoaded(language);
     }
 
+    LocaleService &locale() { return translation->locale(); }
+    LanguagePackService &packs() { return translation->packs(); }
+
     MemoryPreferenceStore store;
-    LocaleService locale;
     PackFolder folder;
-    std::unique_ptr<LanguagePackService> packs;
+    std::unique_ptr<Translation> translation;
+    std::optional<Translation::Installation> installation;
 };
 
 OverlayTables::Entry entry(const QString &key, const QString &uk, const QString &en)
@@ -70,7 +73,6 @@ class TestTranslationLookup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { setInitialAccountPassword(u"4719"_s); }
 
     void baseLanguage_data()
     {
@@ -120,10 +122,10 @@ private Q_SLOTS:
         QFETCH(QString, text);
         Lookup lookup(u"uk"_s);
         lookup.use(u"uk"_s);
-        QCOMPARE(lookup.locale.code(), u"uk"_s);
+        QCOMPARE(lookup.locale().code(), u"uk"_s);
         QCOMPARE(S::u(text), text);
         // A code with a region part reads the source language too.
-        QCOMPARE(lookup.packs->t(u"uk_UA"_s, u"login_version"_s), u"Версія"_s);
+        QCOMPARE(lookup.packs().t(u"uk_UA"_s, u"login_version"_s), u"Версія"_s);
     }
 
     void translatesSourceTexts_data()
@@ -182,9 +184,9 @@ private Q_SLOTS:
     void answersLearnedBeforeThePacksAreRenewed()
     {
         Lookup lookup;
-        QVERIFY(lookup.locale.setLocale(u"en"_s));
+        QVERIFY(lookup.locale().setLocale(u"en"_s));
         QCOMPARE(S::u(u"Привіт, світе"_s), u"Привіт, світе"_s);
-        lookup.packs->ensureLoaded(u"en"_s);
+        lookup.packs().ensureLoaded(u"en"_s);
         QCOMPARE(S::u(u"Привіт, світе"_s), u"Hello, world"_s);
     }
 

@@ -188,23 +188,6 @@ private Q_SLOTS:
         QCOMPARE(here.snapshot().coords.size(), 1);
     }
 
-    void sharedInstanceIsTheLastMade()
-    {
-        MemoryPreferenceStore preferences;
-        {
-            DeletedPinsStore store(preferences);
-            QCOMPARE(&DeletedPinsStore::instance(), &store);
-            RejectedPinsStore rejected(preferences);
-            QCOMPARE(&RejectedPinsStore::instance(), &rejected);
-        }
-        // Without a store on the device the tombstones still hold for this run.
-        QVERIFY(DeletedPinsStore::instance().markDeletedOne(u"run-only"_s));
-        QVERIFY(DeletedPinsStore::instance().snapshot().isDeleted(u"run-only"));
-        QVERIFY(RejectedPinsStore::instance().reject(u"run-only"_s));
-        QVERIFY(RejectedPinsStore::instance().snapshot().isGateIgnored(u"run-only", {}));
-        QVERIFY(storedList(preferences, DeletedPinsStore::idsKey).isEmpty());
-    }
-
     void rejectedPins_data()
     {
         QTest::addColumn<QString>("gateId");

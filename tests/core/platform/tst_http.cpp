@@ -12,6 +12,8 @@ class TestHttp : public QObject
     Q_OBJECT
 
 private:
+    QNetworkAccessManager m_network;
+
     static QNetworkRequest requestTo(const ScriptedHttpServer &server, const QString &path)
     {
         return QNetworkRequest(server.baseUrl().resolved(QUrl(path)));
@@ -27,8 +29,8 @@ private Q_SLOTS:
 
         QNetworkRequest request = requestTo(server, u"/rest/v1/logs?select=*"_s);
         request.setRawHeader("apikey", "k");
-        const Http::Response response = QCoro::waitFor(
-            Http::send(request, "POST", R"({"a":1})", 2s));
+        const Http::Response response
+            = QCoro::waitFor(Http::send(m_network, request, "POST", R"({"a":1})", 2s));
 
         QCOMPARE(response.status, 201);
         QCOMPARE(response.body, QByteArray(R"([{"id":1}])"));
@@ -51,8 +53,8 @@ private Q_SLOTS:
         server.enqueue(hang);
         QElapsedTimer elapsed;
         elapsed.start();
-        const Http::Response response = QCoro::waitFor(
-            Http::send(requestTo(server, u"/x"_s), "GET", {}, 300ms));
+        const Http::Response response
+            = QCoro::waitFor(Http::send(m_network, requestTo(server, u"/x"_s), "GET", {}, 300ms));
         QVERIFY(response.timedOut);
         QCOMPARE(response.status, 0);
         QVERIFY(elapsed.elapsed() >= 250);
@@ -68,8 +70,8 @@ private Q_SLOTS:
         server.enqueue(trickle);
         QElapsedTimer elapsed;
         elapsed.start();
-        const Http::Response response = QCoro::waitFor(
-            Http::send(requestTo(server, u"/x"_s), "GET", {}, 500ms));
+        const Http::Response response
+            = QCoro::waitFor(Http::send(m_network, requestTo(server, u"/x"_s), "GET", {}, 500ms));
         QVERIFY(response.timedOut);
         QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
     }
@@ -80,8 +82,8 @@ private Q_SLOTS:
         ScriptedReply slow = ScriptedReply::json(200, "{}");
         slow.delay = 100ms;
         server.enqueue(slow);
-        const Http::Response response = QCoro::waitFor(
-            Http::send(requestTo(server, u"/x"_s), "GET", {}, 2s));
+        const Http::Response response
+            = QCoro::waitFor(Http::send(m_network, requestTo(server, u"/x"_s), "GET", {}, 2s));
         QCOMPARE(response.status, 200);
         QVERIFY(!response.timedOut);
     }
@@ -93,8 +95,9 @@ private Q_SLOTS:
             ScriptedHttpServer server;
             freePort = quint16(server.baseUrl().port());
         }
-        const Http::Response response = QCoro::waitFor(Http::send(
-            QNetworkRequest(QUrl(u"http://127.0.0.1:%1/x"_s.arg(freePort))), "GET", {}, 2s));
+        const Http::Response response = QCoro::waitFor(
+            Http::send(m_network, QNetworkRequest(QUrl(u"http://127.0.0.1:%1/x"_s.arg(freePort))),
+                       "GET", {}, 2s));
         QCOMPARE(response.status, 0);
         QVERIFY(response.error != QNetworkReply::NoError);
         QVERIFY(!response.timedOut);

@@ -1,6 +1,7 @@
 #include "fake_data_sender.h"
 
 #include "core/platform/clock.h"
+#include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,34 +60,20 @@ QCoro::Task<WriteResult> FakeDataSender::pushLiveStatus(LiveDriverStatus status)
     co_return result;
 }
 
-QCoro::Task<bool> FakeDataSender::submitCmrDocument(CmrDocument document)
+QCoro::Task<WriteResult> FakeDataSender::createNewTerminal(NewTerminalPoint point)
 {
-    const QString operation = u"submitCmrDocument"_s;
-    const QJsonObject recorded = document.toJson();
-    const WriteResult result = co_await answer(operation, recorded);
-    co_return result.stored;
-}
-
-QCoro::Task<QList<QJsonObject>> FakeDataSender::fetchTerminalEvents(QString)
-{
-    co_return {};
+    const QString operation = u"createNewTerminal"_s;
+    const QJsonObject arguments = QueuedDataSender::newTerminalPayload(point);
+    const WriteResult result = co_await answer(operation, arguments);
+    co_return result;
 }
 
 QCoro::Task<QStringList> FakeDataSender::fetchDriverVisitedTerminalNames(QString, QString,
                                                                          int limit)
 {
+    m_calls.append({u"fetchDriverVisitedTerminalNames"_s, {{u"limit"_s, limit}}});
     QStringList names;
-    for (int i = 0; i < limit + 10; ++i)
+    for (int i = 0; i < limit; ++i)
         names.append(u"Place %1"_s.arg(i));
     co_return names;
-}
-
-QCoro::Task<QStringList> FakeDataSender::fetchSavedTerminalNames()
-{
-    co_return {};
-}
-
-QCoro::Task<QList<LiveDriverStatus>> FakeDataSender::fetchLiveStatuses(LiveStatusQuery)
-{
-    co_return {};
 }

@@ -1,10 +1,8 @@
-#include "services/supabase/retention_purge_service.h"
 #include "local_backend.h"
-#include "memory_preference_store.h"
 #include "services/queued/queued_data_sender.h"
-#include "services/rest/supabase_endpoint.h"
+#include "services/supabase/retention_purge_service.h"
 #include "services/supabase/supabase_login_probe.h"
-#include "services/supabase/supabase_sender.h"
+#include "test_root.h"
 #include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
@@ -22,10 +20,15 @@ class TestBackendEndToEnd : public QObject
 
     std::unique_ptr<LocalBackend> m_backend;
 
-    [[nodiscard]] std::shared_ptr<SupabaseEndpoint> endpoint() const
+    [[nodiscard]] std::unique_ptr<AppRoot> root(std::shared_ptr<PreferenceStore> prefs
+                                                = std::make_shared<MemoryPreferenceStore>(),
+                                                std::shared_ptr<Clock> clock = nullptr) const
     {
-        return std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
-                                                  m_backend->anonKey());
+        return TestRoot{.backend = m_backend->rootUrl(),
+                        .anonKey = m_backend->anonKey(),
+                        .preferences = std::move(prefs),
+                        .clock = std::move(clock)}
+            .build();
     }
     [[nodiscard]] int count(const QString &sql) const
     {
@@ -50,16 +53,18 @@ private Q_SLOTS:
     void probeTellsAnEmptyUsersTableFromARefusedKey()
     {
         exec(u"DELETE FROM users"_s);
-        const auto empty = QCoro::waitFor(SupabaseLoginProbe::diagnose(endpoint()));
+        const std::unique_ptr<AppRoot> app = root();
+        const auto empty = QCoro::waitFor(SupabaseLoginProbe::diagnose(app->rest()));
         QVERIFY(empty.has_value());
         QVERIFY(empty->startsWith(u"База users порожня"_s));
 
-        exec(u"INSERT INTO users (phone, company_id, role) VALUES ('31611111111', 'brenmoor', 'driver')"_s);
-        QCOMPARE(QCoro::waitFor(SupabaseLoginProbe::diagnose(endpoint())), std::nullopt);
+        exec(
+            u"INSERT INTO users (phone, company_id, role) VALUES ('31611111111', 'brenmoor', 'driver')"_s);
+        QCOMPARE(QCoro::waitFor(SupabaseLoginProbe::diagnose(app->rest())), std::nullopt);
 
-        auto wrongKey = std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
-                                                           u"not-a-key"_s);
-        QCOMPARE(QCoro::waitFor(SupabaseLoginProbe::diagnose(wrongKey)),
+        const std::unique_ptr<AppRoot> wrongKey
+            = TestRoot{.backend = m_backend->rootUrl(), .anonKey = u"not-a-key"_s}.build();
+        QCOMPARE(QCoro::waitFor(SupabaseLoginProbe::diagnose(wrongKey->rest())),
                  u"Supabase відхилив ключ (401). Перевірте проєкт."_s);
     }
 
@@ -68,11 +73,11 @@ private Q_SLOTS:
         exec(u"DELETE FROM logs"_s);
         exec(u"INSERT INTO logs (event_type, created_at) VALUES ('OLD', now() - interval '3 days'),"
              " ('FRESH', now())"_s);
-        MemoryPreferenceStore prefs;
-        VirtualClock clock;
-        RetentionPurgeService purge(prefs, clock, endpoint());
-        QCoro::waitFor(purge.maybeRun());
-        QCOMPARE(prefs.integer(u"f67_last_purge_ms"_s), clock.now().toMSecsSinceEpoch());
+        const auto clock = std::make_shared<VirtualClock>();
+        const std::unique_ptr<AppRoot> app = root(std::make_shared<MemoryPreferenceStore>(), clock);
+        QCoro::waitFor(app->retentionPurge().maybeRun());
+        QCOMPARE(app->preferences().integer(u"f67_last_purge_ms"_s),
+                 clock->now().toMSecsSinceEpoch());
         QCOMPARE(count(u"SELECT count(*) FROM logs WHERE event_type = 'OLD'"_s), 0);
         QCOMPARE(count(u"SELECT count(*) FROM logs WHERE event_type = 'FRESH'"_s), 1);
     }
@@ -80,12 +85,12 @@ private Q_SLOTS:
     void offlineWriteWaitsAndIsStoredOnceTheBackendIsBack()
     {
         exec(u"DELETE FROM logs"_s);
-        MemoryPreferenceStore prefs;
+        const auto prefs = std::make_shared<MemoryPreferenceStore>();
         const QString port = QString::number(m_backend->rootUrl().port());
         m_backend->stop();
         {
-            QueuedDataSender offline(std::make_unique<SupabaseSender>(endpoint()), prefs,
-                                     Clock::system());
+            const std::unique_ptr<AppRoot> app = root(prefs);
+            QueuedDataSender &offline = app->dataSender();
             TerminalEvent event;
             event.companyId = u" Brenmoor "_s;
             event.driverId = u"+31 6-1234 5678"_s;
@@ -98,8 +103,8 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(m_backend->start({u"--port"_s, port}, &why), qPrintable(why));
         // The program started again, now online: the replay stores the row.
-        QueuedDataSender online(std::make_unique<SupabaseSender>(endpoint()), prefs,
-                                Clock::system());
+        const std::unique_ptr<AppRoot> app = root(prefs);
+        QueuedDataSender &online = app->dataSender();
         QCoro::waitFor(online.flushPending());
         QCOMPARE(online.queue().count(), 0);
         QCOMPARE(count(u"SELECT count(*) FROM logs WHERE driver_phone = '31612345678' AND "
@@ -110,7 +115,8 @@ private Q_SLOTS:
     void replayOfAWriteThatLandedStoresOneRow()
     {
         exec(u"DELETE FROM logs"_s);
-        SupabaseSender sender(endpoint());
+        const std::unique_ptr<AppRoot> app = root();
+        DataSender &sender = app->dataSender().delegate();
         TerminalEvent event;
         event.companyId = u"brenmoor"_s;
         event.driverId = u"31612345678"_s;
@@ -125,7 +131,8 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM logs"_s);
         exec(u"DELETE FROM live_status"_s);
-        SupabaseSender sender(endpoint());
+        const std::unique_ptr<AppRoot> app = root();
+        DataSender &sender = app->dataSender().delegate();
         TripReport trip;
         trip.tripId = u"T7"_s;
         trip.driverId = u"31612345678"_s;

@@ -252,6 +252,12 @@ private Q_SLOTS:
         const QStringList names = QCoro::waitFor(
             m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"3161"_s));
         QCOMPARE(names.size(), 40);
+        // Through the interface the limit is the same, whatever the caller asks for.
+        DataSender &anySender = *m_sender;
+        const QStringList capped = QCoro::waitFor(
+            anySender.fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"3161"_s, 500));
+        QCOMPARE(capped.size(), 40);
+        QCOMPARE(m_fake->calls().last().arguments.value(u"limit"_s).toInt(), 40);
     }
 };
 

@@ -1,10 +1,8 @@
-#include "core/l10n/locale_service.h"
-#include "core/platform/build_settings.h"
 #include "local_backend.h"
 #include "log_capture.h"
-#include "memory_preference_store.h"
-#include "services/rest/supabase_endpoint.h"
+#include "services/queued/queued_data_sender.h"
 #include "services/supabase/supabase_sender.h"
+#include "test_root.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -23,14 +21,21 @@ class TestBackendAccounts : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<SupabaseSender> m_sender;
-    MemoryPreferenceStore m_preferences;
-    std::unique_ptr<LocaleService> m_locale;
+    std::unique_ptr<AppRoot> m_root;
+    SupabaseSender *m_sender = nullptr;
 
-    [[nodiscard]] static std::unique_ptr<SupabaseSender> senderFor(const LocalBackend &backend)
+    // A root whose interface speaks German and whose accounts start with a known password.
+    [[nodiscard]] static std::unique_ptr<AppRoot> rootFor(const LocalBackend &backend)
     {
-        return std::make_unique<SupabaseSender>(std::make_shared<SupabaseEndpoint>(
-            backend.rootUrl().toString(), backend.anonKey()));
+        return TestRoot{.backend = backend.rootUrl(),
+                        .anonKey = backend.anonKey(),
+                        .initialAccountPassword = u"first-login-7"_s,
+                        .deviceLanguage = u"de"_s}
+            .build();
+    }
+    [[nodiscard]] static SupabaseSender *senderOf(AppRoot &root)
+    {
+        return static_cast<SupabaseSender *>(&root.dataSender().delegate());
     }
     [[nodiscard]] QString scalar(const QString &sql) const
     {
@@ -57,11 +62,8 @@ private Q_SLOTS:
         m_backend = LocalBackend::create(u"accounts"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
-        m_sender = senderFor(*m_backend);
-        BuildSettings settings = BuildSettings::current();
-        settings.initialAccountPassword = u"first-login-7"_s;
-        BuildSettings::setCurrent(settings);
-        m_locale = std::make_unique<LocaleService>(m_preferences, u"de"_s);
+        m_root = rootFor(*m_backend);
+        m_sender = senderOf(*m_root);
     }
 
     void init() { exec(u"DELETE FROM users"_s); }
@@ -467,7 +469,8 @@ private Q_SLOTS:
                            u"VALUES ('31688888888', 'acme', 'old-pass')"_s));
         QVERIFY(query.exec(u"INSERT INTO companies (company_id) VALUES ('acme')"_s));
         QVERIFY2(older->start({}, &why), qPrintable(why));
-        const auto sender = senderFor(*older);
+        const std::unique_ptr<AppRoot> olderRoot = rootFor(*older);
+        SupabaseSender *const sender = senderOf(*olderRoot);
 
         LogCapture log;
         QVERIFY(!QCoro::waitFor(sender->updateUserPassword(u"acme"_s, u"31688888888"_s,

@@ -1,12 +1,8 @@
 #include "core/offline/board_journal_local_store.h"
-#include "core/platform/app_context.h"
-#include "core/platform/clock.h"
 #include "local_backend.h"
 #include "log_capture.h"
-#include "memory_preference_store.h"
 #include "services/queued/queued_data_sender.h"
-#include "services/rest/supabase_endpoint.h"
-#include "services/supabase/supabase_sender.h"
+#include "test_root.h"
 
 #include <QCoro/QCoroTask>
 #include <QRegularExpression>
@@ -22,18 +18,10 @@ class TestBackendFleet : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
-    MemoryPreferenceStore m_prefs;
+    std::shared_ptr<MemoryPreferenceStore> m_prefs = std::make_shared<MemoryPreferenceStore>();
+    std::unique_ptr<AppRoot> m_root;
 
-    [[nodiscard]] std::shared_ptr<SupabaseEndpoint> endpoint() const
-    {
-        return std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
-                                                  m_backend->anonKey());
-    }
-    [[nodiscard]] std::unique_ptr<QueuedDataSender> sender()
-    {
-        return std::make_unique<QueuedDataSender>(std::make_unique<SupabaseSender>(endpoint()),
-                                                  m_prefs, Clock::system());
-    }
+    [[nodiscard]] QueuedDataSender *sender() { return &m_root->dataSender(); }
     [[nodiscard]] QString scalar(const QString &sql) const
     {
         QSqlQuery query(m_backend->database().connection());
@@ -54,9 +42,9 @@ class TestBackendFleet : public QObject
 
     void forgetKeptJournal()
     {
-        const QStringList keys = m_prefs.keys(u"board_journal_v1:"_s);
+        const QStringList keys = m_prefs->keys(u"board_journal_v1:"_s);
         for (const QString &key : keys)
-            m_prefs.remove(key);
+            m_prefs->remove(key);
     }
 
     static CmrCloudRecord note(const QString &trip, CmrDocStatus status, int minutesAgo)
@@ -90,14 +78,15 @@ class TestBackendFleet : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        AppContext::setPreferences(&m_prefs);
         QString why;
         m_backend = LocalBackend::create(u"fleet"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_root = TestRoot{.backend = m_backend->rootUrl(),
+                          .anonKey = m_backend->anonKey(),
+                          .preferences = m_prefs}
+                     .build();
     }
-
-    void cleanupTestCase() { AppContext::setPreferences(nullptr); }
 
     void finishedNoteIsPreferredOverANewerDraft()
     {
@@ -403,10 +392,13 @@ private Q_SLOTS:
         exec(u"INSERT INTO vehicle_maintenance (company_id, unit_type, unit_label, created_at)"
              " SELECT 'brenmoor', 'truck', 'T' || n, now() - n * interval '1 minute'"
              " FROM generate_series(1, 210) AS n"_s);
-        auto queued = sender();
-        const auto reports = QCoro::waitFor(queued->fetchMaintenanceReports(u"brenmoor"_s, limit));
+        DataSender &backend = sender()->delegate();
+        const auto reports = QCoro::waitFor(backend.fetchMaintenanceReports(u"brenmoor"_s, limit));
         QCOMPARE(reports.size(), rows);
         QCOMPARE(reports.first().unitLabel, u"T1"_s);
+        // Callers of the queued sender always get its fixed 100.
+        const auto fixed = QCoro::waitFor(sender()->fetchMaintenanceReports(u"brenmoor"_s, limit));
+        QCOMPARE(fixed.size(), QueuedDataSender::maintenanceReportsLimit);
     }
 
     void auditEventsNameTheMaintenanceTable()
@@ -435,7 +427,7 @@ private Q_SLOTS:
                          QDateTime::currentDateTimeUtc())));
         QCOMPARE(added, std::nullopt);
         QCOMPARE(count(u"SELECT count(*) FROM vehicle_board_journal"_s), 0);
-        QVERIFY(m_prefs.keys(u"board_journal_v1:"_s).isEmpty());
+        QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
     }
 
     void refusedEntryIsKeptLocallyThenUploaded()
@@ -471,7 +463,7 @@ private Q_SLOTS:
         QVERIFY(!online[0].id.startsWith(u"local-"_s));
         QCOMPARE(online[1].id, stored->id);
         QCOMPARE(count(u"SELECT count(*) FROM vehicle_board_journal"_s), 2);
-        QVERIFY(m_prefs.keys(u"board_journal_v1:"_s).isEmpty());
+        QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
     }
 
     void keptEntryTheBackendHoldsAppearsOnce()
@@ -482,11 +474,11 @@ private Q_SLOTS:
         const auto stored = QCoro::waitFor(queued->addBoardJournalEntry(journalEntry(
             u"truck"_s, BoardJournalEntryType::service, QDateTime::currentDateTimeUtc())));
         QVERIFY(stored.has_value());
-        BoardJournalLocalStore::shared().append(*stored);
+        m_root->journalStore().append(*stored);
         const auto merged = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
         QCOMPARE(merged.size(), 1);
         QVERIFY(!merged[0].localOnly);
-        QVERIFY(m_prefs.keys(u"board_journal_v1:"_s).isEmpty());
+        QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
     }
 
     void companyJournalKeepsTheNewest300()
@@ -498,7 +490,7 @@ private Q_SLOTS:
              " timestamptz '2026-03-01 00:00:00+00' + n * interval '2 minutes', 'b' || n"
              " FROM generate_series(1, 250) AS n"_s);
         // Kept entries with ids the backend never gave: merged, not uploaded.
-        BoardJournalLocalStore store = BoardJournalLocalStore::shared();
+        BoardJournalLocalStore &store = m_root->journalStore();
         for (int n = 1; n <= 100; ++n) {
             BoardJournalEntry entry = journalEntry(u"chassis"_s, BoardJournalEntryType::remark,
                 QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC).addSecs(n * 120 + 60));

@@ -1,12 +1,10 @@
 #include "core/places/deleted_pins_store.h"
 #include "core/places/geo_point.h"
 #include "core/places/rejected_pins_store.h"
-#include "core/platform/clock.h"
 #include "local_backend.h"
 #include "memory_preference_store.h"
 #include "services/queued/queued_data_sender.h"
-#include "services/rest/supabase_endpoint.h"
-#include "services/supabase/supabase_sender.h"
+#include "test_root.h"
 
 #include <QCoro/QCoroTask>
 #include <QSqlError>
@@ -53,10 +51,19 @@ class TestBackendPlaces : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<MemoryPreferenceStore> m_prefs;
-    std::unique_ptr<DeletedPinsStore> m_tombstones;
-    std::unique_ptr<RejectedPinsStore> m_rejected;
-    std::unique_ptr<SupabaseSender> m_sender;
+    std::shared_ptr<MemoryPreferenceStore> m_prefs;
+    std::unique_ptr<AppRoot> m_root;
+    DeletedPinsStore *m_tombstones = nullptr;
+    RejectedPinsStore *m_rejected = nullptr;
+    DataSender *m_sender = nullptr;
+
+    [[nodiscard]] std::unique_ptr<AppRoot> root() const
+    {
+        return TestRoot{.backend = m_backend->rootUrl(),
+                        .anonKey = m_backend->anonKey(),
+                        .preferences = m_prefs}
+            .build();
+    }
 
     [[nodiscard]] QString scalar(const QString &sql) const
     {
@@ -102,14 +109,12 @@ private Q_SLOTS:
                                     u"location_boundaries"_s, u"terminal_point_confirmations"_s,
                                     u"planned_stops"_s, u"traffic_alerts"_s})
             exec(u"DELETE FROM "_s + table);
-        m_sender.reset();
-        m_rejected.reset();
-        m_tombstones.reset();
-        m_prefs = std::make_unique<MemoryPreferenceStore>();
-        m_tombstones = std::make_unique<DeletedPinsStore>(*m_prefs);
-        m_rejected = std::make_unique<RejectedPinsStore>(*m_prefs);
-        m_sender = std::make_unique<SupabaseSender>(std::make_shared<SupabaseEndpoint>(
-            m_backend->rootUrl().toString(), m_backend->anonKey()));
+        m_root.reset();
+        m_prefs = std::make_shared<MemoryPreferenceStore>();
+        m_root = root();
+        m_tombstones = &m_root->deletedPins();
+        m_rejected = &m_root->rejectedPins();
+        m_sender = &m_root->dataSender().delegate();
     }
 
     void firstPointOfAPlaceCreatesItsEntryAndProfile()
@@ -487,12 +492,10 @@ private Q_SLOTS:
     void queuedNewPointIsReplayedWithoutRevivingATombstone()
     {
         const QString port = QString::number(m_backend->rootUrl().port());
-        MemoryPreferenceStore queuePrefs;
         m_backend->stop();
         {
-            QueuedDataSender offline(std::make_unique<SupabaseSender>(std::make_shared<SupabaseEndpoint>(
-                                         m_backend->rootUrl().toString(), m_backend->anonKey())),
-                                     queuePrefs, Clock::system());
+            const std::unique_ptr<AppRoot> offlineWindow = root();
+            QueuedDataSender &offline = offlineWindow->dataSender();
             DataSender::NewTerminalPoint revive = point(u"entry"_s, yard);
             revive.allowReviveTombstone = true;
             QVERIFY(!QCoro::waitFor(offline.createNewTerminal(revive)).stored);
@@ -505,9 +508,7 @@ private Q_SLOTS:
         QVERIFY2(m_backend->start({u"--port"_s, port}, &why), qPrintable(why));
         m_tombstones->markDeletedWithCoords({{u"ect-delta_entry"_s, yard.lat, yard.lng}},
                                             {u"ect-delta_entry"_s});
-        QueuedDataSender online(std::make_unique<SupabaseSender>(std::make_shared<SupabaseEndpoint>(
-                                    m_backend->rootUrl().toString(), m_backend->anonKey())),
-                                queuePrefs, Clock::system());
+        QueuedDataSender &online = m_root->dataSender();
         QCoro::waitFor(online.flushPending());
         QCOMPARE(online.queue().count(), 0);
         QCOMPARE(count(u"SELECT count(*) FROM terminals"_s), 0);

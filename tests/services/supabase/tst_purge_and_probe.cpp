@@ -2,6 +2,7 @@
 #include "log_capture.h"
 #include "memory_preference_store.h"
 #include "scripted_http_server.h"
+#include "services/rest/rest_client.h"
 #include "services/rest/supabase_endpoint.h"
 #include "services/supabase/supabase_login_probe.h"
 #include "virtual_clock.h"
@@ -33,15 +34,18 @@ class TestPurgeAndProbe : public QObject
 {
     Q_OBJECT
 
+    QNetworkAccessManager m_network;
     std::unique_ptr<ScriptedHttpServer> m_server;
-    std::shared_ptr<SupabaseEndpoint> m_endpoint;
+    std::unique_ptr<SupabaseEndpoint> m_endpoint;
+    std::unique_ptr<RestClient> m_rest;
 
 private Q_SLOTS:
     void init()
     {
         m_server = std::make_unique<ScriptedHttpServer>();
-        m_endpoint = std::make_shared<SupabaseEndpoint>(m_server->baseUrl().toString() + u"///"_s,
+        m_endpoint = std::make_unique<SupabaseEndpoint>(m_server->baseUrl().toString() + u"///"_s,
                                                         u"anon"_s);
+        m_rest = std::make_unique<RestClient>(m_network, *m_endpoint, 200ms);
     }
 
     void shouldRunWindow_data()
@@ -69,7 +73,7 @@ private Q_SLOTS:
         MemoryPreferenceStore prefs;
         VirtualClock clock;
         m_server->enqueue(ScriptedReply::json(200, "3"));
-        RetentionPurgeService purge(prefs, clock, m_endpoint);
+        RetentionPurgeService purge(prefs, clock, *m_rest);
         LogCapture log;
         QCoro::waitFor(purge.maybeRun());
 
@@ -109,7 +113,7 @@ private Q_SLOTS:
         ScriptedReply reply = ScriptedReply::json(500, "down");
         reply.hang = hang;
         m_server->enqueue(reply);
-        RetentionPurgeService purge(prefs, clock, m_endpoint, 200ms);
+        RetentionPurgeService purge(prefs, clock, *m_rest, 200ms);
         LogCapture log;
         QCoro::waitFor(purge.maybeRun());
         QCOMPARE(prefs.integer(stampKey), -1);
@@ -158,7 +162,7 @@ private Q_SLOTS:
         QFETCH(ScriptedReply, reply);
         QFETCH(QString, expected);
         m_server->enqueue(reply);
-        const auto result = QCoro::waitFor(SupabaseLoginProbe::diagnose(m_endpoint));
+        const auto result = QCoro::waitFor(SupabaseLoginProbe::diagnose(*m_rest));
         QCOMPARE(result.value_or(QString()), expected);
         QCOMPARE(result.has_value(), !expected.isEmpty());
         const RecordedRequest &request = m_server->requests().first();
@@ -173,7 +177,7 @@ private Q_SLOTS:
         ScriptedReply hang;
         hang.hang = true;
         m_server->enqueue(hang);
-        const auto result = QCoro::waitFor(SupabaseLoginProbe::diagnose(m_endpoint, 200ms));
+        const auto result = QCoro::waitFor(SupabaseLoginProbe::diagnose(*m_rest));
         QVERIFY(result.has_value());
         QVERIFY2(result->startsWith(u"Немає зв'язку з Supabase: no answer within the time limit"_s),
                  qPrintable(*result));

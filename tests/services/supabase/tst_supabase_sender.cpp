@@ -1,7 +1,10 @@
 #include "log_capture.h"
 #include "scripted_http_server.h"
 #include "services/rest/postgrest_filter.h"
+#include "services/queued/queued_data_sender.h"
+#include "services/rest/supabase_endpoint.h"
 #include "services/supabase/supabase_sender.h"
+#include "test_root.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -16,8 +19,8 @@ class TestSupabaseSender : public QObject
     Q_OBJECT
 
     std::unique_ptr<ScriptedHttpServer> m_server;
-    std::shared_ptr<SupabaseEndpoint> m_endpoint;
-    std::unique_ptr<SupabaseSender> m_sender;
+    std::unique_ptr<AppRoot> m_root;
+    SupabaseSender *m_sender = nullptr;
 
     static QJsonObject bodyOf(const RecordedRequest &request)
     {
@@ -28,31 +31,37 @@ private Q_SLOTS:
     void init()
     {
         m_server = std::make_unique<ScriptedHttpServer>();
-        m_endpoint = std::make_shared<SupabaseEndpoint>(m_server->baseUrl().toString() + u"//"_s,
-                                                        u"anon-key"_s);
-        m_sender = std::make_unique<SupabaseSender>(m_endpoint, SupabaseSender::Options{300ms});
+        QUrl root = m_server->baseUrl();
+        root.setPath(u"//"_s);
+        m_root = TestRoot{.backend = root, .anonKey = u"anon-key"_s, .requestTimeout = 300ms}
+                     .build();
+        m_sender = static_cast<SupabaseSender *>(&m_root->dataSender().delegate());
     }
 
     void headersCarryKeyAndChosenToken()
     {
-        const auto headers = m_sender->_headers();
-        QCOMPARE(headers.size(), 3);
-        QCOMPARE(headers[0], SupabaseSender::Header("apikey", "anon-key"));
-        QCOMPARE(headers[1], SupabaseSender::Header("Authorization", "Bearer anon-key"));
-        QCOMPARE(headers[2], SupabaseSender::Header("Content-Type", "application/json"));
-        QCOMPARE(m_sender->_headers(true).last(),
-                 SupabaseSender::Header("Prefer", "resolution=merge-duplicates,return=minimal"));
+        QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s));
+        QCoro::waitFor(m_sender->_postTable(u"logs"_s, {}, true));
+        m_root->endpoint().setSessionToken(u"session"_s);
+        QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s));
+        m_root->endpoint().clearSessionToken();
+        QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s));
 
-        m_endpoint->setSessionToken(u"session"_s);
-        QCOMPARE(m_sender->_headers()[0], SupabaseSender::Header("apikey", "anon-key"));
-        QCOMPARE(m_sender->_headers()[1], SupabaseSender::Header("Authorization", "Bearer session"));
-        m_endpoint->clearSessionToken();
-        QCOMPARE(m_sender->_headers()[1], SupabaseSender::Header("Authorization", "Bearer anon-key"));
+        const QList<RecordedRequest> &requests = m_server->requests();
+        QCOMPARE(requests.size(), 4);
+        QCOMPARE(requests[0].header("apikey"), QByteArray("anon-key"));
+        QCOMPARE(requests[0].header("authorization"), QByteArray("Bearer anon-key"));
+        QCOMPARE(requests[1].header("content-type"), QByteArray("application/json"));
+        QCOMPARE(requests[1].header("prefer"),
+                 QByteArray("resolution=merge-duplicates,return=minimal"));
+        QCOMPARE(requests[2].header("apikey"), QByteArray("anon-key"));
+        QCOMPARE(requests[2].header("authorization"), QByteArray("Bearer session"));
+        QCOMPARE(requests[3].header("authorization"), QByteArray("Bearer anon-key"));
     }
 
     void rootWithTrailingSlashesGivesOneSlashBeforeRest()
     {
-        QCOMPARE(m_sender->_rest(), m_server->baseUrl().toString() + u"/rest/v1"_s);
+        QCOMPARE(m_root->endpoint().restUrl(), m_server->baseUrl().toString() + u"/rest/v1"_s);
         QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s));
         QCOMPARE(m_server->requests().first().path(), u"/rest/v1/logs"_s);
         QVERIFY(!m_server->requests().first().url.hasQuery());
@@ -147,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().first().header("prefer"), QByteArray("return=representation"));
     }
 
-    void patchAndDeleteAreSilentOnErrorStatus()
+    void patchAndDeleteLogAnErrorStatusOnce()
     {
         m_server->enqueue(ScriptedReply::json(404, "missing"));
         m_server->enqueue(ScriptedReply::json(204, ""));
@@ -156,7 +165,9 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(m_sender->_patch(u"vehicles"_s, u"id=eq.1"_s, {{u"a"_s, 1}})));
         QVERIFY(QCoro::waitFor(m_sender->_delete(u"id=eq.4"_s)));
         QVERIFY(!QCoro::waitFor(m_sender->_delete(u"id=eq.5"_s)));
-        QVERIFY(log.lines().isEmpty());
+        QCOMPARE(log.linesStartingWith(u"[Supabase]"_s),
+                 QStringList({u"[Supabase] PATCH vehicles 404: missing"_s,
+                              u"[Supabase] DELETE planned_stops 500: "_s}));
         QCOMPARE(m_server->requests()[0].method, QByteArray("PATCH"));
         QCOMPARE(m_server->requests()[0].url.query(), u"id=eq.1"_s);
         QCOMPARE(m_server->requests()[1].method, QByteArray("DELETE"));

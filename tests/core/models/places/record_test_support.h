@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/l10n/locale_service.h"
+#include "core/l10n/translation.h"
 #include "memory_preference_store.h"
 
 #include <QByteArray>
@@ -19,11 +19,13 @@ class SourceLanguage
 {
 public:
     SourceLanguage()
-        : m_locale(m_store, QStringLiteral("uk"))
+        : m_translation(m_store, QString(), QStringLiteral("uk"))
+        , m_installation(m_translation)
     {
     }
 
 private:
     MemoryPreferenceStore m_store;
-    LocaleService m_locale;
+    Translation m_translation;
+    Translation::Installation m_installation;
 };

@@ -1,5 +1,5 @@
-#include "core/l10n/language_pack_service.h"
 #include "core/l10n/s.h"
+#include "core/l10n/translation.h"
 #include "core/models/fleet/cargo_card.h"
 #include "core/models/fleet/vehicle_pair.h"
 #include "core/models/fleet/vehicle_type.h"
@@ -95,9 +95,9 @@ private Q_SLOTS:
     void storedChassisReadUnderPolish()
     {
         MemoryPreferenceStore store;
-        LocaleService polish(store, u"pl"_s);
-        LanguagePackService packs(store);
-        packs.ensureLoaded(polish.code());
+        Translation polish(store, QString(), u"pl"_s);
+        const Translation::Installation installed(polish);
+        polish.packs().ensureLoaded(polish.locale().code());
         const QString polishStem = S::u(u"шас"_s);
         QVERIFY2(polishStem != u"шас", "the chassis stem has a Polish translation");
 

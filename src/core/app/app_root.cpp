@@ -1,0 +1,44 @@
+#include "app_root.h"
+
+#include "core/l10n/translation.h"
+#include "core/offline/board_journal_local_store.h"
+#include "core/places/deleted_pins_store.h"
+#include "core/places/rejected_pins_store.h"
+#include "core/platform/clock.h"
+#include "core/platform/preference_store.h"
+#include "services/backend/data_sender_provider.h"
+#include "services/queued/queued_data_sender.h"
+#include "services/rest/rest_client.h"
+#include "services/rest/supabase_endpoint.h"
+#include "services/supabase/retention_purge_service.h"
+
+#include <QNetworkAccessManager>
+
+AppRoot::AppRoot(Setup setup)
+    : m_settings(std::move(setup.settings))
+    , m_preferences(std::move(setup.preferences))
+    , m_clock(setup.clock ? std::move(setup.clock) : std::make_shared<SystemClock>())
+    , m_network(std::make_unique<QNetworkAccessManager>())
+    , m_endpoint(std::make_unique<SupabaseEndpoint>(m_settings))
+    , m_rest(std::make_unique<RestClient>(*m_network, *m_endpoint, setup.requestTimeout))
+    , m_translation(std::make_unique<Translation>(
+          *m_preferences, m_settings.initialAccountPassword,
+          setup.deviceLanguageCode.value_or(LocaleService::systemLanguageCode())))
+    , m_deletedPins(std::make_unique<DeletedPinsStore>(*m_preferences))
+    , m_rejectedPins(std::make_unique<RejectedPinsStore>(*m_preferences))
+    , m_journalStore(std::make_unique<BoardJournalLocalStore>(*m_preferences, *m_clock))
+    , m_dataSenders(std::make_unique<DataSenderProvider>(
+          SupabaseSender::Services{*m_rest, *m_clock, *m_deletedPins, *m_rejectedPins,
+                                   *m_journalStore, m_translation->locale(),
+                                   m_settings.initialAccountPassword},
+          *m_preferences, *m_clock))
+    , m_retentionPurge(std::make_unique<RetentionPurgeService>(*m_preferences, *m_clock, *m_rest))
+{
+}
+
+AppRoot::~AppRoot() = default;
+
+QueuedDataSender &AppRoot::dataSender()
+{
+    return m_dataSenders->dataSender();
+}

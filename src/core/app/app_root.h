@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/platform/build_settings.h"
+#include "core/platform/clock.h"
+#include "core/platform/preference_store.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class BoardJournalLocalStore;
+class DataSenderProvider;
+class DeletedPinsStore;
+class QNetworkAccessManager;
+class QueuedDataSender;
+class RejectedPinsStore;
+class RestClient;
+class RetentionPurgeService;
+class SupabaseEndpoint;
+class Translation;
+
+// The composition root: every long-lived service of one process, built once (by main, and by
+// tests with doubles) and handed to what uses it. Members are built in dependency order and
+// destroyed in reverse, so nothing outlives what it holds; the root itself lives inside the
+// application object's lifetime.
+class AppRoot
+{
+public:
+    // What the root is built from: the settings, and the platform services that tests replace.
+    // Several roots may share one store and clock, as the windows of one user share them.
+    struct Setup
+    {
+        BuildSettings settings;
+        std::shared_ptr<PreferenceStore> preferences{};
+        // The system clock when null.
+        std::shared_ptr<Clock> clock{};
+        // The device's language code; the system's when null.
+        std::optional<QString> deviceLanguageCode{};
+        // How long a backend request may take.
+        std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
+    };
+
+    explicit AppRoot(Setup setup);
+    ~AppRoot();
+    Q_DISABLE_COPY_MOVE(AppRoot)
+
+    [[nodiscard]] const BuildSettings &settings() const { return m_settings; }
+    [[nodiscard]] PreferenceStore &preferences() { return *m_preferences; }
+    [[nodiscard]] Clock &clock() { return *m_clock; }
+    [[nodiscard]] QNetworkAccessManager &network() { return *m_network; }
+    // Where the backend lives, and the session token requests carry once signed in.
+    [[nodiscard]] SupabaseEndpoint &endpoint() { return *m_endpoint; }
+    [[nodiscard]] RestClient &rest() { return *m_rest; }
+    [[nodiscard]] Translation &translation() { return *m_translation; }
+    [[nodiscard]] DeletedPinsStore &deletedPins() { return *m_deletedPins; }
+    [[nodiscard]] RejectedPinsStore &rejectedPins() { return *m_rejectedPins; }
+    [[nodiscard]] BoardJournalLocalStore &journalStore() { return *m_journalStore; }
+    [[nodiscard]] DataSenderProvider &dataSenders() { return *m_dataSenders; }
+    // The one data sender that screens and services use.
+    [[nodiscard]] QueuedDataSender &dataSender();
+    [[nodiscard]] RetentionPurgeService &retentionPurge() { return *m_retentionPurge; }
+
+private:
+    BuildSettings m_settings;
+    std::shared_ptr<PreferenceStore> m_preferences;
+    std::shared_ptr<Clock> m_clock;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<SupabaseEndpoint> m_endpoint;
+    std::unique_ptr<RestClient> m_rest;
+    std::unique_ptr<Translation> m_translation;
+    std::unique_ptr<DeletedPinsStore> m_deletedPins;
+    std::unique_ptr<RejectedPinsStore> m_rejectedPins;
+    std::unique_ptr<BoardJournalLocalStore> m_journalStore;
+    std::unique_ptr<DataSenderProvider> m_dataSenders;
+    std::unique_ptr<RetentionPurgeService> m_retentionPurge;
+};

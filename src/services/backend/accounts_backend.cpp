@@ -1,0 +1,52 @@
+#include "accounts_backend.h"
+
+QCoro::Task<std::optional<AccountsBackend::UserMap>>
+AccountsBackend::verifyLogin(QString companyId, QString credential, QString phone)
+{
+    return forwardOrNeutral(&AccountsBackend::verifyLogin, companyId, credential, phone);
+}
+
+QCoro::Task<std::optional<AccountsBackend::UserMap>> AccountsBackend::findUser(QString companyId,
+                                                                               QString phone)
+{
+    return forwardOrNeutral(&AccountsBackend::findUser, companyId, phone);
+}
+
+QCoro::Task<bool> AccountsBackend::addUser(QString companyId, QString phone, QString roles)
+{
+    return forwardOrNeutral(&AccountsBackend::addUser, companyId, phone, roles);
+}
+
+QCoro::Task<bool> AccountsBackend::updateUserRoles(QString companyId, QString linkedGroups,
+                                                   QString phone, QStringList roles)
+{
+    return forwardOrNeutral(&AccountsBackend::updateUserRoles, companyId, linkedGroups, phone,
+                            roles);
+}
+
+QCoro::Task<bool> AccountsBackend::updateUserPassword(QString companyId, QString phone,
+                                                      QString currentPassword, QString newPassword)
+{
+    return forwardOrNeutral(&AccountsBackend::updateUserPassword, companyId, phone, currentPassword,
+                            newPassword);
+}
+
+QCoro::Task<QList<AccountsBackend::UserMap>> AccountsBackend::fetchCompanyUsers(QString companyId)
+{
+    return forwardOrNeutral(&AccountsBackend::fetchCompanyUsers, companyId);
+}
+
+QCoro::Task<QStringList> AccountsBackend::fetchAllOrganizations()
+{
+    return forwardOrNeutral(&AccountsBackend::fetchAllOrganizations);
+}
+
+QCoro::Task<std::optional<CompanyProfile>> AccountsBackend::fetchCompanyProfile(QString companyId)
+{
+    return forwardOrNeutral(&AccountsBackend::fetchCompanyProfile, companyId);
+}
+
+QCoro::Task<bool> AccountsBackend::saveCompanyProfile(CompanyProfile profile)
+{
+    return forwardOrNeutral(&AccountsBackend::saveCompanyProfile, profile);
+}

@@ -1,0 +1,62 @@
+#include "event_log_backend.h"
+
+using namespace Qt::StringLiterals;
+
+bool WriteResult::refusedForGood() const
+{
+    return status >= 400 && status < 500 && status != 401 && status != 403 && status != 408
+        && status != 429;
+}
+
+QString TerminalEvent::defaultAddressGps()
+{
+    return u"Platform Crowdsourced Point"_s;
+}
+
+QCoro::Task<WriteResult> EventLogBackend::logTerminalEvent(TerminalEvent event)
+{
+    return forwardOrNeutral(&EventLogBackend::logTerminalEvent, event);
+}
+
+QCoro::Task<WriteResult> EventLogBackend::submitTripReport(TripReport report, QString clientEventId)
+{
+    return forwardOrNeutral(&EventLogBackend::submitTripReport, report, clientEventId);
+}
+
+QCoro::Task<WriteResult> EventLogBackend::submitShiftReport(ShiftReport report,
+                                                            QString clientEventId)
+{
+    return forwardOrNeutral(&EventLogBackend::submitShiftReport, report, clientEventId);
+}
+
+QCoro::Task<bool> EventLogBackend::submitCmrDocument(CmrDocument document)
+{
+    return forwardOrNeutral(&EventLogBackend::submitCmrDocument, document);
+}
+
+QCoro::Task<QList<QJsonObject>> EventLogBackend::fetchTerminalEvents(QString companyId)
+{
+    return forwardOrNeutral(&EventLogBackend::fetchTerminalEvents, companyId);
+}
+
+QCoro::Task<QStringList>
+EventLogBackend::fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit)
+{
+    return forwardOrNeutral(&EventLogBackend::fetchDriverVisitedTerminalNames, companyId,
+                            driverPhone, limit);
+}
+
+QCoro::Task<QStringList> EventLogBackend::fetchSavedTerminalNames()
+{
+    return forwardOrNeutral(&EventLogBackend::fetchSavedTerminalNames);
+}
+
+QCoro::Task<WriteResult> EventLogBackend::pushLiveStatus(LiveDriverStatus status)
+{
+    return forwardOrNeutral(&EventLogBackend::pushLiveStatus, status);
+}
+
+QCoro::Task<QList<LiveDriverStatus>> EventLogBackend::fetchLiveStatuses(LiveStatusQuery query)
+{
+    return forwardOrNeutral(&EventLogBackend::fetchLiveStatuses, query);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "backend_area.h"
+#include "core/models/cmr/cmr_document.h"
+#include "core/models/trips/live_driver_status.h"
+#include "core/models/trips/shift_report.h"
+#include "core/models/trips/trip_report.h"
+#include "write_result.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One row of the event journal.
+struct TerminalEvent
+{
+    QString companyId;
+    QString coordinates;
+    QString driverId;
+    QString eventType;
+    QString terminalName;
+    QString truckNo;
+    QString chassisNo;
+    QString containerNo;
+    QString cardNumber;
+    QString gateId;
+    QString locationId;
+    QString addressGps = defaultAddressGps();
+    // Identifies this write across retries and replays, so the backend stores it once.
+    QString clientEventId;
+
+    [[nodiscard]] static QString defaultAddressGps();
+};
+
+// Which live statuses to read: one company's, with more companies or all of them.
+struct LiveStatusQuery
+{
+    QString companyId;
+    QStringList additionalCompanyIds;
+    bool includeAllCompanies = false;
+};
+
+// The event journal of crossings, trips, shifts and CMR notes, and the drivers' live status.
+class EventLogBackend : public BackendArea<EventLogBackend>
+{
+public:
+    virtual QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event);
+    // clientEventId: as for TerminalEvent; the queued sender fills it when empty.
+    virtual QCoro::Task<WriteResult> submitTripReport(TripReport report, QString clientEventId);
+    virtual QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId);
+    virtual QCoro::Task<bool> submitCmrDocument(CmrDocument document);
+    // The company's journal rows, newest first, with the report column keys added.
+    virtual QCoro::Task<QList<QJsonObject>> fetchTerminalEvents(QString companyId);
+    virtual QCoro::Task<QStringList> fetchDriverVisitedTerminalNames(QString companyId,
+                                                                     QString driverPhone,
+                                                                     int limit);
+    virtual QCoro::Task<QStringList> fetchSavedTerminalNames();
+
+    virtual QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status);
+    virtual QCoro::Task<QList<LiveDriverStatus>> fetchLiveStatuses(LiveStatusQuery query);
+
+protected:
+    using BackendArea::BackendArea;
+    virtual ~EventLogBackend() = default;
+};

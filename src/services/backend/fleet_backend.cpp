@@ -1,0 +1,68 @@
+#include "fleet_backend.h"
+
+QCoro::Task<bool> FleetBackend::upsertCmrCloudRecord(CmrCloudRecord record)
+{
+    return forwardOrNeutral(&FleetBackend::upsertCmrCloudRecord, record);
+}
+
+QCoro::Task<QList<CmrCloudRecord>> FleetBackend::fetchCmrCloudDocuments(QString companyId,
+                                                                        int limit)
+{
+    return forwardOrNeutral(&FleetBackend::fetchCmrCloudDocuments, companyId, limit);
+}
+
+QCoro::Task<std::optional<CmrCloudRecord>>
+FleetBackend::fetchCmrCloudByContainer(QString companyId, QString containerNumber, QString tripId)
+{
+    return forwardOrNeutral(&FleetBackend::fetchCmrCloudByContainer, companyId, containerNumber,
+                            tripId);
+}
+
+QCoro::Task<bool> FleetBackend::deleteCmrCloudDocument(QString companyId, QString containerNumber,
+                                                       QString tripId)
+{
+    return forwardOrNeutral(&FleetBackend::deleteCmrCloudDocument, companyId, containerNumber,
+                            tripId);
+}
+
+QCoro::Task<bool> FleetBackend::saveVehiclePair(VehiclePair pair)
+{
+    return forwardOrNeutral(&FleetBackend::saveVehiclePair, pair);
+}
+
+QCoro::Task<std::optional<VehiclePair>>
+FleetBackend::lookupVehicle(QString companyId, QString number, VehicleType type)
+{
+    return forwardOrNeutral(&FleetBackend::lookupVehicle, companyId, number, type);
+}
+
+QCoro::Task<std::optional<VehicleUnit>>
+FleetBackend::lookupVehicleUnit(QString companyId, QString number, VehicleType type)
+{
+    return forwardOrNeutral(&FleetBackend::lookupVehicleUnit, companyId, number, type);
+}
+
+QCoro::Task<std::optional<CargoCard>>
+FleetBackend::issueCargoCard(QString companyId, QString driverName, QString driverPhone)
+{
+    return forwardOrNeutral(&FleetBackend::issueCargoCard, companyId, driverName, driverPhone);
+}
+
+QCoro::Task<std::optional<CargoCard>> FleetBackend::fetchCargoCard(CargoCardQuery query)
+{
+    return forwardOrNeutral(&FleetBackend::fetchCargoCard, query);
+}
+
+QCoro::Task<std::optional<CargoCard>> FleetBackend::linkCargoCard(QString cardNumber,
+                                                                  QString companyId,
+                                                                  QString driverName,
+                                                                  QString driverPhone)
+{
+    return forwardOrNeutral(&FleetBackend::linkCargoCard, cardNumber, companyId, driverName,
+                            driverPhone);
+}
+
+QCoro::Task<std::optional<CargoCard>> FleetBackend::fetchCargoCardByNumber(QString cardNumber)
+{
+    return forwardOrNeutral(&FleetBackend::fetchCargoCardByNumber, cardNumber);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "backend_area.h"
+#include "core/models/cmr/cmr_cloud_record.h"
+#include "core/models/fleet/cargo_card.h"
+#include "core/models/fleet/vehicle_pair.h"
+#include "core/models/fleet/vehicle_unit.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Cloud copies of CMR notes, the company's vehicles and the drivers' cargo cards.
+class FleetBackend : public BackendArea<FleetBackend>
+{
+public:
+    // Which cargo card to read: the driver's by phone, else the one numbered by the hint.
+    struct CargoCardQuery
+    {
+        QString driverPhone;
+        QString cardNumberHint;
+    };
+
+    virtual QCoro::Task<bool> upsertCmrCloudRecord(CmrCloudRecord record);
+    // Newest first; a row that cannot be read is skipped.
+    virtual QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId,
+                                                                      int limit);
+    // The newest finished note of the container (and trip), else its newest note.
+    virtual QCoro::Task<std::optional<CmrCloudRecord>>
+    fetchCmrCloudByContainer(QString companyId, QString containerNumber, QString tripId);
+    virtual QCoro::Task<bool> deleteCmrCloudDocument(QString companyId, QString containerNumber,
+                                                     QString tripId);
+    // Vehicles are kept per company: another company's row is never read or changed.
+    virtual QCoro::Task<bool> saveVehiclePair(VehiclePair pair);
+    virtual QCoro::Task<std::optional<VehiclePair>> lookupVehicle(QString companyId,
+                                                                  QString number,
+                                                                  VehicleType type);
+    virtual QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString companyId,
+                                                                      QString number,
+                                                                      VehicleType type);
+    virtual QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString companyId,
+                                                                 QString driverName,
+                                                                 QString driverPhone);
+    virtual QCoro::Task<std::optional<CargoCard>> fetchCargoCard(CargoCardQuery query);
+    // The stored card once it names the driver; nullopt when the card is another driver's or
+    // the update did not happen.
+    virtual QCoro::Task<std::optional<CargoCard>> linkCargoCard(QString cardNumber,
+                                                                QString companyId,
+                                                                QString driverName,
+                                                                QString driverPhone);
+    virtual QCoro::Task<std::optional<CargoCard>> fetchCargoCardByNumber(QString cardNumber);
+
+protected:
+    using BackendArea::BackendArea;
+    virtual ~FleetBackend() = default;
+};

@@ -1,0 +1,56 @@
+#include "places_backend.h"
+
+QCoro::Task<QList<GateDefinition>> PlacesBackend::fetchGates()
+{
+    return forwardOrNeutral(&PlacesBackend::fetchGates);
+}
+
+QCoro::Task<WriteResult> PlacesBackend::createNewTerminal(NewTerminalPoint point)
+{
+    return forwardOrNeutral(&PlacesBackend::createNewTerminal, point);
+}
+
+QCoro::Task<bool> PlacesBackend::softDeleteTerminalPin(PinDeletion deletion)
+{
+    return forwardOrNeutral(&PlacesBackend::softDeleteTerminalPin, deletion);
+}
+
+QCoro::Task<bool> PlacesBackend::recordPointConfirmation(PointConfirmation confirmation)
+{
+    return forwardOrNeutral(&PlacesBackend::recordPointConfirmation, confirmation);
+}
+
+QCoro::Task<bool> PlacesBackend::recordTerminalSample(TerminalSample sample)
+{
+    return forwardOrNeutral(&PlacesBackend::recordTerminalSample, sample);
+}
+
+QCoro::Task<QList<LocationBoundary>> PlacesBackend::fetchLocationBoundaries()
+{
+    return forwardOrNeutral(&PlacesBackend::fetchLocationBoundaries);
+}
+
+QCoro::Task<bool> PlacesBackend::upsertLocationFirm(QString companyId, QString createdByPhone,
+                                                    QString firmName, QString locationId,
+                                                    QString firmId)
+{
+    return forwardOrNeutral(&PlacesBackend::upsertLocationFirm, companyId, createdByPhone, firmName,
+                            locationId, firmId);
+}
+
+QCoro::Task<QList<LocationFirm>> PlacesBackend::fetchLocationFirms(QString locationId)
+{
+    return forwardOrNeutral(&PlacesBackend::fetchLocationFirms, locationId);
+}
+
+QCoro::Task<QString> PlacesBackend::fetchLocationTypeCode(QString locationId)
+{
+    return forwardOrNeutral(&PlacesBackend::fetchLocationTypeCode, locationId);
+}
+
+QCoro::Task<bool> PlacesBackend::upsertLocationProfile(QString displayName, QString locationId,
+                                                       QString locationType)
+{
+    return forwardOrNeutral(&PlacesBackend::upsertLocationProfile, displayName, locationId,
+                            locationType);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "backend_area.h"
+#include "core/models/gates/gate_definition.h"
+#include "core/models/places/location_boundary.h"
+#include "core/models/places/location_firm.h"
+#include "write_result.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Gate pins and places: the crowd-built pins, their confirmations and samples, the yards'
+// boundaries, the firms at a place and the place profiles.
+class PlacesBackend : public BackendArea<PlacesBackend>
+{
+public:
+    // A point a driver or planner sets for a place; merged into a near pin of its role.
+    struct NewTerminalPoint
+    {
+        // Whether the point may bring back a pin deleted here or in the backend.
+        bool allowReviveTombstone = false;
+        QString companyId;
+        QString coordinates; // "lat, lng"
+        QString creatorPhone;
+        QString gateRole;
+        QString locationId;
+        QString terminalName;
+        QString locationType = QStringLiteral("terminal");
+        QString pointLabel;
+        // A new barrier even next to a pin of the same role.
+        bool forceNewBarrier = false;
+    };
+    struct PinDeletion
+    {
+        QString gateId;
+        QString locationId;
+        std::optional<double> latitude;
+        std::optional<double> longitude;
+    };
+    struct PointConfirmation
+    {
+        QString action;
+        QString driverPhone;
+        QString gateId;
+        QString gateRole;
+        QString locationId;
+        double lat = 0;
+        double lng = 0;
+        QString triggerType;
+    };
+    struct TerminalSample
+    {
+        QString companyId;
+        QString driverPhone;
+        QString eventType;
+        QString gateId;
+        QString gateRole;
+        double lat = 0;
+        double lng = 0;
+        double speedMps = 0;
+        QString locationId;
+    };
+
+    // Live pins, without those deleted on this device.
+    virtual QCoro::Task<QList<GateDefinition>> fetchGates();
+    virtual QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point);
+    // True once the pin is tombstoned at least on this device.
+    virtual QCoro::Task<bool> softDeleteTerminalPin(PinDeletion deletion);
+    // Whether the confirmation row was stored; the pin's trust counters move either way.
+    virtual QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation);
+    virtual QCoro::Task<bool> recordTerminalSample(TerminalSample sample);
+    // Usable boundaries; an unusable row is left out, never the whole list.
+    virtual QCoro::Task<QList<LocationBoundary>> fetchLocationBoundaries();
+    // firmId: empty makes it from the place and the firm name.
+    virtual QCoro::Task<bool> upsertLocationFirm(QString companyId, QString createdByPhone,
+                                                 QString firmName, QString locationId,
+                                                 QString firmId);
+    // Most popular first; every place's firms for an empty location id.
+    virtual QCoro::Task<QList<LocationFirm>> fetchLocationFirms(QString locationId);
+    // "terminal" when nothing is known.
+    virtual QCoro::Task<QString> fetchLocationTypeCode(QString locationId);
+    // Also renames the place's pins.
+    virtual QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
+                                                    QString locationType);
+
+protected:
+    using BackendArea::BackendArea;
+    virtual ~PlacesBackend() = default;
+};

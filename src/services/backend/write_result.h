@@ -1,0 +1,14 @@
+#pragma once
+
+// The outcome of one of the writes that survive being offline: whether the backend stored
+// it, and the HTTP status of the last attempt (0 when no answer came), which tells a write
+// worth retrying from one the backend refuses for good.
+struct WriteResult
+{
+    bool stored = false;
+    int status = 0;
+
+    // A 4xx answer that no retry can change (not 401, 403, 408 or 429: those may pass later).
+    [[nodiscard]] bool refusedForGood() const;
+    explicit operator bool() const { return stored; }
+};

@@ -1,0 +1,187 @@
+#include "rest_client.h"
+
+#include "core/platform/http.h"
+#include "supabase_endpoint.h"
+#include "supabase_logging.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcSupabase, "trabbet.supabase")
+
+namespace {
+
+QByteArray compactJson(const QJsonValue &value)
+{
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+// The answer's body as JSON; undefined for an empty body. A procedure may answer with a bare
+// value ("true", "null", a number), which a JSON document cannot hold on its own, so the body is
+// read as the one element of a list.
+QJsonValue decodedBody(const QByteArray &body, QString &error)
+{
+    if (body.trimmed().isEmpty())
+        return QJsonValue(QJsonValue::Undefined);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']', &parseError);
+    if (parseError.error != QJsonParseError::NoError || document.array().size() != 1) {
+        error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                              : u"more than one JSON value"_s;
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    return document.array().first();
+}
+
+} // namespace
+
+std::optional<QList<QJsonObject>> RestResult::rows() const
+{
+    QList<QJsonObject> list;
+    if (!json.isArray())
+        return list;
+    const QJsonArray array = json.toArray();
+    list.reserve(array.size());
+    for (const QJsonValue &item : array) {
+        if (!item.isObject())
+            return std::nullopt;
+        list.append(item.toObject());
+    }
+    return list;
+}
+
+QJsonObject RestResult::firstObject() const
+{
+    if (json.isObject())
+        return json.toObject();
+    const QJsonArray array = json.toArray();
+    return array.isEmpty() ? QJsonObject() : array.first().toObject();
+}
+
+QByteArray RestResult::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+RestClient::RestClient(QNetworkAccessManager &network, const SupabaseEndpoint &endpoint,
+                       std::chrono::milliseconds timeout)
+    : m_network(network)
+    , m_endpoint(endpoint)
+    , m_timeout(timeout)
+{
+}
+
+QString RestClient::tableUrl(const QString &table, const QString &query) const
+{
+    QString url = m_endpoint.restUrl() + u'/' + table;
+    if (!query.isEmpty())
+        url += u'?' + query;
+    return url;
+}
+
+QCoro::Task<RestResult> RestClient::get(QString table, QString query, Prefer prefer)
+{
+    Request request{.verb = "GET", .url = tableUrl(table, query), .prefer = prefer,
+                    .timeout = m_timeout, .target = table};
+    RestResult result = co_await send(std::move(request));
+    co_return result;
+}
+
+QCoro::Task<RestResult> RestClient::post(QString table, QJsonValue rows, Prefer prefer,
+                                         QString query)
+{
+    Request request{.verb = "POST", .url = tableUrl(table, query), .body = compactJson(rows),
+                    .contentType = "application/json", .prefer = prefer, .timeout = m_timeout,
+                    .target = table};
+    RestResult result = co_await send(std::move(request));
+    co_return result;
+}
+
+QCoro::Task<RestResult> RestClient::patch(QString table, QString filter, QJsonObject changes,
+                                          Prefer prefer)
+{
+    Request request{.verb = "PATCH", .url = tableUrl(table, filter), .body = compactJson(changes),
+                    .contentType = "application/json", .prefer = prefer, .timeout = m_timeout,
+                    .target = table};
+    RestResult result = co_await send(std::move(request));
+    co_return result;
+}
+
+QCoro::Task<RestResult> RestClient::remove(QString table, QString filter)
+{
+    Request request{.verb = "DELETE", .url = tableUrl(table, filter), .timeout = m_timeout,
+                    .target = table};
+    RestResult result = co_await send(std::move(request));
+    co_return result;
+}
+
+QCoro::Task<RestResult> RestClient::rpc(QString procedure, QJsonObject arguments,
+                                        std::chrono::milliseconds timeout, Prefer prefer)
+{
+    Request request{.verb = "POST", .url = m_endpoint.restUrl() + u"/rpc/"_s + procedure,
+                    .body = compactJson(arguments), .contentType = "application/json",
+                    .prefer = prefer, .timeout = timeout, .target = procedure};
+    RestResult result = co_await send(std::move(request));
+    co_return result;
+}
+
+QCoro::Task<RestResult> RestClient::upload(QString bucket, QString objectPath, QByteArray bytes,
+                                           QByteArray contentType,
+                                           std::chrono::milliseconds timeout)
+{
+    Request request{.verb = "POST",
+                    .url = m_endpoint.baseUrl() + u"/storage/v1/object/"_s + bucket + u'/'
+                           + objectPath,
+                    .body = bytes,
+                    .contentType = contentType,
+                    .extraHeaders = {{"x-upsert", "true"}},
+                    .timeout = timeout,
+                    .target = bucket};
+    RestResult result = co_await send(std::move(request));
+    co_return result;
+}
+
+QCoro::Task<RestResult> RestClient::send(Request request)
+{
+    QNetworkRequest networkRequest{QUrl(request.url, QUrl::StrictMode)};
+    for (const auto &[name, value] : m_endpoint.authHeaders())
+        networkRequest.setRawHeader(name, value);
+    if (!request.contentType.isEmpty())
+        networkRequest.setRawHeader("Content-Type", request.contentType);
+    if (!request.prefer.isEmpty())
+        networkRequest.setRawHeader("Prefer", request.prefer);
+    for (const auto &[name, value] : std::as_const(request.extraHeaders))
+        networkRequest.setRawHeader(name, value);
+
+    const Http::Response response = co_await Http::send(m_network, networkRequest, request.verb,
+                                                        request.body, request.timeout);
+    RestResult result{.status = response.status, .body = response.body,
+                      .error = response.errorText, .headers = response.headers};
+    const QString verb = QString::fromLatin1(request.verb);
+    if (!result.answered()) {
+        qCDebug(lcSupabase).noquote()
+            << u"[Supabase] %1 %2 error: %3"_s.arg(verb, request.target, result.error);
+        co_return result;
+    }
+    result.error.clear();
+    if (!result.isSuccess()) {
+        qCDebug(lcSupabase).noquote() << u"[Supabase] %1 %2 %3: %4"_s.arg(
+            verb, request.target, QString::number(result.status), QString::fromUtf8(result.body));
+        co_return result;
+    }
+    result.json = decodedBody(result.body, result.error);
+    if (!result.error.isEmpty())
+        qCDebug(lcSupabase).noquote()
+            << u"[Supabase] %1 %2 error: %3"_s.arg(verb, request.target, result.error);
+    co_return result;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QNetworkReply>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+class SupabaseEndpoint;
+
+// What one request to the hosted service came back with.
+struct RestResult
+{
+    // 0 when no HTTP answer arrived (no connection, aborted, past the time limit).
+    int status = 0;
+    QByteArray body{};
+    // The decoded body of a successful answer; undefined when the body was empty.
+    QJsonValue json{};
+    // Why no answer arrived, or why a successful answer's body could not be decoded.
+    QString error{};
+    QList<QNetworkReply::RawHeaderPair> headers{};
+
+    // A 2xx answer.
+    [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
+    // A 2xx answer whose body, if any, is JSON.
+    [[nodiscard]] bool ok() const { return isSuccess() && error.isEmpty(); }
+    [[nodiscard]] bool answered() const { return status != 0; }
+    // The rows of a list body; nullopt when the body is a list holding something else than
+    // objects. Any other body gives no rows.
+    [[nodiscard]] std::optional<QList<QJsonObject>> rows() const;
+    // The object of an object body, else the first element of a list body; empty otherwise.
+    [[nodiscard]] QJsonObject firstObject() const;
+    [[nodiscard]] QByteArray header(const QByteArray &name) const;
+};
+
+// The one client of the hosted service's REST interface: tables, remote procedures and the
+// storage bucket. Every request carries the endpoint's credentials and a hard time limit, and
+// every failed request (no answer, an error status, an undecodable body) is logged once with its
+// verb, target and status; callers turn the result into their own neutral answers.
+class RestClient
+{
+public:
+    // A "Prefer" header value; empty sends none.
+    using Prefer = QByteArray;
+    static constexpr char preferUpsert[] = "resolution=merge-duplicates,return=minimal";
+    static constexpr char preferIgnoreDuplicates[] = "resolution=ignore-duplicates,return=minimal";
+    static constexpr char preferRepresentation[] = "return=representation";
+    static constexpr char preferExactCount[] = "count=exact";
+
+    RestClient(QNetworkAccessManager &network, const SupabaseEndpoint &endpoint,
+               std::chrono::milliseconds timeout = std::chrono::seconds(12));
+
+    [[nodiscard]] const SupabaseEndpoint &endpoint() const { return m_endpoint; }
+    [[nodiscard]] std::chrono::milliseconds timeout() const { return m_timeout; }
+
+    // Reads a table with a filter query ("" for the whole table).
+    QCoro::Task<RestResult> get(QString table, QString query, Prefer prefer = {});
+    // Inserts a row (or a list of rows); query adds parameters such as "on_conflict=…".
+    QCoro::Task<RestResult> post(QString table, QJsonValue rows, Prefer prefer = {},
+                                 QString query = {});
+    // Updates the rows the filter matches.
+    QCoro::Task<RestResult> patch(QString table, QString filter, QJsonObject changes,
+                                  Prefer prefer = {});
+    // Deletes the rows the filter matches.
+    QCoro::Task<RestResult> remove(QString table, QString filter);
+    // Calls a remote procedure with its named arguments.
+    QCoro::Task<RestResult> rpc(QString procedure, QJsonObject arguments,
+                                std::chrono::milliseconds timeout, Prefer prefer = {});
+    // Stores an object in a storage bucket, replacing one at the same path.
+    QCoro::Task<RestResult> upload(QString bucket, QString objectPath, QByteArray bytes,
+                                   QByteArray contentType, std::chrono::milliseconds timeout);
+
+private:
+    struct Request
+    {
+        QByteArray verb{};
+        QString url{};
+        QByteArray body{};
+        QByteArray contentType{};
+        Prefer prefer{};
+        QList<std::pair<QByteArray, QByteArray>> extraHeaders{};
+        std::chrono::milliseconds timeout{};
+        QString target{}; // the table, procedure or object named in log lines
+    };
+    QCoro::Task<RestResult> send(Request request);
+    [[nodiscard]] QString tableUrl(const QString &table, const QString &query) const;
+
+    QNetworkAccessManager &m_network;
+    const SupabaseEndpoint &m_endpoint;
+    std::chrono::milliseconds m_timeout;
+};

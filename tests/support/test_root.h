@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/app/app_root.h"
+#include "memory_preference_store.h"
+
+#include <QUrl>
+
+#include <memory>
+
+// The program's composition root for a test: the backend at the given root address with its
+// anonymous key, the test's own preference store and clock (an in-memory store and the system
+// clock unless given) and the Ukrainian interface. Roots sharing one store stand for windows of
+// one user.
+struct TestRoot
+{
+    QUrl backend;
+    QString anonKey;
+    std::shared_ptr<PreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
+    std::shared_ptr<Clock> clock = nullptr;
+    QString initialAccountPassword{};
+    QString deviceLanguage = QStringLiteral("uk");
+    std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
+
+    [[nodiscard]] std::unique_ptr<AppRoot> build() const
+    {
+        BuildSettings settings;
+        settings.supabaseUrl = backend.toString();
+        settings.supabaseAnonKey = anonKey;
+        settings.initialAccountPassword = initialAccountPassword;
+        return std::make_unique<AppRoot>(AppRoot::Setup{.settings = settings,
+                                                        .preferences = preferences,
+                                                        .clock = clock,
+                                                        .deviceLanguageCode = deviceLanguage,
+                                                        .requestTimeout = requestTimeout});
+    }
+};
