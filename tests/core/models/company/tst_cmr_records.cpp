@@ -330,6 +330,17 @@ private Q_SLOTS:
         QVERIFY(error.isEmpty());
     }
 
+    // A stamp has no year of its own: without a reference it cannot be dated.
+    void legBlockNeedsAReferenceTime()
+    {
+        CmrLegTimes times;
+        times.leftTerminal = localTime(2026, 3, 5, 7, 4);
+        QString error;
+        QVERIFY(!CmrLegNotes::fromBoxText(times.toNotesBlock(QString()), QDateTime(), &error));
+        QVERIFY2(error.contains(u"reference"_s), qPrintable(error));
+        QVERIFY(CmrLegNotes::fromBoxText(u"Bel vooraf"_s, QDateTime()));
+    }
+
     void malformedLegBlockIsReported_data()
     {
         QTest::addColumn<QString>("box");
