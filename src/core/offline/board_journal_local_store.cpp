@@ -26,7 +26,7 @@ BoardJournalEntry markedLocal(BoardJournalEntry entry)
 }
 
 // A stored list; a missing, empty or undecodable value is an empty list.
-QList<BoardJournalEntry> decodeList(const std::optional<QString> &text)
+QList<BoardJournalEntry> decodeList(const std::optional<QString> &text, const QDateTime &now)
 {
     QList<BoardJournalEntry> entries;
     if (!text || text->isEmpty())
@@ -38,17 +38,17 @@ QList<BoardJournalEntry> decodeList(const std::optional<QString> &text)
     const QJsonArray items = document.array();
     for (const QJsonValue &item : items) {
         if (item.isObject())
-            entries.append(markedLocal(BoardJournalEntry::fromRow(item.toObject())));
+            entries.append(markedLocal(BoardJournalEntry::fromRow(item.toObject(), now)));
     }
     BoardJournalLocalStore::sortNewestFirst(entries);
     return entries;
 }
 
-QString encodeList(const QList<BoardJournalEntry> &entries)
+QString encodeList(const QList<BoardJournalEntry> &entries, const QDateTime &now)
 {
     QJsonArray items;
     for (const BoardJournalEntry &entry : entries)
-        items.append(entry.toLocalJson());
+        items.append(entry.toLocalJson(now));
     return QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact));
 }
 
@@ -82,16 +82,17 @@ QString BoardJournalLocalStore::unitKey(const QString &companyId, const QString 
 
 BoardJournalEntry BoardJournalLocalStore::append(const BoardJournalEntry &entry)
 {
+    const QDateTime now = m_clock.now();
     BoardJournalEntry copy = markedLocal(entry);
     if (copy.id.isEmpty())
-        copy.id = u"local-"_s + QString::number(m_clock.now().toMSecsSinceEpoch());
+        copy.id = u"local-"_s + QString::number(now.toMSecsSinceEpoch());
     // One atomic step, so that two appends for the same unit do not lose one another.
     m_preferences.update(unitKey(entry.companyId, entry.unitType, entry.unitLabel),
-                         [&copy](const std::optional<PreferenceStore::Value> &current)
+                         [&copy, &now](const std::optional<PreferenceStore::Value> &current)
                              -> std::optional<PreferenceStore::Value> {
-                             QList<BoardJournalEntry> entries = decodeList(textOf(current));
+                             QList<BoardJournalEntry> entries = decodeList(textOf(current), now);
                              entries.prepend(copy);
-                             return encodeList(entries);
+                             return encodeList(entries, now);
                          });
     return copy;
 }
@@ -100,7 +101,7 @@ QList<BoardJournalEntry> BoardJournalLocalStore::load(const QString &companyId,
                                                       const QString &unitLabel,
                                                       const QString &unitType) const
 {
-    return decodeList(m_preferences.string(unitKey(companyId, unitType, unitLabel)));
+    return decodeList(m_preferences.string(unitKey(companyId, unitType, unitLabel)), m_clock.now());
 }
 
 QList<BoardJournalEntry> BoardJournalLocalStore::loadAllForCompany(const QString &companyId) const
@@ -108,7 +109,7 @@ QList<BoardJournalEntry> BoardJournalLocalStore::loadAllForCompany(const QString
     QList<BoardJournalEntry> entries;
     const QStringList keys = m_preferences.keys(companyPrefix(companyId));
     for (const QString &key : keys)
-        entries.append(decodeList(m_preferences.string(key)));
+        entries.append(decodeList(m_preferences.string(key), m_clock.now()));
     sortNewestFirst(entries);
     return entries.mid(0, companyLimit);
 }
@@ -121,20 +122,21 @@ void BoardJournalLocalStore::saveAll(const QString &companyId,
     if (entries.isEmpty())
         m_preferences.remove(key);
     else
-        m_preferences.setString(key, encodeList(entries));
+        m_preferences.setString(key, encodeList(entries, m_clock.now()));
 }
 
 void BoardJournalLocalStore::remove(const BoardJournalEntry &entry)
 {
+    const QDateTime now = m_clock.now();
     m_preferences.update(unitKey(entry.companyId, entry.unitType, entry.unitLabel),
-                         [&entry](const std::optional<PreferenceStore::Value> &current)
+                         [&entry, &now](const std::optional<PreferenceStore::Value> &current)
                              -> std::optional<PreferenceStore::Value> {
-                             QList<BoardJournalEntry> entries = decodeList(textOf(current));
+                             QList<BoardJournalEntry> entries = decodeList(textOf(current), now);
                              entries.removeIf([&entry](const BoardJournalEntry &kept) {
                                  return kept.id == entry.id;
                              });
                              if (entries.isEmpty())
                                  return std::nullopt;
-                             return encodeList(entries);
+                             return encodeList(entries, now);
                          });
 }

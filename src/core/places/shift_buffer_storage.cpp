@@ -1,6 +1,7 @@
 #include "shift_buffer_storage.h"
 
 #include "core/models/common/json_fields.h"
+#include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 #include "places_logging.h"
 
@@ -27,8 +28,9 @@ namespace {
 
 } // namespace
 
-ShiftBufferStorage::ShiftBufferStorage(PreferenceStore &preferences)
+ShiftBufferStorage::ShiftBufferStorage(PreferenceStore &preferences, Clock &clock)
     : m_preferences(preferences)
+    , m_clock(clock)
 {
 }
 
@@ -62,9 +64,10 @@ std::optional<StoredShiftBuffer> ShiftBufferStorage::load(const QString &driverI
         = JsonFields::parseDateTime(JsonFields::text(object->value(u"shiftStartedAt"))),
     };
     const QJsonArray events = object->value(u"events").toArray();
+    const QDateTime now = m_clock.now();
     for (qsizetype i = 0; i < events.size(); ++i) {
         const std::optional<GateCrossingEvent> event = events[i].isObject()
-            ? GateCrossingEvent::fromJson(events[i].toObject())
+            ? GateCrossingEvent::fromJson(events[i].toObject(), now)
             : std::nullopt;
         if (event)
             buffer.events.append(*event);

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class Clock;
 class PreferenceStore;
 
 // A shift buffer as it was saved.
@@ -28,7 +29,8 @@ class ShiftBufferStorage
 public:
     static constexpr QStringView keyPrefix = u"shift_buffer_v2_";
 
-    explicit ShiftBufferStorage(PreferenceStore &preferences);
+    // The clock gives the time of a saved crossing whose own time cannot be read.
+    ShiftBufferStorage(PreferenceStore &preferences, Clock &clock);
 
     // Replaces the driver's saved buffer; an empty buffer without a shift start removes it.
     // Nothing happens without a driver id. False when the store could not be written.
@@ -43,4 +45,5 @@ public:
 
 private:
     PreferenceStore &m_preferences;
+    Clock &m_clock;
 };

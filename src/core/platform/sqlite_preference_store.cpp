@@ -1,6 +1,7 @@
 #include "sqlite_preference_store.h"
 
 #include "app_paths.h"
+#include "clock.h"
 #include "logging.h"
 
 #include <QDateTime>
@@ -85,11 +86,12 @@ SqlitePreferenceStore::SqlitePreferenceStore(const QString &filePath)
 {
     if (open())
         return;
-    // The file is there but is not a usable store: keep it for inspection, start empty.
+    // The file is there but is not a usable store: keep it for inspection, start empty. The
+    // store opens before any clock is handed out, so the system clock names the kept file.
     const QString error = m_openProblem;
     QSqlDatabase::removeDatabase(m_connectionName);
-    const QString aside = m_filePath + u".corrupt-"_s
-                          + QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmss"_s);
+    const QString aside
+        = m_filePath + u".corrupt-"_s + SystemClock().now().toUTC().toString(u"yyyyMMddHHmmss"_s);
     const bool moved = QFile::rename(m_filePath, aside);
     QFile::remove(m_filePath + u"-wal"_s);
     QFile::remove(m_filePath + u"-shm"_s);

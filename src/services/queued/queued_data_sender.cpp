@@ -152,12 +152,12 @@ QCoro::Task<WriteResult> QueuedDataSender::pushLiveStatus(LiveDriverStatus statu
 
 TripReport QueuedDataSender::_tripFromMap(const QJsonObject &map) const
 {
-    return TripReport::fromJson(map);
+    return TripReport::fromJson(map, m_clock.now());
 }
 
 std::optional<ShiftReport> QueuedDataSender::_shiftFromMap(const QJsonObject &map) const
 {
-    return ShiftReport::fromJson(map);
+    return ShiftReport::fromJson(map, m_clock.now());
 }
 
 QCoro::Task<std::optional<WriteResult>> QueuedDataSender::_replay(QJsonObject entry)
@@ -175,7 +175,7 @@ QCoro::Task<std::optional<WriteResult>> QueuedDataSender::_replay(QJsonObject en
         co_return result;
     }
     if (kind == kindPushLiveStatus) {
-        const LiveDriverStatus status = LiveDriverStatus::fromSheetRow(payload);
+        const LiveDriverStatus status = LiveDriverStatus::fromSheetRow(payload, m_clock.now());
         const WriteResult result = co_await m_delegate->pushLiveStatus(status);
         co_return result;
     }

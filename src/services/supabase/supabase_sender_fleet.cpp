@@ -21,13 +21,14 @@ constexpr int cmrContainerRowsLimit = 20;
 
 // The records of the rows; a row that yields no note is logged and skipped, so one broken
 // copy does not hide the company's other notes.
-QList<CmrCloudRecord> readCmrRows(const QList<QJsonObject> &rows, const QString &operation)
+QList<CmrCloudRecord> readCmrRows(const QList<QJsonObject> &rows, const QString &operation,
+                                  const QDateTime &now)
 {
     QList<CmrCloudRecord> records;
     records.reserve(rows.size());
     for (const QJsonObject &row : rows) {
         QString error;
-        std::optional<CmrCloudRecord> record = CmrCloudRecord::fromRow(row, &error);
+        std::optional<CmrCloudRecord> record = CmrCloudRecord::fromRow(row, now, &error);
         if (record)
             records.append(std::move(*record));
         else
@@ -101,7 +102,7 @@ QCoro::Task<QList<CmrCloudRecord>> SupabaseSender::fetchCmrCloudDocuments(QStrin
                                         Filter::order({u"updated_at.desc"_s}), Filter::limit(limit),
                                         Filter::select({u"*"_s})});
     const QList<QJsonObject> rows = co_await _get(cmrTable, query);
-    co_return readCmrRows(rows, u"fetchCmrCloudDocuments"_s);
+    co_return readCmrRows(rows, u"fetchCmrCloudDocuments"_s, now());
 }
 
 QCoro::Task<std::optional<CmrCloudRecord>>
@@ -119,7 +120,7 @@ SupabaseSender::fetchCmrCloudByContainer(QString companyId, QString containerNum
                   Filter::select({u"*"_s})});
     const QString query = Filter::join(parts);
     const QList<QJsonObject> rows = co_await _get(cmrTable, query);
-    const QList<CmrCloudRecord> records = readCmrRows(rows, u"fetchCmrCloudByContainer"_s);
+    const QList<CmrCloudRecord> records = readCmrRows(rows, u"fetchCmrCloudByContainer"_s, now());
     if (records.isEmpty())
         co_return std::nullopt;
     const auto finished = std::find_if(records.cbegin(), records.cend(), [](const auto &record) {

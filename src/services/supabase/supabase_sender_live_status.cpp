@@ -48,7 +48,7 @@ QCoro::Task<QList<LiveDriverStatus>> SupabaseSender::fetchLiveStatuses(LiveStatu
     const QList<QJsonObject> rows = co_await _get(liveStatusTable, allColumns);
     QList<LiveDriverStatus> statuses;
     for (const QJsonObject &row : rows) {
-        LiveDriverStatus status = LiveDriverStatus::fromRow(row);
+        LiveDriverStatus status = LiveDriverStatus::fromRow(row, now());
         if (!query.includeAllCompanies && !allowed.contains(status.companyId.toLower()))
             continue;
         if (!status.driverId.startsWith(u"pc:"_s) && status.driverName.trimmed().isEmpty())

@@ -77,12 +77,12 @@ QList<BoardJournalEntry> mergeJournal(QList<BoardJournalEntry> backend,
     return backend;
 }
 
-QList<BoardJournalEntry> readJournalRows(const QList<QJsonObject> &rows)
+QList<BoardJournalEntry> readJournalRows(const QList<QJsonObject> &rows, const QDateTime &now)
 {
     QList<BoardJournalEntry> entries;
     entries.reserve(rows.size());
     for (const QJsonObject &row : rows)
-        entries.append(BoardJournalEntry::fromRow(row));
+        entries.append(BoardJournalEntry::fromRow(row, now));
     return entries;
 }
 
@@ -139,7 +139,7 @@ QCoro::Task<QList<MaintenanceReport>> SupabaseSender::fetchMaintenanceReports(QS
     QList<MaintenanceReport> reports;
     reports.reserve(rows.size());
     for (const QJsonObject &row : rows)
-        reports.append(MaintenanceReport::fromRow(row));
+        reports.append(MaintenanceReport::fromRow(row, now()));
     co_return reports;
 }
 
@@ -219,7 +219,7 @@ SupabaseSender::addBoardJournalEntry(BoardJournalEntry entry)
     const QString label = normalized.unitLabel;
     const QString type = normalized.unitType;
     co_await _uploadLocalJournal(company, label, type);
-    co_return BoardJournalEntry::fromRow(*stored);
+    co_return BoardJournalEntry::fromRow(*stored, now());
 }
 
 QCoro::Task<> SupabaseSender::_uploadLocalJournal(QString companyId, QString unitLabel,
@@ -257,7 +257,7 @@ QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchBoardJournal(QString 
          Filter::limit(limit), Filter::select({u"*"_s})});
     const QList<QJsonObject> rows = co_await _get(journalTable, query);
     BoardJournalLocalStore &store = m_services.journalStore;
-    co_return mergeJournal(readJournalRows(rows), store.load(company, label, type), store);
+    co_return mergeJournal(readJournalRows(rows, now()), store.load(company, label, type), store);
 }
 
 QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchCompanyBoardJournal(QString companyId,
@@ -271,7 +271,7 @@ QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchCompanyBoardJournal(Q
                                         Filter::select({u"*"_s})});
     const QList<QJsonObject> rows = co_await _get(journalTable, query);
     BoardJournalLocalStore &store = m_services.journalStore;
-    co_return mergeJournal(readJournalRows(rows), store.loadAllForCompany(company), store)
+    co_return mergeJournal(readJournalRows(rows, now()), store.loadAllForCompany(company), store)
         .mid(0, BoardJournalLocalStore::companyLimit);
 }
 

@@ -65,7 +65,7 @@ QCoro::Task<QList<ChatMessage>> SupabaseSender::fetchChatMessages(QString thread
     QList<ChatMessage> messages;
     messages.reserve(rows.size());
     for (auto row = rows.crbegin(); row != rows.crend(); ++row)
-        messages.append(ChatMessage::fromRow(*row));
+        messages.append(ChatMessage::fromRow(*row, now()));
     co_return messages;
 }
 
@@ -217,7 +217,7 @@ SupabaseSender::fetchTerminalInstructions(QString locationId)
     const QString appLanguage = m_services.locale.code();
     QList<TerminalInstruction> instructions;
     for (const QJsonObject &row : rows) {
-        std::optional<TerminalInstruction> instruction = TerminalInstruction::fromRow(row);
+        std::optional<TerminalInstruction> instruction = TerminalInstruction::fromRow(row, now());
         if (!instruction || instruction->id.isEmpty())
             continue;
         const QString instructionId = instruction->id;

@@ -177,7 +177,7 @@ QCoro::Task<QList<TrafficJamAlert>> SupabaseSender::fetchTrafficJams(QString com
     const QList<QJsonObject> rows = co_await _get(alertsTable, query);
     QList<TrafficJamAlert> jams;
     for (const QJsonObject &row : rows) {
-        if (std::optional<TrafficJamAlert> jam = TrafficJamAlert::fromRow(row))
+        if (std::optional<TrafficJamAlert> jam = TrafficJamAlert::fromRow(row, now()))
             jams.append(std::move(*jam));
     }
     co_return jams;

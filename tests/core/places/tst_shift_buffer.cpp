@@ -3,6 +3,7 @@
 #include "core/places/transit_segment.h"
 #include "log_capture.h"
 #include "memory_preference_store.h"
+#include "virtual_clock.h"
 
 #include <QTest>
 
@@ -35,6 +36,9 @@ QString storedText(const PreferenceStore &preferences)
 class TestShiftBuffer : public QObject
 {
     Q_OBJECT
+
+private:
+    VirtualClock m_clock;
 
 private Q_SLOTS:
     void bufferHandsOutCopies()
@@ -69,7 +73,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QDateTime>, start);
         QFETCH(QString, startText);
         MemoryPreferenceStore preferences;
-        ShiftBufferStorage storage(preferences);
+        ShiftBufferStorage storage(preferences, m_clock);
         const QList<GateCrossingEvent> events{crossing(u"a"_s, GateEventType::entry, 4.5),
                                               crossing(u"b"_s, GateEventType::exit, 12)};
         QVERIFY(storage.save(events, driverId, start));
@@ -84,7 +88,7 @@ private Q_SLOTS:
     void emptyBuffer()
     {
         MemoryPreferenceStore preferences;
-        ShiftBufferStorage storage(preferences);
+        ShiftBufferStorage storage(preferences, m_clock);
         QVERIFY(storage.save({}, driverId, shiftStart));
         QCOMPARE(storedText(preferences),
                  u"{\"shiftStartedAt\":\"2026-01-05T06:30:00.000\",\"events\":[]}"_s);
@@ -98,7 +102,7 @@ private Q_SLOTS:
     void noDriverNoBuffer()
     {
         MemoryPreferenceStore preferences;
-        ShiftBufferStorage storage(preferences);
+        ShiftBufferStorage storage(preferences, m_clock);
         QVERIFY(storage.save({crossing(u"a"_s, GateEventType::entry, 1)}, {}, shiftStart));
         QVERIFY(preferences.keys().isEmpty());
         QCOMPARE(storage.load({}), std::nullopt);
@@ -145,13 +149,16 @@ private Q_SLOTS:
         MemoryPreferenceStore preferences;
         preferences.setString(ShiftBufferStorage::storageKey(driverId), stored);
         const std::optional<StoredShiftBuffer> loaded
-            = ShiftBufferStorage(preferences).load(driverId);
+            = ShiftBufferStorage(preferences, m_clock).load(driverId);
         QCOMPARE(loaded.has_value(), readable);
         if (!loaded)
             return;
         QStringList ids;
-        for (const GateCrossingEvent &event : loaded->events)
+        for (const GateCrossingEvent &event : loaded->events) {
             ids.append(event.gateId);
+            // None of the stored crossings has a time of its own.
+            QCOMPARE(event.timestamp, m_clock.now());
+        }
         QCOMPARE(ids, gateIds);
         QCOMPARE(loaded->shiftStartedAt, start);
     }
@@ -165,7 +172,7 @@ private Q_SLOTS:
             "{\"gateId\":\"bad\",\"cardNumber\":\"4411\",\"distanceMeters\":\"12 m\"}]}"_s);
         const LogCapture log;
         const std::optional<StoredShiftBuffer> loaded
-            = ShiftBufferStorage(preferences).load(driverId);
+            = ShiftBufferStorage(preferences, m_clock).load(driverId);
         QVERIFY(loaded);
         QCOMPARE(loaded->events.size(), 1);
         const QStringList lines = log.linesStartingWith(u"[Places] "_s);

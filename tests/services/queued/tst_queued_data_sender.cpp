@@ -213,9 +213,9 @@ private Q_SLOTS:
         const QJsonObject trip = m_fake->calls()[0].arguments;
         QCOMPARE(trip.value(u"actions"_s).toArray().size(), 3);
         QCOMPARE(trip.value(u"clientEventId"_s).toString(), tripId);
-        QCOMPARE(TripReport::fromJson(trip), tripWithActions(3));
+        QCOMPARE(TripReport::fromJson(trip, m_clock->now()), tripWithActions(3));
         const QJsonObject shift = m_fake->calls()[1].arguments;
-        QCOMPARE(ShiftReport::fromJson(shift)->events.size(), 5);
+        QCOMPARE(ShiftReport::fromJson(shift, m_clock->now())->events.size(), 5);
         QCOMPARE(m_sender->queue().count(), 0);
     }
 
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCoro::waitFor(m_sender->pushLiveStatus(status));
         QCOMPARE(m_sender->queue().count(), 1);
         QCOMPARE(LiveDriverStatus::fromSheetRow(
-                     m_sender->queue().peekAll()[0].value(u"payload"_s).toObject())
+                     m_sender->queue().peekAll()[0].value(u"payload"_s).toObject(), m_clock->now())
                      .locationLabel,
                  u"new"_s);
         // A newer status the backend took makes the queued one stale.

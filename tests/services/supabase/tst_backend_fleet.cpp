@@ -11,6 +11,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The time the test's notes, reports and journal entries are made at.
+const QDateTime testTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);
+
+} // namespace
+
 // CMR cloud copies, vehicles, cargo cards, maintenance, the audit log and the board journal
 // against the local backend over a real PostgreSQL.
 class TestBackendFleet : public QObject
@@ -55,10 +62,8 @@ class TestBackendFleet : public QObject
         document.companyId = u"brenmoor"_s;
         document.tripId = trip;
         document.containerNo = u"tghu7654321"_s;
-        CmrCloudRecord record = CmrCloudRecord::fromDocument(CmrBlankKind::brenmoor, document, {},
-                                                             status);
-        record.updatedAt = QDateTime::currentDateTime().addSecs(-60 * minutesAgo);
-        return record;
+        return CmrCloudRecord::fromDocument(CmrBlankKind::brenmoor, document, {}, status,
+                                            testTime.addSecs(-60 * minutesAgo));
     }
 
     static BoardJournalEntry journalEntry(const QString &unitType, BoardJournalEntryType type,
@@ -332,8 +337,8 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM vehicle_maintenance"_s);
         auto queued = sender();
-        const MaintenanceHistoryEvent opened{QDateTime::currentDateTimeUtc(), u"31611111111"_s, {},
-                                             u"opened"_s, u"repairSoon"_s, u"Гальма"_s};
+        const MaintenanceHistoryEvent opened{testTime,    u"31611111111"_s, {},
+                                             u"opened"_s, u"repairSoon"_s,  u"Гальма"_s};
         DataSender::MaintenanceSubmission report;
         report.category = u"brakes"_s;
         report.companyId = u" Brenmoor "_s;
@@ -354,8 +359,8 @@ private Q_SLOTS:
         QCOMPARE(reports[0].history.size(), 1);
         QVERIFY(reports[0].isOpen());
 
-        const MaintenanceHistoryEvent severe{QDateTime::currentDateTimeUtc(), u"31622222222"_s,
-                                             u"Mech"_s, u"severity_changed"_s, u"critical"_s, {}};
+        const MaintenanceHistoryEvent severe{testTime.addSecs(600), u"31622222222"_s, u"Mech"_s,
+                                             u"severity_changed"_s, u"critical"_s,    {}};
         DataSender::MaintenanceUpdate update;
         update.history = {opened.toJson(), severe.toJson()};
         update.reportId = reports[0].id;
@@ -423,8 +428,7 @@ private Q_SLOTS:
         forgetKeptJournal();
         auto queued = sender();
         const auto added = QCoro::waitFor(queued->addBoardJournalEntry(
-            journalEntry(u"chassis"_s, BoardJournalEntryType::fuelDiesel,
-                         QDateTime::currentDateTimeUtc())));
+            journalEntry(u"chassis"_s, BoardJournalEntryType::fuelDiesel, testTime)));
         QCOMPARE(added, std::nullopt);
         QCOMPARE(count(u"SELECT count(*) FROM vehicle_board_journal"_s), 0);
         QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
@@ -435,14 +439,14 @@ private Q_SLOTS:
         exec(u"DELETE FROM vehicle_board_journal"_s);
         forgetKeptJournal();
         auto queued = sender();
-        const QDateTime now = QDateTime::currentDateTimeUtc();
         const auto stored = QCoro::waitFor(queued->addBoardJournalEntry(
-            journalEntry(u"Truck"_s, BoardJournalEntryType::remark, now.addSecs(-3600))));
+            journalEntry(u"Truck"_s, BoardJournalEntryType::remark, testTime.addSecs(-3600))));
         QVERIFY(stored.has_value());
         QVERIFY(!stored->localOnly);
 
         m_backend->stop();
-        BoardJournalEntry fuel = journalEntry(u"truck"_s, BoardJournalEntryType::fuelDiesel, now);
+        BoardJournalEntry fuel
+            = journalEntry(u"truck"_s, BoardJournalEntryType::fuelDiesel, testTime);
         fuel.liters = 310.5;
         const auto kept = QCoro::waitFor(queued->addBoardJournalEntry(fuel));
         QVERIFY(kept.has_value());
@@ -471,8 +475,8 @@ private Q_SLOTS:
         exec(u"DELETE FROM vehicle_board_journal"_s);
         forgetKeptJournal();
         auto queued = sender();
-        const auto stored = QCoro::waitFor(queued->addBoardJournalEntry(journalEntry(
-            u"truck"_s, BoardJournalEntryType::service, QDateTime::currentDateTimeUtc())));
+        const auto stored = QCoro::waitFor(queued->addBoardJournalEntry(
+            journalEntry(u"truck"_s, BoardJournalEntryType::service, testTime)));
         QVERIFY(stored.has_value());
         m_root->journalStore().append(*stored);
         const auto merged = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));

@@ -57,7 +57,8 @@ QString CmrCloudRecord::resolveTripKey(const CmrDocument &document)
 }
 
 CmrCloudRecord CmrCloudRecord::fromDocument(CmrBlankKind blankKind, const CmrDocument &document,
-                                            const QString &ownerPhone, CmrDocStatus status)
+                                            const QString &ownerPhone, CmrDocStatus status,
+                                            const QDateTime &savedAt)
 {
     const QString phone = ownerPhone.trimmed();
     return {
@@ -68,7 +69,7 @@ CmrCloudRecord CmrCloudRecord::fromDocument(CmrBlankKind blankKind, const CmrDoc
         .status = status,
         .blankKind = blankKind,
         .document = document,
-        .updatedAt = QDateTime::currentDateTime(),
+        .updatedAt = savedAt,
         .driverPhone = phone.isEmpty() ? document.driverId : phone,
     };
 }
@@ -96,13 +97,14 @@ QJsonObject CmrCloudRecord::toUpsertRow() const
     };
 }
 
-std::optional<CmrCloudRecord> CmrCloudRecord::fromRow(const QJsonObject &row, QString *errorMessage)
+std::optional<CmrCloudRecord> CmrCloudRecord::fromRow(const QJsonObject &row, const QDateTime &now,
+                                                      QString *errorMessage)
 {
     const QJsonObject payload = payloadOf(row);
     QJsonObject note = payload.value(u"document").toObject();
     if (note.isEmpty() && StoredValues::text(row, u"cmr_id"))
         note = noteFromColumns(row);
-    const std::optional<CmrDocument> document = CmrDocument::fromJson(note, errorMessage);
+    const std::optional<CmrDocument> document = CmrDocument::fromJson(note, now, errorMessage);
     if (!document)
         return std::nullopt;
 
@@ -117,8 +119,8 @@ std::optional<CmrCloudRecord> CmrCloudRecord::fromRow(const QJsonObject &row, QS
         .blankKind = CmrBlankKinds::fromStored(
             firstOf(trimmedString(payload, u"blankKind"), trimmedString(row, u"blank_kind"))),
         .document = *document,
-        .updatedAt = JsonFields::parseDateTime(column(u"updated_at").value_or(QString()))
-                         .value_or(QDateTime::currentDateTime()),
+        .updatedAt
+        = JsonFields::parseDateTime(column(u"updated_at").value_or(QString())).value_or(now),
         .driverPhone = firstOf(column(u"driver_phone"), trimmedString(payload, u"ownerPhone"))
                            .value_or(document->driverId),
     };

@@ -26,17 +26,18 @@ struct CmrCloudRecord
     // The phone of the driver who owns the note.
     QString driverPhone;
 
-    // The record of a note about to be saved; stamped with the current local time.
+    // The record of a note about to be saved, stamped with the time of the save.
     [[nodiscard]] static CmrCloudRecord fromDocument(CmrBlankKind blankKind,
                                                      const CmrDocument &document,
-                                                     const QString &ownerPhone,
-                                                     CmrDocStatus status);
+                                                     const QString &ownerPhone, CmrDocStatus status,
+                                                     const QDateTime &savedAt);
 
     [[nodiscard]] QJsonObject toUpsertRow() const;
-    // The columns take precedence over the note in the payload. Nullopt, with the note's
-    // format error in errorMessage, when the row yields no note with id, driver and company.
-    [[nodiscard]] static std::optional<CmrCloudRecord> fromRow(const QJsonObject &row,
-                                                               QString *errorMessage = nullptr);
+    // The columns take precedence over the note in the payload; a missing or unreadable time
+    // (of the row or of the note) reads as now. Nullopt, with the note's format error in
+    // errorMessage, when the row yields no note with id, driver and company.
+    [[nodiscard]] static std::optional<CmrCloudRecord>
+    fromRow(const QJsonObject &row, const QDateTime &now, QString *errorMessage = nullptr);
 
     // The key rules of stored notes, shared with the backend operations and CMR screens.
     [[nodiscard]] static QString normalizeContainer(const QString &container);

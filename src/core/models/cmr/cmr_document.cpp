@@ -91,7 +91,8 @@ QJsonObject CmrDocument::toJson() const
     return json;
 }
 
-std::optional<CmrDocument> CmrDocument::fromJson(const QJsonObject &json, QString *errorMessage)
+std::optional<CmrDocument> CmrDocument::fromJson(const QJsonObject &json, const QDateTime &now,
+                                                 QString *errorMessage)
 {
     CmrDocument document;
     for (const TextField &item : textFields)
@@ -101,8 +102,8 @@ std::optional<CmrDocument> CmrDocument::fromJson(const QJsonObject &json, QStrin
             *errorMessage = missingIdentityError.toString();
         return std::nullopt;
     }
-    document.capturedAt = JsonFields::parseDateTime(StoredValues::textOrEmpty(json, u"capturedAt"))
-                              .value_or(QDateTime::currentDateTime());
+    document.capturedAt
+        = JsonFields::parseDateTime(StoredValues::textOrEmpty(json, u"capturedAt")).value_or(now);
     document.nextCarrier = CmrNextCarrier::fromJson(json.value(u"nextCarrier").toObject());
     document.legTimes = CmrLegTimes::fromJson(json.value(u"legTimes").toObject());
     return document;

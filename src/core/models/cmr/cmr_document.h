@@ -20,7 +20,7 @@ struct CmrDocument
     QString driverId;
     QString companyId;
     QString tripId;
-    QDateTime capturedAt = QDateTime::currentDateTime();
+    QDateTime capturedAt; // stamped by whoever starts the note, from its clock
     QString sender; // 1
     QString consignee; // 2
     QString placeOfDelivery; // 3
@@ -110,10 +110,10 @@ struct CmrDocument
 
     // Every field, always.
     [[nodiscard]] QJsonObject toJson() const;
-    // Texts trimmed; an unreadable start time becomes the current local time. Nullopt,
-    // with missingIdentityError in errorMessage, when the id, driver or company is empty.
-    [[nodiscard]] static std::optional<CmrDocument> fromJson(const QJsonObject &json,
-                                                             QString *errorMessage = nullptr);
+    // Texts trimmed; a missing or unreadable start time becomes now. Nullopt, with
+    // missingIdentityError in errorMessage, when the id, driver or company is empty.
+    [[nodiscard]] static std::optional<CmrDocument>
+    fromJson(const QJsonObject &json, const QDateTime &now, QString *errorMessage = nullptr);
 
     // The container the note is filed under everywhere (draft keys, cloud rows, event
     // log): the linked container, else the container number; trimmed and upper case.

@@ -53,10 +53,8 @@ BlockSpan findBlock(const QString &text)
 // The stamp's day and time in the year nearest to the reference; nullopt when that day
 // exists in none of the candidate years.
 std::optional<QDateTime> nearestTime(int day, int month, const QTime &time,
-                                     const QDateTime &givenReference)
+                                     const QDateTime &reference)
 {
-    const QDateTime reference
-        = givenReference.isValid() ? givenReference : QDateTime::currentDateTime();
     std::optional<QDateTime> nearest;
     for (const int year :
          {reference.date().year() - 1, reference.date().year(), reference.date().year() + 1}) {
@@ -177,6 +175,9 @@ CmrLegNotes::fromBoxText(const QString &boxText, const QDateTime &reference, QSt
         return block;
     if (span.end < 0)
         return report(errorMessage, u"CMR leg times: the block has no end marker"_s);
+    if (!reference.isValid())
+        return report(errorMessage,
+                      u"CMR leg times: no reference time to give the stamps a year"_s);
 
     const qsizetype bodyStart = span.start + CmrLegTimes::blockStartMarker.size();
     const QString body

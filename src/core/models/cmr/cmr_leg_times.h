@@ -63,8 +63,9 @@ struct CmrLegNotes
     // Reads the first block of a box text. A stamp carries neither year nor seconds: each
     // time gets the year that puts it nearest to the reference (the note's start) and the
     // reference's time zone. A text without a block gives no times. A block without its
-    // end marker, with a line that is not a leg time, with a day or time that does not
-    // exist or with a leg twice is reported through errorMessage and gives nullopt.
+    // end marker or without a valid reference, with a line that is not a leg time, with a
+    // day or time that does not exist or with a leg twice is reported through errorMessage
+    // and gives nullopt.
     [[nodiscard]] static std::optional<CmrLegNotes> fromBoxText(const QString &boxText,
                                                                 const QDateTime &reference,
                                                                 QString *errorMessage = nullptr);

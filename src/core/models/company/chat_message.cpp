@@ -31,7 +31,7 @@ QString ChatMessage::visibleBody() const
     return translatedBody.trimmed().isEmpty() ? body : translatedBody;
 }
 
-ChatMessage ChatMessage::fromRow(const QJsonObject &row)
+ChatMessage ChatMessage::fromRow(const QJsonObject &row, const QDateTime &now)
 {
     QStringList imageUrls;
     for (const QJsonValue item : JsonFields::array(row, u"image_urls")) {
@@ -41,8 +41,7 @@ ChatMessage ChatMessage::fromRow(const QJsonObject &row)
     }
     return ChatMessage{
         .id = JsonFields::text(row, u"id"),
-        .createdAt = JsonFields::parseDateTime(JsonFields::text(row, u"created_at"))
-                         .value_or(QDateTime::currentDateTime()),
+        .createdAt = JsonFields::parseDateTime(JsonFields::text(row, u"created_at")).value_or(now),
         .companyId = JsonFields::text(row, u"company_id"),
         .threadId = JsonFields::text(row, u"thread_id"),
         .senderPhone = JsonFields::text(row, u"sender_phone"),

@@ -34,5 +34,5 @@ struct ChatMessage
     [[nodiscard]] QString visibleBody() const;
 
     // Without a readable sending time the message was sent now.
-    [[nodiscard]] static ChatMessage fromRow(const QJsonObject &row);
+    [[nodiscard]] static ChatMessage fromRow(const QJsonObject &row, const QDateTime &now);
 };

@@ -56,16 +56,15 @@ QJsonObject BoardJournalEntry::toRow() const
     return row;
 }
 
-QJsonObject BoardJournalEntry::toLocalJson() const
+QJsonObject BoardJournalEntry::toLocalJson(const QDateTime &now) const
 {
     QJsonObject json = toRow();
-    json.insert(u"created_at"_s,
-                JsonFields::dateTimeText(createdAt.value_or(QDateTime::currentDateTimeUtc())));
+    json.insert(u"created_at"_s, JsonFields::dateTimeText(createdAt.value_or(now.toUTC())));
     json.insert(u"local_only"_s, localOnly);
     return json;
 }
 
-BoardJournalEntry BoardJournalEntry::fromRow(const QJsonObject &row)
+BoardJournalEntry BoardJournalEntry::fromRow(const QJsonObject &row, const QDateTime &now)
 {
     const std::optional<QDateTime> createdAt = readTime(row, u"created_at");
     const QJsonValue body = row.value(u"body");
@@ -77,8 +76,7 @@ BoardJournalEntry BoardJournalEntry::fromRow(const QJsonObject &row)
         .unitPlate = JsonFields::text(row, u"unit_plate"),
         .unitInternal = JsonFields::text(row, u"unit_internal"),
         .entryType = BoardJournalEntryTypes::fromCode(JsonFields::text(row, u"entry_type")),
-        .entryAt
-        = readTime(row, u"entry_at").value_or(createdAt.value_or(QDateTime::currentDateTimeUtc())),
+        .entryAt = readTime(row, u"entry_at").value_or(createdAt.value_or(now.toUTC())),
         .odometerKm = readAmount(row.value(u"odometer_km")),
         .liters = readAmount(row.value(u"liters")),
         .body = body.isUndefined() || body.isNull() ? JsonFields::text(row, u"text")

@@ -35,8 +35,10 @@ struct BoardJournalEntry
 
     // The backend row: "id" only once stored, odometer and litres only when set.
     [[nodiscard]] QJsonObject toRow() const;
-    // The row with the creation time and the local-only mark, for the local store.
-    [[nodiscard]] QJsonObject toLocalJson() const;
-    // Reads backend rows and the local form alike.
-    [[nodiscard]] static BoardJournalEntry fromRow(const QJsonObject &row);
+    // The row with the creation time (now, in UTC, when the entry has none) and the local-only
+    // mark, for the local store.
+    [[nodiscard]] QJsonObject toLocalJson(const QDateTime &now) const;
+    // Reads backend rows and the local form alike. Without a readable entry time the entry was
+    // made when it was created, else now (in UTC).
+    [[nodiscard]] static BoardJournalEntry fromRow(const QJsonObject &row, const QDateTime &now);
 };

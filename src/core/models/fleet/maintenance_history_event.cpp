@@ -20,11 +20,11 @@ QJsonObject MaintenanceHistoryEvent::toJson() const
     return json;
 }
 
-MaintenanceHistoryEvent MaintenanceHistoryEvent::fromJson(const QJsonObject &json)
+MaintenanceHistoryEvent MaintenanceHistoryEvent::fromJson(const QJsonObject &json,
+                                                          const QDateTime &now)
 {
     return MaintenanceHistoryEvent{
-        .at = JsonFields::parseDateTime(JsonFields::text(json, u"at"))
-                  .value_or(QDateTime::currentDateTimeUtc()),
+        .at = JsonFields::parseDateTime(JsonFields::text(json, u"at")).value_or(now.toUTC()),
         .by = JsonFields::text(json, u"by"),
         .byName = JsonFields::text(json, u"by_name"),
         .action = JsonFields::text(json, u"action"),

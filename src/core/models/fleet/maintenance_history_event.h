@@ -19,6 +19,7 @@ struct MaintenanceHistoryEvent
 
     // "at" in UTC; empty name, severity and text are left out.
     [[nodiscard]] QJsonObject toJson() const;
-    // Without a readable time the step happened now (UTC).
-    [[nodiscard]] static MaintenanceHistoryEvent fromJson(const QJsonObject &json);
+    // Without a readable time the step happened now, in UTC.
+    [[nodiscard]] static MaintenanceHistoryEvent fromJson(const QJsonObject &json,
+                                                          const QDateTime &now);
 };

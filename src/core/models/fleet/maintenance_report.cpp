@@ -8,12 +8,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<MaintenanceHistoryEvent> readHistory(const QJsonObject &row)
+QList<MaintenanceHistoryEvent> readHistory(const QJsonObject &row, const QDateTime &now)
 {
     QList<MaintenanceHistoryEvent> history;
     for (const QJsonValue item : JsonFields::array(row, u"history")) {
         if (item.isObject())
-            history.append(MaintenanceHistoryEvent::fromJson(item.toObject()));
+            history.append(MaintenanceHistoryEvent::fromJson(item.toObject(), now));
     }
     return history;
 }
@@ -31,7 +31,7 @@ bool MaintenanceReport::isOpen() const
     return status != u"done";
 }
 
-MaintenanceReport MaintenanceReport::fromRow(const QJsonObject &row)
+MaintenanceReport MaintenanceReport::fromRow(const QJsonObject &row, const QDateTime &now)
 {
     return MaintenanceReport{
         .id = JsonFields::text(row, u"id"),
@@ -43,7 +43,7 @@ MaintenanceReport MaintenanceReport::fromRow(const QJsonObject &row)
         .status = JsonFields::text(row, u"status", u"open"_s),
         .severity = MaintenanceSeverities::fromCode(severityText(row)),
         .mechanicNote = JsonFields::text(row, u"mechanic_note"),
-        .history = readHistory(row),
+        .history = readHistory(row, now),
         .createdAt = JsonFields::parseDateTime(JsonFields::text(row, u"created_at")),
     };
 }

@@ -31,6 +31,6 @@ struct MaintenanceReport
     [[nodiscard]] bool isOpen() const;
 
     // The severity comes from "severity", else from the older "category" column; history items
-    // that are not maps are skipped.
-    [[nodiscard]] static MaintenanceReport fromRow(const QJsonObject &row);
+    // that are not maps are skipped, and a history item without a readable time happened now.
+    [[nodiscard]] static MaintenanceReport fromRow(const QJsonObject &row, const QDateTime &now);
 };

@@ -10,7 +10,7 @@ bool VehiclePair::isComplete() const
     return !plate.trimmed().isEmpty() && !internal.trimmed().isEmpty();
 }
 
-QJsonObject VehiclePair::toJson() const
+QJsonObject VehiclePair::toJson(const QDateTime &now) const
 {
     return {
         {u"companyId"_s, companyId},
@@ -18,8 +18,7 @@ QJsonObject VehiclePair::toJson() const
         {u"plate"_s, plate.trimmed().toUpper()},
         {u"internal"_s, internal.trimmed().toUpper()},
         {u"updatedBy"_s, updatedBy},
-        {u"updatedAt"_s,
-         JsonFields::dateTimeText(updatedAt.value_or(QDateTime::currentDateTime()))},
+        {u"updatedAt"_s, JsonFields::dateTimeText(updatedAt.value_or(now))},
     };
 }
 

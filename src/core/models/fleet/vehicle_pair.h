@@ -25,6 +25,6 @@ struct VehiclePair
     [[nodiscard]] bool isComplete() const;
 
     // Numbers trimmed and upper-cased; a pair without a time is written as changed now.
-    [[nodiscard]] QJsonObject toJson() const;
+    [[nodiscard]] QJsonObject toJson(const QDateTime &now) const;
     [[nodiscard]] static VehiclePair fromJson(const QJsonObject &json);
 };

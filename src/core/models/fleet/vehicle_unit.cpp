@@ -89,7 +89,7 @@ std::optional<QString> VehicleUnit::pairedNumber(const QString &number) const
 }
 
 VehicleUnit VehicleUnit::mergeNumber(const QString &number, const QString &updater,
-                                     const QString &organisation) const
+                                     const QString &organisation, const QDateTime &changedAt) const
 {
     const QString added = numberForm(number);
     if (added.isEmpty())
@@ -103,16 +103,16 @@ VehicleUnit VehicleUnit::mergeNumber(const QString &number, const QString &updat
         .numbers = merged,
         .lastKnownOrg = organisation,
         .updatedBy = updater,
-        .updatedAt = QDateTime::currentDateTime(),
+        .updatedAt = changedAt,
     };
 }
 
 VehicleUnit VehicleUnit::mergeNumbers(const QStringList &newNumbers, const QString &updater,
-                                      const QString &organisation) const
+                                      const QString &organisation, const QDateTime &changedAt) const
 {
     VehicleUnit unit = *this;
     for (const QString &number : newNumbers)
-        unit = unit.mergeNumber(number, updater, organisation);
+        unit = unit.mergeNumber(number, updater, organisation, changedAt);
     return unit;
 }
 
@@ -136,7 +136,7 @@ QJsonObject VehicleUnit::toJson() const
     return json;
 }
 
-VehicleUnit VehicleUnit::fromJson(const QJsonObject &json)
+VehicleUnit VehicleUnit::fromJson(const QJsonObject &json, const QDateTime &now)
 {
     const QString plate = numberForm(JsonFields::text(json, u"plate"));
     const QString internal = numberForm(JsonFields::text(json, u"internal"));
@@ -155,7 +155,6 @@ VehicleUnit VehicleUnit::fromJson(const QJsonObject &json)
         .lastKnownOrg = JsonFields::optionalText(json, u"lastKnownOrg")
                             .value_or(JsonFields::text(json, u"companyId")),
         .updatedBy = JsonFields::text(json, u"updatedBy"),
-        .updatedAt
-        = JsonFields::dateTime(json, u"updatedAt").value_or(QDateTime::currentDateTime()),
+        .updatedAt = JsonFields::dateTime(json, u"updatedAt").value_or(now),
     };
 }

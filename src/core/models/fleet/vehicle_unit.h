@@ -18,7 +18,7 @@ struct VehicleUnit
     QStringList numbers{};
     QString lastKnownOrg{}; // the company that last reported it
     QString updatedBy{};
-    QDateTime updatedAt = QDateTime::currentDateTime();
+    QDateTime updatedAt{}; // stamped by whoever makes or changes the unit, from its clock
 
     bool operator==(const VehicleUnit &) const = default;
 
@@ -33,16 +33,19 @@ struct VehicleUnit
     // The vehicle's other number when the given one is one of its numbers.
     [[nodiscard]] std::optional<QString> pairedNumber(const QString &number) const;
 
-    // The unit with the number added once, as now changed by the updater for the organisation;
-    // a blank number leaves the unit as it is.
+    // The unit with the number added once, as changed at the given time by the updater for the
+    // organisation; a blank number leaves the unit as it is.
     [[nodiscard]] VehicleUnit mergeNumber(const QString &number, const QString &updater,
-                                          const QString &organisation) const;
+                                          const QString &organisation,
+                                          const QDateTime &changedAt) const;
     [[nodiscard]] VehicleUnit mergeNumbers(const QStringList &newNumbers, const QString &updater,
-                                           const QString &organisation) const;
+                                           const QString &organisation,
+                                           const QDateTime &changedAt) const;
 
     // "numbers" is written as a text holding a JSON array; "plate" and "internal" repeat the
     // first two numbers for older readers.
     [[nodiscard]] QJsonObject toJson() const;
-    // Reads the current form and the older one with only "plate" and "internal".
-    [[nodiscard]] static VehicleUnit fromJson(const QJsonObject &json);
+    // Reads the current form and the older one with only "plate" and "internal"; a missing or
+    // unreadable time reads as now.
+    [[nodiscard]] static VehicleUnit fromJson(const QJsonObject &json, const QDateTime &now);
 };

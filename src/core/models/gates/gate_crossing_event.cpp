@@ -28,7 +28,8 @@ QJsonObject GateCrossingEvent::toJson() const
     return json;
 }
 
-std::optional<GateCrossingEvent> GateCrossingEvent::fromJson(const QJsonObject &json)
+std::optional<GateCrossingEvent> GateCrossingEvent::fromJson(const QJsonObject &json,
+                                                             const QDateTime &now)
 {
     const QJsonValue distance = json.value(u"distanceMeters");
     if (!distance.isUndefined() && !distance.isNull() && !distance.isDouble())
@@ -37,8 +38,7 @@ std::optional<GateCrossingEvent> GateCrossingEvent::fromJson(const QJsonObject &
         .gateId = JsonFields::text(json, u"gateId"),
         .gateName = JsonFields::text(json, u"gateName"),
         .type = enumFromName(JsonFields::text(json, u"type"), GateEventType::entry),
-        .timestamp
-        = JsonFields::dateTime(json, u"timestamp").value_or(QDateTime::currentDateTime()),
+        .timestamp = JsonFields::dateTime(json, u"timestamp").value_or(now),
         .coordinates = JsonFields::text(json, u"coordinates"),
         .distanceMeters = distance.toDouble(0),
         .locationId = JsonFields::text(json, u"locationId"),

@@ -26,7 +26,8 @@ struct GateCrossingEvent
     // Missing fields take their defaults (an unknown type reads as entry, a missing time as
     // now). A distance that is present but not a number makes the event unreadable: the
     // stored buffer it came from cannot be trusted, so the caller gets nullopt.
-    [[nodiscard]] static std::optional<GateCrossingEvent> fromJson(const QJsonObject &json);
+    [[nodiscard]] static std::optional<GateCrossingEvent> fromJson(const QJsonObject &json,
+                                                                   const QDateTime &now);
 
     friend bool operator==(const GateCrossingEvent &, const GateCrossingEvent &) = default;
 };

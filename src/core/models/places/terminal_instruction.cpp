@@ -5,7 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<TerminalInstruction> TerminalInstruction::fromRow(const QJsonObject &row)
+std::optional<TerminalInstruction> TerminalInstruction::fromRow(const QJsonObject &row,
+                                                                const QDateTime &now)
 {
     RowValues::NumberReader numbers(row);
     const std::optional<int> upvotes = numbers.integer(u"upvotes");
@@ -18,8 +19,7 @@ std::optional<TerminalInstruction> TerminalInstruction::fromRow(const QJsonObjec
         .text = JsonFields::text(row, u"text"),
         .sourceLang = JsonFields::text(row, u"source_lang", u"en"_s),
         .upvotes = upvotes.value_or(0),
-        .createdAt = JsonFields::parseDateTime(JsonFields::text(row, u"created_at"))
-                         .value_or(QDateTime::currentDateTime()),
+        .createdAt = JsonFields::parseDateTime(JsonFields::text(row, u"created_at")).value_or(now),
         .translatedText = {},
         .phase = JsonFields::text(row, u"phase", u"general"_s),
     };

@@ -27,5 +27,6 @@ struct TerminalInstruction
 
     // Nothing when "upvotes" holds something other than a number. Without a readable creation
     // time the tip was created now.
-    [[nodiscard]] static std::optional<TerminalInstruction> fromRow(const QJsonObject &row);
+    [[nodiscard]] static std::optional<TerminalInstruction> fromRow(const QJsonObject &row,
+                                                                    const QDateTime &now);
 };

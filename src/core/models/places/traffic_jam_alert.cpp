@@ -16,7 +16,8 @@ bool readActive(const QJsonValue &value)
 
 } // namespace
 
-std::optional<TrafficJamAlert> TrafficJamAlert::fromRow(const QJsonObject &row)
+std::optional<TrafficJamAlert> TrafficJamAlert::fromRow(const QJsonObject &row,
+                                                        const QDateTime &now)
 {
     RowValues::NumberReader numbers(row);
     const std::optional<double> lat = numbers.real(u"lat");
@@ -31,7 +32,7 @@ std::optional<TrafficJamAlert> TrafficJamAlert::fromRow(const QJsonObject &row)
         .locationName = JsonFields::text(row, u"location_name"),
         .lat = lat.value_or(0),
         .lng = lng.value_or(0),
-        .expiresAt = expiresAt ? expiresAt->toLocalTime() : QDateTime::currentDateTime(),
+        .expiresAt = (expiresAt ? *expiresAt : now).toLocalTime(),
         .active = readActive(row.value(u"active")),
     };
 }

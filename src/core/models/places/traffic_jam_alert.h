@@ -21,5 +21,6 @@ struct TrafficJamAlert
 
     // Nothing when "lat" or "lng" holds something other than a number. Without a readable
     // expiry the alert expires now.
-    [[nodiscard]] static std::optional<TrafficJamAlert> fromRow(const QJsonObject &row);
+    [[nodiscard]] static std::optional<TrafficJamAlert> fromRow(const QJsonObject &row,
+                                                                const QDateTime &now);
 };

@@ -58,11 +58,6 @@ void readLastAction(const QString &storage, const QString &separateLabel, LiveDr
     status.locationLabel = separateLabel.isEmpty() ? last.locationLabel : separateLabel;
 }
 
-QDateTime timeOrNow(const QJsonObject &map, QStringView key)
-{
-    return JsonFields::dateTime(map, key).value_or(QDateTime::currentDateTime());
-}
-
 QString trimmedUpper(const QString &text)
 {
     return text.trimmed().toUpper();
@@ -110,12 +105,13 @@ template<typename T> void assignIfGiven(T &field, const std::optional<T> &value)
 
 } // namespace
 
-LiveDriverStatus LiveDriverStatus::copyWith() const
+LiveDriverStatus LiveDriverStatus::copyWith(const QDateTime &changedAt) const
 {
-    return copyWith(Changes{});
+    return copyWith(Changes{}, changedAt);
 }
 
-LiveDriverStatus LiveDriverStatus::copyWith(const Changes &changes) const
+LiveDriverStatus LiveDriverStatus::copyWith(const Changes &changes,
+                                            const QDateTime &changedAt) const
 {
     LiveDriverStatus copy = *this;
     assignIfGiven(copy.driverName, changes.driverName);
@@ -131,7 +127,7 @@ LiveDriverStatus LiveDriverStatus::copyWith(const Changes &changes) const
     assignIfGiven(copy.coordinates, changes.coordinates);
     assignIfGiven(copy.addressGps, changes.addressGps);
     assignIfGiven(copy.awaitingAssignmentHint, changes.awaitingAssignmentHint);
-    copy.updatedAt = QDateTime::currentDateTime();
+    copy.updatedAt = changedAt;
     return copy;
 }
 
@@ -146,14 +142,14 @@ QJsonObject LiveDriverStatus::toSheetRow() const
     return row;
 }
 
-LiveDriverStatus LiveDriverStatus::fromSheetRow(const QJsonObject &row)
+LiveDriverStatus LiveDriverStatus::fromSheetRow(const QJsonObject &row, const QDateTime &now)
 {
     LiveDriverStatus status;
     readTextFields(row, &TextField::sheetKey, status);
     status.tripState = enumFromName(JsonFields::text(row, u"tripState"), TripState::shiftActive);
     readLastAction(JsonFields::text(row, u"lastAction"), JsonFields::text(row, u"locationLabel"),
                    status);
-    status.updatedAt = timeOrNow(row, u"updatedAt");
+    status.updatedAt = JsonFields::dateTime(row, u"updatedAt").value_or(now);
     return status;
 }
 
@@ -169,13 +165,13 @@ QJsonObject LiveDriverStatus::toRow(const QDateTime &sentAt) const
     return row;
 }
 
-LiveDriverStatus LiveDriverStatus::fromRow(const QJsonObject &row)
+LiveDriverStatus LiveDriverStatus::fromRow(const QJsonObject &row, const QDateTime &now)
 {
     LiveDriverStatus status;
     readTextFields(row, &TextField::rowColumn, status);
     status.tripState = enumFromName(JsonFields::text(row, u"trip_state"), TripState::idle);
     readLastAction(JsonFields::text(row, u"last_action"), QString(), status);
-    status.updatedAt = timeOrNow(row, u"updated_at");
+    status.updatedAt = JsonFields::dateTime(row, u"updated_at").value_or(now);
     return status;
 }
 
@@ -432,8 +428,8 @@ FleetMapUnitKind LiveDriverStatus::mapUnitKind() const
     return FleetMapUnitKind::singleTruck;
 }
 
-LiveDriverStatus
-LiveDriverStatus::withAwaitingFromRoute(const QSet<QString> &phonesWithOpenStops) const
+LiveDriverStatus LiveDriverStatus::withAwaitingFromRoute(const QSet<QString> &phonesWithOpenStops,
+                                                         const QDateTime &now) const
 {
     if (!isShiftOpenForAssignment() || tripState == TripState::awaitingTask)
         return *this;
@@ -442,5 +438,5 @@ LiveDriverStatus::withAwaitingFromRoute(const QSet<QString> &phonesWithOpenStops
         return *this;
     const bool awaiting = !phonesWithOpenStops.contains(phone);
     return awaiting == awaitingAssignmentHint ? *this
-                                              : copyWith({.awaitingAssignmentHint = awaiting});
+                                              : copyWith({.awaitingAssignmentHint = awaiting}, now);
 }

@@ -36,9 +36,10 @@ struct LiveDriverStatus
     QString coordinates{}; // "latitude, longitude"
     QString addressGps{};
     bool awaitingAssignmentHint = false; // worked out on the planner side; never stored
-    QDateTime updatedAt = QDateTime::currentDateTime();
+    QDateTime updatedAt{}; // stamped by whoever makes or changes the status, from its clock
 
-    // The fields copyWith may change; driverId and companyId stay, updatedAt becomes now.
+    // The fields copyWith may change; driverId and companyId stay, updatedAt becomes the time
+    // of the change.
     struct Changes
     {
         std::optional<QString> driverName{};
@@ -65,22 +66,24 @@ struct LiveDriverStatus
         friend bool operator==(const LastAction &, const LastAction &) = default;
     };
 
-    // Every copy bears the current time, also when nothing else changes.
-    [[nodiscard]] LiveDriverStatus copyWith() const;
-    [[nodiscard]] LiveDriverStatus copyWith(const Changes &changes) const;
+    // Every copy bears the time of the change, also when nothing else changes.
+    [[nodiscard]] LiveDriverStatus copyWith(const QDateTime &changedAt) const;
+    [[nodiscard]] LiveDriverStatus copyWith(const Changes &changes,
+                                            const QDateTime &changedAt) const;
 
     // The camelCase map of a queued push and of the spreadsheet's live_status sheet.
     [[nodiscard]] QJsonObject toSheetRow() const;
     // Never fails: a missing field is empty, an unknown trip state reads as shiftActive and a
     // missing or unreadable time as now.
-    [[nodiscard]] static LiveDriverStatus fromSheetRow(const QJsonObject &row);
+    [[nodiscard]] static LiveDriverStatus fromSheetRow(const QJsonObject &row,
+                                                       const QDateTime &now);
 
     // The row of the live_status table. The table keeps the time of sending, not the time of
     // the change, and a parked chassis is stored without a driver name.
     [[nodiscard]] QJsonObject toRow(const QDateTime &sentAt) const;
     // Never fails: an unknown trip state reads as idle, the place comes from the stored last
     // action and a missing or unreadable time reads as now.
-    [[nodiscard]] static LiveDriverStatus fromRow(const QJsonObject &row);
+    [[nodiscard]] static LiveDriverStatus fromRow(const QJsonObject &row, const QDateTime &now);
 
     // Ids.
     [[nodiscard]] static QString parkedDriverId(const QString &plate, const QString &internal);
@@ -123,9 +126,10 @@ struct LiveDriverStatus
     [[nodiscard]] FleetMapUnitKind mapUnitKind() const;
 
     // This status with the planner's hint set from the route: a driver with an open shift is
-    // awaiting a task when none of the planned stops still open is his.
-    [[nodiscard]] LiveDriverStatus
-    withAwaitingFromRoute(const QSet<QString> &phonesWithOpenStops) const;
+    // awaiting a task when none of the planned stops still open is his. A changed hint makes a
+    // copy that bears the given time.
+    [[nodiscard]] LiveDriverStatus withAwaitingFromRoute(const QSet<QString> &phonesWithOpenStops,
+                                                         const QDateTime &now) const;
 
     friend bool operator==(const LiveDriverStatus &, const LiveDriverStatus &) = default;
 };

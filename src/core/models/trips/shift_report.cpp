@@ -35,18 +35,18 @@ QJsonObject ShiftReport::toJson() const
     return json;
 }
 
-std::optional<ShiftReport> ShiftReport::fromJson(const QJsonObject &json)
+std::optional<ShiftReport> ShiftReport::fromJson(const QJsonObject &json, const QDateTime &now)
 {
     QList<GateCrossingEvent> events;
     for (const QJsonValue &item : JsonFields::array(json, u"events")) {
         if (!item.isObject())
             continue;
-        const std::optional<GateCrossingEvent> event = GateCrossingEvent::fromJson(item.toObject());
+        const std::optional<GateCrossingEvent> event
+            = GateCrossingEvent::fromJson(item.toObject(), now);
         if (!event)
             return std::nullopt;
         events.append(*event);
     }
-    const QDateTime now = QDateTime::currentDateTime();
     return ShiftReport{
         .driverId = JsonFields::text(json, u"driverId"),
         .companyId = JsonFields::text(json, u"companyId"),

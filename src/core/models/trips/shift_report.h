@@ -29,7 +29,8 @@ struct ShiftReport
     // defaults, missing times become now and event entries that are not objects are skipped;
     // an unreadable crossing makes the whole report unreadable (nullopt), since sending it
     // without that crossing would report a different shift.
-    [[nodiscard]] static std::optional<ShiftReport> fromJson(const QJsonObject &json);
+    [[nodiscard]] static std::optional<ShiftReport> fromJson(const QJsonObject &json,
+                                                             const QDateTime &now);
 
     friend bool operator==(const ShiftReport &, const ShiftReport &) = default;
 };

@@ -20,12 +20,11 @@ QJsonObject TripActionRecord::toJson() const
     return json;
 }
 
-TripActionRecord TripActionRecord::fromJson(const QJsonObject &json)
+TripActionRecord TripActionRecord::fromJson(const QJsonObject &json, const QDateTime &now)
 {
     return {
         .action = enumFromName(JsonFields::text(json, u"action"), TripAction::shiftStart),
-        .timestamp
-        = JsonFields::dateTime(json, u"timestamp").value_or(QDateTime::currentDateTime()),
+        .timestamp = JsonFields::dateTime(json, u"timestamp").value_or(now),
         .coordinates = JsonFields::text(json, u"coordinates"),
         .previousValue = JsonFields::text(json, u"previousValue"),
         .newValue = JsonFields::text(json, u"newValue"),

@@ -18,7 +18,7 @@ struct TripActionRecord
     // The label is written for readers of the stored report; reading ignores it.
     [[nodiscard]] QJsonObject toJson() const;
     // Never fails: an unknown action reads as shiftStart, a missing or unreadable time as now.
-    [[nodiscard]] static TripActionRecord fromJson(const QJsonObject &json);
+    [[nodiscard]] static TripActionRecord fromJson(const QJsonObject &json, const QDateTime &now);
 
     friend bool operator==(const TripActionRecord &, const TripActionRecord &) = default;
 };

@@ -70,13 +70,12 @@ QJsonObject TripReport::toJson() const
     };
 }
 
-TripReport TripReport::fromJson(const QJsonObject &json)
+TripReport TripReport::fromJson(const QJsonObject &json, const QDateTime &now)
 {
-    const QDateTime now = QDateTime::currentDateTime();
     QList<TripActionRecord> actions;
     for (const QJsonValue &item : JsonFields::array(json, u"actions")) {
         if (item.isObject())
-            actions.append(TripActionRecord::fromJson(item.toObject()));
+            actions.append(TripActionRecord::fromJson(item.toObject(), now));
     }
     return {
         .tripId = JsonFields::text(json, u"tripId"),

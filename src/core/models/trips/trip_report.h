@@ -44,7 +44,7 @@ struct TripReport
     // Reads a stored report back (the offline queue's payload). Never fails: missing or
     // unreadable fields take their defaults, missing times become now, and action entries
     // that are not objects are skipped.
-    [[nodiscard]] static TripReport fromJson(const QJsonObject &json);
+    [[nodiscard]] static TripReport fromJson(const QJsonObject &json, const QDateTime &now);
 
     friend bool operator==(const TripReport &, const TripReport &) = default;
 };

@@ -19,6 +19,9 @@ QDateTime localTime(int year, int month, int day, int hour, int minute)
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
 }
 
+// The time the tests read and save notes at.
+const QDateTime now = localTime(2026, 4, 1, 12, 0);
+
 CmrNextCarrier carrier(const QString &company, const QString &requisites, const QString &plate,
                        const QString &firstName, const QString &lastName, bool pending)
 {
@@ -88,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(json.value(u"legTimes").toObject().keys(),
                  (QStringList{u"leftTerminal"_s, u"tookContainer"_s}));
         QString error;
-        const std::optional<CmrDocument> read = CmrDocument::fromJson(json, &error);
+        const std::optional<CmrDocument> read = CmrDocument::fromJson(json, now, &error);
         QVERIFY2(read, qPrintable(error));
         QCOMPARE(*read, note);
         QCOMPARE(read->legTimes.leftTerminal->timeSpec(), Qt::UTC);
@@ -108,15 +111,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QString error;
-        QVERIFY(!CmrDocument::fromJson(object(stored), &error));
+        QVERIFY(!CmrDocument::fromJson(object(stored), now, &error));
         QCOMPARE(error, u"CmrDocument.fromJson: missing cmrId/driverId/companyId"_s);
     }
 
     void noteTextsAreTrimmedAndNumbersRead()
     {
-        const std::optional<CmrDocument> note = CmrDocument::fromJson(object(
+        const QJsonObject stored = object(
             uR"({"cmrId":" c1 ","driverId":31612345678,"companyId":"acme","grossWeightKg":18400.5,
-                 "sealNo":"  ML-1  ","packageCount":22,"nextCarrier":"Nordhaul","legTimes":[1]})"_s));
+                 "sealNo":"  ML-1  ","packageCount":22,"nextCarrier":"Nordhaul","legTimes":[1]})"_s);
+        const std::optional<CmrDocument> note = CmrDocument::fromJson(stored, now);
         QVERIFY(note);
         QCOMPARE(note->cmrId, u"c1"_s);
         QCOMPARE(note->driverId, u"31612345678"_s);
@@ -141,11 +145,9 @@ private Q_SLOTS:
         QJsonObject json = object(uR"({"cmrId":"c1","driverId":"0612","companyId":"acme"})"_s);
         if (!capturedAt.isUndefined())
             json.insert(u"capturedAt"_s, capturedAt);
-        const QDateTime before = QDateTime::currentDateTime();
-        const std::optional<CmrDocument> note = CmrDocument::fromJson(json);
+        const std::optional<CmrDocument> note = CmrDocument::fromJson(json, now);
         QVERIFY(note);
-        QVERIFY(note->capturedAt >= before);
-        QVERIFY(note->capturedAt <= QDateTime::currentDateTime());
+        QCOMPARE(note->capturedAt, now);
         QCOMPARE(note->capturedAt.timeSpec(), Qt::LocalTime);
     }
 
@@ -273,7 +275,7 @@ private Q_SLOTS:
             {.senderInstructions = CmrLegTimes::withNotesBlock(note.senderInstructions, block),
              .legTimes = times});
 
-        const std::optional<CmrDocument> stored = CmrDocument::fromJson(note.toJson());
+        const std::optional<CmrDocument> stored = CmrDocument::fromJson(note.toJson(), now);
         QVERIFY(stored);
         QCOMPARE(stored->senderInstructions, u"Bel 30 min vooraf\n\n"_s + block);
         QString error;
@@ -330,6 +332,17 @@ private Q_SLOTS:
         QVERIFY(error.isEmpty());
     }
 
+    // A stamp has no year of its own: without a reference it cannot be dated.
+    void legBlockNeedsAReferenceTime()
+    {
+        CmrLegTimes times;
+        times.leftTerminal = localTime(2026, 3, 5, 7, 4);
+        QString error;
+        QVERIFY(!CmrLegNotes::fromBoxText(times.toNotesBlock(QString()), QDateTime(), &error));
+        QVERIFY2(error.contains(u"reference"_s), qPrintable(error));
+        QVERIFY(CmrLegNotes::fromBoxText(u"Bel vooraf"_s, QDateTime()));
+    }
+
     void malformedLegBlockIsReported_data()
     {
         QTest::addColumn<QString>("box");
@@ -362,7 +375,7 @@ private Q_SLOTS:
         // The note carrying such a box still reads and writes as usual.
         CmrDocument note = filledNote();
         note.senderInstructions = box;
-        const std::optional<CmrDocument> stored = CmrDocument::fromJson(note.toJson());
+        const std::optional<CmrDocument> stored = CmrDocument::fromJson(note.toJson(), now);
         QVERIFY(stored);
         QCOMPARE(stored->senderInstructions, box.trimmed());
     }
@@ -407,15 +420,14 @@ private Q_SLOTS:
     {
         CmrDocument note = filledNote();
         note.linkedContainerNo = u" tghu7654321 "_s;
-        const QDateTime before = QDateTime::currentDateTime();
-        const CmrCloudRecord record = CmrCloudRecord::fromDocument(CmrBlankKind::iruClassic, note,
-                                                                   u"  "_s, CmrDocStatus::finished);
+        const CmrCloudRecord record = CmrCloudRecord::fromDocument(
+            CmrBlankKind::iruClassic, note, u"  "_s, CmrDocStatus::finished, now);
         QCOMPARE(record.containerNumber, u"TGHU7654321"_s);
         QCOMPARE(record.tripId, u"trip-12"_s);
         QCOMPARE(record.driverPhone, note.driverId);
-        QVERIFY(record.updatedAt >= before);
+        QCOMPARE(record.updatedAt, now);
         QCOMPARE(CmrCloudRecord::fromDocument(CmrBlankKind::brenmoor, note, u" 0612 "_s,
-                                              CmrDocStatus::draft)
+                                              CmrDocStatus::draft, now)
                      .driverPhone,
                  u"0612"_s);
     }
@@ -423,13 +435,13 @@ private Q_SLOTS:
     void recordRowRoundTrip()
     {
         const CmrCloudRecord record = CmrCloudRecord::fromDocument(
-            CmrBlankKind::iruClassic, filledNote(), u"31612345678"_s, CmrDocStatus::finished);
+            CmrBlankKind::iruClassic, filledNote(), u"31612345678"_s, CmrDocStatus::finished, now);
         const QJsonObject row = record.toUpsertRow();
         QCOMPARE(row.value(u"blank_kind").toString(), u"iruClassic"_s);
         QCOMPARE(row.value(u"status").toString(), u"finished"_s);
         QCOMPARE(row.value(u"payload").toObject().keys(),
                  (QStringList{u"blankKind"_s, u"document"_s, u"ownerPhone"_s}));
-        const std::optional<CmrCloudRecord> read = CmrCloudRecord::fromRow(row);
+        const std::optional<CmrCloudRecord> read = CmrCloudRecord::fromRow(row, now);
         QVERIFY(read);
         QCOMPARE(*read, record);
     }
@@ -437,7 +449,7 @@ private Q_SLOTS:
     void upsertRowColumns()
     {
         CmrCloudRecord record = CmrCloudRecord::fromDocument(CmrBlankKind::brenmoor, filledNote(),
-                                                             u" 0612 "_s, CmrDocStatus::draft);
+                                                             u" 0612 "_s, CmrDocStatus::draft, now);
         record.companyId = u" BrenMoor "_s;
         record.containerNumber.clear();
         record.tripId.clear();
@@ -472,15 +484,15 @@ private Q_SLOTS:
     void payloadAsTextOrObject()
     {
         const QJsonObject row = CmrCloudRecord::fromDocument(CmrBlankKind::iruClassic, filledNote(),
-                                                             u"0612"_s, CmrDocStatus::draft)
+                                                             u"0612"_s, CmrDocStatus::draft, now)
                                     .toUpsertRow();
         QJsonObject textRow = row;
         textRow.insert(
             u"payload"_s,
             QString::fromUtf8(
                 QJsonDocument(row.value(u"payload").toObject()).toJson(QJsonDocument::Compact)));
-        const std::optional<CmrCloudRecord> fromObject = CmrCloudRecord::fromRow(row);
-        const std::optional<CmrCloudRecord> fromText = CmrCloudRecord::fromRow(textRow);
+        const std::optional<CmrCloudRecord> fromObject = CmrCloudRecord::fromRow(row, now);
+        const std::optional<CmrCloudRecord> fromText = CmrCloudRecord::fromRow(textRow, now);
         QVERIFY(fromObject && fromText);
         QCOMPARE(*fromText, *fromObject);
     }
@@ -502,7 +514,7 @@ private Q_SLOTS:
         QJsonObject row = minimalRow();
         if (!payload.isUndefined())
             row.insert(u"payload"_s, payload);
-        const std::optional<CmrCloudRecord> record = CmrCloudRecord::fromRow(row);
+        const std::optional<CmrCloudRecord> record = CmrCloudRecord::fromRow(row, now);
         QVERIFY(record);
         QCOMPARE(record->document.cmrId, u"cmr-9"_s);
         QCOMPARE(record->document.driverId, u"unknown"_s);
@@ -512,6 +524,8 @@ private Q_SLOTS:
         QCOMPARE(record->tripId, u"trip-3"_s);
         QCOMPARE(record->blankKind, CmrBlankKind::brenmoor);
         QCOMPARE(record->status, CmrDocStatus::draft);
+        QCOMPARE(record->updatedAt, now);
+        QCOMPARE(record->document.capturedAt, now);
     }
 
     void rowWithoutNoteFails()
@@ -519,12 +533,12 @@ private Q_SLOTS:
         QJsonObject row = minimalRow();
         row.remove(u"cmr_id");
         QString error;
-        QVERIFY(!CmrCloudRecord::fromRow(row, &error));
+        QVERIFY(!CmrCloudRecord::fromRow(row, now, &error));
         QCOMPARE(error, u"CmrDocument.fromJson: missing cmrId/driverId/companyId"_s);
 
         row = minimalRow();
         row.remove(u"company_id");
-        QVERIFY(!CmrCloudRecord::fromRow(row, &error));
+        QVERIFY(!CmrCloudRecord::fromRow(row, now, &error));
     }
 
     void blankKindReading_data()
@@ -560,7 +574,7 @@ private Q_SLOTS:
         row.insert(u"payload"_s, payload);
         if (!columnKind.isUndefined())
             row.insert(u"blank_kind"_s, columnKind);
-        const std::optional<CmrCloudRecord> record = CmrCloudRecord::fromRow(row);
+        const std::optional<CmrCloudRecord> record = CmrCloudRecord::fromRow(row, now);
         QVERIFY(record);
         QCOMPARE(record->blankKind, kind);
     }
@@ -573,7 +587,7 @@ private Q_SLOTS:
             QJsonObject{{u"document"_s, filledNote().toJson()}, {u"ownerPhone"_s, u" 0687 "_s}});
         row.insert(u"status"_s, u"submitted"_s);
         row.insert(u"updated_at"_s, u"2026-03-05 09:02:00+02"_s);
-        std::optional<CmrCloudRecord> record = CmrCloudRecord::fromRow(row);
+        std::optional<CmrCloudRecord> record = CmrCloudRecord::fromRow(row, now);
         QVERIFY(record);
         QCOMPARE(record->containerNumber, u"MSKU1234565"_s);
         QCOMPARE(record->document.effectiveLinkedContainer(), u"TGHU7654321"_s);
@@ -587,7 +601,7 @@ private Q_SLOTS:
         row.insert(u"driver_phone"_s, u"0612"_s);
         row.remove(u"container_number");
         row.remove(u"trip_id");
-        record = CmrCloudRecord::fromRow(row);
+        record = CmrCloudRecord::fromRow(row, now);
         QVERIFY(record);
         QCOMPARE(record->driverPhone, u"0612"_s);
         QCOMPARE(record->containerNumber, u"TGHU7654321"_s);

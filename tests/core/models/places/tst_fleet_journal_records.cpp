@@ -17,6 +17,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime morningUtc(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+// The time the tests read rows at, in local time: what a reader takes for a missing time.
+const QDateTime now(QDate(2026, 1, 6), QTime(12, 30));
 
 BoardJournalEntry refuelling()
 {
@@ -56,10 +58,11 @@ private Q_SLOTS:
 
     void chatMessageFromRow()
     {
-        const ChatMessage message = ChatMessage::fromRow(jsonObject(
+        const QJsonObject row = jsonObject(
             R"({"id":"m1","created_at":"2026-01-05T08:00:00Z","company_id":"brenmoor","thread_id":"fleet",
                 "sender_phone":"316","sender_name":"Ivan","sender_role":"planner","message_type":"planning_task",
-                "body":"Euromax 10:00","image_urls":["photos/1.jpg","",7,null],"event_id":"ev1","source_lang":"uk"})"));
+                "body":"Euromax 10:00","image_urls":["photos/1.jpg","",7,null],"event_id":"ev1","source_lang":"uk"})");
+        const ChatMessage message = ChatMessage::fromRow(row, now);
         QCOMPARE(message.id, u"m1"_s);
         QCOMPARE(message.createdAt, morningUtc);
         QCOMPARE(message.companyId, u"brenmoor"_s);
@@ -78,15 +81,14 @@ private Q_SLOTS:
 
     void chatMessageDefaults()
     {
-        const QDateTime before = QDateTime::currentDateTime();
         const ChatMessage message
-            = ChatMessage::fromRow(jsonObject(R"({"id":"m2","image_urls":"x.jpg"})"));
+            = ChatMessage::fromRow(jsonObject(R"({"id":"m2","image_urls":"x.jpg"})"), now);
         QCOMPARE(message.messageType, u"text"_s);
         QCOMPARE(message.senderRole, u"driver"_s);
         QVERIFY(message.imageUrls.isEmpty());
         QVERIFY(!message.isPhoto());
         QVERIFY(!message.isSystem());
-        QVERIFY(message.createdAt >= before.addMSecs(-1));
+        QCOMPARE(message.createdAt, now);
     }
 
     void chatMessageKinds_data()
@@ -188,19 +190,20 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, row);
         QFETCH(MaintenanceSeverity, severity);
-        QCOMPARE(MaintenanceReport::fromRow(row).severity, severity);
+        QCOMPARE(MaintenanceReport::fromRow(row, now).severity, severity);
     }
 
     void reportFromRow()
     {
-        const MaintenanceReport report = MaintenanceReport::fromRow(jsonObject(
+        const QJsonObject row = jsonObject(
             R"({"id":"r1","driver_phone":"316","driver_name":"Ivan","unit_type":"chassis","unit_label":"CH-9",
                 "description":"Lamp","status":"in_progress","severity":"remark","mechanic_note":"Ordered",
                 "created_at":"2026-01-05T08:00:00Z","image_urls":["a"],"company_id":"brenmoor",
                 "history":[{"at":"2026-01-05T08:00:00Z","by":"316","action":"opened","text":"Lamp"},
                            "note",
                            {"at":"2026-01-05T09:00:00Z","by":"317","by_name":"Petro","action":"note","text":"Ordered"},
-                           7]})"));
+                           7]})");
+        const MaintenanceReport report = MaintenanceReport::fromRow(row, now);
         QCOMPARE(report.id, u"r1"_s);
         QCOMPARE(report.driverPhone, u"316"_s);
         QCOMPARE(report.driverName, u"Ivan"_s);
@@ -219,13 +222,13 @@ private Q_SLOTS:
     void reportDefaults()
     {
         const MaintenanceReport report = MaintenanceReport::fromRow(
-            jsonObject(R"({"history":{"at":"x"},"created_at":"today"})"));
+            jsonObject(R"({"history":{"at":"x"},"created_at":"today"})"), now);
         QCOMPARE(report.unitType, u"truck"_s);
         QCOMPARE(report.status, u"open"_s);
         QVERIFY(report.isOpen());
         QVERIFY(report.history.isEmpty());
         QCOMPARE(report.createdAt, std::nullopt);
-        QVERIFY(!MaintenanceReport::fromRow(jsonObject(R"({"status":"done"})")).isOpen());
+        QVERIFY(!MaintenanceReport::fromRow(jsonObject(R"({"status":"done"})"), now).isOpen());
     }
 
     void historyEventJsonForm()
@@ -248,17 +251,16 @@ private Q_SLOTS:
         QCOMPARE(fullJson.value(u"by_name"), QJsonValue(u"Petro"_s));
         QCOMPARE(fullJson.value(u"severity"), QJsonValue(u"critical"_s));
         QCOMPARE(fullJson.value(u"text"), QJsonValue(u"Brakes"_s));
-        const MaintenanceHistoryEvent read = MaintenanceHistoryEvent::fromJson(fullJson);
+        const MaintenanceHistoryEvent read = MaintenanceHistoryEvent::fromJson(fullJson, now);
         QCOMPARE(read, full);
         QCOMPARE(read.at.timeSpec(), Qt::UTC);
     }
 
     void historyEventWithoutTime()
     {
-        const QDateTime before = QDateTime::currentDateTimeUtc();
         const MaintenanceHistoryEvent read
-            = MaintenanceHistoryEvent::fromJson(jsonObject(R"({"at":"later","by":"316"})"));
-        QVERIFY(read.at >= before.addMSecs(-1));
+            = MaintenanceHistoryEvent::fromJson(jsonObject(R"({"at":"later","by":"316"})"), now);
+        QCOMPARE(read.at, now);
         QCOMPARE(read.at.timeSpec(), Qt::UTC);
         QCOMPARE(read.action, QString());
         QCOMPARE(read.byName, QString());
@@ -313,7 +315,7 @@ private Q_SLOTS:
 
         BoardJournalEntry expected = refuelling();
         expected.createdAt = std::nullopt;
-        QCOMPARE(BoardJournalEntry::fromRow(written), expected);
+        QCOMPARE(BoardJournalEntry::fromRow(written, now), expected);
     }
 
     void journalRowLeavesOutWhatIsNotSet()
@@ -335,16 +337,17 @@ private Q_SLOTS:
         BoardJournalEntry pending = refuelling();
         pending.id.clear();
         pending.localOnly = true;
-        const QJsonObject stored = pending.toLocalJson();
+        const QJsonObject stored = pending.toLocalJson(now);
         QCOMPARE(stored.value(u"local_only"), QJsonValue(true));
         QCOMPARE(stored.value(u"created_at"), QJsonValue(u"2026-01-05T08:01:00.000Z"_s));
-        QCOMPARE(BoardJournalEntry::fromRow(stored), pending);
+        QCOMPARE(BoardJournalEntry::fromRow(stored, now), pending);
 
         BoardJournalEntry fresh = pending;
         fresh.createdAt = std::nullopt;
-        const QDateTime before = QDateTime::currentDateTimeUtc();
-        const BoardJournalEntry reread = BoardJournalEntry::fromRow(fresh.toLocalJson());
-        QVERIFY(reread.createdAt && *reread.createdAt >= before.addMSecs(-1));
+        const BoardJournalEntry reread
+            = BoardJournalEntry::fromRow(fresh.toLocalJson(now), now.addSecs(60));
+        QCOMPARE(reread.createdAt, std::optional(now));
+        QCOMPARE(reread.createdAt->timeSpec(), Qt::UTC);
         QVERIFY(reread.localOnly);
     }
 
@@ -370,15 +373,17 @@ private Q_SLOTS:
             stored.insert(u"odometer_km"_s, value);
             stored.insert(u"liters"_s, value);
         }
-        const BoardJournalEntry entry = BoardJournalEntry::fromRow(stored);
+        const BoardJournalEntry entry = BoardJournalEntry::fromRow(stored, now);
         QCOMPARE(entry.odometerKm, amount);
         QCOMPARE(entry.liters, amount);
     }
 
     void journalReaderFallbacks()
     {
-        const BoardJournalEntry fromCreation = BoardJournalEntry::fromRow(jsonObject(
-            R"({"created_at":"2026-01-05T08:00:00Z","text":"Old body column","unit_type":"CHASSIS "})"));
+        const BoardJournalEntry fromCreation = BoardJournalEntry::fromRow(
+            jsonObject(
+                R"({"created_at":"2026-01-05T08:00:00Z","text":"Old body column","unit_type":"CHASSIS "})"),
+            now);
         QCOMPARE(fromCreation.entryAt, morningUtc);
         QCOMPARE(fromCreation.body, u"Old body column"_s);
         QCOMPARE(fromCreation.unitType, u"chassis "_s);
@@ -386,15 +391,14 @@ private Q_SLOTS:
         QVERIFY(!fromCreation.localOnly);
 
         const BoardJournalEntry emptyBody = BoardJournalEntry::fromRow(
-            jsonObject(R"({"body":"","text":"ignored","local_only":"true"})"));
+            jsonObject(R"({"body":"","text":"ignored","local_only":"true"})"), now);
         QCOMPARE(emptyBody.body, QString());
         QCOMPARE(emptyBody.unitType, u"truck"_s);
         QVERIFY(!emptyBody.localOnly);
 
-        const QDateTime before = QDateTime::currentDateTimeUtc();
         const BoardJournalEntry timeless
-            = BoardJournalEntry::fromRow(jsonObject(R"({"entry_at":"x"})"));
-        QVERIFY(timeless.entryAt >= before.addMSecs(-1));
+            = BoardJournalEntry::fromRow(jsonObject(R"({"entry_at":"x"})"), now);
+        QCOMPARE(timeless.entryAt, now);
         QCOMPARE(timeless.entryAt.timeSpec(), Qt::UTC);
         QCOMPARE(timeless.createdAt, std::nullopt);
     }
@@ -402,7 +406,7 @@ private Q_SLOTS:
     void unitTypeLabels()
     {
         BoardJournalEntry entry
-            = BoardJournalEntry::fromRow(jsonObject(R"({"unit_type":"Chassis"})"));
+            = BoardJournalEntry::fromRow(jsonObject(R"({"unit_type":"Chassis"})"), now);
         QCOMPARE(entry.unitTypeLabel(), u"Шасі"_s);
         entry.unitType = u"truck"_s;
         QCOMPARE(entry.unitTypeLabel(), u"Трак"_s);

@@ -26,11 +26,8 @@ QJsonObject boundaryRow(const QJsonValue &ring)
 const QJsonArray triangle{QJsonArray{51.95, 4.05}, QJsonArray{51.96, 4.06},
                           QJsonArray{51.97, 4.04}};
 
-// A time that fromRow gave as "now" lies between the moments before and after the call.
-bool isAround(const QDateTime &value, const QDateTime &before)
-{
-    return value >= before.addMSecs(-1) && value <= QDateTime::currentDateTime().addMSecs(1);
-}
+// The time the tests read rows at: what a reader takes for a missing time.
+const QDateTime now(QDate(2026, 3, 1), QTime(9, 15));
 
 } // namespace
 
@@ -407,14 +404,15 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, row);
         QFETCH(bool, active);
-        QCOMPARE(TrafficJamAlert::fromRow(row)->active, active);
+        QCOMPARE(TrafficJamAlert::fromRow(row, now)->active, active);
     }
 
     void jamFromRow()
     {
-        const std::optional<TrafficJamAlert> jam = TrafficJamAlert::fromRow(jsonObject(
+        const QJsonObject row = jsonObject(
             R"({"id":"j1","location_id":"a15","location_name":"A15 Botlek","lat":51.88,"lng":"4.31",
-                "expires_at":"2026-03-01T10:30:00+00:00","company_id":"brenmoor"})"));
+                "expires_at":"2026-03-01T10:30:00+00:00","company_id":"brenmoor"})");
+        const std::optional<TrafficJamAlert> jam = TrafficJamAlert::fromRow(row, now);
         QVERIFY(jam);
         QCOMPARE(jam->id, u"j1"_s);
         QCOMPARE(jam->locationId, u"a15"_s);
@@ -427,31 +425,36 @@ private Q_SLOTS:
 
     void jamWithoutExpiryExpiresNow()
     {
-        const QDateTime before = QDateTime::currentDateTime();
         const std::optional<TrafficJamAlert> jam
-            = TrafficJamAlert::fromRow(jsonObject(R"({"id":"j"})"));
+            = TrafficJamAlert::fromRow(jsonObject(R"({"id":"j"})"), now);
         QVERIFY(jam);
-        QVERIFY(isAround(jam->expiresAt, before));
+        QCOMPARE(jam->expiresAt, now);
         QCOMPARE(jam->lat, 0.0);
         QCOMPARE(jam->lng, 0.0);
-        QVERIFY(isAround(
-            TrafficJamAlert::fromRow(jsonObject(R"({"expires_at":"soon"})"))->expiresAt, before));
-        QVERIFY(!TrafficJamAlert::fromRow(jsonObject(R"({"lat":"north"})")));
-        QVERIFY(!TrafficJamAlert::fromRow(jsonObject(R"({"lng":{}})")));
+        QCOMPARE(TrafficJamAlert::fromRow(jsonObject(R"({"expires_at":"soon"})"), now)->expiresAt,
+                 now);
+        // The expiry is kept in local time, also when the clock gives UTC.
+        const QDateTime utcNow = now.toUTC();
+        const QDateTime expiry = TrafficJamAlert::fromRow({}, utcNow)->expiresAt;
+        QCOMPARE(expiry, utcNow);
+        QCOMPARE(expiry.timeSpec(), Qt::LocalTime);
+        QVERIFY(!TrafficJamAlert::fromRow(jsonObject(R"({"lat":"north"})"), now));
+        QVERIFY(!TrafficJamAlert::fromRow(jsonObject(R"({"lng":{}})"), now));
     }
 
     void instructionDefaults()
     {
-        const QDateTime before = QDateTime::currentDateTime();
-        const std::optional<TerminalInstruction> tip = TerminalInstruction::fromRow(jsonObject(
-            R"({"id":"t1","location_id":"euromax","author_phone":"316","text":"Use lane 3"})"));
+        const std::optional<TerminalInstruction> tip = TerminalInstruction::fromRow(
+            jsonObject(
+                R"({"id":"t1","location_id":"euromax","author_phone":"316","text":"Use lane 3"})"),
+            now);
         QVERIFY(tip);
         QCOMPARE(tip->sourceLang, u"en"_s);
         QCOMPARE(tip->phase, u"general"_s);
         QCOMPARE(tip->upvotes, 0);
         QCOMPARE(tip->translatedText, QString());
         QCOMPARE(tip->body(), u"Use lane 3"_s);
-        QVERIFY(isAround(tip->createdAt, before));
+        QCOMPARE(tip->createdAt, now);
 
         TerminalInstruction translated = *tip;
         translated.translatedText = u"Користуйтеся смугою 3"_s;
@@ -462,14 +465,15 @@ private Q_SLOTS:
     {
         const std::optional<TerminalInstruction> tip = TerminalInstruction::fromRow(
             jsonObject(R"({"id":"t2","text":"Kaart klaarhouden","source_lang":"nl","upvotes":5.0,
-                     "created_at":"2026-01-05T08:00:00Z","phase":"gate"})"));
+                     "created_at":"2026-01-05T08:00:00Z","phase":"gate"})"),
+            now);
         QVERIFY(tip);
         QCOMPARE(tip->sourceLang, u"nl"_s);
         QCOMPARE(tip->upvotes, 5);
         QCOMPARE(tip->phase, TerminalPhases::code(TerminalPhase::gate));
         QCOMPARE(tip->createdAt.timeSpec(), Qt::UTC);
         QCOMPARE(tip->createdAt, QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC));
-        QVERIFY(!TerminalInstruction::fromRow(jsonObject(R"({"upvotes":"lots"})")));
+        QVERIFY(!TerminalInstruction::fromRow(jsonObject(R"({"upvotes":"lots"})"), now));
     }
 };
 

@@ -15,6 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The time of a change, and the time the tests read stored forms at.
+const QDateTime now(QDate(2026, 1, 6), QTime(14, 45));
+
 VehicleUnit unitWith(const QStringList &numbers)
 {
     return VehicleUnit{
@@ -101,7 +104,7 @@ private Q_SLOTS:
         const QString polishStem = S::u(u"шас"_s);
         QVERIFY2(polishStem != u"шас", "the chassis stem has a Polish translation");
 
-        QCOMPARE(VehicleUnit::fromJson(jsonObject(R"({"unitId":"u1","vehicleType":"Шасі"})"))
+        QCOMPARE(VehicleUnit::fromJson(jsonObject(R"({"unitId":"u1","vehicleType":"Шасі"})"), now)
                      .vehicleType,
                  VehicleType::chassis);
         QCOMPARE(VehiclePair::fromJson(jsonObject(R"({"vehicleType":"шасі 40"})")).vehicleType,
@@ -170,29 +173,29 @@ private Q_SLOTS:
     void mergeKnownNumberOnlyRestamps()
     {
         const VehicleUnit unit = unitWith({u"AB12"_s, u"k7"_s});
-        const QDateTime before = QDateTime::currentDateTime();
-        const VehicleUnit merged = unit.mergeNumber(u" ab12 "_s, u"mechanic"_s, u"delta"_s);
+        const VehicleUnit merged = unit.mergeNumber(u" ab12 "_s, u"mechanic"_s, u"delta"_s, now);
         QCOMPARE(merged.numbers, QStringList({u"AB12"_s, u"K7"_s}));
         QCOMPARE(merged.unitId, unit.unitId);
         QCOMPARE(merged.vehicleType, unit.vehicleType);
         QCOMPARE(merged.updatedBy, u"mechanic"_s);
         QCOMPARE(merged.lastKnownOrg, u"delta"_s);
-        QVERIFY(merged.updatedAt >= before.addMSecs(-1));
+        QCOMPARE(merged.updatedAt, now);
     }
 
     void mergeBlankNumberKeepsTheUnit()
     {
         const VehicleUnit unit = unitWith({u"ab12"_s});
-        QCOMPARE(unit.mergeNumber(u"  "_s, u"mechanic"_s, u"delta"_s), unit);
+        QCOMPARE(unit.mergeNumber(u"  "_s, u"mechanic"_s, u"delta"_s, now), unit);
     }
 
     void mergeNumbersAppendsEachOnce()
     {
         const VehicleUnit unit = unitWith({u"AB12"_s, u"AB12"_s, u"k7"_s});
         const VehicleUnit merged = unit.mergeNumbers({u"k7"_s, u" x1 "_s, u""_s, u"X1"_s, u"y2"_s},
-                                                     u"planner"_s, u"brenmoor"_s);
+                                                     u"planner"_s, u"brenmoor"_s, now);
         QCOMPARE(merged.numbers, QStringList({u"AB12"_s, u"K7"_s, u"X1"_s, u"Y2"_s}));
-        QCOMPARE(unit.mergeNumbers({}, u"planner"_s, u"delta"_s), unit);
+        QCOMPARE(merged.updatedAt, now);
+        QCOMPARE(unit.mergeNumbers({}, u"planner"_s, u"delta"_s, now), unit);
     }
 
     void unitJsonForm()
@@ -210,11 +213,11 @@ private Q_SLOTS:
 
         VehicleUnit expected = unit;
         expected.numbers = unit.normalizedNumbers();
-        QCOMPARE(VehicleUnit::fromJson(stored), expected);
+        QCOMPARE(VehicleUnit::fromJson(stored, now), expected);
 
         QJsonObject withList = stored;
         withList.insert(u"numbers"_s, QJsonArray{u" ab12"_s, u""_s, 7});
-        QCOMPARE(VehicleUnit::fromJson(withList).numbers, QStringList({u"AB12"_s, u"7"_s}));
+        QCOMPARE(VehicleUnit::fromJson(withList, now).numbers, QStringList({u"AB12"_s, u"7"_s}));
 
         const QJsonObject single = unitWith({u"ab12"_s}).toJson();
         QVERIFY(single.contains(u"plate"));
@@ -256,25 +259,26 @@ private Q_SLOTS:
         QFETCH(QJsonObject, stored);
         QFETCH(QString, unitId);
         QFETCH(QStringList, numbers);
-        const VehicleUnit unit = VehicleUnit::fromJson(stored);
+        const VehicleUnit unit = VehicleUnit::fromJson(stored, now);
         QCOMPARE(unit.unitId, unitId);
         QCOMPARE(unit.numbers, numbers);
     }
 
     void unitReaderDefaults()
     {
-        const QDateTime before = QDateTime::currentDateTime();
-        const VehicleUnit fromCompany = VehicleUnit::fromJson(jsonObject(
-            R"({"unitId":"u1","companyId":"delta","updatedAt":"yesterday","vehicleType":"van"})"));
+        const VehicleUnit fromCompany = VehicleUnit::fromJson(
+            jsonObject(
+                R"({"unitId":"u1","companyId":"delta","updatedAt":"yesterday","vehicleType":"van"})"),
+            now);
         QCOMPARE(fromCompany.lastKnownOrg, u"delta"_s);
         QCOMPARE(fromCompany.vehicleType, VehicleType::truck);
         QCOMPARE(fromCompany.updatedBy, QString());
-        QVERIFY(fromCompany.updatedAt >= before.addMSecs(-1));
+        QCOMPARE(fromCompany.updatedAt, now);
 
         const VehicleUnit both = VehicleUnit::fromJson(
-            jsonObject(R"({"unitId":"u1","lastKnownOrg":"brenmoor","companyId":"delta"})"));
+            jsonObject(R"({"unitId":"u1","lastKnownOrg":"brenmoor","companyId":"delta"})"), now);
         QCOMPARE(both.lastKnownOrg, u"brenmoor"_s);
-        QCOMPARE(VehicleUnit::fromJson(jsonObject(R"({"vehicleType":"Шасі"})")).vehicleType,
+        QCOMPARE(VehicleUnit::fromJson(jsonObject(R"({"vehicleType":"Шасі"})"), now).vehicleType,
                  VehicleType::chassis);
     }
 
@@ -306,7 +310,7 @@ private Q_SLOTS:
             .updatedBy = u"316"_s,
             .updatedAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC),
         };
-        const QJsonObject stored = pair.toJson();
+        const QJsonObject stored = pair.toJson(now);
         QCOMPARE(stored.value(u"plate"), QJsonValue(u"AB-12"_s));
         QCOMPARE(stored.value(u"internal"), QJsonValue(u"K7"_s));
         QCOMPARE(stored.value(u"vehicleType"), QJsonValue(u"chassis"_s));
@@ -320,11 +324,8 @@ private Q_SLOTS:
 
     void pairWithoutTime()
     {
-        const QDateTime before = QDateTime::currentDateTime();
-        const QJsonObject stored = VehiclePair{.plate = u"AB12"_s}.toJson();
-        const QDateTime written
-            = QDateTime::fromString(stored.value(u"updatedAt").toString(), Qt::ISODateWithMs);
-        QVERIFY(written.isValid() && written >= before.addMSecs(-1));
+        const QJsonObject stored = VehiclePair{.plate = u"AB12"_s}.toJson(now);
+        QCOMPARE(stored.value(u"updatedAt"), QJsonValue(u"2026-01-06T14:45:00.000"_s));
 
         const VehiclePair read
             = VehiclePair::fromJson(jsonObject(R"({"plate":" ab12 ","vehicleType":"Шасі"})"));

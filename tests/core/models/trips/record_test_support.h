@@ -9,12 +9,6 @@
 // Small helpers shared by the record tests.
 namespace RecordTestSupport {
 
-// A time a reader took as "now" while the test watched the clock from before to after.
-inline bool isBetween(const QDateTime &value, const QDateTime &from, const QDateTime &to)
-{
-    return value >= from && value <= to;
-}
-
 // A record's JSON on one line, for readable QCOMPARE failures.
 inline char *jsonText(const QJsonObject &json)
 {

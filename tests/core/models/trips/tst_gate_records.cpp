@@ -10,6 +10,9 @@ using namespace RecordTestSupport;
 
 namespace {
 
+// The time the tests read stored crossings at: what a reader takes for a missing time.
+const QDateTime now(QDate(2025, 2, 3), QTime(18, 0));
+
 GateCrossingEvent sampleEvent()
 {
     return {
@@ -101,7 +104,8 @@ private Q_SLOTS:
     {
         QFETCH(GateCrossingEvent, event);
 
-        const std::optional<GateCrossingEvent> read = GateCrossingEvent::fromJson(event.toJson());
+        const std::optional<GateCrossingEvent> read
+            = GateCrossingEvent::fromJson(event.toJson(), now);
         QVERIFY(read);
         QCOMPARE(*read, event);
         QCOMPARE(read->timestamp.timeSpec(), event.timestamp.timeSpec());
@@ -129,7 +133,7 @@ private Q_SLOTS:
         QFETCH(GateEventType, expected);
 
         const std::optional<GateCrossingEvent> read
-            = GateCrossingEvent::fromJson(withField(sampleEvent().toJson(), u"type"_s, type));
+            = GateCrossingEvent::fromJson(withField(sampleEvent().toJson(), u"type"_s, type), now);
         QVERIFY(read);
         QCOMPARE(read->type, expected);
     }
@@ -156,7 +160,7 @@ private Q_SLOTS:
         QFETCH(double, expected);
 
         const std::optional<GateCrossingEvent> read = GateCrossingEvent::fromJson(
-            withField(sampleEvent().toJson(), u"distanceMeters"_s, distance));
+            withField(sampleEvent().toJson(), u"distanceMeters"_s, distance), now);
         QCOMPARE(read.has_value(), readable);
         if (read)
             QCOMPARE(read->distanceMeters, expected);
@@ -164,16 +168,15 @@ private Q_SLOTS:
 
     void eventFromJsonFillsMissingFields()
     {
-        const QDateTime before = QDateTime::currentDateTime();
         const std::optional<GateCrossingEvent> read = GateCrossingEvent::fromJson(
-            {{u"gateId"_s, 4711}, {u"gateName"_s, QJsonValue::Null}, {u"timestamp"_s, u"soon"_s}});
-        const QDateTime after = QDateTime::currentDateTime();
+            {{u"gateId"_s, 4711}, {u"gateName"_s, QJsonValue::Null}, {u"timestamp"_s, u"soon"_s}},
+            now);
 
         QVERIFY(read);
         QCOMPARE(read->gateId, u"4711"_s);
         QCOMPARE(read->gateName, QString());
         QCOMPARE(read->type, GateEventType::entry);
-        QVERIFY(read->timestamp >= before && read->timestamp <= after);
+        QCOMPARE(read->timestamp, now);
         QCOMPARE(read->timestamp.timeSpec(), Qt::LocalTime);
         QCOMPARE(read->coordinates, QString());
         QCOMPARE(read->distanceMeters, 0.0);

@@ -11,6 +11,8 @@ using namespace RecordTestSupport;
 namespace {
 
 const QDateTime morning(QDate(2025, 2, 3), QTime(9, 5, 0, 125));
+// The time of a change, and the time the tests read stored forms at.
+const QDateTime now(QDate(2025, 2, 3), QTime(11, 40, 30));
 
 LiveDriverStatus driver(const QString &phone, TripState state = TripState::shiftActive,
                         TripAction action = TripAction::gateOut)
@@ -297,7 +299,7 @@ private Q_SLOTS:
     {
         QFETCH(LiveDriverStatus, status);
 
-        QCOMPARE(LiveDriverStatus::fromSheetRow(status.toSheetRow()), status);
+        QCOMPARE(LiveDriverStatus::fromSheetRow(status.toSheetRow(), now), status);
     }
 
     void sheetRowHasItsKeysAndNeverTheHint()
@@ -317,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"lastAction").toString(), u"gateIn|Термінал Південний"_s);
         QCOMPARE(row.value(u"locationLabel").toString(), u" Термінал Південний "_s);
         QCOMPARE(row.value(u"updatedAt").toString(), u"2025-02-03T09:05:00.125"_s);
-        QVERIFY(!LiveDriverStatus::fromSheetRow(row).awaitingAssignmentHint);
+        QVERIFY(!LiveDriverStatus::fromSheetRow(row, now).awaitingAssignmentHint);
 
         status.updatedAt = QDateTime(QDate(2025, 2, 3), QTime(7, 5), Qt::UTC);
         QCOMPARE(status.toSheetRow().value(u"updatedAt").toString(), u"2025-02-03T07:05:00.000Z"_s);
@@ -334,9 +336,7 @@ private Q_SLOTS:
             {u"locationLabel"_s, u""_s},
             {u"updatedAt"_s, u"yesterday"_s},
         };
-        const QDateTime before = QDateTime::currentDateTime();
-        const LiveDriverStatus status = LiveDriverStatus::fromSheetRow(row);
-        const QDateTime after = QDateTime::currentDateTime();
+        const LiveDriverStatus status = LiveDriverStatus::fromSheetRow(row, now);
 
         QCOMPARE(status.driverId, u"380501234567"_s);
         QCOMPARE(status.companyId, QString());
@@ -344,25 +344,26 @@ private Q_SLOTS:
         QCOMPARE(status.tripState, TripState::shiftActive);
         QCOMPARE(status.lastAction, TripAction::trafficJam);
         QCOMPARE(status.locationLabel, u"Міст"_s);
-        QVERIFY(isBetween(status.updatedAt, before, after));
+        QCOMPARE(status.updatedAt, now);
     }
 
     void sheetRowLabelWinsOverStoredPlace()
     {
         const QJsonObject row{{u"lastAction"_s, u"gateIn|Terminal A"_s},
                               {u"locationLabel"_s, u" Terminal B"_s}};
-        const LiveDriverStatus status = LiveDriverStatus::fromSheetRow(row);
+        const LiveDriverStatus status = LiveDriverStatus::fromSheetRow(row, now);
         QCOMPARE(status.lastAction, TripAction::gateIn);
         QCOMPARE(status.locationLabel, u" Terminal B"_s);
     }
 
     void emptySheetRowTakesDefaults()
     {
-        const LiveDriverStatus status = LiveDriverStatus::fromSheetRow({});
+        const LiveDriverStatus status = LiveDriverStatus::fromSheetRow({}, now);
         QCOMPARE(status.driverId, QString());
         QCOMPARE(status.tripState, TripState::shiftActive);
         QCOMPARE(status.lastAction, TripAction::shiftStart);
         QCOMPARE(status.locationLabel, QString());
+        QCOMPARE(status.updatedAt, now);
     }
 
     void tableRowRoundTrips_data()
@@ -384,7 +385,7 @@ private Q_SLOTS:
         const QDateTime sentAt = morning.addSecs(90);
         LiveDriverStatus expected = status;
         expected.updatedAt = sentAt;
-        QCOMPARE(LiveDriverStatus::fromRow(status.toRow(sentAt)), expected);
+        QCOMPARE(LiveDriverStatus::fromRow(status.toRow(sentAt), now), expected);
     }
 
     void tableRowHasItsColumns()
@@ -452,9 +453,7 @@ private Q_SLOTS:
         QJsonObject row{{u"driver_phone"_s, 380501234567.0}, {u"updated_at"_s, 5}};
         row = withField(row, u"trip_state"_s, tripState);
         row = withField(row, u"last_action"_s, lastAction);
-        const QDateTime before = QDateTime::currentDateTime();
-        const LiveDriverStatus status = LiveDriverStatus::fromRow(row);
-        const QDateTime after = QDateTime::currentDateTime();
+        const LiveDriverStatus status = LiveDriverStatus::fromRow(row, now);
 
         QCOMPARE(status.driverId, u"380501234567"_s);
         QCOMPARE(status.tripState, state);
@@ -462,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(status.locationLabel, place);
         QCOMPARE(status.truckPlate, QString());
         QVERIFY(!status.awaitingAssignmentHint);
-        QVERIFY(isBetween(status.updatedAt, before, after));
+        QCOMPARE(status.updatedAt, now);
     }
 
     void readsBackendTimesWithMicrosecondsAndZones_data()
@@ -485,30 +484,27 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
 
-        QCOMPARE(LiveDriverStatus::fromRow({{u"updated_at"_s, text}}).updatedAt, expected);
-        QCOMPARE(LiveDriverStatus::fromSheetRow({{u"updatedAt"_s, text}}).updatedAt, expected);
+        QCOMPARE(LiveDriverStatus::fromRow({{u"updated_at"_s, text}}, now).updatedAt, expected);
+        QCOMPARE(LiveDriverStatus::fromSheetRow({{u"updatedAt"_s, text}}, now).updatedAt, expected);
     }
 
     void copyWithKeepsIdsAndStampsNow()
     {
         const LiveDriverStatus status = fullStatus();
-        const QDateTime before = QDateTime::currentDateTime();
-        const LiveDriverStatus same = status.copyWith();
+        const LiveDriverStatus same = status.copyWith(now);
         const LiveDriverStatus changed = status.copyWith(
-            {.truckPlate = u"BB0001AA"_s, .tripState = TripState::inQueue, .locationLabel = u""_s});
-        const QDateTime after = QDateTime::currentDateTime();
+            {.truckPlate = u"BB0001AA"_s, .tripState = TripState::inQueue, .locationLabel = u""_s},
+            now);
 
-        QVERIFY(isBetween(same.updatedAt, before, after));
         LiveDriverStatus expectedSame = status;
-        expectedSame.updatedAt = same.updatedAt;
+        expectedSame.updatedAt = now;
         QCOMPARE(same, expectedSame);
 
         LiveDriverStatus expectedChanged = status;
         expectedChanged.truckPlate = u"BB0001AA"_s;
         expectedChanged.tripState = TripState::inQueue;
         expectedChanged.locationLabel.clear();
-        expectedChanged.updatedAt = changed.updatedAt;
-        QVERIFY(isBetween(changed.updatedAt, before, after));
+        expectedChanged.updatedAt = now;
         QCOMPARE(changed, expectedChanged);
     }
 
@@ -849,10 +845,10 @@ private Q_SLOTS:
 
         LiveDriverStatus status = driver(driverId, state);
         status.awaitingAssignmentHint = hintBefore;
-        const LiveDriverStatus result = status.withAwaitingFromRoute({u"380501234567"_s});
+        const LiveDriverStatus result = status.withAwaitingFromRoute({u"380501234567"_s}, now);
         QCOMPARE(result.awaitingAssignmentHint, hintAfter);
-        // Only a changed hint makes a copy, which bears a fresh time.
-        QCOMPARE(result.updatedAt != morning, copied);
+        // Only a changed hint makes a copy, which bears the given time.
+        QCOMPARE(result.updatedAt, copied ? now : morning);
     }
 
     void partitionKeepsWorkingDriversWithAPosition()

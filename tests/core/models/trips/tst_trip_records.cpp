@@ -16,6 +16,8 @@ using namespace RecordTestSupport;
 namespace {
 
 const QDateTime tripStart(QDate(2025, 2, 3), QTime(10, 0));
+// The time the tests read stored forms at: what a reader takes for a missing time.
+const QDateTime now(QDate(2025, 2, 4), QTime(6, 30));
 
 TripActionRecord swapAction()
 {
@@ -167,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(TripActions::label(action), S::u(label));
         const TripActionRecord record{.action = action, .timestamp = tripStart};
         QCOMPARE(record.toJson().value(u"label").toString(), S::u(label));
-        QCOMPARE(TripActionRecord::fromJson(record.toJson()), record);
+        QCOMPARE(TripActionRecord::fromJson(record.toJson(), now), record);
     }
 
     void actionJsonWritesChangeValuesOnlyWhenPresent_data()
@@ -200,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(sortedKeys(json), expected);
         QCOMPARE(json.value(u"action").toString(), u"swapChassis"_s);
         QCOMPARE(json.value(u"timestamp").toString(), u"2025-02-03T10:10:00.000"_s);
-        QCOMPARE(TripActionRecord::fromJson(json), record);
+        QCOMPARE(TripActionRecord::fromJson(json, now), record);
     }
 
     void actionFromJsonReadsDefensively_data()
@@ -247,16 +249,11 @@ private Q_SLOTS:
         QFETCH(QString, coordinates);
         QFETCH(bool, timeIsNow);
 
-        const QDateTime before = QDateTime::currentDateTime();
-        const TripActionRecord record = TripActionRecord::fromJson(json);
-        const QDateTime after = QDateTime::currentDateTime();
+        const TripActionRecord record = TripActionRecord::fromJson(json, now);
 
         QCOMPARE(record.action, action);
         QCOMPARE(record.coordinates, coordinates);
-        if (timeIsNow)
-            QVERIFY(isBetween(record.timestamp, before, after));
-        else
-            QCOMPARE(record.timestamp, tripStart);
+        QCOMPARE(record.timestamp, timeIsNow ? now : tripStart);
         QCOMPARE(record.previousValue, QString());
         QCOMPARE(record.newValue, QString());
     }
@@ -336,11 +333,11 @@ private Q_SLOTS:
         QCOMPARE(json.value(u"billableWaitMinutes").toInteger(), 75);
         QCOMPARE(json.value(u"over60Min").toBool(), true);
         QCOMPARE(json.value(u"actions").toArray().size(), 3);
-        QCOMPARE(TripReport::fromJson(json), trip);
+        QCOMPARE(TripReport::fromJson(json, now), trip);
 
         // Through its stored text too, as the offline queue keeps it.
         const QJsonObject stored = QJsonDocument::fromJson(QJsonDocument(json).toJson()).object();
-        QCOMPARE(TripReport::fromJson(stored), trip);
+        QCOMPARE(TripReport::fromJson(stored, now), trip);
     }
 
     void tripJsonWritesEveryKeyOfAnEmptyTrip()
@@ -367,12 +364,10 @@ private Q_SLOTS:
         json[u"over60Min"_s] = u"true"_s;
         json[u"durationMinutes"_s] = -5;
 
-        const QDateTime before = QDateTime::currentDateTime();
-        const TripReport trip = TripReport::fromJson(json);
-        const QDateTime after = QDateTime::currentDateTime();
+        const TripReport trip = TripReport::fromJson(json, now);
 
-        QVERIFY(isBetween(trip.startedAt, before, after));
-        QVERIFY(isBetween(trip.endedAt, before, after));
+        QCOMPARE(trip.startedAt, now);
+        QCOMPARE(trip.endedAt, now);
         QCOMPARE(trip.tripId, u"42"_s);
         QCOMPARE(trip.sealNo, QString());
         QCOMPARE(trip.truckPlate, QString());
@@ -386,7 +381,7 @@ private Q_SLOTS:
 
     void tripFromEmptyJsonTakesDefaults()
     {
-        const TripReport trip = TripReport::fromJson({});
+        const TripReport trip = TripReport::fromJson({}, now);
         QCOMPARE(trip.tripId, QString());
         QVERIFY(trip.actions.isEmpty());
         QCOMPARE(trip.terminalMinutes, 0);
@@ -436,7 +431,7 @@ private Q_SLOTS:
         QCOMPARE(json.value(u"eventCount").toInt(), events);
         QCOMPARE(json.value(u"events").toArray().size(), events);
 
-        const std::optional<ShiftReport> read = ShiftReport::fromJson(json);
+        const std::optional<ShiftReport> read = ShiftReport::fromJson(json, now);
         QVERIFY(read);
         QCOMPARE(*read, shift);
     }
@@ -448,7 +443,7 @@ private Q_SLOTS:
         events.insert(1, u"stray"_s);
         json[u"events"_s] = events;
         json[u"eventCount"_s] = 99;
-        const std::optional<ShiftReport> tolerant = ShiftReport::fromJson(json);
+        const std::optional<ShiftReport> tolerant = ShiftReport::fromJson(json, now);
         QVERIFY(tolerant);
         QCOMPARE(*tolerant, sampleShift());
 
@@ -456,23 +451,21 @@ private Q_SLOTS:
         broken[u"distanceMeters"_s] = u"far"_s;
         events[2] = broken;
         json[u"events"_s] = events;
-        QVERIFY(!ShiftReport::fromJson(json));
+        QVERIFY(!ShiftReport::fromJson(json, now));
     }
 
     void shiftFromJsonFillsMissingFields()
     {
-        const QDateTime before = QDateTime::currentDateTime();
-        const std::optional<ShiftReport> read
-            = ShiftReport::fromJson({{u"driverId"_s, 380501234567.0}, {u"events"_s, u"none"_s}});
-        const QDateTime after = QDateTime::currentDateTime();
+        const std::optional<ShiftReport> read = ShiftReport::fromJson(
+            {{u"driverId"_s, 380501234567.0}, {u"events"_s, u"none"_s}}, now);
 
         QVERIFY(read);
         QCOMPARE(read->driverId, u"380501234567"_s);
         QCOMPARE(read->companyId, QString());
         QCOMPARE(read->cardNumber, QString());
         QVERIFY(read->events.isEmpty());
-        QVERIFY(isBetween(read->shiftStartedAt, before, after));
-        QVERIFY(isBetween(read->shiftEndedAt, before, after));
+        QCOMPARE(read->shiftStartedAt, now);
+        QCOMPARE(read->shiftEndedAt, now);
     }
 
     void shiftCloseResultCarriesTheReportOnlyWhenSent()
