@@ -5,12 +5,10 @@
 #include "sheet_store.h"
 #include "sheets_logging.h"
 
-#include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaEnum>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -55,14 +53,9 @@ std::optional<QByteArrayView> dataOf(const QByteArray &body, HttpResponse *refus
     return std::nullopt;
 }
 
-QString decoded(const QString &segment)
+QString decodedSegment(const QStringList &segments, qsizetype index)
 {
-    return QUrl::fromPercentEncoding(segment.toUtf8());
-}
-
-QByteArray methodName(Method method)
-{
-    return QByteArray(QMetaEnum::fromType<Method>().valueToKey(int(method)));
+    return QUrl::fromPercentEncoding(segments.at(index).toUtf8());
 }
 
 } // namespace
@@ -123,10 +116,10 @@ HttpResponse SheetsServer::route(const QHttpServerRequest &request) const
         return read(sheet);
     if (method == Method::Post)
         return append(sheet, request.body());
-    const QString column = decoded(segments.at(4));
+    const QString column = decodedSegment(segments, 4);
     if (column.isEmpty())
         return refusal(400, u"Name the column to match"_s);
-    return update(sheet, column, decoded(segments.at(5)), request.body());
+    return update(sheet, column, decodedSegment(segments, 5), request.body());
 }
 
 HttpResponse SheetsServer::read(const QString &sheet) const
@@ -178,8 +171,6 @@ HttpResponse SheetsServer::update(const QString &sheet, const QString &column, c
 bool SheetsServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     GuardedTcpServer::startNextRequest(socket);
-    QElapsedTimer elapsed;
-    elapsed.start();
     const HttpResponse response = route(request);
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.write(response.body, response.contentType.constData(),
@@ -187,8 +178,8 @@ bool SheetsServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
     if (request.value("connection").trimmed().toLower() == "close")
         socket->disconnectFromHost();
     // The path holds the service id: the line names the sheet only.
-    qCDebug(lcSheets).noquote() << "[Sheets]" << methodName(request.method()) << sheetOf(request)
-                                << response.status << elapsed.nsecsElapsed() / 1000 << "µs";
+    qCDebug(lcSheets).noquote() << "[Sheets]" << request.method() << sheetOf(request)
+                                << response.status;
     return true;
 }
 
