@@ -16,8 +16,9 @@ class LocalSheets
 {
 public:
     // The instance of CTest's "sheets" fixture (tests declared with SHEETS), already running.
-    // Test programs that run at the same time share it, so each keeps to sheets (or companies)
-    // of its own; it is never stopped from here. Null, with the reason in *why, without it.
+    // Test programs that run at the same time share it, and it keeps what a run wrote for the
+    // runs that follow (ctest --repeat), so each run keeps to sheets (or companies) of its own;
+    // it is never stopped from here. Null, with the reason in *why, without it.
     static std::unique_ptr<LocalSheets> fixture(QString *why = nullptr);
     // An instance of the test's own over an empty throwaway data folder, not started yet, and
     // stopped and removed with this object: for tests that need empty sheets or a restart.

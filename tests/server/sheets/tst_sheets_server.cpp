@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -153,16 +154,20 @@ class TestSheetsServer : public QObject
 {
     Q_OBJECT
 
-    // The CTest fixture's instance, shared with other test programs: every sheet used on it is
-    // named after the test and its data row.
+    // The CTest fixture's instance, shared with other test programs and kept across repeated
+    // runs: every sheet used on it is named after this run, the test and its data row.
     std::unique_ptr<LocalSheets> m_sheets;
     std::unique_ptr<SheetsClient> m_client;
+    QString m_run = u"%1-%2"_s.arg(QCoreApplication::applicationPid())
+                        .arg(QRandomGenerator::global()->bounded(1000000));
 
-    static QString ownSheet()
+    QString ownSheet() const
     {
-        return u"Аркуш %1 %2"_s.arg(QString::fromLatin1(QTest::currentTestFunction()),
-                                    QString::fromLatin1(QTest::currentDataTag()));
+        return u"Аркуш %1 %2 %3"_s.arg(m_run, QString::fromLatin1(QTest::currentTestFunction()),
+                                       QString::fromLatin1(QTest::currentDataTag()));
     }
+    // The sheet that every data row of otherRequestsAreRefused checks.
+    QString refusalsSheet() const { return u"Аркуш %1 refusals"_s.arg(m_run); }
 
     static std::unique_ptr<LocalSheets> startedOwnInstance()
     {
@@ -360,7 +365,7 @@ private slots:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("below"); // what follows the endpoint
         QTest::addColumn<int>("status");
-        const QString sheet = SheetsClient::sheetQuery(u"Аркуш otherRequestsAreRefused"_s);
+        const QString sheet = SheetsClient::sheetQuery(refusalsSheet());
         QTest::newRow("DELETE a sheet") << QByteArray("DELETE") << sheet << 405;
         QTest::newRow("PUT a sheet") << QByteArray("PUT") << sheet << 405;
         QTest::newRow("PATCH rows") << QByteArray("PATCH") << u"/a/1"_s + sheet << 405;
@@ -379,7 +384,7 @@ private slots:
         QFETCH(QByteArray, method);
         QFETCH(QString, below);
         QFETCH(int, status);
-        const QString sheet = u"Аркуш otherRequestsAreRefused"_s;
+        const QString sheet = refusalsSheet();
         const Cells row{{u"a"_s, u"1"_s}};
         if (m_client->rows(sheet).isEmpty())
             QCOMPARE(m_client->append(sheet, appendBody(row)).status, 201);
