@@ -1,5 +1,6 @@
 #include "rest_server.h"
 
+#include "guarded_tcp_server.h"
 #include "photo_storage.h"
 #include "rest_api.h"
 #include "server_logging.h"
@@ -9,72 +10,17 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Room for the request line and headers on top of the body limit.
-constexpr qint64 headerAllowance = 64 * 1024;
-const char *const receivedProperty = "trabbetReceivedBytes";
-constexpr std::chrono::seconds drainTime{2};
-
 ApiError payloadTooLarge()
 {
     return ApiError::plain(413, u"Payload too large"_s);
 }
-
-// Counts what each connection sends towards its current request and cuts it off once that
-// passes the limit, so an oversized body is refused before it is all held in memory. The
-// count starts again with every request answered.
-class GuardedTcpServer final : public QTcpServer
-{
-public:
-    GuardedTcpServer(qint64 limit, QObject *parent)
-        : QTcpServer(parent)
-        , m_limit(limit)
-    {
-    }
-
-    QTcpSocket *nextPendingConnection() override
-    {
-        QTcpSocket *socket = QTcpServer::nextPendingConnection();
-        if (!socket)
-            return nullptr;
-        // Answers go out at once rather than waiting to be merged with later writes.
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        // Connected before the HTTP parser's own slot, so it runs first on every read.
-        connect(socket, &QTcpSocket::readyRead, socket, [socket, limit = m_limit] {
-            const qint64 received
-                = socket->property(receivedProperty).toLongLong() + socket->bytesAvailable();
-            socket->setProperty(receivedProperty, received);
-            if (received <= limit)
-                return;
-            // The parser hears no more of this connection. What still arrives is read and
-            // dropped for a moment, so the client gets to read the answer before the close
-            // (closing on unread data would reset the connection under it).
-            QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-            // The parser's read transaction would keep every dropped byte; end it first.
-            if (socket->isTransactionStarted())
-                socket->commitTransaction();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-            const QByteArray body = payloadTooLarge().toJson();
-            socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\n"
-                          "Connection: close\r\nContent-Length: "
-                          + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-            socket->readAll();
-            QTimer::singleShot(drainTime, socket, [socket] { socket->disconnectFromHost(); });
-        });
-        return socket;
-    }
-
-private:
-    qint64 m_limit;
-};
 
 QString decoded(const QString &segment)
 {
@@ -100,14 +46,8 @@ RestServer::RestServer(RestApi &api, PhotoStorage &storage, Authenticator authen
 
 quint16 RestServer::listenOn(const QHostAddress &address, quint16 port)
 {
-    auto *server = new GuardedTcpServer(m_maxBodyBytes + headerAllowance, this);
-    if (!server->listen(address, port)) {
-        qCCritical(lcServer).noquote() << "[Server] cannot listen:" << server->errorString();
-        delete server;
-        return 0;
-    }
-    bind(server);
-    return server->serverPort();
+    return GuardedTcpServer::listen(*this, address, port, m_maxBodyBytes,
+                                    payloadTooLarge().toJson());
 }
 
 std::optional<Identity> RestServer::identify(const QHttpServerRequest &request,
@@ -172,7 +112,7 @@ HttpResponse RestServer::route(const QHttpServerRequest &request) const
 
 bool RestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    socket->setProperty(receivedProperty, 0);
+    GuardedTcpServer::startNextRequest(socket);
     QElapsedTimer elapsed;
     elapsed.start();
     const HttpResponse response = route(request);

@@ -20,12 +20,13 @@ struct Field
     QString BuildSettings::*member;
 };
 
-const std::array<Field, 5> &fields()
+const std::array<Field, 6> &fields()
 {
-    static const std::array<Field, 5> list = {{
+    static const std::array<Field, 6> list = {{
         {u"backend/supabaseUrl"_s, "TRABBET_SUPABASE_URL", &BuildSettings::supabaseUrl},
         {u"backend/supabaseAnonKey"_s, "TRABBET_SUPABASE_ANON_KEY", &BuildSettings::supabaseAnonKey},
         {u"backend/updateServerUrl"_s, "TRABBET_UPDATE_SERVER_URL", &BuildSettings::updateServerUrl},
+        {u"backend/sheetUrl"_s, "TRABBET_SHEET_URL", &BuildSettings::sheetUrl},
         {u"backend/sheetId"_s, "TRABBET_SHEET_ID", &BuildSettings::sheetId},
         {u"backend/initialAccountPassword"_s, "TRABBET_INITIAL_ACCOUNT_PASSWORD",
          &BuildSettings::initialAccountPassword},

@@ -11,13 +11,15 @@ struct BuildSettings
     QString supabaseUrl;
     QString supabaseAnonKey;
     QString updateServerUrl;
+    // The spreadsheet service's root and service id; empty unless configured.
+    QString sheetUrl;
     QString sheetId;
     QString initialAccountPassword;
 
     // Loads the settings: the defaults, overridden by the settings file (INI, the keys
     // below in the [backend] group), overridden by the environment (TRABBET_SUPABASE_URL,
-    // TRABBET_SUPABASE_ANON_KEY, TRABBET_UPDATE_SERVER_URL, TRABBET_SHEET_ID,
-    // TRABBET_INITIAL_ACCOUNT_PASSWORD). The file is TRABBET_SETTINGS, else
+    // TRABBET_SUPABASE_ANON_KEY, TRABBET_UPDATE_SERVER_URL, TRABBET_SHEET_URL,
+    // TRABBET_SHEET_ID, TRABBET_INITIAL_ACCOUNT_PASSWORD). The file is TRABBET_SETTINGS, else
     // "settings.ini" in the application data folder.
     [[nodiscard]] static BuildSettings load();
     [[nodiscard]] static BuildSettings load(const QString &settingsFile);
