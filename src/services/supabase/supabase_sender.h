@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
+#include <QObject>
 #include <QList>
 
 #include <chrono>
@@ -206,4 +207,6 @@ private:
 
     Services m_services;
     RestClient &m_rest;
+    // Owns the writes that run on in the background; they stop with the sender.
+    QObject m_backgroundWork;
 };

@@ -3,12 +3,12 @@
 #include "core/models/common/json_fields.h"
 #include "core/places/gate_loader.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/platform/launched_task.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +16,13 @@ using namespace std::chrono_literals;
 namespace F = PostgrestFilter;
 
 namespace {
+
+// A journal row that nobody waits for; it stops with its owner.
+LaunchedTask logInBackground(QObject * /*owner*/, EventLogBackend &log, TerminalEvent event)
+{
+    auto write = log.logTerminalEvent(event);
+    co_await write;
+}
 
 const QString stopsTable = u"planned_stops"_s;
 const QString alertsTable = u"traffic_alerts"_s;
@@ -218,7 +225,7 @@ QCoro::Task<QString> SupabaseSender::reportTrafficJam(TrafficJamReport report,
     event.terminalName = name;
     event.locationId = key;
     // The journal row goes in the background: the driver sees the jam's outcome at once.
-    QCoro::connect(logTerminalEvent(event), QCoreApplication::instance(), [] {});
+    launch(logInBackground(&m_backgroundWork, *this, event));
 
     if (!stored)
         co_return QString();

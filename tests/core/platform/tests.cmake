@@ -10,3 +10,4 @@ add_dependencies(tst_preference_store prefs_writer)
 
 trabbet_add_test(tst_platform SOURCES tst_platform.cpp)
 trabbet_add_test(tst_http SOURCES tst_http.cpp)
+trabbet_add_test(tst_launched_task SOURCES tst_launched_task.cpp)
