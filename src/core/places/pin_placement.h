@@ -41,7 +41,6 @@ struct PinPlaceRefusal
 struct NewPin
 {
     PinPlace place{};
-    QString type{}; // the place's type code, lower case
     QString label{}; // the point's own label, trimmed; empty for none
     QString roleText{}; // the role word trimmed and in lower case, in whichever language
     GeoPoint at{};

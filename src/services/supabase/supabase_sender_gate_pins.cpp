@@ -250,7 +250,6 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
         co_return refused;
     const NewPin pin{
         .place = place,
-        .type = type,
         .label = point.pointLabel.trimmed(),
         .roleText = point.gateRole.trimmed().toLower(),
         .at = *at,

@@ -31,7 +31,6 @@ GateDefinition pin(const QString &gateId, GateRole role, GeoPoint at,
 NewPin newPin(const QString &roleText, GeoPoint at)
 {
     return {.place = {u"ECT Delta"_s, place},
-            .type = u"terminal"_s,
             .roleText = roleText,
             .at = at,
             .coordinates = at.toText()};
