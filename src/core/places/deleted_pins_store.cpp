@@ -3,6 +3,7 @@
 #include "core/models/common/json_fields.h"
 #include "core/platform/preference_store.h"
 #include "geo_point.h"
+#include "place_distances.h"
 #include "places_logging.h"
 #include "stored_id_set.h"
 
@@ -14,8 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr double tombstoneAreaMeters = 35;
 
 [[nodiscard]] std::optional<DeletedPinCoord> decodeCoord(const QString &element)
 {
@@ -88,7 +87,8 @@ bool DeletedPinsSnapshot::isDeleted(QStringView gateId) const
 bool DeletedPinsSnapshot::isNearDeleted(double lat, double lng) const
 {
     return std::any_of(coords.begin(), coords.end(), [lat, lng](const DeletedPinCoord &coord) {
-        return greatCircleMeters({lat, lng}, {coord.lat, coord.lng}) <= tombstoneAreaMeters;
+        return greatCircleMeters({lat, lng}, {coord.lat, coord.lng})
+            <= PlaceDistances::tombstoneAreaMeters;
     });
 }
 
@@ -139,7 +139,8 @@ bool DeletedPinsStore::clearNear(double lat, double lng)
     const DeletedPinsSnapshot current = snapshot();
     QStringList near;
     for (const DeletedPinCoord &coord : current.coords) {
-        if (greatCircleMeters({lat, lng}, {coord.lat, coord.lng}) <= tombstoneAreaMeters)
+        if (greatCircleMeters({lat, lng}, {coord.lat, coord.lng})
+            <= PlaceDistances::tombstoneAreaMeters)
             near.append(coord.gateId);
     }
     return near.isEmpty() || clearDeleted(near);

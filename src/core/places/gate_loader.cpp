@@ -3,10 +3,10 @@
 #include "core/models/common/enum_names.h"
 #include "geo_point.h"
 #include "location_name_filter.h"
+#include "place_distances.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -157,8 +157,6 @@ GateRole GateLoader::parseRole(QStringView word)
 
 namespace {
 
-constexpr double samePinMeters = 35;
-constexpr double exitNextToEntryMeters = 180;
 constexpr int maxMergeWeight = 999;
 
 const QString gateNameSeparator = u" \u2014 "_s;
@@ -259,22 +257,6 @@ private:
     std::array<QVariant, fieldCount> m_values{};
 };
 
-[[nodiscard]] std::optional<GeoPoint> parseCoordinates(const QString &text)
-{
-    const QList<QStringView> parts = QStringView(text).split(u',');
-    if (parts.size() < 2)
-        return std::nullopt;
-    bool latOk = false;
-    bool lngOk = false;
-    const GeoPoint point{parts[0].trimmed().toDouble(&latOk), parts[1].trimmed().toDouble(&lngOk)};
-    // Infinite or NaN corners would make every distance to the pin meaningless.
-    if (!latOk || !lngOk || !std::isfinite(point.lat) || !std::isfinite(point.lng))
-        return std::nullopt;
-    if (point.lat == 0 && point.lng == 0)
-        return std::nullopt;
-    return point;
-}
-
 // The place-name rules run once per distinct name and key of a load: the crowd writes the same
 // place into many rows.
 class RowPlaceFilter
@@ -305,7 +287,7 @@ private:
 [[nodiscard]] std::optional<GateDefinition> parseRow(const TerminalRow &row,
                                                      RowPlaceFilter &placeFilter)
 {
-    const std::optional<GeoPoint> point = parseCoordinates(row.text(TerminalRow::coordinates));
+    const std::optional<GeoPoint> point = GeoPoint::fromText(row.text(TerminalRow::coordinates));
     const QString place = row.firstText(TerminalRow::locationName, TerminalRow::terminalName);
     if (!point || place.isEmpty())
         return std::nullopt;
@@ -360,7 +342,7 @@ using GateRefs = QList<const GateDefinition *>;
     QList<GateRefs> clusters;
     for (const GateDefinition *gate : byPopularityDescending(group)) {
         qsizetype nearest = -1;
-        double nearestMeters = samePinMeters;
+        double nearestMeters = PlaceDistances::samePinMeters;
         for (qsizetype i = 0; i < clusters.size(); ++i) {
             const double meters = metersBetween(*clusters[i].first(), *gate);
             if (meters <= nearestMeters && (nearest < 0 || meters < nearestMeters)) {
@@ -428,7 +410,7 @@ void dropMisplacedExitGates(QList<GateDefinition> &gates)
         const GateRefs entries = entriesByKey.value(GateLoader::locationKey(gate));
         const auto near
             = std::find_if(entries.begin(), entries.end(), [&gate](const GateDefinition *entry) {
-                  return metersBetween(*entry, gate) < exitNextToEntryMeters;
+                  return metersBetween(*entry, gate) < PlaceDistances::exitNextToEntryMeters;
               });
         return near != entries.end() && gate.popularity <= (*near)->popularity;
     };

@@ -1,10 +1,27 @@
 #pragma once
 
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
 // A position in degrees.
 struct GeoPoint
 {
     double lat = 0;
     double lng = 0;
+
+    // The one reader of position texts, stored ("51.95, 4.05" in a pin row) or typed: the text
+    // split at ",", its first two parts trimmed and read as latitude and longitude; further
+    // parts are ignored. Nothing when a part does not read as a number or the numbers are no
+    // position (fromDegrees).
+    [[nodiscard]] static std::optional<GeoPoint> fromText(QStringView text);
+    // The point of two numbers; nothing for NaN or infinite values, a latitude beyond ±90°, a
+    // longitude beyond ±180°, and for 0, 0, where an unset position lands (one zero alone is
+    // the equator or the prime meridian).
+    [[nodiscard]] static std::optional<GeoPoint> fromDegrees(double lat, double lng);
+    // The latitude, ", " and the longitude, each in the shortest form that reads back the same.
+    [[nodiscard]] QString toText() const;
 
     friend bool operator==(const GeoPoint &, const GeoPoint &) = default;
 };

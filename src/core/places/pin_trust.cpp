@@ -1,5 +1,23 @@
 #include "pin_trust.h"
 
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<QStringView, 3> rejectingActions{u"nothing_here", u"reject", u"false_trigger"};
+constexpr std::array<QStringView, 8> confirmingActions{
+    u"confirm", u"rename",   u"reclassify", u"hit",
+    u"auto_in", u"auto_out", u"manual_in",  u"manual_out",
+};
+
+[[nodiscard]] bool isOneOf(QStringView word, const auto &words)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+} // namespace
+
 PinTrustLevel PinTrust::level(int confirmCount, int popularity, int rejectCount, int uniqueDrivers)
 {
     const int c = confirmCount;
@@ -23,4 +41,36 @@ PinTrustLevel PinTrust::level(const GateDefinition &gate)
 bool PinTrust::shouldSoftDeleteAfterReject(int confirmCount, int rejectCount)
 {
     return level(confirmCount, 1, rejectCount) == PinTrustLevel::rejected;
+}
+
+PinFeedback PinTrust::feedbackOf(QStringView action)
+{
+    if (isOneOf(action, rejectingActions))
+        return PinFeedback::rejecting;
+    if (isOneOf(action, confirmingActions))
+        return PinFeedback::confirming;
+    return PinFeedback::none;
+}
+
+PinTrustBump PinTrust::bump(const PinCounters &counters, PinFeedback feedback)
+{
+    PinTrustBump bump{.counters = counters};
+    PinCounters &after = bump.counters;
+    switch (feedback) {
+    case PinFeedback::none:
+        break;
+    case PinFeedback::confirming:
+        ++after.confirmCount;
+        ++after.uniqueDrivers;
+        if (after.popularity >= 0)
+            ++after.popularity;
+        break;
+    case PinFeedback::rejecting:
+        ++after.rejectCount;
+        if (after.popularity > 0)
+            --after.popularity;
+        bump.softDelete = shouldSoftDeleteAfterReject(after.confirmCount, after.rejectCount);
+        break;
+    }
+    return bump;
 }

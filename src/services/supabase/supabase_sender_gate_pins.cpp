@@ -1,15 +1,15 @@
 // Crowd-built gate pins: the `terminals` table, one row per gate id, with the device's own
 // tombstones and rejections beside it.
-#include "core/models/common/enum_names.h"
+#include "core/models/common/input_normalizer.h"
 #include "core/models/common/json_fields.h"
 #include "core/places/deleted_pins_store.h"
-#include "core/places/gate_coordinate_averager.h"
 #include "core/places/gate_loader.h"
 #include "core/places/geo_point.h"
 #include "core/places/location_name_filter.h"
+#include "core/places/pin_placement.h"
 #include "core/places/pin_trust.h"
+#include "core/places/pin_twins.h"
 #include "core/places/rejected_pins_store.h"
-#include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
@@ -25,46 +25,11 @@ namespace {
 
 const QString terminalsTable = u"terminals"_s;
 const QString pointLabelColumn = u"point_label"_s;
-
-// A tombstone, a merge and a twin of a deleted pin all reach this far.
-constexpr double mergeRadiusMeters = 35;
-// An exit set this close to its place's entry is where trucks wait, not a way out.
-constexpr double exitNearEntryMeters = 180;
 constexpr int placePinsLimit = 80;
 
 // Input that no retry can make acceptable; the queued sender sets such a write aside instead
 // of letting it hold up every write queued behind it.
 constexpr int refusedInputStatus = 422;
-
-const QStringList rejectingActions = {u"nothing_here"_s, u"reject"_s, u"false_trigger"_s};
-const QStringList confirmingActions = {u"confirm"_s,  u"rename"_s,     u"reclassify"_s,
-                                       u"hit"_s,      u"auto_in"_s,    u"auto_out"_s,
-                                       u"manual_in"_s, u"manual_out"_s};
-
-std::optional<GeoPoint> parseCoordinates(const QString &text)
-{
-    const QStringList parts = text.split(u',');
-    if (parts.size() < 2)
-        return std::nullopt;
-    bool latOk = false;
-    bool lngOk = false;
-    const double lat = parts.at(0).trimmed().toDouble(&latOk);
-    const double lng = parts.at(1).trimmed().toDouble(&lngOk);
-    if (!latOk || !lngOk)
-        return std::nullopt;
-    return GeoPoint{lat, lng};
-}
-
-QString coordinatesText(GeoPoint point)
-{
-    return QString::number(point.lat, 'g', QLocale::FloatingPointShortest) + u", "_s
-           + QString::number(point.lng, 'g', QLocale::FloatingPointShortest);
-}
-
-double metersTo(const GateDefinition &gate, GeoPoint point)
-{
-    return greatCircleMeters({gate.lat, gate.lng}, point);
-}
 
 // A number column as the gate loader reads it: text, or null when the row lacks it.
 QVariant numberText(const QJsonObject &row, const QString &column)
@@ -131,25 +96,94 @@ bool isLive(const QJsonObject &row)
     return JsonFields::text(row, u"deleted_at").trimmed().isEmpty();
 }
 
-QSet<QString> takenGateIds(const DeletedPinsSnapshot &tombstones,
-                           const QList<GateDefinition> &pins, const QString &current)
+// What the pin rules read of a `terminals` row; absent columns read as empty.
+StoredPin storedPinOf(const QJsonObject &row)
 {
-    QSet<QString> taken = tombstones.ids;
-    for (const GateDefinition &pin : pins)
-        taken.insert(pin.gateId);
-    taken.insert(current);
-    return taken;
+    return {
+        .gateId = JsonFields::text(row, u"gate_id").trimmed(),
+        .locationId = JsonFields::text(row, u"location_id").trimmed(),
+        .role = JsonFields::text(row, u"gate_role").trimmed().toLower(),
+        .at = GeoPoint::fromText(JsonFields::text(row, u"coordinates")),
+        .deleted = !isLive(row),
+        .popularity = int(JsonFields::integer(row, u"popularity", 1)),
+    };
 }
 
-// The first free "<place>_<role>_<n>" from the number after the next one of the role.
-QString mintFreshGateId(const QString &locationId, const QString &roleText, qsizetype sameRoleCount,
-                        const QSet<QString> &taken)
+void logRefusal(const PinPlaceRefusal &refusal)
 {
-    for (qsizetype n = sameRoleCount + 2;; ++n) {
-        const QString candidate = locationId + u'_' + roleText + u'_' + QString::number(n);
-        if (!taken.contains(candidate))
-            return candidate;
+    switch (refusal.reason) {
+    case PinPlaceRefusal::Reason::noName:
+        return;
+    case PinPlaceRefusal::Reason::junkName:
+        qCInfo(lcSupabase).noquote()
+            << u"[Supabase] reject junk/plate location name: "_s + refusal.refused;
+        return;
+    case PinPlaceRefusal::Reason::junkLocationId:
+        qCInfo(lcSupabase).noquote() << u"[Supabase] reject junk location_id: "_s + refusal.refused;
+        return;
     }
+}
+
+void logPlacementNote(const PlacementStep &step, GeoPoint at)
+{
+    const QString lat = QString::number(at.lat);
+    const QString lng = QString::number(at.lng);
+    switch (step.note) {
+    case PlacementNote::none:
+        return;
+    case PlacementNote::nearTombstone:
+        qCInfo(lcSupabase).noquote()
+            << u"[Supabase] B165 skip create near tombstoned coords (%1,%2) — absorb (no resurrect)"_s
+                   .arg(lat, lng);
+        return;
+    case PlacementNote::nearNewTombstone:
+        qCInfo(lcSupabase).noquote()
+            << u"[Supabase] B165 near tombstoned zone — skip recreate (%1,%2)"_s.arg(lat, lng);
+        return;
+    case PlacementNote::tombstonedId:
+        qCInfo(lcSupabase).noquote()
+            << u"[Supabase] B161 tombstoned %1 → mint fresh barrier"_s.arg(step.notedGateId);
+        return;
+    case PlacementNote::deletedAtSameSpot:
+        qCInfo(lcSupabase).noquote()
+            << u"[Supabase] B165 cloud-tombstoned %1 same spot — skip"_s.arg(step.notedGateId);
+        return;
+    case PlacementNote::deletedElsewhere:
+        qCInfo(lcSupabase).noquote()
+            << u"[Supabase] B161 cloud-tombstoned %1 → mint fresh barrier"_s.arg(step.notedGateId);
+        return;
+    }
+}
+
+void applyTombstoneChanges(DeletedPinsStore &tombstones, const TombstoneChanges &changes)
+{
+    if (!changes.clearIds.isEmpty())
+        tombstones.clearDeleted(changes.clearIds);
+    if (changes.clearAround)
+        tombstones.clearNear(changes.clearAround->lat, changes.clearAround->lng);
+    if (!changes.markIds.isEmpty() || !changes.markPositions.isEmpty())
+        tombstones.markDeletedWithCoords(changes.markPositions, changes.markIds);
+}
+
+// Logs the step and applies its tombstone changes; true when the step absorbed the point.
+bool carryOut(const PlacementStep &step, GeoPoint at, DeletedPinsStore &tombstones)
+{
+    logPlacementNote(step, at);
+    applyTombstoneChanges(tombstones, step.tombstones);
+    return step.absorbed;
+}
+
+// Writes the counters that changed.
+void putChangedCounters(QJsonObject &changes, const PinCounters &before, const PinCounters &after)
+{
+    const auto put = [&changes](const QString &column, int old, int now) {
+        if (now != old)
+            changes.insert(column, now);
+    };
+    put(u"confirm_count"_s, before.confirmCount, after.confirmCount);
+    put(u"reject_count"_s, before.rejectCount, after.rejectCount);
+    put(u"unique_drivers"_s, before.uniqueDrivers, after.uniqueDrivers);
+    put(u"popularity"_s, before.popularity, after.popularity);
 }
 
 QString utcNowText(const QDateTime &now)
@@ -199,162 +233,80 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
 {
     const WriteResult refused{false, refusedInputStatus};
     const WriteResult absorbed{true, 0};
-    const QString name = LocationNameFilter::normalizeDisplay(point.terminalName.trimmed());
-    if (name.isEmpty())
-        co_return refused;
-    if (LocationNameFilter::shouldRejectTerminalCreate(name)) {
-        qCInfo(lcSupabase).noquote() << u"[Supabase] reject junk/plate location name: "_s + name;
-        co_return refused;
-    }
-    QString locationId = point.locationId.trimmed();
-    if (!locationId.isEmpty() && LocationNameFilter::isJunkSeedLocationId(locationId)) {
-        qCInfo(lcSupabase).noquote() << u"[Supabase] reject junk location_id: "_s + locationId;
+    const std::variant<PinPlace, PinPlaceRefusal> placeOrRefusal
+        = PinPlacement::place(point.terminalName, point.locationId);
+    if (const auto *refusal = std::get_if<PinPlaceRefusal>(&placeOrRefusal)) {
+        logRefusal(*refusal);
         co_return refused;
     }
-    if (locationId.isEmpty())
-        locationId = GateLoader::slug(name);
+    const PinPlace place = std::get<PinPlace>(placeOrRefusal);
     const QString type = point.locationType.trimmed().toLower();
-    QString label = point.pointLabel.trimmed();
 
-    const bool profileWritten = co_await upsertLocationProfile(name, locationId, type);
+    const bool profileWritten = co_await upsertLocationProfile(place.name, place.locationId, type);
     Q_UNUSED(profileWritten) // the pin is worth writing even when the profile was not
 
-    QString roleText = point.gateRole.trimmed().toLower();
-    const std::optional<GeoPoint> at = parseCoordinates(point.coordinates.trimmed());
+    const std::optional<GeoPoint> at = GeoPoint::fromText(point.coordinates);
     if (!at)
         co_return refused;
-    QString coordinates = point.coordinates.trimmed();
-    const QString latText = QString::number(at->lat);
-    const QString lngText = QString::number(at->lng);
+    const NewPin pin{
+        .place = place,
+        .label = point.pointLabel.trimmed(),
+        .roleText = point.gateRole.trimmed().toLower(),
+        .at = *at,
+        .coordinates = point.coordinates.trimmed(),
+        .allowReviveTombstone = point.allowReviveTombstone,
+        .forceNewBarrier = point.forceNewBarrier,
+    };
 
     // A pointer, not a reference: GCC 12 loses references held across a suspension.
     DeletedPinsStore *const tombstones = &m_services.deletedPins;
-    if (tombstones->snapshot().isNearDeleted(at->lat, at->lng)) {
-        if (!point.allowReviveTombstone) {
-            qCInfo(lcSupabase).noquote()
-                << u"[Supabase] B165 skip create near tombstoned coords (%1,%2) — absorb (no resurrect)"_s
-                       .arg(latText, lngText);
-            co_return absorbed;
-        }
-        tombstones->clearNear(at->lat, at->lng);
-    }
+    const PlacementStep area = PinPlacement::checkTombstoneArea(pin, tombstones->snapshot());
+    if (carryOut(area, pin.at, *tombstones))
+        co_return absorbed;
 
     const QList<GateDefinition> pins = co_await fetchGates();
-    const auto ofPlace = [&locationId](const GateDefinition &gate) {
-        return gate.locationId == locationId;
-    };
-    if (GateLoader::parseRole(roleText) == GateRole::exit) {
-        const bool nearEntry = std::any_of(pins.cbegin(), pins.cend(), [&](const auto &gate) {
-            return ofPlace(gate) && gate.role == GateRole::entry
-                   && metersTo(gate, *at) < exitNearEntryMeters;
-        });
-        if (nearEntry)
-            roleText = u"parking"_s;
-    }
-    const GateRole role = enumFromName(roleText, GateRole::entry);
-    QList<GateDefinition> sameRole;
-    std::copy_if(pins.cbegin(), pins.cend(), std::back_inserter(sameRole),
-                 [&](const GateDefinition &gate) { return ofPlace(gate) && gate.role == role; });
-    const auto nearest = std::min_element(sameRole.cbegin(), sameRole.cend(),
-                                          [&](const auto &a, const auto &b) {
-                                              return metersTo(a, *at) < metersTo(b, *at);
-                                          });
-    const bool reuse = !point.forceNewBarrier && nearest != sameRole.cend()
-                       && metersTo(*nearest, *at) <= mergeRadiusMeters;
+    const PinPlan target = PinPlacement::planTarget(pin, pins, tombstones->snapshot());
+    if (carryOut(target.step, pin.at, *tombstones))
+        co_return absorbed;
 
-    const QString rolePrefix = locationId + u'_' + roleText;
-    QString gateId;
-    if (!label.isEmpty()) {
-        gateId = rolePrefix + u'_' + GateLoader::slug(label);
-    } else if (reuse) {
-        gateId = nearest->gateId;
-        coordinates = coordinatesText(GateCoordinateAverager::average({*nearest}, at->lat, at->lng));
-    } else if (!sameRole.isEmpty()) {
-        gateId = rolePrefix + u'_' + QString::number(sameRole.size() + 1);
-    } else {
-        gateId = rolePrefix;
-    }
+    const QStringList pinColumns
+        = {u"gate_id"_s, u"popularity"_s, u"deleted_at"_s, u"coordinates"_s};
+    const std::optional<QJsonObject> row = co_await _pinRow(target.gateId, pinColumns);
+    const std::optional<StoredPin> stored = row ? std::optional(storedPinOf(*row)) : std::nullopt;
+    const PinPlan plan = PinPlacement::planWrite(pin, target, stored, pins, tombstones->snapshot());
+    if (carryOut(plan.step, pin.at, *tombstones))
+        co_return absorbed;
 
-    const DeletedPinsSnapshot fresh = tombstones->snapshot();
-    if (fresh.isNearDeleted(at->lat, at->lng)) {
-        if (!point.allowReviveTombstone) {
-            qCInfo(lcSupabase).noquote()
-                << u"[Supabase] B165 near tombstoned zone — skip recreate (%1,%2)"_s.arg(latText,
-                                                                                       lngText);
-            co_return absorbed;
-        }
-        tombstones->clearDeleted({gateId});
-        tombstones->clearNear(at->lat, at->lng);
-    } else if (fresh.isDeleted(gateId)) {
-        if (point.allowReviveTombstone) {
-            tombstones->clearDeleted({gateId});
-        } else {
-            qCInfo(lcSupabase).noquote()
-                << u"[Supabase] B161 tombstoned %1 → mint fresh barrier"_s.arg(gateId);
-            gateId = mintFreshGateId(locationId, roleText, sameRole.size(),
-                                     takenGateIds(tombstones->snapshot(), pins, gateId));
-            label.clear();
-        }
-    }
-
-    const QStringList pinColumns = {u"gate_id"_s, u"popularity"_s, u"deleted_at"_s,
-                                    u"coordinates"_s};
-    std::optional<QJsonObject> existing = co_await _pinRow(gateId, pinColumns);
     const QString phone = InputNormalizer::cleanPhone(point.creatorPhone);
-    QJsonObject changes{
-        {u"location_name"_s, name},
-        {u"coordinates"_s, coordinates},
-        {u"creator_phone"_s, phone},
-        {u"location_type"_s, type},
-    };
-    if (existing && !JsonFields::text(*existing, u"deleted_at").trimmed().isEmpty()) {
-        const std::optional<GeoPoint> stored = parseCoordinates(
-            JsonFields::text(*existing, u"coordinates"));
-        if (point.allowReviveTombstone) {
-            changes.insert(u"deleted_at"_s, QJsonValue::Null);
-            tombstones->clearDeleted({gateId});
-            tombstones->clearNear(at->lat, at->lng);
-        } else if (stored && greatCircleMeters(*stored, *at) <= mergeRadiusMeters) {
-            qCInfo(lcSupabase).noquote()
-                << u"[Supabase] B165 cloud-tombstoned %1 same spot — skip"_s.arg(gateId);
-            tombstones->markDeletedWithCoords({DeletedPinCoord{gateId, at->lat, at->lng}},
-                                             {gateId});
-            co_return absorbed;
-        } else {
-            qCInfo(lcSupabase).noquote()
-                << u"[Supabase] B161 cloud-tombstoned %1 → mint fresh barrier"_s.arg(gateId);
-            tombstones->markDeletedOne(gateId);
-            gateId = mintFreshGateId(locationId, roleText, sameRole.size(),
-                                     takenGateIds(tombstones->snapshot(), pins, gateId));
-            label.clear();
-            existing.reset();
-        }
-    }
-
     const QStringList optional = {pointLabelColumn};
-    if (existing) {
-        if (!label.isEmpty())
-            changes.insert(pointLabelColumn, label);
-        changes.insert(u"popularity"_s,
-                       JsonFields::integer(*existing, u"popularity", 1) + 1);
-        const QString filter = F::eq(u"gate_id"_s, gateId);
+    if (plan.updateStored) {
+        QJsonObject changes{
+            {u"location_name"_s, place.name},   {u"coordinates"_s, plan.coordinates},
+            {u"creator_phone"_s, phone},        {u"location_type"_s, type},
+            {u"popularity"_s, plan.popularity},
+        };
+        if (plan.revive)
+            changes.insert(u"deleted_at"_s, QJsonValue::Null);
+        if (!plan.label.isEmpty())
+            changes.insert(pointLabelColumn, plan.label);
+        const QString filter = F::eq(u"gate_id"_s, plan.gateId);
         const bool merged = co_await _patchWithOptional(terminalsTable, filter, changes, optional);
         co_return WriteResult{merged, 0};
     }
-    QJsonObject row{
-        {u"location_id"_s, locationId},
-        {u"location_name"_s, name},
-        {u"gate_id"_s, gateId},
-        {u"gate_role"_s, roleText},
-        {u"coordinates"_s, coordinates},
+    QJsonObject newRow{
+        {u"location_id"_s, place.locationId},
+        {u"location_name"_s, place.name},
+        {u"gate_id"_s, plan.gateId},
+        {u"gate_role"_s, plan.roleText},
+        {u"coordinates"_s, plan.coordinates},
         {u"company_id"_s, InputNormalizer::cleanCompanyId(point.companyId)},
         {u"creator_phone"_s, phone},
-        {u"popularity"_s, 1},
+        {u"popularity"_s, plan.popularity},
         {u"location_type"_s, type},
     };
-    if (!label.isEmpty())
-        row.insert(pointLabelColumn, label);
-    const WriteResult inserted = co_await _postTableWithOptional(terminalsTable, row, optional);
+    if (!plan.label.isEmpty())
+        newRow.insert(pointLabelColumn, plan.label);
+    const WriteResult inserted = co_await _postTableWithOptional(terminalsTable, newRow, optional);
     co_return inserted;
 }
 
@@ -367,64 +319,36 @@ QCoro::Task<bool> SupabaseSender::softDeleteTerminalPin(PinDeletion deletion)
                    deletion.locationId);
         co_return false;
     }
-    const QStringList pinColumns = {u"gate_id"_s, u"location_id"_s, u"gate_role"_s,
-                                    u"coordinates"_s};
-    const std::optional<QJsonObject> pin = co_await _pinRow(gateId, pinColumns);
+    const QStringList pinColumns
+        = {u"gate_id"_s, u"location_id"_s, u"gate_role"_s, u"coordinates"_s};
+    const std::optional<QJsonObject> row = co_await _pinRow(gateId, pinColumns);
+    const std::optional<StoredPin> stored = row ? std::optional(storedPinOf(*row)) : std::nullopt;
+    const PinToDelete pin = PinTwins::pinToDelete(gateId, deletion.locationId, deletion.latitude,
+                                                  deletion.longitude, stored);
 
-    QStringList ids{gateId};
-    QList<DeletedPinCoord> positions;
-    QString place = deletion.locationId.trimmed();
-    QString role;
-    std::optional<double> lat = deletion.latitude;
-    std::optional<double> lng = deletion.longitude;
-    if (pin) {
-        const QString pinPlace = JsonFields::text(*pin, u"location_id").trimmed();
-        if (!pinPlace.isEmpty())
-            place = pinPlace;
-        role = JsonFields::text(*pin, u"gate_role").trimmed().toLower();
-        const std::optional<GeoPoint> stored = parseCoordinates(
-            JsonFields::text(*pin, u"coordinates"));
-        if (stored && !lat)
-            lat = stored->lat;
-        if (stored && !lng)
-            lng = stored->lng;
-    }
-    const bool positionKnown = lat && lng;
-    if (positionKnown)
-        positions.append({gateId, *lat, *lng});
-
-    if (!place.isEmpty() && positionKnown) {
-        const QString query = F::join(
-            {F::eq(u"location_id"_s, place),
-             F::select({u"gate_id"_s, u"gate_role"_s, u"coordinates"_s, u"deleted_at"_s}),
-             F::limit(placePinsLimit)});
+    QList<StoredPin> placePins;
+    if (pin.mayHaveTwins()) {
+        const QString query
+            = F::join({F::eq(u"location_id"_s, pin.locationId),
+                       F::select({u"gate_id"_s, u"gate_role"_s, u"coordinates"_s, u"deleted_at"_s}),
+                       F::limit(placePinsLimit)});
         const QList<QJsonObject> rows = co_await _get(terminalsTable, query);
-        for (const QJsonObject &row : rows) {
-            const QString twinId = JsonFields::text(row, u"gate_id").trimmed();
-            if (twinId.isEmpty() || ids.contains(twinId) || !isLive(row))
-                continue;
-            const QString twinRole = JsonFields::text(row, u"gate_role").trimmed().toLower();
-            if (!twinRole.isEmpty() && !role.isEmpty() && twinRole != role)
-                continue;
-            const std::optional<GeoPoint> twinAt = parseCoordinates(
-                JsonFields::text(row, u"coordinates"));
-            if (!twinAt || greatCircleMeters(*twinAt, {*lat, *lng}) > mergeRadiusMeters)
-                continue;
-            ids.append(twinId);
-            positions.append({twinId, twinAt->lat, twinAt->lng});
-        }
+        for (const QJsonObject &placeRow : rows)
+            placePins.append(storedPinOf(placeRow));
     }
+    const PinDeletionPlan plan = PinTwins::plan(pin, placePins);
 
     const QJsonObject changes{{u"deleted_at"_s, utcNowText(now())}};
-    for (const QString &id : std::as_const(ids)) {
+    for (const QString &id : plan.gateIds) {
         const QString filter = F::eq(u"gate_id"_s, id);
         const bool patched = co_await _patch(terminalsTable, filter, changes);
         if (!patched)
             qCWarning(lcSupabase).noquote()
-                << u"[Supabase] softDelete terminals gate_id=%1 failed; local tombstone only"_s.arg(id);
+                << u"[Supabase] softDelete terminals gate_id=%1 failed; local tombstone only"_s.arg(
+                       id);
     }
-    m_services.deletedPins.markDeletedWithCoords(positions, ids);
-    for (const QString &id : std::as_const(ids))
+    m_services.deletedPins.markDeletedWithCoords(plan.positions, plan.gateIds);
+    for (const QString &id : plan.gateIds)
         m_services.rejectedPins.reject(id);
     co_return true;
 }
@@ -455,39 +379,31 @@ QCoro::Task<bool> SupabaseSender::recordPointConfirmation(PointConfirmation conf
 
 QCoro::Task<> SupabaseSender::_bumpPinTrust(QString action, QString gateId)
 {
-    const bool rejecting = rejectingActions.contains(action);
-    if (gateId.isEmpty() || (!rejecting && !confirmingActions.contains(action)))
+    const PinFeedback feedback = PinTrust::feedbackOf(action);
+    if (gateId.isEmpty() || feedback == PinFeedback::none)
         co_return;
     const QStringList counterColumns = {u"gate_id"_s, u"confirm_count"_s, u"reject_count"_s,
                                         u"unique_drivers"_s, u"popularity"_s};
     const std::optional<QJsonObject> pin = co_await _pinRow(gateId, counterColumns);
     if (!pin)
         co_return;
-    const int confirms = int(JsonFields::integer(*pin, u"confirm_count"));
-    const int rejects = int(JsonFields::integer(*pin, u"reject_count"));
-    const int drivers = int(JsonFields::integer(*pin, u"unique_drivers"));
-    const int popularity = int(JsonFields::integer(*pin, u"popularity"));
+    const PinCounters before{
+        .confirmCount = int(JsonFields::integer(*pin, u"confirm_count")),
+        .rejectCount = int(JsonFields::integer(*pin, u"reject_count")),
+        .uniqueDrivers = int(JsonFields::integer(*pin, u"unique_drivers")),
+        .popularity = int(JsonFields::integer(*pin, u"popularity")),
+    };
+    const PinTrustBump bump = PinTrust::bump(before, feedback);
 
     QJsonObject changes{{u"last_hit_at"_s, JsonFields::localIsoMicrosText(now())}};
-    bool toDelete = false;
-    if (rejecting) {
-        changes.insert(u"reject_count"_s, rejects + 1);
-        if (popularity > 0)
-            changes.insert(u"popularity"_s, popularity - 1);
-        toDelete = PinTrust::shouldSoftDeleteAfterReject(confirms, rejects + 1);
-    } else {
-        changes.insert(u"confirm_count"_s, confirms + 1);
-        changes.insert(u"unique_drivers"_s, drivers + 1);
-        if (popularity >= 0)
-            changes.insert(u"popularity"_s, popularity + 1);
-    }
+    putChangedCounters(changes, before, bump.counters);
     const QString filter = F::eq(u"gate_id"_s, gateId);
     const bool patched = co_await _patch(terminalsTable, filter, changes);
     if (!patched)
         qCDebug(lcSupabase).noquote() << u"[Supabase] _bumpPinTrust skipped: %1"_s.arg(gateId);
-    if (toDelete) {
-        const PinDeletion deletion{.gateId = gateId, .locationId = {}, .latitude = {},
-                                   .longitude = {}};
+    if (bump.softDelete) {
+        const PinDeletion deletion{
+            .gateId = gateId, .locationId = {}, .latitude = {}, .longitude = {}};
         const bool deleted = co_await softDeleteTerminalPin(deletion);
         Q_UNUSED(deleted) // tombstoned on the device whatever the backend said
     }
