@@ -12,6 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The process's place names and same-place hook, as the composition root holds them.
+GateLoader placeNames;
+
 constexpr int placeCount = 400;
 const QStringList roles{u"entry"_s, u"exit"_s, u"queue"_s, u"parking"_s, u"custom"_s};
 const QStringList words{
@@ -104,7 +107,7 @@ void BM_KeyPins(benchmark::State &state)
 {
     const QList<GateDefinition> gates = GateLoader::fromTerminalRows(distinctRows());
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeyedGate::of(gates).constData());
+        benchmark::DoNotOptimize(KeyedGate::of(gates, placeNames).constData());
     state.counters[u"pins"_s.toStdString()] = double(gates.size());
 }
 BENCHMARK(BM_KeyPins)->Unit(benchmark::kMillisecond);
@@ -115,14 +118,14 @@ int expectedMatches(const QList<KeyedGate> &pins)
 {
     const PlaceQuery place = PlaceQuery::ofName(wantedPlace);
     return int(std::count_if(pins.begin(), pins.end(), [&place](const KeyedGate &pin) {
-        return pin.matchesDestination(place);
+        return pin.matchesDestination(place, placeNames);
     }));
 }
 
 // One place name, its key made once, against every pin's keys made at load.
 void nameAgainstPins(benchmark::State &state)
 {
-    const QList<KeyedGate> pins = KeyedGate::of(GateLoader::fromTerminalRows(distinctRows()));
+    const QList<KeyedGate> pins = KeyedGate::of(GateLoader::fromTerminalRows(distinctRows()), placeNames);
     if (pins.size() != 2000 || expectedMatches(pins) != 5) {
         state.SkipWithError("unexpected pins or matches");
         return;
@@ -131,7 +134,7 @@ void nameAgainstPins(benchmark::State &state)
         const PlaceQuery place = PlaceQuery::ofName(wantedPlace);
         int matches = 0;
         for (const KeyedGate &pin : pins)
-            matches += pin.matchesDestination(place) ? 1 : 0;
+            matches += pin.matchesDestination(place, placeNames) ? 1 : 0;
         benchmark::DoNotOptimize(matches);
     }
     state.counters[u"pins"_s.toStdString()] = double(pins.size());
@@ -139,7 +142,7 @@ void nameAgainstPins(benchmark::State &state)
 
 void BM_NameAgainstPinsByKey(benchmark::State &state)
 {
-    GateLoader::setSamePlaceHook({});
+    placeNames.setSamePlaceHook({});
     nameAgainstPins(state);
 }
 BENCHMARK(BM_NameAgainstPinsByKey)->Unit(benchmark::kMicrosecond);
@@ -148,16 +151,16 @@ BENCHMARK(BM_NameAgainstPinsByKey)->Unit(benchmark::kMicrosecond);
 // shows what asking it costs besides the registry's own work.
 void BM_NameAgainstPinsByKeyWithHook(benchmark::State &state)
 {
-    GateLoader::setSamePlaceHook([](QStringView, QStringView) { return false; });
+    placeNames.setSamePlaceHook([](QStringView, QStringView) { return false; });
     nameAgainstPins(state);
-    GateLoader::setSamePlaceHook({});
+    placeNames.setSamePlaceHook({});
 }
 BENCHMARK(BM_NameAgainstPinsByKeyWithHook)->Unit(benchmark::kMicrosecond);
 
 // The same comparison through the text rules, which normalise both sides every time.
 void BM_NameAgainstPinsNormalisingEachTime(benchmark::State &state)
 {
-    const QList<KeyedGate> pins = KeyedGate::of(GateLoader::fromTerminalRows(distinctRows()));
+    const QList<KeyedGate> pins = KeyedGate::of(GateLoader::fromTerminalRows(distinctRows()), placeNames);
     QList<GateLoader::GatePlace> places;
     for (const KeyedGate &pin : pins)
         places.append({pin.locationKey(), pin.gate().name, pin.displayName()});
@@ -165,7 +168,7 @@ void BM_NameAgainstPinsNormalisingEachTime(benchmark::State &state)
     for (auto _ : state) {
         int matches = 0;
         for (const GateLoader::GatePlace &place : std::as_const(places))
-            matches += GateLoader::gateMatchesDestination(place, key, wantedPlace) ? 1 : 0;
+            matches += placeNames.gateMatchesDestination(place, key, wantedPlace) ? 1 : 0;
         benchmark::DoNotOptimize(matches);
     }
 }

@@ -3,6 +3,7 @@
 #include "core/l10n/translation.h"
 #include "core/offline/board_journal_local_store.h"
 #include "core/places/deleted_pins_store.h"
+#include "core/places/gate_loader.h"
 #include "core/places/rejected_pins_store.h"
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
@@ -24,11 +25,12 @@ AppRoot::AppRoot(Setup setup)
     , m_translation(std::make_unique<Translation>(
           *m_preferences, m_settings.initialAccountPassword,
           setup.deviceLanguageCode.value_or(LocaleService::systemLanguageCode())))
+    , m_places(std::make_unique<GateLoader>())
     , m_deletedPins(std::make_unique<DeletedPinsStore>(*m_preferences))
     , m_rejectedPins(std::make_unique<RejectedPinsStore>(*m_preferences))
     , m_journalStore(std::make_unique<BoardJournalLocalStore>(*m_preferences, *m_clock))
     , m_dataSenders(std::make_unique<DataSenderProvider>(
-          SupabaseSender::Services{*m_rest, *m_clock, *m_deletedPins, *m_rejectedPins,
+          SupabaseSender::Services{*m_rest, *m_clock, *m_deletedPins, *m_rejectedPins, *m_places,
                                    *m_journalStore, m_translation->locale(),
                                    m_settings.initialAccountPassword},
           *m_preferences, *m_clock))

@@ -11,6 +11,7 @@
 class BoardJournalLocalStore;
 class DataSenderProvider;
 class DeletedPinsStore;
+class GateLoader;
 class QNetworkAccessManager;
 class QueuedDataSender;
 class RejectedPinsStore;
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] SupabaseEndpoint &endpoint() { return *m_endpoint; }
     [[nodiscard]] RestClient &rest() { return *m_rest; }
     [[nodiscard]] Translation &translation() { return *m_translation; }
+    // The names and same-place knowledge of places in this process.
+    [[nodiscard]] GateLoader &places() { return *m_places; }
     [[nodiscard]] DeletedPinsStore &deletedPins() { return *m_deletedPins; }
     [[nodiscard]] RejectedPinsStore &rejectedPins() { return *m_rejectedPins; }
     [[nodiscard]] BoardJournalLocalStore &journalStore() { return *m_journalStore; }
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<SupabaseEndpoint> m_endpoint;
     std::unique_ptr<RestClient> m_rest;
     std::unique_ptr<Translation> m_translation;
+    std::unique_ptr<GateLoader> m_places;
     std::unique_ptr<DeletedPinsStore> m_deletedPins;
     std::unique_ptr<RejectedPinsStore> m_rejectedPins;
     std::unique_ptr<BoardJournalLocalStore> m_journalStore;

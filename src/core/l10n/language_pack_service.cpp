@@ -14,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-quint64 nextIndexGeneration()
-{
-    static quint64 generation = 0;
-    return ++generation;
-}
-
 QString valueText(const QJsonValue &value)
 {
     if (value.isArray())
@@ -68,7 +62,6 @@ LanguagePackService::LanguagePackService(PreferenceStore &store, const OverlayTa
     : m_store(store)
     , m_tables(tables)
     , m_assetFolder(assetFolder)
-    , m_indexGeneration(nextIndexGeneration())
 {
 }
 
@@ -237,7 +230,7 @@ void LanguagePackService::storePack(const QString &code, const Pack &pack)
         m_reverseIndex.insert(L10nText::normalise(merged.value(key)), key);
     for (const auto &[normalised, key] : tables.normalisedReverseEntries())
         m_reverseIndex.insert(normalised, key);
-    m_indexGeneration = nextIndexGeneration();
+    ++m_indexGeneration;
 }
 
 const LanguagePackService::Pack *

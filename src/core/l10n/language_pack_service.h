@@ -49,8 +49,8 @@ public:
     [[nodiscard]] bool isMissingKey(const QString &language, const QString &key) const;
 
     [[nodiscard]] const QHash<QString, Pack> &packs() const { return m_packs; }
-    // Changes whenever the reverse index changes, and differs between services, so that
-    // results derived from the index can be cached against it.
+    // Changes whenever the reverse index changes, so that results derived from the index can
+    // be cached against it.
     [[nodiscard]] quint64 indexGeneration() const { return m_indexGeneration; }
 
 private:
@@ -66,5 +66,5 @@ private:
     QString m_assetFolder;
     QHash<QString, Pack> m_packs;
     QHash<QString, QString> m_reverseIndex;
-    quint64 m_indexGeneration;
+    quint64 m_indexGeneration = 0;
 };

@@ -59,5 +59,5 @@ private:
     LocaleService m_locale;
     LanguagePackService m_packs;
     mutable QHash<QString, SourceKey> m_unlistedKeys;
-    mutable quint64 m_unlistedKeysGeneration = 0;
+    mutable quint64 m_unlistedKeysGeneration = 0; // the index generation the cache was built on
 };

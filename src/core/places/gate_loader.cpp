@@ -12,24 +12,14 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-GateLoader::SamePlaceHook &samePlaceHook()
-{
-    static GateLoader::SamePlaceHook hook;
-    return hook;
-}
-
-} // namespace
-
 bool GateLoader::locationKeysMatch(QStringView a, QStringView b, QStringView displayA,
-                                   QStringView displayB)
+                                   QStringView displayB) const
 {
     const QStringView nameA = displayA.trimmed();
     const QStringView nameB = displayB.trimmed();
     if (keysOrDisplaysMatch(a, b, nameA, nameB, true))
         return true;
-    const SamePlaceHook &hook = samePlaceHook();
+    const SamePlaceHook &hook = m_samePlaceHook;
     if (!hook)
         return false;
     return hook(a, b) || (!nameA.isEmpty() && hook(nameA, b))
@@ -38,7 +28,7 @@ bool GateLoader::locationKeysMatch(QStringView a, QStringView b, QStringView dis
 }
 
 bool GateLoader::gateMatchesDestination(const GatePlace &gate, QStringView destinationKey,
-                                        QStringView destinationDisplay)
+                                        QStringView destinationDisplay) const
 {
     if (destinationKey.isEmpty())
         return true;
@@ -57,50 +47,29 @@ bool GateLoader::gateMatchesDestination(const GatePlace &gate, QStringView desti
 
 void GateLoader::setSamePlaceHook(SamePlaceHook hook)
 {
-    samePlaceHook() = std::move(hook);
+    m_samePlaceHook = std::move(hook);
 }
 
-const GateLoader::SamePlaceHook &GateLoader::currentSamePlaceHook()
-{
-    return samePlaceHook();
-}
-
-namespace {
-
-// Location id (trimmed, lower case) to the display form of its profile's name.
-QHash<QString, QString> &profileDisplayById()
-{
-    static QHash<QString, QString> names;
-    return names;
-}
-
-[[nodiscard]] QString profileDisplayName(const QString &locationId)
-{
-    return profileDisplayById().value(locationId);
-}
-
-} // namespace
-
-QString GateLoader::displayLocationName(QStringView name)
+QString GateLoader::displayLocationName(QStringView name) const
 {
     const QString display = LocationNameFilter::normalizeDisplay(name);
     if (!LocationNameFilter::isWeakLocationLabel(display))
         return display;
     for (const QString &id : {slug(display), display.toLower()}) {
-        const QString profile = profileDisplayName(id);
+        const QString profile = m_profileDisplayById.value(id);
         if (!profile.isEmpty() && !LocationNameFilter::isWeakLocationLabel(profile))
             return profile;
     }
     return {};
 }
 
-QString GateLoader::displayLocationNameFromGate(const GateDefinition &gate)
+QString GateLoader::displayLocationNameFromGate(const GateDefinition &gate) const
 {
     const QString fromName = displayLocationName(gate.name);
     const QString id = gate.locationId.trimmed().toLower();
     if (!fromName.isEmpty() || id.isEmpty())
         return fromName;
-    const QString profile = profileDisplayName(id);
+    const QString profile = m_profileDisplayById.value(id);
     return profile.isEmpty() ? fromName : displayLocationName(profile);
 }
 
@@ -112,7 +81,7 @@ void GateLoader::setLocationProfileNames(const QHash<QString, QString> &displayN
         if (!id.isEmpty() && !it.value().trimmed().isEmpty())
             names.insert(id, LocationNameFilter::normalizeDisplay(it.value()));
     }
-    profileDisplayById().swap(names);
+    m_profileDisplayById.swap(names);
 }
 
 void GateLoader::patchLocationProfileName(QStringView locationId, QStringView displayName)
@@ -120,7 +89,7 @@ void GateLoader::patchLocationProfileName(QStringView locationId, QStringView di
     const QString id = locationId.trimmed().toString().toLower();
     const QString display = LocationNameFilter::normalizeDisplay(displayName);
     if (!id.isEmpty() && !display.isEmpty())
-        profileDisplayById().insert(id, display);
+        m_profileDisplayById.insert(id, display);
 }
 
 QString GateLoader::locationKey(const GateDefinition &gate)

@@ -12,8 +12,10 @@
 #include <functional>
 
 // Identity of places: everywhere a place is identified by its location key (LocationKeys) and
-// two places are compared only through the matching rules here, which add what is known beyond
-// spelling (aliases, location profiles) to the spelling rules.
+// two places are compared only through the matching rules here, which add what this process
+// knows beyond spelling to the spelling rules: the names of the location profiles read with the
+// pins, and the same-place hook of the alias registry. The composition root holds the one
+// instance of the process; the pure rules are static.
 class GateLoader : public LocationKeys
 {
 public:
@@ -30,34 +32,31 @@ public:
     };
 
     // The loose test with display names, then the same-place hook.
-    [[nodiscard]] static bool locationKeysMatch(QStringView a, QStringView b,
-                                                QStringView displayA = {},
-                                                QStringView displayB = {});
+    [[nodiscard]] bool locationKeysMatch(QStringView a, QStringView b, QStringView displayA = {},
+                                         QStringView displayB = {}) const;
     // Whether the gate belongs to the destination place; every gate does when no destination
     // is set.
-    [[nodiscard]] static bool gateMatchesDestination(const GatePlace &gate,
-                                                     QStringView destinationKey,
-                                                     QStringView destinationDisplay);
+    [[nodiscard]] bool gateMatchesDestination(const GatePlace &gate, QStringView destinationKey,
+                                              QStringView destinationDisplay) const;
 
-    // Installs (or, with an empty function, removes) the process-wide same-place hook.
-    static void setSamePlaceHook(SamePlaceHook hook);
-
+    // Installs (or, with an empty function, removes) the same-place hook.
+    void setSamePlaceHook(SamePlaceHook hook);
     // The installed same-place hook; an empty function while none is installed.
-    [[nodiscard]] static const SamePlaceHook &currentSamePlaceHook();
+    [[nodiscard]] const SamePlaceHook &samePlaceHook() const { return m_samePlaceHook; }
 
     // The name shown for a place: its display form (LocationNameFilter::normalizeDisplay) when
     // that is usable, else the name of the location profile it is the key or id of, else
     // empty. A weak label that some writer took from a location id thus shows the profile's
     // name.
-    [[nodiscard]] static QString displayLocationName(QStringView name);
+    [[nodiscard]] QString displayLocationName(QStringView name) const;
     // The name shown for a gate's place: from its name, else from the profile of its location
     // id.
-    [[nodiscard]] static QString displayLocationNameFromGate(const GateDefinition &gate);
-    // Replaces the process-wide map of location id to profile display name, in one step, on
-    // every fetch of the gate pins; never stored on the device.
-    static void setLocationProfileNames(const QHash<QString, QString> &displayNameById);
+    [[nodiscard]] QString displayLocationNameFromGate(const GateDefinition &gate) const;
+    // Replaces the map of location id to profile display name, in one step, on every fetch of
+    // the gate pins; never stored on the device.
+    void setLocationProfileNames(const QHash<QString, QString> &displayNameById);
     // Sets one entry of the map after a place was renamed.
-    static void patchLocationProfileName(QStringView locationId, QStringView displayName);
+    void patchLocationProfileName(QStringView locationId, QStringView displayName);
 
     // A gate's location key: its location id, else its gate id.
     [[nodiscard]] static QString locationKey(const GateDefinition &gate);
@@ -69,4 +68,8 @@ public:
     // The merging step alone.
     [[nodiscard]] static QList<GateDefinition>
     mergeNearbyDuplicates(const QList<GateDefinition> &gates);
+
+private:
+    QHash<QString, QString> m_profileDisplayById; // location id (trimmed, lower case) -> name
+    SamePlaceHook m_samePlaceHook;
 };

@@ -1,7 +1,5 @@
 #include "keyed_gate.h"
 
-#include "gate_loader.h"
-
 #include <QHash>
 
 #include <utility>
@@ -60,8 +58,8 @@ PlaceQuery PlaceQuery::ofName(QStringView name)
     return of(GateLoader::slug(name), name);
 }
 
-KeyedGate::KeyedGate(GateDefinition gate)
-    : KeyedGate(gate, labelOf(gate), GateLoader::displayLocationNameFromGate(gate))
+KeyedGate::KeyedGate(GateDefinition gate, const GateLoader &places)
+    : KeyedGate(gate, labelOf(gate), places.displayLocationNameFromGate(gate))
 {
 }
 
@@ -80,7 +78,7 @@ QString KeyedGate::labelOf(const GateDefinition &gate)
     return QStringView(gate.name).left(gate.name.indexOf(u'\u2014')).trimmed().toString();
 }
 
-QList<KeyedGate> KeyedGate::of(const QList<GateDefinition> &gates)
+QList<KeyedGate> KeyedGate::of(const QList<GateDefinition> &gates, const GateLoader &places)
 {
     // A gate's display name follows from the part of its name before the em dash and its
     // location id alone.
@@ -92,13 +90,14 @@ QList<KeyedGate> KeyedGate::of(const QList<GateDefinition> &gates)
         const auto place = std::make_pair(label, gate.locationId);
         auto display = displayNames.constFind(place);
         if (display == displayNames.cend())
-            display = displayNames.insert(place, GateLoader::displayLocationNameFromGate(gate));
+            display = displayNames.insert(place, places.displayLocationNameFromGate(gate));
         keyed.append(KeyedGate(gate, std::move(label), *display));
     }
     return keyed;
 }
 
-bool KeyedGate::matchesDestination(const PlaceQuery &destination) const
+bool KeyedGate::matchesDestination(const PlaceQuery &destination,
+                                   const GateLoader &places) const
 {
     if (destination.key.text.isEmpty())
         return true;
@@ -110,12 +109,12 @@ bool KeyedGate::matchesDestination(const PlaceQuery &destination) const
                 return true;
         }
     }
-    return samePlaceByHook(destination);
+    return samePlaceByHook(destination, places.samePlaceHook());
 }
 
-bool KeyedGate::samePlaceByHook(const PlaceQuery &destination) const
+bool KeyedGate::samePlaceByHook(const PlaceQuery &destination,
+                                const GateLoader::SamePlaceHook &hook) const
 {
-    const GateLoader::SamePlaceHook &hook = GateLoader::currentSamePlaceHook();
     if (!hook)
         return false;
     const QString &key = m_key.text;

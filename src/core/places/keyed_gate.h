@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/gates/gate_definition.h"
+#include "gate_loader.h"
 
 #include <QList>
 #include <QString>
@@ -38,11 +39,12 @@ struct PlaceQuery
 class KeyedGate
 {
 public:
-    explicit KeyedGate(GateDefinition gate);
+    KeyedGate(GateDefinition gate, const GateLoader &places);
 
     // The pins of one load; the display name is worked out once for each place label and
     // location id that the pins share.
-    [[nodiscard]] static QList<KeyedGate> of(const QList<GateDefinition> &gates);
+    [[nodiscard]] static QList<KeyedGate> of(const QList<GateDefinition> &gates,
+                                             const GateLoader &places);
 
     [[nodiscard]] const GateDefinition &gate() const { return m_gate; }
     [[nodiscard]] const QString &locationKey() const { return m_key.text; }
@@ -54,7 +56,8 @@ public:
     // GateLoader::gateMatchesDestination with the place as destination: the loose match of the
     // gate's key, label and display name with the place's key and display name, then the
     // same-place hook.
-    [[nodiscard]] bool matchesDestination(const PlaceQuery &destination) const;
+    [[nodiscard]] bool matchesDestination(const PlaceQuery &destination,
+                                          const GateLoader &places) const;
     // The strict match of the gate's key, with its label as display name, against the place
     // (GateLoader::locationKeysMatchStrict).
     [[nodiscard]] bool matchesStrictly(const PlaceQuery &place) const;
@@ -63,7 +66,8 @@ private:
     KeyedGate(GateDefinition gate, QString label, const QString &displayName);
 
     [[nodiscard]] static QString labelOf(const GateDefinition &gate);
-    [[nodiscard]] bool samePlaceByHook(const PlaceQuery &destination) const;
+    [[nodiscard]] bool samePlaceByHook(const PlaceQuery &destination,
+                                       const GateLoader::SamePlaceHook &hook) const;
 
     GateDefinition m_gate;
     PlaceText m_key;

@@ -9,12 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-[[nodiscard]] QString stopKey(const PlannedStop &stop)
-{
-    const QString id = stop.locationId.trimmed();
-    return id.isEmpty() ? PlannedStopUtils::slugFor(stop.locationName) : id;
-}
-
 [[nodiscard]] const PlannedStop *findById(const QList<PlannedStop> &stops, QStringView id)
 {
     const auto found = std::find_if(stops.begin(), stops.end(),
@@ -22,30 +16,37 @@ namespace {
     return found == stops.end() ? nullptr : &*found;
 }
 
-[[nodiscard]] qsizetype indexAtPlace(const QList<PlannedStop> &stops, QStringView placeName)
+} // namespace
+
+qsizetype PlannedStopUtils::indexAtPlace(const QList<PlannedStop> &stops,
+                                        QStringView placeName) const
 {
     const auto found
-        = std::find_if(stops.begin(), stops.end(), [placeName](const PlannedStop &stop) {
-              return PlannedStopUtils::samePlace(stop, placeName);
+        = std::find_if(stops.begin(), stops.end(), [this, placeName](const PlannedStop &stop) {
+              return samePlace(stop, placeName);
           });
     return found == stops.end() ? -1 : found - stops.begin();
 }
 
-} // namespace
-
-bool PlannedStopUtils::samePlace(const PlannedStop &stop, QStringView placeName)
+QString PlannedStopUtils::stopKey(const PlannedStop &stop) const
 {
-    const QString display = GateLoader::displayLocationName(placeName);
+    const QString id = stop.locationId.trimmed();
+    return id.isEmpty() ? slugFor(stop.locationName) : id;
+}
+
+bool PlannedStopUtils::samePlace(const PlannedStop &stop, QStringView placeName) const
+{
+    const QString display = m_places.displayLocationName(placeName);
     if (display.isEmpty() && placeName.trimmed().isEmpty())
         return false;
     const QStringView place = display.isEmpty() ? placeName : QStringView(display);
-    return GateLoader::locationKeysMatch(stopKey(stop), GateLoader::slug(place), stop.locationName,
-                                         place);
+    return m_places.locationKeysMatch(stopKey(stop), GateLoader::slug(place), stop.locationName,
+                                      place);
 }
 
-QString PlannedStopUtils::slugFor(QStringView placeName)
+QString PlannedStopUtils::slugFor(QStringView placeName) const
 {
-    const QString display = GateLoader::displayLocationName(placeName);
+    const QString display = m_places.displayLocationName(placeName);
     return GateLoader::slug(display.isEmpty() ? placeName.trimmed() : QStringView(display));
 }
 
@@ -58,7 +59,7 @@ int PlannedStopUtils::nextSortOrder(const QList<PlannedStop> &stops)
 }
 
 bool PlannedStopUtils::isDuplicate(const QList<PlannedStop> &stops, QStringView placeName,
-                                   const std::optional<QString> &exceptStopId)
+                                   const std::optional<QString> &exceptStopId) const
 {
     if (stops.isEmpty() || slugFor(placeName).isEmpty())
         return false;
@@ -72,7 +73,7 @@ bool PlannedStopUtils::isDuplicate(const QList<PlannedStop> &stops, QStringView 
         || (at + 1 < stops.size() && samePlace(stops[at + 1], placeName));
 }
 
-bool PlannedStopUtils::hasConsecutiveDuplicates(const QList<PlannedStop> &stops)
+bool PlannedStopUtils::hasConsecutiveDuplicates(const QList<PlannedStop> &stops) const
 {
     for (qsizetype i = 1; i < stops.size(); ++i) {
         if (samePlace(stops[i - 1], stops[i].locationName))
@@ -82,9 +83,9 @@ bool PlannedStopUtils::hasConsecutiveDuplicates(const QList<PlannedStop> &stops)
 }
 
 QStringList PlannedStopUtils::idsPassedBeforeArrival(QStringView placeName,
-                                                     const QList<PlannedStop> &stops)
+                                                     const QList<PlannedStop> &stops) const
 {
-    const QString display = GateLoader::displayLocationName(placeName);
+    const QString display = m_places.displayLocationName(placeName);
     if (stops.isEmpty() || display.isEmpty())
         return {};
     const qsizetype arrival = indexAtPlace(stops, display);
@@ -96,14 +97,14 @@ QStringList PlannedStopUtils::idsPassedBeforeArrival(QStringView placeName,
 
 QSet<QString> PlannedStopUtils::idsToCompleteOnDeparture(QStringView placeName,
                                                          const QList<PlannedStop> &stops,
-                                                         QStringView visitedStopId)
+                                                         QStringView visitedStopId) const
 {
     if (stops.isEmpty())
         return {};
     const QStringView visitedId = visitedStopId.trimmed();
     const PlannedStop *visited = visitedId.isEmpty() ? nullptr : findById(stops, visitedId);
     if (!visited) {
-        const QString display = GateLoader::displayLocationName(placeName);
+        const QString display = m_places.displayLocationName(placeName);
         const qsizetype at = display.isEmpty() ? -1 : indexAtPlace(stops, display);
         visited = at < 0 ? nullptr : &stops[at];
     }

@@ -7,9 +7,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-[[nodiscard]] QString segmentPlace(const QString &placeName)
+[[nodiscard]] QString segmentPlace(const GateLoader &places, const QString &placeName)
 {
-    const QString display = GateLoader::displayLocationName(placeName);
+    const QString display = places.displayLocationName(placeName);
     return display.isEmpty() ? placeName : display;
 }
 
@@ -20,15 +20,17 @@ namespace {
 
 } // namespace
 
-OpenTransitSegment OpenTransitSegment::leaving(const QString &placeName, const QDateTime &at)
+OpenTransitSegment OpenTransitSegment::leaving(const GateLoader &places, const QString &placeName,
+                                               const QDateTime &at)
 {
-    return {segmentPlace(placeName), at};
+    return {segmentPlace(places, placeName), at};
 }
 
-ClosedTransitSegment OpenTransitSegment::closedAt(const QString &placeName,
+ClosedTransitSegment OpenTransitSegment::closedAt(const GateLoader &places,
+                                                  const QString &placeName,
                                                   const QDateTime &at) const
 {
-    return {from, segmentPlace(placeName), startedAt, at};
+    return {from, segmentPlace(places, placeName), startedAt, at};
 }
 
 std::chrono::milliseconds ClosedTransitSegment::duration() const

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 
+class GateLoader;
 struct ClosedTransitSegment;
 
 // The time on the road since the truck left a place, while it runs.
@@ -16,9 +17,10 @@ struct OpenTransitSegment
     QDateTime startedAt{}; // local time
 
     // A segment that starts now at the named place (shown by its display name when it has one).
-    [[nodiscard]] static OpenTransitSegment leaving(const QString &placeName, const QDateTime &at);
+    [[nodiscard]] static OpenTransitSegment leaving(const GateLoader &places,
+                                                    const QString &placeName, const QDateTime &at);
     // This segment ended by entering the named place.
-    [[nodiscard]] ClosedTransitSegment closedAt(const QString &placeName,
+    [[nodiscard]] ClosedTransitSegment closedAt(const GateLoader &places, const QString &placeName,
                                                 const QDateTime &at) const;
 
     friend bool operator==(const OpenTransitSegment &, const OpenTransitSegment &) = default;

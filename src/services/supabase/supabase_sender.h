@@ -13,6 +13,7 @@
 class BoardJournalLocalStore;
 class Clock;
 class DeletedPinsStore;
+class GateLoader;
 class LocaleService;
 class RejectedPinsStore;
 class RestClient;
@@ -25,15 +26,16 @@ class SupabaseSender final : public DataSender
 {
 public:
     // What the operations use besides the REST client: the clock of the moments written into
-    // rows, the device's pin tombstones and rejections, the board-journal entries kept while
-    // the backend refuses them, the interface language that translations are read in, and the
-    // password a new account starts with (a build setting).
+    // rows, the device's pin tombstones and rejections, the place names learnt with the pins,
+    // the board-journal entries kept while the backend refuses them, the interface language that
+    // translations are read in, and the password a new account starts with (a build setting).
     struct Services
     {
         RestClient &rest;
         Clock &clock;
         DeletedPinsStore &deletedPins;
         RejectedPinsStore &rejectedPins;
+        GateLoader &places;
         BoardJournalLocalStore &journalStore;
         const LocaleService &locale;
         QString initialAccountPassword;

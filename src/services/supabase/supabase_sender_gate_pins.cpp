@@ -215,7 +215,7 @@ QCoro::Task<QList<GateDefinition>> SupabaseSender::fetchGates()
     const QString profileColumns = F::select({u"location_id"_s, u"display_name"_s});
     const QList<QJsonObject> profiles = co_await _get(profilesTable, profileColumns);
     const QHash<QString, QString> profileNames = profileNamesOf(profiles);
-    GateLoader::setLocationProfileNames(profileNames);
+    m_services.places.setLocationProfileNames(profileNames);
 
     QList<QVariantMap> maps;
     maps.reserve(live.size());

@@ -62,11 +62,13 @@ class TestGatePins : public QObject
 {
     Q_OBJECT
 
+    GateLoader m_places;
+
 private Q_SLOTS:
     void cleanup()
     {
-        GateLoader::setLocationProfileNames({});
-        GateLoader::setSamePlaceHook({});
+        m_places.setLocationProfileNames({});
+        m_places.setSamePlaceHook({});
     }
 
     void distanceIsTheLocationServices()
@@ -390,7 +392,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, withHook);
         if (withHook) {
-            GateLoader::setSamePlaceHook([](QStringView a, QStringView b) {
+            m_places.setSamePlaceHook([](QStringView a, QStringView b) {
                 const auto isAlias = [](QStringView text) {
                     return text.compare(u"Waalhaven Gate", Qt::CaseInsensitive) == 0
                         || text == u"rwg";
@@ -398,7 +400,7 @@ private Q_SLOTS:
                 return isAlias(a) && isAlias(b) && a != b;
             });
         }
-        GateLoader::setLocationProfileNames({{u"rwg"_s, u"Maasvlakte Plaza"_s}});
+        m_places.setLocationProfileNames({{u"rwg"_s, u"Maasvlakte Plaza"_s}});
         const QList<GateDefinition> gates{
             {.gateId = u"dp-world_entry"_s,
              .name = u"DP World — В'їзд"_s,
@@ -418,14 +420,14 @@ private Q_SLOTS:
             {u"other"_s, u"Somewhere"_s},        {u"wg"_s, u"Waalhaven Gate"_s},
         };
         int loose = 0;
-        for (const KeyedGate &keyed : KeyedGate::of(gates)) {
+        for (const KeyedGate &keyed : KeyedGate::of(gates, m_places)) {
             const GateLoader::GatePlace place{
                 keyed.locationKey(), keyed.gate().name,
-                GateLoader::displayLocationNameFromGate(keyed.gate())};
+                m_places.displayLocationNameFromGate(keyed.gate())};
             for (const auto &[key, display] : places) {
                 const PlaceQuery query = PlaceQuery::of(key, display);
-                const bool expected = GateLoader::gateMatchesDestination(place, key, display);
-                QCOMPARE(keyed.matchesDestination(query), expected);
+                const bool expected = m_places.gateMatchesDestination(place, key, display);
+                QCOMPARE(keyed.matchesDestination(query, m_places), expected);
                 QCOMPARE(keyed.matchesStrictly(query),
                          GateLoader::locationKeysMatchStrict(keyed.locationKey(), key,
                                                              keyed.label(), display));
@@ -434,7 +436,8 @@ private Q_SLOTS:
         }
         // The table holds matches and misses of both kinds, and one match only the hook makes.
         QVERIFY(loose > gates.size() && loose < gates.size() * places.size());
-        QCOMPARE(KeyedGate(gates[1]).matchesDestination(PlaceQuery::of(u"wg", u"Waalhaven Gate")),
+        QCOMPARE(KeyedGate(gates[1], m_places)
+                     .matchesDestination(PlaceQuery::of(u"wg", u"Waalhaven Gate"), m_places),
                  withHook);
     }
 };

@@ -13,8 +13,10 @@ class TestPlaceNames : public QObject
 {
     Q_OBJECT
 
+    GateLoader m_places;
+
 private Q_SLOTS:
-    void cleanup() { GateLoader::setLocationProfileNames({}); }
+    void cleanup() { m_places.setLocationProfileNames({}); }
 
     void displayForm_data()
     {
@@ -246,35 +248,35 @@ private Q_SLOTS:
         QFETCH(QString, profileName);
         QFETCH(QString, name);
         QFETCH(QString, display);
-        QCOMPARE(GateLoader::displayLocationName(u"12345"_s), QString());
-        GateLoader::setLocationProfileNames({{profileId, profileName}});
-        QCOMPARE(GateLoader::displayLocationName(name), display);
+        QCOMPARE(m_places.displayLocationName(u"12345"_s), QString());
+        m_places.setLocationProfileNames({{profileId, profileName}});
+        QCOMPARE(m_places.displayLocationName(name), display);
     }
 
     void gateDisplayNameFromLocationProfile()
     {
         const GateDefinition numbered{
             .gateId = u"g1"_s, .name = u"Gate 3 — В'їзд"_s, .locationId = u" DP-World "_s};
-        QCOMPARE(GateLoader::displayLocationNameFromGate(numbered), QString());
-        GateLoader::setLocationProfileNames(
+        QCOMPARE(m_places.displayLocationNameFromGate(numbered), QString());
+        m_places.setLocationProfileNames(
             {{u"dp-world"_s, u"DP World — В'їзд"_s}, {u""_s, u"x"_s}});
-        QCOMPARE(GateLoader::displayLocationNameFromGate(numbered), u"DP World"_s);
+        QCOMPARE(m_places.displayLocationNameFromGate(numbered), u"DP World"_s);
 
         const GateDefinition named{
             .gateId = u"g2"_s, .name = u"Euromax — Виїзд"_s, .locationId = u"dp-world"_s};
-        QCOMPARE(GateLoader::displayLocationNameFromGate(named), u"Euromax"_s);
+        QCOMPARE(m_places.displayLocationNameFromGate(named), u"Euromax"_s);
 
         // A rename patches one entry and keeps the others.
         const GateDefinition renamed{.gateId = u"g3"_s, .name = u"7"_s, .locationId = u"ECT-1"_s};
-        GateLoader::patchLocationProfileName(u"ECT-1"_s, u"Gate 4"_s);
-        QCOMPARE(GateLoader::displayLocationNameFromGate(renamed), QString());
-        GateLoader::patchLocationProfileName(u" ECT-1"_s, u"ECT Delta"_s);
-        QCOMPARE(GateLoader::displayLocationNameFromGate(renamed), u"ECT Delta"_s);
-        QCOMPARE(GateLoader::displayLocationNameFromGate(numbered), u"DP World"_s);
+        m_places.patchLocationProfileName(u"ECT-1"_s, u"Gate 4"_s);
+        QCOMPARE(m_places.displayLocationNameFromGate(renamed), QString());
+        m_places.patchLocationProfileName(u" ECT-1"_s, u"ECT Delta"_s);
+        QCOMPARE(m_places.displayLocationNameFromGate(renamed), u"ECT Delta"_s);
+        QCOMPARE(m_places.displayLocationNameFromGate(numbered), u"DP World"_s);
 
         // Every fetch replaces the whole map.
-        GateLoader::setLocationProfileNames({{u"ect-1"_s, u"ECT Delta"_s}});
-        QCOMPARE(GateLoader::displayLocationNameFromGate(numbered), QString());
+        m_places.setLocationProfileNames({{u"ect-1"_s, u"ECT Delta"_s}});
+        QCOMPARE(m_places.displayLocationNameFromGate(numbered), QString());
     }
 
     void manualEntryName_data()

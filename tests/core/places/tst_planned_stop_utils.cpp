@@ -35,8 +35,11 @@ class TestPlannedStopUtils : public QObject
 {
     Q_OBJECT
 
+    GateLoader m_places;
+    const PlannedStopUtils m_utils{m_places};
+
 private Q_SLOTS:
-    void cleanup() { GateLoader::setSamePlaceHook({}); }
+    void cleanup() { m_places.setSamePlaceHook({}); }
 
     void stopAtPlace_data()
     {
@@ -58,16 +61,16 @@ private Q_SLOTS:
         QFETCH(PlannedStop, stop);
         QFETCH(QString, place);
         QFETCH(bool, atPlace);
-        QCOMPARE(PlannedStopUtils::samePlace(stop, place), atPlace);
+        QCOMPARE(m_utils.samePlace(stop, place), atPlace);
     }
 
     void aliasHookJoinsWeakNames()
     {
-        GateLoader::setSamePlaceHook([](QStringView a, QStringView b) {
+        m_places.setSamePlaceHook([](QStringView a, QStringView b) {
             return (a == u"База" && b == u"Euromax") || (a == u"Euromax" && b == u"База");
         });
-        QVERIFY(PlannedStopUtils::samePlace(stop(u"1"_s, u"База"_s), u"Euromax"));
-        QVERIFY(!PlannedStopUtils::samePlace(stop(u"1"_s, u"База"_s), u"ECT Delta"));
+        QVERIFY(m_utils.samePlace(stop(u"1"_s, u"База"_s), u"Euromax"));
+        QVERIFY(!m_utils.samePlace(stop(u"1"_s, u"База"_s), u"ECT Delta"));
     }
 
     void slugs_data()
@@ -82,7 +85,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, slug);
-        QCOMPARE(PlannedStopUtils::slugFor(name), slug);
+        QCOMPARE(m_utils.slugFor(name), slug);
     }
 
     void nextSortOrder_data()
@@ -135,14 +138,14 @@ private Q_SLOTS:
         QFETCH(QString, place);
         QFETCH(OptionalId, editedId);
         QFETCH(bool, duplicate);
-        QCOMPARE(PlannedStopUtils::isDuplicate(stops, place, editedId), duplicate);
+        QCOMPARE(m_utils.isDuplicate(stops, place, editedId), duplicate);
     }
 
     void neighbouringDuplicates()
     {
-        QVERIFY(!PlannedStopUtils::hasConsecutiveDuplicates(route({u"A"_s, u"B"_s, u"A"_s})));
-        QVERIFY(PlannedStopUtils::hasConsecutiveDuplicates(route({u"A"_s, u"B"_s, u"B"_s})));
-        QVERIFY(!PlannedStopUtils::hasConsecutiveDuplicates({}));
+        QVERIFY(!m_utils.hasConsecutiveDuplicates(route({u"A"_s, u"B"_s, u"A"_s})));
+        QVERIFY(m_utils.hasConsecutiveDuplicates(route({u"A"_s, u"B"_s, u"B"_s})));
+        QVERIFY(!m_utils.hasConsecutiveDuplicates({}));
     }
 
     void passedBeforeArrival_data()
@@ -159,7 +162,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, place);
         QFETCH(QStringList, passed);
-        QCOMPARE(PlannedStopUtils::idsPassedBeforeArrival(place, route({u"A"_s, u"B"_s, u"C"_s})),
+        QCOMPARE(m_utils.idsPassedBeforeArrival(place, route({u"A"_s, u"B"_s, u"C"_s})),
                  passed);
     }
 
@@ -186,7 +189,7 @@ private Q_SLOTS:
         QFETCH(QString, place);
         QFETCH(QString, visitedId);
         QFETCH(QSet<QString>, done);
-        QCOMPARE(PlannedStopUtils::idsToCompleteOnDeparture(place, stops, visitedId), done);
+        QCOMPARE(m_utils.idsToCompleteOnDeparture(place, stops, visitedId), done);
     }
 
     void timeTexts_data()

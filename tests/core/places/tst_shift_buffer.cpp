@@ -1,3 +1,4 @@
+#include "core/places/gate_loader.h"
 #include "core/places/shift_buffer.h"
 #include "core/places/shift_buffer_storage.h"
 #include "core/places/transit_segment.h"
@@ -36,6 +37,8 @@ QString storedText(const PreferenceStore &preferences)
 class TestShiftBuffer : public QObject
 {
     Q_OBJECT
+
+    GateLoader m_places;
 
 private:
     VirtualClock m_clock;
@@ -206,10 +209,10 @@ private Q_SLOTS:
     {
         const QDate day(2026, 1, 5);
         const OpenTransitSegment open
-            = OpenTransitSegment::leaving(u"Euromax — Виїзд"_s, QDateTime(day, QTime(8, 0)));
+            = OpenTransitSegment::leaving(m_places, u"Euromax — Виїзд"_s, QDateTime(day, QTime(8, 0)));
         QCOMPARE(open.from, u"Euromax"_s);
         const ClosedTransitSegment closed
-            = open.closedAt(u"ECT Delta gate 3"_s, QDateTime(day, QTime(8, 42)).toUTC());
+            = open.closedAt(m_places, u"ECT Delta gate 3"_s, QDateTime(day, QTime(8, 42)).toUTC());
         QCOMPARE(closed.to, u"ECT Delta"_s);
         QCOMPARE(closed.logMeta(),
                  u"from=Euromax; to=ECT Delta; duration_min=42; started=2026-01-05T08:00:00.000; "
@@ -219,10 +222,10 @@ private Q_SLOTS:
     void segmentKeepsRawNameWithoutDisplayName()
     {
         const QDateTime at(QDate(2026, 1, 5), QTime(8, 0));
-        QCOMPARE(OpenTransitSegment::leaving(u"Gate 3"_s, at).from, u"Gate 3"_s);
+        QCOMPARE(OpenTransitSegment::leaving(m_places, u"Gate 3"_s, at).from, u"Gate 3"_s);
         QVERIFY(TransitGateEffect{}.changedNothing());
         QVERIFY(
-            !TransitGateEffect{.opened = OpenTransitSegment::leaving(u"A"_s, at)}.changedNothing());
+            !TransitGateEffect{.opened = OpenTransitSegment::leaving(m_places, u"A"_s, at)}.changedNothing());
     }
 };
 

@@ -18,8 +18,10 @@ class TestLocationKeys : public QObject
 {
     Q_OBJECT
 
+    GateLoader m_places;
+
 private Q_SLOTS:
-    void cleanup() { GateLoader::setSamePlaceHook({}); }
+    void cleanup() { m_places.setSamePlaceHook({}); }
 
     void slugOfNames_data()
     {
@@ -147,18 +149,18 @@ private Q_SLOTS:
         QFETCH(bool, strict);
         QFETCH(bool, loose);
         QCOMPARE(GateLoader::locationKeysMatchStrict(a, b, displayA, displayB), strict);
-        QCOMPARE(GateLoader::locationKeysMatch(a, b, displayA, displayB), loose);
+        QCOMPARE(m_places.locationKeysMatch(a, b, displayA, displayB), loose);
     }
 
     void hookSeesTrimmedDisplayNamesAfterSpellingFails()
     {
         QList<HookCall> calls;
-        GateLoader::setSamePlaceHook([&calls](QStringView a, QStringView b) {
+        m_places.setSamePlaceHook([&calls](QStringView a, QStringView b) {
             calls.append({a.toString(), b.toString()});
             return a == u"Waalhaven Noord" && b == u"Pier 7 Yard";
         });
 
-        QVERIFY(GateLoader::locationKeysMatch(u"loc-1", u"loc-2", u"  Waalhaven Noord ",
+        QVERIFY(m_places.locationKeysMatch(u"loc-1", u"loc-2", u"  Waalhaven Noord ",
                                               u"Pier 7 Yard  "));
         const QList<std::pair<QString, QString>> expected{{u"loc-1"_s, u"loc-2"_s},
                                                           {u"Waalhaven Noord"_s, u"loc-2"_s},
@@ -174,16 +176,16 @@ private Q_SLOTS:
     void hookIsSkippedWhenSpellingDecidesOrTheTestIsStrict()
     {
         int calls = 0;
-        GateLoader::setSamePlaceHook([&calls](QStringView, QStringView) {
+        m_places.setSamePlaceHook([&calls](QStringView, QStringView) {
             ++calls;
             return true;
         });
-        QVERIFY(GateLoader::locationKeysMatch(u"dp-world", u"DP World"));
+        QVERIFY(m_places.locationKeysMatch(u"dp-world", u"DP World"));
         QCOMPARE(calls, 0);
         QVERIFY(!GateLoader::locationKeysMatchStrict(u"ect-1", u"ect-2", u"ECT 1"));
         QCOMPARE(calls, 0);
         // Only absent display names are left out of the hook's questions.
-        QVERIFY(GateLoader::locationKeysMatch(u"ect-1", u"ect-2"));
+        QVERIFY(m_places.locationKeysMatch(u"ect-1", u"ect-2"));
         QCOMPARE(calls, 1);
     }
 
@@ -222,7 +224,7 @@ private Q_SLOTS:
         QFETCH(QString, destinationDisplay);
         QFETCH(bool, matches);
         const GateLoader::GatePlace gate{gateKey, gateName, gateDisplay};
-        QCOMPARE(GateLoader::gateMatchesDestination(gate, destinationKey, destinationDisplay),
+        QCOMPARE(m_places.gateMatchesDestination(gate, destinationKey, destinationDisplay),
                  matches);
     }
 };
