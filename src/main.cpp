@@ -1,18 +1,69 @@
 #include "core/app/app_root.h"
+#include "core/app/smoke_check.h"
 #include "core/l10n/translation.h"
 #include "core/platform/logging.h"
 #include "core/platform/sqlite_preference_store.h"
 #include "screens/app/start_window.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The run command's smoke mode: once the first screen is on show, the program signs in with the
+// account in TRABBET_SMOKE_ACCOUNT ("organisation phone credential"), reads from the backend as
+// that user and exits with 0, or with 1 and the reason.
+void runSmokeCheck(AppRoot &root, const QWidget &firstScreen)
+{
+    const auto finish = [](bool passed, const QString &report) {
+        const QString line = (passed ? u"[Smoke] passed: "_s : u"[Smoke] failed: "_s) + report;
+        std::fprintf(passed ? stdout : stderr, "%s\n", qPrintable(line));
+        QCoreApplication::exit(passed ? 0 : 1);
+    };
+    auto *check = new SmokeCheck(root,
+                                 SmokeCheck::accountFromText(
+                                     qEnvironmentVariable("TRABBET_SMOKE_ACCOUNT")),
+                                 QCoreApplication::instance());
+    QObject::connect(check, &SmokeCheck::finished, finish);
+
+    // The window is exposed some event-loop turns after show().
+    auto *waitForScreen = new QTimer(check);
+    const QDeadlineTimer screenDeadline(5s);
+    QObject::connect(waitForScreen, &QTimer::timeout, check,
+                     [check, waitForScreen, screenDeadline, &firstScreen, finish] {
+                         const QWindow *window = firstScreen.windowHandle();
+                         if (window && window->isExposed()) {
+                             waitForScreen->stop();
+                             check->start(30s);
+                         } else if (screenDeadline.hasExpired()) {
+                             waitForScreen->stop();
+                             finish(false, u"the first screen was not shown"_s);
+                         }
+                     });
+    waitForScreen->start(20ms);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Trabbet"_s);
     QApplication::setOrganizationName(u"Trabbet"_s);
+
+    QCommandLineParser arguments;
+    const QCommandLineOption smoke(
+        u"smoke"_s, u"Show the first screen, sign in, read from the backend and exit."_s);
+    arguments.addOption(smoke);
+    arguments.process(app);
 
     Logging::install(Logging::defaultLogFilePath());
 
@@ -30,5 +81,7 @@ int main(int argc, char *argv[])
 
     StartWindow window(problems);
     window.show();
+    if (arguments.isSet(smoke))
+        runSmokeCheck(root, window);
     return QApplication::exec();
 }

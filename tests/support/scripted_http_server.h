@@ -28,6 +28,7 @@ struct ScriptedReply
 
     static ScriptedReply json(int status, const QByteArray &body);
 };
+Q_DECLARE_METATYPE(ScriptedReply)
 
 // A request as the scripted server received it.
 struct RecordedRequest

@@ -1,5 +1,7 @@
+#include "screen_harness.h"
 #include "screens/app/start_window.h"
 
+#include <QImage>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -11,15 +13,27 @@ class TestStartWindow : public QObject
 private Q_SLOTS:
     void showsTitleAndStartProblems()
     {
-        StartWindow clean({});
-        QCOMPARE(clean.windowTitle(), u"Trabbet"_s);
-        clean.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&clean));
-        QVERIFY(clean.shownProblems().isEmpty());
+        ScreenHarness clean;
+        QVERIFY(clean.show(std::make_unique<StartWindow>(QStringList())));
+        auto *window = static_cast<StartWindow *>(clean.screen());
+        QCOMPARE(window->windowTitle(), u"Trabbet"_s);
+        QVERIFY(window->shownProblems().isEmpty());
 
-        StartWindow withProblem({u"The backend's anonymous key is not set."_s});
-        withProblem.show();
-        QCOMPARE(withProblem.shownProblems(), u"The backend's anonymous key is not set."_s);
+        ScreenHarness withProblem;
+        const QStringList problems{u"The backend's anonymous key is not set."_s};
+        QVERIFY(withProblem.show(std::make_unique<StartWindow>(problems)));
+        QCOMPARE(static_cast<StartWindow *>(withProblem.screen())->shownProblems(), problems.first());
+    }
+
+    void windowImageIsWhatTheUserSees()
+    {
+        ScreenHarness harness;
+        QVERIFY(harness.show(std::make_unique<StartWindow>(QStringList())));
+        const QString path = harness.saveWindowImage(u"start-window"_s);
+        QVERIFY(!path.isEmpty());
+        const QImage image(path);
+        QCOMPARE(image.size(), harness.screen()->window()->size() * harness.screen()->devicePixelRatio());
+        QFile::remove(path);
     }
 };
 

@@ -184,6 +184,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(ScriptedReply)
 QTEST_GUILESS_MAIN(TestPurgeAndProbe)
 #include "tst_purge_and_probe.moc"
