@@ -3,6 +3,8 @@
 #include "core/platform/clock.h"
 #include "services/queued/queued_data_sender.h"
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 QCoro::Task<WriteResult> FakeDataSender::answer(QString operation, QJsonObject arguments)
@@ -10,6 +12,8 @@ QCoro::Task<WriteResult> FakeDataSender::answer(QString operation, QJsonObject a
     m_calls.append({operation, arguments});
     if (m_delayClock && m_delay.count() > 0)
         co_await m_delayClock->sleep(m_delay);
+    if (std::exchange(m_throwNext, false))
+        throw std::runtime_error("the backend sender failed");
     WriteResult result{true, 201};
     if (!m_results.empty()) {
         result = m_results.front();

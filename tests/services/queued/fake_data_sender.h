@@ -18,9 +18,14 @@ public:
         QJsonObject arguments;
     };
 
-    explicit FakeDataSender(Clock *delayClock = nullptr) : m_delayClock(delayClock) {}
+    explicit FakeDataSender(Clock *delayClock = nullptr)
+        : m_delayClock(delayClock)
+    {
+    }
 
     void enqueueResult(WriteResult result) { m_results.push_back(result); }
+    // The next queued-kind write throws instead of answering.
+    void throwNext() { m_throwNext = true; }
     void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
     [[nodiscard]] const QList<Call> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
@@ -40,5 +45,6 @@ private:
     Clock *m_delayClock;
     std::chrono::milliseconds m_delay{0};
     std::deque<WriteResult> m_results;
+    bool m_throwNext = false;
     QList<Call> m_calls;
 };
