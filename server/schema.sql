@@ -656,3 +656,11 @@ $$;
 REVOKE ALL ON FUNCTION public.app_reorder_planned_stops(jsonb) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.app_reorder_planned_stops(jsonb)
     TO anon, authenticated, service_role;
+
+-- Mends: journal idempotency, pin counters, reorder, password procedure, vehicle lookup
+--
+-- Board journal: a client uploads an entry it kept while offline under the local id it gave
+-- it, so an upload repeated after a lost answer is stored once.
+ALTER TABLE public.vehicle_board_journal ADD COLUMN IF NOT EXISTS client_entry_id text;
+CREATE UNIQUE INDEX IF NOT EXISTS vehicle_board_journal_client_entry_key
+    ON public.vehicle_board_journal (client_entry_id);

@@ -56,6 +56,23 @@ std::optional<QList<QJsonObject>> RestResult::rows() const
     return list;
 }
 
+bool RestResult::saysColumnMissing(QStringView column) const
+{
+    if (status != 400)
+        return false;
+    // PostgREST names a body column it does not know with PGRST204, the database a filter or
+    // conflict column it does not have with 42703.
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    const QString code = answer.value(u"code"_s).toString();
+    return (code == u"PGRST204"_s || code == u"42703"_s)
+        && answer.value(u"message"_s).toString().contains(column);
+}
+
+bool RestResult::saysProcedureMissing() const
+{
+    return status == 404;
+}
+
 QJsonObject RestResult::firstObject() const
 {
     if (json.isObject())

@@ -34,6 +34,10 @@ struct RestResult
     // The rows of a list body; nullopt when the body is a list holding something else than
     // objects. Any other body gives no rows.
     [[nodiscard]] std::optional<QList<QJsonObject>> rows() const;
+    // A 400 answer saying that the table has no such column: a schema older than the client.
+    [[nodiscard]] bool saysColumnMissing(QStringView column) const;
+    // A 404 answer to a procedure call: the backend does not have the procedure (yet).
+    [[nodiscard]] bool saysProcedureMissing() const;
     // The object of an object body, else the first element of a list body; empty otherwise.
     [[nodiscard]] QJsonObject firstObject() const;
     [[nodiscard]] QByteArray header(const QByteArray &name) const;
@@ -51,6 +55,8 @@ public:
     static constexpr char preferUpsert[] = "resolution=merge-duplicates,return=minimal";
     static constexpr char preferIgnoreDuplicates[] = "resolution=ignore-duplicates,return=minimal";
     static constexpr char preferRepresentation[] = "return=representation";
+    static constexpr char preferIgnoreDuplicatesReturning[]
+        = "resolution=ignore-duplicates,return=representation";
     static constexpr char preferExactCount[] = "count=exact";
 
     RestClient(QNetworkAccessManager &network, const SupabaseEndpoint &endpoint,

@@ -197,8 +197,19 @@ private:
                                                       bool loose);
     QCoro::Task<QString> _translatedInstructionText(QString instructionId, QString text,
                                                     QString sourceLang, QString appLang);
+    // What one upload of a journal entry came to: the stored row (empty when the backend held
+    // the entry already), or why it was not stored.
+    struct JournalUpload
+    {
+        WriteResult result;
+        QJsonObject row;
+    };
+    // Uploads the entry under its local id as the key the backend keeps once; where the
+    // backend lacks the key column, as an ordinary insert.
+    QCoro::Task<JournalUpload> _uploadJournalEntry(BoardJournalEntry entry);
     // Sends the board-journal entries kept locally for the unit (all of the company's when
-    // the label is empty), dropping each the backend stored; stops at the first refusal.
+    // the label is empty), oldest first, dropping each the backend stored and setting aside
+    // each it refused for good; stops while the backend is out of reach.
     QCoro::Task<> _uploadLocalJournal(QString companyId, QString unitLabel, QString unitType);
     // Moves the pin's trust counters by the action; soft-deletes a pin rejected too often.
     QCoro::Task<> _bumpPinTrust(QString action, QString gateId);

@@ -1,6 +1,7 @@
 #include "core/offline/pending_post_queue.h"
 #include "log_capture.h"
 #include "memory_preference_store.h"
+#include "refusing_preference_store.h"
 #include "virtual_clock.h"
 
 #include <QJsonArray>
@@ -24,39 +25,6 @@ QList<int> payloadNumbers(const QList<QJsonObject> &entries)
         numbers.append(entry.value(u"payload"_s).toObject().value(u"n"_s).toInt());
     return numbers;
 }
-
-// A store whose multi-key changes can be made to fail as a whole, as a transaction that does not
-// commit.
-class CommitRefusingStore final : public PreferenceStore
-{
-public:
-    bool refuseCommits = false;
-
-    [[nodiscard]] std::optional<Value> value(const QString &key) const override
-    {
-        return m_store.value(key);
-    }
-    bool setValue(const QString &key, const Value &value) override
-    {
-        return m_store.setValue(key, value);
-    }
-    bool remove(const QString &key) override { return m_store.remove(key); }
-    [[nodiscard]] QStringList keys(const QString &prefix) const override
-    {
-        return m_store.keys(prefix);
-    }
-    bool update(const QString &key, const Updater &fn) override
-    {
-        return !refuseCommits && m_store.update(key, fn);
-    }
-    bool updateKeys(const QStringList &keys, const MultiUpdater &fn) override
-    {
-        return !refuseCommits && m_store.updateKeys(keys, fn);
-    }
-
-private:
-    MemoryPreferenceStore m_store;
-};
 
 } // namespace
 
@@ -226,10 +194,10 @@ private Q_SLOTS:
     // Either both lists change or neither: an entry is never in both or in neither.
     void aChangeThatDoesNotCommitLeavesBothListsAsTheyWere()
     {
-        CommitRefusingStore store;
+        RefusingPreferenceStore store;
         PendingPostQueue queue{store, m_clock};
         QVERIFY(queue.enqueue(u"k"_s, payload(1)));
-        store.refuseCommits = true;
+        store.refuseWrites = true;
         QVERIFY(!queue.setAside(queue.peekAll().first(), u"HTTP 400"_s));
         QVERIFY(!queue.enqueue(u"k"_s, payload(2)));
         QCOMPARE(payloadNumbers(queue.peekAll()), QList<int>({1}));

@@ -3,6 +3,7 @@
 #include "log_capture.h"
 #include "services/queued/queued_data_sender.h"
 #include "test_root.h"
+#include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
 #include <QRegularExpression>
@@ -451,7 +452,8 @@ private Q_SLOTS:
         const auto kept = QCoro::waitFor(queued->addBoardJournalEntry(fuel));
         QVERIFY(kept.has_value());
         QVERIFY(kept->localOnly);
-        QVERIFY2(QRegularExpression(u"^local-\\d+$"_s).match(kept->id).hasMatch(), qPrintable(kept->id));
+        QVERIFY2(QRegularExpression(u"^local-[0-9a-f-]{36}$"_s).match(kept->id).hasMatch(),
+                 qPrintable(kept->id));
         QCOMPARE(kept->unitLabel, u"AB 12"_s);
         const auto offline = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"ab 12"_s, u"truck"_s));
         QCOMPARE(offline.size(), 1);
@@ -467,6 +469,63 @@ private Q_SLOTS:
         QVERIFY(!online[0].id.startsWith(u"local-"_s));
         QCOMPARE(online[1].id, stored->id);
         QCOMPARE(count(u"SELECT count(*) FROM vehicle_board_journal"_s), 2);
+        QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
+    }
+
+    void entriesOfOneMillisecondAreBothUploadedOnce()
+    {
+        exec(u"DELETE FROM vehicle_board_journal"_s);
+        forgetKeptJournal();
+        // A clock that stands still: both entries are made in the same millisecond.
+        const std::unique_ptr<AppRoot> window = TestRoot{.backend = m_backend->rootUrl(),
+                                                         .anonKey = m_backend->anonKey(),
+                                                         .preferences = m_prefs,
+                                                         .clock = std::make_shared<VirtualClock>()}
+                                                    .build();
+        QueuedDataSender &queued = window->dataSender();
+        m_backend->stop();
+        BoardJournalEntry fuel
+            = journalEntry(u"truck"_s, BoardJournalEntryType::fuelDiesel, testTime);
+        const auto first = QCoro::waitFor(queued.addBoardJournalEntry(fuel));
+        fuel.body = u"Друга"_s;
+        const auto second = QCoro::waitFor(queued.addBoardJournalEntry(fuel));
+        QVERIFY(first && second && first->localOnly && second->localOnly);
+        QVERIFY(first->id != second->id);
+        restartBackend();
+
+        QCOMPARE(
+            QCoro::waitFor(queued.fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s)).size(),
+            2);
+        QCOMPARE(
+            QCoro::waitFor(queued.fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s)).size(),
+            2);
+        QCOMPARE(scalar(u"SELECT string_agg(body, ',' ORDER BY body) FROM vehicle_board_journal"_s),
+                 u"Друга,Перевірка"_s);
+        QCOMPARE(count(u"SELECT count(DISTINCT client_entry_id) FROM vehicle_board_journal"_s), 2);
+        QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
+    }
+
+    // The backend stored the entry, but its answer never came back: the entry was kept, and
+    // the next upload finds it stored already.
+    void uploadRepeatedAfterALostAnswerIsStoredOnce()
+    {
+        exec(u"DELETE FROM vehicle_board_journal"_s);
+        forgetKeptJournal();
+        auto queued = sender();
+        m_backend->stop();
+        const auto kept = QCoro::waitFor(queued->addBoardJournalEntry(
+            journalEntry(u"truck"_s, BoardJournalEntryType::remark, testTime)));
+        QVERIFY(kept && kept->localOnly);
+        restartBackend();
+        exec(u"INSERT INTO vehicle_board_journal (company_id, unit_type, unit_label, entry_type,"
+             " entry_at, body, client_entry_id) VALUES ('brenmoor', 'truck', 'AB 12', 'remark',"
+             " '2026-03-05 12:00:00+00', 'Перевірка', '%1')"_s.arg(kept->id));
+
+        const auto journal
+            = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+        QCOMPARE(journal.size(), 1);
+        QVERIFY(!journal[0].localOnly);
+        QCOMPARE(count(u"SELECT count(*) FROM vehicle_board_journal"_s), 1);
         QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
     }
 

@@ -1,0 +1,162 @@
+#include "core/offline/board_journal_local_store.h"
+#include "log_capture.h"
+#include "scripted_http_server.h"
+#include "services/queued/queued_data_sender.h"
+#include "services/supabase/supabase_sender.h"
+#include "test_root.h"
+#include "virtual_clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject bodyOf(const RecordedRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+// A PostgREST error answer.
+ScriptedReply refusal(int status, const QString &code, const QString &message)
+{
+    const QJsonObject body{{u"code"_s, code}, {u"message"_s, message}};
+    return ScriptedReply::json(status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+// What the hosted-database sender does where the backend refuses a write for good, answers
+// for a write it already holds, or lacks a column or procedure the client knows: against a
+// scripted HTTP server.
+class TestSenderFallbacks : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedHttpServer> m_server;
+    std::shared_ptr<VirtualClock> m_clock;
+    std::unique_ptr<AppRoot> m_root;
+
+    [[nodiscard]] QueuedDataSender &sender() { return m_root->dataSender(); }
+    [[nodiscard]] BoardJournalLocalStore &journal() { return m_root->journalStore(); }
+
+    BoardJournalEntry keep(const QString &body)
+    {
+        BoardJournalEntry entry;
+        entry.companyId = u"brenmoor"_s;
+        entry.unitType = u"truck"_s;
+        entry.unitLabel = u"AB 12"_s;
+        entry.entryAt = m_clock->now();
+        entry.body = body;
+        return journal().append(entry).value_or(BoardJournalEntry());
+    }
+    [[nodiscard]] QList<RecordedRequest> posts() const
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : m_server->requests()) {
+            if (request.method == "POST")
+                found.append(request);
+        }
+        return found;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<ScriptedHttpServer>();
+        m_clock = std::make_shared<VirtualClock>();
+        m_root = TestRoot{.backend = m_server->baseUrl(),
+                          .anonKey = u"anon-key"_s,
+                          .clock = m_clock,
+                          .requestTimeout = 300ms}
+                     .build();
+    }
+
+    // Kept journal entries go up oldest first under their local ids; one the backend refuses
+    // for good is set aside and the next one still goes.
+    void refusedJournalEntryIsSetAsideAndTheOthersGoOn()
+    {
+        const BoardJournalEntry refused = keep(u"refused"_s);
+        const BoardJournalEntry good = keep(u"good"_s);
+        m_server->enqueue(refusal(400, u"22P02"_s, u"invalid input syntax"_s));
+        m_server->enqueue(ScriptedReply::json(201, R"([{"id":9,"body":"good"}])"));
+        LogCapture log;
+        QCoro::waitFor(sender().fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+
+        const QList<RecordedRequest> sent = posts();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(bodyOf(sent[0]).value(u"client_entry_id"_s).toString(), refused.id);
+        QCOMPARE(bodyOf(sent[1]).value(u"client_entry_id"_s).toString(), good.id);
+        QVERIFY(!bodyOf(sent[1]).contains(u"id"_s));
+        QCOMPARE(sent[1].query().queryItemValue(u"on_conflict"_s), u"client_entry_id"_s);
+        QCOMPARE(sent[1].header("prefer"),
+                 QByteArray("resolution=ignore-duplicates,return=representation"));
+
+        QVERIFY(journal().load(u"brenmoor"_s, u"AB 12"_s, u"truck"_s).isEmpty());
+        const QList<QJsonObject> aside = journal().setAsideEntries();
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(aside[0].value(u"id"_s).toString(), refused.id);
+        QCOMPARE(aside[0].value(u"reason"_s).toString(), u"HTTP 400"_s);
+        QCOMPARE(
+            log.linesStartingWith(u"[Supabase] journal entry"_s),
+            QStringList({u"[Supabase] journal entry %1 set aside: HTTP 400"_s.arg(refused.id)}));
+    }
+
+    void journalUploadWaitsWhileTheBackendIsOutOfReach_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("server error") << 503;
+        QTest::newRow("missing table") << 404;
+        QTest::newRow("not signed in") << 401;
+    }
+    void journalUploadWaitsWhileTheBackendIsOutOfReach()
+    {
+        QFETCH(int, status);
+        keep(u"first"_s);
+        keep(u"second"_s);
+        m_server->enqueue(ScriptedReply::json(status, "{}"));
+        QCoro::waitFor(sender().fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+        QCOMPARE(posts().size(), 1);
+        QCOMPARE(journal().load(u"brenmoor"_s, u"AB 12"_s, u"truck"_s).size(), 2);
+        QVERIFY(journal().setAsideEntries().isEmpty());
+    }
+
+    // The backend answered "held already" (ignored as a duplicate): the entry is stored.
+    void journalEntryTheBackendHoldsIsDropped()
+    {
+        keep(u"landed before"_s);
+        m_server->enqueue(ScriptedReply::json(201, "[]"));
+        QCoro::waitFor(sender().fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+        QVERIFY(journal().load(u"brenmoor"_s, u"AB 12"_s, u"truck"_s).isEmpty());
+        QVERIFY(journal().setAsideEntries().isEmpty());
+    }
+
+    // A backend without the key column takes the entry as an ordinary insert.
+    void journalWithoutUploadKeysTakesAPlainInsert()
+    {
+        m_server->enqueue(refusal(
+            400, u"PGRST204"_s,
+            u"Could not find the 'client_entry_id' column of 'vehicle_board_journal' in the schema cache"_s));
+        m_server->enqueue(ScriptedReply::json(201, R"([{"id":5,"body":"new"}])"));
+        BoardJournalEntry entry;
+        entry.companyId = u"brenmoor"_s;
+        entry.unitLabel = u"AB 12"_s;
+        entry.body = u"new"_s;
+        const auto stored = QCoro::waitFor(sender().addBoardJournalEntry(entry));
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->id, u"5"_s);
+        QVERIFY(!stored->localOnly);
+        const QList<RecordedRequest> sent = posts();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(bodyOf(sent[0]).contains(u"client_entry_id"_s));
+        QVERIFY(!bodyOf(sent[1]).contains(u"client_entry_id"_s));
+        QVERIFY(!sent[1].url.hasQuery());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSenderFallbacks)
+#include "tst_sender_fallbacks.moc"
