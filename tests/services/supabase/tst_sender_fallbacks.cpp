@@ -156,6 +156,43 @@ private Q_SLOTS:
         QVERIFY(!bodyOf(sent[1]).contains(u"client_entry_id"_s));
         QVERIFY(!sent[1].url.hasQuery());
     }
+
+    void eventIdIsLeftOutOnlyWhereTheColumnIsMissing_data()
+    {
+        QTest::addColumn<ScriptedReply>("refusal");
+        QTest::addColumn<bool>("sentAgainWithoutId");
+        QTest::newRow("missing column") << refusal(
+            400, u"PGRST204"_s,
+            u"Could not find the 'client_event_id' column of 'logs' in the schema cache"_s)
+                                        << true;
+        QTest::newRow("missing conflict column")
+            << refusal(400, u"42703"_s, u"column logs.client_event_id does not exist"_s) << true;
+        QTest::newRow("another missing column")
+            << refusal(400, u"PGRST204"_s,
+                       u"Could not find the 'gate_id' column of 'logs' in the schema cache"_s)
+            << false;
+        QTest::newRow("bad value") << refusal(400, u"22P02"_s, u"invalid input syntax"_s) << false;
+        QTest::newRow("not allowed") << refusal(403, u"42501"_s, u"permission denied"_s) << false;
+    }
+    void eventIdIsLeftOutOnlyWhereTheColumnIsMissing()
+    {
+        QFETCH(ScriptedReply, refusal);
+        QFETCH(bool, sentAgainWithoutId);
+        m_server->enqueue(refusal);
+        m_server->enqueue(ScriptedReply::json(201, ""));
+        TerminalEvent event;
+        event.companyId = u"brenmoor"_s;
+        event.clientEventId = u"e-1"_s;
+        const WriteResult result = QCoro::waitFor(sender().delegate().logTerminalEvent(event));
+        QCOMPARE(result.stored, sentAgainWithoutId);
+        const QList<RecordedRequest> sent = posts();
+        QCOMPARE(sent.size(), sentAgainWithoutId ? 2 : 1);
+        QCOMPARE(bodyOf(sent[0]).value(u"client_event_id"_s).toString(), u"e-1"_s);
+        if (sentAgainWithoutId)
+            QVERIFY(!bodyOf(sent[1]).contains(u"client_event_id"_s));
+        else
+            QCOMPARE(result.status, refusal.status);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSenderFallbacks)
