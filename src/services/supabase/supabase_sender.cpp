@@ -81,8 +81,15 @@ QCoro::Task<WriteResult> SupabaseSender::_postTableResult(QString table, QJsonOb
 
 QCoro::Task<bool> SupabaseSender::_patch(QString table, QString filter, QJsonObject changes)
 {
+    const WriteResult result = co_await _patchResult(table, filter, changes);
+    co_return result.stored;
+}
+
+QCoro::Task<WriteResult> SupabaseSender::_patchResult(QString table, QString filter,
+                                                      QJsonObject changes)
+{
     const RestResult result = co_await m_rest.patch(table, filter, changes);
-    co_return result.isSuccess();
+    co_return WriteResult{result.isSuccess(), result.status};
 }
 
 QCoro::Task<std::optional<QList<QJsonObject>>>
@@ -130,12 +137,19 @@ QCoro::Task<bool> SupabaseSender::_patchWithOptional(QString table, QString filt
                                                      QJsonObject changes,
                                                      QStringList optionalColumns)
 {
-    const bool changed = co_await _patch(table, filter, changes);
-    if (changed)
-        co_return true;
-    if (!holdsAny(changes, optionalColumns))
-        co_return false;
+    const WriteResult result
+        = co_await _patchWithOptionalResult(table, filter, changes, optionalColumns);
+    co_return result.stored;
+}
+
+QCoro::Task<WriteResult> SupabaseSender::_patchWithOptionalResult(QString table, QString filter,
+                                                                  QJsonObject changes,
+                                                                  QStringList optionalColumns)
+{
+    const WriteResult first = co_await _patchResult(table, filter, changes);
+    if (first.stored || !holdsAny(changes, optionalColumns))
+        co_return first;
     const QJsonObject reduced = withoutColumns(changes, optionalColumns);
-    const bool changedWithout = co_await _patch(table, filter, reduced);
-    co_return changedWithout;
+    const WriteResult second = co_await _patchResult(table, filter, reduced);
+    co_return second;
 }

@@ -159,6 +159,8 @@ private:
     QCoro::Task<WriteResult> _postTableResult(QString table, QJsonObject row, bool upsert = false);
     // Updates the rows matched by filter; true on 2xx (also when no row matched).
     QCoro::Task<bool> _patch(QString table, QString filter, QJsonObject changes);
+    // The same update, telling also the status it was answered with.
+    QCoro::Task<WriteResult> _patchResult(QString table, QString filter, QJsonObject changes);
     // Updates the rows matched by filter and gives the rows as stored: empty when none
     // matched, nullopt on failure.
     QCoro::Task<std::optional<QList<QJsonObject>>> _patchReturning(QString table, QString filter,
@@ -175,6 +177,9 @@ private:
                                                     bool upsert = false);
     QCoro::Task<bool> _patchWithOptional(QString table, QString filter, QJsonObject changes,
                                          QStringList optionalColumns);
+    QCoro::Task<WriteResult> _patchWithOptionalResult(QString table, QString filter,
+                                                      QJsonObject changes,
+                                                      QStringList optionalColumns);
     // Calls a remote procedure with its named arguments.
     QCoro::Task<RestResult> _rpc(QString procedure, QJsonObject arguments,
                                  std::chrono::milliseconds timeout);

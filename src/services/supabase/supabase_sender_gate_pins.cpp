@@ -290,8 +290,10 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
         if (!plan.label.isEmpty())
             changes.insert(pointLabelColumn, plan.label);
         const QString filter = F::eq(u"gate_id"_s, plan.gateId);
-        const bool merged = co_await _patchWithOptional(terminalsTable, filter, changes, optional);
-        co_return WriteResult{merged, 0};
+        // With its status, so that a merge refused for good does not wait in the queue for ever.
+        const WriteResult merged
+            = co_await _patchWithOptionalResult(terminalsTable, filter, changes, optional);
+        co_return merged;
     }
     QJsonObject newRow{
         {u"location_id"_s, place.locationId},

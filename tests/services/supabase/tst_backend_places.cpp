@@ -208,6 +208,31 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT count(*) FROM terminals"_s), 0);
     }
 
+    // The backend refuses to merge a queued point into its pin, whatever the retry: the entry
+    // is set aside instead of holding up the queue for ever.
+    void queuedMergeRefusedForGoodIsSetAside()
+    {
+        insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
+        exec(u"CREATE OR REPLACE FUNCTION test_refuse_merge() RETURNS trigger LANGUAGE plpgsql"
+             " AS $$ BEGIN RAISE EXCEPTION 'pin is locked' USING ERRCODE = '22023'; END $$"_s);
+        exec(u"CREATE TRIGGER refuse_merge BEFORE UPDATE ON terminals FOR EACH ROW"
+             " EXECUTE FUNCTION test_refuse_merge()"_s);
+        const WriteResult refused = create(point(u"entry"_s, north(yard, 20)));
+        QCOMPARE(refused.status, 400);
+        QVERIFY(refused.refusedForGood());
+
+        QueuedDataSender &queued = m_root->dataSender();
+        queued.queue().enqueue(
+            QueuedDataSender::createNewTerminalKind.toString(),
+            QueuedDataSender::newTerminalPayload(point(u"entry"_s, north(yard, 20))));
+        const FlushResult result = QCoro::waitFor(queued.flushPending());
+        exec(u"DROP TRIGGER refuse_merge ON terminals"_s);
+        exec(u"DROP FUNCTION test_refuse_merge()"_s);
+        QCOMPARE(result, (FlushResult{FlushResult::Stop::queueEmptied, 0, 1}));
+        QCOMPARE(queued.setAsideEntries().first().value(u"reason"_s).toString(), u"HTTP 400"_s);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"popularity"_s), u"1"_s);
+    }
+
     void localTombstoneAbsorbsAPointUnlessRevived()
     {
         m_tombstones->markDeletedWithCoords({{u"ect-delta_entry"_s, yard.lat, yard.lng}},
