@@ -154,15 +154,16 @@ QCoro::Task<RestResult> RestClient::rpc(QString procedure, QJsonObject arguments
 
 QCoro::Task<RestResult> RestClient::upload(QString bucket, QString objectPath, QByteArray bytes,
                                            QByteArray contentType,
-                                           std::chrono::milliseconds timeout)
+                                           std::chrono::milliseconds inactivityLimit)
 {
     Request request{.verb = "POST",
-                    .url = m_endpoint.baseUrl() + u"/storage/v1/object/"_s + bucket + u'/'
-                           + objectPath,
+                    .url
+                    = m_endpoint.baseUrl() + u"/storage/v1/object/"_s + bucket + u'/' + objectPath,
                     .body = bytes,
                     .contentType = contentType,
                     .extraHeaders = {{"x-upsert", "true"}},
-                    .timeout = timeout,
+                    .timeout = Http::noDeadline,
+                    .inactivityLimit = inactivityLimit,
                     .target = bucket};
     RestResult result = co_await send(std::move(request));
     co_return result;
@@ -179,6 +180,8 @@ QCoro::Task<RestResult> RestClient::send(Request request)
         networkRequest.setRawHeader("Prefer", request.prefer);
     for (const auto &[name, value] : std::as_const(request.extraHeaders))
         networkRequest.setRawHeader(name, value);
+    if (request.inactivityLimit.count() > 0)
+        networkRequest.setTransferTimeout(int(request.inactivityLimit.count()));
 
     const Http::Response response = co_await Http::send(m_network, networkRequest, request.verb,
                                                         request.body, request.timeout);

@@ -78,9 +78,11 @@ public:
     // Calls a remote procedure with its named arguments.
     QCoro::Task<RestResult> rpc(QString procedure, QJsonObject arguments,
                                 std::chrono::milliseconds timeout, Prefer prefer = {});
-    // Stores an object in a storage bucket, replacing one at the same path.
+    // Stores an object in a storage bucket, replacing one at the same path. The transfer may
+    // take as long as it needs while it progresses; inactivityLimit without progress ends it.
     QCoro::Task<RestResult> upload(QString bucket, QString objectPath, QByteArray bytes,
-                                   QByteArray contentType, std::chrono::milliseconds timeout);
+                                   QByteArray contentType,
+                                   std::chrono::milliseconds inactivityLimit);
 
 private:
     struct Request
@@ -92,6 +94,8 @@ private:
         Prefer prefer{};
         QList<std::pair<QByteArray, QByteArray>> extraHeaders{};
         std::chrono::milliseconds timeout{};
+        // Ends a transfer that makes no progress for this long; none when zero.
+        std::chrono::milliseconds inactivityLimit{};
         QString target{}; // the table, procedure or object named in log lines
     };
     QCoro::Task<RestResult> send(Request request);
