@@ -664,3 +664,66 @@ GRANT EXECUTE ON FUNCTION public.app_reorder_planned_stops(jsonb)
 ALTER TABLE public.vehicle_board_journal ADD COLUMN IF NOT EXISTS client_entry_id text;
 CREATE UNIQUE INDEX IF NOT EXISTS vehicle_board_journal_client_entry_key
     ON public.vehicle_board_journal (client_entry_id);
+
+-- Pin trust: a confirmation or rejection moves the counters in one statement, so that two
+-- drivers answering at once both count; a driver counts once per pin among its drivers.
+-- NULL when there is no such pin.
+CREATE TABLE IF NOT EXISTS public.terminal_pin_drivers (
+    gate_id      text NOT NULL,
+    driver_phone text NOT NULL,
+    created_at   timestamptz NOT NULL DEFAULT now(),
+    PRIMARY KEY (gate_id, driver_phone)
+);
+
+CREATE OR REPLACE FUNCTION public.app_bump_pin_trust(p_gate_id text, p_feedback text,
+                                                     p_driver_phone text, p_hit_at timestamp)
+RETURNS jsonb
+LANGUAGE plpgsql
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_confirm    boolean := p_feedback = 'confirm';
+    v_new_driver integer := 0;
+    v_pin        public.terminals;
+BEGIN
+    IF p_feedback IS NULL OR p_feedback NOT IN ('confirm', 'reject') THEN
+        RAISE EXCEPTION 'p_feedback must be confirm or reject' USING ERRCODE = '22023';
+    END IF;
+    PERFORM 1 FROM public.terminals WHERE gate_id = p_gate_id FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN NULL;
+    END IF;
+    IF v_confirm AND coalesce(p_driver_phone, '') <> '' THEN
+        INSERT INTO public.terminal_pin_drivers (gate_id, driver_phone)
+            VALUES (p_gate_id, p_driver_phone)
+            ON CONFLICT DO NOTHING;
+        GET DIAGNOSTICS v_new_driver = ROW_COUNT;
+    END IF;
+    UPDATE public.terminals
+       SET confirm_count  = coalesce(confirm_count, 0) + CASE WHEN v_confirm THEN 1 ELSE 0 END,
+           reject_count   = coalesce(reject_count, 0) + CASE WHEN v_confirm THEN 0 ELSE 1 END,
+           unique_drivers = coalesce(unique_drivers, 0) + v_new_driver,
+           popularity     = CASE
+                                WHEN v_confirm AND coalesce(popularity, 0) >= 0
+                                    THEN coalesce(popularity, 0) + 1
+                                WHEN NOT v_confirm AND coalesce(popularity, 0) > 0
+                                    THEN popularity - 1
+                                ELSE popularity
+                            END,
+           last_hit_at    = coalesce(p_hit_at, localtimestamp)
+     WHERE gate_id = p_gate_id
+    RETURNING * INTO v_pin;
+    RETURN jsonb_build_object('confirm_count', v_pin.confirm_count,
+                              'reject_count', v_pin.reject_count,
+                              'unique_drivers', v_pin.unique_drivers,
+                              'popularity', v_pin.popularity);
+END
+$$;
+
+-- Clients only add to the drivers of a pin (through the procedure); nobody reads their phones.
+REVOKE ALL ON public.terminal_pin_drivers FROM anon, authenticated, service_role;
+GRANT INSERT ON public.terminal_pin_drivers TO anon, authenticated;
+GRANT ALL ON public.terminal_pin_drivers TO service_role;
+REVOKE ALL ON FUNCTION public.app_bump_pin_trust(text, text, text, timestamp) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.app_bump_pin_trust(text, text, text, timestamp)
+    TO anon, authenticated, service_role;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/places/pin_trust.h"
 #include "services/backend/data_sender.h"
 
 #include <QCoro/QCoroTask>
@@ -216,8 +217,13 @@ private:
     // the label is empty), oldest first, dropping each the backend stored and setting aside
     // each it refused for good; stops while the backend is out of reach.
     QCoro::Task<> _uploadLocalJournal(QString companyId, QString unitLabel, QString unitType);
-    // Moves the pin's trust counters by the action; soft-deletes a pin rejected too often.
-    QCoro::Task<> _bumpPinTrust(QString action, QString gateId);
+    // Moves the pin's trust counters by the driver's feedback in one backend procedure;
+    // soft-deletes a pin rejected too often.
+    QCoro::Task<> _bumpPinTrust(PinFeedback feedback, QString gateId, QString driverPhone);
+    // The same by reading and writing the counters, where the backend lacks the procedure;
+    // the counters after the change, nullopt when there is no such pin.
+    QCoro::Task<std::optional<PinCounters>> _bumpPinTrustByPatch(PinFeedback feedback,
+                                                                 QString gateId);
     // The first row of a pin read with the columns asked for.
     QCoro::Task<std::optional<QJsonObject>> _pinRow(QString gateId, QStringList columns);
 

@@ -105,9 +105,10 @@ private Q_SLOTS:
 
     void init()
     {
-        for (const QString &table : {u"terminals"_s, u"location_profiles"_s, u"location_firms"_s,
-                                    u"location_boundaries"_s, u"terminal_point_confirmations"_s,
-                                    u"planned_stops"_s, u"traffic_alerts"_s})
+        for (const QString &table :
+             {u"terminals"_s, u"location_profiles"_s, u"location_firms"_s, u"location_boundaries"_s,
+              u"terminal_point_confirmations"_s, u"terminal_pin_drivers"_s, u"planned_stops"_s,
+              u"traffic_alerts"_s})
             exec(u"DELETE FROM "_s + table);
         m_root.reset();
         m_prefs = std::make_shared<MemoryPreferenceStore>();
@@ -338,7 +339,9 @@ private Q_SLOTS:
         for (int i = 0; i < confirmations; ++i)
             QVERIFY(record(u"Confirm"_s));
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"confirm_count"_s), QString::number(confirmations));
-        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"unique_drivers"_s), QString::number(confirmations));
+        // One driver, however often he confirms.
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"unique_drivers"_s),
+                 QString::number(std::min(confirmations, 1)));
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"popularity"_s), QString::number(1 + confirmations));
         for (int i = 1; i < rejectionsToDelete; ++i) {
             QVERIFY(record(u"nothing_here"_s));
@@ -352,6 +355,29 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT count(*) FROM terminal_point_confirmations WHERE trigger_type = "
                        "'manual' AND driver_phone = '31612345678' AND gate_role = 'entry'"_s),
                  confirmations + rejectionsToDelete);
+    }
+
+    // Answers that arrive at the same moment all count; a driver counts once per pin.
+    void simultaneousConfirmationsAllCount()
+    {
+        insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
+        const auto confirmationBy = [](const QString &phone) {
+            return DataSender::PointConfirmation{u"confirm"_s, phone,          u"ect-delta_entry"_s,
+                                                 u"entry"_s,   u"ect-delta"_s, yard.lat,
+                                                 yard.lng,     u"auto"_s};
+        };
+        const auto confirmTogether = [&](const QString &first, const QString &second) {
+            auto one = m_sender->recordPointConfirmation(confirmationBy(first));
+            auto other = m_sender->recordPointConfirmation(confirmationBy(second));
+            return QCoro::waitFor(one) && QCoro::waitFor(other);
+        };
+        QVERIFY(confirmTogether(u"31611111111"_s, u"+31 6 2222 2222"_s));
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"confirm_count || '|' || unique_drivers"_s),
+                 u"2|2"_s);
+        QVERIFY(confirmTogether(u"31611111111"_s, u"31611111111"_s));
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s,
+                           u"confirm_count || '|' || unique_drivers || '|' || popularity"_s),
+                 u"4|2|5"_s);
     }
 
     void confirmationWithoutAPlaceChangesNothing()

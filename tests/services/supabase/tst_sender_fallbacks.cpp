@@ -193,6 +193,38 @@ private Q_SLOTS:
         else
             QCOMPARE(result.status, refusal.status);
     }
+
+    // A backend without the counter procedure: the counters are read, then written back.
+    void pinCountersWithoutTheProcedureAreReadThenPatched()
+    {
+        m_server->setHandler([](const RecordedRequest &request) {
+            if (request.path().endsWith(u"/rpc/app_bump_pin_trust"_s))
+                return refusal(404, u"PGRST202"_s, u"Could not find the function"_s);
+            if (request.method == "GET" && request.path().endsWith(u"/terminals"_s))
+                return ScriptedReply::json(
+                    200,
+                    R"([{"gate_id":"g1","confirm_count":2,)"
+                    R"("reject_count":0,"unique_drivers":2,"popularity":3}])");
+            return ScriptedReply::json(201, "");
+        });
+        const DataSender::PointConfirmation confirmation{u"hit"_s, u"316"_s, u"g1"_s, u"entry"_s,
+                                                         u"ect"_s, 51.9,     4.1,     u"auto"_s};
+        QVERIFY(QCoro::waitFor(sender().recordPointConfirmation(confirmation)));
+        QStringList route;
+        for (const RecordedRequest &request : m_server->requests())
+            route.append(QString::fromLatin1(request.method) + u' ' + request.path());
+        QCOMPARE(route,
+                 (QStringList{u"POST /rest/v1/terminal_point_confirmations"_s,
+                              u"POST /rest/v1/rpc/app_bump_pin_trust"_s,
+                              u"GET /rest/v1/terminals"_s, u"PATCH /rest/v1/terminals"_s}));
+        const QJsonObject changes = bodyOf(m_server->requests().last());
+        QCOMPARE(changes.value(u"confirm_count"_s).toInt(), 3);
+        QCOMPARE(changes.value(u"unique_drivers"_s).toInt(), 3);
+        QCOMPARE(changes.value(u"popularity"_s).toInt(), 4);
+        const QJsonObject asked = bodyOf(m_server->requests().at(1));
+        QCOMPARE(asked.value(u"p_feedback"_s).toString(), u"confirm"_s);
+        QCOMPARE(asked.value(u"p_driver_phone"_s).toString(), u"316"_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSenderFallbacks)
