@@ -183,9 +183,17 @@ TripReport QueuedDataSender::_tripFromMap(const QJsonObject &map) const
     return TripReport::fromJson(map, m_clock.now());
 }
 
-std::optional<ShiftReport> QueuedDataSender::_shiftFromMap(const QJsonObject &map) const
+ShiftReport QueuedDataSender::_shiftFromMap(const QJsonObject &map) const
 {
-    return ShiftReport::fromJson(map, m_clock.now());
+    QList<qsizetype> unreadable;
+    ShiftReport shift = ShiftReport::fromJson(map, m_clock.now(), &unreadable);
+    const qsizetype crossings = JsonFields::array(map, u"events").size();
+    for (const qsizetype position : std::as_const(unreadable))
+        qCWarning(lcSupabase).noquote()
+            << u"[Supabase] queued shift report: crossing %1 of %2 cannot be read, left out"_s
+                   .arg(position)
+                   .arg(crossings);
+    return shift;
 }
 
 QCoro::Task<std::optional<WriteResult>> QueuedDataSender::_replay(QJsonObject entry)
@@ -213,10 +221,8 @@ QCoro::Task<std::optional<WriteResult>> QueuedDataSender::_replay(QJsonObject en
         co_return result;
     }
     if (kind == kindSubmitShiftReport) {
-        const std::optional<ShiftReport> shift = _shiftFromMap(payload);
-        if (!shift)
-            co_return std::nullopt;
-        const WriteResult result = co_await m_delegate->submitShiftReport(*shift, clientEventId);
+        const ShiftReport shift = _shiftFromMap(payload);
+        const WriteResult result = co_await m_delegate->submitShiftReport(shift, clientEventId);
         co_return result;
     }
     if (kind == createNewTerminalKind) {

@@ -125,9 +125,10 @@ private:
     // Takes a replayed entry out of the queue: removed when stored, else set aside with the
     // reason. False when the entry is still queued.
     bool _takeOut(const QJsonObject &entry, const std::optional<WriteResult> &outcome);
-    // Rebuild the reports of a queued payload.
+    // Rebuild the reports of a queued payload; a crossing that cannot be read is logged and
+    // left out.
     [[nodiscard]] TripReport _tripFromMap(const QJsonObject &map) const;
-    [[nodiscard]] std::optional<ShiftReport> _shiftFromMap(const QJsonObject &map) const;
+    [[nodiscard]] ShiftReport _shiftFromMap(const QJsonObject &map) const;
     [[nodiscard]] QString newClientEventId() const;
 
     std::unique_ptr<DataSender> m_delegate;

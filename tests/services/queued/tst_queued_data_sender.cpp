@@ -388,8 +388,29 @@ private Q_SLOTS:
         QCOMPARE(trip.value(u"clientEventId"_s).toString(), tripId);
         QCOMPARE(TripReport::fromJson(trip, m_clock->now()), tripWithActions(3));
         const QJsonObject shift = m_fake->calls()[1].arguments;
-        QCOMPARE(ShiftReport::fromJson(shift, m_clock->now())->events.size(), 5);
+        QCOMPARE(ShiftReport::fromJson(shift, m_clock->now()).events.size(), 5);
         QCOMPARE(m_sender->queue().count(), 0);
+    }
+
+    void shiftReportWithAnUnreadableCrossingGoesWithTheOthers()
+    {
+        QJsonObject payload = shiftWithCrossings(3).toJson();
+        QJsonArray crossings = payload.value(u"events"_s).toArray();
+        QJsonObject broken = crossings[1].toObject();
+        broken[u"distanceMeters"_s] = u"far"_s;
+        crossings[1] = broken;
+        payload[u"events"_s] = crossings;
+        storeQueue({entry(u"submitShiftReport"_s, payload)});
+        LogCapture log;
+        QCOMPARE(QCoro::waitFor(m_sender->flushPending()),
+                 (FlushResult{FlushResult::Stop::queueEmptied, 1, 0}));
+        const ShiftReport sent
+            = ShiftReport::fromJson(m_fake->calls().first().arguments, m_clock->now());
+        QCOMPARE(sent.events.size(), 2);
+        QCOMPARE(sent.events[1].gateId, u"g2"_s);
+        QCOMPARE(log.linesStartingWith(u"[Supabase] queued shift report"_s),
+                 QStringList({u"[Supabase] queued shift report: crossing 2 of 3 cannot be read, "
+                              "left out"_s}));
     }
 
     void storedEventWithoutAddressIsReplayedWithAnEmptyOne()
