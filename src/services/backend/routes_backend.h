@@ -48,7 +48,7 @@ public:
         double lng = 0;
     };
 
-    // Open stops of the driver, in route order.
+    // Open stops of the driver, in route order; none without a phone.
     virtual QCoro::Task<QList<PlannedStop>> fetchPlannedStops(QString companyId,
                                                               QString driverPhone);
     // Open stops of the company, or of one driver when a phone is given.

@@ -67,8 +67,11 @@ QString stopsQuery(const QString &companyId, const QString &phoneDigits, const Q
 QCoro::Task<QList<PlannedStop>> SupabaseSender::fetchPlannedStops(QString companyId,
                                                                   QString driverPhone)
 {
-    const QString query = stopsQuery(InputNormalizer::cleanCompanyId(companyId),
-                                     InputNormalizer::cleanPhone(driverPhone),
+    // Without a phone the query would name no driver and return every driver's stops.
+    const QString phone = InputNormalizer::cleanPhone(driverPhone);
+    if (phone.isEmpty())
+        co_return {};
+    const QString query = stopsQuery(InputNormalizer::cleanCompanyId(companyId), phone,
                                      {u"sort_order.asc"_s}, driverStopsLimit);
     const QList<QJsonObject> rows = co_await _get(stopsTable, query);
     co_return stopsOf(rows);

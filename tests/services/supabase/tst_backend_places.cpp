@@ -458,6 +458,9 @@ private Q_SLOTS:
         };
         QCOMPARE(names(QCoro::waitFor(m_sender->fetchPlannedStops(u" BRENMOOR "_s, u"+31 6 1111 1111"_s))),
                  (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+        // No phone names no driver: not every driver's stops.
+        for (const QString &noPhone : {QString(), u" + - "_s})
+            QVERIFY(QCoro::waitFor(m_sender->fetchPlannedStops(u"brenmoor"_s, noPhone)).isEmpty());
         QCOMPARE(names(QCoro::waitFor(m_sender->fetchCompanyPlannedStops(u"brenmoor"_s, {}))),
                  (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
         QCOMPARE(names(QCoro::waitFor(m_sender->fetchCompanyPlannedStops(u"brenmoor"_s, u"31622222222"_s))),
