@@ -7,8 +7,9 @@
 class Clock;
 
 // A data sender double: records each queued-kind write it gets and answers with scripted
-// results (stored by default), optionally after a delay on a clock. Every other operation
-// answers neutrally.
+// results (stored by default), optionally after a delay on a clock. It also records the value
+// of each operation whose value the queued sender fixes, as {"fixed": value}. Every other
+// operation answers neutrally.
 class FakeDataSender final : public NeutralDataSender
 {
 public:
@@ -38,9 +39,26 @@ public:
     // As many names as the limit asks for, recording the limit.
     QCoro::Task<QStringList> fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone,
                                                              int limit) override;
+    QCoro::Task<bool> upsertLocationFirm(QString companyId, QString createdByPhone,
+                                         QString firmName, QString locationId,
+                                         QString firmId) override;
+    QCoro::Task<QString> reportTrafficJam(TrafficJamReport report,
+                                          std::chrono::minutes ttl) override;
+    QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId, int limit) override;
+    QCoro::Task<bool> submitLanguageRequest(LanguageRequest request) override;
+    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId,
+                                                              int limit) override;
+    QCoro::Task<QList<MaintenanceReport>> fetchMaintenanceReports(QString companyId,
+                                                                  int limit) override;
+    QCoro::Task<> logAuditEvent(AuditEvent event) override;
+    QCoro::Task<QList<BoardJournalEntry>> fetchBoardJournal(QString companyId, QString unitLabel,
+                                                            QString unitType, int limit) override;
+    QCoro::Task<QList<BoardJournalEntry>> fetchCompanyBoardJournal(QString companyId,
+                                                                   int limit) override;
 
 private:
     QCoro::Task<WriteResult> answer(QString operation, QJsonObject arguments);
+    void recordFixed(const QString &operation, const QJsonValue &value);
 
     Clock *m_delayClock;
     std::chrono::milliseconds m_delay{0};

@@ -72,7 +72,12 @@ QCoro::Task<bool> endsInRuntimeError(QCoro::Task<FlushResult> task)
     co_return false;
 }
 
+// One operation called through the interface type, as callers that hold DataSender do.
+using InterfaceCall = std::function<void(DataSender &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(InterfaceCall)
 
 class TestQueuedDataSender : public QObject
 {
@@ -439,6 +444,52 @@ private Q_SLOTS:
         status.locationLabel = u"newest"_s;
         QVERIFY(QCoro::waitFor(m_sender->pushLiveStatus(status)).stored);
         QCOMPARE(m_sender->queue().count(), 0);
+    }
+
+    // Whatever a caller passes through the interface for a value the queued sender fixes, the
+    // backend gets the fixed value.
+    void fixedValuesHoldThroughTheInterface_data()
+    {
+        QTest::addColumn<InterfaceCall>("call");
+        QTest::addColumn<QJsonValue>("fixed");
+        QTest::newRow("chat messages limit") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.fetchChatMessages(u"t1"_s, 5000));
+        }) << QJsonValue(80);
+        QTest::newRow("maintenance reports limit") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.fetchMaintenanceReports(u"brenmoor"_s, 7));
+        }) << QJsonValue(100);
+        QTest::newRow("cloud CMR notes limit") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.fetchCmrCloudDocuments(u"brenmoor"_s, 1));
+        }) << QJsonValue(150);
+        QTest::newRow("unit journal limit") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s, 9999));
+        }) << QJsonValue(200);
+        QTest::newRow("company journal limit") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.fetchCompanyBoardJournal(u"brenmoor"_s, 0));
+        }) << QJsonValue(300);
+        QTest::newRow("traffic alert lifetime") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.reportTrafficJam({}, std::chrono::minutes(600)));
+        }) << QJsonValue(30);
+        QTest::newRow("language request phone") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(
+                sender.submitLanguageRequest({u"uk_UA"_s, u"pl"_s, u"31612345678"_s, {}}));
+        }) << QJsonValue(u""_s);
+        QTest::newRow("firm id") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.upsertLocationFirm(u"brenmoor"_s, u"316"_s, u"Kramer"_s, u"ect"_s,
+                                                     u"chosen-id"_s));
+        }) << QJsonValue(u""_s);
+        QTest::newRow("audit table") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.logAuditEvent(
+                {u"status"_s, u"316"_s, u"brenmoor"_s, {}, u"users"_s, u"42"_s}));
+        }) << QJsonValue(u"vehicle_maintenance"_s);
+    }
+    void fixedValuesHoldThroughTheInterface()
+    {
+        QFETCH(InterfaceCall, call);
+        QFETCH(QJsonValue, fixed);
+        call(*m_sender);
+        QCOMPARE(m_fake->calls().size(), 1);
+        QCOMPARE(m_fake->calls().first().arguments.value(u"fixed"_s), fixed);
     }
 
     void visitedNamesAreCappedAtForty()
