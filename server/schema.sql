@@ -727,3 +727,34 @@ GRANT ALL ON public.terminal_pin_drivers TO service_role;
 REVOKE ALL ON FUNCTION public.app_bump_pin_trust(text, text, text, timestamp) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.app_bump_pin_trust(text, text, text, timestamp)
     TO anon, authenticated, service_role;
+
+-- Planned stops: the same whole-or-nothing reorder, but a listed stop that no longer exists
+-- (completed by its driver meanwhile) is skipped instead of refusing the order; a stop listed
+-- twice or an id that is no number still refuses it. Replaces the definition above.
+CREATE OR REPLACE FUNCTION public.app_reorder_planned_stops(p_ids jsonb) RETURNS integer
+    LANGUAGE plpgsql AS $$
+DECLARE
+    v_listed   integer;
+    v_distinct integer;
+    v_updated  integer;
+BEGIN
+    IF jsonb_typeof(p_ids) IS DISTINCT FROM 'array' THEN
+        RAISE EXCEPTION 'p_ids must be a list of stop ids' USING ERRCODE = '22023';
+    END IF;
+    SELECT count(listed.id), count(DISTINCT listed.id) INTO v_listed, v_distinct
+        FROM (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint) AS id
+              FROM jsonb_array_elements_text(p_ids) AS item(value)) AS listed;
+    IF v_listed <> v_distinct THEN
+        RAISE EXCEPTION 'a stop is listed twice' USING ERRCODE = '22023';
+    END IF;
+    UPDATE public.planned_stops AS stop
+        SET sort_order = wanted.position
+        FROM (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint) AS id,
+                     CAST(item.ordinality - 1 AS integer) AS position
+              FROM jsonb_array_elements_text(p_ids) WITH ORDINALITY AS item(value, ordinality))
+             AS wanted
+        WHERE stop.id = wanted.id;
+    GET DIAGNOSTICS v_updated = ROW_COUNT;
+    RETURN v_updated;
+END;
+$$;

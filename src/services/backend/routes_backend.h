@@ -57,7 +57,9 @@ public:
     virtual QCoro::Task<bool> addPlannedStop(NewPlannedStop stop);
     virtual QCoro::Task<bool> updatePlannedStop(PlannedStopChange change);
     virtual QCoro::Task<bool> completePlannedStop(QString id);
-    // Position i of the list gets the order i; all stops are renumbered or none.
+    // Position i of the list gets the order i; a stop that no longer exists is skipped. All
+    // are renumbered or none, except on a backend without the reorder procedure, where they
+    // are renumbered one by one until one fails.
     virtual QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds);
     // Active jams reported in the last 6 hours, newest first.
     virtual QCoro::Task<QList<TrafficJamAlert>> fetchTrafficJams(QString companyId);

@@ -201,6 +201,8 @@ private:
                                                          QString credential);
     QCoro::Task<std::optional<UserMap>> _findUserPass(QString companyId, QStringList variants,
                                                       bool loose);
+    // Renumbers the stops one update each, where the backend lacks the reorder procedure.
+    QCoro::Task<bool> _reorderStopByStop(QStringList orderedIds);
     QCoro::Task<QString> _translatedInstructionText(QString instructionId, QString text,
                                                     QString sourceLang, QString appLang);
     // What one upload of a journal entry came to: the stored row (empty when the backend held

@@ -499,17 +499,28 @@ private Q_SLOTS:
     {
         exec(u"INSERT INTO planned_stops (id, company_id, sort_order) VALUES (11, 'b', 5), "
              "(12, 'b', 6), (13, 'b', 7)"_s);
+        const QString orders
+            = u"SELECT string_agg(id || ':' || sort_order, ',' ORDER BY id) FROM planned_stops"_s;
         QVERIFY(QCoro::waitFor(m_sender->reorderPlannedStops({u" 13 "_s, u""_s, u"11"_s})));
-        QCOMPARE(scalar(u"SELECT string_agg(id || ':' || sort_order, ',' ORDER BY id) FROM planned_stops"_s),
-                 u"11:2,12:6,13:0"_s);
+        QCOMPARE(scalar(orders), u"11:2,12:6,13:0"_s);
 
-        // An unknown or malformed id refuses the order as a whole: nothing half renumbered.
-        for (const QString &bad : {u"99"_s, u"12) or (1=1"_s}) {
+        // A malformed or twice listed id refuses the order as a whole: nothing half renumbered.
+        for (const QString &bad : {u"12) or (1=1"_s, u"11"_s}) {
             QVERIFY(!QCoro::waitFor(m_sender->reorderPlannedStops({u"12"_s, u"11"_s, bad})));
-            QCOMPARE(scalar(u"SELECT string_agg(id || ':' || sort_order, ',' ORDER BY id) FROM planned_stops"_s),
-                     u"11:2,12:6,13:0"_s);
+            QCOMPARE(scalar(orders), u"11:2,12:6,13:0"_s);
         }
         QVERIFY(QCoro::waitFor(m_sender->reorderPlannedStops({})));
+    }
+
+    // Stop 12 was completed by its driver while the planner moved the others around.
+    void reorderSkipsAStopThatIsGone()
+    {
+        exec(u"INSERT INTO planned_stops (id, company_id, sort_order) VALUES (11, 'b', 5), "
+             "(13, 'b', 7)"_s);
+        QVERIFY(QCoro::waitFor(m_sender->reorderPlannedStops({u"13"_s, u"12"_s, u"11"_s})));
+        QCOMPARE(scalar(u"SELECT string_agg(id || ':' || sort_order, ',' ORDER BY id) FROM "
+                        "planned_stops"_s),
+                 u"11:2,13:0"_s);
     }
 
     void jamsOfTheLastSixHoursOnly()

@@ -225,6 +225,36 @@ private Q_SLOTS:
         QCOMPARE(asked.value(u"p_feedback"_s).toString(), u"confirm"_s);
         QCOMPARE(asked.value(u"p_driver_phone"_s).toString(), u"316"_s);
     }
+
+    // A backend without the reorder procedure gets one update per stop.
+    void reorderWithoutTheProcedureUpdatesStopByStop()
+    {
+        m_server->enqueue(refusal(404, u"PGRST202"_s, u"Could not find the function"_s));
+        m_server->setDefaultReply(ScriptedReply::json(204, ""));
+        QVERIFY(QCoro::waitFor(sender().reorderPlannedStops({u" 7 "_s, u""_s, u"9"_s})));
+        const QList<RecordedRequest> &sent = m_server->requests();
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent[0].path(), u"/rest/v1/rpc/app_reorder_planned_stops"_s);
+        for (const auto &[request, id, order] : {std::tuple{1, u"7"_s, 0}, {2, u"9"_s, 2}}) {
+            QCOMPARE(sent[request].method, QByteArray("PATCH"));
+            QCOMPARE(sent[request].query().queryItemValue(u"id"_s), u"eq."_s + id);
+            QCOMPARE(bodyOf(sent[request]), QJsonObject({{u"sort_order"_s, order}}));
+        }
+
+        // The first update that fails ends the order.
+        m_server->clearRequests();
+        m_server->enqueue(refusal(404, u"PGRST202"_s, u"Could not find the function"_s));
+        m_server->enqueue(ScriptedReply::json(500, ""));
+        QVERIFY(!QCoro::waitFor(sender().reorderPlannedStops({u"7"_s, u"9"_s})));
+        QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    void reorderRefusedByTheProcedureIsNotRetriedStopByStop()
+    {
+        m_server->enqueue(refusal(400, u"22023"_s, u"a stop is listed twice"_s));
+        QVERIFY(!QCoro::waitFor(sender().reorderPlannedStops({u"7"_s, u"7"_s})));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSenderFallbacks)
