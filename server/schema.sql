@@ -758,3 +758,7 @@ BEGIN
     RETURN v_updated;
 END;
 $$;
+
+-- Passwords: a database that still has the old form of the password procedure, which took no
+-- current credential, loses it; only the form above is left.
+DROP FUNCTION IF EXISTS public.app_set_password(text, text);
