@@ -762,3 +762,48 @@ $$;
 -- Passwords: a database that still has the old form of the password procedure, which took no
 -- current credential, loses it; only the form above is left.
 DROP FUNCTION IF EXISTS public.app_set_password(text, text);
+
+-- Vehicles: a plate or fleet number looked up across every company tells the caller the
+-- vehicle's last known company. Only the first vehicle of the type with that number comes back
+-- (by id), and only what the unit is made of; no other row of another company is readable.
+-- The type is read as the client reads it: "truck" or a word with "trak", else "chassis" or a
+-- word with "chass" or "шас", else a truck. NULL when no vehicle has the number.
+CREATE OR REPLACE FUNCTION public.app_lookup_vehicle_unit(p_number text, p_vehicle_type text)
+RETURNS jsonb
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+    WITH wanted AS (
+        SELECT upper(regexp_replace(coalesce(p_number, ''), '[[:space:]./-]', '', 'g')) AS number,
+               lower(btrim(coalesce(p_vehicle_type, ''))) AS vehicle_type
+    ), typed AS (
+        SELECT v.*,
+               CASE
+                   WHEN lower(btrim(coalesce(v.vehicle_type, ''))) = 'truck'
+                        OR lower(v.vehicle_type) LIKE '%trak%'
+                        OR lower(v.vehicle_type) LIKE '%трак%' THEN 'truck'
+                   WHEN lower(btrim(coalesce(v.vehicle_type, ''))) = 'chassis'
+                        OR lower(v.vehicle_type) LIKE '%chass%'
+                        OR lower(v.vehicle_type) LIKE '%шас%' THEN 'chassis'
+                   ELSE 'truck'
+               END AS read_type
+          FROM public.vehicles AS v
+    )
+    SELECT jsonb_build_object('id', t.id,
+                              'vehicle_type', t.vehicle_type,
+                              'primary_plate', t.primary_plate,
+                              'primary_internal', t.primary_internal,
+                              'company_id', t.company_id)
+      FROM typed AS t, wanted AS w
+     WHERE w.number <> ''
+       AND t.read_type = w.vehicle_type
+       AND w.number IN (
+               upper(regexp_replace(coalesce(t.primary_plate, ''), '[[:space:]./-]', '', 'g')),
+               upper(regexp_replace(coalesce(t.primary_internal, ''), '[[:space:]./-]', '', 'g')))
+     ORDER BY t.id
+     LIMIT 1
+$$;
+
+REVOKE ALL ON FUNCTION public.app_lookup_vehicle_unit(text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.app_lookup_vehicle_unit(text, text)
+    TO anon, authenticated, service_role;

@@ -124,7 +124,7 @@ public:
     QCoro::Task<bool> saveVehiclePair(VehiclePair pair) override;
     QCoro::Task<std::optional<VehiclePair>> lookupVehicle(QString companyId, QString number,
                                                           VehicleType type) override;
-    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString companyId, QString number,
+    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
                                                               VehicleType type) override;
     QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString companyId, QString driverName,
                                                          QString driverPhone) override;

@@ -6,6 +6,7 @@
 #include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
@@ -207,42 +208,62 @@ private Q_SLOTS:
         }
     }
 
-    void unitLookupReadsTheCompanysRegistry()
+    // The registry asks which company last had a plate: every company's vehicles are searched,
+    // the first of the type with the number is the answer.
+    void unitLookupSearchesEveryCompany()
     {
         exec(u"DELETE FROM vehicles"_s);
-        // The other company's chassis comes first in the table under the same number.
         exec(u"INSERT INTO vehicles (id, company_id, vehicle_type, primary_plate, primary_internal)"
              " VALUES (500, 'velmar', 'chassis', 'CH 1', 'V-2'),"
              " (501, 'brenmoor', 'lorry', 'BT 1234 AB', '17'),"
-             " (502, 'brenmoor', 'chassis', 'CH-1', '')"_s);
+             " (502, 'brenmoor', 'chassis', 'CH-1', ''),"
+             " (503, 'kestrel', 'Шасі', 'KS 9', '')"_s);
         auto queued = sender();
-        const auto unit = QCoro::waitFor(
-            queued->lookupVehicleUnit(u" Brenmoor "_s, u"ch1"_s, VehicleType::chassis));
+        const auto unit = QCoro::waitFor(queued->lookupVehicleUnit(u"ch1"_s, VehicleType::chassis));
         QVERIFY(unit.has_value());
-        QCOMPARE(unit->unitId, u"502"_s);
-        QCOMPARE(unit->numbers, QStringList{u"CH-1"_s});
-        QCOMPARE(unit->lastKnownOrg, u"brenmoor"_s);
+        QCOMPARE(unit->unitId, u"500"_s);
+        QCOMPARE(unit->numbers, (QStringList{u"CH 1"_s, u"V-2"_s}));
+        QCOMPARE(unit->lastKnownOrg, u"velmar"_s);
+        QCOMPARE(unit->vehicleType, VehicleType::chassis);
 
-        const auto velmar = QCoro::waitFor(
-            queued->lookupVehicleUnit(u"velmar"_s, u"ch1"_s, VehicleType::chassis));
-        QVERIFY(velmar.has_value());
-        QCOMPARE(velmar->numbers, (QStringList{u"CH 1"_s, u"V-2"_s}));
-
-        // An unreadable type counts as a truck.
-        const auto truck = QCoro::waitFor(
-            queued->lookupVehicleUnit(u"brenmoor"_s, u"17"_s, VehicleType::truck));
+        // An unreadable type counts as a truck; a stored Ukrainian word is read.
+        const auto truck = QCoro::waitFor(queued->lookupVehicleUnit(u"17"_s, VehicleType::truck));
         QVERIFY(truck.has_value());
         QCOMPARE(truck->unitId, u"501"_s);
+        QCOMPARE(truck->lastKnownOrg, u"brenmoor"_s);
+        const auto kestrel
+            = QCoro::waitFor(queued->lookupVehicleUnit(u"ks-9"_s, VehicleType::chassis));
+        QVERIFY(kestrel.has_value());
+        QCOMPARE(kestrel->lastKnownOrg, u"kestrel"_s);
 
-        QCOMPARE(QCoro::waitFor(
-                     queued->lookupVehicleUnit(u"brenmoor"_s, u"ch1"_s, VehicleType::truck)),
+        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(u"ch1"_s, VehicleType::truck)),
                  std::nullopt);
-        QCOMPARE(QCoro::waitFor(
-                     queued->lookupVehicleUnit(u"kestrel"_s, u"ch1"_s, VehicleType::chassis)),
+        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(u" - "_s, VehicleType::chassis)),
                  std::nullopt);
-        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(QString(), u"ch1"_s,
-                                                          VehicleType::chassis)),
-                 std::nullopt);
+    }
+
+    // What the procedure gives a client: the one vehicle asked for, and of it only what a unit
+    // is made of.
+    void unitLookupTellsNothingElseOfAnotherCompany()
+    {
+        exec(u"DELETE FROM vehicles"_s);
+        exec(u"INSERT INTO vehicles (id, company_id, vehicle_type, primary_plate, primary_internal,"
+             " updated_at) VALUES (500, 'velmar', 'chassis', 'CH 1', 'V-2', now()),"
+             " (504, 'velmar', 'chassis', 'CH 2', 'V-3', now())"_s);
+        BackendClient client(m_backend->rootUrl(), m_backend->anonKey());
+        const BackendReply found = client.post(u"/rest/v1/rpc/app_lookup_vehicle_unit"_s,
+                                               R"({"p_number":"CH1","p_vehicle_type":"chassis"})");
+        QCOMPARE(found.status, 200);
+        QCOMPARE(found.json().toObject(),
+                 QJsonObject({{u"id"_s, 500},
+                              {u"vehicle_type"_s, u"chassis"_s},
+                              {u"primary_plate"_s, u"CH 1"_s},
+                              {u"primary_internal"_s, u"V-2"_s},
+                              {u"company_id"_s, u"velmar"_s}}));
+        const BackendReply none = client.post(u"/rest/v1/rpc/app_lookup_vehicle_unit"_s,
+                                              R"({"p_number":"","p_vehicle_type":"chassis"})");
+        QCOMPARE(none.status, 200);
+        QVERIFY(none.json().isNull());
     }
 
     void cardIsIssuedAndFound()

@@ -255,6 +255,36 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(sender().reorderPlannedStops({u"7"_s, u"7"_s})));
         QCOMPARE(m_server->requests().size(), 1);
     }
+
+    // A backend without the lookup procedure: the whole table is read and searched here.
+    void vehicleLookupWithoutTheProcedureReadsTheTable()
+    {
+        m_server->enqueue(refusal(404, u"PGRST202"_s, u"Could not find the function"_s));
+        m_server->enqueue(ScriptedReply::json(
+            200,
+            R"([{"id":1,"company_id":"velmar","vehicle_type":"truck","primary_plate":"CH 1"},)"
+            R"({"company_id":"kestrel","vehicle_type":"chassis","primary_plate":"CH-1",)"
+            R"("primary_internal":"K7"}])"));
+        const auto unit
+            = QCoro::waitFor(sender().lookupVehicleUnit(u"ch 1"_s, VehicleType::chassis));
+        QVERIFY(unit.has_value());
+        QCOMPARE(unit->unitId, u"CH-1-K7"_s);
+        QCOMPARE(unit->lastKnownOrg, u"kestrel"_s);
+        const QList<RecordedRequest> &sent = m_server->requests();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(bodyOf(sent[0]),
+                 QJsonObject({{u"p_number"_s, u"CH1"_s}, {u"p_vehicle_type"_s, u"chassis"_s}}));
+        QCOMPARE(sent[1].path(), u"/rest/v1/vehicles"_s);
+        QCOMPARE(sent[1].query().queryItemValue(u"select"_s, QUrl::FullyDecoded), u"*"_s);
+    }
+
+    void vehicleLookupRefusedOtherwiseFindsNothing()
+    {
+        m_server->enqueue(refusal(401, u"PGRST301"_s, u"JWT expired"_s));
+        QCOMPARE(QCoro::waitFor(sender().lookupVehicleUnit(u"CH1"_s, VehicleType::chassis)),
+                 std::nullopt);
+        QCOMPARE(m_server->requests().size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSenderFallbacks)
