@@ -120,14 +120,12 @@ bool PendingPostQueue::enqueue(const QString &kind, const QJsonObject &payload,
 
 bool PendingPostQueue::dropCoalesced(const QString &kind, const QString &coalesceKey)
 {
-    bool dropped = false;
-    const bool committed = change([&](Lists &lists) {
-        dropped = lists.waiting.removeIf([&](const QJsonObject &waiting) {
+    return change([&](Lists &lists) {
+        const bool dropped = lists.waiting.removeIf([&](const QJsonObject &waiting) {
             return isCoalescedWith(waiting, kind, coalesceKey);
         }) > 0;
         lists.waitingChanged = lists.waitingChanged || dropped;
     });
-    return committed && dropped;
 }
 
 QList<QJsonObject> PendingPostQueue::peekAll() const

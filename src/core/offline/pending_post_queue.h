@@ -33,7 +33,7 @@ public:
     // written.
     bool enqueue(const QString &kind, const QJsonObject &payload, const QString &coalesceKey = {});
     // Drops waiting entries of the kind and coalesce key (made stale by a newer write that the
-    // backend took).
+    // backend took). False when the store could not be written.
     bool dropCoalesced(const QString &kind, const QString &coalesceKey);
 
     [[nodiscard]] QList<QJsonObject> peekAll() const;

@@ -124,8 +124,10 @@ QueuedDataSender::_queueOrSend(QString kind, QJsonObject payload,
     }
     if (result.stored) {
         // A queued older write of the same key would now overwrite this one on replay.
-        if (!coalesceKey.isEmpty())
-            m_queue.dropCoalesced(kind, coalesceKey);
+        if (!coalesceKey.isEmpty() && !m_queue.dropCoalesced(kind, coalesceKey))
+            qCWarning(lcSupabase).noquote()
+                << u"[Supabase] older queued %1 of %2 could not be dropped"_s.arg(kind,
+                                                                                  coalesceKey);
         co_return result;
     }
     if (!m_queue.enqueue(kind, payload, coalesceKey))
