@@ -807,3 +807,5 @@ $$;
 REVOKE ALL ON FUNCTION public.app_lookup_vehicle_unit(text, text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.app_lookup_vehicle_unit(text, text)
     TO anon, authenticated, service_role;
+
+-- End of mends
