@@ -121,16 +121,29 @@ QCoro::Task<std::optional<QJsonObject>> SupabaseSender::_postReturning(QString t
     co_return result.firstObject();
 }
 
+QCoro::Task<WriteResult> SupabaseSender::_writeWithOptional(QJsonObject values,
+                                                            QStringList optionalColumns,
+                                                            ValuesWrite write)
+{
+    auto firstWrite = write(values);
+    const WriteResult first = co_await firstWrite;
+    if (first.stored || !holdsAny(values, optionalColumns))
+        co_return first;
+    const QJsonObject reduced = withoutColumns(values, optionalColumns);
+    auto secondWrite = write(reduced);
+    const WriteResult second = co_await secondWrite;
+    co_return second;
+}
+
 QCoro::Task<WriteResult> SupabaseSender::_postTableWithOptional(QString table, QJsonObject row,
                                                                 QStringList optionalColumns,
                                                                 bool upsert)
 {
-    const WriteResult first = co_await _postTableResult(table, row, upsert);
-    if (first.stored || !holdsAny(row, optionalColumns))
-        co_return first;
-    const QJsonObject reduced = withoutColumns(row, optionalColumns);
-    const WriteResult second = co_await _postTableResult(table, reduced, upsert);
-    co_return second;
+    const ValuesWrite post = [this, table, upsert](QJsonObject values) {
+        return _postTableResult(table, values, upsert);
+    };
+    const WriteResult result = co_await _writeWithOptional(row, optionalColumns, post);
+    co_return result;
 }
 
 QCoro::Task<bool> SupabaseSender::_patchWithOptional(QString table, QString filter,
@@ -146,10 +159,8 @@ QCoro::Task<WriteResult> SupabaseSender::_patchWithOptionalResult(QString table,
                                                                   QJsonObject changes,
                                                                   QStringList optionalColumns)
 {
-    const WriteResult first = co_await _patchResult(table, filter, changes);
-    if (first.stored || !holdsAny(changes, optionalColumns))
-        co_return first;
-    const QJsonObject reduced = withoutColumns(changes, optionalColumns);
-    const WriteResult second = co_await _patchResult(table, filter, reduced);
-    co_return second;
+    const ValuesWrite patch
+        = [this, table, filter](QJsonObject values) { return _patchResult(table, filter, values); };
+    const WriteResult result = co_await _writeWithOptional(changes, optionalColumns, patch);
+    co_return result;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class BoardJournalLocalStore;
@@ -173,6 +174,9 @@ private:
     QCoro::Task<std::optional<QJsonObject>> _postReturning(QString table, QJsonObject row);
     // Writes that send columns an older schema may lack: when the write fails it is sent once
     // more without those columns, and that second result counts.
+    using ValuesWrite = std::function<QCoro::Task<WriteResult>(QJsonObject values)>;
+    QCoro::Task<WriteResult> _writeWithOptional(QJsonObject values, QStringList optionalColumns,
+                                                ValuesWrite write);
     QCoro::Task<WriteResult> _postTableWithOptional(QString table, QJsonObject row,
                                                     QStringList optionalColumns,
                                                     bool upsert = false);
