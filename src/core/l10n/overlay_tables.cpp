@@ -2,6 +2,7 @@
 
 #include "core/platform/build_settings.h"
 #include "l10n_text.h"
+#include "overlay_table_files.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -73,6 +74,11 @@ const OverlayTables &OverlayTables::instance()
     static const OverlayTables tables(builtInSources(),
                                       BuildSettings::current().initialAccountPassword);
     return tables;
+}
+
+QList<OverlayTables::Source> OverlayTables::builtInSources()
+{
+    return OverlayTableFiles::read(OverlayTableFiles::defaultFolder());
 }
 
 QString OverlayTables::withInitialPassword(QString text) const

@@ -50,6 +50,7 @@ public:
 
     // The program's tables, built on first use with the current build settings.
     [[nodiscard]] static const OverlayTables &instance();
+    // The tables compiled into the program as resources; see OverlayTableFiles.
     [[nodiscard]] static QList<Source> builtInSources();
 
     [[nodiscard]] const QList<Table> &tables() const { return m_tables; }

@@ -1,4 +1,5 @@
 #include "core/l10n/language_pack_service.h"
+#include "core/l10n/overlay_table_files.h"
 #include "core/l10n/overlay_tables.h"
 
 #include <QCryptographicHash>
@@ -53,6 +54,15 @@ class TestL10nData : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyTableFileLoadsWhole()
+    {
+        QTest::failOnWarning(QRegularExpression(u".*"_s));
+        const QList<OverlayTables::Source> sources = OverlayTables::builtInSources();
+        QCOMPARE(sources.size(), OverlayTableFiles::tableCount);
+        for (const OverlayTables::Source &source : sources)
+            QVERIFY2(!source.area.isEmpty(), qPrintable(QString::number(source.number)));
+    }
+
     void everyTableHoldsItsLanguagesAlike()
     {
         const QList<OverlayTables::Table> &tables = OverlayTables::instance().tables();
