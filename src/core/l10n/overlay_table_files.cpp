@@ -34,7 +34,7 @@ std::optional<OverlayTables::Entry> entryFrom(const QJsonValue &value, QString *
         *problem = key + u" has no texts"_s;
         return std::nullopt;
     }
-    OverlayTables::Entry entry{key, {}};
+    OverlayTables::Entry entry{key, {}, object.value(u"byKeyOnly"_s).toBool()};
     const QJsonObject byLanguage = texts.toObject();
     for (auto text = byLanguage.constBegin(); text != byLanguage.constEnd(); ++text) {
         // A text left out of one language would leave the table's languages unlike.

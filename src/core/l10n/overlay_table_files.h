@@ -8,7 +8,8 @@
 //   {"area": "sign-in form",
 //    "entries": [{"key": "login_version", "texts": {"uk": "Версія", "en": "Version", ...}}, ...]}
 //
-// A key of the form ms_ + 10 hex digits or s_ + words + hex digits is derived from its
+// An entry marked "byKeyOnly": true is a text that S::fmt fills by key and that has no reverse
+// entry. A key of the form ms_ + 10 hex digits or s_ + words + hex digits is derived from its
 // Ukrainian text, so a changed Ukrainian text needs a new key. "{initialAccountPassword}"
 // stands for the build setting and is replaced when the tables are built.
 //
