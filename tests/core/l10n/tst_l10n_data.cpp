@@ -60,8 +60,16 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(u".*"_s));
         const QList<OverlayTables::Source> sources = OverlayTables::builtInSources();
         QCOMPARE(sources.size(), OverlayTableFiles::tableCount);
-        for (const OverlayTables::Source &source : sources)
+        for (const OverlayTables::Source &source : sources) {
             QVERIFY2(!source.area.isEmpty(), qPrintable(QString::number(source.number)));
+            // A key written twice would give the later texts and both reverse entries.
+            QSet<QString> keys;
+            for (const OverlayTables::Entry &entry : source.entries) {
+                QVERIFY2(!keys.contains(entry.key),
+                         qPrintable(QString::number(source.number) + u" "_s + entry.key));
+                keys.insert(entry.key);
+            }
+        }
     }
 
     void everyTableHoldsItsLanguagesAlike()
