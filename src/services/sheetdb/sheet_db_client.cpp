@@ -52,6 +52,10 @@ bool decodeRows(const QByteArray &body, QList<QJsonObject> &rows, QString &error
 
 } // namespace
 
+const SheetDbClient::Form SheetDbClient::readForm{"GET", 200};
+const SheetDbClient::Form SheetDbClient::appendForm{"POST", 201};
+const SheetDbClient::Form SheetDbClient::updateForm{"PUT", 200};
+
 SheetDbClient::SheetDbClient(QNetworkAccessManager &network, const QString &serviceRoot,
                              const QString &serviceId, std::chrono::milliseconds timeout)
     : m_network(network)
@@ -74,7 +78,8 @@ QUrl SheetDbClient::sheetUrl(const QString &sheet, const QStringList &segments) 
 QCoro::Task<SheetAnswer> SheetDbClient::read(QString sheet)
 {
     const QUrl url = sheetUrl(sheet);
-    SheetAnswer answer = co_await send("GET", url, {}, 200);
+    const QByteArray noBody;
+    SheetAnswer answer = co_await send(readForm, url, noBody);
     if (answer.ok() && !decodeRows(answer.body, answer.rows, answer.error))
         answer.rows.clear();
     co_return answer;
@@ -84,7 +89,7 @@ QCoro::Task<SheetAnswer> SheetDbClient::append(QString sheet, QJsonObject row)
 {
     const QUrl url = sheetUrl(sheet);
     const QByteArray body = dataBody(QJsonArray{row});
-    SheetAnswer answer = co_await send("POST", url, body, 201);
+    SheetAnswer answer = co_await send(appendForm, url, body);
     co_return answer;
 }
 
@@ -93,21 +98,21 @@ QCoro::Task<SheetAnswer> SheetDbClient::update(QString sheet, QString column, QS
 {
     const QUrl url = sheetUrl(sheet, {column, value});
     const QByteArray body = dataBody(cells);
-    SheetAnswer answer = co_await send("PUT", url, body, 200);
+    SheetAnswer answer = co_await send(updateForm, url, body);
     co_return answer;
 }
 
-QCoro::Task<SheetAnswer> SheetDbClient::send(QByteArray verb, QUrl url, QByteArray body,
-                                             int successStatus)
+QCoro::Task<SheetAnswer> SheetDbClient::send(Form form, QUrl url, QByteArray body)
 {
     QNetworkRequest request(url);
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    const Http::Response response = co_await Http::send(m_network, request, verb, body, m_timeout);
+    const Http::Response response
+        = co_await Http::send(m_network, request, form.verb, body, m_timeout);
     SheetAnswer answer{.status = response.status, .body = response.body};
     if (!answer.answered())
         answer.error = withoutServiceId(response.errorText);
-    else if (answer.status != successStatus)
+    else if (answer.status != form.successStatus)
         answer.error = u"HTTP "_s + QString::number(answer.status);
     // What a failed request gives is for log lines, where the id must not appear even when
     // the network layer or the service quotes the address.

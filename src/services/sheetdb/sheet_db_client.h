@@ -51,7 +51,17 @@ public:
                                     QJsonObject cells);
 
 private:
-    QCoro::Task<SheetAnswer> send(QByteArray verb, QUrl url, QByteArray body, int successStatus);
+    // A request form: its verb and the one status that means it did what it was sent for.
+    struct Form
+    {
+        QByteArray verb;
+        int successStatus;
+    };
+    static const Form readForm;
+    static const Form appendForm;
+    static const Form updateForm;
+
+    QCoro::Task<SheetAnswer> send(Form form, QUrl url, QByteArray body);
     // The endpoint, the path segments (each percent-encoded) and the sheet as query.
     [[nodiscard]] QUrl sheetUrl(const QString &sheet, const QStringList &segments = {}) const;
     [[nodiscard]] QString withoutServiceId(QString text) const;

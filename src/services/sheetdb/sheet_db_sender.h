@@ -28,7 +28,7 @@ public:
                   const QString &serviceId, Clock &clock,
                   std::chrono::milliseconds requestTimeout = SheetDbClient::defaultTimeout);
 
-    // Event log.
+    // Event log. The sheet keeps no ids of writes (clientEventId): each write appends a row.
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
     QCoro::Task<WriteResult> submitTripReport(TripReport report, QString clientEventId) override;
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;

@@ -13,6 +13,7 @@ namespace {
 const QString usersSheet = u"users"_s;
 const QString companiesSheet = u"companies"_s;
 const QString passwordColumn = u"password"_s;
+const QString phoneColumn = u"phone"_s;
 
 QString boolText(bool value)
 {
@@ -116,8 +117,8 @@ QCoro::Task<bool> SheetDbSender::addUser(QString companyId, QString phone, QStri
     const QJsonObject row{{u"phone"_s, InputNormalizer::cleanPhone(phone)},
                           {u"role"_s, AppRoles::encode(AppRoles::parseField({}, roles))},
                           {u"brenmoor"_s, InputNormalizer::cleanCompanyId(companyId)}};
-    const WriteResult result
-        = co_await appendRow(usersSheet, row, u"[SheetDB] Помилка addUser: "_s);
+    const QString errorPrefix = u"[SheetDB] Помилка addUser: "_s;
+    const WriteResult result = co_await appendRow(usersSheet, row, errorPrefix);
     co_return result.stored;
 }
 
@@ -141,16 +142,22 @@ QCoro::Task<bool> SheetDbSender::updateUserRoles(QString companyId, QString link
             continue;
         (companyOfUser(row) == company ? ownAccount : otherAccount) = true;
     }
-    if (!ownAccount || otherAccount) {
+    if (!ownAccount) {
         qCWarning(lcSheetDb).noquote()
-            << u"[SheetDB] updateUserRoles: roles not changed: the phone %1 an account of %2"_s.arg(
-                   ownAccount ? u"also has"_s : u"is not"_s, company);
+            << u"[SheetDB] updateUserRoles: no account of %1 in %2; roles not changed"_s.arg(
+                   digits, company);
+        co_return false;
+    }
+    if (otherAccount) {
+        qCWarning(lcSheetDb).noquote()
+            << u"[SheetDB] updateUserRoles: %1 has accounts in other organisations too; roles not changed"_s
+                   .arg(digits);
         co_return false;
     }
     QJsonObject cells{{u"role"_s, AppRoles::encode(roles)}};
     if (!linkedGroups.trimmed().isEmpty())
         cells.insert(u"linked_groups"_s, linkedGroups.trimmed());
-    const bool updated = co_await updateRows(usersSheet, u"phone"_s, digits, cells, errorPrefix);
+    const bool updated = co_await updateRows(usersSheet, phoneColumn, digits, cells, errorPrefix);
     co_return updated;
 }
 

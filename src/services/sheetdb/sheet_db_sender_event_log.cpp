@@ -160,26 +160,28 @@ QString normalisedLowerCompany(const QString &companyId)
 QCoro::Task<WriteResult> SheetDbSender::logTerminalEvent(TerminalEvent event)
 {
     const QDateTime moment = now();
-    const LogRow row{.labelTime = moment,
-                     .logistTime = moment,
-                     .driverId = event.driverId,
-                     .companyId = event.companyId,
-                     .event = event.eventType,
-                     .location = event.terminalName,
-                     .coordinates = event.coordinates,
-                     .address = eventAddress(event),
-                     .truck = event.truckNo,
-                     .chassis = event.chassisNo,
-                     .container = event.containerNo};
-    const WriteResult result
-        = co_await appendRow(logsSheet, row.toJson(), u"[SheetDB] Помилка запису логу: "_s);
+    const QJsonObject row = LogRow{
+        .labelTime = moment,
+        .logistTime = moment,
+        .driverId = event.driverId,
+        .companyId = event.companyId,
+        .event = event.eventType,
+        .location = event.terminalName,
+        .coordinates = event.coordinates,
+        .address = eventAddress(event),
+        .truck = event.truckNo,
+        .chassis = event.chassisNo,
+        .container = event.containerNo,
+    }.toJson();
+    const QString errorPrefix = u"[SheetDB] Помилка запису логу: "_s;
+    const WriteResult result = co_await appendRow(logsSheet, row, errorPrefix);
     co_return result;
 }
 
 QCoro::Task<WriteResult> SheetDbSender::submitTripReport(TripReport report, QString)
 {
     const QString minutes = QString::number(report.durationMinutes());
-    const LogRow row{
+    const QJsonObject row = LogRow{
         .labelTime = now(),
         .logistTime = report.endedAt,
         .driverId = report.driverId,
@@ -191,15 +193,15 @@ QCoro::Task<WriteResult> SheetDbSender::submitTripReport(TripReport report, QStr
         .truck = plateAndInternal(report.truckPlate, report.truckInternal),
         .chassis = plateAndInternal(report.chassisPlate, report.chassisInternal),
         .container = report.containerNo,
-    };
-    const WriteResult result
-        = co_await appendRow(logsSheet, row.toJson(), u"[SheetDB] submitTripReport error: "_s);
+    }.toJson();
+    const QString errorPrefix = u"[SheetDB] submitTripReport error: "_s;
+    const WriteResult result = co_await appendRow(logsSheet, row, errorPrefix);
     co_return result;
 }
 
 QCoro::Task<WriteResult> SheetDbSender::submitShiftReport(ShiftReport report, QString)
 {
-    const LogRow row{
+    const QJsonObject row = LogRow{
         .labelTime = report.shiftEndedAt,
         .logistTime = report.shiftEndedAt,
         .driverId = report.driverId,
@@ -208,15 +210,15 @@ QCoro::Task<WriteResult> SheetDbSender::submitShiftReport(ShiftReport report, QS
         .location = u"Звіт зміни (%1 перетинів)"_s.arg(report.events.size()),
         .coordinates = u"shift_duration_min="_s + QString::number(report.durationMinutes()),
         .address = jsonText(report.toJson()),
-    };
-    const WriteResult result = co_await appendRow(logsSheet, row.toJson(),
-                                                  u"[SheetDB] Помилка відправки звіту зміни: "_s);
+    }.toJson();
+    const QString errorPrefix = u"[SheetDB] Помилка відправки звіту зміни: "_s;
+    const WriteResult result = co_await appendRow(logsSheet, row, errorPrefix);
     co_return result;
 }
 
 QCoro::Task<bool> SheetDbSender::submitCmrDocument(CmrDocument document)
 {
-    const LogRow row{
+    const QJsonObject row = LogRow{
         .labelTime = now(),
         .logistTime = document.capturedAt,
         .driverId = document.driverId,
@@ -228,9 +230,9 @@ QCoro::Task<bool> SheetDbSender::submitCmrDocument(CmrDocument document)
         .truck = plateAndInternal(document.truckPlate, document.truckInternal),
         .chassis = plateAndInternal(document.chassisPlate, document.chassisInternal),
         .container = document.containerNo,
-    };
-    const WriteResult result
-        = co_await appendRow(logsSheet, row.toJson(), u"[SheetDB] submitCmrDocument error: "_s);
+    }.toJson();
+    const QString errorPrefix = u"[SheetDB] submitCmrDocument error: "_s;
+    const WriteResult result = co_await appendRow(logsSheet, row, errorPrefix);
     co_return result.stored;
 }
 
@@ -267,8 +269,9 @@ QCoro::Task<QStringList> SheetDbSender::fetchSavedTerminalNames()
 
 QCoro::Task<WriteResult> SheetDbSender::pushLiveStatus(LiveDriverStatus status)
 {
-    const WriteResult result = co_await appendRow(liveStatusSheet, status.toSheetRow(),
-                                                  u"[SheetDB] pushLiveStatus error: "_s);
+    const QJsonObject row = status.toSheetRow();
+    const QString errorPrefix = u"[SheetDB] pushLiveStatus error: "_s;
+    const WriteResult result = co_await appendRow(liveStatusSheet, row, errorPrefix);
     co_return result;
 }
 

@@ -102,7 +102,8 @@ SheetDbSender::lookupVehicleUnit(QString companyId, QString number, VehicleType 
 
 QCoro::Task<CargoCard> SheetDbSender::storeNewCard(CargoCard card, QString operation)
 {
-    const SheetAnswer answer = co_await m_client.append(cardsSheet, card.toJson());
+    const QJsonObject row = card.toJson();
+    const SheetAnswer answer = co_await m_client.append(cardsSheet, row);
     if (!answer.ok())
         logFailedAppend(operation, answer);
     co_return card;
@@ -198,8 +199,9 @@ QCoro::Task<std::optional<CargoCard>> SheetDbSender::linkCargoCard(QString cardN
         cells.insert(u"companyId"_s, company);
     // The card's own cell names the rows to change, whatever case it was stored in.
     const QString storedNumber = JsonFields::text(row, cardNumberColumn);
-    const bool updated = co_await updateRows(cardsSheet, cardNumberColumn, storedNumber, cells,
-                                             u"[SheetDB] linkCargoCard PUT error: "_s);
+    const QString updateError = u"[SheetDB] linkCargoCard PUT error: "_s;
+    const bool updated
+        = co_await updateRows(cardsSheet, cardNumberColumn, storedNumber, cells, updateError);
     if (!updated)
         co_return std::nullopt;
     CargoCard linked = stored.copyWith(name.isEmpty() ? stored.driverName : name, digits,

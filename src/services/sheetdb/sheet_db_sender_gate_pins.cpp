@@ -108,8 +108,8 @@ QCoro::Task<WriteResult> SheetDbSender::createNewTerminal(NewTerminalPoint point
         {u"companyId"_s, InputNormalizer::cleanCompanyId(point.companyId)},
         {u"popularity"_s, u"1"_s},
     };
-    const WriteResult result
-        = co_await appendRow(terminalsSheet, row, u"[SheetDB] Помилка створення терміналу: "_s);
+    const QString appendError = u"[SheetDB] Помилка створення терміналу: "_s;
+    const WriteResult result = co_await appendRow(terminalsSheet, row, appendError);
     co_return result;
 }
 
