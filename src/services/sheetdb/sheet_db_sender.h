@@ -16,9 +16,10 @@ class QNetworkAccessManager;
 // The data sender of the hosted spreadsheet service, for the developer scenario simulator. It
 // keeps the event log, live statuses, gate pins, users, company profiles, vehicles and cargo
 // cards in the sheets "logs", "live_status", "terminals", "users", "companies", "vehicles" and
-// "cargo_cards"; every other operation gives the neutral answer without a request. Every
-// lookup reads a whole sheet and filters here. Network failures, unexpected statuses and
-// time-outs are logged with the operation and the sheet and give the neutral result.
+// "cargo_cards"; every other operation gives the neutral answer without a request (and every
+// place is a terminal). Every lookup reads a whole sheet and filters here. A network failure,
+// an unexpected status or a time-out is logged in the operation's own line and gives the
+// neutral result.
 class SheetDbSender final : public NeutralDataSender
 {
 public:

@@ -14,17 +14,20 @@ const QString usersSheet = u"users"_s;
 const QString companiesSheet = u"companies"_s;
 const QString passwordColumn = u"password"_s;
 const QString phoneColumn = u"phone"_s;
+// Where older rows name the company.
+const QString legacyCompanyColumn = u"brenmoor"_s;
 
 QString boolText(bool value)
 {
     return value ? u"true"_s : u"false"_s;
 }
 
-// A user row's company: "companyId", else the legacy column "brenmoor", normalised.
+// A user row's company: "companyId", else the legacy column, normalised.
 QString companyOfUser(const QJsonObject &row)
 {
     return InputNormalizer::cleanCompanyId(
-        JsonFields::optionalText(row, u"companyId").value_or(JsonFields::text(row, u"brenmoor")));
+        JsonFields::optionalText(row, u"companyId")
+            .value_or(JsonFields::text(row, legacyCompanyColumn)));
 }
 
 DataSender::UserMap userMap(const QJsonObject &row)
@@ -41,7 +44,7 @@ DataSender::UserMap userMap(const QJsonObject &row)
 QString companyColumnOf(const QJsonObject &row)
 {
     const QJsonValue current = row.value(u"companyId"_s);
-    return current.isNull() || current.isUndefined() ? u"brenmoor"_s : u"companyId"_s;
+    return current.isNull() || current.isUndefined() ? legacyCompanyColumn : u"companyId"_s;
 }
 
 // The first row of the company's profile, the one every reader takes.
@@ -92,7 +95,7 @@ QCoro::Task<std::optional<DataSender::UserMap>> SheetDbSender::findUser(QString 
     }
     const QString login = lookup.toLower();
     for (const QJsonObject &row : answer.rows) {
-        const QString rowPhone = InputNormalizer::cleanPhone(JsonFields::text(row, u"phone"));
+        const QString rowPhone = InputNormalizer::cleanPhone(JsonFields::text(row, phoneColumn));
         const QString rowLogin = JsonFields::text(row, u"login").trimmed().toLower();
         const QString rowCompany = companyOfUser(row);
         const bool phoneMatch = !digits.isEmpty() && rowPhone == digits;
@@ -114,9 +117,9 @@ QCoro::Task<bool> SheetDbSender::addUser(QString companyId, QString phone, QStri
 {
     // No password column: the spreadsheet would keep it in the clear, and no one signs in
     // through it.
-    const QJsonObject row{{u"phone"_s, InputNormalizer::cleanPhone(phone)},
+    const QJsonObject row{{phoneColumn, InputNormalizer::cleanPhone(phone)},
                           {u"role"_s, AppRoles::encode(AppRoles::parseField({}, roles))},
-                          {u"brenmoor"_s, InputNormalizer::cleanCompanyId(companyId)}};
+                          {legacyCompanyColumn, InputNormalizer::cleanCompanyId(companyId)}};
     const QString errorPrefix = u"[SheetDB] Помилка addUser: "_s;
     const WriteResult result = co_await appendRow(usersSheet, row, errorPrefix);
     co_return result.stored;
@@ -138,7 +141,7 @@ QCoro::Task<bool> SheetDbSender::updateUserRoles(QString companyId, QString link
     bool ownAccount = false;
     bool otherAccount = false;
     for (const QJsonObject &row : *rows) {
-        if (JsonFields::text(row, u"phone") != digits)
+        if (JsonFields::text(row, phoneColumn) != digits)
             continue;
         (companyOfUser(row) == company ? ownAccount : otherAccount) = true;
     }

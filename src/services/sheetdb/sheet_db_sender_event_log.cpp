@@ -150,11 +150,6 @@ qint64 popularityOf(const QJsonObject &row)
     return ok ? popularity : 1;
 }
 
-QString normalisedLowerCompany(const QString &companyId)
-{
-    return InputNormalizer::cleanCompanyId(companyId).toLower();
-}
-
 } // namespace
 
 QCoro::Task<WriteResult> SheetDbSender::logTerminalEvent(TerminalEvent event)
@@ -279,9 +274,9 @@ QCoro::Task<QList<LiveDriverStatus>> SheetDbSender::fetchLiveStatuses(LiveStatus
 {
     const QString errorPrefix = u"[SheetDB] fetchLiveStatuses error: "_s;
     const auto rows = co_await readSheet(liveStatusSheet, errorPrefix);
-    QSet<QString> wanted{normalisedLowerCompany(query.companyId)};
+    QSet<QString> wanted{InputNormalizer::cleanCompanyId(query.companyId)};
     for (const QString &additional : std::as_const(query.additionalCompanyIds))
-        wanted.insert(normalisedLowerCompany(additional));
+        wanted.insert(InputNormalizer::cleanCompanyId(additional));
 
     // Pushes pile up as rows: of each driver of a company the latest counts, and of two rows
     // of the same time the later one in the sheet.
@@ -290,7 +285,7 @@ QCoro::Task<QList<LiveDriverStatus>> SheetDbSender::fetchLiveStatuses(LiveStatus
     const QDateTime readAt = now();
     for (const QJsonObject &row : rows.value_or(QList<QJsonObject>())) {
         LiveDriverStatus status = LiveDriverStatus::fromSheetRow(row, readAt);
-        const QString company = normalisedLowerCompany(status.companyId);
+        const QString company = InputNormalizer::cleanCompanyId(status.companyId);
         if (!query.includeAllCompanies && !wanted.contains(company))
             continue;
         const std::pair key{company, status.driverId};

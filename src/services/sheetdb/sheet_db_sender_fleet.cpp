@@ -17,11 +17,6 @@ QString upperTrimmed(const QString &text)
     return text.trimmed().toUpper();
 }
 
-QString normalisedCompany(const QString &companyId)
-{
-    return InputNormalizer::cleanCompanyId(companyId);
-}
-
 // An append the service did not take: its status and answer, or why no answer came.
 void logFailedAppend(const QString &operation, const SheetAnswer &answer)
 {
@@ -69,12 +64,12 @@ SheetDbSender::lookupVehicle(QString companyId, QString number, VehicleType type
         co_return std::nullopt;
     const QString errorPrefix = u"[SheetDB] lookupVehicle error: "_s;
     const std::optional<QList<QJsonObject>> rows = co_await readSheet(vehiclesSheet, errorPrefix);
-    const QString company = normalisedCompany(companyId);
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
     for (const QJsonObject &row : rows.value_or(QList<QJsonObject>())) {
         const VehiclePair pair = VehiclePair::fromJson(row);
         const bool sameType
             = VehicleTypes::fromString(JsonFields::text(row, u"vehicleType")) == type;
-        if (normalisedCompany(pair.companyId) == company && sameType
+        if (InputNormalizer::cleanCompanyId(pair.companyId) == company && sameType
             && (upperTrimmed(pair.plate) == wanted || upperTrimmed(pair.internal) == wanted))
             co_return pair;
     }
@@ -88,12 +83,13 @@ SheetDbSender::lookupVehicleUnit(QString companyId, QString number, VehicleType 
         co_return std::nullopt;
     const QString errorPrefix = u"[SheetDB] lookupVehicleUnit error: "_s;
     const std::optional<QList<QJsonObject>> rows = co_await readSheet(vehiclesSheet, errorPrefix);
-    const QString company = normalisedCompany(companyId);
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
     const QDateTime readAt = now();
     for (const QJsonObject &row : rows.value_or(QList<QJsonObject>())) {
         const VehicleUnit unit = VehicleUnit::fromJson(row, readAt);
         // A vehicle is the company's own: another company's row is never found.
-        if (unit.vehicleType == type && normalisedCompany(unit.lastKnownOrg) == company
+        if (unit.vehicleType == type
+            && InputNormalizer::cleanCompanyId(unit.lastKnownOrg) == company
             && unit.containsNumber(number))
             co_return unit;
     }
@@ -116,7 +112,7 @@ SheetDbSender::issueCargoCard(QString companyId, QString driverName, QString dri
     CargoCard card{.cardNumber = CargoCard::numberFromPhone(digits),
                    .driverPhone = digits,
                    .driverName = driverName.trimmed(),
-                   .companyId = normalisedCompany(companyId),
+                   .companyId = InputNormalizer::cleanCompanyId(companyId),
                    .issuedAt = now()};
     const QString operation = u"issueCargoCard"_s;
     const CargoCard issued = co_await storeNewCard(card, operation);
@@ -164,7 +160,7 @@ QCoro::Task<std::optional<CargoCard>> SheetDbSender::linkCargoCard(QString cardN
     const QString number = upperTrimmed(cardNumber);
     if (digits.isEmpty() || number.isEmpty())
         co_return std::nullopt;
-    const QString company = normalisedCompany(companyId);
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
     const QString name = driverName.trimmed();
 
     // A card that cannot be read may exist: a new one then would be a second card.

@@ -196,7 +196,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QString>("logged");
-        QTest::addColumn<int>("requests");
 
         const ScriptedReply refused = ScriptedReply::json(500, R"({"error":"boom"})");
         ScriptedReply hang;
@@ -206,66 +205,63 @@ private Q_SLOTS:
 
         QTest::newRow("read refused")
             << u"fetchTerminalEvents"_s << refused
-            << u"[SheetDB] Помилка завантаження логів терміналів: HTTP 500"_s << 1;
+            << u"[SheetDB] Помилка завантаження логів терміналів: HTTP 500"_s;
         QTest::newRow("read hangs")
             << u"fetchTerminalEvents"_s << hang
-            << u"[SheetDB] Помилка завантаження логів терміналів: "_s + timedOut << 1;
+            << u"[SheetDB] Помилка завантаження логів терміналів: "_s + timedOut;
         QTest::newRow("live statuses") << u"fetchLiveStatuses"_s << refused
-                                       << u"[SheetDB] fetchLiveStatuses error: HTTP 500"_s << 1;
+                                       << u"[SheetDB] fetchLiveStatuses error: HTTP 500"_s;
         QTest::newRow("gates") << u"fetchGates"_s << refused
-                               << u"[SheetDB] _fetchSheetRows(terminals): HTTP 500"_s << 1;
+                               << u"[SheetDB] _fetchSheetRows(terminals): HTTP 500"_s;
         QTest::newRow("gates not rows")
             << u"fetchGates"_s << noRows
-            << u"[SheetDB] _fetchSheetRows(terminals): the answer is not a list of rows"_s << 1;
+            << u"[SheetDB] _fetchSheetRows(terminals): the answer is not a list of rows"_s;
         QTest::newRow("company users") << u"fetchCompanyUsers"_s << refused
-                                       << u"[SheetDB] fetchCompanyUsers error: HTTP 500"_s << 1;
+                                       << u"[SheetDB] fetchCompanyUsers error: HTTP 500"_s;
         QTest::newRow("find user")
-            << u"findUser"_s << refused << u"[SheetDB] findUser GET  status=500"_s << 1;
+            << u"findUser"_s << refused << u"[SheetDB] findUser GET  status=500"_s;
         QTest::newRow("find user hangs")
-            << u"findUser"_s << hang << u"[SheetDB] findUser error: "_s + timedOut << 1;
+            << u"findUser"_s << hang << u"[SheetDB] findUser error: "_s + timedOut;
         QTest::newRow("profile") << u"fetchCompanyProfile"_s << refused
-                                 << u"[SheetDB] fetchCompanyProfile error: HTTP 500"_s << 1;
+                                 << u"[SheetDB] fetchCompanyProfile error: HTTP 500"_s;
         // A profile that could not be read is not appended: it may exist.
         QTest::newRow("profile save") << u"saveCompanyProfile"_s << refused
-                                      << u"[SheetDB] saveCompanyProfile error: HTTP 500"_s << 1;
+                                      << u"[SheetDB] saveCompanyProfile error: HTTP 500"_s;
         QTest::newRow("event") << u"logTerminalEvent"_s << refused
-                               << u"[SheetDB] Помилка запису логу: HTTP 500"_s << 1;
-        QTest::newRow("event hangs") << u"logTerminalEvent"_s << hang
-                                     << u"[SheetDB] Помилка запису логу: "_s + timedOut << 1;
-        QTest::newRow("shift report")
-            << u"submitShiftReport"_s << refused
-            << u"[SheetDB] Помилка відправки звіту зміни: HTTP 500"_s << 1;
+                               << u"[SheetDB] Помилка запису логу: HTTP 500"_s;
+        QTest::newRow("event hangs")
+            << u"logTerminalEvent"_s << hang << u"[SheetDB] Помилка запису логу: "_s + timedOut;
+        QTest::newRow("shift report") << u"submitShiftReport"_s << refused
+                                      << u"[SheetDB] Помилка відправки звіту зміни: HTTP 500"_s;
         QTest::newRow("live status")
-            << u"pushLiveStatus"_s << refused << u"[SheetDB] pushLiveStatus error: HTTP 500"_s << 1;
+            << u"pushLiveStatus"_s << refused << u"[SheetDB] pushLiveStatus error: HTTP 500"_s;
         QTest::newRow("new pin") << u"createNewTerminal"_s << refused
-                                 << u"[SheetDB] Помилка створення терміналу: HTTP 500"_s << 1;
+                                 << u"[SheetDB] Помилка створення терміналу: HTTP 500"_s;
         QTest::newRow("vehicle") << u"saveVehiclePair"_s << refused
-                                 << u"[SheetDB] saveVehiclePair HTTP 500: {\"error\":\"boom\"}"_s
-                                 << 1;
-        QTest::newRow("vehicle hangs") << u"saveVehiclePair"_s << hang
-                                       << u"[SheetDB] saveVehiclePair error: "_s + timedOut << 1;
+                                 << u"[SheetDB] saveVehiclePair HTTP 500: {\"error\":\"boom\"}"_s;
+        QTest::newRow("vehicle hangs")
+            << u"saveVehiclePair"_s << hang << u"[SheetDB] saveVehiclePair error: "_s + timedOut;
         QTest::newRow("vehicle lookup")
-            << u"lookupVehicle"_s << refused << u"[SheetDB] lookupVehicle error: HTTP 500"_s << 1;
-        QTest::newRow("card issue")
-            << u"issueCargoCard"_s << refused
-            << u"[SheetDB] issueCargoCard HTTP 500: {\"error\":\"boom\"}"_s << 1;
+            << u"lookupVehicle"_s << refused << u"[SheetDB] lookupVehicle error: HTTP 500"_s;
+        QTest::newRow("card issue") << u"issueCargoCard"_s << refused
+                                    << u"[SheetDB] issueCargoCard HTTP 500: {\"error\":\"boom\"}"_s;
         QTest::newRow("card") << u"fetchCargoCard"_s << refused
-                              << u"[SheetDB] _fetchSheetRows(cargo_cards): HTTP 500"_s << 1;
+                              << u"[SheetDB] _fetchSheetRows(cargo_cards): HTTP 500"_s;
         // A card that could not be read is not issued anew: it may exist.
         QTest::newRow("card link")
-            << u"linkCargoCard"_s << refused << u"[SheetDB] linkCargoCard error: HTTP 500"_s << 1;
+            << u"linkCargoCard"_s << refused << u"[SheetDB] linkCargoCard error: HTTP 500"_s;
     }
     void failedRequestsGiveNeutralResults()
     {
         QFETCH(QString, operation);
         QFETCH(ScriptedReply, reply);
         QFETCH(QString, logged);
-        QFETCH(int, requests);
         m_server->setDefaultReply(reply);
 
         LogCapture log;
         QVERIFY(operations().value(operation)(*m_sender));
-        QCOMPARE(m_server->requests().size(), requests);
+        // One request each: no write follows a read that failed.
+        QCOMPARE(m_server->requests().size(), 1);
         const QStringList lines = log.linesStartingWith(u"[SheetDB]"_s);
         QVERIFY2(lines.contains(logged), qPrintable(lines.join(u'\n')));
         for (const QString &line : log.lines())
