@@ -19,27 +19,6 @@ const QString terminalsSheet = u"terminals"_s;
 // A name or id that no retry can make acceptable, as the hosted database's sender reports it.
 constexpr int refusedInputStatus = 422;
 
-// "lat, lng" or more parts: the first two as numbers.
-std::optional<GeoPoint> parseCoordinates(const QString &text)
-{
-    const QStringList parts = text.split(u',');
-    if (parts.size() < 2)
-        return std::nullopt;
-    bool latOk = false;
-    bool lngOk = false;
-    const double lat = parts.at(0).trimmed().toDouble(&latOk);
-    const double lng = parts.at(1).trimmed().toDouble(&lngOk);
-    if (!latOk || !lngOk || !std::isfinite(lat) || !std::isfinite(lng))
-        return std::nullopt;
-    return GeoPoint{lat, lng};
-}
-
-QString coordinatesText(GeoPoint point)
-{
-    return QString::number(point.lat, 'g', QLocale::FloatingPointShortest) + u", "_s
-        + QString::number(point.lng, 'g', QLocale::FloatingPointShortest);
-}
-
 } // namespace
 
 QCoro::Task<std::optional<QList<GateDefinition>>> SheetDbSender::readGates(QString errorPrefix)
@@ -82,7 +61,7 @@ QCoro::Task<WriteResult> SheetDbSender::createNewTerminal(NewTerminalPoint point
 
     // A new point of a place's entry (or exit) moves to the mean of its pins of that role.
     QString coordinates = point.coordinates.trimmed();
-    if (const std::optional<GeoPoint> at = parseCoordinates(coordinates)) {
+    if (const std::optional<GeoPoint> at = GeoPoint::fromText(coordinates)) {
         const QString errorPrefix = u"[SheetDB] gate average skipped: "_s;
         const std::optional<QList<GateDefinition>> gates = co_await readGates(errorPrefix);
         if (gates) {
@@ -93,7 +72,7 @@ QCoro::Task<WriteResult> SheetDbSender::createNewTerminal(NewTerminalPoint point
                              return gate.locationId == locationId && gate.role == sameRole;
                          });
             coordinates
-                = coordinatesText(GateCoordinateAverager::average(samePins, at->lat, at->lng));
+                = GateCoordinateAverager::average(samePins, at->lat, at->lng).toText();
         }
     }
 

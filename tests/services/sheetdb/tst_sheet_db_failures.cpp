@@ -127,7 +127,6 @@ const QHash<QString, Operation> &operations()
 
 } // namespace
 
-Q_DECLARE_METATYPE(ScriptedReply)
 
 class TestSheetDbFailures : public QObject
 {
