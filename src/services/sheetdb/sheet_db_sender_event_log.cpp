@@ -1,6 +1,7 @@
 // The event log ("logs" sheet) and the drivers' live statuses ("live_status" sheet).
 #include "core/models/common/input_normalizer.h"
 #include "core/models/common/json_fields.h"
+#include "core/places/scored_names.h"
 #include "sheet_db_logging.h"
 #include "sheet_db_sender.h"
 
@@ -103,43 +104,15 @@ QString plateAndInternal(const QString &plate, const QString &internal)
     return plate + u" / "_s + internal;
 }
 
-// Place names with scores, merged case-insensitively under the first spelling seen; report
-// and queue rows of the event log are no place names.
-class ScoredNames
+// Report and queue rows of the event log name no place.
+void addPlaceName(ScoredNames &names, const QString &name, qint64 points)
 {
-public:
-    void add(const QString &name, qint64 weight)
-    {
-        const QString trimmed = name.trimmed();
-        if (trimmed.isEmpty() || trimmed.contains(u"Звіт зміни"_s) || trimmed.startsWith(u"CMR "_s)
-            || trimmed == u"Далекі підступи (Черга)"_s)
-            return;
-        const QString key = trimmed.toLower();
-        const auto known = m_index.constFind(key);
-        if (known != m_index.cend()) {
-            m_entries[*known].second += weight;
-            return;
-        }
-        m_index.insert(key, m_entries.size());
-        m_entries.append({trimmed, weight});
-    }
-
-    [[nodiscard]] QStringList byScore() const
-    {
-        QList<std::pair<QString, qint64>> sorted = m_entries;
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const auto &a, const auto &b) { return a.second > b.second; });
-        QStringList names;
-        names.reserve(sorted.size());
-        for (const auto &entry : std::as_const(sorted))
-            names.append(entry.first);
-        return names;
-    }
-
-private:
-    QHash<QString, qsizetype> m_index;
-    QList<std::pair<QString, qint64>> m_entries;
-};
+    const QString trimmed = name.trimmed();
+    if (trimmed.contains(u"Звіт зміни"_s) || trimmed.startsWith(u"CMR "_s)
+        || trimmed == u"Далекі підступи (Черга)"_s)
+        return;
+    names.add(trimmed, points);
+}
 
 // A pin's popularity as a whole number, 1 when it is none.
 qint64 popularityOf(const QJsonObject &row)
@@ -253,12 +226,12 @@ QCoro::Task<QStringList> SheetDbSender::fetchSavedTerminalNames()
     for (const QJsonObject &row : pins.value_or(QList<QJsonObject>())) {
         const QString name = JsonFields::optionalText(row, u"locationName")
                                  .value_or(JsonFields::text(row, u"terminalName"));
-        names.add(name, popularityOf(row));
+        addPlaceName(names, name, popularityOf(row));
     }
     const QString logsError = u"[SheetDB] fetchSavedTerminalNames logs: "_s;
     const auto events = co_await readSheet(logsSheet, logsError);
     for (const QJsonObject &row : events.value_or(QList<QJsonObject>()))
-        names.add(JsonFields::text(row, LogColumn::location), 1);
+        addPlaceName(names, JsonFields::text(row, LogColumn::location), 1);
     co_return names.byScore();
 }
 
