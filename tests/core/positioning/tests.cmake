@@ -1,0 +1,1 @@
+trabbet_add_test(tst_position_source SOURCES tst_position_source.cpp)
