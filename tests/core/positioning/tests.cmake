@@ -1,1 +1,2 @@
 trabbet_add_test(tst_position_source SOURCES tst_position_source.cpp)
+trabbet_add_test(tst_position_replay SOURCES tst_position_replay.cpp)
