@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     for (const QString &problem : std::as_const(problems))
         qCWarning(lcApp).noquote() << u"[App] "_s + problem;
 
-    AppRoot root({.settings = settings, .preferences = preferences});
+    AppRoot root({.settings = settings, .preferences = preferences, .arguments = app.arguments()});
     const Translation::Installation translation(root.translation());
 
     StartWindow window(problems);

@@ -7,6 +7,9 @@
 #include "core/places/rejected_pins_store.h"
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
+#include "core/positioning/geocoding_service.h"
+#include "core/positioning/position_source.h"
+#include "core/positioning/position_source_factory.h"
 #include "services/backend/data_sender_provider.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/rest_client.h"
@@ -14,6 +17,20 @@
 #include "services/supabase/retention_purge_service.h"
 
 #include <QNetworkAccessManager>
+
+namespace {
+
+// The replay of a recorded drive when the command line or the settings name one, else the
+// device's location service.
+std::unique_ptr<PositionSource> configuredPositionSource(Clock &clock,
+                                                         const BuildSettings &settings,
+                                                         const QStringList &arguments)
+{
+    return PositionSourceFactory::create(
+        clock, PositionSourceFactory::replayFile(arguments, settings.positionReplayFile));
+}
+
+} // namespace
 
 AppRoot::AppRoot(Setup setup)
     : m_settings(std::move(setup.settings))
@@ -35,6 +52,10 @@ AppRoot::AppRoot(Setup setup)
                                    m_settings.initialAccountPassword},
           *m_preferences, *m_clock))
     , m_retentionPurge(std::make_unique<RetentionPurgeService>(*m_preferences, *m_clock, *m_rest))
+    , m_positionSource(setup.positionSource
+                           ? std::move(setup.positionSource)
+                           : configuredPositionSource(*m_clock, m_settings, setup.arguments))
+    , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
 {
 }
 
