@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/places/geo_point.h"
-
 #include <QDateTime>
 
 // One position of the device as its location service reported it.
@@ -18,7 +16,6 @@ struct PositionFix
     static constexpr double unknownSpeed = -1;
 
     [[nodiscard]] bool hasSpeed() const { return speedMps >= 0; }
-    [[nodiscard]] GeoPoint point() const { return {latitude, longitude}; }
 
     friend bool operator==(const PositionFix &, const PositionFix &) = default;
 };

@@ -80,12 +80,12 @@ protected:
     // Asks the device for one fix for the pending currentPosition() calls; the answer comes
     // through deliverFix(), answerPendingRequests() or failPendingRequests(), at once or later.
     virtual void requestCurrentPosition(std::chrono::milliseconds limit) = 0;
-    [[nodiscard]] bool hasPendingRequests() const { return !m_pending.isEmpty(); }
 
     // A fresh fix of the device: it becomes the last known position, answers the pending
     // requests and, while the stream runs, goes to positionUpdated().
     void deliverFix(const PositionFix &fix);
-    // A fix that answers the pending requests only, not the stream.
+    // A fix that answers the pending requests and becomes the last known position, without
+    // going to the stream.
     void answerPendingRequests(const PositionFix &fix);
     void failPendingRequests();
     void reportError(Error error);

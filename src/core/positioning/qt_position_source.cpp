@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The attribute's value when the position carries a usable one (finite, not negative).
 std::optional<double> attribute(const QGeoPositionInfo &info, QGeoPositionInfo::Attribute which)
 {
     if (!info.hasAttribute(which))

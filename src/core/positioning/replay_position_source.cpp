@@ -57,15 +57,19 @@ void ReplayPositionSource::scheduleNextFix()
         qCInfo(lcPositioning).noquote() << u"[Position] the recorded drive has ended"_s;
         return;
     }
-    const qint64 offset = m_track.first().time.msecsTo(m_track[m_next].time);
-    const qint64 wait = std::max<qint64>(clock().now().msecsTo(m_startedAt.addMSecs(offset)), 0);
-    m_timer->start(std::chrono::milliseconds(wait));
+    const qint64 wait = clock().now().msecsTo(replayedTime(m_track[m_next]));
+    m_timer->start(std::chrono::milliseconds(std::max<qint64>(wait, 0)));
 }
 
 void ReplayPositionSource::playNextFix()
 {
     PositionFix fix = m_track[m_next++];
-    fix.time = m_startedAt.addMSecs(m_track.first().time.msecsTo(fix.time));
+    fix.time = replayedTime(fix);
     scheduleNextFix();
     deliverFix(fix);
+}
+
+QDateTime ReplayPositionSource::replayedTime(const PositionFix &recorded) const
+{
+    return m_startedAt.addMSecs(m_track.first().time.msecsTo(recorded.time));
 }

@@ -36,6 +36,8 @@ private:
     void startDrive();
     void scheduleNextFix();
     void playNextFix();
+    // When a recorded fix comes in the replay: as long after the start as after the first fix.
+    [[nodiscard]] QDateTime replayedTime(const PositionFix &recorded) const;
 
     QList<PositionFix> m_track;
     std::unique_ptr<ClockTimer> m_timer;
