@@ -63,11 +63,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption smoke(
         u"smoke"_s, u"Show the first screen, sign in, read from the backend and exit."_s);
     arguments.addOption(smoke);
+    const QCommandLineOption replay(u"position-replay"_s,
+                                    u"Use the drive recorded in <file> as the positions."_s,
+                                    u"file"_s);
+    arguments.addOption(replay);
     arguments.process(app);
 
     Logging::install(Logging::defaultLogFilePath());
 
-    const BuildSettings settings = BuildSettings::load();
+    BuildSettings settings = BuildSettings::load();
+    if (arguments.isSet(replay))
+        settings.positionReplayFile = arguments.value(replay);
     auto preferences = std::make_shared<SqlitePreferenceStore>(
         SqlitePreferenceStore::defaultFilePath());
     QStringList problems = settings.problems();
@@ -76,7 +82,7 @@ int main(int argc, char *argv[])
     for (const QString &problem : std::as_const(problems))
         qCWarning(lcApp).noquote() << u"[App] "_s + problem;
 
-    AppRoot root({.settings = settings, .preferences = preferences, .arguments = app.arguments()});
+    AppRoot root({.settings = settings, .preferences = preferences});
     const Translation::Installation translation(root.translation());
 
     StartWindow window(problems);

@@ -18,20 +18,6 @@
 
 #include <QNetworkAccessManager>
 
-namespace {
-
-// The replay of a recorded drive when the command line or the settings name one, else the
-// device's location service.
-std::unique_ptr<PositionSource> configuredPositionSource(Clock &clock,
-                                                         const BuildSettings &settings,
-                                                         const QStringList &arguments)
-{
-    return PositionSourceFactory::create(
-        clock, PositionSourceFactory::replayFile(arguments, settings.positionReplayFile));
-}
-
-} // namespace
-
 AppRoot::AppRoot(Setup setup)
     : m_settings(std::move(setup.settings))
     , m_preferences(std::move(setup.preferences))
@@ -54,7 +40,7 @@ AppRoot::AppRoot(Setup setup)
     , m_retentionPurge(std::make_unique<RetentionPurgeService>(*m_preferences, *m_clock, *m_rest))
     , m_positionSource(setup.positionSource
                            ? std::move(setup.positionSource)
-                           : configuredPositionSource(*m_clock, m_settings, setup.arguments))
+                           : PositionSourceFactory::create(*m_clock, m_settings.positionReplayFile))
     , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
 {
 }

@@ -37,10 +37,8 @@ public:
         std::shared_ptr<PreferenceStore> preferences{};
         // The system clock when null.
         std::shared_ptr<Clock> clock{};
-        // The position source; when null, built from the settings and the command line.
+        // The device's positions, or the replay the settings name, when null.
         std::shared_ptr<PositionSource> positionSource{};
-        // The program's command line, whose options override the settings.
-        QStringList arguments{};
         // The device's language code; the system's when null.
         std::optional<QString> deviceLanguageCode{};
         // How long a backend request may take.

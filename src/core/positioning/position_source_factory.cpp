@@ -7,15 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-QString PositionSourceFactory::replayFile(const QStringList &arguments, const QString &setting)
-{
-    for (auto argument = arguments.crbegin(); argument != arguments.crend(); ++argument) {
-        if (argument->startsWith(replayOption))
-            return argument->mid(replayOption.size()).trimmed();
-    }
-    return setting;
-}
-
 std::unique_ptr<PositionSource> PositionSourceFactory::create(Clock &clock,
                                                               const QString &replayFile)
 {

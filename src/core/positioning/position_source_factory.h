@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -12,12 +11,6 @@ class PositionSource;
 // named, so a person can watch a shift drive past places without a vehicle, else the device's
 // location service.
 namespace PositionSourceFactory {
-
-// The command-line option that names a track file: "--position-replay=" and the path.
-inline constexpr QStringView replayOption = u"--position-replay=";
-
-// The track file named on the command line (the last such option), else the setting's.
-[[nodiscard]] QString replayFile(const QStringList &arguments, const QString &setting);
 
 // A replay of the track file when one is named, else the device's location service. A track
 // that cannot be read gives a source that is unavailable, with the reason in the log: a person

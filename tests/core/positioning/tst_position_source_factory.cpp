@@ -46,14 +46,12 @@ class TestPositionSourceFactory : public QObject
 private:
     std::shared_ptr<VirtualClock> m_clock = std::make_shared<VirtualClock>();
 
-    [[nodiscard]] std::unique_ptr<AppRoot> rootWith(const BuildSettings &settings,
-                                                    const QStringList &arguments) const
+    [[nodiscard]] std::unique_ptr<AppRoot> rootWith(const BuildSettings &settings) const
     {
         return std::make_unique<AppRoot>(
             AppRoot::Setup{.settings = settings,
                            .preferences = std::make_shared<MemoryPreferenceStore>(),
                            .clock = m_clock,
-                           .arguments = arguments,
                            .deviceLanguageCode = u"uk"_s});
     }
 
@@ -65,34 +63,6 @@ private:
     }
 
 private Q_SLOTS:
-    void replayFileFromCommandLineOrSetting_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("setting");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("setting only")
-            << QStringList{u"trabbet"_s} << u"drive.csv"_s << u"drive.csv"_s;
-        QTest::newRow("option over setting")
-            << QStringList{u"trabbet"_s, u"--position-replay=/tmp/shift.nmea"_s} << u"drive.csv"_s
-            << u"/tmp/shift.nmea"_s;
-        QTest::newRow("last option wins")
-            << QStringList{u"trabbet"_s, u"--position-replay=a.csv"_s, u"--desk-module=live"_s,
-                           u"--position-replay=b.csv"_s}
-            << QString() << u"b.csv"_s;
-        QTest::newRow("empty option turns a set replay off")
-            << QStringList{u"trabbet"_s, u"--position-replay="_s} << u"drive.csv"_s << QString();
-        QTest::newRow("other options")
-            << QStringList{u"trabbet"_s, u"--app-role=driver"_s} << QString() << QString();
-    }
-
-    void replayFileFromCommandLineOrSetting()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, setting);
-        QFETCH(QString, expected);
-        QCOMPARE(PositionSourceFactory::replayFile(arguments, setting), expected);
-    }
-
     void namedTrackIsReplayed()
     {
         const std::unique_ptr<PositionSource> source
@@ -175,23 +145,11 @@ private Q_SLOTS:
         }
     }
 
-    void rootPlaysTheTrackItIsGiven_data()
+    void rootPlaysTheTrackOfItsSettings()
     {
-        QTest::addColumn<QString>("setting");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("from the settings") << sampleTrack() << QStringList{u"trabbet"_s};
-        QTest::newRow("from the command line")
-            << u"/nonexistent/drive.csv"_s
-            << QStringList{u"trabbet"_s, u"--position-replay="_s + sampleTrack()};
-    }
-
-    void rootPlaysTheTrackItIsGiven()
-    {
-        QFETCH(QString, setting);
-        QFETCH(QStringList, arguments);
         BuildSettings settings;
-        settings.positionReplayFile = setting;
-        const std::unique_ptr<AppRoot> root = rootWith(settings, arguments);
+        settings.positionReplayFile = sampleTrack();
+        const std::unique_ptr<AppRoot> root = rootWith(settings);
         QCOMPARE(firstStreamedFix(root->positionSource(), *m_clock), sampleStart());
     }
 
@@ -210,10 +168,10 @@ private Q_SLOTS:
 
     void rootGeocodesOnlyWithAConfiguredGeocoder()
     {
-        QVERIFY(!rootWith({}, {})->geocoding().isConfigured());
+        QVERIFY(!rootWith({})->geocoding().isConfigured());
         BuildSettings settings;
         settings.geocoderUrl = u"http://127.0.0.1:1"_s;
-        QVERIFY(rootWith(settings, {})->geocoding().isConfigured());
+        QVERIFY(rootWith(settings)->geocoding().isConfigured());
     }
 };
 
