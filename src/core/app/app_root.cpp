@@ -7,6 +7,9 @@
 #include "core/places/rejected_pins_store.h"
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
+#include "core/positioning/geocoding_service.h"
+#include "core/positioning/position_source.h"
+#include "core/positioning/position_source_factory.h"
 #include "services/backend/data_sender_provider.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/rest_client.h"
@@ -35,6 +38,10 @@ AppRoot::AppRoot(Setup setup)
                                    m_settings.initialAccountPassword},
           *m_preferences, *m_clock))
     , m_retentionPurge(std::make_unique<RetentionPurgeService>(*m_preferences, *m_clock, *m_rest))
+    , m_positionSource(setup.positionSource
+                           ? std::move(setup.positionSource)
+                           : PositionSourceFactory::create(*m_clock, m_settings.positionReplayFile))
+    , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
 {
 }
 

@@ -12,6 +12,8 @@ class BoardJournalLocalStore;
 class DataSenderProvider;
 class DeletedPinsStore;
 class GateLoader;
+class GeocodingService;
+class PositionSource;
 class QNetworkAccessManager;
 class QueuedDataSender;
 class RejectedPinsStore;
@@ -35,6 +37,8 @@ public:
         std::shared_ptr<PreferenceStore> preferences{};
         // The system clock when null.
         std::shared_ptr<Clock> clock{};
+        // The device's positions, or the replay the settings name, when null.
+        std::shared_ptr<PositionSource> positionSource{};
         // The device's language code; the system's when null.
         std::optional<QString> deviceLanguageCode{};
         // How long a backend request may take.
@@ -62,6 +66,9 @@ public:
     // The one data sender that screens and services use.
     [[nodiscard]] QueuedDataSender &dataSender();
     [[nodiscard]] RetentionPurgeService &retentionPurge() { return *m_retentionPurge; }
+    // The device's positions, or the replay of a recorded drive.
+    [[nodiscard]] PositionSource &positionSource() { return *m_positionSource; }
+    [[nodiscard]] GeocodingService &geocoding() { return *m_geocoding; }
 
 private:
     BuildSettings m_settings;
@@ -77,4 +84,6 @@ private:
     std::unique_ptr<BoardJournalLocalStore> m_journalStore;
     std::unique_ptr<DataSenderProvider> m_dataSenders;
     std::unique_ptr<RetentionPurgeService> m_retentionPurge;
+    std::shared_ptr<PositionSource> m_positionSource;
+    std::unique_ptr<GeocodingService> m_geocoding;
 };
