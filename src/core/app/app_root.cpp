@@ -4,6 +4,7 @@
 #include "core/offline/board_journal_local_store.h"
 #include "core/places/deleted_pins_store.h"
 #include "core/places/gate_loader.h"
+#include "core/places/location_alias_registry.h"
 #include "core/places/rejected_pins_store.h"
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
@@ -28,6 +29,7 @@ AppRoot::AppRoot(Setup setup)
     , m_translation(std::make_unique<Translation>(
           *m_preferences, m_settings.initialAccountPassword,
           setup.deviceLanguageCode.value_or(LocaleService::systemLanguageCode())))
+    , m_locationAliases(std::make_unique<LocationAliasRegistry>(*m_preferences))
     , m_places(std::make_unique<GateLoader>())
     , m_deletedPins(std::make_unique<DeletedPinsStore>(*m_preferences))
     , m_rejectedPins(std::make_unique<RejectedPinsStore>(*m_preferences))
@@ -43,6 +45,9 @@ AppRoot::AppRoot(Setup setup)
                            : PositionSourceFactory::create(*m_clock, m_settings.positionReplayFile))
     , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
 {
+    m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
+        return aliases->samePlace(a, b);
+    });
 }
 
 AppRoot::~AppRoot() = default;

@@ -13,6 +13,7 @@ class DataSenderProvider;
 class DeletedPinsStore;
 class GateLoader;
 class GeocodingService;
+class LocationAliasRegistry;
 class PositionSource;
 class QNetworkAccessManager;
 class QueuedDataSender;
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] Translation &translation() { return *m_translation; }
     // The names and same-place knowledge of places in this process.
     [[nodiscard]] GateLoader &places() { return *m_places; }
+    // The alias groups of place names; its same-place test is the hook of places().
+    [[nodiscard]] LocationAliasRegistry &locationAliases() { return *m_locationAliases; }
     [[nodiscard]] DeletedPinsStore &deletedPins() { return *m_deletedPins; }
     [[nodiscard]] RejectedPinsStore &rejectedPins() { return *m_rejectedPins; }
     [[nodiscard]] BoardJournalLocalStore &journalStore() { return *m_journalStore; }
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<SupabaseEndpoint> m_endpoint;
     std::unique_ptr<RestClient> m_rest;
     std::unique_ptr<Translation> m_translation;
+    std::unique_ptr<LocationAliasRegistry> m_locationAliases;
     std::unique_ptr<GateLoader> m_places;
     std::unique_ptr<DeletedPinsStore> m_deletedPins;
     std::unique_ptr<RejectedPinsStore> m_rejectedPins;
