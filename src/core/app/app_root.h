@@ -21,6 +21,7 @@ class RejectedPinsStore;
 class RestClient;
 class RetentionPurgeService;
 class SupabaseEndpoint;
+class TerminalSuggestionsService;
 class Translation;
 
 // The composition root: every long-lived service of one process, built once (by main, and by
@@ -62,6 +63,8 @@ public:
     [[nodiscard]] GateLoader &places() { return *m_places; }
     // The alias groups of place names; its same-place test is the hook of places().
     [[nodiscard]] LocationAliasRegistry &locationAliases() { return *m_locationAliases; }
+    // The place names offered where one is typed.
+    [[nodiscard]] TerminalSuggestionsService &placeSuggestions() { return *m_placeSuggestions; }
     [[nodiscard]] DeletedPinsStore &deletedPins() { return *m_deletedPins; }
     [[nodiscard]] RejectedPinsStore &rejectedPins() { return *m_rejectedPins; }
     [[nodiscard]] BoardJournalLocalStore &journalStore() { return *m_journalStore; }
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<Translation> m_translation;
     std::unique_ptr<LocationAliasRegistry> m_locationAliases;
     std::unique_ptr<GateLoader> m_places;
+    std::unique_ptr<TerminalSuggestionsService> m_placeSuggestions;
     std::unique_ptr<DeletedPinsStore> m_deletedPins;
     std::unique_ptr<RejectedPinsStore> m_rejectedPins;
     std::unique_ptr<BoardJournalLocalStore> m_journalStore;
