@@ -1,0 +1,1 @@
+trabbet_add_test(tst_location_alias_sync SOURCES tst_location_alias_sync.cpp)
