@@ -1,1 +1,2 @@
 trabbet_add_test(tst_location_alias_sync SOURCES tst_location_alias_sync.cpp)
+trabbet_add_test(tst_location_refinement SOURCES tst_location_refinement.cpp)
