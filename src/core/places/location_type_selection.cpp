@@ -16,12 +16,11 @@ LocationType LocationTypeSelection::toggle(LocationType type)
     return reported();
 }
 
-LocationType LocationTypeSelection::chooseOther(const QString &detail)
+void LocationTypeSelection::chooseOther(const QString &detail)
 {
     m_detail = detail.trimmed();
     if (!m_selected.contains(LocationType::other))
         m_selected.append(LocationType::other);
-    return reported();
 }
 
 void LocationTypeSelection::rebuild(LocationType type, const QString &detail)

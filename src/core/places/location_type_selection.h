@@ -17,8 +17,8 @@ public:
     // selects one that is not chosen. The type now reported.
     LocationType toggle(LocationType type);
     // The free text of `other` came back from its question: `other` joins the selection with the
-    // trimmed text. The type now reported.
-    LocationType chooseOther(const QString &detail);
+    // trimmed text.
+    void chooseOther(const QString &detail);
     // The view was built again for a type and detail: a type outside the selection becomes the
     // only one; a different detail replaces the current one, trimmed.
     void rebuild(LocationType type, const QString &detail);

@@ -48,10 +48,11 @@ private Q_SLOTS:
     {
         LocationTypeSelection selection(LocationType::fuel, u" ваги "_s);
         QCOMPARE(selection.detail(), u"ваги"_s);
-        QCOMPARE(selection.chooseOther(u"  вагова  "_s), LocationType::fuel);
+        selection.chooseOther(u"  вагова  "_s);
         QCOMPARE(selection.detail(), u"вагова"_s);
         QVERIFY(selection.isSelected(LocationType::other));
-        QCOMPARE(selection.chooseOther(u"митниця"_s), LocationType::fuel);
+        QCOMPARE(selection.reported(), LocationType::fuel);
+        selection.chooseOther(u"митниця"_s);
         QCOMPARE(selection.toggle(LocationType::fuel), LocationType::other);
 
         // Built again with the type it reports and the detail it was built with: nothing moves.
