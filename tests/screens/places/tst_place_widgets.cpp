@@ -74,7 +74,31 @@ QStringList listedNames(const QWidget *parent)
     return list && list->isVisible() ? list->names() : QStringList();
 }
 
+// A screen with what the navigation sheet uses: the links it opens are recorded, its notices
+// kept.
+struct NavigationScreen
+{
+    ScreenHarness harness;
+    RecordingUrlLauncher launcher;
+    NavigationLauncher navigation{launcher, u"https://osmand.net"_s, u"https://www.google.com"_s};
+    QStringList notices;
+    const NavigationPickerSheet::NoticeSink notice
+        = [this](const QString &text) { notices.append(text); };
+
+    [[nodiscard]] bool show() { return harness.show(std::make_unique<QWidget>()); }
+    [[nodiscard]] QCoro::Task<> openSheet(const NavigationTarget &target)
+    {
+        return NavigationPickerSheet::show(harness.screen(), navigation, target, notice);
+    }
+    [[nodiscard]] NavigationPickerSheet *sheet() const
+    {
+        return openedDialog<NavigationPickerSheet>(harness.screen());
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(NavigationTarget)
 
 // The place widgets driven as a user drives them: the alias question, the name field with its
 // suggestions, the type chips and the navigation sheet.
@@ -353,16 +377,11 @@ private Q_SLOTS:
 
     void navigationSheetWithoutAPosition()
     {
-        ScreenHarness harness;
-        QVERIFY(harness.show(std::make_unique<QWidget>()));
-        RecordingUrlLauncher launcher;
-        launcher.unavailableSchemes = {u"osmand.navigation"_s, u"osmandmaps"_s};
-        NavigationLauncher navigation(launcher, u"https://osmand.net"_s,
-                                      u"https://www.google.com"_s);
-        const NavigationTarget target{u"Delta & Co #2 Дельта"_s, {}, {}};
-        const NavigationPickerSheet::NoticeSink noNotice;
-        auto shown = NavigationPickerSheet::show(harness.screen(), navigation, target, noNotice);
-        auto *sheet = openedDialog<NavigationPickerSheet>(harness.screen());
+        NavigationScreen screen;
+        QVERIFY(screen.show());
+        screen.launcher.unavailableSchemes = {u"osmand.navigation"_s, u"osmandmaps"_s};
+        auto shown = screen.openSheet({u"Delta & Co #2 Дельта"_s, {}, {}});
+        auto *sheet = screen.sheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->findChild<QLabel *>(u"title"_s)->text(),
                  u"🧭 Навігація до: Delta & Co #2 Дельта"_s);
@@ -371,84 +390,63 @@ private Q_SLOTS:
         click(sheet, u"osmandButton"_s);
         QCoro::waitFor(shown);
         const QString name = u"Delta%20%26%20Co%20%232%20%D0%94%D0%B5%D0%BB%D1%8C%D1%82%D0%B0"_s;
-        QCOMPARE(launcher.openedTexts(),
+        QCOMPARE(screen.launcher.openedTexts(),
                  (QStringList{
                      u"osmand.navigation://?destination=%1&navigate=yes&profile=truck"_s.arg(name),
                      u"osmandmaps://navigate?destination=%1&profile=truck"_s.arg(name),
                      u"https://osmand.net/go?q=%1&navigate=yes"_s.arg(name)}));
-        QTRY_VERIFY(!harness.screen()->findChild<NavigationPickerSheet *>());
+        QTRY_VERIFY(!screen.harness.screen()->findChild<NavigationPickerSheet *>());
     }
 
     void navigationSheetWithAPosition()
     {
-        ScreenHarness harness;
-        QVERIFY(harness.show(std::make_unique<QWidget>()));
-        RecordingUrlLauncher launcher;
-        NavigationLauncher navigation(launcher, u"https://osmand.net"_s,
-                                      u"https://www.google.com"_s);
+        NavigationScreen screen;
+        QVERIFY(screen.show());
         const NavigationTarget target{u"ECT Delta"_s, 51.9, 4.0};
-        QStringList notices;
-        const NavigationPickerSheet::NoticeSink notice
-            = [&notices](const QString &text) { notices.append(text); };
-
-        auto opened = NavigationPickerSheet::show(harness.screen(), navigation, target, notice);
-        auto *sheet = openedDialog<NavigationPickerSheet>(harness.screen());
+        auto opened = screen.openSheet(target);
+        auto *sheet = screen.sheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->findChild<QLabel *>(u"coordinates"_s)->text(), u"51.900000, 4.000000"_s);
         click(sheet, u"osmandButton"_s);
         QCoro::waitFor(opened);
-        QCOMPARE(launcher.openedTexts(),
+        QCOMPARE(screen.launcher.openedTexts(),
                  QStringList{u"https://osmand.net/map/?pin=51.9,4.0#15/51.9/4.0"_s});
 
-        auto copied = NavigationPickerSheet::show(harness.screen(), navigation, target, notice);
-        QTRY_VERIFY(harness.screen()->findChildren<NavigationPickerSheet *>().size() == 1);
-        click(openedDialog<NavigationPickerSheet>(harness.screen()), u"copyButton"_s);
+        auto copied = screen.openSheet(target);
+        QTRY_COMPARE(screen.harness.screen()->findChildren<NavigationPickerSheet *>().size(), 1);
+        click(screen.sheet(), u"copyButton"_s);
         QCoro::waitFor(copied);
         QCOMPARE(QGuiApplication::clipboard()->text(), u"51.900000, 4.000000"_s);
-        QCOMPARE(notices, QStringList{u"Координати скопійовано"_s});
-        QCOMPARE(launcher.opened.size(), 1);
+        QCOMPARE(screen.notices, QStringList{u"Координати скопійовано"_s});
+        QCOMPARE(screen.launcher.opened.size(), 1);
     }
 
-    void googleButtonOpensItsSearchOrOnlyCloses_data()
+    void sheetButtonsThatOpenALinkOrOnlyClose_data()
     {
-        QTest::addColumn<QString>("label");
+        QTest::addColumn<NavigationTarget>("target");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("a name")
-            << u"Delta & Co #2 Дельта"_s
+        QTest::newRow("google, a name")
+            << NavigationTarget{u"Delta & Co #2 Дельта"_s, {}, {}} << u"googleButton"_s
             << QStringList{u"https://www.google.com/maps/search/?api=1&query=Delta%20%26%20Co%20"
                            "%232%20%D0%94%D0%B5%D0%BB%D1%8C%D1%82%D0%B0"_s};
-        QTest::newRow("nothing to find") << QString() << QStringList();
+        QTest::newRow("google, nothing to find")
+            << NavigationTarget{} << u"googleButton"_s << QStringList();
+        QTest::newRow("cancel") << NavigationTarget{u"RWG"_s, 51.9, 4.0} << u"cancelButton"_s
+                                << QStringList();
     }
-    void googleButtonOpensItsSearchOrOnlyCloses()
+    void sheetButtonsThatOpenALinkOrOnlyClose()
     {
-        QFETCH(QString, label);
+        QFETCH(NavigationTarget, target);
+        QFETCH(QString, button);
         QFETCH(QStringList, opened);
-        ScreenHarness harness;
-        QVERIFY(harness.show(std::make_unique<QWidget>()));
-        RecordingUrlLauncher launcher;
-        NavigationLauncher navigation(launcher, u"https://osmand.net"_s,
-                                      u"https://www.google.com"_s);
-        const NavigationTarget target{label, {}, {}};
-        const NavigationPickerSheet::NoticeSink noNotice;
-        auto shown = NavigationPickerSheet::show(harness.screen(), navigation, target, noNotice);
-        click(openedDialog<NavigationPickerSheet>(harness.screen()), u"googleButton"_s);
+        NavigationScreen screen;
+        QVERIFY(screen.show());
+        auto shown = screen.openSheet(target);
+        click(screen.sheet(), button);
         QCoro::waitFor(shown);
-        QCOMPARE(launcher.openedTexts(), opened);
-    }
-
-    void cancelClosesTheSheetOpeningNothing()
-    {
-        ScreenHarness harness;
-        QVERIFY(harness.show(std::make_unique<QWidget>()));
-        RecordingUrlLauncher launcher;
-        NavigationLauncher navigation(launcher, u"https://osmand.net"_s,
-                                      u"https://www.google.com"_s);
-        const NavigationTarget target{u"RWG"_s, 51.9, 4.0};
-        const NavigationPickerSheet::NoticeSink noNotice;
-        auto shown = NavigationPickerSheet::show(harness.screen(), navigation, target, noNotice);
-        click(openedDialog<NavigationPickerSheet>(harness.screen()), u"cancelButton"_s);
-        QCoro::waitFor(shown);
-        QVERIFY(launcher.opened.isEmpty());
+        QCOMPARE(screen.launcher.openedTexts(), opened);
+        QVERIFY(screen.notices.isEmpty());
     }
 };
 
