@@ -76,7 +76,7 @@ QCoro::Task<> LocationAliasCloudSync::pullIntoRegistry()
         qCInfo(lcAliasSync).noquote() << u"[F69] pull skipped: "_s + pull.error;
         co_return;
     }
-    if (pull.status < 200 || pull.status >= 300) {
+    if (!pull.isSuccess()) {
         qCInfo(lcAliasSync).noquote() << u"[F69] pull HTTP "_s + QString::number(pull.status);
         co_return;
     }

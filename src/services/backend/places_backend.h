@@ -72,8 +72,7 @@ public:
         QString error{}; // why no answer came, or why the body could not be read
 
         [[nodiscard]] bool answered() const { return status != 0; }
-        // A 2xx answer that could be read.
-        [[nodiscard]] bool ok() const { return status >= 200 && status < 300 && error.isEmpty(); }
+        [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
     };
 
     // Live pins, without those deleted on this device.

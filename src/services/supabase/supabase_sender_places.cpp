@@ -159,7 +159,8 @@ QCoro::Task<WriteResult> SupabaseSender::pushLocationAlias(LocationAlias alias)
     if (alias.locationId.isEmpty() || alias.aliasName.isEmpty())
         co_return WriteResult{};
     const QJsonObject row = alias.toRow();
-    const WriteResult result = co_await _postTableResult(aliasesTable, row, true);
+    const bool mergeIntoItsRow = true;
+    const WriteResult result = co_await _postTableResult(aliasesTable, row, mergeIntoItsRow);
     co_return result;
 }
 
