@@ -184,9 +184,9 @@ QStringList LocationAliasRegistry::suggestDuplicates(const QStringList &existing
                                                      const QList<GateDefinition> &gates,
                                                      const QString &newName) const
 {
+    // A name of fewer than three characters or a bare role word names no place of its own.
     const QString name = newName.trimmed();
-    if (name.size() < 3 || !PinTerritory::isLocationMergeCandidateName(name)
-        || LocationNameFilter::looksLikePinRoleLabel(name))
+    if (!PinTerritory::isLocationMergeCandidateName(name))
         return {};
     const bool byMap = !gates.isEmpty();
     const std::optional<GeoPoint> centroid
