@@ -21,11 +21,14 @@ class TestBackendEndToEnd : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
 
     [[nodiscard]] std::shared_ptr<SupabaseEndpoint> endpoint() const
     {
-        return std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
-                                                  m_backend->anonKey());
+        auto endpoint = std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
+                                                           m_backend->anonKey());
+        endpoint->setSessionToken(m_token);
+        return endpoint;
     }
     [[nodiscard]] int count(const QString &sql) const
     {
@@ -45,6 +48,7 @@ private Q_SLOTS:
         m_backend = LocalBackend::create(u"endtoend"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_token = m_backend->platformToken();
     }
 
     void probeTellsAnEmptyUsersTableFromARefusedKey()

@@ -29,8 +29,10 @@ class TestBackendAccounts : public QObject
 
     [[nodiscard]] static std::unique_ptr<SupabaseSender> senderFor(const LocalBackend &backend)
     {
-        return std::make_unique<SupabaseSender>(std::make_shared<SupabaseEndpoint>(
-            backend.rootUrl().toString(), backend.anonKey()));
+        auto endpoint = std::make_shared<SupabaseEndpoint>(backend.rootUrl().toString(),
+                                                           backend.anonKey());
+        endpoint->setSessionToken(backend.platformToken());
+        return std::make_unique<SupabaseSender>(endpoint);
     }
     [[nodiscard]] QString scalar(const QString &sql) const
     {

@@ -22,12 +22,15 @@ class TestBackendFleet : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
     MemoryPreferenceStore m_prefs;
 
     [[nodiscard]] std::shared_ptr<SupabaseEndpoint> endpoint() const
     {
-        return std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
-                                                  m_backend->anonKey());
+        auto endpoint = std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
+                                                           m_backend->anonKey());
+        endpoint->setSessionToken(m_token);
+        return endpoint;
     }
     [[nodiscard]] std::unique_ptr<QueuedDataSender> sender()
     {
@@ -95,6 +98,7 @@ private Q_SLOTS:
         m_backend = LocalBackend::create(u"fleet"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_token = m_backend->platformToken();
     }
 
     void cleanupTestCase() { AppContext::setPreferences(nullptr); }

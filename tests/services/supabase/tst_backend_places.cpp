@@ -53,6 +53,7 @@ class TestBackendPlaces : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
     std::unique_ptr<MemoryPreferenceStore> m_prefs;
     std::unique_ptr<DeletedPinsStore> m_tombstones;
     std::unique_ptr<RejectedPinsStore> m_rejected;
@@ -82,6 +83,13 @@ class TestBackendPlaces : public QObject
     {
         return QCoro::waitFor(m_sender->createNewTerminal(newPoint));
     }
+    [[nodiscard]] std::shared_ptr<SupabaseEndpoint> endpoint() const
+    {
+        auto endpoint = std::make_shared<SupabaseEndpoint>(m_backend->rootUrl().toString(),
+                                                           m_backend->anonKey());
+        endpoint->setSessionToken(m_token);
+        return endpoint;
+    }
     [[nodiscard]] QString pinColumn(const QString &gateId, const QString &column) const
     {
         return scalar(u"SELECT %1 FROM terminals WHERE gate_id = '%2'"_s.arg(column, gateId));
@@ -94,6 +102,8 @@ private Q_SLOTS:
         m_backend = LocalBackend::create(u"places"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        // The pins record the signed-in writer: the phone the points are created with.
+        m_token = m_backend->platformToken(u"31612345678"_s);
     }
 
     void init()
@@ -108,8 +118,7 @@ private Q_SLOTS:
         m_prefs = std::make_unique<MemoryPreferenceStore>();
         m_tombstones = std::make_unique<DeletedPinsStore>(*m_prefs);
         m_rejected = std::make_unique<RejectedPinsStore>(*m_prefs);
-        m_sender = std::make_unique<SupabaseSender>(std::make_shared<SupabaseEndpoint>(
-            m_backend->rootUrl().toString(), m_backend->anonKey()));
+        m_sender = std::make_unique<SupabaseSender>(endpoint());
     }
 
     void firstPointOfAPlaceCreatesItsEntryAndProfile()
@@ -490,9 +499,8 @@ private Q_SLOTS:
         MemoryPreferenceStore queuePrefs;
         m_backend->stop();
         {
-            QueuedDataSender offline(std::make_unique<SupabaseSender>(std::make_shared<SupabaseEndpoint>(
-                                         m_backend->rootUrl().toString(), m_backend->anonKey())),
-                                     queuePrefs, Clock::system());
+            QueuedDataSender offline(std::make_unique<SupabaseSender>(endpoint()), queuePrefs,
+                                     Clock::system());
             DataSender::NewTerminalPoint revive = point(u"entry"_s, yard);
             revive.allowReviveTombstone = true;
             QVERIFY(!QCoro::waitFor(offline.createNewTerminal(revive)).stored);
@@ -505,9 +513,8 @@ private Q_SLOTS:
         QVERIFY2(m_backend->start({u"--port"_s, port}, &why), qPrintable(why));
         m_tombstones->markDeletedWithCoords({{u"ect-delta_entry"_s, yard.lat, yard.lng}},
                                             {u"ect-delta_entry"_s});
-        QueuedDataSender online(std::make_unique<SupabaseSender>(std::make_shared<SupabaseEndpoint>(
-                                    m_backend->rootUrl().toString(), m_backend->anonKey())),
-                                queuePrefs, Clock::system());
+        QueuedDataSender online(std::make_unique<SupabaseSender>(endpoint()), queuePrefs,
+                                Clock::system());
         QCoro::waitFor(online.flushPending());
         QCOMPARE(online.queue().count(), 0);
         QCOMPARE(count(u"SELECT count(*) FROM terminals"_s), 0);
