@@ -18,8 +18,9 @@ PurgeSchedule::PurgeSchedule(DatabaseSession &database, std::chrono::seconds int
 void PurgeSchedule::purge()
 {
     const Identity server{u"service_role"_s, R"({"role":"service_role"})", {}, false, {}};
-    SqlStatement statement{u"SELECT public.app_purge_operational_older_than(?)"_s, {}};
-    statement.bind(m_retentionHours);
+    SqlStatement statement;
+    statement << u"SELECT public.app_purge_operational_older_than("_s;
+    statement.bind(m_retentionHours) << u")"_s;
     ApiError error;
     const auto row = m_database.run(server, statement, &error);
     if (row)
