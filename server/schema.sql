@@ -720,16 +720,21 @@ CREATE OR REPLACE FUNCTION app_private.sign_in_refused(p_phone text) RETURNS boo
 LANGUAGE plpgsql VOLATILE
 AS $$
 DECLARE
-    v_window  constant interval := interval '15 minutes';
+    v_since   constant timestamptz := now() - interval '15 minutes';
     v_address text := app_private.client_address();
 BEGIN
     -- One attempt per phone at a time, so that parallel attempts cannot pass the count.
     PERFORM pg_advisory_xact_lock(hashtextextended('trabbet-sign-in:' || p_phone, 0));
-    RETURN (SELECT count(*) FROM app_private.sign_in_failures
-             WHERE phone = p_phone AND failed_at > now() - v_window) >= 10
-        OR (v_address IS NOT NULL
-            AND (SELECT count(*) FROM app_private.sign_in_failures
-                  WHERE client_address = v_address AND failed_at > now() - v_window) >= 50);
+    -- Each count stops at its limit, so a refusal reads a bounded number of rows.
+    IF (SELECT count(*) FROM (SELECT FROM app_private.sign_in_failures
+                               WHERE phone = p_phone AND failed_at > v_since LIMIT 10) AS f)
+       >= 10 THEN
+        RETURN true;
+    END IF;
+    RETURN v_address IS NOT NULL
+       AND (SELECT count(*) FROM (SELECT FROM app_private.sign_in_failures
+                                   WHERE client_address = v_address AND failed_at > v_since
+                                   LIMIT 50) AS f) >= 50;
 END
 $$;
 

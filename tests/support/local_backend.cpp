@@ -131,11 +131,11 @@ QString LocalBackend::signInNewUser(const QString &phone, const QString &company
 {
     const QString pin = QString::fromLatin1(randomSecret().left(12));
     QSqlQuery query(m_database->connection());
+    // The update names the PIN itself: the proposed row's password is already hashed.
     query.prepare(u"INSERT INTO public.users (phone, company_id, role, linked_groups, password) "
                   "VALUES (?, ?, ?, ?, ?) ON CONFLICT (phone, company_id) DO UPDATE SET "
-                  "role = EXCLUDED.role, linked_groups = EXCLUDED.linked_groups, "
-                  "password = EXCLUDED.password"_s);
-    for (const QString &value : {phone, companyId, roles, linkedGroups, pin})
+                  "role = EXCLUDED.role, linked_groups = EXCLUDED.linked_groups, password = ?"_s);
+    for (const QString &value : {phone, companyId, roles, linkedGroups, pin, pin})
         query.addBindValue(value);
     if (!query.exec())
         return {};
