@@ -11,7 +11,6 @@
 #include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -59,16 +58,12 @@ private:
     std::unique_ptr<LocalBackend> m_backend;
     std::unique_ptr<BackendClient> m_client;
 
-    QVariant scalar(const QString &sql) const
-    {
-        QSqlQuery query(m_backend->database().connection());
-        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
-    }
+    QVariant scalar(const QString &sql) const { return m_backend->database().scalar(sql); }
 
     void exec(const QString &sql) const
     {
-        QSqlQuery query(m_backend->database().connection());
-        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        QString error;
+        QVERIFY2(m_backend->database().exec(sql, &error), qPrintable(error));
     }
 
     void addAccount(const QString &phone, const QString &roles, const QString &pin) const

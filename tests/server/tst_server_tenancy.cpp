@@ -8,8 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -146,16 +144,12 @@ private:
     std::unique_ptr<BackendClient> m_client;
     QHash<QString, QString> m_tokens;
 
-    QVariant scalar(const QString &sql) const
-    {
-        QSqlQuery query(m_backend->database().connection());
-        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
-    }
+    QVariant scalar(const QString &sql) const { return m_backend->database().scalar(sql); }
 
     void exec(const QString &sql) const
     {
-        QSqlQuery query(m_backend->database().connection());
-        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        QString error;
+        QVERIFY2(m_backend->database().exec(sql, &error), qPrintable(error));
     }
 
     // Every column of the rows the condition selects, as one text.
@@ -178,8 +172,7 @@ private slots:
         QString why;
         m_backend = LocalBackend::create(u"server_tenancy"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
-        QSqlQuery query(m_backend->database().connection());
-        QVERIFY2(query.exec(seed), qPrintable(query.lastError().text()));
+        exec(seed);
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
         m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
         for (const Account &account : accounts) {
