@@ -245,9 +245,10 @@ private slots:
 
     void aTokenStopsWorkingWhenItExpires()
     {
-        m_client->setBearer(m_backend->mintToken(u"authenticated"_s, {}, 1));
+        // Expiry counts whole seconds: a token of two seconds is good for at least one.
+        m_client->setBearer(m_backend->mintToken(u"authenticated"_s, {}, 2));
         QCOMPARE(m_client->get(u"/rest/v1/test_canary?select=id"_s).status, 200);
-        QTest::qWait(2100);
+        QTest::qWait(3100);
         const BackendReply expired = m_client->get(u"/rest/v1/test_canary?select=id"_s);
         QCOMPARE(expired.status, 401);
         QCOMPARE(expired.json()[u"code"_s].toString(), u"PGRST303"_s);
