@@ -19,6 +19,7 @@ class TestBackendEndToEnd : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
 
     [[nodiscard]] std::unique_ptr<AppRoot> root(std::shared_ptr<PreferenceStore> prefs
                                                 = std::make_shared<MemoryPreferenceStore>(),
@@ -27,7 +28,8 @@ class TestBackendEndToEnd : public QObject
         return TestRoot{.backend = m_backend->rootUrl(),
                         .anonKey = m_backend->anonKey(),
                         .preferences = std::move(prefs),
-                        .clock = std::move(clock)}
+                        .clock = std::move(clock),
+                        .sessionToken = m_token}
             .build();
     }
     [[nodiscard]] int count(const QString &sql) const
@@ -48,6 +50,7 @@ private Q_SLOTS:
         m_backend = LocalBackend::create(u"endtoend"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_token = m_backend->platformToken();
     }
 
     void probeTellsAnEmptyUsersTableFromARefusedKey()
