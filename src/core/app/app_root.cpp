@@ -26,7 +26,7 @@ AppRoot::AppRoot(Setup setup)
     , m_clock(setup.clock ? std::move(setup.clock) : std::make_shared<SystemClock>())
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_endpoint(std::make_unique<SupabaseEndpoint>(m_settings))
-    , m_rest(std::make_unique<RestClient>(*m_network, *m_endpoint, setup.requestTimeout))
+    , m_rest(std::make_unique<RestClient>(*m_network, *m_endpoint, *m_clock, setup.requestTimeout))
     , m_translation(std::make_unique<Translation>(
           *m_preferences, m_settings.initialAccountPassword,
           setup.deviceLanguageCode.value_or(LocaleService::systemLanguageCode())))

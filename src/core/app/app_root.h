@@ -4,7 +4,6 @@
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 
-#include <QCoro/QCoroTask>
 
 #include <memory>
 

@@ -25,6 +25,7 @@ class TestBackendFleet : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
     std::shared_ptr<MemoryPreferenceStore> m_prefs = std::make_shared<MemoryPreferenceStore>();
     std::unique_ptr<AppRoot> m_root;
 
@@ -87,9 +88,11 @@ private Q_SLOTS:
         m_backend = LocalBackend::create(u"fleet"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_token = m_backend->platformToken();
         m_root = TestRoot{.backend = m_backend->rootUrl(),
                           .anonKey = m_backend->anonKey(),
-                          .preferences = m_prefs}
+                          .preferences = m_prefs,
+                          .sessionToken = m_token}
                      .build();
     }
 
