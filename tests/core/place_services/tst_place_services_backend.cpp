@@ -37,17 +37,22 @@ class TestPlaceServicesBackend : public QObject
 
     std::unique_ptr<LocalBackend> m_backend;
 
-    // A device of its own: its own preference store, hence its own alias registry.
+    // A device of its own: its own preference store, hence its own alias registry, with a
+    // driver of the company signed in (no one when the phone is empty).
     struct Device
     {
         std::unique_ptr<AppRoot> root;
         std::unique_ptr<LocationAliasCloudSync> sync;
     };
-    [[nodiscard]] Device device() const
+    [[nodiscard]] Device device(const QString &phone, const QString &companyId) const
     {
+        const QString token
+            = phone.isEmpty() ? QString() : m_backend->signInNewUser(phone, companyId, u"driver"_s);
         Device device;
-        device.root
-            = TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()}.build();
+        device.root = TestRoot{.backend = m_backend->rootUrl(),
+                               .anonKey = m_backend->anonKey(),
+                               .sessionToken = token}
+                          .build();
         device.sync = std::make_unique<LocationAliasCloudSync>(
             device.root->dataSender(), device.root->locationAliases(), device.root->clock());
         return device;
@@ -84,13 +89,15 @@ private Q_SLOTS:
 
     void aliasMergedOnOneDeviceIsPulledOnAnother()
     {
-        const Device first = device();
-        const Device second = device();
+        const Device first = device(u"31611100001"_s, u"brenmoor"_s);
+        const Device second = device(u"31622200002"_s, u"northline"_s);
         first.sync->mergeAsOnePlace({u"Delta Noord"_s, u"ECT Delta"_s});
         QTRY_COMPARE(scalar(u"SELECT count(*) FROM location_aliases"_s), u"2"_s);
-        QCOMPARE(scalar(u"SELECT string_agg(alias_id || ' ' || source, ', ' ORDER BY alias_id) "
-                        "FROM location_aliases"_s),
-                 u"delta-noord_delta_noord merge, delta-noord_ect_delta merge"_s);
+        // The merge answer names no writer: the backend records the signed-in driver.
+        QCOMPARE(scalar(u"SELECT string_agg(alias_id || ' ' || source || ' ' || created_by_phone, "
+                        "', ' ORDER BY alias_id) FROM location_aliases"_s),
+                 u"delta-noord_delta_noord merge 31611100001, "
+                 "delta-noord_ect_delta merge 31611100001"_s);
 
         const GateLoader &places = second.root->places();
         QVERIFY(!places.locationKeysMatch(u"delta-noord", u"ect-delta"));
@@ -103,15 +110,23 @@ private Q_SLOTS:
         QVERIFY(afterRestart.samePlace(u"delta noord", u"ECT Delta"));
     }
 
+    void aliasesAreWrittenOnlyWhenSignedIn()
+    {
+        const Device anonymous = device({}, {});
+        QCoro::waitFor(anonymous.sync->pushAlias(u"RWG"_s, {}, u"rwg-terminal"_s, {}, u"user"_s));
+        QCOMPARE(scalar(u"SELECT count(*) FROM location_aliases"_s), u"0"_s);
+    }
+
     void aliasPushedAgainMergesIntoItsRow()
     {
-        const Device phone = device();
+        const Device phone = device(u"31612345678"_s, u"brenmoor"_s);
         QCoro::waitFor(phone.sync->pushAlias(u"RWG"_s, u"brenmoor"_s, u"rwg-terminal"_s,
                                              u"31612345678"_s, u"user"_s));
         QCoro::waitFor(phone.sync->pushAlias(u" RWG "_s, u"brenmoor"_s, u"rwg-terminal"_s,
                                              u"31612345678"_s, u"osm"_s));
         QCOMPARE(scalar(u"SELECT count(*) FROM location_aliases"_s), u"1"_s);
-        QCOMPARE(scalar(u"SELECT source FROM location_aliases"_s), u"osm"_s);
+        QCOMPARE(scalar(u"SELECT source || ' ' || popularity FROM location_aliases"_s),
+                 u"osm 2"_s);
     }
 
     void pullKeepsTheMostPopularNamesFirst()
@@ -119,7 +134,7 @@ private Q_SLOTS:
         exec(u"INSERT INTO location_aliases (alias_id, location_id, alias_name, popularity) VALUES "
              "('euromax_emx', 'euromax', 'EMX', 2), ('euromax_maasvlakte_2', 'euromax', "
              "'Maasvlakte 2', 9), ('rwg_rwg', 'rwg', 'RWG', 5)"_s);
-        const Device phone = device();
+        const Device phone = device(u"31612345678"_s, u"brenmoor"_s);
         QCoro::waitFor(phone.sync->pullIntoRegistry());
         QCOMPARE(phone.root->locationAliases().aliasesFor(u"euromax"),
                  (QStringList{u"euromax"_s, u"Maasvlakte 2"_s, u"EMX"_s}));
@@ -129,7 +144,7 @@ private Q_SLOTS:
 
     void crossingLeavesItsSampleAndTheConfirmation()
     {
-        const Device phone = device();
+        const Device phone = device(u"31612345678"_s, u"brenmoor"_s);
         AppRoot &root = *phone.root;
         const LocationRefinementFlow::Services services{
             .backend = &root.dataSender(),
