@@ -1,0 +1,1 @@
+trabbet_add_test(tst_container_numbers SOURCES tst_container_numbers.cpp)
