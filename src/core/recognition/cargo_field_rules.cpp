@@ -117,7 +117,7 @@ bool acceptsChassis(QStringView text)
 
 QString CargoFieldRules::normalize(QStringView text)
 {
-    return text.toString()
+    return RecognitionText::withPlainBlanks(text.toString())
         .toUpper()
         .replace(u'|', u'I')
         .replace(patterns().whitespaceRun, u" "_s)

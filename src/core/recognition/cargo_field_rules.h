@@ -11,7 +11,7 @@ class CargoFieldRules
 {
 public:
     // A recognised line as the field rules read it: upper case, "|" read as I, whitespace runs
-    // made one blank, trimmed.
+    // (no-break spaces included) made one blank, trimmed.
     [[nodiscard]] static QString normalize(QStringView text);
     // The rank of a candidate of the kind; higher is better, and it may be negative.
     [[nodiscard]] static int score(QStringView text, CargoFieldKind kind);

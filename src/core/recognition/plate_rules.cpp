@@ -64,7 +64,7 @@ constexpr std::array<QStringView, 8> countryPrefixes{u"NLD", u"NL", u"BE", u"DE"
 
 std::optional<QString> PlateRules::formatTruckPlate(QStringView compact)
 {
-    const auto dashed = [](const QRegularExpressionMatch &match) {
+    const auto dashed = [](const QRegularExpressionMatch &match) -> QString {
         return match.captured(1) + u'-' + match.captured(2) + u'-' + match.captured(3);
     };
     if (const auto match = patterns().digitsLettersDigit.match(compact); match.hasMatch())

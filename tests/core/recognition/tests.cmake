@@ -1,1 +1,2 @@
 trabbet_add_test(tst_container_numbers SOURCES tst_container_numbers.cpp)
+trabbet_add_test(tst_plate_rules SOURCES tst_plate_rules.cpp)
