@@ -1,2 +1,3 @@
 trabbet_add_test(tst_container_numbers SOURCES tst_container_numbers.cpp)
 trabbet_add_test(tst_plate_rules SOURCES tst_plate_rules.cpp)
+trabbet_add_test(tst_cargo_fields SOURCES tst_cargo_fields.cpp)
