@@ -2,9 +2,13 @@
 
 #include "cargo_field_rules.h"
 #include "cargo_noise_rules.h"
+#include "character_runs.h"
 #include "recognition_text.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -19,15 +23,23 @@ struct Patterns
         Qt::CaseInsensitive);
     QRegularExpression letterAndDashedGroups = RecognitionText::compile(
         u"^([A-Z])\\s*(\\d{2,3})\\s*-\\s*(\\d{2,3})\\z"_s, Qt::CaseSensitive);
-    QRegularExpression letterAndDigits
-        = RecognitionText::compile(u"^[A-Z]\\d{4,6}\\z"_s, Qt::CaseSensitive);
-    QRegularExpression shortNumber = RecognitionText::compile(u"^\\d{3,4}\\z"_s, Qt::CaseSensitive);
 };
 
 const Patterns &patterns()
 {
     static const Patterns compiled;
     return compiled;
+}
+
+// What every label word holds (INTERNAL and INTERN hold INT): a line without any of these
+// skips the label search.
+constexpr std::array<QStringView, 6> labelCores{u"INT", u"FLEET", u"BOARD", u"BORT", u"БОРТ", u"№"};
+
+[[nodiscard]] bool mayHoldLabel(const QString &upperLine)
+{
+    return upperLine.contains(u"NO")
+        || std::any_of(labelCores.begin(), labelCores.end(),
+                       [&upperLine](QStringView core) { return upperLine.contains(core); });
 }
 
 struct Candidate
@@ -38,7 +50,7 @@ struct Candidate
 
 [[nodiscard]] QString comparable(QStringView text)
 {
-    return RecognitionText::withoutBlanksAndDashes(text.trimmed().toString().toUpper());
+    return RecognitionText::withoutBlanksAndDashes(RecognitionText::upper(text.trimmed()));
 }
 
 // The board number a normalised line offers; nothing when it offers none or an excluded one.
@@ -52,11 +64,14 @@ std::optional<Candidate> candidateOfLine(const QString &line, const QSet<QString
         return Candidate{value, score};
     };
 
-    if (const QRegularExpressionMatch match = p.labelled.match(line); match.hasMatch()) {
-        const QString value = match.captured(1).toUpper();
+    if (const QRegularExpressionMatch match
+        = mayHoldLabel(line) ? p.labelled.match(line) : QRegularExpressionMatch();
+        match.hasMatch()) {
+        const QString value = RecognitionText::upper(match.captured(1));
         return unlessExcluded(value, 90 + int(value.size()));
     }
-    if (const QRegularExpressionMatch match = p.letterAndDashedGroups.match(line);
+    if (const QRegularExpressionMatch match
+        = line.contains(u'-') ? p.letterAndDashedGroups.match(line) : QRegularExpressionMatch();
         match.hasMatch()) {
         return unlessExcluded(
             match.captured(1) + u' ' + match.captured(2) + u'-' + match.captured(3), 85);
@@ -64,9 +79,10 @@ std::optional<Candidate> candidateOfLine(const QString &line, const QSet<QString
     const QString joined = RecognitionText::withoutBlanksAndDashes(line);
     if (excluded.contains(joined))
         return std::nullopt;
-    if (RecognitionText::matches(p.letterAndDigits, joined))
+    const CharacterRuns runs(joined);
+    if (runs.fit({letters(1), digits(4, 6)}))
         return Candidate{joined, 70};
-    if (RecognitionText::matches(p.shortNumber, joined))
+    if (runs.fit({digits(3, 4)}))
         return Candidate{joined, 50 + int(joined.size())};
     return std::nullopt;
 }
@@ -85,12 +101,15 @@ std::optional<QString> BoardNumberFinder::findInternalNumber(const QStringList &
     std::optional<Candidate> best;
     for (const QString &raw : lines) {
         const QString line = CargoFieldRules::normalize(RecognitionText::withPlainBlanks(raw));
-        if (line.isEmpty() || CargoNoiseRules::isFrameNoise(line)
+        if (line.isEmpty())
+            continue;
+        // Noise lines offer no number; asked only of the few lines that offer one.
+        const std::optional<Candidate> candidate = candidateOfLine(line, excluded);
+        if (!candidate || CargoNoiseRules::isFrameNoise(line)
             || CargoNoiseRules::isLeasingOrBrandNoise(line)) {
             continue;
         }
-        const std::optional<Candidate> candidate = candidateOfLine(line, excluded);
-        if (candidate && (!best || candidate->score > best->score))
+        if (!best || candidate->score > best->score)
             best = candidate;
     }
     if (!best)

@@ -28,8 +28,8 @@ const Patterns &patterns()
 std::optional<QString> CargoCardScanService::parseCardNumberFromText(QStringView text)
 {
     const Patterns &p = patterns();
-    const QString joined
-        = RecognitionText::withPlainBlanks(text.toString()).toUpper().remove(p.whitespace);
+    const QString joined = RecognitionText::upper(RecognitionText::withPlainBlanks(text.toString()))
+                               .remove(p.whitespace);
 
     if (const QRegularExpressionMatch match = p.ownCard.match(joined); match.hasMatch())
         return match.captured();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // How a candidate of each cargo field is read, ranked and accepted: the truck plate, the
 // chassis plate or vehicle identification number, the container number and the seal.
 class CargoFieldRules
@@ -17,4 +19,7 @@ public:
     [[nodiscard]] static int score(QStringView text, CargoFieldKind kind);
     // Whether a candidate may stand as a value of the kind at all.
     [[nodiscard]] static bool accepts(QStringView text, CargoFieldKind kind);
+    // The score of a candidate the kind accepts, nothing for one it refuses: both in one pass
+    // over what they ask alike.
+    [[nodiscard]] static std::optional<int> acceptedScore(QStringView text, CargoFieldKind kind);
 };

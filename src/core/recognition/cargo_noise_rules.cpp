@@ -1,9 +1,8 @@
 #include "cargo_noise_rules.h"
 
+#include "character_runs.h"
 #include "plate_rules.h"
 #include "recognition_text.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -12,21 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Patterns
-{
-    QRegularExpression twoFourTwoPlate
-        = RecognitionText::compile(u"^[A-Z]{2}\\d{4}[A-Z]{2}\\z"_s, Qt::CaseSensitive);
-    QRegularExpression loneCountryCode = RecognitionText::compile(
-        u"^(NL|NLD|BE|B|D|DE|F|FR|PL|UA|L|LU|EU)\\z"_s, Qt::CaseSensitive);
-    QRegularExpression shortNumber = RecognitionText::compile(u"^\\d{1,3}\\z"_s, Qt::CaseSensitive);
-    QRegularExpression whitespaceRun = RecognitionText::compile(u"\\s+"_s, Qt::CaseSensitive);
-};
-
-const Patterns &patterns()
-{
-    static const Patterns compiled;
-    return compiled;
-}
+// A country code standing alone on a line.
+constexpr std::array<QStringView, 13> loneCountryCodes{
+    u"NL", u"NLD", u"BE", u"B", u"D", u"DE", u"F", u"FR", u"PL", u"UA", u"L", u"LU", u"EU"};
 
 constexpr std::array<QStringView, 25> leasingAndBrandWords{
     u"LEASE",   u"LEASING",       u"LOGISTIC",    u"TRANSPORT", u"TRAILER RENTAL",
@@ -48,8 +35,9 @@ constexpr std::array<QStringView, 34> frameWords{
 template<std::size_t N>
 [[nodiscard]] bool containsAny(QStringView text, const std::array<QStringView, N> &words)
 {
-    return std::any_of(words.begin(), words.end(),
-                       [text](QStringView word) { return text.contains(word); });
+    return std::any_of(words.begin(), words.end(), [text](QStringView word) {
+        return word.size() <= text.size() && text.contains(word);
+    });
 }
 
 [[nodiscard]] bool isLongWithoutDigits(QStringView text, qsizetype minimumLength)
@@ -61,24 +49,25 @@ template<std::size_t N>
 
 bool CargoNoiseRules::isLeasingOrBrandNoise(QStringView text)
 {
-    const QString upper = text.toString().toUpper();
-    const QString compact = RecognitionText::compact(upper);
-    if (PlateRules::formatTruckPlate(PlateRules::stripTruckCountryPrefix(compact))
-        || RecognitionText::matches(patterns().twoFourTwoPlate, compact)) {
+    const QString upper = RecognitionText::upper(text);
+    if (!containsAny(upper, leasingAndBrandWords) && !isLongWithoutDigits(upper, 15))
         return false;
-    }
-    return containsAny(upper, leasingAndBrandWords) || isLongWithoutDigits(upper, 15);
+    // A plate is never noise, whatever stands around it.
+    const QString compact = RecognitionText::compact(upper);
+    return !PlateRules::formatTruckPlate(PlateRules::stripTruckCountryPrefix(compact))
+        && !CharacterRuns(compact).fit({letters(2), digits(4), letters(2)});
 }
 
 bool CargoNoiseRules::isFrameNoise(QStringView text)
 {
-    const QString upper = text.toString().toUpper().replace(patterns().whitespaceRun, u" "_s);
+    const QString upper = RecognitionText::collapseWhitespace(RecognitionText::upper(text));
     const QString compact = RecognitionText::compact(upper);
-    if (RecognitionText::matches(patterns().loneCountryCode, compact))
+    if (std::find(loneCountryCodes.begin(), loneCountryCodes.end(), compact)
+        != loneCountryCodes.end()) {
         return true;
+    }
     if (upper.size() < 3)
         return false;
-    return containsAny(upper, frameWords) || isLeasingOrBrandNoise(text)
-        || isLongWithoutDigits(upper, 9)
-        || RecognitionText::matches(patterns().shortNumber, compact);
+    return isLongWithoutDigits(upper, 9) || CharacterRuns(compact).fit({digits(1, 3)})
+        || containsAny(upper, frameWords) || isLeasingOrBrandNoise(text);
 }

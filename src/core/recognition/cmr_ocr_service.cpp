@@ -36,12 +36,6 @@ QString joined(const QStringList &parts, QStringView separator)
     return present.join(separator);
 }
 
-// The lines before the first pickup start-marker line.
-QStringList headerOf(const QStringList &lines)
-{
-    return lines.first(PlanningTextSections::headerEndIndex(lines));
-}
-
 // The date of a date and time: the part before its first white space.
 QString datePart(const QString &dateTime)
 {
@@ -66,7 +60,7 @@ QString routeList(const QStringList &places)
 QString sealOfSection(const QStringList &section)
 {
     for (const QString &line : section) {
-        const QString upper = line.toUpper();
+        const QString upper = RecognitionText::upper(line);
         if (upper.contains(u"ZEGEL") || upper.contains(u"SEAL"))
             return PlanningFieldFinders::findSeal(upper);
     }
@@ -83,13 +77,15 @@ QString shippingLineOf(const QStringList &lines, const QStringList &pickup)
     return line;
 }
 
-std::optional<QString> firstPresent(std::initializer_list<std::optional<QString>> candidates)
+// The date and time of a section, else of the lines near the first of the markers that gives
+// one.
+std::optional<QString> sectionDateTime(const QStringList &section, const QStringList &lines,
+                                       std::initializer_list<QStringView> markers)
 {
-    for (const std::optional<QString> &candidate : candidates) {
-        if (candidate)
-            return candidate;
-    }
-    return std::nullopt;
+    std::optional<QString> dateTime = PlanningDates::findSectionDateTime(section);
+    for (auto marker = markers.begin(); !dateTime && marker != markers.end(); ++marker)
+        dateTime = PlanningDates::findDateNearMarker(lines, *marker);
+    return dateTime;
 }
 
 QString valueOf(const CargoOcrMultiResult &result, CargoFieldKind kind)
@@ -111,10 +107,13 @@ CmrOcrParseResult CmrOcrService::parsePlanningText(QStringView text)
 
     const QString normalized = normalizeOcrText(text);
     const QStringList lines = Sections::lines(normalized);
-    const QString upper = normalized.toUpper();
-    const QStringList pickup = Sections::section(lines, Sections::pickupMarkers());
-    const QStringList unloading = Sections::section(lines, Sections::unloadingMarkers());
-    const QStringList emptyReturn = Sections::section(lines, Sections::emptyReturnMarkers());
+    const QStringList upperLines = Sections::upperCased(lines);
+    const QString upper = RecognitionText::upper(normalized);
+    const QStringList pickup = Sections::section(lines, upperLines, Sections::pickupMarkers());
+    const QStringList unloading
+        = Sections::section(lines, upperLines, Sections::unloadingMarkers());
+    const QStringList emptyReturn
+        = Sections::section(lines, upperLines, Sections::emptyReturnMarkers());
 
     const QString container = Finders::findContainer(upper);
     QString seal = Finders::findSeal(upper);
@@ -123,7 +122,7 @@ CmrOcrParseResult CmrOcrService::parsePlanningText(QStringView text)
     const QString containerType = Finders::findContainerType(lines);
     const QString shippingLine = shippingLineOf(lines, pickup);
 
-    const QStringList header = headerOf(lines);
+    const QStringList header = lines.first(Sections::headerEndIndex(upperLines));
     const QString planningReference = PlanningHeaderFinders::findPlanningReference(header);
     const QString orderReference = PlanningHeaderFinders::findOrderReferentie(header);
     const QString issuer = PlanningHeaderFinders::findForwarderIssuer(header);
@@ -134,15 +133,12 @@ CmrOcrParseResult CmrOcrService::parsePlanningText(QStringView text)
     const Sections::AddressParts returnAddress = Sections::parseAddressBlock(emptyReturn);
 
     const std::optional<QString> pickupTime
-        = firstPresent({PlanningDates::findSectionDateTime(pickup),
-                        PlanningDates::findDateNearMarker(lines, u"PICKING UP"),
-                        PlanningDates::findDateNearMarker(lines, u"LADEN")});
+        = sectionDateTime(pickup, lines, {u"PICKING UP", u"LADEN"});
     const std::optional<QString> unloadingTime
-        = firstPresent({PlanningDates::findSectionDateTime(unloading),
-                        PlanningDates::findDateNearMarker(lines, u"UNLOADING"),
-                        PlanningDates::findDateNearMarker(lines, u"LOSSEN")});
-    const std::optional<QString> visitWindow = firstPresent(
-        {PlanningDates::findVisitTimeWindow(pickup), PlanningDates::findVisitTimeWindow(lines)});
+        = sectionDateTime(unloading, lines, {u"UNLOADING", u"LOSSEN"});
+    std::optional<QString> visitWindow = PlanningDates::findVisitTimeWindow(pickup);
+    if (!visitWindow)
+        visitWindow = PlanningDates::findVisitTimeWindow(lines);
     std::optional<QString> pickupDate = PlanningDates::findSectionDateOnly(pickup);
     if (!pickupDate && pickupTime)
         pickupDate = datePart(*pickupTime);
@@ -208,7 +204,7 @@ CmrOcrParseResult CmrOcrService::parsePlanningText(QStringView text)
 CmrOcrParseResult CmrOcrService::parseTerminalText(QStringView text)
 {
     const QString plain = RecognitionText::withPlainBlanks(text.toString());
-    const QString upper = plain.toUpper();
+    const QString upper = RecognitionText::upper(plain);
     const CargoOcrMultiResult cargo = CargoFieldExtractor::parseAllFromRawText(plain);
     const QStringList markingLines
         = cargo.lines.isEmpty() ? PlanningTextSections::lines(plain) : cargo.lines;

@@ -1,8 +1,7 @@
 #include "container_number_rules.h"
 
+#include "character_runs.h"
 #include "recognition_text.h"
-
-#include <QRegularExpression>
 
 #include <array>
 
@@ -10,18 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Patterns
+// Four letters and seven digits: a whole container number.
+[[nodiscard]] bool isFullNumber(QStringView text)
 {
-    QRegularExpression fullNumber
-        = RecognitionText::compile(u"^[A-Z]{4}\\d{7}\\z"_s, Qt::CaseSensitive);
-    QRegularExpression candidate
-        = RecognitionText::compile(u"^[A-Z]{4}\\d{6,7}\\z"_s, Qt::CaseSensitive);
-};
-
-const Patterns &patterns()
-{
-    static const Patterns compiled;
-    return compiled;
+    return CharacterRuns(text).fit({letters(4), digits(7)});
 }
 
 // Look-alikes of letters in the four-letter prefix, and of digits in the serial part.
@@ -111,7 +102,7 @@ std::optional<int> ContainerNumberRules::iso6346ExpectedCheckDigit(QStringView t
 bool ContainerNumberRules::iso6346CheckDigitValid(QStringView text)
 {
     const QString normalized = RecognitionText::compact(text);
-    if (!RecognitionText::matches(patterns().fullNumber, normalized))
+    if (!isFullNumber(normalized))
         return false;
     const std::optional<int> expected
         = iso6346ExpectedCheckDigit(QStringView(normalized).first(10));
@@ -120,7 +111,7 @@ bool ContainerNumberRules::iso6346CheckDigitValid(QStringView text)
 
 bool ContainerNumberRules::looksLikeContainer(QStringView text)
 {
-    return RecognitionText::matches(patterns().candidate, text);
+    return CharacterRuns(text).fit({letters(4), digits(6, 7)});
 }
 
 QString ContainerNumberRules::sanitizeContainer(QStringView text)
@@ -128,7 +119,7 @@ QString ContainerNumberRules::sanitizeContainer(QStringView text)
     const QString normalized = RecognitionText::compact(text);
     if (normalized.size() >= 11) {
         const QString repaired = repairedEleven(normalized);
-        if (RecognitionText::matches(patterns().fullNumber, repaired))
+        if (isFullNumber(repaired))
             return repaired;
     }
     if (looksLikeContainer(normalized))
@@ -172,7 +163,7 @@ QStringList ContainerNumberRules::isoConfusionVariants(QStringView text)
 int ContainerNumberRules::containerScore(QStringView text)
 {
     int score = int(text.size());
-    if (RecognitionText::matches(patterns().fullNumber, text))
+    if (isFullNumber(text))
         score += 30;
     if (hasFreightCategory(text))
         score += 5;

@@ -152,7 +152,7 @@ std::optional<qint64> kilograms(QStringView capture, QStringView following)
     const std::optional<qint64> number = parseKgToken(capture);
     if (!number)
         return std::nullopt;
-    const QString unit = following.toString().toUpper();
+    const QString unit = RecognitionText::upper(following);
     const bool namesKilograms = RecognitionText::matches(patterns().kilogramUnit, unit);
     const bool namesPounds = RecognitionText::matches(patterns().poundUnit, unit);
     if (namesPounds && !namesKilograms)
@@ -226,7 +226,7 @@ std::optional<QString> cubicCapacity(const QString &text)
 // Without whitespace, upper case, with a trailing I of a G type (22GI) read as 1.
 QString normalizeTypeCode(QStringView code)
 {
-    QString normalized = code.toString().remove(patterns().whitespace).toUpper();
+    QString normalized = RecognitionText::upper(code).remove(patterns().whitespace);
     normalized.replace(u"GI"_s, u"G1"_s).replace(u"GІ"_s, u"G1"_s);
     if (normalized.size() > 2 && normalized.at(2) == u'G' && normalized.endsWith(u'I'))
         return normalized.left(3) + u'1';
@@ -241,7 +241,7 @@ ExteriorContainerMarkings ExteriorMarkingsParser::parseExteriorMarkings(const QS
     QStringList all = lines;
     if (!extraText.trimmed().isEmpty())
         all.append(extraText.toString());
-    const QString text = RecognitionText::withPlainBlanks(all.join(u'\n')).toUpper();
+    const QString text = RecognitionText::upper(RecognitionText::withPlainBlanks(all.join(u'\n')));
     const Patterns &p = patterns();
 
     ExteriorContainerMarkings markings;
@@ -317,7 +317,7 @@ std::optional<QString> ExteriorMarkingsParser::findExteriorContainerType(QString
     const Patterns &p = patterns();
     for (const QRegularExpression &expression : p.typeAsWritten) {
         if (const QRegularExpressionMatch match = expression.match(upperText); match.hasMatch())
-            return match.captured(1).toUpper();
+            return RecognitionText::upper(match.captured(1));
     }
     if (const QRegularExpressionMatch match = p.typeCode.match(upperText); match.hasMatch())
         return normalizeTypeCode(match.captured(1));

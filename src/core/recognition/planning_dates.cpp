@@ -74,7 +74,7 @@ std::optional<QString> PlanningDates::findDateNearMarker(const QStringList &line
                                                          QStringView marker)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines.at(i).toUpper().contains(marker))
+        if (!RecognitionText::upper(lines.at(i)).contains(marker))
             continue;
         if (std::optional<QString> dateTime = findSectionDateTime(lines.mid(i, linesNearMarker)))
             return dateTime;

@@ -108,7 +108,7 @@ QString cleanValue(const QString &text)
 QString standaloneLineCode(const QString &line)
 {
     const Patterns &p = patterns();
-    const QString text = line.trimmed().toUpper().replace(p.whitespaceRun, u" "_s);
+    const QString text = RecognitionText::upper(line.trimmed()).replace(p.whitespaceRun, u" "_s);
     if (text.isEmpty() || PlanningLineTests::isMetaLine(text)
         || PlanningLineTests::looksLikeDateLine(line)
         || (RecognitionText::hasAsciiDigit(text) && text.size() > 6)) {
@@ -151,7 +151,7 @@ QString tonnesInKilograms(const QString &tonnes)
 
 QString PlanningFieldFinders::normalizeContainerId(QStringView text)
 {
-    const QString cleaned = RecognitionText::withoutBlanksAndDashes(text).toUpper();
+    const QString cleaned = RecognitionText::upper(RecognitionText::withoutBlanksAndDashes(text));
     if (cleaned.size() < 11)
         return cleaned;
     QString repaired = cleaned.first(11);
@@ -198,8 +198,9 @@ QString PlanningFieldFinders::findContainerType(const QStringList &lines)
 {
     const QString labelled = firstCaptureInLines(patterns().labelledType, lines);
     if (!labelled.isEmpty())
-        return labelled.toUpper();
-    return RecognitionText::firstCapture(patterns().freeType, lines.join(u'\n').toUpper());
+        return RecognitionText::upper(labelled);
+    return RecognitionText::firstCapture(patterns().freeType,
+                                         RecognitionText::upper(lines.join(u'\n')));
 }
 
 QString PlanningFieldFinders::findShippingLine(const QStringList &lines)
@@ -260,7 +261,7 @@ QString PlanningFieldFinders::findLabelValue(const QStringList &lines,
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
-        const QString upper = line.toUpper();
+        const QString upper = RecognitionText::upper(line);
         for (const QStringView label : labels) {
             if (!lineHasLabel(upper, label))
                 continue;

@@ -81,7 +81,7 @@ QString PlanningHeaderFinders::findOrderReferentie(const QStringList &header)
     for (const QString &line : header) {
         if (const QRegularExpressionMatch match = patterns().orderReferentie.match(line);
             match.hasMatch()) {
-            return match.captured(1).toUpper();
+            return RecognitionText::upper(match.captured(1));
         }
     }
     return {};
@@ -91,7 +91,7 @@ QString PlanningHeaderFinders::findForwarderIssuer(const QStringList &header)
 {
     for (const QString &line : header.first(std::min(issuerLineCount, header.size()))) {
         const QString trimmed = line.trimmed();
-        if (namesForwarder(trimmed.toUpper()))
+        if (namesForwarder(RecognitionText::upper(trimmed)))
             return trimmed;
     }
     return {};
@@ -100,7 +100,7 @@ QString PlanningHeaderFinders::findForwarderIssuer(const QStringList &header)
 std::optional<QString> PlanningHeaderFinders::findHeaderOrderDate(const QStringList &header)
 {
     for (const QString &line : header) {
-        if (!line.toUpper().startsWith(u"DATUM"))
+        if (!RecognitionText::upper(line).startsWith(u"DATUM"))
             continue;
         if (const QRegularExpressionMatch match = patterns().date.match(line); match.hasMatch())
             return match.captured(1);

@@ -114,7 +114,7 @@ bool PlanningLineTests::isGateNoiseLine(QStringView line)
         return false;
     if (LocationNameFilter::isTechnicalGatePointLabel(line))
         return true;
-    const QString upper = line.trimmed().toString().toUpper();
+    const QString upper = RecognitionText::upper(line.trimmed());
     return RecognitionText::matches(patterns().gateWordStart, upper)
         || RecognitionText::matches(patterns().gateNumberStart, upper)
         || upper.startsWith(u"БРАМКА") || upper.startsWith(u"ВОРОТА");
@@ -128,7 +128,7 @@ bool PlanningLineTests::looksLikeDateLine(QStringView line)
 
 bool PlanningLineTests::looksLikeLabel(QStringView line)
 {
-    const QString upper = line.toString().toUpper();
+    const QString upper = RecognitionText::upper(line);
     if (upper.size() <= 3)
         return false;
     return startsWithAny(upper, labelWords)

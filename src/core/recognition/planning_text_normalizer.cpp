@@ -168,27 +168,86 @@ const std::array<Marker, 44> markers{{
     return marker.rule == MarkerRule::numbered && followsNumber(before);
 }
 
-QString breakBeforeMarker(const QString &text, const Marker &marker)
+// A text and its ASCII upper-case form, with the same offsets: markers are searched for in
+// any case in the one and cut from the other.
+struct CasedText
 {
-    QString result;
-    result.reserve(text.size() + 16);
-    qsizetype copied = 0;
-    for (qsizetype at = text.indexOf(marker.text, 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(marker.text, at + marker.text.size(), Qt::CaseInsensitive)) {
-        if (staysInPlace(text, at, marker))
-            continue;
-        result.append(QStringView(text).sliced(copied, at - copied));
-        result.append(u'\n');
-        if (marker.rule == MarkerRule::plain)
-            result.append(marker.text);
-        else
-            result.append(QStringView(text).sliced(at, marker.text.size()));
-        copied = at + marker.text.size();
+    QString text;
+    QString upper;
+
+    static CasedText of(const QString &text) { return {text, RecognitionText::asciiUpper(text)}; }
+};
+
+// Builds a new text and its upper-case form from pieces of an old one and inserted texts.
+class CasedTextBuilder
+{
+public:
+    explicit CasedTextBuilder(const CasedText &source)
+        : m_source(source)
+    {
     }
-    if (copied == 0)
-        return text;
-    result.append(QStringView(text).sliced(copied));
-    return result;
+
+    // Copies the old text up to the offset.
+    void copyUpTo(qsizetype end)
+    {
+        m_result.text.append(QStringView(m_source.text).sliced(m_copied, end - m_copied));
+        m_result.upper.append(QStringView(m_source.upper).sliced(m_copied, end - m_copied));
+        m_copied = end;
+    }
+    void insert(QStringView piece)
+    {
+        m_result.text.append(piece);
+        m_result.upper.append(RecognitionText::asciiUpper(piece));
+        m_changed = true;
+    }
+    void skip(qsizetype length) { m_copied += length; }
+
+    // The new text; the old one when nothing changed.
+    [[nodiscard]] CasedText finish()
+    {
+        if (!m_changed)
+            return m_source;
+        copyUpTo(m_source.text.size());
+        return m_result;
+    }
+
+private:
+    const CasedText &m_source;
+    CasedText m_result;
+    qsizetype m_copied = 0;
+    bool m_changed = false;
+};
+
+CasedText breakBeforeMarker(const CasedText &source, const Marker &marker)
+{
+    CasedTextBuilder result(source);
+    const qsizetype length = marker.text.size();
+    for (qsizetype at = source.upper.indexOf(marker.text); at >= 0;
+         at = source.upper.indexOf(marker.text, at + length)) {
+        if (staysInPlace(source.text, at, marker))
+            continue;
+        result.copyUpTo(at);
+        result.insert(u"\n");
+        if (marker.rule == MarkerRule::plain) {
+            result.insert(marker.text);
+            result.skip(length);
+        }
+    }
+    return result.finish();
+}
+
+// Every occurrence of the ASCII word, in any case, replaced.
+CasedText replaceIgnoringCase(const CasedText &source, QStringView word, QStringView replacement)
+{
+    CasedTextBuilder result(source);
+    const QString upperWord = RecognitionText::asciiUpper(word);
+    for (qsizetype at = source.upper.indexOf(upperWord); at >= 0;
+         at = source.upper.indexOf(upperWord, at + upperWord.size())) {
+        result.copyUpTo(at);
+        result.insert(replacement);
+        result.skip(upperWord.size());
+    }
+    return result.finish();
 }
 
 QString replaceMatches(const QString &text, const QRegularExpression &expression,
@@ -214,24 +273,26 @@ QString replaceMatches(const QString &text, const QRegularExpression &expression
 QString PlanningTextNormalizer::normalize(QStringView input)
 {
     const Patterns &p = patterns();
-    QString text = RecognitionText::withPlainBlanks(input.toString()).replace(u'\r', u'\n');
-
+    CasedText repaired
+        = CasedText::of(RecognitionText::withPlainBlanks(input.toString()).replace(u'\r', u'\n'));
     for (const auto &[found, written] : misreadings)
-        text.replace(found.toString(), written.toString(), Qt::CaseInsensitive);
+        repaired = replaceIgnoringCase(repaired, found, written);
 
+    QString text = repaired.text;
     text.replace(p.containerInThreeGroups, u"\\1\\2\\3"_s);
     text.replace(p.containerInTwoGroups, u"\\1\\2"_s);
 
-    text = replaceMatches(text, p.numberedLoading,
-                          [](const QRegularExpressionMatch &match) -> QString {
-                              return u'\n' + match.captured(1) + u' ' + match.captured(2).toUpper();
-                          });
+    text = replaceMatches(
+        text, p.numberedLoading, [](const QRegularExpressionMatch &match) -> QString {
+            return u'\n' + match.captured(1) + u' ' + RecognitionText::upper(match.captured(2));
+        });
     text = replaceMatches(
         text, p.standaloneSara,
         [](const QRegularExpressionMatch &match) -> QString { return u'\n' + match.captured(); });
 
+    CasedText marked = CasedText::of(text);
     for (const Marker &marker : markers)
-        text = breakBeforeMarker(text, marker);
+        marked = breakBeforeMarker(marked, marker);
 
-    return text.replace(p.manyLineBreaks, u"\n\n"_s).trimmed();
+    return marked.text.replace(p.manyLineBreaks, u"\n\n"_s).trimmed();
 }

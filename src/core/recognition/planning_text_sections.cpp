@@ -27,22 +27,19 @@ const Patterns &patterns()
     return compiled;
 }
 
-const QList<QStringView> &stopWords()
+// Any unloading or empty-return marker, or a remarks word, anywhere in an upper-cased line.
+const QRegularExpression &stopWords()
 {
-    static const QList<QStringView> words = [] {
-        QList<QStringView> all = PlanningTextSections::unloadingMarkers().markers;
-        all.append(PlanningTextSections::emptyReturnMarkers().markers);
-        all.append({u"SPECIAL", u"REMARKS", u"OPMERKINGEN"});
-        return all;
+    static const QRegularExpression expression = [] {
+        QList<QStringView> words = PlanningTextSections::unloadingMarkers().markers;
+        words.append(PlanningTextSections::emptyReturnMarkers().markers);
+        words.append({u"SPECIAL", u"REMARKS", u"OPMERKINGEN"});
+        QStringList alternatives;
+        for (const QStringView word : words)
+            alternatives.append(QRegularExpression::escape(word));
+        return RecognitionText::compile(alternatives.join(u'|'), Qt::CaseSensitive);
     }();
-    return words;
-}
-
-[[nodiscard]] bool holdsStopWord(const QString &line)
-{
-    const QString upper = line.toUpper();
-    return std::any_of(stopWords().begin(), stopWords().end(),
-                       [&upper](QStringView word) { return upper.contains(word); });
+    return expression;
 }
 
 // Whether the line starts with a one- or two-digit number, white space and the marker, which
@@ -69,15 +66,14 @@ struct MarkerLine
     QStringView marker;
 };
 
-// The first line, from the top, that matches any of the markers, with the first marker it
-// matches.
-std::optional<MarkerLine> findMarkerLine(const QStringList &lines,
+// The first of the upper-cased lines, from the top, that matches any of the markers, with the
+// first marker it matches.
+std::optional<MarkerLine> findMarkerLine(const QStringList &upperLines,
                                          const QList<QStringView> &markers)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString upper = lines.at(i).toUpper();
+    for (qsizetype i = 0; i < upperLines.size(); ++i) {
         for (const QStringView marker : markers) {
-            if (PlanningTextSections::lineMatchesMarker(upper, marker))
+            if (PlanningTextSections::lineMatchesMarker(upperLines.at(i), marker))
                 return MarkerLine{i, marker};
         }
     }
@@ -86,12 +82,12 @@ std::optional<MarkerLine> findMarkerLine(const QStringList &lines,
 
 [[nodiscard]] bool isMetaLine(const QString &line)
 {
-    return PlanningLineTests::isMetaLine(line.toUpper());
+    return PlanningLineTests::isMetaLine(RecognitionText::upper(line));
 }
 
 [[nodiscard]] bool isAddressLine(const QString &line)
 {
-    const QString upper = line.toUpper();
+    const QString upper = RecognitionText::upper(line);
     return upper == u"ADRES" || upper == u"ADDRESS" || upper.startsWith(u"ADRES ")
         || upper.startsWith(u"ADDRESS ");
 }
@@ -211,10 +207,20 @@ QStringList PlanningTextSections::lines(QStringView text)
     return RecognitionText::nonEmptyLines(text);
 }
 
-qsizetype PlanningTextSections::headerEndIndex(const QStringList &lines)
+QStringList PlanningTextSections::upperCased(const QStringList &lines)
 {
-    const std::optional<MarkerLine> pickup = findMarkerLine(lines, pickupMarkers().startMarkers);
-    return pickup ? pickup->index : lines.size();
+    QStringList upper;
+    upper.reserve(lines.size());
+    for (const QString &line : lines)
+        upper.append(RecognitionText::upper(line));
+    return upper;
+}
+
+qsizetype PlanningTextSections::headerEndIndex(const QStringList &upperLines)
+{
+    const std::optional<MarkerLine> pickup
+        = findMarkerLine(upperLines, pickupMarkers().startMarkers);
+    return pickup ? pickup->index : upperLines.size();
 }
 
 bool PlanningTextSections::lineMatchesMarker(QStringView upperLine, QStringView marker)
@@ -232,11 +238,11 @@ bool PlanningTextSections::lineMatchesMarker(QStringView upperLine, QStringView 
 
 QString PlanningTextSections::tailAfterMarker(const QString &line, QStringView marker)
 {
-    const qsizetype at = line.toUpper().indexOf(marker);
+    const qsizetype at = RecognitionText::upper(line).indexOf(marker);
     if (at < 0)
         return {};
     const QString tail = line.mid(at + marker.size()).remove(patterns().tailLead).trimmed();
-    const QString upper = tail.toUpper();
+    const QString upper = RecognitionText::upper(tail);
     if (upper == u"CONTAINER" || upper == u"FULL CONTAINER" || upper == u"FULL"
         || upper.startsWith(u"CONTAINER ")) {
         return {};
@@ -244,11 +250,12 @@ QString PlanningTextSections::tailAfterMarker(const QString &line, QStringView m
     return tail;
 }
 
-QStringList PlanningTextSections::section(const QStringList &lines, const SectionMarkers &markers)
+QStringList PlanningTextSections::section(const QStringList &lines, const QStringList &upperLines,
+                                          const SectionMarkers &markers)
 {
-    std::optional<MarkerLine> markerLine = findMarkerLine(lines, markers.startMarkers);
+    std::optional<MarkerLine> markerLine = findMarkerLine(upperLines, markers.startMarkers);
     if (!markerLine)
-        markerLine = findMarkerLine(lines, markers.markers);
+        markerLine = findMarkerLine(upperLines, markers.markers);
     if (!markerLine)
         return {};
 
@@ -258,7 +265,7 @@ QStringList PlanningTextSections::section(const QStringList &lines, const Sectio
         result.append(tail);
     const qsizetype first = markerLine->index + 1;
     for (qsizetype i = first; i < lines.size(); ++i) {
-        if (i > first && holdsStopWord(lines.at(i)))
+        if (i > first && RecognitionText::matches(stopWords(), upperLines.at(i)))
             break;
         result.append(lines.at(i));
     }

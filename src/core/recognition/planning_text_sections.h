@@ -34,8 +34,10 @@ public:
 
     // The trimmed, non-empty lines.
     [[nodiscard]] static QStringList lines(QStringView text);
+    // The upper-case forms of the lines, which the marker tests read; made once per text.
+    [[nodiscard]] static QStringList upperCased(const QStringList &lines);
     // The number of header lines: the index of the first pickup start-marker line.
-    [[nodiscard]] static qsizetype headerEndIndex(const QStringList &lines);
+    [[nodiscard]] static qsizetype headerEndIndex(const QStringList &upperLines);
     // Whether an upper-cased line is a marker line of the marker: the marker alone, first
     // (followed by a blank or ":"), after a one- or two-digit number, or, for a marker of
     // eight or more characters, anywhere.
@@ -45,8 +47,8 @@ public:
     [[nodiscard]] static QString tailAfterMarker(const QString &line, QStringView marker);
     // The tail of the marker line and the lines after it, up to a line with a stop word (the
     // line right after the marker line always belongs to the section).
-    [[nodiscard]] static QStringList section(const QStringList &lines,
-                                             const SectionMarkers &markers);
+    [[nodiscard]] static QStringList
+    section(const QStringList &lines, const QStringList &upperLines, const SectionMarkers &markers);
     // The address lines of a section: without field, date, gate and shipping-line lines, and
     // around an ADRES line only what belongs to it.
     [[nodiscard]] static AddressParts parseAddressBlock(const QStringList &section);

@@ -1,5 +1,6 @@
 #include "plate_rules.h"
 
+#include "character_runs.h"
 #include "container_number_rules.h"
 #include "recognition_text.h"
 
@@ -11,39 +12,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QRegularExpression compile(const QString &pattern)
-{
-    return RecognitionText::compile(pattern, Qt::CaseSensitive);
-}
-
-struct Patterns
-{
-    QRegularExpression digitsLettersDigit = compile(u"^(\\d{1,2})([A-Z]{2,3})(\\d)\\z"_s);
-    QRegularExpression lettersDigitsLetters = compile(u"^([A-Z]{1,3})(\\d{1,3})([A-Z]{1,3})\\z"_s);
-    QRegularExpression twoFourTwo = compile(u"^[A-Z]{2}\\d{4}[A-Z]{2}\\z"_s);
-    QRegularExpression twoTwoTwo = compile(u"^[A-Z]{2}\\d{2}[A-Z]{2}\\z"_s);
-    QRegularExpression digitsLettersDigits = compile(u"^\\d{1,2}[A-Z]{2,3}\\d{1,2}\\z"_s);
-    QRegularExpression prefixRest = compile(u"^\\d{1,2}[A-Z]{2,3}\\d{0,2}\\z"_s);
-    QRegularExpression dashedBoardNumber = compile(u"^[A-Z]\\s*\\d{2,3}\\s*-\\s*\\d{2,3}\\z"_s);
-    QRegularExpression letterBoardNumber = compile(u"^[A-Z]\\d{4,6}\\z"_s);
-    QRegularExpression digitBoardNumber = compile(u"^\\d{3,6}\\z"_s);
-};
-
-const Patterns &patterns()
-{
-    static const Patterns compiled;
-    return compiled;
-}
-
 // Tried in this order, so NLD goes before NL.
 constexpr std::array<QStringView, 8> countryPrefixes{u"NLD", u"NL", u"BE", u"DE",
                                                      u"FR",  u"PL", u"UA", u"LU"};
 
+// A letter, two or three digits, a dash and two or three digits (K 12-345).
+const QRegularExpression &dashedBoardNumber()
+{
+    static const QRegularExpression expression
+        = RecognitionText::compile(u"^[A-Z]\\s*\\d{2,3}\\s*-\\s*\\d{2,3}\\z"_s, Qt::CaseSensitive);
+    return expression;
+}
+
+// What may stay of a plate once a country prefix is taken off: 12AB(12), AB12C or a plate.
 [[nodiscard]] bool isPlateRest(QStringView rest)
 {
+    const CharacterRuns runs(rest);
     return RecognitionText::hasAsciiDigit(rest) && RecognitionText::hasAsciiUpper(rest)
-        && (RecognitionText::matches(patterns().prefixRest, rest)
-            || RecognitionText::matches(patterns().lettersDigitsLetters, rest)
+        && (runs.fit({digits(1, 2), letters(2, 3), digits(0, 2)})
+            || runs.fit({letters(1, 3), digits(1, 3), letters(1, 3)})
             || PlateRules::formatTruckPlate(rest));
 }
 
@@ -64,16 +51,14 @@ constexpr std::array<QStringView, 8> countryPrefixes{u"NLD", u"NL", u"BE", u"DE"
 
 std::optional<QString> PlateRules::formatTruckPlate(QStringView compact)
 {
-    const auto dashed = [](const QRegularExpressionMatch &match) -> QString {
-        return match.captured(1) + u'-' + match.captured(2) + u'-' + match.captured(3);
-    };
-    if (const auto match = patterns().digitsLettersDigit.match(compact); match.hasMatch())
-        return dashed(match);
-    if (compact.size() <= 8) {
-        if (const auto match = patterns().lettersDigitsLetters.match(compact); match.hasMatch())
-            return dashed(match);
-    }
-    if (RecognitionText::matches(patterns().twoFourTwo, compact))
+    const CharacterRuns runs(compact);
+    const auto dashed
+        = [&runs]() -> QString { return runs.run(0) + u'-' + runs.run(1) + u'-' + runs.run(2); };
+    if (runs.fit({digits(1, 2), letters(2, 3), digits(1)}))
+        return dashed();
+    if (compact.size() <= 8 && runs.fit({letters(1, 3), digits(1, 3), letters(1, 3)}))
+        return dashed();
+    if (runs.fit({letters(2), digits(4), letters(2)}))
         return compact.toString();
     return std::nullopt;
 }
@@ -99,21 +84,20 @@ bool PlateRules::looksLikeLicensePlate(QStringView text)
     }
     if (formatTruckPlate(stripTruckCountryPrefix(compact)))
         return true;
-    const Patterns &p = patterns();
-    return RecognitionText::matches(p.twoFourTwo, compact)
-        || RecognitionText::matches(p.twoTwoTwo, compact)
-        || RecognitionText::matches(p.digitsLettersDigits, compact)
-        || (compact.size() <= 8 && RecognitionText::matches(p.lettersDigitsLetters, compact));
+    const CharacterRuns runs(compact);
+    return runs.fit({letters(2), digits(4), letters(2)})
+        || runs.fit({letters(2), digits(2), letters(2)})
+        || runs.fit({digits(1, 2), letters(2, 3), digits(1, 2)})
+        || (compact.size() <= 8 && runs.fit({letters(1, 3), digits(1, 3), letters(1, 3)}));
 }
 
 bool PlateRules::looksLikeBoardNumber(QStringView text)
 {
-    const QString trimmed = text.trimmed().toString().toUpper();
+    const QString trimmed = RecognitionText::upper(text.trimmed());
     if (looksLikeLicensePlate(trimmed))
         return false;
-    if (RecognitionText::matches(patterns().dashedBoardNumber, trimmed))
+    if (trimmed.contains(u'-') && RecognitionText::matches(dashedBoardNumber(), trimmed))
         return true;
-    const QString joined = RecognitionText::withoutBlanksAndDashes(trimmed);
-    return RecognitionText::matches(patterns().letterBoardNumber, joined)
-        || RecognitionText::matches(patterns().digitBoardNumber, joined);
+    const CharacterRuns runs(RecognitionText::withoutBlanksAndDashes(trimmed));
+    return runs.fit({letters(1), digits(4, 6)}) || runs.fit({digits(3, 6)});
 }

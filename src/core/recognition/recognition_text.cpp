@@ -31,16 +31,64 @@ QString RecognitionText::withPlainBlanks(QString text)
     return text;
 }
 
+QString RecognitionText::asciiUpper(QStringView text)
+{
+    QString upper = text.toString();
+    for (QChar &c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return upper;
+}
+
+QString RecognitionText::upper(QStringView text)
+{
+    const bool ascii
+        = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? asciiUpper(text) : text.toString().toUpper();
+}
+
+QString RecognitionText::upper(const QString &text)
+{
+    const bool unchanged = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x80 && !(c >= u'a' && c <= u'z');
+    });
+    return unchanged ? text : upper(QStringView(text));
+}
+
+QString RecognitionText::compact(const QString &text)
+{
+    const bool unchanged = std::all_of(text.begin(), text.end(),
+                                       [](QChar c) { return isAsciiUpper(c) || isAsciiDigit(c); });
+    return unchanged ? text : compact(QStringView(text));
+}
+
 QString RecognitionText::compact(QStringView text)
 {
-    const QString upper = text.toString().toUpper();
-    QString result;
-    result.reserve(upper.size());
-    for (const QChar c : upper) {
+    const QString upperText = upper(text);
+    QString result(upperText.size(), Qt::Uninitialized);
+    QChar *end = result.data();
+    for (const QChar c : upperText) {
         if (isAsciiUpper(c) || isAsciiDigit(c))
-            result.append(c);
+            *end++ = c;
     }
+    result.truncate(end - result.constData());
     return result;
+}
+
+QString RecognitionText::collapseWhitespace(QStringView text)
+{
+    QString collapsed;
+    collapsed.reserve(text.size());
+    bool inRun = false;
+    for (const QChar c : withPlainBlanks(text.toString())) {
+        if (!isWhitespace(c))
+            collapsed.append(c);
+        else if (!inRun)
+            collapsed.append(u' ');
+        inRun = isWhitespace(c);
+    }
+    return collapsed;
 }
 
 QString RecognitionText::withoutBlanksAndDashes(QStringView text)

@@ -1,6 +1,7 @@
 #include "vertical_container_reader.h"
 
 #include "cargo_field_rules.h"
+#include "character_runs.h"
 #include "container_number_rules.h"
 #include "recognition_text.h"
 
@@ -21,9 +22,7 @@ QRegularExpression compile(const QString &pattern)
 
 struct Patterns
 {
-    QRegularExpression sizeTypeFragment = compile(u"^\\d{2}[A-Z]\\d?\\z"_s);
     QRegularExpression tokenSeparators = compile(u"[\\s|/\\-_]+"_s);
-    QRegularExpression tenCharacterNumber = compile(u"^[A-Z]{4}\\d{6}\\z"_s);
 };
 
 const Patterns &patterns()
@@ -90,7 +89,7 @@ QString stackOfShortLines(const QStringList &lines)
 QString runOfShortTokens(QStringView fullText)
 {
     QString run;
-    const QString upper = fullText.toString().toUpper();
+    const QString upper = RecognitionText::upper(fullText);
     for (const QString &token : upper.split(patterns().tokenSeparators)) {
         const QString piece = RecognitionText::compact(token);
         if (!piece.isEmpty() && piece.size() <= 3
@@ -156,11 +155,13 @@ void offerWindow(WindowRanking &ranking, QStringView source, qsizetype start)
     }
     if (window.size() != 10)
         return;
-    const QRegularExpression &tenCharacters = patterns().tenCharacterNumber;
-    if (RecognitionText::matches(tenCharacters, window))
+    const auto isTenCharacterNumber = [](QStringView text) {
+        return CharacterRuns(text).fit({letters(4), digits(6)});
+    };
+    if (isTenCharacterNumber(window))
         ranking.offerCompleted(window, headBonus);
     for (const QString &variant : variants) {
-        if (RecognitionText::matches(tenCharacters, variant))
+        if (isTenCharacterNumber(variant))
             ranking.offerCompleted(variant, headBonus);
     }
 }
@@ -250,7 +251,7 @@ bool VerticalContainerReader::isVerticalStackNoise(QStringView compactLine)
 {
     return std::find(stackNoiseWords.begin(), stackNoiseWords.end(), compactLine)
         != stackNoiseWords.end()
-        || RecognitionText::matches(patterns().sizeTypeFragment, compactLine);
+        || CharacterRuns(compactLine).fit({digits(2), letters(1), digits(0, 1)});
 }
 
 std::optional<QString>

@@ -1,5 +1,6 @@
 #include "core/recognition/cargo_field_rules.h"
 #include "core/recognition/cargo_noise_rules.h"
+#include "core/recognition/character_runs.h"
 #include "core/recognition/plate_rules.h"
 
 #include <QTest>
@@ -14,6 +15,35 @@ class TestPlateRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The run shapes stand for anchored patterns such as ^[A-Z]{1,3}\d{1,4}[A-Z]{0,3}$.
+    void characterRuns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("lettersDigitsOptionalLetters");
+        QTest::addColumn<bool>("dashedDigitsLettersDigit");
+        QTest::newRow("all three runs") << u"AB123C"_s << true << false;
+        QTest::newRow("last run missing") << u"AB1234"_s << true << false;
+        QTest::newRow("last run too long") << u"AB123CDEF"_s << false << false;
+        QTest::newRow("extra run") << u"AB123C4"_s << false << false;
+        QTest::newRow("lower case") << u"ab123c"_s << false << false;
+        QTest::newRow("final line break") << u"AB123C\n"_s << false << false;
+        QTest::newRow("empty") << QString() << false << false;
+        QTest::newRow("dashed") << u"12-ABC-3"_s << false << true;
+        QTest::newRow("dashed, empty part") << u"12--ABC-3"_s << false << false;
+        QTest::newRow("dashed, trailing dash") << u"12-ABC-3-"_s << false << false;
+        QTest::newRow("dashed, two runs in a part") << u"12-AB1-3"_s << false << false;
+    }
+    void characterRuns()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, lettersDigitsOptionalLetters);
+        QFETCH(bool, dashedDigitsLettersDigit);
+        QCOMPARE(CharacterRuns(text).fit({letters(1, 3), digits(1, 4), letters(0, 3)}),
+                 lettersDigitsOptionalLetters);
+        QCOMPARE(CharacterRuns::fitDashed(text, {digits(1, 2), letters(2, 3), digits(1)}),
+                 dashedDigitsLettersDigit);
+    }
+
     void plateForm_data()
     {
         QTest::addColumn<QString>("compact");
