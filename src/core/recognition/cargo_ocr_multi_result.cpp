@@ -1,6 +1,7 @@
 #include "cargo_ocr_multi_result.h"
 
 #include "core/models/enum_names.h"
+#include "exterior_container_markings.h"
 
 #include <QJsonArray>
 
@@ -35,21 +36,15 @@ bool CargoOcrMultiResult::isEmpty() const
 
 QJsonObject CargoOcrMultiResult::toJson() const
 {
+    const ExteriorContainerMarkings markings{containerType, tareKg, maxGrossKg, payloadKg,
+                                             cubatureM3};
+    QJsonObject json = markings.toJson();
     QJsonObject fields;
     for (auto it = results.cbegin(); it != results.cend(); ++it)
         fields.insert(enumName(it.key()), it.value().toJson());
-    QJsonObject json{{u"results"_s, fields}, {u"lines"_s, QJsonArray::fromStringList(lines)}};
-    const std::array<std::pair<QString, const std::optional<QString> *>, 6> optionalValues{{
-        {u"internalNumber"_s, &internalNumber},
-        {u"containerType"_s, &containerType},
-        {u"tareKg"_s, &tareKg},
-        {u"maxGrossKg"_s, &maxGrossKg},
-        {u"payloadKg"_s, &payloadKg},
-        {u"cubatureM3"_s, &cubatureM3},
-    }};
-    for (const auto &[key, value] : optionalValues) {
-        if (*value)
-            json.insert(key, **value);
-    }
+    json.insert(u"results"_s, fields);
+    json.insert(u"lines"_s, QJsonArray::fromStringList(lines));
+    if (internalNumber)
+        json.insert(u"internalNumber"_s, *internalNumber);
     return json;
 }

@@ -42,7 +42,6 @@ struct Patterns
     QRegularExpression shippingLine
         = compile(u"(?:REDERIJ|SHIPPING\\s+LINE|CARRIER\\s+LINE|LINE)\\s*[:.]?\\s*(.+)"_s);
     QRegularExpression asteriskRun = compileCaseSensitive(u"\\*{2,}"_s);
-    QRegularExpression whitespaceRun = compileCaseSensitive(u"\\s+"_s);
     QRegularExpression notCodeCharacter = compileCaseSensitive(u"[^A-Z0-9\\-]"_s);
     QRegularExpression lineCodeWords = compileCaseSensitive(u"^[A-Z]{2,8}(?:-[A-Z]{2,8})?\\z"_s);
     QRegularExpression lineCodeWord = compileCaseSensitive(u"^[A-Z]{2,8}\\z"_s);
@@ -108,7 +107,8 @@ QString cleanValue(const QString &text)
 QString standaloneLineCode(const QString &line)
 {
     const Patterns &p = patterns();
-    const QString text = RecognitionText::upper(line.trimmed()).replace(p.whitespaceRun, u" "_s);
+    const QString text
+        = RecognitionText::collapseWhitespace(RecognitionText::upper(line.trimmed()));
     if (text.isEmpty() || PlanningLineTests::isMetaLine(text)
         || PlanningLineTests::looksLikeDateLine(line)
         || (RecognitionText::hasAsciiDigit(text) && text.size() > 6)) {
