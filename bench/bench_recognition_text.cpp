@@ -116,6 +116,24 @@ void BM_CargoFields60Lines(benchmark::State &state)
 }
 BENCHMARK(BM_CargoFields60Lines)->Unit(benchmark::kMicrosecond);
 
+// Photos of a truck and its chassis: no line holds a container number, so the search for a
+// vertical or split one runs over every line and the whole text.
+void BM_CargoFields60LinesWithoutContainer(benchmark::State &state)
+{
+    QStringList lines = recognizedLines();
+    lines.removeIf(
+        [](const QString &line) { return line.startsWith(u"MSKU") || line.startsWith(u"SEAL"); });
+    const QString text = lines.join(u'\n');
+    const CargoOcrMultiResult found
+        = CargoFieldExtractor::parseAllFromChunks(lines, text, std::nullopt);
+    if (!found.results.value(CargoFieldKind::container).reformatted)
+        state.SkipWithError("no search for a vertical or split number");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            CargoFieldExtractor::parseAllFromChunks(lines, text, std::nullopt));
+}
+BENCHMARK(BM_CargoFields60LinesWithoutContainer)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

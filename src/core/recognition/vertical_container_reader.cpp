@@ -136,12 +136,36 @@ private:
     });
 }
 
+// The characters of a window that stand where a container number cannot have them, even after
+// the repairs of sanitising (0 and 1 read as letters in the prefix, O, I and L as digits in the
+// serial part of eleven characters). A confusion variant mends one character, so a window with
+// two or more of them offers nothing; most windows of a long text are such.
+[[nodiscard]] int unmendableCharacters(QStringView window)
+{
+    const bool repaired = window.size() >= 11;
+    int count = 0;
+    for (qsizetype i = 0; i < window.size(); ++i) {
+        const QChar c = window.at(i);
+        const bool fits = i < 4
+            ? RecognitionText::isAsciiUpper(c) || (repaired && (c == u'0' || c == u'1'))
+            : RecognitionText::isAsciiDigit(c)
+                || (repaired && (c == u'O' || c == u'I' || c == u'L'));
+        count += fits ? 0 : 1;
+    }
+    return count;
+}
+
 void offerWindow(WindowRanking &ranking, QStringView source, qsizetype start)
 {
     const QStringView head = source.sliced(start, 4);
     if (!headReadsAsOwnerCode(head))
         return;
-    const QString window = ContainerNumberRules::sanitizeContainer(source.sliced(start).left(11));
+    // Sanitising a compact window changes no character that could fit, so the unfit ones of
+    // the window as it stands are those of the sanitised one.
+    const QStringView characters = source.sliced(start).left(11);
+    if (unmendableCharacters(characters) >= 2)
+        return;
+    const QString window = ContainerNumberRules::sanitizeContainer(characters);
     const int headBonus = allLetters(head) ? 6 : 0;
     const QStringList variants = ContainerNumberRules::isoConfusionVariants(window);
 
@@ -280,7 +304,8 @@ std::optional<QString>
 VerticalContainerReader::bestIsoFromCompactSources(const QStringList &sources)
 {
     WindowRanking ranking;
-    for (const QString &source : sources) {
+    for (const QString &text : sources) {
+        const QString source = RecognitionText::compact(text);
         if (source.size() < 10)
             continue;
         for (const QString &reading : {source, reversed(source)}) {
