@@ -116,9 +116,9 @@ bool ContainerNumberRules::looksLikeContainer(QStringView text)
 
 QString ContainerNumberRules::sanitizeContainer(QStringView text)
 {
-    const QString normalized = RecognitionText::compact(text);
+    QString normalized = RecognitionText::compact(text);
     if (normalized.size() >= 11) {
-        const QString repaired = repairedEleven(normalized);
+        QString repaired = repairedEleven(normalized);
         if (isFullNumber(repaired))
             return repaired;
     }

@@ -107,15 +107,14 @@ QString cleanValue(const QString &text)
 QString standaloneLineCode(const QString &line)
 {
     const Patterns &p = patterns();
-    const QString text
-        = RecognitionText::collapseWhitespace(RecognitionText::upper(line.trimmed()));
+    QString text = RecognitionText::collapseWhitespace(RecognitionText::upper(line.trimmed()));
     if (text.isEmpty() || PlanningLineTests::isMetaLine(text)
         || PlanningLineTests::looksLikeDateLine(line)
         || (RecognitionText::hasAsciiDigit(text) && text.size() > 6)) {
         return {};
     }
     const QString code = QString(text).remove(p.notCodeCharacter);
-    const QString firstWord = text.section(u' ', 0, 0);
+    QString firstWord = text.section(u' ', 0, 0);
     if (isShippingLineCode(code) || isShippingLineCode(firstWord))
         return firstWord;
     if (RecognitionText::matches(p.lineCodeWords, text)
@@ -151,7 +150,7 @@ QString tonnesInKilograms(const QString &tonnes)
 
 QString PlanningFieldFinders::normalizeContainerId(QStringView text)
 {
-    const QString cleaned = RecognitionText::upper(RecognitionText::withoutBlanksAndDashes(text));
+    QString cleaned = RecognitionText::upper(RecognitionText::withoutBlanksAndDashes(text));
     if (cleaned.size() < 11)
         return cleaned;
     QString repaired = cleaned.first(11);
@@ -186,8 +185,7 @@ QString PlanningFieldFinders::findContainer(QStringView upperText)
 QString PlanningFieldFinders::findSeal(QStringView text)
 {
     for (const QRegularExpression &expression : patterns().seal) {
-        const QString seal
-            = RecognitionText::compact(RecognitionText::firstCapture(expression, text));
+        QString seal = RecognitionText::compact(RecognitionText::firstCapture(expression, text));
         if (seal.size() >= 4 && seal.size() <= 16)
             return seal;
     }
@@ -209,7 +207,7 @@ QString PlanningFieldFinders::findShippingLine(const QStringList &lines)
         const QRegularExpressionMatch match = patterns().shippingLine.match(line);
         if (!match.hasMatch())
             continue;
-        const QString value = withoutAsteriskRuns(match.captured(1));
+        QString value = withoutAsteriskRuns(match.captured(1));
         if (value.size() >= 2)
             return value;
     }
@@ -265,12 +263,12 @@ QString PlanningFieldFinders::findLabelValue(const QStringList &lines,
         for (const QStringView label : labels) {
             if (!lineHasLabel(upper, label))
                 continue;
-            const QString value = cleanValue(line.mid(upper.indexOf(label) + label.size()));
+            QString value = cleanValue(line.mid(upper.indexOf(label) + label.size()));
             if (value.size() >= 2 && !PlanningLineTests::isGarbage(value))
                 return value;
             if (i + 1 >= lines.size())
                 continue;
-            const QString next = withoutAsteriskRuns(lines.at(i + 1));
+            QString next = withoutAsteriskRuns(lines.at(i + 1));
             if (!next.isEmpty() && !PlanningLineTests::isGarbage(next)
                 && !PlanningLineTests::looksLikeLabel(next)) {
                 return next;

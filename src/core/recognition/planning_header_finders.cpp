@@ -90,7 +90,7 @@ QString PlanningHeaderFinders::findOrderReferentie(const QStringList &header)
 QString PlanningHeaderFinders::findForwarderIssuer(const QStringList &header)
 {
     for (const QString &line : header.first(std::min(issuerLineCount, header.size()))) {
-        const QString trimmed = line.trimmed();
+        QString trimmed = line.trimmed();
         if (namesForwarder(RecognitionText::upper(trimmed)))
             return trimmed;
     }

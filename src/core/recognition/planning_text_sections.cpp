@@ -241,7 +241,7 @@ QString PlanningTextSections::tailAfterMarker(const QString &line, QStringView m
     const qsizetype at = RecognitionText::upper(line).indexOf(marker);
     if (at < 0)
         return {};
-    const QString tail = line.mid(at + marker.size()).remove(patterns().tailLead).trimmed();
+    QString tail = line.mid(at + marker.size()).remove(patterns().tailLead).trimmed();
     const QString upper = RecognitionText::upper(tail);
     if (upper == u"CONTAINER" || upper == u"FULL CONTAINER" || upper == u"FULL"
         || upper.startsWith(u"CONTAINER ")) {
