@@ -28,12 +28,16 @@ QString labelled(QStringView prefix, const std::optional<QString> &value)
     return labelled(prefix, value.value_or(QString()));
 }
 
+QStringList nonEmpty(QStringList parts)
+{
+    parts.removeAll(QString());
+    return parts;
+}
+
 // The parts that are not empty, joined.
 QString joined(const QStringList &parts, QStringView separator)
 {
-    QStringList present = parts;
-    present.removeAll(QString());
-    return present.join(separator);
+    return nonEmpty(parts).join(separator);
 }
 
 // The date of a date and time: the part before its first white space.
@@ -47,8 +51,7 @@ QString datePart(const QString &dateTime)
 // "Route / Маршрут:" and the numbered places, or '' without places.
 QString routeList(const QStringList &places)
 {
-    QStringList present = places;
-    present.removeAll(QString());
+    const QStringList present = nonEmpty(places);
     if (present.isEmpty())
         return {};
     QStringList route{u"Route / Маршрут:"_s};
