@@ -2,7 +2,7 @@
 
 #include "cargo_ocr_multi_result.h"
 #include "cargo_ocr_result.h"
-#include "core/models/cargo_field_kind.h"
+#include "core/models/fleet/cargo_field_kind.h"
 #include "recognized_text.h"
 
 #include <QSet>

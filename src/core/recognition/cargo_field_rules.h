@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/cargo_field_kind.h"
+#include "core/models/fleet/cargo_field_kind.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,6 +1,6 @@
 #include "cargo_ocr_multi_result.h"
 
-#include "core/models/enum_names.h"
+#include "core/models/common/enum_names.h"
 #include "exterior_container_markings.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cargo_ocr_result.h"
-#include "core/models/cargo_field_kind.h"
+#include "core/models/fleet/cargo_field_kind.h"
 
 #include <QJsonObject>
 #include <QMap>
