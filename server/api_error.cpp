@@ -47,6 +47,11 @@ DatabaseReport parseReport(const QString &text)
 
 int statusForState(const QString &state, bool anonymous)
 {
+    // A procedure names its own answer with the SQLSTATE "PT" and an HTTP status, as the
+    // hosted service reads it.
+    static const QRegularExpression chosenStatus(u"^PT[1-5][0-9][0-9]$"_s);
+    if (chosenStatus.match(state).hasMatch())
+        return state.mid(2).toInt();
     if (state == "42501"_L1)
         return anonymous ? 401 : 403;
     if (state == "23505"_L1 || state == "23503"_L1)

@@ -15,7 +15,8 @@ namespace {
 // Prepared statements kept on the connection; the least recently used one goes beyond this.
 constexpr std::size_t maxPreparedStatements = 256;
 
-// Sets a request's role and claims for its transaction; prepared with the connection.
+// Sets a request's role, claims and client address for its transaction; prepared with the
+// connection.
 const QString contextStatement = u"trabbet_context"_s;
 
 // "?" placeholders as PostgreSQL numbers them ($1, $2, ...). Statements are built by this
@@ -76,7 +77,8 @@ bool DatabaseSession::connect(QString *error)
     if (db.open() && QSqlQuery(db).exec(u"SET statement_timeout = "_s + literal(m_statementTimeout))
         && QSqlQuery(db).exec(u"PREPARE "_s + contextStatement
                               + u" AS SELECT set_config('role', $1, true), "
-                                "set_config('request.jwt.claims', $2, true)"_s))
+                                "set_config('request.jwt.claims', $2, true), "
+                                "set_config('request.client_address', $3, true)"_s))
         return true;
     if (error)
         *error = db.lastError().text();
@@ -151,7 +153,8 @@ std::optional<QVariantList> DatabaseSession::run(const Identity &identity,
             parameters.append(literal(value));
         // The context is set transaction-locally, so it ends with this request's transaction.
         const QString request = u"EXECUTE "_s + contextStatement + u" ("_s + literal(identity.role)
-            + u", "_s + literal(QString::fromUtf8(identity.claimsJson)) + u"); EXECUTE "_s + *name
+            + u", "_s + literal(QString::fromUtf8(identity.claimsJson)) + u", "_s
+            + literal(identity.clientAddress) + u"); EXECUTE "_s + *name
             + (parameters.isEmpty() ? QString() : u" ("_s + parameters.join(u", "_s) + u')');
         QSqlQuery query(database());
         if (query.exec(request) && query.nextResult() && query.next()) {

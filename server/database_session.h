@@ -22,8 +22,9 @@ struct DatabaseSettings
 };
 
 // The server's one connection. Each request runs in a transaction of its own, as the role its
-// token names, with the token's claims in request.jwt.claims (both set transaction-locally),
-// so that row-level policies and column privileges decide what it may touch.
+// token names, with the token's claims in request.jwt.claims and the caller's address in
+// request.client_address (all set transaction-locally), so that row-level policies and column
+// privileges decide what it may touch.
 //
 // Statements are prepared once and kept. A request then is one message to the server: the
 // request context followed by EXECUTE of the prepared statement, which PostgreSQL runs as one

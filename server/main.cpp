@@ -1,10 +1,12 @@
 // trabbet-server: the local stand-in of the hosted database service.
 //   trabbet-server [serve] --jwt-secret-file F --anon-key-file F --storage-dir D --db-name N ...
+//                          [--purge-every SECONDS] [--purge-retention-hours HOURS]
 //   trabbet-server token --jwt-secret-file F --role R [--claims JSON] [--expires-in SECONDS]
 // Secrets are read from files, never from the command line, where other users could see them.
 
 #include "database_session.h"
 #include "photo_storage.h"
+#include "purge_schedule.h"
 #include "rest_api.h"
 #include "rest_server.h"
 #include "server_logging.h"
@@ -53,6 +55,12 @@ struct Options
                                u"1000"_s};
     QCommandLineOption statementTimeout{
         u"statement-timeout-ms"_s, u"Longest a request's statement may run."_s, u"ms"_s, u"8000"_s};
+    QCommandLineOption purgeEvery{u"purge-every"_s,
+                                  u"Seconds between the server's own purges; 0 for none."_s,
+                                  u"seconds"_s, QString::number(20 * 3600)};
+    QCommandLineOption purgeRetention{u"purge-retention-hours"_s,
+                                      u"Age in hours of the operational rows a purge deletes."_s,
+                                      u"hours"_s, u"48"_s};
     QCommandLineOption role{u"role"_s, u"token: the role claim."_s, u"role"_s};
     QCommandLineOption claims{u"claims"_s, u"token: further claims as a JSON object."_s, u"json"_s,
                               u"{}"_s};
@@ -141,6 +149,10 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
     const qint64 maxBody = std::max(1LL, parser.value(options.maxBody).toLongLong());
 
     RestApi api(database, maxRows);
+    std::optional<PurgeSchedule> purges;
+    if (const qint64 every = parser.value(options.purgeEvery).toLongLong(); every > 0)
+        purges.emplace(database, std::chrono::seconds(every),
+                       parser.value(options.purgeRetention).toInt());
     PhotoStorage storage(storageDir);
     RestServer server(api, storage, std::move(*authenticator), maxBody);
     const QHostAddress address(parser.value(options.listen));
@@ -182,8 +194,9 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(u"command"_s, u"serve (default) or token"_s, u"[command]"_s);
     parser.addOptions({options.listen, options.port, options.dbHost, options.dbPort, options.dbName,
                        options.dbUser, options.secretFile, options.anonKeyFile, options.storageDir,
-                       options.maxBody, options.maxRows, options.statementTimeout, options.role,
-                       options.claims, options.expiresIn});
+                       options.maxBody, options.maxRows, options.statementTimeout,
+                       options.purgeEvery, options.purgeRetention, options.role, options.claims,
+                       options.expiresIn});
     parser.process(app);
 
     const QString command = parser.positionalArguments().value(0, u"serve"_s);

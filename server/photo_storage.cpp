@@ -82,12 +82,17 @@ std::optional<QString> PhotoStorage::objectFile(const QStringList &encodedSegmen
 }
 
 HttpResponse PhotoStorage::upload(const QStringList &encodedSegments, const QByteArray &body,
-                                  bool upsert) const
+                                  bool upsert,
+                                  const std::function<bool(const QString &)> &mayFileUnder) const
 {
     ApiError error;
     const auto file = objectFile(encodedSegments, &error);
     if (!file)
         return HttpResponse::error(error);
+    const QString path = *objectPath(encodedSegments.mid(1));
+    if (!mayFileUnder(path.section(u'/', 0, 0)))
+        return HttpResponse::error(
+            ApiError::plain(403, u"The object path must begin with your company"_s));
     if (!upsert && QFileInfo::exists(*file))
         return HttpResponse::error(ApiError::plain(409, u"The resource already exists"_s));
     QSaveFile out(*file);
@@ -96,7 +101,7 @@ HttpResponse PhotoStorage::upload(const QStringList &encodedSegments, const QByt
         qCWarning(lcServer) << "[Server] storage write failed:" << out.errorString();
         return HttpResponse::error(ApiError::internal());
     }
-    const QString key = bucket + u'/' + *objectPath(encodedSegments.mid(1));
+    const QString key = bucket + u'/' + path;
     return HttpResponse::json(
         200, QJsonDocument(QJsonObject{{u"Key"_s, key}}).toJson(QJsonDocument::Compact));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The object storage: the bucket "report-photos", kept as files under one folder. Object
@@ -14,9 +15,11 @@ class PhotoStorage
 public:
     explicit PhotoStorage(QString rootFolder);
 
-    // Segments as they stand in the URL (still percent-encoded), the bucket first.
-    [[nodiscard]] HttpResponse upload(const QStringList &encodedSegments, const QByteArray &body,
-                                      bool upsert) const;
+    // Segments as they stand in the URL (still percent-encoded), the bucket first. An object
+    // is filed under its path's first folder, which the uploader must be allowed to write.
+    [[nodiscard]] HttpResponse
+    upload(const QStringList &encodedSegments, const QByteArray &body, bool upsert,
+           const std::function<bool(const QString &)> &mayFileUnder) const;
     [[nodiscard]] HttpResponse read(const QStringList &encodedSegments) const;
 
     // The object's path inside the bucket when every segment is a plain file name: not empty,

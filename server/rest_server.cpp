@@ -32,6 +32,14 @@ QByteArray methodName(QHttpServerRequest::Method method)
     return QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method)));
 }
 
+// An IPv4 peer reached over a dual-stack socket counts under its IPv4 address.
+QString addressText(const QHostAddress &address)
+{
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
 } // namespace
 
 RestServer::RestServer(RestApi &api, PhotoStorage &storage, Authenticator authenticator,
@@ -57,8 +65,11 @@ std::optional<Identity> RestServer::identify(const QHttpServerRequest &request,
     auto identity
         = m_authenticator.identify(request.value("apikey"), request.value("authorization"),
                                    QDateTime::currentSecsSinceEpoch(), &error);
-    if (!identity)
+    if (!identity) {
         *refusal = HttpResponse::error(error);
+        return identity;
+    }
+    identity->clientAddress = addressText(request.remoteAddress());
     return identity;
 }
 
@@ -90,10 +101,15 @@ HttpResponse RestServer::storage(const QHttpServerRequest &request,
     if (request.method() != QHttpServerRequest::Method::Post)
         return HttpResponse::error(ApiError::plain(405, u"Method not allowed"_s));
     HttpResponse refusal;
-    if (!identify(request, &refusal))
+    const auto identity = identify(request, &refusal);
+    if (!identity)
         return refusal;
-    return m_storage.upload(segments.mid(4), request.body(),
-                            request.value("x-upsert").trimmed().toLower() == "true");
+    if (identity->isAnonymous())
+        return HttpResponse::error(ApiError::plain(401, u"Sign in to upload"_s));
+    // An upload is filed under the uploader's company, the path's first folder.
+    return m_storage.upload(
+        segments.mid(4), request.body(), request.value("x-upsert").trimmed().toLower() == "true",
+        [&identity](const QString &company) { return identity->actsFor(company); });
 }
 
 HttpResponse RestServer::route(const QHttpServerRequest &request) const

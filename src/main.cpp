@@ -63,11 +63,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption smoke(
         u"smoke"_s, u"Show the first screen, sign in, read from the backend and exit."_s);
     arguments.addOption(smoke);
+    const QCommandLineOption replay(u"position-replay"_s,
+                                    u"Use the drive recorded in <file> as the positions."_s,
+                                    u"file"_s);
+    arguments.addOption(replay);
     arguments.process(app);
 
     Logging::install(Logging::defaultLogFilePath());
 
-    const BuildSettings settings = BuildSettings::load();
+    BuildSettings settings = BuildSettings::load();
+    if (arguments.isSet(replay))
+        settings.positionReplayFile = arguments.value(replay);
     auto preferences = std::make_shared<SqlitePreferenceStore>(
         SqlitePreferenceStore::defaultFilePath());
     QStringList problems = settings.problems();

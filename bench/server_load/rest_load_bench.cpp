@@ -185,11 +185,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The driver signed in, as the program sends its reads and writes.
+    const QString token = backend->signInNewUser(driver, u"brenmoor"_s, u"driver"_s);
+    if (token.isEmpty()) {
+        QTextStream(stderr) << "the driver could not sign in" << Qt::endl;
+        return 1;
+    }
     QNetworkAccessManager manager;
     const auto request = [&](const QString &pathAndQuery) {
         QNetworkRequest r(QUrl(backend->rootUrl().toString() + pathAndQuery));
         r.setRawHeader("apikey", backend->anonKey().toUtf8());
-        r.setRawHeader("Authorization", "Bearer " + backend->anonKey().toUtf8());
+        r.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
         return r;
     };

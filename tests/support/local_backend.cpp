@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +36,23 @@ QByteArray randomSecret()
     return bytes.toBase64();
 }
 
+// The database signs the tokens of sign-in with the secret the server verifies them with.
+bool storeTokenSecret(const TestDatabase &database, const QByteArray &secret, QString *error)
+{
+    QSqlQuery query(database.connection());
+    query.prepare(u"SELECT app_private.set_token_secret(?)"_s);
+    query.addBindValue(QString::fromLatin1(secret));
+    if (query.exec())
+        return true;
+    *error = query.lastError().text();
+    return false;
+}
+
+QString accessToken(const BackendReply &reply)
+{
+    return reply.status == 200 ? reply.json()[u"access_token"_s].toString() : QString();
+}
+
 } // namespace
 
 std::unique_ptr<LocalBackend> LocalBackend::create(const QString &tag, QString *why)
@@ -56,8 +75,11 @@ std::unique_ptr<LocalBackend> LocalBackend::create(const QString &tag, QString *
     QString error;
     if (!backend->m_database->runSqlFile(sourceDir + u"/server/schema.sql"_s, &error))
         return refuse(u"server/schema.sql failed: "_s + error);
-    if (!writePrivateFile(backend->m_folder.filePath(u"jwt_secret"_s), randomSecret()))
+    const QByteArray secret = randomSecret();
+    if (!writePrivateFile(backend->m_folder.filePath(u"jwt_secret"_s), secret))
         return refuse(u"cannot write the token secret"_s);
+    if (!storeTokenSecret(*backend->m_database, secret, &error))
+        return refuse(u"cannot store the token secret: "_s + error);
     backend->m_anonKey = backend->mintToken(u"anon"_s, {}, anonKeyLifetime);
     if (backend->m_anonKey.isEmpty()
         || !writePrivateFile(backend->m_folder.filePath(u"anon_key"_s),
@@ -92,6 +114,40 @@ QString LocalBackend::mintToken(const QString &role, const QJsonObject &claims,
         {u"token"_s, u"--jwt-secret-file"_s, m_folder.filePath(u"jwt_secret"_s), u"--role"_s, role,
          u"--claims"_s, QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact)),
          u"--expires-in"_s, QString::number(lifetimeSeconds)});
+}
+
+QString LocalBackend::signIn(const QString &phone, const QString &companyId,
+                             const QString &pin) const
+{
+    const QJsonObject arguments{
+        {u"p_phone"_s, phone}, {u"p_company_id"_s, companyId}, {u"p_credential"_s, pin}};
+    return accessToken(BackendClient(m_root, m_anonKey)
+                           .post(u"/rest/v1/rpc/app_verify_login"_s,
+                                 QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+}
+
+QString LocalBackend::signInNewUser(const QString &phone, const QString &companyId,
+                                    const QString &roles, const QString &linkedGroups) const
+{
+    const QString pin = QString::fromLatin1(randomSecret().left(12));
+    QSqlQuery query(m_database->connection());
+    // The update names the PIN itself: the proposed row's password is already hashed.
+    query.prepare(u"INSERT INTO public.users (phone, company_id, role, linked_groups, password) "
+                  "VALUES (?, ?, ?, ?, ?) ON CONFLICT (phone, company_id) DO UPDATE SET "
+                  "role = EXCLUDED.role, linked_groups = EXCLUDED.linked_groups, password = ?"_s);
+    for (const QString &value : {phone, companyId, roles, linkedGroups, pin, pin})
+        query.addBindValue(value);
+    if (!query.exec())
+        return {};
+    return signIn(phone, companyId, pin);
+}
+
+QString LocalBackend::platformToken(const QString &phone) const
+{
+    BackendClient client(m_root, m_anonKey);
+    client.setBearer(signInNewUser(phone, u"platform"_s, u"superadmin"_s));
+    return accessToken(
+        client.post(u"/rest/v1/rpc/app_refresh_token"_s, R"({"p_platform_mode":true})"));
 }
 
 bool LocalBackend::start(const QStringList &extraArguments, QString *why)

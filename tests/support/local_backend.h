@@ -39,6 +39,19 @@ public:
     // A token signed with this server's secret; a negative lifetime gives an expired one.
     [[nodiscard]] QString mintToken(const QString &role, const QJsonObject &claims = {},
                                     qint64 lifetimeSeconds = 3600) const;
+    // The access token that app_verify_login answers for these credentials, as the program
+    // signs in; empty when it refuses them. Needs a started server.
+    [[nodiscard]] QString signIn(const QString &phone, const QString &companyId,
+                                 const QString &pin) const;
+    // Makes the account (or gives an existing one these roles and linked groups) with a fresh
+    // PIN and signs it in; the token, empty on failure.
+    [[nodiscard]] QString signInNewUser(const QString &phone, const QString &companyId,
+                                        const QString &roles,
+                                        const QString &linkedGroups = {}) const;
+    // A super-administrator's token for the whole platform, which reads and writes every
+    // company's rows: for tests of the operations rather than of who may use them. The shared
+    // place tables record its phone as their writer.
+    [[nodiscard]] QString platformToken(const QString &phone = QStringLiteral("31600000009")) const;
     [[nodiscard]] TestDatabase &database() const { return *m_database; }
     [[nodiscard]] QString storageFolder() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/app_root.h"
+#include "services/rest/supabase_endpoint.h"
 #include "memory_preference_store.h"
 
 #include <QUrl>
@@ -20,6 +21,8 @@ struct TestRoot
     QString initialAccountPassword{};
     QString deviceLanguage = QStringLiteral("uk");
     std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
+    // Requests carry it from the start, as after a sign-in.
+    QString sessionToken{};
 
     [[nodiscard]] std::unique_ptr<AppRoot> build() const
     {
@@ -27,10 +30,13 @@ struct TestRoot
         settings.supabaseUrl = backend.toString();
         settings.supabaseAnonKey = anonKey;
         settings.initialAccountPassword = initialAccountPassword;
-        return std::make_unique<AppRoot>(AppRoot::Setup{.settings = settings,
-                                                        .preferences = preferences,
-                                                        .clock = clock,
-                                                        .deviceLanguageCode = deviceLanguage,
-                                                        .requestTimeout = requestTimeout});
+        auto root = std::make_unique<AppRoot>(AppRoot::Setup{.settings = settings,
+                                                             .preferences = preferences,
+                                                             .clock = clock,
+                                                             .deviceLanguageCode = deviceLanguage,
+                                                             .requestTimeout = requestTimeout});
+        if (!sessionToken.isEmpty())
+            root->endpoint().setSessionToken(sessionToken);
+        return root;
     }
 };

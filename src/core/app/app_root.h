@@ -4,7 +4,6 @@
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 
-#include <QCoro/QCoroTask>
 
 #include <memory>
 
@@ -12,12 +11,16 @@ class BoardJournalLocalStore;
 class DataSenderProvider;
 class DeletedPinsStore;
 class GateLoader;
+class GeocodingService;
+class LocationAliasRegistry;
+class PositionSource;
 class QNetworkAccessManager;
 class QueuedDataSender;
 class RejectedPinsStore;
 class RestClient;
 class RetentionPurgeService;
 class SupabaseEndpoint;
+class TerminalSuggestionsService;
 class Translation;
 
 // The composition root: every long-lived service of one process, built once (by main, and by
@@ -35,6 +38,8 @@ public:
         std::shared_ptr<PreferenceStore> preferences{};
         // The system clock when null.
         std::shared_ptr<Clock> clock{};
+        // The device's positions, or the replay the settings name, when null.
+        std::shared_ptr<PositionSource> positionSource{};
         // The device's language code; the system's when null.
         std::optional<QString> deviceLanguageCode{};
         // How long a backend request may take.
@@ -55,6 +60,10 @@ public:
     [[nodiscard]] Translation &translation() { return *m_translation; }
     // The names and same-place knowledge of places in this process.
     [[nodiscard]] GateLoader &places() { return *m_places; }
+    // The alias groups of place names; its same-place test is the hook of places().
+    [[nodiscard]] LocationAliasRegistry &locationAliases() { return *m_locationAliases; }
+    // The place names offered where one is typed.
+    [[nodiscard]] TerminalSuggestionsService &placeSuggestions() { return *m_placeSuggestions; }
     [[nodiscard]] DeletedPinsStore &deletedPins() { return *m_deletedPins; }
     [[nodiscard]] RejectedPinsStore &rejectedPins() { return *m_rejectedPins; }
     [[nodiscard]] BoardJournalLocalStore &journalStore() { return *m_journalStore; }
@@ -62,6 +71,9 @@ public:
     // The one data sender that screens and services use.
     [[nodiscard]] QueuedDataSender &dataSender();
     [[nodiscard]] RetentionPurgeService &retentionPurge() { return *m_retentionPurge; }
+    // The device's positions, or the replay of a recorded drive.
+    [[nodiscard]] PositionSource &positionSource() { return *m_positionSource; }
+    [[nodiscard]] GeocodingService &geocoding() { return *m_geocoding; }
 
 private:
     BuildSettings m_settings;
@@ -71,10 +83,14 @@ private:
     std::unique_ptr<SupabaseEndpoint> m_endpoint;
     std::unique_ptr<RestClient> m_rest;
     std::unique_ptr<Translation> m_translation;
+    std::unique_ptr<LocationAliasRegistry> m_locationAliases;
     std::unique_ptr<GateLoader> m_places;
+    std::unique_ptr<TerminalSuggestionsService> m_placeSuggestions;
     std::unique_ptr<DeletedPinsStore> m_deletedPins;
     std::unique_ptr<RejectedPinsStore> m_rejectedPins;
     std::unique_ptr<BoardJournalLocalStore> m_journalStore;
     std::unique_ptr<DataSenderProvider> m_dataSenders;
     std::unique_ptr<RetentionPurgeService> m_retentionPurge;
+    std::shared_ptr<PositionSource> m_positionSource;
+    std::unique_ptr<GeocodingService> m_geocoding;
 };

@@ -1,20 +1,13 @@
 #include "overlay_tables.h"
 
 #include "l10n_text.h"
+#include "overlay_table_files.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
-
-// Texts with placeholders are reached by key through S::fmt, never by their source text.
-bool hasPlaceholder(const QString &text)
-{
-    static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z_][A-Za-z0-9_]*\\}"));
-    return placeholder.match(text).hasMatch();
-}
 
 const QList<int> &packMergeOrder()
 {
@@ -39,8 +32,7 @@ OverlayTables::OverlayTables(const QList<Source> &sources, const QString &initia
                 table.texts[language].insert(entry.key, withInitialPassword(text));
             const QString ukrainian = table.texts.value(QStringLiteral("uk")).value(entry.key);
             // Two keys with one source text: the text keeps the first of them.
-            if (!ukrainian.isEmpty() && !hasPlaceholder(ukrainian)
-                && !reversedTexts.contains(ukrainian)) {
+            if (!entry.byKeyOnly && !ukrainian.isEmpty() && !reversedTexts.contains(ukrainian)) {
                 reversedTexts.insert(ukrainian);
                 table.reverse.append({ukrainian, entry.key});
             }
@@ -65,6 +57,11 @@ OverlayTables::OverlayTables(const QList<Source> &sources, const QString &initia
                 m_firstKeyByNormalisedText.insert(normalised, key);
         }
     }
+}
+
+QList<OverlayTables::Source> OverlayTables::builtInSources()
+{
+    return OverlayTableFiles::read(OverlayTableFiles::defaultFolder());
 }
 
 QString OverlayTables::withInitialPassword(QString text) const

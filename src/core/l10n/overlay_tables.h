@@ -18,11 +18,13 @@ class OverlayTables
 public:
     using Pack = QHash<QString, QString>;
 
-    // One key of a table with its text in each language of the table ("uk" included).
+    // One key of a table with its text in each language of the table ("uk" included). A key
+    // reached only by key (a text S::fmt fills) gets no reverse entry.
     struct Entry
     {
         QString key;
         QList<std::pair<QString, QString>> texts;
+        bool byKeyOnly = false;
     };
 
     struct Source
@@ -32,7 +34,9 @@ public:
         QList<Entry> entries;
     };
 
-    // One table as searched: its texts and its reverse entries in entry order.
+    // One table as searched: its texts and its reverse entries in entry order. Every Ukrainian
+    // text has a reverse entry, placeholders and all, except the texts of keys reached only by
+    // key and a text an earlier key of the table already holds.
     struct Table
     {
         int number = 0;
@@ -48,6 +52,7 @@ public:
 
     OverlayTables(const QList<Source> &sources, const QString &initialAccountPassword);
 
+    // The tables compiled into the program as resources; see OverlayTableFiles.
     [[nodiscard]] static QList<Source> builtInSources();
 
     [[nodiscard]] const QList<Table> &tables() const { return m_tables; }

@@ -12,7 +12,7 @@ const QString english = u"en"_s;
 Translation::SourceKey keyOfText(const QString &text, const Translation &translation)
 {
     if (std::optional<QString> key = translation.tables().exactKeyFor(text))
-        return {*key, true};
+        return {std::move(*key), true};
     return translation.keyOfUnlistedText(text);
 }
 
@@ -83,10 +83,10 @@ QString S::u(const QString &ukrainianText)
     if (source.fromOverlay) {
         if (std::optional<QString> text
             = overlayTranslation(tables, language, source.key, ukrainianText))
-            return *text;
+            return std::move(*text);
         if (std::optional<QString> text
             = overlayTranslation(tables, english, source.key, ukrainianText))
-            return *text;
+            return std::move(*text);
     }
     const QString translated = translation->packs().t(language, source.key);
     return translated != source.key ? translated : ukrainianText;

@@ -1,8 +1,11 @@
 #include "rest_client.h"
 
+#include "core/platform/clock.h"
 #include "core/platform/http.h"
 #include "supabase_endpoint.h"
 #include "supabase_logging.h"
+
+#include <QCoro/QCoroSignal>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,10 +93,11 @@ QByteArray RestResult::header(const QByteArray &name) const
     return {};
 }
 
-RestClient::RestClient(QNetworkAccessManager &network, const SupabaseEndpoint &endpoint,
+RestClient::RestClient(QNetworkAccessManager &network, SupabaseEndpoint &endpoint, Clock &clock,
                        std::chrono::milliseconds timeout)
     : m_network(network)
     , m_endpoint(endpoint)
+    , m_clock(clock)
     , m_timeout(timeout)
 {
 }
@@ -169,7 +173,64 @@ QCoro::Task<RestResult> RestClient::upload(QString bucket, QString objectPath, Q
     co_return result;
 }
 
+bool RestClient::sessionExpiresSoon() const
+{
+    const QDateTime expiresAt = m_endpoint.sessionExpiresAt();
+    return m_endpoint.hasSessionToken() && expiresAt.isValid()
+           && m_clock.now().addSecs(std::chrono::seconds(refreshMargin).count()) >= expiresAt;
+}
+
 QCoro::Task<RestResult> RestClient::send(Request request)
+{
+    if (sessionExpiresSoon()) {
+        const bool renewed = co_await refreshSession();
+        Q_UNUSED(renewed) // a refused renewal sends the request as the anonymous client
+    }
+    const QString bearer = m_endpoint.bearerToken();
+    RestResult result = co_await sendOnce(request);
+    if (result.status != 401 || !m_endpoint.hasSessionToken())
+        co_return result;
+    // Refused with the session token: renew it (unless another request already did) and try
+    // once more.
+    if (m_endpoint.bearerToken() == bearer) {
+        const bool renewed = co_await refreshSession();
+        if (!renewed)
+            co_return result;
+    }
+    RestResult retried = co_await sendOnce(request);
+    co_return retried;
+}
+
+QCoro::Task<bool> RestClient::refreshSession()
+{
+    if (m_refreshing) {
+        const bool renewed = co_await qCoro(this, &RestClient::sessionRefreshed);
+        co_return renewed;
+    }
+    m_refreshing = true;
+    Request request{.verb = "POST",
+                    .url = m_endpoint.restUrl() + u"/rpc/app_refresh_token"_s,
+                    .body = "{}",
+                    .contentType = "application/json",
+                    .timeout = m_timeout,
+                    .target = u"app_refresh_token"_s};
+    const RestResult result = co_await sendOnce(std::move(request));
+    const std::optional<SessionToken> session
+        = result.ok() ? SessionToken::fromAnswer(result.json.toObject()) : std::nullopt;
+    // Only the backend's refusal ends the session; no answer or a server fault keeps it.
+    const bool refused = result.status == 401 || result.status == 403;
+    if (session)
+        m_endpoint.setSessionToken(*session);
+    else if (refused)
+        m_endpoint.clearSessionToken();
+    m_refreshing = false;
+    Q_EMIT sessionRefreshed(session.has_value());
+    if (refused)
+        Q_EMIT sessionRefused();
+    co_return session.has_value();
+}
+
+QCoro::Task<RestResult> RestClient::sendOnce(Request request)
 {
     QNetworkRequest networkRequest{QUrl(request.url, QUrl::StrictMode)};
     for (const auto &[name, value] : m_endpoint.authHeaders())

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <optional>
 
+class Clock;
 class QNetworkAccessManager;
 class SupabaseEndpoint;
 
@@ -47,8 +48,15 @@ struct RestResult
 // storage bucket. Every request carries the endpoint's credentials and a hard time limit, and
 // every failed request (no answer, an error status, an undecodable body) is logged once with its
 // verb, target and status; callers turn the result into their own neutral answers.
-class RestClient
+//
+// Once signed in, requests carry the session token. It is renewed shortly before it expires,
+// and once after a request it carried was refused (401), which is then sent again; when the
+// backend refuses to renew it, the token is dropped and sessionRefused() tells the program to
+// sign out.
+class RestClient : public QObject
 {
+    Q_OBJECT
+
 public:
     // A "Prefer" header value; empty sends none.
     using Prefer = QByteArray;
@@ -59,7 +67,7 @@ public:
         = "resolution=ignore-duplicates,return=representation";
     static constexpr char preferExactCount[] = "count=exact";
 
-    RestClient(QNetworkAccessManager &network, const SupabaseEndpoint &endpoint,
+    RestClient(QNetworkAccessManager &network, SupabaseEndpoint &endpoint, Clock &clock,
                std::chrono::milliseconds timeout = std::chrono::seconds(12));
 
     [[nodiscard]] const SupabaseEndpoint &endpoint() const { return m_endpoint; }
@@ -84,6 +92,19 @@ public:
                                    QByteArray contentType,
                                    std::chrono::milliseconds inactivityLimit);
 
+    // Asks the backend for a new session token; true when it issued one. Concurrent callers
+    // share one request.
+    QCoro::Task<bool> refreshSession();
+
+    // How long before its expiry a session token is renewed.
+    static constexpr std::chrono::minutes refreshMargin{10};
+
+Q_SIGNALS:
+    // The backend no longer accepts the signed-in user; the session token is gone.
+    void sessionRefused();
+    // A refresh of the session ended, renewed or not.
+    void sessionRefreshed(bool renewed);
+
 private:
     struct Request
     {
@@ -99,9 +120,13 @@ private:
         QString target{}; // the table, procedure or object named in log lines
     };
     QCoro::Task<RestResult> send(Request request);
+    QCoro::Task<RestResult> sendOnce(Request request);
     [[nodiscard]] QString tableUrl(const QString &table, const QString &query) const;
+    [[nodiscard]] bool sessionExpiresSoon() const;
 
     QNetworkAccessManager &m_network;
-    const SupabaseEndpoint &m_endpoint;
+    SupabaseEndpoint &m_endpoint;
+    Clock &m_clock;
     std::chrono::milliseconds m_timeout;
+    bool m_refreshing = false;
 };

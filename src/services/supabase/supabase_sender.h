@@ -71,6 +71,8 @@ public:
     QCoro::Task<QString> fetchLocationTypeCode(QString locationId) override;
     QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
                                             QString locationType) override;
+    QCoro::Task<WriteResult> pushLocationAlias(LocationAlias alias) override;
+    QCoro::Task<LocationAliasPull> fetchLocationAliases() override;
 
     // Planned stops and traffic jams.
     QCoro::Task<QList<PlannedStop>> fetchPlannedStops(QString companyId,

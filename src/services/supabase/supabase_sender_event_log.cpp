@@ -1,6 +1,7 @@
 // The event journal: the `logs` table.
 #include "core/models/common/json_fields.h"
 #include "core/places/location_name_filter.h"
+#include "core/places/scored_names.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/rest_client.h"
@@ -80,40 +81,12 @@ bool isEntryEvent(const QString &eventType)
     return inWord.match(type).hasMatch();
 }
 
-// Place names with scores, merged case-insensitively under the first form seen.
-class ScoredNames
+// A weak label (a bare number, a code) scores for no place.
+void addPlaceName(ScoredNames &names, const QString &name, qint64 points)
 {
-public:
-    void add(const QString &name, qint64 points)
-    {
-        const QString trimmed = name.trimmed();
-        if (trimmed.isEmpty() || LocationNameFilter::isWeakLocationLabel(trimmed))
-            return;
-        const QString key = trimmed.toLower();
-        const auto known = m_index.constFind(key);
-        if (known != m_index.cend()) {
-            m_entries[*known].second += points;
-            return;
-        }
-        m_index.insert(key, m_entries.size());
-        m_entries.append({trimmed, points});
-    }
-
-    [[nodiscard]] QStringList byScore() const
-    {
-        QList<std::pair<QString, qint64>> sorted = m_entries;
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const auto &a, const auto &b) { return a.second > b.second; });
-        QStringList names;
-        for (const auto &entry : sorted)
-            names.append(entry.first);
-        return names;
-    }
-
-private:
-    QHash<QString, qsizetype> m_index;
-    QList<std::pair<QString, qint64>> m_entries;
-};
+    if (!LocationNameFilter::isWeakLocationLabel(name.trimmed()))
+        names.add(name, points);
+}
 
 void logSavedNamesError(const QString &step, const QString &error)
 {
@@ -270,21 +243,20 @@ QCoro::Task<QStringList> SupabaseSender::fetchSavedTerminalNames()
             logSavedNamesError(u"terminals"_s, u"popularity is not a number"_s);
             break;
         }
-        names.add(JsonFields::text(row, u"location_name"), popularity.isDouble()
-                                                               ? qint64(popularity.toDouble())
-                                                               : 1);
+        addPlaceName(names, JsonFields::text(row, u"location_name"),
+                     popularity.isDouble() ? qint64(popularity.toDouble()) : 1);
     }
 
     const QString profilesTable = u"location_profiles"_s;
     const QString profilesQuery = u"select=display_name"_s;
     const QList<QJsonObject> profiles = co_await _get(profilesTable, profilesQuery);
     for (const QJsonObject &row : profiles)
-        names.add(JsonFields::text(row, u"display_name"), 5);
+        addPlaceName(names, JsonFields::text(row, u"display_name"), 5);
 
     const QString logsQuery = u"select=terminal_name&limit=200"_s;
     const QList<QJsonObject> logs = co_await _get(logsTable, logsQuery);
     for (const QJsonObject &row : logs)
-        names.add(JsonFields::text(row, u"terminal_name"), 1);
+        addPlaceName(names, JsonFields::text(row, u"terminal_name"), 1);
 
     co_return LocationNameFilter::dedupeAndFilter(names.byScore());
 }

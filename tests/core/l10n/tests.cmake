@@ -2,3 +2,4 @@ trabbet_add_test(tst_translation_lookup SOURCES tst_translation_lookup.cpp pack_
 trabbet_add_test(tst_language_packs SOURCES tst_language_packs.cpp pack_folder.cpp)
 trabbet_add_test(tst_locale_service SOURCES tst_locale_service.cpp)
 trabbet_add_test(tst_l10n_data SOURCES tst_l10n_data.cpp)
+trabbet_add_test(tst_overlay_table_files SOURCES tst_overlay_table_files.cpp)

@@ -1,4 +1,6 @@
+#include "core/l10n/l10n_text.h"
 #include "core/l10n/language_pack_service.h"
+#include "core/l10n/overlay_table_files.h"
 #include "core/l10n/overlay_tables.h"
 #include "l10n_test_setup.h"
 
@@ -54,6 +56,23 @@ class TestL10nData : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyTableFileLoadsWhole()
+    {
+        QTest::failOnWarning(QRegularExpression(u".*"_s));
+        const QList<OverlayTables::Source> sources = OverlayTables::builtInSources();
+        QCOMPARE(sources.size(), OverlayTableFiles::tableCount);
+        for (const OverlayTables::Source &source : sources) {
+            QVERIFY2(!source.area.isEmpty(), qPrintable(QString::number(source.number)));
+            // A key written twice would give the later texts and both reverse entries.
+            QSet<QString> keys;
+            for (const OverlayTables::Entry &entry : source.entries) {
+                QVERIFY2(!keys.contains(entry.key),
+                         qPrintable(QString::number(source.number) + u" "_s + entry.key));
+                keys.insert(entry.key);
+            }
+        }
+    }
+
     void everyTableHoldsItsLanguagesAlike()
     {
         const QList<OverlayTables::Table> &tables = testOverlayTables().tables();
@@ -82,6 +101,74 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    void everyReverseEntryMapsBackToItsKey()
+    {
+        const OverlayTables &tables = testOverlayTables();
+        for (const OverlayTables::Table &table : tables.tables()) {
+            const OverlayTables::Pack ukrainian = table.texts.value(u"uk"_s);
+            for (const auto &[text, key] : table.reverse) {
+                const QByteArray where = QByteArray::number(table.number) + ' ' + key.toUtf8();
+                QVERIFY2(ukrainian.value(key) == text, where);
+                QVERIFY2(tables.keyFor(text) == key, where);
+                QVERIFY2(tables.normalisedKeyFor(L10nText::normalise(text)) == key, where);
+            }
+        }
+    }
+
+    void everySourceTextHasAReverseEntryUnlessReachedByKey()
+    {
+        const QList<OverlayTables::Table> &tables = testOverlayTables().tables();
+        for (const OverlayTables::Source &source : OverlayTables::builtInSources()) {
+            const OverlayTables::Table &table = tables.at(source.number - 1);
+            QSet<QString> reversedKeys;
+            QSet<QString> reversedTexts;
+            for (const auto &[text, key] : table.reverse) {
+                reversedKeys.insert(key);
+                reversedTexts.insert(text);
+            }
+            const OverlayTables::Pack ukrainian = table.texts.value(u"uk"_s);
+            for (const OverlayTables::Entry &entry : source.entries) {
+                const QByteArray where
+                    = QByteArray::number(source.number) + ' ' + entry.key.toUtf8();
+                if (entry.byKeyOnly) {
+                    QVERIFY2(!reversedKeys.contains(entry.key), where);
+                } else {
+                    // Of two keys with one text, only the first has the reverse entry.
+                    QVERIFY2(reversedKeys.contains(entry.key)
+                                 || reversedTexts.contains(ukrainian.value(entry.key)),
+                             where);
+                }
+            }
+        }
+    }
+
+    void textsWithPlaceholdersMapBackUnlessReachedByKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("mapsBack");
+        QTest::newRow("route phase") << u"route_phase_now"_s << u"Етап зараз: {phase}"_s << true;
+        QTest::newRow("break on two lines")
+            << u"chrome_break_min"_s << u"☕ Пауза\n{minutes} хв"_s << true;
+        QTest::newRow("leading blank") << u"phase_dot_suffix"_s << u" · {phase}"_s << true;
+        QTest::newRow("place named") << u"on_terminal_named"_s << u"На терміналі: {name}"_s << true;
+        QTest::newRow("navigation")
+            << u"nav_to_label"_s << u"🧭 Навігація до: {label}"_s << false;
+        QTest::newRow("container") << u"container_n"_s << u"Контейнер {n}"_s << false;
+        QTest::newRow("CMR conflict")
+            << u"cmr_conflict_title"_s << u"Різні значення: {field}"_s << false;
+    }
+
+    void textsWithPlaceholdersMapBackUnlessReachedByKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(bool, mapsBack);
+        const OverlayTables &tables = testOverlayTables();
+        QCOMPARE(tables.value(u"uk"_s, key), text);
+        QCOMPARE(tables.keyFor(text), mapsBack ? std::optional<QString>(key) : std::nullopt);
     }
 
     void derivedKeysMatchTheirSourceTexts()

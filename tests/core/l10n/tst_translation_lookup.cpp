@@ -66,6 +66,12 @@ OverlayTables::Entry entry(const QString &key, const QString &uk, const QString 
     return {key, {{u"uk"_s, uk}, {u"en"_s, en}}};
 }
 
+OverlayTables::Entry byKeyOnly(OverlayTables::Entry entry)
+{
+    entry.byKeyOnly = true;
+    return entry;
+}
+
 } // namespace
 
 class TestTranslationLookup : public QObject
@@ -178,6 +184,28 @@ private Q_SLOTS:
         Lookup lookup;
         lookup.use(language);
         QTEST(S::u(text), "expected");
+        QTEST(S::u(text), "expected");
+    }
+
+    void translatesTemplatesBeforeAnyPackLoads_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("route phase, Polish")
+            << u"pl"_s << u"Етап зараз: {phase}"_s << u"Etap teraz: {phase}"_s;
+        QTest::newRow("break on two lines, English")
+            << u"en"_s << u"☕ Пауза\n{minutes} хв"_s << u"☕ Break\n{minutes} min"_s;
+    }
+
+    // The tables alone answer: a screen may show texts before the packs have loaded.
+    void translatesTemplatesBeforeAnyPackLoads()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        Lookup lookup;
+        QVERIFY(lookup.locale().setLocale(language));
+        QVERIFY(lookup.packs().packs().isEmpty());
         QTEST(S::u(text), "expected");
     }
 
@@ -300,7 +328,8 @@ private Q_SLOTS:
             {{2,
               u"two"_s,
               {entry(u"first"_s, u"Текст"_s, u"Text"_s), entry(u"second"_s, u"Текст"_s, u"Text"_s),
-               entry(u"named"_s, u"Привіт, {name}"_s, u"Hi, {name}"_s),
+               byKeyOnly(entry(u"named"_s, u"Привіт, {name}"_s, u"Hi, {name}"_s)),
+               entry(u"phase"_s, u"Етап: {phase}"_s, u"Stage: {phase}"_s),
                entry(u"password"_s, u"Код {initialAccountPassword}"_s, u"Code"_s)}},
              {5, u"five"_s, {entry(u"upper"_s, u"  ТЕКСТ "_s, u"TEXT"_s)}}},
             u"4719"_s);
@@ -308,9 +337,10 @@ private Q_SLOTS:
         QCOMPARE(tables.keyFor(u"  ТЕКСТ "_s), u"upper"_s);
         QCOMPARE(tables.keyFor(u"текст"_s), u"first"_s);
         QCOMPARE(tables.keyFor(u"Привіт, {name}"_s), std::nullopt);
+        QCOMPARE(tables.keyFor(u"Етап: {phase}"_s), u"phase"_s);
         QCOMPARE(tables.keyFor(u"Код 4719"_s), u"password"_s);
         QCOMPARE(tables.value(u"uk"_s, u"password"_s), u"Код 4719"_s);
-        QCOMPARE(tables.tables().first().reverse.size(), 2);
+        QCOMPARE(tables.tables().first().reverse.size(), 3);
     }
 };
 

@@ -30,7 +30,8 @@ class TestBackendAccounts : public QObject
         return TestRoot{.backend = backend.rootUrl(),
                         .anonKey = backend.anonKey(),
                         .initialAccountPassword = u"first-login-7"_s,
-                        .deviceLanguage = u"de"_s}
+                        .deviceLanguage = u"de"_s,
+                        .sessionToken = backend.platformToken()}
             .build();
     }
     [[nodiscard]] static SupabaseSender *senderOf(AppRoot &root)

@@ -6,6 +6,7 @@
 #include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -27,6 +28,7 @@ class TestBackendFleet : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
     std::shared_ptr<MemoryPreferenceStore> m_prefs = std::make_shared<MemoryPreferenceStore>();
     std::unique_ptr<AppRoot> m_root;
 
@@ -89,9 +91,11 @@ private Q_SLOTS:
         m_backend = LocalBackend::create(u"fleet"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_token = m_backend->platformToken();
         m_root = TestRoot{.backend = m_backend->rootUrl(),
                           .anonKey = m_backend->anonKey(),
-                          .preferences = m_prefs}
+                          .preferences = m_prefs,
+                          .sessionToken = m_token}
                      .build();
     }
 
@@ -250,7 +254,12 @@ private Q_SLOTS:
         exec(u"INSERT INTO vehicles (id, company_id, vehicle_type, primary_plate, primary_internal,"
              " updated_at) VALUES (500, 'velmar', 'chassis', 'CH 1', 'V-2', now()),"
              " (504, 'velmar', 'chassis', 'CH 2', 'V-3', now())"_s);
+        // A driver of another company: the table shows him none of velmar's vehicles.
         BackendClient client(m_backend->rootUrl(), m_backend->anonKey());
+        client.setBearer(m_backend->signInNewUser(u"31655555555"_s, u"brenmoor"_s, u"driver"_s));
+        const BackendReply table = client.get(u"/rest/v1/vehicles?select=*"_s);
+        QCOMPARE(table.status, 200);
+        QCOMPARE(table.json().toArray().size(), 0);
         const BackendReply found = client.post(u"/rest/v1/rpc/app_lookup_vehicle_unit"_s,
                                                R"({"p_number":"CH1","p_vehicle_type":"chassis"})");
         QCOMPARE(found.status, 200);
@@ -501,7 +510,8 @@ private Q_SLOTS:
         const std::unique_ptr<AppRoot> window = TestRoot{.backend = m_backend->rootUrl(),
                                                          .anonKey = m_backend->anonKey(),
                                                          .preferences = m_prefs,
-                                                         .clock = std::make_shared<VirtualClock>()}
+                                                         .clock = std::make_shared<VirtualClock>(),
+                                                         .sessionToken = m_token}
                                                     .build();
         QueuedDataSender &queued = window->dataSender();
         m_backend->stop();

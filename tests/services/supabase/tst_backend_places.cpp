@@ -51,6 +51,7 @@ class TestBackendPlaces : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
     std::shared_ptr<MemoryPreferenceStore> m_prefs;
     std::unique_ptr<AppRoot> m_root;
     DeletedPinsStore *m_tombstones = nullptr;
@@ -61,7 +62,8 @@ class TestBackendPlaces : public QObject
     {
         return TestRoot{.backend = m_backend->rootUrl(),
                         .anonKey = m_backend->anonKey(),
-                        .preferences = m_prefs}
+                        .preferences = m_prefs,
+                        .sessionToken = m_token}
             .build();
     }
 
@@ -101,6 +103,8 @@ private Q_SLOTS:
         m_backend = LocalBackend::create(u"places"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        // The pins record the signed-in writer: the phone the points are created with.
+        m_token = m_backend->platformToken(u"31612345678"_s);
     }
 
     void init()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+
+class DatabaseSession;
+
+// The server's own retention purge: every interval it runs app_purge_operational_older_than
+// as the service role, so that old operational rows go whether or not an administrator's
+// device asks for it.
+class PurgeSchedule final : public QObject
+{
+    Q_OBJECT
+public:
+    PurgeSchedule(DatabaseSession &database, std::chrono::seconds interval, int retentionHours,
+                  QObject *parent = nullptr);
+
+private:
+    void purge();
+
+    DatabaseSession &m_database;
+    int m_retentionHours;
+    QTimer m_timer;
+};

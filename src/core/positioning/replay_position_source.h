@@ -1,0 +1,47 @@
+#pragma once
+
+#include "position_source.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+class ClockTimer;
+
+// Plays a recorded drive as if the device were driving it, on the injected clock: at real
+// speed on the system clock, in virtual time in tests.
+//
+// The drive starts when positions are first asked for (the stream started or the current
+// position requested) and then goes on whether or not anyone listens. Each fix comes at its
+// recorded distance from the first, with its time moved by the same amount, so the first fix
+// is stamped with the moment the drive started. A current-position request is answered by the
+// next fix of the drive, so it times out in a gap of the recording and after its end.
+class ReplayPositionSource final : public PositionSource
+{
+    Q_OBJECT
+public:
+    // An empty track leaves the source unavailable.
+    ReplayPositionSource(Clock &clock, QList<PositionFix> track, QObject *parent = nullptr);
+    ~ReplayPositionSource() override;
+
+    [[nodiscard]] bool isAvailable() const override { return !m_track.isEmpty(); }
+    bool startUpdates() override;
+    void stopUpdates() override;
+    [[nodiscard]] bool isUpdating() const override { return m_updating; }
+
+protected:
+    void requestCurrentPosition(std::chrono::milliseconds limit) override;
+
+private:
+    void startDrive();
+    void scheduleNextFix();
+    void playNextFix();
+    // When a recorded fix comes in the replay: as long after the start as after the first fix.
+    [[nodiscard]] QDateTime replayedTime(const PositionFix &recorded) const;
+
+    QList<PositionFix> m_track;
+    std::unique_ptr<ClockTimer> m_timer;
+    QDateTime m_startedAt;
+    qsizetype m_next = 0;
+    bool m_updating = false;
+};

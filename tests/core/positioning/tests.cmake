@@ -1,0 +1,4 @@
+trabbet_add_test(tst_position_source SOURCES tst_position_source.cpp)
+trabbet_add_test(tst_position_replay SOURCES tst_position_replay.cpp)
+trabbet_add_test(tst_position_source_factory SOURCES tst_position_source_factory.cpp)
+trabbet_add_test(tst_geocoding_service SOURCES tst_geocoding_service.cpp)
