@@ -1280,7 +1280,7 @@ BEGIN
             ('terminal_point_confirmations', 'INSERT', NULL, v_everyone),
             ('terminal_samples', 'INSERT', NULL, v_member_or_none),
             ('planned_stops', 'SELECT', v_own_companies, NULL),
-            ('planned_stops', 'INSERT', NULL, v_member || ' AND ' || v_office),
+            ('planned_stops', 'INSERT', NULL, v_driver_rows),
             ('planned_stops', 'UPDATE', v_driver_rows, v_driver_rows),
             ('planned_stops', 'DELETE', v_driver_rows, NULL),
             ('traffic_alerts', 'SELECT', v_own_companies, NULL),

@@ -374,8 +374,10 @@ private slots:
             << u"planner"_s << patch
             << u"/rest/v1/live_status?driver_phone=eq."_s + phoneOf(u"driver2"_s)
             << json({{u"trip_state"_s, u"unavailable"_s}}) << true;
-        QTest::newRow("driver plans a stop")
-            << u"driver"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver"_s) << false;
+        QTest::newRow("driver adds a stop ahead on its own route")
+            << u"driver"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver"_s) << true;
+        QTest::newRow("driver plans a stop for another driver")
+            << u"driver"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver2"_s) << false;
         QTest::newRow("planner plans a stop")
             << u"planner"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver"_s) << true;
         QTest::newRow("driver marks its stop done")
