@@ -1,3 +1,4 @@
 trabbet_add_test(tst_cmr_boxes SOURCES tst_cmr_boxes.cpp cmr_test_notes.h)
 trabbet_add_test(tst_cmr_drafts SOURCES tst_cmr_drafts.cpp cmr_test_notes.h)
 trabbet_add_test(tst_cmr_terminal_times SOURCES tst_cmr_terminal_times.cpp cmr_test_notes.h)
+trabbet_add_test(tst_cmr_route_bridge SOURCES tst_cmr_route_bridge.cpp cmr_test_notes.h)
