@@ -34,7 +34,9 @@ public:
                                                                         QString) override
     {
         calls << QStringLiteral("fetchCmrCloudByContainer");
-        co_return byContainer;
+        // A copy: QCoro moves from a non-const value named in co_return.
+        const std::optional<CmrCloudRecord> answer = byContainer;
+        co_return answer;
     }
 };
 
@@ -51,6 +53,8 @@ public:
         asked << companyId + u' ' + number + u' '
                 + (type == VehicleType::truck ? u"truck" : u"chassis");
         const auto found = units.constFind(number);
-        co_return found == units.cend() ? std::nullopt : std::optional<VehicleUnit>(*found);
+        const std::optional<VehicleUnit> unit
+            = found == units.cend() ? std::nullopt : std::optional<VehicleUnit>(*found);
+        co_return unit;
     }
 };
