@@ -8,19 +8,29 @@
 
 #include <memory>
 
+class AppVersion;
 class BoardJournalLocalStore;
 class DataSenderProvider;
 class DeletedPinsStore;
 class GateLoader;
 class GeocodingService;
+class InstalledVersionChannel;
+class LanguageGate;
+class LaunchSwitches;
+class LoginRouter;
 class PositionSource;
+class ProcessControl;
 class QNetworkAccessManager;
 class QueuedDataSender;
 class RejectedPinsStore;
 class RestClient;
 class RetentionPurgeService;
+class SecretStore;
+class SessionKeeper;
 class SupabaseEndpoint;
 class Translation;
+class UpdateService;
+class WindowsSetupUpdater;
 
 // The composition root: every long-lived service of one process, built once (by main, and by
 // tests with doubles) and handed to what uses it. Members are built in dependency order and
@@ -43,6 +53,19 @@ public:
         std::optional<QString> deviceLanguageCode{};
         // How long a backend request may take.
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
+        // Where the session token is kept between starts; the desktop's keyring when null.
+        std::shared_ptr<SecretStore> secrets{};
+        // The operating system's process control when null.
+        std::shared_ptr<ProcessControl> processes{};
+        // The native side's installed version; the compiled version when null.
+        std::shared_ptr<InstalledVersionChannel> installedVersion{};
+        // The language steps of a start; over the locale service when null.
+        std::shared_ptr<LanguageGate> languageGate{};
+        // Whether this build keeps a Windows installation up to date; the Windows build's
+        // choice when not given.
+        std::optional<bool> windowsSetupSupported{};
+        // Where installer downloads go; the system's temporary folder when empty.
+        QString temporaryFolder{};
     };
 
     explicit AppRoot(Setup setup);
@@ -69,6 +92,16 @@ public:
     // The device's positions, or the replay of a recorded drive.
     [[nodiscard]] PositionSource &positionSource() { return *m_positionSource; }
     [[nodiscard]] GeocodingService &geocoding() { return *m_geocoding; }
+    [[nodiscard]] SecretStore &secrets() { return *m_secrets; }
+    [[nodiscard]] ProcessControl &processes() { return *m_processes; }
+    [[nodiscard]] LanguageGate &languageGate() { return *m_languageGate; }
+    [[nodiscard]] AppVersion &version() { return *m_version; }
+    [[nodiscard]] UpdateService &updates() { return *m_updates; }
+    // The command-line switches of this process, taken by the first home it builds.
+    [[nodiscard]] LaunchSwitches &launchSwitches() { return *m_launchSwitches; }
+    // The stored session and its kept token.
+    [[nodiscard]] SessionKeeper &sessionKeeper() { return *m_sessionKeeper; }
+    [[nodiscard]] LoginRouter &loginRouter() { return *m_loginRouter; }
 
 private:
     BuildSettings m_settings;
@@ -86,4 +119,14 @@ private:
     std::unique_ptr<RetentionPurgeService> m_retentionPurge;
     std::shared_ptr<PositionSource> m_positionSource;
     std::unique_ptr<GeocodingService> m_geocoding;
+    std::shared_ptr<SecretStore> m_secrets;
+    std::shared_ptr<ProcessControl> m_processes;
+    std::shared_ptr<LanguageGate> m_languageGate;
+    std::shared_ptr<InstalledVersionChannel> m_installedVersion;
+    std::unique_ptr<AppVersion> m_version;
+    std::unique_ptr<WindowsSetupUpdater> m_setupUpdater;
+    std::unique_ptr<UpdateService> m_updates;
+    std::unique_ptr<LaunchSwitches> m_launchSwitches;
+    std::unique_ptr<SessionKeeper> m_sessionKeeper;
+    std::unique_ptr<LoginRouter> m_loginRouter;
 };
