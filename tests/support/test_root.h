@@ -17,8 +17,8 @@
 // store stand for windows of one user.
 struct TestRoot
 {
-    QUrl backend;
-    QString anonKey;
+    QUrl backend{};
+    QString anonKey{};
     std::shared_ptr<PreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
     std::shared_ptr<Clock> clock = nullptr;
     QString initialAccountPassword{};
