@@ -1,16 +1,13 @@
 #include "keyboard_safe.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
 
-namespace {
-
-QScrollArea *scrollAreaOf(QLayout *content, QWidget *parent)
+QWidget *KeyboardSafe::scroll(QLayout *content, const QMargins &padding, QWidget *parent)
 {
+    content->setContentsMargins(padding + QMargins(0, 0, 0, inset(parent)));
     auto *area = new QScrollArea(parent);
     auto *inner = new QWidget(area);
     inner->setLayout(content);
@@ -18,24 +15,6 @@ QScrollArea *scrollAreaOf(QLayout *content, QWidget *parent)
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     return area;
-}
-
-} // namespace
-
-QWidget *KeyboardSafe::dialogBody(QLayout *content, QWidget *parent)
-{
-    QScrollArea *area = scrollAreaOf(content, parent);
-    const QScreen *screen
-        = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        area->setMaximumHeight(int(screen->availableGeometry().height() * 0.62));
-    return area;
-}
-
-QWidget *KeyboardSafe::scroll(QLayout *content, const QMargins &padding, QWidget *parent)
-{
-    content->setContentsMargins(padding + QMargins(0, 0, 0, inset(parent)));
-    return scrollAreaOf(content, parent);
 }
 
 double KeyboardSafe::typeaheadHeight(double screenHeight, double keyboardPhysical,

@@ -6,16 +6,13 @@ class QLayout;
 class QWidget;
 
 // Layouts that stay usable while an on-screen keyboard covers the lower part of the screen.
-// A desktop has no such keyboard, so its inset is 0; the bounds still keep long dialogs and
-// forms scrollable inside the screen.
+// A desktop has no such keyboard, so its inset is 0; forms still scroll inside the window.
 class KeyboardSafe
 {
 public:
     // The height the on-screen keyboard covers: none on the desktop.
     [[nodiscard]] static int inset(const QWidget *) { return 0; }
 
-    // A dialog's content in a scroll area no higher than 62 % of the screen.
-    [[nodiscard]] static QWidget *dialogBody(QLayout *content, QWidget *parent);
     // A form's content in a scroll area with the padding (and the keyboard inset below it).
     [[nodiscard]] static QWidget *scroll(QLayout *content, const QMargins &padding,
                                          QWidget *parent);
