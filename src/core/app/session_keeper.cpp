@@ -49,13 +49,15 @@ QCoro::Task<bool> SessionKeeper::remember(AuthSession session)
     if (!m_endpoint.hasSessionToken())
         co_return false;
     const SessionToken token{m_endpoint.bearerToken(), m_endpoint.sessionExpiresAt()};
-    if (!SessionStorageService(m_preferences).save(StoredSession::of(session)))
-        co_return false;
     const bool kept = co_await keepToken(token);
-    if (!kept)
-        qCInfo(lcFrame).noquote() << u"[AuthBootstrap] no keyring keeps the session token: the "
-                                     "next start asks for a sign-in"_s;
-    co_return kept;
+    // A session without its token restores nothing: then nothing is stored at all.
+    if (!kept) {
+        qCInfo(lcFrame).noquote() << u"[AuthBootstrap] no keyring keeps the session token, so "
+                                     "the session is not remembered for the next start"_s;
+        SessionStorageService(m_preferences).clear();
+        co_return false;
+    }
+    co_return SessionStorageService(m_preferences).save(StoredSession::of(session));
 }
 
 bool SessionKeeper::storeRecord(const StoredSession &session)

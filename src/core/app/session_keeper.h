@@ -39,8 +39,8 @@ public:
     SessionKeeper(PreferenceStore &preferences, SecretStore &secrets, SupabaseEndpoint &endpoint,
                   Clock &clock, QObject *parent = nullptr);
 
-    // Stores the session and keeps the endpoint's session token; false when the token could
-    // not be kept (the stored session is then of no use to a restore).
+    // Keeps the endpoint's session token and stores the session; false, with nothing stored,
+    // when the token could not be kept.
     QCoro::Task<bool> remember(AuthSession session);
     // Stores a session's record again (a fresh name and roles), keeping its token.
     bool storeRecord(const StoredSession &session);

@@ -103,8 +103,9 @@ private Q_SLOTS:
                                          << u"the backend refused its session token"_s << true;
         QTest::newRow("roles changed") << u"roles changed"_s << SessionRestore::Outcome::Refused
                                        << u"the backend refused its session token"_s << true;
-        QTest::newRow("no keyring") << u"no keyring"_s << SessionRestore::Outcome::Refused
-                                    << u"no session token was kept with it"_s << false;
+        QTest::newRow("keyring unreadable")
+            << u"keyring unreadable"_s << SessionRestore::Outcome::Refused
+            << u"no session token was kept with it"_s << false;
     }
     void signsOutWhatTheBackendDoesNotConfirm()
     {
@@ -132,14 +133,13 @@ private Q_SLOTS:
         else if (damage == u"roles changed")
             QVERIFY(m_backend->database().exec(
                 u"UPDATE users SET role = 'superadmin' WHERE phone = '%1'"_s.arg(phone)));
-        else if (damage == u"no keyring")
-            setup.secrets->setAvailable(false);
         auto root = setup.build();
         root->endpoint().setSessionToken(SessionToken{token, expiresAt});
-        QCOMPARE(QCoro::waitFor(root->sessionKeeper().remember(
-                     AuthSession(phone, u"acme"_s, u"Bo"_s, {u"planner"_s}))),
-                 damage != u"no keyring");
+        QVERIFY(QCoro::waitFor(root->sessionKeeper().remember(
+            AuthSession(phone, u"acme"_s, u"Bo"_s, {u"planner"_s}))));
         root->endpoint().clearSessionToken();
+        if (damage == u"keyring unreadable")
+            setup.secrets->setAvailable(false);
         QSignalSpy refused(&root->rest(), &RestClient::sessionRefused);
 
         const SessionRestore::Result result = restore(*root);
@@ -149,8 +149,25 @@ private Q_SLOTS:
         QVERIFY(!result.session);
         QCOMPARE(refused.size(), asksTheBackend ? 1 : 0);
         QVERIFY(!SessionStorageService(root->preferences()).load());
-        QVERIFY(setup.secrets->secrets().isEmpty());
+        if (damage != u"keyring unreadable")
+            QVERIFY(setup.secrets->secrets().isEmpty());
         QVERIFY(!root->endpoint().hasSessionToken());
+    }
+
+    void withoutAKeyringNothingIsRemembered()
+    {
+        TestRoot setup = rootSetup();
+        setup.secrets->setAvailable(false);
+        auto root = setup.build();
+        // An earlier session's record goes too.
+        SessionStorageService(root->preferences())
+            .save({.phone = u"31600000001"_s, .companyId = u"acme"_s});
+        root->endpoint().setSessionToken(u"token"_s);
+        QVERIFY(!QCoro::waitFor(
+            root->sessionKeeper().remember(AuthSession(u"316"_s, u"acme"_s, u"Bo"_s, {}))));
+        QVERIFY(!SessionStorageService(root->preferences()).load());
+        QVERIFY(root->endpoint().hasSessionToken());
+        QCOMPARE(restore(*root).outcome, SessionRestore::Outcome::NothingStored);
     }
 
     void keepsTheStoredSessionWhenTheBackendDoesNotAnswer()
