@@ -3,6 +3,7 @@
 #include "core/app/session_restore.h"
 #include "core/app/sign_in_controller.h"
 #include "core/auth/session_storage_service.h"
+#include "kept_session.h"
 #include "local_backend.h"
 #include "log_capture.h"
 #include "services/rest/rest_client.h"
@@ -29,14 +30,6 @@ class TestSessionRestore : public QObject
         return TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()};
     }
 
-    // Signs an account in and keeps its session as a sign-in with remember-me leaves it.
-    static void remember(AppRoot &root, const AuthSession &session, const SessionToken &token)
-    {
-        root.endpoint().setSessionToken(token);
-        QVERIFY(QCoro::waitFor(root.sessionKeeper().remember(session)));
-        root.endpoint().clearSessionToken();
-    }
-
     static SessionRestore::Result restore(AppRoot &root)
     {
         SessionRestore restorer(root.sessionKeeper(), root.rest(), root.endpoint(), root.clock());
@@ -59,10 +52,10 @@ private Q_SLOTS:
         QVERIFY(!token.isEmpty());
         TestRoot setup = rootSetup();
         auto root = setup.build();
-        remember(*root,
-                 AuthSession(u"31611200001"_s, u"acme"_s, u"Ada"_s, {u"planner"_s},
-                             {.activeRole = u"driver"_s}),
-                 {token, QDateTime::currentDateTime().addSecs(3600)});
+        QVERIFY(keepSession(*root,
+                            AuthSession(u"31611200001"_s, u"acme"_s, u"Ada"_s, {u"planner"_s},
+                                        {.activeRole = u"driver"_s}),
+                            {token, QDateTime::currentDateTime().addSecs(3600)}));
         // Whoever can write the preference store cannot raise the roles.
         root->preferences().setString(SessionStorageService::rolesKey, u"superadmin"_s);
         QVERIFY(!root->preferences().string(u"session_token_v1"_s));
@@ -134,10 +127,8 @@ private Q_SLOTS:
             QVERIFY(m_backend->database().exec(
                 u"UPDATE users SET role = 'superadmin' WHERE phone = '%1'"_s.arg(phone)));
         auto root = setup.build();
-        root->endpoint().setSessionToken(SessionToken{token, expiresAt});
-        QVERIFY(QCoro::waitFor(root->sessionKeeper().remember(
-            AuthSession(phone, u"acme"_s, u"Bo"_s, {u"planner"_s}))));
-        root->endpoint().clearSessionToken();
+        QVERIFY(keepSession(*root, AuthSession(phone, u"acme"_s, u"Bo"_s, {u"planner"_s}),
+                            {token, expiresAt}));
         if (damage == u"keyring unreadable")
             setup.secrets->setAvailable(false);
         QSignalSpy refused(&root->rest(), &RestClient::sessionRefused);
@@ -162,11 +153,9 @@ private Q_SLOTS:
         // An earlier session's record goes too.
         SessionStorageService(root->preferences())
             .save({.phone = u"31600000001"_s, .companyId = u"acme"_s});
-        root->endpoint().setSessionToken(u"token"_s);
-        QVERIFY(!QCoro::waitFor(
-            root->sessionKeeper().remember(AuthSession(u"316"_s, u"acme"_s, u"Bo"_s, {}))));
+        QVERIFY(
+            !keepSession(*root, AuthSession(u"316"_s, u"acme"_s, u"Bo"_s, {}), {u"token"_s, {}}));
         QVERIFY(!SessionStorageService(root->preferences()).load());
-        QVERIFY(root->endpoint().hasSessionToken());
         QCOMPARE(restore(*root).outcome, SessionRestore::Outcome::NothingStored);
     }
 
@@ -176,8 +165,8 @@ private Q_SLOTS:
         TestRoot setup = rootSetup();
         setup.backend = QUrl(u"http://127.0.0.1:9"_s);
         auto root = setup.build();
-        remember(*root, AuthSession(u"31611200020"_s, u"acme"_s, u"Bo"_s, {u"planner"_s}),
-                 {token, {}});
+        QVERIFY(keepSession(
+            *root, AuthSession(u"31611200020"_s, u"acme"_s, u"Bo"_s, {u"planner"_s}), {token, {}}));
 
         const SessionRestore::Result result = restore(*root);
 

@@ -129,6 +129,15 @@ class TestSelfUpdate : public QObject
         return base.build();
     }
 
+    // A root over the server that has run one Windows check with the prompts.
+    std::unique_ptr<AppRoot> checked(const UpdateServer &server, const TestRoot &base,
+                                     ScriptedPrompts &prompts)
+    {
+        auto root = rootFor(server.http.baseUrl(), base);
+        QCoro::waitFor(root->updates().checkWindowsSetupUpdate(&prompts));
+        return root;
+    }
+
 private Q_SLOTS:
     void init() { m_downloads = std::make_unique<QTemporaryDir>(); }
 
@@ -349,11 +358,9 @@ private Q_SLOTS:
         UpdateServer server;
         server.offer(u"1.0.300+300"_s, installer);
         TestRoot base;
-        auto root = rootFor(server.http.baseUrl(), base);
         ScriptedPrompts prompts;
         LogCapture log;
-
-        QCoro::waitFor(root->updates().checkWindowsSetupUpdate(&prompts));
+        auto root = checked(server, base, prompts);
         QTRY_COMPARE(base.processes->exitCodes(), QList<int>{0});
 
         QCOMPARE(base.processes->started().size(), 1);
@@ -398,11 +405,9 @@ private Q_SLOTS:
         server.offer(u"1.0.300+300"_s, QByteArray(100'000, 'i'));
         server.installer = ScriptedReply::json(status, served);
         TestRoot base;
-        auto root = rootFor(server.http.baseUrl(), base);
         ScriptedPrompts prompts;
         LogCapture log;
-
-        QCoro::waitFor(root->updates().checkWindowsSetupUpdate(&prompts));
+        auto root = checked(server, base, prompts);
         QTRY_COMPARE(prompts.failures, QStringList{error});
         QCOMPARE(prompts.progressClosed, 1);
         QVERIFY(base.processes->started().isEmpty());

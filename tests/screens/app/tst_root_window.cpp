@@ -5,6 +5,7 @@
 #include "core/auth/session_storage_service.h"
 #include "core/l10n/s.h"
 #include "core/l10n/translation.h"
+#include "kept_session.h"
 #include "log_capture.h"
 #include "screen_harness.h"
 #include "screens/app/auth_bootstrap_screen.h"
@@ -258,9 +259,8 @@ private Q_SLOTS:
         TestRoot setup;
         ScreenHarness harness(setup);
         AppRoot &root = harness.root();
-        root.endpoint().setSessionToken(u"token"_s);
-        QVERIFY(QCoro::waitFor(root.sessionKeeper().remember(
-            AuthSession(u"316"_s, u"acme"_s, u"Ada"_s, {u"planner"_s}))));
+        QVERIFY(keepSession(root, AuthSession(u"316"_s, u"acme"_s, u"Ada"_s, {u"planner"_s}),
+                            {u"token"_s, {}}));
         QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
         RootWindow *window = rootWindowOf(harness);
         QPointer<AppShellController> shell = &window->shell();

@@ -65,6 +65,21 @@ QPushButton *buttonLabelled(const QDialog *dialog, const QString &label)
     return nullptr;
 }
 
+// Shows the window and answers its install dialog with "Встановити"; nullptr when the window or
+// the dialog did not show.
+RootWindow *showAndInstall(ScreenHarness &harness)
+{
+    if (!harness.show(std::make_unique<RootWindow>(harness.root())))
+        return nullptr;
+    auto *window = static_cast<RootWindow *>(harness.screen());
+    if (!QTest::qWaitFor([window] { return openDialogs(window, u"installDialog"_s).size() == 1; }))
+        return nullptr;
+    QTest::mouseClick(
+        buttonLabelled(openDialogs(window, u"installDialog"_s).first(), u"Встановити"_s),
+        Qt::LeftButton);
+    return window;
+}
+
 } // namespace
 
 // The self-update in the window: the red banner over every screen, one install dialog at a
@@ -143,12 +158,7 @@ private Q_SLOTS:
         UpdateServer server;
         const TestRoot setup = setupFor(server);
         ScreenHarness harness(setup);
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        auto *window = static_cast<RootWindow *>(harness.screen());
-        QTRY_COMPARE(openDialogs(window, u"installDialog"_s).size(), 1);
-        QTest::mouseClick(
-            buttonLabelled(openDialogs(window, u"installDialog"_s).first(), u"Встановити"_s),
-            Qt::LeftButton);
+        QVERIFY(showAndInstall(harness));
         QTRY_COMPARE(setup.processes->started().size(), 1);
         QCOMPARE(QFileInfo(setup.processes->started().first().program).fileName(),
                  u"Trabbet-Setup.exe"_s);
@@ -160,12 +170,8 @@ private Q_SLOTS:
         server.digestSource = QByteArray(100'000, 'o');
         const TestRoot setup = setupFor(server);
         ScreenHarness harness(setup);
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        auto *window = static_cast<RootWindow *>(harness.screen());
-        QTRY_COMPARE(openDialogs(window, u"installDialog"_s).size(), 1);
-        QTest::mouseClick(
-            buttonLabelled(openDialogs(window, u"installDialog"_s).first(), u"Встановити"_s),
-            Qt::LeftButton);
+        RootWindow *window = showAndInstall(harness);
+        QVERIFY(window);
 
         QTRY_COMPARE(openDialogs(window, u"installFailure"_s).size(), 1);
         QDialog *failure = openDialogs(window, u"installFailure"_s).first();

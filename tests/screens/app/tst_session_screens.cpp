@@ -1,6 +1,7 @@
 #include "core/app/launch_switches.h"
 #include "core/app/session_keeper.h"
 #include "core/auth/session_storage_service.h"
+#include "kept_session.h"
 #include "local_backend.h"
 #include "screen_harness.h"
 #include "screens/admin/super_admin_hub_screen.h"
@@ -58,14 +59,6 @@ class TestSessionScreens : public QObject
         return u"3161130%1"_s.arg(m_accounts++, 4, 10, QLatin1Char('0'));
     }
 
-    // Keeps a session as a sign-in with remember-me leaves it.
-    static void keep(AppRoot &root, const AuthSession &session, const QString &token)
-    {
-        root.endpoint().setSessionToken(token);
-        QVERIFY(QCoro::waitFor(root.sessionKeeper().remember(session)));
-        root.endpoint().clearSessionToken();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -114,7 +107,9 @@ private Q_SLOTS:
         QVERIFY(!token.isEmpty());
         ScreenHarness harness(setup());
         // What the preference store says of the roles does not count.
-        keep(harness.root(), AuthSession(phone, u"acme"_s, u"Ada"_s, {u"superadmin"_s}), token);
+        QVERIFY(keepSession(harness.root(),
+                            AuthSession(phone, u"acme"_s, u"Ada"_s, {u"superadmin"_s}),
+                            {token, {}}));
         harness.root().launchSwitches().captureAllArgs(arguments);
 
         QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
@@ -164,7 +159,8 @@ private Q_SLOTS:
                 m_backend->database().exec(u"DELETE FROM users WHERE phone = '%1'"_s.arg(phone)));
         TestRoot roots = setup();
         ScreenHarness harness(roots);
-        keep(harness.root(), AuthSession(phone, u"acme"_s, u"Ada"_s, {u"planner"_s}), token);
+        QVERIFY(keepSession(harness.root(), AuthSession(phone, u"acme"_s, u"Ada"_s, {u"planner"_s}),
+                            {token, {}}));
 
         QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
         const auto *window = static_cast<RootWindow *>(harness.screen());
