@@ -5,8 +5,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
-#include <QObject>
 #include <QList>
+#include <QObject>
 
 #include <chrono>
 #include <functional>
@@ -92,11 +92,18 @@ public:
     QCoro::Task<std::optional<UserMap>> verifyLogin(QString companyId, QString credential,
                                                     QString phone) override;
     QCoro::Task<std::optional<UserMap>> findUser(QString companyId, QString phone) override;
+    QCoro::Task<std::optional<SignInFailure>>
+    explainSignInFailure(QString companyId, QString credential, QString phone) override;
     QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles) override;
     QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
                                       QStringList roles) override;
     QCoro::Task<bool> updateUserPassword(QString companyId, QString phone, QString currentPassword,
                                          QString newPassword) override;
+    QCoro::Task<std::optional<ResetRequestOutcome>> requestPasswordReset(QString companyId,
+                                                                         QString phone) override;
+    QCoro::Task<QList<PasswordResetRequest>> fetchPasswordResetRequests() override;
+    QCoro::Task<bool> resetUserPassword(QString companyId, QString phone,
+                                        QString newPassword) override;
     QCoro::Task<QList<UserMap>> fetchCompanyUsers(QString companyId) override;
     QCoro::Task<QStringList> fetchAllOrganizations() override;
     QCoro::Task<std::optional<CompanyProfile>> fetchCompanyProfile(QString companyId) override;
@@ -106,7 +113,7 @@ public:
     QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId, int limit) override;
     QCoro::Task<bool> sendChatMessage(ChatMessageDraft draft) override;
     QCoro::Task<std::optional<QString>> fetchChatMessageTranslation(QString messageId,
-                                                                   QString targetLang) override;
+                                                                    QString targetLang) override;
     QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId, QString phone,
                                                           QString filePath) override;
     QCoro::Task<bool> submitDriverReport(DriverReportDraft report) override;
@@ -118,10 +125,10 @@ public:
 
     // CMR cloud documents, vehicles and cargo cards.
     QCoro::Task<bool> upsertCmrCloudRecord(CmrCloudRecord record) override;
-    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId, int limit) override;
-    QCoro::Task<std::optional<CmrCloudRecord>> fetchCmrCloudByContainer(QString companyId,
-                                                                        QString containerNumber,
-                                                                        QString tripId) override;
+    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId,
+                                                              int limit) override;
+    QCoro::Task<std::optional<CmrCloudRecord>>
+    fetchCmrCloudByContainer(QString companyId, QString containerNumber, QString tripId) override;
     QCoro::Task<bool> deleteCmrCloudDocument(QString companyId, QString containerNumber,
                                              QString tripId) override;
     QCoro::Task<bool> saveVehiclePair(VehiclePair pair) override;
@@ -143,7 +150,8 @@ public:
     QCoro::Task<bool> submitMaintenanceReport(MaintenanceSubmission report) override;
     QCoro::Task<bool> updateMaintenanceReport(MaintenanceUpdate update) override;
     QCoro::Task<> logAuditEvent(AuditEvent event) override;
-    QCoro::Task<std::optional<BoardJournalEntry>> addBoardJournalEntry(BoardJournalEntry entry) override;
+    QCoro::Task<std::optional<BoardJournalEntry>>
+    addBoardJournalEntry(BoardJournalEntry entry) override;
     QCoro::Task<QList<BoardJournalEntry>> fetchBoardJournal(QString companyId, QString unitLabel,
                                                             QString unitType, int limit) override;
     QCoro::Task<QList<BoardJournalEntry>> fetchCompanyBoardJournal(QString companyId,
