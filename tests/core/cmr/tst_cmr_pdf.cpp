@@ -1,7 +1,7 @@
 #include "cmr_test_notes.h"
 #include "core/cmr/cmr_pdf_content.h"
 #include "core/cmr/cmr_pdf_service.h"
-#include "core/platform/share_sheet.h"
+#include "recording_share_sheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +15,6 @@ using namespace Qt::StringLiterals;
 using CmrTestNotes::note;
 
 namespace {
-
-class RecordingShareSheet final : public ShareSheet
-{
-public:
-    bool accept = true;
-    QList<std::pair<QString, QString>> shared;
-
-    bool shareFile(const QString &filePath, const QString &text) override
-    {
-        shared.append({filePath, text});
-        return accept;
-    }
-};
 
 // The output of one of poppler's tools; empty when it could not run.
 QString poppler(const QString &tool, const QStringList &arguments)
@@ -174,8 +161,8 @@ private Q_SLOTS:
 
         const QString info = poppler(u"pdfinfo"_s, {result.filePath});
         QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+5\\n"_s)), qPrintable(info));
-        QVERIFY2(info.contains(
-                     QRegularExpression(u"Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"_s)),
+        QVERIFY2(info.contains(QRegularExpression(
+                     u"Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"_s)),
                  qPrintable(info));
 
         const QString fonts = poppler(u"pdffonts"_s, {result.filePath});
