@@ -52,8 +52,9 @@ class TestBackendAccounts : public QObject
     void addAccount(const QString &phone, const QString &company, const QString &password,
                     const QString &role = u"driver"_s) const
     {
-        exec(u"INSERT INTO users (phone, company_id, role, password) VALUES ('%1', '%2', '%3', '%4')"_s
-                 .arg(phone, company, role, password));
+        exec(
+            u"INSERT INTO users (phone, company_id, role, password) VALUES ('%1', '%2', '%3', '%4')"_s
+                .arg(phone, company, role, password));
     }
 
 private Q_SLOTS:
@@ -86,8 +87,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         addAccount(stored, u"brenmoor"_s, u"open-sesame"_s);
 
-        const auto user = QCoro::waitFor(
-            m_sender->verifyLogin(u" Brenmoor "_s, u"open-sesame "_s, typed));
+        const auto user
+            = QCoro::waitFor(m_sender->verifyLogin(u" Brenmoor "_s, u"open-sesame "_s, typed));
         QVERIFY(user.has_value());
         QCOMPARE(user->value(u"phone"_s), stored);
         QCOMPARE(user->value(u"brenmoor"_s), u"brenmoor"_s);
@@ -106,8 +107,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QStringList>("variants");
-        QTest::newRow("ten digits with 0") << u"0612345678"_s
-                                           << QStringList{u"0612345678"_s, u"31612345678"_s};
+        QTest::newRow("ten digits with 0")
+            << u"0612345678"_s << QStringList{u"0612345678"_s, u"31612345678"_s};
         QTest::newRow("eleven digits with 31")
             << u"31612345678"_s << QStringList{u"31612345678"_s, u"0612345678"_s};
         QTest::newRow("eight digits with 0") << u"06123456"_s << QStringList{u"06123456"_s};
@@ -139,9 +140,9 @@ private Q_SLOTS:
         QTest::newRow("phone in two other organisations")
             << QStringList{u"31611111111|acme|driver"_s, u"31611111111|beta|driver"_s}
             << u"brenmoor"_s << u"0611111111"_s << QString() << QString();
-        QTest::newRow("unknown phone") << QStringList{u"31611111111|brenmoor|driver"_s}
-                                       << u"brenmoor"_s << u"0622222222"_s << QString()
-                                       << QString();
+        QTest::newRow("unknown phone")
+            << QStringList{u"31611111111|brenmoor|driver"_s} << u"brenmoor"_s << u"0622222222"_s
+            << QString() << QString();
     }
     void findUserPasses()
     {
@@ -165,7 +166,8 @@ private Q_SLOTS:
 
     void missingColumnsTakeTheirDefaults()
     {
-        exec(u"INSERT INTO users (phone, company_id, role) VALUES ('31633333333', 'brenmoor', NULL)"_s);
+        exec(
+            u"INSERT INTO users (phone, company_id, role) VALUES ('31633333333', 'brenmoor', NULL)"_s);
         const auto user = QCoro::waitFor(m_sender->findUser(u"brenmoor"_s, u"31633333333"_s));
         QVERIFY(user.has_value());
         QCOMPARE(user->value(u"role"_s), u"driver"_s);
@@ -177,10 +179,12 @@ private Q_SLOTS:
 
     void addedUserHasCanonicalRolesAndAHashedPassword()
     {
-        QVERIFY(QCoro::waitFor(m_sender->addUser(u" Brenmoor"_s, u"+31 6 4444 4444"_s,
-                                                 u"Planner; driver"_s)));
-        QCOMPARE(scalar(u"SELECT role FROM users WHERE phone = '31644444444' AND company_id = 'brenmoor'"_s),
-                 u"planner,driver"_s);
+        QVERIFY(QCoro::waitFor(
+            m_sender->addUser(u" Brenmoor"_s, u"+31 6 4444 4444"_s, u"Planner; driver"_s)));
+        QCOMPARE(
+            scalar(
+                u"SELECT role FROM users WHERE phone = '31644444444' AND company_id = 'brenmoor'"_s),
+            u"planner,driver"_s);
         QVERIFY(scalar(u"SELECT password FROM users WHERE phone = '31644444444'"_s)
                 != u"first-login-7"_s);
         // The initial password signs in: the backend stored its hash.
@@ -197,17 +201,16 @@ private Q_SLOTS:
         addAccount(u"31666666666"_s, u"acme"_s, u"pw-1234"_s);
         exec(u"UPDATE users SET linked_groups = 'acme' WHERE company_id = 'brenmoor'"_s);
 
-        QVERIFY(QCoro::waitFor(m_sender->updateUserRoles(u"Brenmoor"_s, QString(),
-                                                         u"+31666666666"_s,
-                                                         {u"planner"_s, u"Driver"_s})));
+        QVERIFY(QCoro::waitFor(m_sender->updateUserRoles(
+            u"Brenmoor"_s, QString(), u"+31666666666"_s, {u"planner"_s, u"Driver"_s})));
         QCOMPARE(scalar(u"SELECT role FROM users WHERE company_id = 'brenmoor'"_s),
                  u"planner,driver"_s);
         QCOMPARE(scalar(u"SELECT linked_groups FROM users WHERE company_id = 'brenmoor'"_s),
                  u"acme"_s);
         QCOMPARE(scalar(u"SELECT role FROM users WHERE company_id = 'acme'"_s), u"driver"_s);
 
-        QVERIFY(QCoro::waitFor(m_sender->updateUserRoles(u"acme"_s, u"brenmoor"_s,
-                                                         u"31666666666"_s, {})));
+        QVERIFY(QCoro::waitFor(
+            m_sender->updateUserRoles(u"acme"_s, u"brenmoor"_s, u"31666666666"_s, {})));
         QCOMPARE(scalar(u"SELECT linked_groups FROM users WHERE company_id = 'acme'"_s),
                  u"brenmoor"_s);
     }
@@ -236,16 +239,99 @@ private Q_SLOTS:
                                                              u"guessed"_s, u"new-pass"_s)));
         QVERIFY(!QCoro::waitFor(m_sender->updateUserPassword(u"acme"_s, u"0677777777"_s,
                                                              u"old-pass"_s, u"new-pass"_s)));
-        QVERIFY(QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"old-pass"_s,
-                                                     u"31677777777"_s)));
+        QVERIFY(
+            QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"old-pass"_s, u"31677777777"_s)));
 
         QVERIFY(QCoro::waitFor(m_sender->updateUserPassword(u"brenmoor"_s, u"+31 677777777"_s,
                                                             u"old-pass"_s, u" new-pass "_s)));
-        QVERIFY(QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"new-pass"_s,
-                                                     u"31677777777"_s)));
-        QCOMPARE(QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"old-pass"_s,
-                                                      u"31677777777"_s)),
+        QVERIFY(
+            QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"new-pass"_s, u"31677777777"_s)));
+        QCOMPARE(
+            QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"old-pass"_s, u"31677777777"_s)),
+            std::nullopt);
+    }
+
+    // After a failed sign-in, asked without a session: a wrong password (in either phone form),
+    // the organisation of the phone's only account for its right credential, or nobody.
+    void signInFailuresAreToldApart_data()
+    {
+        using Reason = DataSender::SignInFailure::Reason;
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("credential");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<DataSender::SignInFailure>("failure");
+        QTest::newRow("wrong password, other phone form")
+            << u"Brenmoor"_s << u"guessed"_s << u"06 1234 5678"_s
+            << DataSender::SignInFailure{Reason::wrongPassword};
+        QTest::newRow("right password, other organisation")
+            << u"acme"_s << u"open-sesame"_s << u"+31612345678"_s
+            << DataSender::SignInFailure{Reason::otherCompany, u"brenmoor"_s};
+        QTest::newRow("wrong password, other organisation")
+            << u"acme"_s << u"guessed"_s << u"31612345678"_s
+            << DataSender::SignInFailure{Reason::wrongPassword};
+        QTest::newRow("unknown phone") << u"brenmoor"_s << u"guessed"_s << u"0698765432"_s
+                                       << DataSender::SignInFailure{Reason::unknownUser};
+    }
+    void signInFailuresAreToldApart()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, credential);
+        QFETCH(QString, phone);
+        QFETCH(DataSender::SignInFailure, failure);
+        exec(u"DELETE FROM app_private.sign_in_failures"_s);
+        addAccount(u"31612345678"_s, u"brenmoor"_s, u"open-sesame"_s);
+        const auto anonymous
+            = TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()}.build();
+        SupabaseSender *const sender = senderOf(*anonymous);
+        QCOMPARE(QCoro::waitFor(sender->verifyLogin(company, credential, phone)), std::nullopt);
+        QCOMPARE(QCoro::waitFor(sender->explainSignInFailure(company, credential, phone)), failure);
+        QCOMPARE(QCoro::waitFor(sender->explainSignInFailure(company, u" "_s, phone)),
                  std::nullopt);
+    }
+
+    // A request filed without a session reaches the company's administrator, whose reset
+    // answers it once.
+    void passwordResetRequestRoundTrip()
+    {
+        using Outcome = DataSender::ResetRequestOutcome;
+        exec(u"DELETE FROM app_private.password_reset_requests"_s);
+        exec(u"INSERT INTO users (phone, company_id, role, password, display_name) VALUES "
+             "('31612345678', 'brenmoor', 'driver', 'forgotten', 'Dirk')"_s);
+        const auto anonymous
+            = TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()}.build();
+        SupabaseSender *const requester = senderOf(*anonymous);
+        QCOMPARE(
+            QCoro::waitFor(requester->requestPasswordReset(u" Brenmoor "_s, u"06 1234 5678"_s)),
+            Outcome::filed);
+        QCOMPARE(QCoro::waitFor(requester->requestPasswordReset(u"acme"_s, u"0612345678"_s)),
+                 Outcome::unknownUser);
+        QCOMPARE(QCoro::waitFor(requester->requestPasswordReset(u"brenmoor"_s, u"-"_s)),
+                 std::nullopt);
+        QVERIFY(QCoro::waitFor(requester->fetchPasswordResetRequests()).isEmpty());
+
+        const auto admin = TestRoot{.backend = m_backend->rootUrl(),
+                                    .anonKey = m_backend->anonKey(),
+                                    .sessionToken = m_backend->signInNewUser(
+                                        u"31600000777"_s, u"brenmoor"_s, u"group_admin"_s)}
+                               .build();
+        SupabaseSender *const administrator = senderOf(*admin);
+        const QList<DataSender::PasswordResetRequest> pending
+            = QCoro::waitFor(administrator->fetchPasswordResetRequests());
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending.first().phone, u"31612345678"_s);
+        QCOMPARE(pending.first().companyId, u"brenmoor"_s);
+        QCOMPARE(pending.first().name, u"Dirk"_s);
+        QVERIFY(pending.first().requestedAt.isValid());
+
+        QVERIFY(!QCoro::waitFor(
+            administrator->resetUserPassword(u"brenmoor"_s, u"31612345678"_s, u" abc "_s)));
+        QVERIFY(QCoro::waitFor(
+            administrator->resetUserPassword(u"brenmoor"_s, u"31612345678"_s, u"K7M2XQ9P"_s)));
+        QVERIFY(
+            QCoro::waitFor(requester->verifyLogin(u"brenmoor"_s, u"K7M2XQ9P"_s, u"31612345678"_s)));
+        QVERIFY(QCoro::waitFor(administrator->fetchPasswordResetRequests()).isEmpty());
+        QVERIFY(!QCoro::waitFor(
+            administrator->resetUserPassword(u"brenmoor"_s, u"31612345678"_s, u"OTHERPW9"_s)));
     }
 
     // A database set up before the password change needed the current credential still has the
@@ -365,39 +451,45 @@ private Q_SLOTS:
         draft.body = u" Hallo "_s;
         draft.sourceLang = u"uk_UA"_s;
         QVERIFY(QCoro::waitFor(m_sender->sendChatMessage(draft)));
-        QCOMPARE(scalar(u"SELECT string_agg(coalesce(source_lang, '-') || ':' || body || ':' || "
-                        u"sender_phone || ':' || company_id, ',' ORDER BY id) FROM chat_messages"_s),
-                 u"-::31611111111:brenmoor,uk:Hallo:31611111111:brenmoor"_s);
+        QCOMPARE(
+            scalar(u"SELECT string_agg(coalesce(source_lang, '-') || ':' || body || ':' || "
+                   u"sender_phone || ':' || company_id, ',' ORDER BY id) FROM chat_messages"_s),
+            u"-::31611111111:brenmoor,uk:Hallo:31611111111:brenmoor"_s);
 
         const QString id = scalar(u"SELECT max(id) FROM chat_messages"_s);
         exec(u"INSERT INTO chat_message_translations (message_id, target_lang, translated_text) "
              u"VALUES (%1, 'de', 'Hallo!')"_s.arg(id));
         QCOMPARE(QCoro::waitFor(m_sender->fetchChatMessageTranslation(id, u"DE_de"_s)),
                  u"Hallo!"_s);
-        QCOMPARE(QCoro::waitFor(m_sender->fetchChatMessageTranslation(id, u"en"_s)),
-                 std::nullopt);
+        QCOMPARE(QCoro::waitFor(m_sender->fetchChatMessageTranslation(id, u"en"_s)), std::nullopt);
     }
 
     void reportFeedbackAndLanguageRequests()
     {
-        DataSender::DriverReportDraft report{u"  "_s, u"brenmoor"_s, u"Jan"_s, u"0611111111"_s,
-                                             u"e1"_s, {}, u"Damage"_s};
+        DataSender::DriverReportDraft report{
+            u"  "_s, u"brenmoor"_s, u"Jan"_s, u"0611111111"_s, u"e1"_s, {}, u"Damage"_s};
         QVERIFY(!QCoro::waitFor(m_sender->submitDriverReport(report)));
         report.body = u" Dent "_s;
         QVERIFY(QCoro::waitFor(m_sender->submitDriverReport(report)));
-        QCOMPARE(scalar(u"SELECT body || '|' || status || '|' || driver_phone FROM driver_reports"_s),
-                 u"Dent|new|0611111111"_s);
+        QCOMPARE(
+            scalar(u"SELECT body || '|' || status || '|' || driver_phone FROM driver_reports"_s),
+            u"Dent|new|0611111111"_s);
 
-        DataSender::FeedbackDraft feedback{u" 1.2 "_s, u"  Bug "_s, u"Brenmoor"_s, u"pc"_s,
-                                           u"0611111111"_s, u"It crashed"_s};
+        DataSender::FeedbackDraft feedback{u" 1.2 "_s, u"  Bug "_s,     u"Brenmoor"_s,
+                                           u"pc"_s,    u"0611111111"_s, u"It crashed"_s};
         QVERIFY(QCoro::waitFor(m_sender->submitUserFeedback(feedback)));
-        QCOMPARE(scalar(u"SELECT category || '|' || app_version || '|' || company_id FROM user_feedback"_s),
-                 u"bug|1.2|brenmoor"_s);
+        QCOMPARE(
+            scalar(
+                u"SELECT category || '|' || app_version || '|' || company_id FROM user_feedback"_s),
+            u"bug|1.2|brenmoor"_s);
 
         QVERIFY(!QCoro::waitFor(m_sender->submitLanguageRequest({u"nl_NL"_s, u" "_s, {}, {}})));
-        QVERIFY(QCoro::waitFor(m_sender->submitLanguageRequest({u"nl_NL"_s, u"fy"_s, {}, u" pls "_s})));
-        QCOMPARE(scalar(u"SELECT requested_lang || '|' || driver_phone || '|' || note FROM language_requests"_s),
-                 u"fy||pls"_s);
+        QVERIFY(
+            QCoro::waitFor(m_sender->submitLanguageRequest({u"nl_NL"_s, u"fy"_s, {}, u" pls "_s})));
+        QCOMPARE(
+            scalar(
+                u"SELECT requested_lang || '|' || driver_phone || '|' || note FROM language_requests"_s),
+            u"fy||pls"_s);
     }
 
     void photoUploadsAndReadsBackThroughItsPublicAddress_data()
@@ -425,7 +517,7 @@ private Q_SLOTS:
             m_sender->uploadReportPhoto(u"Brenmoor"_s, u"+31 6 1111 1111"_s, path));
         QVERIFY(url.has_value());
         const QString prefix = m_backend->rootUrl().toString()
-                               + u"/storage/v1/object/public/report-photos/brenmoor/31611111111/"_s;
+            + u"/storage/v1/object/public/report-photos/brenmoor/31611111111/"_s;
         QVERIFY2(url->startsWith(prefix), qPrintable(*url));
 
         BackendClient client(m_backend->rootUrl(), m_backend->anonKey());
@@ -442,8 +534,8 @@ private Q_SLOTS:
         empty.close();
         QCOMPARE(QCoro::waitFor(m_sender->uploadReportPhoto(u"a"_s, u"1"_s, empty.fileName())),
                  std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_sender->uploadReportPhoto(u"a"_s, u"1"_s,
-                                                            folder.filePath(u"gone.jpg"_s))),
+        QCOMPARE(QCoro::waitFor(
+                     m_sender->uploadReportPhoto(u"a"_s, u"1"_s, folder.filePath(u"gone.jpg"_s))),
                  std::nullopt);
     }
 
@@ -459,13 +551,15 @@ private Q_SLOTS:
         draft.text = u" "_s;
         QVERIFY(!QCoro::waitFor(m_sender->submitTerminalInstruction(draft)));
 
-        const QString dutch = scalar(u"SELECT id FROM terminal_instructions WHERE source_lang = 'nl'"_s);
+        const QString dutch
+            = scalar(u"SELECT id FROM terminal_instructions WHERE source_lang = 'nl'"_s);
         exec(u"INSERT INTO terminal_instruction_translations (instruction_id, target_lang, "
              u"translated_text) VALUES (%1, 'de', 'Spur 4')"_s.arg(dutch));
         QVERIFY(QCoro::waitFor(m_sender->upvoteTerminalInstruction(dutch)));
         QVERIFY(!QCoro::waitFor(m_sender->upvoteTerminalInstruction(u"999999"_s)));
 
-        const auto instructions = QCoro::waitFor(m_sender->fetchTerminalInstructions(u"ect-delta"_s));
+        const auto instructions
+            = QCoro::waitFor(m_sender->fetchTerminalInstructions(u"ect-delta"_s));
         QCOMPARE(instructions.size(), 2);
         QCOMPARE(instructions.at(0).upvotes, 1);
         QCOMPARE(instructions.at(0).translatedText, u"Spur 4"_s);
@@ -492,8 +586,8 @@ private Q_SLOTS:
         SupabaseSender *const sender = senderOf(*olderRoot);
 
         LogCapture log;
-        QVERIFY(!QCoro::waitFor(sender->updateUserPassword(u"acme"_s, u"31688888888"_s,
-                                                           u"old-pass"_s, u"new-pass"_s)));
+        QVERIFY(!QCoro::waitFor(
+            sender->updateUserPassword(u"acme"_s, u"31688888888"_s, u"old-pass"_s, u"new-pass"_s)));
         QVERIFY(log.linesStartingWith(u"[Supabase] app_set_password"_s).isEmpty());
         QVERIFY(QCoro::waitFor(sender->verifyLogin(u"acme"_s, u"old-pass"_s, u"31688888888"_s)));
 
