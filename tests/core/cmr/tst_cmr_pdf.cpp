@@ -161,8 +161,8 @@ private Q_SLOTS:
 
         const QString info = poppler(u"pdfinfo"_s, {result.filePath});
         QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+5\\n"_s)), qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression(
-                     u"Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"_s)),
+        QVERIFY2(info.contains(
+                     QRegularExpression(u"Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"_s)),
                  qPrintable(info));
 
         const QString fonts = poppler(u"pdffonts"_s, {result.filePath});
