@@ -2,6 +2,7 @@
 
 #include "core/app/password_reset_request_controller.h"
 #include "core/l10n/s.h"
+#include "field_label.h"
 #include "screen_header.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/theme/keyboard_safe.h"
@@ -36,9 +37,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(ScreenContext context, const QString 
                                   "номер."_s),
                              this);
     intro->setWordWrap(true);
-    m_phone->setPlaceholderText(S::u(u"Номер телефону (логін)"_s));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_company->setPlaceholderText(S::u(u"ID Організації (Компанії)"_s));
     m_request->setObjectName(u"confirm"_s);
 
     auto *filedLine = new QLabel(S::u(u"Запит надіслано вашому адміністратору."_s), m_filed);
@@ -53,8 +52,10 @@ ForgotPasswordScreen::ForgotPasswordScreen(ScreenContext context, const QString 
 
     auto *form = new QVBoxLayout;
     form->addLayout(screenHeader(S::u(u"Забули пароль?"_s), context.navigator, this));
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{intro, m_phone, m_company, m_request, m_filed})
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             intro, fieldLabel(S::u(u"Номер телефону (логін)"_s), m_phone), m_phone,
+             fieldLabel(S::u(u"ID Організації (Компанії)"_s), m_company), m_company, m_request,
+             m_filed})
         form->addWidget(widget);
     form->addStretch();
     auto *layout = new QVBoxLayout(this);

@@ -36,9 +36,15 @@ public:
         m_card->setAttribute(Qt::WA_StyledBackground);
         m_card->setStyleSheet(u"#card { background: #2A2A2A; border-radius: 12px; }"_s);
         m_card->setMaximumWidth(520);
+        // Centred by stretches, not by alignment: an aligned item is given the height its
+        // wrapped text needs at the full width, which squeezes the narrower card.
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(m_card, 100);
+        row->addStretch(1);
         auto *layout = new QVBoxLayout(this);
         layout->addStretch();
-        layout->addWidget(m_card, 0, Qt::AlignHCenter);
+        layout->addLayout(row);
         layout->addStretch();
         setGeometry(home->rect());
         home->installEventFilter(this);

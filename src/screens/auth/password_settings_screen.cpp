@@ -3,6 +3,7 @@
 #include "core/app/password_settings_controller.h"
 #include "core/auth/initial_password_text.h"
 #include "core/l10n/s.h"
+#include "field_label.h"
 #include "password_reveal_button.h"
 #include "screen_header.h"
 #include "screens/app/screen_navigator.h"
@@ -52,11 +53,12 @@ PasswordSettingsScreen::PasswordSettingsScreen(ScreenContext context, AuthSessio
         {m_current, S::u(u"Поточний пароль / PIN"_s)},
         {m_new, S::u(u"Новий пароль / PIN"_s)},
         {m_confirm, S::u(u"Підтвердити новий"_s)}};
-    for (int row = 0; row < labelled.size(); ++row) {
-        labelled.at(row).first->setPlaceholderText(labelled.at(row).second);
-        fields->addWidget(labelled.at(row).first, row, 0);
+    for (int index = 0; index < labelled.size(); ++index) {
+        const auto &[field, label] = labelled.at(index);
+        fields->addWidget(fieldLabel(label, field), 2 * index, 0);
+        fields->addWidget(field, 2 * index + 1, 0);
     }
-    fields->addWidget(m_reveal, 0, 1, 3, 1, Qt::AlignVCenter);
+    fields->addWidget(m_reveal, 0, 1, 2 * int(labelled.size()), 1, Qt::AlignVCenter);
 
     auto *sendLine = new QLabel(S::u(u"На ваш телефон (не в звіти планеру)"_s), this);
     sendLine->setStyleSheet(u"color: #90A4AE;"_s);

@@ -7,6 +7,7 @@
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
 #include "core/update/app_version.h"
+#include "field_label.h"
 #include "forgot_password_screen.h"
 #include "password_reveal_button.h"
 #include "screens/app/home_screens.h"
@@ -27,6 +28,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString firmCompanyId = u"brenmoor"_s;
+// The form keeps about a phone's width; a wider window centres it.
+constexpr int maximumFormWidth = 560;
 
 QLabel *line(const QString &text, const QString &style, QWidget *parent)
 {
@@ -53,10 +56,7 @@ SignInForm::SignInForm(ScreenContext context, QWidget *parent)
     , m_diagnosis(line({}, u"color: #EF5350; font-size: 12px;"_s, this))
 {
     setObjectName(u"signInForm"_s);
-    m_phone->setPlaceholderText(S::u(u"Номер телефону (логін)"_s));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_company->setPlaceholderText(S::u(u"ID Організації (Компанії)"_s));
-    m_credential->setPlaceholderText(S::u(u"Пароль / PIN"_s));
     m_rememberMe->setChecked(true);
     m_submit->setObjectName(u"confirm"_s);
     m_forgot->setObjectName(u"text"_s);
@@ -93,8 +93,11 @@ SignInForm::SignInForm(ScreenContext context, QWidget *parent)
 
     auto *form = new QVBoxLayout;
     form->addLayout(languageRow);
-    for (QWidget *widget : std::initializer_list<QWidget *>{icon, title, hint, backend, version,
-                                                            m_diagnosis, m_phone, m_company})
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             icon, title, hint, backend, version, m_diagnosis,
+             fieldLabel(S::u(u"Номер телефону (логін)"_s), m_phone), m_phone,
+             fieldLabel(S::u(u"ID Організації (Компанії)"_s), m_company), m_company,
+             fieldLabel(S::u(u"Пароль / PIN"_s), m_credential)})
         form->addWidget(widget);
     form->addLayout(credentialRow);
     form->addWidget(fleetHint);
@@ -103,9 +106,17 @@ SignInForm::SignInForm(ScreenContext context, QWidget *parent)
          std::initializer_list<QWidget *>{m_rememberMe, rememberLine, m_submit, m_google})
         form->addWidget(widget);
     form->addStretch();
+    form->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget(this);
+    column->setLayout(form);
+    column->setMaximumWidth(maximumFormWidth);
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(column, 100);
+    centred->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(KeyboardSafe::scroll(form, QMargins(24, 24, 24, 24), this));
+    layout->addWidget(KeyboardSafe::scroll(centred, QMargins(24, 24, 24, 24), this));
 
     connect(m_submit, &QPushButton::clicked, this, &SignInForm::submit);
     connect(m_credential, &QLineEdit::returnPressed, this, &SignInForm::submit);
