@@ -135,8 +135,9 @@ void DatabasePool::onConnectFailed(Slot *slot)
 void DatabasePool::onLost(Slot *slot)
 {
     qCWarning(lcServer).noquote() << "[Server] database connection lost; reconnecting";
-    // At once: a restarted database is usually back already.
-    slot->connection->open();
+    // Right away (a restarted database is usually back already), once the request that met
+    // the loss has unwound.
+    QMetaObject::invokeMethod(slot->connection, &PgConnection::open, Qt::QueuedConnection);
 }
 
 DatabaseResult DatabasePool::unreachable() const

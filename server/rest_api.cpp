@@ -335,7 +335,7 @@ QCoro::Task<HttpResponse> RestApi::change(Identity identity, TableStatements sta
     const QStringList columns = changes->groups.first().columns;
     if (const auto unknown = statements.checkBody(columns))
         co_return HttpResponse::error(*unknown);
-    if (columns.isEmpty() && !request.singleObject)
+    if (columns.isEmpty())
         co_return request.preferences.representation ? HttpResponse::json(200, "[]")
                                                      : HttpResponse::empty(204);
     auto updating

@@ -6,6 +6,7 @@
 
 #include "local_backend.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,7 @@ namespace {
 const QString plannerPhone = u"31600000701"_s;
 const QByteArray configuredOrigin = "https://planner.example.com";
 const QByteArray objectAccept = "application/vnd.pgrst.object+json";
+constexpr int statementTimeoutMs = 500;
 
 QByteArray json(const QJsonValue &value)
 {
@@ -60,8 +62,15 @@ private slots:
         QString why;
         m_backend = LocalBackend::create(u"server_clients"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
+        for (const QString &statement :
+             {u"CREATE FUNCTION public.test_sleep(p_seconds double precision) RETURNS void "
+              "LANGUAGE sql AS $$ SELECT pg_sleep(p_seconds) $$"_s,
+              u"GRANT EXECUTE ON FUNCTION public.test_sleep(double precision) TO authenticated"_s})
+            QVERIFY2(m_backend->database().exec(statement, &why), qPrintable(why));
         QVERIFY2(
-            m_backend->start({u"--cors-origins"_s, QString::fromLatin1(configuredOrigin)}, &why),
+            m_backend->start({u"--cors-origins"_s, QString::fromLatin1(configuredOrigin),
+                              u"--statement-timeout-ms"_s, QString::number(statementTimeoutMs)},
+                             &why),
             qPrintable(why));
         m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
         m_client->setBearer(m_backend->signInNewUser(plannerPhone, u"acme"_s, u"planner"_s));
@@ -224,6 +233,19 @@ private slots:
         const BackendReply reply = m_client->send(method, path, {}, postgrest());
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.json()[u"code"_s].toString(), code);
+    }
+
+    void statementsStopAtTheTimeLimit()
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const BackendReply reply
+            = m_client->post(u"/rest/v1/rpc/test_sleep"_s, "{\"p_seconds\":5}", postgrest());
+        QVERIFY2(reply.status == 504, reply.body.constData());
+        QCOMPARE(reply.json()[u"code"_s].toString(), u"57014"_s);
+        QVERIFY(elapsed.elapsed() < 4000);
+        // The connection it ran on serves the next request.
+        QCOMPARE(m_client->get(u"/rest/v1/planned_stops?select=id&limit=1"_s).status, 200);
     }
 
     void browsersOfAllowedOriginsAreLetIn_data()
