@@ -13,34 +13,16 @@ constexpr std::size_t maxPreparedStatements = 256;
 constexpr std::chrono::seconds connectTimeout{5};
 
 // Sets a request's role, claims and client address until the end of its transaction.
-const QString contextStatement = u"SELECT set_config('role', ?, true), "
-                                 "set_config('request.jwt.claims', ?, true), "
-                                 "set_config('request.client_address', ?, true)"_s;
+const SqlStatement contextStatement{u"SELECT set_config('role', ?, true), "
+                                    "set_config('request.jwt.claims', ?, true), "
+                                    "set_config('request.client_address', ?, true)"_s,
+                                    {}};
 
 struct ResultDeleter
 {
     void operator()(PGresult *result) const { PQclear(result); }
 };
 using ResultPointer = std::unique_ptr<PGresult, ResultDeleter>;
-
-// "?" placeholders as PostgreSQL numbers them ($1, $2, ...). Statements are built by this
-// server alone and hold no "?" but placeholders outside their quoted literals.
-QByteArray numberedPlaceholders(const QString &text)
-{
-    QString numbered;
-    numbered.reserve(text.size() + 16);
-    bool inLiteral = false;
-    int next = 0;
-    for (const QChar c : text) {
-        if (c == u'\'')
-            inLiteral = !inLiteral;
-        if (c == u'?' && !inLiteral)
-            numbered += u'$' + QString::number(++next);
-        else
-            numbered += c;
-    }
-    return numbered.toUtf8();
-}
 
 // Parameter values as text, the form the database reads them in; a null variant is NULL.
 struct Parameters
@@ -273,9 +255,10 @@ bool PgConnection::flushOutput()
     return true;
 }
 
-QByteArray PgConnection::preparedName(const QString &text, int *commands,
+QByteArray PgConnection::preparedName(const SqlStatement &statement, int *commands,
                                       QList<QPair<int, QString>> *preparing)
 {
+    const QString &text = statement.text;
     const auto found = m_statements.find(text);
     if (found != m_statements.end()) {
         found->second.lastUse = ++m_useCounter;
@@ -291,7 +274,7 @@ QByteArray PgConnection::preparedName(const QString &text, int *commands,
         m_statements.erase(oldest);
     }
     const QByteArray name = "trabbet_" + QByteArray::number(++m_nameCounter);
-    if (!PQsendPrepare(m_connection, name.constData(), numberedPlaceholders(text).constData(), 0,
+    if (!PQsendPrepare(m_connection, name.constData(), statement.numberedText().constData(), 0,
                        nullptr))
         return {};
     preparing->append({(*commands)++, text});
@@ -373,7 +356,7 @@ QCoro::Task<DatabaseResult> PgConnection::execute(DatabaseRequest request)
     }
     int statementIndex = -1;
     if (queued) {
-        const QByteArray name = preparedName(request.statement.text, &commands, &preparing);
+        const QByteArray name = preparedName(request.statement, &commands, &preparing);
         queued = !name.isEmpty() && sendPrepared(name, request.statement.values);
         statementIndex = commands++;
     }

@@ -106,7 +106,7 @@ private:
     bool flushOutput();
     // The name of the statement prepared on this connection, queueing its preparation (and
     // the release of the least recently used one) when it is new.
-    QByteArray preparedName(const QString &text, int *commands,
+    QByteArray preparedName(const SqlStatement &statement, int *commands,
                             QList<QPair<int, QString>> *preparing);
     bool sendPrepared(const QByteArray &name, const QVariantList &values);
     bool sendCommand(const char *command);

@@ -98,6 +98,25 @@ SqlStatement &SqlStatement::bind(const QVariant &value)
     return *this;
 }
 
+// The text holds no "?" but placeholders outside its quoted literals: it is built by this server
+// alone.
+QByteArray SqlStatement::numberedText() const
+{
+    QString numbered;
+    numbered.reserve(text.size() + 16);
+    bool inLiteral = false;
+    int next = 0;
+    for (const QChar c : text) {
+        if (c == u'\'')
+            inLiteral = !inLiteral;
+        if (c == u'?' && !inLiteral)
+            numbered += u'$' + QString::number(++next);
+        else
+            numbered += c;
+    }
+    return numbered.toUtf8();
+}
+
 TableStatements::TableStatements(const TableInfo &table, const QString &role)
     : m_table(table)
     , m_role(role)

@@ -19,6 +19,9 @@ struct SqlStatement
     SqlStatement &operator<<(const QString &fragment);
     SqlStatement &operator<<(const SqlStatement &other);
     SqlStatement &bind(const QVariant &value);
+
+    // The text with its placeholders as PostgreSQL numbers them ($1, $2, ...).
+    [[nodiscard]] QByteArray numberedText() const;
 };
 
 // How a write answers: with the written rows, or with nothing ("return=minimal").

@@ -1,17 +1,25 @@
 // Load client for the local backend: a filtered GET of 50 rows and a single-row insert, each
-// sent through trabbet-server and, for comparison, as the same statement straight through the
-// Qt PostgreSQL driver, against one database in one run, with 1 and with 8 connections at
-// once. Prints throughput and median latencies.
+// sent through trabbet-server and, for comparison, straight through the Qt PostgreSQL driver,
+// against one database in one run, with 1 and with 8 connections at once. Prints throughput
+// and median latencies.
 //
-// Each connection is a thread of its own that sends one request, waits for the answer and
-// sends the next: the driver is synchronous, and a client on one thread would measure itself
-// rather than the server. The HTTP client is a plain socket with the request bytes built
-// once, for the same reason.
+// Straight through the driver comes in two forms: the statements the server sends (as the
+// signed-in driver's role and claims, the row as JSON, the rows answered as JSON: what the
+// gateway itself costs shows against these), and a plain statement as the database owner,
+// which the row policies, triggers and JSON work of the service do not touch.
+//
+// Each connection sends one request, waits for the answer and sends the next, on a thread of
+// its own (HTTP, a plain socket with the request bytes built at once) or, for the driver, in a
+// process of its own: the driver is synchronous, and its threads would share the locks of
+// Qt's value conversions, which would measure Qt rather than the database.
 //
 // Uses the CTest cluster named by TRABBET_TEST_PG_DIR when set, otherwise starts a throwaway
 // one with scripts/pg-cluster (fast settings, as the tests' one).
 
 #include "local_backend.h"
+#include "query_grammar.h"
+#include "schema_catalogue.h"
+#include "sql_statement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,12 +27,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <atomic>
@@ -48,81 +58,78 @@ const QString driver = u"31611100006"_s;
 struct Measurement
 {
     double perSecond = 0;
+    // The median over the connections of each one's median.
     double medianMicros = 0;
     bool failed = false;
 };
 
-// The name of a driver connection made on the calling thread.
-QString driverConnectionName(int connection)
+// What one connection did in the measured time.
+struct ConnectionSample
 {
-    return u"bench-%1@%2"_s.arg(connection).arg(quintptr(QThread::currentThread()));
-}
-
-// Driver connections belong to the thread that made them, and are closed on it.
-void closeDriverConnections()
-{
-    const QString suffix = u"@%1"_s.arg(quintptr(QThread::currentThread()));
-    for (const QString &name : QSqlDatabase::connectionNames()) {
-        if (name.endsWith(suffix))
-            QSqlDatabase::removeDatabase(name);
-    }
-}
+    qint64 requests = 0;
+    qint64 medianNanos = 0;
+    bool failed = false;
+};
 
 // One connection's requests: true while they succeed.
 using Request = std::function<bool()>;
-// Makes the request function of one connection, on the thread that will use it.
-using ConnectionFactory = std::function<Request(int connection)>;
+using Clock = std::chrono::steady_clock;
 
-// Runs the connections at once, each sending its next request when the last is answered,
-// first for a warm-up and then for the measured time.
-Measurement measure(const ConnectionFactory &connect, int connections)
+// Sends requests one after the other from the start, a warm-up first, then the measured time.
+ConnectionSample runConnection(const Request &request, Clock::time_point start)
 {
-    std::atomic<bool> measuring{false};
-    std::atomic<bool> stopping{false};
-    std::atomic<bool> failed{false};
-    std::atomic<int> ready{0};
-    std::vector<std::vector<qint64>> latencies(connections);
+    const Clock::time_point measureFrom = start + warmupTime;
+    const Clock::time_point until = measureFrom + measuredTime;
+    std::this_thread::sleep_until(start);
+    std::vector<qint64> nanos;
+    nanos.reserve(100000);
+    for (;;) {
+        const Clock::time_point begin = Clock::now();
+        if (begin >= until)
+            break;
+        if (!request())
+            return {0, 0, true};
+        if (begin >= measureFrom)
+            nanos.push_back(std::chrono::nanoseconds(Clock::now() - begin).count());
+    }
+    if (nanos.empty())
+        return {0, 0, true};
+    std::nth_element(nanos.begin(), nanos.begin() + qsizetype(nanos.size() / 2), nanos.end());
+    return {qint64(nanos.size()), nanos[nanos.size() / 2], false};
+}
+
+Measurement combined(const std::vector<ConnectionSample> &samples)
+{
+    std::vector<qint64> medians;
+    qint64 requests = 0;
+    for (const ConnectionSample &sample : samples) {
+        if (sample.failed)
+            return {0, 0, true};
+        requests += sample.requests;
+        medians.push_back(sample.medianNanos);
+    }
+    std::sort(medians.begin(), medians.end());
+    const double seconds = std::chrono::duration<double>(measuredTime).count();
+    return {double(requests) / seconds, double(medians[medians.size() / 2]) / 1000, false};
+}
+
+// Runs the connections at once, each on a thread of its own; a connection's request function
+// is made on its thread.
+Measurement measureOnThreads(const std::function<Request()> &connect, int connections)
+{
+    std::vector<ConnectionSample> samples(connections);
     std::vector<std::thread> threads;
+    // Time to open every connection before the first request.
+    const Clock::time_point start = Clock::now() + std::chrono::milliseconds(300);
     for (int c = 0; c < connections; ++c) {
         threads.emplace_back([&, c] {
-            {
-                const Request request = connect(c);
-                ++ready;
-                std::vector<qint64> &mine = latencies[c];
-                mine.reserve(100000);
-                QElapsedTimer one;
-                while (!stopping && !failed) {
-                    one.start();
-                    if (!request()) {
-                        failed = true;
-                        break;
-                    }
-                    if (measuring)
-                        mine.push_back(one.nsecsElapsed());
-                }
-            }
-            closeDriverConnections();
+            const Request request = connect();
+            samples[c] = runConnection(request, start);
         });
     }
-    while (ready < connections && !failed)
-        QThread::msleep(10);
-    QThread::msleep(warmupTime.count());
-    QElapsedTimer total;
-    total.start();
-    measuring = true;
-    QThread::msleep(measuredTime.count());
-    measuring = false;
-    const double seconds = double(total.nsecsElapsed()) / 1e9;
-    stopping = true;
     for (std::thread &thread : threads)
         thread.join();
-    std::vector<qint64> all;
-    for (const auto &mine : latencies)
-        all.insert(all.end(), mine.cbegin(), mine.cend());
-    if (failed || all.empty())
-        return {0, 0, true};
-    std::sort(all.begin(), all.end());
-    return {double(all.size()) / seconds, double(all[all.size() / 2]) / 1000, false};
+    return combined(samples);
 }
 
 // A keep-alive HTTP/1.1 connection on a plain socket that sends prepared requests.
@@ -138,6 +145,9 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const int noDelay = 1;
         ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        // An answer that never comes fails the measurement instead of hanging it.
+        const timeval patience{10, 0};
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         m_connected
             = ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     }
@@ -224,16 +234,162 @@ private:
     QString m_script;
 };
 
-// A connection of the driver on the calling thread, to the bench's database.
-QSqlDatabase driverConnection(const TestDatabase &database, int connection)
+const QString filteredQuery = u"company_id=eq.brenmoor&driver_phone=eq."_s + driver
+    + u"&select=*&order=event_time.desc&limit=50"_s;
+
+// What the bench's driver processes send.
+enum class Statement { Get, Insert };
+enum class Form { ServerStatements, PlainStatement };
+
+Request plainStatement(Statement statement, QSqlDatabase database)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, driverConnectionName(connection));
-    db.setHostName(database.host());
-    db.setPort(database.port());
-    db.setDatabaseName(database.name());
-    db.setUserName(database.user());
-    db.open();
-    return db;
+    auto query = std::make_shared<QSqlQuery>(database);
+    if (statement == Statement::Get) {
+        query->setForwardOnly(true);
+        query->prepare(u"SELECT * FROM public.logs WHERE company_id = ? AND driver_phone = ? "
+                       "ORDER BY event_time DESC LIMIT 50"_s);
+        return [query] {
+            query->bindValue(0, u"brenmoor"_s);
+            query->bindValue(1, driver);
+            if (!query->exec())
+                return false;
+            int rows = 0;
+            const int columns = query->record().count();
+            // Read every value, as a caller of the driver would.
+            for (; query->next(); ++rows) {
+                for (int c = 0; c < columns; ++c)
+                    query->value(c);
+            }
+            return rows == 50;
+        };
+    }
+    query->prepare(u"INSERT INTO public.logs (driver_phone, company_id, event_type, "
+                   "terminal_name, coordinates, address_gps, location_id, event_time, "
+                   "raw_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, CAST(? AS jsonb))"_s);
+    auto counter = std::make_shared<quint64>(0);
+    return [query, counter] {
+        const QJsonObject row = QJsonDocument::fromJson(insertedRow(++*counter)).object();
+        int i = 0;
+        for (const char *column : {"driver_phone", "company_id", "event_type", "terminal_name",
+                                   "coordinates", "address_gps", "location_id", "event_time"})
+            query->bindValue(i++, row.value(QLatin1String(column)).toString());
+        query->bindValue(
+            i,
+            QString::fromUtf8(
+                QJsonDocument(row.value(u"raw_json"_s).toObject()).toJson(QJsonDocument::Compact)));
+        return query->exec();
+    };
+}
+
+// The server's own statements for the request, built by its own code from the same query and
+// body, and run as it runs them: prepared once, then the request's context and the statement
+// in one round trip.
+Request serverStatements(Statement statement, QSqlDatabase database, const QString &claims)
+{
+    QSqlQuery describe(database);
+    const auto catalogue = describe.exec(SchemaCatalogue::query()) && describe.next()
+        ? SchemaCatalogue::fromJson(describe.value(0).toByteArray())
+        : std::nullopt;
+    const TableInfo *logs = catalogue ? catalogue->table(u"logs"_s) : nullptr;
+    if (!logs)
+        return [] { return false; };
+    const TableStatements statements(*logs, u"authenticated"_s);
+    SqlStatement sql;
+    if (statement == Statement::Get) {
+        ApiError error;
+        const auto query
+            = QueryGrammar::parse(QUrlQuery(filteredQuery).queryItems(QUrl::FullyDecoded), &error);
+        sql = statements.select(*query, false, 1000);
+    } else {
+        const QStringList columns = QJsonDocument::fromJson(insertedRow(0)).object().keys();
+        sql = statements.insert({{columns, {}}}, QString(), ConflictResolution::None, {}, {});
+    }
+    QSqlQuery prepare(database);
+    if (!prepare.exec(u"PREPARE bench_context AS SELECT set_config('role', $1, true), "
+                      "set_config('request.jwt.claims', $2, true), "
+                      "set_config('request.client_address', $3, true)"_s)
+        || !prepare.exec(u"PREPARE bench_statement AS "_s + QString::fromUtf8(sql.numberedText())))
+        return [] { return false; };
+    const auto literal = [database](const QVariant &value) {
+        QSqlField field(QString(), value.metaType());
+        field.setValue(value);
+        return database.driver()->formatValue(field);
+    };
+    const QString context = u"EXECUTE bench_context("_s + literal(u"authenticated"_s) + u", "_s
+        + literal(claims) + u", "_s + literal(u"127.0.0.1"_s) + u"); EXECUTE bench_statement("_s;
+    auto query = std::make_shared<QSqlQuery>(database);
+    auto counter = std::make_shared<quint64>(0);
+    return [=] {
+        QStringList values;
+        for (const QVariant &value : sql.values)
+            values.append(literal(value));
+        // The insert's one bound value is the body's rows as a JSON array.
+        if (statement == Statement::Insert) {
+            const QString rows = u'[' + QString::fromUtf8(insertedRow(++*counter)) + u']';
+            values = QStringList{literal(rows)};
+        }
+        if (!query->exec(context + values.join(u", "_s) + u')') || !query->nextResult()
+            || !query->next())
+            return false;
+        return statement == Statement::Get ? query->value(1).toByteArray().size() > 1000
+                                           : query->value(0).toInt() == 1;
+    };
+}
+
+// The child process of one driver connection:
+//   trabbet-server-bench driver-connection get|insert server|plain HOST PORT DATABASE USER
+//                        START CLAIMS
+// START is the steady clock's count in milliseconds (shared by the processes of the machine)
+// at which to begin; CLAIMS are the signed-in driver's. Prints the requests measured and their
+// median in nanoseconds.
+int runDriverConnection(const QStringList &arguments)
+{
+    if (arguments.size() != 10)
+        return 2;
+    QSqlDatabase database = QSqlDatabase::addDatabase(u"QPSQL"_s);
+    database.setHostName(arguments.at(4));
+    database.setPort(arguments.at(5).toInt());
+    database.setDatabaseName(arguments.at(6));
+    database.setUserName(arguments.at(7));
+    if (!database.open())
+        return 1;
+    const Statement statement = arguments.at(2) == "get"_L1 ? Statement::Get : Statement::Insert;
+    const Clock::time_point start{std::chrono::milliseconds(arguments.at(8).toLongLong())};
+    const Request request = arguments.at(3) == "server"_L1
+        ? serverStatements(statement, database, arguments.at(9))
+        : plainStatement(statement, database);
+    const ConnectionSample sample = runConnection(request, start);
+    QTextStream(stdout) << sample.requests << ' ' << sample.medianNanos << Qt::endl;
+    return sample.failed ? 1 : 0;
+}
+
+// Runs the driver connections at once, each in a process of its own.
+Measurement measureDriverProcesses(Statement statement, Form form, const TestDatabase &database,
+                                   const QString &claims, int connections)
+{
+    // Time for every process to start and connect before the first request.
+    const auto start = std::chrono::duration_cast<std::chrono::milliseconds>(
+        (Clock::now() + std::chrono::milliseconds(1000)).time_since_epoch());
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int c = 0; c < connections; ++c) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {u"driver-connection"_s,
+                        statement == Statement::Get ? u"get"_s : u"insert"_s,
+                        form == Form::ServerStatements ? u"server"_s : u"plain"_s, database.host(),
+                        QString::number(database.port()), database.name(), database.user(),
+                        QString::number(start.count()), claims});
+        processes.push_back(std::move(process));
+    }
+    std::vector<ConnectionSample> samples;
+    for (const auto &process : processes) {
+        const bool finished = process->waitForFinished(60000) && process->exitCode() == 0;
+        const QStringList fields = QString::fromUtf8(process->readAllStandardOutput()).split(u' ');
+        samples.push_back({fields.value(0).toLongLong(), fields.value(1).toLongLong(),
+                           !finished || fields.size() != 2});
+    }
+    return combined(samples);
 }
 
 } // namespace
@@ -241,6 +397,8 @@ QSqlDatabase driverConnection(const TestDatabase &database, int connection)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == "driver-connection"_L1)
+        return runDriverConnection(app.arguments());
     if (qEnvironmentVariableIsEmpty("TRABBET_SERVER_BIN"))
         qputenv("TRABBET_SERVER_BIN", TRABBET_SERVER_BIN_DEFAULT);
     if (qEnvironmentVariableIsEmpty("TRABBET_SOURCE_DIR"))
@@ -279,79 +437,52 @@ int main(int argc, char *argv[])
     const quint16 port = quint16(backend->rootUrl().port());
     const QByteArray headers = "Host: 127.0.0.1\r\napikey: " + backend->anonKey().toUtf8()
         + "\r\nAuthorization: Bearer " + token.toUtf8() + "\r\n";
-    const QByteArray filteredGet = "GET /rest/v1/logs?company_id=eq.brenmoor&driver_phone=eq."
-        + driver.toUtf8() + "&select=*&order=event_time.desc&limit=50 HTTP/1.1\r\n" + headers
-        + "\r\n";
+    const QByteArray filteredGet
+        = "GET /rest/v1/logs?" + filteredQuery.toUtf8() + " HTTP/1.1\r\n" + headers + "\r\n";
+    // The claims of the driver's token, as the server hands them to SQL.
+    const QString claims = QString::fromUtf8(
+        QByteArray::fromBase64(token.section(u'.', 1, 1).toLatin1(),
+                               QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     std::atomic<quint64> counter{0};
-    const auto insertRequest = [&] {
+    const auto insertRequest = [&]() -> QByteArray {
         const QByteArray row = insertedRow(++counter);
         return "POST /rest/v1/logs HTTP/1.1\r\n" + headers
             + "Content-Type: application/json\r\nPrefer: return=minimal\r\nContent-Length: "
             + QByteArray::number(row.size()) + "\r\n\r\n" + row;
     };
-    const TestDatabase &database = backend->database();
-
-    const ConnectionFactory serverGet = [&](int) -> Request {
+    const auto serverGet = [&]() -> Request {
         auto connection = std::make_shared<HttpConnection>(port);
         return [connection, &filteredGet] { return connection->exchange(filteredGet, 200); };
     };
-    const ConnectionFactory serverInsert = [&](int) -> Request {
+    const auto serverInsert = [&]() -> Request {
         auto connection = std::make_shared<HttpConnection>(port);
         return [connection, &insertRequest] { return connection->exchange(insertRequest(), 201); };
     };
-    const ConnectionFactory driverGet = [&](int c) -> Request {
-        auto query = std::make_shared<QSqlQuery>(driverConnection(database, c));
-        query->setForwardOnly(true);
-        query->prepare(u"SELECT * FROM public.logs WHERE company_id = ? AND driver_phone = ? "
-                       "ORDER BY event_time DESC LIMIT 50"_s);
-        return [query] {
-            query->bindValue(0, u"brenmoor"_s);
-            query->bindValue(1, driver);
-            if (!query->exec())
-                return false;
-            int rows = 0;
-            const int columns = query->record().count();
-            // Read every value, as a caller of the driver would.
-            for (; query->next(); ++rows) {
-                for (int c = 0; c < columns; ++c)
-                    query->value(c);
-            }
-            return rows == 50;
-        };
-    };
-    const ConnectionFactory driverInsert = [&](int c) -> Request {
-        auto query = std::make_shared<QSqlQuery>(driverConnection(database, c));
-        query->prepare(u"INSERT INTO public.logs (driver_phone, company_id, event_type, "
-                       "terminal_name, coordinates, address_gps, location_id, event_time, "
-                       "raw_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, CAST(? AS jsonb))"_s);
-        return [query, &counter] {
-            const QJsonObject row = QJsonDocument::fromJson(insertedRow(++counter)).object();
-            int i = 0;
-            for (const char *column : {"driver_phone", "company_id", "event_type", "terminal_name",
-                                       "coordinates", "address_gps", "location_id", "event_time"})
-                query->bindValue(i++, row.value(QLatin1String(column)).toString());
-            query->bindValue(i,
-                             QString::fromUtf8(QJsonDocument(row.value(u"raw_json"_s).toObject())
-                                                   .toJson(QJsonDocument::Compact)));
-            return query->exec();
-        };
-    };
 
-    const QList<QPair<QString, ConnectionFactory>> scenarios{
-        {u"GET 50 rows, server"_s, serverGet},
-        {u"GET 50 rows, driver"_s, driverGet},
-        {u"insert 1 row, server"_s, serverInsert},
-        {u"insert 1 row, driver"_s, driverInsert}};
+    using Measure = std::function<Measurement(int connections)>;
+    const TestDatabase &database = backend->database();
+    const auto throughDriver = [&](Statement statement, Form form) -> Measure {
+        return [&, statement, form](int n) {
+            return measureDriverProcesses(statement, form, database, claims, n);
+        };
+    };
+    const QList<QPair<QString, Measure>> scenarios{
+        {u"GET 50 rows, server"_s, [&](int n) { return measureOnThreads(serverGet, n); }},
+        {u"GET 50 rows, driver"_s, throughDriver(Statement::Get, Form::ServerStatements)},
+        {u"GET 50 rows, plain"_s, throughDriver(Statement::Get, Form::PlainStatement)},
+        {u"insert 1 row, server"_s, [&](int n) { return measureOnThreads(serverInsert, n); }},
+        {u"insert 1 row, driver"_s, throughDriver(Statement::Insert, Form::ServerStatements)},
+        {u"insert 1 row, plain"_s, throughDriver(Statement::Insert, Form::PlainStatement)}};
     QHash<QString, QHash<int, Measurement>> results;
     out << Qt::left << qSetFieldWidth(24) << "statement";
     for (const int connections : connectionCounts)
         out << qSetFieldWidth(0) << "  " << qSetFieldWidth(26)
             << u"%1 conn.: req/s (median µs)"_s.arg(connections);
     out << qSetFieldWidth(0) << Qt::endl;
-    for (const auto &[name, factory] : scenarios) {
+    for (const auto &[name, measureWith] : scenarios) {
         out << qSetFieldWidth(24) << name;
         for (const int connections : connectionCounts) {
-            const Measurement m = measure(factory, connections);
+            const Measurement m = measureWith(connections);
             results[name][connections] = m;
             out << qSetFieldWidth(0) << "  " << qSetFieldWidth(26)
                 << (m.failed
@@ -366,11 +497,19 @@ int main(int argc, char *argv[])
                                : u"-"_s;
     };
     const int most = connectionCounts.last();
-    out << "server / driver at " << most << " connections: GET "
-        << ratio(u"GET 50 rows, server"_s, most, u"GET 50 rows, driver"_s, most) << ", insert "
-        << ratio(u"insert 1 row, server"_s, most, u"insert 1 row, driver"_s, most) << " (at 1: GET "
-        << ratio(u"GET 50 rows, server"_s, 1, u"GET 50 rows, driver"_s, 1) << ", insert "
-        << ratio(u"insert 1 row, server"_s, 1, u"insert 1 row, driver"_s, 1) << ")" << Qt::endl;
+    out << "driver: the server's statements straight through the driver; plain: a plain "
+           "statement as the database owner"
+        << Qt::endl;
+    for (const QString &baseline : {u"driver"_s, u"plain"_s}) {
+        out << "server / " << baseline << " at " << most << " connections: GET "
+            << ratio(u"GET 50 rows, server"_s, most, u"GET 50 rows, "_s + baseline, most)
+            << ", insert "
+            << ratio(u"insert 1 row, server"_s, most, u"insert 1 row, "_s + baseline, most)
+            << " (at 1: GET "
+            << ratio(u"GET 50 rows, server"_s, 1, u"GET 50 rows, "_s + baseline, 1) << ", insert "
+            << ratio(u"insert 1 row, server"_s, 1, u"insert 1 row, "_s + baseline, 1) << ")"
+            << Qt::endl;
+    }
     out << "server at " << most << " / at 1 connection: GET "
         << ratio(u"GET 50 rows, server"_s, most, u"GET 50 rows, server"_s, 1) << ", insert "
         << ratio(u"insert 1 row, server"_s, most, u"insert 1 row, server"_s, 1) << Qt::endl;
