@@ -14,7 +14,6 @@ public:
 
     // The port listened on, 0 when listening failed.
     quint16 listenOn(const QHostAddress &address, quint16 port);
-    [[nodiscard]] int openConnections() const { return m_open; }
 
     // The most connections the process can hold besides the reserve it keeps for its own
     // files, database connections and refusals; raises the soft descriptor limit to the hard
