@@ -221,18 +221,21 @@ QCoro::Task<HttpResponse> RestApi::table(Identity identity, TableRequest request
     case HttpMethod::Get:
     case HttpMethod::Head: {
         auto reading = read(std::move(identity), statements, std::move(*query), std::move(request));
-        co_return co_await reading;
+        HttpResponse answer = co_await reading;
+        co_return answer;
     }
     case HttpMethod::Post: {
         auto inserting
             = insert(std::move(identity), info, statements, std::move(*query), std::move(request));
-        co_return co_await inserting;
+        HttpResponse answer = co_await inserting;
+        co_return answer;
     }
     case HttpMethod::Patch:
     case HttpMethod::Delete: {
         auto changing
             = change(std::move(identity), statements, std::move(*query), std::move(request));
-        co_return co_await changing;
+        HttpResponse answer = co_await changing;
+        co_return answer;
     }
     default:
         co_return HttpResponse::error(ApiError::unsupportedMethod(request.methodName));
@@ -301,7 +304,8 @@ QCoro::Task<HttpResponse> RestApi::insert(Identity identity, const TableInfo *ta
                            statements.insert(rows->groups, rows->json, preferences.resolution,
                                              conflictColumns, returning),
                            std::move(request), 201, 201);
-    co_return co_await writing;
+    HttpResponse answer = co_await writing;
+    co_return answer;
 }
 
 QCoro::Task<HttpResponse> RestApi::change(Identity identity, TableStatements statements,
@@ -326,7 +330,8 @@ QCoro::Task<HttpResponse> RestApi::change(Identity identity, TableStatements sta
     if (!isUpdate) {
         auto removing = written(std::move(identity), statements.remove(query, returning),
                                 std::move(request), 204, 200);
-        co_return co_await removing;
+        HttpResponse answer = co_await removing;
+        co_return answer;
     }
     ApiError error;
     const auto changes = readChanges(request.body, &error);
@@ -341,7 +346,8 @@ QCoro::Task<HttpResponse> RestApi::change(Identity identity, TableStatements sta
     auto updating
         = written(std::move(identity), statements.update(query, columns, changes->json, returning),
                   std::move(request), 204, 200);
-    co_return co_await updating;
+    HttpResponse answer = co_await updating;
+    co_return answer;
 }
 
 QCoro::Task<HttpResponse> RestApi::written(Identity identity, SqlStatement statement,

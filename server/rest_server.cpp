@@ -127,7 +127,8 @@ QCoro::Task<HttpResponse> RestServer::route(HttpRequest request)
     if (underStorage)
         co_return storage(request, segments);
     auto answering = rest(std::move(request), segments);
-    co_return co_await answering;
+    HttpResponse answer = co_await answering;
+    co_return answer;
 }
 
 QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segments)
@@ -147,12 +148,14 @@ QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segm
                            read ? RowRange::parse(request.header("range")) : std::nullopt,
                            request.body};
         auto answering = m_api.table(*identity, std::move(table));
-        co_return co_await answering;
+        HttpResponse answer = co_await answering;
+        co_return answer;
     }
     if (segments.size() == 5 && segments.at(3) == "rpc"_L1) {
         auto calling = m_api.call(*identity, request.method, request.methodName,
                                   decoded(segments.at(4)), request.body);
-        co_return co_await calling;
+        HttpResponse answer = co_await calling;
+        co_return answer;
     }
     co_return HttpResponse::error(ApiError::unknownPath());
 }
