@@ -304,8 +304,8 @@ bool PgConnection::sendCommand(const char *command)
 QCoro::Task<std::optional<PgConnection::PipelineResults>> PgConnection::collect(int count)
 {
     PipelineResults results;
-    while (results.size() < count) {
-        if (!flushOutput() || !PQconsumeInput(m_connection)) {
+    for (;;) {
+        if (!flushOutput()) {
             drop(QString::fromUtf8(PQerrorMessage(m_connection)).trimmed());
             co_return std::nullopt;
         }
@@ -322,12 +322,16 @@ QCoro::Task<std::optional<PgConnection::PipelineResults>> PgConnection::collect(
             separator = false;
             results.append(result);
         }
-        if (results.size() < count) {
-            SocketActivity activity{this};
-            co_await activity;
+        if (results.size() >= count)
+            co_return results;
+        // Input is read once the socket says there is some, not in vain right after sending.
+        SocketActivity activity{this};
+        co_await activity;
+        if (!PQconsumeInput(m_connection)) {
+            drop(QString::fromUtf8(PQerrorMessage(m_connection)).trimmed());
+            co_return std::nullopt;
         }
     }
-    co_return results;
 }
 
 DatabaseResult PgConnection::connectionFailure(bool sent)
