@@ -4,8 +4,7 @@
 #include "container_number_rules.h"
 #include "plate_rules.h"
 #include "recognition_text.h"
-
-#include <QRegularExpression>
+#include "run_pattern.h"
 
 #include <algorithm>
 
@@ -19,7 +18,7 @@ struct CandidatePattern
 {
     enum class Needs { letterAndDigit, digit, nothing };
 
-    QRegularExpression expression;
+    RunPattern expression;
     Needs needs;
 
     [[nodiscard]] bool mayMatch(bool hasLetter, bool hasDigit) const
@@ -38,11 +37,11 @@ struct CandidatePattern
 
 using Needs = CandidatePattern::Needs;
 
-QList<CandidatePattern> compileAll(std::initializer_list<std::pair<QString, Needs>> patterns)
+QList<CandidatePattern> compileAll(std::initializer_list<std::pair<QStringView, Needs>> patterns)
 {
     QList<CandidatePattern> compiled;
     for (const auto &[pattern, needs] : patterns)
-        compiled.append({RecognitionText::compile(pattern, Qt::CaseSensitive), needs});
+        compiled.append({RunPattern(pattern), needs});
     return compiled;
 }
 
@@ -50,44 +49,43 @@ QList<CandidatePattern> compileAll(std::initializer_list<std::pair<QString, Need
 struct Patterns
 {
     QList<CandidatePattern> truck = compileAll({
-        {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s, Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s, Needs::letterAndDigit},
-        {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s, Needs::letterAndDigit},
-        {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s, Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d"_s, Needs::letterAndDigit},
-        {u"\\d[\\s\\-]?[A-Z]{3}[\\s\\-]?\\d{3}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,4}[\\s\\-]?\\d{1,5}[\\s\\-]?[A-Z]{0,4}"_s, Needs::letterAndDigit},
-        {u"[A-Z0-9]{5,10}"_s, Needs::nothing},
+        {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
+        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}", Needs::letterAndDigit},
+        {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?", Needs::letterAndDigit},
+        {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?", Needs::letterAndDigit},
+        {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d", Needs::letterAndDigit},
+        {u"\\d[\\s\\-]?[A-Z]{3}[\\s\\-]?\\d{3}", Needs::letterAndDigit},
+        {u"[A-Z]{1,4}[\\s\\-]?\\d{1,5}[\\s\\-]?[A-Z]{0,4}", Needs::letterAndDigit},
+        {u"[A-Z0-9]{5,10}", Needs::nothing},
     });
     QList<CandidatePattern> chassis = compileAll({
-        {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s, Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s, Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{2}[\\s\\-]?\\d{2}[\\s\\-]?[A-Z]{2}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s, Needs::letterAndDigit},
-        {u"[A-Z][\\s\\-]?\\d{2,3}[\\s\\-]?[A-Z]{2,3}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s, Needs::letterAndDigit},
-        {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}\\d{2,3}[A-Z]{1,3}"_s, Needs::letterAndDigit},
-        {u"[A-Z]\\d{2,3}[A-Z]{2,3}"_s, Needs::letterAndDigit},
-        {u"[A-HJ-NPR-Z0-9]{11,17}"_s, Needs::nothing},
-        {u"CH[\\s\\-]?[0-9]{6,10}"_s, Needs::letterAndDigit},
+        {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d", Needs::letterAndDigit},
+        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
+        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}", Needs::letterAndDigit},
+        {u"[A-Z]{2}[\\s\\-]?\\d{2}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+        {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
+        {u"[A-Z][\\s\\-]?\\d{2,3}[\\s\\-]?[A-Z]{2,3}", Needs::letterAndDigit},
+        {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?", Needs::letterAndDigit},
+        {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?", Needs::letterAndDigit},
+        {u"[A-Z]{1,3}\\d{2,3}[A-Z]{1,3}", Needs::letterAndDigit},
+        {u"[A-Z]\\d{2,3}[A-Z]{2,3}", Needs::letterAndDigit},
+        {u"[A-HJ-NPR-Z0-9]{11,17}", Needs::nothing},
+        {u"CH[\\s\\-]?[0-9]{6,10}", Needs::letterAndDigit},
     });
     QList<CandidatePattern> container = compileAll({
-        {u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{3}[UJZ][\\s\\-]?[0-9]{6}[\\s\\-]?[0-9]"_s, Needs::letterAndDigit},
+        {u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}", Needs::letterAndDigit},
+        {u"[A-Z]{3}[UJZ][\\s\\-]?[0-9]{6}[\\s\\-]?[0-9]", Needs::letterAndDigit},
     });
     QList<CandidatePattern> seal = compileAll({
-        {u"[A-Z0-9][A-Z0-9\\-]{3,18}"_s, Needs::nothing},
-        {u"[A-Z0-9]{4,16}"_s, Needs::nothing},
-        {u"\\d{4,16}"_s, Needs::digit},
+        {u"[A-Z0-9][A-Z0-9\\-]{3,18}", Needs::nothing},
+        {u"[A-Z0-9]{4,16}", Needs::nothing},
+        {u"\\d{4,16}", Needs::digit},
     });
-    QRegularExpression tokenSeparators
-        = RecognitionText::compile(u"[^A-Z0-9]+"_s, Qt::CaseSensitive);
+    RunPattern tokenSeparators{u"[^A-Z0-9]+"};
 
     [[nodiscard]] const QList<CandidatePattern> &of(CargoFieldKind kind) const
     {
@@ -123,25 +121,6 @@ QString withoutSeparators(QStringView match)
         }
     }
     return cleaned;
-}
-
-// Every match of the patterns, in pattern order, without separators.
-QStringList matchAll(const QString &text, const QList<CandidatePattern> &patterns)
-{
-    const bool hasLetter = RecognitionText::hasAsciiUpper(text);
-    const bool hasDigit = RecognitionText::hasAsciiDigit(text);
-    QStringList found;
-    for (const CandidatePattern &pattern : patterns) {
-        if (!pattern.mayMatch(hasLetter, hasDigit))
-            continue;
-        QRegularExpressionMatchIterator it = pattern.expression.globalMatch(text);
-        while (it.hasNext()) {
-            const QString cleaned = withoutSeparators(it.next().capturedView());
-            if (!cleaned.isEmpty())
-                found.append(cleaned);
-        }
-    }
-    return found;
 }
 
 // A plate's written form when it has one, else its compact text without country prefixes.
@@ -196,7 +175,7 @@ highest(const QList<CargoCandidateReader::Candidate> &candidates)
 }
 
 // Whether the value holds a number already taken by another field as a part of itself.
-bool containsUsedPart(const QString &value, const QSet<QString> &used)
+bool containsUsedPart(const QString &value, const QStringList &used)
 {
     return std::any_of(used.begin(), used.end(), [&value](const QString &part) {
         return value != part && value.contains(part);
@@ -212,17 +191,34 @@ CargoCandidateReader::candidates(const QString &normalizedText, CargoFieldKind k
     QList<Candidate> found;
     if (normalizedText.isEmpty())
         return found;
-    for (const QString &match : matchAll(normalizedText, patterns().of(kind))) {
+    // Listed once: iterating a hash set walks all of its buckets.
+    const QStringList usedParts
+        = kind == CargoFieldKind::container ? QStringList() : QStringList(used.begin(), used.end());
+    for (const QString &match : matchAll(normalizedText, kind)) {
         const std::optional<Candidate> &candidate = evaluate(match, kind);
-        if (!candidate)
-            continue;
-        if (kind != CargoFieldKind::container && containsUsedPart(candidate->value, used))
+        if (!candidate || containsUsedPart(candidate->value, usedParts))
             continue;
         found.append(*candidate);
     }
     if (found.isEmpty()) {
         if (std::optional<Candidate> token = fallbackToken(normalizedText, kind))
             found.append(*token);
+    }
+    return found;
+}
+
+QStringList CargoCandidateReader::matchAll(QStringView normalizedText, CargoFieldKind kind)
+{
+    const bool hasLetter = RecognitionText::hasAsciiUpper(normalizedText);
+    const bool hasDigit = RecognitionText::hasAsciiDigit(normalizedText);
+    QStringList found;
+    for (const CandidatePattern &pattern : patterns().of(kind)) {
+        if (!pattern.mayMatch(hasLetter, hasDigit))
+            continue;
+        pattern.expression.forEachMatch(normalizedText, [&found](QStringView match) {
+            if (QString cleaned = withoutSeparators(match); !cleaned.isEmpty())
+                found.append(std::move(cleaned));
+        });
     }
     return found;
 }
@@ -255,10 +251,10 @@ CargoCandidateReader::fallbackToken(const QString &normalizedText, CargoFieldKin
     if (kind == CargoFieldKind::seal)
         return std::nullopt;
     QList<Candidate> words;
-    for (const QString &word : normalizedText.split(patterns().tokenSeparators)) {
+    for (const QStringView word : patterns().tokenSeparators.split(normalizedText)) {
         if (word.size() < 4)
             continue;
-        const std::optional<Candidate> &candidate = evaluate(word, kind);
+        const std::optional<Candidate> &candidate = evaluate(word.toString(), kind);
         if (candidate && candidate->score > 0)
             words.append(*candidate);
     }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <array>
 #include <optional>
@@ -31,6 +33,10 @@ public:
     // a number of the used set as a proper part is left out (the fallback word excepted).
     [[nodiscard]] QList<Candidate> candidates(const QString &normalizedText, CargoFieldKind kind,
                                               const QSet<QString> &used);
+
+    // Every match of the kind's patterns, pattern by pattern and from left to right, without
+    // whitespace and the separators "-", ".", "_", "/" and "\\"; equal matches all count.
+    [[nodiscard]] static QStringList matchAll(QStringView normalizedText, CargoFieldKind kind);
 
     // The candidate of the highest score; the first of equal scores.
     [[nodiscard]] static std::optional<CargoOcrResult> best(const QList<Candidate> &candidates);

@@ -74,17 +74,24 @@ void RunPattern::CharacterSet::addRange(char16_t first, char16_t last)
         add(c);
 }
 
+bool RunPattern::CharacterSet::intersects(const CharacterSet &other) const
+{
+    return (m_ascii[0] & other.m_ascii[0]) || (m_ascii[1] & other.m_ascii[1])
+        || (m_others && other.m_others);
+}
+
+void RunPattern::CharacterSet::unite(const CharacterSet &other)
+{
+    m_ascii[0] |= other.m_ascii[0];
+    m_ascii[1] |= other.m_ascii[1];
+    m_others = m_others || other.m_others;
+}
+
 void RunPattern::CharacterSet::negate()
 {
     m_ascii[0] = ~m_ascii[0];
     m_ascii[1] = ~m_ascii[1];
     m_others = !m_others;
-}
-
-bool RunPattern::CharacterSet::holds(QStringView text, qsizetype at) const
-{
-    const char16_t c = text.at(at).unicode();
-    return isAscii(c) ? (m_ascii[c / 64] >> (c % 64)) & 1 : m_others;
 }
 
 RunPattern::RunPattern(QStringView expression)
@@ -161,6 +168,19 @@ RunPattern::RunPattern(QStringView expression)
         m_steps.append(step);
     }
     reader.check(minimumLength > 0, "a pattern that can match an empty text");
+
+    // What the rest of the pattern after each step may start with: the characters of the
+    // following steps up to the first one that must match.
+    CharacterSet restStarts;
+    for (qsizetype step = m_steps.size() - 1; step >= 0; --step) {
+        Step &current = m_steps[step];
+        current.restMayStartWithIt = current.characters.intersects(restStarts);
+        if (current.minimum > 0)
+            restStarts = current.characters;
+        else
+            restStarts.unite(current.characters);
+    }
+    m_starts = restStarts;
 }
 
 QList<QStringView> RunPattern::split(QStringView text) const
@@ -189,11 +209,14 @@ QString RunPattern::replaced(QStringView text, QStringView replacement) const
     return result;
 }
 
-qsizetype RunPattern::nextCharacter(QStringView text, qsizetype at)
+namespace {
+
+qsizetype previousCharacter(QStringView text, qsizetype at)
 {
-    // The text is valid UTF-16: a high surrogate is followed by its low one.
-    return at + (text.at(at).isHighSurrogate() ? 2 : 1);
+    return at - (text.at(at - 1).isLowSurrogate() ? 2 : 1);
 }
+
+} // namespace
 
 qsizetype RunPattern::matchEnd(QStringView text, qsizetype at, qsizetype step) const
 {
@@ -202,14 +225,47 @@ qsizetype RunPattern::matchEnd(QStringView text, qsizetype at, qsizetype step) c
     const Step &current = m_steps.at(step);
     // Take as many characters as the repeat allows, then give them back one at a time until
     // the rest of the pattern fits.
-    QVarLengthArray<qsizetype, 20> ends{at};
-    while (ends.size() - 1 < current.maximum && ends.last() < text.size()
-           && current.characters.holds(text, ends.last())) {
-        ends.append(nextCharacter(text, ends.last()));
+    int count = 0;
+    qsizetype end = at;
+    while (count < current.maximum && end < text.size() && current.characters.holds(text.at(end))) {
+        end = nextCharacter(text, end);
+        ++count;
     }
-    for (qsizetype count = ends.size() - 1; count >= current.minimum; --count) {
-        if (const qsizetype end = matchEnd(text, ends.at(count), step + 1); end >= 0)
-            return end;
+    if (count < current.minimum)
+        return -1;
+    if (!current.givesBack())
+        return matchEnd(text, end, step + 1);
+    for (;; --count) {
+        if (const qsizetype found = matchEnd(text, end, step + 1); found >= 0)
+            return found;
+        if (count == current.minimum)
+            return -1;
+        end = previousCharacter(text, end);
     }
-    return -1;
+}
+
+qsizetype RunPattern::nextStart(QStringView text, qsizetype failed) const
+{
+    const Step &first = m_steps.first();
+    if (first.minimum == 0 || first.givesBack())
+        return nextCharacter(text, failed);
+    // The first step keeps what it takes. A start further into its run of characters that
+    // still reaches the run's end meets the same rest there with fewer characters: it fails
+    // too. A start whose take ends inside the run fails as well when the rest cannot start
+    // with those characters; the first start worth trying then takes the most up to the end.
+    const int limit
+        = first.restMayStartWithIt && first.maximum < unbounded ? first.maximum + 1 : unbounded;
+    qsizetype end = failed;
+    int count = 0;
+    while (count < limit && end < text.size() && first.characters.holds(text.at(end))) {
+        end = nextCharacter(text, end);
+        ++count;
+    }
+    if (count <= first.maximum)
+        return end;
+    if (first.restMayStartWithIt)
+        return nextCharacter(text, failed);
+    for (int taken = 0; taken < first.maximum; ++taken)
+        end = previousCharacter(text, end);
+    return end;
 }

@@ -28,13 +28,14 @@ public:
             return;
         qsizetype start = 0;
         while (start < text.size()) {
-            const qsizetype end = matchEnd(text, start, 0);
-            if (end < 0) {
+            if (!m_starts.holds(text.at(start))) {
                 start = nextCharacter(text, start);
-                continue;
+            } else if (const qsizetype end = matchEnd(text, start, 0); end >= 0) {
+                visit(text.sliced(start, end - start));
+                start = end;
+            } else {
+                start = nextStart(text, start);
             }
-            visit(text.sliced(start, end - start));
-            start = end;
         }
     }
 
@@ -54,7 +55,14 @@ private:
         void add(char16_t ascii);
         void addRange(char16_t first, char16_t last);
         void negate();
-        [[nodiscard]] bool holds(QStringView text, qsizetype at) const;
+        void unite(const CharacterSet &other);
+        [[nodiscard]] bool intersects(const CharacterSet &other) const;
+        // A high surrogate stands for its pair, which is not ASCII either.
+        [[nodiscard]] bool holds(QChar c) const
+        {
+            const char16_t code = c.unicode();
+            return code < 0x80 ? (m_ascii[code / 64] >> (code % 64)) & 1 : m_others;
+        }
 
     private:
         quint64 m_ascii[2] = {0, 0};
@@ -66,10 +74,25 @@ private:
         CharacterSet characters;
         int minimum = 1;
         int maximum = 1;
+        // Whether the rest of the pattern may start with one of this step's characters; only
+        // then can giving characters back let the rest match.
+        bool restMayStartWithIt = false;
+
+        [[nodiscard]] bool givesBack() const { return minimum < maximum && restMayStartWithIt; }
     };
 
+    // The end of a match of the steps from `step` on, starting at `at`, or -1.
     [[nodiscard]] qsizetype matchEnd(QStringView text, qsizetype at, qsizetype step) const;
-    [[nodiscard]] static qsizetype nextCharacter(QStringView text, qsizetype at);
+    // Where a match may start after none started at `failed`.
+    [[nodiscard]] qsizetype nextStart(QStringView text, qsizetype failed) const;
+
+    // The text is valid UTF-16: a high surrogate is followed by its low one.
+    [[nodiscard]] static qsizetype nextCharacter(QStringView text, qsizetype at)
+    {
+        return at + (text.at(at).isHighSurrogate() ? 2 : 1);
+    }
 
     QVarLengthArray<Step, 8> m_steps;
+    // What a match may start with.
+    CharacterSet m_starts;
 };
