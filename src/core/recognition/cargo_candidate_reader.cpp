@@ -13,11 +13,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A candidate pattern and what a text must hold for it to match at all: the patterns run on
-// every recognised line, and most lines can be passed over without asking the engine.
+// every recognised line, and most lines can be passed over without trying them.
 struct CandidatePattern
 {
     enum class Needs { letterAndDigit, digit, nothing };
 
+    QString text;
     RunPattern expression;
     Needs needs;
 
@@ -37,70 +38,84 @@ struct CandidatePattern
 
 using Needs = CandidatePattern::Needs;
 
-QList<CandidatePattern> compileAll(std::initializer_list<std::pair<QStringView, Needs>> patterns)
+// The candidate patterns of each kind, tried in this order. Truck and chassis share seven
+// patterns; each distinct pattern is kept once, so that a reader finds its matches in a text
+// once for both kinds.
+class Patterns
 {
-    QList<CandidatePattern> compiled;
-    for (const auto &[pattern, needs] : patterns)
-        compiled.append({RunPattern(pattern), needs});
-    return compiled;
-}
-
-// The candidate patterns of each kind, tried in this order.
-struct Patterns
-{
-    QList<CandidatePattern> truck = compileAll({
-        {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}", Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?", Needs::letterAndDigit},
-        {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?", Needs::letterAndDigit},
-        {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d", Needs::letterAndDigit},
-        {u"\\d[\\s\\-]?[A-Z]{3}[\\s\\-]?\\d{3}", Needs::letterAndDigit},
-        {u"[A-Z]{1,4}[\\s\\-]?\\d{1,5}[\\s\\-]?[A-Z]{0,4}", Needs::letterAndDigit},
-        {u"[A-Z0-9]{5,10}", Needs::nothing},
-    });
-    QList<CandidatePattern> chassis = compileAll({
-        {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d", Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}", Needs::letterAndDigit},
-        {u"[A-Z]{2}[\\s\\-]?\\d{2}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
-        {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
-        {u"[A-Z][\\s\\-]?\\d{2,3}[\\s\\-]?[A-Z]{2,3}", Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?", Needs::letterAndDigit},
-        {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?", Needs::letterAndDigit},
-        {u"[A-Z]{1,3}\\d{2,3}[A-Z]{1,3}", Needs::letterAndDigit},
-        {u"[A-Z]\\d{2,3}[A-Z]{2,3}", Needs::letterAndDigit},
-        {u"[A-HJ-NPR-Z0-9]{11,17}", Needs::nothing},
-        {u"CH[\\s\\-]?[0-9]{6,10}", Needs::letterAndDigit},
-    });
-    QList<CandidatePattern> container = compileAll({
-        {u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}", Needs::letterAndDigit},
-        {u"[A-Z]{3}[UJZ][\\s\\-]?[0-9]{6}[\\s\\-]?[0-9]", Needs::letterAndDigit},
-    });
-    QList<CandidatePattern> seal = compileAll({
-        {u"[A-Z0-9][A-Z0-9\\-]{3,18}", Needs::nothing},
-        {u"[A-Z0-9]{4,16}", Needs::nothing},
-        {u"\\d{4,16}", Needs::digit},
-    });
-    RunPattern tokenSeparators{u"[^A-Z0-9]+"};
-
-    [[nodiscard]] const QList<CandidatePattern> &of(CargoFieldKind kind) const
+public:
+    Patterns()
     {
-        switch (kind) {
-        case CargoFieldKind::truck:
-            return truck;
-        case CargoFieldKind::chassis:
-            return chassis;
-        case CargoFieldKind::container:
-            return container;
-        case CargoFieldKind::seal:
-            break;
-        }
-        return seal;
+        define(CargoFieldKind::truck,
+               {
+                   {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
+                   {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?", Needs::letterAndDigit},
+                   {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?", Needs::letterAndDigit},
+                   {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+                   {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d", Needs::letterAndDigit},
+                   {u"\\d[\\s\\-]?[A-Z]{3}[\\s\\-]?\\d{3}", Needs::letterAndDigit},
+                   {u"[A-Z]{1,4}[\\s\\-]?\\d{1,5}[\\s\\-]?[A-Z]{0,4}", Needs::letterAndDigit},
+                   {u"[A-Z0-9]{5,10}", Needs::nothing},
+               });
+        define(CargoFieldKind::chassis,
+               {
+                   {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+                   {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
+                   {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}", Needs::letterAndDigit},
+                   {u"[A-Z]{2}[\\s\\-]?\\d{2}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+                   {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
+                   {u"[A-Z][\\s\\-]?\\d{2,3}[\\s\\-]?[A-Z]{2,3}", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?", Needs::letterAndDigit},
+                   {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}\\d{2,3}[A-Z]{1,3}", Needs::letterAndDigit},
+                   {u"[A-Z]\\d{2,3}[A-Z]{2,3}", Needs::letterAndDigit},
+                   {u"[A-HJ-NPR-Z0-9]{11,17}", Needs::nothing},
+                   {u"CH[\\s\\-]?[0-9]{6,10}", Needs::letterAndDigit},
+               });
+        define(CargoFieldKind::container,
+               {
+                   {u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}", Needs::letterAndDigit},
+                   {u"[A-Z]{3}[UJZ][\\s\\-]?[0-9]{6}[\\s\\-]?[0-9]", Needs::letterAndDigit},
+               });
+        define(CargoFieldKind::seal,
+               {
+                   {u"[A-Z0-9][A-Z0-9\\-]{3,18}", Needs::nothing},
+                   {u"[A-Z0-9]{4,16}", Needs::nothing},
+                   {u"\\d{4,16}", Needs::digit},
+               });
     }
+
+    // The patterns of the kind, as indexes into all distinct ones.
+    [[nodiscard]] const QList<qsizetype> &of(CargoFieldKind kind) const
+    {
+        return m_ofKind.at(std::size_t(kind));
+    }
+    [[nodiscard]] const CandidatePattern &at(qsizetype index) const { return m_distinct.at(index); }
+    [[nodiscard]] qsizetype count() const { return m_distinct.size(); }
+
+    const RunPattern tokenSeparators{u"[^A-Z0-9]+"};
+
+private:
+    void define(CargoFieldKind kind, std::initializer_list<std::pair<QStringView, Needs>> patterns)
+    {
+        for (const auto &[text, needs] : patterns) {
+            const qsizetype index = std::find_if(m_distinct.cbegin(), m_distinct.cend(),
+                                                 [text](const CandidatePattern &pattern) {
+                                                     return pattern.text == text;
+                                                 })
+                - m_distinct.cbegin();
+            if (index == m_distinct.size())
+                m_distinct.append({text.toString(), RunPattern(text), needs});
+            m_ofKind.at(std::size_t(kind)).append(index);
+        }
+    }
+
+    QList<CandidatePattern> m_distinct;
+    std::array<QList<qsizetype>, 4> m_ofKind;
 };
 
 const Patterns &patterns()
@@ -175,29 +190,40 @@ highest(const QList<CargoCandidateReader::Candidate> &candidates)
 }
 
 // Whether the value holds a number already taken by another field as a part of itself.
-bool containsUsedPart(const QString &value, const QStringList &used)
+bool containsUsedPart(const QString &value, const QStringList &usedNumbers)
 {
-    return std::any_of(used.begin(), used.end(), [&value](const QString &part) {
+    return std::any_of(usedNumbers.begin(), usedNumbers.end(), [&value](const QString &part) {
         return value != part && value.contains(part);
     });
+}
+
+// Every match of the pattern, without separators.
+QStringList cleanedMatches(const RunPattern &pattern, QStringView text)
+{
+    QStringList found;
+    pattern.forEachMatch(text, [&found](QStringView match) {
+        if (QString cleaned = withoutSeparators(match); !cleaned.isEmpty())
+            found.append(std::move(cleaned));
+    });
+    return found;
 }
 
 } // namespace
 
 QList<CargoCandidateReader::Candidate>
 CargoCandidateReader::candidates(const QString &normalizedText, CargoFieldKind kind,
-                                 const QSet<QString> &used)
+                                 const QStringList &usedNumbers)
 {
     QList<Candidate> found;
     if (normalizedText.isEmpty())
         return found;
-    // Listed once: iterating a hash set walks all of its buckets.
-    const QStringList usedParts
-        = kind == CargoFieldKind::container ? QStringList() : QStringList(used.begin(), used.end());
     for (const QString &match : matchAll(normalizedText, kind)) {
         const std::optional<Candidate> &candidate = evaluate(match, kind);
-        if (!candidate || containsUsedPart(candidate->value, usedParts))
+        if (!candidate
+            || (kind != CargoFieldKind::container
+                && containsUsedPart(candidate->value, usedNumbers))) {
             continue;
+        }
         found.append(*candidate);
     }
     if (found.isEmpty()) {
@@ -207,18 +233,24 @@ CargoCandidateReader::candidates(const QString &normalizedText, CargoFieldKind k
     return found;
 }
 
-QStringList CargoCandidateReader::matchAll(QStringView normalizedText, CargoFieldKind kind)
+QStringList CargoCandidateReader::matchAll(const QString &normalizedText, CargoFieldKind kind)
 {
-    const bool hasLetter = RecognitionText::hasAsciiUpper(normalizedText);
-    const bool hasDigit = RecognitionText::hasAsciiDigit(normalizedText);
+    const Patterns &all = patterns();
+    TextMatches &known = m_matches[normalizedText];
+    if (known.byPattern.isEmpty()) {
+        known.byPattern.resize(all.count());
+        known.hasLetter = RecognitionText::hasAsciiUpper(normalizedText);
+        known.hasDigit = RecognitionText::hasAsciiDigit(normalizedText);
+    }
     QStringList found;
-    for (const CandidatePattern &pattern : patterns().of(kind)) {
-        if (!pattern.mayMatch(hasLetter, hasDigit))
+    for (const qsizetype index : all.of(kind)) {
+        const CandidatePattern &pattern = all.at(index);
+        if (!pattern.mayMatch(known.hasLetter, known.hasDigit))
             continue;
-        pattern.expression.forEachMatch(normalizedText, [&found](QStringView match) {
-            if (QString cleaned = withoutSeparators(match); !cleaned.isEmpty())
-                found.append(std::move(cleaned));
-        });
+        std::optional<QStringList> &matches = known.byPattern[index];
+        if (!matches)
+            matches = cleanedMatches(pattern.expression, normalizedText);
+        found += *matches;
     }
     return found;
 }

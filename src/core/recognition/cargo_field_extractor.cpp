@@ -107,17 +107,18 @@ std::optional<CargoOcrResult> bestOfChunks(CargoCandidateReader &reader, const Q
                                            const QString &joined, CargoFieldKind kind,
                                            const QSet<QString> &used)
 {
+    const QStringList usedNumbers = used.values();
     QList<CargoCandidateReader::Candidate> candidates;
     for (const Chunk &chunk : chunks) {
         if (chunk.noise)
             continue;
         for (CargoCandidateReader::Candidate candidate :
-             reader.candidates(chunk.normalized, kind, used)) {
+             reader.candidates(chunk.normalized, kind, usedNumbers)) {
             candidate.score += chunk.wholeLineBonus(candidate.value);
             candidates.append(candidate);
         }
     }
-    candidates.append(reader.candidates(joined, kind, used));
+    candidates.append(reader.candidates(joined, kind, usedNumbers));
     return CargoCandidateReader::best(candidates);
 }
 
@@ -252,7 +253,8 @@ CargoFieldExtractor::parseAllFromChunks(const QStringList &lines, QStringView fu
     for (const CargoFieldKind kind : kindsInOrder) {
         if (joined.isEmpty() || result.results.contains(kind))
             continue;
-        const auto value = CargoCandidateReader::best(reader.candidates(joined, kind, used));
+        const auto value
+            = CargoCandidateReader::best(reader.candidates(joined, kind, used.values()));
         if (value)
             result.results.insert(kind, *value);
     }
@@ -273,7 +275,7 @@ std::optional<CargoOcrResult> CargoFieldExtractor::bestOfText(QStringView text, 
 {
     CargoCandidateReader reader;
     return CargoCandidateReader::best(
-        reader.candidates(CargoFieldRules::normalize(text), kind, used));
+        reader.candidates(CargoFieldRules::normalize(text), kind, used.values()));
 }
 
 std::optional<CargoOcrResult>

@@ -1,0 +1,165 @@
+#include "core/recognition/cargo_candidate_reader.h"
+#include "core/recognition/cargo_field_rules.h"
+#include "recognition_corpus.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(CargoFieldKind)
+
+namespace {
+
+// The candidate search as the regex engine runs it: each kind's patterns in order, every match
+// from left to right, blanks and the separators - . _ / \ taken out, empty ones dropped.
+class ReferenceSearch
+{
+public:
+    ReferenceSearch()
+    {
+        patternsOf(CargoFieldKind::truck) = compiled({
+            u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s,
+            u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s,
+            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s,
+            u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s,
+            u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s,
+            u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s,
+            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1}"_s,
+            u"\\d[\\s\\-]?[A-Z]{3}[\\s\\-]?\\d{3}"_s,
+            u"[A-Z]{1,4}[\\s\\-]?\\d{1,5}[\\s\\-]?[A-Z]{0,4}"_s,
+            u"[A-Z0-9]{5,10}"_s,
+        });
+        patternsOf(CargoFieldKind::chassis) = compiled({
+            u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s,
+            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1}"_s,
+            u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s,
+            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s,
+            u"[A-Z]{2}[\\s\\-]?\\d{2}[\\s\\-]?[A-Z]{2}"_s,
+            u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s,
+            u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s,
+            u"[A-Z][\\s\\-]?\\d{2,3}[\\s\\-]?[A-Z]{2,3}"_s,
+            u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s,
+            u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s,
+            u"[A-Z]{1,3}\\d{2,3}[A-Z]{1,3}"_s,
+            u"[A-Z]\\d{2,3}[A-Z]{2,3}"_s,
+            u"[A-HJ-NPR-Z0-9]{11,17}"_s,
+            u"CH[\\s\\-]?[0-9]{6,10}"_s,
+        });
+        patternsOf(CargoFieldKind::container) = compiled({
+            u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"_s,
+            u"[A-Z]{3}[UJZ][\\s\\-]?[0-9]{6}[\\s\\-]?[0-9]"_s,
+        });
+        patternsOf(CargoFieldKind::seal) = compiled({
+            u"[A-Z0-9][A-Z0-9\\-]{3,18}"_s,
+            u"[A-Z0-9]{4,16}"_s,
+            u"\\d{4,16}"_s,
+        });
+    }
+
+    [[nodiscard]] QStringList matchAll(const QString &text, CargoFieldKind kind) const
+    {
+        static const QRegularExpression separators(u"[\\s\\-\\._/\\\\]"_s);
+        QStringList found;
+        for (const QRegularExpression &pattern : m_patterns.at(std::size_t(kind))) {
+            QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+            while (it.hasNext()) {
+                const QString cleaned = it.next().captured().remove(separators).trimmed();
+                if (!cleaned.isEmpty())
+                    found.append(cleaned);
+            }
+        }
+        return found;
+    }
+
+private:
+    QList<QRegularExpression> &patternsOf(CargoFieldKind kind)
+    {
+        return m_patterns.at(std::size_t(kind));
+    }
+
+    static QList<QRegularExpression> compiled(const QStringList &patterns)
+    {
+        QList<QRegularExpression> expressions;
+        for (const QString &pattern : patterns)
+            expressions.append(QRegularExpression(pattern));
+        return expressions;
+    }
+
+    std::array<QList<QRegularExpression>, 4> m_patterns;
+};
+
+// Normalised lines, and runs of them joined by blanks as the whole-text search sees them, so
+// that matches across the joins are compared too.
+QStringList normalizedTexts()
+{
+    const QStringList lines
+        = RecognitionCorpus::sampleLines() + RecognitionCorpus::generatedLines(3000);
+    QStringList texts;
+    for (const QString &line : lines)
+        texts.append(CargoFieldRules::normalize(line));
+    for (qsizetype start = 0; start + 12 <= lines.size(); start += 12)
+        texts.append(CargoFieldRules::normalize(lines.mid(start, 12).join(u' ')));
+    return texts;
+}
+
+QString described(const QString &text, const QStringList &matches)
+{
+    return u"%1 -> [%2]"_s.arg(text, matches.join(u", "_s));
+}
+
+} // namespace
+
+class TestCargoCandidates : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_texts = normalizedTexts(); }
+
+    // One reader for all kinds, as a scan uses it: what one kind's search remembers of a text
+    // must not change what another kind finds there.
+    void sameMatchesAsTheEngine()
+    {
+        const ReferenceSearch reference;
+        QStringList actual;
+        QStringList expected;
+        for (const QString &text : std::as_const(m_texts)) {
+            CargoCandidateReader reader;
+            for (const CargoFieldKind kind : {CargoFieldKind::chassis, CargoFieldKind::truck,
+                                              CargoFieldKind::container, CargoFieldKind::seal}) {
+                actual.append(described(text, reader.matchAll(text, kind)));
+                expected.append(described(text, reference.matchAll(text, kind)));
+            }
+        }
+        QCOMPARE(actual, expected);
+    }
+
+    void corpusFindsCandidatesOfEveryKind_data()
+    {
+        QTest::addColumn<CargoFieldKind>("kind");
+        QTest::newRow("truck") << CargoFieldKind::truck;
+        QTest::newRow("chassis") << CargoFieldKind::chassis;
+        QTest::newRow("container") << CargoFieldKind::container;
+        QTest::newRow("seal") << CargoFieldKind::seal;
+    }
+    // A guard against a corpus in which the comparison above would prove little.
+    void corpusFindsCandidatesOfEveryKind()
+    {
+        QFETCH(CargoFieldKind, kind);
+        CargoCandidateReader reader;
+        const auto withMatches
+            = std::count_if(m_texts.cbegin(), m_texts.cend(), [&](const QString &text) {
+                  return !reader.matchAll(text, kind).isEmpty();
+              });
+        QVERIFY2(withMatches >= 200, qPrintable(QString::number(withMatches)));
+    }
+
+private:
+    QStringList m_texts;
+};
+
+QTEST_GUILESS_MAIN(TestCargoCandidates)
+#include "tst_cargo_candidates.moc"
