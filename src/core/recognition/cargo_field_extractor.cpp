@@ -6,9 +6,8 @@
 #include "cargo_noise_rules.h"
 #include "plate_rules.h"
 #include "recognition_text.h"
+#include "run_pattern.h"
 #include "vertical_container_reader.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -19,11 +18,10 @@ namespace {
 
 struct Patterns
 {
-    QRegularExpression containerRun
-        = RecognitionText::compile(u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"_s, Qt::CaseSensitive);
-    QRegularExpression sealRun = RecognitionText::compile(u"[A-Z0-9]{5,12}"_s, Qt::CaseSensitive);
-    QRegularExpression sealDigits = RecognitionText::compile(u"\\d{5,12}"_s, Qt::CaseSensitive);
-    QRegularExpression digitRun = RecognitionText::compile(u"\\d+"_s, Qt::CaseSensitive);
+    RunPattern containerRun{u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"};
+    RunPattern sealRun{u"[A-Z0-9]{5,12}"};
+    RunPattern sealDigits{u"\\d{5,12}"};
+    RunPattern digitRun{u"\\d+"};
 };
 
 const Patterns &patterns()
@@ -125,9 +123,8 @@ std::optional<CargoOcrResult> bestOfChunks(CargoCandidateReader &reader, const Q
 QSet<QString> digitParts(QStringView value)
 {
     QSet<QString> parts;
-    QRegularExpressionMatchIterator it = patterns().digitRun.globalMatch(value);
-    while (it.hasNext())
-        parts.insert(it.next().captured());
+    patterns().digitRun.forEachMatch(value,
+                                     [&parts](QStringView run) { parts.insert(run.toString()); });
     return parts;
 }
 
@@ -188,6 +185,30 @@ std::optional<QString> boardNumber(const QList<Chunk> &chunks,
     return BoardNumberFinder::findInternalNumber(lines, plates);
 }
 
+// The seal among normalised lines: runs of five to twelve letters and digits, outside container
+// numbers, that are neither a used number nor a container number's digits.
+std::optional<CargoOcrResult> sealOfLines(const QStringList &normalizedLines,
+                                          const QSet<QString> &used)
+{
+    const Patterns &p = patterns();
+    QList<CargoCandidateReader::Candidate> candidates;
+    for (const QString &line : normalizedLines) {
+        const QString withoutContainers = p.containerRun.replaced(line, u" ");
+        const auto collect = [&](const RunPattern &pattern, int bonus) {
+            pattern.forEachMatch(withoutContainers, [&](QStringView match) {
+                const QString token = match.toString();
+                if (used.contains(token) || isLikelyContainerDigits(token, line))
+                    return;
+                candidates.append(
+                    {token, CargoFieldRules::score(token, CargoFieldKind::seal) + bonus, true});
+            });
+        };
+        collect(p.sealRun, 10);
+        collect(p.sealDigits, 8);
+    }
+    return CargoCandidateReader::best(candidates);
+}
+
 } // namespace
 
 CargoOcrMultiResult CargoFieldExtractor::parseAllFromRawText(QStringView text)
@@ -237,8 +258,8 @@ CargoFieldExtractor::parseAllFromChunks(const QStringList &lines, QStringView fu
     }
     QStringList cleanLines;
     for (const Chunk &chunk : clean)
-        cleanLines.append(chunk.text);
-    const std::optional<CargoOcrResult> seal = findSeal(cleanLines, used);
+        cleanLines.append(chunk.normalized);
+    const std::optional<CargoOcrResult> seal = sealOfLines(cleanLines, used);
 
     CargoOcrMultiResult result;
     result.lines = lines;
@@ -295,23 +316,8 @@ CargoFieldExtractor::preferLicensePlate(const std::optional<CargoOcrResult> &fir
 std::optional<CargoOcrResult> CargoFieldExtractor::findSeal(const QStringList &chunks,
                                                             const QSet<QString> &used)
 {
-    const Patterns &p = patterns();
-    QList<CargoCandidateReader::Candidate> candidates;
-    for (const QString &chunk : chunks) {
-        const QString line = CargoFieldRules::normalize(chunk);
-        const QString withoutContainers = QString(line).replace(p.containerRun, u" "_s);
-        const auto collect = [&](const QRegularExpression &expression, int bonus) {
-            QRegularExpressionMatchIterator it = expression.globalMatch(withoutContainers);
-            while (it.hasNext()) {
-                const QString token = it.next().captured();
-                if (used.contains(token) || isLikelyContainerDigits(token, line))
-                    continue;
-                candidates.append(
-                    {token, CargoFieldRules::score(token, CargoFieldKind::seal) + bonus, true});
-            }
-        };
-        collect(p.sealRun, 10);
-        collect(p.sealDigits, 8);
-    }
-    return CargoCandidateReader::best(candidates);
+    QStringList lines;
+    for (const QString &chunk : chunks)
+        lines.append(CargoFieldRules::normalize(chunk));
+    return sealOfLines(lines, used);
 }
