@@ -217,14 +217,16 @@ CargoCandidateReader::candidates(const QString &normalizedText, CargoFieldKind k
     QList<Candidate> found;
     if (normalizedText.isEmpty())
         return found;
-    for (const QString &match : matchAll(normalizedText, kind)) {
-        const std::optional<Candidate> &candidate = evaluate(match, kind);
-        if (!candidate
-            || (kind != CargoFieldKind::container
-                && containsUsedPart(candidate->value, usedNumbers))) {
-            continue;
+    for (const QStringList *matches : matchesByPattern(normalizedText, kind)) {
+        for (const QString &match : *matches) {
+            const std::optional<Candidate> &candidate = evaluate(match, kind);
+            if (!candidate
+                || (kind != CargoFieldKind::container
+                    && containsUsedPart(candidate->value, usedNumbers))) {
+                continue;
+            }
+            found.append(*candidate);
         }
-        found.append(*candidate);
     }
     if (found.isEmpty()) {
         if (std::optional<Candidate> token = fallbackToken(normalizedText, kind))
@@ -235,6 +237,15 @@ CargoCandidateReader::candidates(const QString &normalizedText, CargoFieldKind k
 
 QStringList CargoCandidateReader::matchAll(const QString &normalizedText, CargoFieldKind kind)
 {
+    QStringList found;
+    for (const QStringList *matches : matchesByPattern(normalizedText, kind))
+        found += *matches;
+    return found;
+}
+
+CargoCandidateReader::MatchLists
+CargoCandidateReader::matchesByPattern(const QString &normalizedText, CargoFieldKind kind)
+{
     const Patterns &all = patterns();
     TextMatches &known = m_matches[normalizedText];
     if (known.byPattern.isEmpty()) {
@@ -242,7 +253,7 @@ QStringList CargoCandidateReader::matchAll(const QString &normalizedText, CargoF
         known.hasLetter = RecognitionText::hasAsciiUpper(normalizedText);
         known.hasDigit = RecognitionText::hasAsciiDigit(normalizedText);
     }
-    QStringList found;
+    MatchLists lists;
     for (const qsizetype index : all.of(kind)) {
         const CandidatePattern &pattern = all.at(index);
         if (!pattern.mayMatch(known.hasLetter, known.hasDigit))
@@ -250,9 +261,9 @@ QStringList CargoCandidateReader::matchAll(const QString &normalizedText, CargoF
         std::optional<QStringList> &matches = known.byPattern[index];
         if (!matches)
             matches = cleanedMatches(pattern.expression, normalizedText);
-        found += *matches;
+        lists.append(&*matches);
     }
-    return found;
+    return lists;
 }
 
 std::optional<CargoOcrResult> CargoCandidateReader::best(const QList<Candidate> &candidates)

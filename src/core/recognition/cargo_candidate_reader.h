@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <array>
 #include <optional>
@@ -46,6 +47,10 @@ private:
     // The candidate a match or word makes, or nothing when it is refused.
     const std::optional<Candidate> &evaluate(const QString &match, CargoFieldKind kind);
     std::optional<Candidate> fallbackToken(const QString &normalizedText, CargoFieldKind kind);
+
+    // The matches of the kind's patterns, pattern by pattern; valid until another text is read.
+    using MatchLists = QVarLengthArray<const QStringList *, 16>;
+    MatchLists matchesByPattern(const QString &normalizedText, CargoFieldKind kind);
 
     // The matches of every pattern tried on a text so far.
     struct TextMatches

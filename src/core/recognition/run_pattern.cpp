@@ -65,7 +65,7 @@ constexpr bool isAscii(char16_t c)
 
 void RunPattern::CharacterSet::add(char16_t ascii)
 {
-    m_ascii[ascii / 64] |= quint64(1) << (ascii % 64);
+    m_holds.at(ascii) = true;
 }
 
 void RunPattern::CharacterSet::addRange(char16_t first, char16_t last)
@@ -76,22 +76,23 @@ void RunPattern::CharacterSet::addRange(char16_t first, char16_t last)
 
 bool RunPattern::CharacterSet::intersects(const CharacterSet &other) const
 {
-    return (m_ascii[0] & other.m_ascii[0]) || (m_ascii[1] & other.m_ascii[1])
-        || (m_others && other.m_others);
+    for (std::size_t i = 0; i < m_holds.size(); ++i) {
+        if (m_holds[i] && other.m_holds[i])
+            return true;
+    }
+    return false;
 }
 
 void RunPattern::CharacterSet::unite(const CharacterSet &other)
 {
-    m_ascii[0] |= other.m_ascii[0];
-    m_ascii[1] |= other.m_ascii[1];
-    m_others = m_others || other.m_others;
+    for (std::size_t i = 0; i < m_holds.size(); ++i)
+        m_holds[i] = m_holds[i] || other.m_holds[i];
 }
 
 void RunPattern::CharacterSet::negate()
 {
-    m_ascii[0] = ~m_ascii[0];
-    m_ascii[1] = ~m_ascii[1];
-    m_others = !m_others;
+    for (bool &held : m_holds)
+        held = !held;
 }
 
 RunPattern::RunPattern(QStringView expression)

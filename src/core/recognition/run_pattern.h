@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 // A regular expression of the plain kind that the cargo rules try on every recognised line: a
@@ -24,7 +26,7 @@ public:
     // Calls visit(QStringView match) for every match from left to right, none overlapping.
     template<typename Visit> void forEachMatch(QStringView text, Visit &&visit) const
     {
-        if (!text.isValidUtf16())
+        if (!isValidUtf16(text))
             return;
         qsizetype start = 0;
         while (start < text.size()) {
@@ -47,8 +49,8 @@ public:
 private:
     static constexpr int unbounded = std::numeric_limits<int>::max();
 
-    // A set of characters: ASCII ones by their code, all others at once (only a negated class
-    // holds them, as \d and \s are ASCII only).
+    // A set of characters: ASCII ones by their code, all others at once in the last entry (only
+    // a negated class holds them, as \d and \s are ASCII only).
     class CharacterSet
     {
     public:
@@ -58,15 +60,11 @@ private:
         void unite(const CharacterSet &other);
         [[nodiscard]] bool intersects(const CharacterSet &other) const;
         // A high surrogate stands for its pair, which is not ASCII either.
-        [[nodiscard]] bool holds(QChar c) const
-        {
-            const char16_t code = c.unicode();
-            return code < 0x80 ? (m_ascii[code / 64] >> (code % 64)) & 1 : m_others;
-        }
+        [[nodiscard]] bool holds(QChar c) const { return m_holds[std::min(c.unicode(), others)]; }
 
     private:
-        quint64 m_ascii[2] = {0, 0};
-        bool m_others = false;
+        static constexpr char16_t others = 0x80;
+        std::array<bool, others + 1> m_holds{};
     };
 
     struct Step
@@ -85,6 +83,13 @@ private:
     [[nodiscard]] qsizetype matchEnd(QStringView text, qsizetype at, qsizetype step) const;
     // Where a match may start after none started at `failed`.
     [[nodiscard]] qsizetype nextStart(QStringView text, qsizetype failed) const;
+
+    // A text without surrogates, the common case, needs no closer look.
+    [[nodiscard]] static bool isValidUtf16(QStringView text)
+    {
+        return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })
+            || text.isValidUtf16();
+    }
 
     // The text is valid UTF-16: a high surrogate is followed by its low one.
     [[nodiscard]] static qsizetype nextCharacter(QStringView text, qsizetype at)
