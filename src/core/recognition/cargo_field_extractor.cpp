@@ -34,7 +34,17 @@ constexpr std::array<CargoFieldKind, 4> kindsInOrder{CargoFieldKind::truck, Carg
                                                      CargoFieldKind::container,
                                                      CargoFieldKind::seal};
 
-// One recognised line as every rule of a scan reads it, worked out once.
+// Whether a line with plain blanks is leasing or brand noise, given whether it is frame noise.
+// Frame noise takes in leasing and brand noise for every line of three characters or more, so
+// only a shorter line is asked on its own.
+[[nodiscard]] bool isNoise(const QString &line, bool frameNoise)
+{
+    const auto characters = std::count_if(
+        line.begin(), line.end(), [](QChar c) { return !RecognitionText::isWhitespace(c); });
+    return frameNoise || (characters < 3 && CargoNoiseRules::isLeasingOrBrandNoise(line));
+}
+
+// One recognised line (with plain blanks) as every rule of a scan reads it, worked out once.
 struct Chunk
 {
     explicit Chunk(const QString &line)
@@ -42,7 +52,7 @@ struct Chunk
         , normalized(CargoFieldRules::normalize(line))
         , compactNormalized(RecognitionText::compact(normalized))
         , frameNoise(CargoNoiseRules::isFrameNoise(line))
-        , noise(frameNoise || CargoNoiseRules::isLeasingOrBrandNoise(line))
+        , noise(isNoise(line, frameNoise))
     {
         const QString stripped = PlateRules::stripTruckCountryPrefix(compactNormalized);
         wholeValues = {stripped, compactNormalized};

@@ -1,5 +1,7 @@
 #include "core/recognition/cargo_candidate_reader.h"
 #include "core/recognition/cargo_field_rules.h"
+#include "core/recognition/cargo_noise_rules.h"
+#include "core/recognition/recognition_text.h"
 #include "recognition_corpus.h"
 
 #include <QRegularExpression>
@@ -155,6 +157,27 @@ private Q_SLOTS:
                   return !reader.matchAll(text, kind).isEmpty();
               });
         QVERIFY2(withMatches >= 200, qPrintable(QString::number(withMatches)));
+    }
+
+    // The field search asks a line of three characters or more only whether it is frame
+    // noise, as frame noise takes in leasing and brand noise there.
+    void leasingNoiseIsFrameNoiseInLinesOfThreeCharacters()
+    {
+        QStringList lines
+            = RecognitionCorpus::sampleLines() + RecognitionCorpus::generatedLines(3000);
+        lines += {u"SCHMITZ CARGOBULL"_s, u"KRONE"_s, u"PNO"_s, u"NO DIGITS IN THIS LONG LINE"_s};
+        int leasingLines = 0;
+        for (const QString &raw : std::as_const(lines)) {
+            const QString line = RecognitionText::withPlainBlanks(raw);
+            const auto characters = std::count_if(line.begin(), line.end(), [](QChar c) {
+                return !RecognitionText::isWhitespace(c);
+            });
+            if (characters < 3 || !CargoNoiseRules::isLeasingOrBrandNoise(line))
+                continue;
+            ++leasingLines;
+            QVERIFY2(CargoNoiseRules::isFrameNoise(line), qPrintable(line));
+        }
+        QVERIFY(leasingLines >= 4);
     }
 
 private:
