@@ -1,5 +1,7 @@
 #include "app_root.h"
 
+#include "core/cmr/cmr_draft_store.h"
+#include "core/cmr/cmr_terminal_times_store.h"
 #include "core/l10n/translation.h"
 #include "core/offline/board_journal_local_store.h"
 #include "core/places/deleted_pins_store.h"
@@ -46,6 +48,8 @@ AppRoot::AppRoot(Setup setup)
                            ? std::move(setup.positionSource)
                            : PositionSourceFactory::create(*m_clock, m_settings.positionReplayFile))
     , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
+    , m_cmrDrafts(std::make_unique<CmrDraftStore>(*m_preferences, *m_clock))
+    , m_cmrTerminalTimes(std::make_unique<CmrTerminalTimesStore>(*m_preferences, *m_clock))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
         return aliases->samePlace(a, b);

@@ -8,6 +8,8 @@
 #include <memory>
 
 class BoardJournalLocalStore;
+class CmrDraftStore;
+class CmrTerminalTimesStore;
 class DataSenderProvider;
 class DeletedPinsStore;
 class GateLoader;
@@ -74,6 +76,10 @@ public:
     // The device's positions, or the replay of a recorded drive.
     [[nodiscard]] PositionSource &positionSource() { return *m_positionSource; }
     [[nodiscard]] GeocodingService &geocoding() { return *m_geocoding; }
+    // The drivers' unfinished CMR notes on this device.
+    [[nodiscard]] CmrDraftStore &cmrDrafts() { return *m_cmrDrafts; }
+    // The signed-in driver's terminal visits that CMR notes show.
+    [[nodiscard]] CmrTerminalTimesStore &cmrTerminalTimes() { return *m_cmrTerminalTimes; }
 
 private:
     BuildSettings m_settings;
@@ -93,4 +99,6 @@ private:
     std::unique_ptr<RetentionPurgeService> m_retentionPurge;
     std::shared_ptr<PositionSource> m_positionSource;
     std::unique_ptr<GeocodingService> m_geocoding;
+    std::unique_ptr<CmrDraftStore> m_cmrDrafts;
+    std::unique_ptr<CmrTerminalTimesStore> m_cmrTerminalTimes;
 };

@@ -8,7 +8,8 @@ struct WriteResult
     bool stored = false;
     int status = 0;
 
-    // A 4xx answer that no retry can change (not 401, 403, 408 or 429: those may pass later).
+    // A 4xx answer that no retry can change (not 401, 403, 404, 408 or 429: those may pass
+    // later).
     [[nodiscard]] bool refusedForGood() const;
     explicit operator bool() const { return stored; }
 };
