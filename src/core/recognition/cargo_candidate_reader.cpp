@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // A candidate pattern and what a text must hold for it to match at all: the patterns run on

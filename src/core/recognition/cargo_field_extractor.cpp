@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <array>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 struct Patterns
@@ -34,9 +32,9 @@ constexpr std::array<CargoFieldKind, 4> kindsInOrder{CargoFieldKind::truck, Carg
                                                      CargoFieldKind::container,
                                                      CargoFieldKind::seal};
 
-// Whether a line with plain blanks is leasing or brand noise, given whether it is frame noise.
+// Whether a line (with plain blanks) is noise of either kind, given whether it is frame noise.
 // Frame noise takes in leasing and brand noise for every line of three characters or more, so
-// only a shorter line is asked on its own.
+// only a shorter line is asked about leasing and brand names on its own.
 [[nodiscard]] bool isNoise(const QString &line, bool frameNoise)
 {
     const auto characters = std::count_if(

@@ -12,8 +12,6 @@
 #include <array>
 #include <cmath>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 struct Patterns

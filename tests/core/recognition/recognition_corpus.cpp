@@ -140,3 +140,51 @@ QStringList RecognitionCorpus::generatedLines(int count)
         lines.append(generator.line());
     return lines;
 }
+
+QStringList RecognitionCorpus::candidatePatterns(CargoFieldKind kind)
+{
+    switch (kind) {
+    case CargoFieldKind::truck:
+        return {
+            u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s,
+            u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s,
+            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s,
+            u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s,
+            u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s,
+            u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s,
+            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1}"_s,
+            u"\\d[\\s\\-]?[A-Z]{3}[\\s\\-]?\\d{3}"_s,
+            u"[A-Z]{1,4}[\\s\\-]?\\d{1,5}[\\s\\-]?[A-Z]{0,4}"_s,
+            u"[A-Z0-9]{5,10}"_s,
+        };
+    case CargoFieldKind::chassis:
+        return {
+            u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s,
+            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1}"_s,
+            u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s,
+            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s,
+            u"[A-Z]{2}[\\s\\-]?\\d{2}[\\s\\-]?[A-Z]{2}"_s,
+            u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s,
+            u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s,
+            u"[A-Z][\\s\\-]?\\d{2,3}[\\s\\-]?[A-Z]{2,3}"_s,
+            u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s,
+            u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s,
+            u"[A-Z]{1,3}\\d{2,3}[A-Z]{1,3}"_s,
+            u"[A-Z]\\d{2,3}[A-Z]{2,3}"_s,
+            u"[A-HJ-NPR-Z0-9]{11,17}"_s,
+            u"CH[\\s\\-]?[0-9]{6,10}"_s,
+        };
+    case CargoFieldKind::container:
+        return {
+            u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"_s,
+            u"[A-Z]{3}[UJZ][\\s\\-]?[0-9]{6}[\\s\\-]?[0-9]"_s,
+        };
+    case CargoFieldKind::seal:
+        return {
+            u"[A-Z0-9][A-Z0-9\\-]{3,18}"_s,
+            u"[A-Z0-9]{4,16}"_s,
+            u"\\d{4,16}"_s,
+        };
+    }
+    return {};
+}

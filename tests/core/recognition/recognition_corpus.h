@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/fleet/cargo_field_kind.h"
+
 #include <QStringList>
 
 // Texts on which a fast form of a recognition rule is compared with its plain reference form:
@@ -12,5 +14,8 @@ namespace RecognitionCorpus {
 [[nodiscard]] QStringList sampleLines();
 // The same every time: count lines from a fixed seed.
 [[nodiscard]] QStringList generatedLines(int count);
+
+// The candidate patterns of a cargo field kind as regular expressions, in the order tried.
+[[nodiscard]] QStringList candidatePatterns(CargoFieldKind kind);
 
 } // namespace RecognitionCorpus

@@ -15,6 +15,9 @@ Q_DECLARE_METATYPE(CargoFieldKind)
 
 namespace {
 
+constexpr std::array<CargoFieldKind, 4> allKinds{CargoFieldKind::truck, CargoFieldKind::chassis,
+                                                 CargoFieldKind::container, CargoFieldKind::seal};
+
 // The candidate search as the regex engine runs it: each kind's patterns in order, every match
 // from left to right, blanks and the separators - . _ / \ taken out, empty ones dropped.
 class ReferenceSearch
@@ -22,43 +25,10 @@ class ReferenceSearch
 public:
     ReferenceSearch()
     {
-        patternsOf(CargoFieldKind::truck) = compiled({
-            u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s,
-            u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s,
-            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s,
-            u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s,
-            u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s,
-            u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s,
-            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1}"_s,
-            u"\\d[\\s\\-]?[A-Z]{3}[\\s\\-]?\\d{3}"_s,
-            u"[A-Z]{1,4}[\\s\\-]?\\d{1,5}[\\s\\-]?[A-Z]{0,4}"_s,
-            u"[A-Z0-9]{5,10}"_s,
-        });
-        patternsOf(CargoFieldKind::chassis) = compiled({
-            u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s,
-            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1}"_s,
-            u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s,
-            u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s,
-            u"[A-Z]{2}[\\s\\-]?\\d{2}[\\s\\-]?[A-Z]{2}"_s,
-            u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s,
-            u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s,
-            u"[A-Z][\\s\\-]?\\d{2,3}[\\s\\-]?[A-Z]{2,3}"_s,
-            u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s,
-            u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s,
-            u"[A-Z]{1,3}\\d{2,3}[A-Z]{1,3}"_s,
-            u"[A-Z]\\d{2,3}[A-Z]{2,3}"_s,
-            u"[A-HJ-NPR-Z0-9]{11,17}"_s,
-            u"CH[\\s\\-]?[0-9]{6,10}"_s,
-        });
-        patternsOf(CargoFieldKind::container) = compiled({
-            u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"_s,
-            u"[A-Z]{3}[UJZ][\\s\\-]?[0-9]{6}[\\s\\-]?[0-9]"_s,
-        });
-        patternsOf(CargoFieldKind::seal) = compiled({
-            u"[A-Z0-9][A-Z0-9\\-]{3,18}"_s,
-            u"[A-Z0-9]{4,16}"_s,
-            u"\\d{4,16}"_s,
-        });
+        for (const CargoFieldKind kind : allKinds) {
+            for (const QString &pattern : RecognitionCorpus::candidatePatterns(kind))
+                m_patterns.at(std::size_t(kind)).append(QRegularExpression(pattern));
+        }
     }
 
     [[nodiscard]] QStringList matchAll(const QString &text, CargoFieldKind kind) const
@@ -77,19 +47,6 @@ public:
     }
 
 private:
-    QList<QRegularExpression> &patternsOf(CargoFieldKind kind)
-    {
-        return m_patterns.at(std::size_t(kind));
-    }
-
-    static QList<QRegularExpression> compiled(const QStringList &patterns)
-    {
-        QList<QRegularExpression> expressions;
-        for (const QString &pattern : patterns)
-            expressions.append(QRegularExpression(pattern));
-        return expressions;
-    }
-
     std::array<QList<QRegularExpression>, 4> m_patterns;
 };
 

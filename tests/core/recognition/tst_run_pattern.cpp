@@ -53,44 +53,29 @@ private Q_SLOTS:
     void sameAsTheEngine_data()
     {
         QTest::addColumn<QString>("expression");
-        for (const QString &expression : {
-                 // Plates, chassis and container numbers, seals.
-                 u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s,
-                 u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s,
-                 u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s,
-                 u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s,
-                 u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s,
-                 u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s,
-                 u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d"_s,
-                 u"\\d[\\s\\-]?[A-Z]{3}[\\s\\-]?\\d{3}"_s,
-                 u"[A-Z]{1,4}[\\s\\-]?\\d{1,5}[\\s\\-]?[A-Z]{0,4}"_s,
-                 u"[A-Z0-9]{5,10}"_s,
-                 u"[A-Z]{2}[\\s\\-]?\\d{2}[\\s\\-]?[A-Z]{2}"_s,
-                 u"[A-Z][\\s\\-]?\\d{2,3}[\\s\\-]?[A-Z]{2,3}"_s,
-                 u"[A-Z]{1,3}\\d{2,3}[A-Z]{1,3}"_s,
-                 u"[A-Z]\\d{2,3}[A-Z]{2,3}"_s,
-                 u"[A-HJ-NPR-Z0-9]{11,17}"_s,
-                 u"CH[\\s\\-]?[0-9]{6,10}"_s,
-                 u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"_s,
-                 u"[A-Z]{3}[UJZ][\\s\\-]?[0-9]{6}[\\s\\-]?[0-9]"_s,
-                 u"[A-Z0-9][A-Z0-9\\-]{3,18}"_s,
-                 u"[A-Z0-9]{4,16}"_s,
-                 u"\\d{4,16}"_s,
-                 u"[A-Z0-9]{5,12}"_s,
-                 u"\\d{5,12}"_s,
-                 u"\\d+"_s,
-                 // Separators, which match whatever is not a letter or digit.
-                 u"[^A-Z0-9]+"_s,
-                 u"[\\s|/\\-_]+"_s,
-                 // Forms no rule uses yet: counted repeats of a negated class (a surrogate
-                 // pair is one character), open repeats before a fixed part, bare \s.
-                 u"[^A-Z]{2,3}"_s,
-                 u"[^0-9]*[0-9]"_s,
-                 u"\\s{2,}"_s,
-                 u"[A-Z]+\\d"_s,
-             }) {
-            QTest::newRow(qPrintable(expression)) << expression;
+        QStringList expressions;
+        for (const CargoFieldKind kind : {CargoFieldKind::truck, CargoFieldKind::chassis,
+                                          CargoFieldKind::container, CargoFieldKind::seal}) {
+            expressions += RecognitionCorpus::candidatePatterns(kind);
         }
+        expressions += {
+            // The seal search and the digit runs of a value.
+            u"[A-Z0-9]{5,12}"_s,
+            u"\\d{5,12}"_s,
+            u"\\d+"_s,
+            // Separators, which match whatever is not a letter or digit.
+            u"[^A-Z0-9]+"_s,
+            u"[\\s|/\\-_]+"_s,
+            // Forms no rule uses yet: counted repeats of a negated class (a surrogate pair is
+            // one character), open repeats before a fixed part, bare \s.
+            u"[^A-Z]{2,3}"_s,
+            u"[^0-9]*[0-9]"_s,
+            u"\\s{2,}"_s,
+            u"[A-Z]+\\d"_s,
+        };
+        expressions.removeDuplicates();
+        for (const QString &expression : std::as_const(expressions))
+            QTest::newRow(qPrintable(expression)) << expression;
     }
     void sameAsTheEngine()
     {
