@@ -52,13 +52,16 @@ struct Chunk
         , frameNoise(CargoNoiseRules::isFrameNoise(line))
         , noise(isNoise(line, frameNoise))
     {
+        // Only a line that is not noise offers candidates, and so only it needs the bonus.
+        if (noise)
+            return;
         const QString stripped = PlateRules::stripTruckCountryPrefix(compactNormalized);
         wholeValues = {stripped, compactNormalized};
         plateForm = PlateRules::formatTruckPlate(stripped);
     }
 
     // 30 when the value is the whole line: the same letters and digits, with or without the
-    // line's country prefixes, or the line's plate form.
+    // line's country prefixes, or the line's plate form. For lines that are not noise.
     [[nodiscard]] int wholeLineBonus(const QString &value) const
     {
         const QString compactValue = RecognitionText::compact(value);
