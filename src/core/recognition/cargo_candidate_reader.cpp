@@ -101,10 +101,10 @@ private:
     void define(CargoFieldKind kind, std::initializer_list<std::pair<QStringView, Needs>> patterns)
     {
         for (const auto &[text, needs] : patterns) {
-            const qsizetype index = std::find_if(m_distinct.cbegin(), m_distinct.cend(),
-                                                 [text](const CandidatePattern &pattern) {
-                                                     return pattern.text == text;
-                                                 })
+            const auto isSame = [expression = text](const CandidatePattern &pattern) {
+                return pattern.text == expression;
+            };
+            const qsizetype index = std::find_if(m_distinct.cbegin(), m_distinct.cend(), isSame)
                 - m_distinct.cbegin();
             if (index == m_distinct.size())
                 m_distinct.append({text.toString(), RunPattern(text), needs});
