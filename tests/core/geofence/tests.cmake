@@ -1,0 +1,1 @@
+trabbet_add_test(tst_geofence_map SOURCES tst_geofence_map.cpp)
