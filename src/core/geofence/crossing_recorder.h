@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/models/gates/gate_crossing_event.h"
+#include "core/models/gates/gate_crossing_ui_event.h"
+#include "core/models/gates/gate_definition.h"
+#include "core/positioning/position_fix.h"
+
+#include <QString>
+
+#include <functional>
+
+class Clock;
+class CrossingLog;
+class GateLoader;
+class ShiftBuffer;
+class ShiftBufferStorage;
+struct GeofenceState;
+struct ShiftIdentity;
+
+// What the geofence engine tells its screen: status lines, and the crossings (or the question
+// whether a stop is an entry or an exit). Either may be unset.
+struct GeofenceCallbacks
+{
+    std::function<void(const QString &)> status;
+    std::function<void(const GateCrossingUiEvent &)> crossing;
+};
+
+// Records the crossings the engine confirmed, in this order: the crossing appended to the
+// shift buffer and the buffer saved, the status line, the crossing handed to the screen, then
+// the background log to the event journal.
+class CrossingRecorder
+{
+public:
+    struct Services
+    {
+        GeofenceState &state;
+        const ShiftIdentity &shift;
+        ShiftBuffer &buffer;
+        ShiftBufferStorage &storage;
+        CrossingLog &log;
+        const GeofenceCallbacks &callbacks;
+        Clock &clock;
+        const GateLoader &places;
+    };
+
+    explicit CrossingRecorder(Services services);
+
+    void status(const QString &text) const;
+    void notify(const GateCrossingUiEvent &event) const;
+    // Saves the shift buffer under the driver's key, while a driver is set.
+    void persistBuffer() const;
+
+    // An entry through the pin; placeName is the display name of the pin's place.
+    void recordEntry(const GateDefinition &pin, const QString &placeName, const PositionFix &fix);
+    // An exit through the exit pin.
+    void recordExit(const GateDefinition &pin, const QString &placeName, const PositionFix &fix);
+    // An exit by the distance from the place the truck is in, under the name given (the inside
+    // name, or the exit's generic name); called before the inside anchor is cleared.
+    void recordAnchorExit(const PositionFix &fix, const QString &name);
+
+    static constexpr QStringView anchorExitGatePrefix = u"anchor_out_";
+
+private:
+    void recordThroughPin(GateEventType type, const GateDefinition &pin, const QString &placeName,
+                          const PositionFix &fix);
+    [[nodiscard]] GateCrossingEvent bufferEvent(GateEventType type, const PositionFix &fix) const;
+    void append(const GateCrossingEvent &event) const;
+
+    Services m_services;
+};
