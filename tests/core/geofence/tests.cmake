@@ -1,3 +1,5 @@
 trabbet_add_test(tst_geofence_map SOURCES tst_geofence_map.cpp)
 trabbet_add_test(tst_geofence_engine SOURCES tst_geofence_engine.cpp)
 trabbet_add_test(tst_crossing_log SOURCES tst_crossing_log.cpp)
+trabbet_add_test(tst_geofence_tracks SOURCES tst_geofence_tracks.cpp)
+trabbet_add_test(tst_geofence_backend SOURCES tst_geofence_backend.cpp POSTGRES)
