@@ -72,17 +72,19 @@ void GeofenceMap::setGates(const QList<GateDefinition> &gates)
     QList<GeoPoint> points;
     points.reserve(gates.size());
     for (KeyedGate &keyed : KeyedGate::of(gates, m_places)) {
-        const GateDefinition &gate = keyed.gate();
         const PlaceVerdicts verdicts = nameFilter.verdicts(keyed);
+        const GeoPoint at{keyed.gate().lat, keyed.gate().lng};
+        const PinTrustLevel trust = PinTrust::level(keyed.gate());
         const int index = int(m_pins.size());
-        m_pins.append({std::move(keyed), GeoPoint{gate.lat, gate.lng}, PinTrust::level(gate),
-                       verdicts.autoInAllowed, verdicts.foreignEntryAllowed});
+        m_pins.append({std::move(keyed), at, trust, verdicts.autoInAllowed,
+                       verdicts.foreignEntryAllowed});
         const GeofencePin &pin = m_pins.last();
+        const QString &gateId = pin.gate().gateId;
         points.append(pin.at);
         m_entryCount += pin.isEntry() ? 1 : 0;
         m_exitCount += pin.isExit() ? 1 : 0;
-        if (!gate.gateId.isEmpty() && !m_indexById.contains(gate.gateId))
-            m_indexById.insert(gate.gateId, index);
+        if (!gateId.isEmpty() && !m_indexById.contains(gateId))
+            m_indexById.insert(gateId, index);
         if (!pin.locationKey().isEmpty()) {
             auto group = pinsByKey.find(pin.locationKey());
             if (group == pinsByKey.end()) {

@@ -97,6 +97,20 @@ private Q_SLOTS:
         QCOMPARE(map.nearestPin(at, 5), -1);
     }
 
+    void pinsAreFoundByTheirGateId()
+    {
+        const GeoPoint at{51.9, 4.1};
+        GeofenceMap map(m_places);
+        map.setGates({pinAt(u"a"_s, GateRole::entry, at, 0), pinAt(u"b"_s, GateRole::exit, at, 1),
+                      pinAt(u"a"_s, GateRole::entry, offset(at, 0, 50), 0)});
+        QCOMPARE(map.indexOfGate(u"b_1"_s), 1);
+        // The first of two pins with one id.
+        QCOMPARE(map.indexOfGate(u"a_0"_s), 0);
+        QCOMPARE(map.indexOfGate(u"c_2"_s), -1);
+        QCOMPARE(map.indexOfGate({}), -1);
+        QCOMPARE(map.pin(1).gate().gateId, u"b_1"_s);
+    }
+
     void placesWithoutAUsableExitAreCompact_data()
     {
         QTest::addColumn<QList<double>>("exitsEastOfEntry");
