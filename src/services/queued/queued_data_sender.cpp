@@ -93,14 +93,15 @@ QCoro::Task<WriteResult>
 QueuedDataSender::_queueOrSend(QString kind, QJsonObject payload,
                                std::function<QCoro::Task<WriteResult>()> send, QString coalesceKey)
 {
-    const WriteResult result = co_await send();
+    WriteResult result = co_await send();
     if (result.stored) {
         // A queued older write of the same key would now overwrite this one on replay.
         if (!coalesceKey.isEmpty())
             m_queue.dropCoalesced(kind, coalesceKey);
         co_return result;
     }
-    if (!m_queue.enqueue(kind, payload, coalesceKey))
+    result.queued = m_queue.enqueue(kind, payload, coalesceKey);
+    if (!result.queued)
         qCWarning(lcSupabase).noquote() << u"[Supabase] %1 could not be queued"_s.arg(kind);
     co_return result;
 }

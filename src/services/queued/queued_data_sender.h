@@ -28,8 +28,8 @@ public:
     // fails again. Returns at once when a replay already runs in this or another process.
     QCoro::Task<> flushPending();
 
-    // The queued writes: stored in the queue when the backend does not take them. A queued
-    // live status replaces the same driver's older queued push.
+    // The queued writes: stored in the queue when the backend does not take them (the result
+    // then says queued). A queued live status replaces the same driver's older queued push.
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
     QCoro::Task<WriteResult> submitTripReport(TripReport report, QString clientEventId) override;
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
