@@ -1,14 +1,21 @@
 #include "scripted_data_sender.h"
 
-WriteResult ScriptedDataSender::nextResult()
+#include "core/platform/clock.h"
+
+QCoro::Task<WriteResult> ScriptedDataSender::nextResult()
 {
-    if (m_offline)
-        return {false, 0};
-    if (m_results.empty())
-        return {true, 201};
-    const WriteResult result = m_results.front();
-    m_results.pop_front();
-    return result;
+    WriteResult result{true, 201};
+    if (m_offline) {
+        result = {false, 0};
+    } else if (!m_results.empty()) {
+        result = m_results.front();
+        m_results.pop_front();
+    }
+    if (m_delayClock) {
+        auto wait = m_delayClock->sleep(m_delay);
+        co_await wait;
+    }
+    co_return result;
 }
 
 QCoro::Task<QList<GateDefinition>> ScriptedDataSender::fetchGates()
@@ -24,7 +31,8 @@ QCoro::Task<QList<LocationBoundary>> ScriptedDataSender::fetchLocationBoundaries
 
 QCoro::Task<WriteResult> ScriptedDataSender::logTerminalEvent(TerminalEvent event)
 {
-    const WriteResult result = nextResult();
+    auto answer = nextResult();
+    const WriteResult result = co_await answer;
     if (result.stored)
         m_events.append(event);
     co_return result;
@@ -33,8 +41,8 @@ QCoro::Task<WriteResult> ScriptedDataSender::logTerminalEvent(TerminalEvent even
 QCoro::Task<WriteResult> ScriptedDataSender::submitShiftReport(ShiftReport report,
                                                                QString clientEventId)
 {
-    const WriteResult result = nextResult();
-    if (result.stored)
-        m_shiftReports.append({report, clientEventId});
+    auto answer = nextResult();
+    const WriteResult result = co_await answer;
+    m_shiftReports.append({report, clientEventId, result.stored});
     co_return result;
 }

@@ -116,6 +116,11 @@ std::optional<TrackReplay::Case> TrackReplay::load(const QString &folder, const 
     for (const QJsonValue crossing : JsonFields::array(*expected, u"crossings"))
         replayCase.expected.append(expectedFrom(crossing.toObject()));
     replayCase.start = startFrom(JsonFields::object(*expected, u"start"));
+    const QJsonObject route = JsonFields::object(*expected, u"route");
+    replayCase.route
+        = {JsonFields::stringList(route, u"names"), JsonFields::stringList(route, u"headNames"),
+           JsonFields::stringList(route, u"headKeys"), JsonFields::stringList(route, u"keys")};
+    replayCase.answers = JsonFields::stringList(*expected, u"answers");
     return replayCase;
 }
 
@@ -126,6 +131,28 @@ TrackReplay::Outcome TrackReplay::run(const Case &replayCase)
     bed.backend.setBoundaries(replayCase.yards);
     ReplayPositionSource drive(bed.clock, replayCase.track);
     const std::unique_ptr<CorvaneGeofenceService> engine = bed.engine(drive);
+    // The driver answers once the engine is done with the fix that asked.
+    QStringList answers = replayCase.answers;
+    CorvaneGeofenceService *const answering = engine.get();
+    engine->setOnGateCrossing([&bed, &answers, answering](const GateCrossingUiEvent &crossing) {
+        bed.crossings.append(crossing);
+        if (!crossing.askRole || answers.isEmpty())
+            return;
+        const CorvaneGeofenceService::RoleAnswer answer{.action = answers.takeFirst(),
+                                                        .locationName = crossing.label,
+                                                        .lat = crossing.lat,
+                                                        .lng = crossing.lng,
+                                                        .gateId = crossing.gateId,
+                                                        .gateRole = {},
+                                                        .locationId = crossing.locationId,
+                                                        .speedMps = crossing.speedMps};
+        QMetaObject::invokeMethod(
+            answering, [answering, answer] { answering->commitAskedGateRole(answer); },
+            Qt::QueuedConnection);
+    });
+    const Route &route = replayCase.route;
+    if (!route.names.isEmpty() || !route.keys.isEmpty())
+        engine->setRouteAllowlist(route.names, route.headNames, route.headKeys, route.keys);
 
     CorvaneGeofenceService::TrackingStart start = bed.trackingStart();
     start.insideKey = replayCase.start.insideKey;
@@ -137,7 +164,8 @@ TrackReplay::Outcome TrackReplay::run(const Case &replayCase)
 
     const qint64 driveMs = replayCase.track.first().time.msecsTo(replayCase.track.last().time);
     bed.clock.advance(std::chrono::milliseconds(driveMs) + afterTheDrive);
-    return {bed.crossings, bed.statuses, bed.savedBuffer(), bed.backend.loggedEvents()};
+    return {bed.crossings, bed.statuses, bed.savedBuffer(), bed.backend.loggedEvents(),
+            engine->insideDisplayName()};
 }
 
 QStringList TrackReplay::differences(const QList<GateCrossingUiEvent> &crossings,

@@ -26,12 +26,16 @@
 //                  names a track file of its own
 //   expected.json  {"crossings": [...]}: each crossing names the fields of GateCrossingUiEvent
 //                  it must have ("direction", "gateId", "locationId", "gateRole", "label",
-//                  "askRole"); fields left out are not compared. An optional "start" names the
-//                  place the truck is in when tracking starts ("insideKey", "insideName",
-//                  "insideLat", "insideLng", "fromManualTap")
+//                  "askRole"); fields left out are not compared. Optional members set the
+//                  scene: "start" (the place the truck is in when tracking starts: "insideKey",
+//                  "insideName", "insideLat", "insideLng", "fromManualTap"), "route" (the
+//                  planned stops the engine is told: "names", "headNames", "headKeys", "keys")
+//                  and "answers" (the driver's answers to the engine's entry-or-exit questions,
+//                  in order: "IN", "OUT" or anything else to cancel)
 //
 // The drive is played by the replay position source on a virtual clock, at its recorded pace,
-// through an engine over a scripted backend.
+// through an engine over a scripted backend. The driver answers each question as soon as it
+// is asked, naming the place, pin and position of the question.
 class TrackReplay
 {
 public:
@@ -52,12 +56,21 @@ public:
         std::optional<double> insideLng;
         bool fromManualTap = false;
     };
+    struct Route
+    {
+        QStringList names;
+        QStringList headNames;
+        QStringList headKeys;
+        QStringList keys;
+    };
     struct Case
     {
         QList<GateDefinition> pins;
         QList<LocationBoundary> yards;
         QList<PositionFix> track;
         Start start;
+        Route route;
+        QStringList answers;
         QList<ExpectedCrossing> expected;
     };
     struct Outcome
@@ -67,6 +80,8 @@ public:
         // The shift buffer as saved, and the event-log rows the backend got.
         QList<GateCrossingEvent> buffer;
         QList<TerminalEvent> logged;
+        // The place the engine holds the truck in after the drive; empty when outside.
+        QString insideAtEnd;
     };
 
     // The case in the folder; its drive from trackFile when one is named. Nothing, with the

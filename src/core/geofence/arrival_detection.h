@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class ArrivalFilters;
 class CrossingRecorder;
 class GeofenceMap;
 struct GeofencePin;
@@ -24,12 +25,22 @@ struct ArrivalCandidate
 };
 
 // The engine's outside branch: while the truck is outside every place, each accurate fix looks
-// for the entry pin it may be arriving at, checks that the truck has really stopped there and
-// counts stopped fixes until the arrival is confirmed; then it records the entry.
+// for the entry pin it may be arriving at (within the pin's radius, or in a place's yard),
+// checks that the truck has really stopped there and counts stopped fixes until the arrival is
+// confirmed. Then it records the entry, or, at a place without a usable exit pin, asks the
+// driver whether the stop is an entry or an exit.
 class ArrivalDetection
 {
 public:
-    ArrivalDetection(const GeofenceMap &map, GeofenceState &state, CrossingRecorder &recorder);
+    struct Services
+    {
+        const GeofenceMap &map;
+        const ArrivalFilters &filters;
+        GeofenceState &state;
+        CrossingRecorder &recorder;
+    };
+
+    explicit ArrivalDetection(Services services);
 
     // A fix outside every place that passed the accuracy test; onlyAsStopped when its accuracy
     // passed only because the truck stands still.
@@ -43,13 +54,19 @@ public:
 private:
     // Pins count again once the truck is farther than the re-arm distance from them.
     void rearmTriggeredPins(GeoPoint at);
+    [[nodiscard]] bool allowedForAutoIn(int pin) const;
     [[nodiscard]] int nearestEntryGate(GeoPoint at) const;
+    // The place of a confirmed yard polygon around a stopped truck: its nearest allowed entry
+    // pin, else a stand-in entry pin at the truck.
+    [[nodiscard]] std::optional<ArrivalCandidate>
+    yardPolygonCandidate(const FixContext &context) const;
+    [[nodiscard]] std::optional<ArrivalCandidate>
+    yardArrivalCandidate(const FixContext &context) const;
+    [[nodiscard]] int nearestAllowedEntryOf(const QString &locationKey, GeoPoint at) const;
     [[nodiscard]] ArrivalCandidate candidateOf(int pin, bool yardArrival) const;
     void showCandidate(const std::optional<ArrivalCandidate> &candidate, GeoPoint at) const;
     void countStoppedFix(const ArrivalCandidate &candidate, const FixContext &context);
     void confirm(const ArrivalCandidate &candidate, const FixContext &context);
 
-    const GeofenceMap &m_map;
-    GeofenceState &m_state;
-    CrossingRecorder &m_recorder;
+    Services m_services;
 };

@@ -1,5 +1,6 @@
 #include "corvane_geofence_service.h"
 
+#include "core/models/common/json_fields.h"
 #include "core/places/deleted_pins_store.h"
 #include "core/places/gate_loader.h"
 #include "core/places/rejected_pins_store.h"
@@ -8,9 +9,28 @@
 #include "geofence_limits.h"
 #include "geofence_logging.h"
 #include "meters_text.h"
+#include "position_request.h"
 #include "services/backend/data_sender.h"
 
+#include <QUuid>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The name space of the shift reports' event ids.
+constexpr QUuid shiftReports(0xd07a117d, 0x0f93, 0x4d0b, 0xb8, 0x22, 0x37, 0xfc, 0x41, 0xef, 0x76,
+                             0x2a);
+
+// Every attempt at one shift's report carries the same id, so the backend stores the report
+// once however often a close is retried or a queued copy replayed.
+[[nodiscard]] QString shiftReportEventId(const ShiftReport &report)
+{
+    const QString shift = report.driverId + u'|' + JsonFields::dateTimeText(report.shiftStartedAt);
+    return QUuid::createUuidV5(shiftReports, shift).toString(QUuid::WithoutBraces);
+}
+
+} // namespace
 
 CorvaneGeofenceService::CorvaneGeofenceService(Services services,
                                                const QList<GateDefinition> &gates, QObject *parent)
@@ -18,11 +38,13 @@ CorvaneGeofenceService::CorvaneGeofenceService(Services services,
     , m_services(services)
     , m_bufferStorage(services.preferences, services.clock)
     , m_map(services.places)
+    , m_filters(m_map)
     , m_log({services.sender, services.geocoding, services.clock, services.places}, this)
     , m_recorder({m_state, m_shift, m_buffer, m_bufferStorage, m_log, m_callbacks, services.clock,
                   services.places})
-    , m_arrival(m_map, m_state, m_recorder)
-    , m_exit(m_map, m_state, m_recorder)
+    , m_arrival({m_map, m_filters, m_state, m_recorder})
+    , m_exit({m_map, m_filters, m_state, m_recorder})
+    , m_resolver(m_map, m_state)
     , m_pipeline(services.positions, services.clock, this)
 {
     m_map.setGates(gates);
@@ -81,10 +103,11 @@ QCoro::Task<> CorvaneGeofenceService::startTracking(TrackingStart start)
     }
     m_tracking = true;
     if (!hasAlwaysLocationPermission()) {
-        status(u"⚠️ GPS «під час використання» — у фоні AUTO може "
-               u"пропускати "
-               u"ворота. "
-               "Краще: Завжди."_s);
+        status(
+            u"⚠️ GPS «під час використання» — у фоні AUTO може "
+            u"пропускати "
+            u"ворота. "
+            "Краще: Завжди."_s);
     }
 
     auto fetch = m_services.sender.fetchGates();
@@ -263,14 +286,9 @@ LaunchedTask CorvaneGeofenceService::runTick()
         launch(closeBySafetyCap());
         co_return;
     }
-    auto request = m_services.positions.currentPosition(GeofenceLimits::tickPositionLimit);
-    std::optional<PositionFix> fix = co_await request;
-    if (!fix) {
-        qCDebug(lcGeofence).noquote()
-            << u"[Geofence] GPS tick timeout/fail: no position within "
-               "%1 ms; taking the last known one"_s.arg(GeofenceLimits::tickPositionLimit.count());
-        fix = m_services.positions.lastKnownPosition();
-    }
+    auto request = PositionRequest::currentOrLastKnown(&m_services.positions,
+                                                       GeofenceLimits::tickPositionLimit);
+    const std::optional<PositionFix> fix = co_await request;
     // Tracking may have stopped while the position was awaited.
     if (fix && m_tracking)
         processPosition(*fix);
@@ -302,6 +320,7 @@ FixContext CorvaneGeofenceService::contextOf(const PositionFix &fix) const
 
 void CorvaneGeofenceService::processPosition(const PositionFix &fix)
 {
+    m_map.clearYardCache();
     if (isStale(fix)) {
         qCDebug(lcGeofence).noquote() << u"[Geofence] ignored a fix not newer than the last one ("_s
                 + fix.time.toString(Qt::ISODateWithMs) + u')';
@@ -334,6 +353,113 @@ void CorvaneGeofenceService::processPosition(const PositionFix &fix)
 std::optional<ArrivalCandidate> CorvaneGeofenceService::arrivalCandidate(const PositionFix &fix)
 {
     return m_arrival.arrivalCandidate(contextOf(fix));
+}
+
+void CorvaneGeofenceService::setRouteAllowlist(const QStringList &routeNames,
+                                               const QStringList &headNames,
+                                               const QStringList &headKeys,
+                                               const QStringList &routeKeys)
+{
+    if (m_filters.setRouteAllowlist(routeNames, headNames, headKeys, routeKeys))
+        m_state.resetConfirmation();
+}
+
+void CorvaneGeofenceService::clearRouteAllowlist()
+{
+    if (m_filters.clearRouteAllowlist())
+        m_state.resetConfirmation();
+}
+
+void CorvaneGeofenceService::setDestinationTarget(const QString &name, const QString &key)
+{
+    if (m_filters.setDestinationTarget(name, key))
+        m_state.resetConfirmation();
+}
+
+void CorvaneGeofenceService::clearDestinationTarget()
+{
+    if (m_filters.clearDestinationTarget())
+        m_state.resetConfirmation();
+}
+
+void CorvaneGeofenceService::commitAskedGateRole(const RoleAnswer &answer)
+{
+    m_state.clearRoleChoiceWait();
+    const QString action = answer.action.trimmed().toUpper();
+    const QString gateId = answer.gateId.trimmed();
+    GateCrossingUiEvent crossing{.direction = action,
+                                 .label = answer.locationName,
+                                 .lat = answer.lat,
+                                 .lng = answer.lng,
+                                 .locationId = answer.locationId,
+                                 .gateId = answer.gateId,
+                                 .gateRole = answer.gateRole,
+                                 .speedMps = answer.speedMps,
+                                 .askRole = false};
+    if (action == u"IN"_s) {
+        const QString locationId = answer.locationId.trimmed();
+        const QString key
+            = locationId.isEmpty() ? GateLoader::slug(answer.locationName) : locationId;
+        m_state.setInsideAnchor(answer.locationName, GeoPoint{answer.lat, answer.lng}, key);
+        if (!gateId.isEmpty())
+            m_state.triggeredGateIds.insert(gateId);
+        crossing.locationId = key;
+        if (crossing.gateRole.isEmpty())
+            crossing.gateRole = u"entry"_s;
+    } else if (action == u"OUT"_s) {
+        m_state.clearInsideAnchor();
+        if (!gateId.isEmpty()) {
+            m_state.triggeredGateIds.insert(gateId);
+            m_state.lastExitGateId = gateId;
+        }
+        if (crossing.gateRole.isEmpty())
+            crossing.gateRole = u"exit"_s;
+    } else {
+        return;
+    }
+    m_recorder.notify(crossing);
+}
+
+bool CorvaneGeofenceService::isWithinLocationYard(const QString &locationKey, double lat,
+                                                  double lng) const
+{
+    return m_map.isWithinLocationYard(locationKey, {lat, lng}, m_state.insideAt);
+}
+
+bool CorvaneGeofenceService::isInsideConfirmedYardBoundary(const QString &locationKey, double lat,
+                                                           double lng) const
+{
+    const QString key = locationKey.trimmed();
+    if (key.isEmpty())
+        return m_map.confirmedYardAt({lat, lng}).has_value();
+    return m_map.yards().isInsideConfirmedYardOf(key, {lat, lng});
+}
+
+std::optional<GeoPoint>
+CorvaneGeofenceService::entryCoordsForLocationKey(const QString &locationKey) const
+{
+    return m_map.entryCoordsForLocationKey(locationKey);
+}
+
+InsideResumeResult CorvaneGeofenceService::reconcileInsideOnResume(
+    std::optional<double> insideLat, std::optional<double> insideLng, const PositionFix &fix,
+    const QString &insideName, bool fromManualTap, const QString &insideKey) const
+{
+    const std::optional<GeoPoint> insideAt
+        = insideLat && insideLng ? std::optional(GeoPoint{*insideLat, *insideLng}) : std::nullopt;
+    return m_resolver.reconcileInsideOnResume(insideAt, fix, insideName, fromManualTap, insideKey);
+}
+
+std::optional<ResolvedTerminal> CorvaneGeofenceService::resolveTerminalAtPosition(double lat,
+                                                                                  double lng) const
+{
+    return m_resolver.resolveTerminalAtPosition({lat, lng});
+}
+
+std::optional<ResolvedTerminal>
+CorvaneGeofenceService::resolveOccupiedYardAtPosition(double lat, double lng) const
+{
+    return m_resolver.resolveOccupiedYardAtPosition({lat, lng});
 }
 
 void CorvaneGeofenceService::suppressAutoCrossingsFor(const std::optional<QString> &onlyAction)
@@ -379,6 +505,7 @@ void CorvaneGeofenceService::restoreInsideAnchor(const QString &name, bool fromM
     m_state.setInsideAnchor(name, at, key, fromManualTap);
     markPlaceTriggered(key, name, false);
     m_state.resetConfirmation();
+    clearDestinationTarget();
 }
 
 void CorvaneGeofenceService::resetOutsideState()
@@ -427,14 +554,16 @@ CorvaneGeofenceService::closeShiftAndSubmitReport(ShiftCloseTrigger trigger)
     const int count = int(report.events.size());
     status(u"📤 Відправка звіту (%1 перетинів)…"_s.arg(count));
 
-    const QString clientEventId;
+    const QString clientEventId = shiftReportEventId(report);
     auto submit = m_services.sender.submitShiftReport(report, clientEventId);
     const WriteResult result = co_await submit;
-    if (!result.stored) {
+    if (!result.accepted()) {
         m_closingShift = false;
         co_return ShiftCloseResult::notSent(
             count, u"Помилка відправки звіту. Дані збережено локально до повторної спроби."_s);
     }
+    // A report kept in the offline queue reaches the backend with the queue's replay: sending
+    // it again at the next finish would report the shift twice.
     m_buffer.wipe();
     m_bufferStorage.clear(*m_shift.driverId);
     m_shift.driverId.reset();
@@ -442,6 +571,10 @@ CorvaneGeofenceService::closeShiftAndSubmitReport(ShiftCloseTrigger trigger)
     m_shift.shiftStartedAt.reset();
     status(u"🗑️ Локальні дані зміни повністю видалено."_s);
     m_closingShift = false;
+    if (!result.stored) {
+        co_return ShiftCloseResult::sent(
+            report, u"Зміну завершено. Звіт у черзі на відправку, локальна історія очищена."_s);
+    }
     co_return ShiftCloseResult::sent(
         report,
         safetyCap ? u"Safety cap: зміну автоматично закрито, звіт передано."_s

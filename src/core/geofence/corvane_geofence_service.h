@@ -1,6 +1,7 @@
 #pragma once
 
 #include "arrival_detection.h"
+#include "arrival_filters.h"
 #include "core/models/gates/gate_crossing_ui_event.h"
 #include "core/models/gates/gate_definition.h"
 #include "core/models/trips/shift_close_result.h"
@@ -15,6 +16,7 @@
 #include "fix_pipeline.h"
 #include "geofence_map.h"
 #include "geofence_state.h"
+#include "place_resolver.h"
 #include "shift_identity.h"
 
 #include <QCoro/QCoroTask>
@@ -132,6 +134,41 @@ public:
 
     // The entry pin a stopped truck at the fix may be arriving at.
     [[nodiscard]] std::optional<ArrivalCandidate> arrivalCandidate(const PositionFix &fix);
+    // Automatic entries only at the places of the planned route: the names and location ids of
+    // all stops (the destination included) and of the next stop, which gets a wider radius.
+    void setRouteAllowlist(const QStringList &routeNames, const QStringList &headNames,
+                           const QStringList &headKeys, const QStringList &routeKeys);
+    void clearRouteAllowlist();
+    // Without a route, automatic entries only at the destination the driver chose.
+    void setDestinationTarget(const QString &name, const QString &key);
+    void clearDestinationTarget();
+    // The driver's answer to the question whether a stop is an entry or an exit: "IN", "OUT",
+    // or anything else to cancel. The engine moves its inside anchor and hands the crossing to
+    // the screen, which records it like any automatic crossing.
+    struct RoleAnswer
+    {
+        QString action{};
+        QString locationName{};
+        double lat = 0;
+        double lng = 0;
+        QString gateId{};
+        QString gateRole{};
+        QString locationId{};
+        double speedMps = 0;
+    };
+    void commitAskedGateRole(const RoleAnswer &answer);
+
+    // Whether the position is in the place's yard: its drawn yard, or within 2500 m of its
+    // entry and inner pins, their mean or the inside anchor.
+    [[nodiscard]] bool isWithinLocationYard(const QString &locationKey, double lat,
+                                            double lng) const;
+    // Whether the position is in a confirmed yard polygon of the place (of any place for an
+    // empty key).
+    [[nodiscard]] bool isInsideConfirmedYardBoundary(const QString &locationKey, double lat,
+                                                     double lng) const;
+    // The mean position of the place's entry pins.
+    [[nodiscard]] std::optional<GeoPoint>
+    entryCoordsForLocationKey(const QString &locationKey) const;
 
     // Receives every crossing the engine confirms (and its questions to the driver).
     void setOnGateCrossing(CrossingCallback handler) { m_callbacks.crossing = std::move(handler); }
@@ -140,6 +177,16 @@ public:
 
     // Closes the shift: its crossings go to the backend as the shift report.
     QCoro::Task<ShiftCloseResult> finishShiftManually();
+    // Whether the truck is still at the place the screen remembers (insideLat and insideLng:
+    // where the screen stored its IN state), by a fresh fix after a restart or resume.
+    [[nodiscard]] InsideResumeResult
+    reconcileInsideOnResume(std::optional<double> insideLat, std::optional<double> insideLng,
+                            const PositionFix &fix, const QString &insideName, bool fromManualTap,
+                            const QString &insideKey) const;
+    [[nodiscard]] std::optional<ResolvedTerminal> resolveTerminalAtPosition(double lat,
+                                                                            double lng) const;
+    [[nodiscard]] std::optional<ResolvedTerminal> resolveOccupiedYardAtPosition(double lat,
+                                                                                double lng) const;
 
     enum class ShiftCloseTrigger { manual, safetyCap };
     Q_ENUM(ShiftCloseTrigger)
@@ -169,6 +216,7 @@ private:
     Services m_services;
     ShiftBufferStorage m_bufferStorage;
     GeofenceMap m_map;
+    ArrivalFilters m_filters;
     GeofenceState m_state;
     ShiftIdentity m_shift;
     ShiftBuffer m_buffer;
@@ -177,6 +225,7 @@ private:
     CrossingRecorder m_recorder;
     ArrivalDetection m_arrival;
     ExitDetection m_exit;
+    PlaceResolver m_resolver;
     FixPipeline m_pipeline;
     bool m_tracking = false;
     bool m_processing = false;

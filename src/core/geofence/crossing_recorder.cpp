@@ -71,6 +71,23 @@ GateCrossingEvent CrossingRecorder::bufferEvent(GateEventType type, const Positi
     return event;
 }
 
+void CrossingRecorder::logCrossing(GateEventType type, const QString &locationId,
+                                   const QString &name, const PositionFix &fix,
+                                   bool reverseGeocode) const
+{
+    const bool entry = type == GateEventType::entry;
+    m_services.log.log(
+        m_services.shift,
+        {.coordinates = pointOf(fix).toText(),
+         .label = (entry ? CrossingLog::autoEntryLabel : CrossingLog::autoExitLabel).toString(),
+         .role = entry ? u"entry"_s : u"exit"_s,
+         .locationId = locationId,
+         .name = name,
+         .at = pointOf(fix),
+         .reverseGeocode = reverseGeocode,
+         .speedMps = fix.speedMps});
+}
+
 void CrossingRecorder::append(const GateCrossingEvent &event) const
 {
     m_services.buffer.add(event);
@@ -102,17 +119,9 @@ void CrossingRecorder::recordThroughPin(GateEventType type, const GateDefinition
     if (!entry)
         m_services.state.lastExitGateId = pin.gateId;
     status((entry ? u"📥 В'ЇЗД підтверджено: "_s : u"📤 ВИЇЗД підтверджено: "_s) + pin.name);
-    const QString role = entry ? u"entry"_s : u"exit"_s;
     notify(crossingEvent(entry ? u"IN"_s : u"OUT"_s, placeName, fix, pin.locationId, pin.gateId,
-                         role));
-    const QStringView label = entry ? CrossingLog::autoEntryLabel : CrossingLog::autoExitLabel;
-    m_services.log.log(m_services.shift,
-                       {.coordinates = event.coordinates,
-                        .label = label.toString(),
-                        .role = role,
-                        .locationId = pin.locationId,
-                        .name = placeName,
-                        .at = pointOf(fix)});
+                         entry ? u"entry"_s : u"exit"_s));
+    logCrossing(type, pin.locationId, placeName, fix);
 }
 
 void CrossingRecorder::recordAnchorExit(const PositionFix &fix, const QString &name)
@@ -128,13 +137,35 @@ void CrossingRecorder::recordAnchorExit(const PositionFix &fix, const QString &n
     m_services.state.lastExitGateId.reset();
     status(u"📤 ВИЇЗД підтверджено: "_s + name);
     notify(crossingEvent(u"OUT"_s, name, fix, key, event.gateId, u"exit"_s));
-    m_services.log.log(m_services.shift,
-                       {.coordinates = event.coordinates,
-                        .label = CrossingLog::autoExitLabel.toString(),
-                        .role = u"exit"_s,
-                        .locationId = key,
-                        .name = name,
-                        .at = pointOf(fix),
-                        .reverseGeocode = true,
-                        .speedMps = fix.speedMps});
+    logCrossing(GateEventType::exit, key, name, fix, true);
+}
+
+void CrossingRecorder::askRole(const std::optional<GateDefinition> &pin, const QString &locationKey,
+                               const QString &placeName, const PositionFix &fix,
+                               const QString &proposedAction)
+{
+    const bool exit = proposedAction.toUpper() == u"OUT"_s;
+    m_services.state.armRoleChoiceWait(m_services.clock.now());
+    m_services.state.resetConfirmation();
+    status(u"❓ В'їзд чи виїзд? — "_s + placeName);
+    GateCrossingUiEvent question
+        = crossingEvent(exit ? u"OUT"_s : u"IN"_s, placeName, fix, locationKey,
+                        pin ? pin->gateId : QString(), exit ? u"exit"_s : u"entry"_s);
+    question.askRole = true;
+    notify(question);
+}
+
+void CrossingRecorder::announceSwitchExit(const QString &oldName, const QString &oldKey,
+                                          const PositionFix &fix)
+{
+    m_services.state.lastExitGateId.reset();
+    notify(crossingEvent(u"OUT"_s, oldName, fix, oldKey, switchExitGatePrefix + oldKey, u"exit"_s));
+    logCrossing(GateEventType::exit, oldKey, oldName, fix);
+}
+
+void CrossingRecorder::announceSwitchEntry(const GateDefinition &pin, const QString &newName,
+                                           const PositionFix &fix)
+{
+    notify(crossingEvent(u"IN"_s, newName, fix, pin.locationId, pin.gateId, u"entry"_s));
+    logCrossing(GateEventType::entry, pin.locationId, newName, fix);
 }

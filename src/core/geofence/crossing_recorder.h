@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Clock;
 class CrossingLog;
@@ -58,13 +59,29 @@ public:
     // name, or the exit's generic name); called before the inside anchor is cleared.
     void recordAnchorExit(const PositionFix &fix, const QString &name);
 
+    // Asks the driver whether the stop at the place is an entry or an exit (proposedAction "IN"
+    // or "OUT"), pausing automatic crossings until the answer comes or 45 s have passed. Nothing
+    // is recorded, and the inside anchor stays as it is.
+    void askRole(const std::optional<GateDefinition> &pin, const QString &locationKey,
+                 const QString &placeName, const PositionFix &fix, const QString &proposedAction);
+    // The two halves of a switch from one place to another: told to the screen and logged,
+    // never appended to the shift buffer.
+    void announceSwitchExit(const QString &oldName, const QString &oldKey, const PositionFix &fix);
+    void announceSwitchEntry(const GateDefinition &pin, const QString &newName,
+                             const PositionFix &fix);
+
     static constexpr QStringView anchorExitGatePrefix = u"anchor_out_";
+    static constexpr QStringView switchExitGatePrefix = u"b179_out_";
 
 private:
     void recordThroughPin(GateEventType type, const GateDefinition &pin, const QString &placeName,
                           const PositionFix &fix);
     [[nodiscard]] GateCrossingEvent bufferEvent(GateEventType type, const PositionFix &fix) const;
     void append(const GateCrossingEvent &event) const;
+    // Starts the background log of an automatic entry or exit; the address is looked up only
+    // when asked for.
+    void logCrossing(GateEventType type, const QString &locationId, const QString &name,
+                     const PositionFix &fix, bool reverseGeocode = false) const;
 
     Services m_services;
 };

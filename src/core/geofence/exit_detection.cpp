@@ -1,30 +1,85 @@
 #include "exit_detection.h"
 
+#include "arrival_filters.h"
+#include "core/places/gate_loader.h"
 #include "core/places/place_distances.h"
 #include "crossing_recorder.h"
 #include "geofence_limits.h"
+#include "geofence_logging.h"
 #include "geofence_map.h"
 #include "geofence_state.h"
 #include "meters_text.h"
 
 using namespace Qt::StringLiterals;
 
-ExitDetection::ExitDetection(const GeofenceMap &map, GeofenceState &state,
-                             CrossingRecorder &recorder)
-    : m_map(map)
-    , m_state(state)
-    , m_recorder(recorder)
+ExitDetection::ExitDetection(Services services)
+    : m_map(services.map)
+    , m_filters(services.filters)
+    , m_state(services.state)
+    , m_recorder(services.recorder)
 {
 }
 
 void ExitDetection::process(const FixContext &context)
 {
     const QString key = m_state.insideKey.value_or(QString());
+    if (trySwitchToForeignTerminal(context, key))
+        return;
     if (m_state.isAutoActionSuppressed(u"OUT"_s, context.now)
         || !shouldAttemptAutoOut(context, key))
         hold(context, key);
     else
         attempt(context, key);
+}
+
+bool ExitDetection::trySwitchToForeignTerminal(const FixContext &context, const QString &key)
+{
+    const int foreign = m_map.nearestForeignEntryGate(key, context.at, m_state.insideAt);
+    if (foreign < 0 || m_state.insideFromManualTap
+        || m_state.isAutoActionSuppressed(u"OUT"_s, context.now)
+        || m_state.isAutoActionSuppressed(u"IN"_s, context.now))
+        return false;
+    const GeofencePin &pin = m_map.pin(foreign);
+    if (MotionTests::isPassing(context.fix, context.motion)
+        || !m_state.isClearlyStopped(context, pin.trust, context.motion.driftMeters))
+        return false;
+    if (m_filters.isRouteActive() && !m_filters.matchesRouteAllowlist(pin.keyed)) {
+        qCDebug(lcGeofence).noquote()
+            << u"[Geofence] B25 skip foreign «%1» — inside + off-route"_s.arg(pin.gate().name);
+        return false;
+    }
+    switchInsideToForeignTerminal(context, foreign);
+    return true;
+}
+
+void ExitDetection::switchInsideToForeignTerminal(const FixContext &context, int index)
+{
+    const GeofencePin &pin = m_map.pin(index);
+    const QString insideKey = m_state.insideKey.value_or(QString());
+    const QString oldName = !m_state.insideName.isEmpty() ? m_state.insideName
+        : !insideKey.isEmpty()                            ? insideKey
+                                                          : u"попередня локація"_s;
+    const QString oldKey = !insideKey.isEmpty() ? insideKey : GateLoader::slug(oldName);
+    const QString &newKey = pin.locationKey();
+    const QString &newName = pin.displayName();
+    qCDebug(lcGeofence).noquote() << u"[Geofence] B179 switch «%1» → «%2» (OUT then IN)"_s.arg(
+        oldName, newName);
+    m_recorder.status(u"🔄 Виїзд «%1» → в'їзд «%2»"_s.arg(oldName, newName));
+    // Both directions are free here: the switch is tried only then.
+    m_recorder.announceSwitchExit(oldName, oldKey, context.fix);
+    if (!oldKey.isEmpty()) {
+        for (const int oldPin : m_map.placePins(oldKey))
+            m_state.triggeredGateIds.remove(m_map.pin(oldPin).gate().gateId);
+    }
+    m_state.clearInsideAnchor();
+    m_state.resetConfirmation();
+    m_state.setInsideAnchor(newName, context.at, newKey);
+    for (const int newPin : m_map.placePins(newKey)) {
+        if (m_map.pin(newPin).isEntry())
+            m_state.triggeredGateIds.insert(m_map.pin(newPin).gate().gateId);
+    }
+    m_state.triggeredGateIds.insert(pin.gate().gateId);
+    m_recorder.announceSwitchEntry(pin.gate(), newName, context.fix);
 }
 
 double ExitDetection::anchorLimit(const QString &key) const
@@ -145,9 +200,16 @@ bool ExitDetection::tryAnchorExit(const FixContext &context)
     if (m_state.anchorExitChecks >= needed && !stayInsideIfStillAtTerminal(context, key)) {
         const QString name
             = m_state.insideName.isEmpty() ? u"Виїзд з локації"_s : m_state.insideName;
-        m_recorder.recordAnchorExit(context.fix, name);
-        m_state.clearInsideAnchor();
-        m_state.resetConfirmation();
+        if (compact) {
+            const int entry = m_map.nearestAutoInEntry(context.at);
+            const std::optional<GateDefinition> pin
+                = entry >= 0 ? std::optional(m_map.pin(entry).gate()) : std::nullopt;
+            m_recorder.askRole(pin, key, name, context.fix, u"OUT"_s);
+        } else {
+            m_recorder.recordAnchorExit(context.fix, name);
+            m_state.clearInsideAnchor();
+            m_state.resetConfirmation();
+        }
     }
     return true;
 }
@@ -189,6 +251,10 @@ bool ExitDetection::tryExitGeofence(const FixContext &context, const QString &ke
     }
     if (stayInsideIfStillAtTerminal(context, key))
         return true;
+    if (m_map.isCompact(key)) {
+        m_recorder.askRole(pin.gate(), key, pin.displayName(), context.fix, u"OUT"_s);
+        return true;
+    }
     m_state.clearInsideAnchor();
     m_state.triggeredGateIds.insert(gateId);
     m_state.resetConfirmation();

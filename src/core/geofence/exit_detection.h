@@ -4,22 +4,36 @@
 
 #include <QString>
 
+class ArrivalFilters;
 class CrossingRecorder;
 class GeofenceMap;
 struct GeofenceState;
 
 // The engine's inside branch: while the truck is inside a place, each fix that is not paused
-// looks for an exit through a usable exit pin, or for the truck having moved far enough from
-// every anchor of the place. Exits are confirmed over several fixes and never while the truck is
-// still close to the place.
+// looks for a stop at another place's entry pin (a switch: out of the old place and into the
+// new one at once), an exit through a usable exit pin, or the truck having moved far enough
+// from every anchor of the place. Exits are confirmed over several fixes and never while the
+// truck is still close to the place; at a place without a usable exit pin the confirmed exit
+// becomes the question to the driver whether it is an entry or an exit.
 class ExitDetection
 {
 public:
-    ExitDetection(const GeofenceMap &map, GeofenceState &state, CrossingRecorder &recorder);
+    struct Services
+    {
+        const GeofenceMap &map;
+        const ArrivalFilters &filters;
+        GeofenceState &state;
+        CrossingRecorder &recorder;
+    };
+
+    explicit ExitDetection(Services services);
 
     void process(const FixContext &context);
 
 private:
+    // A stop at another place's entry pin; false when there is none or the truck passes it.
+    bool trySwitchToForeignTerminal(const FixContext &context, const QString &key);
+    void switchInsideToForeignTerminal(const FixContext &context, int pin);
     void hold(const FixContext &context, const QString &key);
     void attempt(const FixContext &context, const QString &key);
     // Whether the truck is far enough from the place to try an exit at all.
@@ -38,6 +52,7 @@ private:
     [[nodiscard]] double anchorLimit(const QString &key) const;
 
     const GeofenceMap &m_map;
+    const ArrivalFilters &m_filters;
     GeofenceState &m_state;
     CrossingRecorder &m_recorder;
 };

@@ -5,6 +5,10 @@
 #include "core/places/place_distances.h"
 #include "geofence_limits.h"
 
+#include <QVarLengthArray>
+#include <QtMath>
+
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -46,6 +50,38 @@ private:
     QHash<std::pair<QString, QString>, bool> m_autoInBlocked;
 };
 
+// The distance on the plane touching the earth at a point: one cosine per query instead of a
+// great-circle distance per pin. Within the radii the engine asks about it is the great-circle
+// distance to a fraction of planeTolerance, so it tells which pins can be within a radius, or
+// the nearest, before their exact distance is taken.
+class LocalPlane
+{
+public:
+    explicit LocalPlane(GeoPoint centre)
+        : m_centre(centre)
+        , m_eastMetersPerDegree(metersPerDegree * std::cos(qDegreesToRadians(centre.lat)))
+    {
+    }
+
+    [[nodiscard]] double metersTo(GeoPoint point) const
+    {
+        const double north = (point.lat - m_centre.lat) * metersPerDegree;
+        const double east = (point.lng - m_centre.lng) * m_eastMetersPerDegree;
+        return std::sqrt(north * north + east * east);
+    }
+
+    // A relative error far above the plane's below 80 degrees of latitude, for radii up to
+    // planeReachMeters; larger radii are measured exactly.
+    static constexpr double tolerance = 0.01;
+    static constexpr double reachMeters = 10'000;
+
+private:
+    static constexpr double metersPerDegree = 6371007.2 * M_PI / 180.0;
+
+    GeoPoint m_centre;
+    double m_eastMetersPerDegree;
+};
+
 } // namespace
 
 GeofenceMap::GeofenceMap(const GateLoader &places)
@@ -66,6 +102,10 @@ void GeofenceMap::setGates(const QList<GateDefinition> &gates)
     m_compactKeys.clear();
     m_entryCount = 0;
     m_exitCount = 0;
+    m_entryMeans.clear();
+    m_entryMeanKeys.clear();
+    m_yardCache.reset();
+    ++m_generation;
 
     PinNameFilter nameFilter;
     QHash<QString, QList<int>> pinsByKey;
@@ -76,8 +116,8 @@ void GeofenceMap::setGates(const QList<GateDefinition> &gates)
         const GeoPoint at{keyed.gate().lat, keyed.gate().lng};
         const PinTrustLevel trust = PinTrust::level(keyed.gate());
         const int index = int(m_pins.size());
-        m_pins.append({std::move(keyed), at, trust, verdicts.autoInAllowed,
-                       verdicts.foreignEntryAllowed});
+        m_pins.append(
+            {std::move(keyed), at, trust, verdicts.autoInAllowed, verdicts.foreignEntryAllowed});
         const GeofencePin &pin = m_pins.last();
         const QString &gateId = pin.gate().gateId;
         points.append(pin.at);
@@ -94,9 +134,15 @@ void GeofenceMap::setGates(const QList<GateDefinition> &gates)
             group->append(index);
         }
     }
-    for (auto it = pinsByKey.cbegin(); it != pinsByKey.cend(); ++it)
-        m_exactPlaces.insert(it.key(), placeWith(it.value()));
+    for (auto it = pinsByKey.cbegin(); it != pinsByKey.cend(); ++it) {
+        const Place &place = *m_exactPlaces.insert(it.key(), placeWith(it.value()));
+        if (place.entryMean) {
+            m_entryMeans.append(*place.entryMean);
+            m_entryMeanKeys.append(it.key());
+        }
+    }
     m_grid = PointGrid(points);
+    m_entryMeanGrid = PointGrid(m_entryMeans);
 }
 
 void GeofenceMap::deriveClosePairs()
@@ -126,6 +172,22 @@ void GeofenceMap::deriveClosePairs()
 void GeofenceMap::setBoundaries(QList<LocationBoundary> boundaries)
 {
     m_yards = YardIndex(std::move(boundaries));
+    m_yardCache.reset();
+}
+
+GeofencePin GeofenceMap::pinFor(const GateDefinition &gate) const
+{
+    KeyedGate keyed(gate, m_places);
+    const PlaceVerdicts verdicts = PinNameFilter().verdicts(keyed);
+    return {std::move(keyed), GeoPoint{gate.lat, gate.lng}, PinTrust::level(gate),
+            verdicts.autoInAllowed, verdicts.foreignEntryAllowed};
+}
+
+const std::optional<LocationBoundary> &GeofenceMap::confirmedYardAt(GeoPoint point) const
+{
+    if (!m_yardCache || !(m_yardCache->point == point))
+        m_yardCache = YardAt{point, m_yards.confirmedYardContaining(point)};
+    return m_yardCache->yard;
 }
 
 int GeofenceMap::indexOfGate(QStringView gateId) const
@@ -137,21 +199,55 @@ int GeofenceMap::nearestPin(GeoPoint point, double radiusMeters, const PinFilter
 {
     int nearest = -1;
     double nearestMeters = std::numeric_limits<double>::infinity();
-    forPinsWithin(point, radiusMeters, [&](int pin, double meters) {
-        if (filter && !filter(pin))
-            return;
-        if (meters < nearestMeters || (meters == nearestMeters && pin < nearest)) {
+    const auto consider = [&](int pin, double meters) {
+        if (meters <= radiusMeters
+            && (meters < nearestMeters || (meters == nearestMeters && pin < nearest))) {
             nearest = pin;
             nearestMeters = meters;
         }
+    };
+    if (radiusMeters > LocalPlane::reachMeters) {
+        forPinsWithin(point, radiusMeters, [&](int pin, double meters) {
+            if (!filter || filter(pin))
+                consider(pin, meters);
+        });
+        return nearest;
+    }
+    // Only the pins the plane puts about as near as its nearest one can be the nearest: their
+    // exact distances decide.
+    struct Candidate
+    {
+        int pin;
+        double planeMeters;
+    };
+    const LocalPlane plane(point);
+    const double outside = radiusMeters * (1 + LocalPlane::tolerance);
+    QVarLengthArray<Candidate, 64> candidates;
+    double closest = std::numeric_limits<double>::infinity();
+    m_grid.forCandidates(point, radiusMeters, [&](int pin) {
+        const double planeMeters = plane.metersTo(m_pins[pin].at);
+        if (planeMeters > outside || (filter && !filter(pin)))
+            return;
+        candidates.append({pin, planeMeters});
+        closest = std::min(closest, planeMeters);
     });
+    const double contenders = closest * (1 + LocalPlane::tolerance) / (1 - LocalPlane::tolerance);
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        if (candidate.planeMeters <= contenders)
+            consider(candidate.pin, m_pins[candidate.pin].metersTo(point));
+    }
     return nearest;
 }
 
 void GeofenceMap::forPinsWithin(GeoPoint point, double radiusMeters,
                                 const std::function<void(int pin, double meters)> &visit) const
 {
+    const LocalPlane plane(point);
+    const bool planar = radiusMeters <= LocalPlane::reachMeters;
+    const double outside = radiusMeters * (1 + LocalPlane::tolerance);
     m_grid.forCandidates(point, radiusMeters, [&](int pin) {
+        if (planar && plane.metersTo(m_pins[pin].at) > outside)
+            return;
         const double meters = m_pins[pin].metersTo(point);
         if (meters <= radiusMeters)
             visit(pin, meters);
@@ -331,6 +427,85 @@ std::chrono::milliseconds GeofenceMap::confirmTimeAt(const QString &locationKey,
             && m_pins[pin].metersTo(point) <= PlaceDistances::twinEntryMeters;
     });
     return nearEntries < 2 ? GeofenceLimits::confirmTime : GeofenceLimits::twinEntryConfirmTime;
+}
+
+int GeofenceMap::nearestEntryInOwnYard(GeoPoint point, std::optional<GeoPoint> insideAt,
+                                       const PinFilter &filter) const
+{
+    using PlaceDistances::yardReachMeters;
+    const PinFilter allowedEntry
+        = [this, &filter](int pin) { return m_pins[pin].isEntry() && filter(pin); };
+    // An allowed entry pin within the yard's reach of the point is in its own place's yard, and
+    // every other candidate is farther: search outwards for the nearest one.
+    for (double radius = 100;; radius = std::min(radius * 4, yardReachMeters)) {
+        const int nearest = nearestPin(point, radius, allowedEntry);
+        if (nearest >= 0 || radius >= yardReachMeters)
+            return nearest >= 0 ? nearest : nearestOfPlacesReaching(point, insideAt, allowedEntry);
+    }
+}
+
+int GeofenceMap::nearestOfPlacesReaching(GeoPoint point, std::optional<GeoPoint> insideAt,
+                                         const PinFilter &allowedEntry) const
+{
+    using PlaceDistances::yardReachMeters;
+    int nearest = -1;
+    double nearestMeters = std::numeric_limits<double>::infinity();
+    const auto consider = [&](int pin) {
+        const double meters = m_pins[pin].metersTo(point);
+        if (allowedEntry(pin)
+            && (meters < nearestMeters || (meters == nearestMeters && pin < nearest))) {
+            nearest = pin;
+            nearestMeters = meters;
+        }
+    };
+    // The inside anchor's position is in the yard of every place.
+    if (insideAt && greatCircleMeters(*insideAt, point) <= yardReachMeters) {
+        for (int pin = 0; pin < m_pins.size(); ++pin)
+            consider(pin);
+        return nearest;
+    }
+    // Places that reach the point by an anchor pin that is not allowed, or by the mean of their
+    // entry pins; no drawn yard holds the point, or its place would have been asked first.
+    QSet<QString> reaching;
+    forPinsWithin(point, yardReachMeters, [this, &reaching](int pin, double) {
+        if (m_pins[pin].isAnchor())
+            reaching.insert(m_pins[pin].locationKey());
+    });
+    m_entryMeanGrid.forCandidates(point, yardReachMeters, [&](int mean) {
+        if (greatCircleMeters(m_entryMeans[mean], point) <= yardReachMeters)
+            reaching.insert(m_entryMeanKeys[mean]);
+    });
+    for (const QString &key : std::as_const(reaching)) {
+        for (const int pin : m_exactPlaces.value(key).pins)
+            consider(pin);
+    }
+    return nearest;
+}
+
+int GeofenceMap::nearestAutoInEntry(GeoPoint point) const
+{
+    return nearestPin(point, PlaceDistances::gateReachMeters, [this](int pin) {
+        return m_pins[pin].isEntry() && m_pins[pin].autoInAllowed;
+    });
+}
+
+int GeofenceMap::nearestForeignEntryGate(const QString &locationKey, GeoPoint point,
+                                         std::optional<GeoPoint> insideAt) const
+{
+    if (m_yards.isInsideConfirmedYardOf(locationKey, point))
+        return -1;
+    const std::optional<double> fromPlace
+        = minDistanceToAnyYardAnchor(locationKey, point, insideAt);
+    const double clear = isCompact(locationKey) ? PlaceDistances::compactAnchorMeters
+                                                : PlaceDistances::anchorMeters;
+    if (fromPlace && *fromPlace <= clear)
+        return -1;
+    const PinFilter foreignEntry = [&](int pin) {
+        const GeofencePin &candidate = m_pins[pin];
+        return candidate.isEntry() && candidate.foreignEntryAllowed && !isOfPlace(pin, locationKey)
+            && (!fromPlace || candidate.metersTo(point) < *fromPlace);
+    };
+    return nearestPin(point, PlaceDistances::gateReachMeters, foreignEntry);
 }
 
 QString GeofenceMap::displayNameForLocationKey(const QString &locationKey) const

@@ -39,6 +39,8 @@ public:
     void setBoundaries(QList<LocationBoundary> boundaries);
 
     [[nodiscard]] const GateLoader &places() const { return m_places; }
+    // Changes with every setGates(): what was worked out for the pins before is stale.
+    [[nodiscard]] quint64 generation() const { return m_generation; }
     [[nodiscard]] const QList<GateDefinition> &gates() const { return m_gates; }
     [[nodiscard]] const QList<GeofencePin> &pins() const { return m_pins; }
     [[nodiscard]] const GeofencePin &pin(int index) const { return m_pins[index]; }
@@ -61,6 +63,28 @@ public:
     // Calls visit(pin, meters) for every pin within the radius, in no particular order.
     void forPinsWithin(GeoPoint point, double radiusMeters,
                        const std::function<void(int pin, double meters)> &visit) const;
+
+    // A pin that is not on the map (a yard's stand-in entry pin), with what the map would know
+    // of it.
+    [[nodiscard]] GeofencePin pinFor(const GateDefinition &gate) const;
+
+    // The smallest confirmed yard at the point. The answer for the last point asked is kept
+    // until the next fix (clearYardCache()), as every step of a fix asks about its position.
+    [[nodiscard]] const std::optional<LocationBoundary> &confirmedYardAt(GeoPoint point) const;
+    void clearYardCache() const { m_yardCache.reset(); }
+
+    // The nearest entry pin of the filter whose own place's yard holds the point (its drawn yard,
+    // or within 2500 m of its entry or inner pins, of their mean, or of insideAt). -1 when none.
+    [[nodiscard]] int nearestEntryInOwnYard(GeoPoint point, std::optional<GeoPoint> insideAt,
+                                            const PinFilter &filter) const;
+    // The nearest entry pin within reach of the point that the place-name filter lets trigger,
+    // whatever the route or the destination. -1 when none.
+    [[nodiscard]] int nearestAutoInEntry(GeoPoint point) const;
+    // The nearest entry pin of another place than the one the truck is in, within reach of the
+    // point and nearer than that place's anchors, when the truck is clear of that place (outside
+    // its drawn yard and farther than its anchor distance). -1 when none.
+    [[nodiscard]] int nearestForeignEntryGate(const QString &locationKey, GeoPoint point,
+                                              std::optional<GeoPoint> insideAt) const;
 
     // The pins of the place: those whose key matches the place's key loosely.
     [[nodiscard]] const QList<int> &placePins(const QString &locationKey) const;
@@ -113,6 +137,10 @@ private:
     [[nodiscard]] const Place &placeOf(const QString &locationKey) const;
     [[nodiscard]] const Place &yardOf(const QString &locationKey) const;
     [[nodiscard]] Place placeWith(QList<int> pins) const;
+    // The nearest allowed entry pin of the places whose yard reaches the point through what is
+    // not an allowed entry pin.
+    [[nodiscard]] int nearestOfPlacesReaching(GeoPoint point, std::optional<GeoPoint> insideAt,
+                                              const PinFilter &allowedEntry) const;
 
     const GateLoader &m_places;
     QList<GateDefinition> m_gates;
@@ -120,6 +148,11 @@ private:
     PointGrid m_grid;
     QHash<QString, int> m_indexById;
     QHash<QString, Place> m_exactPlaces; // by the key the pins are stored under
+    // The means of the places' entry pins, and the keys of those places.
+    PointGrid m_entryMeanGrid;
+    QList<GeoPoint> m_entryMeans;
+    QStringList m_entryMeanKeys;
+    quint64 m_generation = 0;
     QStringList m_locationKeys;
     int m_entryCount = 0;
     int m_exitCount = 0;
@@ -128,4 +161,10 @@ private:
     YardIndex m_yards;
     // Places by any key asked for: their pins and the mean of their entry pins.
     mutable QHash<QString, Place> m_placesByKey;
+    struct YardAt
+    {
+        GeoPoint point;
+        std::optional<LocationBoundary> yard;
+    };
+    mutable std::optional<YardAt> m_yardCache;
 };

@@ -1,6 +1,10 @@
 trabbet_add_test(tst_geofence_map SOURCES tst_geofence_map.cpp)
 trabbet_add_test(tst_geofence_engine SOURCES tst_geofence_engine.cpp)
 trabbet_add_test(tst_crossing_log SOURCES tst_crossing_log.cpp)
+trabbet_add_test(tst_geofence_arrival SOURCES tst_geofence_arrival.cpp)
+trabbet_add_test(tst_geofence_exit SOURCES tst_geofence_exit.cpp)
+trabbet_add_test(tst_place_resolver SOURCES tst_place_resolver.cpp)
+trabbet_add_test(tst_shift_close SOURCES tst_shift_close.cpp)
 trabbet_add_test(tst_geofence_tracks SOURCES tst_geofence_tracks.cpp)
 trabbet_add_test(tst_geofence_backend SOURCES tst_geofence_backend.cpp POSTGRES)
 

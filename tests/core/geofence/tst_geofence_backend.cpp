@@ -8,6 +8,7 @@
 #include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -46,6 +47,10 @@ public:
     }
     // The truck drives the visit; the engine's background writes go on in real time.
     void drive() { m_clock.advance(6min); }
+    [[nodiscard]] ShiftCloseResult finish()
+    {
+        return QCoro::waitFor(m_engine.finishShiftManually());
+    }
 
 private:
     VirtualClock &m_clock;
@@ -80,6 +85,15 @@ class TestGeofenceBackend : public QObject
             rows.append(row);
         }
         return rows;
+    }
+    [[nodiscard]] QStringList shiftReportRows() const
+    {
+        QSqlQuery query(m_backend->database().connection());
+        query.exec(u"SELECT client_event_id FROM logs WHERE event_type = 'SHIFT_REPORT'"_s);
+        QStringList ids;
+        while (query.next())
+            ids.append(query.value(0).toString());
+        return ids;
     }
     void exec(const QString &sql) const
     {
@@ -167,6 +181,51 @@ private Q_SLOTS:
         QCOMPARE(rows[0].value(u"event_type"_s).toString(), u"📥 АВТО В'ЇЗД"_s);
         QCOMPARE(rows[1].value(u"event_type"_s).toString(), u"📤 АВТО ВИЇЗД"_s);
         QCOMPARE(rows[0].value(u"terminal_name"_s).toString(), u"Delta Terminal Maasvlakte"_s);
+    }
+
+    void shiftReportQueuedOfflineIsStoredOnce()
+    {
+        exec(u"DELETE FROM logs"_s);
+        const auto preferences = std::make_shared<MemoryPreferenceStore>();
+        const QString port = QString::number(m_backend->rootUrl().port());
+        {
+            const std::unique_ptr<AppRoot> app = root(preferences, m_clock);
+            DemoVisit visit(*app, *m_clock);
+            QVERIFY(visit.start());
+            visit.drive();
+            QTRY_COMPARE(crossingRows().size(), 2);
+            m_backend->stop();
+            const ShiftCloseResult closed = visit.finish();
+            QVERIFY(closed.ok);
+            QCOMPARE(closed.count, 2);
+            QCOMPARE(app->dataSender().queue().count(), 1);
+            // Finishing again sends nothing: the shift is closed.
+            QVERIFY(!visit.finish().ok);
+            QCOMPARE(app->dataSender().queue().count(), 1);
+        }
+        QString why;
+        QVERIFY2(m_backend->start({u"--port"_s, port}, &why), qPrintable(why));
+        const std::unique_ptr<AppRoot> app = root(preferences, m_clock);
+        QCoro::waitFor(app->dataSender().flushPending());
+        const QStringList reports = shiftReportRows();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(!reports.first().isEmpty());
+
+        // The same report once more, as when an answer was lost: the backend keeps one row.
+        const QList<QJsonObject> rows
+            = QCoro::waitFor(app->dataSender().fetchTerminalEvents(u"brenmoor"_s));
+        const auto report = std::find_if(rows.cbegin(), rows.cend(), [](const QJsonObject &row) {
+            return row.value(u"event_type"_s).toString() == u"SHIFT_REPORT"_s;
+        });
+        QVERIFY(report != rows.cend());
+        const std::optional<ShiftReport> again = ShiftReport::fromJson(
+            QJsonDocument::fromJson(report->value(u"address_gps"_s).toString().toUtf8()).object(),
+            m_clock->now());
+        QVERIFY(again);
+        QVERIFY(
+            QCoro::waitFor(app->dataSender().delegate().submitShiftReport(*again, reports.first()))
+                .stored);
+        QCOMPARE(shiftReportRows(), reports);
     }
 };
 

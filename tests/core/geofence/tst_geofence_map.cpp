@@ -61,12 +61,14 @@ private Q_SLOTS:
         }
         GeofenceMap map(m_places);
         map.setGates(gates);
-        for (int probe = 0; probe < 300; ++probe) {
+        for (int probe = 0; probe < 1000; ++probe) {
             const GeoPoint at
                 = offset(centre, random.bounded(7000.0) - 3500, random.bounded(7000.0) - 3500);
             const double radius = QList<double>{0, 18, 70, 400, 2500}.at(probe % 5);
             int nearest = -1;
+            int nearestExit = -1;
             double nearestMeters = std::numeric_limits<double>::infinity();
+            double nearestExitMeters = nearestMeters;
             QSet<int> within;
             for (int pin = 0; pin < gates.size(); ++pin) {
                 const double meters = map.pin(pin).metersTo(at);
@@ -77,11 +79,17 @@ private Q_SLOTS:
                     nearest = pin;
                     nearestMeters = meters;
                 }
+                if (map.pin(pin).isExit() && meters < nearestExitMeters) {
+                    nearestExit = pin;
+                    nearestExitMeters = meters;
+                }
             }
             QSet<int> found;
             map.forPinsWithin(at, radius, [&found](int pin, double) { found.insert(pin); });
             QCOMPARE(found, within);
             QCOMPARE(map.nearestPin(at, radius), nearest);
+            const auto exits = [&map](int pin) { return map.pin(pin).isExit(); };
+            QCOMPARE(map.nearestPin(at, radius, exits), nearestExit);
         }
     }
 
