@@ -5,6 +5,7 @@ trabbet_add_test(tst_geofence_arrival SOURCES tst_geofence_arrival.cpp)
 trabbet_add_test(tst_geofence_exit SOURCES tst_geofence_exit.cpp)
 trabbet_add_test(tst_place_resolver SOURCES tst_place_resolver.cpp)
 trabbet_add_test(tst_shift_close SOURCES tst_shift_close.cpp)
+trabbet_add_test(tst_gate_actions_controller SOURCES tst_gate_actions_controller.cpp)
 trabbet_add_test(tst_geofence_tracks SOURCES tst_geofence_tracks.cpp)
 trabbet_add_test(tst_geofence_backend SOURCES tst_geofence_backend.cpp POSTGRES)
 
