@@ -1,8 +1,8 @@
 // The geofence engine decides about every position fix of a shift, on the phone's one event
 // loop. Goal: the whole decision for one fix (accuracy and motion tests, arrival or exit steps
 // and their place measures) within 50 µs at the median with 2,000 pins and 200 drawn yards,
-// for fixes inside a place, near its pins and far from every place; and a cost that does not
-// grow with the number of pins (20,000).
+// for fixes inside a place, near its pins, and far from every place moving or standing; and a
+// cost that does not grow with the number of pins (20,000).
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/places/deleted_pins_store.h"
 #include "core/places/gate_loader.h"
@@ -236,7 +236,8 @@ int placesFor(const benchmark::State &state)
     return int(state.range(0)) / 5;
 }
 
-// Driving between places, nowhere near a pin.
+// Driving between places, nowhere near a pin (a truck stopping there would arrive at the place
+// whose yard it is in).
 void BM_FixFarFromPlaces(benchmark::State &state)
 {
     const Port port(placesFor(state));
@@ -244,11 +245,38 @@ void BM_FixFarFromPlaces(benchmark::State &state)
     QList<GeoPoint> positions;
     for (int i = 0; i < 50; ++i)
         positions.append(offset(port.entryOf(i * 7), 550, 500));
-    if (shift.engine().arrivalCandidate(stoppedAt(positions.first()))) {
-        state.SkipWithError("a pin is near the positions far from places");
+    const auto candidate = shift.engine().arrivalCandidate(stoppedAt(positions.first()));
+    if (!candidate || !candidate->yardArrival) {
+        state.SkipWithError("the positions are not between places");
         return;
     }
     runFixes(state, shift, positions, 12);
+}
+
+// Standing between places, within their yards' reach: the nearest place is a yard arrival.
+void BM_FixStoppedBetweenPlaces(benchmark::State &state)
+{
+    const Port port(placesFor(state));
+    Shift shift(port);
+    QList<GeoPoint> positions;
+    for (int i = 0; i < 50; ++i)
+        positions.append(offset(port.entryOf(i * 7), 550, 500));
+    runFixes(state, shift, positions, 0);
+}
+
+// Standing 5 km off the port, farther than any yard reaches: every way of arriving is tried.
+void BM_FixStoppedFarFromPlaces(benchmark::State &state)
+{
+    const Port port(placesFor(state));
+    Shift shift(port);
+    QList<GeoPoint> positions;
+    for (int i = 0; i < 50; ++i)
+        positions.append(offset(gridOrigin, -5000 - 10 * i, 100 * i));
+    if (shift.engine().arrivalCandidate(stoppedAt(positions.first()))) {
+        state.SkipWithError("a place reaches the positions off the port");
+        return;
+    }
+    runFixes(state, shift, positions, 0);
 }
 
 // Passing the entry pins of places without stopping: a candidate on every fix.
@@ -283,6 +311,8 @@ void BM_FixInsideAPlace(benchmark::State &state)
 }
 
 BENCHMARK(BM_FixFarFromPlaces)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixStoppedBetweenPlaces)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixStoppedFarFromPlaces)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FixNearAnEntryPin)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FixInsideAPlace)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
