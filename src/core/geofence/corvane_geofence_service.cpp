@@ -103,11 +103,10 @@ QCoro::Task<> CorvaneGeofenceService::startTracking(TrackingStart start)
     }
     m_tracking = true;
     if (!hasAlwaysLocationPermission()) {
-        status(
-            u"⚠️ GPS «під час використання» — у фоні AUTO може "
-            u"пропускати "
-            u"ворота. "
-            "Краще: Завжди."_s);
+        const QString warning = u"⚠️ GPS «під час використання» — у фоні AUTO може "
+                                u"пропускати "
+                                u"ворота. Краще: Завжди."_s;
+        status(warning);
     }
 
     auto fetch = m_services.sender.fetchGates();
