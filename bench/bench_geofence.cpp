@@ -4,6 +4,7 @@
 // for fixes inside a place, near its pins, and far from every place moving or standing; and a
 // cost that does not grow with the number of pins (20,000).
 #include "core/geofence/corvane_geofence_service.h"
+#include "core/geofence/geofence_map.h"
 #include "core/places/deleted_pins_store.h"
 #include "core/places/gate_loader.h"
 #include "core/places/rejected_pins_store.h"
@@ -310,6 +311,20 @@ void BM_FixInsideAPlace(benchmark::State &state)
         state.SkipWithError("the truck left the place");
 }
 
+// A reload of the pins, as every minute of a shift: the map's tables and the compact places.
+void BM_LoadPins(benchmark::State &state)
+{
+    const Port port(placesFor(state));
+    const GateLoader places;
+    GeofenceMap map(places);
+    for (auto _ : state) {
+        map.setGates(port.gates);
+        map.deriveClosePairs();
+    }
+    state.counters[u"pins"_s.toStdString()] = double(map.pins().size());
+}
+
+BENCHMARK(BM_LoadPins)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FixFarFromPlaces)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FixStoppedBetweenPlaces)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FixStoppedFarFromPlaces)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);

@@ -163,8 +163,22 @@ void GeofenceMap::deriveClosePairs()
             }
         }
     }
+    // A place is compact when no usable exit pin is of it: compare each place's key with the
+    // keys of the usable exit pins, not with every pin.
+    QList<PlaceText> usableExitKeys;
+    for (auto place = m_exactPlaces.cbegin(); place != m_exactPlaces.cend(); ++place) {
+        const QList<int> &pins = place->pins;
+        if (std::any_of(pins.cbegin(), pins.cend(), [this](int pin) {
+                return m_pins[pin].isExit() && !m_closePairExits.contains(pin);
+            }))
+            usableExitKeys.append(m_pins[pins.first()].keyed.locationKeyText());
+    }
     for (const QString &key : std::as_const(m_locationKeys)) {
-        if (locationUsesAnchorOutOnly(key))
+        const PlaceText place = PlaceText::of(key);
+        const bool usableExit = std::any_of(
+            usableExitKeys.cbegin(), usableExitKeys.cend(),
+            [&](const PlaceText &exitKey) { return keysMatchLoosely(exitKey, place, m_places); });
+        if (!usableExit)
             m_compactKeys.insert(key);
     }
 }

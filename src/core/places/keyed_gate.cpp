@@ -102,8 +102,7 @@ QList<KeyedGate> KeyedGate::of(const QList<GateDefinition> &gates, const GateLoa
     return keyed;
 }
 
-bool KeyedGate::matchesDestination(const PlaceQuery &destination,
-                                   const GateLoader &places) const
+bool KeyedGate::matchesDestination(const PlaceQuery &destination, const GateLoader &places) const
 {
     if (destination.key.text.isEmpty())
         return true;
@@ -146,12 +145,17 @@ bool KeyedGate::matchesStrictly(const PlaceQuery &place) const
     return false;
 }
 
-bool KeyedGate::matchesKey(const PlaceText &key, const GateLoader &places) const
+bool keysMatchLoosely(const PlaceText &a, const PlaceText &b, const GateLoader &places)
 {
-    if (m_key.matchesCore(key, true))
+    if (a.matchesCore(b, true))
         return true;
     const GateLoader::SamePlaceHook &hook = places.samePlaceHook();
-    return hook && hook(m_key.text, key.text);
+    return hook && hook(a.text, b.text);
+}
+
+bool KeyedGate::matchesKey(const PlaceText &key, const GateLoader &places) const
+{
+    return keysMatchLoosely(m_key, key, places);
 }
 
 bool KeyedGate::matchesPlace(const PlaceQuery &place, const GateLoader &places) const

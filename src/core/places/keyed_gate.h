@@ -22,6 +22,11 @@ struct PlaceText
     [[nodiscard]] bool matchesCore(const PlaceText &other, bool loose) const;
 };
 
+// GateLoader::locationKeysMatch of two keys whose comparison forms were made once, without
+// display names: the loose core rule, then the same-place hook.
+[[nodiscard]] bool keysMatchLoosely(const PlaceText &a, const PlaceText &b,
+                                    const GateLoader &places);
+
 // One side of a place comparison prepared once, to be held against many pins: a location key
 // and an optional display name.
 struct PlaceQuery
