@@ -40,7 +40,6 @@ public:
         return m_destinationKey && !m_destinationKey->isEmpty();
     }
     [[nodiscard]] const QString &destinationName() const { return m_destinationName; }
-    [[nodiscard]] const std::optional<QString> &destinationKey() const { return m_destinationKey; }
 
     // Whether the pin of the map belongs to the route, else to the destination; every pin does
     // without either.

@@ -312,11 +312,6 @@ const QList<int> &GeofenceMap::placePins(const QString &locationKey) const
     return placeOf(locationKey).pins;
 }
 
-const QList<int> &GeofenceMap::yardPins(const QString &locationKey) const
-{
-    return yardOf(locationKey).pins;
-}
-
 bool GeofenceMap::isOfPlace(int pin, const QString &locationKey) const
 {
     return placePins(locationKey).contains(pin);

@@ -88,8 +88,6 @@ public:
 
     // The pins of the place: those whose key matches the place's key loosely.
     [[nodiscard]] const QList<int> &placePins(const QString &locationKey) const;
-    // The pins stored under exactly this key, else those of placePins().
-    [[nodiscard]] const QList<int> &yardPins(const QString &locationKey) const;
     [[nodiscard]] bool isOfPlace(int pin, const QString &locationKey) const;
     // The distinct location keys of the pins, in pin order.
     [[nodiscard]] const QStringList &locationKeys() const { return m_locationKeys; }
