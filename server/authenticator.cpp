@@ -1,6 +1,7 @@
 #include "authenticator.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -8,11 +9,33 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString anonRole = u"anon"_s;
+const QString serviceRole = u"service_role"_s;
 constexpr qsizetype maxKnownTokens = 256;
 
 bool isKnownRole(const QString &role)
 {
-    return role == anonRole || role == "authenticated"_L1 || role == "service_role"_L1;
+    return role == anonRole || role == "authenticated"_L1 || role == serviceRole;
+}
+
+QStringList texts(const QJsonValue &list)
+{
+    QStringList values;
+    for (const QJsonValue &value : list.toArray()) {
+        if (value.isString())
+            values.append(value.toString());
+    }
+    return values;
+}
+
+Identity identityFrom(const JwtSigner::Verified &verified)
+{
+    const QJsonValue role = verified.claims.value(u"role"_s);
+    return {role.isUndefined() ? anonRole : role.toString(),
+            verified.claimsJson,
+            texts(verified.claims.value(u"companies"_s)),
+            verified.claims.value(u"platform"_s).toBool()
+                && texts(verified.claims.value(u"roles"_s)).contains(u"superadmin"_s),
+            {}};
 }
 
 ApiError unauthorized(const QString &code, const QString &message)
@@ -25,6 +48,15 @@ ApiError unauthorized(const QString &code, const QString &message)
 bool Identity::isAnonymous() const
 {
     return role == anonRole;
+}
+
+bool Identity::actsFor(const QString &companyId) const
+{
+    if (role == serviceRole)
+        return true;
+    if (role != "authenticated"_L1)
+        return false;
+    return platform || companies.contains(companyId);
 }
 
 Authenticator::Authenticator(JwtSigner signer, QByteArray anonKey)
@@ -61,8 +93,7 @@ std::optional<Identity> Authenticator::identityOf(const QByteArray &token, qint6
             : unauthorized(u"PGRST301"_s, u"JWT invalid"_s);
         return std::nullopt;
     }
-    const QJsonValue role = verified->claims.value(u"role"_s);
-    Identity identity{role.isUndefined() ? anonRole : role.toString(), verified->claimsJson};
+    const Identity identity = identityFrom(*verified);
     if (!isKnownRole(identity.role)) {
         *error = unauthorized(u"PGRST301"_s, u"JWT names an unknown role"_s);
         return std::nullopt;
@@ -86,7 +117,7 @@ std::optional<Identity> Authenticator::identify(const QByteArray &apiKey,
     if (apiKey != m_anonKey) {
         ApiError ignored;
         const auto keyIdentity = identityOf(apiKey, nowSeconds, &ignored);
-        if (!keyIdentity || keyIdentity->role != "service_role"_L1) {
+        if (!keyIdentity || keyIdentity->role != serviceRole) {
             *error = unauthorized(u"PGRST301"_s, u"Invalid API key"_s);
             return std::nullopt;
         }

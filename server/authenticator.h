@@ -6,16 +6,27 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// Who a request runs as: the database role and the token claims that SQL sees.
+// Who a request runs as: the database role and the token claims that SQL sees, with what the
+// gateway itself decides on (the storage bucket) read from them.
 struct Identity
 {
     QString role;
     QByteArray claimsJson;
+    // The companies a signed-in user's token names, and whether it is a super-administrator's
+    // token for the whole platform.
+    QStringList companies;
+    bool platform = false;
+    // The address the request came from, handed to SQL for the sign-in throttle.
+    QString clientAddress;
 
     [[nodiscard]] bool isAnonymous() const;
+    // Whether the request may write what is filed under the company: the service role and a
+    // platform token anything, a signed-in user what belongs to its companies.
+    [[nodiscard]] bool actsFor(const QString &companyId) const;
 };
 
 // Checks a request's apikey and bearer token the way the hosted service does: the apikey must

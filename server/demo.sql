@@ -26,6 +26,12 @@ VALUES ('31611100001', 'brenmoor', 'superadmin', 'Brenmoor Platform Admin', NULL
        ('31622200002', 'velmar', 'driver', 'Velmar Driver', NULL, NULL)
 ON CONFLICT (phone, company_id) DO NOTHING;
 
+-- Brenmoor's office also works for Velmar: Brenmoor accounts whose linked groups name velmar
+-- read and write Velmar's rows.
+INSERT INTO public.company_links (company_id, linked_company_id)
+VALUES ('brenmoor', 'velmar')
+ON CONFLICT (company_id, linked_company_id) DO NOTHING;
+
 INSERT INTO public.cargo_cards (card_number, driver_phone, driver_name, company_id, status)
 VALUES ('CC31611100006', '31611100006', 'Brenmoor Driver One', 'brenmoor', 'active')
 ON CONFLICT (card_number) DO NOTHING;

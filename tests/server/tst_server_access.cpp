@@ -1,17 +1,16 @@
 // Who may do what on the local backend: keys and tokens, the role and claims a request runs
-// with, the hidden password column, the three procedures, the storage bucket, the body limit,
-// and injection attempts that must be refused and change nothing.
+// with, the hidden password column, the procedures, the storage bucket, the body limit, and
+// injection attempts that must be refused and change nothing. Requests run as a signed-in
+// user of company "acme" unless a test says otherwise.
 
 #include "local_backend.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpSocket>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -39,59 +38,16 @@ const QStringList setupStatements{
 
 constexpr qint64 bodyLimit = 65536;
 const QString userPhone = u"31600000001"_s;
-
-struct RawReply
-{
-    int status = 0;
-    QByteArray body;
-};
-
-bool isComplete(const QByteArray &response)
-{
-    const qsizetype headerEnd = response.indexOf("\r\n\r\n");
-    if (headerEnd < 0)
-        return false;
-    const QByteArray headers = response.left(headerEnd).toLower();
-    const qsizetype at = headers.indexOf("content-length:");
-    if (at < 0)
-        return false;
-    const qsizetype lineEnd = headers.indexOf("\r\n", at);
-    const qint64 length
-        = headers.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15).trimmed().toLongLong();
-    return response.size() - headerEnd - 4 >= length;
-}
-
-// Sends the bytes as they are, so that the server, not a client library, decides what a path
-// with "..", encoded slashes or NUL means.
-RawReply sendRaw(const QUrl &root, const QByteArray &request)
-{
-    QTcpSocket socket;
-    socket.connectToHost(root.host(), quint16(root.port()));
-    if (!socket.waitForConnected(5000))
-        return {};
-    socket.write(request);
-    QByteArray response;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!isComplete(response) && elapsed.elapsed() < 10000) {
-        if (socket.waitForReadyRead(100))
-            response += socket.readAll();
-        else if (socket.state() != QAbstractSocket::ConnectedState)
-            break;
-    }
-    response += socket.readAll();
-    RawReply reply;
-    reply.status = response.split(' ').value(1).toInt();
-    reply.body = response.mid(response.indexOf("\r\n\r\n") + 4);
-    return reply;
-}
+const QString adminPhone = u"31600000002"_s;
 
 QByteArray rawRequest(const QByteArray &method, const QByteArray &path, const QString &apiKey,
-                      const QByteArray &body, qint64 declaredLength = -1)
+                      const QString &bearer, const QByteArray &body, qint64 declaredLength = -1)
 {
     QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     if (!apiKey.isEmpty())
         request += "apikey: " + apiKey.toUtf8() + "\r\n";
+    if (!bearer.isEmpty())
+        request += "Authorization: Bearer " + bearer.toUtf8() + "\r\n";
     request += "Connection: close\r\nContent-Length: "
         + QByteArray::number(declaredLength < 0 ? body.size() : declaredLength) + "\r\n\r\n" + body;
     return request;
@@ -116,6 +72,9 @@ class TestServerAccess : public QObject
 private:
     std::unique_ptr<LocalBackend> m_backend;
     std::unique_ptr<BackendClient> m_client;
+    // The account of userPhone and its company's administrator, signed in.
+    QString m_userToken;
+    QString m_adminToken;
 
     QVariant scalar(const QString &sql)
     {
@@ -156,6 +115,9 @@ private slots:
         QVERIFY2(m_backend->start({u"--max-body-bytes"_s, QString::number(bodyLimit)}, &why),
                  qPrintable(why));
         m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
+        // The company's administrator adds the account with its first password.
+        m_adminToken = m_backend->signInNewUser(adminPhone, u"acme"_s, u"group_admin"_s);
+        m_client->setBearer(m_adminToken);
         QCOMPARE(m_client
                      ->post(u"/rest/v1/users"_s,
                             json({{u"phone"_s, userPhone},
@@ -164,12 +126,14 @@ private slots:
                                   {u"password"_s, u"4719"_s}}))
                      .status,
                  201);
+        m_userToken = m_backend->signIn(userPhone, u"acme"_s, u"4719"_s);
+        QVERIFY(!m_userToken.isEmpty());
     }
 
     void init()
     {
         m_client->setApiKey(m_backend->anonKey());
-        m_client->setBearer(m_backend->anonKey());
+        m_client->setBearer(m_userToken);
     }
 
     void cleanupTestCase()
@@ -233,9 +197,10 @@ private slots:
 
     void aTokenStopsWorkingWhenItExpires()
     {
-        m_client->setBearer(m_backend->mintToken(u"authenticated"_s, {}, 1));
+        // Expiry counts whole seconds: a token of two seconds is good for at least one.
+        m_client->setBearer(m_backend->mintToken(u"authenticated"_s, {}, 2));
         QCOMPARE(m_client->get(u"/rest/v1/test_canary?select=id"_s).status, 200);
-        QTest::qWait(2100);
+        QTest::qWait(3100);
         const BackendReply expired = m_client->get(u"/rest/v1/test_canary?select=id"_s);
         QCOMPARE(expired.status, 401);
         QCOMPARE(expired.json()[u"code"_s].toString(), u"PGRST303"_s);
@@ -313,14 +278,15 @@ private slots:
         for (const QJsonValue &row : everything.json().toArray())
             QVERIFY(!row.toObject().contains(u"password"_s));
 
-        QCOMPARE(m_client->get(u"/rest/v1/users?select=password"_s).status, 401);
-        QCOMPARE(m_client->get(u"/rest/v1/users?select=phone&password=eq.4719"_s).status, 401);
+        QCOMPARE(m_client->get(u"/rest/v1/users?select=password"_s).status, 403);
+        QCOMPARE(m_client->get(u"/rest/v1/users?select=phone&password=eq.4719"_s).status, 403);
         m_client->setBearer(m_backend->mintToken(u"service_role"_s));
         QCOMPARE(m_client->get(u"/rest/v1/users?select=password"_s).status, 403);
-        m_client->setBearer(m_backend->anonKey());
 
+        // Not even the company's administrator, who may change the account's roles.
+        m_client->setBearer(m_adminToken);
         const QString byPhone = u"/rest/v1/users?phone=eq."_s + userPhone;
-        QCOMPARE(m_client->send("PATCH", byPhone, "{\"password\":\"0000\"}").status, 401);
+        QCOMPARE(m_client->send("PATCH", byPhone, "{\"password\":\"0000\"}").status, 403);
         QCOMPARE(m_client
                      ->post(u"/rest/v1/users"_s,
                             json({{u"phone"_s, userPhone},
@@ -328,20 +294,22 @@ private slots:
                                   {u"password"_s, u"0000"_s}}),
                             {{"Prefer", "resolution=merge-duplicates"}})
                      .status,
-                 401);
+                 403);
         QCOMPARE(storedHash(), hash);
     }
 
     void insertOnlyTablesStayUnreadable()
     {
-        const QByteArray entry
-            = json({{u"action"_s, u"opened"_s}, {u"target_table"_s, u"vehicle_maintenance"_s}});
+        const QByteArray entry = json({{u"action"_s, u"opened"_s},
+                                       {u"target_table"_s, u"vehicle_maintenance"_s},
+                                       {u"actor_phone"_s, userPhone},
+                                       {u"company_id"_s, u"acme"_s}});
         const qint64 before = scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong();
-        QCOMPARE(m_client->get(u"/rest/v1/audit_log"_s).status, 401);
+        QCOMPARE(m_client->get(u"/rest/v1/audit_log"_s).status, 403);
         QCOMPARE(
             m_client->post(u"/rest/v1/audit_log"_s, entry, {{"Prefer", "return=representation"}})
                 .status,
-            401);
+            403);
         QCOMPARE(scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong(), before);
         QCOMPARE(m_client->post(u"/rest/v1/audit_log"_s, entry).status, 201);
         QCOMPARE(scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong(), before + 1);
@@ -373,6 +341,7 @@ private slots:
         QFETCH(bool, matches);
         const QJsonObject arguments{
             {u"p_phone"_s, phone}, {u"p_company_id"_s, company}, {u"p_credential"_s, credential}};
+        m_client->setBearer(m_backend->anonKey());
         const BackendReply reply = call(u"app_verify_login"_s, json(arguments));
         QCOMPARE(reply.status, 200);
         if (!matches) {
@@ -385,6 +354,7 @@ private slots:
         QCOMPARE(user.value(u"role"_s).toString(), u"driver,planner"_s);
         QVERIFY(user.contains(u"display_name"_s) && user.contains(u"linked_groups"_s));
         QVERIFY(!user.contains(u"password"_s));
+        QCOMPARE(user.value(u"access_token"_s).toString().count(u'.'), 2);
     }
 
     void setPassword()
@@ -397,6 +367,14 @@ private slots:
             return call(u"app_set_password"_s, json(arguments));
         };
         const QString before = storedHash();
+        // Only the account itself, signed in.
+        m_client->setBearer(m_backend->anonKey());
+        QCOMPARE(change(u"4719"_s, u"5821"_s).status, 401);
+        m_client->setBearer(m_adminToken);
+        QCOMPARE(change(u"4719"_s, u"5821"_s).status, 403);
+        QCOMPARE(storedHash(), before);
+        m_client->setBearer(m_userToken);
+
         const BackendReply refused = change(u"wrong"_s, u"5821"_s);
         QCOMPARE(refused.status, 200);
         QCOMPARE(refused.body.trimmed(), QByteArray("false"));
@@ -457,6 +435,7 @@ private slots:
         QVERIFY(query.exec(u"INSERT INTO public.terminals (gate_id, created_at) VALUES "
                            u"('purge_entry', now() - interval '90 days')"_s));
 
+        m_client->setBearer(m_backend->platformToken());
         const BackendReply reply = call(u"app_purge_operational_older_than"_s, "{\"p_hours\":1}");
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.json()[u"hours"_s].toInt(), 24);
@@ -502,6 +481,17 @@ private slots:
         QCOMPARE(anonymous.get(u"/storage/v1/object/public/"_s + object).body, QByteArray("new"));
 
         QCOMPARE(anonymous.post(u"/storage/v1/object/"_s + object, "x", png).status, 401);
+        m_client->setBearer(m_backend->anonKey());
+        QCOMPARE(m_client->post(u"/storage/v1/object/"_s + object, "x", png).status, 401);
+        // Under another company's folder, or under none.
+        m_client->setBearer(m_userToken);
+        QCOMPARE(
+            m_client->post(u"/storage/v1/object/report-photos/beta/111/x.png"_s, "x", png).status,
+            403);
+        QCOMPARE(m_client->post(u"/storage/v1/object/report-photos/x.png"_s, "x", png).status, 403);
+        QCOMPARE(anonymous.get(u"/storage/v1/object/public/report-photos/beta/111/x.png"_s).status,
+                 404);
+        QCOMPARE(anonymous.get(u"/storage/v1/object/public/report-photos/x.png"_s).status, 404);
         QCOMPARE(anonymous.get(u"/storage/v1/object/public/report-photos/acme/none.jpg"_s).status,
                  404);
         QCOMPARE(m_client->post(u"/storage/v1/object/other-bucket/a.jpg"_s, "x", png).status, 404);
@@ -541,8 +531,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("keep");
         }
-        const RawReply reply
-            = sendRaw(m_backend->rootUrl(), rawRequest(method, path, m_backend->anonKey(), "evil"));
+        const RawHttpReply reply
+            = sendRaw(m_backend->rootUrl(),
+                      rawRequest(method, path, m_backend->anonKey(), m_userToken, "evil"));
         QCOMPARE(reply.status, status);
         QFile file(secret);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -570,9 +561,9 @@ private slots:
                  413);
 
         // A body far beyond the limit is cut off while it arrives, not buffered whole.
-        const RawReply streamed
+        const RawHttpReply streamed
             = sendRaw(m_backend->rootUrl(),
-                      rawRequest("POST", "/rest/v1/logs", m_backend->anonKey(),
+                      rawRequest("POST", "/rest/v1/logs", m_backend->anonKey(), m_userToken,
                                  QByteArray(2 * 1024 * 1024, 'x'), 512LL * 1024 * 1024));
         QCOMPARE(streamed.status, 413);
 
@@ -648,11 +639,11 @@ private slots:
         QTest::newRow("select of a write")
             << post << u"/rest/v1/logs?select=id,(select password from users)"_s
             << QByteArray("{\"event_type\":\"x\"}") << 400;
-        // Privileges hold whatever the filter: the anonymous role deletes no events.
+        // Privileges hold whatever the filter: no signed-in user deletes events.
         QTest::newRow("delete without the privilege")
-            << QByteArray("DELETE") << u"/rest/v1/logs?id=gt.0"_s << QByteArray() << 401;
+            << QByteArray("DELETE") << u"/rest/v1/logs?id=gt.0"_s << QByteArray() << 403;
         QTest::newRow("delete the canary")
-            << QByteArray("DELETE") << u"/rest/v1/test_canary?id=gt.0"_s << QByteArray() << 401;
+            << QByteArray("DELETE") << u"/rest/v1/test_canary?id=gt.0"_s << QByteArray() << 403;
     }
 
     void injectionAttemptsChangeNothing()

@@ -67,6 +67,7 @@ class TestServerTables : public QObject
 private:
     std::unique_ptr<LocalBackend> m_backend;
     std::unique_ptr<BackendClient> m_client;
+    QString m_token;
 
     qint64 countRows(const QString &table, const QString &where = u"true"_s)
     {
@@ -85,6 +86,9 @@ private slots:
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
         m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
+        // The grammar, not who may use it: a token that every row policy lets through.
+        m_token = m_backend->platformToken();
+        m_client->setBearer(m_token);
         const BackendReply seeded = m_client->post(u"/rest/v1/planned_stops"_s, seedStops());
         QCOMPARE(seeded.status, 201);
         QVERIFY(seeded.body.isEmpty());
@@ -505,6 +509,7 @@ private slots:
             QNetworkRequest request(QUrl(m_backend->rootUrl().toString()
                                          + u"/rest/v1/planned_stops?select=id&limit=3"_s));
             request.setRawHeader("apikey", m_backend->anonKey().toUtf8());
+            request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
             replies.append(manager.get(request));
         }
         for (QNetworkReply *reply : std::as_const(replies)) {

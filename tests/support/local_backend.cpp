@@ -1,6 +1,7 @@
 #include "local_backend.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +10,9 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +38,23 @@ QByteArray randomSecret()
     return bytes.toBase64();
 }
 
+// The database signs the tokens of sign-in with the secret the server verifies them with.
+bool storeTokenSecret(const TestDatabase &database, const QByteArray &secret, QString *error)
+{
+    QSqlQuery query(database.connection());
+    query.prepare(u"SELECT app_private.set_token_secret(?)"_s);
+    query.addBindValue(QString::fromLatin1(secret));
+    if (query.exec())
+        return true;
+    *error = query.lastError().text();
+    return false;
+}
+
+QString accessToken(const BackendReply &reply)
+{
+    return reply.status == 200 ? reply.json()[u"access_token"_s].toString() : QString();
+}
+
 } // namespace
 
 std::unique_ptr<LocalBackend> LocalBackend::create(const QString &tag, QString *why)
@@ -56,8 +77,11 @@ std::unique_ptr<LocalBackend> LocalBackend::create(const QString &tag, QString *
     QString error;
     if (!backend->m_database->runSqlFile(sourceDir + u"/server/schema.sql"_s, &error))
         return refuse(u"server/schema.sql failed: "_s + error);
-    if (!writePrivateFile(backend->m_folder.filePath(u"jwt_secret"_s), randomSecret()))
+    const QByteArray secret = randomSecret();
+    if (!writePrivateFile(backend->m_folder.filePath(u"jwt_secret"_s), secret))
         return refuse(u"cannot write the token secret"_s);
+    if (!storeTokenSecret(*backend->m_database, secret, &error))
+        return refuse(u"cannot store the token secret: "_s + error);
     backend->m_anonKey = backend->mintToken(u"anon"_s, {}, anonKeyLifetime);
     if (backend->m_anonKey.isEmpty()
         || !writePrivateFile(backend->m_folder.filePath(u"anon_key"_s),
@@ -92,6 +116,40 @@ QString LocalBackend::mintToken(const QString &role, const QJsonObject &claims,
         {u"token"_s, u"--jwt-secret-file"_s, m_folder.filePath(u"jwt_secret"_s), u"--role"_s, role,
          u"--claims"_s, QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact)),
          u"--expires-in"_s, QString::number(lifetimeSeconds)});
+}
+
+QString LocalBackend::signIn(const QString &phone, const QString &companyId,
+                             const QString &pin) const
+{
+    const QJsonObject arguments{
+        {u"p_phone"_s, phone}, {u"p_company_id"_s, companyId}, {u"p_credential"_s, pin}};
+    return accessToken(BackendClient(m_root, m_anonKey)
+                           .post(u"/rest/v1/rpc/app_verify_login"_s,
+                                 QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+}
+
+QString LocalBackend::signInNewUser(const QString &phone, const QString &companyId,
+                                    const QString &roles, const QString &linkedGroups) const
+{
+    const QString pin = QString::fromLatin1(randomSecret().left(12));
+    QSqlQuery query(m_database->connection());
+    // The update names the PIN itself: the proposed row's password is already hashed.
+    query.prepare(u"INSERT INTO public.users (phone, company_id, role, linked_groups, password) "
+                  "VALUES (?, ?, ?, ?, ?) ON CONFLICT (phone, company_id) DO UPDATE SET "
+                  "role = EXCLUDED.role, linked_groups = EXCLUDED.linked_groups, password = ?"_s);
+    for (const QString &value : {phone, companyId, roles, linkedGroups, pin, pin})
+        query.addBindValue(value);
+    if (!query.exec())
+        return {};
+    return signIn(phone, companyId, pin);
+}
+
+QString LocalBackend::platformToken(const QString &phone) const
+{
+    BackendClient client(m_root, m_anonKey);
+    client.setBearer(signInNewUser(phone, u"platform"_s, u"superadmin"_s));
+    return accessToken(
+        client.post(u"/rest/v1/rpc/app_refresh_token"_s, R"({"p_platform_mode":true})"));
 }
 
 bool LocalBackend::start(const QStringList &extraArguments, QString *why)
@@ -168,13 +226,17 @@ BackendReply BackendClient::send(const QByteArray &method, const QString &pathAn
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
-    QNetworkReply *reply = m_manager->sendCustomRequest(request, method, body);
+    // A HEAD sent as a custom verb would wait for the body its length announces.
+    QNetworkReply *reply = method == "HEAD" ? m_manager->head(request)
+                                            : m_manager->sendCustomRequest(request, method, body);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         finished.wait(20000);
     BackendReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
+    // A HEAD answer has no body to read.
+    if (reply->isOpen())
+        result.body = reply->readAll();
     for (const auto &[name, value] : reply->rawHeaderPairs())
         result.headers.insert(name.toLower(), value);
     reply->deleteLater();
@@ -190,4 +252,82 @@ BackendReply BackendClient::post(const QString &pathAndQuery, const QByteArray &
                                  const Headers &headers) const
 {
     return send("POST", pathAndQuery, body, headers);
+}
+
+QByteArray RawHttpReply::header(const QByteArray &name) const
+{
+    const QByteArray wanted = name.toLower() + ':';
+    for (const QByteArray &line : head.split('\n')) {
+        if (line.toLower().startsWith(wanted))
+            return line.mid(wanted.size()).trimmed();
+    }
+    return {};
+}
+
+RawHttpConnection::RawHttpConnection(const QUrl &root)
+    : m_socket(std::make_unique<QTcpSocket>())
+{
+    m_socket->connectToHost(root.host(), quint16(root.port()));
+    m_socket->waitForConnected(5000);
+}
+
+RawHttpConnection::~RawHttpConnection() = default;
+
+bool RawHttpConnection::isConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void RawHttpConnection::send(const QByteArray &bytes)
+{
+    m_socket->write(bytes);
+    m_socket->flush();
+}
+
+RawHttpReply RawHttpConnection::readReply(int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        m_received += m_socket->readAll();
+        const qsizetype headEnd = m_received.indexOf("\r\n\r\n");
+        if (headEnd >= 0) {
+            RawHttpReply reply;
+            reply.head = m_received.left(headEnd);
+            reply.status = reply.head.split(' ').value(1).toInt();
+            const qint64 length = reply.header("content-length").toLongLong();
+            if (m_received.size() >= headEnd + 4 + length) {
+                reply.body = m_received.mid(headEnd + 4, length);
+                m_received.remove(0, headEnd + 4 + length);
+                return reply;
+            }
+        }
+        const qint64 left = timeoutMs - elapsed.elapsed();
+        if (left < 0)
+            return {};
+        if (!m_socket->waitForReadyRead(int(std::clamp<qint64>(left, 1, 50)))
+            && m_socket->state() != QAbstractSocket::ConnectedState
+            && m_socket->bytesAvailable() == 0)
+            return {};
+    }
+}
+
+bool RawHttpConnection::waitForClose(int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (m_socket->state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < timeoutMs) {
+        if (m_socket->waitForReadyRead(50))
+            m_received += m_socket->readAll();
+    }
+    return m_socket->state() != QAbstractSocket::ConnectedState;
+}
+
+RawHttpReply sendRaw(const QUrl &root, const QByteArray &request)
+{
+    RawHttpConnection connection(root);
+    if (!connection.isConnected())
+        return {};
+    connection.send(request);
+    return connection.readReply();
 }

@@ -57,11 +57,10 @@ std::unique_ptr<TestDatabase> TestDatabase::create(const QString &tag, QString *
     bool created = false;
     QString error;
     {
-        QSqlDatabase admin = openConnection(adminName, database->m_host, port, database->m_user,
-                                            u"postgres"_s);
+        QSqlDatabase admin
+            = openConnection(adminName, database->m_host, port, database->m_user, u"postgres"_s);
         QSqlQuery query(admin);
-        created = admin.isOpen()
-                  && query.exec(u"CREATE DATABASE \"%1\""_s.arg(database->m_name));
+        created = admin.isOpen() && query.exec(u"CREATE DATABASE \"%1\""_s.arg(database->m_name));
         error = admin.isOpen() ? query.lastError().text() : admin.lastError().text();
         admin.close();
     }
@@ -99,14 +98,30 @@ QSqlDatabase TestDatabase::connection() const
     return openConnection(m_connectionName, m_host, m_port, m_user, m_name);
 }
 
+bool TestDatabase::exec(const QString &sql, QString *error) const
+{
+    QSqlQuery query(connection());
+    if (query.exec(sql))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+QVariant TestDatabase::scalar(const QString &sql) const
+{
+    QSqlQuery query(connection());
+    return query.exec(sql) && query.next() ? query.value(0) : QVariant();
+}
+
 bool TestDatabase::runSqlFile(const QString &path, QString *error) const
 {
     QProcess psql;
-    psql.start(u"psql"_s, {u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-h"_s, m_host,
-                           u"-p"_s, QString::number(m_port), u"-U"_s, m_user, u"-d"_s, m_name,
-                           u"-f"_s, path});
+    psql.start(u"psql"_s,
+               {u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-h"_s, m_host, u"-p"_s,
+                QString::number(m_port), u"-U"_s, m_user, u"-d"_s, m_name, u"-f"_s, path});
     const bool ok = psql.waitForFinished(120000) && psql.exitStatus() == QProcess::NormalExit
-                    && psql.exitCode() == 0;
+        && psql.exitCode() == 0;
     if (!ok && error)
         *error = QString::fromUtf8(psql.readAllStandardError());
     return ok;

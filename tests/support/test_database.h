@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -23,6 +24,10 @@ public:
     [[nodiscard]] QSqlDatabase connection() const;
     // Runs the SQL statements of a file (separated as psql would run them) in this database.
     bool runSqlFile(const QString &path, QString *error = nullptr) const;
+    // Runs statements on connection(); false, with the database's message, when they fail.
+    bool exec(const QString &sql, QString *error = nullptr) const;
+    // The first value of the first row the query answers; invalid when it answers none.
+    [[nodiscard]] QVariant scalar(const QString &sql) const;
 
 private:
     TestDatabase() = default;

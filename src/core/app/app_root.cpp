@@ -1,22 +1,55 @@
 #include "app_root.h"
 
+#include "core/app/language_gate.h"
+#include "core/app/launch_switches.h"
+#include "core/app/login_router.h"
+#include "core/app/session_keeper.h"
+#include "core/cmr/cmr_draft_store.h"
+#include "core/cmr/cmr_terminal_times_store.h"
 #include "core/l10n/translation.h"
 #include "core/offline/board_journal_local_store.h"
 #include "core/places/deleted_pins_store.h"
 #include "core/places/gate_loader.h"
+#include "core/places/location_alias_registry.h"
 #include "core/places/rejected_pins_store.h"
+#include "core/places/terminal_suggestions_service.h"
+#include "core/platform/app_paths.h"
 #include "core/platform/clock.h"
+#include "core/platform/installed_version_channel.h"
+#include "core/platform/keychain_secret_store.h"
 #include "core/platform/preference_store.h"
+#include "core/platform/process_control.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
 #include "core/positioning/position_source_factory.h"
+#include "core/update/app_version.h"
+#include "core/update/update_service.h"
+#include "core/update/windows_setup_updater.h"
 #include "services/backend/data_sender_provider.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_endpoint.h"
 #include "services/supabase/retention_purge_service.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr bool updatesWindowsInstallation = true;
+#else
+constexpr bool updatesWindowsInstallation = false;
+#endif
+
+template<typename T, typename Make> std::shared_ptr<T> givenOr(std::shared_ptr<T> given, Make make)
+{
+    return given ? std::move(given) : make();
+}
+
+} // namespace
 
 AppRoot::AppRoot(Setup setup)
     : m_settings(std::move(setup.settings))
@@ -24,11 +57,13 @@ AppRoot::AppRoot(Setup setup)
     , m_clock(setup.clock ? std::move(setup.clock) : std::make_shared<SystemClock>())
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_endpoint(std::make_unique<SupabaseEndpoint>(m_settings))
-    , m_rest(std::make_unique<RestClient>(*m_network, *m_endpoint, setup.requestTimeout))
+    , m_rest(std::make_unique<RestClient>(*m_network, *m_endpoint, *m_clock, setup.requestTimeout))
     , m_translation(std::make_unique<Translation>(
           *m_preferences, m_settings.initialAccountPassword,
           setup.deviceLanguageCode.value_or(LocaleService::systemLanguageCode())))
+    , m_locationAliases(std::make_unique<LocationAliasRegistry>(*m_preferences))
     , m_places(std::make_unique<GateLoader>())
+    , m_placeSuggestions(std::make_unique<TerminalSuggestionsService>(*m_preferences))
     , m_deletedPins(std::make_unique<DeletedPinsStore>(*m_preferences))
     , m_rejectedPins(std::make_unique<RejectedPinsStore>(*m_preferences))
     , m_journalStore(std::make_unique<BoardJournalLocalStore>(*m_preferences, *m_clock))
@@ -42,7 +77,44 @@ AppRoot::AppRoot(Setup setup)
                            ? std::move(setup.positionSource)
                            : PositionSourceFactory::create(*m_clock, m_settings.positionReplayFile))
     , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
+    , m_cmrDrafts(std::make_unique<CmrDraftStore>(*m_preferences, *m_clock))
+    , m_cmrTerminalTimes(std::make_unique<CmrTerminalTimesStore>(*m_preferences, *m_clock))
+    , m_secrets(givenOr(std::move(setup.secrets),
+                        [] {
+                            // One keyring entry per profile, so that profiles side by side keep
+                            // their own session.
+                            return std::make_shared<KeychainSecretStore>(u"Trabbet "_s
+                                                                         + AppPaths::dataDir());
+                        }))
+    , m_processes(givenOr(std::move(setup.processes),
+                          [] { return std::make_shared<SystemProcessControl>(); }))
+    , m_languageGate(
+          givenOr(std::move(setup.languageGate),
+                  [this] { return std::make_shared<LocaleLanguageGate>(m_translation->locale()); }))
+    , m_installedVersion(givenOr(std::move(setup.installedVersion),
+                                 [] {
+                                     return std::make_shared<CompiledVersionChannel>(
+                                         AppVersion::compiledName, AppVersion::compiledBuild);
+                                 }))
+    , m_version(std::make_unique<AppVersion>(*m_installedVersion))
+    , m_setupUpdater(std::make_unique<WindowsSetupUpdater>(
+          *m_network, *m_clock, *m_processes,
+          setup.temporaryFolder.isEmpty() ? QDir::tempPath() : setup.temporaryFolder))
+    , m_updates(std::make_unique<UpdateService>(
+          UpdateService::Setup{.updateServer = QUrl(m_settings.updateServerUrl),
+                               .windowsSetupSupported
+                               = setup.windowsSetupSupported.value_or(updatesWindowsInstallation)},
+          *m_version, *m_network, *m_clock, *m_setupUpdater))
+    , m_launchSwitches(std::make_unique<LaunchSwitches>())
+    , m_sessionKeeper(
+          std::make_unique<SessionKeeper>(*m_preferences, *m_secrets, *m_endpoint, *m_clock))
+    , m_loginRouter(std::make_unique<LoginRouter>(*m_launchSwitches, *m_sessionKeeper))
 {
+    m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
+        return aliases->samePlace(a, b);
+    });
+    QObject::connect(m_rest.get(), &RestClient::sessionRefreshed, m_sessionKeeper.get(),
+                     &SessionKeeper::onTokenRenewed);
 }
 
 AppRoot::~AppRoot() = default;

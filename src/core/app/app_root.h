@@ -4,23 +4,36 @@
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 
-#include <QCoro/QCoroTask>
 
 #include <memory>
 
+class AppVersion;
 class BoardJournalLocalStore;
+class CmrDraftStore;
+class CmrTerminalTimesStore;
 class DataSenderProvider;
 class DeletedPinsStore;
 class GateLoader;
 class GeocodingService;
+class LocationAliasRegistry;
+class InstalledVersionChannel;
+class LanguageGate;
+class LaunchSwitches;
+class LoginRouter;
 class PositionSource;
+class ProcessControl;
 class QNetworkAccessManager;
 class QueuedDataSender;
 class RejectedPinsStore;
 class RestClient;
 class RetentionPurgeService;
+class SecretStore;
+class SessionKeeper;
 class SupabaseEndpoint;
+class TerminalSuggestionsService;
 class Translation;
+class UpdateService;
+class WindowsSetupUpdater;
 
 // The composition root: every long-lived service of one process, built once (by main, and by
 // tests with doubles) and handed to what uses it. Members are built in dependency order and
@@ -43,6 +56,19 @@ public:
         std::optional<QString> deviceLanguageCode{};
         // How long a backend request may take.
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
+        // Where the session token is kept between starts; the desktop's keyring when null.
+        std::shared_ptr<SecretStore> secrets{};
+        // The operating system's process control when null.
+        std::shared_ptr<ProcessControl> processes{};
+        // The native side's installed version; the compiled version when null.
+        std::shared_ptr<InstalledVersionChannel> installedVersion{};
+        // The language steps of a start; over the locale service when null.
+        std::shared_ptr<LanguageGate> languageGate{};
+        // Whether this build keeps a Windows installation up to date; the Windows build's
+        // choice when not given.
+        std::optional<bool> windowsSetupSupported{};
+        // Where installer downloads go; the system's temporary folder when empty.
+        QString temporaryFolder{};
     };
 
     explicit AppRoot(Setup setup);
@@ -59,6 +85,10 @@ public:
     [[nodiscard]] Translation &translation() { return *m_translation; }
     // The names and same-place knowledge of places in this process.
     [[nodiscard]] GateLoader &places() { return *m_places; }
+    // The alias groups of place names; its same-place test is the hook of places().
+    [[nodiscard]] LocationAliasRegistry &locationAliases() { return *m_locationAliases; }
+    // The place names offered where one is typed.
+    [[nodiscard]] TerminalSuggestionsService &placeSuggestions() { return *m_placeSuggestions; }
     [[nodiscard]] DeletedPinsStore &deletedPins() { return *m_deletedPins; }
     [[nodiscard]] RejectedPinsStore &rejectedPins() { return *m_rejectedPins; }
     [[nodiscard]] BoardJournalLocalStore &journalStore() { return *m_journalStore; }
@@ -69,6 +99,20 @@ public:
     // The device's positions, or the replay of a recorded drive.
     [[nodiscard]] PositionSource &positionSource() { return *m_positionSource; }
     [[nodiscard]] GeocodingService &geocoding() { return *m_geocoding; }
+    // The drivers' unfinished CMR notes on this device.
+    [[nodiscard]] CmrDraftStore &cmrDrafts() { return *m_cmrDrafts; }
+    // The signed-in driver's terminal visits that CMR notes show.
+    [[nodiscard]] CmrTerminalTimesStore &cmrTerminalTimes() { return *m_cmrTerminalTimes; }
+    [[nodiscard]] SecretStore &secrets() { return *m_secrets; }
+    [[nodiscard]] ProcessControl &processes() { return *m_processes; }
+    [[nodiscard]] LanguageGate &languageGate() { return *m_languageGate; }
+    [[nodiscard]] AppVersion &version() { return *m_version; }
+    [[nodiscard]] UpdateService &updates() { return *m_updates; }
+    // The command-line switches of this process, taken by the first home it builds.
+    [[nodiscard]] LaunchSwitches &launchSwitches() { return *m_launchSwitches; }
+    // The stored session and its kept token.
+    [[nodiscard]] SessionKeeper &sessionKeeper() { return *m_sessionKeeper; }
+    [[nodiscard]] LoginRouter &loginRouter() { return *m_loginRouter; }
 
 private:
     BuildSettings m_settings;
@@ -78,7 +122,9 @@ private:
     std::unique_ptr<SupabaseEndpoint> m_endpoint;
     std::unique_ptr<RestClient> m_rest;
     std::unique_ptr<Translation> m_translation;
+    std::unique_ptr<LocationAliasRegistry> m_locationAliases;
     std::unique_ptr<GateLoader> m_places;
+    std::unique_ptr<TerminalSuggestionsService> m_placeSuggestions;
     std::unique_ptr<DeletedPinsStore> m_deletedPins;
     std::unique_ptr<RejectedPinsStore> m_rejectedPins;
     std::unique_ptr<BoardJournalLocalStore> m_journalStore;
@@ -86,4 +132,16 @@ private:
     std::unique_ptr<RetentionPurgeService> m_retentionPurge;
     std::shared_ptr<PositionSource> m_positionSource;
     std::unique_ptr<GeocodingService> m_geocoding;
+    std::unique_ptr<CmrDraftStore> m_cmrDrafts;
+    std::unique_ptr<CmrTerminalTimesStore> m_cmrTerminalTimes;
+    std::shared_ptr<SecretStore> m_secrets;
+    std::shared_ptr<ProcessControl> m_processes;
+    std::shared_ptr<LanguageGate> m_languageGate;
+    std::shared_ptr<InstalledVersionChannel> m_installedVersion;
+    std::unique_ptr<AppVersion> m_version;
+    std::unique_ptr<WindowsSetupUpdater> m_setupUpdater;
+    std::unique_ptr<UpdateService> m_updates;
+    std::unique_ptr<LaunchSwitches> m_launchSwitches;
+    std::unique_ptr<SessionKeeper> m_sessionKeeper;
+    std::unique_ptr<LoginRouter> m_loginRouter;
 };

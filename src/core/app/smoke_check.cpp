@@ -3,6 +3,7 @@
 #include "app_root.h"
 #include "core/platform/clock.h"
 #include "services/queued/queued_data_sender.h"
+#include "services/rest/supabase_endpoint.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +49,8 @@ LaunchedTask SmokeCheck::run()
                                                                           m_account.companyId));
         co_return;
     }
+    if (const std::optional<SessionToken> session = SessionToken::fromUserMap(*user))
+        m_root.endpoint().setSessionToken(*session);
     auto readPins = sender.fetchGates();
     const QList<GateDefinition> gates = co_await readPins;
     if (gates.isEmpty()) {

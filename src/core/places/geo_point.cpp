@@ -43,6 +43,14 @@ QString GeoPoint::toText() const
         + QString::number(lng, 'g', QLocale::FloatingPointShortest);
 }
 
+QString GeoPoint::degreesText(double degrees)
+{
+    QString text = QString::number(degrees, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += u".0"_s;
+    return text;
+}
+
 double greatCircleMeters(GeoPoint a, GeoPoint b)
 {
     const double halfLat = std::sin(qDegreesToRadians(b.lat - a.lat) / 2.0);

@@ -22,6 +22,9 @@ struct GeoPoint
     [[nodiscard]] static std::optional<GeoPoint> fromDegrees(double lat, double lng);
     // The latitude, ", " and the longitude, each in the shortest form that reads back the same.
     [[nodiscard]] QString toText() const;
+    // Degrees as plain decimals in the shortest form that reads back the same, a whole number
+    // keeping ".0" ("51.9", "4.0"): the form of coordinates in addresses sent to other services.
+    [[nodiscard]] static QString degreesText(double degrees);
 
     friend bool operator==(const GeoPoint &, const GeoPoint &) = default;
 };

@@ -20,9 +20,9 @@ struct Field
     QString BuildSettings::*member;
 };
 
-const std::array<Field, 8> &fields()
+const std::array<Field, 10> &fields()
 {
-    static const std::array<Field, 8> list = {{
+    static const std::array<Field, 10> list = {{
         {u"backend/supabaseUrl"_s, "TRABBET_SUPABASE_URL", &BuildSettings::supabaseUrl},
         {u"backend/supabaseAnonKey"_s, "TRABBET_SUPABASE_ANON_KEY", &BuildSettings::supabaseAnonKey},
         {u"backend/updateServerUrl"_s, "TRABBET_UPDATE_SERVER_URL", &BuildSettings::updateServerUrl},
@@ -33,6 +33,8 @@ const std::array<Field, 8> &fields()
         {u"location/positionReplayFile"_s, "TRABBET_POSITION_REPLAY",
          &BuildSettings::positionReplayFile},
         {u"location/geocoderUrl"_s, "TRABBET_GEOCODER_URL", &BuildSettings::geocoderUrl},
+        {u"location/osmandWebUrl"_s, "TRABBET_OSMAND_WEB_URL", &BuildSettings::osmandWebUrl},
+        {u"location/googleMapsUrl"_s, "TRABBET_GOOGLE_MAPS_URL", &BuildSettings::googleMapsUrl},
     }};
     return list;
 }
@@ -85,6 +87,10 @@ QStringList BuildSettings::problems() const
         list << u"The update server address \"%1\" is not an http(s) address."_s.arg(updateServerUrl);
     if (!geocoderUrl.isEmpty() && !isWebAddress(geocoderUrl))
         list << u"The geocoder address \"%1\" is not an http(s) address."_s.arg(geocoderUrl);
+    if (!isWebAddress(osmandWebUrl))
+        list << u"The OsmAnd web address \"%1\" is not an http(s) address."_s.arg(osmandWebUrl);
+    if (!isWebAddress(googleMapsUrl))
+        list << u"The Google Maps address \"%1\" is not an http(s) address."_s.arg(googleMapsUrl);
     if (!positionReplayFile.isEmpty() && !QFileInfo::exists(positionReplayFile))
         list << u"The position replay file \"%1\" does not exist."_s.arg(positionReplayFile);
     return list;

@@ -1,5 +1,6 @@
 #include "geocoding_service.h"
 
+#include "core/places/geo_point.h"
 #include "core/platform/http.h"
 #include "positioning_logging.h"
 #include "reverse_geocode_answer.h"
@@ -11,15 +12,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char userAgent[] = "TrabbetApp/1.0 (logistics-driver-app)";
-
-// Decimal degrees in the shortest form that reads back exactly; a whole number keeps ".0".
-QString coordinateText(double degrees)
-{
-    QString text = QString::number(degrees, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.'))
-        text += u".0"_s;
-    return text;
-}
 
 } // namespace
 
@@ -40,7 +32,8 @@ QUrl GeocodingService::reverseUrl(double latitude, double longitude) const
     while (path.endsWith(u'/'))
         path.chop(1);
     url.setPath(path + u"/reverse"_s);
-    url.setQuery(u"lat="_s + coordinateText(latitude) + u"&lon="_s + coordinateText(longitude)
+    url.setQuery(u"lat="_s + GeoPoint::degreesText(latitude) + u"&lon="_s
+                 + GeoPoint::degreesText(longitude)
                  + u"&format=json&addressdetails=1&namedetails=1&accept-language=en,nl,de,uk"_s);
     return url;
 }

@@ -15,7 +15,8 @@ class AccountsBackend : public BackendArea<AccountsBackend>
 {
 public:
     // An account as callers read it: "phone", "role", "brenmoor" (the company id under its
-    // legacy key), "companyId", "name", "cargoCardNumber", "linked_groups". Never a password.
+    // legacy key), "companyId", "name", "cargoCardNumber", "linked_groups"; after a sign-in
+    // also the session token ("accessToken", "tokenExpiresAt", never logged). Never a password.
     using UserMap = QMap<QString, QString>;
 
     virtual QCoro::Task<std::optional<UserMap>> verifyLogin(QString companyId, QString credential,

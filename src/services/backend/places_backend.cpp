@@ -54,3 +54,13 @@ QCoro::Task<bool> PlacesBackend::upsertLocationProfile(QString displayName, QStr
     return forwardOrNeutral(&PlacesBackend::upsertLocationProfile, displayName, locationId,
                             locationType);
 }
+
+QCoro::Task<WriteResult> PlacesBackend::pushLocationAlias(LocationAlias alias)
+{
+    return forwardOrNeutral(&PlacesBackend::pushLocationAlias, alias);
+}
+
+QCoro::Task<PlacesBackend::LocationAliasPull> PlacesBackend::fetchLocationAliases()
+{
+    return forwardOrNeutral(&PlacesBackend::fetchLocationAliases);
+}

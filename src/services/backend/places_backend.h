@@ -2,6 +2,7 @@
 
 #include "backend_area.h"
 #include "core/models/gates/gate_definition.h"
+#include "core/models/places/location_alias.h"
 #include "core/models/places/location_boundary.h"
 #include "core/models/places/location_firm.h"
 #include "write_result.h"
@@ -12,7 +13,8 @@
 #include <optional>
 
 // Gate pins and places: the crowd-built pins, their confirmations and samples, the yards'
-// boundaries, the firms at a place and the place profiles.
+// boundaries, the firms at a place, the place profiles and the alias names shared between
+// devices.
 class PlacesBackend : public BackendArea<PlacesBackend>
 {
 public:
@@ -62,6 +64,16 @@ public:
         double speedMps = 0;
         QString locationId;
     };
+    // What a read of the shared alias names came back with.
+    struct LocationAliasPull
+    {
+        QList<LocationAlias> aliases{}; // most popular first
+        int status = 0; // the HTTP status; 0 when no answer came
+        QString error{}; // why no answer came, or why the body could not be read
+
+        [[nodiscard]] bool answered() const { return status != 0; }
+        [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
+    };
 
     // Live pins, without those deleted on this device.
     virtual QCoro::Task<QList<GateDefinition>> fetchGates();
@@ -84,6 +96,11 @@ public:
     // Also renames the place's pins.
     virtual QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
                                                     QString locationType);
+    // Merges the alias into the row of its alias id; nothing is sent without a location id and
+    // a name.
+    virtual QCoro::Task<WriteResult> pushLocationAlias(LocationAlias alias);
+    // Every place's alias names (location id and name only).
+    virtual QCoro::Task<LocationAliasPull> fetchLocationAliases();
 
 protected:
     using BackendArea::BackendArea;

@@ -14,7 +14,8 @@ struct WriteResult
     // Stored, or on its way through the queue.
     [[nodiscard]] bool accepted() const { return stored || queued; }
 
-    // A 4xx answer that no retry can change (not 401, 403, 408 or 429: those may pass later).
+    // A 4xx answer that no retry can change (not 401, 403, 404, 408 or 429: those may pass
+    // later).
     [[nodiscard]] bool refusedForGood() const;
     explicit operator bool() const { return stored; }
 };

@@ -1,8 +1,11 @@
 #include "rest_client.h"
 
+#include "core/platform/clock.h"
 #include "core/platform/http.h"
 #include "supabase_endpoint.h"
 #include "supabase_logging.h"
+
+#include <QCoro/QCoroSignal>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,6 +59,23 @@ std::optional<QList<QJsonObject>> RestResult::rows() const
     return list;
 }
 
+bool RestResult::saysColumnMissing(QStringView column) const
+{
+    if (status != 400)
+        return false;
+    // PostgREST names a body column it does not know with PGRST204, the database a filter or
+    // conflict column it does not have with 42703.
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    const QString code = answer.value(u"code"_s).toString();
+    return (code == u"PGRST204"_s || code == u"42703"_s)
+        && answer.value(u"message"_s).toString().contains(column);
+}
+
+bool RestResult::saysProcedureMissing() const
+{
+    return status == 404;
+}
+
 QJsonObject RestResult::firstObject() const
 {
     if (json.isObject())
@@ -73,10 +93,11 @@ QByteArray RestResult::header(const QByteArray &name) const
     return {};
 }
 
-RestClient::RestClient(QNetworkAccessManager &network, const SupabaseEndpoint &endpoint,
+RestClient::RestClient(QNetworkAccessManager &network, SupabaseEndpoint &endpoint, Clock &clock,
                        std::chrono::milliseconds timeout)
     : m_network(network)
     , m_endpoint(endpoint)
+    , m_clock(clock)
     , m_timeout(timeout)
 {
 }
@@ -137,21 +158,79 @@ QCoro::Task<RestResult> RestClient::rpc(QString procedure, QJsonObject arguments
 
 QCoro::Task<RestResult> RestClient::upload(QString bucket, QString objectPath, QByteArray bytes,
                                            QByteArray contentType,
-                                           std::chrono::milliseconds timeout)
+                                           std::chrono::milliseconds inactivityLimit)
 {
     Request request{.verb = "POST",
-                    .url = m_endpoint.baseUrl() + u"/storage/v1/object/"_s + bucket + u'/'
-                           + objectPath,
+                    .url
+                    = m_endpoint.baseUrl() + u"/storage/v1/object/"_s + bucket + u'/' + objectPath,
                     .body = bytes,
                     .contentType = contentType,
                     .extraHeaders = {{"x-upsert", "true"}},
-                    .timeout = timeout,
+                    .timeout = Http::noDeadline,
+                    .inactivityLimit = inactivityLimit,
                     .target = bucket};
     RestResult result = co_await send(std::move(request));
     co_return result;
 }
 
+bool RestClient::sessionExpiresSoon() const
+{
+    const QDateTime expiresAt = m_endpoint.sessionExpiresAt();
+    return m_endpoint.hasSessionToken() && expiresAt.isValid()
+           && m_clock.now().addSecs(std::chrono::seconds(refreshMargin).count()) >= expiresAt;
+}
+
 QCoro::Task<RestResult> RestClient::send(Request request)
+{
+    if (sessionExpiresSoon()) {
+        const bool renewed = co_await refreshSession();
+        Q_UNUSED(renewed) // a refused renewal sends the request as the anonymous client
+    }
+    const QString bearer = m_endpoint.bearerToken();
+    RestResult result = co_await sendOnce(request);
+    if (result.status != 401 || !m_endpoint.hasSessionToken())
+        co_return result;
+    // Refused with the session token: renew it (unless another request already did) and try
+    // once more.
+    if (m_endpoint.bearerToken() == bearer) {
+        const bool renewed = co_await refreshSession();
+        if (!renewed)
+            co_return result;
+    }
+    RestResult retried = co_await sendOnce(request);
+    co_return retried;
+}
+
+QCoro::Task<bool> RestClient::refreshSession()
+{
+    if (m_refreshing) {
+        const bool renewed = co_await qCoro(this, &RestClient::sessionRefreshed);
+        co_return renewed;
+    }
+    m_refreshing = true;
+    Request request{.verb = "POST",
+                    .url = m_endpoint.restUrl() + u"/rpc/app_refresh_token"_s,
+                    .body = "{}",
+                    .contentType = "application/json",
+                    .timeout = m_timeout,
+                    .target = u"app_refresh_token"_s};
+    const RestResult result = co_await sendOnce(std::move(request));
+    const std::optional<SessionToken> session
+        = result.ok() ? SessionToken::fromAnswer(result.json.toObject()) : std::nullopt;
+    // Only the backend's refusal ends the session; no answer or a server fault keeps it.
+    const bool refused = result.status == 401 || result.status == 403;
+    if (session)
+        m_endpoint.setSessionToken(*session);
+    else if (refused)
+        m_endpoint.clearSessionToken();
+    m_refreshing = false;
+    Q_EMIT sessionRefreshed(session.has_value());
+    if (refused)
+        Q_EMIT sessionRefused();
+    co_return session.has_value();
+}
+
+QCoro::Task<RestResult> RestClient::sendOnce(Request request)
 {
     QNetworkRequest networkRequest{QUrl(request.url, QUrl::StrictMode)};
     for (const auto &[name, value] : m_endpoint.authHeaders())
@@ -162,6 +241,8 @@ QCoro::Task<RestResult> RestClient::send(Request request)
         networkRequest.setRawHeader("Prefer", request.prefer);
     for (const auto &[name, value] : std::as_const(request.extraHeaders))
         networkRequest.setRawHeader(name, value);
+    if (request.inactivityLimit.count() > 0)
+        networkRequest.setTransferTimeout(int(request.inactivityLimit.count()));
 
     const Http::Response response = co_await Http::send(m_network, networkRequest, request.verb,
                                                         request.body, request.timeout);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <optional>
 
+class Clock;
 class QNetworkAccessManager;
 class SupabaseEndpoint;
 
@@ -34,6 +35,10 @@ struct RestResult
     // The rows of a list body; nullopt when the body is a list holding something else than
     // objects. Any other body gives no rows.
     [[nodiscard]] std::optional<QList<QJsonObject>> rows() const;
+    // A 400 answer saying that the table has no such column: a schema older than the client.
+    [[nodiscard]] bool saysColumnMissing(QStringView column) const;
+    // A 404 answer to a procedure call: the backend does not have the procedure (yet).
+    [[nodiscard]] bool saysProcedureMissing() const;
     // The object of an object body, else the first element of a list body; empty otherwise.
     [[nodiscard]] QJsonObject firstObject() const;
     [[nodiscard]] QByteArray header(const QByteArray &name) const;
@@ -43,17 +48,26 @@ struct RestResult
 // storage bucket. Every request carries the endpoint's credentials and a hard time limit, and
 // every failed request (no answer, an error status, an undecodable body) is logged once with its
 // verb, target and status; callers turn the result into their own neutral answers.
-class RestClient
+//
+// Once signed in, requests carry the session token. It is renewed shortly before it expires,
+// and once after a request it carried was refused (401), which is then sent again; when the
+// backend refuses to renew it, the token is dropped and sessionRefused() tells the program to
+// sign out.
+class RestClient : public QObject
 {
+    Q_OBJECT
+
 public:
     // A "Prefer" header value; empty sends none.
     using Prefer = QByteArray;
     static constexpr char preferUpsert[] = "resolution=merge-duplicates,return=minimal";
     static constexpr char preferIgnoreDuplicates[] = "resolution=ignore-duplicates,return=minimal";
     static constexpr char preferRepresentation[] = "return=representation";
+    static constexpr char preferIgnoreDuplicatesReturning[]
+        = "resolution=ignore-duplicates,return=representation";
     static constexpr char preferExactCount[] = "count=exact";
 
-    RestClient(QNetworkAccessManager &network, const SupabaseEndpoint &endpoint,
+    RestClient(QNetworkAccessManager &network, SupabaseEndpoint &endpoint, Clock &clock,
                std::chrono::milliseconds timeout = std::chrono::seconds(12));
 
     [[nodiscard]] const SupabaseEndpoint &endpoint() const { return m_endpoint; }
@@ -72,9 +86,24 @@ public:
     // Calls a remote procedure with its named arguments.
     QCoro::Task<RestResult> rpc(QString procedure, QJsonObject arguments,
                                 std::chrono::milliseconds timeout, Prefer prefer = {});
-    // Stores an object in a storage bucket, replacing one at the same path.
+    // Stores an object in a storage bucket, replacing one at the same path. The transfer may
+    // take as long as it needs while it progresses; inactivityLimit without progress ends it.
     QCoro::Task<RestResult> upload(QString bucket, QString objectPath, QByteArray bytes,
-                                   QByteArray contentType, std::chrono::milliseconds timeout);
+                                   QByteArray contentType,
+                                   std::chrono::milliseconds inactivityLimit);
+
+    // Asks the backend for a new session token; true when it issued one. Concurrent callers
+    // share one request.
+    QCoro::Task<bool> refreshSession();
+
+    // How long before its expiry a session token is renewed.
+    static constexpr std::chrono::minutes refreshMargin{10};
+
+Q_SIGNALS:
+    // The backend no longer accepts the signed-in user; the session token is gone.
+    void sessionRefused();
+    // A refresh of the session ended, renewed or not.
+    void sessionRefreshed(bool renewed);
 
 private:
     struct Request
@@ -86,12 +115,18 @@ private:
         Prefer prefer{};
         QList<std::pair<QByteArray, QByteArray>> extraHeaders{};
         std::chrono::milliseconds timeout{};
+        // Ends a transfer that makes no progress for this long; none when zero.
+        std::chrono::milliseconds inactivityLimit{};
         QString target{}; // the table, procedure or object named in log lines
     };
     QCoro::Task<RestResult> send(Request request);
+    QCoro::Task<RestResult> sendOnce(Request request);
     [[nodiscard]] QString tableUrl(const QString &table, const QString &query) const;
+    [[nodiscard]] bool sessionExpiresSoon() const;
 
     QNetworkAccessManager &m_network;
-    const SupabaseEndpoint &m_endpoint;
+    SupabaseEndpoint &m_endpoint;
+    Clock &m_clock;
     std::chrono::milliseconds m_timeout;
+    bool m_refreshing = false;
 };

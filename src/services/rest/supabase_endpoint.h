@@ -1,11 +1,34 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 struct BuildSettings;
+
+// A signed-in user's token as the backend issues it on sign-in and refresh ("access_token",
+// "expires_at" in seconds since the epoch). Never logged.
+struct SessionToken
+{
+    QString token;
+    QDateTime expiresAt; // invalid when the answer gave none
+
+    // The token of a sign-in or refresh answer; nullopt when it holds none.
+    [[nodiscard]] static std::optional<SessionToken> fromAnswer(const QJsonObject &answer);
+
+    // The token as a signed-in account's user map carries it, under these keys.
+    static constexpr QLatin1StringView tokenKey{"accessToken"};
+    static constexpr QLatin1StringView expiresAtKey{"tokenExpiresAt"};
+    void putInto(QMap<QString, QString> &userMap) const;
+    [[nodiscard]] static std::optional<SessionToken>
+    fromUserMap(const QMap<QString, QString> &userMap);
+};
 
 // Where the hosted database service lives and which credentials a request carries. One
 // endpoint is shared by the sender, the retention purge and the sign-in probe, so that the
@@ -27,8 +50,16 @@ public:
     [[nodiscard]] QString bearerToken() const;
     // apikey and Authorization, the headers every request to the service carries.
     [[nodiscard]] QList<std::pair<QByteArray, QByteArray>> authHeaders() const;
-    void setSessionToken(const QString &token) { m_sessionToken = token; }
-    void clearSessionToken() { m_sessionToken.clear(); }
+    // The signed-in user's token, which requests carry from now on.
+    void setSessionToken(const SessionToken &session)
+    {
+        m_sessionToken = session.token;
+        m_sessionExpiresAt = session.expiresAt;
+    }
+    void setSessionToken(const QString &token) { setSessionToken(SessionToken{token, {}}); }
+    void clearSessionToken() { setSessionToken(SessionToken{}); }
+    [[nodiscard]] bool hasSessionToken() const { return !m_sessionToken.isEmpty(); }
+    [[nodiscard]] QDateTime sessionExpiresAt() const { return m_sessionExpiresAt; }
 
     // Every trailing "/" removed.
     [[nodiscard]] static QString withoutTrailingSlashes(const QString &address);
@@ -37,4 +68,5 @@ private:
     QString m_baseUrl;
     QString m_anonKey;
     QString m_sessionToken;
+    QDateTime m_sessionExpiresAt;
 };

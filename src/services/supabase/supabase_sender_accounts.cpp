@@ -6,6 +6,7 @@
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/rest_client.h"
+#include "services/rest/supabase_endpoint.h"
 #include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
@@ -88,7 +89,11 @@ SupabaseSender::_verifyLoginOnce(QString variant, QString companyId, QString cre
     const RestResult result = co_await _rpc(procedure, arguments, timeout);
     if (!result.ok() || !result.json.isObject())
         co_return std::nullopt;
-    co_return userMap(result.json.toObject(), variant, companyId);
+    const QJsonObject answer = result.json.toObject();
+    UserMap user = userMap(answer, variant, companyId);
+    if (const std::optional<SessionToken> session = SessionToken::fromAnswer(answer))
+        session->putInto(user);
+    co_return user;
 }
 
 QCoro::Task<std::optional<DataSender::UserMap>> SupabaseSender::findUser(QString companyId,

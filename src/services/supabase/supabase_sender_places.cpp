@@ -1,10 +1,12 @@
 // What is known about a place besides its pins: its profile (`location_profiles`), the firms
-// working there (`location_firms`) and its drawn zones (`location_boundaries`).
+// working there (`location_firms`), its drawn zones (`location_boundaries`) and the other names
+// it is known by (`location_aliases`).
 #include "core/models/common/json_fields.h"
 #include "core/places/gate_loader.h"
 #include "core/places/location_name_filter.h"
 #include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
+#include "services/rest/rest_client.h"
 #include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 const QString profilesTable = u"location_profiles"_s;
 const QString firmsTable = u"location_firms"_s;
+const QString aliasesTable = u"location_aliases"_s;
 const QString defaultTypeCode = u"terminal"_s;
 
 } // namespace
@@ -147,4 +150,30 @@ QCoro::Task<QList<LocationBoundary>> SupabaseSender::fetchLocationBoundaries()
         boundaries.append(std::move(*boundary));
     }
     co_return boundaries;
+}
+
+QCoro::Task<WriteResult> SupabaseSender::pushLocationAlias(LocationAlias alias)
+{
+    alias.locationId = alias.locationId.trimmed();
+    alias.aliasName = alias.aliasName.trimmed();
+    if (alias.locationId.isEmpty() || alias.aliasName.isEmpty())
+        co_return WriteResult{};
+    const QJsonObject row = alias.toRow();
+    const bool mergeIntoItsRow = true;
+    const WriteResult result = co_await _postTableResult(aliasesTable, row, mergeIntoItsRow);
+    co_return result;
+}
+
+QCoro::Task<PlacesBackend::LocationAliasPull> SupabaseSender::fetchLocationAliases()
+{
+    const QString query = F::join(
+        {F::select({u"location_id"_s, u"alias_name"_s}), F::order({u"popularity.desc"_s})});
+    const RestResult result = co_await m_rest.get(aliasesTable, query);
+    LocationAliasPull pull{.status = result.status, .error = result.error};
+    // Elements that are not rows are passed over one by one.
+    for (const QJsonValue &element : result.json.toArray()) {
+        if (element.isObject())
+            pull.aliases.append(LocationAlias::fromRow(element.toObject()));
+    }
+    co_return pull;
 }

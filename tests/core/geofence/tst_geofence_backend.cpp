@@ -67,6 +67,9 @@ class TestGeofenceBackend : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
+    // The demo driver's session: the backend lets a driver read the pins and log their own
+    // crossings.
+    QString m_driverToken;
     // Outlives the roots and engines of a test, whose last position requests are deleted
     // later and stop their timers on it.
     std::shared_ptr<VirtualClock> m_clock;
@@ -106,7 +109,8 @@ class TestGeofenceBackend : public QObject
         return TestRoot{.backend = m_backend->rootUrl(),
                         .anonKey = m_backend->anonKey(),
                         .preferences = std::move(preferences),
-                        .clock = std::move(clock)}
+                        .clock = std::move(clock),
+                        .sessionToken = m_driverToken}
             .build();
     }
 
@@ -119,6 +123,8 @@ private Q_SLOTS:
         QVERIFY2(m_backend->database().runSqlFile(sourceTreePath(u"server/demo.sql"_s), &why),
                  qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_driverToken = m_backend->signInNewUser(driverPhone, u"brenmoor"_s, u"driver"_s);
+        QVERIFY(!m_driverToken.isEmpty());
     }
     void init() { m_clock = std::make_shared<VirtualClock>(); }
     void cleanup()

@@ -1,11 +1,14 @@
 #include "local_backend.h"
 #include "services/queued/queued_data_sender.h"
+#include "services/rest/rest_client.h"
+#include "services/rest/supabase_endpoint.h"
 #include "services/supabase/retention_purge_service.h"
 #include "services/supabase/supabase_login_probe.h"
 #include "test_root.h"
 #include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -19,6 +22,7 @@ class TestBackendEndToEnd : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
 
     [[nodiscard]] std::unique_ptr<AppRoot> root(std::shared_ptr<PreferenceStore> prefs
                                                 = std::make_shared<MemoryPreferenceStore>(),
@@ -27,7 +31,8 @@ class TestBackendEndToEnd : public QObject
         return TestRoot{.backend = m_backend->rootUrl(),
                         .anonKey = m_backend->anonKey(),
                         .preferences = std::move(prefs),
-                        .clock = std::move(clock)}
+                        .clock = std::move(clock),
+                        .sessionToken = m_token}
             .build();
     }
     [[nodiscard]] int count(const QString &sql) const
@@ -48,12 +53,15 @@ private Q_SLOTS:
         m_backend = LocalBackend::create(u"endtoend"_s, &why);
         QVERIFY2(m_backend, qPrintable(why));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_token = m_backend->platformToken();
     }
 
     void probeTellsAnEmptyUsersTableFromARefusedKey()
     {
         exec(u"DELETE FROM users"_s);
-        const std::unique_ptr<AppRoot> app = root();
+        // As before sign-in: the anonymous key alone.
+        const std::unique_ptr<AppRoot> app
+            = TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()}.build();
         const auto empty = QCoro::waitFor(SupabaseLoginProbe::diagnose(app->rest()));
         QVERIFY(empty.has_value());
         QVERIFY(empty->startsWith(u"База users порожня"_s));
@@ -162,6 +170,40 @@ private Q_SLOTS:
         QCOMPARE(statuses[0].lastAction, TripAction::gateIn);
         QCOMPARE(statuses[0].driverName, u"Ivan"_s);
         QVERIFY(QCoro::waitFor(sender.fetchLiveStatuses({u"other"_s, {}, false})).isEmpty());
+    }
+
+    void signedInClientReadsItsCompanyUntilTheAccountIsGone()
+    {
+        exec(u"DELETE FROM live_status"_s);
+        exec(u"INSERT INTO users (phone, company_id, role, password) VALUES "
+             "('31655500001', 'brenmoor', 'driver', '735120') "
+             "ON CONFLICT (phone, company_id) DO UPDATE SET password = EXCLUDED.password"_s);
+        exec(u"INSERT INTO live_status (driver_phone, company_id) VALUES ('31655500001', 'brenmoor'),"
+             " ('31655500009', 'velmar')"_s);
+        const std::unique_ptr<AppRoot> app
+            = TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()}.build();
+        DataSender &sender = app->dataSender();
+
+        const auto user = QCoro::waitFor(
+            sender.verifyLogin(u"brenmoor"_s, u"735120"_s, u"31655500001"_s));
+        QVERIFY(user);
+        const std::optional<SessionToken> session = SessionToken::fromUserMap(*user);
+        QVERIFY(session);
+        QVERIFY(session->expiresAt > QDateTime::currentDateTime());
+        app->endpoint().setSessionToken(*session);
+        LiveStatusQuery everyCompany;
+        everyCompany.companyId = u"brenmoor"_s;
+        everyCompany.includeAllCompanies = true;
+        const auto statuses = QCoro::waitFor(sender.fetchLiveStatuses(everyCompany));
+        QCOMPARE(statuses.size(), 1); // the other company's row stays out of reach
+        QCOMPARE(statuses.first().driverId, u"31655500001"_s);
+
+        QVERIFY(QCoro::waitFor(app->rest().refreshSession()));
+        exec(u"DELETE FROM users WHERE phone = '31655500001'"_s);
+        QSignalSpy refused(&app->rest(), &RestClient::sessionRefused);
+        QVERIFY(!QCoro::waitFor(app->rest().refreshSession()));
+        QCOMPARE(refused.size(), 1);
+        QVERIFY(!app->endpoint().hasSessionToken());
     }
 };
 

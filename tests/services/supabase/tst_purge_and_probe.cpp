@@ -20,13 +20,6 @@ namespace {
 const QString stampKey = u"f67_last_purge_ms"_s;
 constexpr qint64 hour = 3'600'000;
 
-ScriptedReply withContentRange(int status, const QByteArray &range)
-{
-    ScriptedReply reply = ScriptedReply::json(status, "[]");
-    if (!range.isNull())
-        reply.headers.append(qMakePair(QByteArray("Content-Range"), range));
-    return reply;
-}
 
 } // namespace
 
@@ -35,6 +28,7 @@ class TestPurgeAndProbe : public QObject
     Q_OBJECT
 
     QNetworkAccessManager m_network;
+    SystemClock m_clock;
     std::unique_ptr<ScriptedHttpServer> m_server;
     std::unique_ptr<SupabaseEndpoint> m_endpoint;
     std::unique_ptr<RestClient> m_rest;
@@ -45,7 +39,7 @@ private Q_SLOTS:
         m_server = std::make_unique<ScriptedHttpServer>();
         m_endpoint = std::make_unique<SupabaseEndpoint>(m_server->baseUrl().toString() + u"///"_s,
                                                         u"anon"_s);
-        m_rest = std::make_unique<RestClient>(m_network, *m_endpoint, 200ms);
+        m_rest = std::make_unique<RestClient>(m_network, *m_endpoint, m_clock, 200ms);
     }
 
     void shouldRunWindow_data()
@@ -122,39 +116,19 @@ private Q_SLOTS:
         QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
     }
 
-    void parseTotal_data()
-    {
-        QTest::addColumn<QString>("header");
-        QTest::addColumn<qint64>("total");
-        QTest::newRow("range") << u"0-24/3573"_s << qint64(3573);
-        QTest::newRow("empty range") << u"*/0"_s << qint64(0);
-        QTest::newRow("spaces") << u"0-0/ 12 "_s << qint64(12);
-        QTest::newRow("unknown total") << u"0-24/*"_s << qint64(-1);
-        QTest::newRow("no slash") << u"3573"_s << qint64(-1);
-        QTest::newRow("missing") << u""_s << qint64(-1);
-    }
-    void parseTotal()
-    {
-        QFETCH(QString, header);
-        QFETCH(qint64, total);
-        QCOMPARE(SupabaseLoginProbe::_parseTotal(header), total);
-    }
-
     void diagnosis_data()
     {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QString>("expected"); // "" stands for no diagnosis
-        QTest::newRow("401") << withContentRange(401, {})
+        QTest::newRow("401") << ScriptedReply::json(401, "{}")
                              << u"Supabase відхилив ключ (401). Перевірте проєкт."_s;
-        QTest::newRow("403") << withContentRange(403, {})
+        QTest::newRow("403") << ScriptedReply::json(403, "{}")
                              << u"Supabase відхилив ключ (403). Перевірте проєкт."_s;
-        QTest::newRow("200 empty") << withContentRange(200, "*/0")
-                                   << u"База users порожня або RLS блокує читання.\nSupabase SQL "
-                                      "Editor → запустіть scripts/sql/015_fix_rls_for_app.sql"_s;
-        QTest::newRow("206 rows") << withContentRange(206, "0-24/3573") << QString();
-        QTest::newRow("200 no header") << withContentRange(200, {}) << QString();
-        QTest::newRow("200 star") << withContentRange(200, "0-0/*") << QString();
-        QTest::newRow("500") << withContentRange(500, {})
+        QTest::newRow("no accounts") << ScriptedReply::json(200, "false")
+                                     << u"База users порожня або RLS блокує читання.\nSupabase SQL "
+                                        "Editor → запустіть scripts/sql/015_fix_rls_for_app.sql"_s;
+        QTest::newRow("accounts") << ScriptedReply::json(200, "true") << QString();
+        QTest::newRow("500") << ScriptedReply::json(500, "{}")
                              << u"Supabase HTTP 500. Перевірте мережу."_s;
     }
     void diagnosis()
@@ -166,10 +140,10 @@ private Q_SLOTS:
         QCOMPARE(result.value_or(QString()), expected);
         QCOMPARE(result.has_value(), !expected.isEmpty());
         const RecordedRequest &request = m_server->requests().first();
-        QCOMPARE(request.path(), u"/rest/v1/users"_s);
-        QCOMPARE(request.url.query(), u"select=phone&limit=0"_s);
-        QCOMPARE(request.header("prefer"), QByteArray("count=exact"));
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path(), u"/rest/v1/rpc/app_accounts_exist"_s);
         QCOMPARE(request.header("apikey"), QByteArray("anon"));
+        QCOMPARE(request.header("authorization"), QByteArray("Bearer anon"));
     }
 
     void diagnosisOfNoAnswer()

@@ -1,3 +1,2 @@
 trabbet_add_test(tst_company_profile SOURCES tst_company_profile.cpp)
 trabbet_add_test(tst_report_rules SOURCES tst_report_rules.cpp)
-trabbet_add_test(tst_cmr_records SOURCES tst_cmr_records.cpp)

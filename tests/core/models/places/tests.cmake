@@ -1,5 +1,2 @@
 trabbet_add_test(tst_location_keys SOURCES tst_location_keys.cpp)
-trabbet_add_test(tst_input_normalizer SOURCES tst_input_normalizer.cpp)
 trabbet_add_test(tst_place_records SOURCES tst_place_records.cpp)
-trabbet_add_test(tst_vehicle_records SOURCES tst_vehicle_records.cpp)
-trabbet_add_test(tst_fleet_journal_records SOURCES tst_fleet_journal_records.cpp)

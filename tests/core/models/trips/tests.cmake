@@ -1,3 +1,2 @@
 trabbet_add_test(tst_live_driver_status SOURCES tst_live_driver_status.cpp)
 trabbet_add_test(tst_trip_records SOURCES tst_trip_records.cpp)
-trabbet_add_test(tst_gate_records SOURCES tst_gate_records.cpp)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/models/places/location_alias.h"
+#include "core/platform/launched_task.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class Clock;
+class LocationAliasRegistry;
+class PlacesBackend;
+struct LocationAliasMergeQuestion;
+
+// Shares the alias names learnt on one device with every other device through the backend's
+// alias table: pushes names of a place, and pulls the whole table into the registry. Neither
+// queues nor retries: a push that fails is lost (the names stay in the local registry), and
+// neither a push nor a pull fails towards its caller; the log tells what went wrong. Pulled
+// names only ever join groups; nothing is removed here or in the backend.
+//
+// Requests go through the backend sender with the signed-in user's credentials, so the backend
+// knows who wrote each alias.
+class LocationAliasCloudSync : public QObject
+{
+    Q_OBJECT
+public:
+    LocationAliasCloudSync(PlacesBackend &backend, LocationAliasRegistry &registry,
+                           const Clock &clock, QObject *parent = nullptr);
+
+    // Sends nothing when the trimmed location id or name is empty.
+    QCoro::Task<> pushAlias(QString aliasName, QString companyId, QString locationId, QString phone,
+                            QString source);
+    // Pushes each name, one after the other.
+    QCoro::Task<> pushGroup(QString locationId, QStringList names, QString source,
+                            QString companyId = {}, QString phone = {});
+    QCoro::Task<> pullIntoRegistry();
+
+    // The driver answered that the two names are one place: they form one group here, under
+    // the name just used, and the group is pushed in the background (stopped when the sync is
+    // gone).
+    void mergeAsOnePlace(const LocationAliasMergeQuestion &question);
+
+    static constexpr char mergeSource[] = "merge";
+
+private:
+    LaunchedTask pushGroupInBackground(QString locationId, QStringList names, QString source);
+    // Service pointers, not members: a push may outlive the sync that started it.
+    static QCoro::Task<> push(PlacesBackend *backend, const Clock *clock, QString aliasName,
+                              QString companyId, QString locationId, QString phone, QString source);
+
+    PlacesBackend &m_backend;
+    LocationAliasRegistry &m_registry;
+    const Clock &m_clock;
+};

@@ -1,0 +1,183 @@
+#include "container_number_rules.h"
+
+#include "character_runs.h"
+#include "recognition_text.h"
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Four letters and seven digits: a whole container number.
+[[nodiscard]] bool isFullNumber(QStringView text)
+{
+    return CharacterRuns(text).fit({letters(4), digits(7)});
+}
+
+// Look-alikes of letters in the four-letter prefix, and of digits in the serial part.
+constexpr std::array<std::pair<char16_t, char16_t>, 6> digitToLetter{
+    {{u'0', u'O'}, {u'1', u'I'}, {u'8', u'B'}, {u'5', u'S'}, {u'2', u'Z'}, {u'6', u'G'}}};
+constexpr std::array<std::pair<char16_t, char16_t>, 10> letterToDigit{{{u'O', u'0'},
+                                                                       {u'Q', u'0'},
+                                                                       {u'D', u'0'},
+                                                                       {u'I', u'1'},
+                                                                       {u'L', u'1'},
+                                                                       {u'B', u'8'},
+                                                                       {u'S', u'5'},
+                                                                       {u'Z', u'2'},
+                                                                       {u'G', u'6'},
+                                                                       {u'A', u'4'}}};
+
+template<std::size_t N>
+std::optional<QChar> lookAlike(const std::array<std::pair<char16_t, char16_t>, N> &table, QChar c)
+{
+    for (const auto &[from, to] : table) {
+        if (c == QChar(from))
+            return QChar(to);
+    }
+    return std::nullopt;
+}
+
+[[nodiscard]] bool isFreightCategory(QChar c)
+{
+    return c == u'U' || c == u'J' || c == u'Z';
+}
+
+[[nodiscard]] bool hasFreightCategory(QStringView text)
+{
+    return text.size() >= 4 && isFreightCategory(text.at(3));
+}
+
+// The prefix with 0 read as O and 1 as I, the serial part with O read as 0 and I and L as 1.
+[[nodiscard]] QString repairedEleven(QStringView normalized)
+{
+    QString repaired = normalized.first(11).toString();
+    for (qsizetype i = 0; i < repaired.size(); ++i) {
+        QChar &c = repaired[i];
+        if (i < 4) {
+            if (c == u'0')
+                c = u'O';
+            else if (c == u'1')
+                c = u'I';
+        } else if (c == u'O') {
+            c = u'0';
+        } else if (c == u'I' || c == u'L') {
+            c = u'1';
+        }
+    }
+    return repaired;
+}
+
+} // namespace
+
+std::optional<int> ContainerNumberRules::iso6346CharValue(QChar c)
+{
+    if (RecognitionText::isAsciiDigit(c))
+        return c.unicode() - u'0';
+    if (!RecognitionText::isAsciiUpper(c))
+        return std::nullopt;
+    // A is 10 and the letters count up from there, stepping over 11, 22 and 33.
+    int value = 10 + (c.unicode() - u'A');
+    value += value >= 11;
+    value += value >= 22;
+    value += value >= 33;
+    return value;
+}
+
+std::optional<int> ContainerNumberRules::iso6346ExpectedCheckDigit(QStringView text)
+{
+    if (text.size() != 10)
+        return std::nullopt;
+    int sum = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<int> value = iso6346CharValue(text.at(i));
+        if (!value)
+            return std::nullopt;
+        sum += *value << i;
+    }
+    return sum % 11 % 10;
+}
+
+bool ContainerNumberRules::iso6346CheckDigitValid(QStringView text)
+{
+    const QString normalized = RecognitionText::compact(text);
+    if (!isFullNumber(normalized))
+        return false;
+    const std::optional<int> expected
+        = iso6346ExpectedCheckDigit(QStringView(normalized).first(10));
+    return expected && *expected == normalized.at(10).unicode() - u'0';
+}
+
+bool ContainerNumberRules::looksLikeContainer(QStringView text)
+{
+    return CharacterRuns(text).fit({letters(4), digits(6, 7)});
+}
+
+QString ContainerNumberRules::sanitizeContainer(QStringView text)
+{
+    QString normalized = RecognitionText::compact(text);
+    if (normalized.size() >= 11) {
+        QString repaired = repairedEleven(normalized);
+        if (isFullNumber(repaired))
+            return repaired;
+    }
+    if (looksLikeContainer(normalized))
+        return normalized;
+    return normalized.left(11);
+}
+
+QStringList ContainerNumberRules::isoConfusionVariants(QStringView text)
+{
+    const QString normalized = RecognitionText::compact(text);
+    if (normalized.size() != 10 && normalized.size() != 11)
+        return {};
+
+    QStringList variants;
+    const auto add = [&variants](const QString &variant) {
+        const QString sanitized = sanitizeContainer(QStringView(variant).left(11));
+        if (looksLikeContainer(sanitized) && !variants.contains(sanitized))
+            variants.append(sanitized);
+    };
+    const auto withCharAt = [&normalized](qsizetype index, QChar c) {
+        QString variant = normalized;
+        variant[index] = c;
+        return variant;
+    };
+
+    for (qsizetype index = 0; index < normalized.size(); ++index) {
+        const QChar c = normalized.at(index);
+        if (index == 3 && !isFreightCategory(c)) {
+            for (const QChar category : {u'U', u'J', u'Z'})
+                add(withCharAt(index, category));
+        }
+        const std::optional<QChar> replacement
+            = index < 4 ? lookAlike(digitToLetter, c) : lookAlike(letterToDigit, c);
+        if (replacement && *replacement != c)
+            add(withCharAt(index, *replacement));
+    }
+    add(normalized);
+    return variants;
+}
+
+int ContainerNumberRules::containerScore(QStringView text)
+{
+    int score = int(text.size());
+    if (isFullNumber(text))
+        score += 30;
+    if (hasFreightCategory(text))
+        score += 5;
+    if (iso6346CheckDigitValid(text))
+        score += 25;
+    return score;
+}
+
+int ContainerNumberRules::scoreContainerIso(QStringView text)
+{
+    int score = containerScore(text);
+    if (iso6346CheckDigitValid(text))
+        score += 40;
+    if (hasFreightCategory(text))
+        score += 8;
+    return score;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+// What the on-device text recogniser returns for one picture: the whole text and its blocks
+// of lines, each line made of elements (words or single characters) with their bounding boxes
+// in image pixels.
+struct RecognizedTextElement
+{
+    QString text;
+    QRectF boundingBox;
+
+    bool operator==(const RecognizedTextElement &) const = default;
+};
+
+struct RecognizedTextLine
+{
+    QString text;
+    QList<RecognizedTextElement> elements;
+
+    bool operator==(const RecognizedTextLine &) const = default;
+};
+
+struct RecognizedTextBlock
+{
+    QList<RecognizedTextLine> lines;
+
+    bool operator==(const RecognizedTextBlock &) const = default;
+};
+
+struct RecognizedText
+{
+    QString text;
+    QList<RecognizedTextBlock> blocks;
+
+    bool operator==(const RecognizedText &) const = default;
+};

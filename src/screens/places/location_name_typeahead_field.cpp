@@ -1,0 +1,86 @@
+#include "location_name_typeahead_field.h"
+
+#include "core/l10n/s.h"
+#include "core/places/location_name_filter.h"
+#include "core/places/terminal_suggestions_service.h"
+#include "db_suggest_list.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+LocationNameTypeaheadField::LocationNameTypeaheadField(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_edit(new QLineEdit(this))
+    , m_list(new DbSuggestList(options.listHeight, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(options.label, this);
+    label->setBuddy(m_edit);
+    layout->addWidget(label);
+    layout->addWidget(m_edit);
+    if (options.showHelper) {
+        auto *helper
+            = new QLabel(S::u(u"Порожньо = база + історія; друк = пошук у всій базі"_s), this);
+        helper->setObjectName(u"usageLine"_s);
+        helper->setWordWrap(true);
+        layout->addWidget(helper);
+    }
+    layout->addWidget(m_list);
+    m_edit->setPlaceholderText(options.hint.isEmpty() ? u"ELC3, Nippon, RWG…"_s : options.hint);
+    m_edit->installEventFilter(this);
+
+    connect(m_edit, &QLineEdit::textChanged, this, &LocationNameTypeaheadField::refreshOptions);
+    connect(m_edit, &QLineEdit::textEdited, this, &LocationNameTypeaheadField::changed);
+    connect(m_edit, &QLineEdit::returnPressed, this,
+            [this] { Q_EMIT picked(m_edit->text().trimmed()); });
+    connect(m_list, &DbSuggestList::tapped, this, &LocationNameTypeaheadField::pick);
+    refreshOptions();
+}
+
+void LocationNameTypeaheadField::setNameLists(const QStringList &primaryNames,
+                                              const QStringList &secondaryNames)
+{
+    m_primaryNames = primaryNames;
+    m_secondaryNames = secondaryNames;
+    refreshOptions();
+}
+
+QString LocationNameTypeaheadField::text() const
+{
+    return m_edit->text();
+}
+
+void LocationNameTypeaheadField::setText(const QString &text)
+{
+    m_edit->setText(text);
+}
+
+bool LocationNameTypeaheadField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        refreshOptions();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LocationNameTypeaheadField::refreshOptions()
+{
+    m_options = TerminalSuggestionsService::suggestionsForQuery(m_primaryNames, m_secondaryNames,
+                                                                m_edit->text(), maxOptions)
+                    .mid(0, maxOptions);
+    m_list->setNames(m_edit->hasFocus() ? m_options : QStringList());
+}
+
+// A generic depot label stays as the driver picked it; any other name takes its clean form.
+void LocationNameTypeaheadField::pick(const QString &option)
+{
+    const QString name = LocationNameFilter::rejectGenericDepot(option).value_or(option.trimmed());
+    m_edit->setText(name);
+    Q_EMIT picked(name);
+    m_edit->clearFocus();
+}

@@ -1,0 +1,1 @@
+trabbet_add_test(tst_cmr_records SOURCES tst_cmr_records.cpp)

@@ -1,0 +1,1 @@
+trabbet_add_test(tst_input_normalizer SOURCES tst_input_normalizer.cpp)

@@ -1,0 +1,2 @@
+trabbet_add_test(tst_vehicle_records SOURCES tst_vehicle_records.cpp)
+trabbet_add_test(tst_fleet_journal_records SOURCES tst_fleet_journal_records.cpp)

@@ -1,0 +1,1 @@
+trabbet_add_test(tst_gate_records SOURCES tst_gate_records.cpp)

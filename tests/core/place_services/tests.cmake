@@ -1,0 +1,4 @@
+trabbet_add_test(tst_location_alias_sync SOURCES tst_location_alias_sync.cpp)
+trabbet_add_test(tst_location_refinement SOURCES tst_location_refinement.cpp)
+trabbet_add_test(tst_place_services_backend SOURCES tst_place_services_backend.cpp POSTGRES)
+trabbet_add_test(tst_navigation_launcher SOURCES tst_navigation_launcher.cpp)

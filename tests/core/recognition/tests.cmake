@@ -1,0 +1,7 @@
+trabbet_add_test(tst_container_numbers SOURCES tst_container_numbers.cpp)
+trabbet_add_test(tst_plate_rules SOURCES tst_plate_rules.cpp)
+trabbet_add_test(tst_cargo_fields SOURCES tst_cargo_fields.cpp)
+trabbet_add_test(tst_exterior_markings SOURCES tst_exterior_markings.cpp)
+trabbet_add_test(tst_planning_normalizer SOURCES tst_planning_normalizer.cpp)
+trabbet_add_test(tst_planning_finders SOURCES tst_planning_finders.cpp)
+trabbet_add_test(tst_planning_parser SOURCES tst_planning_parser.cpp)

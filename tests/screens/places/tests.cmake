@@ -1,0 +1,2 @@
+trabbet_add_test(tst_place_widgets SCREENS SOURCES tst_place_widgets.cpp)
+trabbet_add_test(tst_desktop_url_launcher SCREENS SOURCES tst_desktop_url_launcher.cpp)

@@ -1,0 +1,452 @@
+// Sign-in on the local backend: the token app_verify_login answers and what it names, the
+// tokens the server refuses, refresh, what the anonymous key still reaches, the sign-in probe
+// and the throttle of failed sign-ins.
+
+#include "local_backend.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString userPhone = u"31600000401"_s;
+const QString userPin = u"470101"_s;
+const QString superPhone = u"31600000402"_s;
+const QString superPin = u"470202"_s;
+const QString readPath = u"/rest/v1/planned_stops?select=id&limit=10"_s;
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray base64Url(const QByteArray &bytes)
+{
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QJsonObject claimsOf(const QString &token)
+{
+    const auto payload = QByteArray::fromBase64Encoding(token.section(u'.', 1, 1).toLatin1(),
+                                                        QByteArray::Base64UrlEncoding);
+    return QJsonDocument::fromJson(*payload).object();
+}
+
+QByteArray credentials(const QString &phone, const QString &pin)
+{
+    return json({{u"p_phone"_s, phone}, {u"p_company_id"_s, u"acme"_s}, {u"p_credential"_s, pin}});
+}
+
+} // namespace
+
+class TestServerSignIn : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LocalBackend> m_backend;
+    std::unique_ptr<BackendClient> m_client;
+
+    QVariant scalar(const QString &sql) const { return m_backend->database().scalar(sql); }
+
+    void exec(const QString &sql) const
+    {
+        QString error;
+        QVERIFY2(m_backend->database().exec(sql, &error), qPrintable(error));
+    }
+
+    void addAccount(const QString &phone, const QString &roles, const QString &pin) const
+    {
+        // The update names the PIN itself: the proposed row's password is already hashed.
+        exec(u"INSERT INTO public.users (phone, company_id, role, linked_groups, password) "
+             "VALUES ('%1', 'acme', '%2', 'beta, gamma', '%3') ON CONFLICT (phone, company_id) "
+             "DO UPDATE SET role = EXCLUDED.role, password = '%3'"_s.arg(phone, roles, pin));
+    }
+
+    // The answer of app_verify_login, asked without a session.
+    BackendReply signIn(const QString &phone, const QString &pin)
+    {
+        m_client->setBearer(m_backend->anonKey());
+        return m_client->post(u"/rest/v1/rpc/app_verify_login"_s, credentials(phone, pin));
+    }
+
+    BackendReply refresh(const QString &token, const QByteArray &arguments = "{}")
+    {
+        m_client->setBearer(token);
+        return m_client->post(u"/rest/v1/rpc/app_refresh_token"_s, arguments);
+    }
+
+    int failures(const QString &phone) const
+    {
+        return scalar(u"SELECT count(*) FROM app_private.sign_in_failures WHERE phone = '%1'"_s.arg(
+                          phone))
+            .toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        m_backend = LocalBackend::create(u"server_sign_in"_s, &why);
+        QVERIFY2(m_backend, qPrintable(why));
+        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
+        // acme's accounts name beta and gamma as linked groups; the platform linked only beta.
+        exec(u"INSERT INTO public.company_links (company_id, linked_company_id) "
+             "VALUES ('acme', 'beta')"_s);
+        addAccount(userPhone, u"Planner; driver"_s, userPin);
+        addAccount(superPhone, u"superadmin"_s, superPin);
+    }
+
+    void init()
+    {
+        addAccount(userPhone, u"Planner; driver"_s, userPin);
+        exec(u"DELETE FROM app_private.sign_in_failures"_s);
+    }
+
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        m_backend.reset();
+    }
+
+    void signInAnswersTheAccountWithAToken()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const BackendReply reply = signIn(u"+31 600-000 401"_s, userPin);
+        QCOMPARE(reply.status, 200);
+        const QJsonObject answer = reply.json().toObject();
+        QCOMPARE(answer.value(u"phone"_s).toString(), userPhone);
+        QCOMPARE(answer.value(u"company_id"_s).toString(), u"acme"_s);
+        QCOMPARE(answer.value(u"role"_s).toString(), u"Planner; driver"_s);
+        QVERIFY(!answer.contains(u"password"_s));
+        QCOMPARE(answer.value(u"token_type"_s).toString(), u"bearer"_s);
+        QCOMPARE(answer.value(u"expires_in"_s).toInt(), 12 * 3600);
+        QVERIFY(qAbs(answer.value(u"expires_at"_s).toInteger() - (now + 12 * 3600)) < 60);
+
+        const QString token = answer.value(u"access_token"_s).toString();
+        const QJsonObject claims = claimsOf(token);
+        QCOMPARE(claims.value(u"role"_s).toString(), u"authenticated"_s);
+        QCOMPARE(claims.value(u"phone"_s).toString(), userPhone);
+        QCOMPARE(claims.value(u"company_id"_s).toString(), u"acme"_s);
+        QCOMPARE(claims.value(u"companies"_s).toArray(), (QJsonArray{u"acme"_s, u"beta"_s}));
+        QCOMPARE(claims.value(u"roles"_s).toArray(), (QJsonArray{u"planner"_s, u"driver"_s}));
+        QCOMPARE(claims.value(u"platform"_s).toBool(true), false);
+        QCOMPARE(claims.value(u"exp"_s).toInteger(), answer.value(u"expires_at"_s).toInteger());
+
+        m_client->setBearer(token);
+        QCOMPARE(m_client->get(u"/rest/v1/logs?select=id"_s).status, 200);
+    }
+
+    void tokensNotSignedHereOrOutOfDateAreRefused_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("code");
+        const QString token = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        const QStringList parts = token.split(u'.');
+        QJsonObject claims = claimsOf(token);
+        claims.insert(u"companies"_s, QJsonArray{u"acme"_s, u"beta"_s, u"gamma"_s});
+        const QString widened = QString::fromLatin1(base64Url(json(claims)));
+        const QByteArray signingInput = (parts.at(0) + u'.' + widened).toLatin1();
+        const QByteArray otherSecret = "another secret of at least thirty-two bytes";
+        const QString foreign
+            = QString::fromLatin1(signingInput + '.'
+                                  + base64Url(QMessageAuthenticationCode::hash(
+                                      signingInput, otherSecret, QCryptographicHash::Sha256)));
+
+        QTest::newRow("claims widened under the old signature")
+            << parts.at(0) + u'.' + widened + u'.' + parts.at(2) << u"PGRST301"_s;
+        QTest::newRow("signed with another secret") << foreign << u"PGRST301"_s;
+        QTest::newRow("expired") << m_backend->mintToken(u"authenticated"_s, claimsOf(token), -60)
+                                 << u"PGRST303"_s;
+        QTest::newRow("not signed")
+            << QString::fromLatin1(base64Url(R"({"alg":"none","typ":"JWT"})")) + u'.' + parts.at(1)
+                + u'.'
+            << u"PGRST301"_s;
+    }
+
+    void tokensNotSignedHereOrOutOfDateAreRefused()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, code);
+        m_client->setBearer(token);
+        const BackendReply reply = m_client->get(u"/rest/v1/logs?select=id"_s);
+        QCOMPARE(reply.status, 401);
+        QCOMPARE(reply.json()[u"code"_s].toString(), code);
+    }
+
+    void refreshWhileTheAccountStands()
+    {
+        const QString token = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        const BackendReply renewed = refresh(token);
+        QCOMPARE(renewed.status, 200);
+        QCOMPARE(renewed.json()[u"phone"_s].toString(), userPhone);
+        const QString next = renewed.json()[u"access_token"_s].toString();
+        QCOMPARE(claimsOf(next).value(u"roles"_s), claimsOf(token).value(u"roles"_s));
+        QCOMPARE(claimsOf(next).value(u"companies"_s), claimsOf(token).value(u"companies"_s));
+        m_client->setBearer(next);
+        QCOMPARE(m_client->get(u"/rest/v1/logs?select=id"_s).status, 200);
+
+        QCOMPARE(refresh(m_backend->anonKey()).status, 401);
+        // Only a super-administrator's token covers the whole platform.
+        QCOMPARE(refresh(next, R"({"p_platform_mode":true})").status, 403);
+
+        exec(u"UPDATE public.users SET role = 'group_admin' WHERE phone = '%1'"_s.arg(userPhone));
+        const BackendReply rolesChanged = refresh(next);
+        QCOMPARE(rolesChanged.status, 401);
+        QCOMPARE(rolesChanged.json()[u"code"_s].toString(), u"PT401"_s);
+        QVERIFY(!rolesChanged.body.contains("access_token"));
+
+        exec(u"UPDATE public.users SET role = 'Planner; driver' WHERE phone = '%1'"_s.arg(
+            userPhone));
+        QCOMPARE(refresh(next).status, 200);
+        exec(u"DELETE FROM public.users WHERE phone = '%1'"_s.arg(userPhone));
+        const BackendReply deleted = refresh(next);
+        QCOMPARE(deleted.status, 401);
+        QVERIFY(!deleted.body.contains("access_token"));
+    }
+
+    void platformModeIsAskedForAndKept()
+    {
+        const QString token = signIn(superPhone, superPin).json()[u"access_token"_s].toString();
+        QCOMPARE(claimsOf(token).value(u"platform"_s).toBool(true), false);
+        const QString platform
+            = refresh(token, R"({"p_platform_mode":true})").json()[u"access_token"_s].toString();
+        QCOMPARE(claimsOf(platform).value(u"platform"_s).toBool(), true);
+        const QString kept = refresh(platform).json()[u"access_token"_s].toString();
+        QCOMPARE(claimsOf(kept).value(u"platform"_s).toBool(), true);
+        const QString home
+            = refresh(kept, R"({"p_platform_mode":false})").json()[u"access_token"_s].toString();
+        QCOMPARE(claimsOf(home).value(u"platform"_s).toBool(true), false);
+    }
+
+    // Before sign-in there is nothing to read or write but the sign-in itself, its probe and
+    // a language request.
+    void anonymousKeyReachesOnlySignIn()
+    {
+        m_client->setBearer(m_backend->anonKey());
+        QSqlQuery tables(m_backend->database().connection());
+        QVERIFY(tables.exec(u"SELECT tablename FROM pg_tables WHERE schemaname = 'public'"_s));
+        int checked = 0;
+        while (tables.next()) {
+            const QString table = tables.value(0).toString();
+            QVERIFY2(m_client->get(u"/rest/v1/"_s + table + u"?select=*"_s).status == 401,
+                     qPrintable(table));
+            ++checked;
+        }
+        QVERIFY(checked >= 27);
+
+        const QString users
+            = scalar(u"SELECT string_agg(phone || role, ',') FROM users"_s).toString();
+        QCOMPARE(m_client
+                     ->post(u"/rest/v1/users"_s,
+                            json({{u"phone"_s, u"31600000999"_s},
+                                  {u"company_id"_s, u"acme"_s},
+                                  {u"role"_s, u"superadmin"_s},
+                                  {u"password"_s, u"1234"_s}}))
+                     .status,
+                 401);
+        QCOMPARE(m_client
+                     ->send("PATCH", u"/rest/v1/users?phone=eq."_s + userPhone,
+                            json({{u"role"_s, u"superadmin"_s}}))
+                     .status,
+                 401);
+        QCOMPARE(scalar(u"SELECT string_agg(phone || role, ',') FROM users"_s).toString(), users);
+
+        const QList<QPair<QString, QByteArray>> refused{
+            {u"app_reorder_planned_stops"_s, R"({"p_ids":["1"]})"},
+            {u"app_purge_operational_older_than"_s, R"({"p_hours":24})"},
+            {u"app_refresh_token"_s, "{}"},
+            {u"app_set_password"_s,
+             json({{u"p_phone"_s, userPhone},
+                   {u"p_company_id"_s, u"acme"_s},
+                   {u"p_current"_s, userPin},
+                   {u"p_new_password"_s, u"9999"_s}})},
+        };
+        for (const auto &[procedure, arguments] : refused)
+            QVERIFY2(m_client->post(u"/rest/v1/rpc/"_s + procedure, arguments).status == 401,
+                     qPrintable(procedure));
+        QCOMPARE(m_client->post(u"/storage/v1/object/report-photos/acme/1/a.jpg"_s, "x").status,
+                 401);
+
+        QVERIFY(m_client->post(u"/rest/v1/rpc/app_verify_login"_s, credentials(userPhone, userPin))
+                    .json()
+                    .isObject());
+        QCOMPARE(
+            m_client->post(u"/rest/v1/language_requests"_s, R"({"requested_lang":"fy"})").status,
+            201);
+        QCOMPARE(m_client
+                     ->post(u"/rest/v1/language_requests"_s,
+                            json({{u"requested_lang"_s, u"fy"_s}, {u"driver_phone"_s, userPhone}}))
+                     .status,
+                 401);
+    }
+
+    // The probe of the sign-in screen: whether the platform has accounts, asked without a
+    // session now that the users table answers the anonymous key no more.
+    void probeAnswersWhetherAccountsExist()
+    {
+        m_client->setBearer(m_backend->anonKey());
+        const BackendReply some = m_client->post(u"/rest/v1/rpc/app_accounts_exist"_s, {});
+        QCOMPARE(some.status, 200);
+        QCOMPARE(some.json(), QJsonValue(true));
+        QCOMPARE(m_client->get(u"/rest/v1/users?select=phone&limit=0"_s).status, 401);
+
+        QString why;
+        auto empty = LocalBackend::create(u"server_sign_in_empty"_s, &why);
+        QVERIFY2(empty && empty->start({}, &why), qPrintable(why));
+        const BackendReply none = BackendClient(empty->rootUrl(), empty->anonKey())
+                                      .post(u"/rest/v1/rpc/app_accounts_exist"_s, {});
+        QCOMPARE(none.status, 200);
+        QCOMPARE(none.json(), QJsonValue(false));
+    }
+
+    // Ten failures of a phone within 15 minutes close it: the eleventh wrong PIN and then the
+    // right one get the answer of a wrong PIN, and what is refused is not counted, until the
+    // window has passed.
+    void eleventhWrongPinIsRefusedAndSoIsTheRightOne()
+    {
+        for (int attempt = 1; attempt <= 10; ++attempt)
+            QCOMPARE(signIn(userPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
+        QCOMPARE(failures(userPhone), 10);
+        QCOMPARE(signIn(userPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
+        QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
+        QCOMPARE(failures(userPhone), 10);
+        // Other phones sign in as before.
+        QVERIFY(signIn(superPhone, superPin).json().isObject());
+
+        exec(
+            u"UPDATE app_private.sign_in_failures SET failed_at = failed_at - interval '16 minutes'"_s);
+        QVERIFY(signIn(userPhone, userPin).json().isObject());
+        QCOMPARE(failures(userPhone), 0);
+    }
+
+    void wrongCurrentPasswordsCountTowardsTheThrottle()
+    {
+        const QString token = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        m_client->setBearer(token);
+        const auto change = [this](const QString &current) {
+            return m_client
+                ->post(u"/rest/v1/rpc/app_set_password"_s,
+                       json({{u"p_phone"_s, userPhone},
+                             {u"p_company_id"_s, u"acme"_s},
+                             {u"p_current"_s, current},
+                             {u"p_new_password"_s, u"581234"_s}}))
+                .body.trimmed();
+        };
+        for (int attempt = 1; attempt <= 10; ++attempt)
+            QCOMPARE(change(u"000000"_s), QByteArray("false"));
+        QCOMPARE(change(userPin), QByteArray("false"));
+        QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
+    }
+
+    // Fifty failures from one address close it for every phone.
+    void oneAddressIsThrottledAcrossPhones()
+    {
+        for (int attempt = 0; attempt < 50; ++attempt)
+            signIn(u"3169%1"_s.arg(attempt, 7, 10, QLatin1Char('0')), u"000000"_s);
+        QCOMPARE(
+            scalar(u"SELECT count(DISTINCT client_address) FROM app_private.sign_in_failures"_s)
+                .toInt(),
+            1);
+        QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
+        exec(u"DELETE FROM app_private.sign_in_failures"_s);
+        QVERIFY(signIn(userPhone, userPin).json().isObject());
+    }
+
+    // A flood of sign-ins costs the other requests about what as many clients of cheap reads
+    // would, at most twice that: refused attempts are not hashed, and the hashed failures of
+    // an address are few. (Unthrottled, each attempt would hold the server for a whole hash.)
+    void floodOfSignInsLeavesOtherRequestsFast()
+    {
+        const QString token = signIn(superPhone, superPin).json()[u"access_token"_s].toString();
+        // Attackers guess the PINs of accounts that exist, which are hashed until refused.
+        const QStringList victims{u"31600000411"_s, u"31600000412"_s, u"31600000413"_s};
+        for (const QString &victim : victims)
+            addAccount(victim, u"driver"_s, u"470303"_s);
+        int attempts = 0;
+        const auto signInAttempt = [&](QNetworkRequest request) {
+            request.setUrl(
+                QUrl(m_backend->rootUrl().toString() + u"/rest/v1/rpc/app_verify_login"_s));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+            return std::pair{request,
+                             credentials(victims.at(++attempts % victims.size()), u"000000"_s)};
+        };
+        const auto read = [&](QNetworkRequest request) {
+            request.setUrl(QUrl(m_backend->rootUrl().toString() + readPath));
+            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+            return std::pair{request, QByteArray()};
+        };
+
+        const double alone = medianReadDuring(token, 0, read);
+        const double oneAttacker = medianReadDuring(token, 1, signInAttempt);
+        const double oneReader = medianReadDuring(token, 1, read);
+        const double sixAttackers = medianReadDuring(token, 6, signInAttempt);
+        const double sixReaders = medianReadDuring(token, 6, read);
+        qInfo("median read: %.0f µs alone; beside one client sending sign-ins %.0f µs, reads "
+              "%.0f µs; beside six sending sign-ins %.0f µs, reads %.0f µs",
+              alone, oneAttacker, oneReader, sixAttackers, sixReaders);
+        QVERIFY(attempts > 500);
+        QVERIFY2(oneAttacker <= 2 * oneReader, qPrintable(u"%1 µs"_s.arg(oneAttacker)));
+        QVERIFY2(sixAttackers <= 2 * sixReaders, qPrintable(u"%1 µs"_s.arg(sixAttackers)));
+        exec(u"DELETE FROM app_private.sign_in_failures"_s);
+    }
+
+private:
+    // The median time of a read, each sent when the last is answered, while other clients
+    // send their requests (a GET without a body, else a POST) as fast as they are answered.
+    double medianReadDuring(
+        const QString &token, int attackers,
+        const std::function<std::pair<QNetworkRequest, QByteArray>(QNetworkRequest)> &attack)
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest base;
+        base.setRawHeader("apikey", m_backend->anonKey().toUtf8());
+        bool flooding = true;
+        std::function<void()> send = [&] {
+            const auto [request, body] = attack(base);
+            QNetworkReply *reply
+                = body.isEmpty() ? network.get(request) : network.post(request, body);
+            QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
+                reply->deleteLater();
+                if (flooding)
+                    send();
+            });
+        };
+        for (int i = 0; i < attackers; ++i)
+            send();
+        // The first failures of a flood are hashed until the throttle closes.
+        if (attackers > 0)
+            QTest::qWait(1500);
+        BackendClient reader(m_backend->rootUrl(), m_backend->anonKey());
+        reader.setBearer(token);
+        std::vector<qint64> micros;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            if (reader.get(readPath).status != 200)
+                return qInf();
+            micros.push_back(timer.nsecsElapsed() / 1000);
+        }
+        flooding = false;
+        if (!QTest::qWaitFor(
+                [&network] { return network.findChildren<QNetworkReply *>().isEmpty(); }))
+            return qInf();
+        std::sort(micros.begin(), micros.end());
+        return double(micros.at(micros.size() / 2));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerSignIn)
+#include "tst_server_sign_in.moc"

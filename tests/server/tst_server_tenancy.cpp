@@ -1,0 +1,718 @@
+// Tenant isolation on the local backend, with tokens from real sign-ins: what the users of one
+// company read and write of another's rows, what each role may write in its own company, the
+// shared place tables, linked companies, the platform mode, user administration, the stop
+// order and the purge.
+
+#include "local_backend.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Accounts of company acme (whose administrator's linked groups name beta and gamma, of which
+// the platform linked only gamma), of beta and of gamma.
+struct Account
+{
+    QString key;
+    QString phone;
+    QString company;
+    QString roles;
+    QString linkedGroups;
+};
+
+const QList<Account> accounts{
+    {u"driver"_s, u"31600000101"_s, u"acme"_s, u"driver"_s, {}},
+    {u"driver2"_s, u"31600000102"_s, u"acme"_s, u"driver"_s, {}},
+    {u"planner"_s, u"31600000103"_s, u"acme"_s, u"planner"_s, {}},
+    {u"mechanic"_s, u"31600000104"_s, u"acme"_s, u"mechanic"_s, {}},
+    {u"admin"_s, u"31600000105"_s, u"acme"_s, u"group_admin"_s, u"beta, gamma"_s},
+    {u"super"_s, u"31600000106"_s, u"acme"_s, u"superadmin"_s, {}},
+    {u"betaDriver"_s, u"31600000201"_s, u"beta"_s, u"driver"_s, {}},
+    {u"betaAdmin"_s, u"31600000202"_s, u"beta"_s, u"group_admin"_s, {}},
+    {u"gammaDriver"_s, u"31600000301"_s, u"gamma"_s, u"driver"_s, {}},
+};
+
+QString phoneOf(const QString &key)
+{
+    for (const Account &account : accounts) {
+        if (account.key == key)
+            return account.phone;
+    }
+    return {};
+}
+
+// One row of each company table for every company, the drivers' own where a row has a driver.
+const QString seed = uR"SQL(
+INSERT INTO public.companies (company_id, legal_name)
+    VALUES ('acme', 'Acme'), ('beta', 'Beta'), ('gamma', 'Gamma');
+INSERT INTO public.company_links (company_id, linked_company_id) VALUES ('acme', 'gamma');
+INSERT INTO public.logs (company_id, driver_phone, event_type, created_at)
+    VALUES ('acme', '31600000101', 'GATE_IN', now() - interval '3 days'),
+           ('beta', '31600000201', 'GATE_IN', now() - interval '3 days'),
+           ('gamma', '31600000301', 'GATE_IN', now() - interval '3 days');
+INSERT INTO public.live_status (driver_phone, company_id, trip_state)
+    VALUES ('31600000101', 'acme', 'idle'), ('31600000102', 'acme', 'idle'),
+           ('31600000201', 'beta', 'idle'), ('31600000301', 'gamma', 'idle');
+INSERT INTO public.planned_stops (id, company_id, driver_phone, location_name, sort_order)
+    VALUES (101, 'acme', '31600000101', 'A1', 0), (102, 'acme', '31600000101', 'A2', 1),
+           (103, 'acme', '31600000102', 'A3', 0), (201, 'beta', '31600000201', 'B1', 0),
+           (301, 'gamma', '31600000301', 'G1', 0);
+INSERT INTO public.traffic_alerts (company_id, location_name, reported_by)
+    VALUES ('acme', 'A', '31600000101'), ('beta', 'B', '31600000201'),
+           ('gamma', 'G', '31600000301');
+INSERT INTO public.chat_messages (id, company_id, thread_id, sender_phone, body)
+    VALUES (9001, 'acme', 'fleet:acme', '31600000101', 'a'),
+           (9002, 'beta', 'fleet:beta', '31600000201', 'b'),
+           (9003, 'gamma', 'fleet:gamma', '31600000301', 'g');
+INSERT INTO public.chat_message_translations (message_id, target_lang, translated_text)
+    VALUES (9001, 'de', 'a'), (9002, 'de', 'b'), (9003, 'de', 'g');
+INSERT INTO public.driver_reports (company_id, driver_phone, body)
+    VALUES ('acme', '31600000101', 'a'), ('beta', '31600000201', 'b');
+INSERT INTO public.user_feedback (company_id, driver_phone, message)
+    VALUES ('acme', '31600000101', 'a'), ('beta', '31600000201', 'b');
+INSERT INTO public.audit_log (company_id, actor_phone, action)
+    VALUES ('acme', '31600000104', 'a'), ('beta', '31600000202', 'b');
+INSERT INTO public.terminal_samples (company_id, driver_phone, location_id)
+    VALUES ('acme', '31600000101', 'a'), ('beta', '31600000201', 'b');
+INSERT INTO public.cmr_documents (company_id, container_number, trip_id, driver_phone, status)
+    VALUES ('acme', 'MSKU1', 't1', '31600000101', 'draft'),
+           ('beta', 'MSKU2', 't2', '31600000201', 'draft'),
+           ('gamma', 'MSKU3', 't3', '31600000301', 'draft');
+INSERT INTO public.vehicles (company_id, vehicle_type, primary_plate)
+    VALUES ('acme', 'truck', 'A-1'), ('beta', 'truck', 'B-1'), ('gamma', 'truck', 'G-1');
+INSERT INTO public.cargo_cards (card_number, company_id, driver_phone)
+    VALUES ('CC-A', 'acme', '31600000101'), ('CC-A0', 'acme', NULL),
+           ('CC-B', 'beta', '31600000201'), ('CC-G', 'gamma', '31600000301');
+INSERT INTO public.vehicle_maintenance (company_id, driver_phone, unit_label, status)
+    VALUES ('acme', '31600000101', 'A-1', 'open'), ('beta', '31600000201', 'B-1', 'open'),
+           ('gamma', '31600000301', 'G-1', 'open');
+INSERT INTO public.vehicle_board_journal (company_id, unit_type, unit_label, entry_type,
+                                          created_by_phone)
+    VALUES ('acme', 'truck', 'A-1', 'remark', '31600000101'),
+           ('beta', 'truck', 'B-1', 'remark', '31600000201'),
+           ('gamma', 'truck', 'G-1', 'remark', '31600000301');
+INSERT INTO public.terminals (gate_id, location_id, company_id, creator_phone)
+    VALUES ('a_entry', 'a', 'acme', '31600000101'), ('b_entry', 'b', 'beta', '31600000201');
+INSERT INTO public.location_profiles (location_id, display_name) VALUES ('a', 'A'), ('b', 'B');
+INSERT INTO public.location_firms (firm_id, location_id, firm_name, company_id)
+    VALUES ('a_f', 'a', 'F', 'acme'), ('b_f', 'b', 'F', 'beta');
+INSERT INTO public.location_boundaries (boundary_id, location_id, company_id)
+    VALUES ('a_z', 'a', 'acme'), ('b_z', 'b', 'beta');
+INSERT INTO public.location_aliases (alias_id, location_id, alias_name, company_id)
+    VALUES ('a_x', 'a', 'X', 'acme'), ('b_y', 'b', 'Y', 'beta');
+INSERT INTO public.terminal_instructions (id, location_id, author_phone, text)
+    VALUES (701, 'a', '31600000101', 'a'), (702, 'b', '31600000201', 'b');
+INSERT INTO public.terminal_instruction_translations (instruction_id, target_lang,
+                                                      translated_text)
+    VALUES (701, 'de', 'a'), (702, 'de', 'b');
+)SQL"_s;
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// What a read of a company table gives a user of acme.
+enum class Read { OwnRowsOnly, Nothing, Refused };
+
+// A write answered with the rows it touched: none, or refused outright.
+bool touchedNothing(const BackendReply &reply)
+{
+    return reply.status == 403 || (reply.status == 200 && reply.json().toArray().isEmpty());
+}
+
+bool touchedSome(const BackendReply &reply)
+{
+    return reply.status == 200 && !reply.json().toArray().isEmpty();
+}
+
+const BackendClient::Headers representation{{"Prefer", "return=representation"}};
+
+} // namespace
+
+class TestServerTenancy : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LocalBackend> m_backend;
+    std::unique_ptr<BackendClient> m_client;
+    QHash<QString, QString> m_tokens;
+
+    QVariant scalar(const QString &sql) const { return m_backend->database().scalar(sql); }
+
+    void exec(const QString &sql) const
+    {
+        QString error;
+        QVERIFY2(m_backend->database().exec(sql, &error), qPrintable(error));
+    }
+
+    // Every column of the rows the condition selects, as one text.
+    QString fingerprint(const QString &table, const QString &condition) const
+    {
+        return scalar(u"SELECT count(*) || ':' || coalesce(md5(string_agg(t::text, '|' "
+                      "ORDER BY t::text)), '') FROM public.%1 t WHERE %2"_s.arg(table, condition))
+            .toString();
+    }
+
+    BackendClient &as(const QString &account)
+    {
+        m_client->setBearer(m_tokens.value(account));
+        return *m_client;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        m_backend = LocalBackend::create(u"server_tenancy"_s, &why);
+        QVERIFY2(m_backend, qPrintable(why));
+        exec(seed);
+        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
+        for (const Account &account : accounts) {
+            const QString token = m_backend->signInNewUser(account.phone, account.company,
+                                                           account.roles, account.linkedGroups);
+            QVERIFY2(!token.isEmpty(), qPrintable(account.key));
+            m_tokens.insert(account.key, token);
+        }
+        m_tokens.insert(u"platform"_s, m_backend->platformToken());
+    }
+
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        m_backend.reset();
+    }
+
+    // Every company table, read and written by a driver and by the administrator of acme
+    // against the rows of beta: none is read, none is added, changed or removed. (The
+    // administrator also reads gamma's rows: the platform linked gamma to acme.)
+    void companyRowsStayInTheirCompany_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<QByteArray>("betaRow");
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<QString>("betaFilter");
+        QTest::addColumn<QString>("ownColumn");
+
+        for (const QString &account : {u"driver"_s, u"admin"_s}) {
+            const QString me = phoneOf(account);
+            const auto row = [&](const char *table, Read read, const QJsonObject &betaRow,
+                                 const QJsonObject &change,
+                                 const QString &betaFilter = u"company_id=eq.beta"_s,
+                                 const QString &ownColumn = u"company_id"_s) {
+                QTest::addRow("%s, %s", qPrintable(account), table)
+                    << account << QString::fromLatin1(table) << int(read) << json(betaRow)
+                    << json(change) << betaFilter << ownColumn;
+            };
+            const QString beta = u"beta"_s;
+            row("logs", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta}, {u"driver_phone"_s, me}, {u"event_type"_s, u"X"_s}},
+                {{u"event_type"_s, u"Y"_s}});
+            row("live_status", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta}, {u"driver_phone"_s, u"pc:X-1"_s}},
+                {{u"trip_state"_s, u"loaded"_s}});
+            row("users", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta}, {u"phone"_s, u"31600000999"_s}, {u"role"_s, u"driver"_s}},
+                {{u"role"_s, u"driver"_s}});
+            row("companies", Read::OwnRowsOnly, {{u"company_id"_s, beta}},
+                {{u"legal_name"_s, u"Taken"_s}});
+            // Nobody links its own company to another but the platform.
+            row("company_links", Read::Nothing,
+                {{u"company_id"_s, u"acme"_s}, {u"linked_company_id"_s, beta}},
+                {{u"linked_company_id"_s, u"acme"_s}}, u"company_id=eq.acme"_s);
+            row("planned_stops", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta}, {u"driver_phone"_s, me}, {u"location_name"_s, u"X"_s}},
+                {{u"status"_s, u"done"_s}});
+            row("traffic_alerts", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta}, {u"reported_by"_s, me}}, {{u"active"_s, false}});
+            row("chat_messages", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta},
+                 {u"sender_phone"_s, me},
+                 {u"thread_id"_s, u"fleet:beta"_s},
+                 {u"body"_s, u"x"_s}},
+                {{u"body"_s, u"y"_s}});
+            row("chat_message_translations", Read::OwnRowsOnly,
+                {{u"message_id"_s, 9002}, {u"target_lang"_s, u"fr"_s}},
+                {{u"translated_text"_s, u"y"_s}}, u"message_id=eq.9002"_s, u"message_id"_s);
+            row("driver_reports", Read::Refused,
+                {{u"company_id"_s, beta}, {u"driver_phone"_s, me}, {u"body"_s, u"x"_s}},
+                {{u"status"_s, u"read"_s}});
+            row("user_feedback", Read::Refused,
+                {{u"company_id"_s, beta}, {u"driver_phone"_s, me}, {u"message"_s, u"x"_s}},
+                {{u"status"_s, u"read"_s}});
+            row("audit_log", Read::Refused,
+                {{u"company_id"_s, beta}, {u"actor_phone"_s, me}, {u"action"_s, u"x"_s}},
+                {{u"action"_s, u"y"_s}});
+            row("terminal_samples", Read::Refused,
+                {{u"company_id"_s, beta}, {u"driver_phone"_s, me}, {u"location_id"_s, u"b"_s}},
+                {{u"event_type"_s, u"y"_s}});
+            row("cmr_documents", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta},
+                 {u"container_number"_s, u"MSKU9"_s},
+                 {u"trip_id"_s, u"t9"_s},
+                 {u"driver_phone"_s, me}},
+                {{u"status"_s, u"finished"_s}});
+            row("vehicles", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta}, {u"vehicle_type"_s, u"truck"_s}},
+                {{u"primary_plate"_s, u"X-2"_s}});
+            row("cargo_cards", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta}, {u"card_number"_s, u"CC-X"_s}, {u"driver_phone"_s, me}},
+                {{u"driver_phone"_s, me}});
+            row("vehicle_maintenance", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta}, {u"driver_phone"_s, me}, {u"unit_label"_s, u"T"_s}},
+                {{u"status"_s, u"done"_s}});
+            row("vehicle_board_journal", Read::OwnRowsOnly,
+                {{u"company_id"_s, beta}, {u"created_by_phone"_s, me}, {u"unit_label"_s, u"T"_s}},
+                {{u"body"_s, u"x"_s}});
+        }
+    }
+
+    void companyRowsStayInTheirCompany()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, table);
+        QFETCH(int, read);
+        QFETCH(QByteArray, betaRow);
+        QFETCH(QByteArray, change);
+        QFETCH(QString, betaFilter);
+        QFETCH(QString, ownColumn);
+        const QString path = u"/rest/v1/"_s + table;
+        const QString everyRow = u"true"_s;
+        const QString before = fingerprint(table, everyRow);
+        BackendClient &client = as(account);
+
+        const BackendReply rows = client.get(path + u"?select="_s + ownColumn);
+        switch (Read(read)) {
+        case Read::OwnRowsOnly: {
+            QCOMPARE(rows.status, 200);
+            const QJsonArray read = rows.json().toArray();
+            QVERIFY(!read.isEmpty());
+            const QJsonValue beta
+                = ownColumn == "message_id"_L1 ? QJsonValue(9002) : QJsonValue(u"beta"_s);
+            for (const QJsonValue &row : read)
+                QVERIFY(row[ownColumn] != beta);
+            break;
+        }
+        case Read::Nothing:
+            QCOMPARE(rows.status, 200);
+            QCOMPARE(rows.json().toArray().size(), 0);
+            break;
+        case Read::Refused:
+            QCOMPARE(rows.status, 403);
+            break;
+        }
+
+        QCOMPARE(client.post(path, betaRow, representation).status, 403);
+        const QString filtered = path + u'?' + betaFilter;
+        QVERIFY(touchedNothing(client.send("PATCH", filtered, change, representation)));
+        QVERIFY(touchedNothing(client.send("DELETE", filtered, {}, representation)));
+        QCOMPARE(fingerprint(table, everyRow), before);
+    }
+
+    // In its own company each role writes what its work needs and nothing more.
+    void rolesWriteWhatTheirWorkNeeds_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("allowed");
+
+        const QByteArray post = "POST";
+        const QByteArray patch = "PATCH";
+        const QByteArray remove = "DELETE";
+        const auto event = [](const QString &driver) {
+            return json({{u"company_id"_s, u"acme"_s},
+                         {u"driver_phone"_s, phoneOf(driver)},
+                         {u"event_type"_s, u"GATE_IN"_s}});
+        };
+        const auto status = [](const QString &id) {
+            return json({{u"company_id"_s, u"acme"_s}, {u"driver_phone"_s, id}});
+        };
+        const auto stop = [](const QString &driver) {
+            return json({{u"company_id"_s, u"acme"_s},
+                         {u"driver_phone"_s, phoneOf(driver)},
+                         {u"location_name"_s, u"New"_s}});
+        };
+        const QByteArray done = json({{u"status"_s, u"done"_s}});
+        const QString ownStop = u"/rest/v1/planned_stops?id=eq.102"_s;
+        const QString otherStop = u"/rest/v1/planned_stops?id=eq.103"_s;
+        const QString maintenance = u"/rest/v1/vehicle_maintenance?company_id=eq.acme"_s;
+        const QString profile = u"/rest/v1/companies?company_id=eq.acme"_s;
+
+        QTest::newRow("driver logs its event")
+            << u"driver"_s << post << u"/rest/v1/logs"_s << event(u"driver"_s) << true;
+        QTest::newRow("driver logs another driver's event")
+            << u"driver"_s << post << u"/rest/v1/logs"_s << event(u"driver2"_s) << false;
+        QTest::newRow("planner logs a driver's event (a CMR note)")
+            << u"planner"_s << post << u"/rest/v1/logs"_s << event(u"driver"_s) << true;
+        QTest::newRow("driver pushes its status")
+            << u"driver"_s << post << u"/rest/v1/live_status?on_conflict=driver_phone"_s
+            << status(phoneOf(u"driver"_s)) << true;
+        QTest::newRow("driver parks a chassis")
+            << u"driver"_s << post << u"/rest/v1/live_status"_s << status(u"pc:OZ-1"_s) << true;
+        QTest::newRow("driver marks itself unavailable")
+            << u"driver"_s << post << u"/rest/v1/live_status"_s
+            << status(u"off:acme:"_s + phoneOf(u"driver"_s)) << true;
+        QTest::newRow("driver marks another driver unavailable")
+            << u"driver"_s << post << u"/rest/v1/live_status"_s
+            << status(u"off:acme:"_s + phoneOf(u"driver2"_s)) << false;
+        QTest::newRow("driver overwrites another driver's status")
+            << u"driver"_s << patch
+            << u"/rest/v1/live_status?driver_phone=eq."_s + phoneOf(u"driver2"_s)
+            << json({{u"trip_state"_s, u"loaded"_s}}) << false;
+        QTest::newRow("planner moves a driver")
+            << u"planner"_s << patch
+            << u"/rest/v1/live_status?driver_phone=eq."_s + phoneOf(u"driver2"_s)
+            << json({{u"trip_state"_s, u"unavailable"_s}}) << true;
+        QTest::newRow("driver adds a stop ahead on its own route")
+            << u"driver"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver"_s) << true;
+        QTest::newRow("driver plans a stop for another driver")
+            << u"driver"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver2"_s) << false;
+        QTest::newRow("planner plans a stop")
+            << u"planner"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver"_s) << true;
+        QTest::newRow("driver marks its stop done")
+            << u"driver"_s << patch << ownStop << done << true;
+        QTest::newRow("driver marks another driver's stop done")
+            << u"driver"_s << patch << otherStop << done << false;
+        QTest::newRow("driver completes another driver's stop")
+            << u"driver"_s << remove << otherStop << QByteArray() << false;
+        QTest::newRow("planner edits another driver's stop")
+            << u"planner"_s << patch << otherStop << json({{u"location_name"_s, u"B"_s}}) << true;
+        QTest::newRow("driver files a maintenance report")
+            << u"driver"_s << post << u"/rest/v1/vehicle_maintenance"_s
+            << json({{u"company_id"_s, u"acme"_s},
+                     {u"driver_phone"_s, phoneOf(u"driver"_s)},
+                     {u"unit_label"_s, u"A-1"_s}})
+            << true;
+        QTest::newRow("driver closes a maintenance report")
+            << u"driver"_s << patch << maintenance << done << false;
+        QTest::newRow("mechanic closes a maintenance report")
+            << u"mechanic"_s << patch << maintenance << done << true;
+        QTest::newRow("driver writes the company profile")
+            << u"driver"_s << patch << profile << json({{u"legal_name"_s, u"Mine"_s}}) << false;
+        QTest::newRow("planner writes the company profile")
+            << u"planner"_s << patch << profile << json({{u"report_trip"_s, false}}) << true;
+        QTest::newRow("driver takes a card without a holder")
+            << u"driver"_s << patch << u"/rest/v1/cargo_cards?card_number=eq.CC-A0"_s
+            << json({{u"driver_phone"_s, phoneOf(u"driver"_s)}}) << true;
+        QTest::newRow("driver takes another driver's card")
+            << u"driver2"_s << patch << u"/rest/v1/cargo_cards?card_number=eq.CC-A"_s
+            << json({{u"driver_phone"_s, phoneOf(u"driver2"_s)}}) << false;
+        QTest::newRow("driver posts in the chat as itself")
+            << u"driver"_s << post << u"/rest/v1/chat_messages"_s
+            << json({{u"company_id"_s, u"acme"_s},
+                     {u"sender_phone"_s, phoneOf(u"driver"_s)},
+                     {u"body"_s, u"hi"_s}})
+            << true;
+        QTest::newRow("driver posts in the chat as another")
+            << u"driver"_s << post << u"/rest/v1/chat_messages"_s
+            << json({{u"company_id"_s, u"acme"_s},
+                     {u"sender_phone"_s, phoneOf(u"planner"_s)},
+                     {u"body"_s, u"hi"_s}})
+            << false;
+        QTest::newRow("driver writes the journal of a truck")
+            << u"driver"_s << post << u"/rest/v1/vehicle_board_journal"_s
+            << json({{u"company_id"_s, u"acme"_s},
+                     {u"created_by_phone"_s, phoneOf(u"driver"_s)},
+                     {u"unit_label"_s, u"A-1"_s}})
+            << true;
+        QTest::newRow("driver saves a vehicle")
+            << u"driver"_s << post << u"/rest/v1/vehicles"_s
+            << json({{u"company_id"_s, u"acme"_s}, {u"primary_plate"_s, u"A-9"_s}}) << true;
+        QTest::newRow("nobody deletes events")
+            << u"super"_s << remove << u"/rest/v1/logs?company_id=eq.acme"_s << QByteArray()
+            << false;
+    }
+
+    void rolesWriteWhatTheirWorkNeeds()
+    {
+        QFETCH(QString, account);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, allowed);
+        BackendClient::Headers headers = representation;
+        if (path.contains(u"on_conflict"_s))
+            headers = {{"Prefer", "return=representation,resolution=merge-duplicates"}};
+        const BackendReply reply = as(account).send(method, path, body, headers);
+        if (method == "POST") {
+            QCOMPARE(reply.status, allowed ? 201 : 403);
+            return;
+        }
+        QVERIFY2(allowed ? touchedSome(reply) : touchedNothing(reply), reply.body.constData());
+    }
+
+    // Pins, places, firms, aliases and instructions belong to no company: every signed-in
+    // user reads them all and adds to them, recorded under its own phone.
+    void sharedPlaceTablesAreEveryonesWithTheWriterRecorded_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("keyColumn");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("writerColumn");
+        QTest::addRow("terminals")
+            << u"terminals"_s << u"gate_id"_s << u"c_entry"_s << u"creator_phone"_s;
+        QTest::addRow("location_profiles")
+            << u"location_profiles"_s << u"location_id"_s << u"c"_s << u"updated_by_phone"_s;
+        QTest::addRow("location_firms")
+            << u"location_firms"_s << u"firm_id"_s << u"c_f"_s << u"created_by_phone"_s;
+        QTest::addRow("location_aliases")
+            << u"location_aliases"_s << u"alias_id"_s << u"c_z"_s << u"created_by_phone"_s;
+        QTest::addRow("terminal_instructions")
+            << u"terminal_instructions"_s << u"location_id"_s << u"c"_s << u"author_phone"_s;
+    }
+
+    void sharedPlaceTablesAreEveryonesWithTheWriterRecorded()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, keyColumn);
+        QFETCH(QString, key);
+        QFETCH(QString, writerColumn);
+        const QString path = u"/rest/v1/"_s + table;
+        const auto writer = [&] {
+            return scalar(u"SELECT %1 FROM public.%2 WHERE %3 = '%4'"_s.arg(writerColumn, table,
+                                                                            keyColumn, key))
+                .toString();
+        };
+        const BackendReply all = as(u"driver"_s).get(path + u"?select=*"_s);
+        QCOMPARE(all.status, 200);
+        QVERIFY(all.json().toArray().size() >= 2);
+
+        const QJsonObject row{{keyColumn, key}, {writerColumn, u"31699999999"_s}};
+        QCOMPARE(as(u"driver"_s).post(path, json(row)).status, 201);
+        QCOMPARE(writer(), phoneOf(u"driver"_s));
+        // A later writer of another company is recorded in its turn, whatever it sends.
+        QVERIFY(touchedSome(as(u"betaDriver"_s)
+                                .send("PATCH", path + u'?' + keyColumn + u"=eq."_s + key,
+                                      json({{writerColumn, u"31699999999"_s}}), representation)));
+        QCOMPARE(writer(), phoneOf(u"betaDriver"_s));
+    }
+
+    void sharedTablesTakeNoRowFiledUnderAnotherCompany()
+    {
+        const QByteArray pin = json({{u"gate_id"_s, u"d_entry"_s}, {u"company_id"_s, u"beta"_s}});
+        QCOMPARE(as(u"driver"_s).post(u"/rest/v1/terminals"_s, pin).status, 403);
+        QCOMPARE(as(u"driver"_s).send("DELETE", u"/rest/v1/terminals?gate_id=eq.b_entry"_s).status,
+                 403);
+        QCOMPARE(
+            scalar(u"SELECT count(*) FROM public.terminals WHERE gate_id = 'b_entry'"_s).toInt(),
+            1);
+    }
+
+    // Times the server keeps are the server's, whatever a request sends.
+    void serverKeepsItsOwnTimes()
+    {
+        const QByteArray event = json({{u"company_id"_s, u"acme"_s},
+                                       {u"driver_phone"_s, phoneOf(u"driver"_s)},
+                                       {u"event_type"_s, u"BACKDATED"_s},
+                                       {u"created_at"_s, u"2001-01-01T00:00:00Z"_s}});
+        QCOMPARE(as(u"driver"_s).post(u"/rest/v1/logs"_s, event).status, 201);
+        QVERIFY(scalar(u"SELECT created_at > now() - interval '1 minute' FROM public.logs "
+                       "WHERE event_type = 'BACKDATED'"_s)
+                    .toBool());
+
+        const QString before
+            = scalar(u"SELECT created_at::text FROM public.vehicles WHERE primary_plate = 'A-1'"_s)
+                  .toString();
+        QVERIFY(touchedSome(as(u"driver"_s)
+                                .send("PATCH", u"/rest/v1/vehicles?primary_plate=eq.A-1"_s,
+                                      json({{u"created_at"_s, u"2001-01-01T00:00:00Z"_s}}),
+                                      representation)));
+        QCOMPARE(
+            scalar(u"SELECT created_at::text FROM public.vehicles WHERE primary_plate = 'A-1'"_s)
+                .toString(),
+            before);
+    }
+
+    // The administrator manages the accounts of its home company, up to its own rank.
+    void administratorsManageTheirCompanysUsers_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("allowed");
+        const QByteArray post = "POST";
+        const QByteArray patch = "PATCH";
+        const auto account = [](const QString &company, const QString &role) {
+            return json({{u"phone"_s, u"31600000900"_s},
+                         {u"company_id"_s, company},
+                         {u"role"_s, role},
+                         {u"password"_s, u"first-pin"_s}});
+        };
+        const auto user = [](const QString &key) -> QString {
+            return u"/rest/v1/users?phone=eq."_s + phoneOf(key);
+        };
+        const auto roles = [](const QString &role) { return json({{u"role"_s, role}}); };
+
+        QTest::newRow("adds a planner") << u"admin"_s << post << u"/rest/v1/users"_s
+                                        << account(u"acme"_s, u"planner,driver"_s) << true;
+        QTest::newRow("adds a super-administrator")
+            << u"admin"_s << post << u"/rest/v1/users"_s << account(u"acme"_s, u"Super Admin"_s)
+            << false;
+        QTest::newRow("adds an account to another company")
+            << u"admin"_s << post << u"/rest/v1/users"_s << account(u"beta"_s, u"driver"_s)
+            << false;
+        // Linked companies are worked for, not administered.
+        QTest::newRow("adds an account to a linked company")
+            << u"admin"_s << post << u"/rest/v1/users"_s << account(u"gamma"_s, u"driver"_s)
+            << false;
+        QTest::newRow("planner adds an account") << u"planner"_s << post << u"/rest/v1/users"_s
+                                                 << account(u"acme"_s, u"driver"_s) << false;
+        QTest::newRow("promotes a driver to planner")
+            << u"admin"_s << patch << user(u"driver2"_s) << roles(u"planner,driver"_s) << true;
+        QTest::newRow("promotes a driver to owner, its own rank")
+            << u"admin"_s << patch << user(u"driver2"_s) << roles(u"owner"_s) << true;
+        QTest::newRow("promotes a driver above itself")
+            << u"admin"_s << patch << user(u"driver2"_s) << roles(u"superadmin"_s) << false;
+        QTest::newRow("changes the roles of its superior")
+            << u"admin"_s << patch << user(u"super"_s) << roles(u"driver"_s) << false;
+        QTest::newRow("changes the roles in another company")
+            << u"admin"_s << patch << user(u"betaDriver"_s) << roles(u"planner"_s) << false;
+        QTest::newRow("another company's administrator changes them")
+            << u"betaAdmin"_s << patch << user(u"driver2"_s) << roles(u"group_admin"_s) << false;
+        QTest::newRow("driver promotes itself")
+            << u"driver"_s << patch << user(u"driver"_s) << roles(u"group_admin"_s) << false;
+        QTest::newRow("super-administrator grants its own rank")
+            << u"super"_s << patch << user(u"driver2"_s) << roles(u"superadmin"_s) << true;
+    }
+
+    void administratorsManageTheirCompanysUsers()
+    {
+        QFETCH(QString, account);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, allowed);
+        const QString accountsBefore = fingerprint(u"users"_s, u"true"_s);
+        const BackendReply reply = as(account).send(method, path, body, representation);
+        if (method == "POST")
+            QCOMPARE(reply.status, allowed ? 201 : 403);
+        else
+            QVERIFY2(allowed ? touchedSome(reply) : touchedNothing(reply), reply.body.constData());
+        if (!allowed)
+            QCOMPARE(fingerprint(u"users"_s, u"true"_s), accountsBefore);
+        // Each row starts from the accounts as they were signed in.
+        exec(u"DELETE FROM public.users WHERE phone = '31600000900'"_s);
+        exec(u"UPDATE public.users SET role = 'driver' WHERE phone = '%1'"_s.arg(
+            phoneOf(u"driver2"_s)));
+    }
+
+    // A linked group counts only where the platform linked the companies: acme's
+    // administrator names beta and gamma, the platform linked gamma alone.
+    void linkedCompaniesNeedThePlatformsLink()
+    {
+        const BackendReply vehicles
+            = as(u"admin"_s).get(u"/rest/v1/vehicles?select=company_id&order=company_id"_s);
+        QStringList companies;
+        for (const QJsonValue &row : vehicles.json().toArray())
+            companies.append(row[u"company_id"_s].toString());
+        companies.removeDuplicates();
+        QCOMPARE(companies, (QStringList{u"acme"_s, u"gamma"_s}));
+        QVERIFY(touchedSome(as(u"admin"_s)
+                                .send("PATCH", u"/rest/v1/planned_stops?id=eq.301"_s,
+                                      json({{u"status"_s, u"arrived"_s}}), representation)));
+        // Its own drivers do not follow it there.
+        QVERIFY(touchedNothing(as(u"driver"_s)
+                                   .send("PATCH", u"/rest/v1/planned_stops?id=eq.301"_s,
+                                         json({{u"status"_s, u"done"_s}}), representation)));
+    }
+
+    void platformModeReadsAndWritesEveryCompany()
+    {
+        const BackendReply super
+            = as(u"super"_s).get(u"/rest/v1/cmr_documents?select=company_id"_s);
+        QCOMPARE(super.json().toArray().size(), 1);
+        const BackendReply platform
+            = as(u"platform"_s).get(u"/rest/v1/cmr_documents?select=company_id"_s);
+        QCOMPARE(platform.json().toArray().size(), 3);
+        QVERIFY(touchedSome(as(u"platform"_s)
+                                .send("PATCH", u"/rest/v1/cmr_documents?company_id=eq.beta"_s,
+                                      json({{u"status"_s, u"checked"_s}}), representation)));
+        QVERIFY(
+            touchedSome(as(u"platform"_s)
+                            .send("PATCH", u"/rest/v1/users?phone=eq.31600000202"_s,
+                                  json({{u"display_name"_s, u"Beta admin"_s}}), representation)));
+    }
+
+    // A driver's new order applies to its own stops only: a stop of its company that it may
+    // not change refuses the whole order; another company's stop, which it cannot see, is
+    // passed over like a stop that is gone, and stays as it was.
+    void reorderTakesOnlyStopsTheCallerMayChange_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<int>("status");
+        QTest::newRow("driver, its stops") << u"driver"_s << u"[\"102\",\"101\"]"_s << 200;
+        QTest::newRow("driver, with another driver's stop")
+            << u"driver"_s << u"[\"102\",\"103\"]"_s << 403;
+        QTest::newRow("driver, with another company's stop")
+            << u"driver"_s << u"[\"102\",\"201\"]"_s << 200;
+        QTest::newRow("planner, its company's stops")
+            << u"planner"_s << u"[\"103\",\"101\"]"_s << 200;
+        QTest::newRow("planner, with another company's stop")
+            << u"planner"_s << u"[\"201\",\"101\"]"_s << 200;
+    }
+
+    void reorderTakesOnlyStopsTheCallerMayChange()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, ids);
+        QFETCH(int, status);
+        const QString before = fingerprint(u"planned_stops"_s, u"true"_s);
+        const QString otherCompanies = u"company_id <> 'acme'"_s;
+        const QString othersBefore = fingerprint(u"planned_stops"_s, otherCompanies);
+        const BackendReply reply = as(account).post(u"/rest/v1/rpc/app_reorder_planned_stops"_s,
+                                                    u"{\"p_ids\":%1}"_s.arg(ids).toUtf8());
+        QCOMPARE(reply.status, status);
+        if (status != 200)
+            QCOMPARE(fingerprint(u"planned_stops"_s, u"true"_s), before);
+        QCOMPARE(fingerprint(u"planned_stops"_s, otherCompanies), othersBefore);
+        exec(u"UPDATE public.planned_stops SET sort_order = 0 WHERE id IN (101, 103, 201, 301)"_s);
+        exec(u"UPDATE public.planned_stops SET sort_order = 1 WHERE id = 102"_s);
+    }
+
+    // An administrator purges its companies' old rows, nobody below it purges at all.
+    void purgeByAnAdministratorStaysInItsCompanies()
+    {
+        const QByteArray purge = R"({"p_hours":48})";
+        const QString path = u"/rest/v1/rpc/app_purge_operational_older_than"_s;
+        const QString oldEvents = u"SELECT string_agg(company_id, ',' ORDER BY company_id) "
+                                  "FROM public.logs WHERE created_at < now() - interval '2 days'"_s;
+        QCOMPARE(scalar(oldEvents).toString(), u"acme,beta,gamma"_s);
+        QCOMPARE(as(u"planner"_s).post(path, purge).status, 403);
+        QCOMPARE(as(u"betaDriver"_s).post(path, purge).status, 403);
+        QCOMPARE(scalar(oldEvents).toString(), u"acme,beta,gamma"_s);
+
+        const BackendReply purged = as(u"admin"_s).post(path, purge);
+        QCOMPARE(purged.status, 200);
+        QCOMPARE(purged.json()[u"logs"_s].toInt(), 2);
+        QCOMPARE(scalar(oldEvents).toString(), u"beta"_s);
+    }
+
+    // Without any device asking, the server purges on its own schedule.
+    void serverPurgesOnItsOwnSchedule()
+    {
+        exec(u"INSERT INTO public.logs (company_id, event_type, created_at) VALUES "
+             "('beta', 'SCHEDULED', now() - interval '3 days')"_s);
+        QString why;
+        QVERIFY2(m_backend->start({u"--purge-every"_s, u"1"_s}, &why), qPrintable(why));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            scalar(u"SELECT count(*) FROM public.logs WHERE event_type = 'SCHEDULED'"_s).toInt(), 0,
+            5000);
+        m_backend->stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerTenancy)
+#include "tst_server_tenancy.moc"

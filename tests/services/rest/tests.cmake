@@ -1,0 +1,1 @@
+trabbet_add_test(tst_rest_client SOURCES tst_rest_client.cpp)
