@@ -4,6 +4,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 
+
 #include <memory>
 
 class AppVersion;
