@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/auth/auth_session.h"
+#include "screen_context.h"
+
+#include <QWidget>
+
+class DrawerTile;
+class QToolButton;
+
+// The drawer's way to the session's other roles: an entry that unfolds into one entry per
+// other role; choosing one closes the drawer and opens that role beside this window. Takes no
+// space for a session of one role or without another role.
+class ParallelRolesDrawerSection final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ParallelRolesDrawerSection(AuthSession session, ScreenContext context,
+                               QWidget *parent = nullptr);
+
+    [[nodiscard]] QToolButton *header() const { return m_header; }
+    [[nodiscard]] bool isExpanded() const;
+    [[nodiscard]] QList<DrawerTile *> roleEntries() const { return m_entries; }
+
+private:
+    QToolButton *m_header;
+    QWidget *m_roles;
+    QList<DrawerTile *> m_entries;
+};
