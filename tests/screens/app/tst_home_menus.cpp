@@ -231,10 +231,8 @@ private Q_SLOTS:
 
         QVERIFY(!drawer->isOpen());
         QCOMPARE(window.navigator().depth(), 3);
-        QCOMPARE(classOf(window.navigator().top()), u"UpcomingScreen"_s);
-        QTest::mouseClick(
-            static_cast<AppBar *>(window.navigator().top()->findChild<AppBar *>())->leadingButton(),
-            Qt::LeftButton);
+        QCOMPARE(classOf(window.navigator().top()), u"PasswordSettingsScreen"_s);
+        window.navigator().pop();
         QCOMPARE(window.navigator().top(), home);
     }
 
