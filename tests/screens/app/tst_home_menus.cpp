@@ -363,7 +363,7 @@ private Q_SLOTS:
         QStringList entries;
         for (QPushButton *entry : bar->sheet()->findChildren<QPushButton *>())
             entries << entry->text();
-        QCOMPARE(entries, (QStringList{u"⧉  Адмін групи (власник)"_s, u"⧉  Водій"_s}));
+        QCOMPARE(entries, (QStringList{u"↗  Адмін групи (власник)"_s, u"↗  Водій"_s}));
 
         QTest::mouseClick(bar->sheet()->findChildren<QPushButton *>().first(), Qt::LeftButton);
         QTRY_VERIFY(!bar->sheet());
