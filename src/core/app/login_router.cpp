@@ -18,6 +18,27 @@ AuthSession withRoleActive(const AuthSession &session, const QString &role)
     return session.withContext({.companyId = company, .activeRole = role});
 }
 
+QString nameOf(HomeRoute::Screen screen)
+{
+    using Screen = HomeRoute::Screen;
+    switch (screen) {
+    case Screen::DriverWork:
+        return u"driver work screen"_s;
+    case Screen::DesktopShell:
+        return u"desktop shell"_s;
+    case Screen::SuperAdminHub:
+        return u"super-admin hub"_s;
+    case Screen::HomeMenu:
+        return u"home menu"_s;
+    case Screen::ModuleWindow:
+        return u"module window"_s;
+    case Screen::DesktopDriverHint:
+        return u"driver-only notice"_s;
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
 } // namespace
 
 LoginRouter::LoginRouter(LaunchSwitches &switches, SessionKeeper &keeper)
@@ -60,7 +81,12 @@ HomeRoute LoginRouter::homeFor(const AuthSession &session)
         role.clear();
     }
     const AuthSession scoped = role.isEmpty() ? session : withRoleActive(session, role);
-    return desktopHome(scoped, role);
+    const HomeRoute route = desktopHome(scoped, role);
+    // Which home a window opened, so that a window started for a role tells what it became.
+    qCInfo(lcFrame).noquote() << u"[AppShell] home: %1, role %2%3"_s.arg(
+        nameOf(route.screen), route.session.activeRole().value_or(u"none"_s),
+        route.moduleId.isEmpty() ? QString() : u", module "_s + route.moduleId);
+    return route;
 }
 
 HomeRoute LoginRouter::desktopHome(const AuthSession &session, const QString &role)

@@ -65,6 +65,12 @@ bool SessionKeeper::storeRecord(const StoredSession &session)
     return SessionStorageService(m_preferences).save(session);
 }
 
+bool SessionKeeper::storeContext(const AuthSession &session)
+{
+    SessionStorageService storage(m_preferences);
+    return storage.load() && storage.save(StoredSession::of(session));
+}
+
 QCoro::Task<std::optional<SessionKeeper::Kept>> SessionKeeper::load()
 {
     const std::optional<StoredSession> stored = SessionStorageService(m_preferences).load();

@@ -44,6 +44,10 @@ public:
     QCoro::Task<bool> remember(AuthSession session);
     // Stores a session's record again (a fresh name and roles), keeping its token.
     bool storeRecord(const StoredSession &session);
+    // Stores the session in its new context (another company) in place of the stored one, so
+    // that the next start comes back to it; nothing when no session is stored, as after a
+    // sign-in without remember-me. Whether it was stored.
+    bool storeContext(const AuthSession &session);
     // The stored session with its token; nullopt when no session is stored.
     QCoro::Task<std::optional<Kept>> load();
     // Forgets the stored session and its token; the endpoint keeps its token (a sign-in

@@ -1,5 +1,6 @@
 #include "session_restore.h"
 
+#include "core/auth/session_claims.h"
 #include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
 #include "core/platform/time_limit.h"
@@ -11,15 +12,22 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The session of the account record app_refresh_token answers with (a users row), in the
-// context the user had chosen.
-AuthSession sessionOf(const QJsonObject &account, const StoredSession &stored)
+// context the user had chosen: the company he had switched to stays while his new token still
+// lets him act for it.
+AuthSession sessionOf(const QJsonObject &account, const SessionToken &token,
+                      const StoredSession &stored)
 {
     const QString phone = JsonFields::text(account, u"phone");
     const QString companyId = JsonFields::text(account, u"company_id");
     QJsonObject user = account;
     user.insert(u"cargoCardNumber"_s, JsonFields::text(account, u"cargo_card_number"));
+    const bool keepsCompany = SessionClaims::fromToken(token.token).actsFor(stored.companyId);
     return AuthSession::fromUserMap(companyId, phone, user)
-        .withContext({.activeRole = stored.activeRole, .isPlatformMode = stored.isPlatformMode});
+        .withContext({.companyId = keepsCompany
+                          ? std::optional<QString>(stored.companyId.trimmed().toLower())
+                          : std::nullopt,
+                      .activeRole = stored.activeRole,
+                      .isPlatformMode = stored.isPlatformMode});
 }
 
 } // namespace
@@ -65,7 +73,7 @@ QCoro::Task<SessionRestore::Result> SessionRestore::restore()
     const std::optional<SessionToken> renewed = SessionToken::fromAnswer(account);
     if (renewed && !JsonFields::text(account, u"phone").isEmpty()) {
         m_endpoint.setSessionToken(*renewed);
-        const AuthSession session = sessionOf(account, kept.session);
+        const AuthSession session = sessionOf(account, *renewed, kept.session);
         m_keeper.storeRecord(StoredSession::of(session));
         m_keeper.onTokenRenewed(true);
         co_return Result{.outcome = Outcome::Restored, .session = session};

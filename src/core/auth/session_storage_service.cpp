@@ -38,13 +38,17 @@ bool SessionStorageService::save(const StoredSession &session)
 
 bool SessionStorageService::writeAll(const StoredSession &session)
 {
-    return m_preferences.setString(phoneKey, session.phone)
-        && m_preferences.setString(companyKey, session.companyId)
-        && (session.activeRole ? m_preferences.setString(roleKey, *session.activeRole)
-                               : m_preferences.remove(roleKey))
-        && m_preferences.setBool(platformKey, session.isPlatformMode)
-        && m_preferences.setString(nameKey, session.name)
-        && m_preferences.setString(rolesKey, session.roles.join(u','));
+    using Value = PreferenceStore::Value;
+    const PreferenceStore::Values values{
+        {phoneKey, Value(session.phone)},
+        {companyKey, Value(session.companyId)},
+        {roleKey, session.activeRole ? std::optional<Value>(*session.activeRole) : std::nullopt},
+        {platformKey, Value(session.isPlatformMode)},
+        {nameKey, Value(session.name)},
+        {rolesKey, Value(session.roles.join(u','))},
+    };
+    return m_preferences.updateKeys(allKeys(),
+                                    [&values](const PreferenceStore::Values &) { return values; });
 }
 
 std::optional<StoredSession> SessionStorageService::load() const
@@ -77,8 +81,14 @@ std::optional<QString> SessionStorageService::text(const QString &key) const
 
 bool SessionStorageService::clear()
 {
+    // Key by key, so that a sign-out also clears a session of which one key is unreadable.
     bool removed = true;
-    for (const QString &key : {phoneKey, companyKey, roleKey, platformKey, nameKey, rolesKey})
+    for (const QString &key : allKeys())
         removed = m_preferences.remove(key) && removed;
     return removed;
+}
+
+QStringList SessionStorageService::allKeys()
+{
+    return {phoneKey, companyKey, roleKey, platformKey, nameKey, rolesKey};
 }

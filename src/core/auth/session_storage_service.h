@@ -3,6 +3,7 @@
 #include "stored_session.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,8 +24,9 @@ public:
     explicit SessionStorageService(PreferenceStore &preferences);
 
     // Writes phone, company, active role (removed when none), platform mode, name and the
-    // roles joined with ",". When a write fails the whole stored session is cleared, so that
-    // no mix of this and an earlier session is ever restored; false then.
+    // roles joined with "," in one step, so that a window that reads meanwhile sees the
+    // earlier session or this one, never a mix. When the write fails the whole stored session
+    // is cleared, so that no mix of this and an earlier session is ever restored; false then.
     bool save(const StoredSession &session);
     // None unless phone and company are non-empty texts.
     [[nodiscard]] std::optional<StoredSession> load() const;
@@ -34,6 +36,7 @@ public:
 private:
     [[nodiscard]] std::optional<QString> text(const QString &key) const;
     [[nodiscard]] bool writeAll(const StoredSession &session);
+    [[nodiscard]] static QStringList allKeys();
 
     PreferenceStore &m_preferences;
 };

@@ -3,6 +3,7 @@
 #include "core/l10n/s.h"
 #include "screen_navigator.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@ SignedInScreen::SignedInScreen(const QString &title, AuthSession session, Screen
                                QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
+    , m_titleRow(new QHBoxLayout)
     , m_content(new QVBoxLayout)
 {
     QStringList identity;
@@ -34,11 +36,18 @@ SignedInScreen::SignedInScreen(const QString &title, AuthSession session, Screen
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(heading);
+    m_titleRow->addWidget(heading, 1);
+    layout->addLayout(m_titleRow);
     layout->addWidget(who);
     layout->addLayout(m_content);
     layout->addStretch();
     layout->addWidget(signOut, 0, Qt::AlignLeft);
+}
+
+void SignedInScreen::addTitleAction(QWidget *action)
+{
+    action->setParent(this);
+    m_titleRow->addWidget(action);
 }
 
 QString SignedInScreen::shownIdentity() const

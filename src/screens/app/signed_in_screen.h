@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 // A home screen's frame: its title, who is signed in (name, phone, organisation, roles) and the
@@ -24,9 +25,12 @@ protected:
 
     // Where the screen's own content goes, below the identity.
     [[nodiscard]] QVBoxLayout *contentLayout() const { return m_content; }
+    // Puts an action at the end of the title's row.
+    void addTitleAction(QWidget *action);
 
 private:
     AuthSession m_session;
     QString m_identity;
+    QHBoxLayout *m_titleRow;
     QVBoxLayout *m_content;
 };

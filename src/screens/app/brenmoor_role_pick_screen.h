@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/auth/auth_session.h"
+#include "screen_context.h"
+
+#include <QWidget>
+
+class AppBar;
+class QPushButton;
+
+// Where a super-administrator picks one of his roles in the firm's own organisation and works
+// in it; the back arrow returns to the super-administrator hub.
+class BrenmoorRolePickScreen final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BrenmoorRolePickScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+
+    [[nodiscard]] AppBar *bar() const { return m_bar; }
+    // One per role, in the order shown.
+    [[nodiscard]] const QList<QPushButton *> &roleButtons() const { return m_roleButtons; }
+
+private:
+    AppBar *m_bar;
+    QList<QPushButton *> m_roleButtons;
+};

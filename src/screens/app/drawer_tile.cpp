@@ -1,0 +1,59 @@
+#include "drawer_tile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<void()> action,
+                       std::optional<QColor> iconColor, QWidget *parent)
+    : QPushButton(parent)
+    , m_icon(new QLabel(icon, this))
+    , m_label(new QLabel(label, this))
+    , m_action(std::move(action))
+{
+    setObjectName(u"drawerTile"_s);
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label);
+    // By class, so that an entry given a name of its own keeps the look.
+    setStyleSheet(u"DrawerTile { background: transparent; border: none; text-align: left; "
+                  "padding: 10px 16px; }"
+                  "DrawerTile:hover { background: #2A2A2A; }"_s);
+    const QColor color = iconColor.value_or(QColor(255, 255, 255, 179));
+    m_icon->setStyleSheet(u"color: %1; font-size: 18px;"_s.arg(color.name(QColor::HexArgb)));
+    m_icon->setFixedWidth(28);
+    m_label->setStyleSheet(u"color: white;"_s);
+    m_label->setWordWrap(true);
+    for (QLabel *part : {m_icon, m_label})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->addWidget(m_icon);
+    row->addWidget(m_label, 1);
+    setMinimumHeight(44);
+    connect(this, &QPushButton::clicked, this, [this] {
+        // The action may take the drawer, and this entry with it, away.
+        const std::function<void()> action = m_action;
+        Q_EMIT chosen();
+        if (action)
+            action();
+    });
+}
+
+QString DrawerTile::label() const
+{
+    return m_label->text();
+}
+
+QString DrawerTile::icon() const
+{
+    return m_icon->text();
+}
+
+void DrawerTile::setLabel(const QString &icon, const QString &label)
+{
+    m_icon->setText(icon);
+    m_label->setText(label);
+    setAccessibleName(label);
+}

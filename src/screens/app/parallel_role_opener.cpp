@@ -1,0 +1,68 @@
+#include "parallel_role_opener.h"
+
+#include "app_bar.h"
+#include "core/app/app_root.h"
+#include "core/app/parallel_role_open.h"
+#include "core/app/role_window_launch.h"
+#include "core/auth/app_roles.h"
+#include "core/l10n/s.h"
+#include "core/platform/notices.h"
+#include "home_screens.h"
+#include "screen_navigator.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A role's home shown on top of the screen it was opened from; closing it goes back there.
+std::unique_ptr<QWidget> homeOnTop(const HomeRoute &route, ScreenContext context)
+{
+    auto frame = std::make_unique<QWidget>();
+    frame->setObjectName(u"roleOnTop"_s);
+    auto *bar
+        = new AppBar(AppRoles::label(route.session.activeRole().value_or(QString())), frame.get());
+    ScreenNavigator *const navigator = &context.navigator;
+    QObject::connect(bar->addLeadingButton(u"✕"_s, S::u(u"Закрити"_s)), &QToolButton::clicked,
+                     navigator, &ScreenNavigator::pop);
+    auto *layout = new QVBoxLayout(frame.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(HomeScreens::build(route, context).release(), 1);
+    return frame;
+}
+
+} // namespace
+
+bool ParallelRoleOpener::open(ScreenContext context, const QString &role,
+                              const AuthSession &session)
+{
+    RoleWindowLaunch launch(context.root.processes());
+    const ParallelRoleOpen::Opening opening = ParallelRoleOpen(launch).open(role, session);
+    ScreenNavigator &navigator = context.navigator;
+    Notices &notices = context.root.notices();
+    switch (opening.outcome) {
+    case ParallelRoleOpen::Opening::Outcome::Nothing:
+        return false;
+    case ParallelRoleOpen::Opening::Outcome::AlreadyOpen:
+        notices.post(S::u(u"Ця роль уже відкрита в цьому вікні"_s), noticeDuration);
+        return false;
+    case ParallelRoleOpen::Opening::Outcome::OpenedInWindow:
+        notices.post(S::u(u"Відкрито окреме вікно"_s) + u": "_s + AppRoles::label(opening.role),
+                     noticeDuration);
+        return true;
+    case ParallelRoleOpen::Opening::Outcome::OpenedHere: {
+        const HomeRoute route = *opening.route;
+        navigator.push([route, context] { return homeOnTop(route, context); });
+        notices.post(S::u(u"Окрема роль (повний екран)"_s) + u": "_s
+                         + AppRoles::label(opening.role),
+                     noticeDuration);
+        return true;
+    }
+    }
+    Q_UNREACHABLE();
+    return false;
+}

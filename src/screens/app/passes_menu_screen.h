@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/auth/auth_session.h"
+#include "screen_context.h"
+
+#include <QWidget>
+
+class AppBar;
+class QPushButton;
+
+// The driver's passes and cards, which are not sign-in credentials: the cargo card (linked
+// here) and the Alfapass / NFC passes that are still to come. A card linked here changes only
+// the session this screen shows; its opener gets nothing back.
+class PassesMenuScreen final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PassesMenuScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+
+    [[nodiscard]] const AuthSession &session() const { return m_session; }
+    [[nodiscard]] AppBar *bar() const { return m_bar; }
+    [[nodiscard]] QPushButton *cargoCardEntry() const { return m_cargoCard; }
+    [[nodiscard]] QPushButton *alfapassEntry() const { return m_alfapass; }
+
+private:
+    void openCargoCardScan();
+    void showCargoCard();
+
+    AuthSession m_session;
+    ScreenContext m_context;
+    AppBar *m_bar;
+    QPushButton *m_cargoCard;
+    QPushButton *m_alfapass;
+};
