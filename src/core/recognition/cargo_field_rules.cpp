@@ -124,19 +124,22 @@ bool acceptsChassis(QStringView text, const ChassisFacts &facts)
 QString CargoFieldRules::normalize(QStringView text)
 {
     const QString upper = RecognitionText::upper(RecognitionText::withPlainBlanks(text.toString()));
-    QString normalized;
-    normalized.reserve(upper.size());
+    // Written into one buffer of the upper-case text's length, then cut to what was kept.
+    QString normalized(upper.size(), Qt::Uninitialized);
+    QChar *const begin = normalized.data();
+    QChar *end = begin;
     bool afterWhitespace = false;
     for (const QChar c : upper) {
         if (RecognitionText::isWhitespace(c)) {
             afterWhitespace = true;
             continue;
         }
-        if (afterWhitespace && !normalized.isEmpty())
-            normalized.append(u' ');
+        if (afterWhitespace && end != begin)
+            *end++ = u' ';
         afterWhitespace = false;
-        normalized.append(c == u'|' ? QChar(u'I') : c);
+        *end++ = c == u'|' ? QChar(u'I') : c;
     }
+    normalized.truncate(end - begin);
     return normalized;
 }
 
