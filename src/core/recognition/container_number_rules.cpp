@@ -1,18 +1,28 @@
 #include "container_number_rules.h"
 
-#include "character_runs.h"
 #include "recognition_text.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// Four capital letters, then only digits, between the given counts of them. Asked of every
+// candidate and window, so checked directly rather than through its character runs.
+[[nodiscard]] bool isOwnerCodeAndDigits(QStringView text, qsizetype minimumDigits,
+                                        qsizetype maximumDigits)
+{
+    return text.size() >= 4 + minimumDigits && text.size() <= 4 + maximumDigits
+        && std::all_of(text.begin(), text.begin() + 4, RecognitionText::isAsciiUpper)
+        && std::all_of(text.begin() + 4, text.end(), RecognitionText::isAsciiDigit);
+}
+
 // Four letters and seven digits: a whole container number.
 [[nodiscard]] bool isFullNumber(QStringView text)
 {
-    return CharacterRuns(text).fit({letters(4), digits(7)});
+    return isOwnerCodeAndDigits(text, 7, 7);
 }
 
 // Look-alikes of letters in the four-letter prefix, and of digits in the serial part.
@@ -69,6 +79,19 @@ std::optional<QChar> lookAlike(const std::array<std::pair<char16_t, char16_t>, N
     return repaired;
 }
 
+// sanitizeContainer() of a text that is normalised already.
+[[nodiscard]] QString sanitizedNormalized(const QString &normalized)
+{
+    if (normalized.size() >= 11) {
+        QString repaired = repairedEleven(normalized);
+        if (isFullNumber(repaired))
+            return repaired;
+    }
+    if (ContainerNumberRules::looksLikeContainer(normalized))
+        return normalized;
+    return normalized.left(11);
+}
+
 } // namespace
 
 std::optional<int> ContainerNumberRules::iso6346CharValue(QChar c)
@@ -111,20 +134,12 @@ bool ContainerNumberRules::iso6346CheckDigitValid(QStringView text)
 
 bool ContainerNumberRules::looksLikeContainer(QStringView text)
 {
-    return CharacterRuns(text).fit({letters(4), digits(6, 7)});
+    return isOwnerCodeAndDigits(text, 6, 7);
 }
 
 QString ContainerNumberRules::sanitizeContainer(QStringView text)
 {
-    QString normalized = RecognitionText::compact(text);
-    if (normalized.size() >= 11) {
-        QString repaired = repairedEleven(normalized);
-        if (isFullNumber(repaired))
-            return repaired;
-    }
-    if (looksLikeContainer(normalized))
-        return normalized;
-    return normalized.left(11);
+    return sanitizedNormalized(RecognitionText::compact(text));
 }
 
 QStringList ContainerNumberRules::isoConfusionVariants(QStringView text)
@@ -134,8 +149,9 @@ QStringList ContainerNumberRules::isoConfusionVariants(QStringView text)
         return {};
 
     QStringList variants;
+    // A variant changes one letter or digit into another, so it is normalised as well.
     const auto add = [&variants](const QString &variant) {
-        const QString sanitized = sanitizeContainer(QStringView(variant).left(11));
+        const QString sanitized = sanitizedNormalized(variant);
         if (looksLikeContainer(sanitized) && !variants.contains(sanitized))
             variants.append(sanitized);
     };

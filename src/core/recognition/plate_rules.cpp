@@ -39,7 +39,7 @@ const QRegularExpression &dashedBoardNumber()
 [[nodiscard]] QStringView strippablePrefix(QStringView text)
 {
     for (const QStringView prefix : countryPrefixes) {
-        if (text.startsWith(prefix) && text.size() >= prefix.size() + 5
+        if (text.size() >= prefix.size() + 5 && text.startsWith(prefix)
             && isPlateRest(text.sliced(prefix.size()))) {
             return prefix;
         }
