@@ -25,8 +25,8 @@ constexpr std::array<QStringView, 8> countryCodes{u"NL", u"NLD", u"BE", u"DE",
 [[nodiscard]] bool startsWithCountryAndDigit(QStringView text)
 {
     return std::any_of(countryCodes.begin(), countryCodes.end(), [text](QStringView code) {
-        return text.size() > code.size() && text.startsWith(code)
-            && RecognitionText::isAsciiDigit(text.at(code.size()));
+        return text.size() > code.size() && RecognitionText::isAsciiDigit(text.at(code.size()))
+            && text.startsWith(code);
     });
 }
 

@@ -23,6 +23,8 @@ public:
     // The compact text without up to three country prefixes, each taken only when what
     // remains still looks like a plate.
     [[nodiscard]] static QString stripTruckCountryPrefix(QStringView text);
+    // As above; a compact text without such a prefix, the common case, is shared, not copied.
+    [[nodiscard]] static QString stripTruckCountryPrefix(const QString &text);
     // Whether the text is a board number rather than a plate.
     [[nodiscard]] static bool looksLikeBoardNumber(QStringView text);
 };
