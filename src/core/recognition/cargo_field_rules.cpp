@@ -70,7 +70,7 @@ struct ChassisFacts
     explicit ChassisFacts(QStringView text)
         : container(ContainerNumberRules::looksLikeContainer(text))
         , plate(PlateRules::looksLikeLicensePlate(text))
-        , boardNumber(PlateRules::looksLikeBoardNumber(text))
+        , boardNumber(!plate && PlateRules::hasBoardNumberShape(text))
     {
     }
 

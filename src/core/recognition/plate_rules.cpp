@@ -100,9 +100,13 @@ bool PlateRules::looksLikeLicensePlate(QStringView text)
 
 bool PlateRules::looksLikeBoardNumber(QStringView text)
 {
+    // The plate test reads the compact text, to which case and surrounding blanks are all one.
+    return !looksLikeLicensePlate(text) && hasBoardNumberShape(text);
+}
+
+bool PlateRules::hasBoardNumberShape(QStringView text)
+{
     const QString trimmed = RecognitionText::upper(text.trimmed());
-    if (looksLikeLicensePlate(trimmed))
-        return false;
     if (trimmed.contains(u'-') && RecognitionText::matches(dashedBoardNumber(), trimmed))
         return true;
     const CharacterRuns runs(RecognitionText::withoutBlanksAndDashes(trimmed));

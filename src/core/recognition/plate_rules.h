@@ -27,4 +27,7 @@ public:
     [[nodiscard]] static QString stripTruckCountryPrefix(const QString &text);
     // Whether the text is a board number rather than a plate.
     [[nodiscard]] static bool looksLikeBoardNumber(QStringView text);
+    // Whether the text has a board number's shape, plate or not: looksLikeBoardNumber() for a
+    // caller that knows already that the text is no plate.
+    [[nodiscard]] static bool hasBoardNumberShape(QStringView text);
 };
