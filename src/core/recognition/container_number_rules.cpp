@@ -158,6 +158,7 @@ QStringList ContainerNumberRules::isoConfusionVariants(QStringView text)
         return {};
 
     QStringList variants;
+    variants.reserve(normalized.size() + 3);
     // A variant changes one letter or digit into another, so it is normalised as well.
     const auto add = [&variants](QString variant) {
         const QString sanitized = sanitizedNormalized(std::move(variant));

@@ -279,9 +279,11 @@ std::optional<QString> fromColumns(QList<CharacterRecord> records, double tolera
 
 bool VerticalContainerReader::isVerticalStackNoise(QStringView compactLine)
 {
+    // The size check spares most lines the character runs of a size mark (20G, 45G1).
     return std::find(stackNoiseWords.begin(), stackNoiseWords.end(), compactLine)
         != stackNoiseWords.end()
-        || CharacterRuns(compactLine).fit({digits(2), letters(1), digits(0, 1)});
+        || ((compactLine.size() == 3 || compactLine.size() == 4)
+            && CharacterRuns(compactLine).fit({digits(2), letters(1), digits(0, 1)}));
 }
 
 std::optional<QString>
