@@ -162,8 +162,10 @@ bool CargoFieldRules::accepts(QStringView text, CargoFieldKind kind)
 {
     switch (kind) {
     case CargoFieldKind::truck: {
-        const QString joined = RecognitionText::withoutBlanksAndDashes(text);
-        return RecognitionText::hasAsciiDigit(joined) && joined.size() >= 5 && joined.size() <= 10;
+        // Five to ten characters without blanks and dashes, counted rather than copied.
+        const auto kept = std::count_if(text.begin(), text.end(),
+                                        [](QChar c) { return !c.isSpace() && c != u'-'; });
+        return RecognitionText::hasAsciiDigit(text) && kept >= 5 && kept <= 10;
     }
     case CargoFieldKind::chassis:
         return acceptsChassis(text, ChassisFacts(text));

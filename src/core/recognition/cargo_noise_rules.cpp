@@ -83,11 +83,9 @@ constexpr WordList frameNoise(frameWords);
     return text.size() >= minimumLength && !RecognitionText::hasAsciiDigit(text);
 }
 
-} // namespace
-
-bool CargoNoiseRules::isLeasingOrBrandNoise(QStringView text)
+// CargoNoiseRules::isLeasingOrBrandNoise() of a text in upper case.
+[[nodiscard]] bool isUpperLeasingOrBrandNoise(const QString &upper)
 {
-    const QString upper = RecognitionText::upper(text);
     if (!leasingAndBrandNoise.anyIn(upper) && !isLongWithoutDigits(upper, 15))
         return false;
     // A plate is never noise, whatever stands around it.
@@ -96,9 +94,17 @@ bool CargoNoiseRules::isLeasingOrBrandNoise(QStringView text)
         && !CharacterRuns(compact).fit({letters(2), digits(4), letters(2)});
 }
 
+} // namespace
+
+bool CargoNoiseRules::isLeasingOrBrandNoise(QStringView text)
+{
+    return isUpperLeasingOrBrandNoise(RecognitionText::upper(text));
+}
+
 bool CargoNoiseRules::isFrameNoise(QStringView text)
 {
-    const QString upper = RecognitionText::collapseWhitespace(RecognitionText::upper(text));
+    const QString upperText = RecognitionText::upper(text);
+    const QString upper = RecognitionText::collapseWhitespace(upperText);
     const QString compact = RecognitionText::compact(upper);
     if (std::find(loneCountryCodes.begin(), loneCountryCodes.end(), compact)
         != loneCountryCodes.end()) {
@@ -107,5 +113,5 @@ bool CargoNoiseRules::isFrameNoise(QStringView text)
     if (upper.size() < 3)
         return false;
     return isLongWithoutDigits(upper, 9) || CharacterRuns(compact).fit({digits(1, 3)})
-        || frameNoise.anyIn(upper) || isLeasingOrBrandNoise(text);
+        || frameNoise.anyIn(upper) || isUpperLeasingOrBrandNoise(upperText);
 }
