@@ -84,7 +84,7 @@ constexpr WordList frameNoise(frameWords);
 }
 
 // CargoNoiseRules::isLeasingOrBrandNoise() of a text in upper case.
-[[nodiscard]] bool isUpperLeasingOrBrandNoise(const QString &upper)
+[[nodiscard]] bool isUpperLeasingOrBrandNoise(QStringView upper)
 {
     if (!leasingAndBrandNoise.anyIn(upper) && !isLongWithoutDigits(upper, 15))
         return false;
@@ -98,7 +98,13 @@ constexpr WordList frameNoise(frameWords);
 
 bool CargoNoiseRules::isLeasingOrBrandNoise(QStringView text)
 {
-    return isUpperLeasingOrBrandNoise(RecognitionText::upper(text));
+    // The rules ask this of every candidate, which comes in upper case already: such a text is
+    // read as it stands rather than copied.
+    const bool upperAscii = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x80 || (c >= u'a' && c <= u'z');
+    });
+    return upperAscii ? isUpperLeasingOrBrandNoise(text)
+                      : isUpperLeasingOrBrandNoise(RecognitionText::upper(text));
 }
 
 bool CargoNoiseRules::isFrameNoise(QStringView text)
