@@ -64,17 +64,20 @@ std::optional<Candidate> candidateOfLine(const QString &line, const QSet<QString
         return Candidate{value, score};
     };
 
-    if (const QRegularExpressionMatch match
-        = mayHoldLabel(line) ? p.labelled.match(line) : QRegularExpressionMatch();
-        match.hasMatch()) {
-        const QString value = RecognitionText::upper(match.captured(1));
-        return unlessExcluded(value, 90 + int(value.size()));
+    // Each expression only runs on a line that may match it: even an empty match object costs
+    // an allocation.
+    if (mayHoldLabel(line)) {
+        if (const QRegularExpressionMatch match = p.labelled.match(line); match.hasMatch()) {
+            const QString value = RecognitionText::upper(match.captured(1));
+            return unlessExcluded(value, 90 + int(value.size()));
+        }
     }
-    if (const QRegularExpressionMatch match
-        = line.contains(u'-') ? p.letterAndDashedGroups.match(line) : QRegularExpressionMatch();
-        match.hasMatch()) {
-        return unlessExcluded(
-            match.captured(1) + u' ' + match.captured(2) + u'-' + match.captured(3), 85);
+    if (line.contains(u'-')) {
+        if (const QRegularExpressionMatch match = p.letterAndDashedGroups.match(line);
+            match.hasMatch()) {
+            return unlessExcluded(
+                match.captured(1) + u' ' + match.captured(2) + u'-' + match.captured(3), 85);
+        }
     }
     const QString joined = RecognitionText::withoutBlanksAndDashes(line);
     if (excluded.contains(joined))

@@ -125,14 +125,17 @@ const Patterns &patterns()
 // A match without whitespace and the separators "-", ".", "_", "/" and "\\".
 QString withoutSeparators(QStringView match)
 {
-    QString cleaned;
-    cleaned.reserve(match.size());
+    // Written into one buffer of the match's length, then cut to what was kept.
+    QString cleaned(match.size(), Qt::Uninitialized);
+    QChar *const begin = cleaned.data();
+    QChar *end = begin;
     for (const QChar c : match) {
         if (!RecognitionText::isWhitespace(c) && c != u'-' && c != u'.' && c != u'_' && c != u'/'
             && c != u'\\') {
-            cleaned.append(c);
+            *end++ = c;
         }
     }
+    cleaned.truncate(end - begin);
     return cleaned;
 }
 

@@ -25,8 +25,8 @@ constexpr std::array<QStringView, 8> countryCodes{u"NL", u"NLD", u"BE", u"DE",
 [[nodiscard]] bool startsWithCountryAndDigit(QStringView text)
 {
     return std::any_of(countryCodes.begin(), countryCodes.end(), [text](QStringView code) {
-        return text.size() > code.size() && text.startsWith(code)
-            && RecognitionText::isAsciiDigit(text.at(code.size()));
+        return text.size() > code.size() && RecognitionText::isAsciiDigit(text.at(code.size()))
+            && text.startsWith(code);
     });
 }
 
@@ -70,7 +70,7 @@ struct ChassisFacts
     explicit ChassisFacts(QStringView text)
         : container(ContainerNumberRules::looksLikeContainer(text))
         , plate(PlateRules::looksLikeLicensePlate(text))
-        , boardNumber(PlateRules::looksLikeBoardNumber(text))
+        , boardNumber(!plate && PlateRules::hasBoardNumberShape(text))
     {
     }
 
@@ -124,19 +124,22 @@ bool acceptsChassis(QStringView text, const ChassisFacts &facts)
 QString CargoFieldRules::normalize(QStringView text)
 {
     const QString upper = RecognitionText::upper(RecognitionText::withPlainBlanks(text.toString()));
-    QString normalized;
-    normalized.reserve(upper.size());
+    // Written into one buffer of the upper-case text's length, then cut to what was kept.
+    QString normalized(upper.size(), Qt::Uninitialized);
+    QChar *const begin = normalized.data();
+    QChar *end = begin;
     bool afterWhitespace = false;
     for (const QChar c : upper) {
         if (RecognitionText::isWhitespace(c)) {
             afterWhitespace = true;
             continue;
         }
-        if (afterWhitespace && !normalized.isEmpty())
-            normalized.append(u' ');
+        if (afterWhitespace && end != begin)
+            *end++ = u' ';
         afterWhitespace = false;
-        normalized.append(c == u'|' ? QChar(u'I') : c);
+        *end++ = c == u'|' ? QChar(u'I') : c;
     }
+    normalized.truncate(end - begin);
     return normalized;
 }
 
@@ -159,8 +162,10 @@ bool CargoFieldRules::accepts(QStringView text, CargoFieldKind kind)
 {
     switch (kind) {
     case CargoFieldKind::truck: {
-        const QString joined = RecognitionText::withoutBlanksAndDashes(text);
-        return RecognitionText::hasAsciiDigit(joined) && joined.size() >= 5 && joined.size() <= 10;
+        // Five to ten characters without blanks and dashes, counted rather than copied.
+        const auto kept = std::count_if(text.begin(), text.end(),
+                                        [](QChar c) { return !c.isSpace() && c != u'-'; });
+        return RecognitionText::hasAsciiDigit(text) && kept >= 5 && kept <= 10;
     }
     case CargoFieldKind::chassis:
         return acceptsChassis(text, ChassisFacts(text));

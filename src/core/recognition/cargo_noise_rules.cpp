@@ -32,25 +32,61 @@ constexpr std::array<QStringView, 34> frameWords{
     u"MAX GROSS", u"TARE",      u"PAYLOAD",     u"CSC",     u"ACEP",        u"APPROVED",
 };
 
-template<std::size_t N>
-[[nodiscard]] bool containsAny(QStringView text, const std::array<QStringView, N> &words)
+// The letters A to Z that a text holds, one bit each.
+using LetterSet = quint32;
+
+[[nodiscard]] constexpr LetterSet lettersOf(QStringView text)
 {
-    return std::any_of(words.begin(), words.end(), [text](QStringView word) {
-        return word.size() <= text.size() && text.contains(word);
-    });
+    LetterSet letters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            letters |= LetterSet(1) << (c - u'A');
+    }
+    return letters;
 }
+
+// Words looked for in upper-case lines. The rules ask every line and every candidate, and most
+// hold none of the words: a word can only stand in a text that holds each of its letters, so
+// comparing letter sets passes over most words without a search.
+template<std::size_t N> class WordList
+{
+public:
+    constexpr explicit WordList(const std::array<QStringView, N> &words)
+        : m_words(words)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            m_letters[i] = lettersOf(words[i]);
+    }
+
+    [[nodiscard]] bool anyIn(QStringView text) const
+    {
+        const LetterSet held = lettersOf(text);
+        for (std::size_t i = 0; i < N; ++i) {
+            const QStringView word = m_words[i];
+            if ((m_letters[i] & ~held) == 0 && word.size() <= text.size() && text.contains(word))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::array<QStringView, N> m_words;
+    std::array<LetterSet, N> m_letters{};
+};
+
+constexpr WordList leasingAndBrandNoise(leasingAndBrandWords);
+constexpr WordList frameNoise(frameWords);
 
 [[nodiscard]] bool isLongWithoutDigits(QStringView text, qsizetype minimumLength)
 {
     return text.size() >= minimumLength && !RecognitionText::hasAsciiDigit(text);
 }
 
-} // namespace
-
-bool CargoNoiseRules::isLeasingOrBrandNoise(QStringView text)
+// CargoNoiseRules::isLeasingOrBrandNoise() of a text in upper case.
+[[nodiscard]] bool isUpperLeasingOrBrandNoise(QStringView upper)
 {
-    const QString upper = RecognitionText::upper(text);
-    if (!containsAny(upper, leasingAndBrandWords) && !isLongWithoutDigits(upper, 15))
+    if (!leasingAndBrandNoise.anyIn(upper) && !isLongWithoutDigits(upper, 15))
         return false;
     // A plate is never noise, whatever stands around it.
     const QString compact = RecognitionText::compact(upper);
@@ -58,9 +94,23 @@ bool CargoNoiseRules::isLeasingOrBrandNoise(QStringView text)
         && !CharacterRuns(compact).fit({letters(2), digits(4), letters(2)});
 }
 
+} // namespace
+
+bool CargoNoiseRules::isLeasingOrBrandNoise(QStringView text)
+{
+    // The rules ask this of every candidate, which comes in upper case already: such a text is
+    // read as it stands rather than copied.
+    const bool upperAscii = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x80 || (c >= u'a' && c <= u'z');
+    });
+    return upperAscii ? isUpperLeasingOrBrandNoise(text)
+                      : isUpperLeasingOrBrandNoise(RecognitionText::upper(text));
+}
+
 bool CargoNoiseRules::isFrameNoise(QStringView text)
 {
-    const QString upper = RecognitionText::collapseWhitespace(RecognitionText::upper(text));
+    const QString upperText = RecognitionText::upper(text);
+    const QString upper = RecognitionText::collapseWhitespace(upperText);
     const QString compact = RecognitionText::compact(upper);
     if (std::find(loneCountryCodes.begin(), loneCountryCodes.end(), compact)
         != loneCountryCodes.end()) {
@@ -69,5 +119,5 @@ bool CargoNoiseRules::isFrameNoise(QStringView text)
     if (upper.size() < 3)
         return false;
     return isLongWithoutDigits(upper, 9) || CharacterRuns(compact).fit({digits(1, 3)})
-        || containsAny(upper, frameWords) || isLeasingOrBrandNoise(text);
+        || frameNoise.anyIn(upper) || isUpperLeasingOrBrandNoise(upperText);
 }

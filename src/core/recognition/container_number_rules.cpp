@@ -1,18 +1,28 @@
 #include "container_number_rules.h"
 
-#include "character_runs.h"
 #include "recognition_text.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// Four capital letters, then only digits, between the given counts of them. Asked of every
+// candidate and window, so checked directly rather than through its character runs.
+[[nodiscard]] bool isOwnerCodeAndDigits(QStringView text, qsizetype minimumDigits,
+                                        qsizetype maximumDigits)
+{
+    return text.size() >= 4 + minimumDigits && text.size() <= 4 + maximumDigits
+        && std::all_of(text.begin(), text.begin() + 4, RecognitionText::isAsciiUpper)
+        && std::all_of(text.begin() + 4, text.end(), RecognitionText::isAsciiDigit);
+}
+
 // Four letters and seven digits: a whole container number.
 [[nodiscard]] bool isFullNumber(QStringView text)
 {
-    return CharacterRuns(text).fit({letters(4), digits(7)});
+    return isOwnerCodeAndDigits(text, 7, 7);
 }
 
 // Look-alikes of letters in the four-letter prefix, and of digits in the serial part.
@@ -49,24 +59,46 @@ std::optional<QChar> lookAlike(const std::array<std::pair<char16_t, char16_t>, N
     return text.size() >= 4 && isFreightCategory(text.at(3));
 }
 
-// The prefix with 0 read as O and 1 as I, the serial part with O read as 0 and I and L as 1.
-[[nodiscard]] QString repairedEleven(QStringView normalized)
+// A character at its place in a whole number once repaired: in the prefix 0 read as O and 1 as
+// I, in the serial part O read as 0 and I and L as 1.
+[[nodiscard]] QChar repairedAt(qsizetype index, QChar c)
 {
-    QString repaired = normalized.first(11).toString();
-    for (qsizetype i = 0; i < repaired.size(); ++i) {
-        QChar &c = repaired[i];
-        if (i < 4) {
-            if (c == u'0')
-                c = u'O';
-            else if (c == u'1')
-                c = u'I';
-        } else if (c == u'O') {
-            c = u'0';
-        } else if (c == u'I' || c == u'L') {
-            c = u'1';
-        }
+    if (index < 4) {
+        if (c == u'0')
+            return u'O';
+        return c == u'1' ? QChar(u'I') : c;
     }
-    return repaired;
+    if (c == u'O')
+        return u'0';
+    return c == u'I' || c == u'L' ? QChar(u'1') : c;
+}
+
+// Whether the first eleven characters, repaired, are a whole number.
+[[nodiscard]] bool repairsToFullNumber(QStringView normalized)
+{
+    if (normalized.size() < 11)
+        return false;
+    for (qsizetype i = 0; i < 11; ++i) {
+        const QChar c = repairedAt(i, normalized.at(i));
+        if (i < 4 ? !RecognitionText::isAsciiUpper(c) : !RecognitionText::isAsciiDigit(c))
+            return false;
+    }
+    return true;
+}
+
+// sanitizeContainer() of a text that is normalised already, worked in place: the confusion
+// variants pass their own copies.
+[[nodiscard]] QString sanitizedNormalized(QString normalized)
+{
+    if (repairsToFullNumber(normalized)) {
+        normalized.truncate(11);
+        for (qsizetype i = 0; i < normalized.size(); ++i)
+            normalized[i] = repairedAt(i, normalized.at(i));
+        return normalized;
+    }
+    if (!ContainerNumberRules::looksLikeContainer(normalized))
+        normalized.truncate(11);
+    return normalized;
 }
 
 } // namespace
@@ -111,20 +143,12 @@ bool ContainerNumberRules::iso6346CheckDigitValid(QStringView text)
 
 bool ContainerNumberRules::looksLikeContainer(QStringView text)
 {
-    return CharacterRuns(text).fit({letters(4), digits(6, 7)});
+    return isOwnerCodeAndDigits(text, 6, 7);
 }
 
 QString ContainerNumberRules::sanitizeContainer(QStringView text)
 {
-    QString normalized = RecognitionText::compact(text);
-    if (normalized.size() >= 11) {
-        QString repaired = repairedEleven(normalized);
-        if (isFullNumber(repaired))
-            return repaired;
-    }
-    if (looksLikeContainer(normalized))
-        return normalized;
-    return normalized.left(11);
+    return sanitizedNormalized(RecognitionText::compact(text));
 }
 
 QStringList ContainerNumberRules::isoConfusionVariants(QStringView text)
@@ -134,8 +158,10 @@ QStringList ContainerNumberRules::isoConfusionVariants(QStringView text)
         return {};
 
     QStringList variants;
-    const auto add = [&variants](const QString &variant) {
-        const QString sanitized = sanitizeContainer(QStringView(variant).left(11));
+    variants.reserve(normalized.size() + 3);
+    // A variant changes one letter or digit into another, so it is normalised as well.
+    const auto add = [&variants](QString variant) {
+        const QString sanitized = sanitizedNormalized(std::move(variant));
         if (looksLikeContainer(sanitized) && !variants.contains(sanitized))
             variants.append(sanitized);
     };

@@ -39,8 +39,9 @@ const QRegularExpression &dashedBoardNumber()
 [[nodiscard]] QStringView strippablePrefix(QStringView text)
 {
     for (const QStringView prefix : countryPrefixes) {
-        if (text.startsWith(prefix) && text.size() >= prefix.size() + 5
-            && isPlateRest(text.sliced(prefix.size()))) {
+        // The cheap tests first: the rules ask this of every candidate.
+        if (text.size() >= prefix.size() + 5 && text.front() == prefix.front()
+            && text.startsWith(prefix) && isPlateRest(text.sliced(prefix.size()))) {
             return prefix;
         }
     }
@@ -65,14 +66,20 @@ std::optional<QString> PlateRules::formatTruckPlate(QStringView compact)
 
 QString PlateRules::stripTruckCountryPrefix(QStringView text)
 {
-    QString compact = RecognitionText::compact(text);
+    return stripTruckCountryPrefix(RecognitionText::compact(text));
+}
+
+QString PlateRules::stripTruckCountryPrefix(const QString &text)
+{
+    const QString compact = RecognitionText::compact(text);
+    QStringView rest = compact;
     for (int pass = 0; pass < 3; ++pass) {
-        const QStringView prefix = strippablePrefix(compact);
+        const QStringView prefix = strippablePrefix(rest);
         if (prefix.isEmpty())
             break;
-        compact.remove(0, prefix.size());
+        rest = rest.sliced(prefix.size());
     }
-    return compact;
+    return rest.size() == compact.size() ? compact : rest.toString();
 }
 
 bool PlateRules::looksLikeLicensePlate(QStringView text)
@@ -93,9 +100,13 @@ bool PlateRules::looksLikeLicensePlate(QStringView text)
 
 bool PlateRules::looksLikeBoardNumber(QStringView text)
 {
+    // The plate test reads the compact text, to which case and surrounding blanks are all one.
+    return !looksLikeLicensePlate(text) && hasBoardNumberShape(text);
+}
+
+bool PlateRules::hasBoardNumberShape(QStringView text)
+{
     const QString trimmed = RecognitionText::upper(text.trimmed());
-    if (looksLikeLicensePlate(trimmed))
-        return false;
     if (trimmed.contains(u'-') && RecognitionText::matches(dashedBoardNumber(), trimmed))
         return true;
     const CharacterRuns runs(RecognitionText::withoutBlanksAndDashes(trimmed));

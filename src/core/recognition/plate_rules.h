@@ -23,6 +23,11 @@ public:
     // The compact text without up to three country prefixes, each taken only when what
     // remains still looks like a plate.
     [[nodiscard]] static QString stripTruckCountryPrefix(QStringView text);
+    // As above; a compact text without such a prefix, the common case, is shared, not copied.
+    [[nodiscard]] static QString stripTruckCountryPrefix(const QString &text);
     // Whether the text is a board number rather than a plate.
     [[nodiscard]] static bool looksLikeBoardNumber(QStringView text);
+    // Whether the text has a board number's shape, plate or not: looksLikeBoardNumber() for a
+    // caller that knows already that the text is no plate.
+    [[nodiscard]] static bool hasBoardNumberShape(QStringView text);
 };

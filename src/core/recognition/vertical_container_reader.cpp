@@ -140,23 +140,25 @@ private:
     });
 }
 
-// The characters of a window that stand where a container number cannot have them, even after
-// the repairs of sanitising (0 and 1 read as letters in the prefix, O, I and L as digits in the
-// serial part of eleven characters). A confusion variant mends one character, so a window with
-// two or more of them offers nothing; most windows of a long text are such.
-[[nodiscard]] int unmendableCharacters(QStringView window)
+// Whether a window has at most one character that stands where a container number cannot have
+// it, even after the repairs of sanitising (0 and 1 read as letters in the prefix, O, I and L
+// as digits in the serial part of eleven characters). A confusion variant mends one character,
+// so a window with two or more of them offers nothing; most windows of a long text are such,
+// and the count stops at the second.
+[[nodiscard]] bool isMendable(QStringView window)
 {
     const bool repaired = window.size() >= 11;
-    int count = 0;
+    int unfit = 0;
     for (qsizetype i = 0; i < window.size(); ++i) {
         const QChar c = window.at(i);
         const bool fits = i < 4
             ? RecognitionText::isAsciiUpper(c) || (repaired && (c == u'0' || c == u'1'))
             : RecognitionText::isAsciiDigit(c)
                 || (repaired && (c == u'O' || c == u'I' || c == u'L'));
-        count += fits ? 0 : 1;
+        if (!fits && ++unfit == 2)
+            return false;
     }
-    return count;
+    return true;
 }
 
 void offerWindow(WindowRanking &ranking, QStringView source, qsizetype start)
@@ -167,7 +169,7 @@ void offerWindow(WindowRanking &ranking, QStringView source, qsizetype start)
     // Sanitising a compact window changes no character that could fit, so the unfit ones of
     // the window as it stands are those of the sanitised one.
     const QStringView characters = source.sliced(start).left(11);
-    if (unmendableCharacters(characters) >= 2 || !ranking.isNew(characters))
+    if (!isMendable(characters) || !ranking.isNew(characters))
         return;
     const QString window = ContainerNumberRules::sanitizeContainer(characters);
     const int headBonus = allLetters(head) ? 6 : 0;
@@ -277,9 +279,11 @@ std::optional<QString> fromColumns(QList<CharacterRecord> records, double tolera
 
 bool VerticalContainerReader::isVerticalStackNoise(QStringView compactLine)
 {
+    // The size check spares most lines the character runs of a size mark (20G, 45G1).
     return std::find(stackNoiseWords.begin(), stackNoiseWords.end(), compactLine)
         != stackNoiseWords.end()
-        || CharacterRuns(compactLine).fit({digits(2), letters(1), digits(0, 1)});
+        || ((compactLine.size() == 3 || compactLine.size() == 4)
+            && CharacterRuns(compactLine).fit({digits(2), letters(1), digits(0, 1)}));
 }
 
 std::optional<QString>

@@ -80,6 +80,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, stripped);
         QCOMPARE(PlateRules::stripTruckCountryPrefix(text), stripped);
+        QCOMPARE(PlateRules::stripTruckCountryPrefix(QStringView(text)), stripped);
     }
 
     void licencePlate_data()
