@@ -20,12 +20,40 @@ bool isToken(QByteArrayView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenChar);
 }
 
+// Every byte is looked at, without an early exit, so that the loop runs vectorised over the
+// long header values (tokens) that most requests carry.
 bool holdsControlCharacters(QByteArrayView text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) {
+    bool found = false;
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 && c != '\t') || byte == 0x7f;
-    });
+        found |= (byte < 0x20 && c != '\t') || byte == 0x7f;
+    }
+    return found;
+}
+
+// Where the first line end at or after from begins; -1 when there is none. Searched for by
+// its "\n", which memchr finds far faster than a search for the two bytes together.
+qsizetype lineEndIn(QByteArrayView text, qsizetype from)
+{
+    for (;;) {
+        const qsizetype newline = text.indexOf('\n', from);
+        if (newline < 0)
+            return -1;
+        if (newline > from && text[newline - 1] == '\r')
+            return newline - 1;
+        from = newline + 1;
+    }
+}
+
+// Where the empty line that ends a request's head begins; -1 when it has not arrived.
+qsizetype headEndIn(QByteArrayView text)
+{
+    for (qsizetype end = lineEndIn(text, 0); end >= 0; end = lineEndIn(text, end + 1)) {
+        if (text.sliced(end + lineEnd.size()).startsWith(lineEnd))
+            return end;
+    }
+    return -1;
 }
 
 std::optional<qint64> decimal(QByteArrayView text)
@@ -117,9 +145,9 @@ HttpRequestParser::Progress HttpRequestParser::parseHead(QByteArray &buffer)
     // Empty lines before a request line are tolerated, as clients may send one after a body.
     while (buffer.startsWith(lineEnd))
         buffer.remove(0, lineEnd.size());
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    const qsizetype end = headEndIn(buffer);
     if (end < 0 ? buffer.size() > m_limits.maxHeadBytes : end + 4 > m_limits.maxHeadBytes) {
-        const qsizetype firstLineEnd = buffer.indexOf(lineEnd);
+        const qsizetype firstLineEnd = lineEndIn(buffer, 0);
         if (firstLineEnd < 0 || firstLineEnd > m_limits.maxHeadBytes)
             return refuse(414, u"The request line is too long"_s);
         return refuse(431, u"The request headers are too large"_s);
@@ -132,7 +160,7 @@ HttpRequestParser::Progress HttpRequestParser::parseHead(QByteArray &buffer)
     qsizetype start = 0;
     bool firstLine = true;
     while (start <= head.size()) {
-        qsizetype stop = head.indexOf(lineEnd, start);
+        qsizetype stop = lineEndIn(head, start);
         if (stop < 0)
             stop = head.size();
         const QByteArrayView line = QByteArrayView(head).sliced(start, stop - start);

@@ -155,6 +155,9 @@ QStringList TableStatements::selectedColumns(const TableQuery &query) const
 
 QString TableStatements::column(const QString &name) const
 {
+    const auto reference = m_table.columnReferences.constFind(name);
+    if (reference != m_table.columnReferences.cend())
+        return *reference;
     return quoted(m_table.name) + u'.' + quoted(name);
 }
 
@@ -166,6 +169,17 @@ QString TableStatements::columnList(const QStringList &names) const
     for (const QString &name : names)
         columns.append(column(name));
     return columns.join(u", "_s);
+}
+
+// "*" alone, the common case, is the select list of the role's columns, made once.
+QString TableStatements::selectList(const TableQuery &query) const
+{
+    if (query.select.size() == 1 && query.select.first() == "*"_L1) {
+        const auto list = m_table.readableSelectLists.constFind(m_role);
+        if (list != m_table.readableSelectLists.cend())
+            return *list;
+    }
+    return columnList(selectedColumns(query));
 }
 
 QString TableStatements::qualifiedTable() const
@@ -229,8 +243,7 @@ SqlStatement TableStatements::select(const TableQuery &query, bool countTotal, q
         sql << u"(SELECT count(*) FROM "_s + qualifiedTable() << filter << u")"_s;
     else
         sql << u"NULL"_s;
-    sql << u" FROM (SELECT "_s + columnList(selectedColumns(query)) + u" FROM "_s + qualifiedTable()
-        << filter;
+    sql << u" FROM (SELECT "_s + selectList(query) + u" FROM "_s + qualifiedTable() << filter;
     QStringList order;
     for (const OrderTerm &term : query.order) {
         QString item = column(term.column) + (term.descending ? u" DESC"_s : u" ASC"_s);
