@@ -20,10 +20,13 @@ QString quoted(const QString &name)
 
 QString quotedList(const QStringList &names)
 {
-    QStringList quotedNames;
-    for (const QString &name : names)
-        quotedNames.append(quoted(name));
-    return quotedNames.join(u", "_s);
+    QString list;
+    for (const QString &name : names) {
+        if (!list.isEmpty())
+            list += u", "_s;
+        list += quoted(name);
+    }
+    return list;
 }
 
 // A PostgreSQL array literal in which every element is quoted, so no element can be read as
