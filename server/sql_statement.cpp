@@ -313,7 +313,8 @@ SqlStatement TableStatements::insertOne(const InsertGroup &group, const QString 
         // Rows of defaults only: one per element of the array.
         write << u" SELECT FROM json_array_elements("_s << rows << u")"_s;
     } else {
-        write << u" ("_s + quotedList(group.columns) + u") SELECT "_s + quotedList(group.columns)
+        const QString columns = quotedList(group.columns);
+        write << u" ("_s + columns + u") SELECT "_s + columns
                 + u" FROM json_populate_recordset(CAST(NULL AS "_s + qualifiedTable() + u"), "_s
               << rows << u")"_s;
     }
