@@ -20,16 +20,12 @@ bool isToken(QByteArrayView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenChar);
 }
 
-// Every byte is looked at, without an early exit, so that the loop runs vectorised over the
-// long header values (tokens) that most requests carry.
 bool holdsControlCharacters(QByteArrayView text)
 {
-    bool found = false;
-    for (const char c : text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        found |= (byte < 0x20 && c != '\t') || byte == 0x7f;
-    }
-    return found;
+        return (byte < 0x20 && c != '\t') || byte == 0x7f;
+    });
 }
 
 // Where the first line end at or after from begins; -1 when there is none. Searched for by
