@@ -28,6 +28,30 @@ bool holdsControlCharacters(QByteArrayView text)
     });
 }
 
+// Where the first line end at or after from begins; -1 when there is none. Searched for by
+// its "\n", which memchr finds far faster than a search for the two bytes together.
+qsizetype lineEndIn(QByteArrayView text, qsizetype from)
+{
+    for (;;) {
+        const qsizetype newline = text.indexOf('\n', from);
+        if (newline < 0)
+            return -1;
+        if (newline > from && text[newline - 1] == '\r')
+            return newline - 1;
+        from = newline + 1;
+    }
+}
+
+// Where the empty line that ends a request's head begins; -1 when it has not arrived.
+qsizetype headEndIn(QByteArrayView text)
+{
+    for (qsizetype end = lineEndIn(text, 0); end >= 0; end = lineEndIn(text, end + 1)) {
+        if (text.sliced(end + lineEnd.size()).startsWith(lineEnd))
+            return end;
+    }
+    return -1;
+}
+
 std::optional<qint64> decimal(QByteArrayView text)
 {
     if (text.isEmpty() || text.size() > 18
@@ -117,9 +141,9 @@ HttpRequestParser::Progress HttpRequestParser::parseHead(QByteArray &buffer)
     // Empty lines before a request line are tolerated, as clients may send one after a body.
     while (buffer.startsWith(lineEnd))
         buffer.remove(0, lineEnd.size());
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    const qsizetype end = headEndIn(buffer);
     if (end < 0 ? buffer.size() > m_limits.maxHeadBytes : end + 4 > m_limits.maxHeadBytes) {
-        const qsizetype firstLineEnd = buffer.indexOf(lineEnd);
+        const qsizetype firstLineEnd = lineEndIn(buffer, 0);
         if (firstLineEnd < 0 || firstLineEnd > m_limits.maxHeadBytes)
             return refuse(414, u"The request line is too long"_s);
         return refuse(431, u"The request headers are too large"_s);
@@ -132,7 +156,7 @@ HttpRequestParser::Progress HttpRequestParser::parseHead(QByteArray &buffer)
     qsizetype start = 0;
     bool firstLine = true;
     while (start <= head.size()) {
-        qsizetype stop = head.indexOf(lineEnd, start);
+        qsizetype stop = lineEndIn(head, start);
         if (stop < 0)
             stop = head.size();
         const QByteArrayView line = QByteArrayView(head).sliced(start, stop - start);

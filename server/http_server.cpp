@@ -16,10 +16,10 @@ constexpr std::chrono::milliseconds acceptPause{200};
 
 } // namespace
 
-HttpServer::HttpServer(HttpServerSettings settings, HttpHandler handler, QObject *parent)
+HttpServer::HttpServer(HttpServerSettings settings, QList<HttpLoop *> loops, QObject *parent)
     : QTcpServer(parent)
     , m_settings(std::move(settings))
-    , m_handler(std::move(handler))
+    , m_loops(std::move(loops))
 {
     // A failed accept leaves the connection waiting in the queue; trying again at once would
     // spin. Pause, then go on.
@@ -49,21 +49,30 @@ int HttpServer::connectionCapacity(int reserve)
     return int(std::min<rlim_t>(available, rlim_t(std::numeric_limits<int>::max())));
 }
 
+HttpLoop *HttpServer::leastBusyLoop()
+{
+    HttpLoop *chosen = nullptr;
+    for (qsizetype i = 0; i < m_loops.size(); ++i) {
+        HttpLoop *const loop = m_loops.at((m_nextLoop + i) % m_loops.size());
+        if (!chosen || loop->openConnections() < chosen->openConnections())
+            chosen = loop;
+    }
+    m_nextLoop = (m_nextLoop + 1) % m_loops.size();
+    return chosen;
+}
+
 void HttpServer::incomingConnection(qintptr descriptor)
 {
-    if (m_open >= m_settings.maxConnections) {
+    // Only this thread adds connections, so the count cannot pass the cap between the check
+    // and the handover.
+    int open = 0;
+    for (const HttpLoop *loop : std::as_const(m_loops))
+        open += loop->openConnections();
+    if (open >= m_settings.maxConnections) {
         refuse(descriptor);
         return;
     }
-    auto *socket = new QTcpSocket;
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
-        ::close(int(descriptor));
-        return;
-    }
-    auto *connection = new HttpConnection(socket, m_settings, m_handler, this);
-    ++m_open;
-    connect(connection, &QObject::destroyed, this, [this] { --m_open; });
+    leastBusyLoop()->adopt(descriptor);
 }
 
 void HttpServer::refuse(qintptr descriptor)

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "http_connection.h"
+#include "http_loop.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QTcpServer>
 
-// Accepts HTTP connections and serves each with an HttpConnection, all on one event loop.
+// Accepts HTTP connections and hands each to the event loop serving the fewest, so that
+// clients spread over the loops. The connection cap counts the connections of all loops
+// together; a connection beyond it is refused here, on the acceptor's own loop.
 class HttpServer final : public QTcpServer
 {
     Q_OBJECT
 public:
-    HttpServer(HttpServerSettings settings, HttpHandler handler, QObject *parent = nullptr);
+    // The loops must outlive the server; this thread's own loop may be one of them.
+    HttpServer(HttpServerSettings settings, QList<HttpLoop *> loops, QObject *parent = nullptr);
 
     // The port listened on, 0 when listening failed.
     quint16 listenOn(const QHostAddress &address, quint16 port);
@@ -24,11 +28,13 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    [[nodiscard]] HttpLoop *leastBusyLoop();
     void refuse(qintptr descriptor);
     void pauseAfterAcceptError();
 
     HttpServerSettings m_settings;
-    HttpHandler m_handler;
-    int m_open = 0;
+    QList<HttpLoop *> m_loops;
+    // Where the search for the least busy loop starts: loops equally busy take turns.
+    qsizetype m_nextLoop = 0;
     int m_refusing = 0;
 };

@@ -1,14 +1,15 @@
 // trabbet-server: the local stand-in of the hosted database service.
 //   trabbet-server [serve] --jwt-secret-file F --anon-key-file F --storage-dir D --db-name N ...
+//                          [--workers N] [--db-connections N]
 //                          [--purge-every SECONDS] [--purge-retention-hours HOURS]
 //   trabbet-server token --jwt-secret-file F --role R [--claims JSON] [--expires-in SECONDS]
 // Secrets are read from files, never from the command line, where other users could see them.
 
 #include "database_pool.h"
+#include "http_server.h"
+#include "http_worker.h"
 #include "photo_storage.h"
-#include "purge_schedule.h"
-#include "rest_api.h"
-#include "rest_server.h"
+#include "rest_service.h"
 #include "server_logging.h"
 
 #include <qcoro/qcorotask.h>
@@ -21,8 +22,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -37,6 +41,8 @@ constexpr qsizetype minimumSecretBytes = 32;
 // Descriptors kept free of client connections: the database connections, storage files, the
 // refusals of connections over the limit, the log.
 constexpr int reservedDescriptors = 128;
+// Event loops beyond this many gain nothing on the request mix of the service.
+constexpr int maxDefaultWorkers = 8;
 
 struct Options
 {
@@ -60,8 +66,14 @@ struct Options
                                u"1000"_s};
     QCommandLineOption statementTimeout{
         u"statement-timeout-ms"_s, u"Longest a request's statement may run."_s, u"ms"_s, u"8000"_s};
-    QCommandLineOption dbConnections{u"db-connections"_s, u"Database connections requests share."_s,
-                                     u"count"_s, u"10"_s};
+    QCommandLineOption dbConnections{
+        u"db-connections"_s, u"Database connections in all, shared out among the workers."_s,
+        u"count"_s, u"10"_s};
+    QCommandLineOption workers{
+        u"workers"_s,
+        u"Event loops serving requests, each on a thread with its database connections "
+        "(at most one per database connection); 0 for one per processor core."_s,
+        u"count"_s, u"0"_s};
     QCommandLineOption maxInsertRows{u"max-insert-rows"_s, u"Most rows one insert takes."_s,
                                      u"rows"_s, u"1000"_s};
     QCommandLineOption maxConnections{
@@ -150,13 +162,40 @@ qint64 positive(const QCommandLineParser &parser, const QCommandLineOption &opti
     return std::max(1LL, parser.value(option).toLongLong());
 }
 
+// The catalogue of the exposed schema, read over a connection of its own that is closed again
+// before the workers open theirs.
+std::optional<SchemaCatalogue> readCatalogue(const DatabaseSettings &settings, QString *why)
+{
+    DatabasePool database(settings, 1);
+    auto opening = database.open();
+    if (!QCoro::waitFor(std::move(opening))) {
+        *why = u"cannot open the database: "_s + database.lastError();
+        return std::nullopt;
+    }
+    auto describing = database.run({std::nullopt, SqlStatement{SchemaCatalogue::query(), {}}});
+    const DatabaseResult description = QCoro::waitFor(std::move(describing));
+    auto catalogue = description.succeeded() ? SchemaCatalogue::fromJson(description.row->text(0))
+                                             : std::nullopt;
+    if (!catalogue)
+        *why = u"cannot read the schema: "_s + description.error.message;
+    return catalogue;
+}
+
+int workerCount(const QCommandLineParser &parser, const Options &options, int databaseConnections)
+{
+    const qint64 asked = parser.value(options.workers).toLongLong();
+    const qint64 count
+        = asked > 0 ? asked : std::min(QThread::idealThreadCount(), maxDefaultWorkers);
+    return int(std::clamp<qint64>(count, 1, databaseConnections));
+}
+
 int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options &options)
 {
     QString why;
     auto signer = signerFrom(parser, options, &why);
     const auto anonKey
         = signer ? readSecretFile(parser.value(options.anonKeyFile), &why) : std::nullopt;
-    auto authenticator
+    const auto authenticator
         = anonKey ? Authenticator::create(std::move(*signer), *anonKey, &why) : std::nullopt;
     if (!authenticator)
         return fail(why);
@@ -164,27 +203,14 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
     if (storageDir.isEmpty() || !QDir().mkpath(storageDir))
         return fail(u"--storage-dir must name a folder that can be created"_s);
 
-    DatabasePool database({parser.value(options.dbHost), parser.value(options.dbPort).toInt(),
-                           parser.value(options.dbName), parser.value(options.dbUser),
-                           std::chrono::milliseconds(positive(parser, options.statementTimeout))},
-                          int(std::min<qint64>(positive(parser, options.dbConnections), 100)));
-    auto opening = database.open();
-    if (!QCoro::waitFor(std::move(opening)))
-        return fail(u"cannot open the database: "_s + database.lastError());
-    auto describing = database.run({std::nullopt, SqlStatement{SchemaCatalogue::query(), {}}});
-    const DatabaseResult description = QCoro::waitFor(std::move(describing));
-    auto catalogue = description.succeeded() ? SchemaCatalogue::fromJson(description.row->text(0))
-                                             : std::nullopt;
+    const DatabaseSettings database{
+        parser.value(options.dbHost), parser.value(options.dbPort).toInt(),
+        parser.value(options.dbName), parser.value(options.dbUser),
+        std::chrono::milliseconds(positive(parser, options.statementTimeout))};
+    const auto catalogue = readCatalogue(database, &why);
     if (!catalogue)
-        return fail(u"cannot read the schema: "_s + description.error.message);
+        return fail(why);
 
-    RestApi api(database, std::move(*catalogue),
-                {positive(parser, options.maxRows), positive(parser, options.maxInsertRows)});
-    std::optional<PurgeSchedule> purges;
-    if (const qint64 every = parser.value(options.purgeEvery).toLongLong(); every > 0)
-        purges.emplace(database, std::chrono::seconds(every),
-                       parser.value(options.purgeRetention).toInt());
-    PhotoStorage storage(storageDir);
     HttpServerSettings http;
     http.limits.maxBodyBytes = positive(parser, options.maxBody);
     http.idleTimeout = std::chrono::milliseconds(positive(parser, options.idleTimeout));
@@ -195,7 +221,33 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
     QByteArrayList origins;
     for (const QString &origin : parser.value(options.corsOrigins).split(u',', Qt::SkipEmptyParts))
         origins.append(origin.trimmed().toUtf8());
-    RestServer server(api, storage, std::move(*authenticator), CorsPolicy(origins), http);
+    const CorsPolicy cors(origins);
+    PhotoStorage storage(storageDir);
+
+    // The database connections are shared out among the workers; the first runs the purges.
+    const int databaseConnections
+        = int(std::min<qint64>(positive(parser, options.dbConnections), 100));
+    const int count = workerCount(parser, options, databaseConnections);
+    const qint64 purgeEvery = parser.value(options.purgeEvery).toLongLong();
+    std::vector<std::unique_ptr<HttpWorker>> workers;
+    for (int i = 0; i < count; ++i) {
+        const RestService::Settings settings{
+            database,
+            databaseConnections / count + (i < databaseConnections % count ? 1 : 0),
+            {positive(parser, options.maxRows), positive(parser, options.maxInsertRows)},
+            std::chrono::seconds(i == 0 ? std::max<qint64>(0, purgeEvery) : 0),
+            parser.value(options.purgeRetention).toInt()};
+        const auto makeHandler = [=, &storage](QObject *owner) -> HttpHandler {
+            auto *service
+                = new RestService(settings, *catalogue, storage, *authenticator, cors, owner);
+            return [service](HttpRequest request) { return service->handle(std::move(request)); };
+        };
+        workers.push_back(std::make_unique<HttpWorker>(http, makeHandler));
+    }
+    QList<HttpLoop *> servedBy;
+    for (const auto &worker : workers)
+        servedBy.append(worker->loop());
+    HttpServer server(http, servedBy);
     const QHostAddress address(parser.value(options.listen));
     const quint16 port = server.listenOn(address, quint16(parser.value(options.port).toUInt()));
     if (port == 0)
@@ -235,14 +287,14 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(u"Local stand-in of the hosted database service."_s);
     parser.addHelpOption();
     parser.addPositionalArgument(u"command"_s, u"serve (default) or token"_s, u"[command]"_s);
-    parser.addOptions({options.listen,         options.port,          options.dbHost,
-                       options.dbPort,         options.dbName,        options.dbUser,
-                       options.secretFile,     options.anonKeyFile,   options.storageDir,
-                       options.maxBody,        options.maxRows,       options.statementTimeout,
-                       options.dbConnections,  options.maxInsertRows, options.maxConnections,
-                       options.idleTimeout,    options.corsOrigins,   options.purgeEvery,
-                       options.purgeRetention, options.role,          options.claims,
-                       options.expiresIn});
+    parser.addOptions({options.listen,         options.port,           options.dbHost,
+                       options.dbPort,         options.dbName,         options.dbUser,
+                       options.secretFile,     options.anonKeyFile,    options.storageDir,
+                       options.maxBody,        options.maxRows,        options.statementTimeout,
+                       options.dbConnections,  options.workers,        options.maxInsertRows,
+                       options.maxConnections, options.idleTimeout,    options.corsOrigins,
+                       options.purgeEvery,     options.purgeRetention, options.role,
+                       options.claims,         options.expiresIn});
     parser.process(app);
 
     const QString command = parser.positionalArguments().value(0, u"serve"_s);

@@ -285,6 +285,8 @@ QByteArray PgConnection::preparedName(const SqlStatement &statement, int *comman
 bool PgConnection::sendPrepared(const QByteArray &name, const QVariantList &values)
 {
     Parameters parameters;
+    parameters.values.reserve(values.size());
+    parameters.nulls.reserve(values.size());
     for (const QVariant &value : values)
         parameters.append(value);
     std::vector<const char *> pointers;

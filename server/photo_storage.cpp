@@ -158,6 +158,7 @@ QByteArray PhotoStorage::contentTypeOf(const Located &object) const
 HttpResponse PhotoStorage::upload(const QStringList &encodedSegments, const Upload &object,
                                   bool upsert, const CompanyCheck &mayUse) const
 {
+    const QMutexLocker locker(&m_mutex);
     ApiError error;
     const auto located = locate(encodedSegments, &error);
     if (!located)
@@ -199,6 +200,7 @@ HttpResponse PhotoStorage::answerFile(const Located &object) const
 
 HttpResponse PhotoStorage::read(const QStringList &encodedSegments) const
 {
+    const QMutexLocker locker(&m_mutex);
     ApiError error;
     const auto located = locate(encodedSegments, &error);
     return located ? answerFile(*located) : HttpResponse::error(error);
@@ -207,6 +209,7 @@ HttpResponse PhotoStorage::read(const QStringList &encodedSegments) const
 HttpResponse PhotoStorage::readOwn(const QStringList &encodedSegments,
                                    const CompanyCheck &mayUse) const
 {
+    const QMutexLocker locker(&m_mutex);
     ApiError error;
     const auto located = locate(encodedSegments, &error);
     if (!located)
@@ -227,6 +230,7 @@ bool PhotoStorage::removeObject(const Located &object) const
 HttpResponse PhotoStorage::remove(const QStringList &encodedSegments,
                                   const CompanyCheck &mayUse) const
 {
+    const QMutexLocker locker(&m_mutex);
     ApiError error;
     const auto located = locate(encodedSegments, &error);
     if (!located)
@@ -239,6 +243,7 @@ HttpResponse PhotoStorage::remove(const QStringList &encodedSegments,
 HttpResponse PhotoStorage::removeMany(const QString &bucketSegment, const QByteArray &body,
                                       const CompanyCheck &mayUse) const
 {
+    const QMutexLocker locker(&m_mutex);
     if (QUrl::fromPercentEncoding(bucketSegment.toUtf8()) != bucket)
         return HttpResponse::error(ApiError::plain(404, u"Bucket not found"_s));
     const QJsonValue prefixes = bodyObject(body).value(u"prefixes"_s);
@@ -260,6 +265,7 @@ HttpResponse PhotoStorage::removeMany(const QString &bucketSegment, const QByteA
 HttpResponse PhotoStorage::list(const QString &bucketSegment, const QByteArray &body,
                                 const CompanyCheck &mayUse) const
 {
+    const QMutexLocker locker(&m_mutex);
     if (QUrl::fromPercentEncoding(bucketSegment.toUtf8()) != bucket)
         return HttpResponse::error(ApiError::plain(404, u"Bucket not found"_s));
     const QJsonObject request = bodyObject(body);

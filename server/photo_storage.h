@@ -2,6 +2,7 @@
 
 #include "http_response.h"
 
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,9 @@
 // The object storage: the bucket "report-photos", kept as files under one folder, with each
 // object's content type beside it in a hidden folder of its own. Object paths are checked
 // segment by segment, so no request can name a file outside the bucket. An object is filed
-// under its path's first folder, the company it belongs to.
+// under its path's first folder, the company it belongs to. The event loops of the server share
+// one storage and take turns at it: an object and its content type are written, read and
+// removed together, and an upload that must not replace an object checks and writes at once.
 class PhotoStorage
 {
 public:
@@ -67,4 +70,5 @@ private:
     [[nodiscard]] bool removeObject(const Located &object) const;
 
     QString m_root;
+    mutable QMutex m_mutex;
 };

@@ -170,6 +170,9 @@ Preferences Preferences::parse(const QByteArray &header)
 
 std::optional<RowRange> RowRange::parse(const QByteArray &header)
 {
+    // Most requests have none: no pattern is matched for them.
+    if (header.isEmpty())
+        return std::nullopt;
     static const QRegularExpression form(u"^\\s*(?:items=)?(\\d{1,18})-(\\d{0,18})\\s*$"_s);
     const auto match = form.match(QString::fromLatin1(header));
     if (!match.hasMatch())

@@ -57,19 +57,13 @@ std::optional<PhotoStorage::Upload> uploadOf(const HttpRequest &request)
 } // namespace
 
 RestServer::RestServer(RestApi &api, PhotoStorage &storage, Authenticator authenticator,
-                       CorsPolicy cors, HttpServerSettings http, QObject *parent)
+                       CorsPolicy cors, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_storage(storage)
     , m_authenticator(std::move(authenticator))
     , m_cors(std::move(cors))
-    , m_http(std::move(http), [this](HttpRequest request) { return handle(std::move(request)); })
 {
-}
-
-quint16 RestServer::listenOn(const QHostAddress &address, quint16 port)
-{
-    return m_http.listenOn(address, port);
 }
 
 HttpResponse RestServer::refusal(int status, const QString &message)

@@ -63,8 +63,16 @@ TableInfo readTable(const QJsonObject &object)
             continue;
         table.columns.append(name);
         table.columnTypes.insert(name, column.value(u"type"_s).toString());
+        table.columnReferences.insert(
+            name, SchemaCatalogue::quoted(table.name) + u'.' + SchemaCatalogue::quoted(name));
         for (const QJsonValue &role : column.value(u"readableBy"_s).toArray())
             table.readableColumns[role.toString()].append(name);
+    }
+    for (auto role = table.readableColumns.cbegin(); role != table.readableColumns.cend(); ++role) {
+        QStringList references;
+        for (const QString &name : role.value())
+            references.append(table.columnReferences.value(name));
+        table.readableSelectLists.insert(role.key(), references.join(u", "_s));
     }
     table.primaryKey = plainNames(object.value(u"primaryKey"_s).toArray());
     return table;

@@ -16,6 +16,10 @@ struct TableInfo
     QStringList primaryKey;
     // Per role, the columns it may read: what "select=*" stands for.
     QHash<QString, QStringList> readableColumns;
+    // Each column as statements name it ("table"."column"), and per role the columns it may
+    // read as one select list: made once with the catalogue rather than for every request.
+    QHash<QString, QString> columnReferences;
+    QHash<QString, QString> readableSelectLists;
 
     [[nodiscard]] bool hasColumn(const QString &column) const;
 };

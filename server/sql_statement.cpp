@@ -20,10 +20,13 @@ QString quoted(const QString &name)
 
 QString quotedList(const QStringList &names)
 {
-    QStringList quotedNames;
-    for (const QString &name : names)
-        quotedNames.append(quoted(name));
-    return quotedNames.join(u", "_s);
+    QString list;
+    for (const QString &name : names) {
+        if (!list.isEmpty())
+            list += u", "_s;
+        list += quoted(name);
+    }
+    return list;
 }
 
 // A PostgreSQL array literal in which every element is quoted, so no element can be read as
@@ -155,6 +158,9 @@ QStringList TableStatements::selectedColumns(const TableQuery &query) const
 
 QString TableStatements::column(const QString &name) const
 {
+    const auto reference = m_table.columnReferences.constFind(name);
+    if (reference != m_table.columnReferences.cend())
+        return *reference;
     return quoted(m_table.name) + u'.' + quoted(name);
 }
 
@@ -166,6 +172,17 @@ QString TableStatements::columnList(const QStringList &names) const
     for (const QString &name : names)
         columns.append(column(name));
     return columns.join(u", "_s);
+}
+
+// "*" alone, the common case, is the select list of the role's columns, made once.
+QString TableStatements::selectList(const TableQuery &query) const
+{
+    if (query.select.size() == 1 && query.select.first() == "*"_L1) {
+        const auto list = m_table.readableSelectLists.constFind(m_role);
+        if (list != m_table.readableSelectLists.cend())
+            return *list;
+    }
+    return columnList(selectedColumns(query));
 }
 
 QString TableStatements::qualifiedTable() const
@@ -229,8 +246,7 @@ SqlStatement TableStatements::select(const TableQuery &query, bool countTotal, q
         sql << u"(SELECT count(*) FROM "_s + qualifiedTable() << filter << u")"_s;
     else
         sql << u"NULL"_s;
-    sql << u" FROM (SELECT "_s + columnList(selectedColumns(query)) + u" FROM "_s + qualifiedTable()
-        << filter;
+    sql << u" FROM (SELECT "_s + selectList(query) + u" FROM "_s + qualifiedTable() << filter;
     QStringList order;
     for (const OrderTerm &term : query.order) {
         QString item = column(term.column) + (term.descending ? u" DESC"_s : u" ASC"_s);
@@ -297,7 +313,8 @@ SqlStatement TableStatements::insertOne(const InsertGroup &group, const QString 
         // Rows of defaults only: one per element of the array.
         write << u" SELECT FROM json_array_elements("_s << rows << u")"_s;
     } else {
-        write << u" ("_s + quotedList(group.columns) + u") SELECT "_s + quotedList(group.columns)
+        const QString columns = quotedList(group.columns);
+        write << u" ("_s + columns + u") SELECT "_s + columns
                 + u" FROM json_populate_recordset(CAST(NULL AS "_s + qualifiedTable() + u"), "_s
               << rows << u")"_s;
     }

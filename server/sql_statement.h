@@ -70,6 +70,7 @@ private:
     // The columns as a select list; none stands for all of them, which the database then
     // refuses unless the role may read every one.
     [[nodiscard]] QString columnList(const QStringList &names) const;
+    [[nodiscard]] QString selectList(const TableQuery &query) const;
     [[nodiscard]] QString qualifiedTable() const;
     [[nodiscard]] SqlStatement where(const QList<FilterNode> &filters) const;
     [[nodiscard]] SqlStatement condition(const FilterCondition &condition) const;

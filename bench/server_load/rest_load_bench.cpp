@@ -1,7 +1,14 @@
 // Load client for the local backend: a filtered GET of 50 rows and a single-row insert, each
 // sent through trabbet-server and, for comparison, straight through the Qt PostgreSQL driver,
-// against one database in one run, with 1 and with 8 connections at once. Prints throughput
-// and median latencies.
+// against one database in one run, with 1 and with 8 connections at once. Prints throughput,
+// median latencies and, for the server, the processor time it spent per request (all its
+// threads, kernel time included): the figure that the load of other processes on the machine
+// disturbs least.
+//
+//   trabbet-server-bench [--workers N] [--rounds N]
+// --workers is handed to the server (its default otherwise); --rounds repeats the measurements
+// over the same database and closes with the median and the range of the ratios, since one
+// round on a shared machine tells little.
 //
 // Straight through the driver comes in two forms: the statements the server sends (as the
 // signed-in driver's role and claims, the row as JSON, the rows answered as JSON: what the
@@ -21,7 +28,9 @@
 #include "schema_catalogue.h"
 #include "sql_statement.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,6 +70,8 @@ struct Measurement
     // The median over the connections of each one's median.
     double medianMicros = 0;
     bool failed = false;
+    // The server's processor time per request; none for the driver.
+    std::optional<double> serverCpuMicros;
 };
 
 // What one connection did in the measured time.
@@ -104,18 +115,65 @@ Measurement combined(const std::vector<ConnectionSample> &samples)
     qint64 requests = 0;
     for (const ConnectionSample &sample : samples) {
         if (sample.failed)
-            return {0, 0, true};
+            return {0, 0, true, std::nullopt};
         requests += sample.requests;
         medians.push_back(sample.medianNanos);
     }
     std::sort(medians.begin(), medians.end());
     const double seconds = std::chrono::duration<double>(measuredTime).count();
-    return {double(requests) / seconds, double(medians[medians.size() / 2]) / 1000, false};
+    return {double(requests) / seconds, double(medians[medians.size() / 2]) / 1000, false,
+            std::nullopt};
 }
 
+// The processor time a process has used, all its threads together.
+class ProcessCpu
+{
+public:
+    // The child process of this one that runs the named program; none when there is none.
+    static std::optional<ProcessCpu> childNamed(const QByteArray &name)
+    {
+        const QString self = QString::number(QCoreApplication::applicationPid());
+        for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+            QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...".
+            const QByteArray text = stat.readAll();
+            const qsizetype nameEnd = text.lastIndexOf(')');
+            const QByteArray comm
+                = text.mid(text.indexOf('(') + 1, nameEnd - text.indexOf('(') - 1);
+            if (comm == name && text.mid(nameEnd + 2).split(' ').value(1) == self.toLatin1())
+                return ProcessCpu(entry);
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::chrono::nanoseconds used() const
+    {
+        qint64 nanos = 0;
+        const QString tasks = u"/proc/"_s + m_pid + u"/task"_s;
+        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile schedstat(tasks + u'/' + task + u"/schedstat"_s);
+            if (schedstat.open(QIODevice::ReadOnly))
+                nanos += schedstat.readAll().split(' ').value(0).toLongLong();
+        }
+        return std::chrono::nanoseconds(nanos);
+    }
+
+private:
+    explicit ProcessCpu(QString pid)
+        : m_pid(std::move(pid))
+    {
+    }
+
+    QString m_pid;
+};
+
 // Runs the connections at once, each on a thread of its own; a connection's request function
-// is made on its thread.
-Measurement measureOnThreads(const std::function<Request()> &connect, int connections)
+// is made on its thread. With the server's process, its processor time in the measured time
+// is taken too.
+Measurement measureOnThreads(const std::function<Request()> &connect, int connections,
+                             const std::optional<ProcessCpu> &server)
 {
     std::vector<ConnectionSample> samples(connections);
     std::vector<std::thread> threads;
@@ -127,9 +185,19 @@ Measurement measureOnThreads(const std::function<Request()> &connect, int connec
             samples[c] = runConnection(request, start);
         });
     }
+    std::this_thread::sleep_until(start + warmupTime);
+    const std::chrono::nanoseconds cpuBefore = server ? server->used() : std::chrono::nanoseconds();
+    std::this_thread::sleep_until(start + warmupTime + measuredTime);
+    const std::chrono::nanoseconds cpu
+        = server ? server->used() - cpuBefore : std::chrono::nanoseconds();
     for (std::thread &thread : threads)
         thread.join();
-    return combined(samples);
+    Measurement measurement = combined(samples);
+    const double requests
+        = measurement.perSecond * std::chrono::duration<double>(measuredTime).count();
+    if (server && requests > 0)
+        measurement.serverCpuMicros = double(cpu.count()) / 1000 / requests;
+    return measurement;
 }
 
 // A keep-alive HTTP/1.1 connection on a plain socket that sends prepared requests.
@@ -392,6 +460,124 @@ Measurement measureDriverProcesses(Statement statement, Form form, const TestDat
     return combined(samples);
 }
 
+using Measure = std::function<Measurement(int connections)>;
+using Scenarios = QList<QPair<QString, Measure>>;
+// Per scenario and connection count.
+using Results = QHash<QString, QHash<int, Measurement>>;
+
+const int mostConnections = connectionCounts.last();
+const QString serverGet = u"GET 50 rows, server"_s;
+const QString serverInsert = u"insert 1 row, server"_s;
+
+QString cell(const Measurement &m)
+{
+    if (m.failed)
+        return u"requests failed"_s;
+    QString text = u"%1 (%2)"_s.arg(m.perSecond, 0, 'f', 0).arg(m.medianMicros, 0, 'f', 0);
+    if (m.serverCpuMicros)
+        text += u" %1"_s.arg(*m.serverCpuMicros, 0, 'f', 0);
+    return text;
+}
+
+// Every scenario at every connection count, printed as a table as it goes.
+Results measureRound(const Scenarios &scenarios, QTextStream &out)
+{
+    Results results;
+    out << Qt::left << qSetFieldWidth(24) << "statement";
+    for (const int connections : connectionCounts)
+        out << qSetFieldWidth(0) << "  " << qSetFieldWidth(34)
+            << u"%1 conn.: req/s (median µs) cpu µs"_s.arg(connections);
+    out << qSetFieldWidth(0) << Qt::endl;
+    for (const auto &[name, measureWith] : scenarios) {
+        out << qSetFieldWidth(24) << name;
+        for (const int connections : connectionCounts) {
+            const Measurement m = measureWith(connections);
+            results[name][connections] = m;
+            out << qSetFieldWidth(0) << "  " << qSetFieldWidth(34) << cell(m);
+        }
+        out << qSetFieldWidth(0) << Qt::endl;
+    }
+    return results;
+}
+
+// The throughput of one scenario over another's; none when the other failed.
+std::optional<double> ratio(const Results &results, const QString &a, int ac, const QString &b,
+                            int bc)
+{
+    const double denominator = results[b][bc].perSecond;
+    if (denominator <= 0)
+        return std::nullopt;
+    return results[a][ac].perSecond / denominator;
+}
+
+QString text(const std::optional<double> &value)
+{
+    return value ? QString::number(*value, 'f', 2) : u"-"_s;
+}
+
+void printRatios(const Results &results, QTextStream &out)
+{
+    out << "driver: the server's statements straight through the driver; plain: a plain "
+           "statement as the database owner; cpu: the server's processor time per request"
+        << Qt::endl;
+    for (const QString &baseline : {u"driver"_s, u"plain"_s}) {
+        const QString get = u"GET 50 rows, "_s + baseline;
+        const QString insert = u"insert 1 row, "_s + baseline;
+        out << "server / " << baseline << " at " << mostConnections << " connections: GET "
+            << text(ratio(results, serverGet, mostConnections, get, mostConnections)) << ", insert "
+            << text(ratio(results, serverInsert, mostConnections, insert, mostConnections))
+            << " (at 1: GET " << text(ratio(results, serverGet, 1, get, 1)) << ", insert "
+            << text(ratio(results, serverInsert, 1, insert, 1)) << ")" << Qt::endl;
+    }
+    out << "server at " << mostConnections << " / at 1 connection: GET "
+        << text(ratio(results, serverGet, mostConnections, serverGet, 1)) << ", insert "
+        << text(ratio(results, serverInsert, mostConnections, serverInsert, 1)) << Qt::endl;
+}
+
+// The median and the range of the figures the server is judged by, over the rounds.
+void printSpread(const QList<Results> &rounds, QTextStream &out)
+{
+    const int most = mostConnections;
+    const QList<QPair<QString, std::function<std::optional<double>(const Results &)>>> figures{
+        {u"server / driver at %1, GET"_s.arg(most),
+         [most](const Results &r) {
+             return ratio(r, serverGet, most, u"GET 50 rows, driver"_s, most);
+         }},
+        {u"server / driver at %1, insert"_s.arg(most),
+         [most](const Results &r) {
+             return ratio(r, serverInsert, most, u"insert 1 row, driver"_s, most);
+         }},
+        {u"server at %1 / at 1, GET"_s.arg(most),
+         [most](const Results &r) { return ratio(r, serverGet, most, serverGet, 1); }},
+        {u"server at %1 / at 1, insert"_s.arg(most),
+         [most](const Results &r) { return ratio(r, serverInsert, most, serverInsert, 1); }},
+        {u"server cpu µs, GET at %1"_s.arg(most),
+         [most](const Results &r) { return r[serverGet][most].serverCpuMicros; }},
+        {u"server cpu µs, insert at %1"_s.arg(most),
+         [most](const Results &r) { return r[serverInsert][most].serverCpuMicros; }}};
+    out << "over " << rounds.size() << " rounds: median (lowest-highest)" << Qt::endl;
+    for (const auto &[name, figure] : figures) {
+        std::vector<double> values;
+        for (const Results &round : rounds) {
+            if (const auto value = figure(round))
+                values.push_back(*value);
+        }
+        out << "  " << name << ": ";
+        if (values.empty()) {
+            out << "-" << Qt::endl;
+            continue;
+        }
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        const double median
+            = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+        const int decimals = name.contains(u"cpu"_s) ? 0 : 2;
+        out << QString::number(median, 'f', decimals) << " ("
+            << QString::number(values.front(), 'f', decimals) << "-"
+            << QString::number(values.back(), 'f', decimals) << ")" << Qt::endl;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -403,12 +589,23 @@ int main(int argc, char *argv[])
         qputenv("TRABBET_SERVER_BIN", TRABBET_SERVER_BIN_DEFAULT);
     if (qEnvironmentVariableIsEmpty("TRABBET_SOURCE_DIR"))
         qputenv("TRABBET_SOURCE_DIR", TRABBET_SOURCE_DIR_DEFAULT);
+    QCommandLineParser parser;
+    const QCommandLineOption workers(u"workers"_s, u"The server's event loops."_s, u"count"_s);
+    const QCommandLineOption roundsOption(u"rounds"_s, u"Rounds of measurements."_s, u"count"_s,
+                                          u"1"_s);
+    parser.addHelpOption();
+    parser.addOptions({workers, roundsOption});
+    parser.process(app);
+    const int roundCount = std::max(1, parser.value(roundsOption).toInt());
+    QStringList serverArguments;
+    if (parser.isSet(workers))
+        serverArguments << u"--workers"_s << parser.value(workers);
     QTextStream out(stdout);
 
     Cluster cluster;
     QString why;
     auto backend = cluster.ensure() ? LocalBackend::create(u"bench"_s, &why) : nullptr;
-    if (!backend || !backend->start({}, &why)) {
+    if (!backend || !backend->start(serverArguments, &why)) {
         QTextStream(stderr) << "cannot start the local backend: " << why << Qt::endl;
         return 1;
     }
@@ -450,68 +647,37 @@ int main(int argc, char *argv[])
             + "Content-Type: application/json\r\nPrefer: return=minimal\r\nContent-Length: "
             + QByteArray::number(row.size()) + "\r\n\r\n" + row;
     };
-    const auto serverGet = [&]() -> Request {
+    const auto getThroughServer = [&]() -> Request {
         auto connection = std::make_shared<HttpConnection>(port);
         return [connection, &filteredGet] { return connection->exchange(filteredGet, 200); };
     };
-    const auto serverInsert = [&]() -> Request {
+    const auto insertThroughServer = [&]() -> Request {
         auto connection = std::make_shared<HttpConnection>(port);
         return [connection, &insertRequest] { return connection->exchange(insertRequest(), 201); };
     };
 
-    using Measure = std::function<Measurement(int connections)>;
     const TestDatabase &database = backend->database();
     const auto throughDriver = [&](Statement statement, Form form) -> Measure {
         return [&, statement, form](int n) {
             return measureDriverProcesses(statement, form, database, claims, n);
         };
     };
-    const QList<QPair<QString, Measure>> scenarios{
-        {u"GET 50 rows, server"_s, [&](int n) { return measureOnThreads(serverGet, n); }},
+    const auto server = ProcessCpu::childNamed("trabbet-server");
+    const Scenarios scenarios{
+        {serverGet, [&](int n) { return measureOnThreads(getThroughServer, n, server); }},
         {u"GET 50 rows, driver"_s, throughDriver(Statement::Get, Form::ServerStatements)},
         {u"GET 50 rows, plain"_s, throughDriver(Statement::Get, Form::PlainStatement)},
-        {u"insert 1 row, server"_s, [&](int n) { return measureOnThreads(serverInsert, n); }},
+        {serverInsert, [&](int n) { return measureOnThreads(insertThroughServer, n, server); }},
         {u"insert 1 row, driver"_s, throughDriver(Statement::Insert, Form::ServerStatements)},
         {u"insert 1 row, plain"_s, throughDriver(Statement::Insert, Form::PlainStatement)}};
-    QHash<QString, QHash<int, Measurement>> results;
-    out << Qt::left << qSetFieldWidth(24) << "statement";
-    for (const int connections : connectionCounts)
-        out << qSetFieldWidth(0) << "  " << qSetFieldWidth(26)
-            << u"%1 conn.: req/s (median µs)"_s.arg(connections);
-    out << qSetFieldWidth(0) << Qt::endl;
-    for (const auto &[name, measureWith] : scenarios) {
-        out << qSetFieldWidth(24) << name;
-        for (const int connections : connectionCounts) {
-            const Measurement m = measureWith(connections);
-            results[name][connections] = m;
-            out << qSetFieldWidth(0) << "  " << qSetFieldWidth(26)
-                << (m.failed
-                        ? u"requests failed"_s
-                        : u"%1 (%2)"_s.arg(m.perSecond, 0, 'f', 0).arg(m.medianMicros, 0, 'f', 0));
-        }
-        out << qSetFieldWidth(0) << Qt::endl;
+    QList<Results> rounds;
+    for (int round = 1; round <= roundCount; ++round) {
+        if (roundCount > 1)
+            out << "round " << round << " of " << roundCount << Qt::endl;
+        rounds.append(measureRound(scenarios, out));
+        printRatios(rounds.last(), out);
     }
-    const auto ratio = [&results](const QString &a, int ac, const QString &b, int bc) {
-        const double denominator = results[b][bc].perSecond;
-        return denominator > 0 ? QString::number(results[a][ac].perSecond / denominator, 'f', 2)
-                               : u"-"_s;
-    };
-    const int most = connectionCounts.last();
-    out << "driver: the server's statements straight through the driver; plain: a plain "
-           "statement as the database owner"
-        << Qt::endl;
-    for (const QString &baseline : {u"driver"_s, u"plain"_s}) {
-        out << "server / " << baseline << " at " << most << " connections: GET "
-            << ratio(u"GET 50 rows, server"_s, most, u"GET 50 rows, "_s + baseline, most)
-            << ", insert "
-            << ratio(u"insert 1 row, server"_s, most, u"insert 1 row, "_s + baseline, most)
-            << " (at 1: GET "
-            << ratio(u"GET 50 rows, server"_s, 1, u"GET 50 rows, "_s + baseline, 1) << ", insert "
-            << ratio(u"insert 1 row, server"_s, 1, u"insert 1 row, "_s + baseline, 1) << ")"
-            << Qt::endl;
-    }
-    out << "server at " << most << " / at 1 connection: GET "
-        << ratio(u"GET 50 rows, server"_s, most, u"GET 50 rows, server"_s, 1) << ", insert "
-        << ratio(u"insert 1 row, server"_s, most, u"insert 1 row, server"_s, 1) << Qt::endl;
+    if (roundCount > 1)
+        printSpread(rounds, out);
     return 0;
 }

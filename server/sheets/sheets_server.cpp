@@ -68,8 +68,9 @@ SheetsServer::SheetsServer(SheetStore &store, QByteArray serviceId, qint64 maxBo
     : QObject(parent)
     , m_store(store)
     , m_serviceId(std::move(serviceId))
-    , m_http(httpSettings(maxBodyBytes),
+    , m_loop(httpSettings(maxBodyBytes),
              [this](HttpRequest request) { return respond(std::move(request)); })
+    , m_http(httpSettings(maxBodyBytes), {&m_loop})
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http_loop.h"
 #include "http_server.h"
 
 #include <QHostAddress>
@@ -37,5 +38,6 @@ private:
 
     SheetStore &m_store;
     QByteArray m_serviceId;
+    HttpLoop m_loop;
     HttpServer m_http;
 };

@@ -17,3 +17,5 @@ trabbet_add_test(tst_server_clients SOURCES tst_server_clients.cpp POSTGRES)
 # Through a crash and restarts of a cluster of its own (scripts/backend in a throwaway folder).
 trabbet_add_test(tst_server_recovery SOURCES tst_server_recovery.cpp)
 add_dependencies(tst_server_recovery trabbet-server)
+# Several event loops: clients served side by side, one connection cap and one purge for all.
+trabbet_add_test(tst_server_workers SOURCES tst_server_workers.cpp POSTGRES)

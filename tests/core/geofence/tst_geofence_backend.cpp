@@ -74,12 +74,14 @@ class TestGeofenceBackend : public QObject
     // later and stop their timers on it.
     std::shared_ptr<VirtualClock> m_clock;
 
+    // In the order of the crossings: two writes sent side by side are served concurrently, so
+    // the order of their ids need not be theirs.
     [[nodiscard]] QList<QVariantMap> crossingRows() const
     {
         QSqlQuery query(m_backend->database().connection());
         query.exec(u"SELECT event_type, terminal_name, location_id, company_id, driver_phone, "
                    "card_number, coordinates, address_gps, gate_id FROM logs "
-                   "WHERE event_type LIKE '%АВТО%' ORDER BY id"_s);
+                   "WHERE event_type LIKE '%АВТО%' ORDER BY event_time, id"_s);
         QList<QVariantMap> rows;
         while (query.next()) {
             QVariantMap row;
