@@ -1,5 +1,6 @@
 #include "core/app/app_root.h"
 #include "core/app/app_start.h"
+#include "core/app/replayed_shift.h"
 #include "core/app/smoke_check.h"
 #include "core/l10n/translation.h"
 #include "core/platform/logging.h"
@@ -22,20 +23,38 @@ using namespace std::chrono_literals;
 
 namespace {
 
+void reportSmoke(bool passed, const QString &report)
+{
+    const QString line = (passed ? u"[Smoke] passed: "_s : u"[Smoke] failed: "_s) + report;
+    std::fprintf(passed ? stdout : stderr, "%s\n", qPrintable(line));
+}
+
 // The run command's smoke mode: once the first screen is on show, the program signs in with the
 // account in TRABBET_SMOKE_ACCOUNT ("organisation phone credential"), reads from the backend as
-// that user and exits with 0, or with 1 and the reason.
+// that user and exits with 0, or with 1 and the reason. With a recorded drive to replay, it then
+// tracks the drive as that driver's shift and closes the shift when the drive has ended, before
+// it exits.
 void runSmokeCheck(AppRoot &root, const QWidget &firstScreen)
 {
+    const SmokeCheck::Account account
+        = SmokeCheck::accountFromText(qEnvironmentVariable("TRABBET_SMOKE_ACCOUNT"));
     const auto finish = [](bool passed, const QString &report) {
-        const QString line = (passed ? u"[Smoke] passed: "_s : u"[Smoke] failed: "_s) + report;
-        std::fprintf(passed ? stdout : stderr, "%s\n", qPrintable(line));
+        reportSmoke(passed, report);
         QCoreApplication::exit(passed ? 0 : 1);
     };
-    auto *check = new SmokeCheck(
-        root, SmokeCheck::accountFromText(qEnvironmentVariable("TRABBET_SMOKE_ACCOUNT")),
-        QCoreApplication::instance());
-    QObject::connect(check, &SmokeCheck::finished, finish);
+    auto *check = new SmokeCheck(root, account, QCoreApplication::instance());
+    QObject::connect(check, &SmokeCheck::finished, check,
+                     [&root, account, finish](bool passed, const QString &report) {
+                         if (!passed || root.settings().positionReplayFile.isEmpty()) {
+                             finish(passed, report);
+                             return;
+                         }
+                         reportSmoke(passed, report);
+                         auto *shift = new ReplayedShift(root, account.phone, account.companyId,
+                                                         QCoreApplication::instance());
+                         QObject::connect(shift, &ReplayedShift::finished, finish);
+                         shift->start();
+                     });
 
     // The window is exposed some event-loop turns after show().
     auto *waitForScreen = new QTimer(check);
@@ -86,7 +105,9 @@ int main(int argc, char *argv[])
 
     QCommandLineParser arguments;
     const QCommandLineOption smoke(
-        u"smoke"_s, u"Show the first screen, sign in, read from the backend and exit."_s);
+        u"smoke"_s,
+        u"Show the first screen, sign in, read from the backend and exit (with a "
+        "replayed drive: track it as the driver's shift first)."_s);
     arguments.addOption(smoke);
     const QCommandLineOption replay(
         u"position-replay"_s, u"Use the drive recorded in <file> as the positions."_s, u"file"_s);

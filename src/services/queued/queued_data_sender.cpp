@@ -130,7 +130,8 @@ QueuedDataSender::_queueOrSend(QString kind, QJsonObject payload,
                                                                                   coalesceKey);
         co_return result;
     }
-    if (!m_queue.enqueue(kind, payload, coalesceKey))
+    result.queued = m_queue.enqueue(kind, payload, coalesceKey);
+    if (!result.queued)
         qCWarning(lcSupabase).noquote() << u"[Supabase] %1 could not be queued"_s.arg(kind);
     co_return result;
 }

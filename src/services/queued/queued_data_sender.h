@@ -57,8 +57,8 @@ public:
     // Drops a set-aside entry for good; false when it is no longer there.
     bool discardSetAside(const QJsonObject &entry);
 
-    // The queued writes: stored in the queue when the backend does not take them. A queued
-    // live status replaces the same driver's older queued push.
+    // The queued writes: stored in the queue when the backend does not take them (the result
+    // then says queued). A queued live status replaces the same driver's older queued push.
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
     QCoro::Task<WriteResult> submitTripReport(TripReport report, QString clientEventId) override;
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;

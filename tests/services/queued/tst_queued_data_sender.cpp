@@ -127,6 +127,7 @@ private Q_SLOTS:
         event.terminalName = u"ECT Delta"_s;
         const WriteResult result = QCoro::waitFor(m_sender->logTerminalEvent(event));
         QVERIFY(result.stored);
+        QVERIFY(!result.queued);
         QCOMPARE(m_sender->queue().count(), 0);
         const QJsonObject sent = m_fake->calls().first().arguments;
         QCOMPARE(sent.value(u"addressGps"_s).toString(), u"Platform Crowdsourced Point"_s);
@@ -139,7 +140,11 @@ private Q_SLOTS:
         TerminalEvent event;
         event.terminalName = u"ECT Delta"_s;
         event.driverId = u"+31 6-1234"_s;
-        QVERIFY(!QCoro::waitFor(m_sender->logTerminalEvent(event)).stored);
+        const WriteResult result = QCoro::waitFor(m_sender->logTerminalEvent(event));
+        QVERIFY(!result.stored);
+        // Kept for the replay: the caller must not send it again.
+        QVERIFY(result.queued);
+        QVERIFY(result.accepted());
         const QList<QJsonObject> entries = m_sender->queue().peekAll();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].value(u"kind"_s).toString(), u"logTerminalEvent"_s);
