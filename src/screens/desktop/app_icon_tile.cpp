@@ -54,6 +54,7 @@ AppIconTile::AppIconTile(const DeskApp &app, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 12, 10, 10);
     column->setSpacing(6);
+    column->addStretch();
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(title);
     column->addWidget(subtitle);

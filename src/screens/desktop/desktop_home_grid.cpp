@@ -6,7 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -96,7 +96,10 @@ void DesktopHomeGrid::resizeEvent(QResizeEvent *event)
 void DesktopHomeGrid::layOut()
 {
     m_columns = columnsFor(width());
-    const int available = m_scroll->viewport()->width();
+    // The scroll area gets its new width only after this one's; room is kept for its bar.
+    const QMargins margins = layout()->contentsMargins();
+    const int available = width() - margins.left() - margins.right()
+        - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int tileWidth = std::max(80, (available - spacing * (m_columns - 1)) / m_columns);
     const int tileHeight = qRound(tileWidth / tileAspect);
     for (int index = 0; index < m_tiles.size(); ++index) {
