@@ -36,7 +36,7 @@ AppSideDrawer::AppSideDrawer(const AuthSession &session, const QList<QWidget *> 
     setObjectName(u"sideDrawer"_s);
     // The screen behind dims while the drawer is open; a click there closes it.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"QWidget#sideDrawer { background: rgba(0, 0, 0, 0x80); }"_s);
+    setStyleSheet(u"QWidget#sideDrawer { background: rgba(0, 0, 0, 128); }"_s);
     m_panel->setObjectName(u"drawerPanel"_s);
     m_panel->setStyleSheet(u"QFrame#drawerPanel { background: %1; }"_s.arg(
         QColor::fromRgba(AppTheme::Colors::surface).name()));
@@ -66,6 +66,8 @@ AppSideDrawer::AppSideDrawer(const AuthSession &session, const QList<QWidget *> 
     scroll->setWidget(column);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Entries wrap their texts to the panel's width rather than scroll sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(scroll);

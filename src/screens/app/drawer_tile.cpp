@@ -16,9 +16,10 @@ DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
-    setStyleSheet(u"QPushButton#drawerTile { background: transparent; border: none; "
-                  "text-align: left; padding: 10px 16px; }"
-                  "QPushButton#drawerTile:hover { background: #2A2A2A; }"_s);
+    // By class, so that an entry given a name of its own keeps the look.
+    setStyleSheet(u"DrawerTile { background: transparent; border: none; text-align: left; "
+                  "padding: 10px 16px; }"
+                  "DrawerTile:hover { background: #2A2A2A; }"_s);
     const QColor color = iconColor.value_or(QColor(255, 255, 255, 179));
     m_icon->setStyleSheet(u"color: %1; font-size: 18px;"_s.arg(color.name(QColor::HexArgb)));
     m_icon->setFixedWidth(28);

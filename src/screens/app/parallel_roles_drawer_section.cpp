@@ -6,7 +6,9 @@
 #include "drawer_tile.h"
 #include "parallel_role_opener.h"
 
-#include <QToolButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -14,18 +16,11 @@ using namespace Qt::StringLiterals;
 ParallelRolesDrawerSection::ParallelRolesDrawerSection(AuthSession session, ScreenContext context,
                                                        QWidget *parent)
     : QWidget(parent)
-    , m_header(new QToolButton(this))
+    , m_header(new QPushButton(this))
     , m_roles(new QWidget(this))
 {
     setObjectName(u"parallelRolesSection"_s);
-    m_header->setObjectName(u"parallelRolesHeader"_s);
-    m_header->setText(u"⧉  "_s + S::u(u"Паралельні ролі"_s) + u'\n'
-                      + S::u(u"Відкрити іншу роль окремим вікном"_s));
-    m_header->setCheckable(true);
-    m_header->setAutoRaise(true);
-    m_header->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_header->setStyleSheet(u"color: white; text-align: left; padding: 10px 16px;"_s);
+    buildHeader();
 
     auto *roles = new QVBoxLayout(m_roles);
     roles->setContentsMargins(24, 0, 0, 0);
@@ -39,8 +34,8 @@ ParallelRolesDrawerSection::ParallelRolesDrawerSection(AuthSession session, Scre
         m_entries.append(entry);
         roles->addWidget(entry);
     }
-    m_roles->setVisible(false);
-    connect(m_header, &QToolButton::toggled, m_roles, &QWidget::setVisible);
+    showExpanded(false);
+    connect(m_header, &QPushButton::toggled, this, &ParallelRolesDrawerSection::showExpanded);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -50,6 +45,50 @@ ParallelRolesDrawerSection::ParallelRolesDrawerSection(AuthSession session, Scre
     // Hidden explicitly, so that showing the drawer does not show it.
     if (!session.hasMultipleRoles() || others.isEmpty())
         hide();
+}
+
+// Laid out like the drawer's other entries: icon, the title with its line below, and a mark
+// that tells whether the roles are unfolded.
+void ParallelRolesDrawerSection::buildHeader()
+{
+    m_header->setObjectName(u"parallelRolesHeader"_s);
+    m_header->setCheckable(true);
+    m_header->setFlat(true);
+    m_header->setCursor(Qt::PointingHandCursor);
+    m_header->setAccessibleName(S::u(u"Паралельні ролі"_s));
+    m_header->setStyleSheet(u"QPushButton#parallelRolesHeader { background: transparent; "
+                            "border: none; }"
+                            "QPushButton#parallelRolesHeader:hover { background: #2A2A2A; }"_s);
+    auto *icon = new QLabel(u"↗"_s, m_header);
+    icon->setStyleSheet(u"color: rgba(255, 255, 255, 179); font-size: 18px;"_s);
+    icon->setFixedWidth(28);
+    auto *title = new QLabel(S::u(u"Паралельні ролі"_s), m_header);
+    title->setStyleSheet(u"color: white;"_s);
+    auto *line = new QLabel(S::u(u"Відкрити іншу роль окремим вікном"_s), m_header);
+    line->setStyleSheet(u"color: #90A4AE; font-size: 12px;"_s);
+    line->setWordWrap(true);
+    m_marker = new QLabel(m_header);
+    m_marker->setStyleSheet(u"color: rgba(255, 255, 255, 179);"_s);
+    for (QLabel *part : {icon, title, line, m_marker})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(title);
+    texts->addWidget(line);
+    auto *row = new QHBoxLayout(m_header);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->addWidget(icon);
+    row->addLayout(texts, 1);
+    row->addWidget(m_marker);
+    // A push button sizes itself by its text, which is empty: the layout gives its height.
+    m_header->setMinimumHeight(row->sizeHint().height());
+    m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void ParallelRolesDrawerSection::showExpanded(bool expanded)
+{
+    m_roles->setVisible(expanded);
+    m_marker->setText(expanded ? u"▾"_s : u"▸"_s);
 }
 
 bool ParallelRolesDrawerSection::isExpanded() const

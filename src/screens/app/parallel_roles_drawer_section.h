@@ -6,7 +6,8 @@
 #include <QWidget>
 
 class DrawerTile;
-class QToolButton;
+class QLabel;
+class QPushButton;
 
 // The drawer's way to the session's other roles: an entry that unfolds into one entry per
 // other role; choosing one closes the drawer and opens that role beside this window. Takes no
@@ -19,12 +20,16 @@ public:
     ParallelRolesDrawerSection(AuthSession session, ScreenContext context,
                                QWidget *parent = nullptr);
 
-    [[nodiscard]] QToolButton *header() const { return m_header; }
+    [[nodiscard]] QPushButton *header() const { return m_header; }
     [[nodiscard]] bool isExpanded() const;
     [[nodiscard]] QList<DrawerTile *> roleEntries() const { return m_entries; }
 
 private:
-    QToolButton *m_header;
+    void buildHeader();
+    void showExpanded(bool expanded);
+
+    QPushButton *m_header;
+    QLabel *m_marker = nullptr;
     QWidget *m_roles;
     QList<DrawerTile *> m_entries;
 };

@@ -5,3 +5,9 @@ trabbet_add_test(tst_app_shell SOURCES tst_app_shell.cpp)
 trabbet_add_test(tst_parallel_roles SOURCES tst_parallel_roles.cpp)
 trabbet_add_test(tst_logistics_switch SOURCES tst_logistics_switch.cpp)
 trabbet_add_test(tst_logistics_switch_backend SOURCES tst_logistics_switch_backend.cpp POSTGRES)
+
+# The built program started as a role window over a session kept in a keyring of the test's own.
+trabbet_add_test(tst_role_window_program SOURCES tst_role_window_program.cpp POSTGRES)
+set_property(TEST tst_role_window_program APPEND PROPERTY ENVIRONMENT
+    "TRABBET_PROGRAM_BIN=$<TARGET_FILE:trabbet>")
+add_dependencies(tst_role_window_program trabbet)

@@ -1,3 +1,4 @@
+#include "claims_token.h"
 #include "core/app/driver_logistics_switch.h"
 #include "core/app/logistics_companies.h"
 #include "core/auth/auth_session.h"
@@ -6,31 +7,11 @@
 #include "services/rest/supabase_endpoint.h"
 #include "virtual_clock.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A session token of the backend's form, naming these claims (the signature is not read).
-QString tokenNaming(const QJsonObject &claims)
-{
-    const auto part = [](const QJsonObject &object) {
-        return QString::fromLatin1(
-            QJsonDocument(object)
-                .toJson(QJsonDocument::Compact)
-                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    };
-    return part({{u"alg"_s, u"HS256"_s}}) + u'.' + part(claims) + u".c2lnbmF0dXJl"_s;
-}
-
-QString tokenFor(const QStringList &companies, bool platform = false)
-{
-    return tokenNaming(
-        {{u"companies"_s, QJsonArray::fromStringList(companies)}, {u"platform"_s, platform}});
-}
 
 // Records the live statuses pushed, in order, and answers reads with the rows it is given.
 class LiveStatusRecorder final : public NeutralDataSender

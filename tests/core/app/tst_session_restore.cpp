@@ -79,6 +79,39 @@ private Q_SLOTS:
                         .contains(root->endpoint().bearerToken()));
     }
 
+    // The company a group administrator switched to comes back while the renewed token lets
+    // him act for it; one the platform has not linked to his company does not.
+    void aSwitchedCompanyComesBackWhileVerified_data()
+    {
+        QTest::addColumn<QString>("switchedTo");
+        QTest::addColumn<QString>("restoredIn");
+        QTest::newRow("linked") << u"beta"_s << u"beta"_s;
+        QTest::newRow("named by the account only") << u"zeta"_s << u"acme"_s;
+    }
+    void aSwitchedCompanyComesBackWhileVerified()
+    {
+        QFETCH(QString, switchedTo);
+        QFETCH(QString, restoredIn);
+        static int account = 0;
+        const QString phone = u"316112002%1"_s.arg(account++);
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO public.company_links (company_id, linked_company_id) VALUES "
+            "('acme', 'beta') ON CONFLICT DO NOTHING"_s));
+        const QString token
+            = m_backend->signInNewUser(phone, u"acme"_s, u"group_admin"_s, u"beta,zeta"_s);
+        auto root = rootSetup().build();
+        const AuthSession switched = AuthSession(phone, u"acme"_s, u"Ann"_s, {u"group_admin"_s},
+                                                 {.linkedGroups = {u"beta"_s, u"zeta"_s}})
+                                         .withContext({.companyId = switchedTo});
+        QVERIFY(keepSession(*root, switched, {token, {}}));
+
+        const SessionRestore::Result result = restore(*root);
+
+        QCOMPARE(result.outcome, SessionRestore::Outcome::Restored);
+        QCOMPARE(result.session->companyId(), restoredIn);
+        QCOMPARE(result.session->homeCompanyId(), u"acme"_s);
+    }
+
     void signsOutWhatTheBackendDoesNotConfirm_data()
     {
         QTest::addColumn<QString>("damage");

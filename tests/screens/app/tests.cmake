@@ -3,3 +3,4 @@ trabbet_add_test(tst_self_update_screens SCREENS SOURCES tst_self_update_screens
 trabbet_add_test(tst_session_screens SCREENS POSTGRES SOURCES tst_session_screens.cpp)
 trabbet_add_test(tst_theme SCREENS SOURCES tst_theme.cpp)
 trabbet_add_test(tst_home_menus SCREENS SOURCES tst_home_menus.cpp)
+trabbet_add_test(tst_logistics_switch_screens SCREENS SOURCES tst_logistics_switch_screens.cpp)
