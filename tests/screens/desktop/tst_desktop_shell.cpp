@@ -1,3 +1,4 @@
+#include "core/app/app_module_registry.h"
 #include "core/app/desktop_window_launch.h"
 #include "log_capture.h"
 #include "screen_harness.h"
@@ -329,6 +330,23 @@ private Q_SLOTS:
         QVERIFY(processes.started().isEmpty());
         QVERIFY(launch.openModuleWindow(u" map "_s));
         QCOMPARE(processes.started().first().arguments, QStringList{u"--desk-module=map"_s});
+    }
+
+    void theRegistryKnowsTheModulesOfThisBuild()
+    {
+        QCOMPARE(AppModuleRegistry::activeForCurrentPlatform(),
+                 (QSet<QString>{u"auth"_s, u"planning"_s, u"admin"_s, u"gates"_s, u"cmr"_s,
+                                u"cargo_card"_s, u"reporting"_s}));
+        QVERIFY(AppModuleRegistry::isActive(u"cmr"_s));
+        QVERIFY(!AppModuleRegistry::isActive(u"CMR"_s));
+        AppModuleRegistry::requireActive(u"cmr"_s);
+        try {
+            AppModuleRegistry::requireActive(u"tachograph"_s);
+            QFAIL("an inactive module was required without an error");
+        } catch (const std::logic_error &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     u"Module \"tachograph\" is not active on this platform"_s);
+        }
     }
 
     void aModuleWindowShowsItsModule_data()
