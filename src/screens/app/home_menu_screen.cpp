@@ -10,7 +10,7 @@
 #include "parallel_roles_drawer_section.h"
 #include "screen_navigator.h"
 #include "screens/admin/admin_view.h"
-#include "upcoming_screen.h"
+#include "screens/auth/password_settings_screen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -64,10 +64,10 @@ QList<QWidget *> HomeMenuScreen::drawerItems(ScreenContext context)
             },
             green);
     }
-    const QString password = S::u(u"Змінити пароль / PIN"_s);
-    items << AppSideDrawer::tile(u"🔒"_s, password, [context, password] {
-        context.navigator.push(
-            [context, password] { return std::make_unique<UpcomingScreen>(password, context); });
+    items << AppSideDrawer::tile(u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [context, session] {
+        context.navigator.push([context, session] {
+            return std::make_unique<PasswordSettingsScreen>(context, session);
+        });
     });
     if (session.hasMultipleRoles())
         items << new ParallelRolesDrawerSection(session, context);

@@ -6,6 +6,7 @@
 #include "core/app/role_window_launch.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
+#include "core/platform/notices.h"
 #include "home_screens.h"
 #include "screen_navigator.h"
 
@@ -42,23 +43,23 @@ bool ParallelRoleOpener::open(ScreenContext context, const QString &role,
     RoleWindowLaunch launch(context.root.processes());
     const ParallelRoleOpen::Opening opening = ParallelRoleOpen(launch).open(role, session);
     ScreenNavigator &navigator = context.navigator;
+    Notices &notices = context.root.notices();
     switch (opening.outcome) {
     case ParallelRoleOpen::Opening::Outcome::Nothing:
         return false;
     case ParallelRoleOpen::Opening::Outcome::AlreadyOpen:
-        navigator.showNotice(S::u(u"Ця роль уже відкрита в цьому вікні"_s), noticeDuration);
+        notices.post(S::u(u"Ця роль уже відкрита в цьому вікні"_s), noticeDuration);
         return false;
     case ParallelRoleOpen::Opening::Outcome::OpenedInWindow:
-        navigator.showNotice(S::u(u"Відкрито окреме вікно"_s) + u": "_s
-                                 + AppRoles::label(opening.role),
-                             noticeDuration);
+        notices.post(S::u(u"Відкрито окреме вікно"_s) + u": "_s + AppRoles::label(opening.role),
+                     noticeDuration);
         return true;
     case ParallelRoleOpen::Opening::Outcome::OpenedHere: {
         const HomeRoute route = *opening.route;
         navigator.push([route, context] { return homeOnTop(route, context); });
-        navigator.showNotice(S::u(u"Окрема роль (повний екран)"_s) + u": "_s
-                                 + AppRoles::label(opening.role),
-                             noticeDuration);
+        notices.post(S::u(u"Окрема роль (повний екран)"_s) + u": "_s
+                         + AppRoles::label(opening.role),
+                     noticeDuration);
         return true;
     }
     }

@@ -18,7 +18,8 @@ ParallelRolesBar::ParallelRolesBar(AuthSession session, ScreenContext context, Q
     , m_context(context)
 {
     setObjectName(u"parallelRolesBar"_s);
-    setText(u"⧉"_s);
+    // An arrow out of the window: a mark that the common fonts can draw.
+    setText(u"↗"_s);
     setToolTip(S::u(u"Інші ролі (окреме вікно)"_s));
     setAutoRaise(true);
     setStyleSheet(u"color: #FFB300; font-size: 18px;"_s);
@@ -40,7 +41,7 @@ void ParallelRolesBar::showSheet()
     heading->setObjectName(u"dialogTitle"_s);
     layout->addWidget(heading);
     for (const QString &role : ParallelRoleOpen::otherRoles(m_session)) {
-        auto *entry = new QPushButton(u"⧉  "_s + AppRoles::label(role), m_sheet);
+        auto *entry = new QPushButton(u"↗  "_s + AppRoles::label(role), m_sheet);
         entry->setObjectName(u"text"_s);
         entry->setProperty("role", role);
         connect(entry, &QPushButton::clicked, this, [this, role] {

@@ -1,7 +1,9 @@
 #include "passes_menu_screen.h"
 
 #include "app_bar.h"
+#include "core/app/app_root.h"
 #include "core/l10n/s.h"
+#include "core/platform/notices.h"
 #include "screen_navigator.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
 
@@ -46,9 +48,10 @@ PassesMenuScreen::PassesMenuScreen(AuthSession session, ScreenContext context, Q
     connect(m_cargoCard, &QPushButton::clicked, this, &PassesMenuScreen::openCargoCardScan);
     m_alfapass->setObjectName(u"alfapassEntry"_s);
     m_alfapass->setText(u"📶  "_s + S::u(u"Alfapass / NFC"_s) + u'\n' + S::u(u"Скоро"_s) + u"  ⏳"_s);
-    connect(m_alfapass, &QPushButton::clicked, navigator, [navigator] {
-        navigator->showNotice(S::u(u"Alfapass / NFC — скоро. Поки додайте Cargo Card вручну."_s),
-                              std::chrono::seconds(4));
+    Notices *const notices = &context.root.notices();
+    connect(m_alfapass, &QPushButton::clicked, notices, [notices] {
+        notices->post(S::u(u"Alfapass / NFC — скоро. Поки додайте Cargo Card вручну."_s),
+                      std::chrono::seconds(4));
     });
     showCargoCard();
 

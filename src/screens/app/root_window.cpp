@@ -53,7 +53,6 @@ RootWindow::RootWindow(AppRoot &root, const QStringList &startProblems, QWidget 
     connect(m_banner, &UpdateBanner::installRequested, this,
             [this] { launch(installPendingUpdate()); });
     connect(m_navigator, &ScreenNavigator::signOutRequested, this, &RootWindow::signOut);
-    connect(m_navigator, &ScreenNavigator::noticeRequested, m_snackBar, &SnackBar::showNotice);
     connect(&root.notices(), &Notices::posted, m_snackBar, &SnackBar::showNotice);
     connect(&root.rest(), &RestClient::sessionRefused, this, &RootWindow::signOut);
     connect(&root.translation().locale(), &LocaleService::changed, this,

@@ -2,7 +2,6 @@
 
 #include <QStackedWidget>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -32,16 +31,10 @@ public:
 
     // Every sign-out of the program ends here: the window forgets the session and starts afresh.
     void requestSignOut() { Q_EMIT signOutRequested(); }
-    // A short notice at the bottom of the window.
-    void showNotice(const QString &text, std::chrono::milliseconds duration)
-    {
-        Q_EMIT noticeRequested(text, duration);
-    }
 
     // The screen the builder gives, or the error panel when building it throws.
     [[nodiscard]] static std::unique_ptr<QWidget> build(const Builder &builder);
 
 Q_SIGNALS:
     void signOutRequested();
-    void noticeRequested(const QString &text, std::chrono::milliseconds duration);
 };

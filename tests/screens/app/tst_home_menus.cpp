@@ -231,10 +231,8 @@ private Q_SLOTS:
 
         QVERIFY(!drawer->isOpen());
         QCOMPARE(window.navigator().depth(), 3);
-        QCOMPARE(classOf(window.navigator().top()), u"UpcomingScreen"_s);
-        QTest::mouseClick(
-            static_cast<AppBar *>(window.navigator().top()->findChild<AppBar *>())->leadingButton(),
-            Qt::LeftButton);
+        QCOMPARE(classOf(window.navigator().top()), u"PasswordSettingsScreen"_s);
+        window.navigator().pop();
         QCOMPARE(window.navigator().top(), home);
     }
 
@@ -365,7 +363,7 @@ private Q_SLOTS:
         QStringList entries;
         for (QPushButton *entry : bar->sheet()->findChildren<QPushButton *>())
             entries << entry->text();
-        QCOMPARE(entries, (QStringList{u"⧉  Адмін групи (власник)"_s, u"⧉  Водій"_s}));
+        QCOMPARE(entries, (QStringList{u"↗  Адмін групи (власник)"_s, u"↗  Водій"_s}));
 
         QTest::mouseClick(bar->sheet()->findChildren<QPushButton *>().first(), Qt::LeftButton);
         QTRY_VERIFY(!bar->sheet());
