@@ -13,7 +13,7 @@
 #include "screens/app/logistics_switch_bar.h"
 #include "screens/app/passes_menu_screen.h"
 #include "screens/app/screen_navigator.h"
-#include "screens/app/upcoming_screen.h"
+#include "screens/auth/password_settings_screen.h"
 #include "screens/theme/app_theme.h"
 #include "services/queued/queued_data_sender.h"
 #include "shell_top_bar.h"
@@ -57,11 +57,12 @@ QList<QWidget *> DesktopShellScreen::drawerItems()
 {
     QList<QWidget *> items;
     items << AppSideDrawer::tile(u"⌂"_s, S::u(u"Головний екран"_s), [this] { showHome(); });
-    const QString password = S::u(u"Змінити пароль / PIN"_s);
-    items << AppSideDrawer::tile(u"🔒"_s, password, [this, password] {
+    items << AppSideDrawer::tile(u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [this] {
         const ScreenContext context = m_context;
-        m_context.navigator.push(
-            [context, password] { return std::make_unique<UpcomingScreen>(password, context); });
+        const AuthSession session = m_session;
+        m_context.navigator.push([context, session] {
+            return std::make_unique<PasswordSettingsScreen>(context, session);
+        });
     });
     items << AppSideDrawer::tile(u"🪪"_s, S::u(u"Перепустки (Cargo Card / Alfapass)"_s), [this] {
         const ScreenContext context = m_context;

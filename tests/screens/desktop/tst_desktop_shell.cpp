@@ -8,6 +8,7 @@
 #include "screens/app/error_panel.h"
 #include "screens/app/root_window.h"
 #include "screens/app/screen_navigator.h"
+#include "screens/auth/password_settings_screen.h"
 #include "screens/desktop/app_icon_tile.h"
 #include "screens/desktop/desktop_home_grid.h"
 #include "screens/desktop/desktop_module_window.h"
@@ -316,6 +317,11 @@ private Q_SLOTS:
         QTest::mouseClick(static_cast<DrawerTile *>(shell->drawer()->items().first()),
                           Qt::LeftButton);
         QVERIFY(!shell->selectedAppId());
+
+        shell->drawer()->open();
+        QTest::mouseClick(static_cast<DrawerTile *>(shell->drawer()->items().at(1)),
+                          Qt::LeftButton);
+        QVERIFY(qobject_cast<PasswordSettingsScreen *>(window.navigator().top()));
 
         // Without the administration panel there is no CMR entry.
         auto *mechanic = window.push<DesktopShellScreen>(sessionOf({u"mechanic"_s}));
