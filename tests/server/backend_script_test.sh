@@ -12,8 +12,7 @@ export TRABBET_BACKEND_DIR
 backend=$source_dir/scripts/backend
 
 cleanup() {
-    "$backend" stop >/dev/null 2>&1 || true
-    rm -rf "$TRABBET_BACKEND_DIR"
+    "$backend" remove >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
 

@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(read().status, 200);
     }
 
-    void cleanupTestCase() { run(m_script, {u"stop"_s}, m_environment); }
+    void cleanupTestCase() { run(m_script, {u"remove"_s}, m_environment); }
 
     void databaseWritesDurably()
     {

@@ -30,6 +30,7 @@
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
 #include "core/positioning/position_source_factory.h"
+#include "core/simulator/dev_scenario_simulator.h"
 #include "core/update/app_version.h"
 #include "core/update/update_service.h"
 #include "core/update/windows_setup_updater.h"
@@ -96,6 +97,8 @@ AppRoot::AppRoot(Setup setup)
                            ? std::move(setup.positionSource)
                            : PositionSourceFactory::create(*m_clock, m_settings.positionReplayFile))
     , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
+    , m_devScenarios(std::make_unique<DevScenarioSimulator>(DevScenarioSimulator::Services{
+          *m_network, m_settings, *m_clock, *m_preferences, *m_rejectedPins, *m_deletedPins}))
     , m_cmrDrafts(std::make_unique<CmrDraftStore>(*m_preferences, *m_clock))
     , m_cmrTerminalTimes(std::make_unique<CmrTerminalTimesStore>(*m_preferences, *m_clock))
     , m_secrets(givenOr(std::move(setup.secrets),

@@ -15,6 +15,7 @@ class CmrDraftStore;
 class CmrTerminalTimesStore;
 class DataSenderProvider;
 class DeletedPinsStore;
+class DevScenarioSimulator;
 class GateLoader;
 class GeocodingService;
 class LocationAliasRegistry;
@@ -112,6 +113,8 @@ public:
     // The device's positions, or the replay of a recorded drive.
     [[nodiscard]] PositionSource &positionSource() { return *m_positionSource; }
     [[nodiscard]] GeocodingService &geocoding() { return *m_geocoding; }
+    // The developer's built-in scenarios of the place rules.
+    [[nodiscard]] DevScenarioSimulator &devScenarios() { return *m_devScenarios; }
     // The drivers' unfinished CMR notes on this device.
     [[nodiscard]] CmrDraftStore &cmrDrafts() { return *m_cmrDrafts; }
     // The signed-in driver's terminal visits that CMR notes show.
@@ -153,6 +156,7 @@ private:
     std::unique_ptr<RetentionPurgeService> m_retentionPurge;
     std::shared_ptr<PositionSource> m_positionSource;
     std::unique_ptr<GeocodingService> m_geocoding;
+    std::unique_ptr<DevScenarioSimulator> m_devScenarios;
     std::unique_ptr<CmrDraftStore> m_cmrDrafts;
     std::unique_ptr<CmrTerminalTimesStore> m_cmrTerminalTimes;
     std::shared_ptr<SecretStore> m_secrets;

@@ -4,6 +4,7 @@
 #include "screens/app/brenmoor_role_pick_screen.h"
 #include "screens/app/global_app_bar_actions.h"
 #include "screens/app/screen_navigator.h"
+#include "screens/dev/dev_scenario_sim_screen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,4 +30,12 @@ SuperAdminHubScreen::SuperAdminHubScreen(AuthSession session, ScreenContext cont
     contentLayout()->addSpacing(16);
     contentLayout()->addWidget(section);
     contentLayout()->addWidget(m_asEmployee);
+    auto *simulation
+        = new QPushButton(S::u(u"DEV СИМУЛЯЦІЯ\n(AUTO / маршрут / корекція без поля)"_s), this);
+    simulation->setObjectName(u"devSimulation"_s);
+    connect(simulation, &QPushButton::clicked, this, [context] {
+        context.navigator.push(
+            [context] { return std::make_unique<DevScenarioSimScreen>(context); });
+    });
+    contentLayout()->addWidget(simulation, 0, Qt::AlignLeft);
 }

@@ -1,0 +1,1 @@
+trabbet_add_test(tst_dev_scenario_simulator SOURCES tst_dev_scenario_simulator.cpp)

@@ -1,0 +1,1 @@
+trabbet_add_test(tst_dev_scenario_sim_screen SCREENS SOURCES tst_dev_scenario_sim_screen.cpp)
