@@ -2,6 +2,9 @@
 
 #include "core/auth/role_access.h"
 
+#include <algorithm>
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 QStringList DeskApps::idsFor(const QStringList &roles)
@@ -23,4 +26,16 @@ QStringList DeskApps::idsFor(const QStringList &roles)
     if (RoleAccess::hasSuperAdmin(roles))
         ids << u"super"_s;
     return ids;
+}
+
+bool DeskApps::isModule(const QString &id)
+{
+    constexpr std::array<QStringView, 8> modules{u"live", u"routes",   u"progress", u"cmr",
+                                                 u"map",  u"mechanic", u"admin",    u"super"};
+    return std::ranges::find(modules, QStringView(id)) != modules.end();
+}
+
+bool DeskApps::isModuleFor(const QString &id, const QStringList &effectiveRoles)
+{
+    return isModule(id) && idsFor(effectiveRoles).contains(id);
 }

@@ -94,7 +94,7 @@ HomeRoute LoginRouter::desktopHome(const AuthSession &session, const QString &ro
     const QString module = m_switches.takeModule().value_or(QString());
     if (!module.isEmpty()) {
         if (RoleAccess::canAccessDesktopShell(session.roles())
-            && DeskApps::idsFor(session.effectiveRoles()).contains(module))
+            && DeskApps::isModuleFor(module, session.effectiveRoles()))
             return {HomeRoute::Screen::ModuleWindow, session, module};
         qCWarning(lcFrame).noquote()
             << u"[AuthBootstrap] --desk-module=%1 ignored: not a module of this session"_s.arg(

@@ -1,9 +1,15 @@
 #pragma once
 
-#include "screens/app/signed_in_screen.h"
+#include "core/auth/auth_session.h"
+#include "screens/app/screen_context.h"
 
-// A module window of the desktop shell: a process that shows one module.
-class DesktopModuleWindow final : public SignedInScreen
+#include <QWidget>
+
+class AppBar;
+
+// The screen of a module window: a process of its own that shows one module of the desktop
+// shell, under a bar with the module's title and the company.
+class DesktopModuleWindow final : public QWidget
 {
     Q_OBJECT
 
@@ -11,8 +17,15 @@ public:
     DesktopModuleWindow(AuthSession session, QString moduleId, ScreenContext context,
                         QWidget *parent = nullptr);
 
+    [[nodiscard]] const AuthSession &session() const { return m_session; }
     [[nodiscard]] const QString &moduleId() const { return m_moduleId; }
+    [[nodiscard]] AppBar *bar() const { return m_bar; }
+    // The module's screen.
+    [[nodiscard]] QWidget *body() const { return m_body; }
 
 private:
+    AuthSession m_session;
     QString m_moduleId;
+    AppBar *m_bar;
+    QWidget *m_body;
 };

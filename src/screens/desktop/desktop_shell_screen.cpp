@@ -1,10 +1,189 @@
 #include "desktop_shell_screen.h"
 
+#include "core/app/app_root.h"
+#include "core/app/desk_apps.h"
+#include "core/app/desktop_window_launch.h"
+#include "core/auth/role_access.h"
 #include "core/l10n/s.h"
+#include "desk_app_catalog.h"
+#include "desk_module_screens.h"
+#include "desktop_home_grid.h"
+#include "screens/app/app_side_drawer.h"
+#include "screens/app/drawer_tile.h"
+#include "screens/app/logistics_switch_bar.h"
+#include "screens/app/passes_menu_screen.h"
+#include "screens/app/screen_navigator.h"
+#include "screens/auth/password_settings_screen.h"
+#include "screens/theme/app_theme.h"
+#include "services/queued/queued_data_sender.h"
+#include "shell_top_bar.h"
+
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 DesktopShellScreen::DesktopShellScreen(AuthSession session, ScreenContext context, QWidget *parent)
-    : SignedInScreen(S::u(u"Робочий стіл"_s), std::move(session), context, parent)
+    : QWidget(parent)
+    , m_session(std::move(session))
+    , m_context(context)
+    , m_layout(new QVBoxLayout(this))
+    , m_body(new QStackedWidget(this))
+    , m_grid(new DesktopHomeGrid(m_body))
 {
+    setObjectName(u"desktopShell"_s);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_topBar = new ShellTopBar(m_session, {}, false, m_context, this);
+    m_switchBar = buildSwitchBar();
+    m_layout->addWidget(m_topBar);
+    m_layout->addWidget(m_switchBar);
+    m_layout->addWidget(m_body, 1);
+    m_body->addWidget(m_grid);
+    connect(m_grid, &DesktopHomeGrid::openRequested, this, &DesktopShellScreen::openApp);
+    connect(m_grid, &DesktopHomeGrid::openHereRequested, this, &DesktopShellScreen::openAppHere);
+    m_drawer = new AppSideDrawer(m_session, drawerItems(),
+                                 u"Trabbet · "_s + PlatformInfo::label() + u" · "_s
+                                     + m_session.rolesLabel(),
+                                 m_context, this);
+    refresh();
+}
+
+QList<QWidget *> DesktopShellScreen::drawerItems()
+{
+    QList<QWidget *> items;
+    items << AppSideDrawer::tile(u"⌂"_s, S::u(u"Головний екран"_s), [this] { showHome(); });
+    items << AppSideDrawer::tile(u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [this] {
+        const ScreenContext context = m_context;
+        const AuthSession session = m_session;
+        m_context.navigator.push([context, session] {
+            return std::make_unique<PasswordSettingsScreen>(context, session);
+        });
+    });
+    items << AppSideDrawer::tile(u"🪪"_s, S::u(u"Перепустки (Cargo Card / Alfapass)"_s), [this] {
+        const ScreenContext context = m_context;
+        const AuthSession session = m_session;
+        m_context.navigator.push(
+            [context, session] { return std::make_unique<PassesMenuScreen>(session, context); });
+    });
+    if (RoleAccess::canOpenAdminPanel(m_session.effectiveRoles()))
+        items << AppSideDrawer::tile(u"✚"_s, S::u(u"📄 Створити CMR"_s),
+                                     [this] { openAppHere(u"cmr"_s); });
+    return items;
+}
+
+LogisticsSwitchBar *DesktopShellScreen::buildSwitchBar()
+{
+    auto *bar = new LogisticsSwitchBar(m_session, m_context, this);
+    connect(bar, &LogisticsSwitchBar::switched, this, &DesktopShellScreen::switchedTo);
+    return bar;
+}
+
+QWidget *DesktopShellScreen::shownApp() const
+{
+    return m_body->currentWidget() == m_grid ? nullptr : m_app;
+}
+
+void DesktopShellScreen::openApp(const QString &appId)
+{
+    // Only modules have a window of their own; any other app would open a window that cannot
+    // show it.
+    if (DeskApps::isModule(appId)) {
+        DesktopWindowLaunch launch(m_context.root.processes());
+        if (launch.openModuleWindow(appId))
+            return;
+    }
+    openAppHere(appId);
+}
+
+void DesktopShellScreen::openAppHere(const QString &appId)
+{
+    m_selected = appId;
+    refresh();
+}
+
+void DesktopShellScreen::showHome()
+{
+    m_selected.reset();
+    refresh();
+}
+
+void DesktopShellScreen::switchedTo(const AuthSession &session)
+{
+    m_session = session;
+    m_selected.reset();
+    // The bar is built for one session; the one that asked goes once its signal is done.
+    LogisticsSwitchBar *const previous = m_switchBar;
+    m_switchBar = buildSwitchBar();
+    m_layout->replaceWidget(previous, m_switchBar);
+    previous->hide();
+    previous->deleteLater();
+    refresh();
+}
+
+void DesktopShellScreen::refresh()
+{
+    const QList<DeskApp> apps = DeskAppCatalog::appsFor(m_session, m_mechanicBadge);
+    const auto selected
+        = std::ranges::find_if(apps, [this](const DeskApp &app) { return m_selected == app.id; });
+    // An app the session no longer lists (after a company or role change) gives way to the grid.
+    if (selected == apps.end())
+        m_selected.reset();
+
+    ShellTopBar *const previousBar = m_topBar;
+    m_topBar = new ShellTopBar(m_session, m_selected ? selected->title : S::u(u"Робочий стіл"_s),
+                               m_selected.has_value(), m_context, this);
+    connect(m_topBar, &ShellTopBar::backRequested, this, &DesktopShellScreen::showHome);
+    connect(m_topBar, &ShellTopBar::menuRequested, this, [this] { m_drawer->open(); });
+    m_layout->replaceWidget(previousBar, m_topBar);
+    // It may be the bar whose button asked for this.
+    previousBar->hide();
+    previousBar->deleteLater();
+
+    m_grid->setApps(apps);
+    if (m_selected)
+        showSelectedApp(*m_selected);
+    else
+        m_body->setCurrentWidget(m_grid);
+}
+
+void DesktopShellScreen::showSelectedApp(const QString &appId)
+{
+    const QString key = u"desk-"_s + m_session.companyId() + u'-' + appId;
+    if (key != m_shownKey || !m_app) {
+        delete m_app;
+        const AuthSession session = m_session;
+        const ScreenContext context = m_context;
+        m_app = ScreenNavigator::build([appId, session, context] {
+                    return DeskModuleScreens::inPlace(appId, session, context);
+                }).release();
+        m_body->addWidget(m_app);
+        m_shownKey = key;
+    }
+    m_body->setCurrentWidget(m_app);
+}
+
+void DesktopShellScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_badgeRequested)
+        return;
+    m_badgeRequested = true;
+    // After the first frame, once.
+    QTimer::singleShot(0, this, [this] { launch(refreshMechanicBadge()); });
+}
+
+LaunchedTask DesktopShellScreen::refreshMechanicBadge()
+{
+    QueuedDataSender &sender = m_context.root.dataSender();
+    const QString company = m_session.companyId();
+    auto fetch = sender.fetchMaintenanceReports(company);
+    const QList<MaintenanceReport> reports = co_await fetch;
+    m_mechanicBadge = int(std::ranges::count_if(
+        reports, [](const MaintenanceReport &report) { return report.isOpen(); }));
+    refresh();
 }

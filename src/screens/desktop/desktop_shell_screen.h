@@ -1,12 +1,73 @@
 #pragma once
 
-#include "screens/app/signed_in_screen.h"
+#include "core/auth/auth_session.h"
+#include "core/platform/launched_task.h"
+#include "screens/app/screen_context.h"
 
-// The desktop shell: the home of the office roles, mechanics and location staff.
-class DesktopShellScreen final : public SignedInScreen
+#include <QWidget>
+
+#include <optional>
+
+class AppSideDrawer;
+class DesktopHomeGrid;
+class LogisticsSwitchBar;
+class QStackedWidget;
+class QVBoxLayout;
+class ShellTopBar;
+
+// The desktop shell: the home of the office roles, mechanics and location staff. Under its top
+// bar and the company switch it shows either the grid of the session's apps or one app in
+// place. A left click on an app that is a module opens it in a window of its own (a process of
+// this program), a right click opens it here; apps that no window can show open here either
+// way. Mechanics see the number of open maintenance reports on their tiles.
+class DesktopShellScreen final : public QWidget
 {
     Q_OBJECT
 
 public:
     DesktopShellScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+
+    [[nodiscard]] const AuthSession &session() const { return m_session; }
+    [[nodiscard]] const std::optional<QString> &selectedAppId() const { return m_selected; }
+    [[nodiscard]] int mechanicBadge() const { return m_mechanicBadge; }
+    [[nodiscard]] ShellTopBar *topBar() const { return m_topBar; }
+    [[nodiscard]] LogisticsSwitchBar *switchBar() const { return m_switchBar; }
+    [[nodiscard]] DesktopHomeGrid *homeGrid() const { return m_grid; }
+    [[nodiscard]] AppSideDrawer *drawer() const { return m_drawer; }
+    // The app shown in place; nullptr while the home grid shows.
+    [[nodiscard]] QWidget *shownApp() const;
+
+    // A left click: a window of the app's own, or the app here when none can be started.
+    void openApp(const QString &appId);
+    // A right click.
+    void openAppHere(const QString &appId);
+    void showHome();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    [[nodiscard]] QList<QWidget *> drawerItems();
+    [[nodiscard]] LogisticsSwitchBar *buildSwitchBar();
+    void switchedTo(const AuthSession &session);
+    // Shows the state: the bar's title and button, the tiles, the app in place.
+    void refresh();
+    void showSelectedApp(const QString &appId);
+    LaunchedTask refreshMechanicBadge();
+
+    AuthSession m_session;
+    ScreenContext m_context;
+    std::optional<QString> m_selected;
+    int m_mechanicBadge = 0;
+    bool m_badgeRequested = false;
+    // "desk-" + company + "-" + app of the app in place, so that another company or app always
+    // gets a freshly built screen.
+    QString m_shownKey;
+    QVBoxLayout *m_layout;
+    ShellTopBar *m_topBar = nullptr;
+    LogisticsSwitchBar *m_switchBar = nullptr;
+    QStackedWidget *m_body;
+    DesktopHomeGrid *m_grid;
+    QWidget *m_app = nullptr;
+    AppSideDrawer *m_drawer = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "screens/app/signed_in_screen.h"
 
+class DriverWorkspaceSection;
+
 // The driver's work screen: the home of the driver role, for the driver id (the session's
 // phone) in the session's organisation.
 class DriverScreen final : public SignedInScreen
@@ -10,4 +12,9 @@ class DriverScreen final : public SignedInScreen
 
 public:
     DriverScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+
+    [[nodiscard]] DriverWorkspaceSection *workspace() const { return m_workspace; }
+
+private:
+    DriverWorkspaceSection *m_workspace;
 };

@@ -122,9 +122,19 @@ private Q_SLOTS:
             << Screen::DesktopShell << u"planner"_s << QString()
             << u"[AuthBootstrap] --desk-module=xyz ignored"_s;
         QTest::newRow("module of the role asked for")
-            << QStringList{u"planner"_s, u"mechanic"_s} << QString()
-            << QStringList{u"--app-role=mechanic"_s, u"--desk-module=mechanic_queue"_s}
-            << Screen::ModuleWindow << u"mechanic"_s << u"mechanic_queue"_s << QString();
+            << QStringList{u"planner"_s, u"location_staff"_s} << QString()
+            << QStringList{u"--app-role=location_staff"_s, u"--desk-module=map"_s}
+            << Screen::ModuleWindow << u"location_staff"_s << u"map"_s << QString();
+        // The shell opens these apps in place; a window would have nothing to show.
+        QTest::newRow("app that is no module")
+            << QStringList{u"mechanic"_s} << QString()
+            << QStringList{u"--desk-module=mechanic_queue"_s} << Screen::DesktopShell
+            << u"mechanic"_s << QString()
+            << u"[AuthBootstrap] --desk-module=mechanic_queue ignored"_s;
+        QTest::newRow("module of the office for a mechanic")
+            << QStringList{u"mechanic"_s} << QString() << QStringList{u"--desk-module=live"_s}
+            << Screen::DesktopShell << u"mechanic"_s << QString()
+            << u"[AuthBootstrap] --desk-module=live ignored"_s;
     }
     void routesEachSessionToItsHome()
     {

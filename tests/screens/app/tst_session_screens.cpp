@@ -96,6 +96,12 @@ private Q_SLOTS:
         QTest::newRow("module window of a planner")
             << u"planner"_s << QStringList{u"--desk-module=live"_s} << u"DesktopModuleWindow"_s
             << QString();
+        QTest::newRow("module the planner may not open")
+            << u"planner"_s << QStringList{u"--desk-module=super"_s} << u"DesktopShellScreen"_s
+            << u"planner"_s;
+        QTest::newRow("app that is no module")
+            << u"mechanic"_s << QStringList{u"--desk-module=mechanic_queue"_s}
+            << u"DesktopShellScreen"_s << u"mechanic"_s;
     }
     void aStoredSessionOpensItsRolesHome()
     {
@@ -123,6 +129,13 @@ private Q_SLOTS:
             QCOMPARE(signedIn->session().activeRole().value_or(QString()), activeRole);
             QVERIFY(signedIn->shownIdentity().contains(u'+' + phone));
             QVERIFY(signedIn->isVisible());
+        } else if (auto *shell = qobject_cast<DesktopShellScreen *>(home)) {
+            QCOMPARE(shell->session().phone(), phone);
+            QCOMPARE(shell->session().activeRole().value_or(QString()), activeRole);
+            QVERIFY(shell->isVisible());
+        } else if (auto *moduleWindow = qobject_cast<DesktopModuleWindow *>(home)) {
+            QCOMPARE(moduleWindow->session().phone(), phone);
+            QVERIFY(moduleWindow->isVisible());
         } else {
             auto *hint = qobject_cast<DesktopDriverHint *>(home);
             QVERIFY(hint);

@@ -1,0 +1,2 @@
+trabbet_add_test(tst_desktop_shell SCREENS SOURCES tst_desktop_shell.cpp)
+trabbet_add_test(tst_desktop_shell_backend SCREENS POSTGRES SOURCES tst_desktop_shell_backend.cpp)

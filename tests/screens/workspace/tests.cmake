@@ -1,0 +1,1 @@
+trabbet_add_test(tst_workspace_grid SCREENS SOURCES tst_workspace_grid.cpp)
