@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
 // What the on-device text recogniser returns for one picture: the whole text and its blocks
-// of lines, each line made of elements (words or single characters) with their bounding boxes
-// in image pixels.
+// of lines, each line with its corner points and made of elements (words or single characters)
+// with their bounding boxes, all in image pixels.
 struct RecognizedTextElement
 {
     QString text;
@@ -19,6 +20,8 @@ struct RecognizedTextLine
 {
     QString text;
     QList<RecognizedTextElement> elements;
+    // Top left, top right, bottom right, bottom left.
+    QList<QPointF> cornerPoints{};
 
     bool operator==(const RecognizedTextLine &) const = default;
 };
