@@ -1,0 +1,94 @@
+#include "cargo_card_service.h"
+
+#include "cargo_logging.h"
+#include "core/models/common/input_normalizer.h"
+#include "services/backend/data_sender.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A card that names no driver, or this one.
+bool isFreeOrOwn(const CargoCard &card, const QString &phone)
+{
+    const QString holder = InputNormalizer::cleanPhone(card.driverPhone);
+    return holder.isEmpty() || holder == InputNormalizer::cleanPhone(phone);
+}
+
+} // namespace
+
+CargoCardService::CargoCardService(DataSender &sender)
+    : m_sender(&sender)
+{
+}
+
+QCoro::Task<AuthSession> CargoCardService::enrichSession(AuthSession session)
+{
+    const FleetBackend::CargoCardQuery query{session.phone(), session.cargoCardNumberHint()};
+    auto fetching = m_sender->fetchCargoCard(query);
+    std::optional<CargoCard> card = co_await fetching;
+    // The hint may name a card another driver holds now: that card is not this driver's, and
+    // his own is looked for by his phone alone.
+    if (card && !isFreeOrOwn(*card, session.phone())) {
+        qCInfo(lcCargo).noquote() << u"[CargoCard] the remembered card is another driver's now"_s;
+        const FleetBackend::CargoCardQuery byPhone{session.phone(), {}};
+        auto fetchingOwn = m_sender->fetchCargoCard(byPhone);
+        card = co_await fetchingOwn;
+        if (card && !isFreeOrOwn(*card, session.phone()))
+            card.reset();
+    }
+    if (!card) {
+        const QString companyId = session.companyId();
+        const QString name = session.name();
+        const QString phone = session.phone();
+        auto issuing = m_sender->issueCargoCard(companyId, name, phone);
+        card = co_await issuing;
+    }
+    if (!card) {
+        card = CargoCard{
+            .cardNumber = CargoCard::numberFromPhone(session.phone()),
+            .driverPhone = session.phone(),
+            .driverName = session.name(),
+            .companyId = session.companyId(),
+        };
+    }
+    if (card->driverName.isEmpty() && !session.name().isEmpty())
+        card = card->copyWith(session.name());
+    auto completing = withCardAndProfile(session, *card);
+    AuthSession enriched = co_await completing;
+    co_return enriched;
+}
+
+QCoro::Task<CargoCardService::Link>
+CargoCardService::enrichSessionWithScannedCard(QString cardNumber, AuthSession session)
+{
+    // The backend issues a new card for a number it does not know; the driver meant a card that
+    // exists, so such a number is told apart before anything is linked.
+    auto looking = m_sender->fetchCargoCardByNumber(cardNumber);
+    const std::optional<CargoCard> known = co_await looking;
+    if (!known)
+        co_return Link{LinkOutcome::unknownCard, session};
+
+    const QString companyId = session.companyId();
+    const QString name = session.name();
+    const QString phone = session.phone();
+    auto linking = m_sender->linkCargoCard(cardNumber, companyId, name, phone);
+    const std::optional<CargoCard> linked = co_await linking;
+    if (!linked || linked->cardNumber.toUpper() != cardNumber.trimmed().toUpper())
+        co_return Link{LinkOutcome::refused, session};
+    auto completing = withCardAndProfile(session, *linked);
+    const AuthSession enriched = co_await completing;
+    co_return Link{LinkOutcome::linked, enriched};
+}
+
+QCoro::Task<AuthSession> CargoCardService::withCardAndProfile(AuthSession session, CargoCard card)
+{
+    const QString companyId = card.companyId.isEmpty() ? session.companyId() : card.companyId;
+    auto fetching = m_sender->fetchCompanyProfile(companyId);
+    std::optional<CompanyProfile> profile = co_await fetching;
+    if (!profile) {
+        profile = CompanyProfile{};
+        profile->companyId = companyId;
+    }
+    co_return session.withCargoCard(card, profile);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/auth/auth_session.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class DataSender;
+
+// Attaches the driver's cargo card and the company profile to the signed-in session: the card
+// the backend knows for the driver (issued when there is none), or the card whose number the
+// driver scanned or typed.
+class CargoCardService
+{
+public:
+    // What became of a card number the driver gave.
+    enum class LinkOutcome {
+        linked,
+        // No card has that number: nothing is linked, and no card is issued in its place.
+        unknownCard,
+        // The card is another driver's, or the backend linked none or another number.
+        refused,
+    };
+
+    struct Link
+    {
+        LinkOutcome outcome = LinkOutcome::refused;
+        // The session with the linked card and profile; unchanged unless linked.
+        AuthSession session;
+    };
+
+    explicit CargoCardService(DataSender &sender);
+
+    // The driver's card (by phone, or the session's card number while it is his or nobody's),
+    // else one issued now, else the card made from his phone on this device; with the company
+    // profile, or the default one. Never fails for want of data.
+    QCoro::Task<AuthSession> enrichSession(AuthSession session);
+    // Links the card of that number to the driver.
+    QCoro::Task<Link> enrichSessionWithScannedCard(QString cardNumber, AuthSession session);
+
+private:
+    QCoro::Task<AuthSession> withCardAndProfile(AuthSession session, CargoCard card);
+
+    DataSender *m_sender;
+};

@@ -1,0 +1,3 @@
+#include "cargo_logging.h"
+
+Q_LOGGING_CATEGORY(lcCargo, "trabbet.cargo")
