@@ -1,5 +1,7 @@
 #include "app_root.h"
 
+#include "core/cargo/cargo_card_service.h"
+#include "core/cargo/chassis_cargo_cache.h"
 #include "core/l10n/translation.h"
 #include "core/offline/board_journal_local_store.h"
 #include "core/places/deleted_pins_store.h"
@@ -12,6 +14,10 @@
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
 #include "core/positioning/position_source_factory.h"
+#include "core/recognition/cargo_card_scan_service.h"
+#include "core/recognition/cargo_ocr_service.h"
+#include "core/recognition/tesseract_text_recognizer.h"
+#include "core/vehicles/vehicle_registry_service.h"
 #include "services/backend/data_sender_provider.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/rest_client.h"
@@ -46,6 +52,14 @@ AppRoot::AppRoot(Setup setup)
                            ? std::move(setup.positionSource)
                            : PositionSourceFactory::create(*m_clock, m_settings.positionReplayFile))
     , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
+    , m_textRecognizer(setup.textRecognizer ? std::move(setup.textRecognizer)
+                                            : std::make_shared<TesseractTextRecognizer>())
+    , m_cargoOcr(std::make_unique<CargoOcrService>(*m_textRecognizer))
+    , m_cargoCardScan(std::make_unique<CargoCardScanService>(*m_textRecognizer))
+    , m_cargoCards(std::make_unique<CargoCardService>(dataSender()))
+    , m_vehicleRegistry(
+          std::make_unique<VehicleRegistryService>(*m_preferences, dataSender(), *m_clock))
+    , m_chassisCargo(std::make_unique<ChassisCargoCache>(*m_preferences, *m_clock))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
         return aliases->samePlace(a, b);

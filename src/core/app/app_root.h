@@ -4,10 +4,13 @@
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 
-
 #include <memory>
 
 class BoardJournalLocalStore;
+class CargoCardScanService;
+class CargoCardService;
+class CargoOcrService;
+class ChassisCargoCache;
 class DataSenderProvider;
 class DeletedPinsStore;
 class GateLoader;
@@ -21,7 +24,9 @@ class RestClient;
 class RetentionPurgeService;
 class SupabaseEndpoint;
 class TerminalSuggestionsService;
+class TextRecognizer;
 class Translation;
+class VehicleRegistryService;
 
 // The composition root: every long-lived service of one process, built once (by main, and by
 // tests with doubles) and handed to what uses it. Members are built in dependency order and
@@ -44,6 +49,8 @@ public:
         std::optional<QString> deviceLanguageCode{};
         // How long a backend request may take.
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
+        // The on-device text recogniser; Tesseract over its installed data when null.
+        std::shared_ptr<TextRecognizer> textRecognizer{};
     };
 
     explicit AppRoot(Setup setup);
@@ -74,6 +81,15 @@ public:
     // The device's positions, or the replay of a recorded drive.
     [[nodiscard]] PositionSource &positionSource() { return *m_positionSource; }
     [[nodiscard]] GeocodingService &geocoding() { return *m_geocoding; }
+    [[nodiscard]] TextRecognizer &textRecognizer() { return *m_textRecognizer; }
+    // The cargo photo scans of every form.
+    [[nodiscard]] CargoOcrService &cargoOcr() { return *m_cargoOcr; }
+    [[nodiscard]] CargoCardScanService &cargoCardScan() { return *m_cargoCardScan; }
+    [[nodiscard]] CargoCardService &cargoCards() { return *m_cargoCards; }
+    // Plate and board numbers of trucks and chassis, on the device and in the backend.
+    [[nodiscard]] VehicleRegistryService &vehicleRegistry() { return *m_vehicleRegistry; }
+    // The container and seal left on each parked chassis.
+    [[nodiscard]] ChassisCargoCache &chassisCargo() { return *m_chassisCargo; }
 
 private:
     BuildSettings m_settings;
@@ -93,4 +109,10 @@ private:
     std::unique_ptr<RetentionPurgeService> m_retentionPurge;
     std::shared_ptr<PositionSource> m_positionSource;
     std::unique_ptr<GeocodingService> m_geocoding;
+    std::shared_ptr<TextRecognizer> m_textRecognizer;
+    std::unique_ptr<CargoOcrService> m_cargoOcr;
+    std::unique_ptr<CargoCardScanService> m_cargoCardScan;
+    std::unique_ptr<CargoCardService> m_cargoCards;
+    std::unique_ptr<VehicleRegistryService> m_vehicleRegistry;
+    std::unique_ptr<ChassisCargoCache> m_chassisCargo;
 };
