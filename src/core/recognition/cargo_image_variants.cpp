@@ -60,32 +60,47 @@ QImage CargoImageVariants::adjusted(const QImage &image, const ColourAdjustment 
     QImage result = image.convertToFormat(QImage::Format_RGB32);
     const double brightness = std::clamp(adjustment.brightness, 0.0, 1000.0);
     const double contrast = std::clamp(adjustment.contrast, 0.0, 2.0);
+    const auto brightened = [brightness](double value) {
+        return brightness == 1 ? value : clamp01(value * brightness);
+    };
+    const auto contrasted
+        = [contrast](double value) { return clamp01(0.5 + (value - 0.5) * contrast); };
+    const auto byte = [](double value) { return int(std::lround(value * 255)); };
+
+    if (!adjustment.saturation) {
+        // Each channel on its own: one table for all of them.
+        std::array<int, 256> table{};
+        for (int v = 0; v < 256; ++v)
+            table[std::size_t(v)] = byte(contrasted(brightened(v / 255.0)));
+        for (int y = 0; y < result.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(result.scanLine(y));
+            for (int x = 0; x < result.width(); ++x)
+                row[x] = qRgb(table[std::size_t(qRed(row[x]))], table[std::size_t(qGreen(row[x]))],
+                              table[std::size_t(qBlue(row[x]))]);
+        }
+        return result;
+    }
+
+    const double saturationFactor = *adjustment.saturation;
     for (int y = 0; y < result.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x) {
-            std::array<double, 3> channels{qRed(row[x]) / 255.0, qGreen(row[x]) / 255.0,
-                                           qBlue(row[x]) / 255.0};
-            if (brightness != 1) {
+            std::array<double, 3> channels{brightened(qRed(row[x]) / 255.0),
+                                           brightened(qGreen(row[x]) / 255.0),
+                                           brightened(qBlue(row[x]) / 255.0)};
+            // In the value model a channel is V (1 - S f(hue)): scaling S moves every channel
+            // towards the maximum V by the same share.
+            const double value = std::max({channels[0], channels[1], channels[2]});
+            const double minimum = std::min({channels[0], channels[1], channels[2]});
+            if (value > 0 && value > minimum) {
+                const double saturation = (value - minimum) / value;
+                const double share
+                    = std::clamp(saturation * saturationFactor, 0.0, 1.0) / saturation;
                 for (double &c : channels)
-                    c = clamp01(c * brightness);
+                    c = clamp01(value - share * (value - c));
             }
-            if (adjustment.saturation) {
-                // In the value model a channel is V (1 - S f(hue)): scaling S moves every
-                // channel towards the maximum V by the same share.
-                const double value = *std::max_element(channels.begin(), channels.end());
-                const double minimum = *std::min_element(channels.begin(), channels.end());
-                if (value > 0 && value > minimum) {
-                    const double saturation = (value - minimum) / value;
-                    const double scaled = std::clamp(saturation * *adjustment.saturation, 0.0, 1.0);
-                    const double share = scaled / saturation;
-                    for (double &c : channels)
-                        c = clamp01(value - share * (value - c));
-                }
-            }
-            for (double &c : channels)
-                c = clamp01(0.5 + (c - 0.5) * contrast);
-            row[x] = qRgb(int(std::lround(channels[0] * 255)), int(std::lround(channels[1] * 255)),
-                          int(std::lround(channels[2] * 255)));
+            row[x] = qRgb(byte(contrasted(channels[0])), byte(contrasted(channels[1])),
+                          byte(contrasted(channels[2])));
         }
     }
     return result;
@@ -102,41 +117,55 @@ QImage CargoImageVariants::resizedCubic(const QImage &image, QSize size)
     const QImage source = image.convertToFormat(QImage::Format_RGB32);
     if (source.isNull() || size.isEmpty() || source.size() == size)
         return source;
-    const int sourceWidth = source.width();
     const int sourceHeight = source.height();
-    const std::vector<Taps> across = tapsAlong(sourceWidth, size.width());
+    const int width = size.width();
+    const std::vector<Taps> across = tapsAlong(source.width(), width);
     const std::vector<Taps> down = tapsAlong(sourceHeight, size.height());
 
-    // Across first, into three channel planes of the source height.
-    std::vector<std::array<double, 3>> rows(std::size_t(size.width()) * std::size_t(sourceHeight));
+    // Across first, into planes of red, green and blue of the source height.
+    const std::size_t planeSize = std::size_t(width) * std::size_t(sourceHeight);
+    std::vector<float> planes(3 * planeSize);
+    float *red = planes.data();
+    float *green = red + planeSize;
+    float *blue = green + planeSize;
     for (int y = 0; y < sourceHeight; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
+        const std::size_t offset = std::size_t(y) * std::size_t(width);
+        for (int x = 0; x < width; ++x) {
             const Taps &tap = across[std::size_t(x)];
-            std::array<double, 3> sum{};
+            float r = 0, g = 0, b = 0;
             for (std::size_t k = 0; k < 4; ++k) {
                 const QRgb pixel = line[tap.index[k]];
-                sum[0] += tap.weight[k] * qRed(pixel);
-                sum[1] += tap.weight[k] * qGreen(pixel);
-                sum[2] += tap.weight[k] * qBlue(pixel);
+                const auto weight = float(tap.weight[k]);
+                r += weight * float(qRed(pixel));
+                g += weight * float(qGreen(pixel));
+                b += weight * float(qBlue(pixel));
             }
-            rows[std::size_t(y) * std::size_t(size.width()) + std::size_t(x)] = sum;
+            red[offset + std::size_t(x)] = r;
+            green[offset + std::size_t(x)] = g;
+            blue[offset + std::size_t(x)] = b;
         }
     }
     QImage result(size, QImage::Format_RGB32);
-    const auto channel = [](double value) { return std::clamp(int(std::lround(value)), 0, 255); };
+    const auto channel = [](float value) { return std::clamp(int(std::lround(value)), 0, 255); };
     for (int y = 0; y < size.height(); ++y) {
         const Taps &tap = down[std::size_t(y)];
+        std::array<std::size_t, 4> rows{};
+        std::array<float, 4> weights{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            rows[k] = std::size_t(tap.index[k]) * std::size_t(width);
+            weights[k] = float(tap.weight[k]);
+        }
         auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            std::array<double, 3> sum{};
+        for (int x = 0; x < width; ++x) {
+            float r = 0, g = 0, b = 0;
             for (std::size_t k = 0; k < 4; ++k) {
-                const auto &pixel
-                    = rows[std::size_t(tap.index[k]) * std::size_t(size.width()) + std::size_t(x)];
-                for (std::size_t c = 0; c < 3; ++c)
-                    sum[c] += tap.weight[k] * pixel[c];
+                const std::size_t at = rows[k] + std::size_t(x);
+                r += weights[k] * red[at];
+                g += weights[k] * green[at];
+                b += weights[k] * blue[at];
             }
-            line[x] = qRgb(channel(sum[0]), channel(sum[1]), channel(sum[2]));
+            line[x] = qRgb(channel(r), channel(g), channel(b));
         }
     }
     return result;
