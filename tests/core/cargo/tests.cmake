@@ -1,0 +1,1 @@
+trabbet_add_test(tst_chassis_cargo SOURCES tst_chassis_cargo.cpp)
