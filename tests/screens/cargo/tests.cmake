@@ -1,0 +1,1 @@
+trabbet_add_test(tst_cargo_buttons SCREENS SOURCES tst_cargo_buttons.cpp)
