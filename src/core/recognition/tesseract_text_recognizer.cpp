@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -147,6 +148,10 @@ public:
     RecognitionOutcome<RecognizedText> read(const QString &imagePath, TextLayout layout)
     {
         const std::lock_guard lock(m_mutex);
+        // Tesseract runs parts of a reading on OpenMP threads that spin while they wait: on a
+        // busy machine a reading then takes many times as long. Dynamic teams take only the
+        // cores that are idle.
+        omp_set_dynamic(1);
         if (!load())
             return RecognitionOutcome<RecognizedText>::failure(
                 u"text recognition data could not be loaded"_s);
