@@ -139,35 +139,38 @@ QCoro::Task<Scan> CargoOcrService::scanForKind(QString imagePath, std::optional<
     const CargoOcrMode chosen = mode.value_or(prioritize == CargoFieldKind::container
                                                   ? CargoOcrMode::containerInsideVertical
                                                   : CargoOcrMode::plate);
-    Scan scan;
-    switch (chosen) {
-    case CargoOcrMode::plate: {
-        auto reading = scanSingleOrientation(imagePath, prioritize, plateLayout);
-        scan = co_await reading;
-        if (!scan.failed() && prioritize == CargoFieldKind::chassis && !hasChassis(scan.value)) {
-            auto turned = scanPlateMultiOrientation(imagePath);
-            scan = co_await turned;
-        }
-        break;
-    }
-    case CargoOcrMode::containerInsideVertical: {
-        auto search = scanContainerMultiOrientation(imagePath);
-        scan = co_await search;
-        break;
-    }
-    case CargoOcrMode::containerExterior: {
-        auto search = scanContainerExterior(imagePath);
-        scan = co_await search;
-        break;
-    }
-    case CargoOcrMode::containerAndChassis: {
-        auto search = scanContainerAndChassis(imagePath);
-        scan = co_await search;
-        break;
-    }
-    }
+    auto search = scanInMode(chosen, imagePath, prioritize);
+    Scan scan = co_await search;
     if (!scan.failed())
         scan.value = scan.value.withImagePath(imagePath);
+    co_return scan;
+}
+
+QCoro::Task<Scan> CargoOcrService::scanInMode(CargoOcrMode mode, QString path,
+                                              std::optional<CargoFieldKind> prioritize)
+{
+    switch (mode) {
+    case CargoOcrMode::plate:
+        return scanPlate(path, prioritize);
+    case CargoOcrMode::containerInsideVertical:
+        return scanContainerMultiOrientation(path);
+    case CargoOcrMode::containerExterior:
+        return scanContainerExterior(path);
+    case CargoOcrMode::containerAndChassis:
+        return scanContainerAndChassis(path);
+    }
+    return scanPlate(path, prioritize);
+}
+
+QCoro::Task<Scan> CargoOcrService::scanPlate(QString path, std::optional<CargoFieldKind> prioritize)
+{
+    auto reading = scanSingleOrientation(path, prioritize, plateLayout);
+    Scan scan = co_await reading;
+    if (scan.failed() || prioritize != CargoFieldKind::chassis || hasChassis(scan.value))
+        co_return scan;
+    // A chassis plate not found as the photo stands: the photo may be turned.
+    auto turned = scanPlateMultiOrientation(path);
+    scan = co_await turned;
     co_return scan;
 }
 

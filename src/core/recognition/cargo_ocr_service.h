@@ -58,6 +58,10 @@ public:
 private:
     using Scan = RecognitionOutcome<CargoOcrMultiResult>;
 
+    // The search of the mode, as a task not yet awaited.
+    QCoro::Task<Scan> scanInMode(CargoOcrMode mode, QString path,
+                                 std::optional<CargoFieldKind> prioritize);
+    QCoro::Task<Scan> scanPlate(QString path, std::optional<CargoFieldKind> prioritize);
     QCoro::Task<Scan> scanSingleOrientation(QString path, std::optional<CargoFieldKind> prioritize,
                                             TextLayout layout);
     QCoro::Task<Scan> scanPlateMultiOrientation(QString path);
