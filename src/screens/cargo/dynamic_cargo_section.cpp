@@ -1,10 +1,10 @@
 #include "dynamic_cargo_section.h"
 
 #include "cargo_scan_button.h"
+#include "cargo_section_header.h"
 #include "core/l10n/s.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -35,16 +35,7 @@ DynamicCargoSection::DynamicCargoSection(Setup setup, CargoOcrService &ocr, Imag
 {
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
-    auto *header = new QHBoxLayout;
-    auto *title = new QLabel(m_setup.title, this);
-    title->setStyleSheet(u"font-weight: bold;"_s);
-    auto *add = new QToolButton(this);
-    add->setObjectName(u"addField"_s);
-    add->setText(u"⊕"_s);
-    add->setAutoRaise(true);
-    header->addWidget(title, 1);
-    header->addWidget(add);
-    layout->addLayout(header);
+    auto *add = addCargoSectionHeader(layout, this, m_setup.title, u"addField"_s);
     layout->addLayout(m_rows);
     connect(add, &QToolButton::clicked, this, &DynamicCargoSection::addField);
     addField();

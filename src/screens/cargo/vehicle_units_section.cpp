@@ -1,9 +1,8 @@
 #include "vehicle_units_section.h"
 
+#include "cargo_section_header.h"
 #include "core/l10n/s.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,17 +16,8 @@ VehicleUnitsSection::VehicleUnitsSection(Setup setup, CargoInputServices service
 {
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
-    auto *header = new QHBoxLayout;
-    auto *title = new QLabel(m_setup.title, this);
-    title->setStyleSheet(u"font-weight: bold;"_s);
-    auto *add = new QToolButton(this);
-    add->setObjectName(u"addUnit"_s);
-    add->setText(u"⊕"_s);
+    auto *add = addCargoSectionHeader(layout, this, m_setup.title, u"addUnit"_s);
     add->setToolTip(S::u(u"Додати ще один номер"_s));
-    add->setAutoRaise(true);
-    header->addWidget(title, 1);
-    header->addWidget(add);
-    layout->addLayout(header);
     layout->addLayout(m_rowLayout);
     connect(add, &QToolButton::clicked, this, [this] {
         addUnit();
