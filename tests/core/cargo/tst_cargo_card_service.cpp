@@ -5,7 +5,6 @@
 #include "test_root.h"
 
 #include <QCoro/QCoroTask>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -63,13 +62,7 @@ class TestCargoCardService : public QObject
 
     [[nodiscard]] QString scalar(const QString &sql) const
     {
-        QSqlQuery query(m_backend->database().connection());
-        return query.exec(sql) && query.next() ? query.value(0).toString() : u"<none>"_s;
-    }
-    void exec(const QString &sql) const
-    {
-        QSqlQuery query(m_backend->database().connection());
-        QVERIFY2(query.exec(sql), qPrintable(sql));
+        return m_backend->database().scalar(sql).toString();
     }
     CargoCardService::Link link(const QString &number)
     {
@@ -94,10 +87,11 @@ private Q_SLOTS:
     }
     void init()
     {
-        exec(u"DELETE FROM cargo_cards"_s);
-        exec(u"INSERT INTO cargo_cards (card_number, driver_phone, driver_name, company_id) "
-             "VALUES ('CC31611111111', '31611111111', 'Petro', 'brenmoor'), "
-             "('CARD0001', '', '', 'brenmoor')"_s);
+        QVERIFY(m_backend->database().exec(u"DELETE FROM cargo_cards"_s));
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO cargo_cards (card_number, driver_phone, driver_name, company_id) "
+            "VALUES ('CC31611111111', '31611111111', 'Petro', 'brenmoor'), "
+            "('CARD0001', '', '', 'brenmoor')"_s));
     }
 
     void anotherDriversCardIsRefused()

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,13 +97,7 @@ class TestCargoCardScreen : public QObject
     }
     [[nodiscard]] QString scalar(const QString &sql) const
     {
-        QSqlQuery query(m_backend->database().connection());
-        return query.exec(sql) && query.next() ? query.value(0).toString() : u"<none>"_s;
-    }
-    void exec(const QString &sql) const
-    {
-        QSqlQuery query(m_backend->database().connection());
-        QVERIFY2(query.exec(sql), qPrintable(sql));
+        return m_backend->database().scalar(sql).toString();
     }
 
 private Q_SLOTS:
@@ -120,10 +113,11 @@ private Q_SLOTS:
     }
     void init()
     {
-        exec(u"DELETE FROM cargo_cards"_s);
-        exec(u"INSERT INTO cargo_cards (card_number, driver_phone, driver_name, company_id) "
-             "VALUES ('CC31644444444', '31644444444', 'Petro', 'brenmoor'), "
-             "('CARD0002', NULL, NULL, 'brenmoor')"_s);
+        QVERIFY(m_backend->database().exec(u"DELETE FROM cargo_cards"_s));
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO cargo_cards (card_number, driver_phone, driver_name, company_id) "
+            "VALUES ('CC31644444444', '31644444444', 'Petro', 'brenmoor'), "
+            "('CARD0002', NULL, NULL, 'brenmoor')"_s));
     }
 
     void typedNumbers_data()

@@ -17,7 +17,6 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -103,13 +102,7 @@ class TestCargoSections : public QObject
     }
     [[nodiscard]] QString scalar(const QString &sql) const
     {
-        QSqlQuery query(m_backend->database().connection());
-        return query.exec(sql) && query.next() ? query.value(0).toString() : u"<none>"_s;
-    }
-    void exec(const QString &sql) const
-    {
-        QSqlQuery query(m_backend->database().connection());
-        QVERIFY2(query.exec(sql), qPrintable(sql));
+        return m_backend->database().scalar(sql).toString();
     }
 
 private Q_SLOTS:
@@ -124,11 +117,12 @@ private Q_SLOTS:
     }
     void init()
     {
-        exec(u"DELETE FROM vehicles"_s);
-        exec(u"INSERT INTO vehicles (company_id, vehicle_type, primary_plate, primary_internal) "
-             "VALUES ('brenmoor', 'truck', 'AB-12-CD', '77'), "
-             "('brenmoor', 'truck', 'ZX-98-YW', '55'), "
-             "('othercorp', 'truck', 'QQ-11-QQ', '11')"_s);
+        QVERIFY(m_backend->database().exec(u"DELETE FROM vehicles"_s));
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO vehicles (company_id, vehicle_type, primary_plate, primary_internal) "
+            "VALUES ('brenmoor', 'truck', 'AB-12-CD', '77'), "
+            "('brenmoor', 'truck', 'ZX-98-YW', '55'), "
+            "('othercorp', 'truck', 'QQ-11-QQ', '11')"_s));
     }
 
     void containerFieldsCollectTheirValues()
