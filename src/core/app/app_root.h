@@ -49,8 +49,6 @@ public:
         std::optional<QString> deviceLanguageCode{};
         // How long a backend request may take.
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
-        // The on-device text recogniser; Tesseract over its installed data when null.
-        std::shared_ptr<TextRecognizer> textRecognizer{};
     };
 
     explicit AppRoot(Setup setup);
@@ -109,7 +107,7 @@ private:
     std::unique_ptr<RetentionPurgeService> m_retentionPurge;
     std::shared_ptr<PositionSource> m_positionSource;
     std::unique_ptr<GeocodingService> m_geocoding;
-    std::shared_ptr<TextRecognizer> m_textRecognizer;
+    std::unique_ptr<TextRecognizer> m_textRecognizer;
     std::unique_ptr<CargoOcrService> m_cargoOcr;
     std::unique_ptr<CargoCardScanService> m_cargoCardScan;
     std::unique_ptr<CargoCardService> m_cargoCards;
