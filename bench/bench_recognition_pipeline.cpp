@@ -88,7 +88,8 @@ double percent(int part, int whole)
 
 void report(benchmark::State &state, const QList<Reading> &readings)
 {
-    int validPhotos = 0, validRight = 0, invalidPhotos = 0, invalidExact = 0, wrongValid = 0;
+    int validPhotos = 0, validRight = 0, validWithheld = 0, invalidPhotos = 0, invalidExact = 0;
+    int wrongValid = 0;
     int plates = 0, platesRight = 0, weighed = 0, weightsRight = 0, errors = 0;
     QList<double> times;
     QMap<QString, QList<double>> timesByKind;
@@ -107,6 +108,8 @@ void report(benchmark::State &state, const QList<Reading> &readings)
                 (photo.checkDigitValid ? validRight : invalidExact) += 1;
             else if (photo.checkDigitValid)
                 misses << u"container "_s + reading.container();
+            if (photo.checkDigitValid && reading.container() == photo.container.left(10))
+                ++validWithheld;
             if (reading.wrongButValid()) {
                 ++wrongValid;
                 misses << u"WRONG BUT VALID "_s + reading.container();
@@ -138,6 +141,8 @@ void report(benchmark::State &state, const QList<Reading> &readings)
 
     state.counters["photos"] = double(readings.size());
     state.counters["container_right_pct"] = percent(validRight, validPhotos);
+    // Read but for a check digit that was not read surely, so it went on unverified.
+    state.counters["check_digit_withheld_pct"] = percent(validWithheld, validPhotos);
     state.counters["wrong_but_valid"] = wrongValid;
     state.counters["bad_digit_read_exact_pct"] = percent(invalidExact, invalidPhotos);
     state.counters["plates_right_pct"] = percent(platesRight, plates);
@@ -180,7 +185,7 @@ void BM_RecognitionPipelinePhotoSet(benchmark::State &state)
     report(state, readings);
 }
 BENCHMARK(BM_RecognitionPipelinePhotoSet)
-    ->Arg(20)
+    ->Arg(40)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

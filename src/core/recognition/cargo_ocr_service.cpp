@@ -95,12 +95,12 @@ struct DoorMarkings
 
 // A container number that passes the check digit test only because the rules worked its check
 // digit out goes on as the characters that were read, without one.
-void dropUnreadCheckDigit(CargoOcrMultiResult &scan)
+void dropUnreadCheckDigit(CargoOcrMultiResult &scan, const RecognizedText &recognized)
 {
     const auto container = scan.results.find(CargoFieldKind::container);
     if (container == scan.results.end()
         || !ContainerNumberRules::iso6346CheckDigitValid(container->value)
-        || CheckDigitEvidence::checkDigitWasRead(container->value, scan.lines))
+        || CheckDigitEvidence::checkDigitWasRead(container->value, recognized))
         return;
     container->value.truncate(10);
 }
@@ -222,7 +222,7 @@ QCoro::Task<Scan> CargoOcrService::scanSingleOrientation(QString path,
     const QStringList chunks = lineChunks(recognized.value);
     Scan scan{.value = CargoFieldExtractor::parseAllFromChunks(chunks, recognized.value.text,
                                                                prioritize, recognized.value)};
-    dropUnreadCheckDigit(scan.value);
+    dropUnreadCheckDigit(scan.value, recognized.value);
     co_return scan;
 }
 

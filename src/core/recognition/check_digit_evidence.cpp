@@ -33,47 +33,95 @@ bool readAs(QChar seen, QChar wanted)
            });
 }
 
-bool holds(QStringView source, QStringView number)
+// Characters read, each with how sure the recogniser was of it.
+struct ReadCharacters
 {
-    for (qsizetype start = 0; start + numberLength <= source.size(); ++start) {
-        bool matches = true;
-        for (qsizetype i = 0; i < numberLength && matches; ++i) {
-            const QChar seen = source.at(start + i);
-            matches = i == categoryIndex ? RecognitionText::isAsciiUpper(seen)
-                                         : readAs(seen, number.at(i));
-        }
-        if (matches)
-            return true;
+    QString characters;
+    QList<double> sureness;
+
+    void append(QStringView text, std::optional<double> confidence)
+    {
+        const QString compact = RecognitionText::compact(text);
+        characters += compact;
+        for (qsizetype i = 0; i < compact.size(); ++i)
+            sureness.append(confidence.value_or(1.0));
     }
-    return false;
+    void append(const ReadCharacters &more)
+    {
+        characters += more.characters;
+        sureness += more.sureness;
+    }
+    [[nodiscard]] ReadCharacters reversed() const
+    {
+        ReadCharacters backwards = *this;
+        std::reverse(backwards.characters.begin(), backwards.characters.end());
+        std::reverse(backwards.sureness.begin(), backwards.sureness.end());
+        return backwards;
+    }
+
+    [[nodiscard]] bool holds(QStringView number) const
+    {
+        for (qsizetype start = 0; start + numberLength <= characters.size(); ++start) {
+            bool matches = true;
+            for (qsizetype i = 0; i < numberLength && matches; ++i) {
+                const QChar seen = characters.at(start + i);
+                matches = sureness.at(start + i) >= CheckDigitEvidence::minConfidence
+                    && (i == categoryIndex ? RecognitionText::isAsciiUpper(seen)
+                                           : readAs(seen, number.at(i)));
+            }
+            if (matches)
+                return true;
+        }
+        return false;
+    }
+};
+
+QList<ReadCharacters> linesOf(const RecognizedText &recognized)
+{
+    QList<ReadCharacters> lines;
+    for (const RecognizedTextBlock &block : recognized.blocks) {
+        for (const RecognizedTextLine &line : block.lines) {
+            ReadCharacters read;
+            for (const RecognizedTextElement &element : line.elements)
+                read.append(element.text, element.confidence);
+            if (line.elements.isEmpty())
+                read.append(line.text, std::nullopt);
+            lines.append(read);
+        }
+    }
+    if (recognized.blocks.isEmpty()) {
+        for (const QString &line : RecognitionText::nonEmptyLines(recognized.text)) {
+            ReadCharacters read;
+            read.append(line, std::nullopt);
+            lines.append(read);
+        }
+    }
+    return lines;
 }
 
 } // namespace
 
-bool CheckDigitEvidence::checkDigitWasRead(QStringView number, const QStringList &lines)
+bool CheckDigitEvidence::checkDigitWasRead(QStringView number, const RecognizedText &recognized)
 {
     const QString wanted = RecognitionText::compact(number);
     if (wanted.size() != numberLength)
         return false;
     // A number stands on one line, read left to right, or down a column of lines of a few
     // characters each, read either way; it never runs on from one line into the next.
-    QStringList columns;
-    QString column;
-    for (const QString &line : lines) {
-        const QString compact = RecognitionText::compact(line);
+    QList<ReadCharacters> columns;
+    ReadCharacters column;
+    for (const ReadCharacters &line : linesOf(recognized)) {
         // Noise read as characters makes long lines of junk, in which any eleven characters in
         // a row may pass the check digit test by chance: the number must be most of its line.
-        if (compact.size() * 2 <= numberLength * 3 && holds(compact, wanted))
+        if (line.characters.size() * 2 <= numberLength * 3 && line.holds(wanted))
             return true;
-        if (compact.size() <= maxColumnPiece)
-            column += compact;
+        if (line.characters.size() <= maxColumnPiece)
+            column.append(line);
         else
-            columns.append(std::exchange(column, QString()));
+            columns.append(std::exchange(column, ReadCharacters()));
     }
     columns.append(column);
-    return std::ranges::any_of(columns, [&wanted](const QString &source) {
-        QString upwards = source;
-        std::reverse(upwards.begin(), upwards.end());
-        return holds(source, wanted) || holds(upwards, wanted);
+    return std::ranges::any_of(columns, [&wanted](const ReadCharacters &source) {
+        return source.holds(wanted) || source.reversed().holds(wanted);
     });
 }

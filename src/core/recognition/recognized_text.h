@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
+
 // What the on-device text recogniser returns for one picture: the whole text and its blocks
 // of lines, each line with its corner points and made of elements (words or single characters)
 // with their bounding boxes, all in image pixels.
@@ -12,6 +14,8 @@ struct RecognizedTextElement
 {
     QString text;
     QRectF boundingBox;
+    // How sure the recogniser is of the element, from 0 to 1, when it says.
+    std::optional<double> confidence{};
 
     bool operator==(const RecognizedTextElement &) const = default;
 };

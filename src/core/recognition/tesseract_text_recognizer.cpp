@@ -123,7 +123,8 @@ RecognizedText readResults(tesseract::TessBaseAPI &api)
                 = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()},
             });
         }
-        lines.last().elements.append(RecognizedTextElement{word, boxOf(*it, tesseract::RIL_WORD)});
+        lines.last().elements.append(RecognizedTextElement{
+            word, boxOf(*it, tesseract::RIL_WORD), it->Confidence(tesseract::RIL_WORD) / 100.0});
     } while (it->Next(tesseract::RIL_WORD));
     closeLine();
     recognized.text = lineTexts.join(u'\n');
@@ -222,7 +223,8 @@ private:
             const QRectF box = column.glyphs.at(i);
             block.lines.append(RecognizedTextLine{
                 .text = read.at(i).first,
-                .elements = {RecognizedTextElement{read.at(i).first, box}},
+                .elements
+                = {RecognizedTextElement{read.at(i).first, box, read.at(i).second / 100.0}},
                 .cornerPoints
                 = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()},
             });

@@ -209,26 +209,59 @@ private Q_SLOTS:
 
     void checkDigitRead_data()
     {
-        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<RecognizedText>("recognized");
         QTest::addColumn<bool>("read");
-        QTest::newRow("on its line, in groups") << QStringList{u"ABCU 123456 0"_s} << true;
-        QTest::newRow("look-alikes") << QStringList{u"A8CU I23456 O"_s} << true;
-        QTest::newRow("another category letter") << QStringList{u"ABCV1234560"_s} << true;
-        QTest::newRow("down a column") << u"A B C U 1 2 3 4 5 6 0"_s.split(u' ') << true;
-        QTest::newRow("up a column") << u"0 6 5 4 3 2 1 U C B A"_s.split(u' ') << true;
-        QTest::newRow("without the check digit") << QStringList{u"ABCU 123456"_s} << false;
-        QTest::newRow("another check digit") << QStringList{u"ABCU 123456 7"_s} << false;
+        const auto text = [](const QStringList &lines) {
+            return RecognizedText{.text = lines.join(u'\n'), .blocks = {}};
+        };
+        QTest::newRow("on its line, in groups") << text({u"ABCU 123456 0"_s}) << true;
+        QTest::newRow("look-alikes") << text({u"A8CU I23456 O"_s}) << true;
+        QTest::newRow("another category letter") << text({u"ABCV1234560"_s}) << true;
+        QTest::newRow("down a column") << text(u"A B C U 1 2 3 4 5 6 0"_s.split(u' ')) << true;
+        QTest::newRow("up a column") << text(u"0 6 5 4 3 2 1 U C B A"_s.split(u' ')) << true;
+        QTest::newRow("without the check digit") << text({u"ABCU 123456"_s}) << false;
+        QTest::newRow("another check digit") << text({u"ABCU 123456 7"_s}) << false;
         QTest::newRow("run on into the next line")
-            << QStringList{u"ABCU 12345"_s, u"60 22G1"_s} << false;
-        QTest::newRow("backwards on a line") << QStringList{u"0654321UCBA"_s} << false;
+            << text({u"ABCU 12345"_s, u"60 22G1"_s}) << false;
+        QTest::newRow("backwards on a line") << text({u"0654321UCBA"_s}) << false;
         QTest::newRow("lost in a long line of noise")
-            << QStringList{u"XX ABCU1234560 QQ RR SS TT VV"_s} << false;
+            << text({u"XX ABCU1234560 QQ RR SS TT VV"_s}) << false;
+
+        // Words read with how sure the recogniser was of each.
+        const auto words = [](const QList<std::pair<QString, std::optional<double>>> &read) {
+            RecognizedTextLine line;
+            for (const auto &[word, confidence] : read)
+                line.elements.append({.text = word, .boundingBox = {}, .confidence = confidence});
+            return RecognizedText{.text = {}, .blocks = {RecognizedTextBlock{.lines = {line}}}};
+        };
+        const double sure = CheckDigitEvidence::minConfidence;
+        const double unsure = sure - 0.01;
+        QTest::newRow("every word sure")
+            << words({{u"ABCU"_s, 0.96}, {u"123456"_s, sure}, {u"0"_s, 0.9}}) << true;
+        QTest::newRow("the check digit unsure")
+            << words({{u"ABCU"_s, 0.96}, {u"123456"_s, 0.9}, {u"0"_s, unsure}}) << false;
+        QTest::newRow("the owner code unsure")
+            << words({{u"ABCU"_s, unsure}, {u"123456"_s, 0.9}, {u"0"_s, 0.9}}) << false;
+        QTest::newRow("unsure noise beside a sure number")
+            << words({{u"ABCU1234560"_s, 0.9}, {u"X"_s, 0.1}}) << true;
+        QTest::newRow("no sureness given") << words({{u"ABCU1234560"_s, std::nullopt}}) << true;
+
+        // One character per line down a column, one of them unsure.
+        RecognizedTextBlock column;
+        for (const QChar character : u"ABCU1234560"_s) {
+            const double confidence = character == u'4' ? unsure : 0.9;
+            column.lines.append(
+                {.text = character,
+                 .elements = {{.text = character, .boundingBox = {}, .confidence = confidence}}});
+        }
+        QTest::newRow("a column with an unsure character")
+            << RecognizedText{.text = {}, .blocks = {column}} << false;
     }
     void checkDigitRead()
     {
-        QFETCH(QStringList, lines);
+        QFETCH(RecognizedText, recognized);
         QFETCH(bool, read);
-        QCOMPARE(CheckDigitEvidence::checkDigitWasRead(u"ABCU1234560", lines), read);
+        QCOMPARE(CheckDigitEvidence::checkDigitWasRead(u"ABCU1234560", recognized), read);
     }
 };
 

@@ -98,6 +98,7 @@ private Q_SLOTS:
         CargoOcrService service(*m_recognizer, m_folder.path());
         int containers = 0;
         QStringList misses;
+        QStringList withheld;
         for (const CargoPhoto &photo : CargoPhotoSet::generate(2, 2024)) {
             const auto scan
                 = QCoro::waitFor(service.scanForKind(save(photo), photo.mode, photo.prioritize));
@@ -109,11 +110,17 @@ private Q_SLOTS:
             // No photo ever yields a number it does not show that passes as verified.
             QVERIFY2(read == photo.container || !ContainerNumberRules::iso6346CheckDigitValid(read),
                      qPrintable(photo.name + u" read as "_s + read));
-            if (read != photo.container)
+            // A number whose check digit was not read surely goes on as its first ten
+            // characters: the driver sees it unverified and completes it.
+            if (read == photo.container.left(10))
+                withheld.append(photo.name);
+            else if (read != photo.container)
                 misses.append(photo.name + u": "_s + read);
         }
         QCOMPARE(containers, 12);
         QVERIFY2(misses.size() <= 1, qPrintable(misses.join(u"; "_s)));
+        QVERIFY2(misses.size() + withheld.size() <= 3,
+                 qPrintable((misses + withheld).join(u"; "_s)));
     }
 };
 
