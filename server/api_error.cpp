@@ -1,11 +1,11 @@
 #include "api_error.h"
 
+#include "database_result.h"
 #include "server_logging.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSqlError>
 
 using namespace Qt::StringLiterals;
 
@@ -14,35 +14,6 @@ namespace {
 QJsonValue textOrNull(const QString &text)
 {
     return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
-
-// The parts of a PostgreSQL error report that may reach a client. QPSQL hands over the whole
-// report ("ERROR:  ...", "DETAIL:  ...", "HINT:  ...", "LINE 1: <statement>", "CONTEXT: ...")
-// followed by the SQLSTATE in brackets; only the first three kinds of line are kept, since
-// the others quote the statement.
-struct DatabaseReport
-{
-    QString message;
-    QString details;
-    QString hint;
-};
-
-DatabaseReport parseReport(const QString &text)
-{
-    static const QRegularExpression trailingState(u"\\([0-9A-Z]{5}\\)\\s*$"_s);
-    DatabaseReport report;
-    const QStringList lines = QString(text).remove(trailingState).split(u'\n');
-    for (const QString &line : lines) {
-        const auto take = [&line](const QString &prefix, QString &into) {
-            if (!line.startsWith(prefix) || !into.isEmpty())
-                return;
-            into = line.mid(prefix.size()).trimmed();
-        };
-        take(u"ERROR:"_s, report.message);
-        take(u"DETAIL:"_s, report.details);
-        take(u"HINT:"_s, report.hint);
-    }
-    return report;
 }
 
 int statusForState(const QString &state, bool anonymous)
@@ -56,7 +27,8 @@ int statusForState(const QString &state, bool anonymous)
         return anonymous ? 401 : 403;
     if (state == "23505"_L1 || state == "23503"_L1)
         return 409;
-    if (state.startsWith("08"_L1) || state.startsWith("53"_L1) || state == "57P03"_L1)
+    // Connection trouble, exhausted resources, a database shutting down or starting.
+    if (state.startsWith("08"_L1) || state.startsWith("53"_L1) || state.startsWith("57P"_L1))
         return 503;
     if (state == "57014"_L1)
         return 504;
@@ -131,27 +103,59 @@ ApiError ApiError::unknownFunction(const QString &name, const QStringList &argum
             {}};
 }
 
+ApiError ApiError::unknownPath()
+{
+    return {404, u"PGRST125"_s, u"Invalid path specified in request URL"_s, {}, {}};
+}
+
+ApiError ApiError::unsupportedMethod(const QByteArray &method)
+{
+    return {405,
+            u"PGRST117"_s,
+            u"Unsupported HTTP method: %1"_s.arg(QString::fromLatin1(method.left(32))),
+            {},
+            {}};
+}
+
+ApiError ApiError::notOneRow(qint64 rowCount)
+{
+    return {406,
+            u"PGRST116"_s,
+            u"JSON object requested, multiple (or no) rows returned"_s,
+            u"The result contains %1 rows"_s.arg(rowCount),
+            {}};
+}
+
+ApiError ApiError::rangeNotSatisfiable(const QString &details)
+{
+    return {416, u"PGRST103"_s, u"Requested range not satisfiable"_s, details, {}};
+}
+
+ApiError ApiError::databaseUnavailable(int retryAfterSeconds)
+{
+    return {503, u"PGRST000"_s,    u"The database is unavailable; try again shortly"_s, {},
+            {},  retryAfterSeconds};
+}
+
+ApiError ApiError::internal()
+{
+    return {500, u"PGRSTX00"_s, u"Internal server error"_s, {}, {}};
+}
+
 ApiError ApiError::plain(int status, const QString &message)
 {
     return {status, QString::number(status), message, {}, {}};
 }
 
-ApiError ApiError::internal()
+ApiError ApiError::fromDatabase(const DatabaseError &error, bool anonymous)
 {
-    return plain(500, u"Internal server error"_s);
-}
-
-ApiError ApiError::fromDatabase(const QSqlError &error, bool anonymous)
-{
-    const QString state = error.nativeErrorCode();
-    const int status = statusForState(state, anonymous);
-    if (status == 500 || state.isEmpty()) {
+    const int status = statusForState(error.state, anonymous);
+    if (status == 500) {
         // A statement the server built was refused: our own fault, not the caller's, so the
         // caller learns nothing about it and the log keeps the report.
         qCWarning(lcServer).noquote()
-            << "[Server] database error" << state << error.databaseText().section(u'\n', 0, 0);
-        return state.isEmpty() ? plain(503, u"Database unavailable"_s) : internal();
+            << "[Server] database error" << error.state << error.message.section(u'\n', 0, 0);
+        return internal();
     }
-    const DatabaseReport report = parseReport(error.databaseText());
-    return {status, state, report.message, report.details, report.hint};
+    return {status, error.state, error.message, error.details, error.hint};
 }

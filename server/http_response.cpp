@@ -7,10 +7,24 @@ HttpResponse HttpResponse::json(int status, QByteArray body)
 
 HttpResponse HttpResponse::error(const ApiError &error)
 {
-    return json(error.status, error.toJson());
+    HttpResponse response = json(error.status, error.toJson());
+    if (error.status == 503)
+        response.setHeader("Retry-After", QByteArray::number(error.retryAfterSeconds));
+    return response;
 }
 
 HttpResponse HttpResponse::empty(int status)
 {
     return {status, {}, {}, {}};
+}
+
+void HttpResponse::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    for (auto &header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header.second = value;
+            return;
+        }
+    }
+    headers.append({name, value});
 }

@@ -14,6 +14,9 @@ struct HttpResponse
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
 
+    // Replaces a header of the name, or adds it.
+    void setHeader(const QByteArray &name, const QByteArray &value);
+
     static HttpResponse json(int status, QByteArray body);
     static HttpResponse error(const ApiError &error);
     static HttpResponse empty(int status);

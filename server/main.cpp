@@ -4,12 +4,14 @@
 //   trabbet-server token --jwt-secret-file F --role R [--claims JSON] [--expires-in SECONDS]
 // Secrets are read from files, never from the command line, where other users could see them.
 
-#include "database_session.h"
+#include "database_pool.h"
 #include "photo_storage.h"
 #include "purge_schedule.h"
 #include "rest_api.h"
 #include "rest_server.h"
 #include "server_logging.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,6 +34,9 @@ namespace {
 
 // Shorter secrets make the HMAC signature guessable.
 constexpr qsizetype minimumSecretBytes = 32;
+// Descriptors kept free of client connections: the database connections, storage files, the
+// refusals of connections over the limit, the log.
+constexpr int reservedDescriptors = 128;
 
 struct Options
 {
@@ -55,6 +60,21 @@ struct Options
                                u"1000"_s};
     QCommandLineOption statementTimeout{
         u"statement-timeout-ms"_s, u"Longest a request's statement may run."_s, u"ms"_s, u"8000"_s};
+    QCommandLineOption dbConnections{u"db-connections"_s, u"Database connections requests share."_s,
+                                     u"count"_s, u"10"_s};
+    QCommandLineOption maxInsertRows{u"max-insert-rows"_s, u"Most rows one insert takes."_s,
+                                     u"rows"_s, u"1000"_s};
+    QCommandLineOption maxConnections{
+        u"max-connections"_s,
+        u"Client connections served at once (at most what the descriptor limit allows)."_s,
+        u"count"_s, u"1000"_s};
+    QCommandLineOption idleTimeout{u"idle-timeout-ms"_s,
+                                   u"Longest a client connection may stay silent."_s, u"ms"_s,
+                                   u"30000"_s};
+    QCommandLineOption corsOrigins{
+        u"cors-origins"_s,
+        u"Web origins besides this machine's that may call from a browser, separated by commas."_s,
+        u"origins"_s};
     QCommandLineOption purgeEvery{u"purge-every"_s,
                                   u"Seconds between the server's own purges; 0 for none."_s,
                                   u"seconds"_s, QString::number(20 * 3600)};
@@ -125,6 +145,11 @@ int mintToken(const QCommandLineParser &parser, const Options &options)
     return 0;
 }
 
+qint64 positive(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    return std::max(1LL, parser.value(option).toLongLong());
+}
+
 int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options &options)
 {
     QString why;
@@ -139,26 +164,43 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
     if (storageDir.isEmpty() || !QDir().mkpath(storageDir))
         return fail(u"--storage-dir must name a folder that can be created"_s);
 
-    DatabaseSession database(
-        {parser.value(options.dbHost), parser.value(options.dbPort).toInt(),
-         parser.value(options.dbName), parser.value(options.dbUser)},
-        std::chrono::milliseconds(parser.value(options.statementTimeout).toLongLong()));
-    if (!database.open(&why))
-        return fail(u"cannot open the database: "_s + why);
-    const qint64 maxRows = std::max(1LL, parser.value(options.maxRows).toLongLong());
-    const qint64 maxBody = std::max(1LL, parser.value(options.maxBody).toLongLong());
+    DatabasePool database({parser.value(options.dbHost), parser.value(options.dbPort).toInt(),
+                           parser.value(options.dbName), parser.value(options.dbUser),
+                           std::chrono::milliseconds(positive(parser, options.statementTimeout))},
+                          int(std::min<qint64>(positive(parser, options.dbConnections), 100)));
+    auto opening = database.open();
+    if (!QCoro::waitFor(std::move(opening)))
+        return fail(u"cannot open the database: "_s + database.lastError());
+    auto describing = database.run({std::nullopt, SqlStatement{SchemaCatalogue::query(), {}}});
+    const DatabaseResult description = QCoro::waitFor(std::move(describing));
+    auto catalogue = description.succeeded() ? SchemaCatalogue::fromJson(description.row->text(0))
+                                             : std::nullopt;
+    if (!catalogue)
+        return fail(u"cannot read the schema: "_s + description.error.message);
 
-    RestApi api(database, maxRows);
+    RestApi api(database, std::move(*catalogue),
+                {positive(parser, options.maxRows), positive(parser, options.maxInsertRows)});
     std::optional<PurgeSchedule> purges;
     if (const qint64 every = parser.value(options.purgeEvery).toLongLong(); every > 0)
         purges.emplace(database, std::chrono::seconds(every),
                        parser.value(options.purgeRetention).toInt());
     PhotoStorage storage(storageDir);
-    RestServer server(api, storage, std::move(*authenticator), maxBody);
+    HttpServerSettings http;
+    http.limits.maxBodyBytes = positive(parser, options.maxBody);
+    http.idleTimeout = std::chrono::milliseconds(positive(parser, options.idleTimeout));
+    http.maxConnections
+        = int(std::min<qint64>(positive(parser, options.maxConnections),
+                               HttpServer::connectionCapacity(reservedDescriptors)));
+    http.refusal = &RestServer::refusal;
+    QByteArrayList origins;
+    for (const QString &origin : parser.value(options.corsOrigins).split(u',', Qt::SkipEmptyParts))
+        origins.append(origin.trimmed().toUtf8());
+    RestServer server(api, storage, std::move(*authenticator), CorsPolicy(origins), http);
     const QHostAddress address(parser.value(options.listen));
     const quint16 port = server.listenOn(address, quint16(parser.value(options.port).toUInt()));
     if (port == 0)
-        return fail(u"cannot listen on %1"_s.arg(parser.value(options.listen)));
+        return fail(u"cannot listen on %1 port %2"_s.arg(parser.value(options.listen),
+                                                         parser.value(options.port)));
     if (!address.isLoopback())
         qCWarning(lcServer) << "[Server] listening beyond loopback on" << address.toString();
     QUrl root;
@@ -186,16 +228,20 @@ int main(int argc, char *argv[])
     qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"trabbet-server"_s);
+    installThrottledLogging();
 
     Options options;
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Local stand-in of the hosted database service."_s);
     parser.addHelpOption();
     parser.addPositionalArgument(u"command"_s, u"serve (default) or token"_s, u"[command]"_s);
-    parser.addOptions({options.listen, options.port, options.dbHost, options.dbPort, options.dbName,
-                       options.dbUser, options.secretFile, options.anonKeyFile, options.storageDir,
-                       options.maxBody, options.maxRows, options.statementTimeout,
-                       options.purgeEvery, options.purgeRetention, options.role, options.claims,
+    parser.addOptions({options.listen,         options.port,          options.dbHost,
+                       options.dbPort,         options.dbName,        options.dbUser,
+                       options.secretFile,     options.anonKeyFile,   options.storageDir,
+                       options.maxBody,        options.maxRows,       options.statementTimeout,
+                       options.dbConnections,  options.maxInsertRows, options.maxConnections,
+                       options.idleTimeout,    options.corsOrigins,   options.purgeEvery,
+                       options.purgeRetention, options.role,          options.claims,
                        options.expiresIn});
     parser.process(app);
 

@@ -1,11 +1,13 @@
 #include "purge_schedule.h"
 
-#include "database_session.h"
+#include "database_pool.h"
 #include "server_logging.h"
+
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
-PurgeSchedule::PurgeSchedule(DatabaseSession &database, std::chrono::seconds interval,
+PurgeSchedule::PurgeSchedule(DatabasePool &database, std::chrono::seconds interval,
                              int retentionHours, QObject *parent)
     : QObject(parent)
     , m_database(database)
@@ -15,16 +17,17 @@ PurgeSchedule::PurgeSchedule(DatabaseSession &database, std::chrono::seconds int
     m_timer.start(interval);
 }
 
-void PurgeSchedule::purge()
+QCoro::Task<> PurgeSchedule::purge()
 {
-    const Identity server{u"service_role"_s, R"({"role":"service_role"})", {}, false, {}};
     SqlStatement statement;
     statement << u"SELECT public.app_purge_operational_older_than("_s;
     statement.bind(m_retentionHours) << u")"_s;
-    ApiError error;
-    const auto row = m_database.run(server, statement, &error);
-    if (row)
-        qCInfo(lcServer).noquote() << "[Server] purge:" << row->value(0).toString();
+    DatabaseRequest request{RequestContext{u"service_role"_s, R"({"role":"service_role"})", {}},
+                            statement};
+    auto running = m_database.run(std::move(request));
+    const DatabaseResult result = co_await running;
+    if (result.succeeded())
+        qCInfo(lcServer).noquote() << "[Server] purge:" << result.row->text(0);
     else
-        qCWarning(lcServer).noquote() << "[Server] purge failed:" << error.message;
+        qCWarning(lcServer).noquote() << "[Server] purge failed:" << result.error.message;
 }

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QTimer>
 
+#include <qcoro/qcorotask.h>
+
 #include <chrono>
 
-class DatabaseSession;
+class DatabasePool;
 
 // The server's own retention purge: every interval it runs app_purge_operational_older_than
 // as the service role, so that old operational rows go whether or not an administrator's
@@ -14,13 +16,13 @@ class PurgeSchedule final : public QObject
 {
     Q_OBJECT
 public:
-    PurgeSchedule(DatabaseSession &database, std::chrono::seconds interval, int retentionHours,
+    PurgeSchedule(DatabasePool &database, std::chrono::seconds interval, int retentionHours,
                   QObject *parent = nullptr);
 
 private:
-    void purge();
+    QCoro::Task<> purge();
 
-    DatabaseSession &m_database;
+    DatabasePool &m_database;
     int m_retentionHours;
     QTimer m_timer;
 };

@@ -246,6 +246,15 @@ public:
             query.onConflict = trimmedList(value);
             return true;
         }
+        if (key == "columns"_L1) {
+            // Client libraries quote each name ("a","b").
+            for (QString name : trimmedList(value)) {
+                if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+                    name = name.mid(1, name.size() - 2);
+                query.columns.append(name);
+            }
+            return true;
+        }
         FilterNode node;
         static const QStringList logicKeys{u"and"_s, u"or"_s, u"not.and"_s, u"not.or"_s};
         if (logicKeys.contains(key)) {

@@ -40,8 +40,8 @@ struct OrderTerm
 };
 
 // What the query string of a table request asks for, in the REST conventions of the hosted
-// service: filters, "select", "order", "limit", "offset" and "on_conflict". Names are not yet
-// checked against the schema.
+// service: filters, "select", "order", "limit", "offset", "on_conflict" and, for an insert,
+// "columns". Names are not yet checked against the schema.
 struct TableQuery
 {
     // "*" stands for every column the caller may read.
@@ -52,8 +52,10 @@ struct TableQuery
     std::optional<qint64> limit;
     std::optional<qint64> offset;
     QStringList onConflict;
+    // The columns an insert takes from the body; none: the keys of its objects.
+    QStringList columns;
 
-    // Every column the query names, for the check against the schema.
+    // Every column the query names but "columns", for the check against the schema.
     [[nodiscard]] QStringList namedColumns() const;
 };
 

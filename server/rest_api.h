@@ -1,15 +1,19 @@
 #pragma once
 
 #include "authenticator.h"
+#include "database_result.h"
+#include "http_request.h"
 #include "http_response.h"
+#include "schema_catalogue.h"
 #include "sql_statement.h"
 
-#include <QHttpServerRequest>
 #include <QList>
 #include <QPair>
 #include <QString>
 
-class DatabaseSession;
+#include <qcoro/qcorotask.h>
+
+class DatabasePool;
 
 // The request preferences of the "Prefer" header that the service honours.
 struct Preferences
@@ -21,33 +25,70 @@ struct Preferences
     static Preferences parse(const QByteArray &header);
 };
 
+// The rows a Range header asks for ("Range: 0-24"), from the first; the last may be open.
+struct RowRange
+{
+    qint64 first = 0;
+    std::optional<qint64> last;
+
+    // None for a header that is absent or not of this form.
+    static std::optional<RowRange> parse(const QByteArray &header);
+};
+
+// A request for a table: what the gateway read from the HTTP request.
+struct TableRequest
+{
+    HttpMethod method = HttpMethod::Get;
+    QByteArray methodName;
+    QString table;
+    QList<QPair<QString, QString>> queryItems;
+    Preferences preferences;
+    // "Accept: application/vnd.pgrst.object+json": one row, as an object.
+    bool singleObject = false;
+    std::optional<RowRange> range;
+    QByteArray body;
+};
+
 // The tables under /rest/v1/<table> and the remote procedures under /rest/v1/rpc/<name>.
 class RestApi
 {
 public:
-    // maxRows caps every read, as the hosted service caps its answers.
-    RestApi(DatabaseSession &database, qint64 maxRows);
+    struct Limits
+    {
+        // Caps every read, as the hosted service caps its answers.
+        qint64 maxRows = 1000;
+        // Caps the rows one insert takes.
+        qint64 maxInsertRows = 1000;
+    };
 
-    [[nodiscard]] HttpResponse table(const Identity &identity, QHttpServerRequest::Method method,
-                                     const QString &table,
-                                     const QList<QPair<QString, QString>> &queryItems,
-                                     const Preferences &preferences, const QByteArray &body);
-    [[nodiscard]] HttpResponse call(const Identity &identity, QHttpServerRequest::Method method,
-                                    const QString &function, const QByteArray &body);
+    RestApi(DatabasePool &database, SchemaCatalogue catalogue, Limits limits);
+
+    QCoro::Task<HttpResponse> table(Identity identity, TableRequest request);
+    QCoro::Task<HttpResponse> call(Identity identity, HttpMethod method, QByteArray methodName,
+                                   QString function, QByteArray body);
 
 private:
-    [[nodiscard]] HttpResponse read(const Identity &identity, const TableStatements &statements,
-                                    const TableQuery &query, const Preferences &preferences);
-    [[nodiscard]] HttpResponse insert(const Identity &identity, const TableInfo &table,
-                                      const TableStatements &statements, const TableQuery &query,
-                                      const Preferences &preferences, const QByteArray &body);
-    [[nodiscard]] HttpResponse change(const Identity &identity, QHttpServerRequest::Method method,
-                                      const TableStatements &statements, const TableQuery &query,
-                                      const Preferences &preferences, const QByteArray &body);
-    [[nodiscard]] HttpResponse written(const Identity &identity, const SqlStatement &statement,
-                                       const Preferences &preferences, int minimalStatus,
-                                       int representationStatus);
+    // A statement's answer row, or the error to answer with.
+    struct Outcome
+    {
+        std::optional<DatabaseRow> row;
+        ApiError error;
+    };
 
-    DatabaseSession &m_database;
-    qint64 m_maxRows;
+    QCoro::Task<Outcome> execute(Identity identity, SqlStatement statement,
+                                 bool keepOnlyOneRow = false);
+    QCoro::Task<HttpResponse> read(Identity identity, TableStatements statements, TableQuery query,
+                                   TableRequest request);
+    QCoro::Task<HttpResponse> insert(Identity identity, const TableInfo *table,
+                                     TableStatements statements, TableQuery query,
+                                     TableRequest request);
+    QCoro::Task<HttpResponse> change(Identity identity, TableStatements statements,
+                                     TableQuery query, TableRequest request);
+    QCoro::Task<HttpResponse> written(Identity identity, SqlStatement statement,
+                                      TableRequest request, int minimalStatus,
+                                      int representationStatus);
+
+    DatabasePool &m_database;
+    SchemaCatalogue m_catalogue;
+    Limits m_limits;
 };

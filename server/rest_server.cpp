@@ -1,35 +1,21 @@
 #include "rest_server.h"
 
-#include "guarded_tcp_server.h"
+#include "multipart_form.h"
 #include "photo_storage.h"
 #include "rest_api.h"
 #include "server_logging.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QMetaEnum>
-#include <QTcpSocket>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-ApiError payloadTooLarge()
-{
-    return ApiError::plain(413, u"Payload too large"_s);
-}
-
 QString decoded(const QString &segment)
 {
     return QUrl::fromPercentEncoding(segment.toUtf8());
-}
-
-QByteArray methodName(QHttpServerRequest::Method method)
-{
-    return QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method)));
 }
 
 // An IPv4 peer reached over a dual-stack socket counts under its IPv4 address.
@@ -40,114 +26,180 @@ QString addressText(const QHostAddress &address)
     return isIpv4 ? QHostAddress(ipv4).toString() : address.toString();
 }
 
+bool isRead(HttpMethod method)
+{
+    return method == HttpMethod::Get || method == HttpMethod::Head;
+}
+
+bool wantsOneObject(const HttpRequest &request)
+{
+    return request.header("accept").toLower().contains("application/vnd.pgrst.object+json");
+}
+
+HttpResponse methodRefused(const HttpRequest &request)
+{
+    return HttpResponse::error(ApiError::unsupportedMethod(request.methodName));
+}
+
+// What the storage keeps of an upload: the file part of a form, or the body as it came.
+std::optional<PhotoStorage::Upload> uploadOf(const HttpRequest &request)
+{
+    const QByteArray contentType = request.header("content-type");
+    if (!MultipartForm::isMultipart(contentType))
+        return PhotoStorage::Upload{request.body, contentType};
+    const auto form = MultipartForm::parse(contentType, request.body);
+    const MultipartForm::Part *file = form ? form->file() : nullptr;
+    if (!file)
+        return std::nullopt;
+    return PhotoStorage::Upload{file->data, file->contentType};
+}
+
 } // namespace
 
 RestServer::RestServer(RestApi &api, PhotoStorage &storage, Authenticator authenticator,
-                       qint64 maxBodyBytes, QObject *parent)
-    : QAbstractHttpServer(parent)
+                       CorsPolicy cors, HttpServerSettings http, QObject *parent)
+    : QObject(parent)
     , m_api(api)
     , m_storage(storage)
     , m_authenticator(std::move(authenticator))
-    , m_maxBodyBytes(maxBodyBytes)
+    , m_cors(std::move(cors))
+    , m_http(std::move(http), [this](HttpRequest request) { return handle(std::move(request)); })
 {
 }
 
 quint16 RestServer::listenOn(const QHostAddress &address, quint16 port)
 {
-    return GuardedTcpServer::listen(*this, address, port, m_maxBodyBytes,
-                                    payloadTooLarge().toJson());
+    return m_http.listenOn(address, port);
 }
 
-std::optional<Identity> RestServer::identify(const QHttpServerRequest &request,
+HttpResponse RestServer::refusal(int status, const QString &message)
+{
+    return HttpResponse::error(ApiError::plain(status, message));
+}
+
+std::optional<Identity> RestServer::identify(const HttpRequest &request,
                                              HttpResponse *refusal) const
 {
     ApiError error;
     auto identity
-        = m_authenticator.identify(request.value("apikey"), request.value("authorization"),
+        = m_authenticator.identify(request.header("apikey"), request.header("authorization"),
                                    QDateTime::currentSecsSinceEpoch(), &error);
     if (!identity) {
         *refusal = HttpResponse::error(error);
         return identity;
     }
-    identity->clientAddress = addressText(request.remoteAddress());
+    identity->clientAddress = addressText(request.peerAddress);
     return identity;
 }
 
-HttpResponse RestServer::rest(const QHttpServerRequest &request, const QStringList &segments) const
+QCoro::Task<HttpResponse> RestServer::handle(HttpRequest request)
 {
-    HttpResponse refusal;
-    const auto identity = identify(request, &refusal);
-    if (!identity)
-        return refusal;
-    const auto items = QUrlQuery(request.url()).queryItems(QUrl::FullyDecoded);
-    if (segments.size() == 4) {
-        return m_api.table(*identity, request.method(), decoded(segments.at(3)), items,
-                           Preferences::parse(request.value("prefer")), request.body());
-    }
-    if (segments.size() == 5 && segments.at(3) == "rpc"_L1)
-        return m_api.call(*identity, request.method(), decoded(segments.at(4)), request.body());
-    return HttpResponse::error(ApiError::plain(404, u"Not found"_s));
-}
-
-HttpResponse RestServer::storage(const QHttpServerRequest &request,
-                                 const QStringList &segments) const
-{
-    // Public objects are read without a key, as through the hosted service's public URLs.
-    if (segments.at(4) == "public"_L1) {
-        if (request.method() != QHttpServerRequest::Method::Get)
-            return HttpResponse::error(ApiError::plain(405, u"Method not allowed"_s));
-        return m_storage.read(segments.mid(5));
-    }
-    if (request.method() != QHttpServerRequest::Method::Post)
-        return HttpResponse::error(ApiError::plain(405, u"Method not allowed"_s));
-    HttpResponse refusal;
-    const auto identity = identify(request, &refusal);
-    if (!identity)
-        return refusal;
-    if (identity->isAnonymous())
-        return HttpResponse::error(ApiError::plain(401, u"Sign in to upload"_s));
-    // An upload is filed under the uploader's company, the path's first folder.
-    return m_storage.upload(
-        segments.mid(4), request.body(), request.value("x-upsert").trimmed().toLower() == "true",
-        [&identity](const QString &company) { return identity->actsFor(company); });
-}
-
-HttpResponse RestServer::route(const QHttpServerRequest &request) const
-{
-    if (request.body().size() > m_maxBodyBytes)
-        return HttpResponse::error(payloadTooLarge());
-    // Split while still encoded, so an encoded "/" cannot make a segment of its own.
-    const QStringList segments = request.url().path(QUrl::FullyEncoded).split(u'/');
-    if (segments.size() >= 4 && segments.at(1) == "rest"_L1 && segments.at(2) == "v1"_L1)
-        return rest(request, segments);
-    if (segments.size() >= 5 && segments.at(1) == "storage"_L1 && segments.at(2) == "v1"_L1
-        && segments.at(3) == "object"_L1)
-        return storage(request, segments);
-    return HttpResponse::error(ApiError::plain(404, u"Not found"_s));
-}
-
-bool RestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    GuardedTcpServer::startNextRequest(socket);
     QElapsedTimer elapsed;
     elapsed.start();
-    const HttpResponse response = route(request);
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(response.status));
-    if (!response.contentType.isEmpty())
-        responder.writeHeader("Content-Type", response.contentType);
-    for (const auto &[name, value] : response.headers)
-        responder.writeHeader(name, value);
-    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    responder.writeBody(response.body);
-    // Sent now rather than on the next turn of the event loop.
-    socket->flush();
-    if (request.value("connection").trimmed().toLower() == "close")
-        socket->disconnectFromHost();
-    qCDebug(lcServer).noquote() << "[Server]" << methodName(request.method())
-                                << request.url().path() << response.status
-                                << elapsed.nsecsElapsed() / 1000 << "µs";
-    return true;
+    HttpResponse response;
+    if (CorsPolicy::isPreflight(request)) {
+        response = m_cors.preflight(request);
+    } else {
+        auto routing = route(request);
+        response = co_await routing;
+        m_cors.decorate(request, response);
+    }
+    qCDebug(lcServer).noquote() << "[Server]" << request.methodName << request.url.path()
+                                << response.status << elapsed.nsecsElapsed() / 1000 << "µs";
+    co_return response;
 }
 
-void RestServer::missingHandler(const QHttpServerRequest &, QTcpSocket *) { }
+QCoro::Task<HttpResponse> RestServer::route(HttpRequest request)
+{
+    // Split while still encoded, so an encoded "/" cannot make a segment of its own.
+    const QStringList segments = request.url.path(QUrl::FullyEncoded).split(u'/');
+    const bool underRest
+        = segments.size() >= 4 && segments.at(1) == "rest"_L1 && segments.at(2) == "v1"_L1;
+    const bool underStorage = segments.size() >= 5 && segments.at(1) == "storage"_L1
+        && segments.at(2) == "v1"_L1 && segments.at(3) == "object"_L1;
+    if (!underRest && !underStorage)
+        co_return HttpResponse::error(ApiError::unknownPath());
+    if (request.method == HttpMethod::Options) {
+        HttpResponse allowed = HttpResponse::empty(200);
+        allowed.setHeader("Allow", "GET, HEAD, POST, PATCH, DELETE, OPTIONS");
+        co_return allowed;
+    }
+    if (underStorage)
+        co_return storage(request, segments);
+    auto answering = rest(std::move(request), segments);
+    HttpResponse answer = co_await answering;
+    co_return answer;
+}
+
+QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segments)
+{
+    HttpResponse refused;
+    const auto identity = identify(request, &refused);
+    if (!identity)
+        co_return refused;
+    if (segments.size() == 4) {
+        const bool read = isRead(request.method);
+        TableRequest table{request.method,
+                           request.methodName,
+                           decoded(segments.at(3)),
+                           QUrlQuery(request.url).queryItems(QUrl::FullyDecoded),
+                           Preferences::parse(request.header("prefer")),
+                           wantsOneObject(request),
+                           read ? RowRange::parse(request.header("range")) : std::nullopt,
+                           request.body};
+        auto answering = m_api.table(*identity, std::move(table));
+        HttpResponse answer = co_await answering;
+        co_return answer;
+    }
+    if (segments.size() == 5 && segments.at(3) == "rpc"_L1) {
+        auto calling = m_api.call(*identity, request.method, request.methodName,
+                                  decoded(segments.at(4)), request.body);
+        HttpResponse answer = co_await calling;
+        co_return answer;
+    }
+    co_return HttpResponse::error(ApiError::unknownPath());
+}
+
+HttpResponse RestServer::storage(const HttpRequest &request, const QStringList &segments) const
+{
+    const QString &area = segments.at(4);
+    // Public objects are read without a key, as through the hosted service's public URLs.
+    if (area == "public"_L1)
+        return isRead(request.method) ? m_storage.read(segments.mid(5)) : methodRefused(request);
+
+    HttpResponse refused;
+    const auto identity = identify(request, &refused);
+    if (!identity)
+        return refused;
+    if (identity->isAnonymous())
+        return HttpResponse::error(ApiError::plain(401, u"Sign in to use the storage"_s));
+    const PhotoStorage::CompanyCheck mayUse
+        = [&identity](const QString &company) { return identity->actsFor(company); };
+    if (area == "list"_L1) {
+        if (request.method != HttpMethod::Post || segments.size() != 6)
+            return methodRefused(request);
+        return m_storage.list(segments.at(5), request.body, mayUse);
+    }
+    if (area == "authenticated"_L1)
+        return isRead(request.method) ? m_storage.readOwn(segments.mid(5), mayUse)
+                                      : methodRefused(request);
+    switch (request.method) {
+    case HttpMethod::Get:
+    case HttpMethod::Head:
+        return m_storage.readOwn(segments.mid(4), mayUse);
+    case HttpMethod::Delete:
+        // The bucket alone: the objects named in the body.
+        return segments.size() == 5 ? m_storage.removeMany(area, request.body, mayUse)
+                                    : m_storage.remove(segments.mid(4), mayUse);
+    case HttpMethod::Post: {
+        const auto upload = uploadOf(request);
+        if (!upload)
+            return HttpResponse::error(ApiError::plain(400, u"No file in the form"_s));
+        // An upload is filed under the uploader's company, the path's first folder.
+        return m_storage.upload(segments.mid(4), *upload,
+                                request.header("x-upsert").trimmed().toLower() == "true", mayUse);
+    }
+    default:
+        return methodRefused(request);
+    }
+}

@@ -1,42 +1,46 @@
 #pragma once
 
 #include "authenticator.h"
-#include "http_response.h"
+#include "cors_policy.h"
+#include "http_server.h"
 
-#include <QAbstractHttpServer>
 #include <QHostAddress>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
 
 class PhotoStorage;
 class RestApi;
 
 // The HTTP front of the local backend: routes /rest/v1 and /storage/v1 requests, checks the
-// caller's key and token, and keeps request bodies within the size limit. One event loop
-// serves every connection.
-class RestServer final : public QAbstractHttpServer
+// caller's key and token, answers browsers' preflight requests and adds the CORS headers for
+// the allowed origins. Requests are answered concurrently on one event loop: one waiting for
+// the database holds up no other.
+class RestServer final : public QObject
 {
     Q_OBJECT
 public:
-    RestServer(RestApi &api, PhotoStorage &storage, Authenticator authenticator,
-               qint64 maxBodyBytes, QObject *parent = nullptr);
+    RestServer(RestApi &api, PhotoStorage &storage, Authenticator authenticator, CorsPolicy cors,
+               HttpServerSettings http, QObject *parent = nullptr);
 
     // The port listened on, 0 when listening failed.
     quint16 listenOn(const QHostAddress &address, quint16 port);
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    // The answer of any error refused before it reaches a route, in the service's form.
+    static HttpResponse refusal(int status, const QString &message);
 
 private:
-    [[nodiscard]] HttpResponse route(const QHttpServerRequest &request) const;
-    [[nodiscard]] HttpResponse rest(const QHttpServerRequest &request,
-                                    const QStringList &segments) const;
-    [[nodiscard]] HttpResponse storage(const QHttpServerRequest &request,
+    QCoro::Task<HttpResponse> handle(HttpRequest request);
+    QCoro::Task<HttpResponse> route(HttpRequest request);
+    QCoro::Task<HttpResponse> rest(HttpRequest request, QStringList segments);
+    [[nodiscard]] HttpResponse storage(const HttpRequest &request,
                                        const QStringList &segments) const;
-    [[nodiscard]] std::optional<Identity> identify(const QHttpServerRequest &request,
+    [[nodiscard]] std::optional<Identity> identify(const HttpRequest &request,
                                                    HttpResponse *refusal) const;
 
     RestApi &m_api;
     PhotoStorage &m_storage;
     Authenticator m_authenticator;
-    qint64 m_maxBodyBytes;
+    CorsPolicy m_cors;
+    HttpServer m_http;
 };

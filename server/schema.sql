@@ -1280,7 +1280,7 @@ BEGIN
             ('terminal_point_confirmations', 'INSERT', NULL, v_everyone),
             ('terminal_samples', 'INSERT', NULL, v_member_or_none),
             ('planned_stops', 'SELECT', v_own_companies, NULL),
-            ('planned_stops', 'INSERT', NULL, v_member || ' AND ' || v_office),
+            ('planned_stops', 'INSERT', NULL, v_driver_rows),
             ('planned_stops', 'UPDATE', v_driver_rows, v_driver_rows),
             ('planned_stops', 'DELETE', v_driver_rows, NULL),
             ('traffic_alerts', 'SELECT', v_own_companies, NULL),
@@ -1338,3 +1338,170 @@ BEGIN
         WITH CHECK (coalesce(driver_phone, '') = '');
 END
 $$;
+
+-- Mends: journal idempotency, pin counters, reorder, password procedure, vehicle lookup
+--
+-- Board journal: a client uploads an entry it kept while offline under the local id it gave
+-- it, so an upload repeated after a lost answer is stored once.
+ALTER TABLE public.vehicle_board_journal ADD COLUMN IF NOT EXISTS client_entry_id text;
+CREATE UNIQUE INDEX IF NOT EXISTS vehicle_board_journal_client_entry_key
+    ON public.vehicle_board_journal (client_entry_id);
+
+-- Pin trust: a confirmation or rejection moves the counters in one statement, so that two
+-- drivers answering at once both count; a driver counts once per pin among its drivers.
+-- NULL when there is no such pin.
+CREATE TABLE IF NOT EXISTS public.terminal_pin_drivers (
+    gate_id      text NOT NULL,
+    driver_phone text NOT NULL,
+    created_at   timestamptz NOT NULL DEFAULT now(),
+    PRIMARY KEY (gate_id, driver_phone)
+);
+
+CREATE OR REPLACE FUNCTION public.app_bump_pin_trust(p_gate_id text, p_feedback text,
+                                                     p_driver_phone text, p_hit_at timestamp)
+RETURNS jsonb
+LANGUAGE plpgsql
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_confirm    boolean := p_feedback = 'confirm';
+    v_new_driver integer := 0;
+    v_pin        public.terminals;
+BEGIN
+    IF p_feedback IS NULL OR p_feedback NOT IN ('confirm', 'reject') THEN
+        RAISE EXCEPTION 'p_feedback must be confirm or reject' USING ERRCODE = '22023';
+    END IF;
+    PERFORM 1 FROM public.terminals WHERE gate_id = p_gate_id FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN NULL;
+    END IF;
+    IF v_confirm AND coalesce(p_driver_phone, '') <> '' THEN
+        INSERT INTO public.terminal_pin_drivers (gate_id, driver_phone)
+            VALUES (p_gate_id, p_driver_phone)
+            ON CONFLICT DO NOTHING;
+        GET DIAGNOSTICS v_new_driver = ROW_COUNT;
+    END IF;
+    UPDATE public.terminals
+       SET confirm_count  = coalesce(confirm_count, 0) + CASE WHEN v_confirm THEN 1 ELSE 0 END,
+           reject_count   = coalesce(reject_count, 0) + CASE WHEN v_confirm THEN 0 ELSE 1 END,
+           unique_drivers = coalesce(unique_drivers, 0) + v_new_driver,
+           popularity     = CASE
+                                WHEN v_confirm AND coalesce(popularity, 0) >= 0
+                                    THEN coalesce(popularity, 0) + 1
+                                WHEN NOT v_confirm AND coalesce(popularity, 0) > 0
+                                    THEN popularity - 1
+                                ELSE popularity
+                            END,
+           last_hit_at    = coalesce(p_hit_at, localtimestamp)
+     WHERE gate_id = p_gate_id
+    RETURNING * INTO v_pin;
+    RETURN jsonb_build_object('confirm_count', v_pin.confirm_count,
+                              'reject_count', v_pin.reject_count,
+                              'unique_drivers', v_pin.unique_drivers,
+                              'popularity', v_pin.popularity);
+END
+$$;
+
+-- Signed-in users only add to the drivers of a pin (through the procedure), as they add point
+-- confirmations; nobody reads their phones.
+REVOKE ALL ON public.terminal_pin_drivers FROM anon, authenticated, service_role;
+GRANT INSERT ON public.terminal_pin_drivers TO authenticated;
+GRANT ALL ON public.terminal_pin_drivers TO service_role;
+ALTER TABLE public.terminal_pin_drivers ENABLE ROW LEVEL SECURITY;
+DROP POLICY IF EXISTS terminal_pin_drivers_insert ON public.terminal_pin_drivers;
+CREATE POLICY terminal_pin_drivers_insert ON public.terminal_pin_drivers FOR INSERT
+    TO authenticated WITH CHECK (true);
+REVOKE ALL ON FUNCTION public.app_bump_pin_trust(text, text, text, timestamp) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.app_bump_pin_trust(text, text, text, timestamp)
+    TO authenticated, service_role;
+
+-- Planned stops: the same whole-or-nothing reorder, but a listed stop that the caller does
+-- not see (completed by its driver meanwhile, so gone) is skipped instead of refusing the
+-- order. A stop listed twice, an id that is no number, or a stop the caller sees but may not
+-- change still refuses it. Replaces the definition above; its grants stay.
+CREATE OR REPLACE FUNCTION public.app_reorder_planned_stops(p_ids jsonb) RETURNS integer
+    LANGUAGE plpgsql AS $$
+DECLARE
+    v_listed   integer;
+    v_distinct integer;
+    v_present  integer;
+    v_updated  integer;
+BEGIN
+    IF jsonb_typeof(p_ids) IS DISTINCT FROM 'array' THEN
+        RAISE EXCEPTION 'p_ids must be a list of stop ids' USING ERRCODE = '22023';
+    END IF;
+    SELECT count(listed.id), count(DISTINCT listed.id) INTO v_listed, v_distinct
+        FROM (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint) AS id
+              FROM jsonb_array_elements_text(p_ids) AS item(value)) AS listed;
+    IF v_listed <> v_distinct THEN
+        RAISE EXCEPTION 'a stop is listed twice' USING ERRCODE = '22023';
+    END IF;
+    UPDATE public.planned_stops AS stop
+        SET sort_order = wanted.position
+        FROM (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint) AS id,
+                     CAST(item.ordinality - 1 AS integer) AS position
+              FROM jsonb_array_elements_text(p_ids) WITH ORDINALITY AS item(value, ordinality))
+             AS wanted
+        WHERE stop.id = wanted.id;
+    GET DIAGNOSTICS v_updated = ROW_COUNT;
+    SELECT count(*) INTO v_present
+        FROM public.planned_stops AS stop
+        WHERE stop.id IN (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint)
+                          FROM jsonb_array_elements_text(p_ids) AS item(value));
+    IF v_updated <> v_present THEN
+        RAISE EXCEPTION 'a planned stop in the order may not be changed' USING ERRCODE = '42501';
+    END IF;
+    RETURN v_updated;
+END;
+$$;
+
+-- Passwords: a database that still has the old form of the password procedure, which took no
+-- current credential, loses it; only the form above is left.
+DROP FUNCTION IF EXISTS public.app_set_password(text, text);
+
+-- Vehicles: a plate or fleet number looked up across every company tells the caller the
+-- vehicle's last known company. Only the first vehicle of the type with that number comes back
+-- (by id), and only what the unit is made of; no other row of another company is readable.
+-- The type is read as the client reads it: "truck" or a word with "trak", else "chassis" or a
+-- word with "chass" or "шас", else a truck. NULL when no vehicle has the number.
+CREATE OR REPLACE FUNCTION public.app_lookup_vehicle_unit(p_number text, p_vehicle_type text)
+RETURNS jsonb
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+    WITH wanted AS (
+        SELECT upper(regexp_replace(coalesce(p_number, ''), '[[:space:]./-]', '', 'g')) AS number,
+               lower(btrim(coalesce(p_vehicle_type, ''))) AS vehicle_type
+    ), typed AS (
+        SELECT v.*,
+               CASE
+                   WHEN lower(btrim(coalesce(v.vehicle_type, ''))) = 'truck'
+                        OR lower(v.vehicle_type) LIKE '%trak%'
+                        OR lower(v.vehicle_type) LIKE '%трак%' THEN 'truck'
+                   WHEN lower(btrim(coalesce(v.vehicle_type, ''))) = 'chassis'
+                        OR lower(v.vehicle_type) LIKE '%chass%'
+                        OR lower(v.vehicle_type) LIKE '%шас%' THEN 'chassis'
+                   ELSE 'truck'
+               END AS read_type
+          FROM public.vehicles AS v
+    )
+    SELECT jsonb_build_object('id', t.id,
+                              'vehicle_type', t.vehicle_type,
+                              'primary_plate', t.primary_plate,
+                              'primary_internal', t.primary_internal,
+                              'company_id', t.company_id)
+      FROM typed AS t, wanted AS w
+     WHERE w.number <> ''
+       AND t.read_type = w.vehicle_type
+       AND w.number IN (
+               upper(regexp_replace(coalesce(t.primary_plate, ''), '[[:space:]./-]', '', 'g')),
+               upper(regexp_replace(coalesce(t.primary_internal, ''), '[[:space:]./-]', '', 'g')))
+     ORDER BY t.id
+     LIMIT 1
+$$;
+
+REVOKE ALL ON FUNCTION public.app_lookup_vehicle_unit(text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.app_lookup_vehicle_unit(text, text)
+    TO authenticated, service_role;
+
+-- End of mends

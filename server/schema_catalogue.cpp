@@ -3,8 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -113,15 +111,17 @@ bool FunctionInfo::acceptsArguments(const QStringList &names) const
     });
 }
 
-std::optional<SchemaCatalogue> SchemaCatalogue::load(QSqlDatabase database, QString *error)
+QString SchemaCatalogue::query()
 {
-    QSqlQuery query(database);
-    if (!query.exec(catalogueQuery) || !query.next()) {
-        if (error)
-            *error = query.lastError().text();
+    return catalogueQuery;
+}
+
+std::optional<SchemaCatalogue> SchemaCatalogue::fromJson(const QByteArray &description)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(description);
+    if (!document.isObject())
         return std::nullopt;
-    }
-    const QJsonObject root = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
+    const QJsonObject root = document.object();
     SchemaCatalogue catalogue;
     for (const QJsonValue &value : root.value(u"tables"_s).toArray()) {
         TableInfo table = readTable(value.toObject());

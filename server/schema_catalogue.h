@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -46,7 +45,10 @@ struct FunctionInfo
 class SchemaCatalogue
 {
 public:
-    static std::optional<SchemaCatalogue> load(QSqlDatabase database, QString *error);
+    // The query that describes the schema: one row, one JSON value.
+    [[nodiscard]] static QString query();
+    // The catalogue that query's answer describes; none when it is not such a description.
+    static std::optional<SchemaCatalogue> fromJson(const QByteArray &description);
 
     [[nodiscard]] const TableInfo *table(const QString &name) const;
     [[nodiscard]] const FunctionInfo *function(const QString &name,

@@ -5,6 +5,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString rowsAlias = u"_trabbet_rows"_s;
+const QString writeAlias = u"_trabbet_write"_s;
+const QString elementsAlias = u"_trabbet_elements"_s;
+const QString elementAlias = u"_trabbet_element"_s;
+const QString ordinalAlias = u"_trabbet_ordinal"_s;
 const QString payloadAlias = u"_trabbet_payload"_s;
 const QString argumentsAlias = u"_trabbet_args"_s;
 const QString resultAlias = u"_trabbet_result"_s;
@@ -92,6 +96,25 @@ SqlStatement &SqlStatement::bind(const QVariant &value)
     text += u'?';
     values.append(value);
     return *this;
+}
+
+// The text holds no "?" but placeholders outside its quoted literals: it is built by this server
+// alone.
+QByteArray SqlStatement::numberedText() const
+{
+    QString numbered;
+    numbered.reserve(text.size() + 16);
+    bool inLiteral = false;
+    int next = 0;
+    for (const QChar c : text) {
+        if (c == u'\'')
+            inLiteral = !inLiteral;
+        if (c == u'?' && !inLiteral)
+            numbered += u'$' + QString::number(++next);
+        else
+            numbered += c;
+    }
+    return numbered.toUtf8();
 }
 
 TableStatements::TableStatements(const TableInfo &table, const QString &role)
@@ -223,35 +246,64 @@ SqlStatement TableStatements::select(const TableQuery &query, bool countTotal, q
     return sql;
 }
 
-SqlStatement TableStatements::written(const SqlStatement &write, const Returning &returning) const
+// The writes' rows, counted and (when asked for) as a JSON array. Several writes (the groups
+// of an insert) answer their rows together, group after group.
+SqlStatement TableStatements::written(const QList<SqlStatement> &writes,
+                                      const Returning &returning) const
 {
+    const QString returned = returning.rows ? columnList(returning.columns) : u"1"_s;
     SqlStatement sql;
-    sql << u"WITH "_s + rowsAlias + u" AS ("_s << write << u" RETURNING "_s
-        << (returning.rows ? columnList(returning.columns) : u"1"_s) << u") SELECT count(*), "_s
+    sql << u"WITH "_s;
+    if (writes.size() == 1) {
+        sql << rowsAlias + u" AS ("_s << writes.first() << u" RETURNING "_s + returned + u")"_s;
+    } else {
+        QStringList parts;
+        for (qsizetype i = 0; i < writes.size(); ++i) {
+            const QString name = writeAlias + QString::number(i + 1);
+            sql << name + u" AS ("_s << writes.at(i) << u" RETURNING "_s + returned + u"), "_s;
+            parts.append(u"SELECT * FROM "_s + name);
+        }
+        sql << rowsAlias + u" AS ("_s + parts.join(u" UNION ALL "_s) + u")"_s;
+    }
+    sql << u" SELECT count(*), "_s
         << (returning.rows ? u"coalesce(json_agg("_s + rowsAlias + u"), '[]')"_s : u"NULL"_s)
         << u", NULL FROM "_s + rowsAlias;
     return sql;
 }
 
-SqlStatement TableStatements::insert(const QStringList &columns, const QString &rowsJson,
-                                     ConflictResolution resolution,
-                                     const QStringList &conflictColumns,
-                                     const Returning &returning) const
+SqlStatement TableStatements::insertOne(const InsertGroup &group, const QString &rowsJson,
+                                        ConflictResolution resolution,
+                                        const QStringList &conflictColumns) const
 {
+    SqlStatement rows;
+    rows << u"CAST("_s;
+    rows.bind(rowsJson) << u" AS json)"_s;
+    if (!group.rows.isEmpty()) {
+        SqlStatement chosen;
+        chosen << u"(SELECT json_agg("_s + elementAlias + u" ORDER BY "_s + ordinalAlias
+                + u") FROM json_array_elements("_s
+               << rows
+               << u") WITH ORDINALITY AS "_s + elementsAlias + u'(' + elementAlias + u", "_s
+                + ordinalAlias + u") WHERE "_s + ordinalAlias + u" = ANY(CAST("_s;
+        QStringList ordinals;
+        for (const qint64 row : group.rows)
+            ordinals.append(QString::number(row));
+        chosen.bind(QString(u'{' + ordinals.join(u',') + u'}')) << u" AS bigint[])))"_s;
+        rows = chosen;
+    }
     SqlStatement write;
     write << u"INSERT INTO "_s + qualifiedTable() + u" AS "_s + quoted(m_table.name);
-    if (columns.isEmpty()) {
+    if (group.columns.isEmpty()) {
         // Rows of defaults only: one per element of the array.
-        write << u" SELECT FROM json_array_elements(CAST("_s;
+        write << u" SELECT FROM json_array_elements("_s << rows << u")"_s;
     } else {
-        write << u" ("_s + quotedList(columns) + u") SELECT "_s + quotedList(columns)
-                + u" FROM json_populate_recordset(CAST(NULL AS "_s + qualifiedTable()
-                + u"), CAST("_s;
+        write << u" ("_s + quotedList(group.columns) + u") SELECT "_s + quotedList(group.columns)
+                + u" FROM json_populate_recordset(CAST(NULL AS "_s + qualifiedTable() + u"), "_s
+              << rows << u")"_s;
     }
-    write.bind(rowsJson) << u" AS json))"_s;
     if (resolution != ConflictResolution::None) {
         QStringList updates;
-        for (const QString &name : columns) {
+        for (const QString &name : group.columns) {
             if (!conflictColumns.contains(name))
                 updates.append(quoted(name) + u" = EXCLUDED."_s + quoted(name));
         }
@@ -261,7 +313,18 @@ SqlStatement TableStatements::insert(const QStringList &columns, const QString &
         else
             write << u"NOTHING"_s;
     }
-    return written(write, returning);
+    return write;
+}
+
+SqlStatement TableStatements::insert(const QList<InsertGroup> &groups, const QString &rowsJson,
+                                     ConflictResolution resolution,
+                                     const QStringList &conflictColumns,
+                                     const Returning &returning) const
+{
+    QList<SqlStatement> writes;
+    for (const InsertGroup &group : groups)
+        writes.append(insertOne(group, rowsJson, resolution, conflictColumns));
+    return written(writes, returning);
 }
 
 SqlStatement TableStatements::update(const TableQuery &query, const QStringList &columns,
@@ -275,7 +338,7 @@ SqlStatement TableStatements::update(const TableQuery &query, const QStringList 
             + assignments.join(u", "_s) + u" FROM json_populate_record(CAST(NULL AS "_s
             + qualifiedTable() + u"), CAST("_s;
     write.bind(changesJson) << u" AS json)) AS "_s + payloadAlias << where(query.filters);
-    return written(write, returning);
+    return written({write}, returning);
 }
 
 SqlStatement TableStatements::remove(const TableQuery &query, const Returning &returning) const
@@ -283,7 +346,7 @@ SqlStatement TableStatements::remove(const TableQuery &query, const Returning &r
     SqlStatement write;
     write << u"DELETE FROM "_s + qualifiedTable() + u" AS "_s + quoted(m_table.name)
           << where(query.filters);
-    return written(write, returning);
+    return written({write}, returning);
 }
 
 SqlStatement functionCall(const FunctionInfo &function, const QStringList &givenArguments,

@@ -19,6 +19,9 @@ struct SqlStatement
     SqlStatement &operator<<(const QString &fragment);
     SqlStatement &operator<<(const SqlStatement &other);
     SqlStatement &bind(const QVariant &value);
+
+    // The text with its placeholders as PostgreSQL numbers them ($1, $2, ...).
+    [[nodiscard]] QByteArray numberedText() const;
 };
 
 // How a write answers: with the written rows, or with nothing ("return=minimal").
@@ -29,6 +32,14 @@ struct Returning
 };
 
 enum class ConflictResolution { None, MergeDuplicates, IgnoreDuplicates };
+
+// Rows of an insert that give the same columns: the others take their defaults.
+struct InsertGroup
+{
+    QStringList columns;
+    // The rows' places in the body, from 1; none: every row.
+    QList<qint64> rows;
+};
 
 // The statements of one table. Each answers one row: the number of rows read or written, the
 // rows as a JSON array (or NULL) and, when asked for, the number of rows the filters match.
@@ -45,7 +56,8 @@ public:
 
     [[nodiscard]] SqlStatement select(const TableQuery &query, bool countTotal,
                                       qint64 maxRows) const;
-    [[nodiscard]] SqlStatement insert(const QStringList &columns, const QString &rowsJson,
+    // The rows are a JSON array; each group of them is inserted with its own columns.
+    [[nodiscard]] SqlStatement insert(const QList<InsertGroup> &groups, const QString &rowsJson,
                                       ConflictResolution resolution,
                                       const QStringList &conflictColumns,
                                       const Returning &returning) const;
@@ -62,7 +74,11 @@ private:
     [[nodiscard]] SqlStatement where(const QList<FilterNode> &filters) const;
     [[nodiscard]] SqlStatement condition(const FilterCondition &condition) const;
     [[nodiscard]] SqlStatement node(const FilterNode &node) const;
-    [[nodiscard]] SqlStatement written(const SqlStatement &write, const Returning &returning) const;
+    [[nodiscard]] SqlStatement insertOne(const InsertGroup &group, const QString &rowsJson,
+                                         ConflictResolution resolution,
+                                         const QStringList &conflictColumns) const;
+    [[nodiscard]] SqlStatement written(const QList<SqlStatement> &writes,
+                                       const Returning &returning) const;
 
     const TableInfo &m_table;
     QString m_role;

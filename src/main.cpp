@@ -1,13 +1,18 @@
 #include "core/app/app_root.h"
+#include "core/app/app_start.h"
+#include "core/app/replayed_shift.h"
 #include "core/app/smoke_check.h"
 #include "core/l10n/translation.h"
 #include "core/platform/logging.h"
+#include "core/platform/process_stats.h"
 #include "core/platform/sqlite_preference_store.h"
-#include "screens/app/start_window.h"
+#include "screens/app/guarded_application.h"
+#include "screens/app/root_window.h"
+#include "screens/theme/app_theme.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWindow>
 
@@ -18,21 +23,38 @@ using namespace std::chrono_literals;
 
 namespace {
 
+void reportSmoke(bool passed, const QString &report)
+{
+    const QString line = (passed ? u"[Smoke] passed: "_s : u"[Smoke] failed: "_s) + report;
+    std::fprintf(passed ? stdout : stderr, "%s\n", qPrintable(line));
+}
+
 // The run command's smoke mode: once the first screen is on show, the program signs in with the
 // account in TRABBET_SMOKE_ACCOUNT ("organisation phone credential"), reads from the backend as
-// that user and exits with 0, or with 1 and the reason.
+// that user and exits with 0, or with 1 and the reason. With a recorded drive to replay, it then
+// tracks the drive as that driver's shift and closes the shift when the drive has ended, before
+// it exits.
 void runSmokeCheck(AppRoot &root, const QWidget &firstScreen)
 {
+    const SmokeCheck::Account account
+        = SmokeCheck::accountFromText(qEnvironmentVariable("TRABBET_SMOKE_ACCOUNT"));
     const auto finish = [](bool passed, const QString &report) {
-        const QString line = (passed ? u"[Smoke] passed: "_s : u"[Smoke] failed: "_s) + report;
-        std::fprintf(passed ? stdout : stderr, "%s\n", qPrintable(line));
+        reportSmoke(passed, report);
         QCoreApplication::exit(passed ? 0 : 1);
     };
-    auto *check = new SmokeCheck(root,
-                                 SmokeCheck::accountFromText(
-                                     qEnvironmentVariable("TRABBET_SMOKE_ACCOUNT")),
-                                 QCoreApplication::instance());
-    QObject::connect(check, &SmokeCheck::finished, finish);
+    auto *check = new SmokeCheck(root, account, QCoreApplication::instance());
+    QObject::connect(check, &SmokeCheck::finished, check,
+                     [&root, account, finish](bool passed, const QString &report) {
+                         if (!passed || root.settings().positionReplayFile.isEmpty()) {
+                             finish(passed, report);
+                             return;
+                         }
+                         reportSmoke(passed, report);
+                         auto *shift = new ReplayedShift(root, account.phone, account.companyId,
+                                                         QCoreApplication::instance());
+                         QObject::connect(shift, &ReplayedShift::finished, finish);
+                         shift->start();
+                     });
 
     // The window is exposed some event-loop turns after show().
     auto *waitForScreen = new QTimer(check);
@@ -51,31 +73,63 @@ void runSmokeCheck(AppRoot &root, const QWidget &firstScreen)
     waitForScreen->start(20ms);
 }
 
+// The timing mode: once the first screen is painted, prints how long that took and the resident
+// memory, and exits.
+void reportStartTime(const RootWindow &window, const QElapsedTimer &sinceMain)
+{
+    QObject::connect(
+        &window, &RootWindow::framePainted, QCoreApplication::instance(),
+        [sinceMain] {
+            const auto sinceStart = ProcessStats::sinceProcessStart();
+            const auto resident = ProcessStats::residentKiB();
+            std::printf("[Startup] first screen painted %lld ms after the process started (%lld ms "
+                        "after main); resident memory %.1f MiB\n",
+                        sinceStart ? qlonglong(sinceStart->count()) : -1LL,
+                        qlonglong(sinceMain.elapsed()), resident ? *resident / 1024.0 : -1.0);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        },
+        Qt::SingleShotConnection);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(u"Trabbet"_s);
     QApplication::setOrganizationName(u"Trabbet"_s);
+    AppTheme::apply(app);
 
     QCommandLineParser arguments;
     const QCommandLineOption smoke(
-        u"smoke"_s, u"Show the first screen, sign in, read from the backend and exit."_s);
+        u"smoke"_s,
+        u"Show the first screen, sign in, read from the backend and exit (with a "
+        "replayed drive: track it as the driver's shift first)."_s);
     arguments.addOption(smoke);
-    const QCommandLineOption replay(u"position-replay"_s,
-                                    u"Use the drive recorded in <file> as the positions."_s,
-                                    u"file"_s);
+    const QCommandLineOption replay(
+        u"position-replay"_s, u"Use the drive recorded in <file> as the positions."_s, u"file"_s);
     arguments.addOption(replay);
-    arguments.process(app);
+    const QCommandLineOption timing(
+        u"startup-timing"_s,
+        u"Print the time to the first painted screen and the resident memory, and exit."_s);
+    arguments.addOption(timing);
+    // Read by the role router from the raw arguments (their form is checked there).
+    arguments.addOption({u"desk-module"_s, u"Show only the desktop module <id>."_s, u"id"_s});
+    arguments.addOption({u"app-role"_s, u"Open the home of the role <role>."_s, u"role"_s});
+    const bool understood = arguments.parse(app.arguments());
 
     Logging::install(Logging::defaultLogFilePath());
+    if (!understood)
+        qCWarning(lcApp).noquote() << u"[main] "_s + arguments.errorText();
 
     BuildSettings settings = BuildSettings::load();
     if (arguments.isSet(replay))
         settings.positionReplayFile = arguments.value(replay);
-    auto preferences = std::make_shared<SqlitePreferenceStore>(
-        SqlitePreferenceStore::defaultFilePath());
+    auto preferences
+        = std::make_shared<SqlitePreferenceStore>(SqlitePreferenceStore::defaultFilePath());
     QStringList problems = settings.problems();
     if (!preferences->openProblem().isEmpty())
         problems << preferences->openProblem();
@@ -84,10 +138,14 @@ int main(int argc, char *argv[])
 
     AppRoot root({.settings = settings, .preferences = preferences});
     const Translation::Installation translation(root.translation());
+    AppStart start(root);
+    start.begin(app.arguments());
 
-    StartWindow window(problems);
+    RootWindow window(root, problems);
     window.show();
     if (arguments.isSet(smoke))
         runSmokeCheck(root, window);
+    if (arguments.isSet(timing))
+        reportStartTime(window, sinceMain);
     return QApplication::exec();
 }

@@ -1,119 +1,203 @@
 // Load client for the local backend: a filtered GET of 50 rows and a single-row insert, each
-// sent through trabbet-server and, for comparison, as the same statement straight through the
-// Qt PostgreSQL driver, against one database in one run. Prints throughput and latencies.
+// sent through trabbet-server and, for comparison, straight through the Qt PostgreSQL driver,
+// against one database in one run, with 1 and with 8 connections at once. Prints throughput
+// and median latencies.
+//
+// Straight through the driver comes in two forms: the statements the server sends (as the
+// signed-in driver's role and claims, the row as JSON, the rows answered as JSON: what the
+// gateway itself costs shows against these), and a plain statement as the database owner,
+// which the row policies, triggers and JSON work of the service do not touch.
+//
+// Each connection sends one request, waits for the answer and sends the next, on a thread of
+// its own (HTTP, a plain socket with the request bytes built at once) or, for the driver, in a
+// process of its own: the driver is synchronous, and its threads would share the locks of
+// Qt's value conversions, which would measure Qt rather than the database.
 //
 // Uses the CTest cluster named by TRABBET_TEST_PG_DIR when set, otherwise starts a throwaway
-// one with scripts/pg-cluster.
+// one with scripts/pg-cluster (fast settings, as the tests' one).
 
 #include "local_backend.h"
+#include "query_grammar.h"
+#include "schema_catalogue.h"
+#include "sql_statement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QJsonObject>
 #include <QProcess>
-#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrlQuery>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int warmup = 200;
-constexpr int iterations = 3000;
-constexpr int inFlight = 8;
+constexpr std::chrono::milliseconds warmupTime{500};
+constexpr std::chrono::milliseconds measuredTime{3000};
+const QList<int> connectionCounts{1, 8};
 const QString driver = u"31611100006"_s;
 
 struct Measurement
 {
-    QString name;
     double perSecond = 0;
+    // The median over the connections of each one's median.
     double medianMicros = 0;
-    double p95Micros = 0;
+    bool failed = false;
 };
 
-// Runs one request at a time, so the figures show what one request costs.
-Measurement measure(const QString &name, const std::function<bool()> &request)
+// What one connection did in the measured time.
+struct ConnectionSample
 {
-    for (int i = 0; i < warmup; ++i)
-        request();
+    qint64 requests = 0;
+    qint64 medianNanos = 0;
+    bool failed = false;
+};
+
+// One connection's requests: true while they succeed.
+using Request = std::function<bool()>;
+using Clock = std::chrono::steady_clock;
+
+// Sends requests one after the other from the start, a warm-up first, then the measured time.
+ConnectionSample runConnection(const Request &request, Clock::time_point start)
+{
+    const Clock::time_point measureFrom = start + warmupTime;
+    const Clock::time_point until = measureFrom + measuredTime;
+    std::this_thread::sleep_until(start);
     std::vector<qint64> nanos;
-    nanos.reserve(iterations);
-    QElapsedTimer total;
-    total.start();
-    for (int i = 0; i < iterations; ++i) {
-        QElapsedTimer one;
-        one.start();
-        if (!request()) {
-            QTextStream(stderr) << name << ": request failed" << Qt::endl;
-            return {name, 0, 0, 0};
-        }
-        nanos.push_back(one.nsecsElapsed());
+    nanos.reserve(100000);
+    for (;;) {
+        const Clock::time_point begin = Clock::now();
+        if (begin >= until)
+            break;
+        if (!request())
+            return {0, 0, true};
+        if (begin >= measureFrom)
+            nanos.push_back(std::chrono::nanoseconds(Clock::now() - begin).count());
     }
-    const double seconds = double(total.nsecsElapsed()) / 1e9;
-    std::sort(nanos.begin(), nanos.end());
-    return {name, iterations / seconds, double(nanos[nanos.size() / 2]) / 1000,
-            double(nanos[nanos.size() * 95 / 100]) / 1000};
+    if (nanos.empty())
+        return {0, 0, true};
+    std::nth_element(nanos.begin(), nanos.begin() + qsizetype(nanos.size() / 2), nanos.end());
+    return {qint64(nanos.size()), nanos[nanos.size() / 2], false};
 }
 
-// Sends through the server and waits for the answer, as the program's data sender does.
-bool sendAndWait(QNetworkAccessManager &manager, const QNetworkRequest &request,
-                 const QByteArray &method, const QByteArray &body, int expectedStatus)
+Measurement combined(const std::vector<ConnectionSample> &samples)
 {
-    QNetworkReply *reply = manager.sendCustomRequest(request, method, body);
-    if (!reply->isFinished())
-        QSignalSpy(reply, &QNetworkReply::finished).wait(10000);
-    const bool ok
-        = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == expectedStatus;
-    reply->readAll();
-    delete reply;
-    return ok;
+    std::vector<qint64> medians;
+    qint64 requests = 0;
+    for (const ConnectionSample &sample : samples) {
+        if (sample.failed)
+            return {0, 0, true};
+        requests += sample.requests;
+        medians.push_back(sample.medianNanos);
+    }
+    std::sort(medians.begin(), medians.end());
+    const double seconds = std::chrono::duration<double>(measuredTime).count();
+    return {double(requests) / seconds, double(medians[medians.size() / 2]) / 1000, false};
 }
 
-// Keeps inFlight requests going at once until total have been answered, so the server rather
-// than one client's turn-around sets the pace; answers the requests per second.
-double concurrentPerSecond(const std::function<QNetworkReply *()> &send, int expectedStatus,
-                           int total, int inFlight)
+// Runs the connections at once, each on a thread of its own; a connection's request function
+// is made on its thread.
+Measurement measureOnThreads(const std::function<Request()> &connect, int connections)
 {
-    int started = 0;
-    int finished = 0;
-    bool allOk = true;
-    QEventLoop loop;
-    std::function<void()> startOne = [&] {
-        QNetworkReply *reply = send();
-        ++started;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
-            allOk &= reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
-                == expectedStatus;
-            reply->deleteLater();
-            if (++finished == total)
-                loop.quit();
-            else if (started < total)
-                startOne();
+    std::vector<ConnectionSample> samples(connections);
+    std::vector<std::thread> threads;
+    // Time to open every connection before the first request.
+    const Clock::time_point start = Clock::now() + std::chrono::milliseconds(300);
+    for (int c = 0; c < connections; ++c) {
+        threads.emplace_back([&, c] {
+            const Request request = connect();
+            samples[c] = runConnection(request, start);
         });
-    };
-    QElapsedTimer elapsed;
-    elapsed.start();
-    for (int i = 0; i < inFlight; ++i)
-        startOne();
-    loop.exec();
-    return allOk ? total / (double(elapsed.nsecsElapsed()) / 1e9) : 0;
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    return combined(samples);
 }
 
-QString insertedRow(int i)
+// A keep-alive HTTP/1.1 connection on a plain socket that sends prepared requests.
+class HttpConnection
 {
-    return uR"({"driver_phone":"%1","company_id":"bench","event_type":"📥 АВТО В'ЇЗД","terminal_name":"Delta Terminal Maasvlakte","coordinates":"51.95630, 4.05930","address_gps":"Platform Crowdsourced Point","location_id":"delta-terminal-maasvlakte","event_time":"2025-03-01T14:05:00.%2","raw_json":{"display_time_local":"01.03.2025 14:05","truck_no":"","chassis_no":""}})"_s
+public:
+    explicit HttpConnection(quint16 port)
+        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int noDelay = 1;
+        ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        // An answer that never comes fails the measurement instead of hanging it.
+        const timeval patience{10, 0};
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        m_connected
+            = ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~HttpConnection() { ::close(m_socket); }
+    HttpConnection(const HttpConnection &) = delete;
+    HttpConnection &operator=(const HttpConnection &) = delete;
+
+    // Sends the request and reads the whole answer; true when its status is the expected one.
+    bool exchange(const QByteArray &request, int expectedStatus)
+    {
+        if (!m_connected
+            || ::send(m_socket, request.constData(), request.size(), 0) != request.size())
+            return false;
+        m_received.clear();
+        qsizetype headEnd = -1;
+        qint64 length = 0;
+        for (;;) {
+            if (headEnd < 0) {
+                headEnd = m_received.indexOf("\r\n\r\n");
+                if (headEnd >= 0) {
+                    const QByteArray head = m_received.left(headEnd).toLower();
+                    const qsizetype at = head.indexOf("content-length:");
+                    length = at < 0 ? 0
+                                    : head.mid(at + 15, head.indexOf('\r', at) - at - 15)
+                                          .trimmed()
+                                          .toLongLong();
+                }
+            }
+            if (headEnd >= 0 && m_received.size() >= headEnd + 4 + length)
+                return m_received.mid(9, 3).toInt() == expectedStatus;
+            char chunk[65536];
+            const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, 0);
+            if (got <= 0)
+                return false;
+            m_received.append(chunk, got);
+        }
+    }
+
+private:
+    int m_socket;
+    bool m_connected = false;
+    QByteArray m_received;
+};
+
+QByteArray insertedRow(quint64 i)
+{
+    return uR"({"driver_phone":"%1","company_id":"brenmoor","event_type":"📥 АВТО В'ЇЗД","terminal_name":"Delta Terminal Maasvlakte","coordinates":"51.95630, 4.05930","address_gps":"Platform Crowdsourced Point","location_id":"delta-terminal-maasvlakte","event_time":"2025-03-01T14:05:00.%2","raw_json":{"display_time_local":"01.03.2025 14:05","truck_no":"","chassis_no":""}})"_s
         .arg(driver)
-        .arg(i % 1000000, 6, 10, QChar(u'0'));
+        .arg(i % 1000000, 6, 10, QChar(u'0'))
+        .toUtf8();
 }
 
 // The cluster the bench uses; started here when the tests' one is not named.
@@ -126,7 +210,7 @@ public:
             return true;
         m_ownFolder = std::make_unique<QTemporaryDir>();
         m_script = qEnvironmentVariable("TRABBET_SOURCE_DIR") + u"/scripts/pg-cluster"_s;
-        if (!run(u"start"_s))
+        if (!run({u"start"_s, m_ownFolder->path(), u"--fast"_s}))
             return false;
         qputenv("TRABBET_TEST_PG_DIR", m_ownFolder->path().toUtf8());
         return true;
@@ -134,15 +218,15 @@ public:
     ~Cluster()
     {
         if (m_ownFolder)
-            run(u"stop"_s);
+            run({u"stop"_s, m_ownFolder->path()});
     }
 
 private:
-    bool run(const QString &command)
+    bool run(const QStringList &arguments)
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(m_script, {command, m_ownFolder->path()});
+        process.start(m_script, arguments);
         return process.waitForFinished(120000) && process.exitCode() == 0;
     }
 
@@ -150,11 +234,171 @@ private:
     QString m_script;
 };
 
+const QString filteredQuery = u"company_id=eq.brenmoor&driver_phone=eq."_s + driver
+    + u"&select=*&order=event_time.desc&limit=50"_s;
+
+// What the bench's driver processes send.
+enum class Statement { Get, Insert };
+enum class Form { ServerStatements, PlainStatement };
+
+Request plainStatement(Statement statement, QSqlDatabase database)
+{
+    auto query = std::make_shared<QSqlQuery>(database);
+    if (statement == Statement::Get) {
+        query->setForwardOnly(true);
+        query->prepare(u"SELECT * FROM public.logs WHERE company_id = ? AND driver_phone = ? "
+                       "ORDER BY event_time DESC LIMIT 50"_s);
+        return [query] {
+            query->bindValue(0, u"brenmoor"_s);
+            query->bindValue(1, driver);
+            if (!query->exec())
+                return false;
+            int rows = 0;
+            const int columns = query->record().count();
+            // Read every value, as a caller of the driver would.
+            for (; query->next(); ++rows) {
+                for (int c = 0; c < columns; ++c)
+                    query->value(c);
+            }
+            return rows == 50;
+        };
+    }
+    query->prepare(u"INSERT INTO public.logs (driver_phone, company_id, event_type, "
+                   "terminal_name, coordinates, address_gps, location_id, event_time, "
+                   "raw_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, CAST(? AS jsonb))"_s);
+    auto counter = std::make_shared<quint64>(0);
+    return [query, counter] {
+        const QJsonObject row = QJsonDocument::fromJson(insertedRow(++*counter)).object();
+        int i = 0;
+        for (const char *column : {"driver_phone", "company_id", "event_type", "terminal_name",
+                                   "coordinates", "address_gps", "location_id", "event_time"})
+            query->bindValue(i++, row.value(QLatin1String(column)).toString());
+        query->bindValue(
+            i,
+            QString::fromUtf8(
+                QJsonDocument(row.value(u"raw_json"_s).toObject()).toJson(QJsonDocument::Compact)));
+        return query->exec();
+    };
+}
+
+// The server's own statements for the request, built by its own code from the same query and
+// body, and run as it runs them: prepared once, then the request's context and the statement
+// in one round trip.
+Request serverStatements(Statement statement, QSqlDatabase database, const QString &claims)
+{
+    QSqlQuery describe(database);
+    const auto catalogue = describe.exec(SchemaCatalogue::query()) && describe.next()
+        ? SchemaCatalogue::fromJson(describe.value(0).toByteArray())
+        : std::nullopt;
+    const TableInfo *logs = catalogue ? catalogue->table(u"logs"_s) : nullptr;
+    if (!logs)
+        return [] { return false; };
+    const TableStatements statements(*logs, u"authenticated"_s);
+    SqlStatement sql;
+    if (statement == Statement::Get) {
+        ApiError error;
+        const auto query
+            = QueryGrammar::parse(QUrlQuery(filteredQuery).queryItems(QUrl::FullyDecoded), &error);
+        sql = statements.select(*query, false, 1000);
+    } else {
+        const QStringList columns = QJsonDocument::fromJson(insertedRow(0)).object().keys();
+        sql = statements.insert({{columns, {}}}, QString(), ConflictResolution::None, {}, {});
+    }
+    QSqlQuery prepare(database);
+    if (!prepare.exec(u"PREPARE bench_context AS SELECT set_config('role', $1, true), "
+                      "set_config('request.jwt.claims', $2, true), "
+                      "set_config('request.client_address', $3, true)"_s)
+        || !prepare.exec(u"PREPARE bench_statement AS "_s + QString::fromUtf8(sql.numberedText())))
+        return [] { return false; };
+    const auto literal = [database](const QVariant &value) {
+        QSqlField field(QString(), value.metaType());
+        field.setValue(value);
+        return database.driver()->formatValue(field);
+    };
+    const QString context = u"EXECUTE bench_context("_s + literal(u"authenticated"_s) + u", "_s
+        + literal(claims) + u", "_s + literal(u"127.0.0.1"_s) + u"); EXECUTE bench_statement("_s;
+    auto query = std::make_shared<QSqlQuery>(database);
+    auto counter = std::make_shared<quint64>(0);
+    return [=] {
+        QStringList values;
+        for (const QVariant &value : sql.values)
+            values.append(literal(value));
+        // The insert's one bound value is the body's rows as a JSON array.
+        if (statement == Statement::Insert) {
+            const QString rows = u'[' + QString::fromUtf8(insertedRow(++*counter)) + u']';
+            values = QStringList{literal(rows)};
+        }
+        if (!query->exec(context + values.join(u", "_s) + u')') || !query->nextResult()
+            || !query->next())
+            return false;
+        return statement == Statement::Get ? query->value(1).toByteArray().size() > 1000
+                                           : query->value(0).toInt() == 1;
+    };
+}
+
+// The child process of one driver connection:
+//   trabbet-server-bench driver-connection get|insert server|plain HOST PORT DATABASE USER
+//                        START CLAIMS
+// START is the steady clock's count in milliseconds (shared by the processes of the machine)
+// at which to begin; CLAIMS are the signed-in driver's. Prints the requests measured and their
+// median in nanoseconds.
+int runDriverConnection(const QStringList &arguments)
+{
+    if (arguments.size() != 10)
+        return 2;
+    QSqlDatabase database = QSqlDatabase::addDatabase(u"QPSQL"_s);
+    database.setHostName(arguments.at(4));
+    database.setPort(arguments.at(5).toInt());
+    database.setDatabaseName(arguments.at(6));
+    database.setUserName(arguments.at(7));
+    if (!database.open())
+        return 1;
+    const Statement statement = arguments.at(2) == "get"_L1 ? Statement::Get : Statement::Insert;
+    const Clock::time_point start{std::chrono::milliseconds(arguments.at(8).toLongLong())};
+    const Request request = arguments.at(3) == "server"_L1
+        ? serverStatements(statement, database, arguments.at(9))
+        : plainStatement(statement, database);
+    const ConnectionSample sample = runConnection(request, start);
+    QTextStream(stdout) << sample.requests << ' ' << sample.medianNanos << Qt::endl;
+    return sample.failed ? 1 : 0;
+}
+
+// Runs the driver connections at once, each in a process of its own.
+Measurement measureDriverProcesses(Statement statement, Form form, const TestDatabase &database,
+                                   const QString &claims, int connections)
+{
+    // Time for every process to start and connect before the first request.
+    const auto start = std::chrono::duration_cast<std::chrono::milliseconds>(
+        (Clock::now() + std::chrono::milliseconds(1000)).time_since_epoch());
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int c = 0; c < connections; ++c) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {u"driver-connection"_s,
+                        statement == Statement::Get ? u"get"_s : u"insert"_s,
+                        form == Form::ServerStatements ? u"server"_s : u"plain"_s, database.host(),
+                        QString::number(database.port()), database.name(), database.user(),
+                        QString::number(start.count()), claims});
+        processes.push_back(std::move(process));
+    }
+    std::vector<ConnectionSample> samples;
+    for (const auto &process : processes) {
+        const bool finished = process->waitForFinished(60000) && process->exitCode() == 0;
+        const QStringList fields = QString::fromUtf8(process->readAllStandardOutput()).split(u' ');
+        samples.push_back({fields.value(0).toLongLong(), fields.value(1).toLongLong(),
+                           !finished || fields.size() != 2});
+    }
+    return combined(samples);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == "driver-connection"_L1)
+        return runDriverConnection(app.arguments());
     if (qEnvironmentVariableIsEmpty("TRABBET_SERVER_BIN"))
         qputenv("TRABBET_SERVER_BIN", TRABBET_SERVER_BIN_DEFAULT);
     if (qEnvironmentVariableIsEmpty("TRABBET_SOURCE_DIR"))
@@ -168,8 +412,7 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "cannot start the local backend: " << why << Qt::endl;
         return 1;
     }
-    QSqlDatabase db = backend->database().connection();
-    QSqlQuery seed(db);
+    QSqlQuery seed(backend->database().connection());
     // 20,000 events of 40 drivers in two companies; the measured driver has 500 of them.
     if (!seed.exec(uR"(INSERT INTO public.logs (driver_phone, company_id, event_type, terminal_name,
                            coordinates, address_gps, location_id, event_time, raw_json)
@@ -191,93 +434,84 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "the driver could not sign in" << Qt::endl;
         return 1;
     }
-    QNetworkAccessManager manager;
-    const auto request = [&](const QString &pathAndQuery) {
-        QNetworkRequest r(QUrl(backend->rootUrl().toString() + pathAndQuery));
-        r.setRawHeader("apikey", backend->anonKey().toUtf8());
-        r.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-        return r;
+    const quint16 port = quint16(backend->rootUrl().port());
+    const QByteArray headers = "Host: 127.0.0.1\r\napikey: " + backend->anonKey().toUtf8()
+        + "\r\nAuthorization: Bearer " + token.toUtf8() + "\r\n";
+    const QByteArray filteredGet
+        = "GET /rest/v1/logs?" + filteredQuery.toUtf8() + " HTTP/1.1\r\n" + headers + "\r\n";
+    // The claims of the driver's token, as the server hands them to SQL.
+    const QString claims = QString::fromUtf8(
+        QByteArray::fromBase64(token.section(u'.', 1, 1).toLatin1(),
+                               QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    std::atomic<quint64> counter{0};
+    const auto insertRequest = [&]() -> QByteArray {
+        const QByteArray row = insertedRow(++counter);
+        return "POST /rest/v1/logs HTTP/1.1\r\n" + headers
+            + "Content-Type: application/json\r\nPrefer: return=minimal\r\nContent-Length: "
+            + QByteArray::number(row.size()) + "\r\n\r\n" + row;
     };
-    const QNetworkRequest filteredGet
-        = request(u"/rest/v1/logs?company_id=eq.brenmoor&driver_phone=eq."_s + driver
-                  + u"&select=*&order=event_time.desc&limit=50"_s);
-    QNetworkRequest insert = request(u"/rest/v1/logs"_s);
-    insert.setRawHeader("Prefer", "return=minimal");
-
-    QSqlQuery directGet(db);
-    directGet.setForwardOnly(true);
-    directGet.prepare(u"SELECT * FROM public.logs WHERE company_id = ? AND driver_phone = ? "
-                      "ORDER BY event_time DESC LIMIT 50"_s);
-    QSqlQuery directInsert(db);
-    directInsert.prepare(u"INSERT INTO public.logs (driver_phone, company_id, event_type, "
-                         "terminal_name, coordinates, address_gps, location_id, event_time, "
-                         "raw_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, CAST(? AS jsonb))"_s);
-
-    int counter = 0;
-    const QList<Measurement> results{
-        measure(u"GET 50 rows, server"_s,
-                [&] { return sendAndWait(manager, filteredGet, "GET", {}, 200); }),
-        measure(u"GET 50 rows, driver"_s,
-                [&] {
-                    directGet.bindValue(0, u"brenmoor"_s);
-                    directGet.bindValue(1, driver);
-                    if (!directGet.exec())
-                        return false;
-                    int rows = 0;
-                    const int columns = directGet.record().count();
-                    // Read every value, as a caller of the driver would.
-                    for (; directGet.next(); ++rows) {
-                        for (int c = 0; c < columns; ++c)
-                            directGet.value(c);
-                    }
-                    return rows == 50;
-                }),
-        measure(u"insert 1 row, server"_s,
-                [&] {
-                    return sendAndWait(manager, insert, "POST", insertedRow(++counter).toUtf8(),
-                                       201);
-                }),
-        measure(u"insert 1 row, driver"_s,
-                [&] {
-                    const QJsonObject row
-                        = QJsonDocument::fromJson(insertedRow(++counter).toUtf8()).object();
-                    int i = 0;
-                    for (const char *column :
-                         {"driver_phone", "company_id", "event_type", "terminal_name",
-                          "coordinates", "address_gps", "location_id", "event_time"})
-                        directInsert.bindValue(i++, row.value(QLatin1String(column)).toString());
-                    directInsert.bindValue(
-                        i,
-                        QString::fromUtf8(QJsonDocument(row.value(u"raw_json"_s).toObject())
-                                              .toJson(QJsonDocument::Compact)));
-                    return directInsert.exec();
-                }),
+    const auto serverGet = [&]() -> Request {
+        auto connection = std::make_shared<HttpConnection>(port);
+        return [connection, &filteredGet] { return connection->exchange(filteredGet, 200); };
+    };
+    const auto serverInsert = [&]() -> Request {
+        auto connection = std::make_shared<HttpConnection>(port);
+        return [connection, &insertRequest] { return connection->exchange(insertRequest(), 201); };
     };
 
-    const double getConcurrent
-        = concurrentPerSecond([&] { return manager.get(filteredGet); }, 200, iterations, inFlight);
-    const double insertConcurrent
-        = concurrentPerSecond([&] { return manager.post(insert, insertedRow(++counter).toUtf8()); },
-                              201, iterations, inFlight);
-
-    out << "one request at a time:" << Qt::endl;
-    out << Qt::left << qSetFieldWidth(24) << "statement" << qSetFieldWidth(12) << "req/s"
-        << "median µs"
-        << "p95 µs" << qSetFieldWidth(0) << Qt::endl;
-    for (const Measurement &m : results) {
-        out << qSetFieldWidth(24) << m.name << qSetFieldWidth(12)
-            << QString::number(m.perSecond, 'f', 0) << QString::number(m.medianMicros, 'f', 0)
-            << QString::number(m.p95Micros, 'f', 0) << qSetFieldWidth(0) << Qt::endl;
+    using Measure = std::function<Measurement(int connections)>;
+    const TestDatabase &database = backend->database();
+    const auto throughDriver = [&](Statement statement, Form form) -> Measure {
+        return [&, statement, form](int n) {
+            return measureDriverProcesses(statement, form, database, claims, n);
+        };
+    };
+    const QList<QPair<QString, Measure>> scenarios{
+        {u"GET 50 rows, server"_s, [&](int n) { return measureOnThreads(serverGet, n); }},
+        {u"GET 50 rows, driver"_s, throughDriver(Statement::Get, Form::ServerStatements)},
+        {u"GET 50 rows, plain"_s, throughDriver(Statement::Get, Form::PlainStatement)},
+        {u"insert 1 row, server"_s, [&](int n) { return measureOnThreads(serverInsert, n); }},
+        {u"insert 1 row, driver"_s, throughDriver(Statement::Insert, Form::ServerStatements)},
+        {u"insert 1 row, plain"_s, throughDriver(Statement::Insert, Form::PlainStatement)}};
+    QHash<QString, QHash<int, Measurement>> results;
+    out << Qt::left << qSetFieldWidth(24) << "statement";
+    for (const int connections : connectionCounts)
+        out << qSetFieldWidth(0) << "  " << qSetFieldWidth(26)
+            << u"%1 conn.: req/s (median µs)"_s.arg(connections);
+    out << qSetFieldWidth(0) << Qt::endl;
+    for (const auto &[name, measureWith] : scenarios) {
+        out << qSetFieldWidth(24) << name;
+        for (const int connections : connectionCounts) {
+            const Measurement m = measureWith(connections);
+            results[name][connections] = m;
+            out << qSetFieldWidth(0) << "  " << qSetFieldWidth(26)
+                << (m.failed
+                        ? u"requests failed"_s
+                        : u"%1 (%2)"_s.arg(m.perSecond, 0, 'f', 0).arg(m.medianMicros, 0, 'f', 0));
+        }
+        out << qSetFieldWidth(0) << Qt::endl;
     }
-    out << "server with " << inFlight << " requests in flight: GET "
-        << QString::number(getConcurrent, 'f', 0) << " req/s, insert "
-        << QString::number(insertConcurrent, 'f', 0) << " req/s" << Qt::endl;
-    out << "server / driver throughput: GET "
-        << QString::number(getConcurrent / results[1].perSecond, 'f', 2) << ", insert "
-        << QString::number(insertConcurrent / results[3].perSecond, 'f', 2)
-        << " (one at a time: GET "
-        << QString::number(results[0].perSecond / results[1].perSecond, 'f', 2) << ", insert "
-        << QString::number(results[2].perSecond / results[3].perSecond, 'f', 2) << ")" << Qt::endl;
+    const auto ratio = [&results](const QString &a, int ac, const QString &b, int bc) {
+        const double denominator = results[b][bc].perSecond;
+        return denominator > 0 ? QString::number(results[a][ac].perSecond / denominator, 'f', 2)
+                               : u"-"_s;
+    };
+    const int most = connectionCounts.last();
+    out << "driver: the server's statements straight through the driver; plain: a plain "
+           "statement as the database owner"
+        << Qt::endl;
+    for (const QString &baseline : {u"driver"_s, u"plain"_s}) {
+        out << "server / " << baseline << " at " << most << " connections: GET "
+            << ratio(u"GET 50 rows, server"_s, most, u"GET 50 rows, "_s + baseline, most)
+            << ", insert "
+            << ratio(u"insert 1 row, server"_s, most, u"insert 1 row, "_s + baseline, most)
+            << " (at 1: GET "
+            << ratio(u"GET 50 rows, server"_s, 1, u"GET 50 rows, "_s + baseline, 1) << ", insert "
+            << ratio(u"insert 1 row, server"_s, 1, u"insert 1 row, "_s + baseline, 1) << ")"
+            << Qt::endl;
+    }
+    out << "server at " << most << " / at 1 connection: GET "
+        << ratio(u"GET 50 rows, server"_s, most, u"GET 50 rows, server"_s, 1) << ", insert "
+        << ratio(u"insert 1 row, server"_s, most, u"insert 1 row, server"_s, 1) << Qt::endl;
     return 0;
 }

@@ -1,15 +1,11 @@
 #include "sheets_server.h"
 
-#include "guarded_tcp_server.h"
 #include "json_text.h"
 #include "sheet_store.h"
 #include "sheets_logging.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpSocket>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -18,8 +14,6 @@ namespace {
 
 // Sheet names are tab names of a spreadsheet, which are at most this long.
 constexpr qsizetype maxSheetNameLength = 100;
-
-using Method = QHttpServerRequest::Method;
 
 HttpResponse answer(int status, const QJsonObject &object)
 {
@@ -31,9 +25,9 @@ HttpResponse refusal(int status, const QString &message)
     return answer(status, {{u"error"_s, message}});
 }
 
-QString sheetOf(const QHttpServerRequest &request)
+QString sheetOf(const HttpRequest &request)
 {
-    return QUrlQuery(request.url()).queryItemValue(u"sheet"_s, QUrl::FullyDecoded);
+    return QUrlQuery(request.url).queryItemValue(u"sheet"_s, QUrl::FullyDecoded);
 }
 
 // The text of the body's "data" member; none, with the refusal, when there is none.
@@ -58,21 +52,30 @@ QString decodedSegment(const QStringList &segments, qsizetype index)
     return QUrl::fromPercentEncoding(segments.at(index).toUtf8());
 }
 
+// The settings of the HTTP front: the body limit, and refusals in this service's form.
+HttpServerSettings httpSettings(qint64 maxBodyBytes)
+{
+    HttpServerSettings settings;
+    settings.limits.maxBodyBytes = maxBodyBytes;
+    settings.refusal = refusal;
+    return settings;
+}
+
 } // namespace
 
 SheetsServer::SheetsServer(SheetStore &store, QByteArray serviceId, qint64 maxBodyBytes,
                            QObject *parent)
-    : QAbstractHttpServer(parent)
+    : QObject(parent)
     , m_store(store)
     , m_serviceId(std::move(serviceId))
-    , m_maxBodyBytes(maxBodyBytes)
+    , m_http(httpSettings(maxBodyBytes),
+             [this](HttpRequest request) { return respond(std::move(request)); })
 {
 }
 
 quint16 SheetsServer::listenOn(const QHostAddress &address, quint16 port)
 {
-    return GuardedTcpServer::listen(*this, address, port, m_maxBodyBytes,
-                                    refusal(413, u"Payload too large"_s).body);
+    return m_http.listenOn(address, port);
 }
 
 bool SheetsServer::isServiceId(QByteArrayView segment) const
@@ -87,12 +90,10 @@ bool SheetsServer::isServiceId(QByteArrayView segment) const
     return difference == 0;
 }
 
-HttpResponse SheetsServer::route(const QHttpServerRequest &request) const
+HttpResponse SheetsServer::route(const HttpRequest &request) const
 {
-    if (request.body().size() > m_maxBodyBytes)
-        return refusal(413, u"Payload too large"_s);
     // Split while still encoded, so an encoded "/" in a value stays inside its segment.
-    const QStringList segments = request.url().path(QUrl::FullyEncoded).split(u'/');
+    const QStringList segments = request.url.path(QUrl::FullyEncoded).split(u'/');
     const bool underApi
         = segments.size() >= 4 && segments.at(1) == "api"_L1 && segments.at(2) == "v1"_L1;
     // Another id gets the answer of a path that does not exist.
@@ -102,9 +103,9 @@ HttpResponse SheetsServer::route(const QHttpServerRequest &request) const
     const bool rowsByValue = segments.size() == 6;
     if (!wholeSheet && !rowsByValue)
         return refusal(404, u"Not found"_s);
-    const Method method = request.method();
-    const bool allowed
-        = wholeSheet ? (method == Method::Get || method == Method::Post) : method == Method::Put;
+    const HttpMethod method = request.method;
+    const bool allowed = wholeSheet ? (method == HttpMethod::Get || method == HttpMethod::Post)
+                                    : method == HttpMethod::Put;
     if (!allowed)
         return refusal(405, u"Method not allowed"_s);
 
@@ -112,14 +113,14 @@ HttpResponse SheetsServer::route(const QHttpServerRequest &request) const
     if (sheet.isEmpty() || sheet.size() > maxSheetNameLength)
         return refusal(
             400, u"Name the sheet (at most %1 characters) with ?sheet="_s.arg(maxSheetNameLength));
-    if (method == Method::Get)
+    if (method == HttpMethod::Get)
         return read(sheet);
-    if (method == Method::Post)
-        return append(sheet, request.body());
+    if (method == HttpMethod::Post)
+        return append(sheet, request.body);
     const QString column = decodedSegment(segments, 4);
     if (column.isEmpty())
         return refusal(400, u"Name the column to match"_s);
-    return update(sheet, column, decodedSegment(segments, 5), request.body());
+    return update(sheet, column, decodedSegment(segments, 5), request.body);
 }
 
 HttpResponse SheetsServer::read(const QString &sheet) const
@@ -168,19 +169,11 @@ HttpResponse SheetsServer::update(const QString &sheet, const QString &column, c
     return answer(200, {{u"updated"_s, qint64(*updated)}});
 }
 
-bool SheetsServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+QCoro::Task<HttpResponse> SheetsServer::respond(HttpRequest request) const
 {
-    GuardedTcpServer::startNextRequest(socket);
     const HttpResponse response = route(request);
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.write(response.body, response.contentType.constData(),
-                    QHttpServerResponder::StatusCode(response.status));
-    if (request.value("connection").trimmed().toLower() == "close")
-        socket->disconnectFromHost();
     // The path holds the service id: the line names the sheet only.
-    qCDebug(lcSheets).noquote() << "[Sheets]" << request.method() << sheetOf(request)
+    qCDebug(lcSheets).noquote() << "[Sheets]" << request.methodName << sheetOf(request)
                                 << response.status;
-    return true;
+    co_return response;
 }
-
-void SheetsServer::missingHandler(const QHttpServerRequest &, QTcpSocket *) { }

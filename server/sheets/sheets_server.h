@@ -1,9 +1,9 @@
 #pragma once
 
-#include "http_response.h"
+#include "http_server.h"
 
-#include <QAbstractHttpServer>
 #include <QHostAddress>
+#include <QObject>
 
 class SheetStore;
 
@@ -16,7 +16,7 @@ class SheetStore;
 //                                        cells: 200
 // The id is the only key: a request for another one is refused before anything is read or
 // written. Answers are JSON; errors are {"error": text}.
-class SheetsServer final : public QAbstractHttpServer
+class SheetsServer final : public QObject
 {
     Q_OBJECT
 public:
@@ -26,12 +26,9 @@ public:
     // The port listened on, 0 when listening failed.
     quint16 listenOn(const QHostAddress &address, quint16 port);
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
-
 private:
-    [[nodiscard]] HttpResponse route(const QHttpServerRequest &request) const;
+    QCoro::Task<HttpResponse> respond(HttpRequest request) const;
+    [[nodiscard]] HttpResponse route(const HttpRequest &request) const;
     [[nodiscard]] HttpResponse read(const QString &sheet) const;
     [[nodiscard]] HttpResponse append(const QString &sheet, const QByteArray &body) const;
     [[nodiscard]] HttpResponse update(const QString &sheet, const QString &column,
@@ -40,5 +37,5 @@ private:
 
     SheetStore &m_store;
     QByteArray m_serviceId;
-    qint64 m_maxBodyBytes;
+    HttpServer m_http;
 };

@@ -9,3 +9,10 @@ add_test(NAME server_backend_script
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/backend_script_test.sh
             ${PROJECT_SOURCE_DIR} $<TARGET_FILE:trabbet-server>)
 set_tests_properties(server_backend_script PROPERTIES TIMEOUT 120)
+
+# Under load and faults, and as standard client libraries speak to it.
+trabbet_add_test(tst_server_load SOURCES tst_server_load.cpp POSTGRES)
+trabbet_add_test(tst_server_clients SOURCES tst_server_clients.cpp POSTGRES)
+# Through a crash and restarts of a cluster of its own (scripts/backend in a throwaway folder).
+trabbet_add_test(tst_server_recovery SOURCES tst_server_recovery.cpp)
+add_dependencies(tst_server_recovery trabbet-server)

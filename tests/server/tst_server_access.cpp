@@ -6,13 +6,11 @@
 #include "local_backend.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpSocket>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -41,52 +39,6 @@ const QStringList setupStatements{
 constexpr qint64 bodyLimit = 65536;
 const QString userPhone = u"31600000001"_s;
 const QString adminPhone = u"31600000002"_s;
-
-struct RawReply
-{
-    int status = 0;
-    QByteArray body;
-};
-
-bool isComplete(const QByteArray &response)
-{
-    const qsizetype headerEnd = response.indexOf("\r\n\r\n");
-    if (headerEnd < 0)
-        return false;
-    const QByteArray headers = response.left(headerEnd).toLower();
-    const qsizetype at = headers.indexOf("content-length:");
-    if (at < 0)
-        return false;
-    const qsizetype lineEnd = headers.indexOf("\r\n", at);
-    const qint64 length
-        = headers.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15).trimmed().toLongLong();
-    return response.size() - headerEnd - 4 >= length;
-}
-
-// Sends the bytes as they are, so that the server, not a client library, decides what a path
-// with "..", encoded slashes or NUL means.
-RawReply sendRaw(const QUrl &root, const QByteArray &request)
-{
-    QTcpSocket socket;
-    socket.connectToHost(root.host(), quint16(root.port()));
-    if (!socket.waitForConnected(5000))
-        return {};
-    socket.write(request);
-    QByteArray response;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!isComplete(response) && elapsed.elapsed() < 10000) {
-        if (socket.waitForReadyRead(100))
-            response += socket.readAll();
-        else if (socket.state() != QAbstractSocket::ConnectedState)
-            break;
-    }
-    response += socket.readAll();
-    RawReply reply;
-    reply.status = response.split(' ').value(1).toInt();
-    reply.body = response.mid(response.indexOf("\r\n\r\n") + 4);
-    return reply;
-}
 
 QByteArray rawRequest(const QByteArray &method, const QByteArray &path, const QString &apiKey,
                       const QString &bearer, const QByteArray &body, qint64 declaredLength = -1)
@@ -579,7 +531,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("keep");
         }
-        const RawReply reply
+        const RawHttpReply reply
             = sendRaw(m_backend->rootUrl(),
                       rawRequest(method, path, m_backend->anonKey(), m_userToken, "evil"));
         QCOMPARE(reply.status, status);
@@ -609,7 +561,7 @@ private slots:
                  413);
 
         // A body far beyond the limit is cut off while it arrives, not buffered whole.
-        const RawReply streamed
+        const RawHttpReply streamed
             = sendRaw(m_backend->rootUrl(),
                       rawRequest("POST", "/rest/v1/logs", m_backend->anonKey(), m_userToken,
                                  QByteArray(2 * 1024 * 1024, 'x'), 512LL * 1024 * 1024));

@@ -366,8 +366,9 @@ private slots:
     }
 
     // A flood of sign-ins costs the other requests about what as many clients of cheap reads
-    // would, at most twice that: refused attempts are not hashed, and the hashed failures of
-    // an address are few. (Unthrottled, each attempt would hold the server for a whole hash.)
+    // would: refused attempts are not hashed, and the hashed failures of an address are few.
+    // Unthrottled, each attempt held the server for a whole hash and reads slowed some thirty
+    // times; the bound of five leaves room for a busy machine's noise and still catches that.
     void floodOfSignInsLeavesOtherRequestsFast()
     {
         const QString token = signIn(superPhone, superPin).json()[u"access_token"_s].toString();
@@ -398,8 +399,8 @@ private slots:
               "%.0f µs; beside six sending sign-ins %.0f µs, reads %.0f µs",
               alone, oneAttacker, oneReader, sixAttackers, sixReaders);
         QVERIFY(attempts > 500);
-        QVERIFY2(oneAttacker <= 2 * oneReader, qPrintable(u"%1 µs"_s.arg(oneAttacker)));
-        QVERIFY2(sixAttackers <= 2 * sixReaders, qPrintable(u"%1 µs"_s.arg(sixAttackers)));
+        QVERIFY2(oneAttacker <= 5 * oneReader, qPrintable(u"%1 µs"_s.arg(oneAttacker)));
+        QVERIFY2(sixAttackers <= 5 * sixReaders, qPrintable(u"%1 µs"_s.arg(sixAttackers)));
         exec(u"DELETE FROM app_private.sign_in_failures"_s);
     }
 

@@ -374,8 +374,10 @@ private slots:
             << u"planner"_s << patch
             << u"/rest/v1/live_status?driver_phone=eq."_s + phoneOf(u"driver2"_s)
             << json({{u"trip_state"_s, u"unavailable"_s}}) << true;
-        QTest::newRow("driver plans a stop")
-            << u"driver"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver"_s) << false;
+        QTest::newRow("driver adds a stop ahead on its own route")
+            << u"driver"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver"_s) << true;
+        QTest::newRow("driver plans a stop for another driver")
+            << u"driver"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver2"_s) << false;
         QTest::newRow("planner plans a stop")
             << u"planner"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver"_s) << true;
         QTest::newRow("driver marks its stop done")
@@ -643,8 +645,9 @@ private slots:
                                   json({{u"display_name"_s, u"Beta admin"_s}}), representation)));
     }
 
-    // A driver's new order applies to its own stops only; one stop of anybody else refuses
-    // the whole order.
+    // A driver's new order applies to its own stops only: a stop of its company that it may
+    // not change refuses the whole order; another company's stop, which it cannot see, is
+    // passed over like a stop that is gone, and stays as it was.
     void reorderTakesOnlyStopsTheCallerMayChange_data()
     {
         QTest::addColumn<QString>("account");
@@ -652,13 +655,13 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::newRow("driver, its stops") << u"driver"_s << u"[\"102\",\"101\"]"_s << 200;
         QTest::newRow("driver, with another driver's stop")
-            << u"driver"_s << u"[\"102\",\"103\"]"_s << 400;
+            << u"driver"_s << u"[\"102\",\"103\"]"_s << 403;
         QTest::newRow("driver, with another company's stop")
-            << u"driver"_s << u"[\"102\",\"201\"]"_s << 400;
+            << u"driver"_s << u"[\"102\",\"201\"]"_s << 200;
         QTest::newRow("planner, its company's stops")
             << u"planner"_s << u"[\"103\",\"101\"]"_s << 200;
         QTest::newRow("planner, with another company's stop")
-            << u"planner"_s << u"[\"201\",\"101\"]"_s << 400;
+            << u"planner"_s << u"[\"201\",\"101\"]"_s << 200;
     }
 
     void reorderTakesOnlyStopsTheCallerMayChange()
@@ -667,11 +670,14 @@ private slots:
         QFETCH(QString, ids);
         QFETCH(int, status);
         const QString before = fingerprint(u"planned_stops"_s, u"true"_s);
+        const QString otherCompanies = u"company_id <> 'acme'"_s;
+        const QString othersBefore = fingerprint(u"planned_stops"_s, otherCompanies);
         const BackendReply reply = as(account).post(u"/rest/v1/rpc/app_reorder_planned_stops"_s,
                                                     u"{\"p_ids\":%1}"_s.arg(ids).toUtf8());
         QCOMPARE(reply.status, status);
         if (status != 200)
             QCOMPARE(fingerprint(u"planned_stops"_s, u"true"_s), before);
+        QCOMPARE(fingerprint(u"planned_stops"_s, otherCompanies), othersBefore);
         exec(u"UPDATE public.planned_stops SET sort_order = 0 WHERE id IN (101, 103, 201, 301)"_s);
         exec(u"UPDATE public.planned_stops SET sort_order = 1 WHERE id = 102"_s);
     }

@@ -1,6 +1,7 @@
 #include "local_backend.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
 
@@ -224,13 +226,17 @@ BackendReply BackendClient::send(const QByteArray &method, const QString &pathAn
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
-    QNetworkReply *reply = m_manager->sendCustomRequest(request, method, body);
+    // A HEAD sent as a custom verb would wait for the body its length announces.
+    QNetworkReply *reply = method == "HEAD" ? m_manager->head(request)
+                                            : m_manager->sendCustomRequest(request, method, body);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         finished.wait(20000);
     BackendReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
+    // A HEAD answer has no body to read.
+    if (reply->isOpen())
+        result.body = reply->readAll();
     for (const auto &[name, value] : reply->rawHeaderPairs())
         result.headers.insert(name.toLower(), value);
     reply->deleteLater();
@@ -246,4 +252,82 @@ BackendReply BackendClient::post(const QString &pathAndQuery, const QByteArray &
                                  const Headers &headers) const
 {
     return send("POST", pathAndQuery, body, headers);
+}
+
+QByteArray RawHttpReply::header(const QByteArray &name) const
+{
+    const QByteArray wanted = name.toLower() + ':';
+    for (const QByteArray &line : head.split('\n')) {
+        if (line.toLower().startsWith(wanted))
+            return line.mid(wanted.size()).trimmed();
+    }
+    return {};
+}
+
+RawHttpConnection::RawHttpConnection(const QUrl &root)
+    : m_socket(std::make_unique<QTcpSocket>())
+{
+    m_socket->connectToHost(root.host(), quint16(root.port()));
+    m_socket->waitForConnected(5000);
+}
+
+RawHttpConnection::~RawHttpConnection() = default;
+
+bool RawHttpConnection::isConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void RawHttpConnection::send(const QByteArray &bytes)
+{
+    m_socket->write(bytes);
+    m_socket->flush();
+}
+
+RawHttpReply RawHttpConnection::readReply(int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        m_received += m_socket->readAll();
+        const qsizetype headEnd = m_received.indexOf("\r\n\r\n");
+        if (headEnd >= 0) {
+            RawHttpReply reply;
+            reply.head = m_received.left(headEnd);
+            reply.status = reply.head.split(' ').value(1).toInt();
+            const qint64 length = reply.header("content-length").toLongLong();
+            if (m_received.size() >= headEnd + 4 + length) {
+                reply.body = m_received.mid(headEnd + 4, length);
+                m_received.remove(0, headEnd + 4 + length);
+                return reply;
+            }
+        }
+        const qint64 left = timeoutMs - elapsed.elapsed();
+        if (left < 0)
+            return {};
+        if (!m_socket->waitForReadyRead(int(std::clamp<qint64>(left, 1, 50)))
+            && m_socket->state() != QAbstractSocket::ConnectedState
+            && m_socket->bytesAvailable() == 0)
+            return {};
+    }
+}
+
+bool RawHttpConnection::waitForClose(int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (m_socket->state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < timeoutMs) {
+        if (m_socket->waitForReadyRead(50))
+            m_received += m_socket->readAll();
+    }
+    return m_socket->state() != QAbstractSocket::ConnectedState;
+}
+
+RawHttpReply sendRaw(const QUrl &root, const QByteArray &request)
+{
+    RawHttpConnection connection(root);
+    if (!connection.isConnected())
+        return {};
+    connection.send(request);
+    return connection.readReply();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QTcpSocket;
 
 // The local backend for integration tests: a throwaway database holding server/schema.sql and
 // a trabbet-server over it on a free loopback port, with a token secret and an anonymous key
@@ -103,3 +104,38 @@ private:
     QString m_apiKey;
     QString m_bearer;
 };
+
+// One answer as it arrived on a raw connection.
+struct RawHttpReply
+{
+    int status = 0;
+    // The status line and the headers.
+    QByteArray head;
+    QByteArray body;
+
+    // The value of the header, its name in any case; empty when there is none.
+    [[nodiscard]] QByteArray header(const QByteArray &name) const;
+};
+
+// A connection that sends bytes exactly as given, so that the server, not a client library,
+// decides what a malformed, ambiguous or pipelined request means.
+class RawHttpConnection
+{
+public:
+    explicit RawHttpConnection(const QUrl &root);
+    ~RawHttpConnection();
+
+    [[nodiscard]] bool isConnected() const;
+    void send(const QByteArray &bytes);
+    // The next answer; status 0 when none arrives whole in time.
+    RawHttpReply readReply(int timeoutMs = 10000);
+    // Whether the server closes the connection within the time.
+    bool waitForClose(int timeoutMs);
+
+private:
+    std::unique_ptr<QTcpSocket> m_socket;
+    QByteArray m_received;
+};
+
+// Sends one request on a connection of its own and reads the answer.
+RawHttpReply sendRaw(const QUrl &root, const QByteArray &request);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/app/app_root.h"
-#include "services/rest/supabase_endpoint.h"
 #include "memory_preference_store.h"
+#include "memory_secret_store.h"
+#include "recording_process_control.h"
+#include "services/rest/supabase_endpoint.h"
 
 #include <QUrl>
 
@@ -10,12 +12,13 @@
 
 // The program's composition root for a test: the backend at the given root address with its
 // anonymous key, the test's own preference store and clock (an in-memory store and the system
-// clock unless given) and the Ukrainian interface. Roots sharing one store stand for windows of
-// one user.
+// clock unless given) and the Ukrainian interface. The keyring is in memory and process control
+// only records, so no test touches the machine's keyring or starts a process. Roots sharing one
+// store stand for windows of one user.
 struct TestRoot
 {
-    QUrl backend;
-    QString anonKey;
+    QUrl backend{};
+    QString anonKey{};
     std::shared_ptr<PreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
     std::shared_ptr<Clock> clock = nullptr;
     QString initialAccountPassword{};
@@ -23,6 +26,14 @@ struct TestRoot
     std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
     // Requests carry it from the start, as after a sign-in.
     QString sessionToken{};
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<RecordingProcessControl> processes
+        = std::make_shared<RecordingProcessControl>();
+    std::shared_ptr<InstalledVersionChannel> installedVersion = nullptr;
+    std::shared_ptr<LanguageGate> languageGate = nullptr;
+    QString updateServerUrl{};
+    bool windowsSetupSupported = false;
+    QString temporaryFolder{};
 
     [[nodiscard]] std::unique_ptr<AppRoot> build() const
     {
@@ -30,11 +41,19 @@ struct TestRoot
         settings.supabaseUrl = backend.toString();
         settings.supabaseAnonKey = anonKey;
         settings.initialAccountPassword = initialAccountPassword;
-        auto root = std::make_unique<AppRoot>(AppRoot::Setup{.settings = settings,
-                                                             .preferences = preferences,
-                                                             .clock = clock,
-                                                             .deviceLanguageCode = deviceLanguage,
-                                                             .requestTimeout = requestTimeout});
+        settings.updateServerUrl = updateServerUrl;
+        auto root = std::make_unique<AppRoot>(
+            AppRoot::Setup{.settings = settings,
+                           .preferences = preferences,
+                           .clock = clock,
+                           .deviceLanguageCode = deviceLanguage,
+                           .requestTimeout = requestTimeout,
+                           .secrets = secrets,
+                           .processes = processes,
+                           .installedVersion = installedVersion,
+                           .languageGate = languageGate,
+                           .windowsSetupSupported = windowsSetupSupported,
+                           .temporaryFolder = temporaryFolder});
         if (!sessionToken.isEmpty())
             root->endpoint().setSessionToken(sessionToken);
         return root;

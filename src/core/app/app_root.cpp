@@ -1,7 +1,13 @@
 #include "app_root.h"
 
+#include "core/app/language_gate.h"
+#include "core/app/launch_switches.h"
+#include "core/app/login_router.h"
+#include "core/app/session_keeper.h"
 #include "core/cargo/cargo_card_service.h"
 #include "core/cargo/chassis_cargo_cache.h"
+#include "core/cmr/cmr_draft_store.h"
+#include "core/cmr/cmr_terminal_times_store.h"
 #include "core/l10n/translation.h"
 #include "core/offline/board_journal_local_store.h"
 #include "core/places/deleted_pins_store.h"
@@ -9,14 +15,21 @@
 #include "core/places/location_alias_registry.h"
 #include "core/places/rejected_pins_store.h"
 #include "core/places/terminal_suggestions_service.h"
+#include "core/platform/app_paths.h"
 #include "core/platform/clock.h"
+#include "core/platform/installed_version_channel.h"
+#include "core/platform/keychain_secret_store.h"
 #include "core/platform/preference_store.h"
+#include "core/platform/process_control.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
 #include "core/positioning/position_source_factory.h"
 #include "core/recognition/cargo_card_scan_service.h"
 #include "core/recognition/cargo_ocr_service.h"
 #include "core/recognition/tesseract_text_recognizer.h"
+#include "core/update/app_version.h"
+#include "core/update/update_service.h"
+#include "core/update/windows_setup_updater.h"
 #include "core/vehicles/vehicle_registry_service.h"
 #include "services/backend/data_sender_provider.h"
 #include "services/queued/queued_data_sender.h"
@@ -24,7 +37,25 @@
 #include "services/rest/supabase_endpoint.h"
 #include "services/supabase/retention_purge_service.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr bool updatesWindowsInstallation = true;
+#else
+constexpr bool updatesWindowsInstallation = false;
+#endif
+
+template<typename T, typename Make> std::shared_ptr<T> givenOr(std::shared_ptr<T> given, Make make)
+{
+    return given ? std::move(given) : make();
+}
+
+} // namespace
 
 AppRoot::AppRoot(Setup setup)
     : m_settings(std::move(setup.settings))
@@ -59,10 +90,44 @@ AppRoot::AppRoot(Setup setup)
     , m_vehicleRegistry(
           std::make_unique<VehicleRegistryService>(*m_preferences, dataSender(), *m_clock))
     , m_chassisCargo(std::make_unique<ChassisCargoCache>(*m_preferences, *m_clock))
+    , m_cmrDrafts(std::make_unique<CmrDraftStore>(*m_preferences, *m_clock))
+    , m_cmrTerminalTimes(std::make_unique<CmrTerminalTimesStore>(*m_preferences, *m_clock))
+    , m_secrets(givenOr(std::move(setup.secrets),
+                        [] {
+                            // One keyring entry per profile, so that profiles side by side keep
+                            // their own session.
+                            return std::make_shared<KeychainSecretStore>(u"Trabbet "_s
+                                                                         + AppPaths::dataDir());
+                        }))
+    , m_processes(givenOr(std::move(setup.processes),
+                          [] { return std::make_shared<SystemProcessControl>(); }))
+    , m_languageGate(
+          givenOr(std::move(setup.languageGate),
+                  [this] { return std::make_shared<LocaleLanguageGate>(m_translation->locale()); }))
+    , m_installedVersion(givenOr(std::move(setup.installedVersion),
+                                 [] {
+                                     return std::make_shared<CompiledVersionChannel>(
+                                         AppVersion::compiledName, AppVersion::compiledBuild);
+                                 }))
+    , m_version(std::make_unique<AppVersion>(*m_installedVersion))
+    , m_setupUpdater(std::make_unique<WindowsSetupUpdater>(
+          *m_network, *m_clock, *m_processes,
+          setup.temporaryFolder.isEmpty() ? QDir::tempPath() : setup.temporaryFolder))
+    , m_updates(std::make_unique<UpdateService>(
+          UpdateService::Setup{.updateServer = QUrl(m_settings.updateServerUrl),
+                               .windowsSetupSupported
+                               = setup.windowsSetupSupported.value_or(updatesWindowsInstallation)},
+          *m_version, *m_network, *m_clock, *m_setupUpdater))
+    , m_launchSwitches(std::make_unique<LaunchSwitches>())
+    , m_sessionKeeper(
+          std::make_unique<SessionKeeper>(*m_preferences, *m_secrets, *m_endpoint, *m_clock))
+    , m_loginRouter(std::make_unique<LoginRouter>(*m_launchSwitches, *m_sessionKeeper))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
         return aliases->samePlace(a, b);
     });
+    QObject::connect(m_rest.get(), &RestClient::sessionRefreshed, m_sessionKeeper.get(),
+                     &SessionKeeper::onTokenRenewed);
 }
 
 AppRoot::~AppRoot() = default;

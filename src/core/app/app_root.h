@@ -6,27 +6,39 @@
 
 #include <memory>
 
+class AppVersion;
 class BoardJournalLocalStore;
 class CargoCardScanService;
 class CargoCardService;
 class CargoOcrService;
 class ChassisCargoCache;
+class CmrDraftStore;
+class CmrTerminalTimesStore;
 class DataSenderProvider;
 class DeletedPinsStore;
 class GateLoader;
 class GeocodingService;
 class LocationAliasRegistry;
+class InstalledVersionChannel;
+class LanguageGate;
+class LaunchSwitches;
+class LoginRouter;
 class PositionSource;
+class ProcessControl;
 class QNetworkAccessManager;
 class QueuedDataSender;
 class RejectedPinsStore;
 class RestClient;
 class RetentionPurgeService;
+class SecretStore;
+class SessionKeeper;
 class SupabaseEndpoint;
 class TerminalSuggestionsService;
 class TextRecognizer;
 class Translation;
+class UpdateService;
 class VehicleRegistryService;
+class WindowsSetupUpdater;
 
 // The composition root: every long-lived service of one process, built once (by main, and by
 // tests with doubles) and handed to what uses it. Members are built in dependency order and
@@ -49,6 +61,19 @@ public:
         std::optional<QString> deviceLanguageCode{};
         // How long a backend request may take.
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
+        // Where the session token is kept between starts; the desktop's keyring when null.
+        std::shared_ptr<SecretStore> secrets{};
+        // The operating system's process control when null.
+        std::shared_ptr<ProcessControl> processes{};
+        // The native side's installed version; the compiled version when null.
+        std::shared_ptr<InstalledVersionChannel> installedVersion{};
+        // The language steps of a start; over the locale service when null.
+        std::shared_ptr<LanguageGate> languageGate{};
+        // Whether this build keeps a Windows installation up to date; the Windows build's
+        // choice when not given.
+        std::optional<bool> windowsSetupSupported{};
+        // Where installer downloads go; the system's temporary folder when empty.
+        QString temporaryFolder{};
     };
 
     explicit AppRoot(Setup setup);
@@ -88,6 +113,20 @@ public:
     [[nodiscard]] VehicleRegistryService &vehicleRegistry() { return *m_vehicleRegistry; }
     // The container and seal left on each parked chassis.
     [[nodiscard]] ChassisCargoCache &chassisCargo() { return *m_chassisCargo; }
+    // The drivers' unfinished CMR notes on this device.
+    [[nodiscard]] CmrDraftStore &cmrDrafts() { return *m_cmrDrafts; }
+    // The signed-in driver's terminal visits that CMR notes show.
+    [[nodiscard]] CmrTerminalTimesStore &cmrTerminalTimes() { return *m_cmrTerminalTimes; }
+    [[nodiscard]] SecretStore &secrets() { return *m_secrets; }
+    [[nodiscard]] ProcessControl &processes() { return *m_processes; }
+    [[nodiscard]] LanguageGate &languageGate() { return *m_languageGate; }
+    [[nodiscard]] AppVersion &version() { return *m_version; }
+    [[nodiscard]] UpdateService &updates() { return *m_updates; }
+    // The command-line switches of this process, taken by the first home it builds.
+    [[nodiscard]] LaunchSwitches &launchSwitches() { return *m_launchSwitches; }
+    // The stored session and its kept token.
+    [[nodiscard]] SessionKeeper &sessionKeeper() { return *m_sessionKeeper; }
+    [[nodiscard]] LoginRouter &loginRouter() { return *m_loginRouter; }
 
 private:
     BuildSettings m_settings;
@@ -113,4 +152,16 @@ private:
     std::unique_ptr<CargoCardService> m_cargoCards;
     std::unique_ptr<VehicleRegistryService> m_vehicleRegistry;
     std::unique_ptr<ChassisCargoCache> m_chassisCargo;
+    std::unique_ptr<CmrDraftStore> m_cmrDrafts;
+    std::unique_ptr<CmrTerminalTimesStore> m_cmrTerminalTimes;
+    std::shared_ptr<SecretStore> m_secrets;
+    std::shared_ptr<ProcessControl> m_processes;
+    std::shared_ptr<LanguageGate> m_languageGate;
+    std::shared_ptr<InstalledVersionChannel> m_installedVersion;
+    std::unique_ptr<AppVersion> m_version;
+    std::unique_ptr<WindowsSetupUpdater> m_setupUpdater;
+    std::unique_ptr<UpdateService> m_updates;
+    std::unique_ptr<LaunchSwitches> m_launchSwitches;
+    std::unique_ptr<SessionKeeper> m_sessionKeeper;
+    std::unique_ptr<LoginRouter> m_loginRouter;
 };

@@ -5,6 +5,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -16,56 +19,77 @@ struct RoleDefinition
     QString name;
     int priority;
     QString ukrainianLabel;
-    // Spellings that mean this role, in cleaned form with "-" written as "_".
-    QStringList aliases;
 };
 
 const std::vector<RoleDefinition> &roleDefinitions()
 {
     static const std::vector<RoleDefinition> definitions{
-        {AppRoles::superAdmin.toString(),
-         100,
-         u"Super-Admin (розробник)"_s,
-         {u"superadmin"_s, u"super_admin"_s, u"super_administrator"_s}},
-        {AppRoles::groupAdmin.toString(),
-         80,
-         u"Адмін групи (власник)"_s,
-         {u"group_admin"_s, u"groupadmin"_s, u"admin"_s, u"owner"_s, u"ovner"_s, u"fleet_owner"_s,
-          u"company_owner"_s, u"власник"_s}},
-        {AppRoles::planner.toString(),
-         60,
-         u"Планер, логіст"_s,
-         {u"planner"_s, u"planer"_s, u"dispatch"_s, u"dispatcher"_s, u"logist"_s, u"logistic"_s,
-          u"logistics"_s, u"logistician"_s, u"планер"_s, u"логіст"_s, u"диспетчер"_s}},
-        {AppRoles::mechanic.toString(),
-         50,
-         u"Механік"_s,
-         {u"mechanic"_s, u"monteur"_s, u"mekanik"_s, u"service"_s, u"workshop"_s, u"механік"_s}},
-        {AppRoles::locationStaff.toString(),
-         40,
-         u"Співробітник локації"_s,
-         {u"location_staff"_s, u"terminal"_s, u"gate_ops"_s, u"yard_staff"_s,
-          u"warehouse_staff"_s}},
-        {AppRoles::driver.toString(),
-         20,
-         u"Водій"_s,
-         {u"driver"_s, u"truck_driver"_s, u"vodiy"_s, u"водій"_s}},
+        {AppRoles::superAdmin.toString(), 100, u"Super-Admin (розробник)"_s},
+        {AppRoles::groupAdmin.toString(), 80, u"Адмін групи (власник)"_s},
+        {AppRoles::planner.toString(), 60, u"Планер, логіст"_s},
+        {AppRoles::mechanic.toString(), 50, u"Механік"_s},
+        {AppRoles::locationStaff.toString(), 40, u"Співробітник локації"_s},
+        {AppRoles::driver.toString(), 20, u"Водій"_s},
     };
     return definitions;
 }
 
-// Every predicate canonicalises every role it is given, so the lookup is built once.
-const QHash<QString, const RoleDefinition *> &definitionByAlias()
+// One test on a cleaned role text and the role it gives; the first rule that holds decides.
+struct MatchingRule
 {
-    static const QHash<QString, const RoleDefinition *> byAlias = [] {
-        QHash<QString, const RoleDefinition *> map;
-        for (const RoleDefinition &definition : roleDefinitions()) {
-            for (const QString &alias : definition.aliases)
-                map.insert(alias, &definition);
-        }
-        return map;
-    }();
-    return byAlias;
+    enum class Test { contains, equals };
+
+    Test test;
+    QStringView text;
+    QStringView role;
+
+    [[nodiscard]] bool holdsFor(const QString &cleanedText) const
+    {
+        return test == Test::equals ? cleanedText == text : cleanedText.contains(text);
+    }
+};
+
+using enum MatchingRule::Test;
+
+constexpr std::array<MatchingRule, 21> matchingRules{{
+    {contains, u"super", AppRoles::superAdmin},
+    {equals, u"admin", AppRoles::groupAdmin},
+    {contains, u"group_admin", AppRoles::groupAdmin},
+    {contains, u"owner", AppRoles::groupAdmin},
+    {contains, u"ovner", AppRoles::groupAdmin},
+    {contains, u"planner", AppRoles::planner},
+    {contains, u"planer", AppRoles::planner},
+    {contains, u"dispatch", AppRoles::planner},
+    {contains, u"logist", AppRoles::planner},
+    {contains, u"mechanic", AppRoles::mechanic},
+    {contains, u"monteur", AppRoles::mechanic},
+    {contains, u"mekanik", AppRoles::mechanic},
+    {equals, u"service", AppRoles::mechanic},
+    {contains, u"workshop", AppRoles::mechanic},
+    {contains, u"location_staff", AppRoles::locationStaff},
+    {equals, u"terminal", AppRoles::locationStaff},
+    {contains, u"gate_ops", AppRoles::locationStaff},
+    {contains, u"yard_staff", AppRoles::locationStaff},
+    {contains, u"warehouse_staff", AppRoles::locationStaff},
+    {contains, u"driver", AppRoles::driver},
+    {contains, u"vodiy", AppRoles::driver},
+}};
+
+// Whether a cleaned text that a rule gives the role may take it. The roles that grant
+// administration go only to their exact spellings ("-" read as "_"), so that a text that merely
+// contains one ("SUPERVISOR", "co-owner assistant") gains nothing; being asked only after a
+// rule gave the role, the spellings narrow the rules and never widen them.
+bool mayTakeRole(QStringView role, QString cleanedText)
+{
+    static const QHash<QString, QStringList> spellings{
+        {AppRoles::superAdmin.toString(),
+         {u"superadmin"_s, u"super_admin"_s, u"super_administrator"_s}},
+        {AppRoles::groupAdmin.toString(),
+         {u"admin"_s, u"group_admin"_s, u"owner"_s, u"ovner"_s, u"fleet_owner"_s,
+          u"company_owner"_s}},
+    };
+    const auto known = spellings.constFind(role.toString());
+    return known == spellings.cend() || known->contains(cleanedText.replace(u'-', u'_'));
 }
 
 QString cleaned(QStringView text)
@@ -73,14 +97,30 @@ QString cleaned(QStringView text)
     return text.trimmed().toString().toLower().replace(u' ', u'_');
 }
 
-// The definition a role text names; an empty text names the driver, an unknown one nothing.
-const RoleDefinition *definitionOf(QStringView role)
+// The canonical name of a role text, or nullopt when no rule gives it a role.
+std::optional<QString> roleOf(QStringView text)
 {
-    QString key = cleaned(role);
+    const QString key = cleaned(text);
     if (key.isEmpty())
-        key = AppRoles::driver.toString();
-    key.replace(u'-', u'_');
-    return definitionByAlias().value(key);
+        return AppRoles::driver.toString();
+    for (const MatchingRule &rule : matchingRules) {
+        if (rule.holdsFor(key) && mayTakeRole(rule.role, key))
+            return rule.role.toString();
+    }
+    return std::nullopt;
+}
+
+// The definition a role text names; an empty text names the driver, an unknown one nothing.
+const RoleDefinition *definitionOf(QStringView text)
+{
+    const std::optional<QString> role = roleOf(text);
+    if (!role)
+        return nullptr;
+    const auto &definitions = roleDefinitions();
+    const auto found
+        = std::find_if(definitions.cbegin(), definitions.cend(),
+                       [&role](const RoleDefinition &each) { return each.name == *role; });
+    return found == definitions.cend() ? nullptr : &*found;
 }
 
 } // namespace

@@ -6,9 +6,10 @@
 #include <QStringView>
 
 // The one vocabulary of roles. Sign-in, user administration and backend rows deliver role
-// texts in many spellings and languages; each maps to one of six canonical names, and only an
-// exact alias does: a text that merely resembles a role ("SUPERVISOR" is not a super-admin)
-// keeps its cleaned form, ranks 0 and grants nothing.
+// texts in many spellings; matching rules map each to one of six canonical names ("Logistics
+// Planner" and "Senior Dispatcher" are planners, "Yard Staff Lead" is location staff). The two
+// roles that grant administration take only their exact spellings: a text that merely resembles
+// one ("SUPERVISOR", "co-owner assistant") keeps its cleaned form, ranks 0 and grants nothing.
 class AppRoles
 {
 public:
@@ -19,8 +20,8 @@ public:
     static constexpr QStringView locationStaff = u"location_staff";
     static constexpr QStringView driver = u"driver";
 
-    // Trimmed, lower case, blanks as "_"; an empty text is the driver. A known alias gives its
-    // canonical name, any other text its cleaned form. Never empty.
+    // Trimmed, lower case, blanks as "_"; an empty text is the driver. The first matching rule
+    // gives the canonical name, a text no rule takes its cleaned form. Never empty.
     [[nodiscard]] static QString canonical(QStringView text);
     // The roles of a user record: the roles field when it holds text, else the single role
     // field, else the driver alone. Never empty.

@@ -1,10 +1,15 @@
 #include "board_journal_local_store.h"
 
+#include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
+#include "core/platform/unreadable_value.h"
+#include "offline_logging.h"
+#include "stored_object_list.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -25,21 +30,19 @@ BoardJournalEntry markedLocal(BoardJournalEntry entry)
     return entry;
 }
 
-// A stored list; a missing, empty or undecodable value is an empty list.
-QList<BoardJournalEntry> decodeList(const std::optional<QString> &text, const QDateTime &now)
+// The entries of a stored list, newest first. A missing or empty value is an empty list; what
+// cannot be read is left out and named in *problem.
+QList<BoardJournalEntry> decodeList(const std::optional<PreferenceStore::Value> &stored,
+                                    const QDateTime &now, QString *problem = nullptr)
 {
+    StoredObjectList list;
+    const QList<QJsonObject> &objects = list.read(stored);
+    if (problem)
+        *problem = list.problem();
     QList<BoardJournalEntry> entries;
-    if (!text || text->isEmpty())
-        return entries;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return entries;
-    const QJsonArray items = document.array();
-    for (const QJsonValue &item : items) {
-        if (item.isObject())
-            entries.append(markedLocal(BoardJournalEntry::fromRow(item.toObject(), now)));
-    }
+    entries.reserve(objects.size());
+    for (const QJsonObject &object : objects)
+        entries.append(markedLocal(BoardJournalEntry::fromRow(object, now)));
     BoardJournalLocalStore::sortNewestFirst(entries);
     return entries;
 }
@@ -52,12 +55,18 @@ QString encodeList(const QList<BoardJournalEntry> &entries, const QDateTime &now
     return QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact));
 }
 
-std::optional<QString> textOf(const std::optional<PreferenceStore::Value> &value)
+// The unit's list to store: nullopt removes the key of an emptied list.
+std::optional<PreferenceStore::Value> storedForm(const QList<BoardJournalEntry> &entries,
+                                                 const QDateTime &now)
 {
-    if (!value)
+    if (entries.isEmpty())
         return std::nullopt;
-    const QString *text = std::get_if<QString>(&*value);
-    return text ? std::optional(*text) : std::nullopt;
+    return encodeList(entries, now);
+}
+
+bool takeOut(QList<BoardJournalEntry> &entries, const QString &id)
+{
+    return entries.removeIf([&id](const BoardJournalEntry &kept) { return kept.id == id; }) > 0;
 }
 
 } // namespace
@@ -69,31 +78,49 @@ void BoardJournalLocalStore::sortNewestFirst(QList<BoardJournalEntry> &entries)
 }
 
 BoardJournalLocalStore::BoardJournalLocalStore(PreferenceStore &preferences, Clock &clock)
-    : m_preferences(preferences), m_clock(clock)
+    : m_preferences(preferences)
+    , m_clock(clock)
 {
+}
+
+QString BoardJournalLocalStore::newLocalId()
+{
+    return u"local-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 QString BoardJournalLocalStore::unitKey(const QString &companyId, const QString &unitType,
                                         const QString &unitLabel)
 {
     return companyPrefix(companyId) + unitType.trimmed().toLower() + u':'
-           + unitLabel.trimmed().toUpper();
+        + unitLabel.trimmed().toUpper();
 }
 
-BoardJournalEntry BoardJournalLocalStore::append(const BoardJournalEntry &entry)
+QString BoardJournalLocalStore::setAsideKey()
+{
+    return u"board_journal_v1_set_aside"_s;
+}
+
+std::optional<BoardJournalEntry> BoardJournalLocalStore::append(const BoardJournalEntry &entry)
 {
     const QDateTime now = m_clock.now();
     BoardJournalEntry copy = markedLocal(entry);
     if (copy.id.isEmpty())
-        copy.id = u"local-"_s + QString::number(now.toMSecsSinceEpoch());
+        copy.id = newLocalId();
     // One atomic step, so that two appends for the same unit do not lose one another.
-    m_preferences.update(unitKey(entry.companyId, entry.unitType, entry.unitLabel),
-                         [&copy, &now](const std::optional<PreferenceStore::Value> &current)
-                             -> std::optional<PreferenceStore::Value> {
-                             QList<BoardJournalEntry> entries = decodeList(textOf(current), now);
-                             entries.prepend(copy);
-                             return encodeList(entries, now);
-                         });
+    const bool stored = UnreadableValue::rewrite(
+        m_preferences, unitKey(entry.companyId, entry.unitType, entry.unitLabel),
+        [&copy, &now](const std::optional<PreferenceStore::Value> &current) {
+            UnreadableValue::Rewrite rewrite;
+            QList<BoardJournalEntry> entries = decodeList(current, now, &rewrite.unreadable);
+            entries.prepend(copy);
+            rewrite.value = encodeList(entries, now);
+            return rewrite;
+        });
+    if (!stored) {
+        qCWarning(lcOffline).noquote()
+            << u"[Offline] board journal entry %1 could not be kept"_s.arg(copy.id);
+        return std::nullopt;
+    }
     return copy;
 }
 
@@ -101,7 +128,7 @@ QList<BoardJournalEntry> BoardJournalLocalStore::load(const QString &companyId,
                                                       const QString &unitLabel,
                                                       const QString &unitType) const
 {
-    return decodeList(m_preferences.string(unitKey(companyId, unitType, unitLabel)), m_clock.now());
+    return decodeList(m_preferences.value(unitKey(companyId, unitType, unitLabel)), m_clock.now());
 }
 
 QList<BoardJournalEntry> BoardJournalLocalStore::loadAllForCompany(const QString &companyId) const
@@ -109,34 +136,72 @@ QList<BoardJournalEntry> BoardJournalLocalStore::loadAllForCompany(const QString
     QList<BoardJournalEntry> entries;
     const QStringList keys = m_preferences.keys(companyPrefix(companyId));
     for (const QString &key : keys)
-        entries.append(decodeList(m_preferences.string(key), m_clock.now()));
+        entries.append(decodeList(m_preferences.value(key), m_clock.now()));
     sortNewestFirst(entries);
     return entries.mid(0, companyLimit);
 }
 
-void BoardJournalLocalStore::saveAll(const QString &companyId,
+bool BoardJournalLocalStore::saveAll(const QString &companyId,
                                      const QList<BoardJournalEntry> &entries,
                                      const QString &unitLabel, const QString &unitType)
 {
     const QString key = unitKey(companyId, unitType, unitLabel);
     if (entries.isEmpty())
-        m_preferences.remove(key);
-    else
-        m_preferences.setString(key, encodeList(entries, m_clock.now()));
+        return m_preferences.remove(key);
+    return m_preferences.setString(key, encodeList(entries, m_clock.now()));
 }
 
-void BoardJournalLocalStore::remove(const BoardJournalEntry &entry)
+bool BoardJournalLocalStore::remove(const BoardJournalEntry &entry)
 {
     const QDateTime now = m_clock.now();
-    m_preferences.update(unitKey(entry.companyId, entry.unitType, entry.unitLabel),
-                         [&entry, &now](const std::optional<PreferenceStore::Value> &current)
-                             -> std::optional<PreferenceStore::Value> {
-                             QList<BoardJournalEntry> entries = decodeList(textOf(current), now);
-                             entries.removeIf([&entry](const BoardJournalEntry &kept) {
-                                 return kept.id == entry.id;
-                             });
-                             if (entries.isEmpty())
-                                 return std::nullopt;
-                             return encodeList(entries, now);
-                         });
+    bool removed = false;
+    const bool stored = UnreadableValue::rewrite(
+        m_preferences, unitKey(entry.companyId, entry.unitType, entry.unitLabel),
+        [&](const std::optional<PreferenceStore::Value> &current) {
+            UnreadableValue::Rewrite rewrite;
+            QList<BoardJournalEntry> entries = decodeList(current, now, &rewrite.unreadable);
+            removed = takeOut(entries, entry.id);
+            rewrite.value = storedForm(entries, now);
+            return rewrite;
+        });
+    return stored && removed;
+}
+
+bool BoardJournalLocalStore::setAside(const BoardJournalEntry &entry, const QString &reason)
+{
+    const QDateTime now = m_clock.now();
+    const QString key = unitKey(entry.companyId, entry.unitType, entry.unitLabel);
+    const QString asideKey = setAsideKey();
+    bool moved = false;
+    const bool stored
+        = m_preferences.updateKeys({key, asideKey}, [&](const PreferenceStore::Values &current) {
+              PreferenceStore::Values writes;
+              QString unreadable;
+              QList<BoardJournalEntry> entries = decodeList(current.value(key), now, &unreadable);
+              if (!unreadable.isEmpty())
+                  UnreadableValue::keepAside(writes, key, *current.value(key), unreadable);
+              moved = takeOut(entries, entry.id);
+              if (moved || !unreadable.isEmpty())
+                  writes.insert(key, storedForm(entries, now));
+              if (!moved)
+                  return writes;
+              StoredObjectList aside;
+              QList<QJsonObject> setAside = aside.read(current.value(asideKey));
+              if (!aside.problem().isEmpty())
+                  UnreadableValue::keepAside(writes, asideKey, *current.value(asideKey),
+                                             aside.problem());
+              QJsonObject record = markedLocal(entry).toLocalJson(now);
+              record.insert(u"reason"_s, reason);
+              record.insert(u"setAsideAt"_s, JsonFields::dateTimeText(now.toUTC()));
+              setAside.append(record);
+              writes.insert(asideKey, aside.write(setAside));
+              return writes;
+          });
+    return stored && moved;
+}
+
+QList<QJsonObject> BoardJournalLocalStore::setAsideEntries() const
+{
+    StoredObjectList aside;
+    return aside.read(m_preferences.value(setAsideKey()));
 }

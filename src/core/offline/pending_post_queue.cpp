@@ -2,33 +2,35 @@
 
 #include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
-#include "core/platform/preference_store.h"
+#include "core/platform/unreadable_value.h"
+#include "offline_logging.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString coalesceField = u"coalesceKey"_s;
+const QString reasonField = u"reason"_s;
+const QString setAsideAtField = u"rejectedAt"_s;
 
 bool isCoalescedWith(const QJsonObject &entry, const QString &kind, const QString &coalesceKey)
 {
     return !coalesceKey.isEmpty() && entry.value(u"kind"_s).toString() == kind
-           && entry.value(coalesceField).toString() == coalesceKey;
+        && entry.value(coalesceField).toString() == coalesceKey;
 }
 
-// One atomic change of a stored list; true when the list changed and was stored.
-bool changeList(PreferenceStore &preferences, const QString &key, StoredObjectList &list,
-                const std::function<bool(QList<QJsonObject> &)> &change)
+// Reads one list of a change: what cannot be read is kept aside and the list written anew.
+QList<QJsonObject> readList(StoredObjectList &list, const QString &key,
+                            const PreferenceStore::Values &current, PreferenceStore::Values &writes,
+                            bool &changed)
 {
-    bool changed = false;
-    const bool committed = preferences.update(
-        key, [&](const std::optional<PreferenceStore::Value> &current)
-                 -> std::optional<PreferenceStore::Value> {
-            QList<QJsonObject> entries = list.read(current);
-            changed = change(entries);
-            return changed ? std::optional(list.write(entries)) : current;
-        });
-    return changed && committed;
+    const std::optional<PreferenceStore::Value> stored = current.value(key);
+    QList<QJsonObject> elements = list.read(stored);
+    if (stored && !list.problem().isEmpty()) {
+        UnreadableValue::keepAside(writes, key, *stored, list.problem());
+        changed = true;
+    }
+    return elements;
 }
 
 } // namespace
@@ -49,9 +51,54 @@ QString PendingPostQueue::setAsideKey()
     return u"pending_posts_v1_rejected"_s;
 }
 
-QString PendingPostQueue::replayLockKey()
+QString PendingPostQueue::replayLockName()
 {
-    return u"pending_posts_v1_replay_lock"_s;
+    return u"pending_posts_v1_replay"_s;
+}
+
+bool PendingPostQueue::change(const std::function<void(Lists &)> &fn)
+{
+    const QString waitingKey = storageKey();
+    const QString asideKey = setAsideKey();
+    qsizetype pushedOut = 0;
+    const bool committed = m_preferences.updateKeys(
+        {waitingKey, asideKey}, [&](const PreferenceStore::Values &current) {
+            PreferenceStore::Values writes;
+            Lists lists;
+            lists.waiting = readList(m_waiting, waitingKey, current, writes, lists.waitingChanged);
+            lists.setAside = readList(m_setAside, asideKey, current, writes, lists.setAsideChanged);
+            fn(lists);
+            pushedOut = keepWithinLimit(lists);
+            if (lists.waitingChanged)
+                writes.insert(waitingKey, m_waiting.write(lists.waiting));
+            if (lists.setAsideChanged)
+                writes.insert(asideKey, m_setAside.write(lists.setAside));
+            return writes;
+        });
+    if (committed && pushedOut > 0)
+        qCWarning(lcOffline).noquote()
+            << u"[Offline] queue full: set aside the %1 oldest"_s.arg(pushedOut);
+    return committed;
+}
+
+QJsonObject PendingPostQueue::setAsideCopy(const QJsonObject &entry, const QString &reason) const
+{
+    QJsonObject copy = entry;
+    copy.insert(setAsideAtField, JsonFields::localIsoMicrosText(m_clock.now()));
+    copy.insert(reasonField, reason);
+    return copy;
+}
+
+qsizetype PendingPostQueue::keepWithinLimit(Lists &lists) const
+{
+    const qsizetype excess = lists.waiting.size() - maxEntries;
+    if (excess <= 0)
+        return 0;
+    for (qsizetype i = 0; i < excess; ++i)
+        lists.setAside.append(setAsideCopy(lists.waiting.at(i), queueFullReason.toString()));
+    lists.waiting.remove(0, excess);
+    lists.waitingChanged = lists.setAsideChanged = true;
+    return excess;
 }
 
 bool PendingPostQueue::enqueue(const QString &kind, const QJsonObject &payload,
@@ -62,29 +109,28 @@ bool PendingPostQueue::enqueue(const QString &kind, const QJsonObject &payload,
                       {u"queuedAt"_s, JsonFields::localIsoMicrosText(m_clock.now())}};
     if (!coalesceKey.isEmpty())
         entry.insert(coalesceField, coalesceKey);
-    return changeList(m_preferences, storageKey(), m_queue, [&](QList<QJsonObject> &entries) {
-        entries.removeIf([&](const QJsonObject &waiting) {
+    return change([&](Lists &lists) {
+        lists.waiting.removeIf([&](const QJsonObject &waiting) {
             return isCoalescedWith(waiting, kind, coalesceKey);
         });
-        entries.append(entry);
-        if (entries.size() > maxEntries)
-            entries.remove(0, entries.size() - maxEntries);
-        return true;
+        lists.waiting.append(entry);
+        lists.waitingChanged = true;
     });
 }
 
 bool PendingPostQueue::dropCoalesced(const QString &kind, const QString &coalesceKey)
 {
-    return changeList(m_preferences, storageKey(), m_queue, [&](QList<QJsonObject> &entries) {
-        return entries.removeIf([&](const QJsonObject &waiting) {
+    return change([&](Lists &lists) {
+        const bool dropped = lists.waiting.removeIf([&](const QJsonObject &waiting) {
             return isCoalescedWith(waiting, kind, coalesceKey);
         }) > 0;
+        lists.waitingChanged = lists.waitingChanged || dropped;
     });
 }
 
 QList<QJsonObject> PendingPostQueue::peekAll() const
 {
-    return m_queue.read(m_preferences.value(storageKey()));
+    return m_waiting.read(m_preferences.value(storageKey()));
 }
 
 int PendingPostQueue::count() const
@@ -94,58 +140,64 @@ int PendingPostQueue::count() const
 
 bool PendingPostQueue::remove(const QJsonObject &entry)
 {
-    return changeList(m_preferences, storageKey(), m_queue, [&](QList<QJsonObject> &entries) {
-        return entries.removeOne(entry);
+    bool removed = false;
+    const bool committed = change([&](Lists &lists) {
+        removed = lists.waiting.removeOne(entry);
+        lists.waitingChanged = lists.waitingChanged || removed;
     });
+    return committed && removed;
 }
 
 bool PendingPostQueue::setAside(const QJsonObject &entry, const QString &reason)
 {
-    QJsonObject rejected = entry;
-    rejected.insert(u"rejectedAt"_s, JsonFields::localIsoMicrosText(m_clock.now()));
-    rejected.insert(u"reason"_s, reason);
-    StoredObjectList setAsideList;
-    const auto keepRejected = [&](QList<QJsonObject> &entries) {
-        entries.append(rejected);
-        if (entries.size() > maxEntries)
-            entries.remove(0, entries.size() - maxEntries);
-        return true;
-    };
-    const bool kept = changeList(m_preferences, setAsideKey(), setAsideList, keepRejected);
-    return kept && remove(entry);
+    bool moved = false;
+    const bool committed = change([&](Lists &lists) {
+        moved = lists.waiting.removeOne(entry);
+        if (!moved)
+            return;
+        lists.setAside.append(setAsideCopy(entry, reason));
+        lists.waitingChanged = lists.setAsideChanged = true;
+    });
+    return committed && moved;
 }
 
 QList<QJsonObject> PendingPostQueue::setAsideEntries() const
 {
-    StoredObjectList setAsideList;
-    return setAsideList.read(m_preferences.value(setAsideKey()));
+    return m_setAside.read(m_preferences.value(setAsideKey()));
 }
 
-bool PendingPostQueue::tryAcquireReplay(const QString &owner, std::chrono::milliseconds lease)
+int PendingPostQueue::setAsideCount() const
 {
-    const qint64 now = m_clock.now().toMSecsSinceEpoch();
-    bool acquired = false;
-    m_preferences.update(replayLockKey(), [&](const std::optional<PreferenceStore::Value> &current)
-                                              -> std::optional<PreferenceStore::Value> {
-        const QStringList holder = current && std::holds_alternative<QString>(*current)
-                                       ? std::get<QString>(*current).split(u'|')
-                                       : QStringList();
-        const bool free = holder.size() != 2 || holder[0] == owner
-                          || holder[1].toLongLong() <= now;
-        if (!free)
-            return current;
-        acquired = true;
-        return owner + u'|' + QString::number(now + lease.count());
-    });
-    return acquired;
+    return int(setAsideEntries().size());
 }
 
-void PendingPostQueue::releaseReplay(const QString &owner)
+bool PendingPostQueue::restore(const QJsonObject &setAsideEntry)
 {
-    m_preferences.update(replayLockKey(), [&](const std::optional<PreferenceStore::Value> &current)
-                                              -> std::optional<PreferenceStore::Value> {
-        const bool ours = current && std::holds_alternative<QString>(*current)
-                          && std::get<QString>(*current).startsWith(owner + u'|');
-        return ours ? std::nullopt : current;
+    bool restored = false;
+    const bool committed = change([&](Lists &lists) {
+        restored = lists.setAside.removeOne(setAsideEntry);
+        if (!restored)
+            return;
+        QJsonObject entry = setAsideEntry;
+        entry.remove(reasonField);
+        entry.remove(setAsideAtField);
+        lists.waiting.append(entry);
+        lists.waitingChanged = lists.setAsideChanged = true;
     });
+    return committed && restored;
+}
+
+bool PendingPostQueue::discard(const QJsonObject &setAsideEntry)
+{
+    bool discarded = false;
+    const bool committed = change([&](Lists &lists) {
+        discarded = lists.setAside.removeOne(setAsideEntry);
+        lists.setAsideChanged = lists.setAsideChanged || discarded;
+    });
+    return committed && discarded;
+}
+
+std::unique_ptr<PreferenceStore::Lock> PendingPostQueue::tryLockReplay()
+{
+    return m_preferences.tryLock(replayLockName());
 }

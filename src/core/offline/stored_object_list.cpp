@@ -3,23 +3,44 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+using namespace Qt::StringLiterals;
+
 const QList<QJsonObject> &
 StoredObjectList::read(const std::optional<PreferenceStore::Value> &stored)
 {
     const QString *text = stored ? std::get_if<QString>(&*stored) : nullptr;
     if (!text) {
         *this = {};
+        if (stored)
+            m_problem = u"not a text"_s;
         return m_elements;
     }
     if (*text == m_text)
         return m_elements;
+    *this = {};
     m_text = *text;
-    m_elements.clear();
-    const QJsonArray items = QJsonDocument::fromJson(text->toUtf8()).array();
+    if (text->isEmpty())
+        return m_elements;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        m_problem = u"not JSON: "_s + error.errorString();
+        return m_elements;
+    }
+    if (!document.isArray()) {
+        m_problem = u"not a list"_s;
+        return m_elements;
+    }
+    const QJsonArray items = document.array();
+    qsizetype others = 0;
     for (const QJsonValue &item : items) {
         if (item.isObject())
             m_elements.append(item.toObject());
+        else
+            ++others;
     }
+    if (others > 0)
+        m_problem = u"%1 of %2 elements are not objects"_s.arg(others).arg(items.size());
     m_encoded = QList<QByteArray>(m_elements.size());
     return m_elements;
 }
@@ -48,5 +69,6 @@ PreferenceStore::Value StoredObjectList::write(const QList<QJsonObject> &element
     m_text = QString::fromUtf8(json);
     m_elements = elements;
     m_encoded = std::move(encoded);
+    m_problem.clear();
     return m_text;
 }

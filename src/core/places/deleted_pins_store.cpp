@@ -2,6 +2,7 @@
 
 #include "core/models/common/json_fields.h"
 #include "core/platform/preference_store.h"
+#include "core/platform/unreadable_value.h"
 #include "geo_point.h"
 #include "place_distances.h"
 #include "places_logging.h"
@@ -42,18 +43,29 @@ void putCoord(QList<DeletedPinCoord> &coords, const DeletedPinCoord &coord)
     coords.append(coord);
 }
 
-// Elements that are not JSON objects with a gate id and numeric coordinates are left out, and
-// so disappear at the next write.
+// Elements that are not JSON objects with a gate id and numeric coordinates are left out; the
+// problem says so, so that a write keeps the stored list aside before it replaces it.
 [[nodiscard]] QList<DeletedPinCoord>
-decodeCoords(const std::optional<PreferenceStore::Value> &stored)
+decodeCoords(const std::optional<PreferenceStore::Value> &stored, QString *problem = nullptr)
 {
     QList<DeletedPinCoord> coords;
-    if (!stored || !std::holds_alternative<QStringList>(*stored))
+    if (!stored)
         return coords;
-    for (const QString &element : std::get<QStringList>(*stored)) {
+    const QStringList *elements = std::get_if<QStringList>(&*stored);
+    if (!elements) {
+        if (problem)
+            *problem = u"not a list of texts"_s;
+        return coords;
+    }
+    qsizetype unreadable = 0;
+    for (const QString &element : *elements) {
         if (const std::optional<DeletedPinCoord> coord = decodeCoord(element))
             putCoord(coords, *coord);
+        else
+            ++unreadable;
     }
+    if (problem && unreadable > 0)
+        *problem = u"%1 of %2 positions cannot be read"_s.arg(unreadable).arg(elements->size());
     return coords;
 }
 
@@ -162,16 +174,17 @@ bool DeletedPinsStore::write(const Change &change)
         });
         return coords;
     };
-    const std::optional<QSet<QString>> ids = StoredIdSet::update(
-        m_preferences, idsKey.toString(), StoredIdSet::Case::kept, changeIds);
+    const std::optional<QSet<QString>> ids
+        = StoredIdSet::update(m_preferences, idsKey.toString(), StoredIdSet::Case::kept, changeIds);
     QList<DeletedPinCoord> coords;
-    const bool coordsStored
-        = m_preferences.update(coordsKey.toString(),
-                                [&](const std::optional<PreferenceStore::Value> &current)
-                                    -> std::optional<PreferenceStore::Value> {
-                                    coords = changeCoords(decodeCoords(current));
-                                    return encodeCoords(coords);
-                                });
+    const bool coordsStored = UnreadableValue::rewrite(
+        m_preferences, coordsKey.toString(),
+        [&](const std::optional<PreferenceStore::Value> &current) {
+            UnreadableValue::Rewrite rewrite;
+            coords = changeCoords(decodeCoords(current, &rewrite.unreadable));
+            rewrite.value = encodeCoords(coords);
+            return rewrite;
+        });
     if (!ids || !coordsStored) {
         qCWarning(lcPlaces).noquote() << u"[Places] pin tombstones could not be stored"_s;
         m_snapshot.reset();

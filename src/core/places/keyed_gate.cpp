@@ -20,12 +20,9 @@ namespace {
     return bits;
 }
 
-// The core rule, skipped when the shorter form holds a character the longer one lacks.
 [[nodiscard]] bool coreMatch(const PlaceText &a, const PlaceText &b, bool loose)
 {
-    const bool aShorter = a.normalized.size() <= b.normalized.size();
-    const quint64 missing = aShorter ? a.characters & ~b.characters : b.characters & ~a.characters;
-    return missing == 0 && GateLoader::keysMatchCoreNormalized(a.normalized, b.normalized, loose);
+    return a.matchesCore(b, loose);
 }
 
 // GateLoader::locationKeysMatch's hook steps for keys a, b and display names A, B.
@@ -44,6 +41,15 @@ PlaceText PlaceText::of(QString text)
     QString normalized = GateLoader::normalizeLocationKey(text);
     const quint64 characters = characterBits(normalized);
     return {std::move(text), std::move(normalized), characters};
+}
+
+// Skipped when the shorter form holds a character the longer one lacks.
+bool PlaceText::matchesCore(const PlaceText &other, bool loose) const
+{
+    const bool shorter = normalized.size() <= other.normalized.size();
+    const quint64 missing
+        = shorter ? characters & ~other.characters : other.characters & ~characters;
+    return missing == 0 && GateLoader::keysMatchCoreNormalized(normalized, other.normalized, loose);
 }
 
 PlaceQuery PlaceQuery::of(QStringView key, QStringView display)
@@ -96,8 +102,7 @@ QList<KeyedGate> KeyedGate::of(const QList<GateDefinition> &gates, const GateLoa
     return keyed;
 }
 
-bool KeyedGate::matchesDestination(const PlaceQuery &destination,
-                                   const GateLoader &places) const
+bool KeyedGate::matchesDestination(const PlaceQuery &destination, const GateLoader &places) const
 {
     if (destination.key.text.isEmpty())
         return true;
@@ -138,4 +143,31 @@ bool KeyedGate::matchesStrictly(const PlaceQuery &place) const
         }
     }
     return false;
+}
+
+bool keysMatchLoosely(const PlaceText &a, const PlaceText &b, const GateLoader &places)
+{
+    if (a.matchesCore(b, true))
+        return true;
+    const GateLoader::SamePlaceHook &hook = places.samePlaceHook();
+    return hook && hook(a.text, b.text);
+}
+
+bool KeyedGate::matchesKey(const PlaceText &key, const GateLoader &places) const
+{
+    return keysMatchLoosely(m_key, key, places);
+}
+
+bool KeyedGate::matchesPlace(const PlaceQuery &place, const GateLoader &places) const
+{
+    // The slug of a display name has the name's own comparison form.
+    for (const PlaceText *gateForm : {&m_key, &m_display}) {
+        for (const PlaceText *placeForm : {&place.key, &place.display}) {
+            if (coreMatch(*gateForm, *placeForm, true))
+                return true;
+        }
+    }
+    const GateLoader::SamePlaceHook &hook = places.samePlaceHook();
+    return hook
+        && hookMatches(hook, m_key.text, place.key.text, m_display.text, place.display.text);
 }

@@ -18,7 +18,14 @@ struct PlaceText
     quint64 characters = 0;
 
     [[nodiscard]] static PlaceText of(QString text);
+    // The core rule of LocationKeys::keysMatchCore on the two comparison forms.
+    [[nodiscard]] bool matchesCore(const PlaceText &other, bool loose) const;
 };
+
+// GateLoader::locationKeysMatch of two keys whose comparison forms were made once, without
+// display names: the loose core rule, then the same-place hook.
+[[nodiscard]] bool keysMatchLoosely(const PlaceText &a, const PlaceText &b,
+                                    const GateLoader &places);
 
 // One side of a place comparison prepared once, to be held against many pins: a location key
 // and an optional display name.
@@ -61,6 +68,13 @@ public:
     // The strict match of the gate's key, with its label as display name, against the place
     // (GateLoader::locationKeysMatchStrict).
     [[nodiscard]] bool matchesStrictly(const PlaceQuery &place) const;
+    // GateLoader::locationKeysMatch of the gate's location key and a key, without display
+    // names: the loose core rule, then the same-place hook.
+    [[nodiscard]] bool matchesKey(const PlaceText &key, const GateLoader &places) const;
+    // GateLoader::locationKeysMatch of the gate's location key, with the display name of its
+    // place, against the place's key and display name.
+    [[nodiscard]] bool matchesPlace(const PlaceQuery &place, const GateLoader &places) const;
+    [[nodiscard]] const PlaceText &locationKeyText() const { return m_key; }
 
 private:
     KeyedGate(GateDefinition gate, QString label, const QString &displayName);

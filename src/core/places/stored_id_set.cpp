@@ -1,10 +1,13 @@
 #include "stored_id_set.h"
 
 #include "core/platform/preference_store.h"
+#include "core/platform/unreadable_value.h"
 
 #include <QStringList>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -15,11 +18,16 @@ namespace {
 }
 
 [[nodiscard]] QSet<QString> decode(const std::optional<PreferenceStore::Value> &stored,
-                                   StoredIdSet::Case idCase)
+                                   StoredIdSet::Case idCase, QString *problem = nullptr)
 {
     QSet<QString> ids;
-    if (!stored || !std::holds_alternative<QStringList>(*stored))
+    if (!stored)
         return ids;
+    if (!std::holds_alternative<QStringList>(*stored)) {
+        if (problem)
+            *problem = u"not a list of texts"_s;
+        return ids;
+    }
     for (const QString &id : std::get<QStringList>(*stored)) {
         const QString cleaned = cleanedId(id, idCase);
         if (!cleaned.isEmpty())
@@ -57,13 +65,14 @@ std::optional<QSet<QString>> StoredIdSet::update(PreferenceStore &preferences, c
                                                  Case idCase, const Change &change)
 {
     QSet<QString> result;
-    const bool stored = preferences.update(key,
-                                           [&](const std::optional<PreferenceStore::Value> &current)
-                                               -> std::optional<PreferenceStore::Value> {
-                                               QSet<QString> ids = decode(current, idCase);
-                                               change(ids);
-                                               result = cleaned(ids, idCase);
-                                               return sortedList(result);
-                                           });
+    const bool stored = UnreadableValue::rewrite(
+        preferences, key, [&](const std::optional<PreferenceStore::Value> &current) {
+            UnreadableValue::Rewrite rewrite;
+            QSet<QString> ids = decode(current, idCase, &rewrite.unreadable);
+            change(ids);
+            result = cleaned(ids, idCase);
+            rewrite.value = sortedList(result);
+            return rewrite;
+        });
     return stored ? std::optional(result) : std::nullopt;
 }

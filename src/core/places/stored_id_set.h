@@ -18,12 +18,13 @@ public:
 
     using Change = std::function<void(QSet<QString> &ids)>;
 
-    // The stored ids; a missing list is an empty one.
+    // The stored ids; a missing list, or a value that is no list of texts, is an empty one.
     [[nodiscard]] static QSet<QString> read(const PreferenceStore &preferences, const QString &key,
                                             Case idCase);
     // Applies the change to the ids as stored now, in one atomic step of the store, so that
-    // ids another process of the program wrote meanwhile are kept. The ids as stored, or
-    // nullopt when the store could not be written.
+    // ids another process of the program wrote meanwhile are kept; a stored value that is no
+    // list of texts is kept aside first. The ids as stored, or nullopt when the store could not
+    // be written.
     [[nodiscard]] static std::optional<QSet<QString>>
     update(PreferenceStore &preferences, const QString &key, Case idCase, const Change &change);
 };

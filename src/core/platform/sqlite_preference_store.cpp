@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -43,8 +44,9 @@ Encoded encode(const PreferenceStore::Value &value)
             else if constexpr (std::is_same_v<T, qint64>)
                 return {kindInt, QString::number(v)};
             else
-                return {kindList, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(v))
-                                                        .toJson(QJsonDocument::Compact))};
+                return {kindList,
+                        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(v))
+                                              .toJson(QJsonDocument::Compact))};
         },
         value);
 }
@@ -77,6 +79,19 @@ QString likePrefix(const QString &prefix)
     escaped.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
     return escaped + u'%';
 }
+
+// A lock file next to the store; the operating system's lock on it goes with the process.
+class FileLock final : public PreferenceStore::Lock
+{
+public:
+    explicit FileLock(std::unique_ptr<QLockFile> file)
+        : m_file(std::move(file))
+    {
+    }
+
+private:
+    std::unique_ptr<QLockFile> m_file; // unlocks when destroyed
+};
 
 } // namespace
 
@@ -157,14 +172,27 @@ bool SqlitePreferenceStore::isOpen() const
     return QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
-std::optional<PreferenceStore::Value> SqlitePreferenceStore::readValue(const QString &key) const
+SqlitePreferenceStore::Read SqlitePreferenceStore::readValue(const QString &key) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.prepare(u"SELECT kind, value FROM prefs WHERE key = ?"_s);
     query.addBindValue(key);
-    if (!query.exec() || !query.next())
-        return std::nullopt;
-    return decode(query.value(0).toString(), query.value(1).toString());
+    if (!query.exec()) {
+        qCWarning(lcPrefs).noquote()
+            << u"[Prefs] read of %1 failed: %2"_s.arg(key, query.lastError().text());
+        return {false, std::nullopt};
+    }
+    if (!query.next())
+        return {true, std::nullopt};
+    const QString kind = query.value(0).toString();
+    std::optional<Value> value = decode(kind, query.value(1).toString());
+    if (!value) {
+        // Written by a program that knows more kinds than this one: not absent, unreadable.
+        qCWarning(lcPrefs).noquote()
+            << u"[Prefs] value of %1 cannot be decoded (kind \"%2\")"_s.arg(key, kind);
+        return {false, std::nullopt};
+    }
+    return {true, std::move(value)};
 }
 
 bool SqlitePreferenceStore::writeValue(const QString &key, const std::optional<Value> &value)
@@ -175,8 +203,9 @@ bool SqlitePreferenceStore::writeValue(const QString &key, const std::optional<V
         query.addBindValue(key);
     } else {
         const Encoded encoded = encode(*value);
-        query.prepare(u"INSERT INTO prefs (key, kind, value) VALUES (?, ?, ?) "
-                      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"_s);
+        query.prepare(
+            u"INSERT INTO prefs (key, kind, value) VALUES (?, ?, ?) "
+            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"_s);
         query.addBindValue(key);
         query.addBindValue(encoded.kind);
         // A null QString binds as SQL NULL; an empty value is still a value.
@@ -190,7 +219,7 @@ bool SqlitePreferenceStore::writeValue(const QString &key, const std::optional<V
 
 std::optional<PreferenceStore::Value> SqlitePreferenceStore::value(const QString &key) const
 {
-    return readValue(key);
+    return readValue(key).value;
 }
 
 bool SqlitePreferenceStore::setValue(const QString &key, const Value &value)
@@ -222,18 +251,56 @@ QStringList SqlitePreferenceStore::keys(const QString &prefix) const
 
 bool SqlitePreferenceStore::update(const QString &key, const Updater &fn)
 {
+    return updateKeys({key}, [&key, &fn](const Values &current) {
+        return Values{{key, fn(current.value(key))}};
+    });
+}
+
+bool SqlitePreferenceStore::updateKeys(const QStringList &keys, const MultiUpdater &fn)
+{
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QSqlQuery query(db);
-    // IMMEDIATE takes the write lock before the read, so two processes updating one key
+    // IMMEDIATE takes the write lock before the reads, so two processes updating one key
     // run one after the other instead of both writing over what they read.
     if (!query.exec(u"BEGIN IMMEDIATE"_s)) {
         qCWarning(lcPrefs).noquote()
             << u"[Prefs] update could not lock: "_s + query.lastError().text();
         return false;
     }
-    const bool written = writeValue(key, fn(readValue(key)));
+    Values current;
+    for (const QString &key : keys) {
+        Read read = readValue(key);
+        if (!read.ok) {
+            query.exec(u"ROLLBACK"_s);
+            return false;
+        }
+        current.insert(key, std::move(read.value));
+    }
+    const Values writes = fn(current);
+    bool written = true;
+    for (auto it = writes.cbegin(); written && it != writes.cend(); ++it)
+        written = writeValue(it.key(), it.value());
     if (written && query.exec(u"COMMIT"_s))
         return true;
     query.exec(u"ROLLBACK"_s);
     return false;
+}
+
+std::unique_ptr<PreferenceStore::Lock> SqlitePreferenceStore::tryLock(const QString &name)
+{
+    auto file = std::make_unique<QLockFile>(lockFilePath(name));
+    // A lock may be held for long: only a holder that is gone makes it stale, never its age.
+    file->setStaleLockTime(0);
+    if (file->tryLock(0))
+        return std::make_unique<FileLock>(std::move(file));
+    if (file->error() != QLockFile::LockFailedError)
+        qCWarning(lcPrefs).noquote()
+            << u"[Prefs] lock %1 cannot be taken (error %2)"_s.arg(lockFilePath(name))
+                   .arg(int(file->error()));
+    return nullptr;
+}
+
+QString SqlitePreferenceStore::lockFilePath(const QString &name) const
+{
+    return m_filePath + u'.' + name + u".lock"_s;
 }

@@ -5,7 +5,8 @@
 #include <QSqlDatabase>
 
 // The preference store in one SQLite file, shared safely by several processes:
-// WAL journal, a busy time-out, and update() inside a write-locked transaction.
+// WAL journal, a busy time-out, updates inside a write-locked transaction, and locks as lock
+// files beside the store.
 class SqlitePreferenceStore final : public PreferenceStore
 {
 public:
@@ -13,9 +14,6 @@ public:
     // moved aside and an empty store starts in its place; openProblem() then says so.
     explicit SqlitePreferenceStore(const QString &filePath);
     ~SqlitePreferenceStore() override;
-
-    SqlitePreferenceStore(const SqlitePreferenceStore &) = delete;
-    SqlitePreferenceStore &operator=(const SqlitePreferenceStore &) = delete;
 
     // The store file in the application data folder.
     [[nodiscard]] static QString defaultFilePath();
@@ -29,11 +27,22 @@ public:
     bool remove(const QString &key) override;
     [[nodiscard]] QStringList keys(const QString &prefix = {}) const override;
     bool update(const QString &key, const Updater &fn) override;
+    bool updateKeys(const QStringList &keys, const MultiUpdater &fn) override;
+    // A lock file beside the store file, "<store file>.<name>.lock".
+    [[nodiscard]] std::unique_ptr<Lock> tryLock(const QString &name) override;
 
 private:
+    // A read that failed (query error, undecodable value) is not an absent key.
+    struct Read
+    {
+        bool ok = false;
+        std::optional<Value> value;
+    };
+
     bool open();
     bool prepareSchema();
-    [[nodiscard]] std::optional<Value> readValue(const QString &key) const;
+    [[nodiscard]] Read readValue(const QString &key) const;
+    [[nodiscard]] QString lockFilePath(const QString &name) const;
     bool writeValue(const QString &key, const std::optional<Value> &value);
 
     QString m_filePath;

@@ -4,22 +4,20 @@
 #include "container_number_rules.h"
 #include "plate_rules.h"
 #include "recognition_text.h"
-
-#include <QRegularExpression>
+#include "run_pattern.h"
 
 #include <algorithm>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
 // A candidate pattern and what a text must hold for it to match at all: the patterns run on
-// every recognised line, and most lines can be passed over without asking the engine.
+// every recognised line, and most lines can be passed over without trying them.
 struct CandidatePattern
 {
     enum class Needs { letterAndDigit, digit, nothing };
 
-    QRegularExpression expression;
+    QString text;
+    RunPattern expression;
     Needs needs;
 
     [[nodiscard]] bool mayMatch(bool hasLetter, bool hasDigit) const
@@ -38,71 +36,84 @@ struct CandidatePattern
 
 using Needs = CandidatePattern::Needs;
 
-QList<CandidatePattern> compileAll(std::initializer_list<std::pair<QString, Needs>> patterns)
+// The candidate patterns of each kind, tried in this order. Truck and chassis share seven
+// patterns; each distinct pattern is kept once, so that a reader finds its matches in a text
+// once for both kinds.
+class Patterns
 {
-    QList<CandidatePattern> compiled;
-    for (const auto &[pattern, needs] : patterns)
-        compiled.append({RecognitionText::compile(pattern, Qt::CaseSensitive), needs});
-    return compiled;
-}
-
-// The candidate patterns of each kind, tried in this order.
-struct Patterns
-{
-    QList<CandidatePattern> truck = compileAll({
-        {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s, Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s, Needs::letterAndDigit},
-        {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s, Needs::letterAndDigit},
-        {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s, Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d"_s, Needs::letterAndDigit},
-        {u"\\d[\\s\\-]?[A-Z]{3}[\\s\\-]?\\d{3}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,4}[\\s\\-]?\\d{1,5}[\\s\\-]?[A-Z]{0,4}"_s, Needs::letterAndDigit},
-        {u"[A-Z0-9]{5,10}"_s, Needs::nothing},
-    });
-    QList<CandidatePattern> chassis = compileAll({
-        {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}"_s, Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s, Needs::letterAndDigit},
-        {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{2}[\\s\\-]?\\d{2}[\\s\\-]?[A-Z]{2}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}"_s, Needs::letterAndDigit},
-        {u"[A-Z][\\s\\-]?\\d{2,3}[\\s\\-]?[A-Z]{2,3}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?"_s, Needs::letterAndDigit},
-        {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?"_s, Needs::letterAndDigit},
-        {u"[A-Z]{1,3}\\d{2,3}[A-Z]{1,3}"_s, Needs::letterAndDigit},
-        {u"[A-Z]\\d{2,3}[A-Z]{2,3}"_s, Needs::letterAndDigit},
-        {u"[A-HJ-NPR-Z0-9]{11,17}"_s, Needs::nothing},
-        {u"CH[\\s\\-]?[0-9]{6,10}"_s, Needs::letterAndDigit},
-    });
-    QList<CandidatePattern> container = compileAll({
-        {u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"_s, Needs::letterAndDigit},
-        {u"[A-Z]{3}[UJZ][\\s\\-]?[0-9]{6}[\\s\\-]?[0-9]"_s, Needs::letterAndDigit},
-    });
-    QList<CandidatePattern> seal = compileAll({
-        {u"[A-Z0-9][A-Z0-9\\-]{3,18}"_s, Needs::nothing},
-        {u"[A-Z0-9]{4,16}"_s, Needs::nothing},
-        {u"\\d{4,16}"_s, Needs::digit},
-    });
-    QRegularExpression tokenSeparators
-        = RecognitionText::compile(u"[^A-Z0-9]+"_s, Qt::CaseSensitive);
-
-    [[nodiscard]] const QList<CandidatePattern> &of(CargoFieldKind kind) const
+public:
+    Patterns()
     {
-        switch (kind) {
-        case CargoFieldKind::truck:
-            return truck;
-        case CargoFieldKind::chassis:
-            return chassis;
-        case CargoFieldKind::container:
-            return container;
-        case CargoFieldKind::seal:
-            break;
-        }
-        return seal;
+        define(CargoFieldKind::truck,
+               {
+                   {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
+                   {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?", Needs::letterAndDigit},
+                   {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?", Needs::letterAndDigit},
+                   {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+                   {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d", Needs::letterAndDigit},
+                   {u"\\d[\\s\\-]?[A-Z]{3}[\\s\\-]?\\d{3}", Needs::letterAndDigit},
+                   {u"[A-Z]{1,4}[\\s\\-]?\\d{1,5}[\\s\\-]?[A-Z]{0,4}", Needs::letterAndDigit},
+                   {u"[A-Z0-9]{5,10}", Needs::nothing},
+               });
+        define(CargoFieldKind::chassis,
+               {
+                   {u"[A-Z]{2}[\\s\\-]?[0-9]{4}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+                   {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
+                   {u"\\d{1,2}[\\s\\-]?[A-Z]{2,3}[\\s\\-]?\\d{1,2}", Needs::letterAndDigit},
+                   {u"[A-Z]{2}[\\s\\-]?\\d{2}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+                   {u"[A-Z]{2}[\\s\\-]?\\d{3}[\\s\\-]?[A-Z]{2}", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}[\\s\\-]?\\d{1,3}[\\s\\-]?[A-Z]{1,3}", Needs::letterAndDigit},
+                   {u"[A-Z][\\s\\-]?\\d{2,3}[\\s\\-]?[A-Z]{2,3}", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}[\\s\\-]?[A-Z]{1,2}[\\s\\-]?\\d{1,4}[A-Z]?", Needs::letterAndDigit},
+                   {u"[A-Z]{2,3}[\\s\\-]?\\d{3,5}[A-Z]?", Needs::letterAndDigit},
+                   {u"[A-Z]{1,3}\\d{2,3}[A-Z]{1,3}", Needs::letterAndDigit},
+                   {u"[A-Z]\\d{2,3}[A-Z]{2,3}", Needs::letterAndDigit},
+                   {u"[A-HJ-NPR-Z0-9]{11,17}", Needs::nothing},
+                   {u"CH[\\s\\-]?[0-9]{6,10}", Needs::letterAndDigit},
+               });
+        define(CargoFieldKind::container,
+               {
+                   {u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}", Needs::letterAndDigit},
+                   {u"[A-Z]{3}[UJZ][\\s\\-]?[0-9]{6}[\\s\\-]?[0-9]", Needs::letterAndDigit},
+               });
+        define(CargoFieldKind::seal,
+               {
+                   {u"[A-Z0-9][A-Z0-9\\-]{3,18}", Needs::nothing},
+                   {u"[A-Z0-9]{4,16}", Needs::nothing},
+                   {u"\\d{4,16}", Needs::digit},
+               });
     }
+
+    // The patterns of the kind, as indexes into all distinct ones.
+    [[nodiscard]] const QList<qsizetype> &of(CargoFieldKind kind) const
+    {
+        return m_ofKind.at(std::size_t(kind));
+    }
+    [[nodiscard]] const CandidatePattern &at(qsizetype index) const { return m_distinct.at(index); }
+    [[nodiscard]] qsizetype count() const { return m_distinct.size(); }
+
+    const RunPattern tokenSeparators{u"[^A-Z0-9]+"};
+
+private:
+    void define(CargoFieldKind kind, std::initializer_list<std::pair<QStringView, Needs>> patterns)
+    {
+        for (const auto &[text, needs] : patterns) {
+            const auto isSame = [expression = text](const CandidatePattern &pattern) {
+                return pattern.text == expression;
+            };
+            const qsizetype index = std::find_if(m_distinct.cbegin(), m_distinct.cend(), isSame)
+                - m_distinct.cbegin();
+            if (index == m_distinct.size())
+                m_distinct.append({text.toString(), RunPattern(text), needs});
+            m_ofKind.at(std::size_t(kind)).append(index);
+        }
+    }
+
+    QList<CandidatePattern> m_distinct;
+    std::array<QList<qsizetype>, 4> m_ofKind;
 };
 
 const Patterns &patterns()
@@ -123,25 +134,6 @@ QString withoutSeparators(QStringView match)
         }
     }
     return cleaned;
-}
-
-// Every match of the patterns, in pattern order, without separators.
-QStringList matchAll(const QString &text, const QList<CandidatePattern> &patterns)
-{
-    const bool hasLetter = RecognitionText::hasAsciiUpper(text);
-    const bool hasDigit = RecognitionText::hasAsciiDigit(text);
-    QStringList found;
-    for (const CandidatePattern &pattern : patterns) {
-        if (!pattern.mayMatch(hasLetter, hasDigit))
-            continue;
-        QRegularExpressionMatchIterator it = pattern.expression.globalMatch(text);
-        while (it.hasNext()) {
-            const QString cleaned = withoutSeparators(it.next().capturedView());
-            if (!cleaned.isEmpty())
-                found.append(cleaned);
-        }
-    }
-    return found;
 }
 
 // A plate's written form when it has one, else its compact text without country prefixes.
@@ -196,35 +188,80 @@ highest(const QList<CargoCandidateReader::Candidate> &candidates)
 }
 
 // Whether the value holds a number already taken by another field as a part of itself.
-bool containsUsedPart(const QString &value, const QSet<QString> &used)
+bool containsUsedPart(const QString &value, const QStringList &usedNumbers)
 {
-    return std::any_of(used.begin(), used.end(), [&value](const QString &part) {
+    return std::any_of(usedNumbers.begin(), usedNumbers.end(), [&value](const QString &part) {
         return value != part && value.contains(part);
     });
+}
+
+// Every match of the pattern, without separators.
+QStringList cleanedMatches(const RunPattern &pattern, QStringView text)
+{
+    QStringList found;
+    pattern.forEachMatch(text, [&found](QStringView match) {
+        if (QString cleaned = withoutSeparators(match); !cleaned.isEmpty())
+            found.append(std::move(cleaned));
+    });
+    return found;
 }
 
 } // namespace
 
 QList<CargoCandidateReader::Candidate>
 CargoCandidateReader::candidates(const QString &normalizedText, CargoFieldKind kind,
-                                 const QSet<QString> &used)
+                                 const QStringList &usedNumbers)
 {
     QList<Candidate> found;
     if (normalizedText.isEmpty())
         return found;
-    for (const QString &match : matchAll(normalizedText, patterns().of(kind))) {
-        const std::optional<Candidate> &candidate = evaluate(match, kind);
-        if (!candidate)
-            continue;
-        if (kind != CargoFieldKind::container && containsUsedPart(candidate->value, used))
-            continue;
-        found.append(*candidate);
+    for (const QStringList *matches : matchesByPattern(normalizedText, kind)) {
+        for (const QString &match : *matches) {
+            const std::optional<Candidate> &candidate = evaluate(match, kind);
+            if (!candidate
+                || (kind != CargoFieldKind::container
+                    && containsUsedPart(candidate->value, usedNumbers))) {
+                continue;
+            }
+            found.append(*candidate);
+        }
     }
     if (found.isEmpty()) {
         if (std::optional<Candidate> token = fallbackToken(normalizedText, kind))
             found.append(*token);
     }
     return found;
+}
+
+QStringList CargoCandidateReader::matchAll(const QString &normalizedText, CargoFieldKind kind)
+{
+    QStringList found;
+    for (const QStringList *matches : matchesByPattern(normalizedText, kind))
+        found += *matches;
+    return found;
+}
+
+CargoCandidateReader::MatchLists
+CargoCandidateReader::matchesByPattern(const QString &normalizedText, CargoFieldKind kind)
+{
+    const Patterns &all = patterns();
+    TextMatches &known = m_matches[normalizedText];
+    if (known.byPattern.isEmpty()) {
+        known.byPattern.resize(all.count());
+        known.hasLetter = RecognitionText::hasAsciiUpper(normalizedText);
+        known.hasDigit = RecognitionText::hasAsciiDigit(normalizedText);
+    }
+    MatchLists lists;
+    for (const qsizetype index : all.of(kind)) {
+        const CandidatePattern &pattern = all.at(index);
+        if (!pattern.mayMatch(known.hasLetter, known.hasDigit))
+            continue;
+        std::optional<QStringList> &matches = known.byPattern[index];
+        if (!matches)
+            matches = cleanedMatches(pattern.expression, normalizedText);
+        lists.append(&*matches);
+    }
+    return lists;
 }
 
 std::optional<CargoOcrResult> CargoCandidateReader::best(const QList<Candidate> &candidates)
@@ -255,10 +292,10 @@ CargoCandidateReader::fallbackToken(const QString &normalizedText, CargoFieldKin
     if (kind == CargoFieldKind::seal)
         return std::nullopt;
     QList<Candidate> words;
-    for (const QString &word : normalizedText.split(patterns().tokenSeparators)) {
+    for (const QStringView word : patterns().tokenSeparators.split(normalizedText)) {
         if (word.size() < 4)
             continue;
-        const std::optional<Candidate> &candidate = evaluate(word, kind);
+        const std::optional<Candidate> &candidate = evaluate(word.toString(), kind);
         if (candidate && candidate->score > 0)
             words.append(*candidate);
     }

@@ -5,8 +5,10 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <array>
 #include <optional>
@@ -16,7 +18,8 @@
 // the best word of the text.
 //
 // One reader serves one scan and remembers what it worked out: the same match comes from its
-// line and again from all lines joined, and the patterns of a field overlap.
+// line and again from all lines joined, the patterns of a field overlap, and truck and
+// chassis share most patterns.
 class CargoCandidateReader
 {
 public:
@@ -28,9 +31,14 @@ public:
     };
 
     // The candidates in the order found. For every kind but the container, a value that holds
-    // a number of the used set as a proper part is left out (the fallback word excepted).
+    // one of the used numbers (digit runs of the fields already taken) as a proper part is left
+    // out (the fallback word excepted).
     [[nodiscard]] QList<Candidate> candidates(const QString &normalizedText, CargoFieldKind kind,
-                                              const QSet<QString> &used);
+                                              const QStringList &usedNumbers);
+
+    // Every match of the kind's patterns, pattern by pattern and from left to right, without
+    // whitespace and the separators "-", ".", "_", "/" and "\\"; equal matches all count.
+    [[nodiscard]] QStringList matchAll(const QString &normalizedText, CargoFieldKind kind);
 
     // The candidate of the highest score; the first of equal scores.
     [[nodiscard]] static std::optional<CargoOcrResult> best(const QList<Candidate> &candidates);
@@ -40,5 +48,18 @@ private:
     const std::optional<Candidate> &evaluate(const QString &match, CargoFieldKind kind);
     std::optional<Candidate> fallbackToken(const QString &normalizedText, CargoFieldKind kind);
 
+    // The matches of the kind's patterns, pattern by pattern; valid until another text is read.
+    using MatchLists = QVarLengthArray<const QStringList *, 16>;
+    MatchLists matchesByPattern(const QString &normalizedText, CargoFieldKind kind);
+
+    // The matches of every pattern tried on a text so far.
+    struct TextMatches
+    {
+        bool hasLetter = false;
+        bool hasDigit = false;
+        QList<std::optional<QStringList>> byPattern;
+    };
+
+    QHash<QString, TextMatches> m_matches;
     std::array<QHash<QString, std::optional<Candidate>>, 4> m_evaluated;
 };

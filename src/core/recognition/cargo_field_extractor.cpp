@@ -6,24 +6,20 @@
 #include "cargo_noise_rules.h"
 #include "plate_rules.h"
 #include "recognition_text.h"
+#include "run_pattern.h"
 #include "vertical_container_reader.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
 struct Patterns
 {
-    QRegularExpression containerRun
-        = RecognitionText::compile(u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"_s, Qt::CaseSensitive);
-    QRegularExpression sealRun = RecognitionText::compile(u"[A-Z0-9]{5,12}"_s, Qt::CaseSensitive);
-    QRegularExpression sealDigits = RecognitionText::compile(u"\\d{5,12}"_s, Qt::CaseSensitive);
-    QRegularExpression digitRun = RecognitionText::compile(u"\\d+"_s, Qt::CaseSensitive);
+    RunPattern containerRun{u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"};
+    RunPattern sealRun{u"[A-Z0-9]{5,12}"};
+    RunPattern sealDigits{u"\\d{5,12}"};
+    RunPattern digitRun{u"\\d+"};
 };
 
 const Patterns &patterns()
@@ -36,7 +32,17 @@ constexpr std::array<CargoFieldKind, 4> kindsInOrder{CargoFieldKind::truck, Carg
                                                      CargoFieldKind::container,
                                                      CargoFieldKind::seal};
 
-// One recognised line as every rule of a scan reads it, worked out once.
+// Whether a line (with plain blanks) is noise of either kind, given whether it is frame noise.
+// Frame noise takes in leasing and brand noise for every line of three characters or more, so
+// only a shorter line is asked about leasing and brand names on its own.
+[[nodiscard]] bool isNoise(const QString &line, bool frameNoise)
+{
+    const auto characters = std::count_if(
+        line.begin(), line.end(), [](QChar c) { return !RecognitionText::isWhitespace(c); });
+    return frameNoise || (characters < 3 && CargoNoiseRules::isLeasingOrBrandNoise(line));
+}
+
+// One recognised line (with plain blanks) as every rule of a scan reads it, worked out once.
 struct Chunk
 {
     explicit Chunk(const QString &line)
@@ -44,15 +50,18 @@ struct Chunk
         , normalized(CargoFieldRules::normalize(line))
         , compactNormalized(RecognitionText::compact(normalized))
         , frameNoise(CargoNoiseRules::isFrameNoise(line))
-        , noise(frameNoise || CargoNoiseRules::isLeasingOrBrandNoise(line))
+        , noise(isNoise(line, frameNoise))
     {
+        // Only a line that is not noise offers candidates, and so only it needs the bonus.
+        if (noise)
+            return;
         const QString stripped = PlateRules::stripTruckCountryPrefix(compactNormalized);
         wholeValues = {stripped, compactNormalized};
         plateForm = PlateRules::formatTruckPlate(stripped);
     }
 
     // 30 when the value is the whole line: the same letters and digits, with or without the
-    // line's country prefixes, or the line's plate form.
+    // line's country prefixes, or the line's plate form. For lines that are not noise.
     [[nodiscard]] int wholeLineBonus(const QString &value) const
     {
         const QString compactValue = RecognitionText::compact(value);
@@ -107,26 +116,26 @@ std::optional<CargoOcrResult> bestOfChunks(CargoCandidateReader &reader, const Q
                                            const QString &joined, CargoFieldKind kind,
                                            const QSet<QString> &used)
 {
+    const QStringList usedNumbers = used.values();
     QList<CargoCandidateReader::Candidate> candidates;
     for (const Chunk &chunk : chunks) {
         if (chunk.noise)
             continue;
         for (CargoCandidateReader::Candidate candidate :
-             reader.candidates(chunk.normalized, kind, used)) {
+             reader.candidates(chunk.normalized, kind, usedNumbers)) {
             candidate.score += chunk.wholeLineBonus(candidate.value);
             candidates.append(candidate);
         }
     }
-    candidates.append(reader.candidates(joined, kind, used));
+    candidates.append(reader.candidates(joined, kind, usedNumbers));
     return CargoCandidateReader::best(candidates);
 }
 
 QSet<QString> digitParts(QStringView value)
 {
     QSet<QString> parts;
-    QRegularExpressionMatchIterator it = patterns().digitRun.globalMatch(value);
-    while (it.hasNext())
-        parts.insert(it.next().captured());
+    patterns().digitRun.forEachMatch(value,
+                                     [&parts](QStringView run) { parts.insert(run.toString()); });
     return parts;
 }
 
@@ -187,6 +196,30 @@ std::optional<QString> boardNumber(const QList<Chunk> &chunks,
     return BoardNumberFinder::findInternalNumber(lines, plates);
 }
 
+// The seal among normalised lines: runs of five to twelve letters and digits, outside container
+// numbers, that are neither a used number nor a container number's digits.
+std::optional<CargoOcrResult> sealOfLines(const QStringList &normalizedLines,
+                                          const QSet<QString> &used)
+{
+    const Patterns &p = patterns();
+    QList<CargoCandidateReader::Candidate> candidates;
+    for (const QString &line : normalizedLines) {
+        const QString withoutContainers = p.containerRun.replaced(line, u" ");
+        const auto collect = [&](const RunPattern &pattern, int bonus) {
+            pattern.forEachMatch(withoutContainers, [&](QStringView match) {
+                const QString token = match.toString();
+                if (used.contains(token) || isLikelyContainerDigits(token, line))
+                    return;
+                candidates.append(
+                    {token, CargoFieldRules::score(token, CargoFieldKind::seal) + bonus, true});
+            });
+        };
+        collect(p.sealRun, 10);
+        collect(p.sealDigits, 8);
+    }
+    return CargoCandidateReader::best(candidates);
+}
+
 } // namespace
 
 CargoOcrMultiResult CargoFieldExtractor::parseAllFromRawText(QStringView text)
@@ -236,8 +269,8 @@ CargoFieldExtractor::parseAllFromChunks(const QStringList &lines, QStringView fu
     }
     QStringList cleanLines;
     for (const Chunk &chunk : clean)
-        cleanLines.append(chunk.text);
-    const std::optional<CargoOcrResult> seal = findSeal(cleanLines, used);
+        cleanLines.append(chunk.normalized);
+    const std::optional<CargoOcrResult> seal = sealOfLines(cleanLines, used);
 
     CargoOcrMultiResult result;
     result.lines = lines;
@@ -252,7 +285,8 @@ CargoFieldExtractor::parseAllFromChunks(const QStringList &lines, QStringView fu
     for (const CargoFieldKind kind : kindsInOrder) {
         if (joined.isEmpty() || result.results.contains(kind))
             continue;
-        const auto value = CargoCandidateReader::best(reader.candidates(joined, kind, used));
+        const auto value
+            = CargoCandidateReader::best(reader.candidates(joined, kind, used.values()));
         if (value)
             result.results.insert(kind, *value);
     }
@@ -273,7 +307,7 @@ std::optional<CargoOcrResult> CargoFieldExtractor::bestOfText(QStringView text, 
 {
     CargoCandidateReader reader;
     return CargoCandidateReader::best(
-        reader.candidates(CargoFieldRules::normalize(text), kind, used));
+        reader.candidates(CargoFieldRules::normalize(text), kind, used.values()));
 }
 
 std::optional<CargoOcrResult>
@@ -293,23 +327,8 @@ CargoFieldExtractor::preferLicensePlate(const std::optional<CargoOcrResult> &fir
 std::optional<CargoOcrResult> CargoFieldExtractor::findSeal(const QStringList &chunks,
                                                             const QSet<QString> &used)
 {
-    const Patterns &p = patterns();
-    QList<CargoCandidateReader::Candidate> candidates;
-    for (const QString &chunk : chunks) {
-        const QString line = CargoFieldRules::normalize(chunk);
-        const QString withoutContainers = QString(line).replace(p.containerRun, u" "_s);
-        const auto collect = [&](const QRegularExpression &expression, int bonus) {
-            QRegularExpressionMatchIterator it = expression.globalMatch(withoutContainers);
-            while (it.hasNext()) {
-                const QString token = it.next().captured();
-                if (used.contains(token) || isLikelyContainerDigits(token, line))
-                    continue;
-                candidates.append(
-                    {token, CargoFieldRules::score(token, CargoFieldKind::seal) + bonus, true});
-            }
-        };
-        collect(p.sealRun, 10);
-        collect(p.sealDigits, 8);
-    }
-    return CargoCandidateReader::best(candidates);
+    QStringList lines;
+    for (const QString &chunk : chunks)
+        lines.append(CargoFieldRules::normalize(chunk));
+    return sealOfLines(lines, used);
 }

@@ -17,35 +17,91 @@ QRegularExpression RecognitionText::compile(const QString &pattern,
     return expression;
 }
 
+namespace {
+
+// A blank outside ASCII: the no-break space and the other Unicode spaces, the line and
+// paragraph separators, the byte-order mark.
+[[nodiscard]] bool isUnicodeBlank(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return false;
+    const QChar::Category category = c.category();
+    return category == QChar::Separator_Space || category == QChar::Separator_Line
+        || category == QChar::Separator_Paragraph || c.unicode() == 0xFEFF;
+}
+
+[[nodiscard]] QChar asciiUpperChar(QChar c)
+{
+    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c;
+}
+
+// The helpers below write into one buffer of the text's length and cut it to what they kept.
+class TextBuilder
+{
+public:
+    explicit TextBuilder(qsizetype capacity)
+        : m_text(capacity, Qt::Uninitialized)
+        , m_end(m_text.data())
+    {
+    }
+
+    void append(QChar c) { *m_end++ = c; }
+    QString take()
+    {
+        m_text.truncate(m_end - m_text.constData());
+        return std::move(m_text);
+    }
+
+private:
+    QString m_text;
+    QChar *m_end;
+};
+
+// Only A to Z and 0 to 9 of an upper-cased text.
+[[nodiscard]] QString lettersAndDigits(QStringView upperText)
+{
+    TextBuilder result(upperText.size());
+    for (const QChar c : upperText) {
+        if (RecognitionText::isAsciiUpper(c) || RecognitionText::isAsciiDigit(c))
+            result.append(c);
+    }
+    return result.take();
+}
+
+} // namespace
+
 QString RecognitionText::withPlainBlanks(QString text)
 {
-    for (QChar &c : text) {
-        if (c.unicode() < 0x80)
-            continue;
-        const QChar::Category category = c.category();
-        if (category == QChar::Separator_Space || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph || c.unicode() == 0xFEFF) {
-            c = u' ';
-        }
-    }
+    // A null text has always come back empty rather than null.
+    if (text.isNull())
+        return u""_s;
+    // Only a text that holds such a blank is written to, so that the others stay shared.
+    const auto first = std::find_if(text.cbegin(), text.cend(), isUnicodeBlank);
+    if (first == text.cend())
+        return text;
+    const qsizetype from = first - text.cbegin();
+    std::replace_if(text.begin() + from, text.end(), isUnicodeBlank, QChar(u' '));
     return text;
 }
 
 QString RecognitionText::asciiUpper(QStringView text)
 {
-    QString upper = text.toString();
-    for (QChar &c : upper) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return upper;
+    TextBuilder upper(text.size());
+    for (const QChar c : text)
+        upper.append(asciiUpperChar(c));
+    return upper.take();
 }
 
 QString RecognitionText::upper(QStringView text)
 {
-    const bool ascii
-        = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    return ascii ? asciiUpper(text) : text.toString().toUpper();
+    TextBuilder upper(text.size());
+    for (const QChar c : text) {
+        // Unicode case mapping may change the length (the sharp s becomes SS).
+        if (c.unicode() >= 0x80)
+            return text.toString().toUpper();
+        upper.append(asciiUpperChar(c));
+    }
+    return upper.take();
 }
 
 QString RecognitionText::upper(const QString &text)
@@ -65,41 +121,41 @@ QString RecognitionText::compact(const QString &text)
 
 QString RecognitionText::compact(QStringView text)
 {
-    const QString upperText = upper(text);
-    QString result(upperText.size(), Qt::Uninitialized);
-    QChar *end = result.data();
-    for (const QChar c : upperText) {
-        if (isAsciiUpper(c) || isAsciiDigit(c))
-            *end++ = c;
+    TextBuilder result(text.size());
+    for (const QChar c : text) {
+        // A letter outside ASCII may have an ASCII capital (the dotless i is I).
+        if (c.unicode() >= 0x80)
+            return lettersAndDigits(upper(text));
+        const QChar capital = asciiUpperChar(c);
+        if (isAsciiUpper(capital) || isAsciiDigit(capital))
+            result.append(capital);
     }
-    result.truncate(end - result.constData());
-    return result;
+    return result.take();
 }
 
 QString RecognitionText::collapseWhitespace(QStringView text)
 {
-    QString collapsed;
-    collapsed.reserve(text.size());
+    TextBuilder collapsed(text.size());
     bool inRun = false;
-    for (const QChar c : withPlainBlanks(text.toString())) {
-        if (!isWhitespace(c))
+    for (const QChar c : text) {
+        const bool blank = isWhitespace(c) || isUnicodeBlank(c);
+        if (!blank)
             collapsed.append(c);
         else if (!inRun)
             collapsed.append(u' ');
-        inRun = isWhitespace(c);
+        inRun = blank;
     }
-    return collapsed;
+    return collapsed.take();
 }
 
 QString RecognitionText::withoutBlanksAndDashes(QStringView text)
 {
-    QString result;
-    result.reserve(text.size());
+    TextBuilder result(text.size());
     for (const QChar c : text) {
         if (!c.isSpace() && c != u'-')
             result.append(c);
     }
-    return result;
+    return result.take();
 }
 
 QStringList RecognitionText::nonEmptyLines(QStringView text)

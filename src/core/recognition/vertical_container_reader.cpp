@@ -4,25 +4,19 @@
 #include "character_runs.h"
 #include "container_number_rules.h"
 #include "recognition_text.h"
+#include "run_pattern.h"
 
-#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-using namespace Qt::StringLiterals;
-
 namespace {
-
-QRegularExpression compile(const QString &pattern)
-{
-    return RecognitionText::compile(pattern, Qt::CaseSensitive);
-}
 
 struct Patterns
 {
-    QRegularExpression tokenSeparators = compile(u"[\\s|/\\-_]+"_s);
+    RunPattern tokenSeparators{u"[\\s|/\\-_]+"};
 };
 
 const Patterns &patterns()
@@ -90,7 +84,7 @@ QString runOfShortTokens(QStringView fullText)
 {
     QString run;
     const QString upper = RecognitionText::upper(fullText);
-    for (const QString &token : upper.split(patterns().tokenSeparators)) {
+    for (const QStringView token : patterns().tokenSeparators.split(upper)) {
         const QString piece = RecognitionText::compact(token);
         if (!piece.isEmpty() && piece.size() <= 3
             && !VerticalContainerReader::isVerticalStackNoise(piece)) {
@@ -104,6 +98,15 @@ QString runOfShortTokens(QStringView fullText)
 class WindowRanking
 {
 public:
+    // Whether the characters of a window come up for the first time. A window seen before
+    // offers the same numbers with the same scores again, which cannot beat the best.
+    bool isNew(QStringView characters)
+    {
+        const qsizetype seenBefore = m_seen.size();
+        m_seen.insert(characters.toString());
+        return m_seen.size() > seenBefore;
+    }
+
     void offer(const QString &number, int headBonus)
     {
         const int score = headBonus + ContainerNumberRules::scoreContainerIso(number);
@@ -124,6 +127,7 @@ public:
     [[nodiscard]] std::optional<QString> best() const { return m_best; }
 
 private:
+    QSet<QString> m_seen;
     std::optional<QString> m_best;
     int m_bestScore = -1;
 };
@@ -163,7 +167,7 @@ void offerWindow(WindowRanking &ranking, QStringView source, qsizetype start)
     // Sanitising a compact window changes no character that could fit, so the unfit ones of
     // the window as it stands are those of the sanitised one.
     const QStringView characters = source.sliced(start).left(11);
-    if (unmendableCharacters(characters) >= 2)
+    if (unmendableCharacters(characters) >= 2 || !ranking.isNew(characters))
         return;
     const QString window = ContainerNumberRules::sanitizeContainer(characters);
     const int headBonus = allLetters(head) ? 6 : 0;

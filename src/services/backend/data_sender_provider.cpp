@@ -11,9 +11,10 @@ DataSenderProvider::DataSenderProvider(SupabaseSender::Services services,
 
 DataSenderProvider::~DataSenderProvider() = default;
 
-QCoro::Task<> DataSenderProvider::flushDataQueue()
+QCoro::Task<FlushResult> DataSenderProvider::flushDataQueue()
 {
-    co_await m_sender->flushPending();
+    const FlushResult result = co_await m_sender->flushPending();
+    co_return result;
 }
 
 QCoro::Task<int> DataSenderProvider::pendingDataQueueCount()

@@ -9,6 +9,7 @@
 class Clock;
 class PreferenceStore;
 class QueuedDataSender;
+struct FlushResult;
 
 // The one data sender of the process: the queued sender over a hosted-database sender, built
 // by the composition root with the process's services.
@@ -21,7 +22,7 @@ public:
 
     [[nodiscard]] QueuedDataSender &dataSender() { return *m_sender; }
     // Replays the offline post queue now.
-    QCoro::Task<> flushDataQueue();
+    QCoro::Task<FlushResult> flushDataQueue();
     // The number of writes waiting in the offline post queue.
     QCoro::Task<int> pendingDataQueueCount();
 

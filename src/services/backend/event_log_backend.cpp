@@ -4,8 +4,10 @@ using namespace Qt::StringLiterals;
 
 bool WriteResult::refusedForGood() const
 {
-    return status >= 400 && status < 500 && status != 401 && status != 403 && status != 408
-        && status != 429;
+    // 404 names a table or procedure the backend lacks: a deployment not yet done, not a
+    // fault of the write.
+    return status >= 400 && status < 500 && status != 401 && status != 403 && status != 404
+        && status != 408 && status != 429;
 }
 
 QString TerminalEvent::defaultAddressGps()

@@ -36,10 +36,10 @@ FleetBackend::lookupVehicle(QString companyId, QString number, VehicleType type)
     return forwardOrNeutral(&FleetBackend::lookupVehicle, companyId, number, type);
 }
 
-QCoro::Task<std::optional<VehicleUnit>>
-FleetBackend::lookupVehicleUnit(QString companyId, QString number, VehicleType type)
+QCoro::Task<std::optional<VehicleUnit>> FleetBackend::lookupVehicleUnit(QString number,
+                                                                        VehicleType type)
 {
-    return forwardOrNeutral(&FleetBackend::lookupVehicleUnit, companyId, number, type);
+    return forwardOrNeutral(&FleetBackend::lookupVehicleUnit, number, type);
 }
 
 QCoro::Task<std::optional<CargoCard>>

@@ -36,8 +36,9 @@ public:
     virtual QCoro::Task<std::optional<VehiclePair>> lookupVehicle(QString companyId,
                                                                   QString number,
                                                                   VehicleType type);
-    virtual QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString companyId,
-                                                                      QString number,
+    // The first vehicle of the type with that plate or fleet number among every company's,
+    // with the company that last saved it; nothing else of another company is read.
+    virtual QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
                                                                       VehicleType type);
     virtual QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString companyId,
                                                                  QString driverName,

@@ -57,8 +57,8 @@ public:
     virtual QCoro::Task<bool> submitMaintenanceReport(MaintenanceSubmission report);
     virtual QCoro::Task<bool> updateMaintenanceReport(MaintenanceUpdate update);
     virtual QCoro::Task<> logAuditEvent(AuditEvent event);
-    // The stored entry (kept locally when the backend refuses it); nullopt when its type is
-    // not allowed for the unit.
+    // The stored entry (kept locally when the backend does not take it); nullopt when its type
+    // is not allowed for the unit, or when neither the backend nor the local store kept it.
     virtual QCoro::Task<std::optional<BoardJournalEntry>>
     addBoardJournalEntry(BoardJournalEntry entry);
     // Backend and locally kept entries, newest first.

@@ -48,7 +48,7 @@ public:
         double lng = 0;
     };
 
-    // Open stops of the driver, in route order.
+    // Open stops of the driver, in route order; none without a phone.
     virtual QCoro::Task<QList<PlannedStop>> fetchPlannedStops(QString companyId,
                                                               QString driverPhone);
     // Open stops of the company, or of one driver when a phone is given.
@@ -57,7 +57,9 @@ public:
     virtual QCoro::Task<bool> addPlannedStop(NewPlannedStop stop);
     virtual QCoro::Task<bool> updatePlannedStop(PlannedStopChange change);
     virtual QCoro::Task<bool> completePlannedStop(QString id);
-    // Position i of the list gets the order i; all stops are renumbered or none.
+    // Position i of the list gets the order i; a stop that no longer exists is skipped. All
+    // are renumbered or none, except on a backend without the reorder procedure, where they
+    // are renumbered one by one until one fails.
     virtual QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds);
     // Active jams reported in the last 6 hours, newest first.
     virtual QCoro::Task<QList<TrafficJamAlert>> fetchTrafficJams(QString companyId);

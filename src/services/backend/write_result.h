@@ -7,8 +7,15 @@ struct WriteResult
 {
     bool stored = false;
     int status = 0;
+    // Not stored, but kept in the offline queue, which replays it: the caller must not send
+    // it again (QueuedDataSender).
+    bool queued = false;
 
-    // A 4xx answer that no retry can change (not 401, 403, 408 or 429: those may pass later).
+    // Stored, or on its way through the queue.
+    [[nodiscard]] bool accepted() const { return stored || queued; }
+
+    // A 4xx answer that no retry can change (not 401, 403, 404, 408 or 429: those may pass
+    // later).
     [[nodiscard]] bool refusedForGood() const;
     explicit operator bool() const { return stored; }
 };

@@ -17,9 +17,6 @@ const QString kindSubmitTripReport = u"submitTripReport"_s;
 const QString kindSubmitShiftReport = u"submitShiftReport"_s;
 const QString clientEventIdKey = u"clientEventId"_s;
 
-// Long enough for one entry's write with its retry; renewed before every entry.
-constexpr auto replayLease = 120s;
-
 struct EventField
 {
     QString payloadKey;
@@ -70,6 +67,28 @@ QJsonObject withClientEventId(QJsonObject payload, const QString &clientEventId)
     return payload;
 }
 
+// Marks a replay as running for as long as it lives, so that every way out of the replay, an
+// exception included, ends it.
+class FlushingScope
+{
+public:
+    explicit FlushingScope(bool &flushing)
+        : m_flushing(flushing)
+    {
+        m_flushing = true;
+    }
+    ~FlushingScope() { m_flushing = false; }
+    Q_DISABLE_COPY_MOVE(FlushingScope)
+
+private:
+    bool &m_flushing;
+};
+
+QString kindOf(const QJsonObject &entry)
+{
+    return JsonFields::text(entry, u"kind");
+}
+
 } // namespace
 
 QueuedDataSender::QueuedDataSender(std::unique_ptr<DataSender> delegate,
@@ -78,7 +97,6 @@ QueuedDataSender::QueuedDataSender(std::unique_ptr<DataSender> delegate,
     , m_delegate(std::move(delegate))
     , m_clock(clock)
     , m_queue(preferences, clock)
-    , m_replayOwner(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 
@@ -93,14 +111,27 @@ QCoro::Task<WriteResult>
 QueuedDataSender::_queueOrSend(QString kind, QJsonObject payload,
                                std::function<QCoro::Task<WriteResult>()> send, QString coalesceKey)
 {
-    const WriteResult result = co_await send();
+    WriteResult result;
+    try {
+        auto sending = send();
+        const WriteResult sent = co_await sending;
+        result = sent;
+    } catch (const std::exception &error) {
+        // Whatever went wrong on the way, the write is kept for the replay.
+        qCWarning(lcSupabase).noquote()
+            << u"[Supabase] %1 failed: %2"_s.arg(kind, QString::fromLocal8Bit(error.what()));
+        result = {};
+    }
     if (result.stored) {
         // A queued older write of the same key would now overwrite this one on replay.
-        if (!coalesceKey.isEmpty())
-            m_queue.dropCoalesced(kind, coalesceKey);
+        if (!coalesceKey.isEmpty() && !m_queue.dropCoalesced(kind, coalesceKey))
+            qCWarning(lcSupabase).noquote()
+                << u"[Supabase] older queued %1 of %2 could not be dropped"_s.arg(kind,
+                                                                                  coalesceKey);
         co_return result;
     }
-    if (!m_queue.enqueue(kind, payload, coalesceKey))
+    result.queued = m_queue.enqueue(kind, payload, coalesceKey);
+    if (!result.queued)
         qCWarning(lcSupabase).noquote() << u"[Supabase] %1 could not be queued"_s.arg(kind);
     co_return result;
 }
@@ -155,9 +186,17 @@ TripReport QueuedDataSender::_tripFromMap(const QJsonObject &map) const
     return TripReport::fromJson(map, m_clock.now());
 }
 
-std::optional<ShiftReport> QueuedDataSender::_shiftFromMap(const QJsonObject &map) const
+ShiftReport QueuedDataSender::_shiftFromMap(const QJsonObject &map) const
 {
-    return ShiftReport::fromJson(map, m_clock.now());
+    QList<qsizetype> unreadable;
+    ShiftReport shift = ShiftReport::fromJson(map, m_clock.now(), &unreadable);
+    const qsizetype crossings = JsonFields::array(map, u"events").size();
+    for (const qsizetype position : std::as_const(unreadable))
+        qCWarning(lcSupabase).noquote()
+            << u"[Supabase] queued shift report: crossing %1 of %2 cannot be read, left out"_s
+                   .arg(position)
+                   .arg(crossings);
+    return shift;
 }
 
 QCoro::Task<std::optional<WriteResult>> QueuedDataSender::_replay(QJsonObject entry)
@@ -185,10 +224,8 @@ QCoro::Task<std::optional<WriteResult>> QueuedDataSender::_replay(QJsonObject en
         co_return result;
     }
     if (kind == kindSubmitShiftReport) {
-        const std::optional<ShiftReport> shift = _shiftFromMap(payload);
-        if (!shift)
-            co_return std::nullopt;
-        const WriteResult result = co_await m_delegate->submitShiftReport(*shift, clientEventId);
+        const ShiftReport shift = _shiftFromMap(payload);
+        const WriteResult result = co_await m_delegate->submitShiftReport(shift, clientEventId);
         co_return result;
     }
     if (kind == createNewTerminalKind) {
@@ -199,38 +236,77 @@ QCoro::Task<std::optional<WriteResult>> QueuedDataSender::_replay(QJsonObject en
     co_return std::nullopt;
 }
 
-QCoro::Task<> QueuedDataSender::flushPending()
+bool QueuedDataSender::_takeOut(const QJsonObject &entry, const std::optional<WriteResult> &outcome)
 {
-    if (m_flushing)
-        co_return;
-    m_flushing = true;
+    if (outcome && outcome->stored) {
+        // Gone already when a newer write of the same key made it stale meanwhile.
+        return m_queue.remove(entry) || !m_queue.peekAll().contains(entry);
+    }
+    const QString reason = outcome ? u"HTTP %1"_s.arg(outcome->status) : u"cannot be replayed"_s;
+    qCWarning(lcSupabase).noquote()
+        << u"[Supabase] queued %1 set aside: %2"_s.arg(kindOf(entry), reason);
+    return m_queue.setAside(entry, reason);
+}
+
+QCoro::Task<FlushResult> QueuedDataSender::flushPending()
+{
+    FlushResult result;
     // Windows of the program share the stored queue: one replays it at a time.
-    while (m_queue.tryAcquireReplay(m_replayOwner, replayLease)) {
+    const std::unique_ptr<PreferenceStore::Lock> replayLock
+        = m_flushing ? nullptr : m_queue.tryLockReplay();
+    if (!replayLock) {
+        result.stop = FlushResult::Stop::replayingElsewhere;
+        co_return result;
+    }
+    const FlushingScope flushing(m_flushing);
+    for (;;) {
         const QList<QJsonObject> entries = m_queue.peekAll();
         if (entries.isEmpty())
             break;
         const QJsonObject entry = entries.first();
-        const std::optional<WriteResult> outcome = co_await _replay(entry);
-        bool moved = false;
-        if (!outcome) {
-            qCWarning(lcSupabase).noquote()
-                << u"[Supabase] queued %1 cannot be replayed; set aside"_s.arg(
-                       JsonFields::text(entry, u"kind"));
-            moved = m_queue.setAside(entry, u"cannot be replayed"_s);
-        } else if (outcome->stored) {
-            moved = m_queue.remove(entry);
-        } else if (outcome->refusedForGood()) {
-            qCWarning(lcSupabase).noquote()
-                << u"[Supabase] queued %1 refused with HTTP %2; set aside"_s.arg(
-                       JsonFields::text(entry, u"kind"), QString::number(outcome->status));
-            moved = m_queue.setAside(entry, u"HTTP %1"_s.arg(outcome->status));
-        } else {
-            break; // the backend is still out of reach: the entry keeps its place
+        auto replay = _replay(entry);
+        const std::optional<WriteResult> outcome = co_await replay;
+        if (outcome && !outcome->stored && !outcome->refusedForGood()) {
+            result.stop = FlushResult::Stop::backendUnavailable;
+            break; // the entry keeps its place
         }
-        // An entry that could not be taken out (store failure) would be replayed for ever.
-        if (!moved && m_queue.peekAll().contains(entry))
+        // An entry that could not be taken out would be replayed for ever.
+        if (!_takeOut(entry, outcome)) {
+            qCWarning(lcSupabase).noquote()
+                << u"[Supabase] queued %1 could not be taken out of the queue"_s.arg(kindOf(entry));
+            result.stop = FlushResult::Stop::storeFailed;
             break;
+        }
+        if (outcome && outcome->stored)
+            ++result.replayed;
+        else
+            ++result.setAside;
     }
-    m_queue.releaseReplay(m_replayOwner);
-    m_flushing = false;
+    co_return result;
+}
+
+QList<QJsonObject> QueuedDataSender::setAsideEntries() const
+{
+    return m_queue.setAsideEntries();
+}
+
+int QueuedDataSender::setAsideCount() const
+{
+    return m_queue.setAsideCount();
+}
+
+QCoro::Task<FlushResult> QueuedDataSender::retrySetAside(QJsonObject entry)
+{
+    if (!m_queue.restore(entry)) {
+        FlushResult notRestored;
+        notRestored.stop = FlushResult::Stop::storeFailed;
+        co_return notRestored;
+    }
+    const FlushResult result = co_await flushPending();
+    co_return result;
+}
+
+bool QueuedDataSender::discardSetAside(const QJsonObject &entry)
+{
+    return m_queue.discard(entry);
 }

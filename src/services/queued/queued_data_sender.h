@@ -9,6 +9,24 @@
 class Clock;
 class PreferenceStore;
 
+// What one replay of the offline post queue did and why it stopped.
+struct FlushResult
+{
+    enum class Stop {
+        queueEmptied, // every entry was stored or set aside
+        backendUnavailable, // a write failed again (no answer, or a refusal that may pass later);
+                            // it waits at the head of the queue
+        replayingElsewhere, // a replay already runs, in this window or another
+        storeFailed, // an entry could not be moved in the stored queue
+    };
+
+    Stop stop = Stop::queueEmptied;
+    int replayed = 0; // entries the backend stored
+    int setAside = 0; // entries moved to the set-aside list
+
+    friend bool operator==(const FlushResult &, const FlushResult &) = default;
+};
+
 // The data sender that screens and services use. It passes every operation to its delegate
 // (the hosted-database sender), keeps the five driver writes that must survive being offline
 // in the pending post queue when the backend does not take them, replaying them later in order,
@@ -25,11 +43,22 @@ public:
     [[nodiscard]] bool isFlushing() const { return m_flushing; }
 
     // Replays the queue, oldest first, one entry at a time, until it is empty or a write
-    // fails again. Returns at once when a replay already runs in this or another process.
-    QCoro::Task<> flushPending();
+    // fails again; an entry the backend refuses for good, or that cannot be replayed, is set
+    // aside and the replay goes on. Returns at once when a replay already runs in this or
+    // another process.
+    QCoro::Task<FlushResult> flushPending();
 
-    // The queued writes: stored in the queue when the backend does not take them. A queued
-    // live status replaces the same driver's older queued push.
+    // The entries set aside, oldest first: each queued entry with its "reason" and the time it
+    // was set aside ("rejectedAt").
+    [[nodiscard]] QList<QJsonObject> setAsideEntries() const;
+    [[nodiscard]] int setAsideCount() const;
+    // Puts a set-aside entry back into the queue and replays the queue.
+    QCoro::Task<FlushResult> retrySetAside(QJsonObject entry);
+    // Drops a set-aside entry for good; false when it is no longer there.
+    bool discardSetAside(const QJsonObject &entry);
+
+    // The queued writes: stored in the queue when the backend does not take them (the result
+    // then says queued). A queued live status replaces the same driver's older queued push.
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
     QCoro::Task<WriteResult> submitTripReport(TripReport report, QString clientEventId) override;
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
@@ -57,7 +86,8 @@ public:
     QCoro::Task<bool> submitLanguageRequest(LanguageRequest request) override;
     QCoro::Task<bool> submitLanguageRequest(QString deviceLocale, QString requestedLang,
                                             QString note);
-    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId, int limit) override;
+    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId,
+                                                              int limit) override;
     QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId);
     QCoro::Task<QList<MaintenanceReport>> fetchMaintenanceReports(QString companyId,
                                                                   int limit) override;
@@ -92,14 +122,17 @@ private:
                                           QString coalesceKey = {});
     // Replays one entry; nullopt when the entry cannot be replayed at all.
     QCoro::Task<std::optional<WriteResult>> _replay(QJsonObject entry);
-    // Rebuild the reports of a queued payload.
+    // Takes a replayed entry out of the queue: removed when stored, else set aside with the
+    // reason. False when the entry is still queued.
+    bool _takeOut(const QJsonObject &entry, const std::optional<WriteResult> &outcome);
+    // Rebuild the reports of a queued payload; a crossing that cannot be read is logged and
+    // left out.
     [[nodiscard]] TripReport _tripFromMap(const QJsonObject &map) const;
-    [[nodiscard]] std::optional<ShiftReport> _shiftFromMap(const QJsonObject &map) const;
+    [[nodiscard]] ShiftReport _shiftFromMap(const QJsonObject &map) const;
     [[nodiscard]] QString newClientEventId() const;
 
     std::unique_ptr<DataSender> m_delegate;
     Clock &m_clock;
     PendingPostQueue m_queue;
-    QString m_replayOwner;
     bool m_flushing = false;
 };

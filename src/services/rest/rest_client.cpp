@@ -59,6 +59,23 @@ std::optional<QList<QJsonObject>> RestResult::rows() const
     return list;
 }
 
+bool RestResult::saysColumnMissing(QStringView column) const
+{
+    if (status != 400)
+        return false;
+    // PostgREST names a body column it does not know with PGRST204, the database a filter or
+    // conflict column it does not have with 42703.
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    const QString code = answer.value(u"code"_s).toString();
+    return (code == u"PGRST204"_s || code == u"42703"_s)
+        && answer.value(u"message"_s).toString().contains(column);
+}
+
+bool RestResult::saysProcedureMissing() const
+{
+    return status == 404;
+}
+
 QJsonObject RestResult::firstObject() const
 {
     if (json.isObject())
@@ -141,15 +158,16 @@ QCoro::Task<RestResult> RestClient::rpc(QString procedure, QJsonObject arguments
 
 QCoro::Task<RestResult> RestClient::upload(QString bucket, QString objectPath, QByteArray bytes,
                                            QByteArray contentType,
-                                           std::chrono::milliseconds timeout)
+                                           std::chrono::milliseconds inactivityLimit)
 {
     Request request{.verb = "POST",
-                    .url = m_endpoint.baseUrl() + u"/storage/v1/object/"_s + bucket + u'/'
-                           + objectPath,
+                    .url
+                    = m_endpoint.baseUrl() + u"/storage/v1/object/"_s + bucket + u'/' + objectPath,
                     .body = bytes,
                     .contentType = contentType,
                     .extraHeaders = {{"x-upsert", "true"}},
-                    .timeout = timeout,
+                    .timeout = Http::noDeadline,
+                    .inactivityLimit = inactivityLimit,
                     .target = bucket};
     RestResult result = co_await send(std::move(request));
     co_return result;
@@ -223,6 +241,8 @@ QCoro::Task<RestResult> RestClient::sendOnce(Request request)
         networkRequest.setRawHeader("Prefer", request.prefer);
     for (const auto &[name, value] : std::as_const(request.extraHeaders))
         networkRequest.setRawHeader(name, value);
+    if (request.inactivityLimit.count() > 0)
+        networkRequest.setTransferTimeout(int(request.inactivityLimit.count()));
 
     const Http::Response response = co_await Http::send(m_network, networkRequest, request.verb,
                                                         request.body, request.timeout);

@@ -35,6 +35,10 @@ struct RestResult
     // The rows of a list body; nullopt when the body is a list holding something else than
     // objects. Any other body gives no rows.
     [[nodiscard]] std::optional<QList<QJsonObject>> rows() const;
+    // A 400 answer saying that the table has no such column: a schema older than the client.
+    [[nodiscard]] bool saysColumnMissing(QStringView column) const;
+    // A 404 answer to a procedure call: the backend does not have the procedure (yet).
+    [[nodiscard]] bool saysProcedureMissing() const;
     // The object of an object body, else the first element of a list body; empty otherwise.
     [[nodiscard]] QJsonObject firstObject() const;
     [[nodiscard]] QByteArray header(const QByteArray &name) const;
@@ -59,6 +63,8 @@ public:
     static constexpr char preferUpsert[] = "resolution=merge-duplicates,return=minimal";
     static constexpr char preferIgnoreDuplicates[] = "resolution=ignore-duplicates,return=minimal";
     static constexpr char preferRepresentation[] = "return=representation";
+    static constexpr char preferIgnoreDuplicatesReturning[]
+        = "resolution=ignore-duplicates,return=representation";
     static constexpr char preferExactCount[] = "count=exact";
 
     RestClient(QNetworkAccessManager &network, SupabaseEndpoint &endpoint, Clock &clock,
@@ -80,9 +86,11 @@ public:
     // Calls a remote procedure with its named arguments.
     QCoro::Task<RestResult> rpc(QString procedure, QJsonObject arguments,
                                 std::chrono::milliseconds timeout, Prefer prefer = {});
-    // Stores an object in a storage bucket, replacing one at the same path.
+    // Stores an object in a storage bucket, replacing one at the same path. The transfer may
+    // take as long as it needs while it progresses; inactivityLimit without progress ends it.
     QCoro::Task<RestResult> upload(QString bucket, QString objectPath, QByteArray bytes,
-                                   QByteArray contentType, std::chrono::milliseconds timeout);
+                                   QByteArray contentType,
+                                   std::chrono::milliseconds inactivityLimit);
 
     // Asks the backend for a new session token; true when it issued one. Concurrent callers
     // share one request.
@@ -107,6 +115,8 @@ private:
         Prefer prefer{};
         QList<std::pair<QByteArray, QByteArray>> extraHeaders{};
         std::chrono::milliseconds timeout{};
+        // Ends a transfer that makes no progress for this long; none when zero.
+        std::chrono::milliseconds inactivityLimit{};
         QString target{}; // the table, procedure or object named in log lines
     };
     QCoro::Task<RestResult> send(Request request);

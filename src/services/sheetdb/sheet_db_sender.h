@@ -61,7 +61,7 @@ public:
     QCoro::Task<bool> saveVehiclePair(VehiclePair pair) override;
     QCoro::Task<std::optional<VehiclePair>> lookupVehicle(QString companyId, QString number,
                                                           VehicleType type) override;
-    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString companyId, QString number,
+    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
                                                               VehicleType type) override;
     // The card is handed out even when it could not be stored: its number follows from the
     // phone, so storing it again later gives the same card.

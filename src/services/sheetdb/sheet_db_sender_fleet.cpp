@@ -76,21 +76,18 @@ SheetDbSender::lookupVehicle(QString companyId, QString number, VehicleType type
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<VehicleUnit>>
-SheetDbSender::lookupVehicleUnit(QString companyId, QString number, VehicleType type)
+QCoro::Task<std::optional<VehicleUnit>> SheetDbSender::lookupVehicleUnit(QString number,
+                                                                         VehicleType type)
 {
     if (upperTrimmed(number).isEmpty())
         co_return std::nullopt;
     const QString errorPrefix = u"[SheetDB] lookupVehicleUnit error: "_s;
     const std::optional<QList<QJsonObject>> rows = co_await readSheet(vehiclesSheet, errorPrefix);
-    const QString company = InputNormalizer::cleanCompanyId(companyId);
     const QDateTime readAt = now();
+    // Every company's vehicles: the unit tells which company last had it.
     for (const QJsonObject &row : rows.value_or(QList<QJsonObject>())) {
         const VehicleUnit unit = VehicleUnit::fromJson(row, readAt);
-        // A vehicle is the company's own: another company's row is never found.
-        if (unit.vehicleType == type
-            && InputNormalizer::cleanCompanyId(unit.lastKnownOrg) == company
-            && unit.containsNumber(number))
+        if (unit.vehicleType == type && unit.containsNumber(number))
             co_return unit;
     }
     co_return std::nullopt;

@@ -81,8 +81,15 @@ QCoro::Task<WriteResult> SupabaseSender::_postTableResult(QString table, QJsonOb
 
 QCoro::Task<bool> SupabaseSender::_patch(QString table, QString filter, QJsonObject changes)
 {
+    const WriteResult result = co_await _patchResult(table, filter, changes);
+    co_return result.stored;
+}
+
+QCoro::Task<WriteResult> SupabaseSender::_patchResult(QString table, QString filter,
+                                                      QJsonObject changes)
+{
     const RestResult result = co_await m_rest.patch(table, filter, changes);
-    co_return result.isSuccess();
+    co_return WriteResult{result.isSuccess(), result.status};
 }
 
 QCoro::Task<std::optional<QList<QJsonObject>>>
@@ -114,28 +121,46 @@ QCoro::Task<std::optional<QJsonObject>> SupabaseSender::_postReturning(QString t
     co_return result.firstObject();
 }
 
+QCoro::Task<WriteResult> SupabaseSender::_writeWithOptional(QJsonObject values,
+                                                            QStringList optionalColumns,
+                                                            ValuesWrite write)
+{
+    auto firstWrite = write(values);
+    const WriteResult first = co_await firstWrite;
+    if (first.stored || !holdsAny(values, optionalColumns))
+        co_return first;
+    const QJsonObject reduced = withoutColumns(values, optionalColumns);
+    auto secondWrite = write(reduced);
+    const WriteResult second = co_await secondWrite;
+    co_return second;
+}
+
 QCoro::Task<WriteResult> SupabaseSender::_postTableWithOptional(QString table, QJsonObject row,
                                                                 QStringList optionalColumns,
                                                                 bool upsert)
 {
-    const WriteResult first = co_await _postTableResult(table, row, upsert);
-    if (first.stored || !holdsAny(row, optionalColumns))
-        co_return first;
-    const QJsonObject reduced = withoutColumns(row, optionalColumns);
-    const WriteResult second = co_await _postTableResult(table, reduced, upsert);
-    co_return second;
+    const ValuesWrite post = [this, table, upsert](QJsonObject values) {
+        return _postTableResult(table, values, upsert);
+    };
+    const WriteResult result = co_await _writeWithOptional(row, optionalColumns, post);
+    co_return result;
 }
 
 QCoro::Task<bool> SupabaseSender::_patchWithOptional(QString table, QString filter,
                                                      QJsonObject changes,
                                                      QStringList optionalColumns)
 {
-    const bool changed = co_await _patch(table, filter, changes);
-    if (changed)
-        co_return true;
-    if (!holdsAny(changes, optionalColumns))
-        co_return false;
-    const QJsonObject reduced = withoutColumns(changes, optionalColumns);
-    const bool changedWithout = co_await _patch(table, filter, reduced);
-    co_return changedWithout;
+    const WriteResult result
+        = co_await _patchWithOptionalResult(table, filter, changes, optionalColumns);
+    co_return result.stored;
+}
+
+QCoro::Task<WriteResult> SupabaseSender::_patchWithOptionalResult(QString table, QString filter,
+                                                                  QJsonObject changes,
+                                                                  QStringList optionalColumns)
+{
+    const ValuesWrite patch
+        = [this, table, filter](QJsonObject values) { return _patchResult(table, filter, values); };
+    const WriteResult result = co_await _writeWithOptional(changes, optionalColumns, patch);
+    co_return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/places/pin_trust.h"
 #include "services/backend/data_sender.h"
 
 #include <QCoro/QCoroTask>
@@ -8,6 +9,7 @@
 #include <QList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class BoardJournalLocalStore;
@@ -125,7 +127,7 @@ public:
     QCoro::Task<bool> saveVehiclePair(VehiclePair pair) override;
     QCoro::Task<std::optional<VehiclePair>> lookupVehicle(QString companyId, QString number,
                                                           VehicleType type) override;
-    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString companyId, QString number,
+    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
                                                               VehicleType type) override;
     QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString companyId, QString driverName,
                                                          QString driverPhone) override;
@@ -161,6 +163,8 @@ private:
     QCoro::Task<WriteResult> _postTableResult(QString table, QJsonObject row, bool upsert = false);
     // Updates the rows matched by filter; true on 2xx (also when no row matched).
     QCoro::Task<bool> _patch(QString table, QString filter, QJsonObject changes);
+    // The same update, telling also the status it was answered with.
+    QCoro::Task<WriteResult> _patchResult(QString table, QString filter, QJsonObject changes);
     // Updates the rows matched by filter and gives the rows as stored: empty when none
     // matched, nullopt on failure.
     QCoro::Task<std::optional<QList<QJsonObject>>> _patchReturning(QString table, QString filter,
@@ -172,11 +176,17 @@ private:
     QCoro::Task<std::optional<QJsonObject>> _postReturning(QString table, QJsonObject row);
     // Writes that send columns an older schema may lack: when the write fails it is sent once
     // more without those columns, and that second result counts.
+    using ValuesWrite = std::function<QCoro::Task<WriteResult>(QJsonObject values)>;
+    QCoro::Task<WriteResult> _writeWithOptional(QJsonObject values, QStringList optionalColumns,
+                                                ValuesWrite write);
     QCoro::Task<WriteResult> _postTableWithOptional(QString table, QJsonObject row,
                                                     QStringList optionalColumns,
                                                     bool upsert = false);
     QCoro::Task<bool> _patchWithOptional(QString table, QString filter, QJsonObject changes,
                                          QStringList optionalColumns);
+    QCoro::Task<WriteResult> _patchWithOptionalResult(QString table, QString filter,
+                                                      QJsonObject changes,
+                                                      QStringList optionalColumns);
     // Calls a remote procedure with its named arguments.
     QCoro::Task<RestResult> _rpc(QString procedure, QJsonObject arguments,
                                  std::chrono::milliseconds timeout);
@@ -197,13 +207,31 @@ private:
                                                          QString credential);
     QCoro::Task<std::optional<UserMap>> _findUserPass(QString companyId, QStringList variants,
                                                       bool loose);
+    // Renumbers the stops one update each, where the backend lacks the reorder procedure.
+    QCoro::Task<bool> _reorderStopByStop(QStringList orderedIds);
     QCoro::Task<QString> _translatedInstructionText(QString instructionId, QString text,
                                                     QString sourceLang, QString appLang);
+    // What one upload of a journal entry came to: the stored row (empty when the backend held
+    // the entry already), or why it was not stored.
+    struct JournalUpload
+    {
+        WriteResult result;
+        QJsonObject row;
+    };
+    // Uploads the entry under its local id as the key the backend keeps once; where the
+    // backend lacks the key column, as an ordinary insert.
+    QCoro::Task<JournalUpload> _uploadJournalEntry(BoardJournalEntry entry);
     // Sends the board-journal entries kept locally for the unit (all of the company's when
-    // the label is empty), dropping each the backend stored; stops at the first refusal.
+    // the label is empty), oldest first, dropping each the backend stored and setting aside
+    // each it refused for good; stops while the backend is out of reach.
     QCoro::Task<> _uploadLocalJournal(QString companyId, QString unitLabel, QString unitType);
-    // Moves the pin's trust counters by the action; soft-deletes a pin rejected too often.
-    QCoro::Task<> _bumpPinTrust(QString action, QString gateId);
+    // Moves the pin's trust counters by the driver's feedback in one backend procedure;
+    // soft-deletes a pin rejected too often.
+    QCoro::Task<> _bumpPinTrust(PinFeedback feedback, QString gateId, QString driverPhone);
+    // The same by reading and writing the counters, where the backend lacks the procedure;
+    // the counters after the change, nullopt when there is no such pin.
+    QCoro::Task<std::optional<PinCounters>> _bumpPinTrustByPatch(PinFeedback feedback,
+                                                                 QString gateId);
     // The first row of a pin read with the columns asked for.
     QCoro::Task<std::optional<QJsonObject>> _pinRow(QString gateId, QStringList columns);
 

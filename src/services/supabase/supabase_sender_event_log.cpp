@@ -109,8 +109,9 @@ QCoro::Task<WriteResult> SupabaseSender::logTerminalEvent(TerminalEvent event)
     const RestResult result = co_await m_rest.post(logsTable, row, prefer, onConflict);
     if (result.isSuccess())
         co_return WriteResult{true, result.status};
-    if (result.status >= 400 && result.status < 500) {
-        // A schema without the id column: store the row as an ordinary insert.
+    if (result.saysColumnMissing(u"client_event_id")) {
+        // A schema without the id column: store the row as an ordinary insert. Any other
+        // refusal keeps the id, or a replay would lose its protection against doubles.
         QJsonObject withoutId = row;
         withoutId.remove(u"client_event_id"_s);
         const WriteResult retried = co_await _postTableResult(logsTable, withoutId);

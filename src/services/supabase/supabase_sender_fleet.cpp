@@ -17,6 +17,7 @@ namespace {
 const QString cmrTable = u"cmr_documents"_s;
 const QString vehiclesTable = u"vehicles"_s;
 const QString cardsTable = u"cargo_cards"_s;
+const QString vehicleLookupProcedure = u"app_lookup_vehicle_unit"_s;
 constexpr int cmrContainerRowsLimit = 20;
 
 // The records of the rows; a row that yields no note is logged and skipped, so one broken
@@ -55,6 +56,29 @@ VehicleType rowVehicleType(const QJsonObject &row)
 {
     return VehicleTypes::fromString(JsonFields::text(row, u"vehicle_type"))
         .value_or(VehicleType::truck);
+}
+
+// The unit of a vehicle row: its id (or plate and fleet number when it has none), its numbers
+// as stored, and the company that last saved it.
+VehicleUnit unitOfRow(const QJsonObject &row, const QDateTime &now)
+{
+    const QString plate = JsonFields::text(row, u"primary_plate");
+    const QString internal = JsonFields::text(row, u"primary_internal");
+    QStringList numbers;
+    for (const QString &each : {plate, internal}) {
+        if (!each.isEmpty())
+            numbers.append(each);
+    }
+    QString unitId = JsonFields::text(row, u"id");
+    if (unitId.isEmpty())
+        unitId = plate + u'-' + internal;
+    return VehicleUnit{
+        .unitId = unitId,
+        .vehicleType = rowVehicleType(row),
+        .numbers = numbers,
+        .lastKnownOrg = JsonFields::text(row, u"company_id"),
+        .updatedAt = now,
+    };
 }
 
 // A card row as the table holds it; the status is "active" when missing.
@@ -221,37 +245,30 @@ QCoro::Task<std::optional<VehiclePair>> SupabaseSender::lookupVehicle(QString co
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<VehicleUnit>>
-SupabaseSender::lookupVehicleUnit(QString companyId, QString number, VehicleType type)
+QCoro::Task<std::optional<VehicleUnit>> SupabaseSender::lookupVehicleUnit(QString number,
+                                                                          VehicleType type)
 {
     const QString wanted = InputNormalizer::normalizeVehicleNumber(number);
-    const QString company = InputNormalizer::cleanCompanyId(companyId);
-    if (wanted.isEmpty() || company.isEmpty())
+    if (wanted.isEmpty())
         co_return std::nullopt;
-    // The type stays a client-side test: a row with an unreadable type counts as a truck.
-    const QString query = Filter::join(
-        {Filter::eq(u"company_id"_s, company), Filter::select({u"*"_s})});
-    const QList<QJsonObject> rows = co_await _get(vehiclesTable, query);
+    // Every company's vehicles are searched, but only the one found comes back, and only what
+    // the unit is made of.
+    const QJsonObject arguments{{u"p_number"_s, wanted}, {u"p_vehicle_type"_s, enumName(type)}};
+    const std::chrono::milliseconds timeout = m_rest.timeout();
+    const RestResult found = co_await _rpc(vehicleLookupProcedure, arguments, timeout);
+    if (found.ok()) {
+        if (!found.json.isObject())
+            co_return std::nullopt;
+        co_return unitOfRow(found.json.toObject(), now());
+    }
+    if (!found.saysProcedureMissing())
+        co_return std::nullopt;
+    // A backend without the procedure: the whole table, searched here.
+    const QString everyVehicle = Filter::select({u"*"_s});
+    const QList<QJsonObject> rows = co_await _get(vehiclesTable, everyVehicle);
     for (const QJsonObject &row : rows) {
-        if (rowVehicleType(row) != type || !matchesNumber(row, wanted))
-            continue;
-        const QString plate = JsonFields::text(row, u"primary_plate");
-        const QString internal = JsonFields::text(row, u"primary_internal");
-        QStringList numbers;
-        for (const QString &each : {plate, internal}) {
-            if (!each.isEmpty())
-                numbers.append(each);
-        }
-        QString unitId = JsonFields::text(row, u"id");
-        if (unitId.isEmpty())
-            unitId = plate + u'-' + internal;
-        co_return VehicleUnit{
-            .unitId = unitId,
-            .vehicleType = type,
-            .numbers = numbers,
-            .lastKnownOrg = JsonFields::text(row, u"company_id"),
-            .updatedAt = now(),
-        };
+        if (rowVehicleType(row) == type && matchesNumber(row, wanted))
+            co_return unitOfRow(row, now());
     }
     co_return std::nullopt;
 }

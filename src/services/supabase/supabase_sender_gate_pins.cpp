@@ -11,6 +11,7 @@
 #include "core/places/pin_twins.h"
 #include "core/places/rejected_pins_store.h"
 #include "services/rest/postgrest_filter.h"
+#include "services/rest/rest_client.h"
 #include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 const QString terminalsTable = u"terminals"_s;
 const QString pointLabelColumn = u"point_label"_s;
+const QString pinTrustProcedure = u"app_bump_pin_trust"_s;
 constexpr int placePinsLimit = 80;
 
 // Input that no retry can make acceptable; the queued sender sets such a write aside instead
@@ -186,6 +188,16 @@ void putChangedCounters(QJsonObject &changes, const PinCounters &before, const P
     put(u"popularity"_s, before.popularity, after.popularity);
 }
 
+PinCounters countersOf(const QJsonObject &row)
+{
+    return {
+        .confirmCount = int(JsonFields::integer(row, u"confirm_count")),
+        .rejectCount = int(JsonFields::integer(row, u"reject_count")),
+        .uniqueDrivers = int(JsonFields::integer(row, u"unique_drivers")),
+        .popularity = int(JsonFields::integer(row, u"popularity")),
+    };
+}
+
 QString utcNowText(const QDateTime &now)
 {
     return now.toUTC().toString(Qt::ISODateWithMs);
@@ -290,8 +302,10 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
         if (!plan.label.isEmpty())
             changes.insert(pointLabelColumn, plan.label);
         const QString filter = F::eq(u"gate_id"_s, plan.gateId);
-        const bool merged = co_await _patchWithOptional(terminalsTable, filter, changes, optional);
-        co_return WriteResult{merged, 0};
+        // With its status, so that a merge refused for good does not wait in the queue for ever.
+        const WriteResult merged
+            = co_await _patchWithOptionalResult(terminalsTable, filter, changes, optional);
+        co_return merged;
     }
     QJsonObject newRow{
         {u"location_id"_s, place.locationId},
@@ -372,27 +386,52 @@ QCoro::Task<bool> SupabaseSender::recordPointConfirmation(PointConfirmation conf
     };
     const QString table = u"terminal_point_confirmations"_s;
     const bool stored = co_await _postTable(table, row);
-    const QString trustAction = action.toLower();
-    co_await _bumpPinTrust(trustAction, gateId);
+    const PinFeedback feedback = PinTrust::feedbackOf(action.toLower());
+    const QString driver = InputNormalizer::cleanPhone(confirmation.driverPhone);
+    co_await _bumpPinTrust(feedback, gateId, driver);
     co_return stored;
 }
 
-QCoro::Task<> SupabaseSender::_bumpPinTrust(QString action, QString gateId)
+QCoro::Task<> SupabaseSender::_bumpPinTrust(PinFeedback feedback, QString gateId,
+                                            QString driverPhone)
 {
-    const PinFeedback feedback = PinTrust::feedbackOf(action);
     if (gateId.isEmpty() || feedback == PinFeedback::none)
         co_return;
+    const bool confirming = feedback == PinFeedback::confirming;
+    const QJsonObject arguments{{u"p_gate_id"_s, gateId},
+                                {u"p_feedback"_s, confirming ? u"confirm"_s : u"reject"_s},
+                                {u"p_driver_phone"_s, driverPhone},
+                                {u"p_hit_at"_s, JsonFields::localIsoMicrosText(now())}};
+    const std::chrono::milliseconds timeout = m_rest.timeout();
+    const RestResult result = co_await _rpc(pinTrustProcedure, arguments, timeout);
+    std::optional<PinCounters> after;
+    if (result.saysProcedureMissing()) {
+        after = co_await _bumpPinTrustByPatch(feedback, gateId);
+    } else if (!result.ok()) {
+        qCDebug(lcSupabase).noquote() << u"[Supabase] _bumpPinTrust skipped: %1"_s.arg(gateId);
+    } else if (result.json.isObject()) {
+        after = countersOf(result.json.toObject());
+    }
+    if (after && !confirming
+        && PinTrust::shouldSoftDeleteAfterReject(after->confirmCount, after->rejectCount)) {
+        const PinDeletion deletion{
+            .gateId = gateId, .locationId = {}, .latitude = {}, .longitude = {}};
+        const bool deleted = co_await softDeleteTerminalPin(deletion);
+        Q_UNUSED(deleted) // tombstoned on the device whatever the backend said
+    }
+}
+
+// A backend without the procedure: the counters are read and written back, so two answers at
+// the same moment may count once, and every confirmation counts as another driver.
+QCoro::Task<std::optional<PinCounters>> SupabaseSender::_bumpPinTrustByPatch(PinFeedback feedback,
+                                                                             QString gateId)
+{
     const QStringList counterColumns = {u"gate_id"_s, u"confirm_count"_s, u"reject_count"_s,
                                         u"unique_drivers"_s, u"popularity"_s};
     const std::optional<QJsonObject> pin = co_await _pinRow(gateId, counterColumns);
     if (!pin)
-        co_return;
-    const PinCounters before{
-        .confirmCount = int(JsonFields::integer(*pin, u"confirm_count")),
-        .rejectCount = int(JsonFields::integer(*pin, u"reject_count")),
-        .uniqueDrivers = int(JsonFields::integer(*pin, u"unique_drivers")),
-        .popularity = int(JsonFields::integer(*pin, u"popularity")),
-    };
+        co_return std::nullopt;
+    const PinCounters before = countersOf(*pin);
     const PinTrustBump bump = PinTrust::bump(before, feedback);
 
     QJsonObject changes{{u"last_hit_at"_s, JsonFields::localIsoMicrosText(now())}};
@@ -401,12 +440,7 @@ QCoro::Task<> SupabaseSender::_bumpPinTrust(QString action, QString gateId)
     const bool patched = co_await _patch(terminalsTable, filter, changes);
     if (!patched)
         qCDebug(lcSupabase).noquote() << u"[Supabase] _bumpPinTrust skipped: %1"_s.arg(gateId);
-    if (bump.softDelete) {
-        const PinDeletion deletion{
-            .gateId = gateId, .locationId = {}, .latitude = {}, .longitude = {}};
-        const bool deleted = co_await softDeleteTerminalPin(deletion);
-        Q_UNUSED(deleted) // tombstoned on the device whatever the backend said
-    }
+    co_return bump.counters;
 }
 
 QCoro::Task<bool> SupabaseSender::recordTerminalSample(TerminalSample sample)

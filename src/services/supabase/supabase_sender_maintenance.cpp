@@ -1,10 +1,11 @@
 // Maintenance reports (`vehicle_maintenance`), the audit log (`audit_log`), the board
 // journal (`vehicle_board_journal`, with its local store for entries the backend refused)
 // and the mechanic's fleet list.
-#include "core/offline/board_journal_local_store.h"
-#include "core/models/common/json_fields.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/common/json_fields.h"
+#include "core/offline/board_journal_local_store.h"
 #include "services/rest/postgrest_filter.h"
+#include "services/rest/rest_client.h"
 #include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 const QString maintenanceTable = u"vehicle_maintenance"_s;
 const QString journalTable = u"vehicle_board_journal"_s;
+// The local id an entry was uploaded under; the backend keeps each once.
+const QString uploadKeyColumn = u"client_entry_id"_s;
 // Columns an older schema may lack.
 const QStringList maintenanceOptionalColumns = {u"severity"_s, u"history"_s};
 constexpr int maxMaintenanceRows = 200;
@@ -56,22 +59,34 @@ bool awaitsUpload(const BoardJournalEntry &entry)
     return entry.id.isEmpty() || entry.id.startsWith(u"local-"_s);
 }
 
+// The ids the rows hold: their own and the local ids they were uploaded under.
+QSet<QString> idsHeldBy(const QList<QJsonObject> &rows)
+{
+    QSet<QString> ids;
+    for (const QJsonObject &row : rows) {
+        for (const QString &column : {u"id"_s, uploadKeyColumn}) {
+            const QString id = JsonFields::text(row, column);
+            if (!id.isEmpty())
+                ids.insert(id);
+        }
+    }
+    return ids;
+}
+
 // Backend entries followed by the local ones the backend does not hold, newest first; the
 // local entries the backend holds are dropped from the store.
-QList<BoardJournalEntry> mergeJournal(QList<BoardJournalEntry> backend,
+QList<BoardJournalEntry> mergeJournal(QList<BoardJournalEntry> backend, const QSet<QString> &held,
                                       const QList<BoardJournalEntry> &local,
                                       BoardJournalLocalStore &store)
 {
     if (backend.isEmpty())
         return local;
-    QSet<QString> backendIds;
-    for (const BoardJournalEntry &entry : std::as_const(backend))
-        backendIds.insert(entry.id);
     for (const BoardJournalEntry &entry : local) {
-        if (!entry.id.isEmpty() && backendIds.contains(entry.id))
-            store.remove(entry);
-        else
+        if (entry.id.isEmpty() || !held.contains(entry.id))
             backend.append(entry);
+        else if (!store.remove(entry))
+            qCWarning(lcSupabase).noquote()
+                << u"[Supabase] kept journal entry %1 could not be dropped"_s.arg(entry.id);
     }
     BoardJournalLocalStore::sortNewestFirst(backend);
     return backend;
@@ -207,71 +222,106 @@ SupabaseSender::addBoardJournalEntry(BoardJournalEntry entry)
 {
     if (!BoardJournalEntryTypes::allowedForUnitType(entry.entryType, entry.unitType))
         co_return std::nullopt;
-    const BoardJournalEntry normalized = withNormalizedUnit(entry);
-    const QJsonObject row = journalInsertRow(normalized);
-    const std::optional<QJsonObject> stored = co_await _postReturning(journalTable, row);
-    if (!stored || stored->isEmpty()) {
+    BoardJournalEntry normalized = withNormalizedUnit(entry);
+    // The upload key from the first attempt on: if that attempt lands but its answer is lost,
+    // the entry kept locally is the same entry to the backend.
+    if (!normalized.id.startsWith(u"local-"_s))
+        normalized.id = BoardJournalLocalStore::newLocalId();
+    const JournalUpload upload = co_await _uploadJournalEntry(normalized);
+    if (!upload.result.stored) {
         BoardJournalLocalStore &store = m_services.journalStore;
         co_return store.append(normalized);
     }
-    // The backend is reachable again: what it refused earlier for this unit goes now.
+    // The backend is reachable again: what it did not take earlier for this unit goes now.
     const QString company = normalized.companyId;
     const QString label = normalized.unitLabel;
     const QString type = normalized.unitType;
     co_await _uploadLocalJournal(company, label, type);
-    co_return BoardJournalEntry::fromRow(*stored, now());
+    if (upload.row.isEmpty())
+        co_return normalized; // held by the backend already
+    co_return BoardJournalEntry::fromRow(upload.row, now());
+}
+
+QCoro::Task<SupabaseSender::JournalUpload>
+SupabaseSender::_uploadJournalEntry(BoardJournalEntry entry)
+{
+    QJsonObject row = journalInsertRow(entry);
+    row.insert(uploadKeyColumn, entry.id);
+    const RestClient::Prefer prefer = RestClient::preferIgnoreDuplicatesReturning;
+    const QString onConflict = u"on_conflict="_s + uploadKeyColumn;
+    const RestResult keyed = co_await m_rest.post(journalTable, row, prefer, onConflict);
+    if (keyed.ok())
+        co_return JournalUpload{{true, keyed.status}, keyed.firstObject()};
+    if (!keyed.saysColumnMissing(uploadKeyColumn))
+        co_return JournalUpload{{false, keyed.status}, {}};
+    // A schema without upload keys: an ordinary insert, whose empty answer keeps the entry.
+    const QJsonObject plainRow = journalInsertRow(entry);
+    const RestClient::Prefer returning = RestClient::preferRepresentation;
+    const RestResult plain = co_await m_rest.post(journalTable, plainRow, returning);
+    const QJsonObject stored = plain.ok() ? plain.firstObject() : QJsonObject();
+    co_return JournalUpload{{!stored.isEmpty(), plain.status}, stored};
 }
 
 QCoro::Task<> SupabaseSender::_uploadLocalJournal(QString companyId, QString unitLabel,
                                                   QString unitType)
 {
-    BoardJournalLocalStore &store = m_services.journalStore;
+    BoardJournalLocalStore *const store = &m_services.journalStore;
     QList<BoardJournalEntry> kept = unitLabel.isEmpty()
-                                        ? store.loadAllForCompany(companyId)
-                                        : store.load(companyId, unitLabel, unitType);
+        ? store->loadAllForCompany(companyId)
+        : store->load(companyId, unitLabel, unitType);
     // Oldest first, so the backend receives them in the order they were written.
     std::reverse(kept.begin(), kept.end());
     for (const BoardJournalEntry &entry : std::as_const(kept)) {
         if (!awaitsUpload(entry))
             continue;
-        const QJsonObject row = journalInsertRow(entry);
-        const std::optional<QJsonObject> stored = co_await _postReturning(journalTable, row);
-        if (!stored || stored->isEmpty())
+        const JournalUpload upload = co_await _uploadJournalEntry(entry);
+        if (upload.result.stored) {
+            if (!store->remove(entry))
+                qCWarning(lcSupabase).noquote()
+                    << u"[Supabase] uploaded journal entry %1 could not be dropped"_s.arg(entry.id);
+            continue;
+        }
+        if (!upload.result.refusedForGood())
+            co_return; // out of reach: the others wait with it
+        // Refused for good: set aside, so that it no longer holds back the others.
+        const QString reason = u"HTTP %1"_s.arg(upload.result.status);
+        qCWarning(lcSupabase).noquote()
+            << u"[Supabase] journal entry %1 set aside: %2"_s.arg(entry.id, reason);
+        if (!store->setAside(entry, reason))
             co_return;
-        store.remove(entry);
     }
 }
 
-QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchBoardJournal(QString companyId,
-                                                                       QString unitLabel,
-                                                                       QString unitType,
-                                                                       int limit)
+QCoro::Task<QList<BoardJournalEntry>>
+SupabaseSender::fetchBoardJournal(QString companyId, QString unitLabel, QString unitType, int limit)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     const QString type = unitType.trimmed().toLower();
     const QString label = unitLabel.trimmed().toUpper();
     co_await _uploadLocalJournal(company, label, type);
-    const QString query = Filter::join(
-        {Filter::eq(u"company_id"_s, company), Filter::eq(u"unit_type"_s, type),
-         Filter::eq(u"unit_label"_s, label), Filter::order({u"entry_at.desc"_s}),
-         Filter::limit(limit), Filter::select({u"*"_s})});
+    const QString query
+        = Filter::join({Filter::eq(u"company_id"_s, company), Filter::eq(u"unit_type"_s, type),
+                        Filter::eq(u"unit_label"_s, label), Filter::order({u"entry_at.desc"_s}),
+                        Filter::limit(limit), Filter::select({u"*"_s})});
     const QList<QJsonObject> rows = co_await _get(journalTable, query);
     BoardJournalLocalStore &store = m_services.journalStore;
-    co_return mergeJournal(readJournalRows(rows, now()), store.load(company, label, type), store);
+    co_return mergeJournal(readJournalRows(rows, now()), idsHeldBy(rows),
+                           store.load(company, label, type), store);
 }
 
 QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchCompanyBoardJournal(QString companyId,
-                                                                              int limit)
+                                                                               int limit)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     const QString allUnits;
     co_await _uploadLocalJournal(company, allUnits, allUnits);
-    const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
-                                        Filter::order({u"entry_at.desc"_s}), Filter::limit(limit),
-                                        Filter::select({u"*"_s})});
+    const QString query
+        = Filter::join({Filter::eq(u"company_id"_s, company), Filter::order({u"entry_at.desc"_s}),
+                        Filter::limit(limit), Filter::select({u"*"_s})});
     const QList<QJsonObject> rows = co_await _get(journalTable, query);
     BoardJournalLocalStore &store = m_services.journalStore;
-    co_return mergeJournal(readJournalRows(rows, now()), store.loadAllForCompany(company), store)
+    co_return mergeJournal(readJournalRows(rows, now()), idsHeldBy(rows),
+                           store.loadAllForCompany(company), store)
         .mid(0, BoardJournalLocalStore::companyLimit);
 }
 

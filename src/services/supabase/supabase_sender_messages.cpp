@@ -1,8 +1,7 @@
 // Chat, driver reports, feedback, report photos, language requests and terminal instructions.
 #include "core/l10n/locale_service.h"
-#include "core/models/common/json_fields.h"
-#include "core/platform/http.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/common/json_fields.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_endpoint.h"
@@ -23,6 +22,8 @@ const QString chatTable = u"chat_messages"_s;
 const QString instructionsTable = u"terminal_instructions"_s;
 const QString translatedTextColumn = u"translated_text"_s;
 const QString photoBucket = u"report-photos"_s;
+// How long a photo upload may go without any progress.
+constexpr std::chrono::milliseconds photoUploadInactivityLimit = std::chrono::seconds(60);
 constexpr int instructionsLimit = 50;
 
 // Trimmed, lower case, the part before the first "_" (uk_UA is uk).
@@ -143,11 +144,12 @@ SupabaseSender::uploadReportPhoto(QString companyId, QString phone, QString file
         = _photoObjectPath({companyOf(companyId), InputNormalizer::cleanPhone(phone),
                             QString::number(now().toMSecsSinceEpoch()) + u'_' + fileName});
 
-    // Photos are large and mobile links slow: the upload gets no time limit of its own.
-    const std::chrono::milliseconds noLimit = Http::noDeadline;
+    // Photos are large and mobile links slow: the upload gets no limit on the whole transfer,
+    // only on a stall, so that a silent server does not hold it for ever.
+    const std::chrono::milliseconds stallLimit = photoUploadInactivityLimit;
     const QString bucket = photoBucket;
     const QByteArray mime = _guessImageMime(fileName);
-    const RestResult result = co_await m_rest.upload(bucket, objectPath, bytes, mime, noLimit);
+    const RestResult result = co_await m_rest.upload(bucket, objectPath, bytes, mime, stallLimit);
     if (!result.isSuccess())
         co_return std::nullopt;
     const QString base = m_rest.endpoint().baseUrl();

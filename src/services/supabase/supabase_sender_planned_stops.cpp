@@ -67,8 +67,11 @@ QString stopsQuery(const QString &companyId, const QString &phoneDigits, const Q
 QCoro::Task<QList<PlannedStop>> SupabaseSender::fetchPlannedStops(QString companyId,
                                                                   QString driverPhone)
 {
-    const QString query = stopsQuery(InputNormalizer::cleanCompanyId(companyId),
-                                     InputNormalizer::cleanPhone(driverPhone),
+    // Without a phone the query would name no driver and return every driver's stops.
+    const QString phone = InputNormalizer::cleanPhone(driverPhone);
+    if (phone.isEmpty())
+        co_return {};
+    const QString query = stopsQuery(InputNormalizer::cleanCompanyId(companyId), phone,
                                      {u"sort_order.asc"_s}, driverStopsLimit);
     const QList<QJsonObject> rows = co_await _get(stopsTable, query);
     co_return stopsOf(rows);
@@ -149,7 +152,8 @@ QCoro::Task<bool> SupabaseSender::completePlannedStop(QString id)
 }
 
 // One request that the backend applies whole: renumbering stop by stop left the route in a
-// mixed order whenever one of the updates failed.
+// mixed order whenever one of the updates failed. A listed stop that is gone meanwhile (its
+// driver completed it) is skipped.
 QCoro::Task<bool> SupabaseSender::reorderPlannedStops(QStringList orderedIds)
 {
     QJsonArray ids;
@@ -163,11 +167,31 @@ QCoro::Task<bool> SupabaseSender::reorderPlannedStops(QStringList orderedIds)
     const QJsonObject arguments{{u"p_ids"_s, ids}};
     const std::chrono::milliseconds timeout = m_rest.timeout();
     const RestResult result = co_await _rpc(reorderProcedure, arguments, timeout);
-    if (!result.isSuccess()) {
-        qCWarning(lcSupabase).noquote()
-            << u"[Supabase] reorder planned_stops refused (HTTP %1); order unchanged"_s.arg(
-                   result.status);
-        co_return false;
+    if (result.isSuccess())
+        co_return true;
+    if (result.saysProcedureMissing()) {
+        const bool renumbered = co_await _reorderStopByStop(orderedIds);
+        co_return renumbered;
+    }
+    qCWarning(lcSupabase).noquote()
+        << u"[Supabase] reorder planned_stops refused (HTTP %1); order unchanged"_s.arg(
+               result.status);
+    co_return false;
+}
+
+// Position i gets the order i, a blank id using up its position; the first update that fails
+// ends it, the stops renumbered before keeping their new order.
+QCoro::Task<bool> SupabaseSender::_reorderStopByStop(QStringList orderedIds)
+{
+    for (qsizetype position = 0; position < orderedIds.size(); ++position) {
+        const QString id = orderedIds.at(position).trimmed();
+        if (id.isEmpty())
+            continue;
+        const QString filter = F::eq(u"id"_s, id);
+        const QJsonObject order{{u"sort_order"_s, int(position)}};
+        const bool renumbered = co_await _patch(stopsTable, filter, order);
+        if (!renumbered)
+            co_return false;
     }
     co_return true;
 }

@@ -1,1 +1,4 @@
 trabbet_add_test(tst_app_root SOURCES tst_app_root.cpp)
+trabbet_add_test(tst_session_routing SOURCES tst_session_routing.cpp)
+trabbet_add_test(tst_session_restore SOURCES tst_session_restore.cpp POSTGRES)
+trabbet_add_test(tst_app_shell SOURCES tst_app_shell.cpp)

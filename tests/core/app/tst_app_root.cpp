@@ -41,8 +41,10 @@ private Q_SLOTS:
     {
         const auto store = std::make_shared<MemoryPreferenceStore>();
         const QUrl nowhere(u"http://127.0.0.1:9"_s);
-        auto first = TestRoot{.backend = nowhere, .anonKey = u"key"_s, .preferences = store}.build();
-        auto second = TestRoot{.backend = nowhere, .anonKey = u"key"_s, .preferences = store}.build();
+        auto first
+            = TestRoot{.backend = nowhere, .anonKey = u"key"_s, .preferences = store}.build();
+        auto second
+            = TestRoot{.backend = nowhere, .anonKey = u"key"_s, .preferences = store}.build();
         TerminalEvent event;
         event.driverId = u"31611100006"_s;
         event.eventType = u"SHIFT_START"_s;
@@ -52,7 +54,8 @@ private Q_SLOTS:
 
     void translationIsReadWhileInstalled()
     {
-        auto root = TestRoot{.backend = QUrl(u"http://127.0.0.1:9"_s), .anonKey = u"key"_s,
+        auto root = TestRoot{.backend = QUrl(u"http://127.0.0.1:9"_s),
+                             .anonKey = u"key"_s,
                              .deviceLanguage = u"pl"_s}
                         .build();
         {

@@ -65,7 +65,6 @@ private Q_SLOTS:
         QTest::newRow("logistic") << u"Logistic"_s << u"planner"_s;
         QTest::newRow("dispatcher") << u"dispatcher"_s << u"planner"_s;
         QTest::newRow("planer") << u"PLANER"_s << u"planner"_s;
-        QTest::newRow("ukrainian logistician") << u"Логіст"_s << u"planner"_s;
         QTest::newRow("service") << u"Service"_s << u"mechanic"_s;
         QTest::newRow("service desk is no alias") << u"service_desk"_s << u"service_desk"_s;
         QTest::newRow("monteur") << u"monteur"_s << u"mechanic"_s;
@@ -73,7 +72,6 @@ private Q_SLOTS:
         QTest::newRow("terminal") << u"terminal"_s << u"location_staff"_s;
         QTest::newRow("driver") << u"Driver"_s << u"driver"_s;
         QTest::newRow("vodiy") << u"vodiy"_s << u"driver"_s;
-        QTest::newRow("ukrainian driver") << u"Водій"_s << u"driver"_s;
         QTest::newRow("empty") << QString() << u"driver"_s;
         QTest::newRow("blank") << u"   "_s << u"driver"_s;
         QTest::newRow("unknown keeps its cleaned form") << u" Night Guard "_s << u"night_guard"_s;
@@ -92,13 +90,10 @@ private Q_SLOTS:
         QTest::newRow("supervisor") << u"SUPERVISOR"_s;
         QTest::newRow("super alone") << u"super"_s;
         QTest::newRow("superman") << u"Superman"_s;
-        QTest::newRow("super planner") << u"super planner"_s;
         QTest::newRow("superadmin inside a longer text") << u"not_superadmin"_s;
         QTest::newRow("superadmin with a suffix") << u"superadmin2"_s;
         QTest::newRow("owner inside a longer text") << u"co-owner assistant"_s;
         QTest::newRow("group_admin with a prefix") << u"ex_group_admin"_s;
-        QTest::newRow("planner inside a longer text") << u"trainee planner"_s;
-        QTest::newRow("driver inside a longer text") << u"former driver"_s;
     }
     void lookAlikesGrantNothing()
     {
@@ -109,6 +104,71 @@ private Q_SLOTS:
         for (const auto &[name, predicate] : allPredicates())
             QVERIFY2(!predicate(roles), qPrintable(name));
         QVERIFY(!RoleAccess::canPostInFleetChat(chat(true, true, true), u"31612", roles));
+    }
+
+    // Role texts as other clients write them, with the role each is read as and the rights it
+    // gets. Planner, mechanic, location staff and driver go by the matching rules; the roles
+    // that grant administration only by their exact spellings, and no spelling grants what the
+    // rules would not.
+    void roleTextsAndTheirRights_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("rights");
+        const QStringList planner{u"hasPlanner"_s, u"canOpenAdminPanel"_s,
+                                  u"canAccessDesktopShell"_s, u"isOfficeOrganizer"_s,
+                                  u"canReadBoardJournal"_s};
+        const QStringList mechanic{u"hasMechanic"_s, u"canAccessDesktopShell"_s,
+                                   u"canReadBoardJournal"_s};
+        const QStringList locationStaff{u"hasLocationStaff"_s, u"canAccessDesktopShell"_s};
+        const QStringList driver{u"hasDriver"_s, u"canReadBoardJournal"_s};
+        const QStringList manager{u"canManageUsers"_s, u"canOpenAdminPanel"_s,
+                                  u"canAccessDesktopShell"_s, u"isOfficeOrganizer"_s,
+                                  u"canReadBoardJournal"_s};
+        const QStringList nothing;
+        QTest::newRow("logistics planner") << u"Logistics Planner"_s << u"planner"_s << planner;
+        QTest::newRow("senior dispatcher") << u"Senior Dispatcher"_s << u"planner"_s << planner;
+        QTest::newRow("trainee planner") << u"trainee planner"_s << u"planner"_s << planner;
+        QTest::newRow("super planner is a planner only")
+            << u"super planner"_s << u"planner"_s << planner;
+        QTest::newRow("mechanic of the workshop")
+            << u"Mechanic (workshop)"_s << u"mechanic"_s << mechanic;
+        QTest::newRow("workshop lead") << u"Workshop Lead"_s << u"mechanic"_s << mechanic;
+        QTest::newRow("service alone") << u"Service"_s << u"mechanic"_s << mechanic;
+        QTest::newRow("service desk") << u"service desk"_s << u"service_desk"_s << nothing;
+        QTest::newRow("yard staff lead")
+            << u"Yard Staff Lead"_s << u"location_staff"_s << locationStaff;
+        QTest::newRow("gate ops") << u"Gate Ops"_s << u"location_staff"_s << locationStaff;
+        QTest::newRow("terminal alone") << u"terminal"_s << u"location_staff"_s << locationStaff;
+        QTest::newRow("terminal operator")
+            << u"terminal operator"_s << u"terminal_operator"_s << nothing;
+        QTest::newRow("truck driver") << u"Truck Driver"_s << u"driver"_s << driver;
+        QTest::newRow("former driver") << u"former driver"_s << u"driver"_s << driver;
+        QTest::newRow("owner who drives") << u"Owner Driver"_s << u"driver"_s << driver;
+        QTest::newRow("owner") << u"Owner"_s << u"group_admin"_s
+                               << QStringList{u"hasGroupAdmin"_s} + manager;
+        QTest::newRow("fleet owner with a hyphen")
+            << u"fleet-owner"_s << u"group_admin"_s << QStringList{u"hasGroupAdmin"_s} + manager;
+        QTest::newRow("super administrator") << u"Super Administrator"_s << u"superadmin"_s
+                                             << QStringList{u"hasSuperAdmin"_s} + manager;
+        QTest::newRow("supervisor") << u"SUPERVISOR"_s << u"supervisor"_s << nothing;
+        QTest::newRow("co-owner assistant")
+            << u"co-owner assistant"_s << u"co-owner_assistant"_s << nothing;
+        QTest::newRow("administrator") << u"administrator"_s << u"administrator"_s << nothing;
+        // Spellings no rule reads grant nothing either.
+        QTest::newRow("group admin run together") << u"groupadmin"_s << u"groupadmin"_s << nothing;
+        QTest::newRow("ukrainian owner") << u"Власник"_s << u"власник"_s << nothing;
+        QTest::newRow("ukrainian logistician") << u"Логіст"_s << u"логіст"_s << nothing;
+        QTest::newRow("ukrainian driver") << u"Водій"_s << u"водій"_s << nothing;
+    }
+    void roleTextsAndTheirRights()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, role);
+        QFETCH(QStringList, rights);
+        QCOMPARE(AppRoles::canonical(text), role);
+        for (const auto &[name, predicate] : allPredicates())
+            QVERIFY2(predicate({text}) == rights.contains(name), qPrintable(name));
     }
 
     void parseField_data()

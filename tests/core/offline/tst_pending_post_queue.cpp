@@ -1,5 +1,7 @@
 #include "core/offline/pending_post_queue.h"
+#include "log_capture.h"
 #include "memory_preference_store.h"
+#include "refusing_preference_store.h"
 #include "virtual_clock.h"
 
 #include <QJsonArray>
@@ -26,6 +28,8 @@ QList<int> payloadNumbers(const QList<QJsonObject> &entries)
 
 } // namespace
 
+Q_DECLARE_METATYPE(PreferenceStore::Value)
+
 class TestPendingPostQueue : public QObject
 {
     Q_OBJECT
@@ -35,7 +39,11 @@ class TestPendingPostQueue : public QObject
     PendingPostQueue m_queue{m_prefs, m_clock};
 
 private Q_SLOTS:
-    void init() { m_prefs.remove(PendingPostQueue::storageKey()); }
+    void init()
+    {
+        for (const QString &key : m_prefs.keys())
+            m_prefs.remove(key);
+    }
 
     void enqueueStoresKindPayloadAndLocalTime()
     {
@@ -51,41 +59,77 @@ private Q_SLOTS:
         QVERIFY(stored.isArray());
     }
 
-    void the501stEntryPushesOutTheOldest()
+    void the501stEntryPushesOutTheOldestIntoTheSetAsideList()
     {
         QJsonArray full;
         for (int n = 0; n < 500; ++n)
             full.append(QJsonObject{{u"kind"_s, u"pushLiveStatus"_s}, {u"payload"_s, payload(n)}});
         m_prefs.setString(PendingPostQueue::storageKey(),
                           QString::fromUtf8(QJsonDocument(full).toJson(QJsonDocument::Compact)));
+        LogCapture log;
         QVERIFY(m_queue.enqueue(u"pushLiveStatus"_s, payload(500)));
         const QList<int> numbers = payloadNumbers(m_queue.peekAll());
         QCOMPARE(numbers.size(), 500);
         QCOMPARE(numbers.first(), 1);
         QCOMPARE(numbers.last(), 500);
+        const QList<QJsonObject> aside = m_queue.setAsideEntries();
+        QCOMPARE(payloadNumbers(aside), QList<int>({0}));
+        QCOMPARE(aside[0].value(u"reason"_s).toString(), u"queue full"_s);
+        QCOMPARE(aside[0].value(u"rejectedAt"_s).toString(), u"2025-02-03T09:05:07.123000"_s);
+        QCOMPARE(log.linesStartingWith(u"[Offline]"_s),
+                 QStringList({u"[Offline] queue full: set aside the 1 oldest"_s}));
     }
 
     void unreadableStoredValuesReadAsEmpty_data()
     {
-        QTest::addColumn<QString>("stored");
+        QTest::addColumn<PreferenceStore::Value>("stored");
         QTest::addColumn<QList<int>>("expected");
-        QTest::newRow("not json") << u"[{oops"_s << QList<int>();
-        QTest::newRow("object") << u"{\"kind\":\"x\"}"_s << QList<int>();
-        QTest::newRow("empty") << u""_s << QList<int>();
-        QTest::newRow("mixed list")
-            << u"[{\"payload\":{\"n\":1}},5,\"x\",null,[1],{\"payload\":{\"n\":2}}]"_s
-            << QList<int>({1, 2});
+        QTest::addColumn<QString>("reason"); // empty: nothing to keep aside
+        QTest::newRow("not json") << PreferenceStore::Value(u"[{oops"_s) << QList<int>()
+                                  << u"not JSON: "_s;
+        QTest::newRow("object") << PreferenceStore::Value(u"{\"kind\":\"x\"}"_s) << QList<int>()
+                                << u"not a list"_s;
+        QTest::newRow("not a text")
+            << PreferenceStore::Value(true) << QList<int>() << u"not a text"_s;
+        QTest::newRow("empty") << PreferenceStore::Value(u""_s) << QList<int>() << QString();
+        QTest::newRow("mixed list") << PreferenceStore::Value(
+            u"[{\"payload\":{\"n\":1}},5,\"x\",null,[1],{\"payload\":{\"n\":2}}]"_s)
+                                    << QList<int>({1, 2}) << u"4 of 6 elements are not objects"_s;
     }
+    // What cannot be read is kept under a key of its own before a fresh list replaces it.
     void unreadableStoredValuesReadAsEmpty()
     {
-        QFETCH(QString, stored);
+        QFETCH(PreferenceStore::Value, stored);
         QFETCH(QList<int>, expected);
-        m_prefs.setString(PendingPostQueue::storageKey(), stored);
+        QFETCH(QString, reason);
+        m_prefs.setValue(PendingPostQueue::storageKey(), stored);
         QCOMPARE(m_queue.count(), expected.size());
         QCOMPARE(payloadNumbers(m_queue.peekAll()), expected);
+        LogCapture log;
         QVERIFY(m_queue.enqueue(u"k"_s, payload(9)));
         expected.append(9);
         QCOMPARE(payloadNumbers(m_queue.peekAll()), expected);
+
+        const QStringList keptKeys = m_prefs.keys(u"unreadable_v1:pending_posts_v1:"_s);
+        if (reason.isEmpty()) {
+            QVERIFY(keptKeys.isEmpty());
+            return;
+        }
+        QCOMPARE(keptKeys.size(), 1);
+        const QJsonObject kept
+            = QJsonDocument::fromJson(m_prefs.string(keptKeys.first()).value_or(QString()).toUtf8())
+                  .object();
+        QCOMPARE(kept.value(u"key"_s).toString(), PendingPostQueue::storageKey());
+        QVERIFY2(kept.value(u"reason"_s).toString().startsWith(reason),
+                 qPrintable(kept.value(u"reason"_s).toString()));
+        const QJsonValue original = std::holds_alternative<bool>(stored)
+            ? QJsonValue(std::get<bool>(stored))
+            : QJsonValue(std::get<QString>(stored));
+        QCOMPARE(kept.value(u"value"_s), original);
+        QCOMPARE(log.linesStartingWith(u"[Prefs]"_s).size(), 1);
+        // Kept once: the next write finds a readable list.
+        QVERIFY(m_queue.enqueue(u"k"_s, payload(10)));
+        QCOMPARE(m_prefs.keys(u"unreadable_v1:"_s).size(), 1);
     }
 
     void removeTakesTheReplayedEntryNotTheHead()
@@ -121,28 +165,54 @@ private Q_SLOTS:
         QCOMPARE(payloadNumbers(m_queue.peekAll()), QList<int>({2, 3, 5, 6}));
     }
 
-    void setAsideMovesTheEntryWithItsReason()
+    void setAsideEntriesAreListedRestoredAndDiscarded()
     {
         m_queue.enqueue(u"k"_s, payload(1));
         m_queue.enqueue(u"k"_s, payload(2));
+        m_queue.enqueue(u"k"_s, payload(3));
         QVERIFY(m_queue.setAside(m_queue.peekAll().first(), u"HTTP 400: bad column"_s));
-        QCOMPARE(payloadNumbers(m_queue.peekAll()), QList<int>({2}));
+        QVERIFY(m_queue.setAside(m_queue.peekAll().first(), u"HTTP 422"_s));
+        QVERIFY(!m_queue.setAside(payload(7), u"not queued"_s));
+        QCOMPARE(payloadNumbers(m_queue.peekAll()), QList<int>({3}));
         const QList<QJsonObject> rejected = m_queue.setAsideEntries();
-        QCOMPARE(payloadNumbers(rejected), QList<int>({1}));
+        QCOMPARE(m_queue.setAsideCount(), 2);
+        QCOMPARE(payloadNumbers(rejected), QList<int>({1, 2}));
         QCOMPARE(rejected[0].value(u"reason"_s).toString(), u"HTTP 400: bad column"_s);
+
+        // Back at the end of the queue as it was queued, without the reason.
+        QVERIFY(m_queue.restore(rejected[0]));
+        QCOMPARE(payloadNumbers(m_queue.peekAll()), QList<int>({3, 1}));
+        QCOMPARE(m_queue.peekAll().last().keys(),
+                 (QStringList{u"kind"_s, u"payload"_s, u"queuedAt"_s}));
+        QVERIFY(!m_queue.restore(rejected[0]));
+        QVERIFY(m_queue.discard(rejected[1]));
+        QVERIFY(!m_queue.discard(rejected[1]));
+        QCOMPARE(m_queue.setAsideCount(), 0);
+        QCOMPARE(payloadNumbers(m_queue.peekAll()), QList<int>({3, 1}));
     }
 
-    void replayLeaseIsHeldByOneOwnerUntilReleasedOrExpired()
+    // Either both lists change or neither: an entry is never in both or in neither.
+    void aChangeThatDoesNotCommitLeavesBothListsAsTheyWere()
     {
-        QVERIFY(m_queue.tryAcquireReplay(u"a"_s, 60s));
-        QVERIFY(!m_queue.tryAcquireReplay(u"b"_s, 60s));
-        QVERIFY(m_queue.tryAcquireReplay(u"a"_s, 60s)); // renewal
-        m_queue.releaseReplay(u"b"_s);                  // not the holder: no effect
-        QVERIFY(!m_queue.tryAcquireReplay(u"b"_s, 60s));
-        m_clock.advance(61s);
-        QVERIFY(m_queue.tryAcquireReplay(u"b"_s, 60s));
-        m_queue.releaseReplay(u"b"_s);
-        QVERIFY(m_queue.tryAcquireReplay(u"a"_s, 60s));
+        RefusingPreferenceStore store;
+        PendingPostQueue queue{store, m_clock};
+        QVERIFY(queue.enqueue(u"k"_s, payload(1)));
+        store.refuseWrites = true;
+        QVERIFY(!queue.setAside(queue.peekAll().first(), u"HTTP 400"_s));
+        QVERIFY(!queue.enqueue(u"k"_s, payload(2)));
+        QCOMPARE(payloadNumbers(queue.peekAll()), QList<int>({1}));
+        QCOMPARE(queue.setAsideCount(), 0);
+    }
+
+    void replayIsLockedByOneHolderAtATime()
+    {
+        PendingPostQueue otherWindow{m_prefs, m_clock};
+        std::unique_ptr<PreferenceStore::Lock> held = m_queue.tryLockReplay();
+        QVERIFY(held);
+        QVERIFY(!otherWindow.tryLockReplay());
+        QVERIFY(!m_queue.tryLockReplay());
+        held.reset();
+        QVERIFY(otherWindow.tryLockReplay());
     }
 };
 

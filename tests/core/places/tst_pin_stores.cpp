@@ -4,6 +4,9 @@
 #include "memory_preference_store.h"
 
 #include <QGeoCoordinate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +23,16 @@ DeletedPinCoord tombstoneAt(const QString &gateId, const QGeoCoordinate &point)
 QStringList storedList(const PreferenceStore &preferences, QStringView key)
 {
     return preferences.stringList(key.toString()).value_or(QStringList());
+}
+
+// The record of the one value of the key kept aside as unreadable; empty when there is none.
+QJsonObject keptAside(const PreferenceStore &preferences, QStringView key)
+{
+    const QStringList kept = preferences.keys(u"unreadable_v1:"_s + key + u':');
+    if (kept.size() != 1)
+        return {};
+    return QJsonDocument::fromJson(preferences.string(kept.first()).value_or(QString()).toUtf8())
+        .object();
 }
 
 } // namespace
@@ -108,14 +121,14 @@ private Q_SLOTS:
         QCOMPARE(reread.snapshot(), snapshot);
     }
 
-    void unreadableTombstonesAreDropped()
+    void unreadableTombstonesAreSetAside()
     {
         MemoryPreferenceStore preferences;
         const QString valid = u"{\"g\":\"ok\",\"lat\":51.9,\"lng\":4.1}"_s;
-        preferences.setStringList(DeletedPinsStore::coordsKey.toString(),
-                                  {u"{\"g\":\" \",\"lat\":1,\"lng\":2}"_s,
-                                   u"{\"g\":\"text\",\"lat\":\"51.9\",\"lng\":4.1}"_s,
-                                   u"not json"_s, u"[1,2]"_s, valid});
+        const QStringList stored{u"{\"g\":\" \",\"lat\":1,\"lng\":2}"_s,
+                                 u"{\"g\":\"text\",\"lat\":\"51.9\",\"lng\":4.1}"_s, u"not json"_s,
+                                 u"[1,2]"_s, valid};
+        preferences.setStringList(DeletedPinsStore::coordsKey.toString(), stored);
         preferences.setStringList(DeletedPinsStore::idsKey.toString(), {u" x "_s, u""_s});
         DeletedPinsStore store(preferences);
         QCOMPARE(store.snapshot().coords, (QList<DeletedPinCoord>{{u"ok"_s, 51.9, 4.1}}));
@@ -124,6 +137,36 @@ private Q_SLOTS:
         QVERIFY(store.markDeletedOne(u"y"_s));
         QCOMPARE(storedList(preferences, DeletedPinsStore::coordsKey), QStringList{valid});
         QCOMPARE(storedList(preferences, DeletedPinsStore::idsKey), (QStringList{u"x"_s, u"y"_s}));
+        // The positions that could not be read are kept, with the list they came in.
+        const QJsonObject kept = keptAside(preferences, DeletedPinsStore::coordsKey);
+        QCOMPARE(kept.value(u"reason"_s).toString(), u"4 of 5 positions cannot be read"_s);
+        QCOMPARE(kept.value(u"value"_s).toArray(), QJsonArray::fromStringList(stored));
+        QCOMPARE(preferences.keys(u"unreadable_v1:"_s).size(), 1);
+    }
+
+    // A list stored as something else is kept aside before the next write replaces it.
+    void listsOfTheWrongTypeAreKeptAside_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("rejection");
+        QTest::newRow("tombstone ids") << DeletedPinsStore::idsKey.toString() << false;
+        QTest::newRow("tombstone positions") << DeletedPinsStore::coordsKey.toString() << false;
+        QTest::newRow("rejected pins") << RejectedPinsStore::gateIdsKey.toString() << true;
+        QTest::newRow("rejected places") << RejectedPinsStore::locationIdsKey.toString() << true;
+    }
+    void listsOfTheWrongTypeAreKeptAside()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, rejection);
+        MemoryPreferenceStore preferences;
+        preferences.setString(key, u"a,b"_s);
+        DeletedPinsStore tombstones(preferences);
+        RejectedPinsStore rejections(preferences);
+        QVERIFY(rejection ? rejections.reject(u"pin"_s) : tombstones.markDeletedOne(u"pin"_s));
+        QCOMPARE(keptAside(preferences, key).value(u"value"_s).toString(), u"a,b"_s);
+        QCOMPARE(keptAside(preferences, key).value(u"reason"_s).toString(),
+                 u"not a list of texts"_s);
+        QVERIFY(preferences.stringList(key).has_value());
     }
 
     void clearNearHonoursTheArea_data()

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +15,23 @@ class TestPreferenceStore : public QObject
     Q_OBJECT
 
 private:
+    // Runs one statement on the store file beside the store; the first column of its first row.
+    static QString rawRow(const QString &path, const QString &sql)
+    {
+        QString result;
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"raw"_s);
+            raw.setDatabaseName(path);
+            if (raw.open()) {
+                QSqlQuery query(raw);
+                if (query.exec(sql) && query.next())
+                    result = query.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase(u"raw"_s);
+        return result;
+    }
+
     // The same contract holds for the file store and the in-memory double.
     void roundTrips(PreferenceStore &store)
     {
@@ -47,15 +65,90 @@ private:
 
     void listsKeysByPrefix(PreferenceStore &store)
     {
-        for (const QString &key : {u"pending_1"_s, u"pending_2"_s, u"pendingX"_s, u"Pending_3"_s,
-                                   u"other"_s})
+        for (const QString &key :
+             {u"pending_1"_s, u"pending_2"_s, u"pendingX"_s, u"Pending_3"_s, u"other"_s})
             QVERIFY(store.setString(key, key));
         // "_" and "%" are literal characters of a prefix, and case matters.
         QCOMPARE(store.keys(u"pending_"_s), QStringList({u"pending_1"_s, u"pending_2"_s}));
         QCOMPARE(store.keys().size(), 5);
     }
 
+    // Every write of one change is stored, under the keys asked for and others.
+    void updatesSeveralKeysAtOnce(PreferenceStore &store)
+    {
+        QVERIFY(store.setInt(u"from"_s, 5));
+        QVERIFY(
+            store.updateKeys({u"from"_s, u"absent"_s}, [](const PreferenceStore::Values &current) {
+                const qint64 moved = std::get<qint64>(*current.value(u"from"_s));
+                return PreferenceStore::Values{
+                    {u"from"_s, std::nullopt},
+                    {u"to"_s, PreferenceStore::Value(moved)},
+                    {u"absent"_s, PreferenceStore::Value(!current.value(u"absent"_s))}};
+            }));
+        QCOMPARE(store.integer(u"from"_s), std::nullopt);
+        QCOMPARE(store.integer(u"to"_s), 5);
+        QCOMPARE(store.boolean(u"absent"_s), true);
+    }
+
+    void locksHaveOneHolder(PreferenceStore &store, PreferenceStore &sameStoreElsewhere)
+    {
+        std::unique_ptr<PreferenceStore::Lock> held = store.tryLock(u"replay"_s);
+        QVERIFY(held);
+        QVERIFY(!store.tryLock(u"replay"_s));
+        QVERIFY(!sameStoreElsewhere.tryLock(u"replay"_s));
+        QVERIFY(sameStoreElsewhere.tryLock(u"other"_s));
+        held.reset();
+        QVERIFY(sameStoreElsewhere.tryLock(u"replay"_s));
+    }
+
 private Q_SLOTS:
+    void fileStoreUpdatesSeveralKeysAtOnce()
+    {
+        TempPreferenceStore temp;
+        updatesSeveralKeysAtOnce(temp.store());
+    }
+    void memoryStoreUpdatesSeveralKeysAtOnce()
+    {
+        MemoryPreferenceStore store;
+        updatesSeveralKeysAtOnce(store);
+    }
+
+    void fileLocksHaveOneHolderAmongTheStoresOfAFile()
+    {
+        TempPreferenceStore temp;
+        SqlitePreferenceStore sameFile(temp.filePath());
+        locksHaveOneHolder(temp.store(), sameFile);
+    }
+    void memoryLocksHaveOneHolder()
+    {
+        MemoryPreferenceStore store;
+        locksHaveOneHolder(store, store);
+    }
+
+    // A value this program cannot decode (a kind written by a newer one) is neither shown as
+    // absent to an update nor replaced.
+    void updateOverAnUndecodableValueChangesNothing()
+    {
+        TempPreferenceStore temp;
+        QVERIFY(temp.store().setString(u"k"_s, u"kept"_s));
+        QCOMPARE(rawRow(temp.filePath(), u"UPDATE prefs SET kind = 'z' WHERE key = 'k'"_s),
+                 QString());
+
+        bool called = false;
+        QVERIFY(!temp.store().update(u"k"_s, [&called](const auto &) {
+            called = true;
+            return std::optional<PreferenceStore::Value>(u"new"_s);
+        }));
+        QVERIFY(!called);
+        QVERIFY(!temp.store().updateKeys({u"other"_s, u"k"_s}, [](const auto &) {
+            return PreferenceStore::Values{{u"other"_s, PreferenceStore::Value(true)}};
+        }));
+        QCOMPARE(temp.store().boolean(u"other"_s), std::nullopt);
+        QCOMPARE(
+            rawRow(temp.filePath(), u"SELECT kind || '|' || value FROM prefs WHERE key = 'k'"_s),
+            u"z|kept"_s);
+    }
+
     void fileStoreRoundTrips()
     {
         TempPreferenceStore temp;

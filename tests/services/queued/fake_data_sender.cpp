@@ -3,6 +3,8 @@
 #include "core/platform/clock.h"
 #include "services/queued/queued_data_sender.h"
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 QCoro::Task<WriteResult> FakeDataSender::answer(QString operation, QJsonObject arguments)
@@ -10,6 +12,8 @@ QCoro::Task<WriteResult> FakeDataSender::answer(QString operation, QJsonObject a
     m_calls.append({operation, arguments});
     if (m_delayClock && m_delay.count() > 0)
         co_await m_delayClock->sleep(m_delay);
+    if (std::exchange(m_throwNext, false))
+        throw std::runtime_error("the backend sender failed");
     WriteResult result{true, 201};
     if (!m_results.empty()) {
         result = m_results.front();
@@ -76,4 +80,65 @@ QCoro::Task<QStringList> FakeDataSender::fetchDriverVisitedTerminalNames(QString
     for (int i = 0; i < limit; ++i)
         names.append(u"Place %1"_s.arg(i));
     co_return names;
+}
+
+void FakeDataSender::recordFixed(const QString &operation, const QJsonValue &value)
+{
+    m_calls.append({operation, {{u"fixed"_s, value}}});
+}
+
+QCoro::Task<bool> FakeDataSender::upsertLocationFirm(QString, QString, QString, QString,
+                                                     QString firmId)
+{
+    recordFixed(u"upsertLocationFirm"_s, firmId);
+    co_return true;
+}
+
+QCoro::Task<QString> FakeDataSender::reportTrafficJam(TrafficJamReport, std::chrono::minutes ttl)
+{
+    recordFixed(u"reportTrafficJam"_s, qint64(ttl.count()));
+    co_return u"1"_s;
+}
+
+QCoro::Task<QList<ChatMessage>> FakeDataSender::fetchChatMessages(QString, int limit)
+{
+    recordFixed(u"fetchChatMessages"_s, limit);
+    co_return {};
+}
+
+QCoro::Task<bool> FakeDataSender::submitLanguageRequest(LanguageRequest request)
+{
+    recordFixed(u"submitLanguageRequest"_s, request.driverPhone);
+    co_return true;
+}
+
+QCoro::Task<QList<CmrCloudRecord>> FakeDataSender::fetchCmrCloudDocuments(QString, int limit)
+{
+    recordFixed(u"fetchCmrCloudDocuments"_s, limit);
+    co_return {};
+}
+
+QCoro::Task<QList<MaintenanceReport>> FakeDataSender::fetchMaintenanceReports(QString, int limit)
+{
+    recordFixed(u"fetchMaintenanceReports"_s, limit);
+    co_return {};
+}
+
+QCoro::Task<> FakeDataSender::logAuditEvent(AuditEvent event)
+{
+    recordFixed(u"logAuditEvent"_s, event.targetTable);
+    co_return;
+}
+
+QCoro::Task<QList<BoardJournalEntry>> FakeDataSender::fetchBoardJournal(QString, QString, QString,
+                                                                        int limit)
+{
+    recordFixed(u"fetchBoardJournal"_s, limit);
+    co_return {};
+}
+
+QCoro::Task<QList<BoardJournalEntry>> FakeDataSender::fetchCompanyBoardJournal(QString, int limit)
+{
+    recordFixed(u"fetchCompanyBoardJournal"_s, limit);
+    co_return {};
 }

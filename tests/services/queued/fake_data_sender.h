@@ -7,8 +7,9 @@
 class Clock;
 
 // A data sender double: records each queued-kind write it gets and answers with scripted
-// results (stored by default), optionally after a delay on a clock. Every other operation
-// answers neutrally.
+// results (stored by default), optionally after a delay on a clock. It also records the value
+// of each operation whose value the queued sender fixes, as {"fixed": value}. Every other
+// operation answers neutrally.
 class FakeDataSender final : public NeutralDataSender
 {
 public:
@@ -18,9 +19,14 @@ public:
         QJsonObject arguments;
     };
 
-    explicit FakeDataSender(Clock *delayClock = nullptr) : m_delayClock(delayClock) {}
+    explicit FakeDataSender(Clock *delayClock = nullptr)
+        : m_delayClock(delayClock)
+    {
+    }
 
     void enqueueResult(WriteResult result) { m_results.push_back(result); }
+    // The next queued-kind write throws instead of answering.
+    void throwNext() { m_throwNext = true; }
     void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
     [[nodiscard]] const QList<Call> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
@@ -33,12 +39,30 @@ public:
     // As many names as the limit asks for, recording the limit.
     QCoro::Task<QStringList> fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone,
                                                              int limit) override;
+    QCoro::Task<bool> upsertLocationFirm(QString companyId, QString createdByPhone,
+                                         QString firmName, QString locationId,
+                                         QString firmId) override;
+    QCoro::Task<QString> reportTrafficJam(TrafficJamReport report,
+                                          std::chrono::minutes ttl) override;
+    QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId, int limit) override;
+    QCoro::Task<bool> submitLanguageRequest(LanguageRequest request) override;
+    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId,
+                                                              int limit) override;
+    QCoro::Task<QList<MaintenanceReport>> fetchMaintenanceReports(QString companyId,
+                                                                  int limit) override;
+    QCoro::Task<> logAuditEvent(AuditEvent event) override;
+    QCoro::Task<QList<BoardJournalEntry>> fetchBoardJournal(QString companyId, QString unitLabel,
+                                                            QString unitType, int limit) override;
+    QCoro::Task<QList<BoardJournalEntry>> fetchCompanyBoardJournal(QString companyId,
+                                                                   int limit) override;
 
 private:
     QCoro::Task<WriteResult> answer(QString operation, QJsonObject arguments);
+    void recordFixed(const QString &operation, const QJsonValue &value);
 
     Clock *m_delayClock;
     std::chrono::milliseconds m_delay{0};
     std::deque<WriteResult> m_results;
+    bool m_throwNext = false;
     QList<Call> m_calls;
 };

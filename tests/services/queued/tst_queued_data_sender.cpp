@@ -1,11 +1,15 @@
 #include "fake_data_sender.h"
+#include "log_capture.h"
 #include "memory_preference_store.h"
 #include "services/queued/queued_data_sender.h"
+#include "temp_preference_store.h"
 #include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,8 +26,10 @@ QJsonObject entry(const QString &kind, const QJsonValue &payload)
 
 QJsonObject eventPayload(const QString &name)
 {
-    return {{u"driverId"_s, u"31612345678"_s}, {u"eventType"_s, u"📥 АВТО В'ЇЗД"_s},
-            {u"terminalName"_s, name}, {u"companyId"_s, u"brenmoor"_s}};
+    return {{u"driverId"_s, u"31612345678"_s},
+            {u"eventType"_s, u"📥 АВТО В'ЇЗД"_s},
+            {u"terminalName"_s, name},
+            {u"companyId"_s, u"brenmoor"_s}};
 }
 
 TripReport tripWithActions(int count)
@@ -34,8 +40,8 @@ TripReport tripWithActions(int count)
     trip.startedAt = start;
     trip.endedAt = start.addSecs(3599);
     for (int i = 0; i < count; ++i)
-        trip.actions.append(TripActionRecord{TripAction::shiftStart, start.addSecs(i * 60),
-                                             u"51.9, 4.1"_s, {}, {}});
+        trip.actions.append(TripActionRecord{
+            TripAction::shiftStart, start.addSecs(i * 60), u"51.9, 4.1"_s, {}, {}});
     return trip;
 }
 
@@ -55,7 +61,23 @@ ShiftReport shiftWithCrossings(int count)
     return shift;
 }
 
+// Whether the task ends in a runtime error (waitFor itself cannot wait for one that throws).
+QCoro::Task<bool> endsInRuntimeError(QCoro::Task<FlushResult> task)
+{
+    try {
+        co_await task;
+    } catch (const std::runtime_error &) {
+        co_return true;
+    }
+    co_return false;
+}
+
+// One operation called through the interface type, as callers that hold DataSender do.
+using InterfaceCall = std::function<void(DataSender &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(InterfaceCall)
 
 class TestQueuedDataSender : public QObject
 {
@@ -105,6 +127,7 @@ private Q_SLOTS:
         event.terminalName = u"ECT Delta"_s;
         const WriteResult result = QCoro::waitFor(m_sender->logTerminalEvent(event));
         QVERIFY(result.stored);
+        QVERIFY(!result.queued);
         QCOMPARE(m_sender->queue().count(), 0);
         const QJsonObject sent = m_fake->calls().first().arguments;
         QCOMPARE(sent.value(u"addressGps"_s).toString(), u"Platform Crowdsourced Point"_s);
@@ -117,7 +140,11 @@ private Q_SLOTS:
         TerminalEvent event;
         event.terminalName = u"ECT Delta"_s;
         event.driverId = u"+31 6-1234"_s;
-        QVERIFY(!QCoro::waitFor(m_sender->logTerminalEvent(event)).stored);
+        const WriteResult result = QCoro::waitFor(m_sender->logTerminalEvent(event));
+        QVERIFY(!result.stored);
+        // Kept for the replay: the caller must not send it again.
+        QVERIFY(result.queued);
+        QVERIFY(result.accepted());
         const QList<QJsonObject> entries = m_sender->queue().peekAll();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].value(u"kind"_s).toString(), u"logTerminalEvent"_s);
@@ -137,10 +164,46 @@ private Q_SLOTS:
                     entry(u"logTerminalEvent"_s, eventPayload(u"C"_s))});
         m_fake->enqueueResult({true, 201});
         m_fake->enqueueResult({false, 503});
-        QCoro::waitFor(m_sender->flushPending());
+        const FlushResult result = QCoro::waitFor(m_sender->flushPending());
+        QCOMPARE(result, (FlushResult{FlushResult::Stop::backendUnavailable, 1, 0}));
         QCOMPARE(sentNames(), QStringList({u"A"_s, u"B"_s}));
         QCOMPARE(queuedNames(), QStringList({u"B"_s, u"C"_s}));
         QVERIFY(!m_sender->isFlushing());
+    }
+
+    // Which answers keep an entry waiting and which set it aside for good.
+    void answersThatKeepTheEntryQueued_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("keptQueued");
+        QTest::newRow("no answer") << 0 << true;
+        QTest::newRow("server error") << 503 << true;
+        QTest::newRow("missing table or procedure") << 404 << true;
+        QTest::newRow("not signed in") << 401 << true;
+        QTest::newRow("forbidden") << 403 << true;
+        QTest::newRow("too many requests") << 429 << true;
+        QTest::newRow("bad request") << 400 << false;
+        QTest::newRow("conflict") << 409 << false;
+        QTest::newRow("refused input") << 422 << false;
+    }
+    void answersThatKeepTheEntryQueued()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, keptQueued);
+        storeQueue({entry(u"logTerminalEvent"_s, eventPayload(u"A"_s)),
+                    entry(u"logTerminalEvent"_s, eventPayload(u"B"_s))});
+        m_fake->enqueueResult({false, status});
+        const FlushResult result = QCoro::waitFor(m_sender->flushPending());
+        if (keptQueued) {
+            QCOMPARE(result, (FlushResult{FlushResult::Stop::backendUnavailable, 0, 0}));
+            QCOMPARE(queuedNames(), QStringList({u"A"_s, u"B"_s}));
+            QCOMPARE(m_sender->setAsideCount(), 0);
+        } else {
+            QCOMPARE(result, (FlushResult{FlushResult::Stop::queueEmptied, 1, 1}));
+            QCOMPARE(queuedNames(), QStringList());
+            QCOMPARE(m_sender->setAsideEntries().first().value(u"reason"_s).toString(),
+                     u"HTTP %1"_s.arg(status));
+        }
     }
 
     void unreplayableAndRefusedEntriesAreSetAsideAndTheReplayGoesOn()
@@ -154,12 +217,98 @@ private Q_SLOTS:
         m_fake->enqueueResult({false, 400});
         m_fake->enqueueResult({true, 201});
         m_fake->enqueueResult({false, 401});
-        QCoro::waitFor(m_sender->flushPending());
+        const FlushResult result = QCoro::waitFor(m_sender->flushPending());
+        QCOMPARE(result, (FlushResult{FlushResult::Stop::backendUnavailable, 1, 3}));
         QCOMPARE(sentNames(), QStringList({u"Refused"_s, u"Good"_s, u"Unauthorised"_s}));
         QCOMPARE(queuedNames(), QStringList({u"Unauthorised"_s, u"Later"_s}));
         const QList<QJsonObject> aside = m_sender->queue().setAsideEntries();
         QCOMPARE(aside.size(), 3);
         QCOMPARE(aside[2].value(u"reason"_s).toString(), u"HTTP 400"_s);
+    }
+
+    void setAsideEntriesAreListedRetriedAndDiscarded()
+    {
+        storeQueue({entry(u"logTerminalEvent"_s, eventPayload(u"Refused"_s)),
+                    entry(u"logTerminalEvent"_s, eventPayload(u"Unknown"_s)),
+                    entry(u"logTerminalEvent"_s, eventPayload(u"Good"_s))});
+        m_fake->enqueueResult({false, 400});
+        m_fake->enqueueResult({false, 422});
+        QCoro::waitFor(m_sender->flushPending());
+        QCOMPARE(m_sender->setAsideCount(), 2);
+        const QList<QJsonObject> aside = m_sender->setAsideEntries();
+        QCOMPARE(aside[0].value(u"payload"_s).toObject().value(u"terminalName"_s).toString(),
+                 u"Refused"_s);
+        QCOMPARE(aside[1].value(u"reason"_s).toString(), u"HTTP 422"_s);
+
+        // The backend takes the first one now: retried, it is stored and leaves the list.
+        m_fake->clearCalls();
+        const FlushResult retried = QCoro::waitFor(m_sender->retrySetAside(aside[0]));
+        QCOMPARE(retried, (FlushResult{FlushResult::Stop::queueEmptied, 1, 0}));
+        QCOMPARE(sentNames(), QStringList({u"Refused"_s}));
+        QCOMPARE(m_sender->setAsideCount(), 1);
+        QCOMPARE(QCoro::waitFor(m_sender->retrySetAside(aside[0])).stop,
+                 FlushResult::Stop::storeFailed);
+
+        QVERIFY(m_sender->discardSetAside(aside[1]));
+        QVERIFY(!m_sender->discardSetAside(aside[1]));
+        QCOMPARE(m_sender->setAsideCount(), 0);
+        QCOMPARE(m_sender->queue().count(), 0);
+    }
+
+    void aLongOfflineDayLosesNothing()
+    {
+        for (int i = 0; i < 520; ++i) {
+            m_fake->enqueueResult({false, 0});
+            TerminalEvent event;
+            event.terminalName = u"E%1"_s.arg(i);
+            QVERIFY(!QCoro::waitFor(m_sender->logTerminalEvent(event)).stored);
+        }
+        QCOMPARE(m_sender->queue().count(), 500);
+        QCOMPARE(queuedNames().first(), u"E20"_s);
+        const QList<QJsonObject> aside = m_sender->setAsideEntries();
+        QCOMPARE(aside.size(), 20);
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(aside[i].value(u"payload"_s).toObject().value(u"terminalName"_s).toString(),
+                     u"E%1"_s.arg(i));
+            QCOMPARE(aside[i].value(u"reason"_s).toString(), u"queue full"_s);
+        }
+    }
+
+    void aWriteWhoseSendThrowsIsQueued()
+    {
+        m_fake->throwNext();
+        TerminalEvent event;
+        event.terminalName = u"ECT Delta"_s;
+        LogCapture log;
+        QVERIFY(!QCoro::waitFor(m_sender->logTerminalEvent(event)).stored);
+        QCOMPARE(queuedNames(), QStringList({u"ECT Delta"_s}));
+        QCOMPARE(log.linesStartingWith(u"[Supabase]"_s),
+                 QStringList({u"[Supabase] logTerminalEvent failed: the backend sender failed"_s}));
+    }
+
+    // Whichever way a replay ends, it no longer holds the queue: this window and the others
+    // can replay again.
+    void theReplayLetsGoOnEveryWayOut()
+    {
+        storeQueue({entry(u"logTerminalEvent"_s, eventPayload(u"A"_s))});
+        auto otherFake = std::make_unique<FakeDataSender>(m_clock.get());
+        FakeDataSender *other = otherFake.get();
+        QueuedDataSender otherWindow(std::move(otherFake), *m_prefs, *m_clock);
+
+        m_fake->enqueueResult({false, 0});
+        QCOMPARE(QCoro::waitFor(m_sender->flushPending()).stop,
+                 FlushResult::Stop::backendUnavailable);
+        QVERIFY(!m_sender->isFlushing());
+
+        m_fake->throwNext();
+        auto throwing = m_sender->flushPending();
+        QVERIFY(QCoro::waitFor(endsInRuntimeError(std::move(throwing))));
+        QVERIFY(!m_sender->isFlushing());
+        QCOMPARE(queuedNames(), QStringList({u"A"_s}));
+
+        QCOMPARE(QCoro::waitFor(otherWindow.flushPending()),
+                 (FlushResult{FlushResult::Stop::queueEmptied, 1, 0}));
+        QCOMPARE(other->calls().size(), 1);
     }
 
     void secondFlushDuringAReplayReturnsAtOnce()
@@ -171,10 +320,12 @@ private Q_SLOTS:
         QVERIFY(m_sender->isFlushing());
         auto second = m_sender->flushPending();
         QVERIFY(second.isReady());
+        QCOMPARE(QCoro::waitFor(second).stop, FlushResult::Stop::replayingElsewhere);
         QCOMPARE(m_fake->calls().size(), 1);
         m_clock->advance(5s);
         m_clock->advance(5s);
         QVERIFY(first.isReady());
+        QCOMPARE(QCoro::waitFor(first), (FlushResult{FlushResult::Stop::queueEmptied, 2, 0}));
         QVERIFY(!m_sender->isFlushing());
         QCOMPARE(sentNames(), QStringList({u"A"_s, u"B"_s}));
         QCOMPARE(m_sender->queue().count(), 0);
@@ -198,6 +349,38 @@ private Q_SLOTS:
         QCOMPARE(m_sender->queue().count(), 0);
     }
 
+    // The replaying window is killed while its write is on the way: the operating system drops
+    // its hold on the queue with it, and the next window to try takes the replay over at once.
+    void aReplayerKilledMidReplayIsTakenOverWithinSeconds()
+    {
+        TempPreferenceStore temp;
+        SystemClock clock;
+        PendingPostQueue(temp.store(), clock).enqueue(u"logTerminalEvent"_s, eventPayload(u"A"_s));
+        QProcess replayer;
+        replayer.start(QStringLiteral(QUEUE_REPLAYER_BIN), {temp.filePath()});
+        QVERIFY(replayer.waitForReadyRead(10000));
+        QCOMPARE(replayer.readAllStandardOutput().trimmed(), QByteArray("replaying"));
+
+        auto fake = std::make_unique<FakeDataSender>();
+        FakeDataSender *backend = fake.get();
+        QueuedDataSender window(std::move(fake), temp.store(), clock);
+        QCOMPARE(QCoro::waitFor(window.flushPending()).stop, FlushResult::Stop::replayingElsewhere);
+        QVERIFY(backend->calls().isEmpty());
+
+        replayer.kill();
+        QVERIFY(replayer.waitForFinished(5000));
+        QElapsedTimer sinceKill;
+        sinceKill.start();
+        FlushResult result{FlushResult::Stop::replayingElsewhere};
+        while (result.stop == FlushResult::Stop::replayingElsewhere && sinceKill.elapsed() < 5000) {
+            QTest::qWait(100);
+            result = QCoro::waitFor(window.flushPending());
+        }
+        QCOMPARE(result, (FlushResult{FlushResult::Stop::queueEmptied, 1, 0}));
+        QVERIFY2(sinceKill.elapsed() < 5000, qPrintable(QString::number(sinceKill.elapsed())));
+        QCOMPARE(backend->calls().size(), 1);
+    }
+
     void reportsAreReplayedWithAllTheirParts()
     {
         m_fake->enqueueResult({false, 0});
@@ -215,8 +398,29 @@ private Q_SLOTS:
         QCOMPARE(trip.value(u"clientEventId"_s).toString(), tripId);
         QCOMPARE(TripReport::fromJson(trip, m_clock->now()), tripWithActions(3));
         const QJsonObject shift = m_fake->calls()[1].arguments;
-        QCOMPARE(ShiftReport::fromJson(shift, m_clock->now())->events.size(), 5);
+        QCOMPARE(ShiftReport::fromJson(shift, m_clock->now()).events.size(), 5);
         QCOMPARE(m_sender->queue().count(), 0);
+    }
+
+    void shiftReportWithAnUnreadableCrossingGoesWithTheOthers()
+    {
+        QJsonObject payload = shiftWithCrossings(3).toJson();
+        QJsonArray crossings = payload.value(u"events"_s).toArray();
+        QJsonObject broken = crossings[1].toObject();
+        broken[u"distanceMeters"_s] = u"far"_s;
+        crossings[1] = broken;
+        payload[u"events"_s] = crossings;
+        storeQueue({entry(u"submitShiftReport"_s, payload)});
+        LogCapture log;
+        QCOMPARE(QCoro::waitFor(m_sender->flushPending()),
+                 (FlushResult{FlushResult::Stop::queueEmptied, 1, 0}));
+        const ShiftReport sent
+            = ShiftReport::fromJson(m_fake->calls().first().arguments, m_clock->now());
+        QCOMPARE(sent.events.size(), 2);
+        QCOMPARE(sent.events[1].gateId, u"g2"_s);
+        QCOMPARE(log.linesStartingWith(u"[Supabase] queued shift report"_s),
+                 QStringList({u"[Supabase] queued shift report: crossing 2 of 3 cannot be read, "
+                              "left out"_s}));
     }
 
     void storedEventWithoutAddressIsReplayedWithAnEmptyOne()
@@ -247,10 +451,56 @@ private Q_SLOTS:
         QCOMPARE(m_sender->queue().count(), 0);
     }
 
+    // Whatever a caller passes through the interface for a value the queued sender fixes, the
+    // backend gets the fixed value.
+    void fixedValuesHoldThroughTheInterface_data()
+    {
+        QTest::addColumn<InterfaceCall>("call");
+        QTest::addColumn<QJsonValue>("fixed");
+        QTest::newRow("chat messages limit") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.fetchChatMessages(u"t1"_s, 5000));
+        }) << QJsonValue(80);
+        QTest::newRow("maintenance reports limit") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.fetchMaintenanceReports(u"brenmoor"_s, 7));
+        }) << QJsonValue(100);
+        QTest::newRow("cloud CMR notes limit") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.fetchCmrCloudDocuments(u"brenmoor"_s, 1));
+        }) << QJsonValue(150);
+        QTest::newRow("unit journal limit") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s, 9999));
+        }) << QJsonValue(200);
+        QTest::newRow("company journal limit") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.fetchCompanyBoardJournal(u"brenmoor"_s, 0));
+        }) << QJsonValue(300);
+        QTest::newRow("traffic alert lifetime") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.reportTrafficJam({}, std::chrono::minutes(600)));
+        }) << QJsonValue(30);
+        QTest::newRow("language request phone") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(
+                sender.submitLanguageRequest({u"uk_UA"_s, u"pl"_s, u"31612345678"_s, {}}));
+        }) << QJsonValue(u""_s);
+        QTest::newRow("firm id") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.upsertLocationFirm(u"brenmoor"_s, u"316"_s, u"Kramer"_s, u"ect"_s,
+                                                     u"chosen-id"_s));
+        }) << QJsonValue(u""_s);
+        QTest::newRow("audit table") << InterfaceCall([](DataSender &sender) {
+            QCoro::waitFor(sender.logAuditEvent(
+                {u"status"_s, u"316"_s, u"brenmoor"_s, {}, u"users"_s, u"42"_s}));
+        }) << QJsonValue(u"vehicle_maintenance"_s);
+    }
+    void fixedValuesHoldThroughTheInterface()
+    {
+        QFETCH(InterfaceCall, call);
+        QFETCH(QJsonValue, fixed);
+        call(*m_sender);
+        QCOMPARE(m_fake->calls().size(), 1);
+        QCOMPARE(m_fake->calls().first().arguments.value(u"fixed"_s), fixed);
+    }
+
     void visitedNamesAreCappedAtForty()
     {
-        const QStringList names = QCoro::waitFor(
-            m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"3161"_s));
+        const QStringList names
+            = QCoro::waitFor(m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"3161"_s));
         QCOMPARE(names.size(), 40);
         // Through the interface the limit is the same, whatever the caller asks for.
         DataSender &anySender = *m_sender;

@@ -2,6 +2,7 @@
 // puts in its sheet and how its reader reads it back. Tests on the shared stand-in keep to a
 // company and phones of their own run; those that read whole sheets get an empty spreadsheet.
 
+#include "core/models/common/input_normalizer.h"
 #include "core/models/common/json_fields.h"
 #include "local_sheets.h"
 #include "log_capture.h"
@@ -609,14 +610,14 @@ private Q_SLOTS:
             }
         }
 
-        const std::optional<VehicleUnit> unit = QCoro::waitFor(
-            m_sender->lookupVehicleUnit(company, u"aa 1234 bb"_s, VehicleType::truck));
+        // The unit lookup searches every company and tells the last known one.
+        const std::optional<VehicleUnit> unit
+            = QCoro::waitFor(m_sender->lookupVehicleUnit(u"aa 1234 bb"_s, VehicleType::truck));
         QVERIFY(unit);
         QCOMPARE(unit->numbers, QStringList({u"AA-1234-BB"_s, u"T17"_s}));
-        QVERIFY(!QCoro::waitFor(
-            m_sender->lookupVehicleUnit(m_company + u"-other"_s, u"T17"_s, VehicleType::truck)));
-        QVERIFY(
-            !QCoro::waitFor(m_sender->lookupVehicleUnit(company, u"T17"_s, VehicleType::chassis)));
+        QCOMPARE(InputNormalizer::cleanCompanyId(unit->lastKnownOrg),
+                 InputNormalizer::cleanCompanyId(company));
+        QVERIFY(!QCoro::waitFor(m_sender->lookupVehicleUnit(u"T17"_s, VehicleType::chassis)));
     }
 
     void cargoCardsAreIssuedFoundAndLinked()

@@ -248,6 +248,24 @@ private Q_SLOTS:
                  std::nullopt);
     }
 
+    // A database set up before the password change needed the current credential still has the
+    // old procedure, which would let anyone set a password by phone alone: the schema drops it.
+    void oldPasswordProcedureIsGoneAfterTheMigration()
+    {
+        exec(
+            u"CREATE OR REPLACE FUNCTION public.app_set_password(p_phone text, p_new_password text)"
+            " RETURNS boolean LANGUAGE sql SECURITY DEFINER AS $$ SELECT true $$"_s);
+        const QString forms
+            = u"SELECT string_agg(pronargs::text, ',' ORDER BY pronargs) FROM pg_proc"
+              " WHERE proname = 'app_set_password'"_s;
+        QCOMPARE(scalar(forms), u"2,4"_s);
+        QString error;
+        QVERIFY2(m_backend->database().runSqlFile(
+                     qEnvironmentVariable("TRABBET_SOURCE_DIR") + u"/server/schema.sql"_s, &error),
+                 qPrintable(error));
+        QCOMPARE(scalar(forms), u"4"_s);
+    }
+
     void profileRoundTrip_data()
     {
         QTest::addColumn<QString>("chatConfig");

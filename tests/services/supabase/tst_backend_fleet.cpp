@@ -3,8 +3,11 @@
 #include "log_capture.h"
 #include "services/queued/queued_data_sender.h"
 #include "test_root.h"
+#include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
@@ -209,42 +212,67 @@ private Q_SLOTS:
         }
     }
 
-    void unitLookupReadsTheCompanysRegistry()
+    // The registry asks which company last had a plate: every company's vehicles are searched,
+    // the first of the type with the number is the answer.
+    void unitLookupSearchesEveryCompany()
     {
         exec(u"DELETE FROM vehicles"_s);
-        // The other company's chassis comes first in the table under the same number.
         exec(u"INSERT INTO vehicles (id, company_id, vehicle_type, primary_plate, primary_internal)"
              " VALUES (500, 'velmar', 'chassis', 'CH 1', 'V-2'),"
              " (501, 'brenmoor', 'lorry', 'BT 1234 AB', '17'),"
-             " (502, 'brenmoor', 'chassis', 'CH-1', '')"_s);
+             " (502, 'brenmoor', 'chassis', 'CH-1', ''),"
+             " (503, 'kestrel', 'Шасі', 'KS 9', '')"_s);
         auto queued = sender();
-        const auto unit = QCoro::waitFor(
-            queued->lookupVehicleUnit(u" Brenmoor "_s, u"ch1"_s, VehicleType::chassis));
+        const auto unit = QCoro::waitFor(queued->lookupVehicleUnit(u"ch1"_s, VehicleType::chassis));
         QVERIFY(unit.has_value());
-        QCOMPARE(unit->unitId, u"502"_s);
-        QCOMPARE(unit->numbers, QStringList{u"CH-1"_s});
-        QCOMPARE(unit->lastKnownOrg, u"brenmoor"_s);
+        QCOMPARE(unit->unitId, u"500"_s);
+        QCOMPARE(unit->numbers, (QStringList{u"CH 1"_s, u"V-2"_s}));
+        QCOMPARE(unit->lastKnownOrg, u"velmar"_s);
+        QCOMPARE(unit->vehicleType, VehicleType::chassis);
 
-        const auto velmar = QCoro::waitFor(
-            queued->lookupVehicleUnit(u"velmar"_s, u"ch1"_s, VehicleType::chassis));
-        QVERIFY(velmar.has_value());
-        QCOMPARE(velmar->numbers, (QStringList{u"CH 1"_s, u"V-2"_s}));
-
-        // An unreadable type counts as a truck.
-        const auto truck = QCoro::waitFor(
-            queued->lookupVehicleUnit(u"brenmoor"_s, u"17"_s, VehicleType::truck));
+        // An unreadable type counts as a truck; a stored Ukrainian word is read.
+        const auto truck = QCoro::waitFor(queued->lookupVehicleUnit(u"17"_s, VehicleType::truck));
         QVERIFY(truck.has_value());
         QCOMPARE(truck->unitId, u"501"_s);
+        QCOMPARE(truck->lastKnownOrg, u"brenmoor"_s);
+        const auto kestrel
+            = QCoro::waitFor(queued->lookupVehicleUnit(u"ks-9"_s, VehicleType::chassis));
+        QVERIFY(kestrel.has_value());
+        QCOMPARE(kestrel->lastKnownOrg, u"kestrel"_s);
 
-        QCOMPARE(QCoro::waitFor(
-                     queued->lookupVehicleUnit(u"brenmoor"_s, u"ch1"_s, VehicleType::truck)),
+        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(u"ch1"_s, VehicleType::truck)),
                  std::nullopt);
-        QCOMPARE(QCoro::waitFor(
-                     queued->lookupVehicleUnit(u"kestrel"_s, u"ch1"_s, VehicleType::chassis)),
+        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(u" - "_s, VehicleType::chassis)),
                  std::nullopt);
-        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(QString(), u"ch1"_s,
-                                                          VehicleType::chassis)),
-                 std::nullopt);
+    }
+
+    // What the procedure gives a client: the one vehicle asked for, and of it only what a unit
+    // is made of.
+    void unitLookupTellsNothingElseOfAnotherCompany()
+    {
+        exec(u"DELETE FROM vehicles"_s);
+        exec(u"INSERT INTO vehicles (id, company_id, vehicle_type, primary_plate, primary_internal,"
+             " updated_at) VALUES (500, 'velmar', 'chassis', 'CH 1', 'V-2', now()),"
+             " (504, 'velmar', 'chassis', 'CH 2', 'V-3', now())"_s);
+        // A driver of another company: the table shows him none of velmar's vehicles.
+        BackendClient client(m_backend->rootUrl(), m_backend->anonKey());
+        client.setBearer(m_backend->signInNewUser(u"31655555555"_s, u"brenmoor"_s, u"driver"_s));
+        const BackendReply table = client.get(u"/rest/v1/vehicles?select=*"_s);
+        QCOMPARE(table.status, 200);
+        QCOMPARE(table.json().toArray().size(), 0);
+        const BackendReply found = client.post(u"/rest/v1/rpc/app_lookup_vehicle_unit"_s,
+                                               R"({"p_number":"CH1","p_vehicle_type":"chassis"})");
+        QCOMPARE(found.status, 200);
+        QCOMPARE(found.json().toObject(),
+                 QJsonObject({{u"id"_s, 500},
+                              {u"vehicle_type"_s, u"chassis"_s},
+                              {u"primary_plate"_s, u"CH 1"_s},
+                              {u"primary_internal"_s, u"V-2"_s},
+                              {u"company_id"_s, u"velmar"_s}}));
+        const BackendReply none = client.post(u"/rest/v1/rpc/app_lookup_vehicle_unit"_s,
+                                              R"({"p_number":"","p_vehicle_type":"chassis"})");
+        QCOMPARE(none.status, 200);
+        QVERIFY(none.json().isNull());
     }
 
     void cardIsIssuedAndFound()
@@ -454,7 +482,8 @@ private Q_SLOTS:
         const auto kept = QCoro::waitFor(queued->addBoardJournalEntry(fuel));
         QVERIFY(kept.has_value());
         QVERIFY(kept->localOnly);
-        QVERIFY2(QRegularExpression(u"^local-\\d+$"_s).match(kept->id).hasMatch(), qPrintable(kept->id));
+        QVERIFY2(QRegularExpression(u"^local-[0-9a-f-]{36}$"_s).match(kept->id).hasMatch(),
+                 qPrintable(kept->id));
         QCOMPARE(kept->unitLabel, u"AB 12"_s);
         const auto offline = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"ab 12"_s, u"truck"_s));
         QCOMPARE(offline.size(), 1);
@@ -470,6 +499,64 @@ private Q_SLOTS:
         QVERIFY(!online[0].id.startsWith(u"local-"_s));
         QCOMPARE(online[1].id, stored->id);
         QCOMPARE(count(u"SELECT count(*) FROM vehicle_board_journal"_s), 2);
+        QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
+    }
+
+    void entriesOfOneMillisecondAreBothUploadedOnce()
+    {
+        exec(u"DELETE FROM vehicle_board_journal"_s);
+        forgetKeptJournal();
+        // A clock that stands still: both entries are made in the same millisecond.
+        const std::unique_ptr<AppRoot> window = TestRoot{.backend = m_backend->rootUrl(),
+                                                         .anonKey = m_backend->anonKey(),
+                                                         .preferences = m_prefs,
+                                                         .clock = std::make_shared<VirtualClock>(),
+                                                         .sessionToken = m_token}
+                                                    .build();
+        QueuedDataSender &queued = window->dataSender();
+        m_backend->stop();
+        BoardJournalEntry fuel
+            = journalEntry(u"truck"_s, BoardJournalEntryType::fuelDiesel, testTime);
+        const auto first = QCoro::waitFor(queued.addBoardJournalEntry(fuel));
+        fuel.body = u"Друга"_s;
+        const auto second = QCoro::waitFor(queued.addBoardJournalEntry(fuel));
+        QVERIFY(first && second && first->localOnly && second->localOnly);
+        QVERIFY(first->id != second->id);
+        restartBackend();
+
+        QCOMPARE(
+            QCoro::waitFor(queued.fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s)).size(),
+            2);
+        QCOMPARE(
+            QCoro::waitFor(queued.fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s)).size(),
+            2);
+        QCOMPARE(scalar(u"SELECT string_agg(body, ',' ORDER BY body) FROM vehicle_board_journal"_s),
+                 u"Друга,Перевірка"_s);
+        QCOMPARE(count(u"SELECT count(DISTINCT client_entry_id) FROM vehicle_board_journal"_s), 2);
+        QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
+    }
+
+    // The backend stored the entry, but its answer never came back: the entry was kept, and
+    // the next upload finds it stored already.
+    void uploadRepeatedAfterALostAnswerIsStoredOnce()
+    {
+        exec(u"DELETE FROM vehicle_board_journal"_s);
+        forgetKeptJournal();
+        auto queued = sender();
+        m_backend->stop();
+        const auto kept = QCoro::waitFor(queued->addBoardJournalEntry(
+            journalEntry(u"truck"_s, BoardJournalEntryType::remark, testTime)));
+        QVERIFY(kept && kept->localOnly);
+        restartBackend();
+        exec(u"INSERT INTO vehicle_board_journal (company_id, unit_type, unit_label, entry_type,"
+             " entry_at, body, client_entry_id) VALUES ('brenmoor', 'truck', 'AB 12', 'remark',"
+             " '2026-03-05 12:00:00+00', 'Перевірка', '%1')"_s.arg(kept->id));
+
+        const auto journal
+            = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+        QCOMPARE(journal.size(), 1);
+        QVERIFY(!journal[0].localOnly);
+        QCOMPARE(count(u"SELECT count(*) FROM vehicle_board_journal"_s), 1);
         QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
     }
 

@@ -109,9 +109,10 @@ private Q_SLOTS:
 
     void init()
     {
-        for (const QString &table : {u"terminals"_s, u"location_profiles"_s, u"location_firms"_s,
-                                    u"location_boundaries"_s, u"terminal_point_confirmations"_s,
-                                    u"planned_stops"_s, u"traffic_alerts"_s})
+        for (const QString &table :
+             {u"terminals"_s, u"location_profiles"_s, u"location_firms"_s, u"location_boundaries"_s,
+              u"terminal_point_confirmations"_s, u"terminal_pin_drivers"_s, u"planned_stops"_s,
+              u"traffic_alerts"_s})
             exec(u"DELETE FROM "_s + table);
         m_root.reset();
         m_prefs = std::make_shared<MemoryPreferenceStore>();
@@ -210,6 +211,31 @@ private Q_SLOTS:
         QVERIFY(!result.stored);
         QVERIFY(result.refusedForGood());
         QCOMPARE(count(u"SELECT count(*) FROM terminals"_s), 0);
+    }
+
+    // The backend refuses to merge a queued point into its pin, whatever the retry: the entry
+    // is set aside instead of holding up the queue for ever.
+    void queuedMergeRefusedForGoodIsSetAside()
+    {
+        insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
+        exec(u"CREATE OR REPLACE FUNCTION test_refuse_merge() RETURNS trigger LANGUAGE plpgsql"
+             " AS $$ BEGIN RAISE EXCEPTION 'pin is locked' USING ERRCODE = '22023'; END $$"_s);
+        exec(u"CREATE TRIGGER refuse_merge BEFORE UPDATE ON terminals FOR EACH ROW"
+             " EXECUTE FUNCTION test_refuse_merge()"_s);
+        const WriteResult refused = create(point(u"entry"_s, north(yard, 20)));
+        QCOMPARE(refused.status, 400);
+        QVERIFY(refused.refusedForGood());
+
+        QueuedDataSender &queued = m_root->dataSender();
+        queued.queue().enqueue(
+            QueuedDataSender::createNewTerminalKind.toString(),
+            QueuedDataSender::newTerminalPayload(point(u"entry"_s, north(yard, 20))));
+        const FlushResult result = QCoro::waitFor(queued.flushPending());
+        exec(u"DROP TRIGGER refuse_merge ON terminals"_s);
+        exec(u"DROP FUNCTION test_refuse_merge()"_s);
+        QCOMPARE(result, (FlushResult{FlushResult::Stop::queueEmptied, 0, 1}));
+        QCOMPARE(queued.setAsideEntries().first().value(u"reason"_s).toString(), u"HTTP 400"_s);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"popularity"_s), u"1"_s);
     }
 
     void localTombstoneAbsorbsAPointUnlessRevived()
@@ -317,7 +343,9 @@ private Q_SLOTS:
         for (int i = 0; i < confirmations; ++i)
             QVERIFY(record(u"Confirm"_s));
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"confirm_count"_s), QString::number(confirmations));
-        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"unique_drivers"_s), QString::number(confirmations));
+        // One driver, however often he confirms.
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"unique_drivers"_s),
+                 QString::number(std::min(confirmations, 1)));
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"popularity"_s), QString::number(1 + confirmations));
         for (int i = 1; i < rejectionsToDelete; ++i) {
             QVERIFY(record(u"nothing_here"_s));
@@ -331,6 +359,29 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT count(*) FROM terminal_point_confirmations WHERE trigger_type = "
                        "'manual' AND driver_phone = '31612345678' AND gate_role = 'entry'"_s),
                  confirmations + rejectionsToDelete);
+    }
+
+    // Answers that arrive at the same moment all count; a driver counts once per pin.
+    void simultaneousConfirmationsAllCount()
+    {
+        insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
+        const auto confirmationBy = [](const QString &phone) {
+            return DataSender::PointConfirmation{u"confirm"_s, phone,          u"ect-delta_entry"_s,
+                                                 u"entry"_s,   u"ect-delta"_s, yard.lat,
+                                                 yard.lng,     u"auto"_s};
+        };
+        const auto confirmTogether = [&](const QString &first, const QString &second) {
+            auto one = m_sender->recordPointConfirmation(confirmationBy(first));
+            auto other = m_sender->recordPointConfirmation(confirmationBy(second));
+            return QCoro::waitFor(one) && QCoro::waitFor(other);
+        };
+        QVERIFY(confirmTogether(u"31611111111"_s, u"+31 6 2222 2222"_s));
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"confirm_count || '|' || unique_drivers"_s),
+                 u"2|2"_s);
+        QVERIFY(confirmTogether(u"31611111111"_s, u"31611111111"_s));
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s,
+                           u"confirm_count || '|' || unique_drivers || '|' || popularity"_s),
+                 u"4|2|5"_s);
     }
 
     void confirmationWithoutAPlaceChangesNothing()
@@ -411,6 +462,9 @@ private Q_SLOTS:
         };
         QCOMPARE(names(QCoro::waitFor(m_sender->fetchPlannedStops(u" BRENMOOR "_s, u"+31 6 1111 1111"_s))),
                  (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+        // No phone names no driver: not every driver's stops.
+        for (const QString &noPhone : {QString(), u" + - "_s})
+            QVERIFY(QCoro::waitFor(m_sender->fetchPlannedStops(u"brenmoor"_s, noPhone)).isEmpty());
         QCOMPARE(names(QCoro::waitFor(m_sender->fetchCompanyPlannedStops(u"brenmoor"_s, {}))),
                  (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
         QCOMPARE(names(QCoro::waitFor(m_sender->fetchCompanyPlannedStops(u"brenmoor"_s, u"31622222222"_s))),
@@ -449,17 +503,28 @@ private Q_SLOTS:
     {
         exec(u"INSERT INTO planned_stops (id, company_id, sort_order) VALUES (11, 'b', 5), "
              "(12, 'b', 6), (13, 'b', 7)"_s);
+        const QString orders
+            = u"SELECT string_agg(id || ':' || sort_order, ',' ORDER BY id) FROM planned_stops"_s;
         QVERIFY(QCoro::waitFor(m_sender->reorderPlannedStops({u" 13 "_s, u""_s, u"11"_s})));
-        QCOMPARE(scalar(u"SELECT string_agg(id || ':' || sort_order, ',' ORDER BY id) FROM planned_stops"_s),
-                 u"11:2,12:6,13:0"_s);
+        QCOMPARE(scalar(orders), u"11:2,12:6,13:0"_s);
 
-        // An unknown or malformed id refuses the order as a whole: nothing half renumbered.
-        for (const QString &bad : {u"99"_s, u"12) or (1=1"_s}) {
+        // A malformed or twice listed id refuses the order as a whole: nothing half renumbered.
+        for (const QString &bad : {u"12) or (1=1"_s, u"11"_s}) {
             QVERIFY(!QCoro::waitFor(m_sender->reorderPlannedStops({u"12"_s, u"11"_s, bad})));
-            QCOMPARE(scalar(u"SELECT string_agg(id || ':' || sort_order, ',' ORDER BY id) FROM planned_stops"_s),
-                     u"11:2,12:6,13:0"_s);
+            QCOMPARE(scalar(orders), u"11:2,12:6,13:0"_s);
         }
         QVERIFY(QCoro::waitFor(m_sender->reorderPlannedStops({})));
+    }
+
+    // Stop 12 was completed by its driver while the planner moved the others around.
+    void reorderSkipsAStopThatIsGone()
+    {
+        exec(u"INSERT INTO planned_stops (id, company_id, sort_order) VALUES (11, 'b', 5), "
+             "(13, 'b', 7)"_s);
+        QVERIFY(QCoro::waitFor(m_sender->reorderPlannedStops({u"13"_s, u"12"_s, u"11"_s})));
+        QCOMPARE(scalar(u"SELECT string_agg(id || ':' || sort_order, ',' ORDER BY id) FROM "
+                        "planned_stops"_s),
+                 u"11:2,13:0"_s);
     }
 
     void jamsOfTheLastSixHoursOnly()

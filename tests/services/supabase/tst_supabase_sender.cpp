@@ -1,12 +1,14 @@
 #include "log_capture.h"
 #include "scripted_http_server.h"
-#include "services/rest/postgrest_filter.h"
 #include "services/queued/queued_data_sender.h"
+#include "services/rest/postgrest_filter.h"
+#include "services/rest/rest_client.h"
 #include "services/rest/supabase_endpoint.h"
 #include "services/supabase/supabase_sender.h"
 #include "test_root.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -188,6 +190,36 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 4);
         for (const QString &line : lines)
             QVERIFY2(line.contains(u" error: no answer within the time limit"_s), qPrintable(line));
+    }
+
+    // An upload has no limit on the whole transfer, only on a stall.
+    void uploadEndsOnAStallNotOnSlowProgress()
+    {
+        ScriptedReply slow = ScriptedReply::json(200, R"({"Key":"report-photos/a.jpg"})");
+        slow.trickleInterval = 100ms;
+        m_server->enqueue(slow);
+        ScriptedReply silent;
+        silent.hang = true;
+        m_server->enqueue(silent);
+        RestClient &rest = m_root->rest();
+        const QString bucket = u"report-photos"_s;
+        const QString path = u"a.jpg"_s;
+        const QByteArray bytes(64 * 1024, 'x');
+        const QByteArray mime = "image/jpeg";
+        const std::chrono::milliseconds stall = 400ms;
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const RestResult trickled = QCoro::waitFor(rest.upload(bucket, path, bytes, mime, stall));
+        QVERIFY(trickled.ok());
+        QVERIFY2(elapsed.elapsed() > 1000, qPrintable(QString::number(elapsed.elapsed())));
+
+        elapsed.restart();
+        LogCapture log;
+        const RestResult stalled = QCoro::waitFor(rest.upload(bucket, path, bytes, mime, stall));
+        QCOMPARE(stalled.status, 0);
+        QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+        QCOMPARE(log.linesStartingWith(u"[Supabase] POST report-photos error"_s).size(), 1);
     }
 
     void optionalColumnsAreDroppedOnceOnFailure()

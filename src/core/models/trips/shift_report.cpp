@@ -35,17 +35,19 @@ QJsonObject ShiftReport::toJson() const
     return json;
 }
 
-std::optional<ShiftReport> ShiftReport::fromJson(const QJsonObject &json, const QDateTime &now)
+ShiftReport ShiftReport::fromJson(const QJsonObject &json, const QDateTime &now,
+                                  QList<qsizetype> *unreadableCrossings)
 {
     QList<GateCrossingEvent> events;
-    for (const QJsonValue &item : JsonFields::array(json, u"events")) {
-        if (!item.isObject())
-            continue;
-        const std::optional<GateCrossingEvent> event
-            = GateCrossingEvent::fromJson(item.toObject(), now);
-        if (!event)
-            return std::nullopt;
-        events.append(*event);
+    const QJsonArray items = JsonFields::array(json, u"events");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const std::optional<GateCrossingEvent> event = items[i].isObject()
+            ? GateCrossingEvent::fromJson(items[i].toObject(), now)
+            : std::nullopt;
+        if (event)
+            events.append(*event);
+        else if (unreadableCrossings)
+            unreadableCrossings->append(i + 1);
     }
     return ShiftReport{
         .driverId = JsonFields::text(json, u"driverId"),

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <chrono>
-#include <optional>
 
 // The report of one closed shift with its gate crossings.
 struct ShiftReport
@@ -26,11 +25,11 @@ struct ShiftReport
 
     [[nodiscard]] QJsonObject toJson() const;
     // Reads a stored report back (the offline queue's payload). Missing fields take their
-    // defaults, missing times become now and event entries that are not objects are skipped;
-    // an unreadable crossing makes the whole report unreadable (nullopt), since sending it
-    // without that crossing would report a different shift.
-    [[nodiscard]] static std::optional<ShiftReport> fromJson(const QJsonObject &json,
-                                                             const QDateTime &now);
+    // defaults and missing times become now. A crossing that is not an object or cannot be read
+    // is left out, as the shift buffer does, rather than losing the whole report; its place
+    // in the list (counted from 1) goes to *unreadableCrossings.
+    [[nodiscard]] static ShiftReport fromJson(const QJsonObject &json, const QDateTime &now,
+                                              QList<qsizetype> *unreadableCrossings = nullptr);
 
     friend bool operator==(const ShiftReport &, const ShiftReport &) = default;
 };

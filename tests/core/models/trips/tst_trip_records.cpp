@@ -431,41 +431,45 @@ private Q_SLOTS:
         QCOMPARE(json.value(u"eventCount").toInt(), events);
         QCOMPARE(json.value(u"events").toArray().size(), events);
 
-        const std::optional<ShiftReport> read = ShiftReport::fromJson(json, now);
-        QVERIFY(read);
-        QCOMPARE(*read, shift);
+        QList<qsizetype> unreadable;
+        QCOMPARE(ShiftReport::fromJson(json, now, &unreadable), shift);
+        QVERIFY(unreadable.isEmpty());
     }
 
-    void shiftFromJsonSkipsNonObjectsButRejectsABrokenCrossing()
+    // One crossing that cannot be read costs that crossing, not the report.
+    void shiftFromJsonLeavesOutWhatItCannotRead()
     {
         QJsonObject json = sampleShift().toJson();
         QJsonArray events = json.value(u"events").toArray();
         events.insert(1, u"stray"_s);
         json[u"events"_s] = events;
         json[u"eventCount"_s] = 99;
-        const std::optional<ShiftReport> tolerant = ShiftReport::fromJson(json, now);
-        QVERIFY(tolerant);
-        QCOMPARE(*tolerant, sampleShift());
+        QList<qsizetype> unreadable;
+        QCOMPARE(ShiftReport::fromJson(json, now, &unreadable), sampleShift());
+        QCOMPARE(unreadable, QList<qsizetype>{2});
 
         QJsonObject broken = events.at(2).toObject();
         broken[u"distanceMeters"_s] = u"far"_s;
         events[2] = broken;
         json[u"events"_s] = events;
-        QVERIFY(!ShiftReport::fromJson(json, now));
+        unreadable.clear();
+        const ShiftReport read = ShiftReport::fromJson(json, now, &unreadable);
+        QCOMPARE(read.events, QList<GateCrossingEvent>{sampleShift().events.first()});
+        QCOMPARE(read.driverId, sampleShift().driverId);
+        QCOMPARE(unreadable, (QList<qsizetype>{2, 3}));
     }
 
     void shiftFromJsonFillsMissingFields()
     {
-        const std::optional<ShiftReport> read = ShiftReport::fromJson(
+        const ShiftReport read = ShiftReport::fromJson(
             {{u"driverId"_s, 380501234567.0}, {u"events"_s, u"none"_s}}, now);
 
-        QVERIFY(read);
-        QCOMPARE(read->driverId, u"380501234567"_s);
-        QCOMPARE(read->companyId, QString());
-        QCOMPARE(read->cardNumber, QString());
-        QVERIFY(read->events.isEmpty());
-        QCOMPARE(read->shiftStartedAt, now);
-        QCOMPARE(read->shiftEndedAt, now);
+        QCOMPARE(read.driverId, u"380501234567"_s);
+        QCOMPARE(read.companyId, QString());
+        QCOMPARE(read.cardNumber, QString());
+        QVERIFY(read.events.isEmpty());
+        QCOMPARE(read.shiftStartedAt, now);
+        QCOMPARE(read.shiftEndedAt, now);
     }
 
     void shiftCloseResultCarriesTheReportOnlyWhenSent()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+enum class HttpMethod { Get, Head, Post, Put, Patch, Delete, Options, Other };
+
+// One request as it arrived: its line, its headers (names in lower case, in their order) and
+// its whole body.
+struct HttpRequest
+{
+    HttpMethod method = HttpMethod::Other;
+    QByteArray methodName;
+    // Path and query, still percent-encoded where the client encoded them.
+    QUrl url;
+    // 0 for HTTP/1.0, 1 for HTTP/1.1.
+    int minorVersion = 1;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QHostAddress peerAddress;
+
+    // The first value of the header, empty when there is none.
+    [[nodiscard]] QByteArray header(QByteArrayView lowerCaseName) const;
+    [[nodiscard]] bool hasHeader(QByteArrayView lowerCaseName) const;
+    // Whether the connection stays open after the answer: HTTP/1.1 unless "Connection: close",
+    // HTTP/1.0 only with "Connection: keep-alive".
+    [[nodiscard]] bool keepsConnection() const;
+
+    [[nodiscard]] static HttpMethod methodNamed(QByteArrayView name);
+};

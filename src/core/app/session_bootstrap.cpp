@@ -1,0 +1,86 @@
+#include "session_bootstrap.h"
+
+#include "app_logging.h"
+#include "app_root.h"
+#include "core/l10n/translation.h"
+#include "core/platform/time_limit.h"
+#include "language_gate.h"
+#include "login_router.h"
+#include "services/backend/data_sender_provider.h"
+#include "services/queued/queued_data_sender.h"
+#include "session_keeper.h"
+#include "session_restore.h"
+
+using namespace Qt::StringLiterals;
+
+SessionBootstrap::SessionBootstrap(AppRoot &root, QObject *parent)
+    : QObject(parent)
+    , m_root(root)
+{
+}
+
+SessionBootstrap::~SessionBootstrap() = default;
+
+void SessionBootstrap::start()
+{
+    launch(replayQueue());
+    launch(restore());
+    launch(warmLocalePacks());
+}
+
+LaunchedTask SessionBootstrap::replayQueue()
+{
+    auto replay = m_root.dataSenders().flushDataQueue();
+    co_await replay;
+}
+
+LaunchedTask SessionBootstrap::restore()
+{
+    // The limit only ends the waiting: a restore that ends later still shows its home.
+    m_restoreLimit = m_root.clock().createTimer();
+    m_restoreLimit->setSingleShot(true);
+    connect(m_restoreLimit.get(), &ClockTimer::timeout, this, [this] {
+        if (!m_restoreEnded)
+            qCInfo(lcFrame).noquote()
+                << u"[AuthBootstrap] restore failed → stay login: no result within %1 ms"_s.arg(
+                       std::chrono::milliseconds(restoreLimit).count());
+    });
+    m_restoreLimit->start(restoreLimit);
+
+    SessionRestore restorer(m_root.sessionKeeper(), m_root.rest(), m_root.endpoint(),
+                            m_root.clock());
+    const SessionRestore::Result result = co_await restorer.restore();
+    m_restoreEnded = true;
+    switch (result.outcome) {
+    case SessionRestore::Outcome::NothingStored:
+        break;
+    case SessionRestore::Outcome::LoadTimedOut:
+        qCInfo(lcFrame).noquote() << u"[AuthBootstrap] session load: "_s + result.reason;
+        break;
+    case SessionRestore::Outcome::Refused:
+        qCInfo(lcFrame).noquote() << u"[AuthBootstrap] stored session refused → sign in: "_s
+                + result.reason;
+        break;
+    case SessionRestore::Outcome::Unconfirmed:
+        qCInfo(lcFrame).noquote() << u"[AuthBootstrap] restore failed → stay login: "_s
+                + result.reason;
+        break;
+    case SessionRestore::Outcome::Restored:
+        Q_EMIT homeReady(m_root.loginRouter().homeFor(*result.session));
+        break;
+    }
+}
+
+LaunchedTask SessionBootstrap::warmLocalePacks()
+{
+    auto init = m_root.languageGate().init();
+    const std::chrono::milliseconds limit = languageLimit;
+    const bool initialised
+        = co_await TimeLimit::awaitWithin(m_root.clock(), std::move(init), limit);
+    if (!initialised)
+        qCInfo(lcFrame).noquote()
+            << u"[AuthBootstrap] LocaleService.init: no answer within %1 ms"_s.arg(limit.count());
+    // The packs are read from the assets or the preference store, at once.
+    Translation &translation = m_root.translation();
+    translation.packs().ensureLoaded(translation.locale().code());
+}

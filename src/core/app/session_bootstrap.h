@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/platform/launched_task.h"
+#include "home_route.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+
+class AppRoot;
+class ClockTimer;
+
+// The first screen's work after the language check: while the sign-in form is shown, it
+// replays the offline post queue, restores the stored session (as far as the backend confirms
+// it) and warms the language pack, side by side. A restored session's home comes out of
+// homeReady(), also when the restore outlasts its time limit.
+class SessionBootstrap : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::seconds restoreLimit{3};
+    static constexpr std::chrono::seconds languageLimit{2};
+
+    explicit SessionBootstrap(AppRoot &root, QObject *parent = nullptr);
+    ~SessionBootstrap() override;
+
+    void start();
+
+Q_SIGNALS:
+    void homeReady(const HomeRoute &route);
+
+private:
+    LaunchedTask replayQueue();
+    LaunchedTask restore();
+    LaunchedTask warmLocalePacks();
+
+    AppRoot &m_root;
+    std::unique_ptr<ClockTimer> m_restoreLimit;
+    bool m_restoreEnded = false;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/auth/stored_session.h"
+#include "core/platform/launched_task.h"
+#include "services/rest/supabase_endpoint.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <chrono>
+#include <optional>
+
+class AuthSession;
+class Clock;
+class PreferenceStore;
+class SecretStore;
+
+// Keeps the signed-in session between starts: who signed in in the preference store (as the
+// stored session), and the backend's session token in the secret store, never in the
+// preference store. Where the secret store keeps nothing (no keyring), no token survives the
+// program and the next start shows the sign-in form.
+class SessionKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView tokenSecretKey = u"session_token_v1";
+    // A keyring that does not answer within this is taken as none.
+    static constexpr std::chrono::seconds secretLimit{2};
+
+    // What was kept of a session.
+    struct Kept
+    {
+        StoredSession session;
+        // None when no token was kept with it.
+        std::optional<SessionToken> token;
+    };
+
+    SessionKeeper(PreferenceStore &preferences, SecretStore &secrets, SupabaseEndpoint &endpoint,
+                  Clock &clock, QObject *parent = nullptr);
+
+    // Keeps the endpoint's session token and stores the session; false, with nothing stored,
+    // when the token could not be kept.
+    QCoro::Task<bool> remember(AuthSession session);
+    // Stores a session's record again (a fresh name and roles), keeping its token.
+    bool storeRecord(const StoredSession &session);
+    // The stored session with its token; nullopt when no session is stored.
+    QCoro::Task<std::optional<Kept>> load();
+    // Forgets the stored session and its token; the endpoint keeps its token (a sign-in
+    // without remember-me).
+    QCoro::Task<> forgetStored();
+    // Forgets the stored session and its token, and signs the endpoint out.
+    QCoro::Task<> forget();
+
+    // Keeps a renewed session token in place of the old one while a session is stored, so
+    // that the next start restores with a token that still holds.
+    void onTokenRenewed(bool renewed);
+
+private:
+    QCoro::Task<bool> keepToken(SessionToken token);
+    LaunchedTask keepRenewedToken();
+
+    PreferenceStore &m_preferences;
+    SecretStore &m_secrets;
+    SupabaseEndpoint &m_endpoint;
+    Clock &m_clock;
+};

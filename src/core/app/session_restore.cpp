@@ -1,0 +1,88 @@
+#include "session_restore.h"
+
+#include "core/models/common/json_fields.h"
+#include "core/platform/clock.h"
+#include "core/platform/time_limit.h"
+#include "services/rest/rest_client.h"
+#include "session_keeper.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The session of the account record app_refresh_token answers with (a users row), in the
+// context the user had chosen.
+AuthSession sessionOf(const QJsonObject &account, const StoredSession &stored)
+{
+    const QString phone = JsonFields::text(account, u"phone");
+    const QString companyId = JsonFields::text(account, u"company_id");
+    QJsonObject user = account;
+    user.insert(u"cargoCardNumber"_s, JsonFields::text(account, u"cargo_card_number"));
+    return AuthSession::fromUserMap(companyId, phone, user)
+        .withContext({.activeRole = stored.activeRole, .isPlatformMode = stored.isPlatformMode});
+}
+
+} // namespace
+
+SessionRestore::SessionRestore(SessionKeeper &keeper, RestClient &rest, SupabaseEndpoint &endpoint,
+                               Clock &clock)
+    : m_keeper(keeper)
+    , m_rest(rest)
+    , m_endpoint(endpoint)
+    , m_clock(clock)
+{
+}
+
+QCoro::Task<SessionRestore::Result> SessionRestore::restore()
+{
+    auto loading = m_keeper.load();
+    const std::chrono::milliseconds limit = loadLimit;
+    const std::optional<std::optional<SessionKeeper::Kept>> loaded
+        = co_await TimeLimit::awaitWithin(m_clock, std::move(loading), limit);
+    if (!loaded)
+        co_return Result{.outcome = Outcome::LoadTimedOut,
+                         .reason = u"no answer within %1 ms"_s.arg(limit.count())};
+    if (!*loaded)
+        co_return Result{.outcome = Outcome::NothingStored};
+    const SessionKeeper::Kept kept = **loaded;
+    if (!kept.token) {
+        const QString reason = u"no session token was kept with it"_s;
+        const Result result = co_await refused(reason);
+        co_return result;
+    }
+    if (kept.token->expiresAt.isValid() && kept.token->expiresAt <= m_clock.now()) {
+        const QString reason = u"its session token has expired"_s;
+        const Result result = co_await refused(reason);
+        co_return result;
+    }
+
+    m_endpoint.setSessionToken(*kept.token);
+    const QString procedure = u"app_refresh_token"_s;
+    const QJsonObject noArguments;
+    const std::chrono::milliseconds timeout = m_rest.timeout();
+    const RestResult answer = co_await m_rest.rpc(procedure, noArguments, timeout);
+    const QJsonObject account = answer.ok() ? answer.json.toObject() : QJsonObject();
+    const std::optional<SessionToken> renewed = SessionToken::fromAnswer(account);
+    if (renewed && !JsonFields::text(account, u"phone").isEmpty()) {
+        m_endpoint.setSessionToken(*renewed);
+        const AuthSession session = sessionOf(account, kept.session);
+        m_keeper.storeRecord(StoredSession::of(session));
+        m_keeper.onTokenRenewed(true);
+        co_return Result{.outcome = Outcome::Restored, .session = session};
+    }
+    if (answer.status == 401 || answer.status == 403) {
+        const QString reason = u"the backend refused its session token"_s;
+        const Result result = co_await refused(reason);
+        co_return result;
+    }
+    m_endpoint.clearSessionToken();
+    co_return Result{.outcome = Outcome::Unconfirmed,
+                     .reason = u"the backend could not confirm it (%1)"_s.arg(
+                         answer.answered() ? QString::number(answer.status) : answer.error)};
+}
+
+QCoro::Task<SessionRestore::Result> SessionRestore::refused(QString reason)
+{
+    co_await m_keeper.forget();
+    co_return Result{.outcome = Outcome::Refused, .reason = reason};
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/auth/auth_session.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class Clock;
+class RestClient;
+class SessionKeeper;
+class SupabaseEndpoint;
+
+// Restores the session stored at the last sign-in, trusting only what the backend confirms:
+// the kept session token must be one the backend renews (so it is its own, unexpired, and its
+// account still exists with the same roles), and who signed in and with which roles comes from
+// the account record the backend answers with, never from the preference store. A token the
+// backend refuses, or an expired one, ends the stored session.
+class SessionRestore
+{
+public:
+    enum class Outcome {
+        NothingStored,
+        // The stored session could not be read within the time limit.
+        LoadTimedOut,
+        Restored,
+        // No valid token: the stored session was forgotten.
+        Refused,
+        // The backend did not answer: nothing was confirmed, nothing forgotten.
+        Unconfirmed,
+    };
+    struct Result
+    {
+        Outcome outcome;
+        std::optional<AuthSession> session{};
+        // Why the session was not restored, for the log.
+        QString reason{};
+    };
+
+    static constexpr std::chrono::seconds loadLimit{1};
+
+    SessionRestore(SessionKeeper &keeper, RestClient &rest, SupabaseEndpoint &endpoint,
+                   Clock &clock);
+
+    QCoro::Task<Result> restore();
+
+private:
+    QCoro::Task<Result> refused(QString reason);
+
+    SessionKeeper &m_keeper;
+    RestClient &m_rest;
+    SupabaseEndpoint &m_endpoint;
+    Clock &m_clock;
+};

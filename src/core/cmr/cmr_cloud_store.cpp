@@ -1,0 +1,59 @@
+#include "cmr_cloud_store.h"
+
+#include "cmr_draft_store.h"
+
+#include "core/platform/clock.h"
+#include "services/backend/fleet_backend.h"
+
+CmrCloudStore::CmrCloudStore(FleetBackend &backend, CmrDraftStore &drafts, Clock &clock)
+    : m_backend(backend)
+    , m_drafts(drafts)
+    , m_clock(clock)
+{
+}
+
+QCoro::Task<bool> CmrCloudStore::save(CmrBlankKind blankKind, CmrDocument document,
+                                      QString ownerPhone)
+{
+    const CmrCloudRecord record = CmrCloudRecord::fromDocument(blankKind, document, ownerPhone,
+                                                               CmrDocStatus::draft, m_clock.now());
+    const bool stored = co_await m_backend.upsertCmrCloudRecord(record);
+    co_return stored;
+}
+
+QCoro::Task<std::optional<CmrDraftRecord>>
+CmrCloudStore::loadForDriver(QString companyId, QString container, QString phone, QString tripKey)
+{
+    if (std::optional<CmrDraftRecord> local = m_drafts.loadForDriver(container, phone))
+        co_return local;
+    const QString containerNumber = CmrCloudRecord::normalizeContainer(container);
+    if (containerNumber.isEmpty() || companyId.trimmed().isEmpty())
+        co_return std::nullopt;
+    const std::optional<CmrCloudRecord> record
+        = co_await m_backend.fetchCmrCloudByContainer(companyId, containerNumber, tripKey);
+    if (!record)
+        co_return std::nullopt;
+    QString owner = phone.trimmed();
+    if (owner.isEmpty())
+        owner = record->driverPhone;
+    // Kept on the device from now on; a note that cannot be kept is still handed out.
+    if (!owner.isEmpty())
+        m_drafts.save(record->blankKind, record->document, owner);
+    co_return CmrDraftRecord{.document = record->document,
+                             .blankKind = record->blankKind,
+                             .ownerPhone = record->driverPhone};
+}
+
+QCoro::Task<bool> CmrCloudStore::deleteForKeys(QString companyId, QString container,
+                                               QString tripKey)
+{
+    const bool deleted = co_await m_backend.deleteCmrCloudDocument(companyId, container, tripKey);
+    co_return deleted;
+}
+
+QCoro::Task<QList<CmrCloudRecord>> CmrCloudStore::listCompany(QString companyId)
+{
+    const QList<CmrCloudRecord> records
+        = co_await m_backend.fetchCmrCloudDocuments(companyId, listLimit);
+    co_return records;
+}

@@ -1,0 +1,269 @@
+#include "cmr_controller.h"
+
+#include "cmr_field_accessor.h"
+#include "cmr_photo_text_reader.h"
+#include "cmr_vehicle_lookup.h"
+#include "cmr_visit_sections.h"
+
+#include "core/models/cmr/cmr_cloud_record.h"
+#include "core/platform/clock.h"
+#include "core/positioning/position_source.h"
+#include "core/recognition/cmr_ocr_service.h"
+#include "services/backend/data_sender.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The parsed value when it is not blank, else the note's.
+QString picked(const QString &parsed, const QString &current)
+{
+    const QString value = parsed.trimmed();
+    return value.isEmpty() ? current : value;
+}
+
+QString coordinate(double degrees)
+{
+    return QString::number(degrees, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+CmrController::CmrController(DataSender &backend, CmrVehicleLookup &vehicles,
+                             CmrPhotoTextReader &photoText, PositionSource &positions, Clock &clock)
+    : m_backend(backend)
+    , m_vehicles(vehicles)
+    , m_photoText(photoText)
+    , m_positions(positions)
+    , m_clock(clock)
+{
+}
+
+QCoro::Task<CmrDocument> CmrController::createDraft(AuthSession session, DraftSetup setup)
+{
+    const std::chrono::milliseconds limit = positionLimit;
+    const std::optional<PositionFix> fix = co_await m_positions.currentPosition(limit);
+
+    const QDateTime now = m_clock.now();
+    CmrDocument note;
+    note.cmrId = QString::number(now.toMSecsSinceEpoch());
+    note.companyId = setup.companyId;
+    note.driverId = setup.driverId;
+    note.tripId = setup.tripId;
+    note.capturedAt = now;
+    if (fix)
+        note.coordinates = coordinate(fix->latitude) + u", "_s + coordinate(fix->longitude);
+    if (const std::optional<CargoCard> &card = session.cargoCard()) {
+        note.cardNumber = card->cardNumber;
+        note.driverName = card->driverName;
+    } else {
+        note.driverName = session.name();
+    }
+    if (const std::optional<CompanyProfile> &profile = session.companyProfile()) {
+        note.carrierName = profile->legalName;
+        note.carrierAddress = profile->address;
+        note.carrierVat = profile->vatId;
+    }
+
+    if (const std::optional<LiveDriverStatus> &live = setup.liveStatus) {
+        note.truckPlate = live->truckPlate;
+        note.truckInternal = live->truckInternal;
+        note.chassisPlate = live->chassisPlate;
+        note.chassisInternal = live->chassisInternal;
+        note.containerNo = live->containerNo;
+        note.sealNo = live->sealNo;
+    }
+    if (!setup.truckPlate.isEmpty() || !setup.truckInternal.isEmpty()) {
+        note.truckPlate = setup.truckPlate;
+        note.truckInternal = setup.truckInternal;
+    }
+    if (!setup.chassisPlate.isEmpty() || !setup.chassisInternal.isEmpty()) {
+        note.chassisPlate = setup.chassisPlate;
+        note.chassisInternal = setup.chassisInternal;
+    }
+    if (!setup.container.containerNo.isEmpty())
+        note.containerNo = setup.container.containerNo;
+    if (!setup.container.sealNo.isEmpty())
+        note.sealNo = setup.container.sealNo;
+
+    const QString marks = CmrFieldAccessor::read(note, CmrFieldId::marksAndNumbers);
+    if (!marks.isEmpty())
+        note.marksAndNumbers = marks;
+    if (note.senderInstructions.trimmed().isEmpty())
+        note.senderInstructions
+            = CmrVisitSections::formatBox13(CmrFieldAccessor::chassisLine(note), {});
+    if (note.carrierReservations.trimmed().isEmpty())
+        note.carrierReservations
+            = CmrVisitSections::formatBox18(CmrFieldAccessor::truckLine(note), {});
+
+    ContainerMarkings plate = setup.container;
+    plate.containerNo.clear();
+    plate.sealNo.clear();
+    co_return applyExteriorContainer(note, plate);
+}
+
+CmrDocument CmrController::applyExteriorContainer(const CmrDocument &document,
+                                                  const ContainerMarkings &markings)
+{
+    CmrDocument note = document;
+    const QString container = markings.containerNo.trimmed();
+    if (!container.isEmpty())
+        note.containerNo = container.toUpper();
+    const QString seal = markings.sealNo.trimmed();
+    if (!seal.isEmpty())
+        note.sealNo = seal.toUpper();
+
+    const QString type = markings.containerType.trimmed().toUpper();
+    if (!type.isEmpty() && note.packingMethod.trimmed().isEmpty())
+        note.packingMethod = type;
+    const QString cubage = markings.cubatureM3.trimmed().replace(u',', u'.');
+    if (!cubage.isEmpty() && note.volumeM3.trimmed().isEmpty())
+        note.volumeM3 = cubage;
+
+    const QString tare = markings.tareKg.trimmed();
+    const QString payload = markings.payloadKg.trimmed();
+    const QString maxGross = markings.maxGrossKg.trimmed();
+    QStringList marks;
+    if (!note.containerNo.isEmpty())
+        marks << u"Container no: "_s + note.containerNo;
+    if (!note.sealNo.isEmpty())
+        marks << u"Zegel: "_s + note.sealNo;
+    if (!tare.isEmpty())
+        marks << u"Tare: "_s + tare + u" kg"_s;
+    if (!payload.isEmpty())
+        marks << u"Payload: "_s + payload + u" kg"_s;
+    if (!marks.isEmpty())
+        note.marksAndNumbers = marks.join(u'\n');
+
+    const std::pair<QString, QString> goods[]{
+        {type, u"Container type: "_s + type},
+        {tare, u"Tare: "_s + tare + u" kg"_s},
+        {payload, u"Payload: "_s + payload + u" kg"_s},
+        {maxGross, u"Max gross (CSC): "_s + maxGross + u" kg"_s},
+        {cubage, u"Cubage: "_s + cubage + u" m³"_s},
+    };
+    for (const auto &[value, piece] : goods) {
+        if (value.isEmpty() || note.goodsDescription.toUpper().contains(piece.toUpper()))
+            continue;
+        note.goodsDescription
+            = note.goodsDescription.isEmpty() ? piece : note.goodsDescription + u" · "_s + piece;
+    }
+    return note;
+}
+
+CmrDocument CmrController::applyPlanningText(const CmrDocument &document, const QString &text)
+{
+    const QString normalised = CmrOcrService::normalizeOcrText(text);
+    return mergePlanning(document, CmrOcrService::parsePlanningText(normalised));
+}
+
+CmrDocument CmrController::mergePlanning(const CmrDocument &document,
+                                         const CmrOcrParseResult &parsed)
+{
+    CmrDocument note = document;
+    note.sender = picked(parsed.sender, note.sender);
+    note.consignee = picked(parsed.consignee, note.consignee);
+    note.placeOfDelivery = picked(parsed.placeOfDelivery, note.placeOfDelivery);
+    note.placeAndDateTakingOver
+        = picked(parsed.placeAndDateTakingOver, note.placeAndDateTakingOver);
+    note.attachedDocuments = picked(parsed.attachedDocuments, note.attachedDocuments);
+    note.marksAndNumbers = picked(parsed.marksAndNumbers, note.marksAndNumbers);
+    note.goodsDescription = picked(parsed.goodsDescription, note.goodsDescription);
+    note.grossWeightKg = picked(parsed.grossWeightKg, note.grossWeightKg);
+    note.packageCount = picked(parsed.packageCount, note.packageCount);
+    note.packingMethod = picked(parsed.packingMethod, note.packingMethod);
+    note.specialAgreements = picked(parsed.specialAgreements, note.specialAgreements);
+    note.freightPayment = picked(parsed.freightPayment, note.freightPayment);
+    note.establishedAt = picked(parsed.establishedAt, note.establishedAt);
+    note.containerNo = picked(parsed.containerNo, note.containerNo);
+    note.sealNo = picked(parsed.sealNo, note.sealNo);
+    note.rawOcrText = withRecognisedText(note.rawOcrText, parsed.sourceText, u"planning");
+    return note;
+}
+
+QCoro::Task<CmrDocument> CmrController::applyTerminalText(CmrDocument document, QString text)
+{
+    const CmrOcrParseResult parsed = CmrOcrService::parseTerminalText(text);
+    CmrDocument note = document;
+    note.rawOcrText = withRecognisedText(note.rawOcrText, parsed.sourceText, u"driver");
+    if (!parsed.truckPlate.isEmpty()) {
+        const VehicleType truck = VehicleType::truck;
+        note = co_await withRegisteredPlate(note, parsed.truckPlate, truck, document.truckInternal);
+    }
+    if (!parsed.chassisPlate.isEmpty()) {
+        const VehicleType chassis = VehicleType::chassis;
+        note = co_await withRegisteredPlate(note, parsed.chassisPlate, chassis,
+                                            document.chassisInternal);
+    }
+    note.carrierReservations = CmrFieldAccessor::read(note, CmrFieldId::carrierReservations);
+    if (!parsed.containerNo.isEmpty())
+        note.containerNo = parsed.containerNo.toUpper();
+    if (!parsed.sealNo.isEmpty())
+        note.sealNo = parsed.sealNo.toUpper();
+    note = applyExteriorContainer(note,
+                                  {.containerType = parsed.containerType.isEmpty()
+                                       ? parsed.packingMethod
+                                       : parsed.containerType,
+                                   .tareKg = parsed.tareKg,
+                                   .maxGrossKg = parsed.maxGrossKg,
+                                   .payloadKg = parsed.payloadKg,
+                                   .cubatureM3 = parsed.cubatureM3});
+    const QString marks = parsed.marksAndNumbers.trimmed();
+    if (!marks.isEmpty())
+        note.marksAndNumbers = marks;
+    co_return note;
+}
+
+QCoro::Task<CmrDocument> CmrController::withRegisteredPlate(CmrDocument document, QString plate,
+                                                            VehicleType type, QString boardBefore)
+{
+    const std::optional<VehicleUnit> unit
+        = co_await m_vehicles.resolveUnit(document.companyId, plate, type);
+    QString registeredPlate = plate.toUpper();
+    QString board = boardBefore;
+    if (unit) {
+        if (!unit->primaryPlate().isEmpty())
+            registeredPlate = unit->primaryPlate();
+        if (!unit->primaryInternal().isEmpty())
+            board = unit->primaryInternal();
+    }
+    if (type == VehicleType::truck) {
+        document.truckPlate = registeredPlate;
+        document.truckInternal = board;
+    } else {
+        document.chassisPlate = registeredPlate;
+        document.chassisInternal = board;
+    }
+    co_return document;
+}
+
+QCoro::Task<CmrController::ScanResult>
+CmrController::scanPhoto(QString imagePath, CmrDocument document, CmrScanKind kind)
+{
+    const CmrPhotoTextReader::Reading reading = co_await m_photoText.readText(imagePath);
+    if (!reading.ok())
+        co_return ScanResult{.document = document, .error = reading.error};
+    if (kind == CmrScanKind::planning)
+        co_return ScanResult{.document = applyPlanningText(document, reading.text), .error = {}};
+    const CmrDocument merged = co_await applyTerminalText(document, reading.text);
+    co_return ScanResult{.document = merged, .error = {}};
+}
+
+QCoro::Task<bool> CmrController::submit(CmrDocument document, CmrBlankKind blankKind)
+{
+    const CmrCloudRecord record = CmrCloudRecord::fromDocument(
+        blankKind, document, document.driverId, CmrDocStatus::finished, m_clock.now());
+    const bool stored = co_await m_backend.upsertCmrCloudRecord(record);
+    const bool logged = co_await m_backend.submitCmrDocument(document);
+    co_return stored || logged;
+}
+
+QString CmrController::withRecognisedText(const QString &log, const QString &text, QStringView tag)
+{
+    if (text.trimmed().isEmpty())
+        return log;
+    const QString entry = u"["_s + tag + u"]\n"_s + text;
+    return log.isEmpty() ? entry : log + u"\n\n"_s + entry;
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/auth/auth_session.h"
+#include "core/models/cmr/cmr_document.h"
+#include "core/models/cmr/cmr_enums.h"
+#include "core/models/fleet/vehicle_type.h"
+#include "core/models/trips/live_driver_status.h"
+#include "core/recognition/cmr_ocr_parse_result.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class Clock;
+class CmrPhotoTextReader;
+class CmrVehicleLookup;
+class DataSender;
+class PositionSource;
+
+namespace CmrScanKinds {
+Q_NAMESPACE
+
+// What a photographed text is: a planning or transport order, or a paper handed out at the
+// terminal (or a photographed note).
+enum class CmrScanKind { planning, driverTerminal };
+Q_ENUM_NS(CmrScanKind)
+
+} // namespace CmrScanKinds
+
+using CmrScanKinds::CmrScanKind;
+
+// The service behind the CMR capture screen: makes a new note from what the program knows
+// (session, company, live status, the rig and cargo numbers the opener hands over, the
+// position), merges what a planning text or a terminal paper yields into a note box by box,
+// writes a container's data-plate markings into it and submits a finished note.
+class CmrController
+{
+public:
+    // What a container's data plate (or a terminal paper) says; every text may be empty.
+    struct ContainerMarkings
+    {
+        QString containerNo{};
+        QString sealNo{};
+        QString containerType{};
+        QString tareKg{};
+        QString maxGrossKg{};
+        QString payloadKg{};
+        QString cubatureM3{};
+    };
+
+    // What a new note starts from; every text may be empty.
+    struct DraftSetup
+    {
+        QString companyId;
+        QString driverId;
+        std::optional<LiveDriverStatus> liveStatus{};
+        QString tripId{};
+        QString truckPlate{};
+        QString truckInternal{};
+        QString chassisPlate{};
+        QString chassisInternal{};
+        ContainerMarkings container{};
+    };
+
+    // A photo merged into a note, or why its text could not be read (the note is then the one
+    // given).
+    struct ScanResult
+    {
+        CmrDocument document;
+        QString error;
+    };
+
+    // How long the position of a new note is waited for.
+    static constexpr std::chrono::seconds positionLimit{12};
+
+    CmrController(DataSender &backend, CmrVehicleLookup &vehicles, CmrPhotoTextReader &photoText,
+                  PositionSource &positions, Clock &clock);
+
+    // The carrier and driver come from the session's company profile and cargo card, the rig
+    // from the live status unless given, and boxes 6, 13 and 18 get their templates.
+    QCoro::Task<CmrDocument> createDraft(AuthSession session, DraftSetup setup);
+    // A planning text fills the boxes it has a value for; the note keeps the others.
+    [[nodiscard]] static CmrDocument applyPlanningText(const CmrDocument &document,
+                                                       const QString &text);
+    // A terminal paper gives the vehicle numbers (completed from the vehicle registry), the
+    // container, the seal, the plate markings and box 6.
+    QCoro::Task<CmrDocument> applyTerminalText(CmrDocument document, QString text);
+    QCoro::Task<ScanResult> scanPhoto(QString imagePath, CmrDocument document, CmrScanKind kind);
+    // The container and seal, the type in an empty box 8, the cubage in an empty box 12, box 6
+    // rebuilt from container, seal, tare and payload, and box 9 extended by what it lacks.
+    [[nodiscard]] static CmrDocument applyExteriorContainer(const CmrDocument &document,
+                                                            const ContainerMarkings &markings);
+    // Stores the note in the backend as finished and logs it as a CMR_DOCUMENT event; true
+    // when either was written.
+    QCoro::Task<bool> submit(CmrDocument document, CmrBlankKind blankKind);
+
+private:
+    [[nodiscard]] static CmrDocument mergePlanning(const CmrDocument &document,
+                                                   const CmrOcrParseResult &parsed);
+    [[nodiscard]] static QString withRecognisedText(const QString &log, const QString &text,
+                                                    QStringView tag);
+    // Writes the plate, with the board number the registry knows for it (else the one the note
+    // had before the merge), into the truck or chassis fields.
+    QCoro::Task<CmrDocument> withRegisteredPlate(CmrDocument document, QString plate,
+                                                 VehicleType type, QString boardBefore);
+
+    DataSender &m_backend;
+    CmrVehicleLookup &m_vehicles;
+    CmrPhotoTextReader &m_photoText;
+    PositionSource &m_positions;
+    Clock &m_clock;
+};

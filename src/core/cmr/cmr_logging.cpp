@@ -1,0 +1,3 @@
+#include "cmr_logging.h"
+
+Q_LOGGING_CATEGORY(lcCmr, "trabbet.cmr")

@@ -1,0 +1,160 @@
+#include "cmr_pdf_service.h"
+
+#include "cmr_logging.h"
+#include "cmr_pdf_content.h"
+#include "cmr_pdf_painter.h"
+
+#include "core/platform/share_sheet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where the font package puts DejaVu Sans; the fonts are added from there when the platform's
+// font database does not list the family.
+constexpr std::array<QStringView, 2> dejaVuFiles{u"fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                 u"fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+void ensureFontFamily()
+{
+    if (QFontDatabase::hasFamily(CmrPdfService::fontFamily.toString()))
+        return;
+    for (const QStringView file : dejaVuFiles) {
+        const QString path
+            = QStandardPaths::locate(QStandardPaths::GenericDataLocation, file.toString());
+        if (path.isEmpty() || QFontDatabase::addApplicationFont(path) < 0)
+            qCWarning(lcCmr).noquote() << u"[CMR] PDF font not found: "_s + file;
+    }
+}
+
+constexpr double copyMargin = 22;
+constexpr double attachmentMargin = 20;
+
+QRectF pageArea(const QPdfWriter &writer, double margin)
+{
+    const QSizeF size = writer.pageLayout().fullRect(QPageLayout::Point).size();
+    return QRectF(QPointF(margin, margin), size - QSizeF(2 * margin, 2 * margin));
+}
+
+} // namespace
+
+CmrPdfService::CmrPdfService(QString outputFolder, ShareSheet &shareSheet)
+    : m_outputFolder(std::move(outputFolder))
+    , m_shareSheet(shareSheet)
+{
+    ensureFontFamily();
+}
+
+QString CmrPdfService::outputPath(const QString &cmrId, QString *why) const
+{
+    const QDir folder(m_outputFolder);
+    const QString path = folder.absoluteFilePath(CmrPdfContent::fileName(cmrId));
+    const QFileInfo file(path);
+    if (file.absolutePath() != folder.absolutePath()) {
+        *why = u"the file name leads out of the output folder"_s;
+        return QString();
+    }
+    // A link left at that name would have the file written where it points.
+    if (file.isSymLink() && !QFile::remove(path)) {
+        *why = u"a link stands at the file's name"_s;
+        return QString();
+    }
+    return path;
+}
+
+CmrPdfService::Result CmrPdfService::generate(const CmrDocument &document,
+                                              const QStringList &attachmentPaths,
+                                              bool includeRedCopy)
+{
+    Result result;
+    const QString path = outputPath(document.cmrId, &result.error);
+    if (path.isEmpty())
+        return result;
+
+    struct Attachment
+    {
+        QString title;
+        QImage picture;
+    };
+    QList<Attachment> attachments;
+    for (const QString &attachmentPath : attachmentPaths) {
+        const QFileInfo file(attachmentPath);
+        if (!file.exists())
+            continue;
+        QImageReader reader(attachmentPath);
+        reader.setAutoTransform(true);
+        const QImage picture = reader.read();
+        if (picture.isNull()) {
+            result.error
+                = u"picture %1 cannot be read: %2"_s.arg(file.fileName(), reader.errorString());
+            return result;
+        }
+        attachments.append({u"Додаток: "_s + file.fileName(), picture});
+    }
+
+    QSaveFile output(path);
+    if (!output.open(QIODevice::WriteOnly)) {
+        result.error = output.errorString();
+        return result;
+    }
+    QPdfWriter writer(&output);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+    writer.setTitle(CmrPdfContent::shareText(document));
+    writer.setCreator(u"Trabbet"_s);
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        output.cancelWriting();
+        result.error = u"the PDF cannot be started"_s;
+        return result;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    CmrPdfPainter pages(painter, fontFamily.toString());
+    const QList<CmrPdfContent::Box> boxes = CmrPdfContent::boxes(document);
+    const QString footer = CmrPdfContent::footer(document);
+    bool first = true;
+    for (const CmrPdfContent::Copy &copy : CmrPdfContent::printedCopies(includeRedCopy)) {
+        if (!std::exchange(first, false))
+            writer.newPage();
+        pages.paintCopy(pageArea(writer, copyMargin), copy, boxes, footer);
+    }
+    for (const Attachment &attachment : std::as_const(attachments)) {
+        writer.newPage();
+        pages.paintAttachment(pageArea(writer, attachmentMargin), attachment.title,
+                              attachment.picture);
+    }
+    painter.end();
+    if (!output.commit()) {
+        result.error = output.errorString();
+        return result;
+    }
+    result.filePath = path;
+    return result;
+}
+
+CmrPdfService::Result CmrPdfService::generateAndShare(const CmrDocument &document,
+                                                      const QStringList &attachmentPaths,
+                                                      bool includeRedCopy)
+{
+    Result result = generate(document, attachmentPaths, includeRedCopy);
+    if (!result.ok()) {
+        qCWarning(lcCmr).noquote() << u"[CMR] PDF not written: "_s + result.error;
+        return result;
+    }
+    if (!m_shareSheet.shareFile(result.filePath, CmrPdfContent::shareText(document))) {
+        result.error = u"the PDF could not be shared"_s;
+        qCWarning(lcCmr).noquote() << u"[CMR] "_s + result.error;
+    }
+    return result;
+}

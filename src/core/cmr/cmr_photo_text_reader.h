@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+// What the CMR controller asks of the device's text recognition: the whole text of a picture
+// file, lines separated by line feeds. Where the device recognises no text, a reading is empty.
+class CmrPhotoTextReader
+{
+public:
+    struct Reading
+    {
+        QString text;
+        // Why the picture could not be read; empty when it was.
+        QString error;
+
+        [[nodiscard]] bool ok() const { return error.isEmpty(); }
+    };
+
+    virtual ~CmrPhotoTextReader() = default;
+
+    virtual QCoro::Task<Reading> readText(QString imagePath) = 0;
+};

@@ -1,0 +1,171 @@
+#include "crossing_recorder.h"
+
+#include "core/places/gate_loader.h"
+#include "core/places/geo_point.h"
+#include "core/places/shift_buffer.h"
+#include "core/places/shift_buffer_storage.h"
+#include "core/platform/clock.h"
+#include "crossing_log.h"
+#include "geofence_state.h"
+#include "shift_identity.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+[[nodiscard]] GeoPoint pointOf(const PositionFix &fix)
+{
+    return {fix.latitude, fix.longitude};
+}
+
+[[nodiscard]] GateCrossingUiEvent crossingEvent(const QString &direction, const QString &label,
+                                                const PositionFix &fix, const QString &locationId,
+                                                const QString &gateId, const QString &gateRole)
+{
+    return {.direction = direction,
+            .label = label,
+            .lat = fix.latitude,
+            .lng = fix.longitude,
+            .locationId = locationId,
+            .gateId = gateId,
+            .gateRole = gateRole,
+            .speedMps = fix.speedMps,
+            .askRole = false};
+}
+
+} // namespace
+
+CrossingRecorder::CrossingRecorder(Services services)
+    : m_services(services)
+{
+}
+
+void CrossingRecorder::status(const QString &text) const
+{
+    if (m_services.callbacks.status)
+        m_services.callbacks.status(text);
+}
+
+void CrossingRecorder::notify(const GateCrossingUiEvent &event) const
+{
+    if (m_services.callbacks.crossing)
+        m_services.callbacks.crossing(event);
+}
+
+void CrossingRecorder::persistBuffer() const
+{
+    if (m_services.shift.driverId) {
+        m_services.storage.save(m_services.buffer.events(), *m_services.shift.driverId,
+                                m_services.shift.shiftStartedAt);
+    }
+}
+
+GateCrossingEvent CrossingRecorder::bufferEvent(GateEventType type, const PositionFix &fix) const
+{
+    GateCrossingEvent event;
+    event.type = type;
+    event.timestamp = m_services.clock.now();
+    event.coordinates = pointOf(fix).toText();
+    event.cardNumber = m_services.shift.cardNumber;
+    event.companyId = m_services.shift.companyId.value_or(QString());
+    return event;
+}
+
+void CrossingRecorder::logCrossing(GateEventType type, const QString &locationId,
+                                   const QString &name, const PositionFix &fix,
+                                   bool reverseGeocode) const
+{
+    const bool entry = type == GateEventType::entry;
+    m_services.log.log(
+        m_services.shift,
+        {.coordinates = pointOf(fix).toText(),
+         .label = (entry ? CrossingLog::autoEntryLabel : CrossingLog::autoExitLabel).toString(),
+         .role = entry ? u"entry"_s : u"exit"_s,
+         .locationId = locationId,
+         .name = name,
+         .at = pointOf(fix),
+         .reverseGeocode = reverseGeocode,
+         .speedMps = fix.speedMps});
+}
+
+void CrossingRecorder::append(const GateCrossingEvent &event) const
+{
+    m_services.buffer.add(event);
+    persistBuffer();
+}
+
+void CrossingRecorder::recordEntry(const GateDefinition &pin, const QString &placeName,
+                                   const PositionFix &fix)
+{
+    recordThroughPin(GateEventType::entry, pin, placeName, fix);
+}
+
+void CrossingRecorder::recordExit(const GateDefinition &pin, const QString &placeName,
+                                  const PositionFix &fix)
+{
+    recordThroughPin(GateEventType::exit, pin, placeName, fix);
+}
+
+void CrossingRecorder::recordThroughPin(GateEventType type, const GateDefinition &pin,
+                                        const QString &placeName, const PositionFix &fix)
+{
+    const bool entry = type == GateEventType::entry;
+    GateCrossingEvent event = bufferEvent(type, fix);
+    event.gateId = pin.gateId;
+    event.gateName = pin.name;
+    event.distanceMeters = greatCircleMeters(pointOf(fix), {pin.lat, pin.lng});
+    event.locationId = pin.locationId;
+    append(event);
+    if (!entry)
+        m_services.state.lastExitGateId = pin.gateId;
+    status((entry ? u"📥 В'ЇЗД підтверджено: "_s : u"📤 ВИЇЗД підтверджено: "_s) + pin.name);
+    notify(crossingEvent(entry ? u"IN"_s : u"OUT"_s, placeName, fix, pin.locationId, pin.gateId,
+                         entry ? u"entry"_s : u"exit"_s));
+    logCrossing(type, pin.locationId, placeName, fix);
+}
+
+void CrossingRecorder::recordAnchorExit(const PositionFix &fix, const QString &name)
+{
+    const GeofenceState &state = m_services.state;
+    const QString key = state.insideKey ? *state.insideKey : GateLoader::slug(name);
+    GateCrossingEvent event = bufferEvent(GateEventType::exit, fix);
+    event.gateId = anchorExitGatePrefix + key;
+    event.gateName = name;
+    event.distanceMeters = state.insideAt ? greatCircleMeters(pointOf(fix), *state.insideAt) : 0;
+    event.locationId = key;
+    append(event);
+    m_services.state.lastExitGateId.reset();
+    status(u"📤 ВИЇЗД підтверджено: "_s + name);
+    notify(crossingEvent(u"OUT"_s, name, fix, key, event.gateId, u"exit"_s));
+    logCrossing(GateEventType::exit, key, name, fix, true);
+}
+
+void CrossingRecorder::askRole(const std::optional<GateDefinition> &pin, const QString &locationKey,
+                               const QString &placeName, const PositionFix &fix,
+                               const QString &proposedAction)
+{
+    const bool exit = proposedAction.toUpper() == u"OUT"_s;
+    m_services.state.armRoleChoiceWait(m_services.clock.now());
+    m_services.state.resetConfirmation();
+    status(u"❓ В'їзд чи виїзд? — "_s + placeName);
+    GateCrossingUiEvent question
+        = crossingEvent(exit ? u"OUT"_s : u"IN"_s, placeName, fix, locationKey,
+                        pin ? pin->gateId : QString(), exit ? u"exit"_s : u"entry"_s);
+    question.askRole = true;
+    notify(question);
+}
+
+void CrossingRecorder::announceSwitchExit(const QString &oldName, const QString &oldKey,
+                                          const PositionFix &fix)
+{
+    m_services.state.lastExitGateId.reset();
+    notify(crossingEvent(u"OUT"_s, oldName, fix, oldKey, switchExitGatePrefix + oldKey, u"exit"_s));
+    logCrossing(GateEventType::exit, oldKey, oldName, fix);
+}
+
+void CrossingRecorder::announceSwitchEntry(const GateDefinition &pin, const QString &newName,
+                                           const PositionFix &fix)
+{
+    notify(crossingEvent(u"IN"_s, newName, fix, pin.locationId, pin.gateId, u"entry"_s));
+    logCrossing(GateEventType::entry, pin.locationId, newName, fix);
+}

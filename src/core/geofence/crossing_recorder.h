@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/models/gates/gate_crossing_event.h"
+#include "core/models/gates/gate_crossing_ui_event.h"
+#include "core/models/gates/gate_definition.h"
+#include "core/positioning/position_fix.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Clock;
+class CrossingLog;
+class GateLoader;
+class ShiftBuffer;
+class ShiftBufferStorage;
+struct GeofenceState;
+struct ShiftIdentity;
+
+// What the geofence engine tells its screen: status lines, and the crossings (or the question
+// whether a stop is an entry or an exit). Either may be unset.
+struct GeofenceCallbacks
+{
+    std::function<void(const QString &)> status;
+    std::function<void(const GateCrossingUiEvent &)> crossing;
+};
+
+// Records the crossings the engine confirmed, in this order: the crossing appended to the
+// shift buffer and the buffer saved, the status line, the crossing handed to the screen, then
+// the background log to the event journal.
+class CrossingRecorder
+{
+public:
+    struct Services
+    {
+        GeofenceState &state;
+        const ShiftIdentity &shift;
+        ShiftBuffer &buffer;
+        ShiftBufferStorage &storage;
+        CrossingLog &log;
+        const GeofenceCallbacks &callbacks;
+        Clock &clock;
+        const GateLoader &places;
+    };
+
+    explicit CrossingRecorder(Services services);
+
+    void status(const QString &text) const;
+    void notify(const GateCrossingUiEvent &event) const;
+    // Saves the shift buffer under the driver's key, while a driver is set.
+    void persistBuffer() const;
+
+    // An entry through the pin; placeName is the display name of the pin's place.
+    void recordEntry(const GateDefinition &pin, const QString &placeName, const PositionFix &fix);
+    // An exit through the exit pin.
+    void recordExit(const GateDefinition &pin, const QString &placeName, const PositionFix &fix);
+    // An exit by the distance from the place the truck is in, under the name given (the inside
+    // name, or the exit's generic name); called before the inside anchor is cleared.
+    void recordAnchorExit(const PositionFix &fix, const QString &name);
+
+    // Asks the driver whether the stop at the place is an entry or an exit (proposedAction "IN"
+    // or "OUT"), pausing automatic crossings until the answer comes or 45 s have passed. Nothing
+    // is recorded, and the inside anchor stays as it is.
+    void askRole(const std::optional<GateDefinition> &pin, const QString &locationKey,
+                 const QString &placeName, const PositionFix &fix, const QString &proposedAction);
+    // The two halves of a switch from one place to another: told to the screen and logged,
+    // never appended to the shift buffer.
+    void announceSwitchExit(const QString &oldName, const QString &oldKey, const PositionFix &fix);
+    void announceSwitchEntry(const GateDefinition &pin, const QString &newName,
+                             const PositionFix &fix);
+
+    static constexpr QStringView anchorExitGatePrefix = u"anchor_out_";
+    static constexpr QStringView switchExitGatePrefix = u"b179_out_";
+
+private:
+    void recordThroughPin(GateEventType type, const GateDefinition &pin, const QString &placeName,
+                          const PositionFix &fix);
+    [[nodiscard]] GateCrossingEvent bufferEvent(GateEventType type, const PositionFix &fix) const;
+    void append(const GateCrossingEvent &event) const;
+    // Starts the background log of an automatic entry or exit; the address is looked up only
+    // when asked for.
+    void logCrossing(GateEventType type, const QString &locationId, const QString &name,
+                     const PositionFix &fix, bool reverseGeocode = false) const;
+
+    Services m_services;
+};

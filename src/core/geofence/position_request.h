@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/positioning/position_fix.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+class PositionSource;
+
+// Asking the location service for the position when the answer must not wait for ever: a shift
+// is closed or resumed with the position the device has within a few seconds, else with the
+// last one it knew, never held up by a silent location service.
+namespace PositionRequest {
+
+// The limit of a request that has none of its own.
+inline constexpr std::chrono::milliseconds defaultLimit = std::chrono::seconds(10);
+
+// The device's current position within the limit, else its last known position; nothing when
+// it knows none, or when the source is gone before it answers.
+QCoro::Task<std::optional<PositionFix>>
+currentOrLastKnown(PositionSource *source, std::chrono::milliseconds limit = defaultLimit);
+
+} // namespace PositionRequest

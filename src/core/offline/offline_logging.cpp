@@ -1,0 +1,3 @@
+#include "offline_logging.h"
+
+Q_LOGGING_CATEGORY(lcOffline, "trabbet.offline")

@@ -1,0 +1,3 @@
+#include "update_logging.h"
+
+Q_LOGGING_CATEGORY(lcUpdate, "trabbet.update")

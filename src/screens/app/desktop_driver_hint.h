@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/auth/auth_session.h"
+#include "screen_context.h"
+
+#include <QWidget>
+
+// What a driver-only account sees on the desktop: the sign-in worked, but the driver works in
+// the phone app; the desktop needs an office, mechanic or location role.
+class DesktopDriverHint final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DesktopDriverHint(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+
+    [[nodiscard]] const AuthSession &session() const { return m_session; }
+
+private:
+    AuthSession m_session;
+};

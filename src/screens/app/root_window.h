@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/platform/launched_task.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class AppRoot;
+class AppShellController;
+class QLabel;
+class QProgressDialog;
+class ScreenNavigator;
+class SnackBar;
+class UpdateBanner;
+class UpdateDialogs;
+
+// The program's one window: the update banner above a navigator of screens. Its home is the
+// first-run language screen while a first choice is needed, else the session bootstrap. A new
+// language, or a new choice of one, builds every screen anew (the stored session is restored
+// again); a sign-out forgets the session and starts the window's root screen afresh.
+class RootWindow final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // startProblems: what keeps the program from working as configured, shown above the
+    // screens.
+    explicit RootWindow(AppRoot &root, const QStringList &startProblems = {},
+                        QWidget *parent = nullptr);
+    ~RootWindow() override;
+
+    [[nodiscard]] ScreenNavigator &navigator() const { return *m_navigator; }
+    [[nodiscard]] UpdateBanner &banner() const { return *m_banner; }
+    [[nodiscard]] AppShellController &shell() const { return *m_shell; }
+    [[nodiscard]] QString shownProblems() const;
+
+    // Forgets the stored session and starts afresh at the root screen.
+    void signOut();
+
+Q_SIGNALS:
+    // The window painted a frame; the first one is the program's first screen.
+    void framePainted();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void startShell();
+    void buildHome();
+    void rebuildWhenKeyChanged();
+    void showLanguageProgress(bool busy);
+    void applicationStateChanged(Qt::ApplicationState state);
+    LaunchedTask forgetAndRestart();
+    LaunchedTask installPendingUpdate();
+
+    AppRoot &m_root;
+    UpdateBanner *m_banner;
+    QLabel *m_problems;
+    ScreenNavigator *m_navigator;
+    SnackBar *m_snackBar;
+    UpdateDialogs *m_dialogs;
+    std::unique_ptr<AppShellController> m_shell;
+    QPointer<QProgressDialog> m_languageProgress;
+    QString m_applicationKey;
+    bool m_wasActive = false;
+    bool m_backgrounded = false;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+
+// The one dark theme of the program: the palette of its colour roles and the style sheet of its
+// controls, applied once to the application.
+class AppTheme
+{
+public:
+    struct Colors
+    {
+        static constexpr QRgb primary = 0xFFFFB300; // amber: focus, progress, selection
+        static constexpr QRgb onPrimary = 0xFF1A1200;
+        static constexpr QRgb secondary = 0xFF42A5F5; // blue: text and outlined buttons, icons
+        static constexpr QRgb onSecondary = 0xFF0A1929;
+        static constexpr QRgb tertiary = 0xFF66BB6A; // green: confirming buttons, switches on
+        static constexpr QRgb onTertiary = 0xFF0D1F12;
+        static constexpr QRgb error = 0xFFEF5350;
+        static constexpr QRgb background = 0xFF121212;
+        static constexpr QRgb page = 0xFF0F0F0F;
+        static constexpr QRgb surface = 0xFF1A1A1A;
+        static constexpr QRgb onSurface = 0xFFF2F2F2;
+        static constexpr QRgb raised = 0xFF2A2A2A; // cards, dialogs, fields, menus
+        static constexpr QRgb outline = 0xFF4A4A4A;
+        static constexpr QRgb muted = 0xFF90A4AE; // labels, hints, small text
+        static constexpr QRgb disabled = 0xFF3A3A3A;
+    };
+
+    [[nodiscard]] static QPalette darkPalette();
+    [[nodiscard]] static QString styleSheet();
+    // The Fusion style with the dark palette and the style sheet.
+    static void apply(QApplication &application);
+};
+
+// Whether the screen is a tablet's: its shorter side is at least 600 logical pixels.
+class FormFactor
+{
+public:
+    [[nodiscard]] static bool isTablet(double shorterSide) { return shorterSide >= 600; }
+};
+
+// The name of the platform as the desktop shows it.
+class PlatformInfo
+{
+public:
+    [[nodiscard]] static QString label() { return QStringLiteral("Windows"); }
+};

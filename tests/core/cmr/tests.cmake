@@ -1,0 +1,8 @@
+trabbet_add_test(tst_cmr_boxes SOURCES tst_cmr_boxes.cpp cmr_test_notes.h)
+trabbet_add_test(tst_cmr_drafts SOURCES tst_cmr_drafts.cpp cmr_test_notes.h)
+trabbet_add_test(tst_cmr_terminal_times SOURCES tst_cmr_terminal_times.cpp cmr_test_notes.h)
+trabbet_add_test(tst_cmr_route_bridge SOURCES tst_cmr_route_bridge.cpp cmr_test_notes.h)
+trabbet_add_test(tst_cmr_controller SOURCES tst_cmr_controller.cpp cmr_test_notes.h fake_cmr_backend.h)
+trabbet_add_test(tst_cmr_cloud_store SOURCES tst_cmr_cloud_store.cpp cmr_test_notes.h fake_cmr_backend.h)
+trabbet_add_test(tst_cmr_backend SOURCES tst_cmr_backend.cpp cmr_test_notes.h fake_cmr_backend.h POSTGRES)
+trabbet_add_test(tst_cmr_pdf SOURCES tst_cmr_pdf.cpp cmr_test_notes.h)

@@ -1,0 +1,267 @@
+#include "cmr_test_notes.h"
+#include "core/cmr/cmr_draft_store.h"
+#include "memory_preference_store.h"
+#include "refusing_preference_store.h"
+#include "virtual_clock.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using CmrTestNotes::at;
+using CmrTestNotes::note;
+
+namespace {
+
+const QString phone = u"31612345678"_s;
+
+} // namespace
+
+// Local drafts: stored under the driver's phone and the container, leg times stamped into box
+// 13, and a container handed over to the next carrier.
+class TestCmrDrafts : public QObject
+{
+    Q_OBJECT
+
+    MemoryPreferenceStore m_prefs;
+    VirtualClock m_clock{at(5, 12, 9, 30)};
+    CmrDraftStore m_drafts{m_prefs, m_clock};
+
+    void store(const QString &key, const QJsonObject &value)
+    {
+        m_prefs.setString(key, QString::fromUtf8(QJsonDocument(value).toJson()));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        for (const QString &key : m_prefs.keys())
+            m_prefs.remove(key);
+    }
+
+    void savedUnderPhoneAndContainer()
+    {
+        CmrDocument draft = note();
+        draft.containerNo = u"msku1234565 "_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::iruClassic, draft, u" 31612345678 "_s));
+
+        QCOMPARE(m_prefs.keys(),
+                 (QStringList{u"cmr_draft_by_container_v1_MSKU1234565"_s,
+                              u"cmr_draft_v1_31612345678"_s}));
+        const std::optional<CmrDraftRecord> byPhone = m_drafts.load(phone);
+        QVERIFY(byPhone);
+        QCOMPARE(byPhone->blankKind, CmrBlankKind::iruClassic);
+        QCOMPARE(byPhone->ownerPhone, phone);
+        QCOMPARE(byPhone->document.linkedContainerNo, u"MSKU1234565"_s);
+        QCOMPARE(m_drafts.loadByContainer(u" msku1234565"_s), byPhone);
+    }
+
+    void nothingIsSavedWithoutPhone()
+    {
+        CmrDocument draft = note();
+        draft.containerNo = u"MSKU1234565"_s;
+        QVERIFY(!m_drafts.save(CmrBlankKind::brenmoor, draft, u"  "_s));
+        QVERIFY(m_prefs.keys().isEmpty());
+    }
+
+    void knownNextCarrierFillsBox17()
+    {
+        CmrDocument draft = note();
+        draft.successiveCarriers = u"old"_s;
+        draft.nextCarrier.truckPlate = u"XY-98-ZZ"_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, phone));
+        QCOMPARE(m_drafts.load(phone)->document.successiveCarriers, u"Truck: XY-98-ZZ"_s);
+    }
+
+    void storedValues_data()
+    {
+        QTest::addColumn<QJsonObject>("stored");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<CmrBlankKind>("blankKind");
+
+        const QJsonObject document = note().toJson();
+        QTest::newRow("IRU blank")
+            << QJsonObject{{u"blankKind"_s, u" iruClassic "_s}, {u"document"_s, document}} << true
+            << CmrBlankKind::iruClassic;
+        QTest::newRow("other spelling is the firm's blank")
+            << QJsonObject{{u"blankKind"_s, u"IRUCLASSIC"_s}, {u"document"_s, document}} << true
+            << CmrBlankKind::brenmoor;
+        QTest::newRow("note without id")
+            << QJsonObject{{u"document"_s, QJsonObject{{u"driverId"_s, phone}}}} << false
+            << CmrBlankKind::brenmoor;
+        QTest::newRow("note that is no object")
+            << QJsonObject{{u"document"_s, u"{}"_s}} << false << CmrBlankKind::brenmoor;
+        QTest::newRow("owner of the wrong type")
+            << QJsonObject{{u"ownerPhone"_s, 316}, {u"document"_s, document}} << false
+            << CmrBlankKind::brenmoor;
+    }
+    void storedValues()
+    {
+        QFETCH(QJsonObject, stored);
+        QFETCH(bool, readable);
+        QFETCH(CmrBlankKind, blankKind);
+        store(CmrDraftStore::phoneKey(phone), stored);
+        store(CmrDraftStore::containerKey(u"MSKU1234565"_s), stored);
+
+        const std::optional<CmrDraftRecord> byPhone = m_drafts.load(phone);
+        const std::optional<CmrDraftRecord> byContainer
+            = m_drafts.loadByContainer(u"MSKU1234565"_s);
+        QCOMPARE(byPhone.has_value(), readable);
+        QCOMPARE(byContainer.has_value(), readable);
+        if (!readable)
+            return;
+        QCOMPARE(byPhone->blankKind, blankKind);
+        // Without a stored owner the phone asked with is the owner; by container nobody is.
+        QCOMPARE(byPhone->ownerPhone, phone);
+        QCOMPARE(byContainer->ownerPhone, QString());
+    }
+
+    void textThatIsNoJsonReadsAsNoDraft()
+    {
+        m_prefs.setString(CmrDraftStore::phoneKey(phone), u"{not json"_s);
+        QCOMPARE(m_drafts.load(phone), std::nullopt);
+    }
+
+    void driversOwnDraftComesBeforeTheContainers()
+    {
+        CmrDocument own = note(u"own"_s);
+        own.containerNo = u"MSKU1234565"_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, own, phone));
+        CmrDocument newer = note(u"newer"_s);
+        newer.containerNo = u"MSKU1234565"_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, newer, u"31687654321"_s));
+
+        QCOMPARE(m_drafts.loadForDriver(u"MSKU1234565"_s, phone)->document.cmrId, u"own"_s);
+        QCOMPARE(m_drafts.loadForDriver(u"MSKU1234565"_s, u"31600000000"_s)->document.cmrId,
+                 u"newer"_s);
+    }
+
+    void secondStampReplacesTheBlock()
+    {
+        CmrDocument draft = note();
+        draft.containerNo = u"MSKU1234565"_s;
+        draft.senderInstructions = u"Bel vooraf"_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, phone));
+
+        QVERIFY(m_drafts.stampLegTime(u"MSKU1234565"_s, u"ECT Delta"_s, phone,
+                                      {.tookContainer = at(5, 12, 9, 5)}));
+        const QString once = m_drafts.load(phone)->document.senderInstructions;
+        QCOMPARE(once,
+                 u"Bel vooraf\n\n--- CMR leg times ---\n"
+                 "Took container: 12/05 09:05 (ECT Delta)\n--- /leg ---"_s);
+
+        CmrDocument edited = m_drafts.load(phone)->document;
+        edited.senderInstructions = once + u"\nNa afloop bellen"_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, edited, phone));
+        QVERIFY(m_drafts.stampLegTime(u"MSKU1234565"_s, u"ECT Delta"_s, phone,
+                                      {.leftTerminal = at(5, 12, 9, 40)}));
+        const CmrDraftRecord twice = *m_drafts.load(phone);
+        QCOMPARE(twice.document.senderInstructions,
+                 u"Bel vooraf\n\n--- CMR leg times ---\n"
+                 "Took container: 12/05 09:05 (ECT Delta)\n"
+                 "Left terminal: 12/05 09:40 (ECT Delta)\n--- /leg ---\nNa afloop bellen"_s);
+        QCOMPARE(twice.document.legTimes.tookContainer, at(5, 12, 9, 5));
+        QCOMPARE(twice.document.legTimes.leftTerminal, at(5, 12, 9, 40));
+        QCOMPARE(m_drafts.loadByContainer(u"MSKU1234565"_s), twice);
+    }
+
+    void blockWithMarkersReversedGetsANewBlock()
+    {
+        CmrDocument draft = note();
+        draft.senderInstructions = u"--- /leg ---\n--- CMR leg times ---"_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, phone));
+        QVERIFY(m_drafts.stampLegTime(u"MSKU1234565"_s, QString(), phone,
+                                      {.leftTerminal = at(5, 12, 9, 40)}));
+        const CmrDocument stamped = m_drafts.load(phone)->document;
+        QCOMPARE(stamped.senderInstructions,
+                 u"--- /leg ---\n--- CMR leg times ---\n\n--- CMR leg times ---\n"
+                 "Left terminal: 12/05 09:40\n--- /leg ---"_s);
+        // A note without a container is filed under the one the stamp names.
+        QCOMPARE(stamped.linkedContainerNo, u"MSKU1234565"_s);
+        QVERIFY(m_drafts.loadByContainer(u"MSKU1234565"_s));
+    }
+
+    void stampWithoutDraftDoesNothing()
+    {
+        QVERIFY(!m_drafts.stampLegTime(u"MSKU1234565"_s, u"ECT"_s, phone,
+                                       {.tookContainer = at(5, 12, 9, 5)}));
+        QVERIFY(m_prefs.keys().isEmpty());
+    }
+
+    void handoffWithoutDraftStartsTheContainersNote()
+    {
+        CmrNextCarrier next;
+        next.companyName = u"Trans BV"_s;
+        next.pending = true;
+        const std::optional<CmrDraftRecord> handed
+            = m_drafts.applyContainerHandoff({.companyId = u" "_s,
+                                              .container = u" msku1234565"_s,
+                                              .locationLabel = u"Waalhaven"_s,
+                                              .nextCarrier = next,
+                                              .phone = phone,
+                                              .stampDropHandover = true});
+        QVERIFY(handed);
+        const CmrDocument &handoff = handed->document;
+        QCOMPARE(handoff.cmrId, u"handoff_"_s + QString::number(m_clock.now().toMSecsSinceEpoch()));
+        QCOMPARE(handoff.companyId, u"unknown"_s);
+        QCOMPARE(handoff.driverId, phone);
+        QCOMPARE(handoff.containerNo, u"MSKU1234565"_s);
+        QCOMPARE(handoff.linkedContainerNo, u"MSKU1234565"_s);
+        QCOMPARE(handoff.successiveCarriers, u"Trans BV\n(pending confirm)"_s);
+        QCOMPARE(handoff.legTimes.arrivedDropHandover, m_clock.now());
+        QCOMPARE(handoff.senderInstructions,
+                 u"--- CMR leg times ---\nArrived drop/handover: 12/05 09:30 (Waalhaven)\n"
+                 "--- /leg ---"_s);
+        QCOMPARE(handed->ownerPhone, phone);
+        // Ready for the next carrier: under the container only.
+        QCOMPARE(m_prefs.keys(), QStringList{u"cmr_draft_by_container_v1_MSKU1234565"_s});
+        QCOMPARE(m_drafts.loadByContainer(u"MSKU1234565"_s)->document, handoff);
+    }
+
+    void handoffWithoutContainerKeepsTheDriversDraft()
+    {
+        CmrDocument draft = note();
+        draft.containerNo = u"TGHU7654321"_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::iruClassic, draft, phone));
+        const std::optional<CmrDraftRecord> handed = m_drafts.applyContainerHandoff(
+            {.companyId = u"brenmoor"_s, .phone = phone, .stampUncoupled = true});
+        QVERIFY(handed);
+        QCOMPARE(handed->document.containerNo, u"TGHU7654321"_s);
+        QCOMPARE(handed->blankKind, CmrBlankKind::iruClassic);
+        QCOMPARE(handed->document.legTimes.arrivedUncoupled, m_clock.now());
+        QCOMPARE(m_drafts.load(phone)->document.cmrId, draft.cmrId);
+    }
+
+    void clearRemovesThePhoneAndItsContainer()
+    {
+        CmrDocument draft = note();
+        draft.containerNo = u"MSKU1234565"_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, phone));
+        CmrDocument other = note(u"other"_s);
+        other.containerNo = u"TGHU7654321"_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, other, u"31687654321"_s));
+
+        QVERIFY(m_drafts.clear(phone));
+        QCOMPARE(m_prefs.keys(),
+                 (QStringList{u"cmr_draft_by_container_v1_TGHU7654321"_s,
+                              u"cmr_draft_v1_31687654321"_s}));
+        QVERIFY(m_drafts.clearContainerIndex(u"tghu7654321"_s));
+        QCOMPARE(m_prefs.keys(), QStringList{u"cmr_draft_v1_31687654321"_s});
+    }
+
+    void refusedWritesAreReported()
+    {
+        RefusingPreferenceStore refusing;
+        CmrDraftStore drafts(refusing, m_clock);
+        QVERIFY(drafts.save(CmrBlankKind::brenmoor, note(), phone));
+        refusing.refuseWrites = true;
+        QVERIFY(!drafts.save(CmrBlankKind::brenmoor, note(), phone));
+        QVERIFY(!drafts.stampLegTime({}, {}, phone, {.tookContainer = at(5, 12, 9, 5)}));
+        QCOMPARE(drafts.applyContainerHandoff({.container = u"MSKU1234565"_s, .phone = phone}),
+                 std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCmrDrafts)
+#include "tst_cmr_drafts.moc"

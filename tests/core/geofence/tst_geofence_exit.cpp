@@ -1,0 +1,191 @@
+#include "scripted_shift.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr GeoPoint entryAt{52.1, 4.6};
+
+// A place with a usable exit somewhere (not compact), and pins of the roles given around it.
+QList<GateDefinition> kadeNoord(const QList<std::pair<GateRole, double>> &pinsNorthOfEntry = {})
+{
+    QList<GateDefinition> gates{
+        placePin(u"Kade Noord"_s, GateRole::entry, entryAt),
+        placePin(u"Kade Noord"_s, GateRole::exit, offsetBy(entryAt, 0, -3000))};
+    for (const auto &[role, meters] : pinsNorthOfEntry)
+        gates.append(placePin(u"Kade Noord"_s, role, offsetBy(entryAt, meters, 0)));
+    return gates;
+}
+
+QString checkStatus(int count, int needed)
+{
+    return u"🛰️ Перевірка виїзду з «Kade Noord» (%1/%2)"_s.arg(count).arg(
+        needed);
+}
+
+QString anchorStatus(int meters, int count, int needed)
+{
+    return u"🛣 Виїзд? %1 м від Kade Noord (%2/%3)"_s.arg(meters).arg(count).arg(needed);
+}
+
+} // namespace
+
+// Exit: when a truck inside a place has left it, and when it has not.
+class TestGeofenceExit : public QObject
+{
+    Q_OBJECT
+
+    // Tracking with the truck inside the place, anchored at its entry pin.
+    static void startInside(ScriptedShift &shift, const QString &name = u"Kade Noord"_s,
+                            bool fromManualTap = false)
+    {
+        shift.startAt(entryAt);
+        shift.engine->restoreInsideAnchor(name, fromManualTap, entryAt.lat, entryAt.lng,
+                                          u"kade-noord"_s);
+    }
+    // Fixes at the point until the engine has seen the count given.
+    static QStringList statusesAt(ScriptedShift &shift, GeoPoint at, int fixes)
+    {
+        const qsizetype before = shift.bed.statuses.size();
+        for (int fix = 0; fix < fixes; ++fix)
+            shift.next(at, 5, 10);
+        return shift.statusesSince(before);
+    }
+
+private Q_SLOTS:
+    void awayFromThePlaceInItsYardTheTruckLeavesOnTheNinthFix()
+    {
+        ScriptedShift shift(kadeNoord());
+        startInside(shift);
+        QCOMPARE(statusesAt(shift, offsetBy(entryAt, 0, 400), 1),
+                 QStringList(u"📍 На локації: Kade Noord (400 м від IN)"_s));
+
+        const GeoPoint away = offsetBy(entryAt, 0, 800);
+        QCOMPARE(statusesAt(shift, away, 8),
+                 QStringList({checkStatus(1, 5), checkStatus(2, 5), checkStatus(3, 5),
+                              checkStatus(4, 5), anchorStatus(800, 1, 5), anchorStatus(800, 2, 5),
+                              anchorStatus(800, 3, 5), anchorStatus(800, 4, 5)}));
+        QVERIFY(shift.bed.crossings.isEmpty());
+        QCOMPARE(statusesAt(shift, away, 1),
+                 QStringList({anchorStatus(800, 5, 5), u"📤 ВИЇЗД підтверджено: Kade Noord"_s}));
+        QCOMPARE(shift.bed.crossings.size(), 1);
+        QCOMPARE(shift.bed.crossings[0].gateId, u"anchor_out_kade-noord"_s);
+        QCOMPARE(shift.bed.crossings[0].direction, u"OUT"_s);
+        QVERIFY(!shift.engine->hasInsideAnchor());
+        QVERIFY(!shift.engine->lastExitGateId());
+        const QList<GateCrossingEvent> buffer = shift.bed.savedBuffer();
+        QCOMPARE(buffer.size(), 1);
+        QCOMPARE(buffer[0].type, GateEventType::exit);
+        QVERIFY(qAbs(buffer[0].distanceMeters - 800) < 0.5);
+    }
+
+    void beyondTheYardTheTruckLeavesOnTheFifthFix()
+    {
+        ScriptedShift shift(kadeNoord());
+        startInside(shift);
+        QCOMPARE(statusesAt(shift, offsetBy(entryAt, 3000, 0), 5),
+                 QStringList({checkStatus(1, 3), checkStatus(2, 3), anchorStatus(3000, 1, 3),
+                              anchorStatus(3000, 2, 3), anchorStatus(3000, 3, 3),
+                              u"📤 ВИЇЗД підтверджено: Kade Noord"_s}));
+    }
+
+    void compactPlaceAsksInsteadOfRecording()
+    {
+        ScriptedShift shift({placePin(u"Kade Noord"_s, GateRole::entry, entryAt)});
+        startInside(shift);
+        // 150 m: within a non-compact place's reach, beyond a compact one's.
+        const QStringList statuses = statusesAt(shift, offsetBy(entryAt, 150, 0), 9);
+        QCOMPARE(statuses.mid(4, 5),
+                 QStringList({u"🛣 Виїзд? 150 м від воріт Kade Noord (1/5)"_s,
+                              u"🛣 Виїзд? 150 м від воріт Kade Noord (2/5)"_s,
+                              u"🛣 Виїзд? 150 м від воріт Kade Noord (3/5)"_s,
+                              u"🛣 Виїзд? 150 м від воріт Kade Noord (4/5)"_s,
+                              u"🛣 Виїзд? 150 м від воріт Kade Noord (5/5)"_s}));
+        QCOMPARE(shift.bed.crossings.size(), 1);
+        QVERIFY(shift.bed.crossings[0].askRole);
+        QCOMPARE(shift.bed.crossings[0].direction, u"OUT"_s);
+        QVERIFY(shift.engine->hasInsideAnchor());
+        QVERIFY(shift.bed.savedBuffer().isEmpty());
+    }
+
+    void nearAnInnerPointTheTruckStaysInside_data()
+    {
+        QTest::addColumn<GateRole>("role");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("parking") << GateRole::parking << false;
+        QTest::newRow("office") << GateRole::office << false;
+        QTest::newRow("custom") << GateRole::custom << false;
+        QTest::newRow("queue") << GateRole::queue << true;
+    }
+    void nearAnInnerPointTheTruckStaysInside()
+    {
+        QFETCH(GateRole, role);
+        QFETCH(bool, leaves);
+        // A compact place, whose anchors hold a truck only within 110 m, and an inner point.
+        ScriptedShift shift({placePin(u"Kade Noord"_s, GateRole::entry, entryAt),
+                             placePin(u"Kade Noord"_s, role, offsetBy(entryAt, 1500, 0))});
+        startInside(shift);
+        // 150 m from the inner point.
+        statusesAt(shift, offsetBy(entryAt, 1650, 0), 20);
+        QCOMPARE(shift.bed.crossings.size(), leaves ? 1 : 0);
+        QCOMPARE(shift.engine->awaitingRoleChoice(), leaves);
+    }
+
+    void exitPinNextToTheEntryIsNeverUsed()
+    {
+        ScriptedShift shift({placePin(u"Kade Noord"_s, GateRole::entry, entryAt),
+                             placePin(u"Kade Noord"_s, GateRole::exit, offsetBy(entryAt, 0, 150))});
+        startInside(shift);
+        shift.standAt(offsetBy(entryAt, 1, 150), 15);
+        QVERIFY(shift.bed.crossings.isEmpty());
+        QVERIFY(shift.bed.statuses.filter(u"Виїзд Kade Noord"_s).isEmpty());
+    }
+
+    void insideByAManualEntryTheTruckDoesNotSwitchPlaces_data()
+    {
+        QTest::addColumn<bool>("fromManualTap");
+        QTest::newRow("automatic entry") << false;
+        QTest::newRow("manual entry") << true;
+    }
+    void insideByAManualEntryTheTruckDoesNotSwitchPlaces()
+    {
+        QFETCH(bool, fromManualTap);
+        const GeoPoint otherEntry = offsetBy(entryAt, 0, 500);
+        QList<GateDefinition> gates = kadeNoord();
+        gates.append(placePin(u"Terminal Oost"_s, GateRole::entry, otherEntry));
+        ScriptedShift shift(gates);
+        startInside(shift, u"Kade Noord"_s, fromManualTap);
+        shift.standAt(offsetBy(otherEntry, 1, -3), 6);
+        QCOMPARE(shift.bed.crossings.size(), fromManualTap ? 0 : 2);
+        QCOMPARE(shift.engine->insideDisplayName(),
+                 fromManualTap ? u"Kade Noord"_s : u"Terminal Oost"_s);
+        // The halves of a switch are the screen's to record.
+        QVERIFY(shift.bed.savedBuffer().isEmpty());
+    }
+
+    void pausedExitsShowTheDistanceInTheYard()
+    {
+        ScriptedShift shift(kadeNoord());
+        startInside(shift);
+        shift.engine->suppressAutoCrossingsFor(u" out "_s);
+        QCOMPARE(statusesAt(shift, offsetBy(entryAt, 0, 800), 10),
+                 QStringList(10, u"📍 На локації: Kade Noord (800 м від IN)"_s));
+        QVERIFY(shift.bed.crossings.isEmpty());
+    }
+
+    void exitWithoutAPlaceNameIsNamedGenerically()
+    {
+        ScriptedShift shift(kadeNoord());
+        startInside(shift, {});
+        statusesAt(shift, offsetBy(entryAt, 3000, 0), 5);
+        QCOMPARE(shift.bed.crossings.size(), 1);
+        QCOMPARE(shift.bed.crossings[0].label, u"Виїзд з локації"_s);
+        QCOMPARE(shift.bed.savedBuffer().first().gateName, u"Виїзд з локації"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGeofenceExit)
+#include "tst_geofence_exit.moc"

@@ -1,0 +1,160 @@
+#include "source_tree.h"
+#include "track_replay.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString casePath(const QString &name)
+{
+    return sourceTreePath(u"tests/core/geofence/data/"_s + name);
+}
+
+QStringList gateIdsOf(const QList<GateCrossingEvent> &buffer)
+{
+    QStringList ids;
+    for (const GateCrossingEvent &event : buffer)
+        ids.append(event.gateId);
+    return ids;
+}
+
+QStringList eventTypesOf(const QList<TerminalEvent> &logged)
+{
+    QStringList types;
+    for (const TerminalEvent &event : logged)
+        types.append(event.eventType);
+    return types;
+}
+
+} // namespace
+
+// Recorded drives through the real engine in virtual time, against the crossings expected.
+class TestGeofenceTracks : public QObject
+{
+    Q_OBJECT
+
+    static TrackReplay::Outcome replay(const QString &name, const QString &track = {},
+                                       TrackReplay::Case *loaded = nullptr)
+    {
+        QString why;
+        const auto replayCase = TrackReplay::load(casePath(name), track, &why);
+        if (!replayCase) {
+            qWarning("%s", qPrintable(why));
+            return {};
+        }
+        if (loaded)
+            *loaded = *replayCase;
+        return TrackReplay::run(*replayCase);
+    }
+
+private Q_SLOTS:
+    void drivesGiveTheExpectedCrossings_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("buffer");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QString>("insideAtEnd");
+        const QString in = u"📥 АВТО В'ЇЗД"_s;
+        const QString out = u"📤 АВТО ВИЇЗД"_s;
+        QTest::newRow("passing an entry pin at speed")
+            << u"passing_at_speed"_s << QStringList() << QStringList() << QString();
+        QTest::newRow("stopping at an entry pin")
+            << u"stop_at_entry"_s << QStringList(u"kade-noord_entry"_s) << QStringList(in)
+            << u"Kade Noord"_s;
+        // The answered crossings are the screen's to record and log.
+        QTest::newRow("question at a compact place")
+            << u"compact_place_question"_s << QStringList() << QStringList() << QString();
+        QTest::newRow("exit through the exit pin")
+            << u"exit_pin"_s << QStringList({u"kade-oost_entry"_s, u"kade-oost_exit"_s})
+            << QStringList({in, out}) << QString();
+        QTest::newRow("switch to another place")
+            << u"foreign_switch"_s << QStringList() << QStringList({out, in}) << u"Terminal Oost"_s;
+        QTest::newRow("GPS drift of a parked truck")
+            << u"parked_drift"_s << QStringList(u"kade-noord_entry"_s) << QStringList(in)
+            << u"Kade Noord"_s;
+        QTest::newRow("resumed inside at the entry pin")
+            << u"resume_inside"_s << QStringList() << QStringList() << u"Kade Noord"_s;
+        QTest::newRow("anchor exit of the demo visit")
+            << u"demo_port"_s
+            << QStringList({u"delta-terminal-maasvlakte_entry"_s,
+                            u"anchor_out_delta-terminal-maasvlakte"_s})
+            << QStringList({in, out}) << QString();
+    }
+    void drivesGiveTheExpectedCrossings()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, buffer);
+        QFETCH(QStringList, logged);
+        QFETCH(QString, insideAtEnd);
+        const QString track
+            = name == u"demo_port"_s ? casePath(u"demo_port/quick_visit.csv"_s) : QString();
+        TrackReplay::Case replayCase;
+        const TrackReplay::Outcome outcome = replay(name, track, &replayCase);
+        const QStringList differences
+            = TrackReplay::differences(outcome.crossings, replayCase.expected);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+        QCOMPARE(gateIdsOf(outcome.buffer), buffer);
+        QCOMPARE(eventTypesOf(outcome.logged), logged);
+        QCOMPARE(outcome.insideAtEnd, insideAtEnd);
+    }
+
+    void withoutTheRememberedPlaceTheStandingTruckArrivesAgain()
+    {
+        QString why;
+        auto replayCase = TrackReplay::load(casePath(u"resume_inside"_s), {}, &why);
+        QVERIFY2(replayCase, qPrintable(why));
+        replayCase->start = {};
+        const TrackReplay::Outcome outcome = TrackReplay::run(*replayCase);
+        QCOMPARE(outcome.crossings.size(), 1);
+        QCOMPARE(gateIdsOf(outcome.buffer), QStringList(u"kade-noord_entry"_s));
+    }
+
+    void repeatedAndLateFixesChangeNothing()
+    {
+        const TrackReplay::Outcome clean = replay(u"stop_at_entry"_s);
+        const TrackReplay::Outcome messy
+            = replay(u"stop_at_entry"_s, casePath(u"stop_at_entry/track_with_repeats.csv"_s));
+        QCOMPARE(clean.crossings.size(), 1);
+        QCOMPARE(messy.crossings, clean.crossings);
+        QCOMPARE(messy.buffer, clean.buffer);
+        QCOMPARE(messy.statuses.filter(u"⏱️"_s), clean.statuses.filter(u"⏱️"_s));
+    }
+
+    void demoDriveEntersAndLeavesTheDeltaTerminal_data()
+    {
+        QTest::addColumn<QString>("track");
+        QTest::newRow("csv") << u"assets/tracks/delta_terminal_visit.csv"_s;
+        QTest::newRow("nmea") << u"assets/tracks/delta_terminal_visit.nmea"_s;
+    }
+    void demoDriveEntersAndLeavesTheDeltaTerminal()
+    {
+        QFETCH(QString, track);
+        TrackReplay::Case replayCase;
+        const TrackReplay::Outcome outcome
+            = replay(u"demo_port"_s, sourceTreePath(track), &replayCase);
+        const QStringList differences
+            = TrackReplay::differences(outcome.crossings, replayCase.expected);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+
+        // Each crossing once in the buffer, the status lines and the event log.
+        QCOMPARE(gateIdsOf(outcome.buffer),
+                 QStringList({u"delta-terminal-maasvlakte_entry"_s,
+                              u"anchor_out_delta-terminal-maasvlakte"_s}));
+        QCOMPARE(outcome.buffer[0].type, GateEventType::entry);
+        QCOMPARE(outcome.buffer[1].type, GateEventType::exit);
+        QCOMPARE(outcome.statuses.filter(u"📥 В'ЇЗД підтверджено: "_s),
+                 QStringList(u"📥 В'ЇЗД підтверджено: Delta Terminal Maasvlakte — В'їзд"_s));
+        QCOMPARE(outcome.statuses.filter(u"📤 ВИЇЗД підтверджено: "_s),
+                 QStringList(u"📤 ВИЇЗД підтверджено: Delta Terminal Maasvlakte"_s));
+        QCOMPARE(eventTypesOf(outcome.logged), QStringList({u"📥 АВТО В'ЇЗД"_s, u"📤 АВТО ВИЇЗД"_s}));
+        for (const TerminalEvent &row : outcome.logged) {
+            QCOMPARE(row.terminalName, u"Delta Terminal Maasvlakte"_s);
+            QCOMPARE(row.locationId, u"delta-terminal-maasvlakte"_s);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGeofenceTracks)
+#include "tst_geofence_tracks.moc"

@@ -1,0 +1,1 @@
+trabbet_add_test(tst_self_update SOURCES tst_self_update.cpp)

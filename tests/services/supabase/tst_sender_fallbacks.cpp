@@ -1,0 +1,291 @@
+#include "core/offline/board_journal_local_store.h"
+#include "log_capture.h"
+#include "scripted_http_server.h"
+#include "services/queued/queued_data_sender.h"
+#include "services/supabase/supabase_sender.h"
+#include "test_root.h"
+#include "virtual_clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject bodyOf(const RecordedRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+// A PostgREST error answer.
+ScriptedReply refusal(int status, const QString &code, const QString &message)
+{
+    const QJsonObject body{{u"code"_s, code}, {u"message"_s, message}};
+    return ScriptedReply::json(status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+// What the hosted-database sender does where the backend refuses a write for good, answers
+// for a write it already holds, or lacks a column or procedure the client knows: against a
+// scripted HTTP server.
+class TestSenderFallbacks : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedHttpServer> m_server;
+    std::shared_ptr<VirtualClock> m_clock;
+    std::unique_ptr<AppRoot> m_root;
+
+    [[nodiscard]] QueuedDataSender &sender() { return m_root->dataSender(); }
+    [[nodiscard]] BoardJournalLocalStore &journal() { return m_root->journalStore(); }
+
+    BoardJournalEntry keep(const QString &body)
+    {
+        BoardJournalEntry entry;
+        entry.companyId = u"brenmoor"_s;
+        entry.unitType = u"truck"_s;
+        entry.unitLabel = u"AB 12"_s;
+        entry.entryAt = m_clock->now();
+        entry.body = body;
+        return journal().append(entry).value_or(BoardJournalEntry());
+    }
+    [[nodiscard]] QList<RecordedRequest> posts() const
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : m_server->requests()) {
+            if (request.method == "POST")
+                found.append(request);
+        }
+        return found;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<ScriptedHttpServer>();
+        m_clock = std::make_shared<VirtualClock>();
+        m_root = TestRoot{.backend = m_server->baseUrl(),
+                          .anonKey = u"anon-key"_s,
+                          .clock = m_clock,
+                          .requestTimeout = 300ms}
+                     .build();
+    }
+
+    // Kept journal entries go up oldest first under their local ids; one the backend refuses
+    // for good is set aside and the next one still goes.
+    void refusedJournalEntryIsSetAsideAndTheOthersGoOn()
+    {
+        const BoardJournalEntry refused = keep(u"refused"_s);
+        const BoardJournalEntry good = keep(u"good"_s);
+        m_server->enqueue(refusal(400, u"22P02"_s, u"invalid input syntax"_s));
+        m_server->enqueue(ScriptedReply::json(201, R"([{"id":9,"body":"good"}])"));
+        LogCapture log;
+        QCoro::waitFor(sender().fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+
+        const QList<RecordedRequest> sent = posts();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(bodyOf(sent[0]).value(u"client_entry_id"_s).toString(), refused.id);
+        QCOMPARE(bodyOf(sent[1]).value(u"client_entry_id"_s).toString(), good.id);
+        QVERIFY(!bodyOf(sent[1]).contains(u"id"_s));
+        QCOMPARE(sent[1].query().queryItemValue(u"on_conflict"_s), u"client_entry_id"_s);
+        QCOMPARE(sent[1].header("prefer"),
+                 QByteArray("resolution=ignore-duplicates,return=representation"));
+
+        QVERIFY(journal().load(u"brenmoor"_s, u"AB 12"_s, u"truck"_s).isEmpty());
+        const QList<QJsonObject> aside = journal().setAsideEntries();
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(aside[0].value(u"id"_s).toString(), refused.id);
+        QCOMPARE(aside[0].value(u"reason"_s).toString(), u"HTTP 400"_s);
+        QCOMPARE(
+            log.linesStartingWith(u"[Supabase] journal entry"_s),
+            QStringList({u"[Supabase] journal entry %1 set aside: HTTP 400"_s.arg(refused.id)}));
+    }
+
+    void journalUploadWaitsWhileTheBackendIsOutOfReach_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("server error") << 503;
+        QTest::newRow("missing table") << 404;
+        QTest::newRow("not signed in") << 401;
+    }
+    void journalUploadWaitsWhileTheBackendIsOutOfReach()
+    {
+        QFETCH(int, status);
+        keep(u"first"_s);
+        keep(u"second"_s);
+        m_server->enqueue(ScriptedReply::json(status, "{}"));
+        QCoro::waitFor(sender().fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+        QCOMPARE(posts().size(), 1);
+        QCOMPARE(journal().load(u"brenmoor"_s, u"AB 12"_s, u"truck"_s).size(), 2);
+        QVERIFY(journal().setAsideEntries().isEmpty());
+    }
+
+    // The backend answered "held already" (ignored as a duplicate): the entry is stored.
+    void journalEntryTheBackendHoldsIsDropped()
+    {
+        keep(u"landed before"_s);
+        m_server->enqueue(ScriptedReply::json(201, "[]"));
+        QCoro::waitFor(sender().fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+        QVERIFY(journal().load(u"brenmoor"_s, u"AB 12"_s, u"truck"_s).isEmpty());
+        QVERIFY(journal().setAsideEntries().isEmpty());
+    }
+
+    // A backend without the key column takes the entry as an ordinary insert.
+    void journalWithoutUploadKeysTakesAPlainInsert()
+    {
+        m_server->enqueue(refusal(
+            400, u"PGRST204"_s,
+            u"Could not find the 'client_entry_id' column of 'vehicle_board_journal' in the schema cache"_s));
+        m_server->enqueue(ScriptedReply::json(201, R"([{"id":5,"body":"new"}])"));
+        BoardJournalEntry entry;
+        entry.companyId = u"brenmoor"_s;
+        entry.unitLabel = u"AB 12"_s;
+        entry.body = u"new"_s;
+        const auto stored = QCoro::waitFor(sender().addBoardJournalEntry(entry));
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->id, u"5"_s);
+        QVERIFY(!stored->localOnly);
+        const QList<RecordedRequest> sent = posts();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(bodyOf(sent[0]).contains(u"client_entry_id"_s));
+        QVERIFY(!bodyOf(sent[1]).contains(u"client_entry_id"_s));
+        QVERIFY(!sent[1].url.hasQuery());
+    }
+
+    void eventIdIsLeftOutOnlyWhereTheColumnIsMissing_data()
+    {
+        QTest::addColumn<ScriptedReply>("refusal");
+        QTest::addColumn<bool>("sentAgainWithoutId");
+        QTest::newRow("missing column") << refusal(
+            400, u"PGRST204"_s,
+            u"Could not find the 'client_event_id' column of 'logs' in the schema cache"_s)
+                                        << true;
+        QTest::newRow("missing conflict column")
+            << refusal(400, u"42703"_s, u"column logs.client_event_id does not exist"_s) << true;
+        QTest::newRow("another missing column")
+            << refusal(400, u"PGRST204"_s,
+                       u"Could not find the 'gate_id' column of 'logs' in the schema cache"_s)
+            << false;
+        QTest::newRow("bad value") << refusal(400, u"22P02"_s, u"invalid input syntax"_s) << false;
+        QTest::newRow("not allowed") << refusal(403, u"42501"_s, u"permission denied"_s) << false;
+    }
+    void eventIdIsLeftOutOnlyWhereTheColumnIsMissing()
+    {
+        QFETCH(ScriptedReply, refusal);
+        QFETCH(bool, sentAgainWithoutId);
+        m_server->enqueue(refusal);
+        m_server->enqueue(ScriptedReply::json(201, ""));
+        TerminalEvent event;
+        event.companyId = u"brenmoor"_s;
+        event.clientEventId = u"e-1"_s;
+        const WriteResult result = QCoro::waitFor(sender().delegate().logTerminalEvent(event));
+        QCOMPARE(result.stored, sentAgainWithoutId);
+        const QList<RecordedRequest> sent = posts();
+        QCOMPARE(sent.size(), sentAgainWithoutId ? 2 : 1);
+        QCOMPARE(bodyOf(sent[0]).value(u"client_event_id"_s).toString(), u"e-1"_s);
+        if (sentAgainWithoutId)
+            QVERIFY(!bodyOf(sent[1]).contains(u"client_event_id"_s));
+        else
+            QCOMPARE(result.status, refusal.status);
+    }
+
+    // A backend without the counter procedure: the counters are read, then written back.
+    void pinCountersWithoutTheProcedureAreReadThenPatched()
+    {
+        m_server->setHandler([](const RecordedRequest &request) {
+            if (request.path().endsWith(u"/rpc/app_bump_pin_trust"_s))
+                return refusal(404, u"PGRST202"_s, u"Could not find the function"_s);
+            if (request.method == "GET" && request.path().endsWith(u"/terminals"_s))
+                return ScriptedReply::json(
+                    200,
+                    R"([{"gate_id":"g1","confirm_count":2,)"
+                    R"("reject_count":0,"unique_drivers":2,"popularity":3}])");
+            return ScriptedReply::json(201, "");
+        });
+        const DataSender::PointConfirmation confirmation{u"hit"_s, u"316"_s, u"g1"_s, u"entry"_s,
+                                                         u"ect"_s, 51.9,     4.1,     u"auto"_s};
+        QVERIFY(QCoro::waitFor(sender().recordPointConfirmation(confirmation)));
+        QStringList route;
+        for (const RecordedRequest &request : m_server->requests())
+            route.append(QString::fromLatin1(request.method) + u' ' + request.path());
+        QCOMPARE(route,
+                 (QStringList{u"POST /rest/v1/terminal_point_confirmations"_s,
+                              u"POST /rest/v1/rpc/app_bump_pin_trust"_s,
+                              u"GET /rest/v1/terminals"_s, u"PATCH /rest/v1/terminals"_s}));
+        const QJsonObject changes = bodyOf(m_server->requests().last());
+        QCOMPARE(changes.value(u"confirm_count"_s).toInt(), 3);
+        QCOMPARE(changes.value(u"unique_drivers"_s).toInt(), 3);
+        QCOMPARE(changes.value(u"popularity"_s).toInt(), 4);
+        const QJsonObject asked = bodyOf(m_server->requests().at(1));
+        QCOMPARE(asked.value(u"p_feedback"_s).toString(), u"confirm"_s);
+        QCOMPARE(asked.value(u"p_driver_phone"_s).toString(), u"316"_s);
+    }
+
+    // A backend without the reorder procedure gets one update per stop.
+    void reorderWithoutTheProcedureUpdatesStopByStop()
+    {
+        m_server->enqueue(refusal(404, u"PGRST202"_s, u"Could not find the function"_s));
+        m_server->setDefaultReply(ScriptedReply::json(204, ""));
+        QVERIFY(QCoro::waitFor(sender().reorderPlannedStops({u" 7 "_s, u""_s, u"9"_s})));
+        const QList<RecordedRequest> &sent = m_server->requests();
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent[0].path(), u"/rest/v1/rpc/app_reorder_planned_stops"_s);
+        for (const auto &[request, id, order] : {std::tuple{1, u"7"_s, 0}, {2, u"9"_s, 2}}) {
+            QCOMPARE(sent[request].method, QByteArray("PATCH"));
+            QCOMPARE(sent[request].query().queryItemValue(u"id"_s), u"eq."_s + id);
+            QCOMPARE(bodyOf(sent[request]), QJsonObject({{u"sort_order"_s, order}}));
+        }
+
+        // The first update that fails ends the order.
+        m_server->clearRequests();
+        m_server->enqueue(refusal(404, u"PGRST202"_s, u"Could not find the function"_s));
+        m_server->enqueue(ScriptedReply::json(500, ""));
+        QVERIFY(!QCoro::waitFor(sender().reorderPlannedStops({u"7"_s, u"9"_s})));
+        QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    void reorderRefusedByTheProcedureIsNotRetriedStopByStop()
+    {
+        m_server->enqueue(refusal(400, u"22023"_s, u"a stop is listed twice"_s));
+        QVERIFY(!QCoro::waitFor(sender().reorderPlannedStops({u"7"_s, u"7"_s})));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    // A backend without the lookup procedure: the whole table is read and searched here.
+    void vehicleLookupWithoutTheProcedureReadsTheTable()
+    {
+        m_server->enqueue(refusal(404, u"PGRST202"_s, u"Could not find the function"_s));
+        m_server->enqueue(ScriptedReply::json(
+            200,
+            R"([{"id":1,"company_id":"velmar","vehicle_type":"truck","primary_plate":"CH 1"},)"
+            R"({"company_id":"kestrel","vehicle_type":"chassis","primary_plate":"CH-1",)"
+            R"("primary_internal":"K7"}])"));
+        const auto unit
+            = QCoro::waitFor(sender().lookupVehicleUnit(u"ch 1"_s, VehicleType::chassis));
+        QVERIFY(unit.has_value());
+        QCOMPARE(unit->unitId, u"CH-1-K7"_s);
+        QCOMPARE(unit->lastKnownOrg, u"kestrel"_s);
+        const QList<RecordedRequest> &sent = m_server->requests();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(bodyOf(sent[0]),
+                 QJsonObject({{u"p_number"_s, u"CH1"_s}, {u"p_vehicle_type"_s, u"chassis"_s}}));
+        QCOMPARE(sent[1].path(), u"/rest/v1/vehicles"_s);
+        QCOMPARE(sent[1].query().queryItemValue(u"select"_s, QUrl::FullyDecoded), u"*"_s);
+    }
+
+    void vehicleLookupRefusedOtherwiseFindsNothing()
+    {
+        m_server->enqueue(refusal(401, u"PGRST301"_s, u"JWT expired"_s));
+        QCOMPARE(QCoro::waitFor(sender().lookupVehicleUnit(u"CH1"_s, VehicleType::chassis)),
+                 std::nullopt);
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSenderFallbacks)
+#include "tst_sender_fallbacks.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "services/backend/data_sender.h"
+
+#include <QList>
+
+#include <chrono>
+#include <deque>
+
+class Clock;
+
+// A backend double for the geofence engine: it hands out the pins and yards a test sets,
+// records the event-log rows it stored and every shift report it was sent, and answers each
+// write with the next scripted result (stored, by default), at once or after a delay on a
+// clock. Every other operation answers neutrally.
+class ScriptedDataSender final : public NeutralDataSender
+{
+public:
+    struct ShiftReportWrite
+    {
+        ShiftReport report;
+        QString clientEventId;
+        bool stored = false;
+    };
+
+    void setGates(const QList<GateDefinition> &gates) { m_gates = gates; }
+    void setBoundaries(const QList<LocationBoundary> &boundaries) { m_boundaries = boundaries; }
+    // The answers to the next writes, in order; stored once they are used up.
+    void enqueueWriteResult(WriteResult result) { m_results.push_back(result); }
+    // Every write answers "not stored, no answer" from now on: the backend is down.
+    void setOffline(bool offline) { m_offline = offline; }
+    // Every write answers only after the delay on the clock.
+    void delayWrites(Clock &clock, std::chrono::milliseconds delay)
+    {
+        m_delayClock = &clock;
+        m_delay = delay;
+    }
+
+    [[nodiscard]] const QList<TerminalEvent> &loggedEvents() const { return m_events; }
+    // Every shift report sent, stored or not.
+    [[nodiscard]] const QList<ShiftReportWrite> &shiftReports() const { return m_shiftReports; }
+    [[nodiscard]] int gateFetches() const { return m_gateFetches; }
+
+    QCoro::Task<QList<GateDefinition>> fetchGates() override;
+    QCoro::Task<QList<LocationBoundary>> fetchLocationBoundaries() override;
+    QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
+    QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
+
+private:
+    QCoro::Task<WriteResult> nextResult();
+
+    QList<GateDefinition> m_gates;
+    QList<LocationBoundary> m_boundaries;
+    std::deque<WriteResult> m_results;
+    bool m_offline = false;
+    Clock *m_delayClock = nullptr;
+    std::chrono::milliseconds m_delay{0};
+    QList<TerminalEvent> m_events;
+    QList<ShiftReportWrite> m_shiftReports;
+    int m_gateFetches = 0;
+};
