@@ -74,7 +74,7 @@ VehicleRegistryService::resolveUnit(QString companyId, QString number, VehicleTy
     if (std::optional<VehicleUnit> cached = lookUpUnitCache(type, normalized))
         co_return cached;
 
-    auto unitLookup = m_backend->lookupVehicleUnit(companyId, normalized, type);
+    auto unitLookup = m_backend->lookupVehicleUnit(normalized, type);
     const std::optional<VehicleUnit> unit = co_await unitLookup;
     if (unit) {
         mergeUnitIntoCache(*unit);
@@ -155,7 +155,7 @@ QCoro::Task<> VehicleRegistryService::persistIfComplete(QString companyId, QStri
 
     const QDateTime now = m_clock->now();
     const QString firstNumber = numbers.first();
-    auto backendLookup = m_backend->lookupVehicleUnit(companyId, firstNumber, type);
+    auto backendLookup = m_backend->lookupVehicleUnit(firstNumber, type);
     const std::optional<VehicleUnit> inBackend = co_await backendLookup;
     const VehicleUnit unit = inBackend ? inBackend->mergeNumbers(numbers, updatedBy, companyId, now)
                                        : VehicleUnit{

@@ -24,10 +24,9 @@ public:
     QStringList pairLookups;
     QList<VehiclePair> saved;
 
-    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString companyId, QString number,
+    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
                                                               VehicleType type) override
     {
-        Q_UNUSED(companyId)
         unitLookups.append(number);
         for (const VehicleUnit &unit : std::as_const(units)) {
             if (unit.vehicleType == type && unit.containsNumber(number))
