@@ -7,7 +7,9 @@
 #include "core/cargo/cargo_card_service.h"
 #include "core/cargo/chassis_cargo_cache.h"
 #include "core/cmr/cmr_draft_store.h"
+#include "core/cmr/cmr_photo_text_reader.h"
 #include "core/cmr/cmr_terminal_times_store.h"
+#include "core/cmr/cmr_vehicle_lookup.h"
 #include "core/l10n/translation.h"
 #include "core/offline/board_journal_local_store.h"
 #include "core/places/deleted_pins_store.h"
@@ -55,6 +57,49 @@ template<typename T, typename Make> std::shared_ptr<T> givenOr(std::shared_ptr<T
     return given ? std::move(given) : make();
 }
 
+// A plate read from a terminal paper is completed by the registry's own resolveUnit.
+class RegistryVehicleLookup final : public CmrVehicleLookup
+{
+public:
+    explicit RegistryVehicleLookup(VehicleRegistryService &registry)
+        : m_registry(registry)
+    {
+    }
+
+    QCoro::Task<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
+                                                        VehicleType type) override
+    {
+        return m_registry.resolveUnit(std::move(companyId), std::move(number), type);
+    }
+
+private:
+    VehicleRegistryService &m_registry;
+};
+
+// CMR photos are pages of text: their whole text, lines one per row. Without recognition on the
+// device a photo reads as no text; a picture the recogniser cannot read is an error.
+class RecognizerPhotoText final : public CmrPhotoTextReader
+{
+public:
+    explicit RecognizerPhotoText(TextRecognizer &recognizer)
+        : m_recognizer(recognizer)
+    {
+    }
+
+    QCoro::Task<Reading> readText(QString imagePath) override
+    {
+        if (!m_recognizer.isAvailable())
+            co_return Reading{};
+        const TextLayout page = TextLayout::automatic;
+        auto recognition = m_recognizer.recognize(imagePath, page);
+        const RecognitionOutcome<RecognizedText> read = co_await recognition;
+        co_return Reading{.text = read.value.text, .error = read.error};
+    }
+
+private:
+    TextRecognizer &m_recognizer;
+};
+
 } // namespace
 
 AppRoot::AppRoot(Setup setup)
@@ -92,6 +137,8 @@ AppRoot::AppRoot(Setup setup)
     , m_chassisCargo(std::make_unique<ChassisCargoCache>(*m_preferences, *m_clock))
     , m_cmrDrafts(std::make_unique<CmrDraftStore>(*m_preferences, *m_clock))
     , m_cmrTerminalTimes(std::make_unique<CmrTerminalTimesStore>(*m_preferences, *m_clock))
+    , m_cmrVehicles(std::make_unique<RegistryVehicleLookup>(*m_vehicleRegistry))
+    , m_cmrPhotoText(std::make_unique<RecognizerPhotoText>(*m_textRecognizer))
     , m_secrets(givenOr(std::move(setup.secrets),
                         [] {
                             // One keyring entry per profile, so that profiles side by side keep

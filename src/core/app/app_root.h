@@ -13,7 +13,9 @@ class CargoCardService;
 class CargoOcrService;
 class ChassisCargoCache;
 class CmrDraftStore;
+class CmrPhotoTextReader;
 class CmrTerminalTimesStore;
+class CmrVehicleLookup;
 class DataSenderProvider;
 class DeletedPinsStore;
 class GateLoader;
@@ -117,6 +119,9 @@ public:
     [[nodiscard]] CmrDraftStore &cmrDrafts() { return *m_cmrDrafts; }
     // The signed-in driver's terminal visits that CMR notes show.
     [[nodiscard]] CmrTerminalTimesStore &cmrTerminalTimes() { return *m_cmrTerminalTimes; }
+    // What CMR controllers ask of the vehicle registry and of the text recogniser.
+    [[nodiscard]] CmrVehicleLookup &cmrVehicles() { return *m_cmrVehicles; }
+    [[nodiscard]] CmrPhotoTextReader &cmrPhotoText() { return *m_cmrPhotoText; }
     [[nodiscard]] SecretStore &secrets() { return *m_secrets; }
     [[nodiscard]] ProcessControl &processes() { return *m_processes; }
     [[nodiscard]] LanguageGate &languageGate() { return *m_languageGate; }
@@ -154,6 +159,8 @@ private:
     std::unique_ptr<ChassisCargoCache> m_chassisCargo;
     std::unique_ptr<CmrDraftStore> m_cmrDrafts;
     std::unique_ptr<CmrTerminalTimesStore> m_cmrTerminalTimes;
+    std::unique_ptr<CmrVehicleLookup> m_cmrVehicles;
+    std::unique_ptr<CmrPhotoTextReader> m_cmrPhotoText;
     std::shared_ptr<SecretStore> m_secrets;
     std::shared_ptr<ProcessControl> m_processes;
     std::shared_ptr<LanguageGate> m_languageGate;
