@@ -20,6 +20,7 @@ class NoShareSheet final : public ShareSheet
 {
 public:
     bool shareFile(const QString &, const QString &) override { return true; }
+    bool shareText(const QString &) override { return true; }
 };
 
 QString outputFolder;

@@ -1505,3 +1505,236 @@ GRANT EXECUTE ON FUNCTION public.app_lookup_vehicle_unit(text, text)
     TO authenticated, service_role;
 
 -- End of mends
+
+-- Sign-in failures told apart and password resets through the company's administrators
+--
+-- After a failed sign-in the client asks which of three it was: an account of that phone in
+-- that organisation (a wrong password), an account only in one other organisation (whose code
+-- is told only to a caller holding its credential, so that the client signs in there), or no
+-- such account. Each answer costs one failure of the sign-in throttle: it takes up the failure
+-- its sign-in left (once, within a minute, from the same client address) or counts one of its
+-- own, so it tells which phones exist no faster than sign-in attempts are allowed.
+ALTER TABLE app_private.sign_in_failures
+    ADD COLUMN IF NOT EXISTS diagnosed boolean NOT NULL DEFAULT false;
+
+-- Takes up the newest failure of the phone from the client's address that no answer has taken
+-- yet; false when there is none. Holds the lock of sign_in_refused for the phone.
+CREATE OR REPLACE FUNCTION app_private.take_sign_in_failure(p_phone text) RETURNS boolean
+LANGUAGE plpgsql VOLATILE
+AS $$
+DECLARE
+    v_id bigint;
+BEGIN
+    PERFORM pg_advisory_xact_lock(hashtextextended('trabbet-sign-in:' || p_phone, 0));
+    SELECT id INTO v_id FROM app_private.sign_in_failures
+     WHERE phone = p_phone
+       AND client_address IS NOT DISTINCT FROM app_private.client_address()
+       AND NOT diagnosed
+       AND failed_at > now() - interval '1 minute'
+     ORDER BY failed_at DESC
+     LIMIT 1;
+    IF v_id IS NULL THEN
+        RETURN false;
+    END IF;
+    UPDATE app_private.sign_in_failures SET diagnosed = true WHERE id = v_id;
+    RETURN true;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION app_private.note_diagnosed_failure(p_phone text) RETURNS void
+LANGUAGE sql VOLATILE
+AS $$
+    INSERT INTO app_private.sign_in_failures (phone, client_address, diagnosed)
+    VALUES (p_phone, app_private.client_address(), true)
+$$;
+
+-- {"reason": "wrong_password"}, {"reason": "other_company", "company_id": …},
+-- {"reason": "unknown_user"} or, while the throttle refuses the phone or the address,
+-- {"reason": "throttled"}; JSON null for an empty phone, organisation or credential.
+CREATE OR REPLACE FUNCTION public.app_sign_in_failure_reason(p_phone text, p_company_id text,
+                                                             p_credential text)
+RETURNS jsonb
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = public, extensions, pg_temp
+AS $$
+DECLARE
+    v_phone   text := app_private.digits(p_phone);
+    v_company text := lower(btrim(coalesce(p_company_id, '')));
+    v_others  integer;
+    v_other   public.users;
+BEGIN
+    IF v_phone = '' OR v_company = '' OR coalesce(p_credential, '') = '' THEN
+        RETURN NULL;
+    END IF;
+    IF NOT app_private.take_sign_in_failure(v_phone) THEN
+        IF app_private.sign_in_refused(v_phone) THEN
+            RETURN jsonb_build_object('reason', 'throttled');
+        END IF;
+        PERFORM app_private.note_diagnosed_failure(v_phone);
+    END IF;
+    IF EXISTS (SELECT FROM public.users WHERE phone = v_phone AND company_id = v_company) THEN
+        RETURN jsonb_build_object('reason', 'wrong_password');
+    END IF;
+    SELECT count(*) INTO v_others FROM public.users WHERE phone = v_phone;
+    IF v_others <> 1 THEN
+        RETURN jsonb_build_object('reason', 'unknown_user');
+    END IF;
+    SELECT * INTO v_other FROM public.users WHERE phone = v_phone;
+    IF v_other.password IS NOT NULL AND v_other.password = crypt(p_credential, v_other.password)
+    THEN
+        RETURN jsonb_build_object('reason', 'other_company', 'company_id', v_other.company_id);
+    END IF;
+    -- A credential tried on that account is one more failure.
+    PERFORM app_private.note_diagnosed_failure(v_phone);
+    RETURN jsonb_build_object('reason', 'wrong_password');
+END
+$$;
+
+-- Password resets: whoever forgot the password files a request without a session (limited per
+-- phone and per client address, known phones or not); the administrators of the account's
+-- company list the pending requests and reset the password of a requested account, which the
+-- administrator then sends to the user's own phone. Nobody but that administrator sees the new
+-- password, and the requester learns only whether the request was filed.
+CREATE TABLE IF NOT EXISTS app_private.password_reset_requests (
+    id             bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    phone          text NOT NULL,
+    company_id     text NOT NULL,
+    client_address text,
+    account_found  boolean NOT NULL,
+    requested_at   timestamptz NOT NULL DEFAULT now(),
+    resolved_at    timestamptz,
+    resolved_by    text
+);
+CREATE INDEX IF NOT EXISTS password_reset_requests_phone_idx
+    ON app_private.password_reset_requests (phone, requested_at);
+CREATE INDEX IF NOT EXISTS password_reset_requests_address_idx
+    ON app_private.password_reset_requests (client_address, requested_at);
+CREATE INDEX IF NOT EXISTS password_reset_requests_pending_idx
+    ON app_private.password_reset_requests (company_id, phone) WHERE resolved_at IS NULL;
+REVOKE ALL ON app_private.password_reset_requests FROM anon, authenticated, service_role;
+
+-- Whether the signed-in user may reset the account's password: a super-administrator in
+-- platform mode, or an administrator of the account's company whose rank is not below the
+-- account's (as the row policies let administrators manage accounts).
+CREATE OR REPLACE FUNCTION app_private.may_reset_password_of(p_user public.users)
+RETURNS boolean
+LANGUAGE sql STABLE
+AS $$
+    SELECT app_private.is_platform()
+        OR (p_user.company_id = app_private.claim_company()
+            AND app_private.ranks_at_least(80)
+            AND app_private.roles_rank(app_private.parse_roles(p_user.role))
+                <= app_private.claim_rank())
+$$;
+
+-- {"status": "filed"}, {"status": "unknown_user"} or, past 3 requests of the phone or 10 of
+-- the client address within an hour, {"status": "throttled"}; JSON null for an empty phone or
+-- organisation.
+CREATE OR REPLACE FUNCTION public.app_request_password_reset(p_phone text, p_company_id text)
+RETURNS jsonb
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_phone   text := app_private.digits(p_phone);
+    v_company text := lower(btrim(coalesce(p_company_id, '')));
+    v_address text := app_private.client_address();
+    v_since   constant timestamptz := now() - interval '1 hour';
+    v_found   boolean;
+BEGIN
+    IF v_phone = '' OR v_company = '' THEN
+        RETURN NULL;
+    END IF;
+    PERFORM pg_advisory_xact_lock(hashtextextended('trabbet-reset:' || v_phone, 0));
+    IF (SELECT count(*) FROM (SELECT FROM app_private.password_reset_requests
+                               WHERE phone = v_phone AND requested_at > v_since LIMIT 3) AS r)
+       >= 3
+       OR (v_address IS NOT NULL
+           AND (SELECT count(*) FROM (SELECT FROM app_private.password_reset_requests
+                                       WHERE client_address = v_address
+                                         AND requested_at > v_since LIMIT 10) AS r) >= 10) THEN
+        RETURN jsonb_build_object('status', 'throttled');
+    END IF;
+    v_found := EXISTS (SELECT FROM public.users WHERE phone = v_phone AND company_id = v_company);
+    INSERT INTO app_private.password_reset_requests (phone, company_id, client_address,
+                                                     account_found)
+    VALUES (v_phone, v_company, v_address, v_found);
+    RETURN jsonb_build_object('status', CASE WHEN v_found THEN 'filed' ELSE 'unknown_user' END);
+END
+$$;
+
+-- The pending requests the signed-in user may answer, oldest first, one per account with its
+-- latest request: [{"phone", "company_id", "display_name", "requested_at"}, …].
+CREATE OR REPLACE FUNCTION public.app_password_reset_requests() RETURNS jsonb
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+    SELECT coalesce(jsonb_agg(jsonb_build_object('phone', pending.phone,
+                                                 'company_id', pending.company_id,
+                                                 'display_name', pending.display_name,
+                                                 'requested_at', pending.requested_at)
+                              ORDER BY pending.requested_at), '[]')
+      FROM (SELECT DISTINCT ON (r.phone, r.company_id)
+                   r.phone, r.company_id, u.display_name, r.requested_at
+              FROM app_private.password_reset_requests AS r
+              JOIN public.users AS u ON u.phone = r.phone AND u.company_id = r.company_id
+             WHERE r.resolved_at IS NULL
+               AND r.account_found
+               AND app_private.may_reset_password_of(u)
+             ORDER BY r.phone, r.company_id, r.requested_at DESC) AS pending
+$$;
+
+-- The administrator's reset of a requested account: stores the new password (hashed on the
+-- way in), closes the account's pending requests and lifts its sign-in throttle. True when it
+-- was stored; false when the account has no pending request. Refused (403) to anyone who may
+-- not reset that account.
+CREATE OR REPLACE FUNCTION public.app_reset_user_password(p_phone text, p_company_id text,
+                                                          p_new_password text)
+RETURNS boolean
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_user public.users;
+BEGIN
+    SELECT * INTO v_user FROM public.users
+     WHERE phone = app_private.digits(p_phone)
+       AND company_id = lower(btrim(coalesce(p_company_id, '')));
+    IF NOT FOUND OR NOT app_private.may_reset_password_of(v_user) THEN
+        RAISE EXCEPTION 'only an administrator of the account''s company may reset its password'
+            USING ERRCODE = '42501';
+    END IF;
+    IF length(btrim(coalesce(p_new_password, ''))) < 4 THEN
+        RAISE EXCEPTION 'the new password must have at least 4 characters'
+            USING ERRCODE = '22023';
+    END IF;
+    UPDATE app_private.password_reset_requests
+       SET resolved_at = now(), resolved_by = app_private.claim_phone()
+     WHERE phone = v_user.phone AND company_id = v_user.company_id
+       AND account_found AND resolved_at IS NULL;
+    IF NOT FOUND THEN
+        RETURN false;
+    END IF;
+    UPDATE public.users SET password = btrim(p_new_password) WHERE id = v_user.id;
+    PERFORM app_private.forget_sign_in_failures(v_user.phone);
+    RETURN true;
+END
+$$;
+
+REVOKE ALL ON FUNCTION app_private.take_sign_in_failure(text),
+                       app_private.note_diagnosed_failure(text),
+                       app_private.may_reset_password_of(public.users),
+                       public.app_sign_in_failure_reason(text, text, text),
+                       public.app_request_password_reset(text, text),
+                       public.app_password_reset_requests(),
+                       public.app_reset_user_password(text, text, text)
+    FROM PUBLIC;
+-- Told apart and asked for before anyone signs in; answered by a signed-in administrator.
+GRANT EXECUTE ON FUNCTION public.app_sign_in_failure_reason(text, text, text),
+                          public.app_request_password_reset(text, text)
+    TO anon, authenticated, service_role;
+GRANT EXECUTE ON FUNCTION public.app_password_reset_requests(),
+                          public.app_reset_user_password(text, text, text)
+    TO authenticated, service_role;
+
+-- End of sign-in failures and password resets

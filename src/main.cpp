@@ -8,6 +8,7 @@
 #include "core/platform/sqlite_preference_store.h"
 #include "screens/app/guarded_application.h"
 #include "screens/app/root_window.h"
+#include "screens/platform/desktop_url_launcher.h"
 #include "screens/theme/app_theme.h"
 
 #include <QCommandLineParser>
@@ -136,7 +137,9 @@ int main(int argc, char *argv[])
     for (const QString &problem : std::as_const(problems))
         qCWarning(lcApp).noquote() << u"[App] "_s + problem;
 
-    AppRoot root({.settings = settings, .preferences = preferences});
+    AppRoot root({.settings = settings,
+                  .preferences = preferences,
+                  .urlLauncher = std::make_shared<DesktopUrlLauncher>()});
     const Translation::Installation translation(root.translation());
     AppStart start(root);
     start.begin(app.arguments());

@@ -3,6 +3,7 @@ trabbet_add_test(tst_server_tables SOURCES tst_server_tables.cpp POSTGRES)
 trabbet_add_test(tst_server_access SOURCES tst_server_access.cpp POSTGRES)
 trabbet_add_test(tst_server_tenancy SOURCES tst_server_tenancy.cpp POSTGRES)
 trabbet_add_test(tst_server_sign_in SOURCES tst_server_sign_in.cpp POSTGRES)
+trabbet_add_test(tst_server_password_reset SOURCES tst_server_password_reset.cpp POSTGRES)
 
 # scripts/backend with a cluster of its own in a throwaway data folder.
 add_test(NAME server_backend_script

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/app/app_root.h"
+#include "memory_clipboard.h"
 #include "memory_preference_store.h"
 #include "memory_secret_store.h"
 #include "recording_process_control.h"
+#include "recording_url_launcher.h"
 #include "services/rest/supabase_endpoint.h"
 
 #include <QUrl>
@@ -14,7 +16,8 @@
 // anonymous key, the test's own preference store and clock (an in-memory store and the system
 // clock unless given) and the Ukrainian interface. The keyring is in memory and process control
 // only records, so no test touches the machine's keyring or starts a process. Roots sharing one
-// store stand for windows of one user.
+// store stand for windows of one user. Links only get recorded, the clipboard is the test's
+// own, and the share sheet is the desktop's over that clipboard unless a test gives another.
 struct TestRoot
 {
     QUrl backend{};
@@ -34,6 +37,9 @@ struct TestRoot
     QString updateServerUrl{};
     bool windowsSetupSupported = false;
     QString temporaryFolder{};
+    std::shared_ptr<RecordingUrlLauncher> urlLauncher = std::make_shared<RecordingUrlLauncher>();
+    std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
+    std::shared_ptr<ShareSheet> shareSheet = nullptr;
 
     [[nodiscard]] std::unique_ptr<AppRoot> build() const
     {
@@ -53,7 +59,10 @@ struct TestRoot
                            .installedVersion = installedVersion,
                            .languageGate = languageGate,
                            .windowsSetupSupported = windowsSetupSupported,
-                           .temporaryFolder = temporaryFolder});
+                           .temporaryFolder = temporaryFolder,
+                           .urlLauncher = urlLauncher,
+                           .clipboard = clipboard,
+                           .shareSheet = shareSheet});
         if (!sessionToken.isEmpty())
             root->endpoint().setSessionToken(sessionToken);
         return root;

@@ -1,9 +1,12 @@
 #include "app_root.h"
 
+#include "app_logging.h"
 #include "core/app/language_gate.h"
 #include "core/app/launch_switches.h"
 #include "core/app/login_router.h"
 #include "core/app/session_keeper.h"
+#include "core/auth/auth_password_service.h"
+#include "core/auth/initial_password_text.h"
 #include "core/cargo/cargo_card_service.h"
 #include "core/cargo/chassis_cargo_cache.h"
 #include "core/cmr/cmr_draft_store.h"
@@ -11,6 +14,8 @@
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/cmr/cmr_vehicle_lookup.h"
 #include "core/l10n/translation.h"
+#include "core/messaging/clipboard_share_sheet.h"
+#include "core/messaging/messenger_service.h"
 #include "core/offline/board_journal_local_store.h"
 #include "core/places/deleted_pins_store.h"
 #include "core/places/gate_loader.h"
@@ -18,11 +23,14 @@
 #include "core/places/rejected_pins_store.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/platform/app_paths.h"
+#include "core/platform/clipboard.h"
 #include "core/platform/clock.h"
 #include "core/platform/installed_version_channel.h"
 #include "core/platform/keychain_secret_store.h"
+#include "core/platform/notices.h"
 #include "core/platform/preference_store.h"
 #include "core/platform/process_control.h"
+#include "core/platform/url_launcher.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
 #include "core/positioning/position_source_factory.h"
@@ -100,6 +108,17 @@ private:
     TextRecognizer &m_recognizer;
 };
 
+// A root built without the window's launcher (a tool, a test of something else) opens no link.
+class NoUrlLauncher final : public UrlLauncher
+{
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        qCInfo(lcFrame).noquote() << u"[main] no URL launcher for a %1 link"_s.arg(url.scheme());
+        return false;
+    }
+};
+
 } // namespace
 
 AppRoot::AppRoot(Setup setup)
@@ -110,7 +129,7 @@ AppRoot::AppRoot(Setup setup)
     , m_endpoint(std::make_unique<SupabaseEndpoint>(m_settings))
     , m_rest(std::make_unique<RestClient>(*m_network, *m_endpoint, *m_clock, setup.requestTimeout))
     , m_translation(std::make_unique<Translation>(
-          *m_preferences, m_settings.initialAccountPassword,
+          *m_preferences, InitialPasswordText::mask(),
           setup.deviceLanguageCode.value_or(LocaleService::systemLanguageCode())))
     , m_locationAliases(std::make_unique<LocationAliasRegistry>(*m_preferences))
     , m_places(std::make_unique<GateLoader>())
@@ -169,6 +188,18 @@ AppRoot::AppRoot(Setup setup)
     , m_sessionKeeper(
           std::make_unique<SessionKeeper>(*m_preferences, *m_secrets, *m_endpoint, *m_clock))
     , m_loginRouter(std::make_unique<LoginRouter>(*m_launchSwitches, *m_sessionKeeper))
+    , m_notices(std::make_unique<Notices>())
+    , m_clipboard(
+          givenOr(std::move(setup.clipboard), [] { return std::make_shared<SystemClipboard>(); }))
+    , m_urlLauncher(
+          givenOr(std::move(setup.urlLauncher), [] { return std::make_shared<NoUrlLauncher>(); }))
+    , m_shareSheet(givenOr(std::move(setup.shareSheet),
+                           [this] {
+                               return std::make_shared<ClipboardShareSheet>(
+                                   *m_clipboard, *m_urlLauncher, *m_notices);
+                           }))
+    , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet))
+    , m_passwords(std::make_unique<AuthPasswordService>(*m_preferences, *m_clock))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
         return aliases->samePlace(a, b);

@@ -7,11 +7,13 @@
 #include <memory>
 
 class AppVersion;
+class AuthPasswordService;
 class BoardJournalLocalStore;
 class CargoCardScanService;
 class CargoCardService;
 class CargoOcrService;
 class ChassisCargoCache;
+class Clipboard;
 class CmrDraftStore;
 class CmrPhotoTextReader;
 class CmrTerminalTimesStore;
@@ -25,6 +27,8 @@ class InstalledVersionChannel;
 class LanguageGate;
 class LaunchSwitches;
 class LoginRouter;
+class MessengerService;
+class Notices;
 class PositionSource;
 class ProcessControl;
 class QNetworkAccessManager;
@@ -34,11 +38,13 @@ class RestClient;
 class RetentionPurgeService;
 class SecretStore;
 class SessionKeeper;
+class ShareSheet;
 class SupabaseEndpoint;
 class TerminalSuggestionsService;
 class TextRecognizer;
 class Translation;
 class UpdateService;
+class UrlLauncher;
 class VehicleRegistryService;
 class WindowsSetupUpdater;
 
@@ -76,6 +82,13 @@ public:
         std::optional<bool> windowsSetupSupported{};
         // Where installer downloads go; the system's temporary folder when empty.
         QString temporaryFolder{};
+        // Opens messenger, navigation and web links; the desktop's lives with the widgets, so
+        // main gives it. Without one no link opens.
+        std::shared_ptr<UrlLauncher> urlLauncher{};
+        // The system's clipboard when null.
+        std::shared_ptr<Clipboard> clipboard{};
+        // The desktop's when null: texts go to the clipboard, with a notice saying so.
+        std::shared_ptr<ShareSheet> shareSheet{};
     };
 
     explicit AppRoot(Setup setup);
@@ -132,6 +145,14 @@ public:
     // The stored session and its kept token.
     [[nodiscard]] SessionKeeper &sessionKeeper() { return *m_sessionKeeper; }
     [[nodiscard]] LoginRouter &loginRouter() { return *m_loginRouter; }
+    // The short notices the window shows at its bottom.
+    [[nodiscard]] Notices &notices() { return *m_notices; }
+    [[nodiscard]] Clipboard &clipboard() { return *m_clipboard; }
+    [[nodiscard]] UrlLauncher &urlLauncher() { return *m_urlLauncher; }
+    [[nodiscard]] ShareSheet &shareSheet() { return *m_shareSheet; }
+    [[nodiscard]] MessengerService &messenger() { return *m_messenger; }
+    // The password flags of this device and the reset cool-down.
+    [[nodiscard]] AuthPasswordService &passwords() { return *m_passwords; }
 
 private:
     BuildSettings m_settings;
@@ -171,4 +192,10 @@ private:
     std::unique_ptr<LaunchSwitches> m_launchSwitches;
     std::unique_ptr<SessionKeeper> m_sessionKeeper;
     std::unique_ptr<LoginRouter> m_loginRouter;
+    std::unique_ptr<Notices> m_notices;
+    std::shared_ptr<Clipboard> m_clipboard;
+    std::shared_ptr<UrlLauncher> m_urlLauncher;
+    std::shared_ptr<ShareSheet> m_shareSheet;
+    std::unique_ptr<MessengerService> m_messenger;
+    std::unique_ptr<AuthPasswordService> m_passwords;
 };

@@ -22,6 +22,9 @@ struct HomeRoute
     AuthSession session;
     // The module of a module window; empty otherwise.
     QString moduleId{};
+    // Signed in with the initial password: the password-migration prompt over the home asks
+    // again, unless the password was changed from this device or the user chose later.
+    bool passwordPromptForced = false;
 
     friend bool operator==(const HomeRoute &, const HomeRoute &) = default;
 };

@@ -26,7 +26,8 @@ LoginRouter::LoginRouter(LaunchSwitches &switches, SessionKeeper &keeper)
 {
 }
 
-QCoro::Task<HomeRoute> LoginRouter::navigate(AuthSession session, bool rememberMe)
+QCoro::Task<HomeRoute> LoginRouter::navigate(AuthSession session, bool rememberMe,
+                                             bool usedInitialPassword)
 {
     if (rememberMe) {
         const bool remembered = co_await m_keeper.remember(session);
@@ -34,7 +35,9 @@ QCoro::Task<HomeRoute> LoginRouter::navigate(AuthSession session, bool rememberM
     } else {
         co_await m_keeper.forgetStored();
     }
-    co_return homeFor(session);
+    HomeRoute home = homeFor(session);
+    home.passwordPromptForced = usedInitialPassword;
+    co_return home;
 }
 
 bool LoginRouter::mayOpenRole(const AuthSession &session, const QString &role)

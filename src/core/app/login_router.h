@@ -22,8 +22,9 @@ public:
     // Takes the captured switches (only the first home of a process sees them).
     [[nodiscard]] HomeRoute homeFor(const AuthSession &session);
     // After a sign-in: remembers the session for the next start when the user chose so (else
-    // forgets any stored one) and gives its home.
-    QCoro::Task<HomeRoute> navigate(AuthSession session, bool rememberMe);
+    // forgets any stored one) and gives its home, with the password-migration prompt forced
+    // when the user signed in with the initial password.
+    QCoro::Task<HomeRoute> navigate(AuthSession session, bool rememberMe, bool usedInitialPassword);
 
     // The home of a role: the session with that role active and its organisation, or its home
     // organisation when it has none.

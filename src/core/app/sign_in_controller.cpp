@@ -1,14 +1,59 @@
 #include "sign_in_controller.h"
 
 #include "app_root.h"
+#include "core/auth/auth_validator.h"
+#include "core/auth/initial_password_text.h"
+#include "core/cargo/cargo_card_service.h"
 #include "core/l10n/s.h"
+#include "core/models/common/input_normalizer.h"
 #include "login_router.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/supabase_endpoint.h"
+#include "services/supabase/supabase_login_probe.h"
 
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+using SignInFailure = AccountsBackend::SignInFailure;
+
+// The first of the keys the user record holds, else the fallback.
+QString firstOf(const AccountsBackend::UserMap &user, const QStringList &keys,
+                const QString &fallback)
+{
+    for (const QString &key : keys) {
+        if (user.contains(key))
+            return user.value(key);
+    }
+    return fallback;
+}
+
+// The account as the session reads it: the user record without its session token.
+QJsonObject accountOf(const AccountsBackend::UserMap &user)
+{
+    QJsonObject account;
+    for (auto field = user.cbegin(); field != user.cend(); ++field) {
+        if (field.key() != SessionToken::tokenKey && field.key() != SessionToken::expiresAtKey)
+            account.insert(field.key(), field.value());
+    }
+    return account;
+}
+
+QString unknownUserText(const QString &companyId, const QString &phone,
+                        const std::optional<QString> &diagnosis)
+{
+    if (diagnosis)
+        return u"Користувача не знайдено.\n"_s + *diagnosis;
+    return u"Користувача не знайдено.\nТелефон: "_s + InputNormalizer::cleanPhone(phone)
+        + u" · Org: "_s + companyId
+        + InitialPasswordText::masked(
+               u"\nПеревірте: org = brenmoor, пароль = {initialAccountPassword} (поки не змінили)\n("_s)
+        + S::u(u"База: Supabase ✓"_s) + u")"_s;
+}
+
+} // namespace
 
 SignInController::SignInController(AppRoot &root, QObject *parent)
     : QObject(parent)
@@ -22,40 +67,117 @@ void SignInController::setBusy(bool busy)
     Q_EMIT busyChanged(busy);
 }
 
+void SignInController::setDiagnosis(const std::optional<QString> &diagnosis)
+{
+    if (!diagnosis || diagnosis->isEmpty())
+        return;
+    m_diagnosis = diagnosis;
+    Q_EMIT diagnosisChanged(*diagnosis);
+}
+
+void SignInController::fail(const QString &notice, std::chrono::milliseconds duration)
+{
+    setBusy(false);
+    m_root.notices().post(notice, duration);
+}
+
+void SignInController::diagnose()
+{
+    launch(runDiagnosis());
+}
+
+LaunchedTask SignInController::runDiagnosis()
+{
+    const std::optional<QString> diagnosis = co_await SupabaseLoginProbe::diagnose(m_root.rest());
+    setDiagnosis(diagnosis);
+}
+
 void SignInController::submit(const QString &companyId, const QString &phone,
                               const QString &credential, bool rememberMe)
 {
     if (m_busy)
         return;
-    if (companyId.trimmed().isEmpty() || phone.trimmed().isEmpty() || credential.isEmpty()) {
-        Q_EMIT failed(S::u(u"Заповніть телефон, org і пароль."_s));
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    Q_EMIT companyNormalised(company);
+    if (company.isEmpty() || phone.trimmed().isEmpty() || credential.trimmed().isEmpty()) {
+        m_root.notices().post(S::u(u"Заповніть телефон, org і пароль."_s));
         return;
     }
-    launch(signIn(companyId.trimmed(), phone.trimmed(), credential, rememberMe));
+    launch(signIn(company, phone.trimmed(), credential.trimmed(), rememberMe));
 }
 
 LaunchedTask SignInController::signIn(QString companyId, QString phone, QString credential,
                                       bool rememberMe)
 {
     setBusy(true);
-    const std::optional<AccountsBackend::UserMap> user
-        = co_await m_root.dataSender().verifyLogin(companyId, credential, phone);
-    const std::optional<SessionToken> token
-        = user ? SessionToken::fromUserMap(*user) : std::nullopt;
-    if (!token) {
+    QueuedDataSender &sender = m_root.dataSender();
+    std::optional<AccountsBackend::UserMap> user
+        = co_await sender.verifyLogin(companyId, credential, phone);
+    if (!user) {
+        const std::optional<SignInFailure> failure
+            = co_await sender.explainSignInFailure(companyId, credential, phone);
+        const SignInFailure::Reason reason
+            = failure ? failure->reason : SignInFailure::Reason::unknownUser;
+        if (reason == SignInFailure::Reason::throttled) {
+            fail(S::u(u"Збій авторизації"_s) + u": "_s
+                 + S::u(u"Зачекайте кілька хвилин і спробуйте знову"_s));
+            co_return;
+        }
+        const QString ownCompany
+            = failure ? InputNormalizer::cleanCompanyId(failure->companyId) : QString();
+        if (reason == SignInFailure::Reason::otherCompany && !ownCompany.isEmpty()
+            && ownCompany != companyId) {
+            user = co_await sender.verifyLogin(ownCompany, credential, phone);
+        }
+        if (!user && reason != SignInFailure::Reason::unknownUser) {
+            fail(InitialPasswordText::shown(
+                u"Невірний пароль. Org і телефон OK — спробуйте {initialAccountPassword}."_s));
+            co_return;
+        }
+    }
+    if (!user) {
         setBusy(false);
-        Q_EMIT failed(S::u(u"Збій авторизації"_s));
+        if (!m_diagnosis) {
+            const std::optional<QString> diagnosis
+                = co_await SupabaseLoginProbe::diagnose(m_root.rest());
+            setDiagnosis(diagnosis);
+        }
+        m_root.notices().post(unknownUserText(companyId, phone, m_diagnosis),
+                              unknownUserNoticeDuration);
+        co_return;
+    }
+    const std::optional<SessionToken> token = SessionToken::fromUserMap(*user);
+    if (!token) {
+        fail(S::u(u"Збій авторизації"_s));
         co_return;
     }
     m_root.endpoint().setSessionToken(*token);
-    QJsonObject account;
-    for (auto field = user->cbegin(); field != user->cend(); ++field) {
-        if (field.key() != SessionToken::tokenKey && field.key() != SessionToken::expiresAtKey)
-            account.insert(field.key(), field.value());
-    }
-    const AuthSession session
-        = AuthSession::fromUserMap(user->value(u"companyId"_s, companyId), phone, account);
-    const HomeRoute route = co_await m_root.loginRouter().navigate(session, rememberMe);
+    const AccountsBackend::UserMap account = *user;
+    const bool initialPassword = AuthValidator::isBootstrapCredential(
+        credential, m_root.settings().initialAccountPassword);
+    const HomeRoute route
+        = co_await openSession(m_root, account, companyId, phone, initialPassword, rememberMe);
     setBusy(false);
     Q_EMIT signedIn(route);
+}
+
+QCoro::Task<HomeRoute> SignInController::openSession(AppRoot &root, AccountsBackend::UserMap user,
+                                                     QString companyId, QString phone,
+                                                     bool initialPassword, bool rememberMe)
+{
+    QueuedDataSender &sender = root.dataSender();
+    const QString sessionPhone = InputNormalizer::cleanPhone(firstOf(user, {u"phone"_s}, phone));
+    const FleetBackend::CargoCardQuery byPhone{sessionPhone, {}};
+    const std::optional<CargoCard> card = co_await sender.fetchCargoCard(byPhone);
+    const QString sessionCompany = InputNormalizer::cleanCompanyId(
+        firstOf(user, {u"brenmoor"_s, u"companyId"_s}, companyId));
+    AuthSession session = AuthSession::fromUserMap(sessionCompany, sessionPhone, accountOf(user));
+    // A driver without a card signs in without one: none is issued here.
+    if (card) {
+        CargoCardService cards(sender);
+        session = co_await cards.enrichSession(session);
+    }
+    const HomeRoute route
+        = co_await root.loginRouter().navigate(session, rememberMe, initialPassword);
+    co_return route;
 }

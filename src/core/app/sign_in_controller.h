@@ -1,38 +1,65 @@
 #pragma once
 
 #include "core/platform/launched_task.h"
+#include "core/platform/notices.h"
 #include "home_route.h"
+#include "services/backend/accounts_backend.h"
 
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 class AppRoot;
 
-// The sign-in with phone, organisation and password or PIN: the backend checks the
+// The sign-in with phone, organisation and password or PIN. The backend checks the
 // credentials and answers with the account and its session token, which every later request
-// carries; the session's home comes out of signedIn().
+// carries; after a failure it tells a wrong password (also of the phone's only account in
+// another organisation, where a right one signs in instead) from an unknown user, and the
+// backend diagnosis explains an unknown user. The session, with the driver's cargo card when
+// there is one, reaches its home through the role router; its home comes out of signedIn().
+// Notices go to the root's notice bar.
 class SignInController : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::seconds unknownUserNoticeDuration{8};
+
     explicit SignInController(AppRoot &root, QObject *parent = nullptr);
 
     [[nodiscard]] bool isBusy() const { return m_busy; }
-    // Nothing while a sign-in is under way.
+    // What the backend diagnosis answered: why this client finds no accounts.
+    [[nodiscard]] const std::optional<QString> &diagnosis() const { return m_diagnosis; }
+
+    // Asks the backend diagnosis once; its answer is held and shown.
+    void diagnose();
+    // Nothing while a sign-in is under way. The organisation is normalised first
+    // (companyNormalised); a missing field is only noticed.
     void submit(const QString &companyId, const QString &phone, const QString &credential,
                 bool rememberMe);
 
 Q_SIGNALS:
     void busyChanged(bool busy);
+    void companyNormalised(const QString &companyId);
+    void diagnosisChanged(const QString &diagnosis);
     void signedIn(const HomeRoute &route);
-    // The text shown to the user.
-    void failed(const QString &message);
 
 private:
+    LaunchedTask runDiagnosis();
     LaunchedTask signIn(QString companyId, QString phone, QString credential, bool rememberMe);
+    // The session of the signed-in account (with the driver's cargo card when he has one),
+    // remembered as chosen, and its home. Touches only the root's services.
+    static QCoro::Task<HomeRoute> openSession(AppRoot &root, AccountsBackend::UserMap user,
+                                              QString companyId, QString phone,
+                                              bool initialPassword, bool rememberMe);
+    // Ends the sign-in with a notice.
+    void fail(const QString &notice, std::chrono::milliseconds duration = Notices::defaultDuration);
     void setBusy(bool busy);
+    void setDiagnosis(const std::optional<QString> &diagnosis);
 
     AppRoot &m_root;
     bool m_busy = false;
+    std::optional<QString> m_diagnosis;
 };

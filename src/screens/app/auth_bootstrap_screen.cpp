@@ -38,8 +38,8 @@ void AuthBootstrapScreen::setChild(std::unique_ptr<QWidget> child)
 void AuthBootstrapScreen::showHome(const HomeRoute &route)
 {
     const ScreenContext context = m_context;
-    setChild(
-        ScreenNavigator::build([&route, context] { return HomeScreens::build(route, context); }));
+    setChild(ScreenNavigator::build(
+        [&route, context] { return HomeScreens::buildSignedIn(route, context); }));
     // A restored home starts an update pass after its first frame.
     AppShellController *const shell = &m_context.shell;
     QTimer::singleShot(0, this, [shell] { shell->requestUpdatePass(); });

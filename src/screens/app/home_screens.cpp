@@ -3,6 +3,7 @@
 #include "desktop_driver_hint.h"
 #include "home_menu_screen.h"
 #include "screens/admin/super_admin_hub_screen.h"
+#include "screens/auth/password_migrate_gate.h"
 #include "screens/desktop/desktop_module_window.h"
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/driver/driver_screen.h"
@@ -26,4 +27,11 @@ std::unique_ptr<QWidget> HomeScreens::build(const HomeRoute &route, ScreenContex
     }
     Q_UNREACHABLE();
     return nullptr;
+}
+
+std::unique_ptr<QWidget> HomeScreens::buildSignedIn(const HomeRoute &route, ScreenContext context)
+{
+    std::unique_ptr<QWidget> home = build(route, context);
+    PasswordMigrateGate::attach(*home, route.session, route.passwordPromptForced, context);
+    return home;
 }

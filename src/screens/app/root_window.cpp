@@ -7,6 +7,7 @@
 #include "core/app/session_keeper.h"
 #include "core/l10n/s.h"
 #include "core/l10n/translation.h"
+#include "core/platform/notices.h"
 #include "core/update/update_service.h"
 #include "screen_navigator.h"
 #include "screens/l10n/first_run_language_screen.h"
@@ -52,6 +53,7 @@ RootWindow::RootWindow(AppRoot &root, const QStringList &startProblems, QWidget 
     connect(m_banner, &UpdateBanner::installRequested, this,
             [this] { launch(installPendingUpdate()); });
     connect(m_navigator, &ScreenNavigator::signOutRequested, this, &RootWindow::signOut);
+    connect(&root.notices(), &Notices::posted, m_snackBar, &SnackBar::showNotice);
     connect(&root.rest(), &RestClient::sessionRefused, this, &RootWindow::signOut);
     connect(&root.translation().locale(), &LocaleService::changed, this,
             &RootWindow::rebuildWhenKeyChanged);

@@ -3,8 +3,13 @@
 #include "core/app/app_root.h"
 #include "core/app/app_shell_controller.h"
 #include "core/app/sign_in_controller.h"
+#include "core/auth/initial_password_text.h"
 #include "core/l10n/s.h"
+#include "core/platform/notices.h"
 #include "core/update/app_version.h"
+#include "field_label.h"
+#include "forgot_password_screen.h"
+#include "password_reveal_button.h"
 #include "screens/app/home_screens.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/l10n/language_picker_button.h"
@@ -20,78 +25,152 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString firmCompanyId = u"brenmoor"_s;
+// The form keeps about a phone's width; a wider window centres it.
+constexpr int maximumFormWidth = 560;
+
+QLabel *line(const QString &text, const QString &style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
 SignInForm::SignInForm(ScreenContext context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_controller(std::make_unique<SignInController>(context.root))
     , m_phone(new QLineEdit(this))
-    , m_company(new QLineEdit(this))
+    , m_company(new QLineEdit(firmCompanyId, this))
     , m_credential(new QLineEdit(this))
+    , m_reveal(new PasswordRevealButton({m_credential}, this))
     , m_rememberMe(new QCheckBox(S::u(u"Запам'ятати мене"_s), this))
     , m_submit(new QPushButton(S::u(u"УВІЙТИ"_s), this))
-    , m_message(new QLabel(this))
+    , m_forgot(new QPushButton(S::u(u"Забули пароль?"_s), this))
+    , m_google(new QPushButton(S::u(u"Увійти через Google (скоро)"_s), this))
+    , m_diagnosis(line({}, u"color: #EF5350; font-size: 12px;"_s, this))
 {
     setObjectName(u"signInForm"_s);
-    m_phone->setPlaceholderText(S::u(u"Номер телефону (логін)"_s));
-    m_company->setPlaceholderText(S::u(u"ID Організації (Компанії)"_s));
-    m_credential->setPlaceholderText(S::u(u"Пароль / PIN"_s));
-    m_credential->setEchoMode(QLineEdit::Password);
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_rememberMe->setChecked(true);
     m_submit->setObjectName(u"confirm"_s);
-    m_message->setObjectName(u"message"_s);
-    m_message->setWordWrap(true);
-    m_message->setStyleSheet(u"color: #EF5350;"_s);
-    m_message->hide();
+    m_forgot->setObjectName(u"text"_s);
+    m_google->setObjectName(u"outlined"_s);
+    m_diagnosis->setObjectName(u"diagnosis"_s);
+    m_diagnosis->hide();
 
-    auto *top = new QHBoxLayout;
-    auto *title = new QLabel(u"Trabbet"_s, this);
+    auto *languageRow = new QHBoxLayout;
+    languageRow->addStretch();
+    languageRow->addWidget(new LanguagePickerButton(context.shell.languageSwitch(), this));
+    auto *icon = line(u"🚛"_s, u"font-size: 48px;"_s, this);
+    icon->setAlignment(Qt::AlignCenter);
+    auto *title = line(u"Trabbet"_s, u"color: white; font-size: 28px; font-weight: bold;"_s, this);
     title->setObjectName(u"title"_s);
-    top->addWidget(title);
-    top->addStretch();
-    top->addWidget(new LanguagePickerButton(context.shell.languageSwitch(), this));
+    title->setAlignment(Qt::AlignCenter);
+    auto *hint = line(InitialPasswordText::shown(u"Логін = телефон · пароль свій (флот: "
+                                                 "{initialAccountPassword} поки не зміните)"_s),
+                      u"color: #90A4AE;"_s, this);
+    hint->setObjectName(u"hint"_s);
+    auto *backend = line(S::u(u"База: Supabase ✓"_s), u"color: #66BB6A;"_s, this);
+    auto *version = line(S::u(u"Версія"_s) + u": "_s + context.root.version().label(),
+                         u"color: #90A4AE;"_s, this);
+    version->setObjectName(u"version"_s);
 
-    auto *version = new QLabel(S::u(u"Версія"_s) + u' ' + context.root.version().label(), this);
-    version->setObjectName(u"muted"_s);
+    auto *credentialRow = new QHBoxLayout;
+    credentialRow->addWidget(m_credential, 1);
+    credentialRow->addWidget(m_reveal);
+    auto *fleetHint = line(InitialPasswordText::masked(
+                               u"Тестовий флот: {initialAccountPassword} — потім змініть у ☰"_s),
+                           u"color: #90A4AE; font-size: 12px;"_s, this);
+    fleetHint->setObjectName(u"fleetHint"_s);
+    auto *rememberLine
+        = line(S::u(u"Наступного разу без логіну (до Вийти)"_s), u"color: #90A4AE;"_s, this);
 
     auto *form = new QVBoxLayout;
-    form->addLayout(top);
-    form->addSpacing(16);
-    for (QWidget *field : std::initializer_list<QWidget *>{m_phone, m_company, m_credential,
-                                                           m_rememberMe, m_submit, m_message})
-        form->addWidget(field);
+    form->addLayout(languageRow);
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             icon, title, hint, backend, version, m_diagnosis,
+             fieldLabel(S::u(u"Номер телефону (логін)"_s), m_phone), m_phone,
+             fieldLabel(S::u(u"ID Організації (Компанії)"_s), m_company), m_company,
+             fieldLabel(S::u(u"Пароль / PIN"_s), m_credential)})
+        form->addWidget(widget);
+    form->addLayout(credentialRow);
+    form->addWidget(fleetHint);
+    form->addWidget(m_forgot, 0, Qt::AlignRight);
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{m_rememberMe, rememberLine, m_submit, m_google})
+        form->addWidget(widget);
     form->addStretch();
-    form->addWidget(version);
+    form->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget(this);
+    column->setLayout(form);
+    column->setMaximumWidth(maximumFormWidth);
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(column, 100);
+    centred->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(KeyboardSafe::scroll(form, QMargins(32, 24, 32, 24), this));
+    layout->addWidget(KeyboardSafe::scroll(centred, QMargins(24, 24, 24, 24), this));
 
     connect(m_submit, &QPushButton::clicked, this, &SignInForm::submit);
     connect(m_credential, &QLineEdit::returnPressed, this, &SignInForm::submit);
-    connect(m_controller.get(), &SignInController::busyChanged, m_submit,
-            [this](bool busy) { m_submit->setEnabled(!busy); });
-    connect(m_controller.get(), &SignInController::failed, this, [this](const QString &message) {
-        m_message->setText(message);
-        m_message->show();
+    connect(m_forgot, &QPushButton::clicked, this, &SignInForm::openForgotPassword);
+    Notices *const notices = &context.root.notices();
+    connect(m_google, &QPushButton::clicked, notices, [notices] {
+        notices->post(S::u(u"Увійти через Google — скоро. Поки телефон + пароль."_s));
     });
+    connect(m_controller.get(), &SignInController::busyChanged, this, &SignInForm::setBusy);
+    connect(m_controller.get(), &SignInController::companyNormalised, m_company,
+            &QLineEdit::setText);
+    connect(m_controller.get(), &SignInController::diagnosisChanged, this,
+            [this](const QString &diagnosis) {
+                m_diagnosis->setText(diagnosis);
+                m_diagnosis->show();
+            });
     connect(m_controller.get(), &SignInController::signedIn, this, [this](const HomeRoute &route) {
         const ScreenContext context = m_context;
         m_context.navigator.replaceTop(
-            [route, context] { return HomeScreens::build(route, context); });
+            [route, context] { return HomeScreens::buildSignedIn(route, context); });
     });
+    m_controller->diagnose();
 }
 
 SignInForm::~SignInForm() = default;
 
-QString SignInForm::shownMessage() const
+QString SignInForm::shownDiagnosis() const
 {
-    return m_message->isVisible() ? m_message->text() : QString();
+    return m_diagnosis->isVisibleTo(this) ? m_diagnosis->text() : QString();
+}
+
+void SignInForm::setBusy(bool busy)
+{
+    m_submit->setText(busy ? u"⏳"_s : S::u(u"УВІЙТИ"_s));
+    for (QPushButton *button : {m_submit, m_forgot, m_google})
+        button->setEnabled(!busy);
+    m_rememberMe->setEnabled(!busy);
 }
 
 void SignInForm::submit()
 {
-    m_message->hide();
     m_controller->submit(m_company->text(), m_phone->text(), m_credential->text(),
                          m_rememberMe->isChecked());
+}
+
+void SignInForm::openForgotPassword()
+{
+    const QString company = m_company->text().trimmed();
+    const QString phone = m_phone->text().trimmed();
+    const QString companyId = company.isEmpty() ? firmCompanyId : company;
+    const ScreenContext context = m_context;
+    m_context.navigator.push([context, phone, companyId] {
+        return std::make_unique<ForgotPasswordScreen>(context, phone, companyId);
+    });
 }
 
 void SignInForm::showEvent(QShowEvent *event)

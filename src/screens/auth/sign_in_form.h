@@ -4,14 +4,16 @@
 
 #include <QWidget>
 
+class PasswordRevealButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class SignInController;
 
-// The sign-in form: phone, organisation, password or PIN and whether to stay signed in. A
-// successful sign-in puts the session's home in the form's place.
+// The sign-in form: phone, organisation, password or PIN and whether to stay signed in, with
+// the backend's diagnosis when this client finds no accounts, the way to a forgotten password,
+// and Google sign-in to come. A successful sign-in puts the session's home in the form's place.
 class SignInForm final : public QWidget
 {
     Q_OBJECT
@@ -23,23 +25,32 @@ public:
     [[nodiscard]] QLineEdit *phoneField() const { return m_phone; }
     [[nodiscard]] QLineEdit *companyField() const { return m_company; }
     [[nodiscard]] QLineEdit *credentialField() const { return m_credential; }
+    [[nodiscard]] PasswordRevealButton *revealButton() const { return m_reveal; }
     [[nodiscard]] QCheckBox *rememberMe() const { return m_rememberMe; }
     [[nodiscard]] QPushButton *submitButton() const { return m_submit; }
-    [[nodiscard]] QString shownMessage() const;
+    [[nodiscard]] QPushButton *forgotPasswordButton() const { return m_forgot; }
+    [[nodiscard]] QPushButton *googleButton() const { return m_google; }
+    // The backend's diagnosis as shown; empty while there is none.
+    [[nodiscard]] QString shownDiagnosis() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void submit();
+    void openForgotPassword();
+    void setBusy(bool busy);
 
     ScreenContext m_context;
     std::unique_ptr<SignInController> m_controller;
     QLineEdit *m_phone;
     QLineEdit *m_company;
     QLineEdit *m_credential;
+    PasswordRevealButton *m_reveal;
     QCheckBox *m_rememberMe;
     QPushButton *m_submit;
-    QLabel *m_message;
+    QPushButton *m_forgot;
+    QPushButton *m_google;
+    QLabel *m_diagnosis;
     bool m_shownBefore = false;
 };

@@ -12,6 +12,12 @@ QCoro::Task<std::optional<AccountsBackend::UserMap>> AccountsBackend::findUser(Q
     return forwardOrNeutral(&AccountsBackend::findUser, companyId, phone);
 }
 
+QCoro::Task<std::optional<AccountsBackend::SignInFailure>>
+AccountsBackend::explainSignInFailure(QString companyId, QString credential, QString phone)
+{
+    return forwardOrNeutral(&AccountsBackend::explainSignInFailure, companyId, credential, phone);
+}
+
 QCoro::Task<bool> AccountsBackend::addUser(QString companyId, QString phone, QString roles)
 {
     return forwardOrNeutral(&AccountsBackend::addUser, companyId, phone, roles);
@@ -29,6 +35,24 @@ QCoro::Task<bool> AccountsBackend::updateUserPassword(QString companyId, QString
 {
     return forwardOrNeutral(&AccountsBackend::updateUserPassword, companyId, phone, currentPassword,
                             newPassword);
+}
+
+QCoro::Task<std::optional<AccountsBackend::ResetRequestOutcome>>
+AccountsBackend::requestPasswordReset(QString companyId, QString phone)
+{
+    return forwardOrNeutral(&AccountsBackend::requestPasswordReset, companyId, phone);
+}
+
+QCoro::Task<QList<AccountsBackend::PasswordResetRequest>>
+AccountsBackend::fetchPasswordResetRequests()
+{
+    return forwardOrNeutral(&AccountsBackend::fetchPasswordResetRequests);
+}
+
+QCoro::Task<bool> AccountsBackend::resetUserPassword(QString companyId, QString phone,
+                                                     QString newPassword)
+{
+    return forwardOrNeutral(&AccountsBackend::resetUserPassword, companyId, phone, newPassword);
 }
 
 QCoro::Task<QList<AccountsBackend::UserMap>> AccountsBackend::fetchCompanyUsers(QString companyId)

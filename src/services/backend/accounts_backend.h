@@ -3,6 +3,7 @@
 #include "backend_area.h"
 #include "core/models/company/company_profile.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -19,9 +20,53 @@ public:
     // also the session token ("accessToken", "tokenExpiresAt", never logged). Never a password.
     using UserMap = QMap<QString, QString>;
 
+    // Why a sign-in failed, as the backend tells it right after the failure.
+    struct SignInFailure
+    {
+        enum class Reason {
+            // The phone has an account in that organisation.
+            wrongPassword,
+            // The phone's only account is in another organisation, which the credential opens.
+            otherCompany,
+            unknownUser,
+            // Too many failures of the phone or the device: nothing was checked.
+            throttled,
+        };
+        Reason reason = Reason::unknownUser;
+        // otherCompany: the organisation to sign in to.
+        QString companyId{};
+
+        friend bool operator==(const SignInFailure &, const SignInFailure &) = default;
+    };
+
+    // What became of a password reset request.
+    enum class ResetRequestOutcome {
+        // The company's administrators will see it.
+        filed,
+        unknownUser,
+        // Too many requests of the phone or the device lately: nothing was filed.
+        throttled,
+    };
+
+    // A request the signed-in administrator may answer: the account and its latest request.
+    struct PasswordResetRequest
+    {
+        QString phone;
+        QString companyId;
+        QString name;
+        QDateTime requestedAt;
+
+        friend bool operator==(const PasswordResetRequest &, const PasswordResetRequest &)
+            = default;
+    };
+
     virtual QCoro::Task<std::optional<UserMap>> verifyLogin(QString companyId, QString credential,
                                                             QString phone);
     virtual QCoro::Task<std::optional<UserMap>> findUser(QString companyId, QString phone);
+    // Asked after verifyLogin gave none for the same arguments; the backend counts the answer
+    // as a failed sign-in. Nullopt when the backend did not answer.
+    virtual QCoro::Task<std::optional<SignInFailure>>
+    explainSignInFailure(QString companyId, QString credential, QString phone);
     // roles: a role field as typed ("planner; driver").
     virtual QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles);
     // Only the account of that phone in that organisation; empty linkedGroups leaves them.
@@ -30,6 +75,15 @@ public:
     // The current credential proves who asks; the backend checks it.
     virtual QCoro::Task<bool> updateUserPassword(QString companyId, QString phone,
                                                  QString currentPassword, QString newPassword);
+    // Without a session: asks the account's administrators for a new password. Nullopt when
+    // the backend did not answer.
+    virtual QCoro::Task<std::optional<ResetRequestOutcome>> requestPasswordReset(QString companyId,
+                                                                                 QString phone);
+    // The pending requests the signed-in user may answer (none unless an administrator).
+    virtual QCoro::Task<QList<PasswordResetRequest>> fetchPasswordResetRequests();
+    // An administrator's answer to a pending request: the account's new password.
+    virtual QCoro::Task<bool> resetUserPassword(QString companyId, QString phone,
+                                                QString newPassword);
     virtual QCoro::Task<QList<UserMap>> fetchCompanyUsers(QString companyId);
     virtual QCoro::Task<QStringList> fetchAllOrganizations();
     virtual QCoro::Task<std::optional<CompanyProfile>> fetchCompanyProfile(QString companyId);

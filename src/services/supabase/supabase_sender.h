@@ -92,11 +92,18 @@ public:
     QCoro::Task<std::optional<UserMap>> verifyLogin(QString companyId, QString credential,
                                                     QString phone) override;
     QCoro::Task<std::optional<UserMap>> findUser(QString companyId, QString phone) override;
+    QCoro::Task<std::optional<SignInFailure>>
+    explainSignInFailure(QString companyId, QString credential, QString phone) override;
     QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles) override;
     QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
                                       QStringList roles) override;
     QCoro::Task<bool> updateUserPassword(QString companyId, QString phone, QString currentPassword,
                                          QString newPassword) override;
+    QCoro::Task<std::optional<ResetRequestOutcome>> requestPasswordReset(QString companyId,
+                                                                         QString phone) override;
+    QCoro::Task<QList<PasswordResetRequest>> fetchPasswordResetRequests() override;
+    QCoro::Task<bool> resetUserPassword(QString companyId, QString phone,
+                                        QString newPassword) override;
     QCoro::Task<QList<UserMap>> fetchCompanyUsers(QString companyId) override;
     QCoro::Task<QStringList> fetchAllOrganizations() override;
     QCoro::Task<std::optional<CompanyProfile>> fetchCompanyProfile(QString companyId) override;

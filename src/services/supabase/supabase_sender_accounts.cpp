@@ -21,6 +21,7 @@ const QStringList userColumns = {u"phone"_s,        u"role"_s,
                                  u"company_id"_s,   u"display_name"_s,
                                  u"cargo_card_number"_s, u"linked_groups"_s};
 constexpr auto verifyLoginTimeout = 15s;
+constexpr auto passwordResetTimeout = 15s;
 constexpr auto setPasswordTimeout = 20s;
 constexpr qsizetype minimumPasswordLength = 4;
 
@@ -46,6 +47,33 @@ QString rowCompany(const QJsonObject &row)
 bool answeredTrue(const RestResult &result)
 {
     return result.ok() && result.json == QJsonValue(true);
+}
+
+// The reason of an app_sign_in_failure_reason answer; nullopt for any other answer.
+std::optional<DataSender::SignInFailure> signInFailureOf(const QJsonValue &answer)
+{
+    using Reason = DataSender::SignInFailure::Reason;
+    static const QHash<QString, Reason> reasons{{u"wrong_password"_s, Reason::wrongPassword},
+                                                {u"other_company"_s, Reason::otherCompany},
+                                                {u"unknown_user"_s, Reason::unknownUser},
+                                                {u"throttled"_s, Reason::throttled}};
+    const QJsonObject object = answer.toObject();
+    const auto reason = reasons.constFind(JsonFields::text(object, u"reason"));
+    if (reason == reasons.cend())
+        return std::nullopt;
+    return DataSender::SignInFailure{*reason, JsonFields::text(object, u"company_id")};
+}
+
+std::optional<DataSender::ResetRequestOutcome> resetOutcomeOf(const QJsonValue &answer)
+{
+    using Outcome = DataSender::ResetRequestOutcome;
+    static const QHash<QString, Outcome> outcomes{{u"filed"_s, Outcome::filed},
+                                                  {u"unknown_user"_s, Outcome::unknownUser},
+                                                  {u"throttled"_s, Outcome::throttled}};
+    const auto outcome = outcomes.constFind(JsonFields::text(answer.toObject(), u"status"));
+    if (outcome == outcomes.cend())
+        return std::nullopt;
+    return *outcome;
 }
 
 } // namespace
@@ -111,6 +139,30 @@ QCoro::Task<std::optional<DataSender::UserMap>> SupabaseSender::findUser(QString
     co_return loose;
 }
 
+// The backend answers for one phone form at a time; the first form it knows decides.
+QCoro::Task<std::optional<DataSender::SignInFailure>>
+SupabaseSender::explainSignInFailure(QString companyId, QString credential, QString phone)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
+    const QString digits = InputNormalizer::cleanPhone(phone);
+    const QString secret = credential.trimmed();
+    if (company.isEmpty() || digits.isEmpty() || secret.isEmpty())
+        co_return std::nullopt;
+    const QString procedure = u"app_sign_in_failure_reason"_s;
+    const std::chrono::milliseconds timeout = verifyLoginTimeout;
+    const QStringList variants = _phoneVariants(digits);
+    for (const QString &variant : variants) {
+        const QJsonObject arguments{
+            {u"p_phone"_s, variant}, {u"p_company_id"_s, company}, {u"p_credential"_s, secret}};
+        const RestResult result = co_await _rpc(procedure, arguments, timeout);
+        const std::optional<SignInFailure> failure
+            = result.ok() ? signInFailureOf(result.json) : std::nullopt;
+        if (!failure || failure->reason != SignInFailure::Reason::unknownUser)
+            co_return failure;
+    }
+    co_return SignInFailure{SignInFailure::Reason::unknownUser};
+}
+
 // The exact pass takes only a row of the company; the loose pass also a phone that exists in
 // exactly one organisation, for accounts whose company id was typed differently.
 QCoro::Task<std::optional<DataSender::UserMap>>
@@ -166,6 +218,59 @@ QCoro::Task<bool> SupabaseSender::updateUserRoles(QString companyId, QString lin
         changes.insert(u"linked_groups"_s, linkedGroups);
     const bool changed = co_await _patch(usersTable, filter, changes);
     co_return changed;
+}
+
+QCoro::Task<std::optional<DataSender::ResetRequestOutcome>>
+SupabaseSender::requestPasswordReset(QString companyId, QString phone)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
+    const QString digits = InputNormalizer::cleanPhone(phone);
+    if (company.isEmpty() || digits.isEmpty())
+        co_return std::nullopt;
+    const QString procedure = u"app_request_password_reset"_s;
+    const std::chrono::milliseconds timeout = passwordResetTimeout;
+    const QStringList variants = _phoneVariants(digits);
+    for (const QString &variant : variants) {
+        const QJsonObject arguments{{u"p_phone"_s, variant}, {u"p_company_id"_s, company}};
+        const RestResult result = co_await _rpc(procedure, arguments, timeout);
+        const std::optional<ResetRequestOutcome> outcome
+            = result.ok() ? resetOutcomeOf(result.json) : std::nullopt;
+        if (outcome != ResetRequestOutcome::unknownUser)
+            co_return outcome;
+    }
+    co_return ResetRequestOutcome::unknownUser;
+}
+
+QCoro::Task<QList<DataSender::PasswordResetRequest>> SupabaseSender::fetchPasswordResetRequests()
+{
+    const QString procedure = u"app_password_reset_requests"_s;
+    const QJsonObject noArguments;
+    const std::chrono::milliseconds timeout = passwordResetTimeout;
+    const RestResult result = co_await _rpc(procedure, noArguments, timeout);
+    QList<PasswordResetRequest> requests;
+    for (const QJsonValue &value : result.json.toArray()) {
+        const QJsonObject row = value.toObject();
+        requests.append({JsonFields::text(row, u"phone"), JsonFields::text(row, u"company_id"),
+                         JsonFields::text(row, u"display_name"),
+                         JsonFields::dateTime(row, u"requested_at").value_or(QDateTime())});
+    }
+    co_return requests;
+}
+
+QCoro::Task<bool> SupabaseSender::resetUserPassword(QString companyId, QString phone,
+                                                    QString newPassword)
+{
+    const QString digits = InputNormalizer::cleanPhone(phone);
+    const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
+    const QString password = newPassword.trimmed();
+    if (digits.isEmpty() || company.isEmpty() || password.size() < minimumPasswordLength)
+        co_return false;
+    const QJsonObject arguments{
+        {u"p_phone"_s, digits}, {u"p_company_id"_s, company}, {u"p_new_password"_s, password}};
+    const QString procedure = u"app_reset_user_password"_s;
+    const std::chrono::milliseconds timeout = setPasswordTimeout;
+    const RestResult result = co_await _rpc(procedure, arguments, timeout);
+    co_return answeredTrue(result);
 }
 
 QCoro::Task<QList<DataSender::UserMap>> SupabaseSender::fetchCompanyUsers(QString companyId)

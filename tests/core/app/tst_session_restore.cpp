@@ -209,12 +209,13 @@ private Q_SLOTS:
 
         auto root = rootSetup().build();
         SignInController signIn(*root);
-        QSignalSpy failed(&signIn, &SignInController::failed);
+        QSignalSpy notices(&root->notices(), &Notices::posted);
         signIn.submit(u"acme"_s, u"31611200030"_s, u"wrong"_s, true);
-        QVERIFY(failed.wait());
-        QCOMPARE(failed.first().first().toString(), u"Збій авторизації"_s);
+        QVERIFY(notices.wait());
+        QCOMPARE(notices.first().first().toString(),
+                 u"Невірний пароль. Org і телефон OK — спробуйте ••••."_s);
         signIn.submit(u"acme"_s, u" "_s, u"pin-4411"_s, true);
-        QCOMPARE(failed.last().first().toString(), u"Заповніть телефон, org і пароль."_s);
+        QCOMPARE(notices.last().first().toString(), u"Заповніть телефон, org і пароль."_s);
         QVERIFY(!root->endpoint().hasSessionToken());
     }
 };

@@ -1,7 +1,7 @@
 #include "cmr_test_notes.h"
 #include "core/cmr/cmr_pdf_content.h"
 #include "core/cmr/cmr_pdf_service.h"
-#include "core/platform/share_sheet.h"
+#include "recording_share_sheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +15,6 @@ using namespace Qt::StringLiterals;
 using CmrTestNotes::note;
 
 namespace {
-
-class RecordingShareSheet final : public ShareSheet
-{
-public:
-    bool accept = true;
-    QList<std::pair<QString, QString>> shared;
-
-    bool shareFile(const QString &filePath, const QString &text) override
-    {
-        shared.append({filePath, text});
-        return accept;
-    }
-};
 
 // The output of one of poppler's tools; empty when it could not run.
 QString poppler(const QString &tool, const QStringList &arguments)

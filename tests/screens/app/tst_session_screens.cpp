@@ -10,6 +10,7 @@
 #include "screens/app/home_menu_screen.h"
 #include "screens/app/root_window.h"
 #include "screens/app/screen_navigator.h"
+#include "screens/auth/password_migrate_gate.h"
 #include "screens/auth/sign_in_form.h"
 #include "screens/desktop/desktop_module_window.h"
 #include "screens/desktop/desktop_shell_screen.h"
@@ -185,10 +186,12 @@ private Q_SLOTS:
         QVERIFY(form);
 
         QTest::keyClicks(form->phoneField(), phone);
+        form->companyField()->clear();
         QTest::keyClicks(form->companyField(), u"acme"_s);
         QTest::keyClicks(form->credentialField(), u"wrong"_s);
         QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-        QTRY_COMPARE(form->shownMessage(), u"Збій авторизації"_s);
+        const auto *notice = window->findChild<QLabel *>(u"snackBar"_s);
+        QTRY_COMPARE(notice->text(), u"Невірний пароль. Org і телефон OK — спробуйте ••••."_s);
 
         form->credentialField()->clear();
         QTest::keyClicks(form->credentialField(), u"pin-5512"_s);
@@ -197,6 +200,11 @@ private Q_SLOTS:
         QCOMPARE(window->navigator().depth(), 1);
         auto *hub = static_cast<SuperAdminHubScreen *>(shownScreen(*window));
         QVERIFY(hub->shownIdentity().startsWith(u"Eve\n+"_s + phone));
+        // A user who signs in with a password of his own is asked once to change it.
+        const auto *gate = hub->findChild<PasswordMigrateGate *>();
+        QTRY_VERIFY(gate->prompt());
+        QTest::mouseClick(gate->answerButton(PasswordMigrateGate::Answer::later), Qt::LeftButton);
+        QTRY_VERIFY(!gate->prompt());
         QVERIFY(SessionStorageService(harness.root().preferences()).load());
         QCOMPARE(roots.secrets->secrets().size(), 1);
 

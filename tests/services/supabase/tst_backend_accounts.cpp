@@ -248,6 +248,89 @@ private Q_SLOTS:
                  std::nullopt);
     }
 
+    // After a failed sign-in, asked without a session: a wrong password (in either phone form),
+    // the organisation of the phone's only account for its right credential, or nobody.
+    void signInFailuresAreToldApart_data()
+    {
+        using Reason = DataSender::SignInFailure::Reason;
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("credential");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<DataSender::SignInFailure>("failure");
+        QTest::newRow("wrong password, other phone form")
+            << u"Brenmoor"_s << u"guessed"_s << u"06 1234 5678"_s
+            << DataSender::SignInFailure{Reason::wrongPassword};
+        QTest::newRow("right password, other organisation")
+            << u"acme"_s << u"open-sesame"_s << u"+31612345678"_s
+            << DataSender::SignInFailure{Reason::otherCompany, u"brenmoor"_s};
+        QTest::newRow("wrong password, other organisation")
+            << u"acme"_s << u"guessed"_s << u"31612345678"_s
+            << DataSender::SignInFailure{Reason::wrongPassword};
+        QTest::newRow("unknown phone") << u"brenmoor"_s << u"guessed"_s << u"0698765432"_s
+                                       << DataSender::SignInFailure{Reason::unknownUser};
+    }
+    void signInFailuresAreToldApart()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, credential);
+        QFETCH(QString, phone);
+        QFETCH(DataSender::SignInFailure, failure);
+        exec(u"DELETE FROM app_private.sign_in_failures"_s);
+        addAccount(u"31612345678"_s, u"brenmoor"_s, u"open-sesame"_s);
+        const auto anonymous
+            = TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()}.build();
+        SupabaseSender *const sender = senderOf(*anonymous);
+        QCOMPARE(QCoro::waitFor(sender->verifyLogin(company, credential, phone)), std::nullopt);
+        QCOMPARE(QCoro::waitFor(sender->explainSignInFailure(company, credential, phone)), failure);
+        QCOMPARE(QCoro::waitFor(sender->explainSignInFailure(company, u" "_s, phone)),
+                 std::nullopt);
+    }
+
+    // A request filed without a session reaches the company's administrator, whose reset
+    // answers it once.
+    void passwordResetRequestRoundTrip()
+    {
+        using Outcome = DataSender::ResetRequestOutcome;
+        exec(u"DELETE FROM app_private.password_reset_requests"_s);
+        exec(u"INSERT INTO users (phone, company_id, role, password, display_name) VALUES "
+             "('31612345678', 'brenmoor', 'driver', 'forgotten', 'Dirk')"_s);
+        const auto anonymous
+            = TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()}.build();
+        SupabaseSender *const requester = senderOf(*anonymous);
+        QCOMPARE(
+            QCoro::waitFor(requester->requestPasswordReset(u" Brenmoor "_s, u"06 1234 5678"_s)),
+            Outcome::filed);
+        QCOMPARE(QCoro::waitFor(requester->requestPasswordReset(u"acme"_s, u"0612345678"_s)),
+                 Outcome::unknownUser);
+        QCOMPARE(QCoro::waitFor(requester->requestPasswordReset(u"brenmoor"_s, u"-"_s)),
+                 std::nullopt);
+        QVERIFY(QCoro::waitFor(requester->fetchPasswordResetRequests()).isEmpty());
+
+        const auto admin = TestRoot{.backend = m_backend->rootUrl(),
+                                    .anonKey = m_backend->anonKey(),
+                                    .sessionToken = m_backend->signInNewUser(
+                                        u"31600000777"_s, u"brenmoor"_s, u"group_admin"_s)}
+                               .build();
+        SupabaseSender *const administrator = senderOf(*admin);
+        const QList<DataSender::PasswordResetRequest> pending
+            = QCoro::waitFor(administrator->fetchPasswordResetRequests());
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending.first().phone, u"31612345678"_s);
+        QCOMPARE(pending.first().companyId, u"brenmoor"_s);
+        QCOMPARE(pending.first().name, u"Dirk"_s);
+        QVERIFY(pending.first().requestedAt.isValid());
+
+        QVERIFY(!QCoro::waitFor(
+            administrator->resetUserPassword(u"brenmoor"_s, u"31612345678"_s, u" abc "_s)));
+        QVERIFY(QCoro::waitFor(
+            administrator->resetUserPassword(u"brenmoor"_s, u"31612345678"_s, u"K7M2XQ9P"_s)));
+        QVERIFY(
+            QCoro::waitFor(requester->verifyLogin(u"brenmoor"_s, u"K7M2XQ9P"_s, u"31612345678"_s)));
+        QVERIFY(QCoro::waitFor(administrator->fetchPasswordResetRequests()).isEmpty());
+        QVERIFY(!QCoro::waitFor(
+            administrator->resetUserPassword(u"brenmoor"_s, u"31612345678"_s, u"OTHERPW9"_s)));
+    }
+
     // A database set up before the password change needed the current credential still has the
     // old procedure, which would let anyone set a password by phone alone: the schema drops it.
     void oldPasswordProcedureIsGoneAfterTheMigration()

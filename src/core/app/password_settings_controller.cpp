@@ -1,0 +1,146 @@
+#include "password_settings_controller.h"
+
+#include "app_root.h"
+#include "core/auth/auth_password_service.h"
+#include "core/auth/role_access.h"
+#include "core/l10n/s.h"
+#include "core/messaging/messenger_service.h"
+#include "core/platform/notices.h"
+#include "services/queued/queued_data_sender.h"
+
+using namespace Qt::StringLiterals;
+
+PasswordSettingsController::PasswordSettingsController(AppRoot &root, AuthSession session,
+                                                       QObject *parent)
+    : QObject(parent)
+    , m_root(root)
+    , m_session(std::move(session))
+    , m_clipboard(root.clipboard())
+{
+}
+
+PasswordSettingsController::~PasswordSettingsController() = default;
+
+bool PasswordSettingsController::answersResetRequests() const
+{
+    return RoleAccess::canManageUsers(m_session.roles());
+}
+
+void PasswordSettingsController::setBusy(bool busy)
+{
+    m_busy = busy;
+    Q_EMIT busyChanged(busy);
+}
+
+void PasswordSettingsController::fail(const QString &notice)
+{
+    setBusy(false);
+    m_root.notices().post(notice);
+}
+
+QString PasswordSettingsController::generate()
+{
+    m_root.notices().post(S::u(u"Згенеровано безпечний пароль — збережіть його"_s));
+    return AuthPasswordService::generateSecure();
+}
+
+void PasswordSettingsController::save(const QString &current, const QString &next,
+                                      const QString &confirm, bool confirmToPhone,
+                                      MessengerChannel channel)
+{
+    if (m_busy)
+        return;
+    const QString currentCode = current.trimmed();
+    const QString newCode = next.trimmed();
+    if (currentCode.isEmpty() || newCode.isEmpty()) {
+        m_root.notices().post(S::u(u"Заповніть поточний і новий код"_s));
+        return;
+    }
+    if (newCode != confirm.trimmed()) {
+        m_root.notices().post(S::u(u"Новий код і підтвердження не збігаються"_s));
+        return;
+    }
+    if (newCode.size() < minimumLength) {
+        m_root.notices().post(S::u(u"Код занадто короткий (мін. 4 символи)"_s));
+        return;
+    }
+    launch(runSave(currentCode, newCode, confirmToPhone, channel));
+}
+
+// The account is the one of the user's home company, whatever company the session works in.
+LaunchedTask PasswordSettingsController::runSave(QString current, QString next, bool confirm,
+                                                 MessengerChannel channel)
+{
+    setBusy(true);
+    QueuedDataSender &sender = m_root.dataSender();
+    const QString company = m_session.homeCompanyId();
+    const QString phone = m_session.phone();
+    const std::optional<AccountsBackend::UserMap> checked
+        = co_await sender.verifyLogin(company, current, phone);
+    if (!checked) {
+        fail(S::u(u"Невірний поточний код"_s));
+        co_return;
+    }
+    const bool changed = co_await sender.updateUserPassword(company, phone, current, next);
+    if (!changed) {
+        fail(S::u(u"Помилка збереження — спробуйте пізніше"_s));
+        co_return;
+    }
+    m_root.passwords().markPasswordChanged(phone);
+    if (confirm)
+        sendConfirmation(channel);
+    setBusy(false);
+    m_root.notices().post(S::u(u"✅ Пароль оновлено"_s));
+    Q_EMIT saved();
+}
+
+void PasswordSettingsController::sendConfirmation(MessengerChannel channel)
+{
+    const QString text
+        = AuthPasswordService::confirmationMessage(m_session.homeCompanyId(), m_session.phone());
+    m_clipboard.put(text);
+    m_root.messenger().sendText(
+        true, channel,
+        {.subject = u"Trabbet — пароль"_s, .text = text, .recipientPhone = m_session.phone()});
+}
+
+void PasswordSettingsController::reloadResetRequests()
+{
+    if (answersResetRequests())
+        launch(loadResetRequests());
+}
+
+LaunchedTask PasswordSettingsController::loadResetRequests()
+{
+    m_requests = co_await m_root.dataSender().fetchPasswordResetRequests();
+    Q_EMIT resetRequestsChanged();
+}
+
+void PasswordSettingsController::answerResetRequest(
+    const AccountsBackend::PasswordResetRequest &request)
+{
+    if (!m_busy)
+        launch(runReset(request));
+}
+
+// The new password leaves this device only in the message to the user's own phone.
+LaunchedTask PasswordSettingsController::runReset(AccountsBackend::PasswordResetRequest request)
+{
+    setBusy(true);
+    const QString password = AuthPasswordService::generateSecure();
+    const bool reset = co_await m_root.dataSender().resetUserPassword(request.companyId,
+                                                                      request.phone, password);
+    if (!reset) {
+        fail(S::u(u"Не вдалося скинути пароль — спробуйте пізніше"_s));
+        co_return;
+    }
+    const QString text
+        = AuthPasswordService::forgotPasswordMessage(request.companyId, password, request.phone);
+    m_clipboard.remember(text);
+    m_root.notices().post(S::u(u"✅ Пароль скинуто — надішліть повідомлення користувачу"_s));
+    m_root.messenger().sendText(
+        true, MessengerChannel::whatsapp,
+        {.subject = u"Trabbet — новий пароль"_s, .text = text, .recipientPhone = request.phone});
+    setBusy(false);
+    launch(loadResetRequests());
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/auth/auth_session.h"
+#include "core/models/company/messenger_channel.h"
+#include "core/platform/clipboard.h"
+#include "core/platform/launched_task.h"
+#include "services/backend/accounts_backend.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class AppRoot;
+
+// The signed-in user's own password: a change proven by the current one, with an optional
+// confirmation to the user's own phone that says the password changed (never what it is). For
+// an administrator also the pending reset requests of the company: answering one gives the
+// account a generated password and opens WhatsApp on the user's phone with it.
+//
+// What it puts on the clipboard, or hands to a share sheet that may put it there, it clears
+// from the clipboard when it goes (with its screen). Notices go to the root's notice bar.
+class PasswordSettingsController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype minimumLength = 4;
+
+    PasswordSettingsController(AppRoot &root, AuthSession session, QObject *parent = nullptr);
+    ~PasswordSettingsController() override;
+
+    [[nodiscard]] bool isBusy() const { return m_busy; }
+    [[nodiscard]] const AuthSession &session() const { return m_session; }
+    // Whether the session may answer reset requests (its list may still be empty).
+    [[nodiscard]] bool answersResetRequests() const;
+    [[nodiscard]] const QList<AccountsBackend::PasswordResetRequest> &resetRequests() const
+    {
+        return m_requests;
+    }
+
+    // A generated password for the new fields.
+    [[nodiscard]] QString generate();
+    // Nothing while a save or a reset is under way.
+    // confirmToPhone: the confirmation goes to the user's own phone over the channel.
+    void save(const QString &current, const QString &next, const QString &confirm,
+              bool confirmToPhone, MessengerChannel channel);
+    void reloadResetRequests();
+    void answerResetRequest(const AccountsBackend::PasswordResetRequest &request);
+
+Q_SIGNALS:
+    void busyChanged(bool busy);
+    void saved();
+    void resetRequestsChanged();
+
+private:
+    LaunchedTask runSave(QString current, QString next, bool confirm, MessengerChannel channel);
+    LaunchedTask loadResetRequests();
+    LaunchedTask runReset(AccountsBackend::PasswordResetRequest request);
+    void sendConfirmation(MessengerChannel channel);
+    void fail(const QString &notice);
+    void setBusy(bool busy);
+
+    AppRoot &m_root;
+    AuthSession m_session;
+    ClipboardGuard m_clipboard;
+    bool m_busy = false;
+    QList<AccountsBackend::PasswordResetRequest> m_requests;
+};

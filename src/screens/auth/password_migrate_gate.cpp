@@ -1,0 +1,169 @@
+#include "password_migrate_gate.h"
+
+#include "core/app/app_root.h"
+#include "core/auth/auth_password_service.h"
+#include "core/l10n/s.h"
+#include "password_settings_screen.h"
+#include "screens/app/screen_navigator.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A dark barrier over the home with the prompt's card in its middle; a press on the barrier
+// beside the card dismisses it.
+class MigratePrompt final : public QWidget
+{
+public:
+    std::function<void()> dismissed;
+
+    explicit MigratePrompt(QWidget *home)
+        : QWidget(home)
+        , m_card(new QWidget(this))
+    {
+        setObjectName(u"passwordMigratePrompt"_s);
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(u"#passwordMigratePrompt { background: rgba(0, 0, 0, 0.6); }"_s);
+        m_card->setObjectName(u"card"_s);
+        m_card->setAttribute(Qt::WA_StyledBackground);
+        m_card->setStyleSheet(u"#card { background: #2A2A2A; border-radius: 12px; }"_s);
+        m_card->setMaximumWidth(520);
+        // Centred by stretches, not by alignment: an aligned item is given the height its
+        // wrapped text needs at the full width, which squeezes the narrower card.
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(m_card, 100);
+        row->addStretch(1);
+        auto *layout = new QVBoxLayout(this);
+        layout->addStretch();
+        layout->addLayout(row);
+        layout->addStretch();
+        setGeometry(home->rect());
+        home->installEventFilter(this);
+    }
+
+    [[nodiscard]] QWidget *card() const { return m_card; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!m_card->geometry().contains(event->position().toPoint()) && dismissed)
+            dismissed();
+    }
+
+private:
+    QWidget *m_card;
+};
+
+const char *const answerProperty = "answer";
+
+} // namespace
+
+PasswordMigrateGate::PasswordMigrateGate(QWidget &home, AuthSession session, bool force,
+                                         ScreenContext context)
+    : QObject(&home)
+    , m_home(home)
+    , m_session(std::move(session))
+    , m_force(force)
+    , m_context(context)
+{
+    setObjectName(u"passwordMigrateGate"_s);
+    home.installEventFilter(this);
+}
+
+PasswordMigrateGate *PasswordMigrateGate::attach(QWidget &home, AuthSession session, bool force,
+                                                 ScreenContext context)
+{
+    return new PasswordMigrateGate(home, std::move(session), force, context);
+}
+
+bool PasswordMigrateGate::eventFilter(QObject *watched, QEvent *event)
+{
+    // The check runs once, after the home's first frame.
+    if (watched == &m_home && event->type() == QEvent::Show && !std::exchange(m_checked, true))
+        QTimer::singleShot(0, this, &PasswordMigrateGate::maybePrompt);
+    return QObject::eventFilter(watched, event);
+}
+
+QPushButton *PasswordMigrateGate::answerButton(Answer answer) const
+{
+    if (!m_prompt)
+        return nullptr;
+    const QList<QPushButton *> buttons = m_prompt->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button->property(answerProperty).toInt() == int(answer))
+            return button;
+    }
+    return nullptr;
+}
+
+void PasswordMigrateGate::maybePrompt()
+{
+    AuthPasswordService &passwords = m_context.root.passwords();
+    const QString phone = m_session.phone();
+    if (!passwords.shouldPromptMigrate(phone, m_force))
+        return;
+    passwords.markPrompted(phone);
+
+    auto *prompt = new MigratePrompt(&m_home);
+    prompt->dismissed = [this] { answered(std::nullopt); };
+    auto *title = new QLabel(S::u(u"Рекомендуємо змінити PIN"_s), prompt->card());
+    title->setObjectName(u"dialogTitle"_s);
+    auto *text = new QLabel(
+        S::u(u"Старий код ще працює. Краще задати свій пароль або згенерувати безпечний."_s),
+        prompt->card());
+    text->setWordWrap(true);
+    auto *buttons = new QHBoxLayout;
+    for (const auto &[answer, label, style] :
+         {std::tuple{Answer::later, S::u(u"Пізніше"_s), u"text"_s},
+          std::tuple{Answer::manual, S::u(u"Змінити вручну"_s), u"outlined"_s},
+          std::tuple{Answer::generate, S::u(u"Згенерувати безпечний"_s), u"confirm"_s}}) {
+        auto *button = new QPushButton(label, prompt->card());
+        button->setObjectName(style);
+        button->setProperty(answerProperty, int(answer));
+        connect(button, &QPushButton::clicked, this, [this, answer] { answered(answer); });
+        buttons->addWidget(button);
+    }
+    auto *card = new QVBoxLayout(prompt->card());
+    card->setContentsMargins(24, 24, 24, 24);
+    card->addWidget(title);
+    card->addWidget(text);
+    card->addLayout(buttons);
+    m_prompt = prompt;
+    prompt->show();
+    prompt->raise();
+}
+
+void PasswordMigrateGate::answered(std::optional<Answer> answer)
+{
+    QWidget *const shown = m_prompt;
+    if (!shown)
+        return;
+    m_prompt = nullptr;
+    shown->deleteLater();
+    if (!answer || *answer == Answer::later) {
+        m_context.root.passwords().markLater(m_session.phone());
+        return;
+    }
+    const ScreenContext context = m_context;
+    const AuthSession session = m_session;
+    const bool generate = *answer == Answer::generate;
+    m_context.navigator.push([context, session, generate] {
+        return std::make_unique<PasswordSettingsScreen>(context, session, generate);
+    });
+}

@@ -1,0 +1,190 @@
+#include "core/messaging/clipboard_share_sheet.h"
+#include "core/messaging/messenger_service.h"
+#include "core/platform/clipboard.h"
+#include "core/platform/notices.h"
+#include "log_capture.h"
+#include "memory_clipboard.h"
+#include "recording_share_sheet.h"
+#include "recording_url_launcher.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const MessengerService::Message message{.subject = u"Trabbet — пароль"_s,
+                                        .text = u"Новий пароль: A&B 7+?\nOK"_s,
+                                        .recipientPhone = u"+31 6-1234 5678"_s,
+                                        .recipientEmail = u"ops@example.nl"_s};
+// The text above as every link carries it.
+const QString encoded = u"%D0%9D%D0%BE%D0%B2%D0%B8%D0%B9%20%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C"
+                        "%3A%20A%26B%207%2B%3F%0AOK"_s;
+
+} // namespace
+
+// Messenger links with the text filled in, the share sheet behind them, the desktop's share
+// sheet that copies, and the clipboard taken back.
+class TestMessengerService : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void linksOfEachChannel_data()
+    {
+        QTest::addColumn<MessengerChannel>("channel");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("WhatsApp to a number")
+            << MessengerChannel::whatsapp << message.recipientPhone
+            << QStringList{u"whatsapp://send?phone=31612345678&text="_s + encoded,
+                           u"https://wa.me/31612345678?text="_s + encoded,
+                           u"https://api.whatsapp.com/send?phone=31612345678&text="_s + encoded};
+        QTest::newRow("WhatsApp without a number")
+            << MessengerChannel::whatsapp << QString()
+            << QStringList{u"whatsapp://send?text="_s + encoded,
+                           u"https://wa.me/?text="_s + encoded};
+        QTest::newRow("Telegram") << MessengerChannel::telegram << message.recipientPhone
+                                  << QStringList{u"https://t.me/share/url?url=%20&text="_s
+                                                 + encoded};
+        QTest::newRow("Viber") << MessengerChannel::viber << message.recipientPhone
+                               << QStringList{u"viber://forward?text="_s + encoded};
+        QTest::newRow("Signal") << MessengerChannel::signal << message.recipientPhone
+                                << QStringList{u"https://signal.me/#p/+31612345678"_s};
+        QTest::newRow("e-mail")
+            << MessengerChannel::email << message.recipientPhone
+            << QStringList{u"mailto:ops@example.nl?subject=Trabbet%20%E2%80%94%20%D0%BF%D0%B0"
+                           "%D1%80%D0%BE%D0%BB%D1%8C&body="_s
+                           + encoded};
+    }
+    void linksOfEachChannel()
+    {
+        QFETCH(MessengerChannel, channel);
+        QFETCH(QString, phone);
+        QFETCH(QStringList, links);
+        MessengerService::Message to = message;
+        to.recipientPhone = phone;
+        QStringList texts;
+        for (const QUrl &url : MessengerService::links(channel, to))
+            texts.append(url.toString(QUrl::FullyEncoded));
+        QCOMPARE(texts, links);
+    }
+
+    void sendTextStopsAtTheFirstLinkThatOpens_data()
+    {
+        QTest::addColumn<QStringList>("unavailable");
+        QTest::addColumn<bool>("shareFallback");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<int>("tried");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("the app") << QStringList() << true << true << 1 << false;
+        QTest::newRow("no app: click to chat")
+            << QStringList{u"whatsapp"_s} << true << true << 2 << false;
+        QTest::newRow("nothing opens: share sheet")
+            << QStringList{u"whatsapp"_s, u"https"_s} << true << false << 3 << true;
+        QTest::newRow("nothing opens, no fallback")
+            << QStringList{u"whatsapp"_s, u"https"_s} << false << false << 3 << false;
+    }
+    void sendTextStopsAtTheFirstLinkThatOpens()
+    {
+        QFETCH(QStringList, unavailable);
+        QFETCH(bool, shareFallback);
+        QFETCH(bool, sent);
+        QFETCH(int, tried);
+        QFETCH(bool, shared);
+        RecordingUrlLauncher launcher;
+        launcher.unavailableSchemes = unavailable;
+        RecordingShareSheet share;
+        MessengerService messenger(launcher, share);
+        QCOMPARE(messenger.sendText(shareFallback, MessengerChannel::whatsapp, message), sent);
+        QCOMPARE(launcher.opened.size(), tried);
+        QCOMPARE(share.sharedTexts, shared ? QStringList{message.text} : QStringList());
+    }
+
+    // Without a fallback a send that opened nothing is only logged, and never with its text.
+    void aSilentSkipIsLoggedWithoutTheText()
+    {
+        RecordingUrlLauncher launcher;
+        launcher.unavailableSchemes = {u"viber"_s};
+        RecordingShareSheet share;
+        LogCapture log;
+        MessengerService(launcher, share).sendText(false, MessengerChannel::viber, message);
+        QCOMPARE(
+            log.lines(),
+            QStringList{u"[Messenger] silent skip — no deep link for MessengerChannel.viber"_s});
+    }
+
+    // The desktop's share sheet copies the text and says so; a file opens with its text copied.
+    void desktopShareSheetCopiesAndSaysSo()
+    {
+        MemoryClipboard clipboard;
+        RecordingUrlLauncher launcher;
+        Notices notices;
+        QSignalSpy posted(&notices, &Notices::posted);
+        ClipboardShareSheet share(clipboard, launcher, notices);
+
+        QVERIFY(share.shareText(message.text));
+        QCOMPARE(clipboard.text(), message.text);
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(posted.at(0).at(0).toString(), u"Текст скопійовано — вставте його в месенджер"_s);
+        QVERIFY(launcher.opened.isEmpty());
+
+        QVERIFY(share.shareFile(u"/tmp/cmr note.pdf"_s, u"CMR MSKU1234565"_s));
+        QCOMPARE(launcher.opened, QList<QUrl>{QUrl::fromLocalFile(u"/tmp/cmr note.pdf"_s)});
+        QCOMPARE(clipboard.text(), u"CMR MSKU1234565"_s);
+        launcher.unavailableSchemes = {u"file"_s};
+        QVERIFY(!share.shareFile(u"/tmp/other.pdf"_s, {}));
+    }
+
+    // What its owner left on the clipboard goes with the guard; what the user copied since
+    // stays.
+    void clipboardGuardTakesBackWhatItsOwnerLeft_data()
+    {
+        QTest::addColumn<QString>("userCopies");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("left as put") << QString() << QString();
+        QTest::newRow("the user copied something else") << u"my own note"_s << u"my own note"_s;
+    }
+    void clipboardGuardTakesBackWhatItsOwnerLeft()
+    {
+        QFETCH(QString, userCopies);
+        QFETCH(QString, left);
+        MemoryClipboard clipboard;
+        {
+            ClipboardGuard guard(clipboard);
+            guard.put(u"first"_s);
+            QCOMPARE(clipboard.text(), u"first"_s);
+            guard.put(u"second"_s);
+            if (!userCopies.isEmpty())
+                clipboard.setText(userCopies);
+        }
+        QCOMPARE(clipboard.text(), left);
+    }
+
+    // A text handed to a share sheet that copies it is taken back as well.
+    void clipboardGuardTakesBackWhatAShareSheetCopied()
+    {
+        MemoryClipboard clipboard;
+        RecordingUrlLauncher launcher;
+        Notices notices;
+        ClipboardShareSheet share(clipboard, launcher, notices);
+        {
+            ClipboardGuard guard(clipboard);
+            guard.remember(message.text);
+            share.shareText(message.text);
+        }
+        QCOMPARE(clipboard.text(), QString());
+    }
+
+    // Without a GUI application the system clipboard reads empty and takes nothing.
+    void systemClipboardWithoutAGuiApplication()
+    {
+        SystemClipboard clipboard;
+        clipboard.setText(u"anything"_s);
+        QCOMPARE(clipboard.text(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessengerService)
+#include "tst_messenger_service.moc"

@@ -1,0 +1,2 @@
+# The sign-in form, the password screens and the migration prompt against the local backend.
+trabbet_add_test(tst_sign_in_screens SCREENS POSTGRES SOURCES tst_sign_in_screens.cpp)

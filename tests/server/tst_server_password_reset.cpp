@@ -1,0 +1,346 @@
+// What the local backend tells after a failed sign-in, and password resets through the company's
+// administrators: who may file, list and answer a request, what each answer says, and how the
+// answers count against the sign-in throttle and the request limits.
+
+#include "local_backend.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString driverPhone = u"31600000501"_s;
+const QString driverPin = u"pin-5101"_s;
+const QString adminPhone = u"31600000502"_s;
+const QString plannerPhone = u"31600000503"_s;
+const QString otherAdminPhone = u"31600000504"_s;
+const QString superPhone = u"31600000505"_s;
+const QString roamingPhone = u"31600000506"_s; // only in beta
+const QString twicePhone = u"31600000507"_s; // in beta and gamma
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray credentials(const QString &phone, const QString &company, const QString &pin)
+{
+    return json({{u"p_phone"_s, phone}, {u"p_company_id"_s, company}, {u"p_credential"_s, pin}});
+}
+
+} // namespace
+
+class TestServerPasswordReset : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LocalBackend> m_backend;
+    std::unique_ptr<BackendClient> m_client;
+
+    QVariant scalar(const QString &sql) const { return m_backend->database().scalar(sql); }
+
+    void exec(const QString &sql) const
+    {
+        QString error;
+        QVERIFY2(m_backend->database().exec(sql, &error), qPrintable(error));
+    }
+
+    void addAccount(const QString &phone, const QString &company, const QString &roles,
+                    const QString &pin, const QString &name = {}) const
+    {
+        exec(u"INSERT INTO public.users (phone, company_id, role, password, display_name) "
+             "VALUES ('%1', '%2', '%3', '%4', '%5') ON CONFLICT (phone, company_id) DO UPDATE "
+             "SET role = EXCLUDED.role, password = '%4', display_name = '%5'"_s.arg(
+                 phone, company, roles, pin, name));
+    }
+
+    int failures(const QString &phone) const
+    {
+        return scalar(u"SELECT count(*) FROM app_private.sign_in_failures WHERE phone = '%1'"_s.arg(
+                          phone))
+            .toInt();
+    }
+
+    BackendReply anonymous(const QString &procedure, const QByteArray &arguments)
+    {
+        m_client->setBearer(m_backend->anonKey());
+        return m_client->post(u"/rest/v1/rpc/"_s + procedure, arguments);
+    }
+
+    BackendReply signedIn(const QString &token, const QString &procedure,
+                          const QByteArray &arguments = "{}")
+    {
+        m_client->setBearer(token);
+        return m_client->post(u"/rest/v1/rpc/"_s + procedure, arguments);
+    }
+
+    QJsonValue signIn(const QString &phone, const QString &company, const QString &pin)
+    {
+        return anonymous(u"app_verify_login"_s, credentials(phone, company, pin)).json();
+    }
+
+    QJsonValue failureReason(const QString &phone, const QString &company, const QString &pin)
+    {
+        return anonymous(u"app_sign_in_failure_reason"_s, credentials(phone, company, pin)).json();
+    }
+
+    QString requestReset(const QString &phone, const QString &company)
+    {
+        const BackendReply reply
+            = anonymous(u"app_request_password_reset"_s,
+                        json({{u"p_phone"_s, phone}, {u"p_company_id"_s, company}}));
+        return reply.json()[u"status"_s].toString();
+    }
+
+    QStringList pendingPhones(const QString &token)
+    {
+        QStringList phones;
+        const QJsonValue list = signedIn(token, u"app_password_reset_requests"_s).json();
+        for (const QJsonValue &request : list.toArray())
+            phones.append(request[u"phone"_s].toString());
+        return phones;
+    }
+
+    BackendReply reset(const QString &token, const QString &phone, const QString &password)
+    {
+        return signedIn(token, u"app_reset_user_password"_s,
+                        json({{u"p_phone"_s, phone},
+                              {u"p_company_id"_s, u"acme"_s},
+                              {u"p_new_password"_s, password}}));
+    }
+
+    QString tokenOf(const QString &phone, const QString &company, const QString &roles)
+    {
+        return m_backend->signInNewUser(phone, company, roles);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        m_backend = LocalBackend::create(u"server_password_reset"_s, &why);
+        QVERIFY2(m_backend, qPrintable(why));
+        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
+        addAccount(roamingPhone, u"beta"_s, u"driver"_s, u"520202"_s);
+        addAccount(twicePhone, u"beta"_s, u"driver"_s, u"530303"_s);
+        addAccount(twicePhone, u"gamma"_s, u"driver"_s, u"530303"_s);
+    }
+
+    void init()
+    {
+        addAccount(driverPhone, u"acme"_s, u"driver"_s, driverPin, u"Dana"_s);
+        exec(u"DELETE FROM app_private.sign_in_failures"_s);
+        exec(u"DELETE FROM app_private.password_reset_requests"_s);
+    }
+
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        m_backend.reset();
+    }
+
+    // After a failed sign-in: the phone's account in that organisation, its only account in
+    // another one (named only to who holds its credential) or none; each sign-in with its
+    // answer costs one failure, and a credential tried on the other account one more.
+    void aFailedSignInIsToldApart_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("failuresAfter");
+        QTest::newRow("wrong password") << driverPhone << u"acme"_s << u"000000"_s
+                                        << QJsonObject{{u"reason"_s, u"wrong_password"_s}} << 1;
+        QTest::newRow("organisation of the phone's only account, right password")
+            << roamingPhone << u"acme"_s << u"520202"_s
+            << QJsonObject{{u"reason"_s, u"other_company"_s}, {u"company_id"_s, u"beta"_s}} << 1;
+        QTest::newRow("organisation of the phone's only account, wrong password")
+            << roamingPhone << u"acme"_s << u"000000"_s
+            << QJsonObject{{u"reason"_s, u"wrong_password"_s}} << 2;
+        QTest::newRow("phone in two other organisations")
+            << twicePhone << u"acme"_s << u"530303"_s
+            << QJsonObject{{u"reason"_s, u"unknown_user"_s}} << 1;
+        QTest::newRow("unknown phone") << u"31600000599"_s << u"acme"_s << u"000000"_s
+                                       << QJsonObject{{u"reason"_s, u"unknown_user"_s}} << 1;
+    }
+    void aFailedSignInIsToldApart()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, company);
+        QFETCH(QString, pin);
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, failuresAfter);
+        QCOMPARE(signIn(phone, company, pin), QJsonValue(QJsonValue::Null));
+        QCOMPARE(failureReason(phone, company, pin), QJsonValue(answer));
+        QCOMPARE(failures(phone), failuresAfter);
+    }
+
+    void emptyInputIsNotAnswered_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("pin");
+        QTest::newRow("no phone digits") << u"+ -"_s << u"acme"_s << u"1234"_s;
+        QTest::newRow("no organisation") << driverPhone << u"  "_s << u"1234"_s;
+        QTest::newRow("no credential") << driverPhone << u"acme"_s << QString();
+    }
+    void emptyInputIsNotAnswered()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, company);
+        QFETCH(QString, pin);
+        QCOMPARE(failureReason(phone, company, pin), QJsonValue(QJsonValue::Null));
+        QCOMPARE(scalar(u"SELECT count(*) FROM app_private.sign_in_failures"_s).toInt(), 0);
+    }
+
+    // Asked without a sign-in, or twice for one, the answer counts a failure of its own, so
+    // phones are told apart no faster than sign-ins are allowed: the eleventh within the window
+    // is refused, and so is the sign-in with the right PIN.
+    void answersCountAgainstTheSignInThrottle()
+    {
+        QCOMPARE(signIn(driverPhone, u"acme"_s, u"000000"_s), QJsonValue(QJsonValue::Null));
+        for (int answer = 0; answer < 9; ++answer)
+            QCOMPARE(failureReason(driverPhone, u"acme"_s, u"000000"_s)[u"reason"_s].toString(),
+                     u"wrong_password"_s);
+        QCOMPARE(failures(driverPhone), 9);
+        QCOMPARE(failureReason(driverPhone, u"acme"_s, u"000000"_s)[u"reason"_s].toString(),
+                 u"wrong_password"_s);
+        QCOMPARE(failures(driverPhone), 10);
+        QCOMPARE(failureReason(driverPhone, u"acme"_s, u"000000"_s),
+                 QJsonValue(QJsonObject{{u"reason"_s, u"throttled"_s}}));
+        QCOMPARE(failures(driverPhone), 10);
+        QCOMPARE(signIn(driverPhone, u"acme"_s, driverPin), QJsonValue(QJsonValue::Null));
+    }
+
+    // Each failure a sign-in left is told apart once, also those that reached the limit: they
+    // were counted already.
+    void everyFailedSignInIsToldApartOnce()
+    {
+        for (int attempt = 0; attempt < 10; ++attempt)
+            QCOMPARE(signIn(driverPhone, u"acme"_s, u"000000"_s), QJsonValue(QJsonValue::Null));
+        for (int answer = 0; answer < 10; ++answer)
+            QCOMPARE(failureReason(driverPhone, u"acme"_s, u"000000"_s)[u"reason"_s].toString(),
+                     u"wrong_password"_s);
+        QCOMPARE(failureReason(driverPhone, u"acme"_s, u"000000"_s)[u"reason"_s].toString(),
+                 u"throttled"_s);
+        QCOMPARE(failures(driverPhone), 10);
+    }
+
+    // A request tells only whether it was filed; a phone is limited to 3 an hour and a client
+    // address to 10, known phones or not.
+    void requestsAreFiledAndLimited()
+    {
+        QCOMPARE(requestReset(u"+31 600 000 501"_s, u" ACME "_s), u"filed"_s);
+        QCOMPARE(requestReset(driverPhone, u"beta"_s), u"unknown_user"_s);
+        QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
+        QCOMPARE(requestReset(driverPhone, u"acme"_s), u"throttled"_s);
+        QCOMPARE(anonymous(u"app_request_password_reset"_s,
+                           json({{u"p_phone"_s, u"-"_s}, {u"p_company_id"_s, u"acme"_s}}))
+                     .json(),
+                 QJsonValue(QJsonValue::Null));
+        for (int phone = 0; phone < 7; ++phone)
+            QCOMPARE(requestReset(u"316000006%1"_s.arg(phone, 2, 10, QLatin1Char('0')), u"acme"_s),
+                     u"unknown_user"_s);
+        QCOMPARE(requestReset(adminPhone, u"acme"_s), u"throttled"_s);
+        QCOMPARE(scalar(u"SELECT count(*) FROM app_private.password_reset_requests"_s).toInt(), 10);
+
+        exec(u"UPDATE app_private.password_reset_requests "
+             "SET requested_at = requested_at - interval '61 minutes'"_s);
+        QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
+    }
+
+    // The pending request is listed for an administrator of the account's company (and the
+    // platform), never for its planner, another company's administrator or a lower rank.
+    void requestsAreListedForTheCompanysAdministratorsOnly()
+    {
+        QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
+        QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
+        QCOMPARE(requestReset(u"31600000698"_s, u"acme"_s), u"unknown_user"_s);
+
+        const QString admin = tokenOf(adminPhone, u"acme"_s, u"group_admin"_s);
+        const QJsonArray listed
+            = signedIn(admin, u"app_password_reset_requests"_s).json().toArray();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.at(0)[u"phone"_s].toString(), driverPhone);
+        QCOMPARE(listed.at(0)[u"company_id"_s].toString(), u"acme"_s);
+        QCOMPARE(listed.at(0)[u"display_name"_s].toString(), u"Dana"_s);
+        QVERIFY(!listed.at(0)[u"requested_at"_s].toString().isEmpty());
+
+        QCOMPARE(pendingPhones(tokenOf(plannerPhone, u"acme"_s, u"planner"_s)), QStringList());
+        QCOMPARE(pendingPhones(tokenOf(otherAdminPhone, u"beta"_s, u"group_admin"_s)),
+                 QStringList());
+        QCOMPARE(pendingPhones(m_backend->platformToken(superPhone)), QStringList{driverPhone});
+        QCOMPARE(signedIn(m_backend->anonKey(), u"app_password_reset_requests"_s).status, 401);
+
+        addAccount(driverPhone, u"acme"_s, u"superadmin"_s, driverPin);
+        QCOMPARE(pendingPhones(admin), QStringList());
+    }
+
+    // Only an administrator of the account's company answers a request: the new password then
+    // signs in, the old one no more, and the request and the phone's failures are gone.
+    void theAdministratorResetsARequestedAccount()
+    {
+        const QString admin = tokenOf(adminPhone, u"acme"_s, u"group_admin"_s);
+        QCOMPARE(reset(admin, driverPhone, u"NEWPASS8"_s).json(), QJsonValue(false));
+        QCOMPARE(signIn(driverPhone, u"acme"_s, u"000000"_s), QJsonValue(QJsonValue::Null));
+        QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
+
+        QCOMPARE(reset(tokenOf(plannerPhone, u"acme"_s, u"planner"_s), driverPhone, u"NEWPASS8"_s)
+                     .status,
+                 403);
+        QCOMPARE(
+            reset(tokenOf(otherAdminPhone, u"beta"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
+                .status,
+            403);
+        QCOMPARE(reset(m_backend->anonKey(), driverPhone, u"NEWPASS8"_s).status, 401);
+        QCOMPARE(reset(admin, driverPhone, u"abc"_s).status, 400);
+        QVERIFY(signIn(driverPhone, u"acme"_s, driverPin).isObject());
+
+        QCOMPARE(signIn(driverPhone, u"acme"_s, u"000000"_s), QJsonValue(QJsonValue::Null));
+        const BackendReply answered = reset(admin, driverPhone, u"NEWPASS8"_s);
+        QCOMPARE(answered.status, 200);
+        QCOMPARE(answered.json(), QJsonValue(true));
+        QCOMPARE(failures(driverPhone), 0);
+        QCOMPARE(signIn(driverPhone, u"acme"_s, driverPin), QJsonValue(QJsonValue::Null));
+        QVERIFY(signIn(driverPhone, u"acme"_s, u"NEWPASS8"_s).isObject());
+        QCOMPARE(pendingPhones(admin), QStringList());
+        QCOMPARE(reset(admin, driverPhone, u"OTHERPW9"_s).json(), QJsonValue(false));
+        QCOMPARE(
+            scalar(u"SELECT resolved_by FROM app_private.password_reset_requests"_s).toString(),
+            adminPhone);
+    }
+
+    // Neither the request, the list nor the reset answers a password or its hash.
+    void noAnswerCarriesAPassword()
+    {
+        const QString admin = tokenOf(adminPhone, u"acme"_s, u"group_admin"_s);
+        const QByteArray hash
+            = scalar(u"SELECT password FROM users WHERE phone = '%1'"_s.arg(driverPhone))
+                  .toByteArray();
+        m_client->setBearer(m_backend->anonKey());
+        const QList<QByteArray> bodies{
+            anonymous(u"app_request_password_reset"_s,
+                      json({{u"p_phone"_s, driverPhone}, {u"p_company_id"_s, u"acme"_s}}))
+                .body,
+            anonymous(u"app_sign_in_failure_reason"_s,
+                      credentials(driverPhone, u"acme"_s, u"000000"_s))
+                .body,
+            signedIn(admin, u"app_password_reset_requests"_s).body,
+            reset(admin, driverPhone, u"NEWPASS8"_s).body};
+        for (const QByteArray &body : bodies) {
+            QVERIFY2(!body.contains(hash), body.constData());
+            QVERIFY2(!body.contains(driverPin.toLatin1()), body.constData());
+            QVERIFY2(!body.contains("NEWPASS8"), body.constData());
+            QVERIFY2(!body.contains("\"password\""), body.constData());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerPasswordReset)
+#include "tst_server_password_reset.moc"
