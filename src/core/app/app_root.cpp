@@ -7,8 +7,12 @@
 #include "core/app/session_keeper.h"
 #include "core/auth/auth_password_service.h"
 #include "core/auth/initial_password_text.h"
+#include "core/cargo/cargo_card_service.h"
+#include "core/cargo/chassis_cargo_cache.h"
 #include "core/cmr/cmr_draft_store.h"
+#include "core/cmr/cmr_photo_text_reader.h"
 #include "core/cmr/cmr_terminal_times_store.h"
+#include "core/cmr/cmr_vehicle_lookup.h"
 #include "core/l10n/translation.h"
 #include "core/messaging/clipboard_share_sheet.h"
 #include "core/messaging/messenger_service.h"
@@ -31,9 +35,13 @@
 #include "core/positioning/position_source.h"
 #include "core/positioning/position_source_factory.h"
 #include "core/simulator/dev_scenario_simulator.h"
+#include "core/recognition/cargo_card_scan_service.h"
+#include "core/recognition/cargo_ocr_service.h"
+#include "core/recognition/tesseract_text_recognizer.h"
 #include "core/update/app_version.h"
 #include "core/update/update_service.h"
 #include "core/update/windows_setup_updater.h"
+#include "core/vehicles/vehicle_registry_service.h"
 #include "services/backend/data_sender_provider.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/rest_client.h"
@@ -57,6 +65,49 @@ template<typename T, typename Make> std::shared_ptr<T> givenOr(std::shared_ptr<T
 {
     return given ? std::move(given) : make();
 }
+
+// A plate read from a terminal paper is completed by the registry's own resolveUnit.
+class RegistryVehicleLookup final : public CmrVehicleLookup
+{
+public:
+    explicit RegistryVehicleLookup(VehicleRegistryService &registry)
+        : m_registry(registry)
+    {
+    }
+
+    QCoro::Task<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
+                                                        VehicleType type) override
+    {
+        return m_registry.resolveUnit(std::move(companyId), std::move(number), type);
+    }
+
+private:
+    VehicleRegistryService &m_registry;
+};
+
+// CMR photos are pages of text: their whole text, lines one per row. Without recognition on the
+// device a photo reads as no text; a picture the recogniser cannot read is an error.
+class RecognizerPhotoText final : public CmrPhotoTextReader
+{
+public:
+    explicit RecognizerPhotoText(TextRecognizer &recognizer)
+        : m_recognizer(recognizer)
+    {
+    }
+
+    QCoro::Task<Reading> readText(QString imagePath) override
+    {
+        if (!m_recognizer.isAvailable())
+            co_return Reading{};
+        const TextLayout page = TextLayout::automatic;
+        auto recognition = m_recognizer.recognize(imagePath, page);
+        const RecognitionOutcome<RecognizedText> read = co_await recognition;
+        co_return Reading{.text = read.value.text, .error = read.error};
+    }
+
+private:
+    TextRecognizer &m_recognizer;
+};
 
 // A root built without the window's launcher (a tool, a test of something else) opens no link.
 class NoUrlLauncher final : public UrlLauncher
@@ -99,8 +150,17 @@ AppRoot::AppRoot(Setup setup)
     , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
     , m_devScenarios(std::make_unique<DevScenarioSimulator>(DevScenarioSimulator::Services{
           *m_network, m_settings, *m_clock, *m_preferences, *m_rejectedPins, *m_deletedPins}))
+    , m_textRecognizer(std::make_unique<TesseractTextRecognizer>())
+    , m_cargoOcr(std::make_unique<CargoOcrService>(*m_textRecognizer))
+    , m_cargoCardScan(std::make_unique<CargoCardScanService>(*m_textRecognizer))
+    , m_cargoCards(std::make_unique<CargoCardService>(dataSender()))
+    , m_vehicleRegistry(
+          std::make_unique<VehicleRegistryService>(*m_preferences, dataSender(), *m_clock))
+    , m_chassisCargo(std::make_unique<ChassisCargoCache>(*m_preferences, *m_clock))
     , m_cmrDrafts(std::make_unique<CmrDraftStore>(*m_preferences, *m_clock))
     , m_cmrTerminalTimes(std::make_unique<CmrTerminalTimesStore>(*m_preferences, *m_clock))
+    , m_cmrVehicles(std::make_unique<RegistryVehicleLookup>(*m_vehicleRegistry))
+    , m_cmrPhotoText(std::make_unique<RecognizerPhotoText>(*m_textRecognizer))
     , m_secrets(givenOr(std::move(setup.secrets),
                         [] {
                             // One keyring entry per profile, so that profiles side by side keep

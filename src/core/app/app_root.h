@@ -4,15 +4,20 @@
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 
-
 #include <memory>
 
 class AppVersion;
 class AuthPasswordService;
 class BoardJournalLocalStore;
+class CargoCardScanService;
+class CargoCardService;
+class CargoOcrService;
+class ChassisCargoCache;
 class Clipboard;
 class CmrDraftStore;
+class CmrPhotoTextReader;
 class CmrTerminalTimesStore;
+class CmrVehicleLookup;
 class DataSenderProvider;
 class DeletedPinsStore;
 class DevScenarioSimulator;
@@ -37,9 +42,11 @@ class SessionKeeper;
 class ShareSheet;
 class SupabaseEndpoint;
 class TerminalSuggestionsService;
+class TextRecognizer;
 class Translation;
 class UpdateService;
 class UrlLauncher;
+class VehicleRegistryService;
 class WindowsSetupUpdater;
 
 // The composition root: every long-lived service of one process, built once (by main, and by
@@ -115,10 +122,22 @@ public:
     [[nodiscard]] GeocodingService &geocoding() { return *m_geocoding; }
     // The developer's built-in scenarios of the place rules.
     [[nodiscard]] DevScenarioSimulator &devScenarios() { return *m_devScenarios; }
+    [[nodiscard]] TextRecognizer &textRecognizer() { return *m_textRecognizer; }
+    // The cargo photo scans of every form.
+    [[nodiscard]] CargoOcrService &cargoOcr() { return *m_cargoOcr; }
+    [[nodiscard]] CargoCardScanService &cargoCardScan() { return *m_cargoCardScan; }
+    [[nodiscard]] CargoCardService &cargoCards() { return *m_cargoCards; }
+    // Plate and board numbers of trucks and chassis, on the device and in the backend.
+    [[nodiscard]] VehicleRegistryService &vehicleRegistry() { return *m_vehicleRegistry; }
+    // The container and seal left on each parked chassis.
+    [[nodiscard]] ChassisCargoCache &chassisCargo() { return *m_chassisCargo; }
     // The drivers' unfinished CMR notes on this device.
     [[nodiscard]] CmrDraftStore &cmrDrafts() { return *m_cmrDrafts; }
     // The signed-in driver's terminal visits that CMR notes show.
     [[nodiscard]] CmrTerminalTimesStore &cmrTerminalTimes() { return *m_cmrTerminalTimes; }
+    // What CMR controllers ask of the vehicle registry and of the text recogniser.
+    [[nodiscard]] CmrVehicleLookup &cmrVehicles() { return *m_cmrVehicles; }
+    [[nodiscard]] CmrPhotoTextReader &cmrPhotoText() { return *m_cmrPhotoText; }
     [[nodiscard]] SecretStore &secrets() { return *m_secrets; }
     [[nodiscard]] ProcessControl &processes() { return *m_processes; }
     [[nodiscard]] LanguageGate &languageGate() { return *m_languageGate; }
@@ -157,8 +176,16 @@ private:
     std::shared_ptr<PositionSource> m_positionSource;
     std::unique_ptr<GeocodingService> m_geocoding;
     std::unique_ptr<DevScenarioSimulator> m_devScenarios;
+    std::unique_ptr<TextRecognizer> m_textRecognizer;
+    std::unique_ptr<CargoOcrService> m_cargoOcr;
+    std::unique_ptr<CargoCardScanService> m_cargoCardScan;
+    std::unique_ptr<CargoCardService> m_cargoCards;
+    std::unique_ptr<VehicleRegistryService> m_vehicleRegistry;
+    std::unique_ptr<ChassisCargoCache> m_chassisCargo;
     std::unique_ptr<CmrDraftStore> m_cmrDrafts;
     std::unique_ptr<CmrTerminalTimesStore> m_cmrTerminalTimes;
+    std::unique_ptr<CmrVehicleLookup> m_cmrVehicles;
+    std::unique_ptr<CmrPhotoTextReader> m_cmrPhotoText;
     std::shared_ptr<SecretStore> m_secrets;
     std::shared_ptr<ProcessControl> m_processes;
     std::shared_ptr<LanguageGate> m_languageGate;

@@ -1,6 +1,8 @@
 #include "cargo_card_scan_service.h"
 
+#include "recognition_logging.h"
 #include "recognition_text.h"
+#include "text_recognizer.h"
 
 #include <QRegularExpression>
 
@@ -24,6 +26,22 @@ const Patterns &patterns()
 }
 
 } // namespace
+
+CargoCardScanService::CargoCardScanService(TextRecognizer &recognizer)
+    : m_recognizer(&recognizer)
+{
+}
+
+QCoro::Task<std::optional<QString>> CargoCardScanService::scanFromImagePath(QString path)
+{
+    auto reading = m_recognizer->recognize(path, TextLayout::automatic);
+    const RecognitionOutcome<RecognizedText> recognized = co_await reading;
+    if (recognized.failed()) {
+        qCInfo(lcRecognition).noquote() << u"[CargoOcr] card photo not read: "_s + recognized.error;
+        co_return std::nullopt;
+    }
+    co_return parseCardNumberFromText(recognized.value.text);
+}
 
 std::optional<QString> CargoCardScanService::parseCardNumberFromText(QStringView text)
 {

@@ -34,6 +34,13 @@ bool CargoOcrMultiResult::isEmpty() const
         && !isFilled(tareKg) && !isFilled(payloadKg) && !isFilled(cubatureM3);
 }
 
+CargoOcrMultiResult CargoOcrMultiResult::withImagePath(const QString &path) const
+{
+    CargoOcrMultiResult copy = *this;
+    copy.imagePath = path;
+    return copy;
+}
+
 QJsonObject CargoOcrMultiResult::toJson() const
 {
     const ExteriorContainerMarkings markings{containerType, tareKg, maxGrossKg, payloadKg,
@@ -46,5 +53,9 @@ QJsonObject CargoOcrMultiResult::toJson() const
     json.insert(u"lines"_s, QJsonArray::fromStringList(lines));
     if (internalNumber)
         json.insert(u"internalNumber"_s, *internalNumber);
+    if (mode)
+        json.insert(u"mode"_s, enumName(*mode));
+    if (imagePath)
+        json.insert(u"imagePath"_s, *imagePath);
     return json;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cargo_ocr_mode.h"
 #include "cargo_ocr_result.h"
 #include "core/models/fleet/cargo_field_kind.h"
 
@@ -11,8 +12,8 @@
 #include <optional>
 
 // Everything recognised in one photo or text: the cargo fields found (truck, chassis,
-// container, seal; only those found), the recognised lines, the fleet board number and the
-// container's exterior markings.
+// container, seal; only those found), the recognised lines, the fleet board number, the
+// container's exterior markings and, for a photo, how it was read and its path.
 struct CargoOcrMultiResult
 {
     QMap<CargoFieldKind, CargoOcrResult> results;
@@ -23,6 +24,8 @@ struct CargoOcrMultiResult
     std::optional<QString> maxGrossKg;
     std::optional<QString> payloadKg;
     std::optional<QString> cubatureM3;
+    std::optional<CargoOcrMode> mode;
+    std::optional<QString> imagePath;
 
     bool operator==(const CargoOcrMultiResult &) const = default;
 
@@ -33,6 +36,9 @@ struct CargoOcrMultiResult
     // Nothing found: no fields, and no non-empty board number, type, tare, payload or cubage.
     [[nodiscard]] bool isEmpty() const;
 
-    // The fields under their kind's name, the lines, and the other values where present.
+    [[nodiscard]] CargoOcrMultiResult withImagePath(const QString &path) const;
+
+    // The fields under their kind's name, the lines, and the other values where present (the
+    // mode by its value name).
     [[nodiscard]] QJsonObject toJson() const;
 };

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
+#include <optional>
+
 // What the on-device text recogniser returns for one picture: the whole text and its blocks
-// of lines, each line made of elements (words or single characters) with their bounding boxes
-// in image pixels.
+// of lines, each line with its corner points and made of elements (words or single characters)
+// with their bounding boxes, all in image pixels.
 struct RecognizedTextElement
 {
     QString text;
     QRectF boundingBox;
+    // How sure the recogniser is of the element, from 0 to 1, when it says.
+    std::optional<double> confidence{};
 
     bool operator==(const RecognizedTextElement &) const = default;
 };
@@ -19,6 +24,8 @@ struct RecognizedTextLine
 {
     QString text;
     QList<RecognizedTextElement> elements;
+    // Top left, top right, bottom right, bottom left.
+    QList<QPointF> cornerPoints{};
 
     bool operator==(const RecognizedTextLine &) const = default;
 };

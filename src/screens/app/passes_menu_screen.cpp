@@ -79,7 +79,9 @@ void PassesMenuScreen::showCargoCard()
 void PassesMenuScreen::openCargoCardScan()
 {
     const ScreenContext context = m_context;
-    m_context.navigator.push([context] { return std::make_unique<CargoCardScanScreen>(context); });
+    const AuthSession session = m_session;
+    m_context.navigator.push(
+        [context, session] { return std::make_unique<CargoCardScanScreen>(session, context); });
     auto *scan = qobject_cast<CargoCardScanScreen *>(m_context.navigator.top());
     if (!scan)
         return; // the error panel stands in for a screen that failed to build

@@ -1,15 +1,23 @@
 #include "core/app/app_root.h"
 #include "core/app/smoke_check.h"
+#include "core/cmr/cmr_photo_text_reader.h"
+#include "core/cmr/cmr_vehicle_lookup.h"
 #include "core/l10n/s.h"
 #include "core/l10n/translation.h"
 #include "core/places/deleted_pins_store.h"
+#include "core/recognition/text_recognizer.h"
+#include "core/vehicles/vehicle_registry_service.h"
 #include "scripted_http_server.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/supabase_endpoint.h"
 #include "test_root.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -77,6 +85,50 @@ private Q_SLOTS:
         QCOMPARE(finished.first().at(0).toBool(), false);
         QVERIFY(finished.first().at(1).toString().contains(u"refused the sign-in"_s));
         QCOMPARE(SmokeCheck::accountFromText(u"brenmoor 316"_s).credential, QString());
+    }
+
+    void cmrVehicleLookupIsTheRegistry()
+    {
+        const auto store = std::make_shared<MemoryPreferenceStore>();
+        const VehicleUnit truck{.unitId = u"truck_ab1234cd"_s,
+                                .vehicleType = VehicleType::truck,
+                                .numbers = {u"AB1234CD"_s, u"117"_s}};
+        store->setString(VehicleRegistryService::unitCacheKey(VehicleType::truck),
+                         QString::fromUtf8(QJsonDocument(QJsonArray{truck.toJson()}).toJson()));
+        auto root = TestRoot{.backend = QUrl(u"http://127.0.0.1:9"_s),
+                             .anonKey = u"key"_s,
+                             .preferences = store}
+                        .build();
+        const QString company = u"brenmoor"_s;
+        const QString plate = u"AB 1234 CD"_s;
+        const VehicleType type = VehicleType::truck;
+        const std::optional<VehicleUnit> found
+            = QCoro::waitFor(root->cmrVehicles().resolveUnit(company, plate, type));
+        QVERIFY(found);
+        QCOMPARE(found->unitId, truck.unitId);
+        QCOMPARE(found->numbers, truck.numbers);
+    }
+
+    // A picture without text reads as no text; one the recogniser cannot open is an error that
+    // reaches the CMR screen, unless the device has no recognition, where every photo reads as
+    // no text.
+    void cmrPhotoTextReadsThroughTheRecognizer()
+    {
+        auto root = TestRoot{.backend = QUrl(u"http://127.0.0.1:9"_s), .anonKey = u"key"_s}.build();
+        QTemporaryDir folder;
+        const QString blank = folder.filePath(u"blank.png"_s);
+        QImage white(400, 300, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(white.save(blank));
+        const CmrPhotoTextReader::Reading empty
+            = QCoro::waitFor(root->cmrPhotoText().readText(blank));
+        QVERIFY2(empty.ok(), qPrintable(empty.error));
+        QCOMPARE(empty.text.trimmed(), QString());
+
+        const QString missing = folder.filePath(u"missing.jpg"_s);
+        const CmrPhotoTextReader::Reading unreadable
+            = QCoro::waitFor(root->cmrPhotoText().readText(missing));
+        QCOMPARE(unreadable.ok(), !root->textRecognizer().isAvailable());
     }
 };
 

@@ -1,0 +1,373 @@
+#include "cargo_ocr_service.h"
+
+#include "cargo_field_extractor.h"
+#include "check_digit_evidence.h"
+#include "container_number_rules.h"
+#include "exterior_markings_parser.h"
+#include "recognition_scratch.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How each search has the recogniser look at its pictures.
+constexpr TextLayout plateLayout = TextLayout::sparse;
+constexpr TextLayout containerLayout = TextLayout::singleBlock;
+constexpr TextLayout exteriorLayout = TextLayout::automatic;
+
+using Scan = RecognitionOutcome<CargoOcrMultiResult>;
+
+// The best container reading among the pictures of one search.
+class ContainerSearch
+{
+public:
+    // A reading with a container enters with its score plus the picture's bonus; only a higher
+    // total replaces the best, so the earliest of equal totals stays.
+    void consider(const CargoOcrMultiResult &scan, int bonus)
+    {
+        const auto container = scan.results.constFind(CargoFieldKind::container);
+        if (container == scan.results.cend())
+            return;
+        const int score = ContainerNumberRules::scoreContainerIso(container->value) + bonus;
+        if (score > m_bestScore) {
+            m_bestScore = score;
+            m_best = scan;
+        }
+    }
+
+    // A valid check digit with a total of at least 50 needs no further picture.
+    [[nodiscard]] bool isStrong() const
+    {
+        return m_best && m_bestScore >= CargoOcrService::strongScore
+            && ContainerNumberRules::iso6346CheckDigitValid(
+                   m_best->results.value(CargoFieldKind::container).value);
+    }
+
+    // The best reading's fields, lines and board number, else nothing found.
+    [[nodiscard]] CargoOcrMultiResult result() const
+    {
+        CargoOcrMultiResult result;
+        if (m_best) {
+            result.results = m_best->results;
+            result.lines = m_best->lines;
+            result.internalNumber = m_best->internalNumber;
+        }
+        result.mode = CargoOcrMode::containerInsideVertical;
+        return result;
+    }
+
+private:
+    std::optional<CargoOcrMultiResult> m_best;
+    int m_bestScore = -1;
+};
+
+// One prepared or turned picture of the container search and its bonus.
+struct ContainerVariant
+{
+    std::function<std::optional<QString>()> write;
+    int bonus;
+};
+
+// The markings of the door, tested for what the exterior search still needs.
+struct DoorMarkings
+{
+    QStringList lines;
+    ExteriorContainerMarkings markings;
+
+    void add(const QStringList &more)
+    {
+        if (more.isEmpty())
+            return;
+        lines.append(more);
+        markings = ExteriorMarkingsParser::parseExteriorMarkings(lines, lines.join(u'\n'));
+    }
+
+    [[nodiscard]] bool hasWeight() const
+    {
+        return markings.tareKg || markings.maxGrossKg || markings.payloadKg;
+    }
+};
+
+// A container number that passes the check digit test only because the rules worked its check
+// digit out goes on as the characters that were read, without one.
+void dropUnreadCheckDigit(CargoOcrMultiResult &scan, const RecognizedText &recognized)
+{
+    const auto container = scan.results.find(CargoFieldKind::container);
+    if (container == scan.results.end()
+        || !ContainerNumberRules::iso6346CheckDigitValid(container->value)
+        || CheckDigitEvidence::checkDigitWasRead(container->value, recognized))
+        return;
+    container->value.truncate(10);
+}
+
+bool hasContainer(const CargoOcrMultiResult &scan)
+{
+    return scan.results.contains(CargoFieldKind::container);
+}
+
+bool hasChassis(const CargoOcrMultiResult &scan)
+{
+    return scan.results.contains(CargoFieldKind::chassis);
+}
+
+} // namespace
+
+CargoOcrService::CargoOcrService(TextRecognizer &recognizer, QString scratchRoot)
+    : m_recognizer(&recognizer)
+    , m_scratchRoot(scratchRoot.isEmpty() ? QDir::tempPath() : std::move(scratchRoot))
+{
+}
+
+bool CargoOcrService::isAvailable() const
+{
+    return m_recognizer->isAvailable();
+}
+
+QCoro::Task<Scan> CargoOcrService::scanForKind(QString imagePath, std::optional<CargoOcrMode> mode,
+                                               std::optional<CargoFieldKind> prioritize)
+{
+    if (!isAvailable()) {
+        const CargoOcrMultiResult nothing;
+        co_return Scan{.value = nothing.withImagePath(imagePath)};
+    }
+
+    const CargoOcrMode chosen = mode.value_or(prioritize == CargoFieldKind::container
+                                                  ? CargoOcrMode::containerInsideVertical
+                                                  : CargoOcrMode::plate);
+    auto search = scanInMode(chosen, imagePath, prioritize);
+    Scan scan = co_await search;
+    if (!scan.failed())
+        scan.value = scan.value.withImagePath(imagePath);
+    co_return scan;
+}
+
+QCoro::Task<Scan> CargoOcrService::scanInMode(CargoOcrMode mode, QString path,
+                                              std::optional<CargoFieldKind> prioritize)
+{
+    switch (mode) {
+    case CargoOcrMode::plate:
+        return scanPlate(path, prioritize);
+    case CargoOcrMode::containerInsideVertical:
+        return scanContainerMultiOrientation(path);
+    case CargoOcrMode::containerExterior:
+        return scanContainerExterior(path);
+    case CargoOcrMode::containerAndChassis:
+        return scanContainerAndChassis(path);
+    }
+    return scanPlate(path, prioritize);
+}
+
+QCoro::Task<Scan> CargoOcrService::scanPlate(QString path, std::optional<CargoFieldKind> prioritize)
+{
+    auto reading = scanSingleOrientation(path, prioritize, plateLayout);
+    Scan scan = co_await reading;
+    if (scan.failed() || prioritize != CargoFieldKind::chassis || hasChassis(scan.value))
+        co_return scan;
+    // A chassis plate not found as the photo stands: the photo may be turned.
+    auto turned = scanPlateMultiOrientation(path);
+    scan = co_await turned;
+    co_return scan;
+}
+
+QCoro::Task<Scan> CargoOcrService::scanAllFields(QString imagePath)
+{
+    auto scanning = scanForKind(imagePath, std::nullopt, std::nullopt);
+    Scan scan = co_await scanning;
+    co_return scan;
+}
+
+QCoro::Task<RecognitionOutcome<std::optional<QString>>>
+CargoOcrService::scanInternalNumber(QString imagePath)
+{
+    using Outcome = RecognitionOutcome<std::optional<QString>>;
+    if (!isAvailable())
+        co_return Outcome{};
+    auto reading = scanSingleOrientation(imagePath, std::nullopt, plateLayout);
+    const Scan scan = co_await reading;
+    if (scan.failed())
+        co_return Outcome::failure(scan.error);
+    const QString number = scan.value.internalNumber.value_or(QString()).trimmed().toUpper();
+    co_return Outcome{.value = number.isEmpty() ? std::nullopt : std::optional(number)};
+}
+
+QStringList CargoOcrService::lineChunks(const RecognizedText &recognized)
+{
+    QStringList chunks;
+    for (const RecognizedTextBlock &block : recognized.blocks) {
+        for (const RecognizedTextLine &line : block.lines) {
+            const QString text = line.text.trimmed();
+            if (!text.isEmpty())
+                chunks.append(text);
+        }
+    }
+    if (!chunks.isEmpty() || recognized.text.trimmed().isEmpty())
+        return chunks;
+    static const QRegularExpression lineBreaks(u"[\\n\\r]+"_s);
+    return recognized.text.split(lineBreaks);
+}
+
+QCoro::Task<Scan> CargoOcrService::scanSingleOrientation(QString path,
+                                                         std::optional<CargoFieldKind> prioritize,
+                                                         TextLayout layout)
+{
+    auto reading = m_recognizer->recognize(path, layout);
+    const RecognitionOutcome<RecognizedText> recognized = co_await reading;
+    if (recognized.failed())
+        co_return Scan::failure(recognized.error);
+    const QStringList chunks = lineChunks(recognized.value);
+    Scan scan{.value = CargoFieldExtractor::parseAllFromChunks(chunks, recognized.value.text,
+                                                               prioritize, recognized.value)};
+    dropUnreadCheckDigit(scan.value, recognized.value);
+    co_return scan;
+}
+
+QCoro::Task<Scan> CargoOcrService::scanPlateMultiOrientation(QString path)
+{
+    auto reading = scanSingleOrientation(path, CargoFieldKind::chassis, plateLayout);
+    const Scan photo = co_await reading;
+    if (photo.failed() || hasChassis(photo.value))
+        co_return photo;
+
+    RecognitionScratch scratch(m_scratchRoot);
+    for (const int degrees : {90, 270, 180}) {
+        const std::optional<QString> turned = scratch.writeRotated(path, degrees);
+        if (!turned)
+            continue;
+        auto turnedReading = scanSingleOrientation(*turned, CargoFieldKind::chassis, plateLayout);
+        Scan scan = co_await turnedReading;
+        if (scan.failed() || hasChassis(scan.value))
+            co_return scan;
+    }
+    co_return photo;
+}
+
+QCoro::Task<Scan> CargoOcrService::scanContainerMultiOrientation(QString path)
+{
+    ContainerSearch search;
+    auto reading = scanSingleOrientation(path, CargoFieldKind::container, containerLayout);
+    const Scan photo = co_await reading;
+    if (photo.failed())
+        co_return photo;
+    search.consider(photo.value, photoBonus);
+    if (search.isStrong())
+        co_return Scan{.value = search.result()};
+
+    // Preparations first, then the photo turned, then the contrast variant turned sideways;
+    // the contrast variant is written again for those, once.
+    RecognitionScratch scratch(m_scratchRoot);
+    std::optional<std::optional<QString>> contrastAgain;
+    const auto rotatedContrast = [&](int degrees) -> std::optional<QString> {
+        if (!contrastAgain)
+            contrastAgain = scratch.writePrepared(path, ContainerPrep::contrast);
+        return *contrastAgain ? scratch.writeRotated(**contrastAgain, degrees) : std::nullopt;
+    };
+    const std::vector<ContainerVariant> variants{
+        {[&] { return scratch.writePrepared(path, ContainerPrep::contrast); }, variantBonus},
+        {[&] { return scratch.writePrepared(path, ContainerPrep::upscale); }, variantBonus},
+        {[&] { return scratch.writePrepared(path, ContainerPrep::invertContrast); }, variantBonus},
+        {[&] { return scratch.writeRotated(path, 90); }, variantBonus},
+        {[&] { return scratch.writeRotated(path, 270); }, variantBonus},
+        {[&] { return scratch.writeRotated(path, 180); }, upsideDownBonus},
+        {[&] { return rotatedContrast(90); }, variantBonus},
+        {[&] { return rotatedContrast(270); }, variantBonus},
+    };
+    for (const ContainerVariant &variant : variants) {
+        const std::optional<QString> file = variant.write();
+        if (!file)
+            continue;
+        auto variantReading
+            = scanSingleOrientation(*file, CargoFieldKind::container, containerLayout);
+        const Scan scan = co_await variantReading;
+        if (scan.failed())
+            co_return scan;
+        search.consider(scan.value, variant.bonus);
+        if (search.isStrong())
+            break;
+    }
+    co_return Scan{.value = search.result()};
+}
+
+QCoro::Task<Scan> CargoOcrService::scanContainerExterior(QString path)
+{
+    auto reading = scanSingleOrientation(path, CargoFieldKind::container, exteriorLayout);
+    const Scan photo = co_await reading;
+    if (photo.failed())
+        co_return photo;
+    DoorMarkings door{photo.value.lines,
+                      ExteriorMarkingsParser::parseExteriorMarkings(photo.value.lines)};
+    QMap<CargoFieldKind, CargoOcrResult> results = photo.value.results;
+    const auto stillNeeded
+        = [&] { return !results.contains(CargoFieldKind::container) || !door.hasWeight(); };
+
+    if (stillNeeded()) {
+        RecognitionScratch scratch(m_scratchRoot);
+        for (const ContainerPrep prep : {ContainerPrep::contrast, ContainerPrep::upscale}) {
+            const std::optional<QString> file = scratch.writePrepared(path, prep);
+            if (!file)
+                continue;
+            auto prepReading
+                = scanSingleOrientation(*file, CargoFieldKind::container, exteriorLayout);
+            const Scan scan = co_await prepReading;
+            if (scan.failed())
+                co_return scan;
+            door.add(scan.value.lines);
+            if (hasContainer(scan.value) && !results.contains(CargoFieldKind::container))
+                results = scan.value.results;
+            if (door.hasWeight() && results.contains(CargoFieldKind::container))
+                break;
+        }
+    }
+    if (stillNeeded()) {
+        auto search = scanContainerMultiOrientation(path);
+        const Scan turned = co_await search;
+        if (turned.failed())
+            co_return turned;
+        if (hasContainer(turned.value))
+            results = turned.value.results;
+        door.add(turned.value.lines);
+    }
+
+    CargoOcrMultiResult result;
+    result.results = results;
+    result.lines = door.lines;
+    result.internalNumber = photo.value.internalNumber;
+    result.containerType = door.markings.containerType;
+    result.tareKg = door.markings.tareKg;
+    result.maxGrossKg = door.markings.maxGrossKg;
+    result.payloadKg = door.markings.payloadKg;
+    result.cubatureM3 = door.markings.cubatureM3;
+    result.mode = CargoOcrMode::containerExterior;
+    co_return Scan{.value = result};
+}
+
+QCoro::Task<Scan> CargoOcrService::scanContainerAndChassis(QString path)
+{
+    auto exteriorSearch = scanContainerExterior(path);
+    const Scan exterior = co_await exteriorSearch;
+    if (exterior.failed())
+        co_return exterior;
+    auto chassisReading = scanSingleOrientation(path, CargoFieldKind::chassis, plateLayout);
+    const Scan chassis = co_await chassisReading;
+    if (chassis.failed())
+        co_return chassis;
+
+    CargoOcrMultiResult result = exterior.value;
+    const QMap<CargoFieldKind, CargoOcrResult> &read = chassis.value.results;
+    if (const auto plate = read.constFind(CargoFieldKind::chassis); plate != read.cend())
+        result.results.insert(CargoFieldKind::chassis, *plate);
+    else if (const auto truck = read.constFind(CargoFieldKind::truck); truck != read.cend())
+        result.results.insert(CargoFieldKind::chassis, *truck);
+    if (read.contains(CargoFieldKind::truck) && !result.results.contains(CargoFieldKind::truck))
+        result.results.insert(CargoFieldKind::truck, read.value(CargoFieldKind::truck));
+    if (result.lines.isEmpty())
+        result.lines = chassis.value.lines;
+    if (!result.internalNumber)
+        result.internalNumber = chassis.value.internalNumber;
+    result.mode = CargoOcrMode::containerAndChassis;
+    co_return Scan{.value = result};
+}

@@ -1,0 +1,127 @@
+#include "check_digit_evidence.h"
+
+#include "recognition_text.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr qsizetype numberLength = 11;
+constexpr qsizetype categoryIndex = 3;
+// The longest line that may be a piece of a number painted down a column (ABCU, 123, 0).
+constexpr qsizetype maxColumnPiece = 4;
+
+// Characters the recogniser takes for one another across letters and digits.
+constexpr std::array<std::pair<char16_t, char16_t>, 10> lookAlikes{{{u'0', u'O'},
+                                                                    {u'0', u'Q'},
+                                                                    {u'0', u'D'},
+                                                                    {u'1', u'I'},
+                                                                    {u'1', u'L'},
+                                                                    {u'8', u'B'},
+                                                                    {u'5', u'S'},
+                                                                    {u'2', u'Z'},
+                                                                    {u'6', u'G'},
+                                                                    {u'4', u'A'}}};
+
+bool readAs(QChar seen, QChar wanted)
+{
+    return seen == wanted || std::ranges::any_of(lookAlikes, [seen, wanted](const auto &pair) {
+               return (seen == QChar(pair.first) && wanted == QChar(pair.second))
+                   || (seen == QChar(pair.second) && wanted == QChar(pair.first));
+           });
+}
+
+// Characters read, each with how sure the recogniser was of it.
+struct ReadCharacters
+{
+    QString characters;
+    QList<double> sureness;
+
+    void append(QStringView text, std::optional<double> confidence)
+    {
+        const QString compact = RecognitionText::compact(text);
+        characters += compact;
+        for (qsizetype i = 0; i < compact.size(); ++i)
+            sureness.append(confidence.value_or(1.0));
+    }
+    void append(const ReadCharacters &more)
+    {
+        characters += more.characters;
+        sureness += more.sureness;
+    }
+    [[nodiscard]] ReadCharacters reversed() const
+    {
+        ReadCharacters backwards = *this;
+        std::reverse(backwards.characters.begin(), backwards.characters.end());
+        std::reverse(backwards.sureness.begin(), backwards.sureness.end());
+        return backwards;
+    }
+
+    [[nodiscard]] bool holds(QStringView number) const
+    {
+        for (qsizetype start = 0; start + numberLength <= characters.size(); ++start) {
+            bool matches = true;
+            for (qsizetype i = 0; i < numberLength && matches; ++i) {
+                const QChar seen = characters.at(start + i);
+                matches = sureness.at(start + i) >= CheckDigitEvidence::minConfidence
+                    && (i == categoryIndex ? RecognitionText::isAsciiUpper(seen)
+                                           : readAs(seen, number.at(i)));
+            }
+            if (matches)
+                return true;
+        }
+        return false;
+    }
+};
+
+QList<ReadCharacters> linesOf(const RecognizedText &recognized)
+{
+    QList<ReadCharacters> lines;
+    for (const RecognizedTextBlock &block : recognized.blocks) {
+        for (const RecognizedTextLine &line : block.lines) {
+            ReadCharacters read;
+            for (const RecognizedTextElement &element : line.elements)
+                read.append(element.text, element.confidence);
+            if (line.elements.isEmpty())
+                read.append(line.text, std::nullopt);
+            lines.append(read);
+        }
+    }
+    if (recognized.blocks.isEmpty()) {
+        for (const QString &line : RecognitionText::nonEmptyLines(recognized.text)) {
+            ReadCharacters read;
+            read.append(line, std::nullopt);
+            lines.append(read);
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+bool CheckDigitEvidence::checkDigitWasRead(QStringView number, const RecognizedText &recognized)
+{
+    const QString wanted = RecognitionText::compact(number);
+    if (wanted.size() != numberLength)
+        return false;
+    // A number stands on one line, read left to right, or down a column of lines of a few
+    // characters each, read either way; it never runs on from one line into the next.
+    QList<ReadCharacters> columns;
+    ReadCharacters column;
+    for (const ReadCharacters &line : linesOf(recognized)) {
+        // Noise read as characters makes long lines of junk, in which any eleven characters in
+        // a row may pass the check digit test by chance: the number must be most of its line.
+        if (line.characters.size() * 2 <= numberLength * 3 && line.holds(wanted))
+            return true;
+        if (line.characters.size() <= maxColumnPiece)
+            column.append(line);
+        else
+            columns.append(std::exchange(column, ReadCharacters()));
+    }
+    columns.append(column);
+    return std::ranges::any_of(columns, [&wanted](const ReadCharacters &source) {
+        return source.holds(wanted) || source.reversed().holds(wanted);
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "recognized_text.h"
+
+#include <QStringView>
+
+// Whether a container number's check digit was read off the photo, or only worked out.
+//
+// The container rules complete a ten-character reading with its expected check digit and repair
+// a misread character into one that makes the check digit fit. Such a number passes the check
+// digit test whatever was painted, so the test proves nothing about it: a reading whose check
+// digit the recogniser never saw must not go out as a verified number.
+class CheckDigitEvidence
+{
+public:
+    // Whether one recognised line (left to right, the number being most of it), or a column of
+    // short lines (one to four characters each, top down or bottom up), holds the number's
+    // eleven characters in a row, each as written or as its look-alike (O for 0, B for 8 ...),
+    // the category letter being any letter; and the recogniser, where it says how sure it is,
+    // was sure of all eleven. (Noise read as characters is read unsurely, and among many such
+    // readings some pass the check digit test by chance.)
+    [[nodiscard]] static bool checkDigitWasRead(QStringView number,
+                                                const RecognizedText &recognized);
+
+    // The least sureness of a character that counts as read.
+    static constexpr double minConfidence = 0.7;
+};

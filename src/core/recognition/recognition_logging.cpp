@@ -1,0 +1,3 @@
+#include "recognition_logging.h"
+
+Q_LOGGING_CATEGORY(lcRecognition, "trabbet.recognition")

@@ -1,0 +1,265 @@
+#include "vehicle_registry_service.h"
+
+#include "core/models/common/enum_names.h"
+#include "core/models/common/input_normalizer.h"
+#include "core/platform/clock.h"
+#include "core/platform/preference_store.h"
+#include "services/backend/fleet_backend.h"
+#include "vehicles_logging.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString storedForm(const QString &number)
+{
+    return number.trimmed().toUpper();
+}
+
+QString jsonText(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+// The maps of a stored list as far as they can be read: an unreadable text reads as an empty
+// list, and the reading stops at the first element that is not a map. What a merge starts from.
+QList<QJsonObject> readableMaps(const std::optional<PreferenceStore::Value> &stored)
+{
+    QList<QJsonObject> maps;
+    const QString *text = stored ? std::get_if<QString>(&*stored) : nullptr;
+    if (!text)
+        return maps;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
+    for (const QJsonValue element : document.array()) {
+        if (!element.isObject())
+            break;
+        maps.append(element.toObject());
+    }
+    return maps;
+}
+
+} // namespace
+
+VehicleRegistryService::VehicleRegistryService(PreferenceStore &preferences, FleetBackend &backend,
+                                               Clock &clock)
+    : m_preferences(&preferences)
+    , m_backend(&backend)
+    , m_clock(&clock)
+{
+}
+
+QString VehicleRegistryService::unitCacheKey(VehicleType type)
+{
+    return u"vehicle_global_"_s + enumName(type);
+}
+
+QString VehicleRegistryService::pairCacheKey(const QString &companyId, VehicleType type)
+{
+    return u"vehicle_registry_"_s + companyId.toLower() + u'_' + enumName(type);
+}
+
+QCoro::Task<std::optional<VehicleUnit>>
+VehicleRegistryService::resolveUnit(QString companyId, QString number, VehicleType type)
+{
+    const QString normalized = InputNormalizer::normalizeVehicleNumber(number);
+    if (normalized.isEmpty())
+        co_return std::nullopt;
+    if (std::optional<VehicleUnit> cached = lookUpUnitCache(type, normalized))
+        co_return cached;
+
+    auto unitLookup = m_backend->lookupVehicleUnit(normalized, type);
+    const std::optional<VehicleUnit> unit = co_await unitLookup;
+    if (unit) {
+        mergeUnitIntoCache(*unit);
+        co_return unit;
+    }
+
+    auto pairLookup = m_backend->lookupVehicle(companyId, normalized, type);
+    const std::optional<VehiclePair> pair = co_await pairLookup;
+    if (!pair)
+        co_return std::nullopt;
+    const VehicleUnit fromPair{
+        .unitId = u"legacy_%1_%2_%3"_s.arg(enumName(type), pair->plate, pair->internal),
+        .vehicleType = type,
+        .numbers = {pair->plate, pair->internal},
+        .lastKnownOrg = companyId,
+        .updatedBy = pair->updatedBy,
+        .updatedAt = m_clock->now(),
+    };
+    mergeUnitIntoCache(fromPair);
+    mergePairIntoCache(companyId, *pair);
+    co_return fromPair;
+}
+
+QCoro::Task<std::optional<QString>>
+VehicleRegistryService::resolvePair(QString companyId, QString number, VehicleType type)
+{
+    auto resolving = resolveUnit(companyId, number, type);
+    const std::optional<VehicleUnit> unit = co_await resolving;
+    co_return unit ? unit->pairedNumber(number) : std::nullopt;
+}
+
+QList<VehicleUnit> VehicleRegistryService::suggestUnits(const QString &query,
+                                                        VehicleType type) const
+{
+    const QString wanted = InputNormalizer::normalizeVehicleNumber(query);
+    if (wanted.size() < 2)
+        return {};
+    QList<VehicleUnit> suggestions;
+    for (const VehicleUnit &unit : readUnitCache(type)) {
+        const QStringList numbers = unit.normalizedNumbers();
+        const bool matches = std::ranges::any_of(numbers, [&wanted](const QString &number) {
+            return InputNormalizer::normalizeVehicleNumber(number).contains(wanted);
+        });
+        if (!matches)
+            continue;
+        suggestions.append(unit);
+        if (suggestions.size() == maxSuggestions)
+            break;
+    }
+    return suggestions;
+}
+
+QCoro::Task<> VehicleRegistryService::persistIfComplete(QString companyId, QString internal,
+                                                        QString plate, VehicleType type,
+                                                        QString updatedBy)
+{
+    plate = storedForm(plate);
+    internal = storedForm(internal);
+    if (plate.isEmpty() && internal.isEmpty())
+        co_return;
+
+    const QString known = plate.isEmpty() ? internal : plate;
+    auto resolving = resolveUnit(companyId, known, type);
+    const std::optional<VehicleUnit> resolved = co_await resolving;
+    if (resolved) {
+        if (plate.isEmpty())
+            plate = resolved->primaryPlate();
+        if (internal.isEmpty())
+            internal = resolved->primaryInternal();
+    }
+    QStringList numbers;
+    for (const QString &number : {plate, internal}) {
+        if (!number.isEmpty())
+            numbers.append(number);
+    }
+    if (numbers.isEmpty())
+        co_return;
+
+    const QDateTime now = m_clock->now();
+    const QString firstNumber = numbers.first();
+    auto backendLookup = m_backend->lookupVehicleUnit(firstNumber, type);
+    const std::optional<VehicleUnit> inBackend = co_await backendLookup;
+    const VehicleUnit unit = inBackend ? inBackend->mergeNumbers(numbers, updatedBy, companyId, now)
+                                       : VehicleUnit{
+                                           .unitId = u"u_%1_%2"_s.arg(enumName(type), firstNumber),
+                                           .vehicleType = type,
+                                           .numbers = numbers,
+                                           .lastKnownOrg = companyId,
+                                           .updatedBy = updatedBy,
+                                           .updatedAt = now,
+                                       };
+    mergeUnitIntoCache(unit);
+
+    const VehiclePair pair{
+        .companyId = companyId,
+        .vehicleType = type,
+        .plate = plate,
+        .internal = internal,
+        .updatedBy = updatedBy,
+        .updatedAt = now,
+    };
+    mergePairIntoCache(companyId, pair);
+    auto saving = m_backend->saveVehiclePair(pair);
+    co_await saving;
+}
+
+QList<VehicleUnit> VehicleRegistryService::readUnitCache(VehicleType type) const
+{
+    const std::optional<QString> stored = m_preferences->string(unitCacheKey(type));
+    if (!stored)
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8(), &error);
+    QString problem;
+    if (error.error != QJsonParseError::NoError)
+        problem = error.errorString();
+    else if (!document.isArray())
+        problem = u"not a list"_s;
+    QList<VehicleUnit> units;
+    const QDateTime now = m_clock->now();
+    for (const QJsonValue element : document.array()) {
+        if (!element.isObject()) {
+            problem = u"an entry is not a map"_s;
+            break;
+        }
+        units.append(VehicleUnit::fromJson(element.toObject(), now));
+    }
+    if (problem.isEmpty())
+        return units;
+    qCWarning(lcVehicles).noquote() << u"[VehicleRegistry] global cache read error: "_s + problem;
+    return {};
+}
+
+std::optional<VehicleUnit> VehicleRegistryService::lookUpUnitCache(VehicleType type,
+                                                                   const QString &number) const
+{
+    const QList<VehicleUnit> units = readUnitCache(type);
+    const auto found = std::ranges::find_if(
+        units, [&number](const VehicleUnit &unit) { return unit.containsNumber(number); });
+    return found == units.cend() ? std::nullopt : std::optional(*found);
+}
+
+void VehicleRegistryService::mergeUnitIntoCache(const VehicleUnit &unit)
+{
+    const QStringList numbers = unit.normalizedNumbers();
+    if (numbers.isEmpty())
+        return;
+    const QDateTime now = m_clock->now();
+    // One step of the store, so that two merges at the same time keep each other's unit.
+    m_preferences->update(unitCacheKey(unit.vehicleType),
+                          [&](const std::optional<PreferenceStore::Value> &stored)
+                              -> std::optional<PreferenceStore::Value> {
+                              QJsonArray kept;
+                              for (const QJsonObject &map : readableMaps(stored)) {
+                                  const VehicleUnit other = VehicleUnit::fromJson(map, now);
+                                  const bool sharesNumber = std::ranges::any_of(
+                                      numbers, [&other](const QString &number) {
+                                          return other.containsNumber(number);
+                                      });
+                                  if (other.unitId != unit.unitId && !sharesNumber)
+                                      kept.append(other.toJson());
+                              }
+                              kept.append(unit.toJson());
+                              return jsonText(kept);
+                          });
+}
+
+void VehicleRegistryService::mergePairIntoCache(const QString &companyId, const VehiclePair &pair)
+{
+    if (!pair.isComplete())
+        return;
+    const QString plate = storedForm(pair.plate);
+    const QString internal = storedForm(pair.internal);
+    const QDateTime now = m_clock->now();
+    m_preferences->update(pairCacheKey(companyId, pair.vehicleType),
+                          [&](const std::optional<PreferenceStore::Value> &stored)
+                              -> std::optional<PreferenceStore::Value> {
+                              QJsonArray kept;
+                              for (const QJsonObject &map : readableMaps(stored)) {
+                                  const VehiclePair other = VehiclePair::fromJson(map);
+                                  if (storedForm(other.plate) != plate
+                                      && storedForm(other.internal) != internal)
+                                      kept.append(other.toJson(now));
+                              }
+                              kept.append(pair.toJson(now));
+                              return jsonText(kept);
+                          });
+}

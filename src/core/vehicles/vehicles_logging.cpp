@@ -1,0 +1,3 @@
+#include "vehicles_logging.h"
+
+Q_LOGGING_CATEGORY(lcVehicles, "trabbet.vehicles")

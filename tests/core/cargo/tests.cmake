@@ -1,0 +1,2 @@
+trabbet_add_test(tst_chassis_cargo SOURCES tst_chassis_cargo.cpp)
+trabbet_add_test(tst_cargo_card_service SOURCES tst_cargo_card_service.cpp POSTGRES)

@@ -1,0 +1,1 @@
+trabbet_add_test(tst_vehicle_registry SOURCES tst_vehicle_registry.cpp)
