@@ -9,6 +9,7 @@
 #include "core/auth/initial_password_text.h"
 #include "core/cmr/cmr_draft_store.h"
 #include "core/cmr/cmr_terminal_times_store.h"
+#include "core/driver/driver_sound_service.h"
 #include "core/l10n/translation.h"
 #include "core/messaging/clipboard_share_sheet.h"
 #include "core/messaging/messenger_service.h"
@@ -143,6 +144,7 @@ AppRoot::AppRoot(Setup setup)
                            }))
     , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet))
     , m_passwords(std::make_unique<AuthPasswordService>(*m_preferences, *m_clock))
+    , m_driverSounds(std::make_unique<DriverSoundService>(*m_preferences))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
         return aliases->samePlace(a, b);

@@ -4,7 +4,6 @@
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 
-
 #include <memory>
 
 class AppVersion;
@@ -16,6 +15,7 @@ class CmrTerminalTimesStore;
 class DataSenderProvider;
 class DeletedPinsStore;
 class DevScenarioSimulator;
+class DriverSoundService;
 class GateLoader;
 class GeocodingService;
 class LocationAliasRegistry;
@@ -137,6 +137,8 @@ public:
     [[nodiscard]] MessengerService &messenger() { return *m_messenger; }
     // The password flags of this device and the reset cool-down.
     [[nodiscard]] AuthPasswordService &passwords() { return *m_passwords; }
+    // The driver's event sounds and their switch, shared by every driver screen of the process.
+    [[nodiscard]] DriverSoundService &driverSounds() { return *m_driverSounds; }
 
 private:
     BuildSettings m_settings;
@@ -175,4 +177,5 @@ private:
     std::shared_ptr<ShareSheet> m_shareSheet;
     std::unique_ptr<MessengerService> m_messenger;
     std::unique_ptr<AuthPasswordService> m_passwords;
+    std::unique_ptr<DriverSoundService> m_driverSounds;
 };
