@@ -11,17 +11,30 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-bool ProgramWindow::signInWithRememberMe(const LocalBackend &backend, const QTemporaryDir &profile,
-                                         const QString &phone, const QString &roles)
+std::unique_ptr<ProgramWindow> ProgramWindow::start(const QString &backendTag, QString *why)
 {
-    const QString token = backend.signInNewUser(phone, u"acme"_s, roles);
+    std::unique_ptr<ProgramWindow> windows(new ProgramWindow);
+    windows->m_keyring = PrivateKeyring::start(why);
+    if (!windows->m_keyring)
+        return nullptr;
+    windows->m_keyring->useInThisProcess();
+    windows->m_backend = LocalBackend::create(backendTag, why);
+    if (!windows->m_backend || !windows->m_backend->start({}, why))
+        return nullptr;
+    return windows;
+}
+
+bool ProgramWindow::signInWithRememberMe(const QTemporaryDir &profile, const QString &phone,
+                                         const QString &roles) const
+{
+    const QString token = m_backend->signInNewUser(phone, u"acme"_s, roles);
     if (token.isEmpty())
         return false;
     // The program finds its preference store and keyring entry by its data folder.
     qputenv("TRABBET_DATA_DIR", profile.path().toUtf8());
     BuildSettings settings;
-    settings.supabaseUrl = backend.rootUrl().toString();
-    settings.supabaseAnonKey = backend.anonKey();
+    settings.supabaseUrl = m_backend->rootUrl().toString();
+    settings.supabaseAnonKey = m_backend->anonKey();
     AppRoot root({.settings = settings,
                   .preferences = std::make_shared<SqlitePreferenceStore>(
                       SqlitePreferenceStore::defaultFilePath()),
@@ -30,6 +43,25 @@ bool ProgramWindow::signInWithRememberMe(const LocalBackend &backend, const QTem
     root.translation().locale().markFirstRunComplete(false);
     const AuthSession session(phone, u"acme"_s, u"Olena"_s, roles.split(u','));
     return keepSession(root, session, {token, {}});
+}
+
+QString ProgramWindow::homeOpened(const QString &program, const QTemporaryDir &profile,
+                                  const QString &argument, QString *startError) const
+{
+    QProcess window;
+    window.setProcessEnvironment(environment(profile));
+    window.setProcessChannelMode(QProcess::MergedChannels);
+    window.start(program, {argument});
+    if (!window.waitForStarted()) {
+        *startError = window.errorString();
+        return {};
+    }
+    const QString opened = homeOpenedBy(window);
+    window.terminate();
+    if (!window.waitForFinished(5000))
+        window.kill();
+    window.waitForFinished(5000);
+    return opened;
 }
 
 QString ProgramWindow::homeOpenedBy(QProcess &program)
@@ -47,14 +79,14 @@ QString ProgramWindow::homeOpenedBy(QProcess &program)
     return {};
 }
 
-QProcessEnvironment ProgramWindow::environment(QProcessEnvironment base,
-                                               const LocalBackend &backend,
-                                               const QTemporaryDir &profile)
+QProcessEnvironment ProgramWindow::environment(const QTemporaryDir &profile) const
 {
-    base.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    base.insert(u"TRABBET_DATA_DIR"_s, profile.path());
-    base.insert(u"TRABBET_SETTINGS"_s, profile.filePath(u"settings.ini"_s));
-    base.insert(u"TRABBET_SUPABASE_URL"_s, backend.rootUrl().toString());
-    base.insert(u"TRABBET_SUPABASE_ANON_KEY"_s, backend.anonKey());
-    return base;
+    QProcessEnvironment environment
+        = m_keyring->environment(QProcessEnvironment::systemEnvironment());
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.insert(u"TRABBET_DATA_DIR"_s, profile.path());
+    environment.insert(u"TRABBET_SETTINGS"_s, profile.filePath(u"settings.ini"_s));
+    environment.insert(u"TRABBET_SUPABASE_URL"_s, m_backend->rootUrl().toString());
+    environment.insert(u"TRABBET_SUPABASE_ANON_KEY"_s, m_backend->anonKey());
+    return environment;
 }

@@ -1,30 +1,45 @@
 #pragma once
 
 #include "local_backend.h"
+#include "private_keyring.h"
 
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
-// The built program started as another window of a signed-in user: a profile (data folder) in
-// which the user signed in with remember-me, and the line of the program's log that tells which
-// home the window opened. The session token goes to the keyring the test process uses, so a
-// test keeps a keyring of its own (PrivateKeyring) in use before it calls these.
+#include <memory>
+
+// The built program started as another window of a signed-in user, against a local backend of
+// its own and over a keyring of the test's own (in use by the test process too, so that a
+// session kept here is the one the program finds): a profile (data folder) in which the user
+// signed in with remember-me, and the line of the program's log that tells which home the window
+// opened.
 class ProgramWindow
 {
 public:
     static constexpr QStringView homeLine = u"[AppShell] home: ";
 
+    // Null, with the reason in *why, when the keyring or the backend (on a database tagged
+    // backendTag) did not start.
+    static std::unique_ptr<ProgramWindow> start(const QString &backendTag, QString *why);
+
     // Signs a user of these roles ("planner,driver") in on the backend and keeps the session in
     // the profile as the program keeps it; false when the backend or the keyring refused.
-    static bool signInWithRememberMe(const LocalBackend &backend, const QTemporaryDir &profile,
-                                     const QString &phone, const QString &roles);
-    // The first line of the program's log from the home line on; empty when none came within
-    // 30 s or the program ended first.
+    [[nodiscard]] bool signInWithRememberMe(const QTemporaryDir &profile, const QString &phone,
+                                            const QString &roles) const;
+    // Starts the program as a window of the profile with its one argument, on the offscreen
+    // platform, and stops it once it has told which home it opened: the first line of its log
+    // from the home line on; empty when none came within 30 s or the program ended first. Why
+    // the program did not start goes to *startError, which stays empty when it did.
+    [[nodiscard]] QString homeOpened(const QString &program, const QTemporaryDir &profile,
+                                     const QString &argument, QString *startError) const;
+
+private:
+    ProgramWindow() = default;
+
+    [[nodiscard]] QProcessEnvironment environment(const QTemporaryDir &profile) const;
     [[nodiscard]] static QString homeOpenedBy(QProcess &program);
-    // The environment of a window of that profile against the backend, on the offscreen
-    // platform.
-    [[nodiscard]] static QProcessEnvironment environment(QProcessEnvironment base,
-                                                         const LocalBackend &backend,
-                                                         const QTemporaryDir &profile);
+
+    std::unique_ptr<LocalBackend> m_backend;
+    std::unique_ptr<PrivateKeyring> m_keyring;
 };

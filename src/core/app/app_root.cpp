@@ -13,6 +13,7 @@
 #include "core/cmr/cmr_photo_text_reader.h"
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/cmr/cmr_vehicle_lookup.h"
+#include "core/driver/driver_sound_service.h"
 #include "core/l10n/translation.h"
 #include "core/messaging/clipboard_share_sheet.h"
 #include "core/messaging/messenger_service.h"
@@ -203,6 +204,7 @@ AppRoot::AppRoot(Setup setup)
                            }))
     , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet))
     , m_passwords(std::make_unique<AuthPasswordService>(*m_preferences, *m_clock))
+    , m_driverSounds(std::make_unique<DriverSoundService>(*m_preferences))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
         return aliases->samePlace(a, b);

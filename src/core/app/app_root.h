@@ -21,6 +21,7 @@ class CmrVehicleLookup;
 class DataSenderProvider;
 class DeletedPinsStore;
 class DevScenarioSimulator;
+class DriverSoundService;
 class GateLoader;
 class GeocodingService;
 class LocationAliasRegistry;
@@ -156,6 +157,8 @@ public:
     [[nodiscard]] MessengerService &messenger() { return *m_messenger; }
     // The password flags of this device and the reset cool-down.
     [[nodiscard]] AuthPasswordService &passwords() { return *m_passwords; }
+    // The driver's event sounds and their switch, shared by every driver screen of the process.
+    [[nodiscard]] DriverSoundService &driverSounds() { return *m_driverSounds; }
 
 private:
     BuildSettings m_settings;
@@ -202,4 +205,5 @@ private:
     std::shared_ptr<ShareSheet> m_shareSheet;
     std::unique_ptr<MessengerService> m_messenger;
     std::unique_ptr<AuthPasswordService> m_passwords;
+    std::unique_ptr<DriverSoundService> m_driverSounds;
 };

@@ -1,41 +1,9 @@
-#include "core/app/app_root.h"
-#include "core/l10n/locale_service.h"
-#include "core/l10n/translation.h"
-#include "core/platform/sqlite_preference_store.h"
-#include "kept_session.h"
-#include "local_backend.h"
-#include "private_keyring.h"
+#include "program_window.h"
 
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
-
-namespace {
-
-const QString homeLine = u"[AppShell] home: "_s;
-
-// The first line of the program's log that tells which home it opened; empty when none came
-// within the limit.
-QString homeOpenedBy(QProcess &program)
-{
-    const QDeadlineTimer deadline(30s);
-    while (!deadline.hasExpired() && program.state() != QProcess::NotRunning) {
-        while (program.canReadLine()) {
-            const QString line = QString::fromUtf8(program.readLine());
-            const qsizetype at = line.indexOf(homeLine);
-            if (at >= 0)
-                return line.mid(at).trimmed();
-        }
-        program.waitForReadyRead(200);
-    }
-    return {};
-}
-
-} // namespace
 
 // The built program started as a parallel role window, the way a signed-in window starts it
 // (its one argument "--app-role=" and a role): it restores the session stored by the sign-in
@@ -45,42 +13,14 @@ class TestRoleWindowProgram : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<PrivateKeyring> m_keyring;
-
-    // A profile in which a user of these roles signed in with remember-me, as the window that
-    // starts the role window leaves it.
-    bool signInWithRememberMe(const QTemporaryDir &profile, const QString &phone,
-                              const QString &roles)
-    {
-        const QString token = m_backend->signInNewUser(phone, u"acme"_s, roles);
-        if (token.isEmpty())
-            return false;
-        // The program finds its preference store and keyring entry by its data folder.
-        qputenv("TRABBET_DATA_DIR", profile.path().toUtf8());
-        BuildSettings settings;
-        settings.supabaseUrl = m_backend->rootUrl().toString();
-        settings.supabaseAnonKey = m_backend->anonKey();
-        AppRoot root({.settings = settings,
-                      .preferences = std::make_shared<SqlitePreferenceStore>(
-                          SqlitePreferenceStore::defaultFilePath()),
-                      .deviceLanguageCode = u"uk"_s});
-        root.translation().locale().setLocale(u"uk"_s);
-        root.translation().locale().markFirstRunComplete(false);
-        const AuthSession session(phone, u"acme"_s, u"Olena"_s, roles.split(u','));
-        return keepSession(root, session, {token, {}});
-    }
+    std::unique_ptr<ProgramWindow> m_windows;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QString why;
-        m_keyring = PrivateKeyring::start(&why);
-        QVERIFY2(m_keyring, qPrintable(why));
-        m_keyring->useInThisProcess();
-        m_backend = LocalBackend::create(u"role_window_program"_s, &why);
-        QVERIFY2(m_backend, qPrintable(why));
-        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_windows = ProgramWindow::start(u"role_window_program"_s, &why);
+        QVERIFY2(m_windows, qPrintable(why));
     }
 
     void aRoleWindowOpensTheRolesHome_data()
@@ -101,28 +41,14 @@ private Q_SLOTS:
         const QString program = qEnvironmentVariable("TRABBET_PROGRAM_BIN");
         QVERIFY2(QFile::exists(program), "TRABBET_PROGRAM_BIN names no built program");
         const QTemporaryDir profile;
-        QVERIFY(signInWithRememberMe(profile, phone, u"group_admin,planner"_s));
+        QVERIFY(m_windows->signInWithRememberMe(profile, phone, u"group_admin,planner"_s));
 
-        QProcessEnvironment environment
-            = m_keyring->environment(QProcessEnvironment::systemEnvironment());
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        environment.insert(u"TRABBET_DATA_DIR"_s, profile.path());
-        environment.insert(u"TRABBET_SETTINGS"_s, profile.filePath(u"settings.ini"_s));
-        environment.insert(u"TRABBET_SUPABASE_URL"_s, m_backend->rootUrl().toString());
-        environment.insert(u"TRABBET_SUPABASE_ANON_KEY"_s, m_backend->anonKey());
-        QProcess window;
-        window.setProcessEnvironment(environment);
-        window.setProcessChannelMode(QProcess::MergedChannels);
-        window.start(program, {u"--app-role="_s + switchRole});
-        QVERIFY2(window.waitForStarted(), qPrintable(window.errorString()));
+        QString startError;
+        const QString opened
+            = m_windows->homeOpened(program, profile, u"--app-role="_s + switchRole, &startError);
+        QVERIFY2(startError.isEmpty(), qPrintable(startError));
 
-        const QString opened = homeOpenedBy(window);
-        window.terminate();
-        if (!window.waitForFinished(5000))
-            window.kill();
-        window.waitForFinished(5000);
-
-        QCOMPARE(opened, homeLine + home);
+        QCOMPARE(opened, ProgramWindow::homeLine + home);
     }
 };
 

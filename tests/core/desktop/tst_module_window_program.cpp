@@ -1,8 +1,5 @@
-#include "local_backend.h"
-#include "private_keyring.h"
 #include "program_window.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,19 +13,14 @@ class TestModuleWindowProgram : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<PrivateKeyring> m_keyring;
+    std::unique_ptr<ProgramWindow> m_windows;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QString why;
-        m_keyring = PrivateKeyring::start(&why);
-        QVERIFY2(m_keyring, qPrintable(why));
-        m_keyring->useInThisProcess();
-        m_backend = LocalBackend::create(u"module_window_program"_s, &why);
-        QVERIFY2(m_backend, qPrintable(why));
-        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_windows = ProgramWindow::start(u"module_window_program"_s, &why);
+        QVERIFY2(m_windows, qPrintable(why));
     }
 
     void aModuleWindowShowsOnlyAModuleOfTheSession_data()
@@ -54,20 +46,12 @@ private Q_SLOTS:
         const QString program = qEnvironmentVariable("TRABBET_PROGRAM_BIN");
         QVERIFY2(QFile::exists(program), "TRABBET_PROGRAM_BIN names no built program");
         const QTemporaryDir profile;
-        QVERIFY(ProgramWindow::signInWithRememberMe(*m_backend, profile, phone, roles));
+        QVERIFY(m_windows->signInWithRememberMe(profile, phone, roles));
 
-        QProcess window;
-        window.setProcessEnvironment(ProgramWindow::environment(
-            m_keyring->environment(QProcessEnvironment::systemEnvironment()), *m_backend, profile));
-        window.setProcessChannelMode(QProcess::MergedChannels);
-        window.start(program, {u"--desk-module="_s + module});
-        QVERIFY2(window.waitForStarted(), qPrintable(window.errorString()));
-
-        const QString opened = ProgramWindow::homeOpenedBy(window);
-        window.terminate();
-        if (!window.waitForFinished(5000))
-            window.kill();
-        window.waitForFinished(5000);
+        QString startError;
+        const QString opened
+            = m_windows->homeOpened(program, profile, u"--desk-module="_s + module, &startError);
+        QVERIFY2(startError.isEmpty(), qPrintable(startError));
 
         QCOMPARE(opened, ProgramWindow::homeLine + home);
     }

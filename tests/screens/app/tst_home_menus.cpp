@@ -4,12 +4,10 @@
 #include "core/l10n/locale_service.h"
 #include "core/l10n/translation.h"
 #include "kept_session.h"
-#include "screen_harness.h"
 #include "screens/admin/admin_view.h"
 #include "screens/admin/super_admin_hub_screen.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/app_side_drawer.h"
-#include "screens/app/auth_bootstrap_screen.h"
 #include "screens/app/brenmoor_role_pick_screen.h"
 #include "screens/app/drawer_tile.h"
 #include "screens/app/global_app_bar_actions.h"
@@ -18,19 +16,17 @@
 #include "screens/app/parallel_roles_bar.h"
 #include "screens/app/parallel_roles_drawer_section.h"
 #include "screens/app/passes_menu_screen.h"
-#include "screens/app/root_window.h"
 #include "screens/app/screen_navigator.h"
-#include "screens/app/snack_bar.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/driver/driver_screen.h"
+#include "window_harness.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -70,73 +66,6 @@ DrawerTile *tileOf(const AppSideDrawer &drawer, const QString &label)
     }
     return nullptr;
 }
-
-// The program's window over the test's root, with screens pushed onto its navigator as the
-// screens of the program push them.
-class Window
-{
-public:
-    explicit Window(TestRoot setup = {})
-        : m_setup(std::move(setup))
-        , m_harness(m_setup)
-    {
-    }
-
-    bool show() { return m_harness.show(std::make_unique<RootWindow>(m_harness.root())); }
-
-    [[nodiscard]] RootWindow &window() const
-    {
-        return *static_cast<RootWindow *>(m_harness.screen());
-    }
-    [[nodiscard]] ScreenNavigator &navigator() const { return window().navigator(); }
-    [[nodiscard]] ScreenContext context() { return {root(), window().shell(), navigator()}; }
-    [[nodiscard]] AppRoot &root() { return m_harness.root(); }
-    [[nodiscard]] const TestRoot &setup() const { return m_setup; }
-
-    template<typename Screen, typename... Args> Screen *push(Args... args)
-    {
-        const ScreenContext context = this->context();
-        navigator().push([=] { return std::make_unique<Screen>(args..., context); });
-        return qobject_cast<Screen *>(navigator().top());
-    }
-
-    // A screen that holds the control alone, as a bar holds it.
-    template<typename Control, typename... Args> Control *pushHolding(Args... args)
-    {
-        const ScreenContext context = this->context();
-        navigator().push([=] {
-            auto screen = std::make_unique<QWidget>();
-            (new QVBoxLayout(screen.get()))->addWidget(new Control(args..., context));
-            return screen;
-        });
-        return navigator().top()->findChild<Control *>();
-    }
-
-    // The screen the window shows: the bootstrap's child while the bootstrap is on top.
-    [[nodiscard]] QWidget *shown() const
-    {
-        QWidget *top = navigator().top();
-        if (auto *bootstrap = qobject_cast<AuthBootstrapScreen *>(top))
-            return bootstrap->child();
-        return top;
-    }
-    [[nodiscard]] QString notice() const
-    {
-        const SnackBar *bar = window().findChild<SnackBar *>();
-        return bar && bar->isVisible() ? bar->text() : QString();
-    }
-    [[nodiscard]] QStringList startedArguments() const
-    {
-        QStringList arguments;
-        for (const RecordingProcessControl::Started &started : m_setup.processes->started())
-            arguments << started.arguments;
-        return arguments;
-    }
-
-private:
-    TestRoot m_setup;
-    ScreenHarness m_harness;
-};
 
 } // namespace
 
@@ -183,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QStringList, drawer);
         QFETCH(QString, driverButton);
         QFETCH(bool, adminBlock);
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
 
         auto *home = window.push<HomeMenuScreen>(sessionOf(roles, activeRole));
@@ -202,7 +131,7 @@ private Q_SLOTS:
 
     void theDrawerHeaderShowsWhoIsSignedIn()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *named = window.push<HomeMenuScreen>(sessionOf({u"planner"_s}));
         QCOMPARE(named->drawer()->header(), u"Ada"_s);
@@ -219,7 +148,7 @@ private Q_SLOTS:
 
     void theDrawerOpensAndAnEntryClosesIt()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *home = window.push<HomeMenuScreen>(sessionOf({u"planner"_s}));
         AppSideDrawer *drawer = home->drawer();
@@ -238,7 +167,7 @@ private Q_SLOTS:
 
     void signingOutFromTheDrawerForgetsTheSession()
     {
-        Window window;
+        WindowHarness window;
         const AuthSession session = sessionOf({u"planner"_s, u"driver"_s});
         QVERIFY(keepSession(window.root(), session, {u"kept-token"_s, {}}));
         QVERIFY(window.show());
@@ -255,7 +184,7 @@ private Q_SLOTS:
 
     void theBarsWayOutAsksFirst()
     {
-        Window window;
+        WindowHarness window;
         const AuthSession session = sessionOf({u"superadmin"_s});
         QVERIFY(keepSession(window.root(), session, {u"kept-token"_s, {}}));
         QVERIFY(window.show());
@@ -278,7 +207,7 @@ private Q_SLOTS:
 
     void theDriversViewOpensInAWindowOfItsOwn()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *home = window.push<HomeMenuScreen>(sessionOf({u"planner"_s, u"driver"_s}));
 
@@ -296,7 +225,7 @@ private Q_SLOTS:
     // Where no process can be started, the role opens on top and going back returns here.
     void withoutAWindowTheRoleOpensOnTop()
     {
-        Window window;
+        WindowHarness window;
         window.setup().processes->failStartsWith(u"process control unavailable"_s);
         QVERIFY(window.show());
         auto *home = window.push<HomeMenuScreen>(sessionOf({u"planner"_s, u"driver"_s}));
@@ -315,7 +244,7 @@ private Q_SLOTS:
 
     void theRoleOfThisWindowIsNotOpenedAgain()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
 
         const bool opened = ParallelRoleOpener::open(
@@ -328,7 +257,7 @@ private Q_SLOTS:
 
     void theDrawerListsTheOtherRoles()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *home = window.push<HomeMenuScreen>(
             sessionOf({u"planner"_s, u"driver"_s, u"planner"_s}, u"planner"_s));
@@ -348,7 +277,7 @@ private Q_SLOTS:
 
     void theBarListsTheOtherRoles()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         ParallelRolesBar alone(sessionOf({u"planner"_s}), window.context());
         QVERIFY(alone.isHidden());
@@ -372,7 +301,7 @@ private Q_SLOTS:
 
     void thePassesScreenShowsTheCargoCard()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         const AuthSession withoutCard = sessionOf({u"driver"_s});
         auto *passes = window.push<PassesMenuScreen>(withoutCard);
@@ -404,7 +333,7 @@ private Q_SLOTS:
 
     void alfapassIsStillToCome()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *passes = window.push<PassesMenuScreen>(sessionOf({u"driver"_s}));
         QTest::mouseClick(passes->alfapassEntry(), Qt::LeftButton);
@@ -431,7 +360,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, roles);
         QFETCH(QStringList, buttons);
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *hub = window.push<SuperAdminHubScreen>(sessionOf(roles));
 
@@ -449,7 +378,7 @@ private Q_SLOTS:
 
     void aPickedRoleOpensInPlaceOfThePick()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         const AuthSession admin
             = AuthSession(phone, u"acme"_s, u"Ada"_s, {u"superadmin"_s, u"planner"_s},
@@ -469,7 +398,7 @@ private Q_SLOTS:
 
     void theRolePicksBackArrowReturnsToTheHub()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         const AuthSession admin
             = AuthSession(phone, u"acme"_s, u"Ada"_s, {u"superadmin"_s, u"driver"_s},

@@ -1,12 +1,10 @@
 #include "core/app/app_module_registry.h"
 #include "core/app/desktop_window_launch.h"
 #include "log_capture.h"
-#include "screen_harness.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/drawer_tile.h"
 #include "screens/app/error_panel.h"
-#include "screens/app/root_window.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/auth/password_settings_screen.h"
 #include "screens/desktop/app_icon_tile.h"
@@ -15,6 +13,7 @@
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/desktop/module_preview.h"
 #include "screens/desktop/shell_top_bar.h"
+#include "window_harness.h"
 
 #include <QLabel>
 #include <QTest>
@@ -38,47 +37,6 @@ QStringList titlesOf(const DesktopHomeGrid &grid)
         titles << tile->app().title;
     return titles;
 }
-
-// The program's window over a test root, with the screen under test pushed onto its navigator.
-class Window
-{
-public:
-    explicit Window(TestRoot setup = {})
-        : m_setup(std::move(setup))
-        , m_harness(m_setup)
-    {
-    }
-
-    bool show() { return m_harness.show(std::make_unique<RootWindow>(m_harness.root())); }
-
-    [[nodiscard]] ScreenNavigator &navigator() const
-    {
-        return static_cast<RootWindow *>(m_harness.screen())->navigator();
-    }
-    [[nodiscard]] ScreenContext context()
-    {
-        auto *window = static_cast<RootWindow *>(m_harness.screen());
-        return {m_harness.root(), window->shell(), window->navigator()};
-    }
-    template<typename Screen, typename... Args> Screen *push(Args... args)
-    {
-        const ScreenContext context = this->context();
-        navigator().push([=] { return std::make_unique<Screen>(args..., context); });
-        return qobject_cast<Screen *>(navigator().top());
-    }
-    [[nodiscard]] QStringList startedArguments() const
-    {
-        QStringList arguments;
-        for (const RecordingProcessControl::Started &started : m_setup.processes->started())
-            arguments << started.arguments;
-        return arguments;
-    }
-    [[nodiscard]] const TestRoot &setup() const { return m_setup; }
-
-private:
-    TestRoot m_setup;
-    ScreenHarness m_harness;
-};
 
 } // namespace
 
@@ -123,7 +81,7 @@ private Q_SLOTS:
         QFETCH(QStringList, roles);
         QFETCH(std::optional<QString>, activeRole);
         QFETCH(QStringList, titles);
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
 
         auto *shell = window.push<DesktopShellScreen>(sessionOf(roles, activeRole));
@@ -152,7 +110,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, roles);
         QFETCH(QString, roleLine);
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *shell = window.push<DesktopShellScreen>(sessionOf(roles));
         QCOMPARE(shell->topBar()->roleLine(), roleLine);
@@ -205,7 +163,7 @@ private Q_SLOTS:
 
     void aLeftClickStartsAModuleWindow()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *shell = window.push<DesktopShellScreen>(sessionOf({u"planner"_s}));
         LogCapture log;
@@ -223,7 +181,7 @@ private Q_SLOTS:
     // Where no window can be started, the app opens here.
     void aLeftClickWithoutAWindowOpensTheAppHere()
     {
-        Window window;
+        WindowHarness window;
         window.setup().processes->failStartsWith(u"no process control"_s);
         QVERIFY(window.show());
         auto *shell = window.push<DesktopShellScreen>(sessionOf({u"planner"_s}));
@@ -256,7 +214,7 @@ private Q_SLOTS:
         QFETCH(QStringList, roles);
         QFETCH(QString, app);
         QFETCH(QString, title);
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *shell = window.push<DesktopShellScreen>(sessionOf(roles));
 
@@ -272,7 +230,7 @@ private Q_SLOTS:
 
     void aRightClickOpensTheAppHereAndBackLeadsHome()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *shell = window.push<DesktopShellScreen>(sessionOf({u"planner"_s}));
 
@@ -295,7 +253,7 @@ private Q_SLOTS:
 
     void theDrawerLeadsHomeAndToANewCmr()
     {
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
         auto *shell = window.push<DesktopShellScreen>(sessionOf({u"planner"_s}));
         QStringList entries;
@@ -372,7 +330,7 @@ private Q_SLOTS:
         QFETCH(QString, module);
         QFETCH(QString, title);
         QFETCH(QString, body);
-        Window window;
+        WindowHarness window;
         QVERIFY(window.show());
 
         auto *moduleWindow = window.push<DesktopModuleWindow>(sessionOf({u"superadmin"_s}), module);

@@ -1,0 +1,66 @@
+#include "driver_sound_service.h"
+
+#include "core/platform/preference_store.h"
+
+DriverSoundService::DriverSoundService(PreferenceStore &preferences, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+{
+}
+
+void DriverSoundService::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_enabled = m_preferences.boolean(enabledKey.toString()).value_or(true);
+}
+
+bool DriverSoundService::enabled()
+{
+    ensureLoaded();
+    return m_enabled;
+}
+
+void DriverSoundService::setEnabled(bool enabled)
+{
+    const bool changed = enabled != this->enabled();
+    m_enabled = enabled;
+    // The switch holds for this process even when the store refuses; the device's store logs a
+    // failed write.
+    m_preferences.setBool(enabledKey.toString(), enabled);
+    if (changed)
+        Q_EMIT enabledChanged(enabled);
+}
+
+bool DriverSoundService::toggle()
+{
+    setEnabled(!enabled());
+    return m_enabled;
+}
+
+DriverSound DriverSoundService::canonicalize(DriverSound sound)
+{
+    switch (sound) {
+    case DriverSound::gateAutoIn:
+    case DriverSound::gateManual:
+        return DriverSound::gateIn;
+    case DriverSound::gateAutoOut:
+        return DriverSound::gateOut;
+    case DriverSound::routeAdded:
+    case DriverSound::routeRemoved:
+        return DriverSound::routeChanged;
+    case DriverSound::alert:
+        return DriverSound::taskArrived;
+    default:
+        return sound;
+    }
+}
+
+std::optional<DriverSound> DriverSoundService::play(DriverSound sound)
+{
+    const DriverSound canonical = canonicalize(sound);
+    if (!enabled())
+        return std::nullopt;
+    return canonical;
+}

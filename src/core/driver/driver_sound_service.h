@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class PreferenceStore;
+
+// The moments a driver should notice without looking. The last six are variants of the first
+// eleven; canonicalize() gives the kind each one sounds as.
+enum class DriverSound {
+    gateIn,
+    gateOut,
+    containerTook,
+    containerDropped,
+    routeChanged,
+    taskArrived,
+    coupleChassis,
+    uncoupleChassis,
+    shiftStart,
+    shiftEnd,
+    roleAsk,
+    gateAutoIn,
+    gateAutoOut,
+    gateManual,
+    routeAdded,
+    routeRemoved,
+    alert,
+};
+
+// The driver's event sounds: the switch that turns them on or off, kept on the device, and the
+// requests for a sound by kind. One service of the composition root serves every driver screen
+// of the process, so they all share one switch; the stored value is read once, when first
+// needed, and a later start finds what was last set.
+class DriverSoundService final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView enabledKey = u"driver_event_sounds_enabled";
+
+    explicit DriverSoundService(PreferenceStore &preferences, QObject *parent = nullptr);
+
+    // On unless the driver turned sounds off; a value missing or unreadable in the store is on.
+    [[nodiscard]] bool enabled();
+    // Takes the value at once and stores it.
+    void setEnabled(bool enabled);
+    // Flips the switch and stores it; the new value.
+    bool toggle();
+
+    // The kind that sounds for a request: a variant's canonical kind, any other kind itself.
+    [[nodiscard]] static DriverSound canonicalize(DriverSound sound);
+    // Asks for the sound of an event. The canonical kind to sound, or nothing while sounds are
+    // off. Callers never wait for it.
+    std::optional<DriverSound> play(DriverSound sound);
+
+Q_SIGNALS:
+    void enabledChanged(bool enabled);
+
+private:
+    void ensureLoaded();
+
+    PreferenceStore &m_preferences;
+    bool m_loaded = false;
+    bool m_enabled = true;
+};

@@ -1,0 +1,1 @@
+trabbet_add_test(tst_driver_sound_service SOURCES tst_driver_sound_service.cpp)

@@ -1,0 +1,1 @@
+trabbet_add_test(tst_driver_screen SCREENS SOURCES tst_driver_screen.cpp)

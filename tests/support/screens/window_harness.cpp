@@ -1,0 +1,53 @@
+#include "window_harness.h"
+
+#include "screens/app/auth_bootstrap_screen.h"
+#include "screens/app/root_window.h"
+#include "screens/app/snack_bar.h"
+
+WindowHarness::WindowHarness(TestRoot setup)
+    : m_setup(std::move(setup))
+    , m_harness(m_setup)
+{
+}
+
+bool WindowHarness::show()
+{
+    return m_harness.show(std::make_unique<RootWindow>(m_harness.root()));
+}
+
+RootWindow &WindowHarness::window() const
+{
+    return *static_cast<RootWindow *>(m_harness.screen());
+}
+
+ScreenNavigator &WindowHarness::navigator() const
+{
+    return window().navigator();
+}
+
+ScreenContext WindowHarness::context()
+{
+    return {root(), window().shell(), navigator()};
+}
+
+QWidget *WindowHarness::shown() const
+{
+    QWidget *top = navigator().top();
+    if (auto *bootstrap = qobject_cast<AuthBootstrapScreen *>(top))
+        return bootstrap->child();
+    return top;
+}
+
+QString WindowHarness::notice() const
+{
+    const SnackBar *bar = window().findChild<SnackBar *>();
+    return bar && bar->isVisible() ? bar->text() : QString();
+}
+
+QStringList WindowHarness::startedArguments() const
+{
+    QStringList arguments;
+    for (const RecordingProcessControl::Started &started : m_setup.processes->started())
+        arguments << started.arguments;
+    return arguments;
+}
