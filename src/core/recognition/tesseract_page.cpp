@@ -8,8 +8,9 @@
 namespace {
 
 // Marks narrower and lower than this share of the picture's shorter side are dirt, not
-// writing.
-constexpr double speckShare = 0.012;
+// writing: rust spots and dents on a door come out up to about 1.5 % of it across, and
+// left on the page they are read as stray characters that join the number's line.
+constexpr double speckShare = 0.016;
 // A mark that covers less than this share of its box and holds a character is a frame.
 constexpr double frameFill = 0.35;
 // The fewest characters that make a column worth reading as a row.
