@@ -38,9 +38,13 @@ struct ReadCharacters
 {
     QString characters;
     QList<double> sureness;
+    // Whether no small letter was read among them.
+    bool capitalsOnly = true;
 
     void append(QStringView text, std::optional<double> confidence)
     {
+        capitalsOnly
+            = capitalsOnly && std::ranges::none_of(text, [](QChar c) { return c.isLower(); });
         const QString compact = RecognitionText::compact(text);
         characters += compact;
         for (qsizetype i = 0; i < compact.size(); ++i)
@@ -73,6 +77,16 @@ struct ReadCharacters
                 return true;
         }
         return false;
+    }
+
+    // The line's letters and digits are the number itself, each as written, in capitals, and
+    // none read below the floor of an unsure line.
+    [[nodiscard]] bool isExactly(QStringView number) const
+    {
+        return capitalsOnly && characters == number
+            && std::ranges::all_of(sureness, [](double sure) {
+                   return sure >= CheckDigitEvidence::minExactLineConfidence;
+               });
     }
 };
 
@@ -113,7 +127,8 @@ bool CheckDigitEvidence::checkDigitWasRead(QStringView number, const RecognizedT
     for (const ReadCharacters &line : linesOf(recognized)) {
         // Noise read as characters makes long lines of junk, in which any eleven characters in
         // a row may pass the check digit test by chance: the number must be most of its line.
-        if (line.characters.size() * 2 <= numberLength * 3 && line.holds(wanted))
+        if (line.isExactly(wanted)
+            || (line.characters.size() * 2 <= numberLength * 3 && line.holds(wanted)))
             return true;
         if (line.characters.size() <= maxColumnPiece)
             column.append(line);

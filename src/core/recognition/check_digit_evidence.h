@@ -18,10 +18,17 @@ public:
     // eleven characters in a row, each as written or as its look-alike (O for 0, B for 8 ...),
     // the category letter being any letter; and the recogniser, where it says how sure it is,
     // was sure of all eleven. (Noise read as characters is read unsurely, and among many such
-    // readings some pass the check digit test by chance.)
+    // readings some pass the check digit test by chance.) A line that is the number exactly,
+    // and nothing else, counts when read less surely.
     [[nodiscard]] static bool checkDigitWasRead(QStringView number,
                                                 const RecognizedText &recognized);
 
     // The least sureness of a character that counts as read.
     static constexpr double minConfidence = 0.7;
+    // The least sureness of a line that counts as read because it holds the number and nothing
+    // else, character for character as written, in capitals. The engine's sureness of a word
+    // drops well below minConfidence for a speck read beside it, or for a long run of capitals
+    // and digits that forms no word; noise read as characters does not come out as exactly
+    // four capitals and seven digits that pass the check digit test without any repair.
+    static constexpr double minExactLineConfidence = 0.25;
 };

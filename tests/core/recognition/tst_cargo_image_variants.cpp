@@ -238,10 +238,25 @@ private Q_SLOTS:
         const double unsure = sure - 0.01;
         QTest::newRow("every word sure")
             << words({{u"ABCU"_s, 0.96}, {u"123456"_s, sure}, {u"0"_s, 0.9}}) << true;
+        // Beside other writing on its line, an unsure character does not count.
         QTest::newRow("the check digit unsure")
-            << words({{u"ABCU"_s, 0.96}, {u"123456"_s, 0.9}, {u"0"_s, unsure}}) << false;
+            << words({{u"ABCU"_s, 0.96}, {u"123456"_s, 0.9}, {u"0"_s, unsure}, {u"22G1"_s, 0.9}})
+            << false;
         QTest::newRow("the owner code unsure")
-            << words({{u"ABCU"_s, unsure}, {u"123456"_s, 0.9}, {u"0"_s, 0.9}}) << false;
+            << words({{u"ABCU"_s, unsure}, {u"123456"_s, 0.9}, {u"0"_s, 0.9}, {u"22G1"_s, 0.9}})
+            << false;
+        // A line that is exactly the number counts down to a lower floor.
+        const double exactFloor = CheckDigitEvidence::minExactLineConfidence;
+        QTest::newRow("exactly the number, unsure")
+            << words({{u"ABCU"_s, exactFloor}, {u"123456"_s, unsure}, {u"0"_s, unsure}}) << true;
+        QTest::newRow("exactly the number, a speck read beside it")
+            << words({{u"\"ABCU1234560"_s, exactFloor}}) << true;
+        QTest::newRow("exactly the number, below the floor")
+            << words({{u"ABCU1234560"_s, exactFloor - 0.01}}) << false;
+        QTest::newRow("unsure, with a look-alike") << words({{u"A8CU1234560"_s, unsure}}) << false;
+        QTest::newRow("unsure, in small letters") << words({{u"abcu1234560"_s, unsure}}) << false;
+        QTest::newRow("unsure, with another character")
+            << words({{u"ABCU12345600"_s, unsure}}) << false;
         QTest::newRow("unsure noise beside a sure number")
             << words({{u"ABCU1234560"_s, 0.9}, {u"X"_s, 0.1}}) << true;
         QTest::newRow("no sureness given") << words({{u"ABCU1234560"_s, std::nullopt}}) << true;
