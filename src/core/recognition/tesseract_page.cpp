@@ -88,6 +88,12 @@ int medianHeight(QList<QRect> boxes)
     return boxes.at(boxes.size() / 2).height();
 }
 
+int medianWidth(QList<QRect> boxes)
+{
+    std::ranges::sort(boxes, {}, &QRect::width);
+    return boxes.at(boxes.size() / 2).width();
+}
+
 // Character-sized marks with no other mark beside them on their row.
 QList<qsizetype> loneCharacters(const QList<QRect> &boxes, int speck, int pageHeight)
 {
@@ -182,6 +188,10 @@ std::optional<TesseractPage::Column> TesseractPage::takeColumn()
     QList<QRect> glyphs;
     for (const qsizetype i : column)
         glyphs.append(boxes.at(i));
+    // Characters wider than tall are a row of writing turned by a quarter, not a column: read
+    // one by one they come out as other letters, and surely so.
+    if (medianWidth(glyphs) > medianHeight(glyphs))
+        return std::nullopt;
     const int height = std::ranges::max(glyphs, {}, &QRect::height).height();
     const int gap = std::max(4, medianHeight(glyphs) / 3);
     const int margin = height / 2;
