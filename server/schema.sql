@@ -1086,13 +1086,15 @@ $$;
 
 -- Planned stops: a driver's new route order is applied whole or not at all, so a failure
 -- never leaves the stops half renumbered. Position i of the list gets the order i; a blank
--- id uses up its position. An id that is no stop, or one the caller may not change (the row
--- policies decide), refuses the whole order.
+-- id uses up its position. A listed stop that the caller does not see (completed by its driver
+-- meanwhile, so gone) is skipped; a stop listed twice, an id that is no number, or a stop the
+-- caller sees but may not change (the row policies decide) refuses the whole order.
 CREATE OR REPLACE FUNCTION public.app_reorder_planned_stops(p_ids jsonb) RETURNS integer
     LANGUAGE plpgsql AS $$
 DECLARE
     v_listed   integer;
     v_distinct integer;
+    v_present  integer;
     v_updated  integer;
 BEGIN
     IF jsonb_typeof(p_ids) IS DISTINCT FROM 'array' THEN
@@ -1112,8 +1114,12 @@ BEGIN
              AS wanted
         WHERE stop.id = wanted.id;
     GET DIAGNOSTICS v_updated = ROW_COUNT;
-    IF v_updated <> v_listed THEN
-        RAISE EXCEPTION 'unknown planned stop in the order' USING ERRCODE = 'P0002';
+    SELECT count(*) INTO v_present
+        FROM public.planned_stops AS stop
+        WHERE stop.id IN (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint)
+                          FROM jsonb_array_elements_text(p_ids) AS item(value));
+    IF v_updated <> v_present THEN
+        RAISE EXCEPTION 'a planned stop in the order may not be changed' USING ERRCODE = '42501';
     END IF;
     RETURN v_updated;
 END;
@@ -1414,46 +1420,6 @@ CREATE POLICY terminal_pin_drivers_insert ON public.terminal_pin_drivers FOR INS
 REVOKE ALL ON FUNCTION public.app_bump_pin_trust(text, text, text, timestamp) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.app_bump_pin_trust(text, text, text, timestamp)
     TO authenticated, service_role;
-
--- Planned stops: the same whole-or-nothing reorder, but a listed stop that the caller does
--- not see (completed by its driver meanwhile, so gone) is skipped instead of refusing the
--- order. A stop listed twice, an id that is no number, or a stop the caller sees but may not
--- change still refuses it. Replaces the definition above; its grants stay.
-CREATE OR REPLACE FUNCTION public.app_reorder_planned_stops(p_ids jsonb) RETURNS integer
-    LANGUAGE plpgsql AS $$
-DECLARE
-    v_listed   integer;
-    v_distinct integer;
-    v_present  integer;
-    v_updated  integer;
-BEGIN
-    IF jsonb_typeof(p_ids) IS DISTINCT FROM 'array' THEN
-        RAISE EXCEPTION 'p_ids must be a list of stop ids' USING ERRCODE = '22023';
-    END IF;
-    SELECT count(listed.id), count(DISTINCT listed.id) INTO v_listed, v_distinct
-        FROM (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint) AS id
-              FROM jsonb_array_elements_text(p_ids) AS item(value)) AS listed;
-    IF v_listed <> v_distinct THEN
-        RAISE EXCEPTION 'a stop is listed twice' USING ERRCODE = '22023';
-    END IF;
-    UPDATE public.planned_stops AS stop
-        SET sort_order = wanted.position
-        FROM (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint) AS id,
-                     CAST(item.ordinality - 1 AS integer) AS position
-              FROM jsonb_array_elements_text(p_ids) WITH ORDINALITY AS item(value, ordinality))
-             AS wanted
-        WHERE stop.id = wanted.id;
-    GET DIAGNOSTICS v_updated = ROW_COUNT;
-    SELECT count(*) INTO v_present
-        FROM public.planned_stops AS stop
-        WHERE stop.id IN (SELECT CAST(NULLIF(btrim(item.value), '') AS bigint)
-                          FROM jsonb_array_elements_text(p_ids) AS item(value));
-    IF v_updated <> v_present THEN
-        RAISE EXCEPTION 'a planned stop in the order may not be changed' USING ERRCODE = '42501';
-    END IF;
-    RETURN v_updated;
-END;
-$$;
 
 -- Passwords: a database that still has the old form of the password procedure, which took no
 -- current credential, loses it; only the form above is left.
