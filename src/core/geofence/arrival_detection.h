@@ -7,11 +7,7 @@
 
 #include <optional>
 
-class ArrivalFilters;
-class CrossingRecorder;
-class GeofenceMap;
 struct GeofencePin;
-struct GeofenceState;
 
 // The entry pin a stopped truck may be arriving at.
 struct ArrivalCandidate
@@ -32,13 +28,7 @@ struct ArrivalCandidate
 class ArrivalDetection
 {
 public:
-    struct Services
-    {
-        const GeofenceMap &map;
-        const ArrivalFilters &filters;
-        GeofenceState &state;
-        CrossingRecorder &recorder;
-    };
+    using Services = DetectionServices;
 
     explicit ArrivalDetection(Services services);
 

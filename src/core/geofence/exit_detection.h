@@ -4,11 +4,6 @@
 
 #include <QString>
 
-class ArrivalFilters;
-class CrossingRecorder;
-class GeofenceMap;
-struct GeofenceState;
-
 // The engine's inside branch: while the truck is inside a place, each fix that is not paused
 // looks for a stop at another place's entry pin (a switch: out of the old place and into the
 // new one at once), an exit through a usable exit pin, or the truck having moved far enough
@@ -18,13 +13,7 @@ struct GeofenceState;
 class ExitDetection
 {
 public:
-    struct Services
-    {
-        const GeofenceMap &map;
-        const ArrivalFilters &filters;
-        GeofenceState &state;
-        CrossingRecorder &recorder;
-    };
+    using Services = DetectionServices;
 
     explicit ExitDetection(Services services);
 
