@@ -1,5 +1,6 @@
 #include "check_digit_evidence.h"
 
+#include "container_number_rules.h"
 #include "recognition_text.h"
 
 #include <algorithm>
@@ -79,11 +80,16 @@ struct ReadCharacters
         return false;
     }
 
-    // The line's letters and digits are the number itself, each as written, in capitals, and
-    // none read below the floor of an unsure line.
+    // The line's letters and digits are the number itself, in capitals, and none read below
+    // the floor of an unsure line: each as written, or as the container rules always repair it
+    // at its place (1 in the owner code is I, O among the digits is 0). That repair is the same
+    // whatever the check digit, so unlike a look-alike chosen to fit, it cannot make one pass.
     [[nodiscard]] bool isExactly(QStringView number) const
     {
-        return capitalsOnly && characters == number
+        return capitalsOnly
+            && (characters == number
+                || (characters.size() == numberLength
+                    && ContainerNumberRules::sanitizeContainer(characters) == number))
             && std::ranges::all_of(sureness, [](double sure) {
                    return sure >= CheckDigitEvidence::minExactLineConfidence;
                });

@@ -19,7 +19,8 @@ public:
     // the category letter being any letter; and the recogniser, where it says how sure it is,
     // was sure of all eleven. (Noise read as characters is read unsurely, and among many such
     // readings some pass the check digit test by chance.) A line that is the number exactly,
-    // and nothing else, counts when read less surely.
+    // and nothing else, counts when read less surely; so does one that becomes the number by
+    // the container rules' fixed repair of 0/O and 1/I/L, which no check digit steers.
     [[nodiscard]] static bool checkDigitWasRead(QStringView number,
                                                 const RecognizedText &recognized);
 

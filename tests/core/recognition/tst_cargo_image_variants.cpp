@@ -253,6 +253,12 @@ private Q_SLOTS:
             << words({{u"\"ABCU1234560"_s, exactFloor}}) << true;
         QTest::newRow("exactly the number, below the floor")
             << words({{u"ABCU1234560"_s, exactFloor - 0.01}}) << false;
+        // The fixed repair of 0/O and 1/I/L at their places leaves the check digit nothing to
+        // choose; a look-alike that the rules would have to pick does not count.
+        QTest::newRow("exactly the number once repaired at its places, unsure")
+            << words({{u"ABCUI23456O"_s, exactFloor}}) << true;
+        QTest::newRow("repaired, but a character more")
+            << words({{u"ABCUI23456O0"_s, unsure}}) << false;
         QTest::newRow("unsure, with a look-alike") << words({{u"A8CU1234560"_s, unsure}}) << false;
         QTest::newRow("unsure, in small letters") << words({{u"abcu1234560"_s, unsure}}) << false;
         QTest::newRow("unsure, with another character")
