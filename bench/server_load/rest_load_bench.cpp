@@ -370,7 +370,7 @@ Request serverStatements(Statement statement, QSqlDatabase database, const QStri
         sql = statements.select(*query, false, 1000);
     } else {
         const QStringList columns = QJsonDocument::fromJson(insertedRow(0)).object().keys();
-        sql = statements.insert({{columns, {}}}, QString(), ConflictResolution::None, {}, {});
+        sql = statements.insert({{columns, {}}}, QByteArray(), ConflictResolution::None, {}, {});
     }
     QSqlQuery prepare(database);
     if (!prepare.exec(u"PREPARE bench_context AS SELECT set_config('role', $1, true), "
