@@ -165,12 +165,24 @@ QString insertShape(const QString &table, const QString &role, const QList<Inser
                     ConflictResolution resolution, const QStringList &conflictColumns,
                     const Returning &returning)
 {
-    QString shape = table + u'/' + role + u'/' + QString::number(int(resolution)) + u'/'
-        + conflictColumns.join(u',') + u'/';
-    if (returning.rows)
-        shape += u'(' + returning.columns.join(u',') + u')';
-    for (const InsertGroup &group : groups)
-        shape += u'/' + group.columns.join(u',') + (group.rows.isEmpty() ? u'*' : u'#');
+    QString shape;
+    shape.reserve(256);
+    const auto appendList = [&shape](const QStringList &names) {
+        for (const QString &name : names)
+            shape += name + u',';
+    };
+    shape += table + u'/' + role + u'/' + QChar(u'0' + int(resolution)) + u'/';
+    appendList(conflictColumns);
+    if (returning.rows) {
+        shape += u'(';
+        appendList(returning.columns);
+        shape += u')';
+    }
+    for (const InsertGroup &group : groups) {
+        shape += u'/';
+        appendList(group.columns);
+        shape += group.rows.isEmpty() ? u'*' : u'#';
+    }
     return shape;
 }
 
