@@ -38,6 +38,12 @@ Identity identityFrom(const JwtSigner::Verified &verified)
             {}};
 }
 
+bool startsWithIgnoringCase(QByteArrayView text, QByteArrayView prefix)
+{
+    return text.size() >= prefix.size()
+        && text.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
 ApiError unauthorized(const QString &code, const QString &message)
 {
     return {401, code, message, {}, {}};
@@ -125,7 +131,7 @@ std::optional<Identity> Authenticator::identify(const QByteArray &apiKey,
     if (authorization.isEmpty())
         return identityOf(apiKey, nowSeconds, error);
     static const QByteArray scheme = "bearer ";
-    if (!authorization.toLower().startsWith(scheme)) {
+    if (!startsWithIgnoringCase(authorization, scheme)) {
         *error = unauthorized(u"PGRST301"_s, u"Authorization is not a bearer token"_s);
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "http_connection.h"
 
+#include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
 
@@ -67,6 +68,14 @@ QByteArray reasonPhrase(int status)
     }
 }
 
+// An IPv4 peer reached over a dual-stack socket counts under its IPv4 address.
+QString addressText(const QHostAddress &address)
+{
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
 // Status line, headers and (unless only the head is asked for) the body, as one write.
 QByteArray serialized(const HttpResponse &response, bool headOnly, bool keepOpen, int minorVersion)
 {
@@ -100,6 +109,7 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const HttpServerSettings &set
     , m_settings(settings)
     , m_parser(settings.limits)
     , m_handler(handler)
+    , m_clientAddress(addressText(socket->peerAddress()))
 {
     m_socket->setParent(this);
     m_socket->setReadBufferSize(readBufferBytes);
@@ -108,9 +118,9 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const HttpServerSettings &set
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     m_idleTimer.setSingleShot(true);
-    m_idleTimer.setInterval(m_settings.idleTimeout);
     connect(&m_idleTimer, &QTimer::timeout, this, &HttpConnection::closeIdle);
-    m_idleTimer.start();
+    m_quietSince.start();
+    m_idleTimer.start(m_settings.idleTimeout);
     readRequests();
 }
 
@@ -133,9 +143,8 @@ void HttpConnection::readRequests()
         break;
     }
     m_busy = true;
-    m_idleTimer.stop();
     HttpRequest request = m_parser.takeRequest();
-    request.peerAddress = m_socket->peerAddress();
+    request.clientAddress = m_clientAddress;
     serve(std::move(request));
 }
 
@@ -164,17 +173,26 @@ void HttpConnection::finish(const HttpResponse &response, bool headOnly, bool ke
         return;
     }
     m_busy = false;
-    m_idleTimer.start();
+    m_quietSince.start();
     // A request the client sent before this answer waits in the buffers; read it on the next
     // turn, so that many of them cannot nest answers on the stack.
     if (!m_buffer.isEmpty() || m_socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &HttpConnection::readRequests, Qt::QueuedConnection);
 }
 
+// The timer is not moved at every request (two timer registrations each time, on the hot path):
+// when it fires, it looks at how long the connection has really been quiet.
 void HttpConnection::closeIdle()
 {
-    if (m_busy)
+    if (m_busy) {
+        m_idleTimer.start(m_settings.idleTimeout);
         return;
+    }
+    const std::chrono::milliseconds quiet{m_quietSince.elapsed()};
+    if (quiet < m_settings.idleTimeout) {
+        m_idleTimer.start(m_settings.idleTimeout - quiet);
+        return;
+    }
     // A request begun but not finished in time is told so; an idle connection just closes.
     if (m_parser.isMidRequest() || !m_buffer.isEmpty())
         refuse(408, u"The request did not arrive in time"_s);

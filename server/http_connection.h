@@ -3,6 +3,7 @@
 #include "http_request_parser.h"
 #include "http_response.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -58,7 +59,11 @@ private:
     const HttpServerSettings &m_settings;
     HttpRequestParser m_parser;
     const HttpHandler &m_handler;
+    const QString m_clientAddress;
     QByteArray m_buffer;
+    // Fires at the latest when the connection may have been quiet for the idle time.
     QTimer m_idleTimer;
+    // Since the last answer (or the connection's start).
+    QElapsedTimer m_quietSince;
     bool m_busy = false;
 };

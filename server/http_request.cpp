@@ -1,5 +1,7 @@
 #include "http_request.h"
 
+#include <QUrlQuery>
+
 namespace {
 
 bool listsToken(const QByteArray &value, QByteArrayView token)
@@ -12,6 +14,24 @@ bool listsToken(const QByteArray &value, QByteArrayView token)
 }
 
 } // namespace
+
+QUrl HttpRequest::url() const
+{
+    QUrl url;
+    url.setPath(QString::fromUtf8(path), QUrl::TolerantMode);
+    if (!query.isNull())
+        url.setQuery(QString::fromUtf8(query));
+    return url;
+}
+
+QList<QPair<QString, QString>> HttpRequest::queryItems() const
+{
+    if (query.isEmpty())
+        return {};
+    QUrl url;
+    url.setQuery(QString::fromUtf8(query));
+    return QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+}
 
 QByteArray HttpRequest::header(QByteArrayView lowerCaseName) const
 {

@@ -1,5 +1,7 @@
 #include "http_request_parser.h"
 
+#include <cctype>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -70,9 +72,39 @@ std::optional<qint64> hexadecimal(QByteArrayView text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
-// The target of the request line as a URL: its path and query, as the client encoded them.
-// An absolute target ("http://host/path") keeps only its path and query.
-QUrl urlOf(QByteArrayView target)
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char lower = char(c | 0x20);
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+bool isUnreserved(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_'
+        || c == '~';
+}
+
+// The path with its escaped unreserved characters ("%41" for "A") unescaped, since they mean
+// the same; every other escape stays as the client wrote it.
+QByteArray normalizedPath(QByteArrayView path)
+{
+    QByteArray normalized = path.toByteArray();
+    for (qsizetype at = normalized.indexOf('%'); at >= 0 && at + 2 < normalized.size();
+         at = normalized.indexOf('%', at + 1)) {
+        const int high = hexDigitValue(normalized.at(at + 1));
+        const int low = hexDigitValue(normalized.at(at + 2));
+        const char c = char(high * 16 + low);
+        if (high >= 0 && low >= 0 && isUnreserved(c))
+            normalized.replace(at, 3, QByteArrayView(&c, 1));
+    }
+    return normalized;
+}
+
+// Sets the request's path and query from the target of its request line, as the client
+// encoded them. An absolute target ("http://host/path") keeps only its path and query.
+void setTarget(QByteArrayView target, HttpRequest &request)
 {
     if (target.startsWith("http://") || target.startsWith("https://")) {
         const qsizetype pathStart = target.indexOf('/', target.indexOf("//") + 2);
@@ -82,12 +114,8 @@ QUrl urlOf(QByteArrayView target)
     if (fragment >= 0)
         target = target.first(fragment);
     const qsizetype queryStart = target.indexOf('?');
-    QUrl url;
-    url.setPath(QString::fromUtf8(queryStart < 0 ? target : target.first(queryStart)),
-                QUrl::TolerantMode);
-    if (queryStart >= 0)
-        url.setQuery(QString::fromUtf8(target.sliced(queryStart + 1)));
-    return url;
+    request.path = normalizedPath(queryStart < 0 ? target : target.first(queryStart));
+    request.query = queryStart < 0 ? QByteArray() : target.sliced(queryStart + 1).toByteArray();
 }
 
 } // namespace
@@ -190,7 +218,9 @@ bool HttpRequestParser::parseRequestLine(QByteArrayView line)
         return reject(400, u"Malformed request line"_s);
     m_request.methodName = method.toByteArray();
     m_request.method = HttpRequest::methodNamed(method);
-    m_request.url = urlOf(target);
+    setTarget(target, m_request);
+    // Room for the headers of most requests, so that the list does not grow header by header.
+    m_request.headers.reserve(16);
     return true;
 }
 

@@ -11,13 +11,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Insert statements kept per worker; beyond this many shapes they are all made anew.
+constexpr qsizetype maxKnownInsertShapes = 256;
+
 // The rows of a write body: their column groups and the JSON text handed to the database.
 struct BodyRows
 {
     QList<InsertGroup> groups;
-    QString json;
+    QByteArray json;
     qsizetype count = 0;
 };
+
+// The body as the database is given it: the parser has checked that it is UTF-8, and a byte
+// order mark, which the parser skips, is no part of the JSON text.
+QByteArray jsonText(const QByteArray &body)
+{
+    static const QByteArray byteOrderMark = "\xEF\xBB\xBF";
+    return body.startsWith(byteOrderMark) ? body.sliced(byteOrderMark.size()) : body;
+}
 
 std::optional<QJsonDocument> parseJson(const QByteArray &body, ApiError *error)
 {
@@ -54,7 +65,7 @@ std::optional<BodyRows> readRows(const QByteArray &body, const QStringList &chos
     const auto document = parseJson(body, error);
     if (!document)
         return std::nullopt;
-    const QString text = QString::fromUtf8(body);
+    const QByteArray text = jsonText(body);
     QJsonArray rows;
     if (document->isObject()) {
         rows.append(document->object());
@@ -70,7 +81,7 @@ std::optional<BodyRows> readRows(const QByteArray &body, const QStringList &chos
                 rows.size()));
         return std::nullopt;
     }
-    BodyRows result{{}, document->isObject() ? u'[' + text + u']' : text, rows.size()};
+    BodyRows result{{}, document->isObject() ? '[' + text + ']' : text, rows.size()};
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!rows.at(i).isObject()) {
             *error = ApiError::badBody(u"Expected a list of objects"_s);
@@ -107,7 +118,7 @@ std::optional<BodyRows> readChanges(const QByteArray &body, ApiError *error)
         *error = ApiError::badBody(u"Expected a JSON object"_s);
         return std::nullopt;
     }
-    return BodyRows{{{document->object().keys(), {}}}, QString::fromUtf8(body), 1};
+    return BodyRows{{{document->object().keys(), {}}}, jsonText(body), 1};
 }
 
 QByteArray contentRange(qint64 offset, qint64 count, const std::optional<qint64> &total)
@@ -127,6 +138,8 @@ QByteArray onlyElement(const QByteArray &array)
 
 bool holdsNul(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray().contains('\0');
     return value.typeId() == QMetaType::QString && value.toString().contains(QChar(0));
 }
 
@@ -144,6 +157,33 @@ std::optional<ApiError> restrictToRange(const RowRange &range, TableQuery &query
     query.offset = first;
     query.limit = last ? std::optional(std::max<qint64>(0, *last - first + 1)) : std::nullopt;
     return std::nullopt;
+}
+
+// What the text of an insert depends on. Column names are plain identifiers of the table,
+// so the separators cannot occur in them.
+QString insertShape(const QString &table, const QString &role, const QList<InsertGroup> &groups,
+                    ConflictResolution resolution, const QStringList &conflictColumns,
+                    const Returning &returning)
+{
+    QString shape;
+    shape.reserve(256);
+    const auto appendList = [&shape](const QStringList &names) {
+        for (const QString &name : names)
+            shape += name + u',';
+    };
+    shape += table + u'/' + role + u'/' + QChar(u'0' + int(resolution)) + u'/';
+    appendList(conflictColumns);
+    if (returning.rows) {
+        shape += u'(';
+        appendList(returning.columns);
+        shape += u')';
+    }
+    for (const InsertGroup &group : groups) {
+        shape += u'/';
+        appendList(group.columns);
+        shape += group.rows.isEmpty() ? u'*' : u'#';
+    }
+    return shape;
 }
 
 } // namespace
@@ -287,26 +327,41 @@ QCoro::Task<HttpResponse> RestApi::insert(Identity identity, const TableInfo *ta
     const auto rows = readRows(request.body, query.columns, m_limits.maxInsertRows, &error);
     if (!rows)
         co_return HttpResponse::error(error);
-    for (const InsertGroup &group : rows->groups) {
-        if (const auto unknown = statements.checkBody(group.columns))
-            co_return HttpResponse::error(*unknown);
-    }
     const QStringList conflictColumns
         = query.onConflict.isEmpty() ? table->primaryKey : query.onConflict;
     const Preferences &preferences = request.preferences;
-    if (preferences.resolution != ConflictResolution::None && conflictColumns.isEmpty()) {
-        co_return HttpResponse::error(
-            ApiError::badQuery(u"The table has no primary key to resolve conflicts on; "
-                               "name the columns with on_conflict"_s));
+    const Returning returning{preferences.representation,
+                              preferences.representation ? statements.selectedColumns(query)
+                                                         : QStringList()};
+    const QString shape = insertShape(table->name, identity.role, rows->groups,
+                                      preferences.resolution, conflictColumns, returning);
+    const auto known = m_insertTexts.constFind(shape);
+    // A known shape passed these checks when its statement was made.
+    if (known == m_insertTexts.cend()) {
+        for (const InsertGroup &group : rows->groups) {
+            if (const auto unknown = statements.checkBody(group.columns))
+                co_return HttpResponse::error(*unknown);
+        }
+        if (preferences.resolution != ConflictResolution::None && conflictColumns.isEmpty()) {
+            co_return HttpResponse::error(
+                ApiError::badQuery(u"The table has no primary key to resolve conflicts on; "
+                                   "name the columns with on_conflict"_s));
+        }
     }
     if (rows->count == 0 && !request.singleObject)
         co_return preferences.representation ? HttpResponse::json(201, "[]")
                                              : HttpResponse::empty(201);
-    const Returning returning{preferences.representation, statements.selectedColumns(query)};
-    auto writing = written(std::move(identity),
-                           statements.insert(rows->groups, rows->json, preferences.resolution,
-                                             conflictColumns, returning),
-                           std::move(request), 201, 201);
+    SqlStatement statement;
+    if (known != m_insertTexts.cend()) {
+        statement = {*known, TableStatements::insertValues(rows->groups, rows->json)};
+    } else {
+        statement = statements.insert(rows->groups, rows->json, preferences.resolution,
+                                      conflictColumns, returning);
+        if (m_insertTexts.size() >= maxKnownInsertShapes)
+            m_insertTexts.clear();
+        m_insertTexts.insert(shape, statement.text);
+    }
+    auto writing = written(std::move(identity), std::move(statement), std::move(request), 201, 201);
     HttpResponse answer = co_await writing;
     co_return answer;
 }

@@ -7,6 +7,7 @@
 #include "schema_catalogue.h"
 #include "sql_statement.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -91,4 +92,7 @@ private:
     DatabasePool &m_database;
     SchemaCatalogue m_catalogue;
     Limits m_limits;
+    // The text of the inserts made so far, by their shape (see insertShape()): most requests
+    // of a client repeat a few shapes.
+    QHash<QString, QString> m_insertTexts;
 };

@@ -7,7 +7,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QUrlQuery>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -16,14 +16,6 @@ namespace {
 QString decoded(const QString &segment)
 {
     return QUrl::fromPercentEncoding(segment.toUtf8());
-}
-
-// An IPv4 peer reached over a dual-stack socket counts under its IPv4 address.
-QString addressText(const QHostAddress &address)
-{
-    bool isIpv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
-    return isIpv4 ? QHostAddress(ipv4).toString() : address.toString();
 }
 
 bool isRead(HttpMethod method)
@@ -82,7 +74,7 @@ std::optional<Identity> RestServer::identify(const HttpRequest &request,
         *refusal = HttpResponse::error(error);
         return identity;
     }
-    identity->clientAddress = addressText(request.peerAddress);
+    identity->clientAddress = request.clientAddress;
     return identity;
 }
 
@@ -98,7 +90,7 @@ QCoro::Task<HttpResponse> RestServer::handle(HttpRequest request)
         response = co_await routing;
         m_cors.decorate(request, response);
     }
-    qCDebug(lcServer).noquote() << "[Server]" << request.methodName << request.url.path()
+    qCDebug(lcServer).noquote() << "[Server]" << request.methodName << request.path
                                 << response.status << elapsed.nsecsElapsed() / 1000 << "µs";
     co_return response;
 }
@@ -106,7 +98,7 @@ QCoro::Task<HttpResponse> RestServer::handle(HttpRequest request)
 QCoro::Task<HttpResponse> RestServer::route(HttpRequest request)
 {
     // Split while still encoded, so an encoded "/" cannot make a segment of its own.
-    const QStringList segments = request.url.path(QUrl::FullyEncoded).split(u'/');
+    const QStringList segments = QString::fromUtf8(request.path).split(u'/');
     const bool underRest
         = segments.size() >= 4 && segments.at(1) == "rest"_L1 && segments.at(2) == "v1"_L1;
     const bool underStorage = segments.size() >= 5 && segments.at(1) == "storage"_L1
@@ -136,7 +128,7 @@ QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segm
         TableRequest table{request.method,
                            request.methodName,
                            decoded(segments.at(3)),
-                           QUrlQuery(request.url).queryItems(QUrl::FullyDecoded),
+                           request.queryItems(),
                            Preferences::parse(request.header("prefer")),
                            wantsOneObject(request),
                            read ? RowRange::parse(request.header("range")) : std::nullopt,

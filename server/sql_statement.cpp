@@ -287,36 +287,27 @@ SqlStatement TableStatements::written(const QList<SqlStatement> &writes,
     return sql;
 }
 
-SqlStatement TableStatements::insertOne(const InsertGroup &group, const QString &rowsJson,
-                                        ConflictResolution resolution,
+SqlStatement TableStatements::insertOne(const InsertGroup &group, ConflictResolution resolution,
                                         const QStringList &conflictColumns) const
 {
-    SqlStatement rows;
-    rows << u"CAST("_s;
-    rows.bind(rowsJson) << u" AS json)"_s;
+    // The placeholders follow insertValues(): the rows, then the places of this group's rows.
+    QString rows = u"CAST(? AS json)"_s;
     if (!group.rows.isEmpty()) {
-        SqlStatement chosen;
-        chosen << u"(SELECT json_agg("_s + elementAlias + u" ORDER BY "_s + ordinalAlias
-                + u") FROM json_array_elements("_s
-               << rows
-               << u") WITH ORDINALITY AS "_s + elementsAlias + u'(' + elementAlias + u", "_s
-                + ordinalAlias + u") WHERE "_s + ordinalAlias + u" = ANY(CAST("_s;
-        QStringList ordinals;
-        for (const qint64 row : group.rows)
-            ordinals.append(QString::number(row));
-        chosen.bind(QString(u'{' + ordinals.join(u',') + u'}')) << u" AS bigint[])))"_s;
-        rows = chosen;
+        rows = u"(SELECT json_agg("_s + elementAlias + u" ORDER BY "_s + ordinalAlias
+            + u") FROM json_array_elements("_s + rows + u") WITH ORDINALITY AS "_s + elementsAlias
+            + u'(' + elementAlias + u", "_s + ordinalAlias + u") WHERE "_s + ordinalAlias
+            + u" = ANY(CAST(? AS bigint[])))"_s;
     }
     SqlStatement write;
     write << u"INSERT INTO "_s + qualifiedTable() + u" AS "_s + quoted(m_table.name);
     if (group.columns.isEmpty()) {
         // Rows of defaults only: one per element of the array.
-        write << u" SELECT FROM json_array_elements("_s << rows << u")"_s;
+        write << u" SELECT FROM json_array_elements("_s + rows + u")"_s;
     } else {
         const QString columns = quotedList(group.columns);
         write << u" ("_s + columns + u") SELECT "_s + columns
                 + u" FROM json_populate_recordset(CAST(NULL AS "_s + qualifiedTable() + u"), "_s
-              << rows << u")"_s;
+                + rows + u")"_s;
     }
     if (resolution != ConflictResolution::None) {
         QStringList updates;
@@ -333,19 +324,41 @@ SqlStatement TableStatements::insertOne(const InsertGroup &group, const QString 
     return write;
 }
 
-SqlStatement TableStatements::insert(const QList<InsertGroup> &groups, const QString &rowsJson,
+QVariantList TableStatements::insertValues(const QList<InsertGroup> &groups,
+                                           const QByteArray &rowsJson)
+{
+    QVariantList values;
+    for (const InsertGroup &group : groups) {
+        values.append(rowsJson);
+        if (group.rows.isEmpty())
+            continue;
+        QByteArray ordinals = "{";
+        for (const qint64 row : group.rows) {
+            if (ordinals.size() > 1)
+                ordinals += ',';
+            ordinals += QByteArray::number(row);
+        }
+        values.append(QByteArray(ordinals + '}'));
+    }
+    return values;
+}
+
+SqlStatement TableStatements::insert(const QList<InsertGroup> &groups, const QByteArray &rowsJson,
                                      ConflictResolution resolution,
                                      const QStringList &conflictColumns,
                                      const Returning &returning) const
 {
     QList<SqlStatement> writes;
     for (const InsertGroup &group : groups)
-        writes.append(insertOne(group, rowsJson, resolution, conflictColumns));
-    return written(writes, returning);
+        writes.append(insertOne(group, resolution, conflictColumns));
+    SqlStatement sql = written(writes, returning);
+    sql.values = insertValues(groups, rowsJson);
+    return sql;
 }
 
 SqlStatement TableStatements::update(const TableQuery &query, const QStringList &columns,
-                                     const QString &changesJson, const Returning &returning) const
+                                     const QByteArray &changesJson,
+                                     const Returning &returning) const
 {
     QStringList assignments;
     for (const QString &name : columns)

@@ -57,12 +57,17 @@ public:
     [[nodiscard]] SqlStatement select(const TableQuery &query, bool countTotal,
                                       qint64 maxRows) const;
     // The rows are a JSON array; each group of them is inserted with its own columns.
-    [[nodiscard]] SqlStatement insert(const QList<InsertGroup> &groups, const QString &rowsJson,
+    [[nodiscard]] SqlStatement insert(const QList<InsertGroup> &groups, const QByteArray &rowsJson,
                                       ConflictResolution resolution,
                                       const QStringList &conflictColumns,
                                       const Returning &returning) const;
+    // The values an insert of these groups binds, in the order of its placeholders: its text
+    // depends on the groups' columns alone, not on the rows, so it can be kept and reused.
+    [[nodiscard]] static QVariantList insertValues(const QList<InsertGroup> &groups,
+                                                   const QByteArray &rowsJson);
     [[nodiscard]] SqlStatement update(const TableQuery &query, const QStringList &columns,
-                                      const QString &changesJson, const Returning &returning) const;
+                                      const QByteArray &changesJson,
+                                      const Returning &returning) const;
     [[nodiscard]] SqlStatement remove(const TableQuery &query, const Returning &returning) const;
 
 private:
@@ -75,8 +80,8 @@ private:
     [[nodiscard]] SqlStatement where(const QList<FilterNode> &filters) const;
     [[nodiscard]] SqlStatement condition(const FilterCondition &condition) const;
     [[nodiscard]] SqlStatement node(const FilterNode &node) const;
-    [[nodiscard]] SqlStatement insertOne(const InsertGroup &group, const QString &rowsJson,
-                                         ConflictResolution resolution,
+    // The text of one group's insert; its values are those of insertValues().
+    [[nodiscard]] SqlStatement insertOne(const InsertGroup &group, ConflictResolution resolution,
                                          const QStringList &conflictColumns) const;
     [[nodiscard]] SqlStatement written(const QList<SqlStatement> &writes,
                                        const Returning &returning) const;

@@ -15,6 +15,11 @@
 // gateway itself costs shows against these), and a plain statement as the database owner,
 // which the row policies, triggers and JSON work of the service do not touch.
 //
+// Every inserted row is an event of its own (its time differs), whichever connection and form
+// sends it, as the events of real clients are: the same rows inserted at once by several
+// connections put equal keys into the indexes, which costs the database less than distinct
+// ones, and would favour the form that repeats them.
+//
 // Each connection sends one request, waits for the answer and sends the next, on a thread of
 // its own (HTTP, a plain socket with the request bytes built at once) or, for the driver, in a
 // process of its own: the driver is synchronous, and its threads would share the locks of
@@ -260,10 +265,12 @@ private:
     QByteArray m_received;
 };
 
+// The row numbered i; distinct for every i below 60 million.
 QByteArray insertedRow(quint64 i)
 {
-    return uR"({"driver_phone":"%1","company_id":"brenmoor","event_type":"📥 АВТО В'ЇЗД","terminal_name":"Delta Terminal Maasvlakte","coordinates":"51.95630, 4.05930","address_gps":"Platform Crowdsourced Point","location_id":"delta-terminal-maasvlakte","event_time":"2025-03-01T14:05:00.%2","raw_json":{"display_time_local":"01.03.2025 14:05","truck_no":"","chassis_no":""}})"_s
+    return uR"({"driver_phone":"%1","company_id":"brenmoor","event_type":"📥 АВТО В'ЇЗД","terminal_name":"Delta Terminal Maasvlakte","coordinates":"51.95630, 4.05930","address_gps":"Platform Crowdsourced Point","location_id":"delta-terminal-maasvlakte","event_time":"2025-03-01T14:05:%2.%3","raw_json":{"display_time_local":"01.03.2025 14:05","truck_no":"","chassis_no":""}})"_s
         .arg(driver)
+        .arg((i / 1000000) % 60, 2, 10, QChar(u'0'))
         .arg(i % 1000000, 6, 10, QChar(u'0'))
         .toUtf8();
 }
@@ -309,7 +316,18 @@ const QString filteredQuery = u"company_id=eq.brenmoor&driver_phone=eq."_s + dri
 enum class Statement { Get, Insert };
 enum class Form { ServerStatements, PlainStatement };
 
-Request plainStatement(Statement statement, QSqlDatabase database)
+// The numbers of the rows one driver connection inserts: first, first + stride, ... The
+// connections of a measurement interleave theirs, as the server's connections share one count.
+struct RowNumbers
+{
+    quint64 first = 1;
+    quint64 stride = 1;
+};
+
+// Row numbers set aside for each driver measurement, beyond those of all others.
+constexpr quint64 rowsPerDriverMeasurement = 1000000;
+
+Request plainStatement(Statement statement, QSqlDatabase database, RowNumbers numbers)
 {
     auto query = std::make_shared<QSqlQuery>(database);
     if (statement == Statement::Get) {
@@ -334,9 +352,10 @@ Request plainStatement(Statement statement, QSqlDatabase database)
     query->prepare(u"INSERT INTO public.logs (driver_phone, company_id, event_type, "
                    "terminal_name, coordinates, address_gps, location_id, event_time, "
                    "raw_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, CAST(? AS jsonb))"_s);
-    auto counter = std::make_shared<quint64>(0);
-    return [query, counter] {
-        const QJsonObject row = QJsonDocument::fromJson(insertedRow(++*counter)).object();
+    auto next = std::make_shared<quint64>(numbers.first);
+    return [query, next, numbers] {
+        const QJsonObject row = QJsonDocument::fromJson(insertedRow(*next)).object();
+        *next += numbers.stride;
         int i = 0;
         for (const char *column : {"driver_phone", "company_id", "event_type", "terminal_name",
                                    "coordinates", "address_gps", "location_id", "event_time"})
@@ -352,7 +371,8 @@ Request plainStatement(Statement statement, QSqlDatabase database)
 // The server's own statements for the request, built by its own code from the same query and
 // body, and run as it runs them: prepared once, then the request's context and the statement
 // in one round trip.
-Request serverStatements(Statement statement, QSqlDatabase database, const QString &claims)
+Request serverStatements(Statement statement, QSqlDatabase database, const QString &claims,
+                         RowNumbers numbers)
 {
     QSqlQuery describe(database);
     const auto catalogue = describe.exec(SchemaCatalogue::query()) && describe.next()
@@ -370,7 +390,7 @@ Request serverStatements(Statement statement, QSqlDatabase database, const QStri
         sql = statements.select(*query, false, 1000);
     } else {
         const QStringList columns = QJsonDocument::fromJson(insertedRow(0)).object().keys();
-        sql = statements.insert({{columns, {}}}, QString(), ConflictResolution::None, {}, {});
+        sql = statements.insert({{columns, {}}}, QByteArray(), ConflictResolution::None, {}, {});
     }
     QSqlQuery prepare(database);
     if (!prepare.exec(u"PREPARE bench_context AS SELECT set_config('role', $1, true), "
@@ -386,14 +406,15 @@ Request serverStatements(Statement statement, QSqlDatabase database, const QStri
     const QString context = u"EXECUTE bench_context("_s + literal(u"authenticated"_s) + u", "_s
         + literal(claims) + u", "_s + literal(u"127.0.0.1"_s) + u"); EXECUTE bench_statement("_s;
     auto query = std::make_shared<QSqlQuery>(database);
-    auto counter = std::make_shared<quint64>(0);
+    auto next = std::make_shared<quint64>(numbers.first);
     return [=] {
         QStringList values;
         for (const QVariant &value : sql.values)
             values.append(literal(value));
         // The insert's one bound value is the body's rows as a JSON array.
         if (statement == Statement::Insert) {
-            const QString rows = u'[' + QString::fromUtf8(insertedRow(++*counter)) + u']';
+            const QString rows = u'[' + QString::fromUtf8(insertedRow(*next)) + u']';
+            *next += numbers.stride;
             values = QStringList{literal(rows)};
         }
         if (!query->exec(context + values.join(u", "_s) + u')') || !query->nextResult()
@@ -406,13 +427,13 @@ Request serverStatements(Statement statement, QSqlDatabase database, const QStri
 
 // The child process of one driver connection:
 //   trabbet-server-bench driver-connection get|insert server|plain HOST PORT DATABASE USER
-//                        START CLAIMS
+//                        START CLAIMS FIRST STRIDE
 // START is the steady clock's count in milliseconds (shared by the processes of the machine)
-// at which to begin; CLAIMS are the signed-in driver's. Prints the requests measured and their
-// median in nanoseconds.
+// at which to begin; CLAIMS are the signed-in driver's; FIRST and STRIDE number the rows it
+// inserts. Prints the requests measured and their median in nanoseconds.
 int runDriverConnection(const QStringList &arguments)
 {
-    if (arguments.size() != 10)
+    if (arguments.size() != 12)
         return 2;
     QSqlDatabase database = QSqlDatabase::addDatabase(u"QPSQL"_s);
     database.setHostName(arguments.at(4));
@@ -423,17 +444,19 @@ int runDriverConnection(const QStringList &arguments)
         return 1;
     const Statement statement = arguments.at(2) == "get"_L1 ? Statement::Get : Statement::Insert;
     const Clock::time_point start{std::chrono::milliseconds(arguments.at(8).toLongLong())};
+    const RowNumbers numbers{arguments.at(10).toULongLong(), arguments.at(11).toULongLong()};
     const Request request = arguments.at(3) == "server"_L1
-        ? serverStatements(statement, database, arguments.at(9))
-        : plainStatement(statement, database);
+        ? serverStatements(statement, database, arguments.at(9), numbers)
+        : plainStatement(statement, database, numbers);
     const ConnectionSample sample = runConnection(request, start);
     QTextStream(stdout) << sample.requests << ' ' << sample.medianNanos << Qt::endl;
     return sample.failed ? 1 : 0;
 }
 
-// Runs the driver connections at once, each in a process of its own.
+// Runs the driver connections at once, each in a process of its own; the rows they insert are
+// numbered from firstRow.
 Measurement measureDriverProcesses(Statement statement, Form form, const TestDatabase &database,
-                                   const QString &claims, int connections)
+                                   const QString &claims, int connections, quint64 firstRow)
 {
     // Time for every process to start and connect before the first request.
     const auto start = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -447,7 +470,8 @@ Measurement measureDriverProcesses(Statement statement, Form form, const TestDat
                         statement == Statement::Get ? u"get"_s : u"insert"_s,
                         form == Form::ServerStatements ? u"server"_s : u"plain"_s, database.host(),
                         QString::number(database.port()), database.name(), database.user(),
-                        QString::number(start.count()), claims});
+                        QString::number(start.count()), claims,
+                        QString::number(firstRow + quint64(c)), QString::number(connections)});
         processes.push_back(std::move(process));
     }
     std::vector<ConnectionSample> samples;
@@ -640,6 +664,8 @@ int main(int argc, char *argv[])
     const QString claims = QString::fromUtf8(
         QByteArray::fromBase64(token.section(u'.', 1, 1).toLatin1(),
                                QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    // The numbers of the rows inserted, through the server one after the other and straight
+    // through the driver in ranges set aside from the same count.
     std::atomic<quint64> counter{0};
     const auto insertRequest = [&]() -> QByteArray {
         const QByteArray row = insertedRow(++counter);
@@ -659,7 +685,10 @@ int main(int argc, char *argv[])
     const TestDatabase &database = backend->database();
     const auto throughDriver = [&](Statement statement, Form form) -> Measure {
         return [&, statement, form](int n) {
-            return measureDriverProcesses(statement, form, database, claims, n);
+            const quint64 firstRow = statement == Statement::Insert
+                ? counter.fetch_add(rowsPerDriverMeasurement) + 1
+                : 0;
+            return measureDriverProcesses(statement, form, database, claims, n, firstRow);
         };
     };
     const auto server = ProcessCpu::childNamed("trabbet-server");

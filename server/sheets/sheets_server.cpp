@@ -27,7 +27,7 @@ HttpResponse refusal(int status, const QString &message)
 
 QString sheetOf(const HttpRequest &request)
 {
-    return QUrlQuery(request.url).queryItemValue(u"sheet"_s, QUrl::FullyDecoded);
+    return QUrlQuery(request.url()).queryItemValue(u"sheet"_s, QUrl::FullyDecoded);
 }
 
 // The text of the body's "data" member; none, with the refusal, when there is none.
@@ -94,7 +94,7 @@ bool SheetsServer::isServiceId(QByteArrayView segment) const
 HttpResponse SheetsServer::route(const HttpRequest &request) const
 {
     // Split while still encoded, so an encoded "/" in a value stays inside its segment.
-    const QStringList segments = request.url.path(QUrl::FullyEncoded).split(u'/');
+    const QStringList segments = request.url().path(QUrl::FullyEncoded).split(u'/');
     const bool underApi
         = segments.size() >= 4 && segments.at(1) == "api"_L1 && segments.at(2) == "v1"_L1;
     // Another id gets the answer of a path that does not exist.
