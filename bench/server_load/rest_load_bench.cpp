@@ -275,7 +275,8 @@ QByteArray insertedRow(quint64 i)
         .toUtf8();
 }
 
-// The cluster the bench uses; started here when the tests' one is not named.
+// The cluster the bench uses; started here when the tests' one is not named, and removed with its
+// files at the end (they may live outside the temporary folder, see scripts/pg-cluster).
 class Cluster
 {
 public:
@@ -293,7 +294,7 @@ public:
     ~Cluster()
     {
         if (m_ownFolder)
-            run({u"stop"_s, m_ownFolder->path()});
+            run({u"remove"_s, m_ownFolder->path()});
     }
 
 private:
