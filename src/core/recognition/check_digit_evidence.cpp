@@ -4,7 +4,6 @@
 #include "recognition_text.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace {
@@ -13,26 +12,6 @@ constexpr qsizetype numberLength = 11;
 constexpr qsizetype categoryIndex = 3;
 // The longest line that may be a piece of a number painted down a column (ABCU, 123, 0).
 constexpr qsizetype maxColumnPiece = 4;
-
-// Characters the recogniser takes for one another across letters and digits.
-constexpr std::array<std::pair<char16_t, char16_t>, 10> lookAlikes{{{u'0', u'O'},
-                                                                    {u'0', u'Q'},
-                                                                    {u'0', u'D'},
-                                                                    {u'1', u'I'},
-                                                                    {u'1', u'L'},
-                                                                    {u'8', u'B'},
-                                                                    {u'5', u'S'},
-                                                                    {u'2', u'Z'},
-                                                                    {u'6', u'G'},
-                                                                    {u'4', u'A'}}};
-
-bool readAs(QChar seen, QChar wanted)
-{
-    return seen == wanted || std::ranges::any_of(lookAlikes, [seen, wanted](const auto &pair) {
-               return (seen == QChar(pair.first) && wanted == QChar(pair.second))
-                   || (seen == QChar(pair.second) && wanted == QChar(pair.first));
-           });
-}
 
 // Characters read, each with how sure the recogniser was of it.
 struct ReadCharacters
@@ -72,7 +51,7 @@ struct ReadCharacters
                 const QChar seen = characters.at(start + i);
                 matches = sureness.at(start + i) >= CheckDigitEvidence::minConfidence
                     && (i == categoryIndex ? RecognitionText::isAsciiUpper(seen)
-                                           : readAs(seen, number.at(i)));
+                                           : ContainerNumberRules::mayBeReadAs(seen, number.at(i)));
             }
             if (matches)
                 return true;

@@ -141,6 +141,12 @@ bool ContainerNumberRules::iso6346CheckDigitValid(QStringView text)
     return expected && *expected == normalized.at(10).unicode() - u'0';
 }
 
+bool ContainerNumberRules::mayBeReadAs(QChar seen, QChar wanted)
+{
+    return seen == wanted || lookAlike(letterToDigit, seen) == wanted
+        || lookAlike(letterToDigit, wanted) == seen;
+}
+
 bool ContainerNumberRules::looksLikeContainer(QStringView text)
 {
     return isOwnerCodeAndDigits(text, 6, 7);

@@ -24,6 +24,10 @@ public:
     // skipped).
     [[nodiscard]] static std::optional<int> iso6346CharValue(QChar c);
 
+    // Whether the recogniser may have read the wanted character as the seen one: the same
+    // character, or a letter and a digit it takes for one another (O and 0, I and 1, ...).
+    [[nodiscard]] static bool mayBeReadAs(QChar seen, QChar wanted);
+
     // Four capital letters and six or seven digits, exactly as written.
     [[nodiscard]] static bool looksLikeContainer(QStringView text);
     // The normalised text, repaired into four letters and seven digits where swapping 0/O and

@@ -132,6 +132,27 @@ private Q_SLOTS:
         QCOMPARE(ContainerNumberRules::sanitizeContainer(text), sanitized);
     }
 
+    void readAs_data()
+    {
+        QTest::addColumn<QChar>("seen");
+        QTest::addColumn<QChar>("wanted");
+        QTest::addColumn<bool>("mayBe");
+        QTest::newRow("the same character") << QChar(u'K') << QChar(u'K') << true;
+        QTest::newRow("letter read for a digit") << QChar(u'O') << QChar(u'0') << true;
+        QTest::newRow("digit read for a letter") << QChar(u'8') << QChar(u'B') << true;
+        QTest::newRow("one digit, two letters") << QChar(u'1') << QChar(u'L') << true;
+        QTest::newRow("two look-alikes of one digit") << QChar(u'O') << QChar(u'D') << false;
+        QTest::newRow("different digits") << QChar(u'3') << QChar(u'8') << false;
+        QTest::newRow("a letter with no look-alike") << QChar(u'K') << QChar(u'4') << false;
+    }
+    void readAs()
+    {
+        QFETCH(QChar, seen);
+        QFETCH(QChar, wanted);
+        QFETCH(bool, mayBe);
+        QCOMPARE(ContainerNumberRules::mayBeReadAs(seen, wanted), mayBe);
+    }
+
     void confusionVariants_data()
     {
         QTest::addColumn<QString>("text");
