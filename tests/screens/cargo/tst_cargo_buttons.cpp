@@ -1,18 +1,16 @@
 #include "cargo_photo_set.h"
+#include "cargo_scan_kit.h"
 #include "core/recognition/cargo_ocr_service.h"
 #include "core/recognition/tesseract_text_recognizer.h"
-#include "fake_text_recognizer.h"
 #include "screen_harness.h"
 #include "screens/cargo/cargo_scan_button.h"
 #include "screens/cargo/internal_number_scan_button.h"
 #include "screens/cargo/media_source_sheet.h"
 #include "screens/cargo/ocr_field_scan_button.h"
 #include "screens/cargo/photo_report_button.h"
-#include "scripted_image_picker.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,24 +22,12 @@ Q_DECLARE_METATYPE(CargoOcrMultiResult)
 
 namespace {
 
-// A window holding the buttons under test, with a photo to hand out and a recogniser scripted
-// per picture.
-struct ButtonScreen
+// A window holding the buttons under test, with what they scan with.
+struct ButtonScreen : CargoScanKit
 {
     ScreenHarness harness;
-    QTemporaryDir folder;
-    FakeTextRecognizer recognizer;
-    CargoOcrService ocr{recognizer, folder.path()};
-    ScriptedImagePicker picker;
-    QString photo = folder.filePath(u"photo.jpg"_s);
     QWidget *host = nullptr;
 
-    ButtonScreen()
-    {
-        QImage image(320, 240, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        image.save(photo, "JPEG");
-    }
     // Shows the button in the window; false when the window is not shown.
     template<typename Button> [[nodiscard]] bool show(Button *button)
     {
@@ -52,7 +38,6 @@ struct ButtonScreen
         host = window.get();
         return harness.show(std::move(window));
     }
-    void handOutThePhoto() { picker.answers.append({.path = photo}); }
 };
 
 // Taps the button and the entry of the source sheet that opens over the window.

@@ -1,7 +1,6 @@
+#include "cargo_scan_kit.h"
 #include "core/platform/preference_store.h"
-#include "core/recognition/cargo_ocr_service.h"
 #include "core/vehicles/vehicle_registry_service.h"
-#include "fake_text_recognizer.h"
 #include "local_backend.h"
 #include "screen_harness.h"
 #include "screens/cargo/cargo_scan_button.h"
@@ -11,13 +10,11 @@
 #include "screens/cargo/ocr_field_scan_button.h"
 #include "screens/cargo/vehicle_units_section.h"
 #include "screens/places/db_suggest_list.h"
-#include "scripted_image_picker.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -29,23 +26,14 @@ namespace {
 const QString company = u"brenmoor"_s;
 const QString driverPhone = u"31633333333"_s;
 
-// A screen holding the sections under test over the local backend, with a recogniser scripted
-// per picture and a picker that hands out one photo.
-struct SectionScreen
+// A screen holding the sections under test over the local backend, with what they scan with.
+struct SectionScreen : CargoScanKit
 {
     ScreenHarness harness;
-    QTemporaryDir folder;
-    FakeTextRecognizer recognizer;
-    CargoOcrService ocr{recognizer, folder.path()};
-    ScriptedImagePicker picker;
-    QString photo = folder.filePath(u"photo.jpg"_s);
 
     explicit SectionScreen(TestRoot root)
         : harness(std::move(root))
     {
-        QImage image(320, 240, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        image.save(photo, "JPEG");
     }
     [[nodiscard]] CargoInputServices services()
     {
@@ -177,7 +165,7 @@ private Q_SLOTS:
         SectionScreen screen(backendRoot());
         screen.recognizer.available = recognition;
         screen.recognizer.answer(u"photo"_s, lines);
-        screen.picker.answers.append({.path = screen.photo});
+        screen.handOutThePhoto();
         auto *section = new DynamicCargoSection({u"📦"_s, u"hint"_s, CargoFieldKind::container},
                                                 screen.ocr, screen.picker);
         QVERIFY(screen.show(section));
@@ -323,7 +311,7 @@ private Q_SLOTS:
     {
         SectionScreen screen(backendRoot());
         screen.recognizer.answer(u"photo"_s, {u"AB-12-CD"_s});
-        screen.picker.answers.append({.path = screen.photo});
+        screen.handOutThePhoto();
         auto *row = truckRow(screen);
         QVERIFY(screen.show(row));
         row->findChild<OcrFieldScanButton *>()->scanButton()->pickFrom(ImageSource::camera);
@@ -337,7 +325,7 @@ private Q_SLOTS:
     {
         SectionScreen screen(backendRoot());
         screen.recognizer.answer(u"photo"_s, {u"BORT 55"_s});
-        screen.picker.answers.append({.path = screen.photo});
+        screen.handOutThePhoto();
         auto *row = truckRow(screen);
         QVERIFY(screen.show(row));
         QSignalSpy changed(row, &DualNumberCargoSection::changed);
