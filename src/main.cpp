@@ -6,8 +6,8 @@
 #include "core/platform/logging.h"
 #include "core/platform/process_stats.h"
 #include "core/platform/sqlite_preference_store.h"
+#include "screens/app/app_shell.h"
 #include "screens/app/guarded_application.h"
-#include "screens/app/root_window.h"
 #include "screens/platform/desktop_url_launcher.h"
 #include "screens/theme/app_theme.h"
 
@@ -76,10 +76,10 @@ void runSmokeCheck(AppRoot &root, const QWidget &firstScreen)
 
 // The timing mode: once the first screen is painted, prints how long that took and the resident
 // memory, and exits.
-void reportStartTime(const RootWindow &window, const QElapsedTimer &sinceMain)
+void reportStartTime(const AppShell &window, const QElapsedTimer &sinceMain)
 {
     QObject::connect(
-        &window, &RootWindow::framePainted, QCoreApplication::instance(),
+        &window, &AppShell::framePainted, QCoreApplication::instance(),
         [sinceMain] {
             const auto sinceStart = ProcessStats::sinceProcessStart();
             const auto resident = ProcessStats::residentKiB();
@@ -144,7 +144,7 @@ int main(int argc, char *argv[])
     AppStart start(root);
     start.begin(app.arguments());
 
-    RootWindow window(root, problems);
+    AppShell window(root, problems);
     window.show();
     if (arguments.isSet(smoke))
         runSmokeCheck(root, window);

@@ -4,7 +4,7 @@
 #include "core/app/session_bootstrap.h"
 #include "home_screens.h"
 #include "screen_navigator.h"
-#include "screens/auth/sign_in_form.h"
+#include "screens/auth/login_screen.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,7 +16,7 @@ AuthBootstrapScreen::AuthBootstrapScreen(ScreenContext context, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    setChild(std::make_unique<SignInForm>(context));
+    setChild(std::make_unique<LoginScreen>(context));
     connect(m_bootstrap.get(), &SessionBootstrap::homeReady, this, &AuthBootstrapScreen::showHome);
     m_bootstrap->start();
 }

@@ -1,4 +1,4 @@
-trabbet_add_test(tst_root_window SCREENS SOURCES tst_root_window.cpp)
+trabbet_add_test(tst_app_shell_window SCREENS SOURCES tst_app_shell_window.cpp)
 trabbet_add_test(tst_self_update_screens SCREENS SOURCES tst_self_update_screens.cpp)
 trabbet_add_test(tst_session_screens SCREENS POSTGRES SOURCES tst_session_screens.cpp)
 trabbet_add_test(tst_theme SCREENS SOURCES tst_theme.cpp)

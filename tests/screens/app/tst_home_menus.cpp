@@ -176,7 +176,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(home->drawer()->signOutTile(), Qt::LeftButton);
 
-        QTRY_COMPARE(classOf(window.shown()), u"SignInForm"_s);
+        QTRY_COMPARE(classOf(window.shown()), u"LoginScreen"_s);
         QCOMPARE(window.navigator().depth(), 1);
         QVERIFY(!SessionStorageService(window.root().preferences()).load());
         QVERIFY(window.setup().secrets->secrets().isEmpty());
@@ -201,7 +201,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(logout, Qt::LeftButton);
         logout->question()->accept();
-        QTRY_COMPARE(classOf(window.shown()), u"SignInForm"_s);
+        QTRY_COMPARE(classOf(window.shown()), u"LoginScreen"_s);
         QVERIFY(!SessionStorageService(window.root().preferences()).load());
     }
 

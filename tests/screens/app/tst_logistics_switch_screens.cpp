@@ -3,9 +3,9 @@
 #include "core/auth/session_storage_service.h"
 #include "kept_session.h"
 #include "screen_harness.h"
+#include "screens/app/app_shell.h"
 #include "screens/app/logistics_switch_bar.h"
 #include "screens/app/logistics_switch_dialog.h"
-#include "screens/app/root_window.h"
 #include "screens/app/screen_navigator.h"
 
 #include <QComboBox>
@@ -39,14 +39,14 @@ struct BarWindow
     explicit BarWindow(const QString &token)
         : harness(TestRoot{.sessionToken = token})
     {
-        shown = harness.show(std::make_unique<RootWindow>(harness.root()));
+        shown = harness.show(std::make_unique<AppShell>(harness.root()));
     }
 
     LogisticsSwitchBar *barFor(const AuthSession &session)
     {
         if (!shown)
             return nullptr;
-        auto &window = *static_cast<RootWindow *>(harness.screen());
+        auto &window = *static_cast<AppShell *>(harness.screen());
         const ScreenContext context{harness.root(), window.shell(), window.navigator()};
         window.navigator().push([session, context] {
             auto screen = std::make_unique<QWidget>();

@@ -2,7 +2,7 @@
 #include "core/update/update_manifest.h"
 #include "core/update/update_service.h"
 #include "screen_harness.h"
-#include "screens/app/root_window.h"
+#include "screens/app/app_shell.h"
 #include "screens/app/update_banner.h"
 #include "screens/app/update_dialogs.h"
 #include "scripted_http_server.h"
@@ -67,11 +67,11 @@ QPushButton *buttonLabelled(const QDialog *dialog, const QString &label)
 
 // Shows the window and answers its install dialog with "Встановити"; nullptr when the window or
 // the dialog did not show.
-RootWindow *showAndInstall(ScreenHarness &harness)
+AppShell *showAndInstall(ScreenHarness &harness)
 {
-    if (!harness.show(std::make_unique<RootWindow>(harness.root())))
+    if (!harness.show(std::make_unique<AppShell>(harness.root())))
         return nullptr;
-    auto *window = static_cast<RootWindow *>(harness.screen());
+    auto *window = static_cast<AppShell *>(harness.screen());
     if (!QTest::qWaitFor([window] { return openDialogs(window, u"installDialog"_s).size() == 1; }))
         return nullptr;
     QTest::mouseClick(
@@ -107,8 +107,8 @@ private Q_SLOTS:
         UpdateServer server;
         const TestRoot setup = setupFor(server);
         ScreenHarness harness(setup);
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        auto *window = static_cast<RootWindow *>(harness.screen());
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        auto *window = static_cast<AppShell *>(harness.screen());
 
         QTRY_COMPARE(openDialogs(window, u"installDialog"_s).size(), 1);
         QVERIFY(window->banner().isVisible());
@@ -170,7 +170,7 @@ private Q_SLOTS:
         server.digestSource = QByteArray(100'000, 'o');
         const TestRoot setup = setupFor(server);
         ScreenHarness harness(setup);
-        RootWindow *window = showAndInstall(harness);
+        AppShell *window = showAndInstall(harness);
         QVERIFY(window);
 
         QTRY_COMPARE(openDialogs(window, u"installFailure"_s).size(), 1);

@@ -5,13 +5,13 @@
 #include "local_backend.h"
 #include "screen_harness.h"
 #include "screens/admin/super_admin_hub_screen.h"
+#include "screens/app/app_shell.h"
 #include "screens/app/auth_bootstrap_screen.h"
 #include "screens/app/desktop_driver_hint.h"
 #include "screens/app/home_menu_screen.h"
-#include "screens/app/root_window.h"
 #include "screens/app/screen_navigator.h"
+#include "screens/auth/login_screen.h"
 #include "screens/auth/password_migrate_gate.h"
-#include "screens/auth/sign_in_form.h"
 #include "screens/desktop/desktop_module_window.h"
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/driver/driver_screen.h"
@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The screen the window shows: the bootstrap's child while the bootstrap is on top.
-QWidget *shownScreen(const RootWindow &window)
+QWidget *shownScreen(const AppShell &window)
 {
     QWidget *top = window.navigator().top();
     if (auto *bootstrap = qobject_cast<AuthBootstrapScreen *>(top))
@@ -119,8 +119,8 @@ private Q_SLOTS:
                             {token, {}}));
         harness.root().launchSwitches().captureAllArgs(arguments);
 
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        const auto *window = static_cast<RootWindow *>(harness.screen());
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        const auto *window = static_cast<AppShell *>(harness.screen());
         QTRY_COMPARE(classOf(shownScreen(*window)), screen);
 
         QWidget *home = shownScreen(*window);
@@ -147,14 +147,14 @@ private Q_SLOTS:
             QCOMPARE(static_cast<DesktopModuleWindow *>(home)->moduleId(), u"live"_s);
     }
 
-    void aSessionTheBackendRefusesLandsOnTheSignInForm_data()
+    void aSessionTheBackendRefusesLandsOnTheLoginScreen_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::newRow("forged token") << u"forged"_s;
         QTest::newRow("expired token") << u"expired"_s;
         QTest::newRow("deleted account") << u"deleted"_s;
     }
-    void aSessionTheBackendRefusesLandsOnTheSignInForm()
+    void aSessionTheBackendRefusesLandsOnTheLoginScreen()
     {
         QFETCH(QString, damage);
         const QString phone = nextPhone();
@@ -176,11 +176,11 @@ private Q_SLOTS:
         QVERIFY(keepSession(harness.root(), AuthSession(phone, u"acme"_s, u"Ada"_s, {u"planner"_s}),
                             {token, {}}));
 
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        const auto *window = static_cast<RootWindow *>(harness.screen());
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        const auto *window = static_cast<AppShell *>(harness.screen());
         QTRY_VERIFY(!SessionStorageService(harness.root().preferences()).load());
         QTest::qWait(100);
-        QCOMPARE(classOf(shownScreen(*window)), u"SignInForm"_s);
+        QCOMPARE(classOf(shownScreen(*window)), u"LoginScreen"_s);
         QVERIFY(roots.secrets->secrets().isEmpty());
         QVERIFY(!harness.root().endpoint().hasSessionToken());
     }
@@ -193,9 +193,9 @@ private Q_SLOTS:
             "('%1', 'acme', 'superadmin', 'pin-5512', 'Eve')"_s.arg(phone)));
         TestRoot roots = setup();
         ScreenHarness harness(roots);
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        auto *window = static_cast<RootWindow *>(harness.screen());
-        auto *form = qobject_cast<SignInForm *>(shownScreen(*window));
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        auto *window = static_cast<AppShell *>(harness.screen());
+        auto *form = qobject_cast<LoginScreen *>(shownScreen(*window));
         QVERIFY(form);
 
         QTest::keyClicks(form->phoneField(), phone);
@@ -223,7 +223,7 @@ private Q_SLOTS:
 
         // Signing out returns to the form with nothing kept.
         QTest::mouseClick(hub->findChild<QPushButton *>(u"outlined"_s), Qt::LeftButton);
-        QTRY_COMPARE(classOf(shownScreen(*window)), u"SignInForm"_s);
+        QTRY_COMPARE(classOf(shownScreen(*window)), u"LoginScreen"_s);
         QVERIFY(!SessionStorageService(harness.root().preferences()).load());
         QVERIFY(roots.secrets->secrets().isEmpty());
     }

@@ -3,16 +3,16 @@
 #include "core/platform/logging.h"
 #include "local_backend.h"
 #include "screen_harness.h"
+#include "screens/app/app_shell.h"
 #include "screens/app/auth_bootstrap_screen.h"
 #include "screens/app/desktop_driver_hint.h"
-#include "screens/app/root_window.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/app/signed_in_screen.h"
 #include "screens/auth/forgot_password_screen.h"
+#include "screens/auth/login_screen.h"
 #include "screens/auth/password_migrate_gate.h"
 #include "screens/auth/password_reveal_button.h"
 #include "screens/auth/password_settings_screen.h"
-#include "screens/auth/sign_in_form.h"
 #include "screens/widgets/messenger_picker_row.h"
 
 #include <QCheckBox>
@@ -79,13 +79,10 @@ public:
         : m_setup(std::move(setup))
         , m_harness(std::make_unique<ScreenHarness>(m_setup))
     {
-        QVERIFY(m_harness->show(std::make_unique<RootWindow>(m_harness->root())));
+        QVERIFY(m_harness->show(std::make_unique<AppShell>(m_harness->root())));
     }
 
-    [[nodiscard]] RootWindow &window() const
-    {
-        return *static_cast<RootWindow *>(m_harness->screen());
-    }
+    [[nodiscard]] AppShell &window() const { return *static_cast<AppShell *>(m_harness->screen()); }
     [[nodiscard]] AppRoot &root() const { return m_harness->root(); }
     [[nodiscard]] const TestRoot &setup() const { return m_setup; }
 
@@ -97,7 +94,7 @@ public:
             return bootstrap->child();
         return top;
     }
-    [[nodiscard]] SignInForm *form() const { return qobject_cast<SignInForm *>(shown()); }
+    [[nodiscard]] LoginScreen *form() const { return qobject_cast<LoginScreen *>(shown()); }
     [[nodiscard]] QString notice() const
     {
         const auto *bar = window().findChild<QLabel *>(u"snackBar"_s);
@@ -121,7 +118,7 @@ public:
     void signIn(const QString &phone, const QString &company, const QString &credential,
                 bool rememberMe = true) const
     {
-        SignInForm *const signIn = form();
+        LoginScreen *const signIn = form();
         QVERIFY(signIn);
         for (QLineEdit *field :
              {signIn->phoneField(), signIn->companyField(), signIn->credentialField()})
@@ -300,7 +297,7 @@ private Q_SLOTS:
     void theFormOpensWithTheFirmAndMaskedHints()
     {
         const Window window(setup());
-        SignInForm *form = window.form();
+        LoginScreen *form = window.form();
         QVERIFY(form);
         QCOMPARE(form->companyField()->text(), u"brenmoor"_s);
         QCOMPARE(form->credentialField()->echoMode(), QLineEdit::Password);
@@ -391,7 +388,7 @@ private Q_SLOTS:
         const Window window(setup());
         window.signIn(phone, company, pin);
         QTRY_COMPARE(window.notice(), notice);
-        QCOMPARE(classOf(window.shown()), u"SignInForm"_s);
+        QCOMPARE(classOf(window.shown()), u"LoginScreen"_s);
         QVERIFY(window.form()->submitButton()->isEnabled());
         QCOMPARE(window.form()->credentialField()->text(), pin);
         QVERIFY(!window.root().endpoint().hasSessionToken());
@@ -477,7 +474,7 @@ private Q_SLOTS:
         }
         const Window restarted(root);
         QTest::qWait(300);
-        QCOMPARE(classOf(restarted.shown()), u"SignInForm"_s);
+        QCOMPARE(classOf(restarted.shown()), u"LoginScreen"_s);
     }
 
     // Signed in with the initial password, the user is asked after every such sign-in until

@@ -1,7 +1,7 @@
 #include "local_backend.h"
 #include "screen_harness.h"
+#include "screens/app/app_shell.h"
 #include "screens/app/logistics_switch_bar.h"
-#include "screens/app/root_window.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/desktop/app_icon_tile.h"
 #include "screens/desktop/desktop_home_grid.h"
@@ -33,9 +33,9 @@ class TestDesktopShellBackend : public QObject
 
         DesktopShellScreen *pushShell(const AuthSession &session)
         {
-            if (!harness.show(std::make_unique<RootWindow>(harness.root())))
+            if (!harness.show(std::make_unique<AppShell>(harness.root())))
                 return nullptr;
-            auto *window = static_cast<RootWindow *>(harness.screen());
+            auto *window = static_cast<AppShell *>(harness.screen());
             const ScreenContext context{harness.root(), window->shell(), window->navigator()};
             window->navigator().push(
                 [=] { return std::make_unique<DesktopShellScreen>(session, context); });

@@ -1,7 +1,7 @@
 #include "core/auth/auth_session.h"
 #include "screen_harness.h"
 #include "screens/admin/super_admin_hub_screen.h"
-#include "screens/app/root_window.h"
+#include "screens/app/app_shell.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/dev/dev_scenario_card.h"
 #include "screens/dev/dev_scenario_sim_screen.h"
@@ -37,11 +37,11 @@ class TestDevScenarioSimScreen : public QObject
 
     [[nodiscard]] ScreenNavigator &navigator() const
     {
-        return static_cast<RootWindow *>(m_harness->screen())->navigator();
+        return static_cast<AppShell *>(m_harness->screen())->navigator();
     }
     [[nodiscard]] ScreenContext context() const
     {
-        auto *window = static_cast<RootWindow *>(m_harness->screen());
+        auto *window = static_cast<AppShell *>(m_harness->screen());
         return {m_harness->root(), window->shell(), window->navigator()};
     }
 
@@ -89,7 +89,7 @@ private Q_SLOTS:
     void init()
     {
         m_harness = std::make_unique<ScreenHarness>();
-        QVERIFY(m_harness->show(std::make_unique<RootWindow>(m_harness->root())));
+        QVERIFY(m_harness->show(std::make_unique<AppShell>(m_harness->root())));
         const ScreenContext shown = context();
         navigator().push([shown] { return std::make_unique<DevScenarioSimScreen>(shown); });
         m_screen = qobject_cast<DevScenarioSimScreen *>(navigator().top());

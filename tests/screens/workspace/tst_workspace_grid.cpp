@@ -1,7 +1,7 @@
 #include "core/app/app_root.h"
 #include "core/workspace/workspace_prefs.h"
 #include "screen_harness.h"
-#include "screens/app/root_window.h"
+#include "screens/app/app_shell.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/driver/driver_screen.h"
 #include "screens/workspace/draggable_icon_grid.h"
@@ -41,9 +41,9 @@ public:
 
     DriverWorkspaceSection *showDriver(const QStringList &roles = {u"driver"_s})
     {
-        if (!m_harness.show(std::make_unique<RootWindow>(m_harness.root())))
+        if (!m_harness.show(std::make_unique<AppShell>(m_harness.root())))
             return nullptr;
-        auto *window = static_cast<RootWindow *>(m_harness.screen());
+        auto *window = static_cast<AppShell *>(m_harness.screen());
         const ScreenContext context{m_harness.root(), window->shell(), window->navigator()};
         const AuthSession session(phone, u"acme"_s, u"Dan"_s, roles, {.activeRole = u"driver"_s});
         window->navigator().push([=] { return std::make_unique<DriverScreen>(session, context); });

@@ -1,7 +1,7 @@
 #include "window_harness.h"
 
+#include "screens/app/app_shell.h"
 #include "screens/app/auth_bootstrap_screen.h"
-#include "screens/app/root_window.h"
 #include "screens/app/snack_bar.h"
 
 WindowHarness::WindowHarness(TestRoot setup)
@@ -12,12 +12,12 @@ WindowHarness::WindowHarness(TestRoot setup)
 
 bool WindowHarness::show()
 {
-    return m_harness.show(std::make_unique<RootWindow>(m_harness.root()));
+    return m_harness.show(std::make_unique<AppShell>(m_harness.root()));
 }
 
-RootWindow &WindowHarness::window() const
+AppShell &WindowHarness::window() const
 {
-    return *static_cast<RootWindow *>(m_harness.screen());
+    return *static_cast<AppShell *>(m_harness.screen());
 }
 
 ScreenNavigator &WindowHarness::navigator() const

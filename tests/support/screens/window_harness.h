@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class RootWindow;
+class AppShell;
 
 // The program's window over the test's root, with screens pushed onto its navigator as the
 // screens of the program push them.
@@ -21,7 +21,7 @@ public:
     // Shows the window; false when the platform does not expose it.
     [[nodiscard]] bool show();
 
-    [[nodiscard]] RootWindow &window() const;
+    [[nodiscard]] AppShell &window() const;
     [[nodiscard]] ScreenNavigator &navigator() const;
     [[nodiscard]] ScreenContext context();
     [[nodiscard]] AppRoot &root() { return m_harness.root(); }

@@ -20,16 +20,16 @@ class UpdateDialogs;
 // first-run language screen while a first choice is needed, else the session bootstrap. A new
 // language, or a new choice of one, builds every screen anew (the stored session is restored
 // again); a sign-out forgets the session and starts the window's root screen afresh.
-class RootWindow final : public QMainWindow
+class AppShell final : public QMainWindow
 {
     Q_OBJECT
 
 public:
     // startProblems: what keeps the program from working as configured, shown above the
     // screens.
-    explicit RootWindow(AppRoot &root, const QStringList &startProblems = {},
-                        QWidget *parent = nullptr);
-    ~RootWindow() override;
+    explicit AppShell(AppRoot &root, const QStringList &startProblems = {},
+                      QWidget *parent = nullptr);
+    ~AppShell() override;
 
     [[nodiscard]] ScreenNavigator &navigator() const { return *m_navigator; }
     [[nodiscard]] UpdateBanner &banner() const { return *m_banner; }

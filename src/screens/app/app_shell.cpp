@@ -1,4 +1,4 @@
-#include "root_window.h"
+#include "app_shell.h"
 
 #include "auth_bootstrap_screen.h"
 #include "core/app/app_root.h"
@@ -25,7 +25,7 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-RootWindow::RootWindow(AppRoot &root, const QStringList &startProblems, QWidget *parent)
+AppShell::AppShell(AppRoot &root, const QStringList &startProblems, QWidget *parent)
     : QMainWindow(parent)
     , m_root(root)
     , m_banner(new UpdateBanner(root.updates()))
@@ -52,37 +52,37 @@ RootWindow::RootWindow(AppRoot &root, const QStringList &startProblems, QWidget 
 
     connect(m_banner, &UpdateBanner::installRequested, this,
             [this] { launch(installPendingUpdate()); });
-    connect(m_navigator, &ScreenNavigator::signOutRequested, this, &RootWindow::signOut);
+    connect(m_navigator, &ScreenNavigator::signOutRequested, this, &AppShell::signOut);
     connect(&root.notices(), &Notices::posted, m_snackBar, &SnackBar::showNotice);
-    connect(&root.rest(), &RestClient::sessionRefused, this, &RootWindow::signOut);
+    connect(&root.rest(), &RestClient::sessionRefused, this, &AppShell::signOut);
     connect(&root.translation().locale(), &LocaleService::changed, this,
-            &RootWindow::rebuildWhenKeyChanged);
+            &AppShell::rebuildWhenKeyChanged);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            &RootWindow::applicationStateChanged);
+            &AppShell::applicationStateChanged);
     startShell();
 }
 
-RootWindow::~RootWindow() = default;
+AppShell::~AppShell() = default;
 
-QString RootWindow::shownProblems() const
+QString AppShell::shownProblems() const
 {
     return m_problems->isVisibleTo(this) ? m_problems->text() : QString();
 }
 
-void RootWindow::startShell()
+void AppShell::startShell()
 {
     m_applicationKey.clear();
     m_shell = std::make_unique<AppShellController>(m_root);
-    connect(m_shell.get(), &AppShellController::homeChanged, this, &RootWindow::buildHome);
+    connect(m_shell.get(), &AppShellController::homeChanged, this, &AppShell::buildHome);
     LanguageSwitch *const languages = &m_shell->languageSwitch();
-    connect(languages, &LanguageSwitch::busyChanged, this, &RootWindow::showLanguageProgress);
+    connect(languages, &LanguageSwitch::busyChanged, this, &AppShell::showLanguageProgress);
     connect(languages, &LanguageSwitch::packRequested, this,
             [this] { m_snackBar->showNotice(S::get(u"language_pack_queued"_s), 4s); });
     m_shell->start();
     buildHome();
 }
 
-void RootWindow::buildHome()
+void AppShell::buildHome()
 {
     m_applicationKey = m_shell->applicationKey();
     LocaleService &locale = m_root.translation().locale();
@@ -100,18 +100,18 @@ void RootWindow::buildHome()
     m_navigator->replaceAll([context] { return std::make_unique<AuthBootstrapScreen>(context); });
 }
 
-void RootWindow::rebuildWhenKeyChanged()
+void AppShell::rebuildWhenKeyChanged()
 {
     if (!m_applicationKey.isEmpty() && m_shell->applicationKey() != m_applicationKey)
         buildHome();
 }
 
-void RootWindow::signOut()
+void AppShell::signOut()
 {
     launch(forgetAndRestart());
 }
 
-LaunchedTask RootWindow::forgetAndRestart()
+LaunchedTask AppShell::forgetAndRestart()
 {
     co_await m_root.sessionKeeper().forget();
     // The old root screen may be the one asking: it goes once control is back in the loop, and
@@ -122,13 +122,13 @@ LaunchedTask RootWindow::forgetAndRestart()
     startShell();
 }
 
-LaunchedTask RootWindow::installPendingUpdate()
+LaunchedTask AppShell::installPendingUpdate()
 {
     const QPointer<UpdatePrompts> prompts = m_dialogs;
     co_await m_root.updates().installPendingWindowsUpdate(prompts);
 }
 
-void RootWindow::showLanguageProgress(bool busy)
+void AppShell::showLanguageProgress(bool busy)
 {
     if (!busy) {
         if (m_languageProgress)
@@ -145,7 +145,7 @@ void RootWindow::showLanguageProgress(bool busy)
     progress->open();
 }
 
-void RootWindow::applicationStateChanged(Qt::ApplicationState state)
+void AppShell::applicationStateChanged(Qt::ApplicationState state)
 {
     if (state != Qt::ApplicationActive) {
         m_backgrounded = m_wasActive;
@@ -156,7 +156,7 @@ void RootWindow::applicationStateChanged(Qt::ApplicationState state)
         m_shell->resumed();
 }
 
-bool RootWindow::event(QEvent *event)
+bool AppShell::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
     // An update request of the top-level widget is where the window's frame is painted and

@@ -1,4 +1,4 @@
-#include "sign_in_form.h"
+#include "login_screen.h"
 
 #include "core/app/app_root.h"
 #include "core/app/app_shell_controller.h"
@@ -41,7 +41,7 @@ QLabel *line(const QString &text, const QString &style, QWidget *parent)
 
 } // namespace
 
-SignInForm::SignInForm(ScreenContext context, QWidget *parent)
+LoginScreen::LoginScreen(ScreenContext context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_controller(std::make_unique<SignInController>(context.root))
@@ -55,7 +55,7 @@ SignInForm::SignInForm(ScreenContext context, QWidget *parent)
     , m_google(new QPushButton(S::u(u"Увійти через Google (скоро)"_s), this))
     , m_diagnosis(line({}, u"color: #EF5350; font-size: 12px;"_s, this))
 {
-    setObjectName(u"signInForm"_s);
+    setObjectName(u"loginScreen"_s);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_rememberMe->setChecked(true);
     m_submit->setObjectName(u"confirm"_s);
@@ -118,14 +118,14 @@ SignInForm::SignInForm(ScreenContext context, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(KeyboardSafe::scroll(centred, QMargins(24, 24, 24, 24), this));
 
-    connect(m_submit, &QPushButton::clicked, this, &SignInForm::submit);
-    connect(m_credential, &QLineEdit::returnPressed, this, &SignInForm::submit);
-    connect(m_forgot, &QPushButton::clicked, this, &SignInForm::openForgotPassword);
+    connect(m_submit, &QPushButton::clicked, this, &LoginScreen::submit);
+    connect(m_credential, &QLineEdit::returnPressed, this, &LoginScreen::submit);
+    connect(m_forgot, &QPushButton::clicked, this, &LoginScreen::openForgotPassword);
     Notices *const notices = &context.root.notices();
     connect(m_google, &QPushButton::clicked, notices, [notices] {
         notices->post(S::u(u"Увійти через Google — скоро. Поки телефон + пароль."_s));
     });
-    connect(m_controller.get(), &SignInController::busyChanged, this, &SignInForm::setBusy);
+    connect(m_controller.get(), &SignInController::busyChanged, this, &LoginScreen::setBusy);
     connect(m_controller.get(), &SignInController::companyNormalised, m_company,
             &QLineEdit::setText);
     connect(m_controller.get(), &SignInController::diagnosisChanged, this,
@@ -141,14 +141,14 @@ SignInForm::SignInForm(ScreenContext context, QWidget *parent)
     m_controller->diagnose();
 }
 
-SignInForm::~SignInForm() = default;
+LoginScreen::~LoginScreen() = default;
 
-QString SignInForm::shownDiagnosis() const
+QString LoginScreen::shownDiagnosis() const
 {
     return m_diagnosis->isVisibleTo(this) ? m_diagnosis->text() : QString();
 }
 
-void SignInForm::setBusy(bool busy)
+void LoginScreen::setBusy(bool busy)
 {
     m_submit->setText(busy ? u"⏳"_s : S::u(u"УВІЙТИ"_s));
     for (QPushButton *button : {m_submit, m_forgot, m_google})
@@ -156,13 +156,13 @@ void SignInForm::setBusy(bool busy)
     m_rememberMe->setEnabled(!busy);
 }
 
-void SignInForm::submit()
+void LoginScreen::submit()
 {
     m_controller->submit(m_company->text(), m_phone->text(), m_credential->text(),
                          m_rememberMe->isChecked());
 }
 
-void SignInForm::openForgotPassword()
+void LoginScreen::openForgotPassword()
 {
     const QString company = m_company->text().trimmed();
     const QString phone = m_phone->text().trimmed();
@@ -173,7 +173,7 @@ void SignInForm::openForgotPassword()
     });
 }
 
-void SignInForm::showEvent(QShowEvent *event)
+void LoginScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (std::exchange(m_shownBefore, true))

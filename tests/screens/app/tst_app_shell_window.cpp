@@ -8,11 +8,11 @@
 #include "kept_session.h"
 #include "log_capture.h"
 #include "screen_harness.h"
+#include "screens/app/app_shell.h"
 #include "screens/app/auth_bootstrap_screen.h"
 #include "screens/app/error_panel.h"
-#include "screens/app/root_window.h"
 #include "screens/app/screen_navigator.h"
-#include "screens/auth/sign_in_form.h"
+#include "screens/auth/login_screen.h"
 #include "screens/l10n/first_run_language_screen.h"
 #include "screens/l10n/language_sheet.h"
 #include "scripted_http_server.h"
@@ -45,9 +45,9 @@ private:
     QObject m_never;
 };
 
-RootWindow *rootWindowOf(const ScreenHarness &harness)
+AppShell *appShellOf(const ScreenHarness &harness)
 {
-    return static_cast<RootWindow *>(harness.screen());
+    return static_cast<AppShell *>(harness.screen());
 }
 
 // The rows the backend was asked to store as language requests.
@@ -79,7 +79,7 @@ void click(QListWidget *list, QListWidgetItem *row)
 
 // The root screen: the first-run language gate, the session bootstrap behind it, rebuilding on a
 // language change, the error panel, and a sign-out to a fresh root.
-class TestRootWindow : public QObject
+class TestAppShell : public QObject
 {
     Q_OBJECT
 
@@ -90,8 +90,8 @@ private Q_SLOTS:
         backend.setDefaultReply(ScriptedReply::json(201, ""));
         ScreenHarness harness(
             TestRoot{.backend = backend.baseUrl(), .anonKey = u"key"_s, .deviceLanguage = u"zh"_s});
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        RootWindow *window = rootWindowOf(harness);
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        AppShell *window = appShellOf(harness);
         auto *screen = qobject_cast<FirstRunLanguageScreen *>(window->navigator().top());
         QVERIFY(screen);
         QVERIFY(!screen->findChild<QLabel *>(u"russianNotice"_s));
@@ -123,9 +123,9 @@ private Q_SLOTS:
     void aRussianDeviceIsToldRussianIsNotAvailable()
     {
         ScreenHarness harness(TestRoot{.deviceLanguage = u"ru"_s});
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
         auto *screen
-            = qobject_cast<FirstRunLanguageScreen *>(rootWindowOf(harness)->navigator().top());
+            = qobject_cast<FirstRunLanguageScreen *>(appShellOf(harness)->navigator().top());
         QVERIFY(screen);
         const auto *title = screen->findChild<QLabel *>(u"title"_s);
         QCOMPARE(title->text(),
@@ -136,11 +136,11 @@ private Q_SLOTS:
     void aListedDeviceLanguageGoesStraightToTheSignIn()
     {
         ScreenHarness harness(TestRoot{.deviceLanguage = u"de"_s});
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
         auto *bootstrap
-            = qobject_cast<AuthBootstrapScreen *>(rootWindowOf(harness)->navigator().top());
+            = qobject_cast<AuthBootstrapScreen *>(appShellOf(harness)->navigator().top());
         QVERIFY(bootstrap);
-        QVERIFY(qobject_cast<SignInForm *>(bootstrap->child()));
+        QVERIFY(qobject_cast<LoginScreen *>(bootstrap->child()));
         QVERIFY(harness.root().preferences().boolean(u"locale_first_run_v1"_s).value_or(false));
         // The sign-in form speaks the device's language.
         QCOMPARE(bootstrap->child()->findChild<QPushButton *>(u"confirm"_s)->text(),
@@ -152,21 +152,21 @@ private Q_SLOTS:
         LogCapture log;
         ScreenHarness harness(TestRoot{.deviceLanguage = u"zh"_s,
                                        .languageGate = std::make_shared<HangingLanguageGate>()});
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
         const QString line = u"[AppShell] locale init failed → continue: "_s;
         harness.clock().advance(1999ms);
         QVERIFY(log.linesStartingWith(line).isEmpty());
         harness.clock().advance(1ms);
         QCOMPARE(log.linesStartingWith(line).size(), 1);
-        QVERIFY(qobject_cast<AuthBootstrapScreen *>(rootWindowOf(harness)->navigator().top()));
-        QVERIFY(!rootWindowOf(harness)->shell().isFirstRunLanguagePending());
+        QVERIFY(qobject_cast<AuthBootstrapScreen *>(appShellOf(harness)->navigator().top()));
+        QVERIFY(!appShellOf(harness)->shell().isFirstRunLanguagePending());
     }
 
     void aScreenThatThrowsShowsTheErrorPanel()
     {
         ScreenHarness harness;
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        ScreenNavigator &navigator = rootWindowOf(harness)->navigator();
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        ScreenNavigator &navigator = appShellOf(harness)->navigator();
         QStringList lines;
         for (int i = 1; i <= 12; ++i)
             lines << u"line %1"_s.arg(i);
@@ -188,8 +188,8 @@ private Q_SLOTS:
     void aLanguageChangeBuildsEveryScreenAnew()
     {
         ScreenHarness harness;
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        ScreenNavigator &navigator = rootWindowOf(harness)->navigator();
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        ScreenNavigator &navigator = appShellOf(harness)->navigator();
         QPointer<QWidget> first = navigator.top();
         LocaleService &locale = harness.root().translation().locale();
 
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(second != first);
         QTRY_VERIFY(!first);
         QCOMPARE(navigator.depth(), 1);
-        auto *form = qobject_cast<SignInForm *>(
+        auto *form = qobject_cast<LoginScreen *>(
             qobject_cast<AuthBootstrapScreen *>(navigator.top())->child());
         QCOMPARE(form->submitButton()->text(), S::u(u"УВІЙТИ"_s));
         QVERIFY(S::u(u"Версія"_s) == u"Wersja"_s);
@@ -215,8 +215,8 @@ private Q_SLOTS:
         ScreenHarness harness(
             TestRoot{.backend = backend.baseUrl(), .anonKey = u"key"_s, .deviceLanguage = u"ru"_s});
         harness.root().translation().locale().markFirstRunComplete(false);
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        RootWindow *window = rootWindowOf(harness);
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        AppShell *window = appShellOf(harness);
         auto *button = window->navigator().top()->findChild<QToolButton *>(u"languageButton"_s);
         QVERIFY(button);
         // A Russian device follows English.
@@ -261,8 +261,8 @@ private Q_SLOTS:
         AppRoot &root = harness.root();
         QVERIFY(keepSession(root, AuthSession(u"316"_s, u"acme"_s, u"Ada"_s, {u"planner"_s}),
                             {u"token"_s, {}}));
-        QVERIFY(harness.show(std::make_unique<RootWindow>(harness.root())));
-        RootWindow *window = rootWindowOf(harness);
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        AppShell *window = appShellOf(harness);
         QPointer<AppShellController> shell = &window->shell();
         window->navigator().push([] { return std::make_unique<QLabel>(u"a screen on top"_s); });
 
@@ -279,14 +279,14 @@ private Q_SLOTS:
     void showsStartProblemsAndSavesWhatTheUserSees()
     {
         ScreenHarness clean;
-        QVERIFY(clean.show(std::make_unique<RootWindow>(clean.root())));
+        QVERIFY(clean.show(std::make_unique<AppShell>(clean.root())));
         QCOMPARE(clean.screen()->windowTitle(), u"Trabbet"_s);
-        QVERIFY(rootWindowOf(clean)->shownProblems().isEmpty());
+        QVERIFY(appShellOf(clean)->shownProblems().isEmpty());
 
         ScreenHarness withProblem;
         const QStringList problems{u"The backend's anonymous key is not set."_s};
-        QVERIFY(withProblem.show(std::make_unique<RootWindow>(withProblem.root(), problems)));
-        QCOMPARE(rootWindowOf(withProblem)->shownProblems(), problems.first());
+        QVERIFY(withProblem.show(std::make_unique<AppShell>(withProblem.root(), problems)));
+        QCOMPARE(appShellOf(withProblem)->shownProblems(), problems.first());
 
         const QString path = withProblem.saveWindowImage(u"root-window"_s);
         QVERIFY(!path.isEmpty());
@@ -297,5 +297,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRootWindow)
-#include "tst_root_window.moc"
+QTEST_MAIN(TestAppShell)
+#include "tst_app_shell_window.moc"

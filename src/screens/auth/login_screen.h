@@ -14,13 +14,13 @@ class SignInController;
 // The sign-in form: phone, organisation, password or PIN and whether to stay signed in, with
 // the backend's diagnosis when this client finds no accounts, the way to a forgotten password,
 // and Google sign-in to come. A successful sign-in puts the session's home in the form's place.
-class SignInForm final : public QWidget
+class LoginScreen final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit SignInForm(ScreenContext context, QWidget *parent = nullptr);
-    ~SignInForm() override;
+    explicit LoginScreen(ScreenContext context, QWidget *parent = nullptr);
+    ~LoginScreen() override;
 
     [[nodiscard]] QLineEdit *phoneField() const { return m_phone; }
     [[nodiscard]] QLineEdit *companyField() const { return m_company; }
