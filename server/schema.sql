@@ -541,29 +541,61 @@ AS $$
                                      ELSE '[]' END) AS role
 $$;
 
--- The canonical name of a role text, by the program's own rules (AppRoles.canonical).
+-- The canonical name of a role text, by the program's own rule (AppRoles::canonical): trimmed of
+-- white space as the program trims it, lower case, blanks as "_"; an empty text is the driver.
+-- The first matching rule names the role, but the two roles that grant administration go only to
+-- their exact spellings ("-" read as "_"): a text that merely contains one ("supervisor",
+-- "co-owner assistant") takes neither, and the later rules still read it ("owner driver" is a
+-- driver). A text no rule takes keeps its cleaned form, which ranks 0 and grants nothing.
 CREATE OR REPLACE FUNCTION app_private.canonical_role(p_role text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE
+LANGUAGE sql IMMUTABLE
 AS $$
-DECLARE
-    v text := replace(lower(btrim(coalesce(p_role, ''))), ' ', '_');
-BEGIN
-    RETURN CASE
-        WHEN v = '' THEN 'driver'
-        WHEN strpos(v, 'super') > 0 THEN 'superadmin'
-        WHEN v = 'admin' OR strpos(v, 'group_admin') > 0 OR strpos(v, 'owner') > 0
-             OR strpos(v, 'ovner') > 0 THEN 'group_admin'
-        WHEN strpos(v, 'planner') > 0 OR strpos(v, 'planer') > 0 OR strpos(v, 'dispatch') > 0
-             OR strpos(v, 'logist') > 0 THEN 'planner'
-        WHEN strpos(v, 'mechanic') > 0 OR strpos(v, 'monteur') > 0 OR strpos(v, 'mekanik') > 0
-             OR v = 'service' OR strpos(v, 'workshop') > 0 THEN 'mechanic'
-        WHEN strpos(v, 'location_staff') > 0 OR v = 'terminal' OR strpos(v, 'gate_ops') > 0
-             OR strpos(v, 'yard_staff') > 0 OR strpos(v, 'warehouse_staff') > 0
-             THEN 'location_staff'
-        WHEN strpos(v, 'driver') > 0 OR strpos(v, 'vodiy') > 0 THEN 'driver'
-        ELSE v
-    END;
-END
+    WITH cleaned AS (
+        SELECT replace(lower(btrim(coalesce(p_role, ''),
+                                   E'\t\n\u000B\f\r \u0085\u00A0\u1680\u2000\u2001\u2002\u2003'
+                                   || E'\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u2028'
+                                   || E'\u2029\u202F\u205F\u3000')),
+                       ' ', '_') AS text
+    )
+    SELECT CASE WHEN cleaned.text = '' THEN 'driver'
+           ELSE coalesce(
+               (SELECT rule.role
+                  FROM (VALUES (1, 'contains', 'super', 'superadmin'),
+                               (2, 'equals', 'admin', 'group_admin'),
+                               (3, 'contains', 'group_admin', 'group_admin'),
+                               (4, 'contains', 'owner', 'group_admin'),
+                               (5, 'contains', 'ovner', 'group_admin'),
+                               (6, 'contains', 'planner', 'planner'),
+                               (7, 'contains', 'planer', 'planner'),
+                               (8, 'contains', 'dispatch', 'planner'),
+                               (9, 'contains', 'logist', 'planner'),
+                               (10, 'contains', 'mechanic', 'mechanic'),
+                               (11, 'contains', 'monteur', 'mechanic'),
+                               (12, 'contains', 'mekanik', 'mechanic'),
+                               (13, 'equals', 'service', 'mechanic'),
+                               (14, 'contains', 'workshop', 'mechanic'),
+                               (15, 'contains', 'location_staff', 'location_staff'),
+                               (16, 'equals', 'terminal', 'location_staff'),
+                               (17, 'contains', 'gate_ops', 'location_staff'),
+                               (18, 'contains', 'yard_staff', 'location_staff'),
+                               (19, 'contains', 'warehouse_staff', 'location_staff'),
+                               (20, 'contains', 'driver', 'driver'),
+                               (21, 'contains', 'vodiy', 'driver'))
+                       AS rule(position, test, text, role)
+                 WHERE CASE rule.test WHEN 'equals' THEN cleaned.text = rule.text
+                                      ELSE strpos(cleaned.text, rule.text) > 0 END
+                   AND CASE rule.role
+                       WHEN 'superadmin' THEN replace(cleaned.text, '-', '_')
+                            IN ('superadmin', 'super_admin', 'super_administrator')
+                       WHEN 'group_admin' THEN replace(cleaned.text, '-', '_')
+                            IN ('admin', 'group_admin', 'owner', 'ovner', 'fleet_owner',
+                                'company_owner')
+                       ELSE true END
+                 ORDER BY rule.position
+                 LIMIT 1),
+               cleaned.text)
+           END
+      FROM cleaned
 $$;
 
 -- The roles of a users.role text: split at ",", ";" and "|", canonical, each once, in order.
@@ -677,6 +709,15 @@ BEGIN
 END
 $$;
 
+-- The request's time on the gateway's clock (Unix time), by which the gateway decides whether a
+-- token has expired; the database's own time where no gateway named one.
+CREATE OR REPLACE FUNCTION app_private.request_time() RETURNS bigint
+LANGUAGE sql STABLE
+AS $$
+    SELECT coalesce(nullif(current_setting('request.time', true), '')::bigint,
+                    floor(extract(epoch FROM now()))::bigint)
+$$;
+
 -- What sign-in and refresh answer: the user's row without its password, and a token for
 -- twelve hours naming the user, its companies and roles.
 CREATE OR REPLACE FUNCTION app_private.session_answer(p_user public.users, p_platform boolean)
@@ -685,7 +726,7 @@ LANGUAGE plpgsql STABLE
 AS $$
 DECLARE
     v_lifetime constant integer := 12 * 3600;
-    v_now      bigint := floor(extract(epoch FROM now()));
+    v_now      bigint := app_private.request_time();
     v_claims   jsonb;
 BEGIN
     v_claims := jsonb_build_object(

@@ -2,6 +2,7 @@
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
 #include "core/models/company/chat_config.h"
+#include "role_texts.h"
 
 #include <QTest>
 
@@ -50,37 +51,24 @@ class TestRoles : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void canonical_data()
+    // The one table of role texts that the server's rule is tested against too.
+    void canonicalAndRank_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("super admin with a blank") << u"Super Admin"_s << u"superadmin"_s;
-        QTest::newRow("superadmin") << u"superadmin"_s << u"superadmin"_s;
-        QTest::newRow("super-admin with a hyphen") << u" SUPER-ADMIN "_s << u"superadmin"_s;
-        QTest::newRow("admin") << u"admin"_s << u"group_admin"_s;
-        QTest::newRow("owner") << u"Owner"_s << u"group_admin"_s;
-        QTest::newRow("ovner") << u"ovner"_s << u"group_admin"_s;
-        QTest::newRow("group admin with a blank") << u"Group Admin"_s << u"group_admin"_s;
-        QTest::newRow("administrator is no alias") << u"administrator"_s << u"administrator"_s;
-        QTest::newRow("logistic") << u"Logistic"_s << u"planner"_s;
-        QTest::newRow("dispatcher") << u"dispatcher"_s << u"planner"_s;
-        QTest::newRow("planer") << u"PLANER"_s << u"planner"_s;
-        QTest::newRow("service") << u"Service"_s << u"mechanic"_s;
-        QTest::newRow("service desk is no alias") << u"service_desk"_s << u"service_desk"_s;
-        QTest::newRow("monteur") << u"monteur"_s << u"mechanic"_s;
-        QTest::newRow("yard staff") << u"Yard Staff"_s << u"location_staff"_s;
-        QTest::newRow("terminal") << u"terminal"_s << u"location_staff"_s;
-        QTest::newRow("driver") << u"Driver"_s << u"driver"_s;
-        QTest::newRow("vodiy") << u"vodiy"_s << u"driver"_s;
-        QTest::newRow("empty") << QString() << u"driver"_s;
-        QTest::newRow("blank") << u"   "_s << u"driver"_s;
-        QTest::newRow("unknown keeps its cleaned form") << u" Night Guard "_s << u"night_guard"_s;
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("rank");
+        const QList<RoleText> rows = sharedRoleTexts();
+        QVERIFY(rows.size() > 40);
+        for (const RoleText &row : rows)
+            QTest::newRow(qPrintable(row.name)) << row.text << row.role << row.rank;
     }
-    void canonical()
+    void canonicalAndRank()
     {
         QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(AppRoles::canonical(text), expected);
+        QFETCH(QString, role);
+        QFETCH(int, rank);
+        QCOMPARE(AppRoles::canonical(text), role);
+        QCOMPARE(AppRoles::priorityRank(text), rank);
     }
 
     // A role text that only resembles a privileged role must not grant it, whoever typed it.
@@ -213,26 +201,6 @@ private Q_SLOTS:
         QCOMPARE(AppRoles::encode(roles), expected);
         QCOMPARE(AppRoles::parseField(QString(), AppRoles::encode(roles)),
                  AppRoles::parseField(QString(), roles.join(u'|')));
-    }
-
-    void priorityRank_data()
-    {
-        QTest::addColumn<QString>("role");
-        QTest::addColumn<int>("rank");
-        QTest::newRow("super admin") << u"Super Admin"_s << 100;
-        QTest::newRow("owner") << u"owner"_s << 80;
-        QTest::newRow("logistic") << u"logistic"_s << 60;
-        QTest::newRow("mechanic") << u"mechanic"_s << 50;
-        QTest::newRow("location staff") << u"location_staff"_s << 40;
-        QTest::newRow("driver") << u"driver"_s << 20;
-        QTest::newRow("empty is the driver") << QString() << 20;
-        QTest::newRow("unknown") << u"guest"_s << 0;
-    }
-    void priorityRank()
-    {
-        QFETCH(QString, role);
-        QFETCH(int, rank);
-        QCOMPARE(AppRoles::priorityRank(role), rank);
     }
 
     void highest_data()
