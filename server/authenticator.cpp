@@ -1,6 +1,5 @@
 #include "authenticator.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -35,7 +34,8 @@ Identity identityFrom(const JwtSigner::Verified &verified)
             texts(verified.claims.value(u"companies"_s)),
             verified.claims.value(u"platform"_s).toBool()
                 && texts(verified.claims.value(u"roles"_s)).contains(u"superadmin"_s),
-            {}};
+            {},
+            0};
 }
 
 bool startsWithIgnoringCase(QByteArrayView text, QByteArrayView prefix)
@@ -72,11 +72,10 @@ Authenticator::Authenticator(JwtSigner signer, QByteArray anonKey)
 }
 
 std::optional<Authenticator> Authenticator::create(JwtSigner signer, QByteArray anonKey,
-                                                   QString *why)
+                                                   qint64 nowSeconds, QString *why)
 {
     Authenticator authenticator(std::move(signer), std::move(anonKey));
-    const auto verified = authenticator.m_signer.verify(authenticator.m_anonKey,
-                                                        QDateTime::currentSecsSinceEpoch());
+    const auto verified = authenticator.m_signer.verify(authenticator.m_anonKey, nowSeconds);
     if (!verified || verified->claims.value(u"role"_s).toString() != anonRole) {
         if (why)
             *why = u"the anonymous key is not an anon token signed with the token secret"_s;

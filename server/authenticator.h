@@ -22,6 +22,8 @@ struct Identity
     bool platform = false;
     // The address the request came from, handed to SQL for the sign-in throttle.
     QString clientAddress;
+    // When the token was checked, on the server's clock (Unix time): the request's time in SQL.
+    qint64 checkedAt = 0;
 
     [[nodiscard]] bool isAnonymous() const;
     // Whether the request may write what is filed under the company: the service role and a
@@ -36,9 +38,9 @@ class Authenticator
 {
 public:
     // Null, with the reason in *why, when the anonymous key is not a valid "anon" token of
-    // this secret.
+    // this secret at nowSeconds (Unix time).
     static std::optional<Authenticator> create(JwtSigner signer, QByteArray anonKey,
-                                               QString *why = nullptr);
+                                               qint64 nowSeconds, QString *why = nullptr);
 
     [[nodiscard]] std::optional<Identity> identify(const QByteArray &apiKey,
                                                    const QByteArray &authorization,

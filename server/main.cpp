@@ -2,14 +2,19 @@
 //   trabbet-server [serve] --jwt-secret-file F --anon-key-file F --storage-dir D --db-name N ...
 //                          [--workers N] [--db-connections N]
 //                          [--purge-every SECONDS] [--purge-retention-hours HOURS]
+//                          [--test-clock]
 //   trabbet-server token --jwt-secret-file F --role R [--claims JSON] [--expires-in SECONDS]
 // Secrets are read from files, never from the command line, where other users could see them.
+// --test-clock is for test runs only: the server's clock then moves forward when the process
+// that started it says so on its standard input (ClockControl).
 
+#include "clock_control.h"
 #include "database_pool.h"
 #include "http_server.h"
 #include "http_worker.h"
 #include "photo_storage.h"
 #include "rest_service.h"
+#include "server_clock.h"
 #include "server_logging.h"
 
 #include <qcoro/qcorotask.h>
@@ -93,6 +98,10 @@ struct Options
     QCommandLineOption purgeRetention{u"purge-retention-hours"_s,
                                       u"Age in hours of the operational rows a purge deletes."_s,
                                       u"hours"_s, u"48"_s};
+    QCommandLineOption testClock{
+        u"test-clock"_s,
+        u"For test runs only: \"advance SECONDS\" lines on standard input move the server's "
+        "clock forward, each answered on standard output."_s};
     QCommandLineOption role{u"role"_s, u"token: the role claim."_s, u"role"_s};
     QCommandLineOption claims{u"claims"_s, u"token: further claims as a JSON object."_s, u"json"_s,
                               u"{}"_s};
@@ -191,12 +200,20 @@ int workerCount(const QCommandLineParser &parser, const Options &options, int da
 
 int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options &options)
 {
+    ServerClock clock;
+    std::unique_ptr<ClockControl> clockControl;
+    if (parser.isSet(options.testClock)) {
+        qCWarning(lcServer) << "[Server] --test-clock: the clock moves as standard input says; "
+                               "for test runs only";
+        clockControl = std::make_unique<ClockControl>(clock);
+    }
     QString why;
     auto signer = signerFrom(parser, options, &why);
     const auto anonKey
         = signer ? readSecretFile(parser.value(options.anonKeyFile), &why) : std::nullopt;
-    const auto authenticator
-        = anonKey ? Authenticator::create(std::move(*signer), *anonKey, &why) : std::nullopt;
+    const auto authenticator = anonKey
+        ? Authenticator::create(std::move(*signer), *anonKey, clock.nowSeconds(), &why)
+        : std::nullopt;
     if (!authenticator)
         return fail(why);
     const QString storageDir = parser.value(options.storageDir);
@@ -237,9 +254,9 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
             {positive(parser, options.maxRows), positive(parser, options.maxInsertRows)},
             std::chrono::seconds(i == 0 ? std::max<qint64>(0, purgeEvery) : 0),
             parser.value(options.purgeRetention).toInt()};
-        const auto makeHandler = [=, &storage](QObject *owner) -> HttpHandler {
-            auto *service
-                = new RestService(settings, *catalogue, storage, *authenticator, cors, owner);
+        const auto makeHandler = [=, &storage, &clock](QObject *owner) -> HttpHandler {
+            auto *service = new RestService(settings, *catalogue, storage, *authenticator, cors,
+                                            clock, owner);
             return [service](HttpRequest request) { return service->handle(std::move(request)); };
         };
         workers.push_back(std::make_unique<HttpWorker>(http, makeHandler));
@@ -293,8 +310,8 @@ int main(int argc, char *argv[])
                        options.maxBody,        options.maxRows,        options.statementTimeout,
                        options.dbConnections,  options.workers,        options.maxInsertRows,
                        options.maxConnections, options.idleTimeout,    options.corsOrigins,
-                       options.purgeEvery,     options.purgeRetention, options.role,
-                       options.claims,         options.expiresIn});
+                       options.purgeEvery,     options.purgeRetention, options.testClock,
+                       options.role,           options.claims,         options.expiresIn});
     parser.process(app);
 
     const QString command = parser.positionalArguments().value(0, u"serve"_s);

@@ -12,10 +12,11 @@ namespace {
 constexpr std::size_t maxPreparedStatements = 256;
 constexpr std::chrono::seconds connectTimeout{5};
 
-// Sets a request's role, claims and client address until the end of its transaction.
+// Sets a request's role, claims, client address and time until the end of its transaction.
 const SqlStatement contextStatement{u"SELECT set_config('role', ?, true), "
                                     "set_config('request.jwt.claims', ?, true), "
-                                    "set_config('request.client_address', ?, true)"_s,
+                                    "set_config('request.client_address', ?, true), "
+                                    "set_config('request.time', ?, true)"_s,
                                     {}};
 
 struct ResultDeleter
@@ -357,7 +358,7 @@ QCoro::Task<DatabaseResult> PgConnection::execute(DatabaseRequest request)
         queued = !name.isEmpty()
             && sendPrepared(name,
                             {request.context->role, request.context->claimsJson,
-                             request.context->clientAddress});
+                             request.context->clientAddress, request.context->time});
         ++commands;
     }
     int statementIndex = -1;

@@ -28,12 +28,15 @@ struct DatabaseSettings
 };
 
 // Who a request runs as: its database role, its token's claims and the client's address,
-// which row-level policies and the sign-in throttle read.
+// which row-level policies and the sign-in throttle read; and the time on the server's clock,
+// which the tokens that a sign-in issues are stamped with.
 struct RequestContext
 {
     QString role;
     QByteArray claimsJson;
     QString clientAddress;
+    // Unix time.
+    qint64 time = 0;
 };
 
 struct DatabaseRequest
@@ -49,8 +52,8 @@ struct DatabaseRequest
 // One connection to PostgreSQL, driven on the event loop through libpq's asynchronous
 // interface: it connects, sends and reads without ever blocking the loop.
 //
-// A request is one round trip in pipeline mode: the context of the request (its role, claims
-// and client address, all set transaction-locally), then the statement, then a sync point that
+// A request is one round trip in pipeline mode: the context of the request (its role, claims,
+// client address and time, all set transaction-locally), then the statement, then a sync point that
 // ends the implicit transaction, so the context ends with the request that set it. Statements
 // are prepared once per connection and kept (the least recently used go beyond a limit); their
 // values travel as parameters and never become part of a statement's text.

@@ -235,9 +235,9 @@ QCoro::Task<RestApi::Outcome> RestApi::execute(Identity identity, SqlStatement s
 {
     if (std::any_of(statement.values.cbegin(), statement.values.cend(), holdsNul))
         co_return Outcome{std::nullopt, ApiError::badQuery(u"NUL characters are not allowed"_s)};
-    DatabaseRequest request{
-        RequestContext{identity.role, identity.claimsJson, identity.clientAddress},
-        std::move(statement), keepOnlyOneRow};
+    DatabaseRequest request{RequestContext{identity.role, identity.claimsJson,
+                                           identity.clientAddress, identity.checkedAt},
+                            std::move(statement), keepOnlyOneRow};
     auto running = m_database.run(std::move(request));
     const DatabaseResult result = co_await running;
     if (result.succeeded())

@@ -3,9 +3,9 @@
 #include "multipart_form.h"
 #include "photo_storage.h"
 #include "rest_api.h"
+#include "server_clock.h"
 #include "server_logging.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QUrl>
 
@@ -49,12 +49,13 @@ std::optional<PhotoStorage::Upload> uploadOf(const HttpRequest &request)
 } // namespace
 
 RestServer::RestServer(RestApi &api, PhotoStorage &storage, Authenticator authenticator,
-                       CorsPolicy cors, QObject *parent)
+                       CorsPolicy cors, const ServerClock &clock, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_storage(storage)
     , m_authenticator(std::move(authenticator))
     , m_cors(std::move(cors))
+    , m_clock(clock)
 {
 }
 
@@ -67,14 +68,15 @@ std::optional<Identity> RestServer::identify(const HttpRequest &request,
                                              HttpResponse *refusal) const
 {
     ApiError error;
-    auto identity
-        = m_authenticator.identify(request.header("apikey"), request.header("authorization"),
-                                   QDateTime::currentSecsSinceEpoch(), &error);
+    const qint64 now = m_clock.nowSeconds();
+    auto identity = m_authenticator.identify(request.header("apikey"),
+                                             request.header("authorization"), now, &error);
     if (!identity) {
         *refusal = HttpResponse::error(error);
         return identity;
     }
     identity->clientAddress = request.clientAddress;
+    identity->checkedAt = now;
     return identity;
 }
 

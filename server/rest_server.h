@@ -11,6 +11,7 @@
 
 class PhotoStorage;
 class RestApi;
+class ServerClock;
 
 // The HTTP front of the local backend: routes /rest/v1 and /storage/v1 requests, checks the
 // caller's key and token, answers browsers' preflight requests and adds the CORS headers for
@@ -21,7 +22,7 @@ class RestServer final : public QObject
     Q_OBJECT
 public:
     RestServer(RestApi &api, PhotoStorage &storage, Authenticator authenticator, CorsPolicy cors,
-               QObject *parent = nullptr);
+               const ServerClock &clock, QObject *parent = nullptr);
 
     QCoro::Task<HttpResponse> handle(HttpRequest request);
 
@@ -40,4 +41,5 @@ private:
     PhotoStorage &m_storage;
     Authenticator m_authenticator;
     CorsPolicy m_cors;
+    const ServerClock &m_clock;
 };

@@ -1,15 +1,16 @@
 #include "rest_service.h"
 
 RestService::RestService(const Settings &settings, SchemaCatalogue catalogue, PhotoStorage &storage,
-                         Authenticator authenticator, CorsPolicy cors, QObject *parent)
+                         Authenticator authenticator, CorsPolicy cors, const ServerClock &clock,
+                         QObject *parent)
     : QObject(parent)
     , m_database(settings.database, settings.databaseConnections)
     , m_api(m_database, std::move(catalogue), settings.limits)
-    , m_server(m_api, storage, std::move(authenticator), std::move(cors))
+    , m_server(m_api, storage, std::move(authenticator), std::move(cors), clock)
 {
     m_database.open();
     if (settings.purgeEvery.count() > 0)
-        m_purges = std::make_unique<PurgeSchedule>(m_database, settings.purgeEvery,
+        m_purges = std::make_unique<PurgeSchedule>(m_database, clock, settings.purgeEvery,
                                                    settings.purgeRetentionHours);
 }
 

@@ -29,7 +29,8 @@ public:
 
     // Starts connecting to the database at once; requests wait for a connection meanwhile.
     RestService(const Settings &settings, SchemaCatalogue catalogue, PhotoStorage &storage,
-                Authenticator authenticator, CorsPolicy cors, QObject *parent = nullptr);
+                Authenticator authenticator, CorsPolicy cors, const ServerClock &clock,
+                QObject *parent = nullptr);
     ~RestService() override;
 
     QCoro::Task<HttpResponse> handle(HttpRequest request);
