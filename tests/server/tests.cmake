@@ -4,6 +4,7 @@ trabbet_add_test(tst_server_access SOURCES tst_server_access.cpp POSTGRES)
 trabbet_add_test(tst_server_tenancy SOURCES tst_server_tenancy.cpp POSTGRES)
 trabbet_add_test(tst_server_sign_in SOURCES tst_server_sign_in.cpp POSTGRES)
 trabbet_add_test(tst_server_password_reset SOURCES tst_server_password_reset.cpp POSTGRES)
+trabbet_add_test(tst_server_roles SOURCES tst_server_roles.cpp POSTGRES)
 
 # scripts/backend with a cluster of its own in a throwaway data folder.
 add_test(NAME server_backend_script
@@ -19,3 +20,10 @@ trabbet_add_test(tst_server_recovery SOURCES tst_server_recovery.cpp)
 add_dependencies(tst_server_recovery trabbet-server)
 # Several event loops: clients served side by side, one connection cap and one purge for all.
 trabbet_add_test(tst_server_workers SOURCES tst_server_workers.cpp POSTGRES)
+
+# These time what runs side by side (requests beside a slow one, four loops at once, inserts
+# through a crash), so each takes the cores it keeps busy, and they take turns: ctest -j on a
+# small machine then runs them beside fewer tests instead of starving them.
+set_tests_properties(tst_server_load PROPERTIES PROCESSORS 3 RESOURCE_LOCK server_timing)
+set_tests_properties(tst_server_workers PROPERTIES PROCESSORS 5 RESOURCE_LOCK server_timing)
+set_tests_properties(tst_server_recovery PROPERTIES PROCESSORS 2 RESOURCE_LOCK server_timing)

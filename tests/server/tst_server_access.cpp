@@ -3,14 +3,12 @@
 // injection attempts that must be refused and change nothing. Requests run as a signed-in
 // user of company "acme" unless a test says otherwise.
 
-#include "local_backend.h"
+#include "server_fixture.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -53,16 +51,6 @@ QByteArray rawRequest(const QByteArray &method, const QByteArray &path, const QS
     return request;
 }
 
-QByteArray json(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-QByteArray base64Url(const QByteArray &bytes)
-{
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
 } // namespace
 
 class TestServerAccess : public QObject
@@ -70,36 +58,26 @@ class TestServerAccess : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<BackendClient> m_client;
+    std::unique_ptr<ServerFixture> m_server;
     // The account of userPhone and its company's administrator, signed in.
     QString m_userToken;
     QString m_adminToken;
 
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery query(m_backend->database().connection());
-        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
-    }
-
-    BackendReply call(const QString &procedure, const QByteArray &arguments)
-    {
-        return m_client->post(u"/rest/v1/rpc/"_s + procedure, arguments);
-    }
-
     QString storedHash()
     {
-        return scalar(u"SELECT password FROM public.users WHERE phone = '%1'"_s.arg(userPhone))
+        return m_server
+            ->scalar(u"SELECT password FROM public.users WHERE phone = '%1'"_s.arg(userPhone))
             .toString();
     }
 
     // What nothing may change: the canary, the event log and the accounts.
     QString snapshot()
     {
-        return scalar(u"SELECT (SELECT count(*) FROM public.test_canary) || '/' "
-                      u"|| (SELECT count(*) FROM public.logs) || '/' "
-                      u"|| (SELECT string_agg(phone || password, ',' ORDER BY phone) "
-                      u"FROM public.users)"_s)
+        return m_server
+            ->scalar(u"SELECT (SELECT count(*) FROM public.test_canary) || '/' "
+                     u"|| (SELECT count(*) FROM public.logs) || '/' "
+                     u"|| (SELECT string_agg(phone || password, ',' ORDER BY phone) "
+                     u"FROM public.users)"_s)
             .toString();
     }
 
@@ -107,40 +85,33 @@ private slots:
     void initTestCase()
     {
         QString why;
-        m_backend = LocalBackend::create(u"server_access"_s, &why);
-        QVERIFY2(m_backend, qPrintable(why));
-        QSqlQuery setup(m_backend->database().connection());
-        for (const QString &statement : setupStatements)
-            QVERIFY2(setup.exec(statement), qPrintable(setup.lastError().text()));
-        QVERIFY2(m_backend->start({u"--max-body-bytes"_s, QString::number(bodyLimit)}, &why),
-                 qPrintable(why));
-        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
+        m_server = ServerFixture::start({u"server_access"_s,
+                                         setupStatements,
+                                         {u"--max-body-bytes"_s, QString::number(bodyLimit)}},
+                                        &why);
+        QVERIFY2(m_server, qPrintable(why));
         // The company's administrator adds the account with its first password.
-        m_adminToken = m_backend->signInNewUser(adminPhone, u"acme"_s, u"group_admin"_s);
-        m_client->setBearer(m_adminToken);
-        QCOMPARE(m_client
-                     ->post(u"/rest/v1/users"_s,
-                            json({{u"phone"_s, userPhone},
-                                  {u"company_id"_s, u"acme"_s},
-                                  {u"role"_s, u"driver,planner"_s},
-                                  {u"password"_s, u"4719"_s}}))
+        m_adminToken = m_server->backend().signInNewUser(adminPhone, u"acme"_s, u"group_admin"_s);
+        m_server->client().setBearer(m_adminToken);
+        QCOMPARE(m_server->client()
+                     .post(u"/rest/v1/users"_s,
+                           jsonBody({{u"phone"_s, userPhone},
+                                     {u"company_id"_s, u"acme"_s},
+                                     {u"role"_s, u"driver,planner"_s},
+                                     {u"password"_s, u"4719"_s}}))
                      .status,
                  201);
-        m_userToken = m_backend->signIn(userPhone, u"acme"_s, u"4719"_s);
+        m_userToken = m_server->backend().signIn(userPhone, u"acme"_s, u"4719"_s);
         QVERIFY(!m_userToken.isEmpty());
     }
 
     void init()
     {
-        m_client->setApiKey(m_backend->anonKey());
-        m_client->setBearer(m_userToken);
+        m_server->client().setApiKey(m_server->backend().anonKey());
+        m_server->client().setBearer(m_userToken);
     }
 
-    void cleanupTestCase()
-    {
-        m_client.reset();
-        m_backend.reset();
-    }
+    void cleanupTestCase() { m_server.reset(); }
 
     void keysAndTokens_data()
     {
@@ -149,11 +120,12 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
 
-        const QString anon = m_backend->anonKey();
-        const QString user = m_backend->mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}});
-        const QString service = m_backend->mintToken(u"service_role"_s);
-        const QString expired = m_backend->mintToken(u"authenticated"_s, {}, -60);
-        const QString superuser = m_backend->mintToken(u"postgres"_s);
+        const QString anon = m_server->backend().anonKey();
+        const QString user
+            = m_server->backend().mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}});
+        const QString service = m_server->backend().mintToken(u"service_role"_s);
+        const QString expired = m_server->backend().mintToken(u"authenticated"_s, {}, -60);
+        const QString superuser = m_server->backend().mintToken(u"postgres"_s);
         const QStringList parts = user.split(u'.');
         const QString forgedPayload = parts.at(0) + u'.'
             + QString::fromLatin1(base64Url("{\"role\":\"service_role\"}")) + u'.' + parts.at(2);
@@ -185,9 +157,9 @@ private slots:
         QFETCH(QString, bearer);
         QFETCH(int, status);
         QFETCH(QString, code);
-        m_client->setApiKey(apiKey);
-        m_client->setBearer(bearer);
-        const BackendReply reply = m_client->get(u"/rest/v1/test_canary?select=id"_s);
+        m_server->client().setApiKey(apiKey);
+        m_server->client().setBearer(bearer);
+        const BackendReply reply = m_server->client().get(u"/rest/v1/test_canary?select=id"_s);
         QCOMPARE(reply.status, status);
         if (status == 401)
             QCOMPARE(reply.json()[u"code"_s].toString(), code);
@@ -195,21 +167,24 @@ private slots:
             QCOMPARE(reply.json().toArray().size(), 3);
     }
 
+    // By the server's clock: a token of an hour holds fifty minutes later and no longer after
+    // the hour (the margins leave room for the time the test itself takes).
     void aTokenStopsWorkingWhenItExpires()
     {
-        // Expiry counts whole seconds: a token of two seconds is good for at least one.
-        m_client->setBearer(m_backend->mintToken(u"authenticated"_s, {}, 2));
-        QCOMPARE(m_client->get(u"/rest/v1/test_canary?select=id"_s).status, 200);
-        QTest::qWait(3100);
-        const BackendReply expired = m_client->get(u"/rest/v1/test_canary?select=id"_s);
+        m_server->as(m_server->backend().mintToken(u"authenticated"_s, {}, 3600));
+        QCOMPARE(m_server->client().get(u"/rest/v1/test_canary?select=id"_s).status, 200);
+        m_server->advanceClock(std::chrono::minutes(50));
+        QCOMPARE(m_server->client().get(u"/rest/v1/test_canary?select=id"_s).status, 200);
+        m_server->advanceClock(std::chrono::minutes(15));
+        const BackendReply expired = m_server->client().get(u"/rest/v1/test_canary?select=id"_s);
         QCOMPARE(expired.status, 401);
         QCOMPARE(expired.json()[u"code"_s].toString(), u"PGRST303"_s);
     }
 
     void authorizationMustBeBearer()
     {
-        const BackendReply reply
-            = m_client->get(u"/rest/v1/test_canary"_s, {{"Authorization", "Basic dXNlcjpwYXNz"}});
+        const BackendReply reply = m_server->client().get(
+            u"/rest/v1/test_canary"_s, {{"Authorization", "Basic dXNlcjpwYXNz"}});
         QCOMPARE(reply.status, 401);
     }
 
@@ -218,12 +193,12 @@ private slots:
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("phone");
-        QTest::newRow("anonymous") << m_backend->anonKey() << u"anon"_s << QString();
+        QTest::newRow("anonymous") << m_server->backend().anonKey() << u"anon"_s << QString();
         QTest::newRow("signed in")
-            << m_backend->mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}})
+            << m_server->backend().mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}})
             << u"authenticated"_s << u"111"_s;
-        QTest::newRow("service") << m_backend->mintToken(u"service_role"_s) << u"service_role"_s
-                                 << QString();
+        QTest::newRow("service") << m_server->backend().mintToken(u"service_role"_s)
+                                 << u"service_role"_s << QString();
     }
 
     void requestRunsAsItsRoleWithItsClaims()
@@ -231,8 +206,8 @@ private slots:
         QFETCH(QString, token);
         QFETCH(QString, role);
         QFETCH(QString, phone);
-        m_client->setBearer(token);
-        const BackendReply reply = call(u"test_whoami"_s, {});
+        m_server->client().setBearer(token);
+        const BackendReply reply = m_server->call(u"test_whoami"_s, {});
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.json()[u"role"_s].toString(), role);
         QCOMPARE(reply.json()[u"claims"_s][u"role"_s].toString(), role);
@@ -244,22 +219,23 @@ private slots:
         QTest::addColumn<QString>("token");
         QTest::addColumn<QStringList>("bodies");
         QTest::newRow("owner 111")
-            << m_backend->mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}})
+            << m_server->backend().mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}})
             << QStringList{u"a"_s};
         QTest::newRow("owner 222")
-            << m_backend->mintToken(u"authenticated"_s, {{u"phone"_s, u"222"_s}})
+            << m_server->backend().mintToken(u"authenticated"_s, {{u"phone"_s, u"222"_s}})
             << QStringList{u"b"_s};
-        QTest::newRow("anonymous, no policy") << m_backend->anonKey() << QStringList{};
+        QTest::newRow("anonymous, no policy") << m_server->backend().anonKey() << QStringList{};
         QTest::newRow("service role passes policies")
-            << m_backend->mintToken(u"service_role"_s) << QStringList{u"a"_s, u"b"_s};
+            << m_server->backend().mintToken(u"service_role"_s) << QStringList{u"a"_s, u"b"_s};
     }
 
     void rowPoliciesDecideOnTheClaims()
     {
         QFETCH(QString, token);
         QFETCH(QStringList, bodies);
-        m_client->setBearer(token);
-        const BackendReply reply = m_client->get(u"/rest/v1/test_notes?select=body&order=body"_s);
+        m_server->client().setBearer(token);
+        const BackendReply reply
+            = m_server->client().get(u"/rest/v1/test_notes?select=body&order=body"_s);
         QCOMPARE(reply.status, 200);
         QStringList read;
         for (const QJsonValue &row : reply.json().toArray())
@@ -272,27 +248,28 @@ private slots:
         const QString hash = storedHash();
         QVERIFY2(hash.startsWith(u"$2"_s) && hash.size() == 60, qPrintable(hash));
 
-        const BackendReply everything = m_client->get(u"/rest/v1/users?select=*"_s);
+        const BackendReply everything = m_server->client().get(u"/rest/v1/users?select=*"_s);
         QCOMPARE(everything.status, 200);
         QVERIFY(!everything.json().toArray().isEmpty());
         for (const QJsonValue &row : everything.json().toArray())
             QVERIFY(!row.toObject().contains(u"password"_s));
 
-        QCOMPARE(m_client->get(u"/rest/v1/users?select=password"_s).status, 403);
-        QCOMPARE(m_client->get(u"/rest/v1/users?select=phone&password=eq.4719"_s).status, 403);
-        m_client->setBearer(m_backend->mintToken(u"service_role"_s));
-        QCOMPARE(m_client->get(u"/rest/v1/users?select=password"_s).status, 403);
+        QCOMPARE(m_server->client().get(u"/rest/v1/users?select=password"_s).status, 403);
+        QCOMPARE(m_server->client().get(u"/rest/v1/users?select=phone&password=eq.4719"_s).status,
+                 403);
+        m_server->client().setBearer(m_server->backend().mintToken(u"service_role"_s));
+        QCOMPARE(m_server->client().get(u"/rest/v1/users?select=password"_s).status, 403);
 
         // Not even the company's administrator, who may change the account's roles.
-        m_client->setBearer(m_adminToken);
+        m_server->client().setBearer(m_adminToken);
         const QString byPhone = u"/rest/v1/users?phone=eq."_s + userPhone;
-        QCOMPARE(m_client->send("PATCH", byPhone, "{\"password\":\"0000\"}").status, 403);
-        QCOMPARE(m_client
-                     ->post(u"/rest/v1/users"_s,
-                            json({{u"phone"_s, userPhone},
-                                  {u"company_id"_s, u"acme"_s},
-                                  {u"password"_s, u"0000"_s}}),
-                            {{"Prefer", "resolution=merge-duplicates"}})
+        QCOMPARE(m_server->client().send("PATCH", byPhone, "{\"password\":\"0000\"}").status, 403);
+        QCOMPARE(m_server->client()
+                     .post(u"/rest/v1/users"_s,
+                           jsonBody({{u"phone"_s, userPhone},
+                                     {u"company_id"_s, u"acme"_s},
+                                     {u"password"_s, u"0000"_s}}),
+                           {{"Prefer", "resolution=merge-duplicates"}})
                      .status,
                  403);
         QCOMPARE(storedHash(), hash);
@@ -300,19 +277,21 @@ private slots:
 
     void insertOnlyTablesStayUnreadable()
     {
-        const QByteArray entry = json({{u"action"_s, u"opened"_s},
-                                       {u"target_table"_s, u"vehicle_maintenance"_s},
-                                       {u"actor_phone"_s, userPhone},
-                                       {u"company_id"_s, u"acme"_s}});
-        const qint64 before = scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong();
-        QCOMPARE(m_client->get(u"/rest/v1/audit_log"_s).status, 403);
-        QCOMPARE(
-            m_client->post(u"/rest/v1/audit_log"_s, entry, {{"Prefer", "return=representation"}})
-                .status,
-            403);
-        QCOMPARE(scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong(), before);
-        QCOMPARE(m_client->post(u"/rest/v1/audit_log"_s, entry).status, 201);
-        QCOMPARE(scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong(), before + 1);
+        const QByteArray entry = jsonBody({{u"action"_s, u"opened"_s},
+                                           {u"target_table"_s, u"vehicle_maintenance"_s},
+                                           {u"actor_phone"_s, userPhone},
+                                           {u"company_id"_s, u"acme"_s}});
+        const qint64 before
+            = m_server->scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong();
+        QCOMPARE(m_server->client().get(u"/rest/v1/audit_log"_s).status, 403);
+        QCOMPARE(m_server->client()
+                     .post(u"/rest/v1/audit_log"_s, entry, {{"Prefer", "return=representation"}})
+                     .status,
+                 403);
+        QCOMPARE(m_server->scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong(), before);
+        QCOMPARE(m_server->client().post(u"/rest/v1/audit_log"_s, entry).status, 201);
+        QCOMPARE(m_server->scalar(u"SELECT count(*) FROM public.audit_log"_s).toLongLong(),
+                 before + 1);
     }
 
     void verifyLogin_data()
@@ -341,8 +320,8 @@ private slots:
         QFETCH(bool, matches);
         const QJsonObject arguments{
             {u"p_phone"_s, phone}, {u"p_company_id"_s, company}, {u"p_credential"_s, credential}};
-        m_client->setBearer(m_backend->anonKey());
-        const BackendReply reply = call(u"app_verify_login"_s, json(arguments));
+        m_server->client().setBearer(m_server->backend().anonKey());
+        const BackendReply reply = m_server->call(u"app_verify_login"_s, jsonBody(arguments));
         QCOMPARE(reply.status, 200);
         if (!matches) {
             QCOMPARE(reply.body.trimmed(), QByteArray("null"));
@@ -364,16 +343,16 @@ private slots:
                                         {u"p_company_id"_s, u"acme"_s},
                                         {u"p_current"_s, current},
                                         {u"p_new_password"_s, next}};
-            return call(u"app_set_password"_s, json(arguments));
+            return m_server->call(u"app_set_password"_s, jsonBody(arguments));
         };
         const QString before = storedHash();
         // Only the account itself, signed in.
-        m_client->setBearer(m_backend->anonKey());
+        m_server->client().setBearer(m_server->backend().anonKey());
         QCOMPARE(change(u"4719"_s, u"5821"_s).status, 401);
-        m_client->setBearer(m_adminToken);
+        m_server->client().setBearer(m_adminToken);
         QCOMPARE(change(u"4719"_s, u"5821"_s).status, 403);
         QCOMPARE(storedHash(), before);
-        m_client->setBearer(m_userToken);
+        m_server->client().setBearer(m_userToken);
 
         const BackendReply refused = change(u"wrong"_s, u"5821"_s);
         QCOMPARE(refused.status, 200);
@@ -390,10 +369,11 @@ private slots:
         const QString after = storedHash();
         QVERIFY(after != before && after.startsWith(u"$2"_s));
         const auto login = [this](const QString &credential) {
-            return call(u"app_verify_login"_s,
-                        json({{u"p_phone"_s, userPhone},
-                              {u"p_company_id"_s, u"acme"_s},
-                              {u"p_credential"_s, credential}}))
+            return m_server
+                ->call(u"app_verify_login"_s,
+                       jsonBody({{u"p_phone"_s, userPhone},
+                                 {u"p_company_id"_s, u"acme"_s},
+                                 {u"p_credential"_s, credential}}))
                 .json()
                 .isObject();
         };
@@ -401,9 +381,9 @@ private slots:
         QVERIFY(!login(u"4719"_s));
 
         // The two-argument form, which needs no proof of identity, does not exist.
-        const BackendReply withoutProof
-            = call(u"app_set_password"_s,
-                   json({{u"p_phone"_s, userPhone}, {u"p_new_password"_s, u"9999"_s}}));
+        const BackendReply withoutProof = m_server->call(
+            u"app_set_password"_s,
+            jsonBody({{u"p_phone"_s, userPhone}, {u"p_new_password"_s, u"9999"_s}}));
         QCOMPARE(withoutProof.status, 404);
         QCOMPARE(withoutProof.json()[u"code"_s].toString(), u"PGRST202"_s);
         QVERIFY(withoutProof.json()[u"message"_s].toString().startsWith(
@@ -413,7 +393,7 @@ private slots:
 
     void missingProcedure()
     {
-        const BackendReply reply = call(u"no_such_procedure"_s, "{\"p_x\":1}");
+        const BackendReply reply = m_server->call(u"no_such_procedure"_s, "{\"p_x\":1}");
         QCOMPARE(reply.status, 404);
         QCOMPARE(reply.json()[u"code"_s].toString(), u"PGRST202"_s);
         QVERIFY(reply.json()[u"message"_s].toString().startsWith(u"Could not find the function"_s));
@@ -421,41 +401,46 @@ private slots:
 
     void purgeKeepsAtLeastADay()
     {
-        QSqlQuery query(m_backend->database().connection());
-        QVERIFY(query.exec(u"INSERT INTO public.logs (company_id, event_type, created_at) VALUES "
-                           u"('purge', 'OLD', now() - interval '30 hours'), "
-                           u"('purge', 'RECENT', now() - interval '20 hours'), "
-                           u"('purge', 'CMR_DOCUMENT', now() - interval '30 hours')"_s));
-        QVERIFY(
-            query.exec(u"INSERT INTO public.planned_stops (company_id, status, created_at) VALUES "
+        m_server->exec(u"INSERT INTO public.logs (company_id, event_type, created_at) VALUES "
+                       u"('purge', 'OLD', now() - interval '30 hours'), "
+                       u"('purge', 'RECENT', now() - interval '20 hours'), "
+                       u"('purge', 'CMR_DOCUMENT', now() - interval '30 hours')"_s);
+        m_server->exec(u"INSERT INTO public.planned_stops (company_id, status, created_at) VALUES "
                        u"('purge', 'done', now() - interval '30 hours'), "
-                       u"('purge', 'pending', now() - interval '30 hours')"_s));
-        QVERIFY(query.exec(u"INSERT INTO public.live_status (driver_phone, received_at) VALUES "
-                           u"('purge-old', now() - interval '30 hours'), ('purge-new', now())"_s));
-        QVERIFY(query.exec(u"INSERT INTO public.terminals (gate_id, created_at) VALUES "
-                           u"('purge_entry', now() - interval '90 days')"_s));
+                       u"('purge', 'pending', now() - interval '30 hours')"_s);
+        m_server->exec(u"INSERT INTO public.live_status (driver_phone, received_at) VALUES "
+                       u"('purge-old', now() - interval '30 hours'), ('purge-new', now())"_s);
+        m_server->exec(u"INSERT INTO public.terminals (gate_id, created_at) VALUES "
+                       u"('purge_entry', now() - interval '90 days')"_s);
 
-        m_client->setBearer(m_backend->platformToken());
-        const BackendReply reply = call(u"app_purge_operational_older_than"_s, "{\"p_hours\":1}");
+        m_server->client().setBearer(m_server->backend().platformToken());
+        const BackendReply reply
+            = m_server->call(u"app_purge_operational_older_than"_s, "{\"p_hours\":1}");
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.json()[u"hours"_s].toInt(), 24);
         QCOMPARE(reply.json()[u"logs"_s].toInt(), 1);
 
-        QCOMPARE(scalar(u"SELECT string_agg(event_type, ',' ORDER BY event_type) FROM public.logs "
-                        "WHERE company_id = 'purge'"_s)
-                     .toString(),
-                 u"CMR_DOCUMENT,RECENT"_s);
-        QCOMPARE(scalar(u"SELECT string_agg(status, ',') FROM public.planned_stops "
-                        "WHERE company_id = 'purge'"_s)
+        QCOMPARE(
+            m_server
+                ->scalar(u"SELECT string_agg(event_type, ',' ORDER BY event_type) FROM public.logs "
+                         "WHERE company_id = 'purge'"_s)
+                .toString(),
+            u"CMR_DOCUMENT,RECENT"_s);
+        QCOMPARE(m_server
+                     ->scalar(u"SELECT string_agg(status, ',') FROM public.planned_stops "
+                              "WHERE company_id = 'purge'"_s)
                      .toString(),
                  u"pending"_s);
-        QCOMPARE(scalar(u"SELECT string_agg(driver_phone, ',') FROM public.live_status "
-                        "WHERE driver_phone LIKE 'purge%'"_s)
+        QCOMPARE(m_server
+                     ->scalar(u"SELECT string_agg(driver_phone, ',') FROM public.live_status "
+                              "WHERE driver_phone LIKE 'purge%'"_s)
                      .toString(),
                  u"purge-new"_s);
-        QCOMPARE(scalar(u"SELECT count(*) FROM public.terminals WHERE gate_id = 'purge_entry'"_s)
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            m_server
+                ->scalar(u"SELECT count(*) FROM public.terminals WHERE gate_id = 'purge_entry'"_s)
+                .toInt(),
+            1);
     }
 
     void storageRoundTrip()
@@ -463,38 +448,45 @@ private slots:
         const QString object = u"report-photos/acme/111/1700000000000_IMG.PNG"_s;
         const QByteArray photo = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, '\x7f');
         const BackendClient::Headers png{{"Content-Type", "image/png"}, {"x-upsert", "true"}};
-        const BackendReply stored = m_client->post(u"/storage/v1/object/"_s + object, photo, png);
+        const BackendReply stored
+            = m_server->client().post(u"/storage/v1/object/"_s + object, photo, png);
         QCOMPARE(stored.status, 200);
         QCOMPARE(stored.json()[u"Key"_s].toString(), object);
 
-        BackendClient anonymous(m_backend->rootUrl(), QString());
+        BackendClient anonymous(m_server->backend().rootUrl(), QString());
         anonymous.setBearer({});
         const BackendReply read = anonymous.get(u"/storage/v1/object/public/"_s + object);
         QCOMPARE(read.status, 200);
         QCOMPARE(read.body, photo);
         QCOMPARE(read.headers.value("content-type"), QByteArray("image/png"));
 
-        const BackendReply duplicate = m_client->post(u"/storage/v1/object/"_s + object, "x",
-                                                      {{"Content-Type", "image/png"}});
+        const BackendReply duplicate = m_server->client().post(
+            u"/storage/v1/object/"_s + object, "x", {{"Content-Type", "image/png"}});
         QCOMPARE(duplicate.status, 409);
-        QCOMPARE(m_client->post(u"/storage/v1/object/"_s + object, "new", png).status, 200);
+        QCOMPARE(m_server->client().post(u"/storage/v1/object/"_s + object, "new", png).status,
+                 200);
         QCOMPARE(anonymous.get(u"/storage/v1/object/public/"_s + object).body, QByteArray("new"));
 
         QCOMPARE(anonymous.post(u"/storage/v1/object/"_s + object, "x", png).status, 401);
-        m_client->setBearer(m_backend->anonKey());
-        QCOMPARE(m_client->post(u"/storage/v1/object/"_s + object, "x", png).status, 401);
+        m_server->client().setBearer(m_server->backend().anonKey());
+        QCOMPARE(m_server->client().post(u"/storage/v1/object/"_s + object, "x", png).status, 401);
         // Under another company's folder, or under none.
-        m_client->setBearer(m_userToken);
+        m_server->client().setBearer(m_userToken);
+        QCOMPARE(m_server->client()
+                     .post(u"/storage/v1/object/report-photos/beta/111/x.png"_s, "x", png)
+                     .status,
+                 403);
         QCOMPARE(
-            m_client->post(u"/storage/v1/object/report-photos/beta/111/x.png"_s, "x", png).status,
+            m_server->client().post(u"/storage/v1/object/report-photos/x.png"_s, "x", png).status,
             403);
-        QCOMPARE(m_client->post(u"/storage/v1/object/report-photos/x.png"_s, "x", png).status, 403);
         QCOMPARE(anonymous.get(u"/storage/v1/object/public/report-photos/beta/111/x.png"_s).status,
                  404);
         QCOMPARE(anonymous.get(u"/storage/v1/object/public/report-photos/x.png"_s).status, 404);
         QCOMPARE(anonymous.get(u"/storage/v1/object/public/report-photos/acme/none.jpg"_s).status,
                  404);
-        QCOMPARE(m_client->post(u"/storage/v1/object/other-bucket/a.jpg"_s, "x", png).status, 404);
+        QCOMPARE(
+            m_server->client().post(u"/storage/v1/object/other-bucket/a.jpg"_s, "x", png).status,
+            404);
     }
 
     void storagePathsAreRefused_data()
@@ -525,50 +517,51 @@ private slots:
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, path);
         QFETCH(int, status);
-        const QString secret = m_backend->storageFolder() + u"/secret.txt"_s;
+        const QString secret = m_server->backend().storageFolder() + u"/secret.txt"_s;
         {
             QFile file(secret);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("keep");
         }
         const RawHttpReply reply
-            = sendRaw(m_backend->rootUrl(),
-                      rawRequest(method, path, m_backend->anonKey(), m_userToken, "evil"));
+            = sendRaw(m_server->backend().rootUrl(),
+                      rawRequest(method, path, m_server->backend().anonKey(), m_userToken, "evil"));
         QCOMPARE(reply.status, status);
         QFile file(secret);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("keep"));
         // Nothing but the bucket's own objects and the sentinel exists in the storage folder.
-        QDirIterator files(m_backend->storageFolder(), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(m_server->backend().storageFolder(), QDir::Files,
+                           QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString found = files.next();
-            QVERIFY2(
-                found == secret
-                    || found.startsWith(m_backend->storageFolder() + u"/report-photos/acme/"_s),
-                qPrintable(found));
+            QVERIFY2(found == secret
+                         || found.startsWith(m_server->backend().storageFolder()
+                                             + u"/report-photos/acme/"_s),
+                     qPrintable(found));
         }
     }
 
     void bodiesBeyondTheLimitAreRefused()
     {
-        const QByteArray large = json({{u"event_type"_s, QString(bodyLimit + 10, u'x')}});
-        const qint64 before = scalar(u"SELECT count(*) FROM public.logs"_s).toLongLong();
-        QCOMPARE(m_client->post(u"/rest/v1/logs"_s, large).status, 413);
-        QCOMPARE(m_client
-                     ->post(u"/storage/v1/object/report-photos/acme/big.jpg"_s, large,
-                            {{"x-upsert", "true"}})
+        const QByteArray large = jsonBody({{u"event_type"_s, QString(bodyLimit + 10, u'x')}});
+        const qint64 before = m_server->scalar(u"SELECT count(*) FROM public.logs"_s).toLongLong();
+        QCOMPARE(m_server->client().post(u"/rest/v1/logs"_s, large).status, 413);
+        QCOMPARE(m_server->client()
+                     .post(u"/storage/v1/object/report-photos/acme/big.jpg"_s, large,
+                           {{"x-upsert", "true"}})
                      .status,
                  413);
 
         // A body far beyond the limit is cut off while it arrives, not buffered whole.
-        const RawHttpReply streamed
-            = sendRaw(m_backend->rootUrl(),
-                      rawRequest("POST", "/rest/v1/logs", m_backend->anonKey(), m_userToken,
-                                 QByteArray(2 * 1024 * 1024, 'x'), 512LL * 1024 * 1024));
+        const RawHttpReply streamed = sendRaw(
+            m_server->backend().rootUrl(),
+            rawRequest("POST", "/rest/v1/logs", m_server->backend().anonKey(), m_userToken,
+                       QByteArray(2 * 1024 * 1024, 'x'), 512LL * 1024 * 1024));
         QCOMPARE(streamed.status, 413);
 
-        QCOMPARE(scalar(u"SELECT count(*) FROM public.logs"_s).toLongLong(), before);
-        QCOMPARE(m_client->get(u"/rest/v1/test_canary?select=id"_s).status, 200);
+        QCOMPARE(m_server->scalar(u"SELECT count(*) FROM public.logs"_s).toLongLong(), before);
+        QCOMPARE(m_server->client().get(u"/rest/v1/test_canary?select=id"_s).status, 200);
     }
 
     void injectionAttemptsChangeNothing_data()
@@ -654,8 +647,8 @@ private slots:
         QFETCH(int, status);
         const QString before = snapshot();
         QVERIFY(!before.isEmpty());
-        const BackendReply reply
-            = m_client->send(method, path, body, {{"Prefer", "resolution=merge-duplicates"}});
+        const BackendReply reply = m_server->client().send(
+            method, path, body, {{"Prefer", "resolution=merge-duplicates"}});
         QCOMPARE(reply.status, status);
         if (status == 200)
             QCOMPARE(reply.json().toArray().size(), 0);

@@ -4,7 +4,7 @@
 // form upload, download, listing and removal. The requests are built here the way those
 // libraries build them.
 
-#include "local_backend.h"
+#include "server_fixture.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -20,12 +20,6 @@ const QString plannerPhone = u"31600000701"_s;
 const QByteArray configuredOrigin = "https://planner.example.com";
 const QByteArray objectAccept = "application/vnd.pgrst.object+json";
 constexpr int statementTimeoutMs = 500;
-
-QByteArray json(const QJsonValue &value)
-{
-    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-}
 
 // A browser's FormData of a storage upload: the cache setting and the file, an unnamed field
 // whose file name is "blob".
@@ -45,8 +39,7 @@ class TestServerClients : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<BackendClient> m_client;
+    std::unique_ptr<ServerFixture> m_server;
 
     // What the PostgREST client sends with every request.
     static BackendClient::Headers postgrest(BackendClient::Headers more = {})
@@ -59,28 +52,20 @@ private:
 private slots:
     void initTestCase()
     {
+        const QStringList statements{
+            u"CREATE FUNCTION public.test_sleep(p_seconds double precision) RETURNS void "
+            "LANGUAGE sql AS $$ SELECT pg_sleep(p_seconds) $$"_s,
+            u"GRANT EXECUTE ON FUNCTION public.test_sleep(double precision) TO authenticated"_s};
+        const QStringList arguments{u"--cors-origins"_s, QString::fromLatin1(configuredOrigin),
+                                    u"--statement-timeout-ms"_s,
+                                    QString::number(statementTimeoutMs)};
         QString why;
-        m_backend = LocalBackend::create(u"server_clients"_s, &why);
-        QVERIFY2(m_backend, qPrintable(why));
-        for (const QString &statement :
-             {u"CREATE FUNCTION public.test_sleep(p_seconds double precision) RETURNS void "
-              "LANGUAGE sql AS $$ SELECT pg_sleep(p_seconds) $$"_s,
-              u"GRANT EXECUTE ON FUNCTION public.test_sleep(double precision) TO authenticated"_s})
-            QVERIFY2(m_backend->database().exec(statement, &why), qPrintable(why));
-        QVERIFY2(
-            m_backend->start({u"--cors-origins"_s, QString::fromLatin1(configuredOrigin),
-                              u"--statement-timeout-ms"_s, QString::number(statementTimeoutMs)},
-                             &why),
-            qPrintable(why));
-        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
-        m_client->setBearer(m_backend->signInNewUser(plannerPhone, u"acme"_s, u"planner"_s));
+        m_server = ServerFixture::start({u"server_clients"_s, statements, arguments}, &why);
+        QVERIFY2(m_server, qPrintable(why));
+        m_server->as(m_server->backend().signInNewUser(plannerPhone, u"acme"_s, u"planner"_s));
     }
 
-    void cleanupTestCase()
-    {
-        m_client.reset();
-        m_backend.reset();
-    }
+    void cleanupTestCase() { m_server.reset(); }
 
     void bulkInsertNamesItsColumns()
     {
@@ -91,10 +76,10 @@ private slots:
                         {u"location_id"_s, u"bulk-a"_s},
                         {u"status"_s, u"arrived"_s}},
             QJsonObject{{u"company_id"_s, u"acme"_s}, {u"location_id"_s, u"bulk-b"_s}}};
-        const BackendReply reply = m_client->post(
+        const BackendReply reply = m_server->client().post(
             u"/rest/v1/planned_stops?columns=%22company_id%22,%22location_id%22,%22status%22"
             "&select=location_id,status,sort_order"_s,
-            json(rows), postgrest({{"Prefer", "return=representation"}}));
+            jsonBody(rows), postgrest({{"Prefer", "return=representation"}}));
         QCOMPARE(reply.status, 201);
         QStringList stored;
         for (const QJsonValue &row : reply.json().toArray())
@@ -104,23 +89,23 @@ private slots:
         QCOMPARE(stored, (QStringList{u"bulk-a=arrived/0"_s, u"bulk-b=pending/0"_s}));
 
         // Keys outside the named columns are left out; unknown named columns are refused.
-        const BackendReply extra = m_client->post(
+        const BackendReply extra = m_server->client().post(
             u"/rest/v1/planned_stops?columns=company_id,location_id"_s,
             "{\"company_id\":\"acme\",\"location_id\":\"bulk-c\",\"no_such_column\":1}",
             postgrest());
         QCOMPARE(extra.status, 201);
         const BackendReply unknown
-            = m_client->post(u"/rest/v1/planned_stops?columns=company_id,no_such_column"_s,
-                             "{\"company_id\":\"acme\"}", postgrest());
+            = m_server->client().post(u"/rest/v1/planned_stops?columns=company_id,no_such_column"_s,
+                                      "{\"company_id\":\"acme\"}", postgrest());
         QCOMPARE(unknown.status, 400);
         QCOMPARE(unknown.json()[u"code"_s].toString(), u"PGRST204"_s);
     }
 
     void headCountsWithoutABody()
     {
-        const BackendReply reply
-            = m_client->send("HEAD", u"/rest/v1/planned_stops?select=*&location_id=like.bulk-*"_s,
-                             {}, postgrest({{"Prefer", "count=exact"}}));
+        const BackendReply reply = m_server->client().send(
+            "HEAD", u"/rest/v1/planned_stops?select=*&location_id=like.bulk-*"_s, {},
+            postgrest({{"Prefer", "count=exact"}}));
         QCOMPARE(reply.status, 200);
         QVERIFY(reply.body.isEmpty());
         QCOMPARE(reply.headers.value("content-range"), QByteArray("0-2/3"));
@@ -128,14 +113,14 @@ private slots:
 
     void singleObjectIsOneRowOrRefused()
     {
-        const BackendReply one
-            = m_client->get(u"/rest/v1/planned_stops?select=location_id&location_id=eq.bulk-a"_s,
-                            postgrest({{"Accept", objectAccept}}));
+        const BackendReply one = m_server->client().get(
+            u"/rest/v1/planned_stops?select=location_id&location_id=eq.bulk-a"_s,
+            postgrest({{"Accept", objectAccept}}));
         QCOMPARE(one.status, 200);
         QCOMPARE(one.json()[u"location_id"_s].toString(), u"bulk-a"_s);
 
         for (const QString &filter : {u"like.bulk-*"_s, u"eq.none"_s}) {
-            const BackendReply refused = m_client->get(
+            const BackendReply refused = m_server->client().get(
                 u"/rest/v1/planned_stops?select=location_id&location_id="_s + filter,
                 postgrest({{"Accept", objectAccept}}));
             QCOMPARE(refused.status, 406);
@@ -143,15 +128,16 @@ private slots:
         }
 
         // A write asked to answer one object stands only if it touched exactly one row.
-        const BackendReply updateOfMany = m_client->send(
+        const BackendReply updateOfMany = m_server->client().send(
             "PATCH", u"/rest/v1/planned_stops?location_id=like.bulk-*"_s, "{\"status\":\"done\"}",
             postgrest({{"Accept", objectAccept}, {"Prefer", "return=representation"}}));
         QCOMPARE(updateOfMany.status, 406);
-        QCOMPARE(m_backend->database()
+        QCOMPARE(m_server->backend()
+                     .database()
                      .scalar(u"SELECT count(*) FROM public.planned_stops WHERE status = 'done'"_s)
                      .toInt(),
                  0);
-        const BackendReply updateOfOne = m_client->send(
+        const BackendReply updateOfOne = m_server->client().send(
             "PATCH", u"/rest/v1/planned_stops?location_id=eq.bulk-b&select=status"_s,
             "{\"status\":\"done\"}",
             postgrest({{"Accept", objectAccept}, {"Prefer", "return=representation"}}));
@@ -187,7 +173,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QStringList, locations);
         QFETCH(QByteArray, contentRange);
-        const BackendReply reply = m_client->get(
+        const BackendReply reply = m_server->client().get(
             u"/rest/v1/planned_stops?select=location_id&location_id=like.bulk-*"
             "&order=location_id"_s
                 + query,
@@ -230,7 +216,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, status);
         QFETCH(QString, code);
-        const BackendReply reply = m_client->send(method, path, {}, postgrest());
+        const BackendReply reply = m_server->client().send(method, path, {}, postgrest());
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.json()[u"code"_s].toString(), code);
     }
@@ -239,13 +225,13 @@ private slots:
     {
         QElapsedTimer elapsed;
         elapsed.start();
-        const BackendReply reply
-            = m_client->post(u"/rest/v1/rpc/test_sleep"_s, "{\"p_seconds\":5}", postgrest());
+        const BackendReply reply = m_server->client().post(u"/rest/v1/rpc/test_sleep"_s,
+                                                           "{\"p_seconds\":5}", postgrest());
         QVERIFY2(reply.status == 504, reply.body.constData());
         QCOMPARE(reply.json()[u"code"_s].toString(), u"57014"_s);
         QVERIFY(elapsed.elapsed() < 4000);
         // The connection it ran on serves the next request.
-        QCOMPARE(m_client->get(u"/rest/v1/planned_stops?select=id&limit=1"_s).status, 200);
+        QCOMPARE(m_server->client().get(u"/rest/v1/planned_stops?select=id&limit=1"_s).status, 200);
     }
 
     void browsersOfAllowedOriginsAreLetIn_data()
@@ -267,7 +253,7 @@ private slots:
         QFETCH(QByteArray, origin);
         QFETCH(bool, allowed);
         // The preflight carries no key: it must be answered without one.
-        BackendClient browser(m_backend->rootUrl(), QString());
+        BackendClient browser(m_server->backend().rootUrl(), QString());
         browser.setBearer({});
         const BackendReply preflight
             = browser.send("OPTIONS", u"/rest/v1/planned_stops"_s, {},
@@ -283,8 +269,8 @@ private slots:
             QVERIFY(preflight.headers.value("access-control-allow-headers").contains("prefer"));
         }
 
-        const BackendReply read = m_client->get(u"/rest/v1/planned_stops?select=id&limit=1"_s,
-                                                postgrest({{"Origin", origin}}));
+        const BackendReply read = m_server->client().get(
+            u"/rest/v1/planned_stops?select=id&limit=1"_s, postgrest({{"Origin", origin}}));
         QCOMPARE(read.status, 200);
         QCOMPARE(read.headers.value("access-control-allow-origin"),
                  allowed ? origin : QByteArray());
@@ -297,17 +283,17 @@ private slots:
         const QByteArray photo = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(2000, '\x11');
         const QByteArray boundary = "----WebKitFormBoundaryx7Yq2";
         const QString object = u"acme/701/1700000000000_photo"_s;
-        const BackendReply uploaded
-            = m_client->post(u"/storage/v1/object/report-photos/"_s + object,
-                             formUpload(boundary, photo, "image/jpeg"),
-                             {{"Content-Type", "multipart/form-data; boundary=" + boundary},
-                              {"x-upsert", "false"},
-                              {"cache-control", "max-age=3600"}});
+        const BackendReply uploaded = m_server->client().post(
+            u"/storage/v1/object/report-photos/"_s + object,
+            formUpload(boundary, photo, "image/jpeg"),
+            {{"Content-Type", "multipart/form-data; boundary=" + boundary},
+             {"x-upsert", "false"},
+             {"cache-control", "max-age=3600"}});
         QCOMPARE(uploaded.status, 200);
         QCOMPARE(uploaded.json()[u"Key"_s].toString(), u"report-photos/"_s + object);
 
         // The file part alone is stored, with its type; public and signed-in reads agree.
-        BackendClient anyone(m_backend->rootUrl(), QString());
+        BackendClient anyone(m_server->backend().rootUrl(), QString());
         anyone.setBearer({});
         const BackendReply published
             = anyone.get(u"/storage/v1/object/public/report-photos/"_s + object);
@@ -315,13 +301,13 @@ private slots:
         QCOMPARE(published.headers.value("content-type"), QByteArray("image/jpeg"));
         for (const QString &path : {u"/storage/v1/object/report-photos/"_s,
                                     u"/storage/v1/object/authenticated/report-photos/"_s}) {
-            const BackendReply downloaded = m_client->get(path + object);
+            const BackendReply downloaded = m_server->client().get(path + object);
             QCOMPARE(downloaded.status, 200);
             QCOMPARE(downloaded.body, photo);
             QCOMPARE(anyone.get(path + object).status, 401);
         }
 
-        const BackendReply listed = m_client->post(
+        const BackendReply listed = m_server->client().post(
             u"/storage/v1/object/list/report-photos"_s,
             R"({"prefix":"acme/701","limit":100,"offset":0,"sortBy":{"column":"name","order":"asc"}})",
             {{"Content-Type", "application/json"}});
@@ -333,42 +319,46 @@ private slots:
         QCOMPARE(entry.value(u"metadata"_s)[u"size"_s].toInt(), photo.size());
         QVERIFY(!entry.value(u"id"_s).toString().isEmpty());
 
-        const BackendReply removed = m_client->send(
+        const BackendReply removed = m_server->client().send(
             "DELETE", u"/storage/v1/object/report-photos"_s,
-            json(QJsonObject{{u"prefixes"_s, QJsonArray{object, u"acme/701/none"_s}}}),
+            jsonBody(QJsonObject{{u"prefixes"_s, QJsonArray{object, u"acme/701/none"_s}}}),
             {{"Content-Type", "application/json"}});
         QCOMPARE(removed.status, 200);
         QCOMPARE(removed.json().toArray().size(), 1);
         QCOMPARE(removed.json()[0][u"name"_s].toString(), object);
-        QCOMPARE(m_client->get(u"/storage/v1/object/report-photos/"_s + object).status, 404);
+        QCOMPARE(m_server->client().get(u"/storage/v1/object/report-photos/"_s + object).status,
+                 404);
     }
 
     void storageKeepsOtherCompaniesObjectsOutOfReach()
     {
         const QString theirs = u"beta/9/their.png"_s;
-        BackendClient service(m_backend->rootUrl(), m_backend->anonKey());
-        service.setBearer(m_backend->mintToken(u"service_role"_s));
+        BackendClient service(m_server->backend().rootUrl(), m_server->backend().anonKey());
+        service.setBearer(m_server->backend().mintToken(u"service_role"_s));
         QCOMPARE(service
                      .post(u"/storage/v1/object/report-photos/"_s + theirs, "png",
                            {{"Content-Type", "image/png"}})
                      .status,
                  200);
 
-        QCOMPARE(m_client->get(u"/storage/v1/object/report-photos/"_s + theirs).status, 404);
-        QCOMPARE(m_client->send("DELETE", u"/storage/v1/object/report-photos/"_s + theirs).status,
+        QCOMPARE(m_server->client().get(u"/storage/v1/object/report-photos/"_s + theirs).status,
+                 404);
+        QCOMPARE(m_server->client()
+                     .send("DELETE", u"/storage/v1/object/report-photos/"_s + theirs)
+                     .status,
                  404);
         const BackendReply removed
-            = m_client->send("DELETE", u"/storage/v1/object/report-photos"_s,
-                             json(QJsonObject{{u"prefixes"_s, QJsonArray{theirs}}}),
-                             {{"Content-Type", "application/json"}});
+            = m_server->client().send("DELETE", u"/storage/v1/object/report-photos"_s,
+                                      jsonBody(QJsonObject{{u"prefixes"_s, QJsonArray{theirs}}}),
+                                      {{"Content-Type", "application/json"}});
         QCOMPARE(removed.json().toArray().size(), 0);
-        const BackendReply listed
-            = m_client->post(u"/storage/v1/object/list/report-photos"_s, R"({"prefix":"beta/9"})",
-                             {{"Content-Type", "application/json"}});
+        const BackendReply listed = m_server->client().post(
+            u"/storage/v1/object/list/report-photos"_s, R"({"prefix":"beta/9"})",
+            {{"Content-Type", "application/json"}});
         QCOMPARE(listed.json().toArray().size(), 0);
         const BackendReply top
-            = m_client->post(u"/storage/v1/object/list/report-photos"_s, R"({"prefix":""})",
-                             {{"Content-Type", "application/json"}});
+            = m_server->client().post(u"/storage/v1/object/list/report-photos"_s,
+                                      R"({"prefix":""})", {{"Content-Type", "application/json"}});
         for (const QJsonValue &folder : top.json().toArray())
             QCOMPARE(folder[u"name"_s].toString(), u"acme"_s);
         QCOMPARE(service.get(u"/storage/v1/object/report-photos/"_s + theirs).body,
@@ -378,7 +368,7 @@ private slots:
     void formWithoutAFileIsRefused()
     {
         const QByteArray boundary = "b0undary";
-        const BackendReply reply = m_client->post(
+        const BackendReply reply = m_server->client().post(
             u"/storage/v1/object/report-photos/acme/701/empty.jpg"_s,
             "--" + boundary
                 + "\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n"
@@ -386,8 +376,8 @@ private slots:
                 + boundary + "--\r\n",
             {{"Content-Type", "multipart/form-data; boundary=" + boundary}});
         QCOMPARE(reply.status, 400);
-        QVERIFY(
-            !QFile::exists(m_backend->storageFolder() + u"/report-photos/acme/701/empty.jpg"_s));
+        QVERIFY(!QFile::exists(m_server->backend().storageFolder()
+                               + u"/report-photos/acme/701/empty.jpg"_s));
     }
 };
 

@@ -3,7 +3,7 @@
 // while a normal client is still served. Connection handling as HTTP/1.0 and 1.1 clients
 // expect it.
 
-#include "local_backend.h"
+#include "server_fixture.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -46,22 +46,19 @@ class TestServerLoad : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<BackendClient> m_client;
+    std::unique_ptr<ServerFixture> m_server;
     QString m_token;
 
     // A request line and headers with the keys, and what follows them as given.
     QByteArray request(const QByteArray &line, const QByteArray &headersAndBody) const
     {
-        return line + "\r\nHost: 127.0.0.1\r\napikey: " + m_backend->anonKey().toUtf8()
+        return line + "\r\nHost: 127.0.0.1\r\napikey: " + m_server->backend().anonKey().toUtf8()
             + "\r\nAuthorization: Bearer " + m_token.toUtf8() + "\r\n" + headersAndBody;
     }
 
     qint64 itemCount() const
     {
-        return m_backend->database()
-            .scalar(u"SELECT count(*) FROM public.test_items"_s)
-            .toLongLong();
+        return m_server->scalar(u"SELECT count(*) FROM public.test_items"_s).toLongLong();
     }
 
     // The time of one read, in milliseconds; negative when it failed.
@@ -69,33 +66,23 @@ private:
     {
         QElapsedTimer timer;
         timer.start();
-        return m_client->get(readPath).status == 200 ? timer.elapsed() : -1;
+        return m_server->client().get(readPath).status == 200 ? timer.elapsed() : -1;
     }
 
 private slots:
     void initTestCase()
     {
+        const QStringList arguments{u"--max-connections"_s, QString::number(maxConnections),
+                                    u"--idle-timeout-ms"_s, QString::number(idleTimeoutMs),
+                                    u"--max-body-bytes"_s,  QString::number(bodyLimit)};
         QString why;
-        m_backend = LocalBackend::create(u"server_load"_s, &why);
-        QVERIFY2(m_backend, qPrintable(why));
-        for (const QString &statement : setupStatements) {
-            QVERIFY2(m_backend->database().exec(statement, &why), qPrintable(why));
-        }
-        QVERIFY2(m_backend->start({u"--max-connections"_s, QString::number(maxConnections),
-                                   u"--idle-timeout-ms"_s, QString::number(idleTimeoutMs),
-                                   u"--max-body-bytes"_s, QString::number(bodyLimit)},
-                                  &why),
-                 qPrintable(why));
-        m_token = m_backend->mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}});
-        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
-        m_client->setBearer(m_token);
+        m_server = ServerFixture::start({u"server_load"_s, setupStatements, arguments}, &why);
+        QVERIFY2(m_server, qPrintable(why));
+        m_token = m_server->backend().mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}});
+        m_server->as(m_token);
     }
 
-    void cleanupTestCase()
-    {
-        m_client.reset();
-        m_backend.reset();
-    }
+    void cleanupTestCase() { m_server.reset(); }
 
     void slowRequestHoldsUpNoOtherClient()
     {
@@ -106,8 +93,8 @@ private slots:
 
         QNetworkAccessManager slowClient;
         QNetworkRequest slowRequest(
-            QUrl(m_backend->rootUrl().toString() + u"/rest/v1/rpc/test_sleep"_s));
-        slowRequest.setRawHeader("apikey", m_backend->anonKey().toUtf8());
+            QUrl(m_server->backend().rootUrl().toString() + u"/rest/v1/rpc/test_sleep"_s));
+        slowRequest.setRawHeader("apikey", m_server->backend().anonKey().toUtf8());
         slowRequest.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
         slowRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
         slowRequest.setTransferTimeout(15000);
@@ -116,9 +103,9 @@ private slots:
         std::unique_ptr<QNetworkReply> slow(slowClient.post(slowRequest, "{\"p_seconds\":5}"));
         QVERIFY(QTest::qWaitFor(
             [this] {
-                return m_backend->database()
-                           .scalar(u"SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
-                                   "AND query LIKE '%test_sleep%' AND pid <> pg_backend_pid()"_s)
+                return m_server
+                           ->scalar(u"SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
+                                    "AND query LIKE '%test_sleep%' AND pid <> pg_backend_pid()"_s)
                            .toInt()
                     > 0;
             },
@@ -198,7 +185,7 @@ private slots:
         QVERIFY(timedRead() >= 0);
         const qint64 before = itemCount();
 
-        RawHttpConnection connection(m_backend->rootUrl());
+        RawHttpConnection connection(m_server->backend().rootUrl());
         QVERIFY(connection.isConnected());
         QElapsedTimer elapsed;
         elapsed.start();
@@ -233,7 +220,7 @@ private slots:
         QFETCH(QByteArray, version);
         QFETCH(QByteArray, connectionHeader);
         QFETCH(bool, staysOpen);
-        RawHttpConnection connection(m_backend->rootUrl());
+        RawHttpConnection connection(m_server->backend().rootUrl());
         const QByteArray get
             = request("GET " + readPath.toUtf8() + ' ' + version, connectionHeader + "\r\n");
         connection.send(get);
@@ -248,7 +235,7 @@ private slots:
 
     void pipelinedRequestsAreAnsweredInOrder()
     {
-        RawHttpConnection connection(m_backend->rootUrl());
+        RawHttpConnection connection(m_server->backend().rootUrl());
         connection.send(request("GET /rest/v1/test_items?select=label&id=eq.1 HTTP/1.1", "\r\n")
                         + request("GET /rest/v1/no_such_table HTTP/1.1", "\r\n")
                         + request("GET /rest/v1/test_items?select=label&id=eq.3 HTTP/1.1", "\r\n"));
@@ -267,7 +254,7 @@ private slots:
         const QByteArray chunked = QByteArray::number(5, 16) + "\r\n" + row.left(5) + "\r\n"
             + QByteArray::number(row.size() - 5, 16) + ";ext=1\r\n" + row.mid(5) + "\r\n0\r\n\r\n";
         const RawHttpReply reply
-            = sendRaw(m_backend->rootUrl(),
+            = sendRaw(m_server->backend().rootUrl(),
                       request("POST /rest/v1/test_items HTTP/1.1",
                               "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
                               "Connection: close\r\n\r\n"
@@ -279,31 +266,37 @@ private slots:
     void floodOfIdleConnectionsIsAnsweredWhileOthersAreServed()
     {
         // The normal client's connection is open before the flood.
-        RawHttpConnection normal(m_backend->rootUrl());
+        RawHttpConnection normal(m_server->backend().rootUrl());
         const QByteArray get = request("GET " + readPath.toUtf8() + " HTTP/1.1", "\r\n");
         normal.send(get);
         QCOMPARE(normal.readReply().status, 200);
 
         std::vector<std::unique_ptr<RawHttpConnection>> flood;
         for (int i = 0; i < maxConnections + 20; ++i)
-            flood.push_back(std::make_unique<RawHttpConnection>(m_backend->rootUrl()));
+            flood.push_back(std::make_unique<RawHttpConnection>(m_server->backend().rootUrl()));
         normal.send(get);
         QCOMPARE(normal.readReply().status, 200);
 
         // Beyond the limit: 503 at once. Within it: closed once the idle time has passed.
-        int refused = 0;
         QElapsedTimer elapsed;
         elapsed.start();
-        QTest::qWait(300);
-        for (const auto &connection : flood) {
-            const RawHttpReply reply = connection->readReply(0);
+        std::vector<RawHttpReply> answers(flood.size());
+        const auto answered = [&flood, &answers] {
+            for (std::size_t i = 0; i < flood.size(); ++i) {
+                if (answers[i].status == 0)
+                    answers[i] = flood[i]->readReply(0);
+            }
+            return std::count_if(answers.cbegin(), answers.cend(),
+                                 [](const RawHttpReply &reply) { return reply.status != 0; });
+        };
+        QVERIFY2(QTest::qWaitFor([&answered] { return answered() >= 20; }, 3000),
+                 qPrintable(QString::number(answered())));
+        for (const RawHttpReply &reply : answers) {
             if (reply.status != 0) {
                 QCOMPARE(reply.status, 503);
                 QVERIFY(!reply.header("retry-after").isEmpty());
-                ++refused;
             }
         }
-        QVERIFY2(refused >= 20, qPrintable(QString::number(refused)));
         for (const auto &connection : flood)
             QVERIFY(connection->waitForClose(idleTimeoutMs + 3000));
         QVERIFY(elapsed.elapsed() < idleTimeoutMs + 3000);

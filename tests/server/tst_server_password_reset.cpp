@@ -2,7 +2,7 @@
 // administrators: who may file, list and answer a request, what each answer says, and how the
 // answers count against the sign-in throttle and the request limits.
 
-#include "local_backend.h"
+#include "server_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,16 +22,6 @@ const QString superPhone = u"31600000505"_s;
 const QString roamingPhone = u"31600000506"_s; // only in beta
 const QString twicePhone = u"31600000507"_s; // in beta and gamma
 
-QByteArray json(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-QByteArray credentials(const QString &phone, const QString &company, const QString &pin)
-{
-    return json({{u"p_phone"_s, phone}, {u"p_company_id"_s, company}, {u"p_credential"_s, pin}});
-}
-
 } // namespace
 
 class TestServerPasswordReset : public QObject
@@ -39,44 +29,18 @@ class TestServerPasswordReset : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<BackendClient> m_client;
-
-    QVariant scalar(const QString &sql) const { return m_backend->database().scalar(sql); }
-
-    void exec(const QString &sql) const
-    {
-        QString error;
-        QVERIFY2(m_backend->database().exec(sql, &error), qPrintable(error));
-    }
-
-    void addAccount(const QString &phone, const QString &company, const QString &roles,
-                    const QString &pin, const QString &name = {}) const
-    {
-        exec(u"INSERT INTO public.users (phone, company_id, role, password, display_name) "
-             "VALUES ('%1', '%2', '%3', '%4', '%5') ON CONFLICT (phone, company_id) DO UPDATE "
-             "SET role = EXCLUDED.role, password = '%4', display_name = '%5'"_s.arg(
-                 phone, company, roles, pin, name));
-    }
-
-    int failures(const QString &phone) const
-    {
-        return scalar(u"SELECT count(*) FROM app_private.sign_in_failures WHERE phone = '%1'"_s.arg(
-                          phone))
-            .toInt();
-    }
+    std::unique_ptr<ServerFixture> m_server;
 
     BackendReply anonymous(const QString &procedure, const QByteArray &arguments)
     {
-        m_client->setBearer(m_backend->anonKey());
-        return m_client->post(u"/rest/v1/rpc/"_s + procedure, arguments);
+        return signedIn(m_server->backend().anonKey(), procedure, arguments);
     }
 
     BackendReply signedIn(const QString &token, const QString &procedure,
                           const QByteArray &arguments = "{}")
     {
-        m_client->setBearer(token);
-        return m_client->post(u"/rest/v1/rpc/"_s + procedure, arguments);
+        m_server->as(token);
+        return m_server->call(procedure, arguments);
     }
 
     QJsonValue signIn(const QString &phone, const QString &company, const QString &pin)
@@ -93,7 +57,7 @@ private:
     {
         const BackendReply reply
             = anonymous(u"app_request_password_reset"_s,
-                        json({{u"p_phone"_s, phone}, {u"p_company_id"_s, company}}));
+                        jsonBody({{u"p_phone"_s, phone}, {u"p_company_id"_s, company}}));
         return reply.json()[u"status"_s].toString();
     }
 
@@ -109,41 +73,35 @@ private:
     BackendReply reset(const QString &token, const QString &phone, const QString &password)
     {
         return signedIn(token, u"app_reset_user_password"_s,
-                        json({{u"p_phone"_s, phone},
-                              {u"p_company_id"_s, u"acme"_s},
-                              {u"p_new_password"_s, password}}));
+                        jsonBody({{u"p_phone"_s, phone},
+                                  {u"p_company_id"_s, u"acme"_s},
+                                  {u"p_new_password"_s, password}}));
     }
 
     QString tokenOf(const QString &phone, const QString &company, const QString &roles)
     {
-        return m_backend->signInNewUser(phone, company, roles);
+        return m_server->backend().signInNewUser(phone, company, roles);
     }
 
 private slots:
     void initTestCase()
     {
         QString why;
-        m_backend = LocalBackend::create(u"server_password_reset"_s, &why);
-        QVERIFY2(m_backend, qPrintable(why));
-        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
-        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
-        addAccount(roamingPhone, u"beta"_s, u"driver"_s, u"520202"_s);
-        addAccount(twicePhone, u"beta"_s, u"driver"_s, u"530303"_s);
-        addAccount(twicePhone, u"gamma"_s, u"driver"_s, u"530303"_s);
+        m_server = ServerFixture::start({u"server_password_reset"_s, {}, {}}, &why);
+        QVERIFY2(m_server, qPrintable(why));
+        m_server->putAccount({roamingPhone, u"beta"_s, u"driver"_s, u"520202"_s});
+        m_server->putAccount({twicePhone, u"beta"_s, u"driver"_s, u"530303"_s});
+        m_server->putAccount({twicePhone, u"gamma"_s, u"driver"_s, u"530303"_s});
     }
 
     void init()
     {
-        addAccount(driverPhone, u"acme"_s, u"driver"_s, driverPin, u"Dana"_s);
-        exec(u"DELETE FROM app_private.sign_in_failures"_s);
-        exec(u"DELETE FROM app_private.password_reset_requests"_s);
+        m_server->putAccount({driverPhone, u"acme"_s, u"driver"_s, driverPin, {}, u"Dana"_s});
+        m_server->exec(u"DELETE FROM app_private.sign_in_failures"_s);
+        m_server->exec(u"DELETE FROM app_private.password_reset_requests"_s);
     }
 
-    void cleanupTestCase()
-    {
-        m_client.reset();
-        m_backend.reset();
-    }
+    void cleanupTestCase() { m_server.reset(); }
 
     // After a failed sign-in: the phone's account in that organisation, its only account in
     // another one (named only to who holds its credential) or none; each sign-in with its
@@ -178,7 +136,7 @@ private slots:
         QFETCH(int, failuresAfter);
         QCOMPARE(signIn(phone, company, pin), QJsonValue(QJsonValue::Null));
         QCOMPARE(failureReason(phone, company, pin), QJsonValue(answer));
-        QCOMPARE(failures(phone), failuresAfter);
+        QCOMPARE(m_server->signInFailures(phone), failuresAfter);
     }
 
     void emptyInputIsNotAnswered_data()
@@ -196,7 +154,8 @@ private slots:
         QFETCH(QString, company);
         QFETCH(QString, pin);
         QCOMPARE(failureReason(phone, company, pin), QJsonValue(QJsonValue::Null));
-        QCOMPARE(scalar(u"SELECT count(*) FROM app_private.sign_in_failures"_s).toInt(), 0);
+        QCOMPARE(m_server->scalar(u"SELECT count(*) FROM app_private.sign_in_failures"_s).toInt(),
+                 0);
     }
 
     // Asked without a sign-in, or twice for one, the answer counts a failure of its own, so
@@ -208,13 +167,13 @@ private slots:
         for (int answer = 0; answer < 9; ++answer)
             QCOMPARE(failureReason(driverPhone, u"acme"_s, u"000000"_s)[u"reason"_s].toString(),
                      u"wrong_password"_s);
-        QCOMPARE(failures(driverPhone), 9);
+        QCOMPARE(m_server->signInFailures(driverPhone), 9);
         QCOMPARE(failureReason(driverPhone, u"acme"_s, u"000000"_s)[u"reason"_s].toString(),
                  u"wrong_password"_s);
-        QCOMPARE(failures(driverPhone), 10);
+        QCOMPARE(m_server->signInFailures(driverPhone), 10);
         QCOMPARE(failureReason(driverPhone, u"acme"_s, u"000000"_s),
                  QJsonValue(QJsonObject{{u"reason"_s, u"throttled"_s}}));
-        QCOMPARE(failures(driverPhone), 10);
+        QCOMPARE(m_server->signInFailures(driverPhone), 10);
         QCOMPARE(signIn(driverPhone, u"acme"_s, driverPin), QJsonValue(QJsonValue::Null));
     }
 
@@ -229,7 +188,7 @@ private slots:
                      u"wrong_password"_s);
         QCOMPARE(failureReason(driverPhone, u"acme"_s, u"000000"_s)[u"reason"_s].toString(),
                  u"throttled"_s);
-        QCOMPARE(failures(driverPhone), 10);
+        QCOMPARE(m_server->signInFailures(driverPhone), 10);
     }
 
     // A request tells only whether it was filed; a phone is limited to 3 an hour and a client
@@ -241,17 +200,19 @@ private slots:
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"throttled"_s);
         QCOMPARE(anonymous(u"app_request_password_reset"_s,
-                           json({{u"p_phone"_s, u"-"_s}, {u"p_company_id"_s, u"acme"_s}}))
+                           jsonBody({{u"p_phone"_s, u"-"_s}, {u"p_company_id"_s, u"acme"_s}}))
                      .json(),
                  QJsonValue(QJsonValue::Null));
         for (int phone = 0; phone < 7; ++phone)
             QCOMPARE(requestReset(u"316000006%1"_s.arg(phone, 2, 10, QLatin1Char('0')), u"acme"_s),
                      u"unknown_user"_s);
         QCOMPARE(requestReset(adminPhone, u"acme"_s), u"throttled"_s);
-        QCOMPARE(scalar(u"SELECT count(*) FROM app_private.password_reset_requests"_s).toInt(), 10);
+        QCOMPARE(
+            m_server->scalar(u"SELECT count(*) FROM app_private.password_reset_requests"_s).toInt(),
+            10);
 
-        exec(u"UPDATE app_private.password_reset_requests "
-             "SET requested_at = requested_at - interval '61 minutes'"_s);
+        m_server->exec(u"UPDATE app_private.password_reset_requests "
+                       "SET requested_at = requested_at - interval '61 minutes'"_s);
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
     }
 
@@ -275,10 +236,12 @@ private slots:
         QCOMPARE(pendingPhones(tokenOf(plannerPhone, u"acme"_s, u"planner"_s)), QStringList());
         QCOMPARE(pendingPhones(tokenOf(otherAdminPhone, u"beta"_s, u"group_admin"_s)),
                  QStringList());
-        QCOMPARE(pendingPhones(m_backend->platformToken(superPhone)), QStringList{driverPhone});
-        QCOMPARE(signedIn(m_backend->anonKey(), u"app_password_reset_requests"_s).status, 401);
+        QCOMPARE(pendingPhones(m_server->backend().platformToken(superPhone)),
+                 QStringList{driverPhone});
+        QCOMPARE(signedIn(m_server->backend().anonKey(), u"app_password_reset_requests"_s).status,
+                 401);
 
-        addAccount(driverPhone, u"acme"_s, u"superadmin"_s, driverPin);
+        m_server->putAccount({driverPhone, u"acme"_s, u"superadmin"_s, driverPin});
         QCOMPARE(pendingPhones(admin), QStringList());
     }
 
@@ -298,7 +261,7 @@ private slots:
             reset(tokenOf(otherAdminPhone, u"beta"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
                 .status,
             403);
-        QCOMPARE(reset(m_backend->anonKey(), driverPhone, u"NEWPASS8"_s).status, 401);
+        QCOMPARE(reset(m_server->backend().anonKey(), driverPhone, u"NEWPASS8"_s).status, 401);
         QCOMPARE(reset(admin, driverPhone, u"abc"_s).status, 400);
         QVERIFY(signIn(driverPhone, u"acme"_s, driverPin).isObject());
 
@@ -306,14 +269,14 @@ private slots:
         const BackendReply answered = reset(admin, driverPhone, u"NEWPASS8"_s);
         QCOMPARE(answered.status, 200);
         QCOMPARE(answered.json(), QJsonValue(true));
-        QCOMPARE(failures(driverPhone), 0);
+        QCOMPARE(m_server->signInFailures(driverPhone), 0);
         QCOMPARE(signIn(driverPhone, u"acme"_s, driverPin), QJsonValue(QJsonValue::Null));
         QVERIFY(signIn(driverPhone, u"acme"_s, u"NEWPASS8"_s).isObject());
         QCOMPARE(pendingPhones(admin), QStringList());
         QCOMPARE(reset(admin, driverPhone, u"OTHERPW9"_s).json(), QJsonValue(false));
-        QCOMPARE(
-            scalar(u"SELECT resolved_by FROM app_private.password_reset_requests"_s).toString(),
-            adminPhone);
+        QCOMPARE(m_server->scalar(u"SELECT resolved_by FROM app_private.password_reset_requests"_s)
+                     .toString(),
+                 adminPhone);
     }
 
     // Neither the request, the list nor the reset answers a password or its hash.
@@ -321,12 +284,12 @@ private slots:
     {
         const QString admin = tokenOf(adminPhone, u"acme"_s, u"group_admin"_s);
         const QByteArray hash
-            = scalar(u"SELECT password FROM users WHERE phone = '%1'"_s.arg(driverPhone))
+            = m_server->scalar(u"SELECT password FROM users WHERE phone = '%1'"_s.arg(driverPhone))
                   .toByteArray();
-        m_client->setBearer(m_backend->anonKey());
+        m_server->client().setBearer(m_server->backend().anonKey());
         const QList<QByteArray> bodies{
             anonymous(u"app_request_password_reset"_s,
-                      json({{u"p_phone"_s, driverPhone}, {u"p_company_id"_s, u"acme"_s}}))
+                      jsonBody({{u"p_phone"_s, driverPhone}, {u"p_company_id"_s, u"acme"_s}}))
                 .body,
             anonymous(u"app_sign_in_failure_reason"_s,
                       credentials(driverPhone, u"acme"_s, u"000000"_s))

@@ -69,6 +69,16 @@ QList<pid_t> childrenOf(pid_t parent)
     return children;
 }
 
+// Whether the process is still running; one that ended but is not reaped yet counts as ended.
+bool isRunning(pid_t pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
 } // namespace
 
 class TestServerRecovery : public QObject
@@ -82,6 +92,8 @@ private:
     QString m_rootUrl;
     QString m_anonKey;
     QString m_serviceToken;
+    // The processes of the database that killDatabase() killed.
+    QList<pid_t> m_killed;
 
     [[nodiscard]] QString backendDir() const { return m_folder.filePath(u"backend"_s); }
     [[nodiscard]] QString clusterDir() const { return backendDir() + u"/postgres"_s; }
@@ -127,27 +139,27 @@ private:
             = pid_t(fileText(dataDir + u"/postmaster.pid"_s).section(u'\n', 0, 0).toInt());
         if (postmaster <= 0)
             return false;
-        const QList<pid_t> children = childrenOf(postmaster);
+        m_killed = childrenOf(postmaster) << postmaster;
         if (::kill(postmaster, SIGKILL) != 0)
             return false;
-        for (const pid_t child : children)
-            ::kill(child, SIGKILL);
+        for (const pid_t process : std::as_const(m_killed))
+            ::kill(process, SIGKILL);
         return true;
     }
 
-    // Starts the cluster again; it may refuse while the killed processes are still going.
+    // Starts the cluster again once the killed processes have ended; it may still refuse while
+    // the system frees what they held, so it is asked until it starts.
     bool restartDatabase()
     {
-        QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
-            if (run(m_environment.value(u"TRABBET_SOURCE_DIR"_s) + u"/scripts/pg-cluster"_s,
-                    {u"start"_s, clusterDir()}, m_environment)
-                    .exitCode
-                == 0)
-                return true;
-            QTest::qWait(500);
-        }
-        return false;
+        const auto killedProcessesEnded
+            = [this] { return std::none_of(m_killed.cbegin(), m_killed.cend(), isRunning); };
+        const auto started = [this] {
+            return run(m_environment.value(u"TRABBET_SOURCE_DIR"_s) + u"/scripts/pg-cluster"_s,
+                       {u"start"_s, clusterDir()}, m_environment)
+                       .exitCode
+                == 0;
+        };
+        return QTest::qWaitFor(killedProcessesEnded, 30000) && QTest::qWaitFor(started, 30000);
     }
 
 private slots:

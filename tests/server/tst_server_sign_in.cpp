@@ -2,7 +2,7 @@
 // tokens the server refuses, refresh, what the anonymous key still reaches, the sign-in probe
 // and the throttle of failed sign-ins.
 
-#include "local_backend.h"
+#include "server_fixture.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -26,28 +26,6 @@ const QString superPhone = u"31600000402"_s;
 const QString superPin = u"470202"_s;
 const QString readPath = u"/rest/v1/planned_stops?select=id&limit=10"_s;
 
-QByteArray json(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-QByteArray base64Url(const QByteArray &bytes)
-{
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
-QJsonObject claimsOf(const QString &token)
-{
-    const auto payload = QByteArray::fromBase64Encoding(token.section(u'.', 1, 1).toLatin1(),
-                                                        QByteArray::Base64UrlEncoding);
-    return QJsonDocument::fromJson(*payload).object();
-}
-
-QByteArray credentials(const QString &phone, const QString &pin)
-{
-    return json({{u"p_phone"_s, phone}, {u"p_company_id"_s, u"acme"_s}, {u"p_credential"_s, pin}});
-}
-
 } // namespace
 
 class TestServerSignIn : public QObject
@@ -55,56 +33,36 @@ class TestServerSignIn : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<BackendClient> m_client;
+    std::unique_ptr<ServerFixture> m_server;
 
-    QVariant scalar(const QString &sql) const { return m_backend->database().scalar(sql); }
-
-    void exec(const QString &sql) const
-    {
-        QString error;
-        QVERIFY2(m_backend->database().exec(sql, &error), qPrintable(error));
-    }
-
+    // An account of acme, whose accounts name beta and gamma as linked groups.
     void addAccount(const QString &phone, const QString &roles, const QString &pin) const
     {
-        // The update names the PIN itself: the proposed row's password is already hashed.
-        exec(u"INSERT INTO public.users (phone, company_id, role, linked_groups, password) "
-             "VALUES ('%1', 'acme', '%2', 'beta, gamma', '%3') ON CONFLICT (phone, company_id) "
-             "DO UPDATE SET role = EXCLUDED.role, password = '%3'"_s.arg(phone, roles, pin));
+        m_server->putAccount({phone, u"acme"_s, roles, pin, u"beta, gamma"_s});
     }
 
     // The answer of app_verify_login, asked without a session.
-    BackendReply signIn(const QString &phone, const QString &pin)
+    BackendReply signIn(const QString &phone, const QString &pin) const
     {
-        m_client->setBearer(m_backend->anonKey());
-        return m_client->post(u"/rest/v1/rpc/app_verify_login"_s, credentials(phone, pin));
+        m_server->as(m_server->backend().anonKey());
+        return m_server->call(u"app_verify_login"_s, credentials(phone, u"acme"_s, pin));
     }
 
-    BackendReply refresh(const QString &token, const QByteArray &arguments = "{}")
+    BackendReply refresh(const QString &token, const QByteArray &arguments = "{}") const
     {
-        m_client->setBearer(token);
-        return m_client->post(u"/rest/v1/rpc/app_refresh_token"_s, arguments);
-    }
-
-    int failures(const QString &phone) const
-    {
-        return scalar(u"SELECT count(*) FROM app_private.sign_in_failures WHERE phone = '%1'"_s.arg(
-                          phone))
-            .toInt();
+        m_server->as(token);
+        return m_server->call(u"app_refresh_token"_s, arguments);
     }
 
 private slots:
     void initTestCase()
     {
         QString why;
-        m_backend = LocalBackend::create(u"server_sign_in"_s, &why);
-        QVERIFY2(m_backend, qPrintable(why));
-        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
-        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
-        // acme's accounts name beta and gamma as linked groups; the platform linked only beta.
-        exec(u"INSERT INTO public.company_links (company_id, linked_company_id) "
-             "VALUES ('acme', 'beta')"_s);
+        m_server = ServerFixture::start({u"server_sign_in"_s, {}, {}}, &why);
+        QVERIFY2(m_server, qPrintable(why));
+        // The platform linked only beta to acme.
+        m_server->exec(u"INSERT INTO public.company_links (company_id, linked_company_id) "
+                       "VALUES ('acme', 'beta')"_s);
         addAccount(userPhone, u"Planner; driver"_s, userPin);
         addAccount(superPhone, u"superadmin"_s, superPin);
     }
@@ -112,14 +70,10 @@ private slots:
     void init()
     {
         addAccount(userPhone, u"Planner; driver"_s, userPin);
-        exec(u"DELETE FROM app_private.sign_in_failures"_s);
+        m_server->exec(u"DELETE FROM app_private.sign_in_failures"_s);
     }
 
-    void cleanupTestCase()
-    {
-        m_client.reset();
-        m_backend.reset();
-    }
+    void cleanupTestCase() { m_server.reset(); }
 
     void signInAnswersTheAccountWithAToken()
     {
@@ -145,8 +99,8 @@ private slots:
         QCOMPARE(claims.value(u"platform"_s).toBool(true), false);
         QCOMPARE(claims.value(u"exp"_s).toInteger(), answer.value(u"expires_at"_s).toInteger());
 
-        m_client->setBearer(token);
-        QCOMPARE(m_client->get(u"/rest/v1/logs?select=id"_s).status, 200);
+        m_server->client().setBearer(token);
+        QCOMPARE(m_server->client().get(u"/rest/v1/logs?select=id"_s).status, 200);
     }
 
     void tokensNotSignedHereOrOutOfDateAreRefused_data()
@@ -157,7 +111,7 @@ private slots:
         const QStringList parts = token.split(u'.');
         QJsonObject claims = claimsOf(token);
         claims.insert(u"companies"_s, QJsonArray{u"acme"_s, u"beta"_s, u"gamma"_s});
-        const QString widened = QString::fromLatin1(base64Url(json(claims)));
+        const QString widened = QString::fromLatin1(base64Url(jsonBody(claims)));
         const QByteArray signingInput = (parts.at(0) + u'.' + widened).toLatin1();
         const QByteArray otherSecret = "another secret of at least thirty-two bytes";
         const QString foreign
@@ -168,7 +122,8 @@ private slots:
         QTest::newRow("claims widened under the old signature")
             << parts.at(0) + u'.' + widened + u'.' + parts.at(2) << u"PGRST301"_s;
         QTest::newRow("signed with another secret") << foreign << u"PGRST301"_s;
-        QTest::newRow("expired") << m_backend->mintToken(u"authenticated"_s, claimsOf(token), -60)
+        QTest::newRow("expired") << m_server->backend().mintToken(u"authenticated"_s,
+                                                                  claimsOf(token), -60)
                                  << u"PGRST303"_s;
         QTest::newRow("not signed")
             << QString::fromLatin1(base64Url(R"({"alg":"none","typ":"JWT"})")) + u'.' + parts.at(1)
@@ -180,8 +135,8 @@ private slots:
     {
         QFETCH(QString, token);
         QFETCH(QString, code);
-        m_client->setBearer(token);
-        const BackendReply reply = m_client->get(u"/rest/v1/logs?select=id"_s);
+        m_server->client().setBearer(token);
+        const BackendReply reply = m_server->client().get(u"/rest/v1/logs?select=id"_s);
         QCOMPARE(reply.status, 401);
         QCOMPARE(reply.json()[u"code"_s].toString(), code);
     }
@@ -195,23 +150,24 @@ private slots:
         const QString next = renewed.json()[u"access_token"_s].toString();
         QCOMPARE(claimsOf(next).value(u"roles"_s), claimsOf(token).value(u"roles"_s));
         QCOMPARE(claimsOf(next).value(u"companies"_s), claimsOf(token).value(u"companies"_s));
-        m_client->setBearer(next);
-        QCOMPARE(m_client->get(u"/rest/v1/logs?select=id"_s).status, 200);
+        m_server->client().setBearer(next);
+        QCOMPARE(m_server->client().get(u"/rest/v1/logs?select=id"_s).status, 200);
 
-        QCOMPARE(refresh(m_backend->anonKey()).status, 401);
+        QCOMPARE(refresh(m_server->backend().anonKey()).status, 401);
         // Only a super-administrator's token covers the whole platform.
         QCOMPARE(refresh(next, R"({"p_platform_mode":true})").status, 403);
 
-        exec(u"UPDATE public.users SET role = 'group_admin' WHERE phone = '%1'"_s.arg(userPhone));
+        m_server->exec(
+            u"UPDATE public.users SET role = 'group_admin' WHERE phone = '%1'"_s.arg(userPhone));
         const BackendReply rolesChanged = refresh(next);
         QCOMPARE(rolesChanged.status, 401);
         QCOMPARE(rolesChanged.json()[u"code"_s].toString(), u"PT401"_s);
         QVERIFY(!rolesChanged.body.contains("access_token"));
 
-        exec(u"UPDATE public.users SET role = 'Planner; driver' WHERE phone = '%1'"_s.arg(
+        m_server->exec(u"UPDATE public.users SET role = 'Planner; driver' WHERE phone = '%1'"_s.arg(
             userPhone));
         QCOMPARE(refresh(next).status, 200);
-        exec(u"DELETE FROM public.users WHERE phone = '%1'"_s.arg(userPhone));
+        m_server->exec(u"DELETE FROM public.users WHERE phone = '%1'"_s.arg(userPhone));
         const BackendReply deleted = refresh(next);
         QCOMPARE(deleted.status, 401);
         QVERIFY(!deleted.body.contains("access_token"));
@@ -235,73 +191,80 @@ private slots:
     // a language request.
     void anonymousKeyReachesOnlySignIn()
     {
-        m_client->setBearer(m_backend->anonKey());
-        QSqlQuery tables(m_backend->database().connection());
+        m_server->client().setBearer(m_server->backend().anonKey());
+        QSqlQuery tables(m_server->backend().database().connection());
         QVERIFY(tables.exec(u"SELECT tablename FROM pg_tables WHERE schemaname = 'public'"_s));
         int checked = 0;
         while (tables.next()) {
             const QString table = tables.value(0).toString();
-            QVERIFY2(m_client->get(u"/rest/v1/"_s + table + u"?select=*"_s).status == 401,
+            QVERIFY2(m_server->client().get(u"/rest/v1/"_s + table + u"?select=*"_s).status == 401,
                      qPrintable(table));
             ++checked;
         }
         QVERIFY(checked >= 27);
 
         const QString users
-            = scalar(u"SELECT string_agg(phone || role, ',') FROM users"_s).toString();
-        QCOMPARE(m_client
-                     ->post(u"/rest/v1/users"_s,
-                            json({{u"phone"_s, u"31600000999"_s},
-                                  {u"company_id"_s, u"acme"_s},
-                                  {u"role"_s, u"superadmin"_s},
-                                  {u"password"_s, u"1234"_s}}))
+            = m_server->scalar(u"SELECT string_agg(phone || role, ',') FROM users"_s).toString();
+        QCOMPARE(m_server->client()
+                     .post(u"/rest/v1/users"_s,
+                           jsonBody({{u"phone"_s, u"31600000999"_s},
+                                     {u"company_id"_s, u"acme"_s},
+                                     {u"role"_s, u"superadmin"_s},
+                                     {u"password"_s, u"1234"_s}}))
                      .status,
                  401);
-        QCOMPARE(m_client
-                     ->send("PATCH", u"/rest/v1/users?phone=eq."_s + userPhone,
-                            json({{u"role"_s, u"superadmin"_s}}))
+        QCOMPARE(m_server->client()
+                     .send("PATCH", u"/rest/v1/users?phone=eq."_s + userPhone,
+                           jsonBody({{u"role"_s, u"superadmin"_s}}))
                      .status,
                  401);
-        QCOMPARE(scalar(u"SELECT string_agg(phone || role, ',') FROM users"_s).toString(), users);
+        QCOMPARE(m_server->scalar(u"SELECT string_agg(phone || role, ',') FROM users"_s).toString(),
+                 users);
 
         const QList<QPair<QString, QByteArray>> refused{
             {u"app_reorder_planned_stops"_s, R"({"p_ids":["1"]})"},
             {u"app_purge_operational_older_than"_s, R"({"p_hours":24})"},
             {u"app_refresh_token"_s, "{}"},
             {u"app_set_password"_s,
-             json({{u"p_phone"_s, userPhone},
-                   {u"p_company_id"_s, u"acme"_s},
-                   {u"p_current"_s, userPin},
-                   {u"p_new_password"_s, u"9999"_s}})},
+             jsonBody({{u"p_phone"_s, userPhone},
+                       {u"p_company_id"_s, u"acme"_s},
+                       {u"p_current"_s, userPin},
+                       {u"p_new_password"_s, u"9999"_s}})},
         };
         for (const auto &[procedure, arguments] : refused)
-            QVERIFY2(m_client->post(u"/rest/v1/rpc/"_s + procedure, arguments).status == 401,
+            QVERIFY2(m_server->client().post(u"/rest/v1/rpc/"_s + procedure, arguments).status
+                         == 401,
                      qPrintable(procedure));
-        QCOMPARE(m_client->post(u"/storage/v1/object/report-photos/acme/1/a.jpg"_s, "x").status,
-                 401);
+        QCOMPARE(
+            m_server->client().post(u"/storage/v1/object/report-photos/acme/1/a.jpg"_s, "x").status,
+            401);
 
-        QVERIFY(m_client->post(u"/rest/v1/rpc/app_verify_login"_s, credentials(userPhone, userPin))
+        QVERIFY(m_server->client()
+                    .post(u"/rest/v1/rpc/app_verify_login"_s,
+                          credentials(userPhone, u"acme"_s, userPin))
                     .json()
                     .isObject());
-        QCOMPARE(
-            m_client->post(u"/rest/v1/language_requests"_s, R"({"requested_lang":"fy"})").status,
-            201);
-        QCOMPARE(m_client
-                     ->post(u"/rest/v1/language_requests"_s,
-                            json({{u"requested_lang"_s, u"fy"_s}, {u"driver_phone"_s, userPhone}}))
+        QCOMPARE(m_server->client()
+                     .post(u"/rest/v1/language_requests"_s, R"({"requested_lang":"fy"})")
                      .status,
-                 401);
+                 201);
+        QCOMPARE(
+            m_server->client()
+                .post(u"/rest/v1/language_requests"_s,
+                      jsonBody({{u"requested_lang"_s, u"fy"_s}, {u"driver_phone"_s, userPhone}}))
+                .status,
+            401);
     }
 
     // The probe of the sign-in screen: whether the platform has accounts, asked without a
     // session now that the users table answers the anonymous key no more.
     void probeAnswersWhetherAccountsExist()
     {
-        m_client->setBearer(m_backend->anonKey());
-        const BackendReply some = m_client->post(u"/rest/v1/rpc/app_accounts_exist"_s, {});
+        m_server->client().setBearer(m_server->backend().anonKey());
+        const BackendReply some = m_server->client().post(u"/rest/v1/rpc/app_accounts_exist"_s, {});
         QCOMPARE(some.status, 200);
         QCOMPARE(some.json(), QJsonValue(true));
-        QCOMPARE(m_client->get(u"/rest/v1/users?select=phone&limit=0"_s).status, 401);
+        QCOMPARE(m_server->client().get(u"/rest/v1/users?select=phone&limit=0"_s).status, 401);
 
         QString why;
         auto empty = LocalBackend::create(u"server_sign_in_empty"_s, &why);
@@ -319,30 +282,30 @@ private slots:
     {
         for (int attempt = 1; attempt <= 10; ++attempt)
             QCOMPARE(signIn(userPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
-        QCOMPARE(failures(userPhone), 10);
+        QCOMPARE(m_server->signInFailures(userPhone), 10);
         QCOMPARE(signIn(userPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
         QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
-        QCOMPARE(failures(userPhone), 10);
+        QCOMPARE(m_server->signInFailures(userPhone), 10);
         // Other phones sign in as before.
         QVERIFY(signIn(superPhone, superPin).json().isObject());
 
-        exec(
+        m_server->exec(
             u"UPDATE app_private.sign_in_failures SET failed_at = failed_at - interval '16 minutes'"_s);
         QVERIFY(signIn(userPhone, userPin).json().isObject());
-        QCOMPARE(failures(userPhone), 0);
+        QCOMPARE(m_server->signInFailures(userPhone), 0);
     }
 
     void wrongCurrentPasswordsCountTowardsTheThrottle()
     {
         const QString token = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
-        m_client->setBearer(token);
+        m_server->client().setBearer(token);
         const auto change = [this](const QString &current) {
-            return m_client
-                ->post(u"/rest/v1/rpc/app_set_password"_s,
-                       json({{u"p_phone"_s, userPhone},
-                             {u"p_company_id"_s, u"acme"_s},
-                             {u"p_current"_s, current},
-                             {u"p_new_password"_s, u"581234"_s}}))
+            return m_server->client()
+                .post(u"/rest/v1/rpc/app_set_password"_s,
+                      jsonBody({{u"p_phone"_s, userPhone},
+                                {u"p_company_id"_s, u"acme"_s},
+                                {u"p_current"_s, current},
+                                {u"p_new_password"_s, u"581234"_s}}))
                 .body.trimmed();
         };
         for (int attempt = 1; attempt <= 10; ++attempt)
@@ -357,11 +320,13 @@ private slots:
         for (int attempt = 0; attempt < 50; ++attempt)
             signIn(u"3169%1"_s.arg(attempt, 7, 10, QLatin1Char('0')), u"000000"_s);
         QCOMPARE(
-            scalar(u"SELECT count(DISTINCT client_address) FROM app_private.sign_in_failures"_s)
+            m_server
+                ->scalar(
+                    u"SELECT count(DISTINCT client_address) FROM app_private.sign_in_failures"_s)
                 .toInt(),
             1);
         QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
-        exec(u"DELETE FROM app_private.sign_in_failures"_s);
+        m_server->exec(u"DELETE FROM app_private.sign_in_failures"_s);
         QVERIFY(signIn(userPhone, userPin).json().isObject());
     }
 
@@ -378,14 +343,15 @@ private slots:
             addAccount(victim, u"driver"_s, u"470303"_s);
         int attempts = 0;
         const auto signInAttempt = [&](QNetworkRequest request) {
-            request.setUrl(
-                QUrl(m_backend->rootUrl().toString() + u"/rest/v1/rpc/app_verify_login"_s));
+            request.setUrl(QUrl(m_server->backend().rootUrl().toString()
+                                + u"/rest/v1/rpc/app_verify_login"_s));
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-            return std::pair{request,
-                             credentials(victims.at(++attempts % victims.size()), u"000000"_s)};
+            return std::pair{
+                request,
+                credentials(victims.at(++attempts % victims.size()), u"acme"_s, u"000000"_s)};
         };
         const auto read = [&](QNetworkRequest request) {
-            request.setUrl(QUrl(m_backend->rootUrl().toString() + readPath));
+            request.setUrl(QUrl(m_server->backend().rootUrl().toString() + readPath));
             request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
             return std::pair{request, QByteArray()};
         };
@@ -401,7 +367,26 @@ private slots:
         QVERIFY(attempts > 500);
         QVERIFY2(oneAttacker <= 5 * oneReader, qPrintable(u"%1 µs"_s.arg(oneAttacker)));
         QVERIFY2(sixAttackers <= 5 * sixReaders, qPrintable(u"%1 µs"_s.arg(sixAttackers)));
-        exec(u"DELETE FROM app_private.sign_in_failures"_s);
+        m_server->exec(u"DELETE FROM app_private.sign_in_failures"_s);
+    }
+
+    // A sign-in stamps its token with the server's clock, by which the token's expiry is checked
+    // too: once the clock has passed the twelve hours of an earlier token, a new sign-in answers
+    // one good for twelve hours from then. Last, since the clock stays moved.
+    void tokensGoByTheServersClock()
+    {
+        const QString earlier = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        const std::chrono::hours moved{13};
+        m_server->advanceClock(moved);
+        m_server->as(earlier);
+        QCOMPARE(m_server->client().get(readPath).status, 401);
+
+        const qint64 serverNow
+            = QDateTime::currentSecsSinceEpoch() + std::chrono::seconds(moved).count();
+        const QJsonObject answer = signIn(userPhone, userPin).json().toObject();
+        QVERIFY(qAbs(answer.value(u"expires_at"_s).toInteger() - (serverNow + 12 * 3600)) < 60);
+        m_server->as(answer.value(u"access_token"_s).toString());
+        QCOMPARE(m_server->client().get(readPath).status, 200);
     }
 
 private:
@@ -413,24 +398,27 @@ private:
     {
         QNetworkAccessManager network;
         QNetworkRequest base;
-        base.setRawHeader("apikey", m_backend->anonKey().toUtf8());
+        base.setRawHeader("apikey", m_server->backend().anonKey().toUtf8());
         bool flooding = true;
+        int answered = 0;
         std::function<void()> send = [&] {
             const auto [request, body] = attack(base);
             QNetworkReply *reply
                 = body.isEmpty() ? network.get(request) : network.post(request, body);
             QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
                 reply->deleteLater();
+                ++answered;
                 if (flooding)
                     send();
             });
         };
         for (int i = 0; i < attackers; ++i)
             send();
-        // The first failures of a flood are hashed until the throttle closes.
-        if (attackers > 0)
-            QTest::qWait(1500);
-        BackendClient reader(m_backend->rootUrl(), m_backend->anonKey());
+        // The first failures of a flood are hashed until the throttle closes, at the latest once
+        // the address has failed fifty times; reads are measured from then on.
+        if (attackers > 0 && !QTest::qWaitFor([&answered] { return answered >= 50; }))
+            return qInf();
+        BackendClient reader(m_server->backend().rootUrl(), m_server->backend().anonKey());
         reader.setBearer(token);
         std::vector<qint64> micros;
         for (int i = 0; i < 200; ++i) {

@@ -1,14 +1,13 @@
 // The table interface of the local backend: filters, select, order, paging, counts, inserts,
 // upserts, updates and deletes, and the statuses and headers they answer with.
 
-#include "local_backend.h"
+#include "server_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -28,11 +27,6 @@ QJsonObject stop(const char *driver, const QString &name, const char *id, const 
             {u"scheduled_at"_s, scheduledAt}};
 }
 
-QByteArray json(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
 // Five planned stops of company "acme" with texts, numbers, nulls and UTC times.
 QByteArray seedStops()
 {
@@ -45,7 +39,7 @@ QByteArray seedStops()
         stop("222", u"delta \"quoted\""_s, "delta", "terminal", 3, "in", none),
         stop("333", u"Épsilon Ø"_s, "epsilon", "fuel", 4, "at_location",
              u"2025-03-03T06:30:00Z"_s)};
-    return QJsonDocument(stops).toJson(QJsonDocument::Compact);
+    return jsonBody(stops);
 }
 
 const QString stopsOfAcme = u"/rest/v1/planned_stops?company_id=eq.acme"_s;
@@ -65,41 +59,33 @@ class TestServerTables : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<BackendClient> m_client;
+    std::unique_ptr<ServerFixture> m_server;
     QString m_token;
 
-    qint64 countRows(const QString &table, const QString &where = u"true"_s)
+    qint64 countRows(const QString &table, const QString &where = u"true"_s) const
     {
-        QSqlQuery query(m_backend->database().connection());
-        if (!query.exec(u"SELECT count(*) FROM public.%1 WHERE %2"_s.arg(table, where))
-            || !query.next())
-            return -1;
-        return query.value(0).toLongLong();
+        const QVariant count
+            = m_server->scalar(u"SELECT count(*) FROM public.%1 WHERE %2"_s.arg(table, where));
+        return count.isValid() ? count.toLongLong() : -1;
     }
 
 private slots:
     void initTestCase()
     {
         QString why;
-        m_backend = LocalBackend::create(u"server_tables"_s, &why);
-        QVERIFY2(m_backend, qPrintable(why));
-        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
-        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
+        m_server = ServerFixture::start({u"server_tables"_s, {}, {}}, &why);
+        QVERIFY2(m_server, qPrintable(why));
         // The grammar, not who may use it: a token that every row policy lets through.
-        m_token = m_backend->platformToken();
-        m_client->setBearer(m_token);
-        const BackendReply seeded = m_client->post(u"/rest/v1/planned_stops"_s, seedStops());
+        m_token = m_server->backend().platformToken();
+        m_server->client().setBearer(m_token);
+        const BackendReply seeded
+            = m_server->client().post(u"/rest/v1/planned_stops"_s, seedStops());
         QCOMPARE(seeded.status, 201);
         QVERIFY(seeded.body.isEmpty());
         QCOMPARE(countRows(u"planned_stops"_s), 5);
     }
 
-    void cleanupTestCase()
-    {
-        m_client.reset();
-        m_backend.reset();
-    }
+    void cleanupTestCase() { m_server.reset(); }
 
     void filters_data()
     {
@@ -161,8 +147,8 @@ private slots:
     {
         QFETCH(QString, filter);
         QFETCH(QStringList, locations);
-        const BackendReply reply = m_client->get(stopsOfAcme + u"&select=location_id&"_s + filter
-                                                 + u"&order=location_id.asc"_s);
+        const BackendReply reply = m_server->client().get(stopsOfAcme + u"&select=location_id&"_s
+                                                          + filter + u"&order=location_id.asc"_s);
         QCOMPARE(reply.status, 200);
         QCOMPARE(field(reply, u"location_id"_s), locations);
     }
@@ -186,8 +172,8 @@ private slots:
     {
         QFETCH(QString, order);
         QFETCH(QStringList, locations);
-        const BackendReply reply
-            = m_client->get(stopsOfAcme + u"&select=location_id,sort_order&order="_s + order);
+        const BackendReply reply = m_server->client().get(
+            stopsOfAcme + u"&select=location_id,sort_order&order="_s + order);
         QCOMPARE(reply.status, 200);
         QCOMPARE(field(reply, u"location_id"_s), locations);
         const QJsonObject first = reply.json().toArray().first().toObject();
@@ -197,7 +183,7 @@ private slots:
 
     void selectStarGivesEveryColumn()
     {
-        const BackendReply reply = m_client->get(stopsOfAcme + u"&location_id=eq.alpha"_s);
+        const BackendReply reply = m_server->client().get(stopsOfAcme + u"&location_id=eq.alpha"_s);
         QCOMPARE(reply.status, 200);
         const QJsonObject row = reply.json().toArray().first().toObject();
         for (const QString &column : {u"id"_s, u"created_at"_s, u"scheduled_at"_s, u"status"_s})
@@ -238,7 +224,7 @@ private slots:
         if (countExact)
             headers.append({QByteArray("Prefer"), QByteArray("count=exact")});
         const BackendReply reply
-            = m_client->get(stopsOfAcme + u"&order=sort_order"_s + query, headers);
+            = m_server->client().get(stopsOfAcme + u"&order=sort_order"_s + query, headers);
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.headers.value("content-range"), contentRange);
         if (status == 416) {
@@ -254,12 +240,12 @@ private slots:
             = "{\"driver_phone\":\"555\",\"company_id\":\"acme\",\"event_type\":\"SHIFT_START\","
               "\"raw_json\":{\"display_time_local\":\"03.02.2025 09:05\"}}";
         const BackendReply minimal
-            = m_client->post(u"/rest/v1/logs"_s, row, {{"Prefer", "return=minimal"}});
+            = m_server->client().post(u"/rest/v1/logs"_s, row, {{"Prefer", "return=minimal"}});
         QCOMPARE(minimal.status, 201);
         QVERIFY(minimal.body.isEmpty());
 
-        const BackendReply represented
-            = m_client->post(u"/rest/v1/logs"_s, row, {{"Prefer", "return=representation"}});
+        const BackendReply represented = m_server->client().post(
+            u"/rest/v1/logs"_s, row, {{"Prefer", "return=representation"}});
         QCOMPARE(represented.status, 201);
         const QJsonObject stored = represented.json().toArray().first().toObject();
         QVERIFY(stored.value(u"id"_s).toInteger() > 0);
@@ -267,10 +253,11 @@ private slots:
         QCOMPARE(stored.value(u"raw_json"_s)[u"display_time_local"_s].toString(),
                  u"03.02.2025 09:05"_s);
 
-        const BackendReply list = m_client->post(u"/rest/v1/logs?select=event_type"_s,
-                                                 "[{\"event_type\":\"A\",\"company_id\":\"list\"},{"
-                                                 "\"event_type\":\"B\",\"company_id\":\"list\"}]",
-                                                 {{"Prefer", "return=representation"}});
+        const BackendReply list
+            = m_server->client().post(u"/rest/v1/logs?select=event_type"_s,
+                                      "[{\"event_type\":\"A\",\"company_id\":\"list\"},{"
+                                      "\"event_type\":\"B\",\"company_id\":\"list\"}]",
+                                      {{"Prefer", "return=representation"}});
         QCOMPARE(list.status, 201);
         QCOMPARE(field(list, u"event_type"_s), (QStringList{u"A"_s, u"B"_s}));
         QCOMPARE(countRows(u"logs"_s, u"company_id = 'list'"_s), 2);
@@ -297,7 +284,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, code);
         const qint64 before = countRows(u"logs"_s);
-        const BackendReply reply = m_client->post(u"/rest/v1/logs"_s, body);
+        const BackendReply reply = m_server->client().post(u"/rest/v1/logs"_s, body);
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.json()[u"code"_s].toString(), code);
         QCOMPARE(countRows(u"logs"_s), before);
@@ -307,22 +294,22 @@ private slots:
     {
         const BackendClient::Headers merge{
             {"Prefer", "resolution=merge-duplicates,return=minimal"}};
-        QCOMPARE(m_client
-                     ->post(u"/rest/v1/live_status"_s,
-                            "{\"driver_phone\":\"777\",\"company_id\":\"acme\",\"trip_state\":"
-                            "\"idle\",\"seal_no\":\"S1\"}",
-                            merge)
+        QCOMPARE(m_server->client()
+                     .post(u"/rest/v1/live_status"_s,
+                           "{\"driver_phone\":\"777\",\"company_id\":\"acme\",\"trip_state\":"
+                           "\"idle\",\"seal_no\":\"S1\"}",
+                           merge)
                      .status,
                  201);
         QCOMPARE(
-            m_client
-                ->post(
+            m_server->client()
+                .post(
                     u"/rest/v1/live_status"_s,
                     "{\"driver_phone\":\"777\",\"company_id\":\"acme\",\"trip_state\":\"loaded\"}",
                     merge)
                 .status,
             201);
-        const BackendReply reply = m_client->get(
+        const BackendReply reply = m_server->client().get(
             u"/rest/v1/live_status?driver_phone=eq.777&select=trip_state,seal_no"_s);
         QCOMPARE(reply.json().toArray().size(), 1);
         // Columns the second write left out keep their values.
@@ -330,7 +317,7 @@ private slots:
         QCOMPARE(reply.json()[0][u"seal_no"_s].toString(), u"S1"_s);
 
         const BackendReply plain
-            = m_client->post(u"/rest/v1/live_status"_s, "{\"driver_phone\":\"777\"}");
+            = m_server->client().post(u"/rest/v1/live_status"_s, "{\"driver_phone\":\"777\"}");
         QCOMPARE(plain.status, 409);
         QCOMPARE(plain.json()[u"code"_s].toString(), u"23505"_s);
     }
@@ -347,10 +334,11 @@ private slots:
                                   {u"cmr_id"_s, u"c1"_s},
                                   {u"status"_s, status},
                                   {u"payload"_s, QJsonObject{{u"document"_s, QJsonObject()}}}};
-            QCOMPARE(m_client->post(path, json(row), merge).status, 201);
+            QCOMPARE(m_server->client().post(path, jsonBody(row), merge).status, 201);
         }
         QCOMPARE(countRows(u"cmr_documents"_s), 1);
-        const BackendReply reply = m_client->get(u"/rest/v1/cmr_documents?select=status"_s);
+        const BackendReply reply
+            = m_server->client().get(u"/rest/v1/cmr_documents?select=status"_s);
         QCOMPARE(field(reply, u"status"_s), QStringList{u"finished"_s});
     }
 
@@ -363,44 +351,45 @@ private slots:
             const QJsonObject row{{u"client_event_id"_s, u"dev1-42"_s},
                                   {u"company_id"_s, u"replay"_s},
                                   {u"event_type"_s, type}};
-            QCOMPARE(m_client->post(path, json(row), ignore).status, 201);
+            QCOMPARE(m_server->client().post(path, jsonBody(row), ignore).status, 201);
         }
         const BackendReply reply
-            = m_client->get(u"/rest/v1/logs?company_id=eq.replay&select=event_type"_s);
+            = m_server->client().get(u"/rest/v1/logs?company_id=eq.replay&select=event_type"_s);
         QCOMPARE(field(reply, u"event_type"_s), QStringList{u"GATE_IN"_s});
     }
 
     void patchAndDelete()
     {
-        const BackendReply created
-            = m_client->post(u"/rest/v1/planned_stops?select=id"_s,
-                             "{\"company_id\":\"patch\",\"driver_phone\":\"1\",\"location_id\":"
-                             "\"p\",\"scheduled_at\":\"2025-05-01T08:00:00Z\"}",
-                             {{"Prefer", "return=representation"}});
+        const BackendReply created = m_server->client().post(
+            u"/rest/v1/planned_stops?select=id"_s,
+            "{\"company_id\":\"patch\",\"driver_phone\":\"1\",\"location_id\":"
+            "\"p\",\"scheduled_at\":\"2025-05-01T08:00:00Z\"}",
+            {{"Prefer", "return=representation"}});
         QCOMPARE(created.status, 201);
         const QString byId = u"/rest/v1/planned_stops?id=eq."_s
             + QString::number(created.json()[0][u"id"_s].toInteger());
 
-        const BackendReply minimal = m_client->send("PATCH", byId, "{\"status\":\"arrived\"}");
+        const BackendReply minimal
+            = m_server->client().send("PATCH", byId, "{\"status\":\"arrived\"}");
         QCOMPARE(minimal.status, 204);
         QVERIFY(minimal.body.isEmpty());
-        const BackendReply represented
-            = m_client->send("PATCH", byId + u"&select=status,scheduled_at"_s,
-                             "{\"scheduled_at\":null}", {{"Prefer", "return=representation"}});
+        const BackendReply represented = m_server->client().send(
+            "PATCH", byId + u"&select=status,scheduled_at"_s, "{\"scheduled_at\":null}",
+            {{"Prefer", "return=representation"}});
         QCOMPARE(represented.status, 200);
         QCOMPARE(represented.json()[0][u"status"_s].toString(), u"arrived"_s);
         QVERIFY(represented.json()[0][u"scheduled_at"_s].isNull());
 
-        const BackendReply nothingMatched
-            = m_client->send("PATCH", u"/rest/v1/planned_stops?id=eq.0"_s, "{\"status\":\"done\"}");
+        const BackendReply nothingMatched = m_server->client().send(
+            "PATCH", u"/rest/v1/planned_stops?id=eq.0"_s, "{\"status\":\"done\"}");
         QCOMPARE(nothingMatched.status, 204);
 
         const BackendReply removed
-            = m_client->send("DELETE", byId, {}, {{"Prefer", "return=representation"}});
+            = m_server->client().send("DELETE", byId, {}, {{"Prefer", "return=representation"}});
         QCOMPARE(removed.status, 200);
         QCOMPARE(removed.json().toArray().size(), 1);
         QCOMPARE(countRows(u"planned_stops"_s, u"company_id = 'patch'"_s), 0);
-        QCOMPARE(m_client->send("DELETE", byId).status, 204);
+        QCOMPARE(m_server->client().send("DELETE", byId).status, 204);
     }
 
     void writesWithoutFilterAreRefused_data()
@@ -418,8 +407,8 @@ private slots:
     {
         QFETCH(QByteArray, method);
         QFETCH(QString, query);
-        const BackendReply reply
-            = m_client->send(method, u"/rest/v1/planned_stops"_s + query, "{\"status\":\"done\"}");
+        const BackendReply reply = m_server->client().send(
+            method, u"/rest/v1/planned_stops"_s + query, "{\"status\":\"done\"}");
         QCOMPARE(reply.status, 400);
         QCOMPARE(countRows(u"planned_stops"_s, u"company_id = 'acme' AND status <> 'done'"_s), 4);
     }
@@ -433,13 +422,13 @@ private slots:
               "123\",\"bank_details\":\"NL00 BANK 0123\",\"country\":\"NL\",\"phone\":\"+31 10 "
               "000\",\"report_shift\":false,\"report_rules\":"
             + rules + ",\"chat_config\":{\"mode\":\"internal\"}}";
-        QCOMPARE(m_client
-                     ->post(u"/rest/v1/companies"_s, row,
-                            {{"Prefer", "resolution=merge-duplicates,return=minimal"}})
+        QCOMPARE(m_server->client()
+                     .post(u"/rest/v1/companies"_s, row,
+                           {{"Prefer", "resolution=merge-duplicates,return=minimal"}})
                      .status,
                  201);
         const BackendReply reply
-            = m_client->get(u"/rest/v1/companies?company_id=eq.acme&select=*&limit=1"_s);
+            = m_server->client().get(u"/rest/v1/companies?company_id=eq.acme&select=*&limit=1"_s);
         const QJsonObject stored = reply.json()[0].toObject();
         QCOMPARE(stored.value(u"report_rules"_s).toString().toUtf8(), rules);
         QCOMPARE(stored.value(u"chat_config"_s)[u"mode"_s].toString(), u"internal"_s);
@@ -451,16 +440,16 @@ private slots:
 
     void booleanFilters()
     {
-        QCOMPARE(m_client
-                     ->post(u"/rest/v1/traffic_alerts"_s,
-                            "[{\"company_id\":\"acme\",\"location_id\":\"on\",\"active\":true}, "
-                            "{\"company_id\":\"acme\",\"location_id\":\"off\",\"active\":false}]")
+        QCOMPARE(m_server->client()
+                     .post(u"/rest/v1/traffic_alerts"_s,
+                           "[{\"company_id\":\"acme\",\"location_id\":\"on\",\"active\":true}, "
+                           "{\"company_id\":\"acme\",\"location_id\":\"off\",\"active\":false}]")
                      .status,
                  201);
         const QString base = u"/rest/v1/traffic_alerts?company_id=eq.acme&select=location_id&"_s;
-        QCOMPARE(field(m_client->get(base + u"active=is.true"_s), u"location_id"_s),
+        QCOMPARE(field(m_server->client().get(base + u"active=is.true"_s), u"location_id"_s),
                  QStringList{u"on"_s});
-        QCOMPARE(field(m_client->get(base + u"active=eq.false"_s), u"location_id"_s),
+        QCOMPARE(field(m_server->client().get(base + u"active=eq.false"_s), u"location_id"_s),
                  QStringList{u"off"_s});
     }
 
@@ -493,7 +482,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, status);
         QFETCH(QString, code);
-        const BackendReply reply = m_client->get(path);
+        const BackendReply reply = m_server->client().get(path);
         QCOMPARE(reply.status, status);
         const QJsonObject error = reply.json().toObject();
         QCOMPARE(error.value(u"code"_s).toString(), code);
@@ -506,9 +495,9 @@ private slots:
         QNetworkAccessManager manager;
         QList<QNetworkReply *> replies;
         for (int i = 0; i < 24; ++i) {
-            QNetworkRequest request(QUrl(m_backend->rootUrl().toString()
+            QNetworkRequest request(QUrl(m_server->backend().rootUrl().toString()
                                          + u"/rest/v1/planned_stops?select=id&limit=3"_s));
-            request.setRawHeader("apikey", m_backend->anonKey().toUtf8());
+            request.setRawHeader("apikey", m_server->backend().anonKey().toUtf8());
             request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
             replies.append(manager.get(request));
         }

@@ -3,7 +3,7 @@
 // shared place tables, linked companies, the platform mode, user administration, the stop
 // order and the purge.
 
-#include "local_backend.h"
+#include "server_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -112,11 +112,6 @@ INSERT INTO public.terminal_instruction_translations (instruction_id, target_lan
     VALUES (701, 'de', 'a'), (702, 'de', 'b');
 )SQL"_s;
 
-QByteArray json(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
 // What a read of a company table gives a user of acme.
 enum class Read { OwnRowsOnly, Nothing, Refused };
 
@@ -140,55 +135,36 @@ class TestServerTenancy : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<LocalBackend> m_backend;
-    std::unique_ptr<BackendClient> m_client;
+    std::unique_ptr<ServerFixture> m_server;
     QHash<QString, QString> m_tokens;
-
-    QVariant scalar(const QString &sql) const { return m_backend->database().scalar(sql); }
-
-    void exec(const QString &sql) const
-    {
-        QString error;
-        QVERIFY2(m_backend->database().exec(sql, &error), qPrintable(error));
-    }
 
     // Every column of the rows the condition selects, as one text.
     QString fingerprint(const QString &table, const QString &condition) const
     {
-        return scalar(u"SELECT count(*) || ':' || coalesce(md5(string_agg(t::text, '|' "
-                      "ORDER BY t::text)), '') FROM public.%1 t WHERE %2"_s.arg(table, condition))
+        return m_server
+            ->scalar(u"SELECT count(*) || ':' || coalesce(md5(string_agg(t::text, '|' "
+                     "ORDER BY t::text)), '') FROM public.%1 t WHERE %2"_s.arg(table, condition))
             .toString();
     }
 
-    BackendClient &as(const QString &account)
-    {
-        m_client->setBearer(m_tokens.value(account));
-        return *m_client;
-    }
+    BackendClient &as(const QString &account) { return m_server->as(m_tokens.value(account)); }
 
 private slots:
     void initTestCase()
     {
         QString why;
-        m_backend = LocalBackend::create(u"server_tenancy"_s, &why);
-        QVERIFY2(m_backend, qPrintable(why));
-        exec(seed);
-        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
-        m_client = std::make_unique<BackendClient>(m_backend->rootUrl(), m_backend->anonKey());
+        m_server = ServerFixture::start({u"server_tenancy"_s, {seed}, {}}, &why);
+        QVERIFY2(m_server, qPrintable(why));
         for (const Account &account : accounts) {
-            const QString token = m_backend->signInNewUser(account.phone, account.company,
-                                                           account.roles, account.linkedGroups);
+            const QString token = m_server->backend().signInNewUser(
+                account.phone, account.company, account.roles, account.linkedGroups);
             QVERIFY2(!token.isEmpty(), qPrintable(account.key));
             m_tokens.insert(account.key, token);
         }
-        m_tokens.insert(u"platform"_s, m_backend->platformToken());
+        m_tokens.insert(u"platform"_s, m_server->backend().platformToken());
     }
 
-    void cleanupTestCase()
-    {
-        m_client.reset();
-        m_backend.reset();
-    }
+    void cleanupTestCase() { m_server.reset(); }
 
     // Every company table, read and written by a driver and by the administrator of acme
     // against the rows of beta: none is read, none is added, changed or removed. (The
@@ -210,8 +186,8 @@ private slots:
                                  const QString &betaFilter = u"company_id=eq.beta"_s,
                                  const QString &ownColumn = u"company_id"_s) {
                 QTest::addRow("%s, %s", qPrintable(account), table)
-                    << account << QString::fromLatin1(table) << int(read) << json(betaRow)
-                    << json(change) << betaFilter << ownColumn;
+                    << account << QString::fromLatin1(table) << int(read) << jsonBody(betaRow)
+                    << jsonBody(change) << betaFilter << ownColumn;
             };
             const QString beta = u"beta"_s;
             row("logs", Read::OwnRowsOnly,
@@ -331,19 +307,19 @@ private slots:
         const QByteArray patch = "PATCH";
         const QByteArray remove = "DELETE";
         const auto event = [](const QString &driver) {
-            return json({{u"company_id"_s, u"acme"_s},
-                         {u"driver_phone"_s, phoneOf(driver)},
-                         {u"event_type"_s, u"GATE_IN"_s}});
+            return jsonBody({{u"company_id"_s, u"acme"_s},
+                             {u"driver_phone"_s, phoneOf(driver)},
+                             {u"event_type"_s, u"GATE_IN"_s}});
         };
         const auto status = [](const QString &id) {
-            return json({{u"company_id"_s, u"acme"_s}, {u"driver_phone"_s, id}});
+            return jsonBody({{u"company_id"_s, u"acme"_s}, {u"driver_phone"_s, id}});
         };
         const auto stop = [](const QString &driver) {
-            return json({{u"company_id"_s, u"acme"_s},
-                         {u"driver_phone"_s, phoneOf(driver)},
-                         {u"location_name"_s, u"New"_s}});
+            return jsonBody({{u"company_id"_s, u"acme"_s},
+                             {u"driver_phone"_s, phoneOf(driver)},
+                             {u"location_name"_s, u"New"_s}});
         };
-        const QByteArray done = json({{u"status"_s, u"done"_s}});
+        const QByteArray done = jsonBody({{u"status"_s, u"done"_s}});
         const QString ownStop = u"/rest/v1/planned_stops?id=eq.102"_s;
         const QString otherStop = u"/rest/v1/planned_stops?id=eq.103"_s;
         const QString maintenance = u"/rest/v1/vehicle_maintenance?company_id=eq.acme"_s;
@@ -369,11 +345,11 @@ private slots:
         QTest::newRow("driver overwrites another driver's status")
             << u"driver"_s << patch
             << u"/rest/v1/live_status?driver_phone=eq."_s + phoneOf(u"driver2"_s)
-            << json({{u"trip_state"_s, u"loaded"_s}}) << false;
+            << jsonBody({{u"trip_state"_s, u"loaded"_s}}) << false;
         QTest::newRow("planner moves a driver")
             << u"planner"_s << patch
             << u"/rest/v1/live_status?driver_phone=eq."_s + phoneOf(u"driver2"_s)
-            << json({{u"trip_state"_s, u"unavailable"_s}}) << true;
+            << jsonBody({{u"trip_state"_s, u"unavailable"_s}}) << true;
         QTest::newRow("driver adds a stop ahead on its own route")
             << u"driver"_s << post << u"/rest/v1/planned_stops"_s << stop(u"driver"_s) << true;
         QTest::newRow("driver plans a stop for another driver")
@@ -387,48 +363,49 @@ private slots:
         QTest::newRow("driver completes another driver's stop")
             << u"driver"_s << remove << otherStop << QByteArray() << false;
         QTest::newRow("planner edits another driver's stop")
-            << u"planner"_s << patch << otherStop << json({{u"location_name"_s, u"B"_s}}) << true;
+            << u"planner"_s << patch << otherStop << jsonBody({{u"location_name"_s, u"B"_s}})
+            << true;
         QTest::newRow("driver files a maintenance report")
             << u"driver"_s << post << u"/rest/v1/vehicle_maintenance"_s
-            << json({{u"company_id"_s, u"acme"_s},
-                     {u"driver_phone"_s, phoneOf(u"driver"_s)},
-                     {u"unit_label"_s, u"A-1"_s}})
+            << jsonBody({{u"company_id"_s, u"acme"_s},
+                         {u"driver_phone"_s, phoneOf(u"driver"_s)},
+                         {u"unit_label"_s, u"A-1"_s}})
             << true;
         QTest::newRow("driver closes a maintenance report")
             << u"driver"_s << patch << maintenance << done << false;
         QTest::newRow("mechanic closes a maintenance report")
             << u"mechanic"_s << patch << maintenance << done << true;
         QTest::newRow("driver writes the company profile")
-            << u"driver"_s << patch << profile << json({{u"legal_name"_s, u"Mine"_s}}) << false;
+            << u"driver"_s << patch << profile << jsonBody({{u"legal_name"_s, u"Mine"_s}}) << false;
         QTest::newRow("planner writes the company profile")
-            << u"planner"_s << patch << profile << json({{u"report_trip"_s, false}}) << true;
+            << u"planner"_s << patch << profile << jsonBody({{u"report_trip"_s, false}}) << true;
         QTest::newRow("driver takes a card without a holder")
             << u"driver"_s << patch << u"/rest/v1/cargo_cards?card_number=eq.CC-A0"_s
-            << json({{u"driver_phone"_s, phoneOf(u"driver"_s)}}) << true;
+            << jsonBody({{u"driver_phone"_s, phoneOf(u"driver"_s)}}) << true;
         QTest::newRow("driver takes another driver's card")
             << u"driver2"_s << patch << u"/rest/v1/cargo_cards?card_number=eq.CC-A"_s
-            << json({{u"driver_phone"_s, phoneOf(u"driver2"_s)}}) << false;
+            << jsonBody({{u"driver_phone"_s, phoneOf(u"driver2"_s)}}) << false;
         QTest::newRow("driver posts in the chat as itself")
             << u"driver"_s << post << u"/rest/v1/chat_messages"_s
-            << json({{u"company_id"_s, u"acme"_s},
-                     {u"sender_phone"_s, phoneOf(u"driver"_s)},
-                     {u"body"_s, u"hi"_s}})
+            << jsonBody({{u"company_id"_s, u"acme"_s},
+                         {u"sender_phone"_s, phoneOf(u"driver"_s)},
+                         {u"body"_s, u"hi"_s}})
             << true;
         QTest::newRow("driver posts in the chat as another")
             << u"driver"_s << post << u"/rest/v1/chat_messages"_s
-            << json({{u"company_id"_s, u"acme"_s},
-                     {u"sender_phone"_s, phoneOf(u"planner"_s)},
-                     {u"body"_s, u"hi"_s}})
+            << jsonBody({{u"company_id"_s, u"acme"_s},
+                         {u"sender_phone"_s, phoneOf(u"planner"_s)},
+                         {u"body"_s, u"hi"_s}})
             << false;
         QTest::newRow("driver writes the journal of a truck")
             << u"driver"_s << post << u"/rest/v1/vehicle_board_journal"_s
-            << json({{u"company_id"_s, u"acme"_s},
-                     {u"created_by_phone"_s, phoneOf(u"driver"_s)},
-                     {u"unit_label"_s, u"A-1"_s}})
+            << jsonBody({{u"company_id"_s, u"acme"_s},
+                         {u"created_by_phone"_s, phoneOf(u"driver"_s)},
+                         {u"unit_label"_s, u"A-1"_s}})
             << true;
         QTest::newRow("driver saves a vehicle")
             << u"driver"_s << post << u"/rest/v1/vehicles"_s
-            << json({{u"company_id"_s, u"acme"_s}, {u"primary_plate"_s, u"A-9"_s}}) << true;
+            << jsonBody({{u"company_id"_s, u"acme"_s}, {u"primary_plate"_s, u"A-9"_s}}) << true;
         QTest::newRow("nobody deletes events")
             << u"super"_s << remove << u"/rest/v1/logs?company_id=eq.acme"_s << QByteArray()
             << false;
@@ -480,8 +457,9 @@ private slots:
         QFETCH(QString, writerColumn);
         const QString path = u"/rest/v1/"_s + table;
         const auto writer = [&] {
-            return scalar(u"SELECT %1 FROM public.%2 WHERE %3 = '%4'"_s.arg(writerColumn, table,
-                                                                            keyColumn, key))
+            return m_server
+                ->scalar(u"SELECT %1 FROM public.%2 WHERE %3 = '%4'"_s.arg(writerColumn, table,
+                                                                           keyColumn, key))
                 .toString();
         };
         const BackendReply all = as(u"driver"_s).get(path + u"?select=*"_s);
@@ -489,47 +467,55 @@ private slots:
         QVERIFY(all.json().toArray().size() >= 2);
 
         const QJsonObject row{{keyColumn, key}, {writerColumn, u"31699999999"_s}};
-        QCOMPARE(as(u"driver"_s).post(path, json(row)).status, 201);
+        QCOMPARE(as(u"driver"_s).post(path, jsonBody(row)).status, 201);
         QCOMPARE(writer(), phoneOf(u"driver"_s));
         // A later writer of another company is recorded in its turn, whatever it sends.
-        QVERIFY(touchedSome(as(u"betaDriver"_s)
-                                .send("PATCH", path + u'?' + keyColumn + u"=eq."_s + key,
-                                      json({{writerColumn, u"31699999999"_s}}), representation)));
+        QVERIFY(
+            touchedSome(as(u"betaDriver"_s)
+                            .send("PATCH", path + u'?' + keyColumn + u"=eq."_s + key,
+                                  jsonBody({{writerColumn, u"31699999999"_s}}), representation)));
         QCOMPARE(writer(), phoneOf(u"betaDriver"_s));
     }
 
     void sharedTablesTakeNoRowFiledUnderAnotherCompany()
     {
-        const QByteArray pin = json({{u"gate_id"_s, u"d_entry"_s}, {u"company_id"_s, u"beta"_s}});
+        const QByteArray pin
+            = jsonBody({{u"gate_id"_s, u"d_entry"_s}, {u"company_id"_s, u"beta"_s}});
         QCOMPARE(as(u"driver"_s).post(u"/rest/v1/terminals"_s, pin).status, 403);
         QCOMPARE(as(u"driver"_s).send("DELETE", u"/rest/v1/terminals?gate_id=eq.b_entry"_s).status,
                  403);
         QCOMPARE(
-            scalar(u"SELECT count(*) FROM public.terminals WHERE gate_id = 'b_entry'"_s).toInt(),
+            m_server->scalar(u"SELECT count(*) FROM public.terminals WHERE gate_id = 'b_entry'"_s)
+                .toInt(),
             1);
     }
 
     // Times the server keeps are the server's, whatever a request sends.
     void serverKeepsItsOwnTimes()
     {
-        const QByteArray event = json({{u"company_id"_s, u"acme"_s},
-                                       {u"driver_phone"_s, phoneOf(u"driver"_s)},
-                                       {u"event_type"_s, u"BACKDATED"_s},
-                                       {u"created_at"_s, u"2001-01-01T00:00:00Z"_s}});
+        const QByteArray event = jsonBody({{u"company_id"_s, u"acme"_s},
+                                           {u"driver_phone"_s, phoneOf(u"driver"_s)},
+                                           {u"event_type"_s, u"BACKDATED"_s},
+                                           {u"created_at"_s, u"2001-01-01T00:00:00Z"_s}});
         QCOMPARE(as(u"driver"_s).post(u"/rest/v1/logs"_s, event).status, 201);
-        QVERIFY(scalar(u"SELECT created_at > now() - interval '1 minute' FROM public.logs "
-                       "WHERE event_type = 'BACKDATED'"_s)
+        QVERIFY(m_server
+                    ->scalar(u"SELECT created_at > now() - interval '1 minute' FROM public.logs "
+                             "WHERE event_type = 'BACKDATED'"_s)
                     .toBool());
 
         const QString before
-            = scalar(u"SELECT created_at::text FROM public.vehicles WHERE primary_plate = 'A-1'"_s)
+            = m_server
+                  ->scalar(
+                      u"SELECT created_at::text FROM public.vehicles WHERE primary_plate = 'A-1'"_s)
                   .toString();
         QVERIFY(touchedSome(as(u"driver"_s)
                                 .send("PATCH", u"/rest/v1/vehicles?primary_plate=eq.A-1"_s,
-                                      json({{u"created_at"_s, u"2001-01-01T00:00:00Z"_s}}),
+                                      jsonBody({{u"created_at"_s, u"2001-01-01T00:00:00Z"_s}}),
                                       representation)));
         QCOMPARE(
-            scalar(u"SELECT created_at::text FROM public.vehicles WHERE primary_plate = 'A-1'"_s)
+            m_server
+                ->scalar(
+                    u"SELECT created_at::text FROM public.vehicles WHERE primary_plate = 'A-1'"_s)
                 .toString(),
             before);
     }
@@ -545,15 +531,15 @@ private slots:
         const QByteArray post = "POST";
         const QByteArray patch = "PATCH";
         const auto account = [](const QString &company, const QString &role) {
-            return json({{u"phone"_s, u"31600000900"_s},
-                         {u"company_id"_s, company},
-                         {u"role"_s, role},
-                         {u"password"_s, u"first-pin"_s}});
+            return jsonBody({{u"phone"_s, u"31600000900"_s},
+                             {u"company_id"_s, company},
+                             {u"role"_s, role},
+                             {u"password"_s, u"first-pin"_s}});
         };
         const auto user = [](const QString &key) -> QString {
             return u"/rest/v1/users?phone=eq."_s + phoneOf(key);
         };
-        const auto roles = [](const QString &role) { return json({{u"role"_s, role}}); };
+        const auto roles = [](const QString &role) { return jsonBody({{u"role"_s, role}}); };
 
         QTest::newRow("adds a planner") << u"admin"_s << post << u"/rest/v1/users"_s
                                         << account(u"acme"_s, u"planner,driver"_s) << true;
@@ -603,8 +589,8 @@ private slots:
         if (!allowed)
             QCOMPARE(fingerprint(u"users"_s, u"true"_s), accountsBefore);
         // Each row starts from the accounts as they were signed in.
-        exec(u"DELETE FROM public.users WHERE phone = '31600000900'"_s);
-        exec(u"UPDATE public.users SET role = 'driver' WHERE phone = '%1'"_s.arg(
+        m_server->exec(u"DELETE FROM public.users WHERE phone = '31600000900'"_s);
+        m_server->exec(u"UPDATE public.users SET role = 'driver' WHERE phone = '%1'"_s.arg(
             phoneOf(u"driver2"_s)));
     }
 
@@ -621,11 +607,11 @@ private slots:
         QCOMPARE(companies, (QStringList{u"acme"_s, u"gamma"_s}));
         QVERIFY(touchedSome(as(u"admin"_s)
                                 .send("PATCH", u"/rest/v1/planned_stops?id=eq.301"_s,
-                                      json({{u"status"_s, u"arrived"_s}}), representation)));
+                                      jsonBody({{u"status"_s, u"arrived"_s}}), representation)));
         // Its own drivers do not follow it there.
         QVERIFY(touchedNothing(as(u"driver"_s)
                                    .send("PATCH", u"/rest/v1/planned_stops?id=eq.301"_s,
-                                         json({{u"status"_s, u"done"_s}}), representation)));
+                                         jsonBody({{u"status"_s, u"done"_s}}), representation)));
     }
 
     void platformModeReadsAndWritesEveryCompany()
@@ -638,11 +624,11 @@ private slots:
         QCOMPARE(platform.json().toArray().size(), 3);
         QVERIFY(touchedSome(as(u"platform"_s)
                                 .send("PATCH", u"/rest/v1/cmr_documents?company_id=eq.beta"_s,
-                                      json({{u"status"_s, u"checked"_s}}), representation)));
-        QVERIFY(
-            touchedSome(as(u"platform"_s)
-                            .send("PATCH", u"/rest/v1/users?phone=eq.31600000202"_s,
-                                  json({{u"display_name"_s, u"Beta admin"_s}}), representation)));
+                                      jsonBody({{u"status"_s, u"checked"_s}}), representation)));
+        QVERIFY(touchedSome(as(u"platform"_s)
+                                .send("PATCH", u"/rest/v1/users?phone=eq.31600000202"_s,
+                                      jsonBody({{u"display_name"_s, u"Beta admin"_s}}),
+                                      representation)));
     }
 
     // A driver's new order applies to its own stops only: a stop of its company that it may
@@ -678,8 +664,9 @@ private slots:
         if (status != 200)
             QCOMPARE(fingerprint(u"planned_stops"_s, u"true"_s), before);
         QCOMPARE(fingerprint(u"planned_stops"_s, otherCompanies), othersBefore);
-        exec(u"UPDATE public.planned_stops SET sort_order = 0 WHERE id IN (101, 103, 201, 301)"_s);
-        exec(u"UPDATE public.planned_stops SET sort_order = 1 WHERE id = 102"_s);
+        m_server->exec(
+            u"UPDATE public.planned_stops SET sort_order = 0 WHERE id IN (101, 103, 201, 301)"_s);
+        m_server->exec(u"UPDATE public.planned_stops SET sort_order = 1 WHERE id = 102"_s);
     }
 
     // An administrator purges its companies' old rows, nobody below it purges at all.
@@ -689,28 +676,33 @@ private slots:
         const QString path = u"/rest/v1/rpc/app_purge_operational_older_than"_s;
         const QString oldEvents = u"SELECT string_agg(company_id, ',' ORDER BY company_id) "
                                   "FROM public.logs WHERE created_at < now() - interval '2 days'"_s;
-        QCOMPARE(scalar(oldEvents).toString(), u"acme,beta,gamma"_s);
+        QCOMPARE(m_server->scalar(oldEvents).toString(), u"acme,beta,gamma"_s);
         QCOMPARE(as(u"planner"_s).post(path, purge).status, 403);
         QCOMPARE(as(u"betaDriver"_s).post(path, purge).status, 403);
-        QCOMPARE(scalar(oldEvents).toString(), u"acme,beta,gamma"_s);
+        QCOMPARE(m_server->scalar(oldEvents).toString(), u"acme,beta,gamma"_s);
 
         const BackendReply purged = as(u"admin"_s).post(path, purge);
         QCOMPARE(purged.status, 200);
         QCOMPARE(purged.json()[u"logs"_s].toInt(), 2);
-        QCOMPARE(scalar(oldEvents).toString(), u"beta"_s);
+        QCOMPARE(m_server->scalar(oldEvents).toString(), u"beta"_s);
     }
 
-    // Without any device asking, the server purges on its own schedule.
+    // Without any device asking, the server purges on its own schedule: not before the hour is
+    // up on its clock, and then at once.
     void serverPurgesOnItsOwnSchedule()
     {
-        exec(u"INSERT INTO public.logs (company_id, event_type, created_at) VALUES "
-             "('beta', 'SCHEDULED', now() - interval '3 days')"_s);
+        m_server->exec(u"INSERT INTO public.logs (company_id, event_type, created_at) VALUES "
+                       "('beta', 'SCHEDULED', now() - interval '3 days')"_s);
+        const QString scheduled
+            = u"SELECT count(*) FROM public.logs WHERE event_type = 'SCHEDULED'"_s;
         QString why;
-        QVERIFY2(m_backend->start({u"--purge-every"_s, u"1"_s}, &why), qPrintable(why));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            scalar(u"SELECT count(*) FROM public.logs WHERE event_type = 'SCHEDULED'"_s).toInt(), 0,
-            5000);
-        m_backend->stop();
+        QVERIFY2(m_server->backend().start({u"--purge-every"_s, u"3600"_s}, &why),
+                 qPrintable(why));
+        m_server->advanceClock(std::chrono::minutes(59));
+        QCOMPARE(m_server->scalar(scheduled).toInt(), 1);
+        m_server->advanceClock(std::chrono::minutes(1));
+        QTRY_COMPARE(m_server->scalar(scheduled).toInt(), 0);
+        m_server->backend().stop();
     }
 };
 

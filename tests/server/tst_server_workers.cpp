@@ -1,9 +1,9 @@
 // The local backend serves its clients on several event loops, each with database connections
 // of its own: the clients spread over the loops and are served side by side, the connection cap
 // counts the connections of all loops together, and the server's own purge runs once per
-// interval, not once per loop.
+// interval of its clock, not once per loop.
 
-#include "local_backend.h"
+#include "server_fixture.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -14,6 +14,7 @@ namespace {
 
 constexpr int workers = 4;
 constexpr int maxConnections = 6;
+constexpr std::chrono::hours purgeInterval{1};
 
 const QStringList setupStatements{
     u"CREATE FUNCTION public.test_sleep(p_seconds double precision) RETURNS void "
@@ -39,12 +40,12 @@ class TestServerWorkers : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<LocalBackend> m_backend;
+    std::unique_ptr<ServerFixture> m_server;
 
     QByteArray request(const QByteArray &line, const QByteArray &body = {}) const
     {
-        QByteArray bytes
-            = line + "\r\nHost: 127.0.0.1\r\napikey: " + m_backend->anonKey().toUtf8() + "\r\n";
+        QByteArray bytes = line
+            + "\r\nHost: 127.0.0.1\r\napikey: " + m_server->backend().anonKey().toUtf8() + "\r\n";
         if (!body.isEmpty())
             bytes += "Content-Type: application/json\r\nContent-Length: "
                 + QByteArray::number(body.size()) + "\r\n";
@@ -54,50 +55,45 @@ private:
     QByteArray read() const { return request("GET /rest/v1/test_items?select=label HTTP/1.1"); }
 
     // A connection whose read was answered: a client closed a moment ago may still be counted,
-    // so a refused connection is tried again for a while.
+    // so a refused connection is tried again until the server has seen it close.
     std::unique_ptr<RawHttpConnection> servedConnection() const
     {
-        QDeadlineTimer deadline(5000);
-        do {
-            auto connection = std::make_unique<RawHttpConnection>(m_backend->rootUrl());
+        std::unique_ptr<RawHttpConnection> connection;
+        const auto served = [this, &connection] {
+            connection = std::make_unique<RawHttpConnection>(m_server->backend().rootUrl());
             connection->send(read());
-            if (connection->readReply(2000).status == 200)
-                return connection;
-            QTest::qWait(100);
-        } while (!deadline.hasExpired());
-        return nullptr;
+            return connection->readReply(2000).status == 200;
+        };
+        return QTest::qWaitFor(served, 5000) ? std::move(connection) : nullptr;
     }
 
     int purgesCounted() const
     {
-        return m_backend->database().scalar(u"SELECT count(*) FROM test_private.purges"_s).toInt();
+        return m_server->scalar(u"SELECT count(*) FROM test_private.purges"_s).toInt();
     }
 
 private slots:
     void initTestCase()
     {
-        QString why;
-        m_backend = LocalBackend::create(u"server_workers"_s, &why);
-        QVERIFY2(m_backend, qPrintable(why));
-        for (const QString &statement : setupStatements) {
-            QVERIFY2(m_backend->database().exec(statement, &why), qPrintable(why));
-        }
         // One database connection per loop: a loop serving two slow requests at once would
         // run them one after the other.
-        QVERIFY2(m_backend->start({u"--workers"_s, QString::number(workers), u"--db-connections"_s,
-                                   QString::number(workers), u"--max-connections"_s,
-                                   QString::number(maxConnections), u"--purge-every"_s, u"1"_s},
-                                  &why),
-                 qPrintable(why));
+        const QStringList arguments{
+            u"--workers"_s,         QString::number(workers),
+            u"--db-connections"_s,  QString::number(workers),
+            u"--max-connections"_s, QString::number(maxConnections),
+            u"--purge-every"_s,     QString::number(std::chrono::seconds(purgeInterval).count())};
+        QString why;
+        m_server = ServerFixture::start({u"server_workers"_s, setupStatements, arguments}, &why);
+        QVERIFY2(m_server, qPrintable(why));
     }
 
-    void cleanupTestCase() { m_backend.reset(); }
+    void cleanupTestCase() { m_server.reset(); }
 
     void slowRequestsOfSeveralClientsRunSideBySide()
     {
         std::vector<std::unique_ptr<RawHttpConnection>> clients;
         for (int i = 0; i < workers; ++i) {
-            clients.push_back(std::make_unique<RawHttpConnection>(m_backend->rootUrl()));
+            clients.push_back(std::make_unique<RawHttpConnection>(m_server->backend().rootUrl()));
             QVERIFY(clients.back()->isConnected());
         }
         QElapsedTimer elapsed;
@@ -121,7 +117,7 @@ private slots:
             QVERIFY(open.back());
         }
 
-        RawHttpConnection beyond(m_backend->rootUrl());
+        RawHttpConnection beyond(m_server->backend().rootUrl());
         const RawHttpReply refused = beyond.readReply(3000);
         QCOMPARE(refused.status, 503);
         QVERIFY(!refused.header("retry-after").isEmpty());
@@ -137,13 +133,14 @@ private slots:
 
     void purgeRunsOncePerIntervalWhateverTheWorkers()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(purgesCounted() > 0, 5000);
-        const int before = purgesCounted();
-        QTest::qWait(3500);
-        const int purges = purgesCounted() - before;
-        qInfo("%d purges in 3.5 s at one a second, with %d workers", purges, workers);
-        // Once per worker, it would be four times as many.
-        QVERIFY2(purges >= 2 && purges <= 5, qPrintable(QString::number(purges)));
+        QCOMPARE(purgesCounted(), 0);
+        for (int interval = 1; interval <= 3; ++interval) {
+            m_server->advanceClock(purgeInterval);
+            QTRY_COMPARE(purgesCounted(), interval);
+        }
+        // Once per worker, it would be four times as many; a stopped server starts no more.
+        m_server->backend().stop();
+        QCOMPARE(purgesCounted(), 3);
     }
 };
 

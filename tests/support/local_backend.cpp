@@ -21,6 +21,7 @@ namespace {
 // Ten years: the anonymous key outlives any test run, as the hosted service's does.
 constexpr qint64 anonKeyLifetime = 10LL * 366 * 24 * 3600;
 constexpr int startTimeoutMs = 15000;
+constexpr int clockAnswerTimeoutMs = 10000;
 
 bool writePrivateFile(const QString &path, const QByteArray &content)
 {
@@ -115,7 +116,7 @@ QString LocalBackend::mintToken(const QString &role, const QJsonObject &claims,
     return runServerCommand(
         {u"token"_s, u"--jwt-secret-file"_s, m_folder.filePath(u"jwt_secret"_s), u"--role"_s, role,
          u"--claims"_s, QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact)),
-         u"--expires-in"_s, QString::number(lifetimeSeconds)});
+         u"--expires-in"_s, QString::number(lifetimeSeconds + m_clockAhead.count())});
 }
 
 QString LocalBackend::signIn(const QString &phone, const QString &companyId,
@@ -157,14 +158,15 @@ bool LocalBackend::start(const QStringList &extraArguments, QString *why)
     stop();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(
-        m_serverBinary,
-        QStringList{u"serve"_s, u"--port"_s, u"0"_s, u"--db-host"_s, m_database->host(),
-                    u"--db-port"_s, QString::number(m_database->port()), u"--db-user"_s,
-                    m_database->user(), u"--db-name"_s, m_database->name(), u"--jwt-secret-file"_s,
-                    m_folder.filePath(u"jwt_secret"_s), u"--anon-key-file"_s,
-                    m_folder.filePath(u"anon_key"_s), u"--storage-dir"_s, storageFolder()}
-            + extraArguments);
+    m_process->start(m_serverBinary,
+                     QStringList{u"serve"_s, u"--port"_s, u"0"_s, u"--db-host"_s,
+                                 m_database->host(), u"--db-port"_s,
+                                 QString::number(m_database->port()), u"--db-user"_s,
+                                 m_database->user(), u"--db-name"_s, m_database->name(),
+                                 u"--jwt-secret-file"_s, m_folder.filePath(u"jwt_secret"_s),
+                                 u"--anon-key-file"_s, m_folder.filePath(u"anon_key"_s),
+                                 u"--storage-dir"_s, storageFolder(), u"--test-clock"_s}
+                         + extraArguments);
     // The server's first line names its root address.
     static const QString marker = u"listening on "_s;
     QByteArray output;
@@ -178,6 +180,23 @@ bool LocalBackend::start(const QStringList &extraArguments, QString *why)
         return false;
     }
     m_root = QUrl(line.section(marker, 1).trimmed());
+    m_clockAhead = std::chrono::seconds(0);
+    return true;
+}
+
+bool LocalBackend::advanceClock(std::chrono::seconds step)
+{
+    if (!m_process)
+        return false;
+    m_process->write("advance " + QByteArray::number(qint64(step.count())) + '\n');
+    m_process->waitForBytesWritten(clockAnswerTimeoutMs);
+    // The server answers each move with one line once the clock has moved.
+    QByteArray answer;
+    while (!answer.endsWith('\n') && m_process->waitForReadyRead(clockAnswerTimeoutMs))
+        answer += m_process->readAllStandardOutput();
+    if (!answer.startsWith("clock "))
+        return false;
+    m_clockAhead += step;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -20,8 +21,8 @@ class QTcpSocket;
 
 // The local backend for integration tests: a throwaway database holding server/schema.sql and
 // a trabbet-server over it on a free loopback port, with a token secret and an anonymous key
-// made for this run only. Needs the CTest cluster (TRABBET_TEST_PG_DIR), TRABBET_SERVER_BIN
-// and TRABBET_SOURCE_DIR.
+// made for this run only, and a clock that the test moves forward. Needs the CTest cluster
+// (TRABBET_TEST_PG_DIR), TRABBET_SERVER_BIN and TRABBET_SOURCE_DIR.
 class LocalBackend
 {
 public:
@@ -30,14 +31,21 @@ public:
     ~LocalBackend();
 
     // Starts the server; SQL a test needs before (its own tables, functions, rows) goes through
-    // database() first, since the server reads the catalogue when it starts.
+    // database() first, since the server reads the catalogue when it starts. Its clock starts at
+    // the system's time.
     bool start(const QStringList &extraArguments = {}, QString *why = nullptr);
     void stop();
+
+    // Moves the started server's clock forward, as tokens expire and purges fall due by it;
+    // false when the server did not confirm the move. What fell due has started by the answer,
+    // and what has not started by then was not due.
+    bool advanceClock(std::chrono::seconds step);
 
     // "http://127.0.0.1:<port>", the address the program takes as its backend root.
     [[nodiscard]] QUrl rootUrl() const { return m_root; }
     [[nodiscard]] QString anonKey() const { return m_anonKey; }
-    // A token signed with this server's secret; a negative lifetime gives an expired one.
+    // A token signed with this server's secret, for the lifetime on the server's clock; a
+    // negative lifetime gives an expired one.
     [[nodiscard]] QString mintToken(const QString &role, const QJsonObject &claims = {},
                                     qint64 lifetimeSeconds = 3600) const;
     // The access token that app_verify_login answers for these credentials, as the program
@@ -66,6 +74,8 @@ private:
     QString m_anonKey;
     QUrl m_root;
     std::unique_ptr<QProcess> m_process;
+    // How far the server's clock was moved ahead of the system's.
+    std::chrono::seconds m_clockAhead{0};
 };
 
 struct BackendReply
