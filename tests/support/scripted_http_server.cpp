@@ -1,6 +1,5 @@
 #include "scripted_http_server.h"
 
-#include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QSignalSpy>
@@ -74,11 +73,19 @@ void ScriptedHttpServer::setDefaultReply(const ScriptedReply &reply)
 
 bool ScriptedHttpServer::waitForRequests(int count, std::chrono::milliseconds timeout)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (m_requests.size() < count && elapsed.elapsed() < timeout.count())
-        QTest::qWait(5);
-    return m_requests.size() >= count;
+    return QTest::qWaitFor([this, count] { return m_requests.size() >= count; },
+                           int(timeout.count()));
+}
+
+void ScriptedHttpServer::releaseHeld()
+{
+    const QList<std::shared_ptr<Pending>> pending = m_pending;
+    for (const std::shared_ptr<Pending> &each : pending) {
+        if (each->reply.held) {
+            each->reply.held = false;
+            answer(each);
+        }
+    }
 }
 
 ScriptedReply ScriptedHttpServer::nextReply(const RecordedRequest &request)
@@ -104,7 +111,7 @@ bool ScriptedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     auto pending = std::make_shared<Pending>(
         Pending{makeResponder(request, socket), nextReply(recorded)});
     m_pending.append(pending);
-    if (pending->reply.hang)
+    if (pending->reply.hang || pending->reply.held)
         return true;
     pending->timer->setSingleShot(true);
     connect(pending->timer.get(), &QTimer::timeout, this, [this, pending] { answer(pending); });

@@ -23,6 +23,8 @@ struct ScriptedReply
     std::chrono::milliseconds delay{0};
     // Never answer: the client sees a request that no reply ever completes.
     bool hang = false;
+    // Answer only once the test releases it (ScriptedHttpServer::releaseHeld()).
+    bool held = false;
     // Send the body one byte every trickleInterval (after the headers), when above zero.
     std::chrono::milliseconds trickleInterval{0};
 
@@ -70,6 +72,8 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Runs the event loop until count requests have arrived or the time is up.
     bool waitForRequests(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Answers the held replies of the requests received so far.
+    void releaseHeld();
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;

@@ -65,6 +65,9 @@ LaunchedTask SessionBootstrap::restore()
         qCInfo(lcFrame).noquote() << u"[AuthBootstrap] restore failed → stay login: "_s
                 + result.reason;
         break;
+    case SessionRestore::Outcome::Overtaken:
+        qCInfo(lcFrame).noquote() << u"[AuthBootstrap] restore dropped: "_s + result.reason;
+        break;
     case SessionRestore::Outcome::Restored:
         Q_EMIT homeReady(m_root.loginRouter().homeFor(*result.session));
         break;

@@ -30,6 +30,12 @@ AuthSession sessionOf(const QJsonObject &account, const SessionToken &token,
                       .isPlatformMode = stored.isPlatformMode});
 }
 
+SessionRestore::Result overtaken()
+{
+    return {.outcome = SessionRestore::Outcome::Overtaken,
+            .reason = u"a sign-in or a sign-out came first"_s};
+}
+
 } // namespace
 
 SessionRestore::SessionRestore(SessionKeeper &keeper, RestClient &rest, SupabaseEndpoint &endpoint,
@@ -43,10 +49,13 @@ SessionRestore::SessionRestore(SessionKeeper &keeper, RestClient &rest, Supabase
 
 QCoro::Task<SessionRestore::Result> SessionRestore::restore()
 {
+    const quint64 sessionChangesAtStart = m_endpoint.sessionChanges();
     auto loading = m_keeper.load();
     const std::chrono::milliseconds limit = loadLimit;
     const std::optional<std::optional<SessionKeeper::Kept>> loaded
         = co_await TimeLimit::awaitWithin(m_clock, std::move(loading), limit);
+    if (overtakenSince(sessionChangesAtStart))
+        co_return overtaken();
     if (!loaded)
         co_return Result{.outcome = Outcome::LoadTimedOut,
                          .reason = u"no answer within %1 ms"_s.arg(limit.count())};
@@ -65,14 +74,17 @@ QCoro::Task<SessionRestore::Result> SessionRestore::restore()
     }
 
     m_endpoint.setSessionToken(*kept.token);
+    const quint64 sessionChangesAsked = m_endpoint.sessionChanges();
     const QString procedure = u"app_refresh_token"_s;
     const QJsonObject noArguments;
     const std::chrono::milliseconds timeout = m_rest.timeout();
     const RestResult answer = co_await m_rest.rpc(procedure, noArguments, timeout);
+    if (overtakenSince(sessionChangesAsked))
+        co_return overtaken();
     const QJsonObject account = answer.ok() ? answer.json.toObject() : QJsonObject();
     const std::optional<SessionToken> renewed = SessionToken::fromAnswer(account);
     if (renewed && !JsonFields::text(account, u"phone").isEmpty()) {
-        m_endpoint.setSessionToken(*renewed);
+        m_endpoint.renewSessionToken(*renewed);
         const AuthSession session = sessionOf(account, *renewed, kept.session);
         m_keeper.storeRecord(StoredSession::of(session));
         m_keeper.onTokenRenewed(true);
@@ -87,6 +99,11 @@ QCoro::Task<SessionRestore::Result> SessionRestore::restore()
     co_return Result{.outcome = Outcome::Unconfirmed,
                      .reason = u"the backend could not confirm it (%1)"_s.arg(
                          answer.answered() ? QString::number(answer.status) : answer.error)};
+}
+
+bool SessionRestore::overtakenSince(quint64 sessionChanges) const
+{
+    return m_endpoint.sessionChanges() != sessionChanges;
 }
 
 QCoro::Task<SessionRestore::Result> SessionRestore::refused(QString reason)

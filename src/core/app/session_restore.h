@@ -3,6 +3,7 @@
 #include "core/auth/auth_session.h"
 
 #include <QCoro/QCoroTask>
+#include <QMetaType>
 #include <QString>
 
 #include <chrono>
@@ -17,7 +18,8 @@ class SupabaseEndpoint;
 // the kept session token must be one the backend renews (so it is its own, unexpired, and its
 // account still exists with the same roles), and who signed in and with which roles comes from
 // the account record the backend answers with, never from the preference store. A token the
-// backend refuses, or an expired one, ends the stored session.
+// backend refuses, or an expired one, ends the stored session. A restore that a sign-in or a
+// sign-out overtakes while it waits touches nothing once it goes on: the newer session stands.
 class SessionRestore
 {
 public:
@@ -30,6 +32,8 @@ public:
         Refused,
         // The backend did not answer: nothing was confirmed, nothing forgotten.
         Unconfirmed,
+        // A sign-in or a sign-out came first: nothing was changed.
+        Overtaken,
     };
     struct Result
     {
@@ -48,9 +52,13 @@ public:
 
 private:
     QCoro::Task<Result> refused(QString reason);
+    // Whether a sign-in or a sign-out came after the session changes counted.
+    [[nodiscard]] bool overtakenSince(quint64 sessionChanges) const;
 
     SessionKeeper &m_keeper;
     RestClient &m_rest;
     SupabaseEndpoint &m_endpoint;
     Clock &m_clock;
 };
+
+Q_DECLARE_METATYPE(SessionRestore::Outcome)

@@ -220,9 +220,9 @@ QCoro::Task<bool> RestClient::refreshSession()
     // Only the backend's refusal ends the session; no answer or a server fault keeps it.
     const bool refused = result.status == 401 || result.status == 403;
     if (session)
-        m_endpoint.setSessionToken(*session);
+        m_endpoint.renewSessionToken(*session);
     else if (refused)
-        m_endpoint.clearSessionToken();
+        m_endpoint.dropRefusedSessionToken();
     m_refreshing = false;
     Q_EMIT sessionRefreshed(session.has_value());
     if (refused)

@@ -50,23 +50,39 @@ public:
     [[nodiscard]] QString bearerToken() const;
     // apikey and Authorization, the headers every request to the service carries.
     [[nodiscard]] QList<std::pair<QByteArray, QByteArray>> authHeaders() const;
-    // The signed-in user's token, which requests carry from now on.
+    // The signed-in user's token, which requests carry from now on: a session begins.
     void setSessionToken(const SessionToken &session)
     {
-        m_sessionToken = session.token;
-        m_sessionExpiresAt = session.expiresAt;
+        replaceSessionToken(session);
+        ++m_sessionChanges;
     }
     void setSessionToken(const QString &token) { setSessionToken(SessionToken{token, {}}); }
+    // The token the backend renewed, for the session going on.
+    void renewSessionToken(const SessionToken &session) { replaceSessionToken(session); }
+    // Requests carry the anonymous key again: the session ends (a sign-out).
     void clearSessionToken() { setSessionToken(SessionToken{}); }
+    // The backend refused the session token: requests carry the anonymous key, and the session
+    // ends when the program signs out.
+    void dropRefusedSessionToken() { replaceSessionToken(SessionToken{}); }
     [[nodiscard]] bool hasSessionToken() const { return !m_sessionToken.isEmpty(); }
     [[nodiscard]] QDateTime sessionExpiresAt() const { return m_sessionExpiresAt; }
+    // Counts the sessions begun and ended here, so that work begun for one session can tell
+    // that a sign-in or a sign-out has overtaken it.
+    [[nodiscard]] quint64 sessionChanges() const { return m_sessionChanges; }
 
     // Every trailing "/" removed.
     [[nodiscard]] static QString withoutTrailingSlashes(const QString &address);
 
 private:
+    void replaceSessionToken(const SessionToken &session)
+    {
+        m_sessionToken = session.token;
+        m_sessionExpiresAt = session.expiresAt;
+    }
+
     QString m_baseUrl;
     QString m_anonKey;
     QString m_sessionToken;
     QDateTime m_sessionExpiresAt;
+    quint64 m_sessionChanges = 0;
 };

@@ -6,16 +6,17 @@
 #include "kept_session.h"
 #include "local_backend.h"
 #include "log_capture.h"
+#include "scripted_http_server.h"
 #include "services/rest/rest_client.h"
 #include "test_root.h"
 
 #include <QCoro/QCoroSignal>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(SessionRestore::Outcome)
 
 // Restoring the session of the last sign-in against the local backend: only a session token the
 // backend renews brings a session back, and who signed in with which roles is the backend's word.
@@ -208,6 +209,71 @@ private Q_SLOTS:
         QVERIFY(SessionStorageService(root->preferences()).load());
         QVERIFY(!setup.secrets->secrets().isEmpty());
         QVERIFY(!root->endpoint().hasSessionToken());
+    }
+
+    // A slow restore of the first user's session answers after a second user signed in (and,
+    // in some rows, out again). Whatever the backend answered, the newer session stands: no
+    // token of the first user comes back, nothing stored is rewritten or forgotten, the newer
+    // token is not wiped.
+    void aNewerSessionStandsAgainstASlowRestore_data()
+    {
+        QTest::addColumn<ScriptedReply>("answer");
+        QTest::addColumn<bool>("signsOutAgain");
+        const QJsonObject firstAccount{
+            {u"phone"_s, u"31611200040"_s},
+            {u"company_id"_s, u"acme"_s},
+            {u"role"_s, u"planner"_s},
+            {u"access_token"_s, u"renewed-first-token"_s},
+            {u"expires_at"_s, QDateTime::currentSecsSinceEpoch() + 3600}};
+        const QList<std::pair<const char *, ScriptedReply>> answers{
+            {"renewed", ScriptedReply::json(200, QJsonDocument(firstAccount).toJson())},
+            {"refused", ScriptedReply::json(401, R"({"code":"PT401"})")},
+            {"server fault", ScriptedReply::json(500, "{}")}};
+        for (auto [name, answer] : answers) {
+            answer.held = true;
+            QTest::addRow("%s after a sign-in", name) << answer << false;
+            QTest::addRow("%s after a sign-in and a sign-out", name) << answer << true;
+        }
+    }
+    void aNewerSessionStandsAgainstASlowRestore()
+    {
+        QFETCH(ScriptedReply, answer);
+        QFETCH(bool, signsOutAgain);
+        ScriptedHttpServer backend;
+        backend.enqueue(answer);
+        TestRoot setup{.backend = backend.baseUrl(), .anonKey = u"key"_s};
+        auto root = setup.build();
+        QVERIFY(keepSession(*root,
+                            AuthSession(u"31611200040"_s, u"acme"_s, u"Ann"_s, {u"planner"_s}),
+                            {u"first-token"_s, {}}));
+        SessionRestore restorer(root->sessionKeeper(), root->rest(), root->endpoint(),
+                                root->clock());
+        auto restoring = restorer.restore();
+        QVERIFY(backend.waitForRequests(1));
+
+        const AuthSession second(u"31611200041"_s, u"acme"_s, u"Bea"_s, {u"driver"_s});
+        root->endpoint().setSessionToken(u"second-token"_s);
+        QVERIFY(QCoro::waitFor(root->sessionKeeper().remember(second)));
+        if (signsOutAgain)
+            QCoro::waitFor(root->sessionKeeper().forget());
+        backend.releaseHeld();
+        const SessionRestore::Result result = QCoro::waitFor(std::move(restoring));
+
+        QCOMPARE(result.outcome, SessionRestore::Outcome::Overtaken);
+        QVERIFY(!result.session);
+        const std::optional<StoredSession> stored
+            = SessionStorageService(root->preferences()).load();
+        const QString keptToken = setup.secrets->secrets().value(u"session_token_v1"_s);
+        if (signsOutAgain) {
+            QVERIFY(!root->endpoint().hasSessionToken());
+            QVERIFY(!stored);
+            QVERIFY(keptToken.isEmpty());
+        } else {
+            QCOMPARE(root->endpoint().bearerToken(), u"second-token"_s);
+            QVERIFY(stored);
+            QCOMPARE(stored->phone, second.phone());
+            QVERIFY2(keptToken.contains(u"second-token"_s), qPrintable(keptToken));
+        }
     }
 
     void nothingStoredRestoresNothing()
