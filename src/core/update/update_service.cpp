@@ -9,6 +9,7 @@
 #include "windows_setup_updater.h"
 
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -97,8 +98,10 @@ QCoro::Task<> UpdateService::checkWindowsSetupUpdate(QPointer<UpdatePrompts> pro
     if (!prompts || m_installDialogOpen)
         co_return;
     m_installDialogOpen = true;
+    // However the dialog ends (an answer, an exception, the coroutine destroyed), a later offer
+    // may show again.
+    const auto closed = qScopeGuard([this] { m_installDialogOpen = false; });
     co_await showWindowsInstallDialog(prompts, offer);
-    m_installDialogOpen = false;
 }
 
 QCoro::Task<> UpdateService::showWindowsInstallDialog(QPointer<UpdatePrompts> prompts,

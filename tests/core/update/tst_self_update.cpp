@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -42,8 +44,8 @@ public:
     }
 };
 
-// The window's prompts as a test drives them: the install dialog answers at once, or stays
-// open until released.
+// The window's prompts as a test drives them: the install dialog answers at once, stays open
+// until released, or fails with an exception.
 class ScriptedPrompts final : public UpdatePrompts
 {
     Q_OBJECT
@@ -51,6 +53,7 @@ class ScriptedPrompts final : public UpdatePrompts
 public:
     bool installChosen = true;
     bool holdDialog = false;
+    bool failDialog = false;
     QList<WindowsUpdateOffer> asked;
     QList<std::optional<double>> progress;
     int progressClosed = 0;
@@ -59,6 +62,8 @@ public:
     QCoro::Task<bool> askToInstall(WindowsUpdateOffer offer) override
     {
         asked.append(offer);
+        if (failDialog)
+            throw std::runtime_error("the install dialog failed");
         if (holdDialog)
             co_await qCoro(this, &ScriptedPrompts::released);
         co_return installChosen;
@@ -350,6 +355,26 @@ private Q_SLOTS:
         QVERIFY(!root->updates().isInstallDialogOpen());
         QVERIFY(root->updates().windowsUpdateOffer());
         QVERIFY(base.processes->started().isEmpty());
+    }
+
+    // A dialog that ends in an exception counts as closed: the next offer shows again.
+    void aFailedDialogLetsTheNextOfferShow()
+    {
+        UpdateServer server;
+        server.offer(u"1.0.300+300"_s, QByteArray(100'000, 'x'));
+        TestRoot base;
+        auto root = rootFor(server.http.baseUrl(), base);
+        ScriptedPrompts prompts;
+        prompts.failDialog = true;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 QCoro::waitFor(root->updates().checkWindowsSetupUpdate(&prompts)));
+        QVERIFY(!root->updates().isInstallDialogOpen());
+
+        prompts.failDialog = false;
+        prompts.installChosen = false;
+        QCoro::waitFor(root->updates().checkWindowsSetupUpdate(&prompts));
+        QCOMPARE(prompts.asked.size(), 2);
+        QVERIFY(!root->updates().isInstallDialogOpen());
     }
 
     void runsTheVerifiedInstallerSilently()
