@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/platform/clock.h"
 #include "core/platform/image_picker.h"
 
-#include <QCoro/QCoroTimer>
 #include <QList>
 
 #include <chrono>
+#include <optional>
 
 // A picker that hands out prepared answers in order (a cancelled pick once they run out), after
-// an optional pause as a user takes to choose, and records what it was asked for.
+// an optional pause on the test's clock as a user takes to choose, and records what it was asked
+// for.
 class ScriptedImagePicker final : public ImagePicker
 {
 public:
@@ -17,18 +19,23 @@ public:
         ImageSource source;
         int quality;
     };
+    struct Pause
+    {
+        Clock *clock;
+        std::chrono::milliseconds length;
+    };
 
     QList<PickedImage> answers;
     QList<Request> requests;
-    std::chrono::milliseconds pause{0};
+    std::optional<Pause> pause;
 
     QCoro::Task<PickedImage> pickImage(ImageSource source, int quality) override
     {
         requests.append({source, quality});
         const PickedImage answer = answers.isEmpty() ? PickedImage{} : answers.takeFirst();
-        if (pause.count() > 0) {
-            const std::chrono::milliseconds wait = pause;
-            co_await QCoro::sleepFor(wait);
+        if (pause) {
+            auto choosing = pause->clock->sleep(pause->length);
+            co_await choosing;
         }
         co_return answer;
     }

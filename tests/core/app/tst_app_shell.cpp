@@ -4,6 +4,7 @@
 #include "core/update/update_manifest.h"
 #include "core/update/update_prompts.h"
 #include "log_capture.h"
+#include "network_settled.h"
 #include "scripted_http_server.h"
 #include "test_root.h"
 #include "virtual_clock.h"
@@ -88,7 +89,7 @@ private Q_SLOTS:
         AppShellController shell(*root);
         DecliningPrompts prompts;
         shell.start();
-        QTest::qWait(50);
+        QVERIFY(networkSettles(*root));
         QCOMPARE(m_servers->count(UpdateManifest::manifestPath), 0);
         QCOMPARE(m_servers->count(u"/rest/v1/rpc/app_purge_operational_older_than"), 0);
 
@@ -98,11 +99,11 @@ private Q_SLOTS:
         QTRY_COMPARE(m_servers->count(UpdateManifest::manifestPath), 2);
         QTRY_COMPARE(m_servers->count(u"/rest/v1/rpc/app_purge_operational_older_than"), 1);
         shell.framePainted();
-        QTest::qWait(50);
+        QVERIFY(networkSettles(*root));
         QCOMPARE(m_servers->count(UpdateManifest::manifestPath), 2);
 
         m_clock->advance(1799s);
-        QTest::qWait(50);
+        QVERIFY(networkSettles(*root));
         QCOMPARE(m_servers->count(UpdateManifest::manifestPath), 2);
         m_clock->advance(1s);
         QTRY_COMPARE(m_servers->count(UpdateManifest::manifestPath), 3);

@@ -3,6 +3,7 @@
 #include "core/places/location_alias_registry.h"
 #include "log_capture.h"
 #include "scripted_http_server.h"
+#include "services/backend/data_sender.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/supabase_endpoint.h"
 #include "test_root.h"
@@ -18,6 +19,35 @@ using namespace std::chrono_literals;
 
 using OptionalQuestion = std::optional<LocationAliasMergeQuestion>;
 Q_DECLARE_METATYPE(OptionalQuestion)
+
+namespace {
+
+// A backend that stores each alias row only after a delay on the test's clock.
+class SlowAliasBackend final : public NeutralDataSender
+{
+public:
+    static constexpr std::chrono::milliseconds delay{100};
+
+    explicit SlowAliasBackend(Clock &clock)
+        : m_clock(clock)
+    {
+    }
+
+    QList<LocationAlias> pushed;
+
+    QCoro::Task<WriteResult> pushLocationAlias(LocationAlias alias) override
+    {
+        pushed.append(alias);
+        auto waiting = m_clock.sleep(delay);
+        co_await waiting;
+        co_return WriteResult{true, 201};
+    }
+
+private:
+    Clock &m_clock;
+};
+
+} // namespace
 
 // Sharing alias names between devices through the backend's alias table, at the HTTP boundary:
 // what a push sends and with whose credentials, what a pull reads into the registry, and what
@@ -235,16 +265,16 @@ private Q_SLOTS:
         QCOMPARE(second.value(u"created_by_phone"_s), u""_s);
     }
 
+    // The sync goes while the first name of a group is on its way: the second is never sent.
     void backgroundPushStopsWithTheSync()
     {
-        ScriptedReply slow = ScriptedReply::json(201, "");
-        slow.delay = 100ms;
-        m_server->setDefaultReply(slow);
-        m_sync->mergeAsOnePlace({u"Delta Noord"_s, u"ECT Delta"_s});
-        QVERIFY(m_server->waitForRequests(1));
-        m_sync.reset();
-        QTest::qWait(400);
-        QCOMPARE(m_server->requests().size(), 1);
+        SlowAliasBackend backend(*m_clock);
+        auto sync = std::make_unique<LocationAliasCloudSync>(backend, registry(), *m_clock);
+        sync->mergeAsOnePlace({u"Delta Noord"_s, u"ECT Delta"_s});
+        QCOMPARE(backend.pushed.size(), 1);
+        sync.reset();
+        m_clock->advance(SlowAliasBackend::delay * 4);
+        QCOMPARE(backend.pushed.size(), 1);
     }
 };
 

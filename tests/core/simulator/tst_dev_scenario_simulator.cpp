@@ -7,6 +7,7 @@
 #include "virtual_clock.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 #include <functional>
@@ -212,7 +213,8 @@ private Q_SLOTS:
         const QList<DevScenarioResult> results = DevScenarioSimulator::runAll(sim->scenarios());
         QCOMPARE(results.size(), 8);
         m_clock.advance(std::chrono::seconds(30));
-        QTest::qWait(100);
+        // A request sent would still be on its way, or heard by the server.
+        QVERIFY(m_network.findChildren<QNetworkReply *>().isEmpty());
         QVERIFY(m_sheets.requests().isEmpty());
         QVERIFY(m_preferences.keys().isEmpty());
         QCOMPARE(m_clock.activeTimerCount(), 0);

@@ -496,7 +496,6 @@ private Q_SLOTS:
         auto check = root->updates().checkWindowsSetupUpdate(&prompts);
         QVERIFY(server.http.waitForRequests(2));
         clock->advance(479s);
-        QTest::qWait(50);
         QVERIFY(prompts.failures.isEmpty());
         clock->advance(1s);
         QTRY_COMPARE(prompts.failures.size(), 1);

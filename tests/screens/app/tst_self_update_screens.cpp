@@ -1,6 +1,7 @@
 #include "core/app/app_shell_controller.h"
 #include "core/update/update_manifest.h"
 #include "core/update/update_service.h"
+#include "network_settled.h"
 #include "screen_harness.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/update_banner.h"
@@ -123,7 +124,7 @@ private Q_SLOTS:
         window->shell().requestUpdatePass();
         window->shell().requestUpdatePass();
         QTRY_COMPARE(server.http.requests().size(), checks + 2);
-        QTest::qWait(50);
+        QVERIFY(networkSettles(harness.root()));
         QCOMPARE(openDialogs(window, u"installDialog"_s).size(), 1);
 
         // Escape does not close it; "Пізніше" does and leaves the banner.

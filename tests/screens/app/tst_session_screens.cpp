@@ -3,6 +3,7 @@
 #include "core/auth/session_storage_service.h"
 #include "kept_session.h"
 #include "local_backend.h"
+#include "network_settled.h"
 #include "screen_harness.h"
 #include "screens/admin/super_admin_hub_screen.h"
 #include "screens/app/app_shell.h"
@@ -179,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
         const auto *window = static_cast<AppShell *>(harness.screen());
         QTRY_VERIFY(!SessionStorageService(harness.root().preferences()).load());
-        QTest::qWait(100);
+        QVERIFY(networkSettles(harness.root()));
         QCOMPARE(classOf(shownScreen(*window)), u"LoginScreen"_s);
         QVERIFY(roots.secrets->secrets().isEmpty());
         QVERIFY(!harness.root().endpoint().hasSessionToken());

@@ -2,6 +2,7 @@
 #include "core/auth/session_storage_service.h"
 #include "core/platform/logging.h"
 #include "local_backend.h"
+#include "network_settled.h"
 #include "screen_harness.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/auth_bootstrap_screen.h"
@@ -140,9 +141,10 @@ public:
         QWidget *home = shown();
         return home ? home->findChild<PasswordMigrateGate *>() : nullptr;
     }
+    // Whether the prompt shows, once the gate has looked (right after the home showed).
     [[nodiscard]] bool prompts() const
     {
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         return gate() && gate()->prompt();
     }
     void answerPrompt(PasswordMigrateGate::Answer answer) const
@@ -154,8 +156,12 @@ public:
     [[nodiscard]] PasswordSettingsScreen *openPasswordScreen() const
     {
         answerPrompt(PasswordMigrateGate::Answer::manual);
-        QTest::qWait(50);
-        return qobject_cast<PasswordSettingsScreen *>(window().navigator().top());
+        const auto opened = [this] {
+            return qobject_cast<PasswordSettingsScreen *>(window().navigator().top()) != nullptr;
+        };
+        return QTest::qWaitFor(opened)
+            ? qobject_cast<PasswordSettingsScreen *>(window().navigator().top())
+            : nullptr;
     }
 
     void signOut() const
@@ -309,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(form->findChild<QLabel *>(u"fleetHint"_s)->text(),
                  u"Тестовий флот: •••• — потім змініть у ☰"_s);
         QVERIFY(form->findChild<QLabel *>(u"version"_s)->text().startsWith(u"Версія: "_s));
-        QTest::qWait(200);
+        QVERIFY(networkSettles(window.root()));
         QCOMPARE(form->shownDiagnosis(), QString());
         QTest::mouseClick(form->googleButton(), Qt::LeftButton);
         QCOMPARE(window.notice(), u"Увійти через Google — скоро. Поки телефон + пароль."_s);
@@ -454,7 +460,7 @@ private Q_SLOTS:
         window.signIn(phone, company, pin);
         QCOMPARE(window.notice(), u"Заповніть телефон, org і пароль."_s);
         QVERIFY(window.form()->submitButton()->isEnabled());
-        QTest::qWait(100);
+        QVERIFY(networkSettles(window.root()));
         QCOMPARE(count(u"SELECT count(*) FROM app_private.sign_in_failures"_s), 0);
         QVERIFY(!window.root().endpoint().hasSessionToken());
     }
@@ -473,7 +479,7 @@ private Q_SLOTS:
             QVERIFY(root.secrets->secrets().isEmpty());
         }
         const Window restarted(root);
-        QTest::qWait(300);
+        QVERIFY(networkSettles(restarted.root()));
         QCOMPARE(classOf(restarted.shown()), u"LoginScreen"_s);
     }
 
@@ -592,7 +598,7 @@ private Q_SLOTS:
         QTest::keyClicks(screen->confirmField(), confirm);
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         QCOMPARE(window.notice(), notice);
-        QTest::qWait(100);
+        QVERIFY(networkSettles(window.root()));
         QCOMPARE(count(u"SELECT count(*) FROM app_private.sign_in_failures"_s), 0);
     }
 
@@ -620,7 +626,7 @@ private Q_SLOTS:
         forgot->findChild<QMessageBox *>(u"filedDialog"_s)->accept();
         QTest::mouseClick(forgot->requestButton(), Qt::LeftButton);
         QCOMPARE(requester.notice(), u"Зачекайте кілька хвилин і спробуйте знову"_s);
-        QTest::qWait(100);
+        QVERIFY(networkSettles(requester.root()));
         QCOMPARE(count(u"SELECT count(*) FROM app_private.password_reset_requests"_s), 1);
 
         // The administrator of another company sees only his company's request, a planner of
@@ -640,7 +646,7 @@ private Q_SLOTS:
             colleague.signIn(planner);
             PasswordSettingsScreen *screen = colleague.openPasswordScreen();
             QVERIFY(screen);
-            QTest::qWait(300);
+            QVERIFY(networkSettles(colleague.root()));
             QVERIFY(screen->resetRequestButtons().isEmpty());
         }
 

@@ -77,7 +77,7 @@ private Q_SLOTS:
         QSignalSpy scanned(button, &CargoScanButton::scanned);
         pickThrough(button, u"cameraEntry"_s);
         QVERIFY(settled(button, failed));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(), u"Фото не обрано"_s);
         QVERIFY(scanned.isEmpty());
@@ -199,7 +199,7 @@ private Q_SLOTS:
         button->scanButton()->pickFrom(ImageSource::gallery);
         QVERIFY(
             QTest::qWaitFor([&] { return !heard.isEmpty() && !button->scanButton()->isBusy(); }));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(heard, reports);
     }
 
@@ -269,7 +269,7 @@ private Q_SLOTS:
     void onePickAtATimeAndNothingFromAButtonThatWent()
     {
         ButtonScreen screen;
-        screen.picker.pause = 200ms;
+        screen.picker.pause = ScriptedImagePicker::Pause{&screen.harness.clock(), 200ms};
         screen.handOutThePhoto();
         auto *button = new CargoScanButton(screen.ocr, screen.picker, {});
         QVERIFY(screen.show(button));
@@ -283,7 +283,7 @@ private Q_SLOTS:
         bool scanned = false;
         QObject::connect(button, &CargoScanButton::scanned, [&scanned] { scanned = true; });
         delete button;
-        QTest::qWait(400);
+        screen.harness.clock().advance(400ms);
         QVERIFY(!scanned);
         QVERIFY(failed.isEmpty());
         QVERIFY(screen.recognizer.readings.isEmpty());

@@ -2,6 +2,7 @@
 #include "core/recognition/cargo_card_scan_service.h"
 #include "fake_text_recognizer.h"
 #include "local_backend.h"
+#include "network_settled.h"
 #include "screen_harness.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
@@ -166,7 +167,7 @@ private Q_SLOTS:
         card.type(u"   "_s);
         card.click(u"confirmNumber"_s);
         QVERIFY(!card.screen->isBusy());
-        QTest::qWait(100);
+        QVERIFY(networkSettles(card.harness.root()));
         QVERIFY(card.notices.isEmpty() && !card.finished);
     }
 
@@ -202,7 +203,7 @@ private Q_SLOTS:
         CardScreen card(backendRoot(), m_driver);
         card.click(u"scanCard"_s);
         QVERIFY(card.settled());
-        QTest::qWait(100);
+        QVERIFY(networkSettles(card.harness.root()));
         QVERIFY(card.notices.isEmpty() && !card.finished);
         QCOMPARE(card.picker.requests.first().source, ImageSource::camera);
     }

@@ -2,6 +2,7 @@
 #include "core/platform/preference_store.h"
 #include "core/vehicles/vehicle_registry_service.h"
 #include "local_backend.h"
+#include "network_settled.h"
 #include "screen_harness.h"
 #include "screens/cargo/cargo_scan_button.h"
 #include "screens/cargo/dual_number_cargo_section.h"
@@ -173,7 +174,7 @@ private Q_SLOTS:
         QSignalSpy warned(section, &DynamicCargoSection::warning);
         section->findChild<CargoScanButton *>()->pickFrom(ImageSource::camera);
         QVERIFY(QTest::qWaitFor([&] { return scanned.size() == 1; }));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(section->primaryValue(), field);
         QStringList shown;
         for (const QList<QVariant> &signal : std::as_const(warned))
@@ -190,7 +191,7 @@ private Q_SLOTS:
         QTest::keyClicks(row->plateField(), u"ab-12-cd"_s);
         QCOMPARE(changed.size(), 8);
         screen.harness.clock().advance(499ms);
-        QTest::qWait(50);
+        QVERIFY(networkSettles(screen.harness.root()));
         QCOMPARE(row->status(), QString());
         screen.harness.clock().advance(1ms);
         QVERIFY(statusBecomes(row, u"✓ З бази: AB-12-CD · борт 77"_s));
@@ -217,7 +218,7 @@ private Q_SLOTS:
         screen.harness.clock().advance(220ms);
         QCOMPARE(list->names(), (QStringList{u"AB-12-CD · 77"_s, u"AB-44-XY"_s}));
         screen.harness.clock().advance(300ms);
-        QTest::qWait(100);
+        QVERIFY(networkSettles(screen.harness.root()));
         QCOMPARE(row->status(), QString());
         QCOMPARE(row->internal(), QString());
 
@@ -236,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(screen.show(row));
         QTest::keyClicks(row->boardField(), u"55"_s);
         screen.harness.clock().advance(1s);
-        QTest::qWait(100);
+        QVERIFY(networkSettles(screen.harness.root()));
         QCOMPARE(row->plate(), QString());
         QTest::keyClick(row->boardField(), Qt::Key_Return);
         QVERIFY(statusBecomes(row, u"✓ З бази: ZX-98-YW · борт 55"_s));
@@ -266,7 +267,8 @@ private Q_SLOTS:
         QTest::keyClicks(row->plateField(), u"ZX-98-YW"_s);
         QTest::keyClick(row->plateField(), Qt::Key_Return);
         QVERIFY(statusBecomes(row, u"✓ З бази: ZX-98-YW · борт 55"_s));
-        QTest::qWait(200);
+        // The older look-up is answered too by now, and changes nothing.
+        QVERIFY(networkSettles(screen.harness.root()));
         QCOMPARE(row->internal(), u"55"_s);
         QCOMPARE(row->status(), u"✓ З бази: ZX-98-YW · борт 55"_s);
     }

@@ -1,6 +1,7 @@
 #include "core/place_services/location_alias_cloud_sync.h"
 #include "core/place_services/navigation_launcher.h"
 #include "core/places/location_alias_registry.h"
+#include "network_settled.h"
 #include "recording_url_launcher.h"
 #include "screen_harness.h"
 #include "screens/places/db_suggest_list.h"
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(asked), answer);
         QVERIFY(!root.locationAliases().samePlace(u"RWG", u"RWG Terminal"));
         QVERIFY(root.preferences().keys(u"location_alias"_s).isEmpty());
-        QTest::qWait(50);
+        QVERIFY(networkSettles(root));
         QVERIFY(m_server->requests().isEmpty());
     }
 

@@ -372,10 +372,11 @@ private Q_SLOTS:
         QElapsedTimer sinceKill;
         sinceKill.start();
         FlushResult result{FlushResult::Stop::replayingElsewhere};
-        while (result.stop == FlushResult::Stop::replayingElsewhere && sinceKill.elapsed() < 5000) {
-            QTest::qWait(100);
+        const auto takenOver = [&window, &result] {
             result = QCoro::waitFor(window.flushPending());
-        }
+            return result.stop != FlushResult::Stop::replayingElsewhere;
+        };
+        QVERIFY(QTest::qWaitFor(takenOver, 5000));
         QCOMPARE(result, (FlushResult{FlushResult::Stop::queueEmptied, 1, 0}));
         QVERIFY2(sinceKill.elapsed() < 5000, qPrintable(QString::number(sinceKill.elapsed())));
         QCOMPARE(backend->calls().size(), 1);
