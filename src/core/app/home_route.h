@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_session.h"
 
+#include <QMetaType>
 #include <QString>
 
 // Which home screen a session gets and for which session: what the role router decides and the
@@ -28,3 +29,5 @@ struct HomeRoute
 
     friend bool operator==(const HomeRoute &, const HomeRoute &) = default;
 };
+
+Q_DECLARE_METATYPE(HomeRoute::Screen)

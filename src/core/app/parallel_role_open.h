@@ -2,6 +2,7 @@
 
 #include "home_route.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -49,3 +50,5 @@ public:
 private:
     RoleWindowLaunch &m_launch;
 };
+
+Q_DECLARE_METATYPE(ParallelRoleOpen::Opening::Outcome)

@@ -4,6 +4,7 @@
 #include "core/models/company/company_profile.h"
 
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -114,3 +115,5 @@ private:
     QString m_cargoCardNumberHint;
     QString m_sessionToken;
 };
+
+Q_DECLARE_METATYPE(AuthSession)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
@@ -57,3 +58,6 @@ public:
     // Trimmed, upper case, without white space and commas.
     [[nodiscard]] static QString normalize(const QString &text);
 };
+
+Q_DECLARE_METATYPE(ChassisContainerMergeDecision)
+Q_DECLARE_METATYPE(ChassisContainerMerge::Sides)

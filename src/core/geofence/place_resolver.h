@@ -4,6 +4,7 @@
 #include "core/places/geo_point.h"
 #include "core/positioning/position_fix.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -67,3 +68,5 @@ private:
     const GeofenceMap &m_map;
     const GeofenceState &m_state;
 };
+
+Q_DECLARE_METATYPE(InsideResumeResult)

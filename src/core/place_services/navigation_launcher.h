@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QUrl>
 
@@ -52,3 +53,5 @@ private:
     QString m_osmandWeb;
     QString m_googleWeb;
 };
+
+Q_DECLARE_METATYPE(NavigationTarget)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -77,3 +78,5 @@ private:
     PreferenceStore &m_preferences;
     std::optional<DeletedPinsSnapshot> m_snapshot;
 };
+
+Q_DECLARE_METATYPE(DeletedPinsSnapshot)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
 
@@ -34,3 +35,5 @@ struct GeoPoint
 // as on the map; written out because it runs for every pin of every fix and the platform type
 // allocates.
 [[nodiscard]] double greatCircleMeters(GeoPoint a, GeoPoint b);
+
+Q_DECLARE_METATYPE(GeoPoint)

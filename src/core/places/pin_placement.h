@@ -6,6 +6,7 @@
 #include "stored_pin.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -135,3 +136,5 @@ public:
                                            const QList<GateDefinition> &pins,
                                            const DeletedPinsSnapshot &tombstones);
 };
+
+Q_DECLARE_METATYPE(PlacementNote)

@@ -2,6 +2,7 @@
 
 #include "core/models/gates/gate_definition.h"
 
+#include <QMetaType>
 #include <QObject>
 #include <QStringView>
 
@@ -68,3 +69,6 @@ public:
     // lowers a positive popularity, and deletes the pin when its grade falls to rejected.
     [[nodiscard]] static PinTrustBump bump(const PinCounters &counters, PinFeedback feedback);
 };
+
+Q_DECLARE_METATYPE(PinCounters)
+Q_DECLARE_METATYPE(PinFeedback)

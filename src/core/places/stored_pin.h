@@ -2,6 +2,7 @@
 
 #include "geo_point.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -18,3 +19,5 @@ struct StoredPin
 
     friend bool operator==(const StoredPin &, const StoredPin &) = default;
 };
+
+Q_DECLARE_METATYPE(StoredPin)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -75,3 +76,5 @@ private:
     class HeldName;
     QSet<QString> m_heldLocks; // of the default tryLock()
 };
+
+Q_DECLARE_METATYPE(PreferenceStore::Value)

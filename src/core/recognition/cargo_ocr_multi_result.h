@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -42,3 +43,5 @@ struct CargoOcrMultiResult
     // mode by its value name).
     [[nodiscard]] QJsonObject toJson() const;
 };
+
+Q_DECLARE_METATYPE(CargoOcrMultiResult)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 
 // What a planning text or the text of a terminal paper yields for a CMR note: one text per
@@ -37,3 +38,5 @@ struct CmrOcrParseResult
     // Every field under its name.
     [[nodiscard]] QJsonObject toJson() const;
 };
+
+Q_DECLARE_METATYPE(CmrOcrParseResult)

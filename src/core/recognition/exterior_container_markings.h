@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -20,3 +21,5 @@ struct ExteriorContainerMarkings
     // The values that are present.
     [[nodiscard]] QJsonObject toJson() const;
 };
+
+Q_DECLARE_METATYPE(ExteriorContainerMarkings)

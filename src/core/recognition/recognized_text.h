@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -44,3 +45,5 @@ struct RecognizedText
 
     bool operator==(const RecognizedText &) const = default;
 };
+
+Q_DECLARE_METATYPE(RecognizedText)

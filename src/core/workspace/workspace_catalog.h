@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -49,3 +50,5 @@ public:
     // The role as the catalogue and the stored preferences read it.
     [[nodiscard]] static QString roleKey(const QString &role);
 };
+
+Q_DECLARE_METATYPE(WorkspaceCatalog::Allowances)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -41,3 +42,6 @@ struct WorkspacePrefs
 
     friend bool operator==(const WorkspacePrefs &, const WorkspacePrefs &) = default;
 };
+
+Q_DECLARE_METATYPE(WorkspaceIconSize)
+Q_DECLARE_METATYPE(WorkspaceOrientation)

@@ -8,8 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(ParallelRoleOpen::Opening::Outcome)
-
 namespace {
 
 AuthSession sessionOf(const QStringList &roles, std::optional<QString> activeRole = std::nullopt)

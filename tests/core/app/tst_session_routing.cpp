@@ -9,8 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(HomeRoute::Screen)
-
 namespace {
 
 AuthSession sessionOf(const QStringList &roles, std::optional<QString> activeRole = std::nullopt)

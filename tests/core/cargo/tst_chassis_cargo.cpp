@@ -12,8 +12,6 @@ using namespace Qt::StringLiterals;
 using Parked = ChassisCargoCache::Parked;
 using Cargo = ChassisCargoCache::Cargo;
 using Outcome = ChassisContainerMergeOutcome;
-Q_DECLARE_METATYPE(ChassisContainerMergeDecision)
-Q_DECLARE_METATYPE(ChassisContainerMerge::Sides)
 
 // The container and seal remembered per parked chassis, and what coupling does with them and
 // the trip's own.

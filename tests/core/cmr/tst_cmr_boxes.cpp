@@ -5,9 +5,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(CmrFieldId)
-Q_DECLARE_METATYPE(CmrDocument)
-
 namespace {
 
 using CmrTestNotes::note;

@@ -10,7 +10,6 @@ using namespace Qt::StringLiterals;
 using CmrTestNotes::at;
 using CmrTestNotes::note;
 using Stops = QList<PlannedStop>;
-Q_DECLARE_METATYPE(Stops)
 
 namespace {
 

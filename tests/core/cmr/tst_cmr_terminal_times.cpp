@@ -12,7 +12,6 @@ using namespace Qt::StringLiterals;
 using CmrTestNotes::at;
 using CmrTestNotes::note;
 using Visits = QList<CmrTerminalVisit>;
-Q_DECLARE_METATYPE(Visits)
 
 namespace {
 

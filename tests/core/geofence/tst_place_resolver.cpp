@@ -166,8 +166,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(GeoPoint)
-Q_DECLARE_METATYPE(InsideResumeResult)
-
 QTEST_GUILESS_MAIN(TestPlaceResolver)
 #include "tst_place_resolver.moc"

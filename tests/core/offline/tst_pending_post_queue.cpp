@@ -28,8 +28,6 @@ QList<int> payloadNumbers(const QList<QJsonObject> &entries)
 
 } // namespace
 
-Q_DECLARE_METATYPE(PreferenceStore::Value)
-
 class TestPendingPostQueue : public QObject
 {
     Q_OBJECT

@@ -18,7 +18,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 using OptionalQuestion = std::optional<LocationAliasMergeQuestion>;
-Q_DECLARE_METATYPE(OptionalQuestion)
 
 namespace {
 

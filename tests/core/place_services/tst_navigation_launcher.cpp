@@ -6,8 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(NavigationTarget)
-
 namespace {
 
 QStringList texts(const QList<QUrl> &urls)

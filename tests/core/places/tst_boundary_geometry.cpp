@@ -5,7 +5,6 @@
 using namespace Qt::StringLiterals;
 
 using Ring = LocationBoundaryGeometry::Ring;
-Q_DECLARE_METATYPE(Ring)
 
 namespace {
 

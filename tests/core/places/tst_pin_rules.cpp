@@ -62,15 +62,6 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<GeoPoint>)
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(DeletedPinsSnapshot)
-Q_DECLARE_METATYPE(StoredPin)
-Q_DECLARE_METATYPE(PlaceOrRefusal)
-Q_DECLARE_METATYPE(PinCounters)
-Q_DECLARE_METATYPE(PinFeedback)
-Q_DECLARE_METATYPE(PlacementNote)
-
 // The rules of placing, deleting and grading crowd-built pins, and the reader of the positions
 // they are stored with.
 class TestPinRules : public QObject

@@ -8,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 using OptionalText = std::optional<QString>;
 using OptionalPoint = std::optional<GeoPoint>;
-Q_DECLARE_METATYPE(OptionalText)
-Q_DECLARE_METATYPE(OptionalPoint)
 
 namespace {
 

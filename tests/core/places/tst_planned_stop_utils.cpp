@@ -8,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 using Stops = QList<PlannedStop>;
 using OptionalId = std::optional<QString>;
-Q_DECLARE_METATYPE(Stops)
-Q_DECLARE_METATYPE(OptionalId)
 
 namespace {
 

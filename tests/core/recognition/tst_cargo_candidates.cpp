@@ -11,8 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(CargoFieldKind)
-
 namespace {
 
 constexpr std::array<CargoFieldKind, 4> allKinds{CargoFieldKind::truck, CargoFieldKind::chassis,

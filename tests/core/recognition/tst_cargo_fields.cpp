@@ -9,11 +9,6 @@ using OptionalText = std::optional<QString>;
 using OptionalResult = std::optional<CargoOcrResult>;
 using OptionalKind = std::optional<CargoFieldKind>;
 using FieldMap = QMap<CargoFieldKind, CargoOcrResult>;
-Q_DECLARE_METATYPE(OptionalText)
-Q_DECLARE_METATYPE(OptionalResult)
-Q_DECLARE_METATYPE(OptionalKind)
-Q_DECLARE_METATYPE(FieldMap)
-Q_DECLARE_METATYPE(CargoOcrMultiResult)
 
 namespace {
 

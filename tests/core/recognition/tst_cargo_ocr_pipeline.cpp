@@ -12,8 +12,6 @@ using namespace Qt::StringLiterals;
 
 using OptionalMode = std::optional<CargoOcrMode>;
 using OptionalKind = std::optional<CargoFieldKind>;
-Q_DECLARE_METATYPE(OptionalMode)
-Q_DECLARE_METATYPE(OptionalKind)
 
 namespace {
 

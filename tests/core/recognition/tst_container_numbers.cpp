@@ -7,9 +7,6 @@ using namespace Qt::StringLiterals;
 
 using OptionalText = std::optional<QString>;
 using OptionalDigit = std::optional<int>;
-Q_DECLARE_METATYPE(OptionalText)
-Q_DECLARE_METATYPE(OptionalDigit)
-Q_DECLARE_METATYPE(RecognizedText)
 
 namespace {
 

@@ -6,8 +6,6 @@
 using namespace Qt::StringLiterals;
 
 using OptionalText = std::optional<QString>;
-Q_DECLARE_METATYPE(OptionalText)
-Q_DECLARE_METATYPE(ExteriorContainerMarkings)
 
 namespace {
 

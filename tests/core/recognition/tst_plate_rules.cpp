@@ -8,7 +8,6 @@
 using namespace Qt::StringLiterals;
 
 using OptionalText = std::optional<QString>;
-Q_DECLARE_METATYPE(OptionalText)
 
 class TestPlateRules : public QObject
 {

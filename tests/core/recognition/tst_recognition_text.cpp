@@ -107,8 +107,6 @@ QStringList inputs()
 
 } // namespace
 
-Q_DECLARE_METATYPE(Helper)
-
 class TestRecognitionText : public QObject
 {
     Q_OBJECT

@@ -16,7 +16,6 @@ using namespace Qt::StringLiterals;
 
 // A change of the preset inputs that makes a rule answer otherwise than a scenario expects.
 using PresetChange = std::function<void(DevScenarioPresets &)>;
-Q_DECLARE_METATYPE(PresetChange)
 
 namespace {
 

@@ -19,10 +19,6 @@ QStringList idsOf(const QList<WorkspaceTileDef> &tiles)
 
 } // namespace
 
-Q_DECLARE_METATYPE(WorkspaceCatalog::Allowances)
-Q_DECLARE_METATYPE(WorkspaceIconSize)
-Q_DECLARE_METATYPE(WorkspaceOrientation)
-
 // The workspace grid's tiles per role, its stored layout and the arithmetic of its moves.
 class TestWorkspace : public QObject
 {

@@ -18,8 +18,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(CargoOcrMultiResult)
-
 namespace {
 
 // A window holding the buttons under test, with what they scan with.

@@ -17,8 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(AuthSession)
-
 namespace {
 
 const QString company = u"brenmoor"_s;

@@ -99,8 +99,6 @@ struct NavigationScreen
 
 } // namespace
 
-Q_DECLARE_METATYPE(NavigationTarget)
-
 // The place widgets driven as a user drives them: the alias question, the name field with its
 // suggestions, the type chips and the navigation sheet.
 class TestPlaceWidgets : public QObject

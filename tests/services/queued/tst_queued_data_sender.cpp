@@ -77,8 +77,6 @@ using InterfaceCall = std::function<void(DataSender &)>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(InterfaceCall)
-
 class TestQueuedDataSender : public QObject
 {
     Q_OBJECT

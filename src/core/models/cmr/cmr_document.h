@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -121,3 +122,5 @@ struct CmrDocument
 
     friend bool operator==(const CmrDocument &, const CmrDocument &) = default;
 };
+
+Q_DECLARE_METATYPE(CmrDocument)
