@@ -2,7 +2,10 @@
 #include "core/l10n/language_pack_service.h"
 #include "core/l10n/overlay_table_files.h"
 #include "core/l10n/overlay_tables.h"
+#include "core/l10n/s.h"
+#include "core/l10n/translation.h"
 #include "l10n_test_setup.h"
+#include "memory_preference_store.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -248,6 +251,48 @@ private Q_SLOTS:
             QVERIFY2(!russianOnly.match(it.value()).hasMatch(), qPrintable(it.key()));
         for (const OverlayTables::Table &table : testOverlayTables().tables())
             QVERIFY(!table.texts.contains(u"ru"_s));
+    }
+
+    // The texts of a password reset request, filed on the forgot-password screen and answered on
+    // an administrator's password screen, are shown in every language the program ships: not in
+    // the Ukrainian source text, and not in English where the language is another.
+    void resetRequestTextsAreTranslated_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : LanguagePackService::assetPackCodes()) {
+            if (language != u"uk")
+                QTest::newRow(qPrintable(language)) << language;
+        }
+    }
+    void resetRequestTextsAreTranslated()
+    {
+        QFETCH(QString, language);
+        const QStringList texts{
+            u"Скинути → адміністратору"_s,
+            u"Введіть телефон і org. Запит піде адміністратору вашої організації — він надішле "
+            "новий пароль у WhatsApp на цей номер."_s,
+            u"Запит надіслано вашому адміністратору."_s,
+            u"Запит надіслано"_s,
+            u"Ваш адміністратор отримав запит. Новий пароль прийде в WhatsApp на цей номер — "
+            "потім увійдіть ним у додаток."_s,
+            u"Запити на скидання пароля"_s,
+            u"✅ Пароль скинуто — надішліть повідомлення користувачу"_s,
+        };
+        MemoryPreferenceStore store;
+        Translation translation(store, testInitialPassword, u"en"_s);
+        const Translation::Installation installed(translation);
+        QStringList english;
+        translation.packs().ensureLoaded(u"en"_s);
+        for (const QString &text : texts)
+            english.append(S::u(text));
+        QVERIFY(translation.locale().setLocale(language));
+        translation.packs().ensureLoaded(language);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString shown = S::u(texts.at(i));
+            QVERIFY2(shown != texts.at(i), qPrintable(texts.at(i)));
+            if (language != u"en")
+                QVERIFY2(shown != english.at(i), qPrintable(shown));
+        }
     }
 
     void glossaryHasItsForm()
