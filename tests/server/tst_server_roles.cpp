@@ -26,16 +26,7 @@ private slots:
 
     void cleanupTestCase() { m_server.reset(); }
 
-    void canonicalAndRank_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("role");
-        QTest::addColumn<int>("rank");
-        const QList<RoleText> rows = sharedRoleTexts();
-        QVERIFY(rows.size() > 40);
-        for (const RoleText &row : rows)
-            QTest::newRow(qPrintable(row.name)) << row.text << row.role << row.rank;
-    }
+    void canonicalAndRank_data() { addRoleTextRows(); }
     void canonicalAndRank()
     {
         QFETCH(QString, text);

@@ -6,20 +6,22 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
-QList<RoleText> sharedRoleTexts()
+void addRoleTextRows()
 {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<int>("rank");
     QFile file(sourceTreePath(u"tests/data/role_texts.json"_s));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<RoleText> rows;
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const QJsonArray texts = QJsonDocument::fromJson(file.readAll())[u"texts"_s].toArray();
+    QVERIFY(!texts.isEmpty());
     for (const QJsonValue &value : texts) {
         const QJsonObject row = value.toObject();
-        rows.append({row[u"name"_s].toString(), row[u"text"_s].toString(),
-                     row[u"role"_s].toString(), row[u"rank"_s].toInt()});
+        QTest::newRow(qPrintable(row[u"name"_s].toString()))
+            << row[u"text"_s].toString() << row[u"role"_s].toString() << row[u"rank"_s].toInt();
     }
-    return rows;
 }

@@ -1,19 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-
-// One role text of the shared table (tests/data/role_texts.json): how a client or an
-// administrator wrote it, and the canonical role and rank the program's rule gives it. The
-// program's rule and the server's are both tested against this one table, so that they cannot
-// read a role text differently.
-struct RoleText
-{
-    QString name;
-    QString text;
-    QString role;
-    int rank = 0;
-};
-
-// The rows of the table; empty when it cannot be read.
-[[nodiscard]] QList<RoleText> sharedRoleTexts();
+// The one table of role texts (tests/data/role_texts.json): how clients and administrators
+// write roles, and the canonical role and rank the program's rule gives each. The program's rule
+// and the server's are both tested against it, so that they cannot read a role text differently.
+//
+// Adds the columns "text", "role" and "rank" of a data-driven test, and a row for each role text.
+void addRoleTextRows();

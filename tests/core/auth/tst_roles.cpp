@@ -52,16 +52,7 @@ class TestRoles : public QObject
 
 private Q_SLOTS:
     // The one table of role texts that the server's rule is tested against too.
-    void canonicalAndRank_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("role");
-        QTest::addColumn<int>("rank");
-        const QList<RoleText> rows = sharedRoleTexts();
-        QVERIFY(rows.size() > 40);
-        for (const RoleText &row : rows)
-            QTest::newRow(qPrintable(row.name)) << row.text << row.role << row.rank;
-    }
+    void canonicalAndRank_data() { addRoleTextRows(); }
     void canonicalAndRank()
     {
         QFETCH(QString, text);

@@ -362,8 +362,7 @@ private Q_SLOTS:
     {
         UpdateServer server;
         server.offer(u"1.0.300+300"_s, QByteArray(100'000, 'x'));
-        TestRoot base;
-        auto root = rootFor(server.http.baseUrl(), base);
+        auto root = rootFor(server.http.baseUrl());
         ScriptedPrompts prompts;
         prompts.failDialog = true;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
