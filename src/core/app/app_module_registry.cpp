@@ -1,13 +1,14 @@
 #include "app_module_registry.h"
 
+#include "app_catalog.h"
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 QSet<QString> AppModuleRegistry::activeForCurrentPlatform()
 {
-    return {u"auth"_s, u"planning"_s,   u"admin"_s,    u"gates"_s,
-            u"cmr"_s,  u"cargo_card"_s, u"reporting"_s};
+    return AppCatalog::modules();
 }
 
 bool AppModuleRegistry::isActive(const QString &name)

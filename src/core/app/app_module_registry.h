@@ -3,9 +3,9 @@
 #include <QSet>
 #include <QString>
 
-// The parts of the program this build carries. A screen that needs one checks it when it is
-// built (requireActive), so that a build without it shows the error panel instead of a screen
-// that cannot work.
+// The parts of the program this build carries: those its apps open (AppCatalog). A screen that
+// needs one checks it when it is built (requireActive), so that a build without it shows the
+// error panel instead of a screen that cannot work.
 class AppModuleRegistry
 {
 public:

@@ -1,41 +1,77 @@
 #include "desk_apps.h"
 
+#include "app_catalog.h"
 #include "core/auth/role_access.h"
-
-#include <algorithm>
-#include <array>
+#include "core/l10n/s.h"
 
 using namespace Qt::StringLiterals;
 
-QStringList DeskApps::idsFor(const QStringList &roles)
+namespace {
+
+QList<AppEntry> listedFor(const QStringList &effectiveRoles)
 {
-    const bool office = RoleAccess::canOpenAdminPanel(roles);
+    QList<AppEntry> listed = AppCatalog::of(AppSurface::desk);
+    listed.removeIf([&effectiveRoles](const AppEntry &entry) {
+        return !AppCatalog::reaches(entry.audience, effectiveRoles);
+    });
+    return listed;
+}
+
+QString titleOf(const AppEntry &entry)
+{
+    const QString title = entry.title.toString();
+    return entry.desk.titleAsWritten ? title : S::u(title);
+}
+
+std::optional<AppEntry> moduleOf(const QString &id)
+{
+    const std::optional<AppEntry> entry = AppCatalog::find(AppSurface::desk, id);
+    return entry && entry->desk.window ? entry : std::nullopt;
+}
+
+} // namespace
+
+QStringList DeskApps::idsFor(const QStringList &effectiveRoles)
+{
     QStringList ids;
-    if (RoleAccess::hasMechanic(roles) && !office) {
-        ids << u"mechanic_queue"_s << u"mechanic_fleet"_s << u"mechanic_todo"_s
-            << u"mechanic_history"_s;
-        if (!RoleAccess::hasLocationStaff(roles))
-            return ids;
-    }
-    if (office)
-        ids << u"live"_s << u"routes"_s << u"progress"_s << u"cmr"_s;
-    if (RoleAccess::canAccessDesktopShell(roles))
-        ids << u"map"_s;
-    if (office)
-        ids << u"mechanic"_s << u"board_journal"_s << u"repair_history"_s << u"admin"_s;
-    if (RoleAccess::hasSuperAdmin(roles))
-        ids << u"super"_s;
+    for (const AppEntry &entry : listedFor(effectiveRoles))
+        ids << entry.id.toString();
     return ids;
+}
+
+QList<DeskApp> DeskApps::appsFor(const AuthSession &session, int mechanicBadge)
+{
+    const QStringList roles = session.effectiveRoles();
+    const bool manager = RoleAccess::canManageUsers(roles);
+    QList<DeskApp> apps;
+    for (const AppEntry &entry : listedFor(roles)) {
+        const bool managerLook = manager && !entry.desk.managerTitle.isEmpty();
+        apps << DeskApp{
+            .id = entry.id.toString(),
+            .icon = entry.icon.toString(),
+            .color = QColor::fromRgba(entry.accent.value_or(0)),
+            .title = managerLook ? S::u(entry.desk.managerTitle.toString()) : titleOf(entry),
+            .subtitle
+            = S::u((managerLook ? entry.desk.managerSubtitle : entry.subtitle).toString()),
+            .badgeCount = entry.desk.mechanicBadge ? mechanicBadge : 0,
+        };
+    }
+    return apps;
 }
 
 bool DeskApps::isModule(const QString &id)
 {
-    constexpr std::array<QStringView, 8> modules{u"live", u"routes",   u"progress", u"cmr",
-                                                 u"map",  u"mechanic", u"admin",    u"super"};
-    return std::ranges::find(modules, QStringView(id)) != modules.end();
+    return moduleOf(id).has_value();
 }
 
 bool DeskApps::isModuleFor(const QString &id, const QStringList &effectiveRoles)
 {
-    return isModule(id) && idsFor(effectiveRoles).contains(id);
+    const std::optional<AppEntry> module = moduleOf(id);
+    return module && AppCatalog::reaches(module->audience, effectiveRoles);
+}
+
+QString DeskApps::moduleTitle(const QString &moduleId)
+{
+    const std::optional<AppEntry> module = moduleOf(moduleId);
+    return module ? titleOf(*module) : moduleId;
 }

@@ -1,62 +1,44 @@
 #include "workspace_catalog.h"
 
+#include "core/app/app_catalog.h"
+
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<WorkspaceTileDef> catalog()
+WorkspaceTileDef tileOf(const AppEntry &entry)
 {
-    const QSet<QString> everyone{u"driver"_s, u"planner"_s,     u"owner"_s,     u"mechanic"_s,
-                                 u"logist"_s, u"group_admin"_s, u"superadmin"_s};
-    const QSet<QString> office{u"planner"_s, u"owner"_s, u"logist"_s, u"group_admin"_s,
-                               u"superadmin"_s};
-    const QSet<QString> driver{u"driver"_s};
-    const QColor lightBlue(0x40, 0xC4, 0xFF);
-    const QColor green(0x69, 0xF0, 0xAE);
-    const QColor amber(0xFF, 0xC1, 0x07);
-    const QColor orange(0xFF, 0xAB, 0x40);
-    const QColor teal(0x64, 0xFF, 0xDA);
-    const QColor red(0xFF, 0x52, 0x52);
-    const QColor cyan(0x18, 0xFF, 0xFF);
-    const QColor deepPurple(0x7C, 0x4D, 0xFF);
-    return {
-        {u"map"_s, u"Мапа"_s, u"🗺"_s, lightBlue, everyone},
-        {u"chat"_s, u"Чат"_s, u"💬"_s, green, everyone},
-        {u"passes"_s, u"Перепустки"_s, u"🪪"_s, green, driver},
-        {u"cmr"_s, u"Створити CMR"_s, u"📄"_s, amber, driver},
-        {u"mechanic"_s, u"Звіт механіку"_s, u"🔧"_s, orange, driver},
-        {u"help"_s, u"Допомога"_s, u"❓"_s, std::nullopt, driver},
-        {u"feedback"_s, u"Написати нам"_s, u"✉"_s, std::nullopt, everyone},
-        {u"password"_s, u"Пароль / PIN"_s, u"🔒"_s, std::nullopt, everyone},
-        {u"sounds"_s, u"Звуки подій"_s, u"🔊"_s, std::nullopt, driver},
-        {u"cleanup_apk"_s, u"Прибрати старі APK"_s, u"🧹"_s, teal, driver},
-        {u"end_shift"_s, u"Завершити зміну"_s, u"⏹"_s, red, driver},
-        {u"reload"_s, u"Оновити екран"_s, u"⟳"_s, cyan, everyone},
-        {u"planner_lite"_s, u"Маршрут водія"_s, u"🛣"_s, lightBlue, office},
-        {u"admin"_s, u"Панель менеджера"_s, u"🛠"_s, amber, office},
-        {u"superadmin"_s, u"Super-Admin Hub"_s, u"⚙"_s, deepPurple, {u"superadmin"_s}},
-        {u"workspace_settings"_s, u"Робочий простір"_s, u"▦"_s, cyan, everyone},
-    };
+    return {entry.id.toString(), entry.title.toString(), entry.icon.toString(),
+            entry.accent ? std::optional(QColor::fromRgba(*entry.accent)) : std::nullopt};
 }
 
-bool allowedBeyondRole(const QString &id, const WorkspaceCatalog::Allowances &allowances)
+bool granted(WorkspaceNeed need, const WorkspaceCatalog::Allowances &allowances)
 {
-    if (id == u"cleanup_apk")
-        return allowances.cleanupAllowed;
-    if (id == u"end_shift")
-        return allowances.shiftActive;
-    if (id == u"planner_lite" || id == u"admin")
+    switch (need) {
+    case WorkspaceNeed::nothing:
+        return true;
+    case WorkspaceNeed::adminPanel:
         return allowances.adminAllowed;
-    if (id == u"superadmin")
+    case WorkspaceNeed::superAdmin:
         return allowances.superAdminAllowed;
-    return true;
+    case WorkspaceNeed::cleanup:
+        return allowances.cleanupAllowed;
+    case WorkspaceNeed::activeShift:
+        return allowances.shiftActive;
+    }
+    return false;
 }
 
 } // namespace
 
 QList<WorkspaceTileDef> WorkspaceCatalog::all()
 {
-    return catalog();
+    QList<WorkspaceTileDef> tiles;
+    for (const AppEntry &entry : AppCatalog::of(AppSurface::workspace))
+        tiles << tileOf(entry);
+    return tiles;
 }
 
 QStringList WorkspaceCatalog::defaultOrder()
@@ -77,12 +59,12 @@ QList<WorkspaceTileDef> WorkspaceCatalog::forRole(const QString &role, const All
 {
     const QString key = roleKey(role);
     QList<WorkspaceTileDef> tiles;
-    for (const WorkspaceTileDef &tile : all()) {
+    for (const AppEntry &entry : AppCatalog::of(AppSurface::workspace)) {
         // A driver who may open the administration reaches it from his grid as well.
-        const bool listed = tile.roles.contains(key)
-            || (tile.id == u"admin" && allowances.adminAllowed && key == u"driver");
-        if (listed && allowedBeyondRole(tile.id, allowances))
-            tiles << tile;
+        const bool listed = AppCatalog::reaches(entry.audience, {key})
+            || (entry.id == u"admin" && allowances.adminAllowed && key == u"driver");
+        if (listed && granted(entry.need, allowances))
+            tiles << tileOf(entry);
     }
     return tiles;
 }

@@ -3,14 +3,13 @@
 #include <QColor>
 #include <QList>
 #include <QMetaType>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// One tile of the driver's workspace grid: what the grid shows and for which roles it is listed.
-// What a tile does is its screen's business; the grid reports only the id.
+// One tile of the driver's workspace grid as the grid shows it. What a tile does is its screen's
+// business; the grid reports only the id.
 struct WorkspaceTileDef
 {
     QString id;
@@ -19,12 +18,13 @@ struct WorkspaceTileDef
     QString icon;
     // None: white at 70 % opacity.
     std::optional<QColor> color;
-    QSet<QString> roles;
 
     friend bool operator==(const WorkspaceTileDef &, const WorkspaceTileDef &) = default;
 };
+Q_DECLARE_METATYPE(WorkspaceTileDef)
 
-// The sixteen tiles of the workspace grid, which of them a role sees, and their saved order.
+// The sixteen tiles of the workspace grid (AppCatalog), which of them a role sees, and their saved
+// order.
 class WorkspaceCatalog
 {
 public:

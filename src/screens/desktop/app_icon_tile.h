@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desk_app_catalog.h"
+#include "core/app/desk_apps.h"
 
 #include <QFrame>
 

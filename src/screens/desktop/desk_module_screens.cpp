@@ -4,7 +4,6 @@
 #include "core/app/app_root.h"
 #include "core/app/desk_apps.h"
 #include "core/l10n/s.h"
-#include "desk_app_catalog.h"
 #include "module_preview.h"
 #include "services/queued/queued_data_sender.h"
 
@@ -46,7 +45,7 @@ std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &sess
 {
     QString title;
     QString description;
-    for (const DeskApp &app : DeskAppCatalog::appsFor(session, 0)) {
+    for (const DeskApp &app : DeskApps::appsFor(session, 0)) {
         if (app.id == appId) {
             title = app.title;
             description = app.subtitle;

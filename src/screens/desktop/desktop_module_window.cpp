@@ -1,7 +1,7 @@
 #include "desktop_module_window.h"
 
+#include "core/app/desk_apps.h"
 #include "core/l10n/s.h"
-#include "desk_app_catalog.h"
 #include "desk_module_screens.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/screen_navigator.h"
@@ -16,7 +16,7 @@ DesktopModuleWindow::DesktopModuleWindow(AuthSession session, QString moduleId,
     : QWidget(parent)
     , m_session(std::move(session))
     , m_moduleId(std::move(moduleId))
-    , m_bar(new AppBar(u"Trabbet · "_s + DeskAppCatalog::moduleTitle(m_moduleId), this))
+    , m_bar(new AppBar(u"Trabbet · "_s + DeskApps::moduleTitle(m_moduleId), this))
 {
     setObjectName(u"moduleWindow"_s);
     auto *company = new QLabel(m_session.companyId().toUpper());

@@ -5,7 +5,6 @@
 #include "core/app/desktop_window_launch.h"
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
-#include "desk_app_catalog.h"
 #include "desk_module_screens.h"
 #include "desktop_home_grid.h"
 #include "screens/app/app_side_drawer.h"
@@ -127,7 +126,7 @@ void DesktopShellScreen::switchedTo(const AuthSession &session)
 
 void DesktopShellScreen::refresh()
 {
-    const QList<DeskApp> apps = DeskAppCatalog::appsFor(m_session, m_mechanicBadge);
+    const QList<DeskApp> apps = DeskApps::appsFor(m_session, m_mechanicBadge);
     const auto selected
         = std::ranges::find_if(apps, [this](const DeskApp &app) { return m_selected == app.id; });
     // An app the session no longer lists (after a company or role change) gives way to the grid.

@@ -11,3 +11,4 @@ trabbet_add_test(tst_role_window_program SOURCES tst_role_window_program.cpp POS
 set_property(TEST tst_role_window_program APPEND PROPERTY ENVIRONMENT
     "TRABBET_PROGRAM_BIN=$<TARGET_FILE:trabbet>")
 add_dependencies(tst_role_window_program trabbet)
+trabbet_add_test(tst_app_catalog SOURCES tst_app_catalog.cpp)

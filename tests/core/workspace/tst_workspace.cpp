@@ -34,6 +34,23 @@ private Q_SLOTS:
                               u"superadmin"_s, u"workspace_settings"_s}));
     }
 
+    void aTileShowsItsLabelIconAndColour_data()
+    {
+        QTest::addColumn<WorkspaceTileDef>("tile");
+        QTest::newRow("accented") << WorkspaceTileDef{u"map"_s, u"Мапа"_s, u"🗺"_s,
+                                                      QColor(0x40, 0xC4, 0xFF)};
+        QTest::newRow("plain") << WorkspaceTileDef{u"help"_s, u"Допомога"_s, u"❓"_s, std::nullopt};
+    }
+    void aTileShowsItsLabelIconAndColour()
+    {
+        QFETCH(WorkspaceTileDef, tile);
+        const QList<WorkspaceTileDef> all = WorkspaceCatalog::all();
+        const auto found = std::ranges::find_if(
+            all, [&tile](const WorkspaceTileDef &each) { return each.id == tile.id; });
+        QVERIFY(found != all.cend());
+        QCOMPARE(*found, tile);
+    }
+
     void aRoleSeesItsTiles_data()
     {
         QTest::addColumn<QString>("role");
