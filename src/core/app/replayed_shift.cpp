@@ -5,6 +5,7 @@
 #include "core/geofence/geofence_logging.h"
 #include "core/platform/clock.h"
 #include "core/positioning/recorded_track.h"
+#include "core/positioning/replay_position_source.h"
 #include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
@@ -59,8 +60,7 @@ LaunchedTask ReplayedShift::run()
         Q_EMIT finished(false, u"the geofence engine did not start tracking"_s);
         co_return;
     }
-    const auto drive
-        = std::chrono::milliseconds(track.fixes.first().time.msecsTo(track.fixes.last().time));
+    const std::chrono::milliseconds drive = ReplayPositionSource::playingTime(track.fixes);
     auto replay = m_root.clock().sleep(drive + afterTheDrive);
     co_await replay;
     auto close = m_engine->finishShiftManually();
