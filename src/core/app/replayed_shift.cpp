@@ -3,6 +3,7 @@
 #include "app_root.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/geofence_logging.h"
+#include "core/geofence/geofence_status_text.h"
 #include "core/platform/clock.h"
 #include "core/positioning/recorded_track.h"
 #include "core/positioning/replay_position_source.h"
@@ -52,8 +53,9 @@ LaunchedTask ReplayedShift::run()
     shift.driverId = m_driverId;
     shift.companyId = m_companyId;
     shift.shiftStartedAt = m_root.clock().now();
-    shift.onStatus
-        = [](const QString &line) { qCDebug(lcGeofence).noquote() << u"[Geofence] "_s + line; };
+    shift.onStatus = [](const GeofenceStatus &status) {
+        qCDebug(lcGeofence).noquote() << u"[Geofence] "_s + GeofenceStatusText::of(status);
+    };
     auto tracking = m_engine->startTracking(shift);
     co_await tracking;
     if (!m_engine->isTracking()) {

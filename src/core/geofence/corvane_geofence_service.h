@@ -38,8 +38,9 @@ class RejectedPinsStore;
 
 // The per-shift geofence engine: it turns the position fixes of the driver's device into
 // confirmed gate crossings at terminals, yards and parkings. The driver work screen owns one for
-// its lifetime; it starts tracking at the shift start and on every resume, and hears of status
-// lines and crossings through two callbacks.
+// its lifetime; it starts tracking at the shift start and on every resume, and hears of the
+// engine's status (a value the screen words through GeofenceStatusText) and of crossings through
+// two callbacks.
 //
 // Fixes come from the position stream and from a 1700 ms tick while the stream is silent
 // (FixPipeline), one at a time: a fix that arrives while another is processed is dropped, and a
@@ -64,7 +65,7 @@ public:
         DeletedPinsStore &deletedPins;
     };
 
-    using StatusCallback = std::function<void(const QString &)>;
+    using StatusCallback = std::function<void(const GeofenceStatus &)>;
     using CrossingCallback = std::function<void(const GateCrossingUiEvent &)>;
 
     // What the screen knows when it starts tracking: whose shift, since when, and the place
@@ -210,7 +211,7 @@ private:
     QCoro::Task<> loadBoundaries();
     void restoreBuffer();
     void markPlaceTriggered(const QString &key, const QString &name, bool anyRole);
-    void status(const QString &text) const;
+    void status(const GeofenceStatus &status) const;
     QCoro::Task<ShiftCloseResult> closeShiftAndSubmitReport(ShiftCloseTrigger trigger);
 
     Services m_services;

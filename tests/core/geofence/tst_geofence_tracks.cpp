@@ -20,6 +20,18 @@ QStringList gateIdsOf(const QList<GateCrossingEvent> &buffer)
     return ids;
 }
 
+// The statuses of a stop being counted at an entry pin.
+QList<GeofenceStatus> stopCounts(const QList<GeofenceStatus> &statuses)
+{
+    QList<GeofenceStatus> counts;
+    for (const GeofenceStatus &status : statuses) {
+        if (status.kind == GeofenceStatus::Kind::entryConfirmationStarted
+            || status.kind == GeofenceStatus::Kind::entryStopCounting)
+            counts.append(status);
+    }
+    return counts;
+}
+
 QStringList eventTypesOf(const QList<TerminalEvent> &logged)
 {
     QStringList types;
@@ -119,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(clean.crossings.size(), 1);
         QCOMPARE(messy.crossings, clean.crossings);
         QCOMPARE(messy.buffer, clean.buffer);
-        QCOMPARE(messy.statuses.filter(u"⏱️"_s), clean.statuses.filter(u"⏱️"_s));
+        QCOMPARE(stopCounts(messy.statuses), stopCounts(clean.statuses));
     }
 
     void demoDriveEntersAndLeavesTheDeltaTerminal_data()
@@ -144,10 +156,18 @@ private Q_SLOTS:
                               u"anchor_out_delta-terminal-maasvlakte"_s}));
         QCOMPARE(outcome.buffer[0].type, GateEventType::entry);
         QCOMPARE(outcome.buffer[1].type, GateEventType::exit);
-        QCOMPARE(outcome.statuses.filter(u"📥 В'ЇЗД підтверджено: "_s),
-                 QStringList(u"📥 В'ЇЗД підтверджено: Delta Terminal Maasvlakte — В'їзд"_s));
-        QCOMPARE(outcome.statuses.filter(u"📤 ВИЇЗД підтверджено: "_s),
-                 QStringList(u"📤 ВИЇЗД підтверджено: Delta Terminal Maasvlakte"_s));
+        const auto confirmed = [&outcome](GeofenceStatus::Kind kind) {
+            QStringList places;
+            for (const GeofenceStatus &status : outcome.statuses) {
+                if (status.kind == kind)
+                    places.append(status.place);
+            }
+            return places;
+        };
+        QCOMPARE(confirmed(GeofenceStatus::Kind::entryConfirmed),
+                 QStringList(u"Delta Terminal Maasvlakte — В'їзд"_s));
+        QCOMPARE(confirmed(GeofenceStatus::Kind::exitConfirmed),
+                 QStringList(u"Delta Terminal Maasvlakte"_s));
         QCOMPARE(eventTypesOf(outcome.logged), QStringList({u"📥 АВТО В'ЇЗД"_s, u"📤 АВТО ВИЇЗД"_s}));
         for (const TerminalEvent &row : outcome.logged) {
             QCOMPARE(row.terminalName, u"Delta Terminal Maasvlakte"_s);
