@@ -296,9 +296,35 @@ LaunchedTask CorvaneGeofenceService::closeBySafetyCap()
     Q_EMIT shiftClosedBySafetyCap(result);
 }
 
-bool CorvaneGeofenceService::isStale(const PositionFix &fix) const
+bool CorvaneGeofenceService::isUsable(const PositionFix &fix) const
 {
-    return fix.time.isValid() && m_lastFixTime.isValid() && fix.time <= m_lastFixTime;
+    if (!fix.isFinite()) {
+        qCDebug(lcGeofence).noquote()
+            << u"[Geofence] ignored a fix without finite coordinates or accuracy (%1, %2, ±%3 m)"_s
+                   .arg(fix.latitude)
+                   .arg(fix.longitude)
+                   .arg(fix.accuracyMeters);
+        return false;
+    }
+    // A fix repeated or held up on its way would count a stop twice or put the truck back where
+    // it was: it is dropped. One stamped much earlier comes after the device's clock was set
+    // back; dropping it would drop every fix until the clock had caught up again.
+    switch (fix.timeStepAfter(m_lastFixTime)) {
+    case PositionFix::TimeStep::forward:
+        return true;
+    case PositionFix::TimeStep::back:
+        qCDebug(lcGeofence).noquote() << u"[Geofence] ignored a fix not newer than the last one ("_s
+                + fix.time.toString(Qt::ISODateWithMs) + u')';
+        return false;
+    case PositionFix::TimeStep::clockSetBack:
+        qCInfo(lcGeofence).noquote()
+            << u"[Geofence] clock set back: took a fix %1 s older than the last one (%2)"_s
+                   .arg(fix.time.secsTo(m_lastFixTime))
+                   .arg(fix.time.toString(Qt::ISODateWithMs));
+        return true;
+    }
+    Q_UNREACHABLE();
+    return false;
 }
 
 FixContext CorvaneGeofenceService::contextOf(const PositionFix &fix) const
@@ -313,12 +339,9 @@ FixContext CorvaneGeofenceService::contextOf(const PositionFix &fix) const
 
 void CorvaneGeofenceService::processPosition(const PositionFix &fix)
 {
-    m_map.clearYardCache();
-    if (isStale(fix)) {
-        qCDebug(lcGeofence).noquote() << u"[Geofence] ignored a fix not newer than the last one ("_s
-                + fix.time.toString(Qt::ISODateWithMs) + u')';
+    if (!isUsable(fix))
         return;
-    }
+    m_map.clearYardCache();
     const FixContext context = contextOf(fix);
     m_lastFix = context.at;
     m_lastFixTime = fix.time;

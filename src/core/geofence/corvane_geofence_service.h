@@ -44,7 +44,8 @@ class RejectedPinsStore;
 //
 // Fixes come from the position stream and from a 1700 ms tick while the stream is silent
 // (FixPipeline), one at a time: a fix that arrives while another is processed is dropped, and a
-// fix not newer than the last processed one is ignored. Outside every place a fix runs the
+// fix without finite coordinates, or not newer than the last processed one, is ignored (unless
+// it is so much older that the device's clock was set back). Outside every place a fix runs the
 // arrival steps (ArrivalDetection), inside one the exit steps (ExitDetection); a confirmed
 // crossing is recorded in the shift buffer, told to the screen and logged to the event journal
 // in the background (CrossingRecorder). Thirty hours after its start the engine closes the shift
@@ -205,7 +206,9 @@ private:
     // Whether the shift has run past the safety cap, by its start.
     [[nodiscard]] bool isPastSafetyCap(const std::optional<QDateTime> &shiftStartedAt) const;
     void processPosition(const PositionFix &fix);
-    [[nodiscard]] bool isStale(const PositionFix &fix) const;
+    // Whether the fix is to be processed: one without finite numbers, or not newer than the last
+    // one, is not; one after the device's clock was set back is.
+    [[nodiscard]] bool isUsable(const PositionFix &fix) const;
     [[nodiscard]] FixContext contextOf(const PositionFix &fix) const;
     void startPipeline();
     QCoro::Task<> loadBoundaries();

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <cmath>
 
 // One position of the device as its location service reported it.
 struct PositionFix
@@ -29,6 +30,11 @@ struct PositionFix
     };
 
     [[nodiscard]] bool hasSpeed() const { return speedMps >= 0; }
+    // Whether its coordinates and accuracy are numbers at all; a broken source may send NaN.
+    [[nodiscard]] bool isFinite() const
+    {
+        return std::isfinite(latitude) && std::isfinite(longitude) && std::isfinite(accuracyMeters);
+    }
     [[nodiscard]] TimeStep timeStepAfter(const QDateTime &previous) const
     {
         if (!time.isValid() || !previous.isValid() || time > previous)

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -125,6 +127,81 @@ private Q_SLOTS:
         push(older);
         push(repeated);
         QCOMPARE(m_shift->engine->lastFix(), GeoPoint(now.latitude, now.longitude));
+    }
+
+    void fixAfterTheClockWasSetBackIsTaken_data()
+    {
+        QTest::addColumn<int>("secondsBack");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("30 s back: held up on its way") << 30 << false;
+        QTest::newRow("31 s back: the clock was set back") << 31 << true;
+        QTest::newRow("3 min back") << 180 << true;
+    }
+    void fixAfterTheClockWasSetBackIsTaken()
+    {
+        QFETCH(int, secondsBack);
+        QFETCH(bool, taken);
+        startAt(eastOfEntry(1000));
+        m_shift->bed.clock.advance(1s);
+        const PositionFix now = fixAt(eastOfEntry(900), 5, 10);
+        push(now);
+        m_shift->bed.clock.advance(1s);
+        PositionFix older = fixAt(eastOfEntry(890), 5, 10);
+        older.time = now.time.addSecs(-secondsBack);
+        push(older);
+        const PositionFix &expected = taken ? older : now;
+        QCOMPARE(m_shift->engine->lastFix(), GeoPoint(expected.latitude, expected.longitude));
+
+        // The fixes after it count from its time on.
+        m_shift->bed.clock.advance(1s);
+        PositionFix next = fixAt(eastOfEntry(880), 5, 10);
+        next.time = older.time.addSecs(1);
+        push(next);
+        const PositionFix &last = taken ? next : now;
+        QCOMPARE(m_shift->engine->lastFix(), GeoPoint(last.latitude, last.longitude));
+    }
+
+    void fixWithoutFiniteNumbersChangesNothing_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<double>("accuracy");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double infinity = std::numeric_limits<double>::infinity();
+        const GeoPoint atPin = eastOfEntry(3);
+        QTest::newRow("latitude NaN") << nan << atPin.lng << 5.0;
+        QTest::newRow("longitude infinite") << atPin.lat << infinity << 5.0;
+        QTest::newRow("accuracy NaN") << atPin.lat << atPin.lng << nan;
+    }
+    void fixWithoutFiniteNumbersChangesNothing()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(double, accuracy);
+        startAt(eastOfEntry(300));
+        standAt(eastOfEntry(3), 2);
+        const qsizetype statusCount = m_shift->bed.statuses.size();
+        const std::optional<GeoPoint> lastFix = m_shift->engine->lastFix();
+
+        m_shift->bed.clock.advance(1s);
+        PositionFix broken = fixAt(eastOfEntry(3));
+        broken.latitude = latitude;
+        broken.longitude = longitude;
+        broken.accuracyMeters = accuracy;
+        push(broken);
+        QCOMPARE(m_shift->bed.statuses.size(), statusCount);
+        QCOMPARE(m_shift->engine->lastFix(), lastFix);
+
+        // The stop at the pin goes on counting where it was.
+        standAt(eastOfEntry(3), 1);
+        QCOMPARE(m_shift->bed.statuses.last(),
+                 (GeofenceStatus{.kind = Kind::entryStopCounting,
+                                 .count = 3,
+                                 .needed = 3,
+                                 .seconds = 3,
+                                 .neededSeconds = 5}));
+        standAt(eastOfEntry(3), 2);
+        QCOMPARE(m_shift->bed.crossings.size(), 1);
     }
 
     void accuracyDecidesWhetherAFixCounts_data()

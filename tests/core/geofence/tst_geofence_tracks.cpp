@@ -1,3 +1,4 @@
+#include "log_capture.h"
 #include "source_tree.h"
 #include "track_replay.h"
 
@@ -88,6 +89,9 @@ private Q_SLOTS:
             << u"Kade Noord"_s;
         QTest::newRow("resumed inside at the entry pin")
             << u"resume_inside"_s << QStringList() << QStringList() << u"Kade Noord"_s;
+        QTest::newRow("device clock set back before the gate")
+            << u"clock_set_back"_s << QStringList({u"kade-oost_entry"_s, u"kade-oost_exit"_s})
+            << QStringList({in, out}) << QString();
         QTest::newRow("anchor exit of the demo visit")
             << u"demo_port"_s
             << QStringList({u"delta-terminal-maasvlakte_entry"_s,
@@ -132,6 +136,36 @@ private Q_SLOTS:
         QCOMPARE(messy.crossings, clean.crossings);
         QCOMPARE(messy.buffer, clean.buffer);
         QCOMPARE(stopCounts(messy.statuses), stopCounts(clean.statuses));
+    }
+
+    void clockSetBackOnTheWayInLosesNoFix()
+    {
+        const QString ignored = u"[Geofence] ignored a fix"_s;
+        LogCapture log;
+        const TrackReplay::Outcome steady = replay(u"exit_pin"_s);
+        const qsizetype ignoredOnTheSteadyClock = log.linesStartingWith(ignored).size();
+        log.clear();
+
+        const TrackReplay::Outcome outcome = replay(u"clock_set_back"_s);
+        QCOMPARE(gateIdsOf(outcome.buffer), gateIdsOf(steady.buffer));
+        // The entry is confirmed where the truck stopped at the gate, not at the stack inside.
+        QVERIFY2(outcome.buffer[0].distanceMeters < 5,
+                 qPrintable(QString::number(outcome.buffer[0].distanceMeters)));
+        QCOMPARE(
+            log.linesStartingWith(u"[Geofence] clock set back: took a fix 179 s older"_s).size(),
+            1);
+        QCOMPARE(log.linesStartingWith(ignored).size(), ignoredOnTheSteadyClock);
+    }
+
+    void trackWithANaNIsRefusedAtItsLine()
+    {
+        QString why;
+        const auto replayCase = TrackReplay::load(casePath(u"exit_pin"_s),
+                                                  casePath(u"exit_pin/track_with_nan.csv"_s), &why);
+        QVERIFY(!replayCase);
+        QVERIFY2(why.endsWith(u"track_with_nan.csv: line 33: \"NaN,4.6399560\" is not a latitude "
+                              u"and longitude"_s),
+                 qPrintable(why));
     }
 
     void demoDriveEntersAndLeavesTheDeltaTerminal_data()
