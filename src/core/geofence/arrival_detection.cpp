@@ -53,6 +53,7 @@ void ArrivalDetection::process(const FixContext &context, bool onlyAsStopped)
     if (onlyAsStopped)
         recorder.status({.kind = Kind::stoppedInaccurateFix, .meters = context.fix.accuracyMeters});
     rearmTriggeredPins(context.at);
+    forgetPlaceLeftOnceOutOfItsYard(context.at);
     const std::optional<ArrivalCandidate> candidate = arrivalCandidate(context);
     showCandidate(candidate, context.at);
     if (!candidate || state.isAutoActionSuppressed(u"IN"_s, context.now)) {
@@ -87,6 +88,21 @@ void ArrivalDetection::rearmTriggeredPins(GeoPoint at)
     }
 }
 
+void ArrivalDetection::forgetPlaceLeftOnceOutOfItsYard(GeoPoint at)
+{
+    std::optional<GeofenceState::PlaceLeft> &left = m_services.state.placeLeft;
+    if (left && !m_services.map.isWithinLocationYard(left->key, at, std::nullopt))
+        left.reset();
+}
+
+bool ArrivalDetection::isAtPlaceJustLeft(const ArrivalCandidate &candidate,
+                                         const FixContext &context) const
+{
+    const std::optional<GeofenceState::PlaceLeft> &left = m_services.state.placeLeft;
+    return left && left->at.msecsTo(context.now) < GeofenceLimits::yardArrivalPauseAfterExit.count()
+        && m_services.map.places().locationKeysMatch(candidate.locationKey, left->key);
+}
+
 bool ArrivalDetection::allowedForAutoIn(int pin) const
 {
     const GeofencePin &entry = m_services.map.pin(pin);
@@ -98,11 +114,13 @@ std::optional<ArrivalCandidate> ArrivalDetection::arrivalCandidate(const FixCont
     const int pin = nearestEntryGate(context.at);
     if (pin >= 0)
         return candidateOf(pin, false);
-    if (std::optional<ArrivalCandidate> inYard = yardPolygonCandidate(context))
-        return inYard;
-    if (!m_services.filters.isRouteActive() && !m_services.filters.isDestinationActive())
-        return yardArrivalCandidate(context);
-    return std::nullopt;
+    std::optional<ArrivalCandidate> inYard = yardPolygonCandidate(context);
+    if (!inYard && !m_services.filters.isRouteActive() && !m_services.filters.isDestinationActive())
+        inYard = yardArrivalCandidate(context);
+    // Not another place instead: the stop is where the truck just left.
+    if (inYard && isAtPlaceJustLeft(*inYard, context))
+        return std::nullopt;
+    return inYard;
 }
 
 int ArrivalDetection::nearestEntryGate(GeoPoint at) const

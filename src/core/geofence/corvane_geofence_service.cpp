@@ -411,10 +411,9 @@ void CorvaneGeofenceService::commitAskedGateRole(const RoleAnswer &answer)
                                  .gateRole = answer.gateRole,
                                  .speedMps = answer.speedMps,
                                  .askRole = false};
+    const QString locationId = answer.locationId.trimmed();
+    const QString key = locationId.isEmpty() ? GateLoader::slug(answer.locationName) : locationId;
     if (action == u"IN"_s) {
-        const QString locationId = answer.locationId.trimmed();
-        const QString key
-            = locationId.isEmpty() ? GateLoader::slug(answer.locationName) : locationId;
         m_state.setInsideAnchor(answer.locationName, GeoPoint{answer.lat, answer.lng}, key);
         if (!gateId.isEmpty())
             m_state.triggeredGateIds.insert(gateId);
@@ -422,7 +421,7 @@ void CorvaneGeofenceService::commitAskedGateRole(const RoleAnswer &answer)
         if (crossing.gateRole.isEmpty())
             crossing.gateRole = u"entry"_s;
     } else if (action == u"OUT"_s) {
-        m_state.clearInsideAnchor();
+        m_state.leavePlace(key, m_services.clock.now());
         if (!gateId.isEmpty()) {
             m_state.triggeredGateIds.insert(gateId);
             m_state.lastExitGateId = gateId;
@@ -499,7 +498,7 @@ void CorvaneGeofenceService::applyManualGateCrossing(const QString &action,
         m_state.setInsideAnchor(name, GeoPoint{lat, lng}, key, true);
         markPlaceTriggered(key, locationName, true);
     } else if (action == u"OUT"_s) {
-        m_state.clearInsideAnchor();
+        m_state.leavePlace(key, m_services.clock.now());
         const PlaceQuery place = PlaceQuery::of(key, locationName);
         for (const GeofencePin &pin : m_map.pins()) {
             if (pin.keyed.matchesPlace(place, m_services.places))

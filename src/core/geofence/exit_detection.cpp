@@ -76,7 +76,7 @@ void ExitDetection::switchInsideToForeignTerminal(const FixContext &context, int
         for (const int oldPin : m_map.placePins(oldKey))
             m_state.triggeredGateIds.remove(m_map.pin(oldPin).gate().gateId);
     }
-    m_state.clearInsideAnchor();
+    m_state.leavePlace(oldKey, context.now);
     m_state.resetConfirmation();
     m_state.setInsideAnchor(newName, context.at, newKey);
     for (const int newPin : m_map.placePins(newKey)) {
@@ -214,7 +214,7 @@ bool ExitDetection::tryAnchorExit(const FixContext &context)
             m_recorder.askRole(pin, key, name, context.fix, u"OUT"_s);
         } else {
             m_recorder.recordAnchorExit(context.fix, name);
-            m_state.clearInsideAnchor();
+            m_state.leavePlace(key, context.now);
             m_state.resetConfirmation();
         }
     }
@@ -261,7 +261,7 @@ bool ExitDetection::tryExitGeofence(const FixContext &context, const QString &ke
         m_recorder.askRole(pin.gate(), key, pin.displayName(), context.fix, u"OUT"_s);
         return true;
     }
-    m_state.clearInsideAnchor();
+    m_state.leavePlace(key, context.now);
     m_state.triggeredGateIds.insert(gateId);
     m_state.resetConfirmation();
     m_recorder.recordExit(pin.gate(), pin.displayName(), context.fix);

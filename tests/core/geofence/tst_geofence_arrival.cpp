@@ -207,6 +207,36 @@ private Q_SLOTS:
         QCOMPARE(shift.bed.crossings.size(), 1);
     }
 
+    void placeJustLeftTakesNoYardArrival_data()
+    {
+        QTest::addColumn<int>("secondsAfterLeaving");
+        QTest::addColumn<double>("eastFirstMeters");
+        QTest::addColumn<double>("stopEastMeters");
+        QTest::addColumn<bool>("arrives");
+        QTest::newRow("stop 1 km on, at once") << 0 << 0.0 << 1000.0 << false;
+        QTest::newRow("stop 1 km on, after 9 min") << 540 << 0.0 << 1000.0 << false;
+        QTest::newRow("stop 1 km on, after 10 min") << 600 << 0.0 << 1000.0 << true;
+        QTest::newRow("stop 1 km on, back from 3 km") << 0 << 3000.0 << 1000.0 << true;
+        QTest::newRow("stop at its entry pin, at once") << 0 << 0.0 << 3.0 << true;
+    }
+    void placeJustLeftTakesNoYardArrival()
+    {
+        QFETCH(int, secondsAfterLeaving);
+        QFETCH(double, eastFirstMeters);
+        QFETCH(double, stopEastMeters);
+        QFETCH(bool, arrives);
+        ScriptedShift shift(kadeNoord());
+        shift.startAt(offsetBy(entryAt, 0, 400));
+        shift.engine->applyManualGateCrossing(u"OUT"_s, u"Kade Noord"_s, entryAt.lat, entryAt.lng);
+        shift.bed.clock.advance(std::chrono::seconds(secondsAfterLeaving));
+        if (eastFirstMeters > 0)
+            shift.next(offsetBy(entryAt, 0, eastFirstMeters), 5, 14);
+        shift.standAt(offsetBy(entryAt, 0, stopEastMeters), 8);
+        QCOMPARE(shift.bed.crossings.size(), arrives ? 1 : 0);
+        if (arrives)
+            QCOMPARE(shift.bed.crossings[0].gateId, u"kade-noord_entry"_s);
+    }
+
     void questionAtACompactPlaceWaitsForTheAnswer()
     {
         ScriptedShift shift({pin(u"Kade Zuid"_s, GateRole::entry, entryAt)});

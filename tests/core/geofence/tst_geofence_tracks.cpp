@@ -89,6 +89,10 @@ private Q_SLOTS:
             << u"Kade Noord"_s;
         QTest::newRow("resumed inside at the entry pin")
             << u"resume_inside"_s << QStringList() << QStringList() << u"Kade Noord"_s;
+        // Stops near the place just left are no arrival there.
+        QTest::newRow("held at the barrier and at a red light after the exit")
+            << u"exit_then_hold"_s << QStringList({u"kade-oost_entry"_s, u"kade-oost_exit"_s})
+            << QStringList({in, out}) << QString();
         QTest::newRow("device clock set back before the gate")
             << u"clock_set_back"_s << QStringList({u"kade-oost_entry"_s, u"kade-oost_exit"_s})
             << QStringList({in, out}) << QString();
