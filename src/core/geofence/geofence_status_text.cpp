@@ -24,10 +24,8 @@ Line lineOf(const GeofenceStatus &status)
                 u"❌ Потрібен дозвіл GPS. Для AUTO у фоні — «Завжди» (лише під час зміни)."_s};
     case Kind::whileInUsePermission:
         return {u"geofence_status_while_in_use_permission"_s,
-                u"⚠️ GPS «під час використання» — у фоні AUTO може "
-                u"пропускати "
-                u"ворота. "
-                u"Краще: Завжди."_s};
+                u"⚠️ GPS «під час використання» — "
+                u"у фоні AUTO може пропускати ворота. Краще: Завжди."_s};
     case Kind::shiftPastSafetyCap:
         return {
             u"geofence_status_shift_past_safety_cap"_s,

@@ -29,10 +29,8 @@ QList<Wording> wordings()
         {{.kind = Kind::permissionDenied},
          u"❌ Потрібен дозвіл GPS. Для AUTO у фоні — «Завжди» (лише під час зміни)."_s},
         {{.kind = Kind::whileInUsePermission},
-         u"⚠️ GPS «під час використання» — у фоні AUTO може пропускати "
-         u"ворота. "
-         u"Краще: "
-         u"Завжди."_s},
+         u"⚠️ GPS «під час використання» — "
+         u"у фоні AUTO може пропускати ворота. Краще: Завжди."_s},
         {{.kind = Kind::shiftPastSafetyCap},
          u"⏱️ Зміна триває понад 30 год — закрийте її та відкрийте нову."_s},
         {{.kind = Kind::emptyPlaceBase},

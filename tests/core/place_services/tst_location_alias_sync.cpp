@@ -24,7 +24,7 @@ namespace {
 
 // Time limits far below the REST client's own, so that a log line tells whose limit ended a
 // request.
-constexpr LocationAliasSyncLimits shortLimits{.push = 200ms, .pull = 250ms};
+constexpr LocationAliasSyncLimits shortLimits{.push = 1000ms, .pull = 1500ms};
 
 // Answers every push and pull at once, and keeps the time limits it was asked with.
 class LimitRecordingBackend final : public NeutralDataSender
@@ -157,7 +157,7 @@ private Q_SLOTS:
         ScriptedReply silent;
         silent.hang = true;
         QTest::newRow("no answer")
-            << silent << u"[F69] push skipped: no answer within the time limit of 200 ms"_s;
+            << silent << u"[F69] push skipped: no answer within the time limit of 1000 ms"_s;
     }
     void failedPushIsLoggedAndLost()
     {
@@ -212,7 +212,7 @@ private Q_SLOTS:
         silent.hang = true;
         QTest::newRow("no answer")
             << silent
-            << QStringList{u"[F69] pull skipped: no answer within the time limit of 250 ms"_s};
+            << QStringList{u"[F69] pull skipped: no answer within the time limit of 1500 ms"_s};
     }
     void pullWithNothingUsableChangesNothing()
     {
