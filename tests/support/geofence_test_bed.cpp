@@ -1,6 +1,10 @@
 #include "geofence_test_bed.h"
 
 #include <QCoreApplication>
+#include <QMetaEnum>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
 
 GeofenceTestBed::GeofenceTestBed(const QDateTime &start)
     : clock(start)
@@ -33,7 +37,7 @@ CorvaneGeofenceService::TrackingStart GeofenceTestBed::trackingStart()
     start.cardNumber = cardNumber.toString();
     start.companyId = companyId.toString();
     start.driverId = driverId.toString();
-    start.onStatus = [this](const QString &line) { statuses.append(line); };
+    start.onStatus = [this](const GeofenceStatus &status) { statuses.append(status); };
     return start;
 }
 
@@ -44,12 +48,32 @@ QList<GateCrossingEvent> GeofenceTestBed::savedBuffer()
     return stored ? stored->events : QList<GateCrossingEvent>{};
 }
 
-QStringList GeofenceTestBed::statusesStartingWith(const QString &prefix) const
+QList<GeofenceStatus> GeofenceTestBed::statusesOf(GeofenceStatus::Kind kind) const
 {
-    QStringList found;
-    for (const QString &line : statuses) {
-        if (line.startsWith(prefix))
-            found.append(line);
+    QList<GeofenceStatus> found;
+    for (const GeofenceStatus &status : statuses) {
+        if (status.kind == kind)
+            found.append(status);
     }
     return found;
+}
+
+char *toString(const GeofenceStatus &status)
+{
+    QStringList fields{QString::fromLatin1(
+        QMetaEnum::fromType<GeofenceStatus::Kind>().valueToKey(int(status.kind)))};
+    const GeofenceStatus unset;
+    if (status.place != unset.place)
+        fields.append(u"place «%1»"_s.arg(status.place));
+    if (status.nextPlace != unset.nextPlace)
+        fields.append(u"nextPlace «%1»"_s.arg(status.nextPlace));
+    if (status.count != unset.count || status.needed != unset.needed)
+        fields.append(u"%1/%2"_s.arg(status.count).arg(status.needed));
+    if (status.entryPins != unset.entryPins || status.exitPins != unset.exitPins)
+        fields.append(u"entry %1, exit %2"_s.arg(status.entryPins).arg(status.exitPins));
+    if (status.meters != unset.meters)
+        fields.append(u"%1 m"_s.arg(status.meters));
+    if (status.seconds != unset.seconds || status.neededSeconds != unset.neededSeconds)
+        fields.append(u"%1 s of %2 s"_s.arg(status.seconds).arg(status.neededSeconds));
+    return QTest::toString(fields.join(u", "_s));
 }

@@ -53,7 +53,7 @@ void ScriptedShift::standAt(GeoPoint at, int fixes)
         next(at);
 }
 
-QStringList ScriptedShift::statusesSince(qsizetype index) const
+QList<GeofenceStatus> ScriptedShift::statusesSince(qsizetype index) const
 {
     return bed.statuses.mid(index);
 }

@@ -27,8 +27,8 @@ public:
     void next(GeoPoint at, double accuracy = 5, double speed = 0);
     // Stopped fixes at the point, one a second.
     void standAt(GeoPoint at, int fixes);
-    // The status lines since the index given.
-    [[nodiscard]] QStringList statusesSince(qsizetype index) const;
+    // The engine's statuses since the index given.
+    [[nodiscard]] QList<GeofenceStatus> statusesSince(qsizetype index) const;
 
     GeofenceTestBed bed;
     ScriptedPositionSource source{bed.clock};

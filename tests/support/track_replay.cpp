@@ -162,8 +162,7 @@ TrackReplay::Outcome TrackReplay::run(const Case &replayCase)
     start.fromManualTap = replayCase.start.fromManualTap;
     QCoro::waitFor(engine->startTracking(start));
 
-    const qint64 driveMs = replayCase.track.first().time.msecsTo(replayCase.track.last().time);
-    bed.clock.advance(std::chrono::milliseconds(driveMs) + afterTheDrive);
+    bed.clock.advance(ReplayPositionSource::playingTime(replayCase.track) + afterTheDrive);
     return {bed.crossings, bed.statuses, bed.savedBuffer(), bed.backend.loggedEvents(),
             engine->insideDisplayName()};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geofence/geofence_status.h"
 #include "core/models/gates/gate_crossing_event.h"
 #include "core/models/gates/gate_crossing_ui_event.h"
 #include "core/models/gates/gate_definition.h"
@@ -76,7 +77,7 @@ public:
     struct Outcome
     {
         QList<GateCrossingUiEvent> crossings;
-        QStringList statuses;
+        QList<GeofenceStatus> statuses;
         // The shift buffer as saved, and the event-log rows the backend got.
         QList<GateCrossingEvent> buffer;
         QList<TerminalEvent> logged;

@@ -3,8 +3,10 @@
 #include "app_root.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/geofence_logging.h"
+#include "core/geofence/geofence_status_text.h"
 #include "core/platform/clock.h"
 #include "core/positioning/recorded_track.h"
+#include "core/positioning/replay_position_source.h"
 #include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
@@ -51,16 +53,16 @@ LaunchedTask ReplayedShift::run()
     shift.driverId = m_driverId;
     shift.companyId = m_companyId;
     shift.shiftStartedAt = m_root.clock().now();
-    shift.onStatus
-        = [](const QString &line) { qCDebug(lcGeofence).noquote() << u"[Geofence] "_s + line; };
+    shift.onStatus = [](const GeofenceStatus &status) {
+        qCDebug(lcGeofence).noquote() << u"[Geofence] "_s + GeofenceStatusText::of(status);
+    };
     auto tracking = m_engine->startTracking(shift);
     co_await tracking;
     if (!m_engine->isTracking()) {
         Q_EMIT finished(false, u"the geofence engine did not start tracking"_s);
         co_return;
     }
-    const auto drive
-        = std::chrono::milliseconds(track.fixes.first().time.msecsTo(track.fixes.last().time));
+    const std::chrono::milliseconds drive = ReplayPositionSource::playingTime(track.fixes);
     auto replay = m_root.clock().sleep(drive + afterTheDrive);
     co_await replay;
     auto close = m_engine->finishShiftManually();

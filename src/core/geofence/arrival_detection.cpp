@@ -7,13 +7,14 @@
 #include "geofence_limits.h"
 #include "geofence_map.h"
 #include "geofence_state.h"
-#include "meters_text.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr QStringView yardStandInPrefix = u"boundary:";
+
+using Kind = GeofenceStatus::Kind;
 
 } // namespace
 
@@ -49,11 +50,10 @@ void ArrivalDetection::process(const FixContext &context, bool onlyAsStopped)
 {
     GeofenceState &state = m_services.state;
     CrossingRecorder &recorder = m_services.recorder;
-    if (onlyAsStopped) {
-        recorder.status(u"🛰️ GPS "_s + wholeMetersText(context.fix.accuracyMeters)
-                        + u" м (зупинка) — AUTO у режимі очікування"_s);
-    }
+    if (onlyAsStopped)
+        recorder.status({.kind = Kind::stoppedInaccurateFix, .meters = context.fix.accuracyMeters});
     rearmTriggeredPins(context.at);
+    forgetPlaceLeftOnceOutOfItsYard(context.at);
     const std::optional<ArrivalCandidate> candidate = arrivalCandidate(context);
     showCandidate(candidate, context.at);
     if (!candidate || state.isAutoActionSuppressed(u"IN"_s, context.now)) {
@@ -64,13 +64,13 @@ void ArrivalDetection::process(const FixContext &context, bool onlyAsStopped)
         return;
     if (MotionTests::isPassing(context.fix, context.motion)) {
         state.resetConfirmation();
-        recorder.status(u"🚗 Проїзд — зупиніться ~6 с біля воріт для AUTO в'їзду"_s);
+        recorder.status({.kind = Kind::passingEntry});
         return;
     }
     if (!state.isClearlyStopped(context, PinTrust::level(candidate->gate),
                                 context.motion.driftMeters)) {
         state.resetConfirmation();
-        recorder.status(u"🚗 Проїзд повз точку — AUTO лише після зупинки біля воріт"_s);
+        recorder.status({.kind = Kind::notStoppedAtEntry});
         return;
     }
     countStoppedFix(*candidate, context);
@@ -88,6 +88,21 @@ void ArrivalDetection::rearmTriggeredPins(GeoPoint at)
     }
 }
 
+void ArrivalDetection::forgetPlaceLeftOnceOutOfItsYard(GeoPoint at)
+{
+    std::optional<GeofenceState::PlaceLeft> &left = m_services.state.placeLeft;
+    if (left && !m_services.map.isWithinLocationYard(left->key, at, std::nullopt))
+        left.reset();
+}
+
+bool ArrivalDetection::isAtPlaceJustLeft(const ArrivalCandidate &candidate,
+                                         const FixContext &context) const
+{
+    const std::optional<GeofenceState::PlaceLeft> &left = m_services.state.placeLeft;
+    return left && left->at.msecsTo(context.now) < GeofenceLimits::yardArrivalPauseAfterExit.count()
+        && m_services.map.places().locationKeysMatch(candidate.locationKey, left->key);
+}
+
 bool ArrivalDetection::allowedForAutoIn(int pin) const
 {
     const GeofencePin &entry = m_services.map.pin(pin);
@@ -99,11 +114,13 @@ std::optional<ArrivalCandidate> ArrivalDetection::arrivalCandidate(const FixCont
     const int pin = nearestEntryGate(context.at);
     if (pin >= 0)
         return candidateOf(pin, false);
-    if (std::optional<ArrivalCandidate> inYard = yardPolygonCandidate(context))
-        return inYard;
-    if (!m_services.filters.isRouteActive() && !m_services.filters.isDestinationActive())
-        return yardArrivalCandidate(context);
-    return std::nullopt;
+    std::optional<ArrivalCandidate> inYard = yardPolygonCandidate(context);
+    if (!inYard && !m_services.filters.isRouteActive() && !m_services.filters.isDestinationActive())
+        inYard = yardArrivalCandidate(context);
+    // Not another place instead: the stop is where the truck just left.
+    if (inYard && isAtPlaceJustLeft(*inYard, context))
+        return std::nullopt;
+    return inYard;
 }
 
 int ArrivalDetection::nearestEntryGate(GeoPoint at) const
@@ -191,24 +208,20 @@ void ArrivalDetection::showCandidate(const std::optional<ArrivalCandidate> &cand
     const ArrivalFilters &filters = m_services.filters;
     CrossingRecorder &recorder = m_services.recorder;
     if (!candidate) {
-        if (filters.isDestinationActive() && !filters.destinationName().isEmpty()) {
-            recorder.status(u"🎯 Фільтр: «%1» — зупиніться біля воріт або ПРИБУВ"_s.arg(
-                filters.destinationName()));
-        } else if (filters.isRouteActive()) {
-            recorder.status(
-                u"🗺️ Маршрут активний — AUTO лише на заплановані точки"_s);
-        } else {
-            recorder.status(
-                u"🛰️ Радар активний — відомі точки в базі"_s);
-        }
+        if (filters.isDestinationActive() && !filters.destinationName().isEmpty())
+            recorder.status({.kind = Kind::destinationFilter, .place = filters.destinationName()});
+        else if (filters.isRouteActive())
+            recorder.status({.kind = Kind::routeFilter});
+        else
+            recorder.status({.kind = Kind::radar});
         return;
     }
     const GateDefinition &gate = candidate->gate;
-    const QString &place
-        = filters.destinationName().isEmpty() ? candidate->placeName : filters.destinationName();
-    recorder.status(u"🛰️ %1 %2: %3 м"_s.arg(
-        candidate->yardArrival ? u"AUTO (термінал)"_s : u"AUTO"_s, place,
-        wholeMetersText(greatCircleMeters(at, {gate.lat, gate.lng}))));
+    recorder.status(
+        {.kind = candidate->yardArrival ? Kind::yardArrivalCandidate : Kind::arrivalCandidate,
+         .place
+         = filters.destinationName().isEmpty() ? candidate->placeName : filters.destinationName(),
+         .meters = greatCircleMeters(at, {gate.lat, gate.lng})});
 }
 
 void ArrivalDetection::countStoppedFix(const ArrivalCandidate &candidate, const FixContext &context)
@@ -216,23 +229,24 @@ void ArrivalDetection::countStoppedFix(const ArrivalCandidate &candidate, const 
     std::optional<PinConfirmation> &confirmation = m_services.state.confirmation;
     if (!confirmation || confirmation->gate.gateId != candidate.gate.gateId) {
         confirmation = PinConfirmation{candidate.gate, 1, context.now, context.at};
-        m_services.recorder.status(
-            u"⏱️ Підтвердження в'їзду… (зупинка 1/%1)"_s.arg(
-                GeofenceLimits::confirmFixes));
+        m_services.recorder.status({.kind = Kind::entryConfirmationStarted,
+                                    .count = confirmation->count,
+                                    .needed = GeofenceLimits::confirmFixes});
         return;
     }
     ++confirmation->count;
     const std::chrono::milliseconds needed
         = m_services.map.confirmTimeAt(candidate.locationKey, context.at);
-    const bool timeOk = confirmation->startedAt.msecsTo(context.now) >= needed.count();
-    if (confirmation->count >= GeofenceLimits::confirmFixes && timeOk) {
+    const qint64 stoppedMs = confirmation->startedAt.msecsTo(context.now);
+    if (confirmation->count >= GeofenceLimits::confirmFixes && stoppedMs >= needed.count()) {
         confirm(candidate, context);
         return;
     }
-    m_services.recorder.status(
-        u"⏱️ Зупинка біля воріт… (%1/%2, %3)"_s.arg(confirmation->count)
-            .arg(GeofenceLimits::confirmFixes)
-            .arg(timeOk ? u"час OK"_s : u"ще трохи"_s));
+    m_services.recorder.status({.kind = Kind::entryStopCounting,
+                                .count = confirmation->count,
+                                .needed = GeofenceLimits::confirmFixes,
+                                .seconds = double(stoppedMs) / 1000.0,
+                                .neededSeconds = double(needed.count()) / 1000.0});
 }
 
 void ArrivalDetection::confirm(const ArrivalCandidate &candidate, const FixContext &context)

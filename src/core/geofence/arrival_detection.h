@@ -21,10 +21,11 @@ struct ArrivalCandidate
 };
 
 // The engine's outside branch: while the truck is outside every place, each accurate fix looks
-// for the entry pin it may be arriving at (within the pin's radius, or in a place's yard),
-// checks that the truck has really stopped there and counts stopped fixes until the arrival is
-// confirmed. Then it records the entry, or, at a place without a usable exit pin, asks the
-// driver whether the stop is an entry or an exit.
+// for the entry pin it may be arriving at (within the pin's radius, or in a place's yard, but
+// not in the yard of the place it has just left), checks that the truck has really stopped
+// there and counts stopped fixes until the arrival is confirmed. Then it records the entry, or,
+// at a place without a usable exit pin, asks the driver whether the stop is an entry or an
+// exit.
 class ArrivalDetection
 {
 public:
@@ -44,6 +45,12 @@ public:
 private:
     // Pins count again once the truck is farther than the re-arm distance from them.
     void rearmTriggeredPins(GeoPoint at);
+    // The place the truck left takes yard arrivals again once the truck is out of its yard.
+    void forgetPlaceLeftOnceOutOfItsYard(GeoPoint at);
+    // A stop in the yard of the place the truck left moments ago is no arrival there: it is
+    // held at the barrier, at the lights or in the traffic on its way out.
+    [[nodiscard]] bool isAtPlaceJustLeft(const ArrivalCandidate &candidate,
+                                         const FixContext &context) const;
     [[nodiscard]] bool allowedForAutoIn(int pin) const;
     [[nodiscard]] int nearestEntryGate(GeoPoint at) const;
     // The place of a confirmed yard polygon around a stopped truck: its nearest allowed entry

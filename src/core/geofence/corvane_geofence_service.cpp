@@ -8,7 +8,6 @@
 #include "core/positioning/position_source.h"
 #include "geofence_limits.h"
 #include "geofence_logging.h"
-#include "meters_text.h"
 #include "position_request.h"
 #include "services/backend/data_sender.h"
 
@@ -29,6 +28,8 @@ constexpr QUuid shiftReports(0xd07a117d, 0x0f93, 0x4d0b, 0xb8, 0x22, 0x37, 0xfc,
     const QString shift = report.driverId + u'|' + JsonFields::dateTimeText(report.shiftStartedAt);
     return QUuid::createUuidV5(shiftReports, shift).toString(QUuid::WithoutBraces);
 }
+
+using Kind = GeofenceStatus::Kind;
 
 } // namespace
 
@@ -54,9 +55,9 @@ CorvaneGeofenceService::CorvaneGeofenceService(Services services,
 
 CorvaneGeofenceService::~CorvaneGeofenceService() = default;
 
-void CorvaneGeofenceService::status(const QString &text) const
+void CorvaneGeofenceService::status(const GeofenceStatus &status) const
 {
-    m_recorder.status(text);
+    m_recorder.status(status);
 }
 
 QCoro::Task<bool> CorvaneGeofenceService::requestBackgroundPermission()
@@ -88,7 +89,7 @@ QCoro::Task<> CorvaneGeofenceService::startTracking(TrackingStart start)
     const bool permitted = co_await requestBackgroundPermission();
     if (!permitted) {
         m_tracking = false;
-        status(u"❌ Потрібен дозвіл GPS. Для AUTO у фоні — «Завжди» (лише під час зміни)."_s);
+        status({.kind = Kind::permissionDenied});
         co_return;
     }
     if (isPastSafetyCap(start.shiftStartedAt ? start.shiftStartedAt : m_shift.shiftStartedAt)) {
@@ -97,17 +98,12 @@ QCoro::Task<> CorvaneGeofenceService::startTracking(TrackingStart start)
         m_tracking = false;
         qCInfo(lcGeofence).noquote()
             << u"[Geofence] refused to track a shift that started more than 30 h ago"_s;
-        status(
-            u"⏱️ Зміна триває понад 30 год — закрийте її та відкрийте нову."_s);
+        status({.kind = Kind::shiftPastSafetyCap});
         co_return;
     }
     m_tracking = true;
-    if (!hasAlwaysLocationPermission()) {
-        const QString warning = u"⚠️ GPS «під час використання» — у фоні AUTO може "
-                                u"пропускати "
-                                u"ворота. Краще: Завжди."_s;
-        status(warning);
-    }
+    if (!hasAlwaysLocationPermission())
+        status({.kind = Kind::whileInUsePermission});
 
     auto fetch = m_services.sender.fetchGates();
     const QList<GateDefinition> fetched = co_await fetch;
@@ -137,17 +133,15 @@ QCoro::Task<> CorvaneGeofenceService::startTracking(TrackingStart start)
     co_await boundaries;
 
     if (fetched.isEmpty() || m_map.gates().isEmpty()) {
-        status(u"🌍 Глобальна база локацій порожня — кожна відмітка IN/OUT будує карту для всіх "
-               "водіїв."_s);
+        status({.kind = Kind::emptyPlaceBase});
     } else {
-        status(u"🌍 Глобальна карта: %1 точок (в'їзд: %2, виїзд: %3). Координати — середнє від "
-               "водіїв."_s.arg(m_map.gates().size())
-                   .arg(m_map.entryCount())
-                   .arg(m_map.exitCount()));
+        status({.kind = Kind::placeMap,
+                .count = int(m_map.gates().size()),
+                .entryPins = m_map.entryCount(),
+                .exitPins = m_map.exitCount()});
     }
     if (m_map.gates().isEmpty()) {
-        status(
-            u"⚠️ Немає точок воріт у базі — AUTO чекає pin або ПРИБУВ. Завантаження…"_s);
+        status({.kind = Kind::noGatePins});
         launch(reloadInBackground());
     }
     m_pipeline.start();
@@ -302,9 +296,35 @@ LaunchedTask CorvaneGeofenceService::closeBySafetyCap()
     Q_EMIT shiftClosedBySafetyCap(result);
 }
 
-bool CorvaneGeofenceService::isStale(const PositionFix &fix) const
+bool CorvaneGeofenceService::isUsable(const PositionFix &fix) const
 {
-    return fix.time.isValid() && m_lastFixTime.isValid() && fix.time <= m_lastFixTime;
+    if (!fix.isFinite()) {
+        qCDebug(lcGeofence).noquote()
+            << u"[Geofence] ignored a fix without finite coordinates or accuracy (%1, %2, ±%3 m)"_s
+                   .arg(fix.latitude)
+                   .arg(fix.longitude)
+                   .arg(fix.accuracyMeters);
+        return false;
+    }
+    // A fix repeated or held up on its way would count a stop twice or put the truck back where
+    // it was: it is dropped. One stamped much earlier comes after the device's clock was set
+    // back; dropping it would drop every fix until the clock had caught up again.
+    switch (fix.timeStepAfter(m_lastFixTime)) {
+    case PositionFix::TimeStep::forward:
+        return true;
+    case PositionFix::TimeStep::back:
+        qCDebug(lcGeofence).noquote() << u"[Geofence] ignored a fix not newer than the last one ("_s
+                + fix.time.toString(Qt::ISODateWithMs) + u')';
+        return false;
+    case PositionFix::TimeStep::clockSetBack:
+        qCInfo(lcGeofence).noquote()
+            << u"[Geofence] clock set back: took a fix %1 s older than the last one (%2)"_s
+                   .arg(fix.time.secsTo(m_lastFixTime))
+                   .arg(fix.time.toString(Qt::ISODateWithMs));
+        return true;
+    }
+    Q_UNREACHABLE();
+    return false;
 }
 
 FixContext CorvaneGeofenceService::contextOf(const PositionFix &fix) const
@@ -319,12 +339,9 @@ FixContext CorvaneGeofenceService::contextOf(const PositionFix &fix) const
 
 void CorvaneGeofenceService::processPosition(const PositionFix &fix)
 {
-    m_map.clearYardCache();
-    if (isStale(fix)) {
-        qCDebug(lcGeofence).noquote() << u"[Geofence] ignored a fix not newer than the last one ("_s
-                + fix.time.toString(Qt::ISODateWithMs) + u')';
+    if (!isUsable(fix))
         return;
-    }
+    m_map.clearYardCache();
     const FixContext context = contextOf(fix);
     m_lastFix = context.at;
     m_lastFixTime = fix.time;
@@ -336,9 +353,8 @@ void CorvaneGeofenceService::processPosition(const PositionFix &fix)
         = m_state.isClearlyStopped(context, std::nullopt, context.motion.driftMeters)
         && accuracy <= GeofenceLimits::stoppedAccurateMeters;
     if (m_state.autoCrossingsSuppressed(context.now)) {
-        if (m_state.isInside()) {
-            status(u"📍 На локації: "_s + m_state.insideName + u" (ручна фіксація — AUTO пауза)"_s);
-        }
+        if (m_state.isInside())
+            status({.kind = Kind::pausedInside, .place = m_state.insideName});
         return;
     }
     if (m_state.isInside())
@@ -346,7 +362,7 @@ void CorvaneGeofenceService::processPosition(const PositionFix &fix)
     else if (accurate || stoppedAccurate)
         m_arrival.process(context, !accurate);
     else
-        status(u"🛰️ GPS неточний ("_s + wholeMetersText(accuracy) + u" м)"_s);
+        status({.kind = Kind::inaccurateFix, .meters = accuracy});
 }
 
 std::optional<ArrivalCandidate> CorvaneGeofenceService::arrivalCandidate(const PositionFix &fix)
@@ -395,10 +411,9 @@ void CorvaneGeofenceService::commitAskedGateRole(const RoleAnswer &answer)
                                  .gateRole = answer.gateRole,
                                  .speedMps = answer.speedMps,
                                  .askRole = false};
+    const QString locationId = answer.locationId.trimmed();
+    const QString key = locationId.isEmpty() ? GateLoader::slug(answer.locationName) : locationId;
     if (action == u"IN"_s) {
-        const QString locationId = answer.locationId.trimmed();
-        const QString key
-            = locationId.isEmpty() ? GateLoader::slug(answer.locationName) : locationId;
         m_state.setInsideAnchor(answer.locationName, GeoPoint{answer.lat, answer.lng}, key);
         if (!gateId.isEmpty())
             m_state.triggeredGateIds.insert(gateId);
@@ -406,7 +421,7 @@ void CorvaneGeofenceService::commitAskedGateRole(const RoleAnswer &answer)
         if (crossing.gateRole.isEmpty())
             crossing.gateRole = u"entry"_s;
     } else if (action == u"OUT"_s) {
-        m_state.clearInsideAnchor();
+        m_state.leavePlace(key, m_services.clock.now());
         if (!gateId.isEmpty()) {
             m_state.triggeredGateIds.insert(gateId);
             m_state.lastExitGateId = gateId;
@@ -483,7 +498,7 @@ void CorvaneGeofenceService::applyManualGateCrossing(const QString &action,
         m_state.setInsideAnchor(name, GeoPoint{lat, lng}, key, true);
         markPlaceTriggered(key, locationName, true);
     } else if (action == u"OUT"_s) {
-        m_state.clearInsideAnchor();
+        m_state.leavePlace(key, m_services.clock.now());
         const PlaceQuery place = PlaceQuery::of(key, locationName);
         for (const GeofencePin &pin : m_map.pins()) {
             if (pin.keyed.matchesPlace(place, m_services.places))
@@ -539,10 +554,7 @@ CorvaneGeofenceService::closeShiftAndSubmitReport(ShiftCloseTrigger trigger)
         co_return ShiftCloseResult::notSent(0, u"Зміну не було активовано."_s);
     }
     const bool safetyCap = trigger == ShiftCloseTrigger::safetyCap;
-    status(
-        safetyCap
-            ? u"⏱️ SAFETY CAP: 30 год — автоматичне закриття зміни…"_s
-            : u"📤 Завершення зміни — формування звіту…"_s);
+    status({.kind = safetyCap ? Kind::safetyCapClosing : Kind::closingShift});
     ShiftReport report;
     report.driverId = *m_shift.driverId;
     report.companyId = *m_shift.companyId;
@@ -551,7 +563,7 @@ CorvaneGeofenceService::closeShiftAndSubmitReport(ShiftCloseTrigger trigger)
     report.events = m_buffer.events();
     report.cardNumber = m_shift.cardNumber;
     const int count = int(report.events.size());
-    status(u"📤 Відправка звіту (%1 перетинів)…"_s.arg(count));
+    status({.kind = Kind::sendingReport, .count = count});
 
     const QString clientEventId = shiftReportEventId(report);
     auto submit = m_services.sender.submitShiftReport(report, clientEventId);
@@ -568,7 +580,7 @@ CorvaneGeofenceService::closeShiftAndSubmitReport(ShiftCloseTrigger trigger)
     m_shift.driverId.reset();
     m_shift.companyId.reset();
     m_shift.shiftStartedAt.reset();
-    status(u"🗑️ Локальні дані зміни повністю видалено."_s);
+    status({.kind = Kind::shiftDataWiped});
     m_closingShift = false;
     if (!result.stored) {
         co_return ShiftCloseResult::sent(

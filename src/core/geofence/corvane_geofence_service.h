@@ -38,12 +38,14 @@ class RejectedPinsStore;
 
 // The per-shift geofence engine: it turns the position fixes of the driver's device into
 // confirmed gate crossings at terminals, yards and parkings. The driver work screen owns one for
-// its lifetime; it starts tracking at the shift start and on every resume, and hears of status
-// lines and crossings through two callbacks.
+// its lifetime; it starts tracking at the shift start and on every resume, and hears of the
+// engine's status (a value the screen words through GeofenceStatusText) and of crossings through
+// two callbacks.
 //
 // Fixes come from the position stream and from a 1700 ms tick while the stream is silent
 // (FixPipeline), one at a time: a fix that arrives while another is processed is dropped, and a
-// fix not newer than the last processed one is ignored. Outside every place a fix runs the
+// fix without finite coordinates, or not newer than the last processed one, is ignored (unless
+// it is so much older that the device's clock was set back). Outside every place a fix runs the
 // arrival steps (ArrivalDetection), inside one the exit steps (ExitDetection); a confirmed
 // crossing is recorded in the shift buffer, told to the screen and logged to the event journal
 // in the background (CrossingRecorder). Thirty hours after its start the engine closes the shift
@@ -64,7 +66,7 @@ public:
         DeletedPinsStore &deletedPins;
     };
 
-    using StatusCallback = std::function<void(const QString &)>;
+    using StatusCallback = std::function<void(const GeofenceStatus &)>;
     using CrossingCallback = std::function<void(const GateCrossingUiEvent &)>;
 
     // What the screen knows when it starts tracking: whose shift, since when, and the place
@@ -204,13 +206,15 @@ private:
     // Whether the shift has run past the safety cap, by its start.
     [[nodiscard]] bool isPastSafetyCap(const std::optional<QDateTime> &shiftStartedAt) const;
     void processPosition(const PositionFix &fix);
-    [[nodiscard]] bool isStale(const PositionFix &fix) const;
+    // Whether the fix is to be processed: one without finite numbers, or not newer than the last
+    // one, is not; one after the device's clock was set back is.
+    [[nodiscard]] bool isUsable(const PositionFix &fix) const;
     [[nodiscard]] FixContext contextOf(const PositionFix &fix) const;
     void startPipeline();
     QCoro::Task<> loadBoundaries();
     void restoreBuffer();
     void markPlaceTriggered(const QString &key, const QString &name, bool anyRole);
-    void status(const QString &text) const;
+    void status(const GeofenceStatus &status) const;
     QCoro::Task<ShiftCloseResult> closeShiftAndSubmitReport(ShiftCloseTrigger trigger);
 
     Services m_services;

@@ -40,10 +40,10 @@ CrossingRecorder::CrossingRecorder(Services services)
 {
 }
 
-void CrossingRecorder::status(const QString &text) const
+void CrossingRecorder::status(const GeofenceStatus &status) const
 {
     if (m_services.callbacks.status)
-        m_services.callbacks.status(text);
+        m_services.callbacks.status(status);
 }
 
 void CrossingRecorder::notify(const GateCrossingUiEvent &event) const
@@ -118,7 +118,9 @@ void CrossingRecorder::recordThroughPin(GateEventType type, const GateDefinition
     append(event);
     if (!entry)
         m_services.state.lastExitGateId = pin.gateId;
-    status((entry ? u"📥 В'ЇЗД підтверджено: "_s : u"📤 ВИЇЗД підтверджено: "_s) + pin.name);
+    status(
+        {.kind = entry ? GeofenceStatus::Kind::entryConfirmed : GeofenceStatus::Kind::exitConfirmed,
+         .place = pin.name});
     notify(crossingEvent(entry ? u"IN"_s : u"OUT"_s, placeName, fix, pin.locationId, pin.gateId,
                          entry ? u"entry"_s : u"exit"_s));
     logCrossing(type, pin.locationId, placeName, fix);
@@ -135,7 +137,7 @@ void CrossingRecorder::recordAnchorExit(const PositionFix &fix, const QString &n
     event.locationId = key;
     append(event);
     m_services.state.lastExitGateId.reset();
-    status(u"📤 ВИЇЗД підтверджено: "_s + name);
+    status({.kind = GeofenceStatus::Kind::exitConfirmed, .place = name});
     notify(crossingEvent(u"OUT"_s, name, fix, key, event.gateId, u"exit"_s));
     logCrossing(GateEventType::exit, key, name, fix, true);
 }
@@ -147,7 +149,7 @@ void CrossingRecorder::askRole(const std::optional<GateDefinition> &pin, const Q
     const bool exit = proposedAction.toUpper() == u"OUT"_s;
     m_services.state.armRoleChoiceWait(m_services.clock.now());
     m_services.state.resetConfirmation();
-    status(u"❓ В'їзд чи виїзд? — "_s + placeName);
+    status({.kind = GeofenceStatus::Kind::roleQuestion, .place = placeName});
     GateCrossingUiEvent question
         = crossingEvent(exit ? u"OUT"_s : u"IN"_s, placeName, fix, locationKey,
                         pin ? pin->gateId : QString(), exit ? u"exit"_s : u"entry"_s);

@@ -4,6 +4,7 @@
 #include "core/models/gates/gate_crossing_ui_event.h"
 #include "core/models/gates/gate_definition.h"
 #include "core/positioning/position_fix.h"
+#include "geofence_status.h"
 
 #include <QString>
 
@@ -18,16 +19,16 @@ class ShiftBufferStorage;
 struct GeofenceState;
 struct ShiftIdentity;
 
-// What the geofence engine tells its screen: status lines, and the crossings (or the question
+// What the geofence engine tells its screen: its status, and the crossings (or the question
 // whether a stop is an entry or an exit). Either may be unset.
 struct GeofenceCallbacks
 {
-    std::function<void(const QString &)> status;
+    std::function<void(const GeofenceStatus &)> status;
     std::function<void(const GateCrossingUiEvent &)> crossing;
 };
 
 // Records the crossings the engine confirmed, in this order: the crossing appended to the
-// shift buffer and the buffer saved, the status line, the crossing handed to the screen, then
+// shift buffer and the buffer saved, the status, the crossing handed to the screen, then
 // the background log to the event journal.
 class CrossingRecorder
 {
@@ -46,7 +47,7 @@ public:
 
     explicit CrossingRecorder(Services services);
 
-    void status(const QString &text) const;
+    void status(const GeofenceStatus &status) const;
     void notify(const GateCrossingUiEvent &event) const;
     // Saves the shift buffer under the driver's key, while a driver is set.
     void persistBuffer() const;

@@ -8,9 +8,14 @@
 #include "geofence_logging.h"
 #include "geofence_map.h"
 #include "geofence_state.h"
-#include "meters_text.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = GeofenceStatus::Kind;
+
+} // namespace
 
 ExitDetection::ExitDetection(Services services)
     : m_map(services.map)
@@ -64,14 +69,14 @@ void ExitDetection::switchInsideToForeignTerminal(const FixContext &context, int
     const QString &newName = pin.displayName();
     qCDebug(lcGeofence).noquote() << u"[Geofence] B179 switch «%1» → «%2» (OUT then IN)"_s.arg(
         oldName, newName);
-    m_recorder.status(u"🔄 Виїзд «%1» → в'їзд «%2»"_s.arg(oldName, newName));
+    m_recorder.status({.kind = Kind::switchedPlace, .place = oldName, .nextPlace = newName});
     // Both directions are free here: the switch is tried only then.
     m_recorder.announceSwitchExit(oldName, oldKey, context.fix);
     if (!oldKey.isEmpty()) {
         for (const int oldPin : m_map.placePins(oldKey))
             m_state.triggeredGateIds.remove(m_map.pin(oldPin).gate().gateId);
     }
-    m_state.clearInsideAnchor();
+    m_state.leavePlace(oldKey, context.now);
     m_state.resetConfirmation();
     m_state.setInsideAnchor(newName, context.at, newKey);
     for (const int newPin : m_map.placePins(newKey)) {
@@ -100,8 +105,8 @@ void ExitDetection::hold(const FixContext &context, const QString &key)
         m_state.resetConfirmation();
         const double fromAnchor
             = m_state.insideAt ? greatCircleMeters(*m_state.insideAt, context.at) : 0;
-        m_recorder.status(u"📍 На локації: "_s + m_state.insideName + u" ("_s
-                          + wholeMetersText(fromAnchor) + u" м від IN)"_s);
+        m_recorder.status(
+            {.kind = Kind::onLocation, .place = m_state.insideName, .meters = fromAnchor});
         return;
     }
     ++m_state.exitChecks;
@@ -134,10 +139,10 @@ void ExitDetection::tryExits(const FixContext &context, const QString &key)
 
 void ExitDetection::showCheck(int needed) const
 {
-    m_recorder.status(
-        u"🛰️ Перевірка виїзду з «%1» (%2/%3)"_s.arg(m_state.insideName)
-            .arg(m_state.exitChecks)
-            .arg(needed));
+    m_recorder.status({.kind = Kind::exitCheck,
+                       .place = m_state.insideName,
+                       .count = m_state.exitChecks,
+                       .needed = needed});
 }
 
 bool ExitDetection::shouldAttemptAutoOut(const FixContext &context, const QString &key) const
@@ -194,9 +199,11 @@ bool ExitDetection::tryAnchorExit(const FixContext &context)
         return false;
     }
     ++m_state.anchorExitChecks;
-    m_recorder.status(u"🛣 Виїзд? "_s + wholeMetersText(distance)
-                      + (compact ? u" м від воріт "_s : u" м від "_s) + m_state.insideName
-                      + u" (%1/%2)"_s.arg(m_state.anchorExitChecks).arg(needed));
+    m_recorder.status({.kind = compact ? Kind::compactAnchorExitCheck : Kind::anchorExitCheck,
+                       .place = m_state.insideName,
+                       .count = m_state.anchorExitChecks,
+                       .needed = needed,
+                       .meters = distance});
     if (m_state.anchorExitChecks >= needed && !stayInsideIfStillAtTerminal(context, key)) {
         const QString name
             = m_state.insideName.isEmpty() ? u"Виїзд з локації"_s : m_state.insideName;
@@ -207,7 +214,7 @@ bool ExitDetection::tryAnchorExit(const FixContext &context)
             m_recorder.askRole(pin, key, name, context.fix, u"OUT"_s);
         } else {
             m_recorder.recordAnchorExit(context.fix, name);
-            m_state.clearInsideAnchor();
+            m_state.leavePlace(key, context.now);
             m_state.resetConfirmation();
         }
     }
@@ -225,12 +232,11 @@ bool ExitDetection::tryExitGeofence(const FixContext &context, const QString &ke
     if (MotionTests::isPassing(context.fix, context.motion)
         || !m_state.isClearlyStopped(context, pin.trust, context.motion.driftMeters)) {
         m_state.resetConfirmation();
-        m_recorder.status(
-            u"🚗 Проїзд повз точку виїзду — AUTO OUT лише після зупинки або від'їзду з двору"_s);
+        m_recorder.status({.kind = Kind::passingExit});
         return false;
     }
-    m_recorder.status(u"🛰️ Виїзд "_s + pin.gate().name + u": "_s
-                      + wholeMetersText(pin.metersTo(context.at)) + u" м"_s);
+    m_recorder.status(
+        {.kind = Kind::atExitPin, .place = pin.gate().name, .meters = pin.metersTo(context.at)});
     const QString &gateId = pin.gate().gateId;
     if (m_state.triggeredGateIds.contains(gateId))
         return true;
@@ -255,7 +261,7 @@ bool ExitDetection::tryExitGeofence(const FixContext &context, const QString &ke
         m_recorder.askRole(pin.gate(), key, pin.displayName(), context.fix, u"OUT"_s);
         return true;
     }
-    m_state.clearInsideAnchor();
+    m_state.leavePlace(key, context.now);
     m_state.triggeredGateIds.insert(gateId);
     m_state.resetConfirmation();
     m_recorder.recordExit(pin.gate(), pin.displayName(), context.fix);

@@ -33,6 +33,14 @@ inline constexpr int exitChecksInYard = 5;
 inline constexpr std::chrono::milliseconds suppressionWindow = 12s;
 inline constexpr std::chrono::milliseconds roleQuestionWindow = 45s;
 
+// After a truck has left a place, a stop within that place's yard reach is no yard arrival
+// there until the truck has been out of that reach, or for this long. After an exit a truck is
+// held at the barrier, at the lights or in the port's traffic for seconds to minutes, and the
+// yard-arrival rule would take each such stop for an arrival at the place it just left. Ten
+// minutes outlasts those holds; a truck that really turns back sooner arrives through the
+// place's entry pin, which still counts, or by the driver's own tap.
+inline constexpr std::chrono::milliseconds yardArrivalPauseAfterExit = 10min;
+
 // The engine closes a shift by itself this long after its start.
 inline constexpr std::chrono::seconds safetyCap = 30h;
 

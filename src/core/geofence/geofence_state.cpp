@@ -23,6 +23,13 @@ void GeofenceState::clearInsideAnchor()
     resetCheckCounts();
 }
 
+void GeofenceState::leavePlace(const QString &key, const QDateTime &now)
+{
+    if (!key.isEmpty())
+        placeLeft = PlaceLeft{key, now};
+    clearInsideAnchor();
+}
+
 void GeofenceState::resetCheckCounts()
 {
     exitChecks = 0;

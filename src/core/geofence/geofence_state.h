@@ -51,12 +51,24 @@ struct GeofenceState
     // The gate id of the last exit through an exit pin (or of an answer naming one).
     std::optional<QString> lastExitGateId{};
 
+    // The place the truck last left, and when: no yard arrival there for a while
+    // (GeofenceLimits::yardArrivalPauseAfterExit).
+    struct PlaceLeft
+    {
+        QString key;
+        QDateTime at;
+    };
+    std::optional<PlaceLeft> placeLeft{};
+
     [[nodiscard]] bool isInside() const { return insideKey.has_value(); }
     [[nodiscard]] bool hasInsideAnchor() const { return insideKey && !insideKey->isEmpty(); }
 
     void setInsideAnchor(const QString &name, std::optional<GeoPoint> at, const QString &key,
                          bool fromManualTap = false);
     void clearInsideAnchor();
+    // The truck has left the place of the key (the place it was in, or the one a manual or
+    // answered exit names): the inside anchor is cleared and the place remembered as left.
+    void leavePlace(const QString &key, const QDateTime &now);
     void resetCheckCounts();
     void resetConfirmation() { confirmation.reset(); }
 

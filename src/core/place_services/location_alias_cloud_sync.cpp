@@ -39,11 +39,12 @@ namespace {
 
 LocationAliasCloudSync::LocationAliasCloudSync(PlacesBackend &backend,
                                                LocationAliasRegistry &registry, const Clock &clock,
-                                               QObject *parent)
+                                               LocationAliasSyncLimits limits, QObject *parent)
     : QObject(parent)
     , m_backend(backend)
     , m_registry(registry)
     , m_clock(clock)
+    , m_limits(limits)
 {
 }
 
@@ -52,7 +53,8 @@ QCoro::Task<> LocationAliasCloudSync::pushAlias(QString aliasName, QString compa
 {
     PlacesBackend *const backend = &m_backend;
     const Clock *const clock = &m_clock;
-    auto pushed = push(backend, clock, aliasName, companyId, locationId, phone, source);
+    auto pushed
+        = push(backend, clock, m_limits.push, aliasName, companyId, locationId, phone, source);
     co_await pushed;
 }
 
@@ -61,8 +63,9 @@ QCoro::Task<> LocationAliasCloudSync::pushGroup(QString locationId, QStringList 
 {
     PlacesBackend *const backend = &m_backend;
     const Clock *const clock = &m_clock;
+    const std::chrono::milliseconds timeLimit = m_limits.push;
     for (const QString &name : std::as_const(names)) {
-        auto pushed = push(backend, clock, name, companyId, locationId, phone, source);
+        auto pushed = push(backend, clock, timeLimit, name, companyId, locationId, phone, source);
         co_await pushed;
     }
 }
@@ -70,7 +73,7 @@ QCoro::Task<> LocationAliasCloudSync::pushGroup(QString locationId, QStringList 
 QCoro::Task<> LocationAliasCloudSync::pullIntoRegistry()
 {
     LocationAliasRegistry *const registry = &m_registry;
-    auto fetched = m_backend.fetchLocationAliases();
+    auto fetched = m_backend.fetchLocationAliases(m_limits.pull);
     const PlacesBackend::LocationAliasPull pull = co_await fetched;
     if (!pull.answered()) {
         qCInfo(lcAliasSync).noquote() << u"[F69] pull skipped: "_s + pull.error;
@@ -107,8 +110,9 @@ LaunchedTask LocationAliasCloudSync::pushGroupInBackground(QString locationId, Q
 }
 
 QCoro::Task<> LocationAliasCloudSync::push(PlacesBackend *backend, const Clock *clock,
-                                           QString aliasName, QString companyId, QString locationId,
-                                           QString phone, QString source)
+                                           std::chrono::milliseconds timeLimit, QString aliasName,
+                                           QString companyId, QString locationId, QString phone,
+                                           QString source)
 {
     const LocationAlias alias{
         .locationId = locationId.trimmed(),
@@ -120,11 +124,14 @@ QCoro::Task<> LocationAliasCloudSync::push(PlacesBackend *backend, const Clock *
     };
     if (alias.locationId.isEmpty() || alias.aliasName.isEmpty())
         co_return;
-    const WriteResult result = co_await backend->pushLocationAlias(alias);
-    if (result.stored)
+    auto pushed = backend->pushLocationAlias(alias, timeLimit);
+    const PlacesBackend::LocationAliasPush result = co_await pushed;
+    if (result.isSuccess())
         co_return;
-    if (result.status != 0)
-        qCInfo(lcAliasSync).noquote() << u"[F69] push HTTP "_s + QString::number(result.status);
-    else
-        qCInfo(lcAliasSync).noquote() << u"[F69] push skipped: no answer"_s;
+    if (result.status != 0) {
+        qCInfo(lcAliasSync).noquote() << u"[F69] push HTTP %1: %2"_s.arg(
+            QString::number(result.status), QString::fromUtf8(result.body));
+    } else {
+        qCInfo(lcAliasSync).noquote() << u"[F69] push skipped: "_s + result.error;
+    }
 }

@@ -40,20 +40,22 @@ std::variant<PositionFix, QString> fixFromRow(const QStringList &fields)
     bool lngOk = false;
     fix.latitude = fields[1].toDouble(&latOk);
     fix.longitude = fields[2].toDouble(&lngOk);
-    if (!latOk || !lngOk || std::abs(fix.latitude) > 90 || std::abs(fix.longitude) > 180)
+    // The range checks alone would let NaN through: every comparison with it is false.
+    if (!latOk || !lngOk || !std::isfinite(fix.latitude) || !std::isfinite(fix.longitude)
+        || std::abs(fix.latitude) > 90 || std::abs(fix.longitude) > 180)
         return u"\"%1,%2\" is not a latitude and longitude"_s.arg(fields[1], fields[2]);
     const QString accuracy = fields.value(3);
     if (!accuracy.isEmpty()) {
         bool ok = false;
         fix.accuracyMeters = accuracy.toDouble(&ok);
-        if (!ok || fix.accuracyMeters < 0)
+        if (!ok || !std::isfinite(fix.accuracyMeters) || fix.accuracyMeters < 0)
             return u"accuracy \"%1\" is not a distance in metres"_s.arg(accuracy);
     }
     const QString speed = fields.value(4);
     if (!speed.isEmpty()) {
         bool ok = false;
         const double value = speed.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(value))
             return u"speed \"%1\" is not a number"_s.arg(speed);
         fix.speedMps = value >= 0 ? value : PositionFix::unknownSpeed;
     }

@@ -13,7 +13,8 @@
 //   nmeaRangeErrorMeters); fixes before the first date are skipped.
 // - CSV rows "time,lat,lng,accuracy,speed": an ISO 8601 time, degrees, metres and m/s; accuracy
 //   and speed may be left empty (0 and unknown), a negative speed means unknown. An optional
-//   header row starting with "time", blank lines and lines starting with "#" are skipped.
+//   header row starting with "time", blank lines and lines starting with "#" are skipped. A
+//   row whose numbers are not finite ("nan", "inf") is refused like any other broken row.
 struct RecordedTrack
 {
     QList<PositionFix> fixes;

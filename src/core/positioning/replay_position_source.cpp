@@ -3,11 +3,34 @@
 #include "core/platform/clock.h"
 #include "positioning_logging.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// When each fix of the drive comes, in milliseconds after the first: at its recorded distance
+// from the first, plus each time the device's clock was set back before it.
+QList<qint64> playedAfterFirst(const QList<PositionFix> &track)
+{
+    QList<qint64> offsets;
+    offsets.reserve(track.size());
+    qint64 setBack = 0;
+    for (qsizetype i = 0; i < track.size(); ++i) {
+        const PositionFix &fix = track[i];
+        if (i > 0 && fix.timeStepAfter(track[i - 1].time) == PositionFix::TimeStep::clockSetBack)
+            setBack += fix.time.msecsTo(track[i - 1].time);
+        offsets.append(track.first().time.msecsTo(fix.time) + setBack);
+    }
+    return offsets;
+}
+
+} // namespace
 
 ReplayPositionSource::ReplayPositionSource(Clock &clock, QList<PositionFix> track, QObject *parent)
     : PositionSource(clock, parent)
     , m_track(std::move(track))
+    , m_playedAfter(playedAfterFirst(m_track))
     , m_timer(clock.createTimer())
 {
     m_timer->setSingleShot(true);
@@ -15,6 +38,13 @@ ReplayPositionSource::ReplayPositionSource(Clock &clock, QList<PositionFix> trac
 }
 
 ReplayPositionSource::~ReplayPositionSource() = default;
+
+std::chrono::milliseconds ReplayPositionSource::playingTime(const QList<PositionFix> &track)
+{
+    // A late last fix comes right after the one before it.
+    const QList<qint64> offsets = playedAfterFirst(track);
+    return std::chrono::milliseconds(offsets.isEmpty() ? 0 : *std::ranges::max_element(offsets));
+}
 
 bool ReplayPositionSource::startUpdates()
 {
@@ -57,7 +87,7 @@ void ReplayPositionSource::scheduleNextFix()
         qCInfo(lcPositioning).noquote() << u"[Position] the recorded drive has ended"_s;
         return;
     }
-    const qint64 wait = clock().now().msecsTo(replayedTime(m_track[m_next]));
+    const qint64 wait = clock().now().msecsTo(m_startedAt.addMSecs(m_playedAfter[m_next]));
     m_timer->start(std::chrono::milliseconds(std::max<qint64>(wait, 0)));
 }
 

@@ -3,7 +3,9 @@
 #include "position_source.h"
 
 #include <QDateTime>
+#include <QList>
 
+#include <chrono>
 #include <memory>
 
 class ClockTimer;
@@ -14,8 +16,11 @@ class ClockTimer;
 // The drive starts when positions are first asked for (the stream started or the current
 // position requested) and then goes on whether or not anyone listens. Each fix comes at its
 // recorded distance from the first, with its time moved by the same amount, so the first fix
-// is stamped with the moment the drive started. A current-position request is answered by the
-// next fix of the drive, so it times out in a gap of the recording and after its end.
+// is stamped with the moment the drive started. A fix recorded a little before the one before
+// it comes right after that one; one recorded much before it (the device's clock was set back,
+// PositionFix::TimeStep::clockSetBack) also comes right after it, with its earlier time, and
+// the drive goes on at its recorded pace from there. A current-position request is answered by
+// the next fix of the drive, so it times out in a gap of the recording and after its end.
 class ReplayPositionSource final : public PositionSource
 {
     Q_OBJECT
@@ -23,6 +28,9 @@ public:
     // An empty track leaves the source unavailable.
     ReplayPositionSource(Clock &clock, QList<PositionFix> track, QObject *parent = nullptr);
     ~ReplayPositionSource() override;
+
+    // How long the drive takes to play, from its first fix to its last.
+    [[nodiscard]] static std::chrono::milliseconds playingTime(const QList<PositionFix> &track);
 
     [[nodiscard]] bool isAvailable() const override { return !m_track.isEmpty(); }
     bool startUpdates() override;
@@ -40,6 +48,8 @@ private:
     [[nodiscard]] QDateTime replayedTime(const PositionFix &recorded) const;
 
     QList<PositionFix> m_track;
+    // When each fix comes, in milliseconds after the first.
+    QList<qint64> m_playedAfter;
     std::unique_ptr<ClockTimer> m_timer;
     QDateTime m_startedAt;
     qsizetype m_next = 0;

@@ -55,12 +55,14 @@ QCoro::Task<bool> PlacesBackend::upsertLocationProfile(QString displayName, QStr
                             locationType);
 }
 
-QCoro::Task<WriteResult> PlacesBackend::pushLocationAlias(LocationAlias alias)
+QCoro::Task<PlacesBackend::LocationAliasPush>
+PlacesBackend::pushLocationAlias(LocationAlias alias, std::chrono::milliseconds timeLimit)
 {
-    return forwardOrNeutral(&PlacesBackend::pushLocationAlias, alias);
+    return forwardOrNeutral(&PlacesBackend::pushLocationAlias, alias, timeLimit);
 }
 
-QCoro::Task<PlacesBackend::LocationAliasPull> PlacesBackend::fetchLocationAliases()
+QCoro::Task<PlacesBackend::LocationAliasPull>
+PlacesBackend::fetchLocationAliases(std::chrono::milliseconds timeLimit)
 {
-    return forwardOrNeutral(&PlacesBackend::fetchLocationAliases);
+    return forwardOrNeutral(&PlacesBackend::fetchLocationAliases, timeLimit);
 }

@@ -7,9 +7,11 @@
 #include "core/models/places/location_firm.h"
 #include "write_result.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // Gate pins and places: the crowd-built pins, their confirmations and samples, the yards'
@@ -64,6 +66,15 @@ public:
         double speedMps = 0;
         QString locationId;
     };
+    // What a push of one alias name came back with.
+    struct LocationAliasPush
+    {
+        int status = 0; // the HTTP status; 0 when no answer came, or nothing was sent
+        QByteArray body{}; // the answer: why the backend refused the name
+        QString error{}; // why no answer came
+
+        [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
+    };
     // What a read of the shared alias names came back with.
     struct LocationAliasPull
     {
@@ -96,11 +107,13 @@ public:
     // Also renames the place's pins.
     virtual QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
                                                     QString locationType);
-    // Merges the alias into the row of its alias id; nothing is sent without a location id and
-    // a name.
-    virtual QCoro::Task<WriteResult> pushLocationAlias(LocationAlias alias);
-    // Every place's alias names (location id and name only).
-    virtual QCoro::Task<LocationAliasPull> fetchLocationAliases();
+    // Merges the alias into the row of its alias id within the time limit; nothing is sent
+    // without a location id and a name.
+    virtual QCoro::Task<LocationAliasPush> pushLocationAlias(LocationAlias alias,
+                                                             std::chrono::milliseconds timeLimit);
+    // Every place's alias names (location id and name only), within the time limit.
+    virtual QCoro::Task<LocationAliasPull>
+    fetchLocationAliases(std::chrono::milliseconds timeLimit);
 
 protected:
     using BackendArea::BackendArea;

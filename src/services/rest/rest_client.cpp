@@ -36,7 +36,7 @@ QJsonValue decodedBody(const QByteArray &body, QString &error)
     const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']', &parseError);
     if (parseError.error != QJsonParseError::NoError || document.array().size() != 1) {
         error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                              : u"more than one JSON value"_s;
+                                                             : u"more than one JSON value"_s;
         return QJsonValue(QJsonValue::Undefined);
     }
     return document.array().first();
@@ -110,19 +110,27 @@ QString RestClient::tableUrl(const QString &table, const QString &query) const
     return url;
 }
 
-QCoro::Task<RestResult> RestClient::get(QString table, QString query, Prefer prefer)
+QCoro::Task<RestResult> RestClient::get(QString table, QString query, Prefer prefer,
+                                        TimeLimit timeLimit)
 {
-    Request request{.verb = "GET", .url = tableUrl(table, query), .prefer = prefer,
-                    .timeout = m_timeout, .target = table};
+    Request request{.verb = "GET",
+                    .url = tableUrl(table, query),
+                    .prefer = prefer,
+                    .timeout = timeLimit.value_or(m_timeout),
+                    .target = table};
     RestResult result = co_await send(std::move(request));
     co_return result;
 }
 
 QCoro::Task<RestResult> RestClient::post(QString table, QJsonValue rows, Prefer prefer,
-                                         QString query)
+                                         QString query, TimeLimit timeLimit)
 {
-    Request request{.verb = "POST", .url = tableUrl(table, query), .body = compactJson(rows),
-                    .contentType = "application/json", .prefer = prefer, .timeout = m_timeout,
+    Request request{.verb = "POST",
+                    .url = tableUrl(table, query),
+                    .body = compactJson(rows),
+                    .contentType = "application/json",
+                    .prefer = prefer,
+                    .timeout = timeLimit.value_or(m_timeout),
                     .target = table};
     RestResult result = co_await send(std::move(request));
     co_return result;
@@ -131,8 +139,12 @@ QCoro::Task<RestResult> RestClient::post(QString table, QJsonValue rows, Prefer 
 QCoro::Task<RestResult> RestClient::patch(QString table, QString filter, QJsonObject changes,
                                           Prefer prefer)
 {
-    Request request{.verb = "PATCH", .url = tableUrl(table, filter), .body = compactJson(changes),
-                    .contentType = "application/json", .prefer = prefer, .timeout = m_timeout,
+    Request request{.verb = "PATCH",
+                    .url = tableUrl(table, filter),
+                    .body = compactJson(changes),
+                    .contentType = "application/json",
+                    .prefer = prefer,
+                    .timeout = m_timeout,
                     .target = table};
     RestResult result = co_await send(std::move(request));
     co_return result;
@@ -140,8 +152,8 @@ QCoro::Task<RestResult> RestClient::patch(QString table, QString filter, QJsonOb
 
 QCoro::Task<RestResult> RestClient::remove(QString table, QString filter)
 {
-    Request request{.verb = "DELETE", .url = tableUrl(table, filter), .timeout = m_timeout,
-                    .target = table};
+    Request request{
+        .verb = "DELETE", .url = tableUrl(table, filter), .timeout = m_timeout, .target = table};
     RestResult result = co_await send(std::move(request));
     co_return result;
 }
@@ -149,9 +161,13 @@ QCoro::Task<RestResult> RestClient::remove(QString table, QString filter)
 QCoro::Task<RestResult> RestClient::rpc(QString procedure, QJsonObject arguments,
                                         std::chrono::milliseconds timeout, Prefer prefer)
 {
-    Request request{.verb = "POST", .url = m_endpoint.restUrl() + u"/rpc/"_s + procedure,
-                    .body = compactJson(arguments), .contentType = "application/json",
-                    .prefer = prefer, .timeout = timeout, .target = procedure};
+    Request request{.verb = "POST",
+                    .url = m_endpoint.restUrl() + u"/rpc/"_s + procedure,
+                    .body = compactJson(arguments),
+                    .contentType = "application/json",
+                    .prefer = prefer,
+                    .timeout = timeout,
+                    .target = procedure};
     RestResult result = co_await send(std::move(request));
     co_return result;
 }
@@ -177,7 +193,7 @@ bool RestClient::sessionExpiresSoon() const
 {
     const QDateTime expiresAt = m_endpoint.sessionExpiresAt();
     return m_endpoint.hasSessionToken() && expiresAt.isValid()
-           && m_clock.now().addSecs(std::chrono::seconds(refreshMargin).count()) >= expiresAt;
+        && m_clock.now().addSecs(std::chrono::seconds(refreshMargin).count()) >= expiresAt;
 }
 
 QCoro::Task<RestResult> RestClient::send(Request request)
@@ -246,8 +262,10 @@ QCoro::Task<RestResult> RestClient::sendOnce(Request request)
 
     const Http::Response response = co_await Http::send(m_network, networkRequest, request.verb,
                                                         request.body, request.timeout);
-    RestResult result{.status = response.status, .body = response.body,
-                      .error = response.errorText, .headers = response.headers};
+    RestResult result{.status = response.status,
+                      .body = response.body,
+                      .error = response.errorText,
+                      .headers = response.headers};
     const QString verb = QString::fromLatin1(request.verb);
     if (!result.answered()) {
         qCDebug(lcSupabase).noquote()

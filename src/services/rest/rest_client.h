@@ -73,11 +73,15 @@ public:
     [[nodiscard]] const SupabaseEndpoint &endpoint() const { return m_endpoint; }
     [[nodiscard]] std::chrono::milliseconds timeout() const { return m_timeout; }
 
+    // A time limit of its own for one request; none keeps the client's.
+    using TimeLimit = std::optional<std::chrono::milliseconds>;
+
     // Reads a table with a filter query ("" for the whole table).
-    QCoro::Task<RestResult> get(QString table, QString query, Prefer prefer = {});
+    QCoro::Task<RestResult> get(QString table, QString query, Prefer prefer = {},
+                                TimeLimit timeLimit = std::nullopt);
     // Inserts a row (or a list of rows); query adds parameters such as "on_conflict=…".
     QCoro::Task<RestResult> post(QString table, QJsonValue rows, Prefer prefer = {},
-                                 QString query = {});
+                                 QString query = {}, TimeLimit timeLimit = std::nullopt);
     // Updates the rows the filter matches.
     QCoro::Task<RestResult> patch(QString table, QString filter, QJsonObject changes,
                                   Prefer prefer = {});

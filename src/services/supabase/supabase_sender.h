@@ -5,8 +5,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
-#include <QObject>
 #include <QList>
+#include <QObject>
 
 #include <chrono>
 #include <functional>
@@ -71,8 +71,10 @@ public:
     QCoro::Task<QString> fetchLocationTypeCode(QString locationId) override;
     QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
                                             QString locationType) override;
-    QCoro::Task<WriteResult> pushLocationAlias(LocationAlias alias) override;
-    QCoro::Task<LocationAliasPull> fetchLocationAliases() override;
+    QCoro::Task<LocationAliasPush> pushLocationAlias(LocationAlias alias,
+                                                     std::chrono::milliseconds timeLimit) override;
+    QCoro::Task<LocationAliasPull>
+    fetchLocationAliases(std::chrono::milliseconds timeLimit) override;
 
     // Planned stops and traffic jams.
     QCoro::Task<QList<PlannedStop>> fetchPlannedStops(QString companyId,
@@ -113,7 +115,7 @@ public:
     QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId, int limit) override;
     QCoro::Task<bool> sendChatMessage(ChatMessageDraft draft) override;
     QCoro::Task<std::optional<QString>> fetchChatMessageTranslation(QString messageId,
-                                                                   QString targetLang) override;
+                                                                    QString targetLang) override;
     QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId, QString phone,
                                                           QString filePath) override;
     QCoro::Task<bool> submitDriverReport(DriverReportDraft report) override;
@@ -125,10 +127,10 @@ public:
 
     // CMR cloud documents, vehicles and cargo cards.
     QCoro::Task<bool> upsertCmrCloudRecord(CmrCloudRecord record) override;
-    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId, int limit) override;
-    QCoro::Task<std::optional<CmrCloudRecord>> fetchCmrCloudByContainer(QString companyId,
-                                                                        QString containerNumber,
-                                                                        QString tripId) override;
+    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId,
+                                                              int limit) override;
+    QCoro::Task<std::optional<CmrCloudRecord>>
+    fetchCmrCloudByContainer(QString companyId, QString containerNumber, QString tripId) override;
     QCoro::Task<bool> deleteCmrCloudDocument(QString companyId, QString containerNumber,
                                              QString tripId) override;
     QCoro::Task<bool> saveVehiclePair(VehiclePair pair) override;
@@ -150,7 +152,8 @@ public:
     QCoro::Task<bool> submitMaintenanceReport(MaintenanceSubmission report) override;
     QCoro::Task<bool> updateMaintenanceReport(MaintenanceUpdate update) override;
     QCoro::Task<> logAuditEvent(AuditEvent event) override;
-    QCoro::Task<std::optional<BoardJournalEntry>> addBoardJournalEntry(BoardJournalEntry entry) override;
+    QCoro::Task<std::optional<BoardJournalEntry>>
+    addBoardJournalEntry(BoardJournalEntry entry) override;
     QCoro::Task<QList<BoardJournalEntry>> fetchBoardJournal(QString companyId, QString unitLabel,
                                                             QString unitType, int limit) override;
     QCoro::Task<QList<BoardJournalEntry>> fetchCompanyBoardJournal(QString companyId,

@@ -1,10 +1,10 @@
 // What is known about a place besides its pins: its profile (`location_profiles`), the firms
 // working there (`location_firms`), its drawn zones (`location_boundaries`) and the other names
 // it is known by (`location_aliases`).
+#include "core/models/common/input_normalizer.h"
 #include "core/models/common/json_fields.h"
 #include "core/places/gate_loader.h"
 #include "core/places/location_name_filter.h"
-#include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_logging.h"
@@ -61,8 +61,8 @@ QCoro::Task<QString> SupabaseSender::fetchLocationTypeCode(QString locationId)
     const QString id = locationId.trimmed();
     if (id.isEmpty())
         co_return defaultTypeCode;
-    const QString query = F::join(
-        {F::eq(u"location_id"_s, id), F::select({u"location_type"_s}), F::limit(1)});
+    const QString query
+        = F::join({F::eq(u"location_id"_s, id), F::select({u"location_type"_s}), F::limit(1)});
     QList<QJsonObject> rows = co_await _get(profilesTable, query);
     if (rows.isEmpty()) {
         const QString pinsTable = u"terminals"_s;
@@ -85,11 +85,11 @@ QCoro::Task<bool> SupabaseSender::upsertLocationFirm(QString companyId, QString 
         qCInfo(lcSupabase).noquote() << u"[Supabase] reject junk firm name: "_s + name;
         co_return false;
     }
-    const QString id = firmId.trimmed().isEmpty() ? place + u'_' + GateLoader::slug(name)
-                                                  : firmId.trimmed();
+    const QString id
+        = firmId.trimmed().isEmpty() ? place + u'_' + GateLoader::slug(name) : firmId.trimmed();
     const QString idFilter = F::eq(u"firm_id"_s, id);
-    const QString lookup = F::join(
-        {idFilter, F::select({u"firm_id"_s, u"popularity"_s}), F::limit(1)});
+    const QString lookup
+        = F::join({idFilter, F::select({u"firm_id"_s, u"popularity"_s}), F::limit(1)});
     const QList<QJsonObject> found = co_await _get(firmsTable, lookup);
     const QString updatedAt = JsonFields::localIsoMicrosText(now());
     if (!found.isEmpty()) {
@@ -143,8 +143,8 @@ QCoro::Task<QList<LocationBoundary>> SupabaseSender::fetchLocationBoundaries()
         // One bad row costs that zone only: the others still guard their places.
         if (!boundary) {
             qCInfo(lcSupabase).noquote()
-                << u"[Supabase] fetchLocationBoundaries: skipped unusable row boundary_id=%1"_s
-                       .arg(JsonFields::text(row, u"boundary_id"));
+                << u"[Supabase] fetchLocationBoundaries: skipped unusable row boundary_id=%1"_s.arg(
+                       JsonFields::text(row, u"boundary_id"));
             continue;
         }
         boundaries.append(std::move(*boundary));
@@ -152,23 +152,31 @@ QCoro::Task<QList<LocationBoundary>> SupabaseSender::fetchLocationBoundaries()
     co_return boundaries;
 }
 
-QCoro::Task<WriteResult> SupabaseSender::pushLocationAlias(LocationAlias alias)
+QCoro::Task<PlacesBackend::LocationAliasPush>
+SupabaseSender::pushLocationAlias(LocationAlias alias, std::chrono::milliseconds timeLimit)
 {
     alias.locationId = alias.locationId.trimmed();
     alias.aliasName = alias.aliasName.trimmed();
     if (alias.locationId.isEmpty() || alias.aliasName.isEmpty())
-        co_return WriteResult{};
+        co_return LocationAliasPush{};
     const QJsonObject row = alias.toRow();
-    const bool mergeIntoItsRow = true;
-    const WriteResult result = co_await _postTableResult(aliasesTable, row, mergeIntoItsRow);
-    co_return result;
+    const RestClient::Prefer mergeIntoItsRow = RestClient::preferUpsert;
+    const QString noQuery;
+    const RestClient::TimeLimit limit = timeLimit;
+    const RestResult result
+        = co_await m_rest.post(aliasesTable, row, mergeIntoItsRow, noQuery, limit);
+    co_return LocationAliasPush{
+        .status = result.status, .body = result.body, .error = result.error};
 }
 
-QCoro::Task<PlacesBackend::LocationAliasPull> SupabaseSender::fetchLocationAliases()
+QCoro::Task<PlacesBackend::LocationAliasPull>
+SupabaseSender::fetchLocationAliases(std::chrono::milliseconds timeLimit)
 {
     const QString query = F::join(
         {F::select({u"location_id"_s, u"alias_name"_s}), F::order({u"popularity.desc"_s})});
-    const RestResult result = co_await m_rest.get(aliasesTable, query);
+    const RestClient::Prefer noPreference;
+    const RestClient::TimeLimit limit = timeLimit;
+    const RestResult result = co_await m_rest.get(aliasesTable, query, noPreference, limit);
     LocationAliasPull pull{.status = result.status, .error = result.error};
     // Elements that are not rows are passed over one by one.
     for (const QJsonValue &element : result.json.toArray()) {

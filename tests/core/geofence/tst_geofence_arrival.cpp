@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -46,7 +48,9 @@ QList<GateDefinition> kadeNoord(Trust trust = highTrust)
             pin(u"Kade Noord"_s, GateRole::exit, offsetBy(entryAt, 0, 450), trust)};
 }
 
-const QString counting = u"⏱️ Підтвердження в'їзду… (зупинка 1/3)"_s;
+using Kind = GeofenceStatus::Kind;
+
+const GeofenceStatus counting{.kind = Kind::entryConfirmationStarted, .count = 1, .needed = 3};
 
 } // namespace
 
@@ -69,7 +73,11 @@ private Q_SLOTS:
         }
         QVERIFY(shift.bed.crossings.isEmpty());
         QCOMPARE(shift.bed.statuses.last(),
-                 u"⏱️ Зупинка біля воріт… (3/3, ще трохи)"_s);
+                 (GeofenceStatus{.kind = Kind::entryStopCounting,
+                                 .count = 3,
+                                 .needed = 3,
+                                 .seconds = 3.4,
+                                 .neededSeconds = 5}));
         shift.bed.clock.advance(1700ms);
         shift.push(shift.fixAt(atPin));
         QCOMPARE(shift.bed.crossings.size(), 1);
@@ -184,12 +192,49 @@ private Q_SLOTS:
         const qsizetype before = shift.bed.statuses.size();
         shift.standAt(offsetBy(entryAt, 1, -3), 10);
         QVERIFY(shift.bed.crossings.isEmpty());
-        QVERIFY(shift.statusesSince(before).contains(u"🛰️ AUTO Kade Noord: 3 м"_s));
-        QVERIFY(shift.statusesSince(before).filter(u"⏱️"_s).isEmpty());
+        const QList<GeofenceStatus> statuses = shift.statusesSince(before);
+        QVERIFY(std::ranges::any_of(statuses, [](const GeofenceStatus &status) {
+            return status.kind == Kind::arrivalCandidate && status.place == u"Kade Noord"_s
+                && qRound(status.meters) == 3;
+        }));
+        QVERIFY(std::ranges::none_of(statuses, [](const GeofenceStatus &status) {
+            return status.kind == Kind::entryConfirmationStarted
+                || status.kind == Kind::entryStopCounting;
+        }));
 
         shift.next(offsetBy(entryAt, 0, -40), 5, 5);
         shift.standAt(offsetBy(entryAt, 1, -3), 7);
         QCOMPARE(shift.bed.crossings.size(), 1);
+    }
+
+    void placeJustLeftTakesNoYardArrival_data()
+    {
+        QTest::addColumn<int>("secondsAfterLeaving");
+        QTest::addColumn<double>("eastFirstMeters");
+        QTest::addColumn<double>("stopEastMeters");
+        QTest::addColumn<bool>("arrives");
+        QTest::newRow("stop 1 km on, at once") << 0 << 0.0 << 1000.0 << false;
+        QTest::newRow("stop 1 km on, after 9 min") << 540 << 0.0 << 1000.0 << false;
+        QTest::newRow("stop 1 km on, after 10 min") << 600 << 0.0 << 1000.0 << true;
+        QTest::newRow("stop 1 km on, back from 3 km") << 0 << 3000.0 << 1000.0 << true;
+        QTest::newRow("stop at its entry pin, at once") << 0 << 0.0 << 3.0 << true;
+    }
+    void placeJustLeftTakesNoYardArrival()
+    {
+        QFETCH(int, secondsAfterLeaving);
+        QFETCH(double, eastFirstMeters);
+        QFETCH(double, stopEastMeters);
+        QFETCH(bool, arrives);
+        ScriptedShift shift(kadeNoord());
+        shift.startAt(offsetBy(entryAt, 0, 400));
+        shift.engine->applyManualGateCrossing(u"OUT"_s, u"Kade Noord"_s, entryAt.lat, entryAt.lng);
+        shift.bed.clock.advance(std::chrono::seconds(secondsAfterLeaving));
+        if (eastFirstMeters > 0)
+            shift.next(offsetBy(entryAt, 0, eastFirstMeters), 5, 14);
+        shift.standAt(offsetBy(entryAt, 0, stopEastMeters), 8);
+        QCOMPARE(shift.bed.crossings.size(), arrives ? 1 : 0);
+        if (arrives)
+            QCOMPARE(shift.bed.crossings[0].gateId, u"kade-noord_entry"_s);
     }
 
     void questionAtACompactPlaceWaitsForTheAnswer()
@@ -201,7 +246,8 @@ private Q_SLOTS:
         const GateCrossingUiEvent question = shift.bed.crossings.first();
         QVERIFY(question.askRole);
         QCOMPARE(question.direction, u"IN"_s);
-        QCOMPARE(shift.bed.statuses.last(), u"❓ В'їзд чи виїзд? — Kade Zuid"_s);
+        QCOMPARE(shift.bed.statuses.last(),
+                 (GeofenceStatus{.kind = Kind::roleQuestion, .place = u"Kade Zuid"_s}));
         QVERIFY(shift.engine->awaitingRoleChoice());
         QVERIFY(!shift.engine->hasInsideAnchor());
         QVERIFY(shift.bed.savedBuffer().isEmpty());
@@ -230,17 +276,21 @@ private Q_SLOTS:
     void sameRouteInAnotherOrderKeepsTheCount_data()
     {
         QTest::addColumn<QStringList>("newRoute");
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<GeofenceStatus>("status");
         QTest::newRow("same stops, reordered, repeated, blank")
             << QStringList({u" Kade Zuid"_s, u"Kade Noord"_s, u"Kade Noord"_s, u" "_s})
-            << u"⏱️ Зупинка біля воріт… (2/3, ще трохи)"_s;
+            << GeofenceStatus{.kind = Kind::entryStopCounting,
+                              .count = 2,
+                              .needed = 3,
+                              .seconds = 1,
+                              .neededSeconds = 5};
         QTest::newRow("another stop added")
             << QStringList({u"Kade Noord"_s, u"Kade Zuid"_s, u"Kade West"_s}) << counting;
     }
     void sameRouteInAnotherOrderKeepsTheCount()
     {
         QFETCH(QStringList, newRoute);
-        QFETCH(QString, status);
+        QFETCH(GeofenceStatus, status);
         ScriptedShift shift(kadeNoord());
         shift.startAt(offsetBy(entryAt, 0, -3000));
         shift.engine->setRouteAllowlist({u"Kade Noord"_s, u"Kade Zuid"_s}, {u"Kade Noord"_s}, {},

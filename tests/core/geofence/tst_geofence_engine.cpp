@@ -5,10 +5,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+using Kind = GeofenceStatus::Kind;
 
 // One place: an entry pin, and an exit pin 450 m east of it.
 constexpr GeoPoint entryAt{51.9, 4.1};
@@ -125,32 +129,110 @@ private Q_SLOTS:
         QCOMPARE(m_shift->engine->lastFix(), GeoPoint(now.latitude, now.longitude));
     }
 
+    void fixAfterTheClockWasSetBackIsTaken_data()
+    {
+        QTest::addColumn<int>("secondsBack");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("30 s back: held up on its way") << 30 << false;
+        QTest::newRow("31 s back: the clock was set back") << 31 << true;
+        QTest::newRow("3 min back") << 180 << true;
+    }
+    void fixAfterTheClockWasSetBackIsTaken()
+    {
+        QFETCH(int, secondsBack);
+        QFETCH(bool, taken);
+        startAt(eastOfEntry(1000));
+        m_shift->bed.clock.advance(1s);
+        const PositionFix now = fixAt(eastOfEntry(900), 5, 10);
+        push(now);
+        m_shift->bed.clock.advance(1s);
+        PositionFix older = fixAt(eastOfEntry(890), 5, 10);
+        older.time = now.time.addSecs(-secondsBack);
+        push(older);
+        const PositionFix &expected = taken ? older : now;
+        QCOMPARE(m_shift->engine->lastFix(), GeoPoint(expected.latitude, expected.longitude));
+
+        // The fixes after it count from its time on.
+        m_shift->bed.clock.advance(1s);
+        PositionFix next = fixAt(eastOfEntry(880), 5, 10);
+        next.time = older.time.addSecs(1);
+        push(next);
+        const PositionFix &last = taken ? next : now;
+        QCOMPARE(m_shift->engine->lastFix(), GeoPoint(last.latitude, last.longitude));
+    }
+
+    void fixWithoutFiniteNumbersChangesNothing_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<double>("accuracy");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double infinity = std::numeric_limits<double>::infinity();
+        const GeoPoint atPin = eastOfEntry(3);
+        QTest::newRow("latitude NaN") << nan << atPin.lng << 5.0;
+        QTest::newRow("longitude infinite") << atPin.lat << infinity << 5.0;
+        QTest::newRow("accuracy NaN") << atPin.lat << atPin.lng << nan;
+    }
+    void fixWithoutFiniteNumbersChangesNothing()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(double, accuracy);
+        startAt(eastOfEntry(300));
+        standAt(eastOfEntry(3), 2);
+        const qsizetype statusCount = m_shift->bed.statuses.size();
+        const std::optional<GeoPoint> lastFix = m_shift->engine->lastFix();
+
+        m_shift->bed.clock.advance(1s);
+        PositionFix broken = fixAt(eastOfEntry(3));
+        broken.latitude = latitude;
+        broken.longitude = longitude;
+        broken.accuracyMeters = accuracy;
+        push(broken);
+        QCOMPARE(m_shift->bed.statuses.size(), statusCount);
+        QCOMPARE(m_shift->engine->lastFix(), lastFix);
+
+        // The stop at the pin goes on counting where it was.
+        standAt(eastOfEntry(3), 1);
+        QCOMPARE(m_shift->bed.statuses.last(),
+                 (GeofenceStatus{.kind = Kind::entryStopCounting,
+                                 .count = 3,
+                                 .needed = 3,
+                                 .seconds = 3,
+                                 .neededSeconds = 5}));
+        standAt(eastOfEntry(3), 2);
+        QCOMPARE(m_shift->bed.crossings.size(), 1);
+    }
+
     void accuracyDecidesWhetherAFixCounts_data()
     {
         QTest::addColumn<double>("accuracy");
         QTest::addColumn<double>("speed");
-        QTest::addColumn<QStringList>("statuses");
-        const QString atPin = u"🛰️ AUTO Kade Noord: 0 м"_s;
-        const QString counting
-            = u"⏱️ Підтвердження в'їзду… (зупинка 1/3)"_s;
-        const QString waiting
-            = u"🛰️ GPS %1 м (зупинка) — AUTO у режимі очікування"_s;
-        const QString inaccurate = u"🛰️ GPS неточний (%1 м)"_s;
+        QTest::addColumn<QList<GeofenceStatus>>("statuses");
+        const GeofenceStatus atPin{.kind = Kind::arrivalCandidate, .place = u"Kade Noord"_s};
+        const GeofenceStatus counting{
+            .kind = Kind::entryConfirmationStarted, .count = 1, .needed = 3};
+        const auto waiting = [](double meters) {
+            return GeofenceStatus{.kind = Kind::stoppedInaccurateFix, .meters = meters};
+        };
+        const auto inaccurate = [](double meters) {
+            return GeofenceStatus{.kind = Kind::inaccurateFix, .meters = meters};
+        };
         QTest::newRow("40 m moving")
             << 40.0 << 3.0
-            << QStringList{atPin, u"🚗 Проїзд — зупиніться ~6 с біля воріт для AUTO в'їзду"_s};
-        QTest::newRow("50 m stopped") << 50.0 << 0.0 << QStringList{atPin, counting};
-        QTest::newRow("60 m moving") << 60.0 << 3.0 << QStringList{inaccurate.arg(60)};
+            << QList<GeofenceStatus>{atPin, GeofenceStatus{.kind = Kind::passingEntry}};
+        QTest::newRow("50 m stopped") << 50.0 << 0.0 << QList<GeofenceStatus>{atPin, counting};
+        QTest::newRow("60 m moving") << 60.0 << 3.0 << QList<GeofenceStatus>{inaccurate(60)};
         QTest::newRow("80 m stopped")
-            << 80.0 << 1.0 << QStringList{waiting.arg(80), atPin, counting};
-        QTest::newRow("80 m moving") << 80.0 << 3.0 << QStringList{inaccurate.arg(80)};
-        QTest::newRow("90 m stopped") << 90.0 << 0.0 << QStringList{inaccurate.arg(90)};
+            << 80.0 << 1.0 << QList<GeofenceStatus>{waiting(80), atPin, counting};
+        QTest::newRow("80 m moving") << 80.0 << 3.0 << QList<GeofenceStatus>{inaccurate(80)};
+        QTest::newRow("90 m stopped") << 90.0 << 0.0 << QList<GeofenceStatus>{inaccurate(90)};
     }
     void accuracyDecidesWhetherAFixCounts()
     {
         QFETCH(double, accuracy);
         QFETCH(double, speed);
-        QFETCH(QStringList, statuses);
+        QFETCH(QList<GeofenceStatus>, statuses);
         startAt(eastOfEntry(1000));
         m_shift->bed.clock.advance(1s);
         const qsizetype before = m_shift->bed.statuses.size();
@@ -165,16 +247,13 @@ private Q_SLOTS:
         startAt(eastOfEntry(5005));
         m_shift->bed.clock.advance(1s);
         push(fixAt(eastOfEntry(5000), 60, PositionFix::unknownSpeed));
-        QCOMPARE(
-            m_shift->bed.statuses.mid(m_shift->bed.statuses.size() - 2),
-            QStringList(
-                {u"🛰️ GPS 60 м (зупинка) — AUTO у режимі очікування"_s,
-                 u"🛰️ Радар активний — відомі точки в базі"_s}));
+        QCOMPARE(m_shift->bed.statuses.mid(m_shift->bed.statuses.size() - 2),
+                 QList<GeofenceStatus>(
+                     {{.kind = Kind::stoppedInaccurateFix, .meters = 60}, {.kind = Kind::radar}}));
         // Without an accuracy the device's fix never counts as stopped.
         m_shift->bed.clock.advance(1s);
         push(fixAt(eastOfEntry(5000), 0, PositionFix::unknownSpeed));
-        QCOMPARE(m_shift->bed.statuses.last(),
-                 u"🛰️ Радар активний — відомі точки в базі"_s);
+        QCOMPARE(m_shift->bed.statuses.last(), GeofenceStatus{.kind = Kind::radar});
     }
 
     void stoppingAtAnEntryPinRecordsOneEntry()
@@ -202,8 +281,9 @@ private Q_SLOTS:
         QVERIFY(qAbs(buffer[0].distanceMeters - 3) < 0.01);
         QCOMPARE(buffer[0].cardNumber, GeofenceTestBed::cardNumber);
         QCOMPARE(buffer[0].companyId, GeofenceTestBed::companyId);
-        QCOMPARE(m_shift->bed.statusesStartingWith(u"📥 В'ЇЗД підтверджено: "_s),
-                 QStringList(u"📥 В'ЇЗД підтверджено: Kade Noord — В'їзд"_s));
+        QCOMPARE(m_shift->bed.statusesOf(Kind::entryConfirmed),
+                 QList<GeofenceStatus>(
+                     {{.kind = Kind::entryConfirmed, .place = u"Kade Noord — В'їзд"_s}}));
 
         const QList<TerminalEvent> &logged = m_shift->bed.backend.loggedEvents();
         QCOMPARE(logged.size(), 1);
@@ -251,13 +331,7 @@ private Q_SLOTS:
         QCoro::waitFor(m_shift->engine->startTracking(m_shift->bed.trackingStart()));
         QCOMPARE(
             m_shift->bed.statuses.mid(0, 2),
-            QStringList(
-                {u"🌍 Глобальна база локацій порожня — кожна відмітка IN/OUT будує "
-                 "карту для всіх водіїв."_s,
-                 u"⚠️ Немає точок воріт у базі — AUTO чекає pin "
-                 u"або "
-                 u"ПРИБУВ. "
-                 "Завантаження…"_s}));
+            QList<GeofenceStatus>({{.kind = Kind::emptyPlaceBase}, {.kind = Kind::noGatePins}}));
         QCOMPARE(m_shift->bed.backend.gateFetches(), 2);
         QVERIFY(m_shift->engine->isTracking());
     }
@@ -267,13 +341,15 @@ private Q_SLOTS:
         startAt(eastOfEntry(2000));
         CorvaneGeofenceService::TrackingStart other = m_shift->bed.trackingStart();
         other.driverId = u"31600000000"_s;
-        QStringList otherStatuses;
-        other.onStatus = [&otherStatuses](const QString &line) { otherStatuses.append(line); };
+        QList<GeofenceStatus> otherStatuses;
+        other.onStatus
+            = [&otherStatuses](const GeofenceStatus &status) { otherStatuses.append(status); };
         QCoro::waitFor(m_shift->engine->startTracking(other));
         m_shift->bed.clock.advance(1s);
         push(fixAt(eastOfEntry(1500), 70, 5));
         QVERIFY(otherStatuses.isEmpty());
-        QCOMPARE(m_shift->bed.statuses.last(), u"🛰️ GPS неточний (70 м)"_s);
+        QCOMPARE(m_shift->bed.statuses.last(),
+                 (GeofenceStatus{.kind = Kind::inaccurateFix, .meters = 70}));
         QCOMPARE(m_shift->bed.backend.gateFetches(), 1);
     }
 
@@ -297,7 +373,8 @@ private Q_SLOTS:
         QVERIFY(m_shift->engine->insideFromManualTap());
         m_shift->bed.clock.advance(1s);
         push(fixAt(entryAt));
-        QCOMPARE(m_shift->bed.statuses.last(), u"📍 На локації: Kade Noord (0 м від IN)"_s);
+        QCOMPARE(m_shift->bed.statuses.last(),
+                 (GeofenceStatus{.kind = Kind::onLocation, .place = u"Kade Noord"_s}));
     }
 
     void safetyCapClosesTheShiftOnce_data()
@@ -320,8 +397,7 @@ private Q_SLOTS:
         m_shift->bed.clock.advance(4s);
         push(fixAt(eastOfEntry(1900), 5, 10));
         QTRY_COMPARE(closed.size(), 1);
-        QVERIFY(m_shift->bed.statuses.contains(
-            u"⏱️ SAFETY CAP: 30 год — автоматичне закриття зміни…"_s));
+        QVERIFY(m_shift->bed.statuses.contains(GeofenceStatus{.kind = Kind::safetyCapClosing}));
         const auto result = closed.first().first().value<ShiftCloseResult>();
         QCOMPARE(result.ok, reportAccepted);
         QCOMPARE(m_shift->bed.backend.shiftReports().size(), 1);
@@ -334,9 +410,7 @@ private Q_SLOTS:
         again.shiftStartedAt = shiftStart;
         QCoro::waitFor(m_shift->engine->startTracking(again));
         QVERIFY(!m_shift->engine->isTracking());
-        QCOMPARE(
-            m_shift->bed.statuses.last(),
-            u"⏱️ Зміна триває понад 30 год — закрийте її та відкрийте нову."_s);
+        QCOMPARE(m_shift->bed.statuses.last(), GeofenceStatus{.kind = Kind::shiftPastSafetyCap});
         for (int i = 0; i < 5; ++i) {
             m_shift->bed.clock.advance(2s);
             push(fixAt(eastOfEntry(1800 - 10 * i), 5, 10));

@@ -20,15 +20,32 @@ QList<GateDefinition> kadeNoord(const QList<std::pair<GateRole, double>> &pinsNo
     return gates;
 }
 
-QString checkStatus(int count, int needed)
+using Kind = GeofenceStatus::Kind;
+
+GeofenceStatus checkStatus(int count, int needed)
 {
-    return u"🛰️ Перевірка виїзду з «Kade Noord» (%1/%2)"_s.arg(count).arg(
-        needed);
+    return {.kind = Kind::exitCheck, .place = u"Kade Noord"_s, .count = count, .needed = needed};
 }
 
-QString anchorStatus(int meters, int count, int needed)
+GeofenceStatus anchorStatus(double meters, int count, int needed, Kind kind = Kind::anchorExitCheck)
 {
-    return u"🛣 Виїзд? %1 м від Kade Noord (%2/%3)"_s.arg(meters).arg(count).arg(needed);
+    return {
+        .kind = kind, .place = u"Kade Noord"_s, .count = count, .needed = needed, .meters = meters};
+}
+
+GeofenceStatus onLocation(double meters)
+{
+    return {.kind = Kind::onLocation, .place = u"Kade Noord"_s, .meters = meters};
+}
+
+const GeofenceStatus exitConfirmed{.kind = Kind::exitConfirmed, .place = u"Kade Noord"_s};
+
+// The statuses with their distances in whole metres, as the driver reads them.
+QList<GeofenceStatus> inWholeMeters(QList<GeofenceStatus> statuses)
+{
+    for (GeofenceStatus &status : statuses)
+        status.meters = double(qRound64(status.meters));
+    return statuses;
 }
 
 } // namespace
@@ -46,13 +63,14 @@ class TestGeofenceExit : public QObject
         shift.engine->restoreInsideAnchor(name, fromManualTap, entryAt.lat, entryAt.lng,
                                           u"kade-noord"_s);
     }
-    // Fixes at the point until the engine has seen the count given.
-    static QStringList statusesAt(ScriptedShift &shift, GeoPoint at, int fixes)
+    // Fixes at the point until the engine has seen the count given; the statuses they gave,
+    // their distances in whole metres.
+    static QList<GeofenceStatus> statusesAt(ScriptedShift &shift, GeoPoint at, int fixes)
     {
         const qsizetype before = shift.bed.statuses.size();
         for (int fix = 0; fix < fixes; ++fix)
             shift.next(at, 5, 10);
-        return shift.statusesSince(before);
+        return inWholeMeters(shift.statusesSince(before));
     }
 
 private Q_SLOTS:
@@ -61,16 +79,17 @@ private Q_SLOTS:
         ScriptedShift shift(kadeNoord());
         startInside(shift);
         QCOMPARE(statusesAt(shift, offsetBy(entryAt, 0, 400), 1),
-                 QStringList(u"📍 На локації: Kade Noord (400 м від IN)"_s));
+                 QList<GeofenceStatus>{onLocation(400)});
 
         const GeoPoint away = offsetBy(entryAt, 0, 800);
         QCOMPARE(statusesAt(shift, away, 8),
-                 QStringList({checkStatus(1, 5), checkStatus(2, 5), checkStatus(3, 5),
-                              checkStatus(4, 5), anchorStatus(800, 1, 5), anchorStatus(800, 2, 5),
-                              anchorStatus(800, 3, 5), anchorStatus(800, 4, 5)}));
+                 QList<GeofenceStatus>({checkStatus(1, 5), checkStatus(2, 5), checkStatus(3, 5),
+                                        checkStatus(4, 5), anchorStatus(800, 1, 5),
+                                        anchorStatus(800, 2, 5), anchorStatus(800, 3, 5),
+                                        anchorStatus(800, 4, 5)}));
         QVERIFY(shift.bed.crossings.isEmpty());
         QCOMPARE(statusesAt(shift, away, 1),
-                 QStringList({anchorStatus(800, 5, 5), u"📤 ВИЇЗД підтверджено: Kade Noord"_s}));
+                 QList<GeofenceStatus>({anchorStatus(800, 5, 5), exitConfirmed}));
         QCOMPARE(shift.bed.crossings.size(), 1);
         QCOMPARE(shift.bed.crossings[0].gateId, u"anchor_out_kade-noord"_s);
         QCOMPARE(shift.bed.crossings[0].direction, u"OUT"_s);
@@ -87,9 +106,9 @@ private Q_SLOTS:
         ScriptedShift shift(kadeNoord());
         startInside(shift);
         QCOMPARE(statusesAt(shift, offsetBy(entryAt, 3000, 0), 5),
-                 QStringList({checkStatus(1, 3), checkStatus(2, 3), anchorStatus(3000, 1, 3),
-                              anchorStatus(3000, 2, 3), anchorStatus(3000, 3, 3),
-                              u"📤 ВИЇЗД підтверджено: Kade Noord"_s}));
+                 QList<GeofenceStatus>({checkStatus(1, 3), checkStatus(2, 3),
+                                        anchorStatus(3000, 1, 3), anchorStatus(3000, 2, 3),
+                                        anchorStatus(3000, 3, 3), exitConfirmed}));
     }
 
     void compactPlaceAsksInsteadOfRecording()
@@ -97,13 +116,11 @@ private Q_SLOTS:
         ScriptedShift shift({placePin(u"Kade Noord"_s, GateRole::entry, entryAt)});
         startInside(shift);
         // 150 m: within a non-compact place's reach, beyond a compact one's.
-        const QStringList statuses = statusesAt(shift, offsetBy(entryAt, 150, 0), 9);
-        QCOMPARE(statuses.mid(4, 5),
-                 QStringList({u"🛣 Виїзд? 150 м від воріт Kade Noord (1/5)"_s,
-                              u"🛣 Виїзд? 150 м від воріт Kade Noord (2/5)"_s,
-                              u"🛣 Виїзд? 150 м від воріт Kade Noord (3/5)"_s,
-                              u"🛣 Виїзд? 150 м від воріт Kade Noord (4/5)"_s,
-                              u"🛣 Виїзд? 150 м від воріт Kade Noord (5/5)"_s}));
+        const QList<GeofenceStatus> statuses = statusesAt(shift, offsetBy(entryAt, 150, 0), 9);
+        QList<GeofenceStatus> anchorChecks;
+        for (int count = 1; count <= 5; ++count)
+            anchorChecks.append(anchorStatus(150, count, 5, Kind::compactAnchorExitCheck));
+        QCOMPARE(statuses.mid(4, 5), anchorChecks);
         QCOMPARE(shift.bed.crossings.size(), 1);
         QVERIFY(shift.bed.crossings[0].askRole);
         QCOMPARE(shift.bed.crossings[0].direction, u"OUT"_s);
@@ -141,7 +158,7 @@ private Q_SLOTS:
         startInside(shift);
         shift.standAt(offsetBy(entryAt, 1, 150), 15);
         QVERIFY(shift.bed.crossings.isEmpty());
-        QVERIFY(shift.bed.statuses.filter(u"Виїзд Kade Noord"_s).isEmpty());
+        QVERIFY(shift.bed.statusesOf(Kind::atExitPin).isEmpty());
     }
 
     void insideByAManualEntryTheTruckDoesNotSwitchPlaces_data()
@@ -172,7 +189,7 @@ private Q_SLOTS:
         startInside(shift);
         shift.engine->suppressAutoCrossingsFor(u" out "_s);
         QCOMPARE(statusesAt(shift, offsetBy(entryAt, 0, 800), 10),
-                 QStringList(10, u"📍 На локації: Kade Noord (800 м від IN)"_s));
+                 QList<GeofenceStatus>(10, onLocation(800)));
         QVERIFY(shift.bed.crossings.isEmpty());
     }
 

@@ -1,3 +1,4 @@
+#include "log_capture.h"
 #include "source_tree.h"
 #include "track_replay.h"
 
@@ -18,6 +19,18 @@ QStringList gateIdsOf(const QList<GateCrossingEvent> &buffer)
     for (const GateCrossingEvent &event : buffer)
         ids.append(event.gateId);
     return ids;
+}
+
+// The statuses of a stop being counted at an entry pin.
+QList<GeofenceStatus> stopCounts(const QList<GeofenceStatus> &statuses)
+{
+    QList<GeofenceStatus> counts;
+    for (const GeofenceStatus &status : statuses) {
+        if (status.kind == GeofenceStatus::Kind::entryConfirmationStarted
+            || status.kind == GeofenceStatus::Kind::entryStopCounting)
+            counts.append(status);
+    }
+    return counts;
 }
 
 QStringList eventTypesOf(const QList<TerminalEvent> &logged)
@@ -76,6 +89,13 @@ private Q_SLOTS:
             << u"Kade Noord"_s;
         QTest::newRow("resumed inside at the entry pin")
             << u"resume_inside"_s << QStringList() << QStringList() << u"Kade Noord"_s;
+        // Stops near the place just left are no arrival there.
+        QTest::newRow("held at the barrier and at a red light after the exit")
+            << u"exit_then_hold"_s << QStringList({u"kade-oost_entry"_s, u"kade-oost_exit"_s})
+            << QStringList({in, out}) << QString();
+        QTest::newRow("device clock set back before the gate")
+            << u"clock_set_back"_s << QStringList({u"kade-oost_entry"_s, u"kade-oost_exit"_s})
+            << QStringList({in, out}) << QString();
         QTest::newRow("anchor exit of the demo visit")
             << u"demo_port"_s
             << QStringList({u"delta-terminal-maasvlakte_entry"_s,
@@ -119,7 +139,37 @@ private Q_SLOTS:
         QCOMPARE(clean.crossings.size(), 1);
         QCOMPARE(messy.crossings, clean.crossings);
         QCOMPARE(messy.buffer, clean.buffer);
-        QCOMPARE(messy.statuses.filter(u"⏱️"_s), clean.statuses.filter(u"⏱️"_s));
+        QCOMPARE(stopCounts(messy.statuses), stopCounts(clean.statuses));
+    }
+
+    void clockSetBackOnTheWayInLosesNoFix()
+    {
+        const QString ignored = u"[Geofence] ignored a fix"_s;
+        LogCapture log;
+        const TrackReplay::Outcome steady = replay(u"exit_pin"_s);
+        const qsizetype ignoredOnTheSteadyClock = log.linesStartingWith(ignored).size();
+        log.clear();
+
+        const TrackReplay::Outcome outcome = replay(u"clock_set_back"_s);
+        QCOMPARE(gateIdsOf(outcome.buffer), gateIdsOf(steady.buffer));
+        // The entry is confirmed where the truck stopped at the gate, not at the stack inside.
+        QVERIFY2(outcome.buffer[0].distanceMeters < 5,
+                 qPrintable(QString::number(outcome.buffer[0].distanceMeters)));
+        QCOMPARE(
+            log.linesStartingWith(u"[Geofence] clock set back: took a fix 179 s older"_s).size(),
+            1);
+        QCOMPARE(log.linesStartingWith(ignored).size(), ignoredOnTheSteadyClock);
+    }
+
+    void trackWithANaNIsRefusedAtItsLine()
+    {
+        QString why;
+        const auto replayCase = TrackReplay::load(casePath(u"exit_pin"_s),
+                                                  casePath(u"exit_pin/track_with_nan.csv"_s), &why);
+        QVERIFY(!replayCase);
+        QVERIFY2(why.endsWith(u"track_with_nan.csv: line 33: \"NaN,4.6399560\" is not a latitude "
+                              u"and longitude"_s),
+                 qPrintable(why));
     }
 
     void demoDriveEntersAndLeavesTheDeltaTerminal_data()
@@ -144,10 +194,18 @@ private Q_SLOTS:
                               u"anchor_out_delta-terminal-maasvlakte"_s}));
         QCOMPARE(outcome.buffer[0].type, GateEventType::entry);
         QCOMPARE(outcome.buffer[1].type, GateEventType::exit);
-        QCOMPARE(outcome.statuses.filter(u"📥 В'ЇЗД підтверджено: "_s),
-                 QStringList(u"📥 В'ЇЗД підтверджено: Delta Terminal Maasvlakte — В'їзд"_s));
-        QCOMPARE(outcome.statuses.filter(u"📤 ВИЇЗД підтверджено: "_s),
-                 QStringList(u"📤 ВИЇЗД підтверджено: Delta Terminal Maasvlakte"_s));
+        const auto confirmed = [&outcome](GeofenceStatus::Kind kind) {
+            QStringList places;
+            for (const GeofenceStatus &status : outcome.statuses) {
+                if (status.kind == kind)
+                    places.append(status.place);
+            }
+            return places;
+        };
+        QCOMPARE(confirmed(GeofenceStatus::Kind::entryConfirmed),
+                 QStringList(u"Delta Terminal Maasvlakte — В'їзд"_s));
+        QCOMPARE(confirmed(GeofenceStatus::Kind::exitConfirmed),
+                 QStringList(u"Delta Terminal Maasvlakte"_s));
         QCOMPARE(eventTypesOf(outcome.logged), QStringList({u"📥 АВТО В'ЇЗД"_s, u"📤 АВТО ВИЇЗД"_s}));
         for (const TerminalEvent &row : outcome.logged) {
             QCOMPARE(row.terminalName, u"Delta Terminal Maasvlakte"_s);

@@ -62,8 +62,10 @@ private Q_SLOTS:
         QCOMPARE(closed.message, u"Зміну завершено. Звіт передано, локальна історія очищена."_s);
         QCOMPARE(shift.bed.backend.shiftReports().size(), 1);
         QVERIFY(!shift.engine->isTracking());
-        QVERIFY(shift.bed.statuses.contains(
-            u"🗑️ Локальні дані зміни повністю видалено."_s));
+        QCOMPARE(shift.bed.statuses.mid(shift.bed.statuses.size() - 3),
+                 QList<GeofenceStatus>({{.kind = GeofenceStatus::Kind::closingShift},
+                                        {.kind = GeofenceStatus::Kind::sendingReport},
+                                        {.kind = GeofenceStatus::Kind::shiftDataWiped}}));
         QCOMPARE(QCoro::waitFor(shift.engine->finishShiftManually()).message, notActivated);
         QCOMPARE(shift.bed.backend.shiftReports().size(), 1);
     }

@@ -48,6 +48,35 @@ private:
 
 } // namespace
 
+namespace {
+
+// Time limits far below the REST client's own, so that a log line tells whose limit ended a
+// request.
+constexpr LocationAliasSyncLimits shortLimits{.push = 1000ms, .pull = 1500ms};
+
+// Answers every push and pull at once, and keeps the time limits it was asked with.
+class LimitRecordingBackend final : public NeutralDataSender
+{
+public:
+    QCoro::Task<LocationAliasPush> pushLocationAlias(LocationAlias,
+                                                     std::chrono::milliseconds timeLimit) override
+    {
+        pushLimits.append(timeLimit);
+        co_return LocationAliasPush{.status = 201};
+    }
+    QCoro::Task<LocationAliasPull>
+    fetchLocationAliases(std::chrono::milliseconds timeLimit) override
+    {
+        pullLimits.append(timeLimit);
+        co_return LocationAliasPull{.status = 200};
+    }
+
+    QList<std::chrono::milliseconds> pushLimits;
+    QList<std::chrono::milliseconds> pullLimits;
+};
+
+} // namespace
+
 // Sharing alias names between devices through the backend's alias table, at the HTTP boundary:
 // what a push sends and with whose credentials, what a pull reads into the registry, and what
 // each failure leaves in the log.
@@ -79,13 +108,11 @@ private Q_SLOTS:
         m_server = std::make_unique<ScriptedHttpServer>();
         m_clock = std::make_shared<VirtualClock>(
             QDateTime(QDate(2026, 3, 2), QTime(9, 30, 15, 250), Qt::UTC));
-        m_root = TestRoot{.backend = m_server->baseUrl(),
-                          .anonKey = u"anon-key"_s,
-                          .clock = m_clock,
-                          .requestTimeout = 300ms}
-                     .build();
+        m_root
+            = TestRoot{.backend = m_server->baseUrl(), .anonKey = u"anon-key"_s, .clock = m_clock}
+                  .build();
         m_sync = std::make_unique<LocationAliasCloudSync>(m_root->dataSender(), registry(),
-                                                          m_root->clock());
+                                                          m_root->clock(), shortLimits);
     }
     void cleanup()
     {
@@ -154,10 +181,11 @@ private Q_SLOTS:
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QString>("line");
         QTest::newRow("refused") << ScriptedReply::json(409, "{\"message\":\"conflict\"}")
-                                 << u"[F69] push HTTP 409"_s;
+                                 << u"[F69] push HTTP 409: {\"message\":\"conflict\"}"_s;
         ScriptedReply silent;
         silent.hang = true;
-        QTest::newRow("no answer") << silent << u"[F69] push skipped: no answer"_s;
+        QTest::newRow("no answer")
+            << silent << u"[F69] push skipped: no answer within the time limit of 1000 ms"_s;
     }
     void failedPushIsLoggedAndLost()
     {
@@ -210,7 +238,9 @@ private Q_SLOTS:
                                  << QStringList{u"[F69] pull HTTP 401"_s};
         ScriptedReply silent;
         silent.hang = true;
-        QTest::newRow("no answer") << silent << QStringList{u"[F69] pull skipped: "_s};
+        QTest::newRow("no answer")
+            << silent
+            << QStringList{u"[F69] pull skipped: no answer within the time limit of 1500 ms"_s};
     }
     void pullWithNothingUsableChangesNothing()
     {
@@ -227,6 +257,17 @@ private Q_SLOTS:
         QCOMPARE(logged.size(), lines.size());
         for (qsizetype i = 0; i < lines.size(); ++i)
             QVERIFY2(logged[i].startsWith(lines[i]), qPrintable(logged[i]));
+    }
+
+    void pushAndPullWaitAsLongAsTheirOwnLimits()
+    {
+        LimitRecordingBackend backend;
+        LocationAliasCloudSync sync(backend, registry(), m_root->clock());
+        QCoro::waitFor(
+            sync.pushGroup(u"rwg"_s, {u"RWG"_s, u"Rotterdam World Gateway"_s}, u"user"_s));
+        QCoro::waitFor(sync.pullIntoRegistry());
+        QCOMPARE(backend.pushLimits, QList<std::chrono::milliseconds>({15s, 15s}));
+        QCOMPARE(backend.pullLimits, QList<std::chrono::milliseconds>{20s});
     }
 
     void mergeQuestionIsAboutTheFirstOtherName_data()

@@ -178,6 +178,15 @@ private Q_SLOTS:
         QTest::newRow("latitude beyond the pole")
             << "time,lat,lng\n" + good + "2026-01-05T07:30:01Z,91,4.0,5,1\n"
             << u"line 3:"_s;
+        // Qt reads "nan" and "inf" as numbers, and every range check passes NaN.
+        QTest::newRow("latitude NaN") << good + "2026-01-05T07:30:01Z,NaN,4.0,5,1\n"
+                                      << u"line 2: \"NaN,4.0\" is not"_s;
+        QTest::newRow("longitude infinite") << good + "2026-01-05T07:30:01Z,51.9,inf,5,1\n"
+                                            << u"line 2:"_s;
+        QTest::newRow("accuracy NaN")
+            << QByteArray("2026-01-05T07:30:01Z,51.9,4.0,nan,1\n") << u"line 1: accuracy"_s;
+        QTest::newRow("speed infinite")
+            << QByteArray("2026-01-05T07:30:01Z,51.9,4.0,5,inf\n") << u"line 1: speed"_s;
         QTest::newRow("negative accuracy")
             << QByteArray("2026-01-05T07:30:01Z,51.9,4.0,-5,1\n") << u"line 1:"_s;
         QTest::newRow("speed not a number")
@@ -405,6 +414,36 @@ private Q_SLOTS:
         QCOMPARE(played[2].time, sinceStart(start, 1s));
         m_clock.advance(1s);
         QCOMPARE(streamed.size(), 4);
+        QCOMPARE(ReplayPositionSource::playingTime(track.fixes), 3s);
+    }
+
+    void clockSetBackKeepsThePaceOfTheDrive()
+    {
+        const RecordedTrack track = RecordedTrack::fromCsv("2026-01-05T07:30:00Z,51.90,4.0,5,1\n"
+                                                           "2026-01-05T07:30:01Z,51.91,4.0,5,1\n"
+                                                           "2026-01-05T07:27:02Z,51.92,4.0,5,1\n"
+                                                           "2026-01-05T07:27:03Z,51.93,4.0,5,1\n"
+                                                           "2026-01-05T07:27:02Z,51.94,4.0,5,1\n");
+        QVERIFY(track.isValid());
+        QCOMPARE(ReplayPositionSource::playingTime(track.fixes), 2s);
+        ReplayPositionSource source(m_clock, track.fixes);
+        QSignalSpy streamed(&source, &PositionSource::positionUpdated);
+        const QDateTime start = m_clock.now();
+        QVERIFY(source.startUpdates());
+        // The fix after the clock went back comes right after the one before it, stamped by the
+        // clock that was set back; the drive goes on at its pace from there.
+        m_clock.advance(1s);
+        QCOMPARE(streamed.size(), 3);
+        m_clock.advance(999ms);
+        QCOMPARE(streamed.size(), 3);
+        m_clock.advance(1ms);
+        const QList<PositionFix> played = streamedFixes(streamed);
+        QCOMPARE(played.size(), 5);
+        QCOMPARE(played[2].time, start.addSecs(-178));
+        QCOMPARE(played[3].time, start.addSecs(-177));
+        // A fix a little late after it still comes right after the one before it.
+        QCOMPARE(played[4].latitude, 51.94);
+        QCOMPARE(m_clock.activeTimerCount(), 0);
     }
 
     void emptyTrackIsUnavailable()
