@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
+#include "session_keeper.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -10,14 +11,15 @@
 
 class Clock;
 class RestClient;
-class SessionKeeper;
 class SupabaseEndpoint;
 
 // Restores the session stored at the last sign-in, trusting only what the backend confirms:
 // the kept session token must be one the backend renews (so it is its own, unexpired, and its
 // account still exists with the same roles), and who signed in and with which roles comes from
 // the account record the backend answers with, never from the preference store. A token the
-// backend refuses, or an expired one, ends the stored session.
+// backend refuses, or an expired one, ends the stored session. A session handed over by the
+// window that opened this one (SessionHandover) is confirmed the same way, but it is neither
+// stored nor forgotten: what is kept between starts stays the opening window's choice.
 class SessionRestore
 {
 public:
@@ -45,9 +47,13 @@ public:
                    Clock &clock);
 
     QCoro::Task<Result> restore();
+    QCoro::Task<Result> restoreHanded(SessionKeeper::Kept handed);
 
 private:
-    QCoro::Task<Result> refused(QString reason);
+    enum class Origin { stored, handed };
+
+    QCoro::Task<Result> confirm(SessionKeeper::Kept kept, Origin origin);
+    QCoro::Task<Result> refused(QString reason, Origin origin);
 
     SessionKeeper &m_keeper;
     RestClient &m_rest;
