@@ -1,5 +1,7 @@
 #include "private_keyring.h"
 
+#include "stop_process.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -37,12 +39,7 @@ std::unique_ptr<PrivateKeyring> PrivateKeyring::start(QString *why)
 
 PrivateKeyring::~PrivateKeyring()
 {
-    if (m_secretService.state() == QProcess::NotRunning)
-        return;
-    m_secretService.terminate();
-    if (!m_secretService.waitForFinished(5000))
-        m_secretService.kill();
-    m_secretService.waitForFinished(5000);
+    stopProcess(m_secretService);
 }
 
 QProcessEnvironment PrivateKeyring::environment(QProcessEnvironment base) const

@@ -1,5 +1,7 @@
 #include "private_session_bus.h"
 
+#include "stop_process.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -60,12 +62,7 @@ std::unique_ptr<PrivateSessionBus> PrivateSessionBus::start(QString *why)
 
 PrivateSessionBus::~PrivateSessionBus()
 {
-    if (m_daemon.state() == QProcess::NotRunning)
-        return;
-    m_daemon.terminate();
-    if (!m_daemon.waitForFinished(5000))
-        m_daemon.kill();
-    m_daemon.waitForFinished(5000);
+    stopProcess(m_daemon);
 }
 
 QProcessEnvironment PrivateSessionBus::environment(QProcessEnvironment base) const

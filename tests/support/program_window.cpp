@@ -5,6 +5,7 @@
 #include "core/l10n/translation.h"
 #include "core/platform/sqlite_preference_store.h"
 #include "kept_session.h"
+#include "stop_process.h"
 
 #include <QDeadlineTimer>
 
@@ -76,10 +77,7 @@ QString ProgramWindow::homeOpened(const QString &program, const QTemporaryDir &p
     window.write(input);
     window.closeWriteChannel();
     const QString opened = homeOpenedBy(window);
-    window.terminate();
-    if (!window.waitForFinished(5000))
-        window.kill();
-    window.waitForFinished(5000);
+    stopProcess(window);
     return opened;
 }
 

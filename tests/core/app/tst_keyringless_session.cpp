@@ -96,8 +96,12 @@ private Q_SLOTS:
         root->endpoint().setSessionToken(token);
         const AuthSession session(u"31611900003"_s, u"acme"_s, u"Olena"_s, {u"planner"_s});
         // The user asked to be remembered; without a keyring nothing is.
-        const HomeRoute signedIn
-            = QCoro::waitFor(root->loginRouter().navigate(session, true, false));
+        std::optional<HomeRoute> signedIn;
+        const auto signIn = [&]() -> QCoro::Task<> {
+            signedIn = co_await root->loginRouter().navigate(session, true, false);
+        };
+        QCoro::waitFor(signIn());
+        QVERIFY(signedIn);
         QVERIFY(!SessionStorageService(root->preferences()).load());
 
         // A new language builds the window's bootstrap anew.
@@ -108,7 +112,7 @@ private Q_SLOTS:
                 [&homes](const HomeRoute &home) { homes << home; });
         bootstrap.start();
 
-        QCOMPARE(homes, QList<HomeRoute>{signedIn});
+        QCOMPARE(homes, QList<HomeRoute>{*signedIn});
         QVERIFY(root->endpoint().hasSessionToken());
     }
 
