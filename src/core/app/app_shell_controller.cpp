@@ -11,7 +11,6 @@
 #include "language_gate.h"
 #include "language_switch.h"
 #include "services/supabase/retention_purge_service.h"
-#include "session_keeper.h"
 
 using namespace Qt::StringLiterals;
 
@@ -101,11 +100,6 @@ void AppShellController::framePainted()
     if (!m_firstFramePainted) {
         m_firstFramePainted = true;
         requestUpdatePass();
-    }
-    // Only an administrator's session may purge: the first frame once one is signed in asks.
-    const std::optional<HomeRoute> &home = m_root.sessionKeeper().held();
-    if (!m_purgeStarted && home && RetentionPurgeService::mayPurge(home->session.roles())) {
-        m_purgeStarted = true;
         launch(purge());
     }
     for (const std::function<void()> &action : due)

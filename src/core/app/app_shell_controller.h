@@ -18,8 +18,7 @@ class UpdatePrompts;
 
 // What the root screen owns for the life of its window: the language initialisation with the
 // first-run language gate, the update pass after the first frame, every 1800 s and on every
-// resume, and the retention purge after the first frame of an administrator's session. A
-// sign-out makes a fresh one.
+// resume, and the retention purge after the first frame. A sign-out makes a fresh one.
 class AppShellController : public QObject
 {
     Q_OBJECT
@@ -45,8 +44,7 @@ public:
     // means every screen is built anew.
     [[nodiscard]] QString applicationKey() const;
 
-    // The window painted a frame; the first one starts the update pass, the first one of an
-    // administrator's session the purge.
+    // The window painted a frame; the first one starts the update pass and the purge.
     void framePainted();
     // The window's prompts, once it can show dialogs.
     void bindPrompts(UpdatePrompts *prompts);
@@ -75,5 +73,4 @@ private:
     QList<std::function<void()>> m_afterNextFrame;
     bool m_firstRunPending = false;
     bool m_firstFramePainted = false;
-    bool m_purgeStarted = false;
 };

@@ -1,6 +1,5 @@
 #include "retention_purge_service.h"
 
-#include "core/auth/app_roles.h"
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 #include "services/rest/rest_client.h"
@@ -29,12 +28,6 @@ RetentionPurgeService::RetentionPurgeService(PreferenceStore &preferences, Clock
 bool RetentionPurgeService::shouldRun(qint64 lastPurgeMs, qint64 nowMs)
 {
     return !(lastPurgeMs > 0 && nowMs - lastPurgeMs < interval);
-}
-
-bool RetentionPurgeService::mayPurge(const QStringList &roles)
-{
-    return AppRoles::priorityRank(AppRoles::highest(roles))
-        >= AppRoles::priorityRank(AppRoles::groupAdmin);
 }
 
 QCoro::Task<> RetentionPurgeService::maybeRun()

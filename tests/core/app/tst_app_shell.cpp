@@ -1,6 +1,5 @@
 #include "core/app/app_shell_controller.h"
 #include "core/app/first_run_language_choice.h"
-#include "core/app/session_keeper.h"
 #include "core/l10n/translation.h"
 #include "core/update/update_manifest.h"
 #include "core/update/update_prompts.h"
@@ -58,7 +57,7 @@ struct Servers
 } // namespace
 
 // The root screen's work for the life of its window: the first-run gate, the update passes and
-// the purge after the first frame of an administrator's session, in virtual time.
+// the purge after the first frame, in virtual time.
 class TestAppShell : public QObject
 {
     Q_OBJECT
@@ -83,7 +82,7 @@ private Q_SLOTS:
         m_servers = std::make_unique<Servers>();
     }
 
-    void firstFrameStartsTheUpdatePass()
+    void firstFrameStartsTheUpdatePassAndThePurge()
     {
         auto root = rootWith(u"de"_s);
         AppShellController shell(*root);
@@ -91,11 +90,13 @@ private Q_SLOTS:
         shell.start();
         QTest::qWait(50);
         QCOMPARE(m_servers->count(UpdateManifest::manifestPath), 0);
+        QCOMPARE(m_servers->count(u"/rest/v1/rpc/app_purge_operational_older_than"), 0);
 
         shell.bindPrompts(&prompts);
         shell.framePainted();
         // The first frame's pass, and the one the language start asked for after it.
         QTRY_COMPARE(m_servers->count(UpdateManifest::manifestPath), 2);
+        QTRY_COMPARE(m_servers->count(u"/rest/v1/rpc/app_purge_operational_older_than"), 1);
         shell.framePainted();
         QTest::qWait(50);
         QCOMPARE(m_servers->count(UpdateManifest::manifestPath), 2);
@@ -107,39 +108,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_servers->count(UpdateManifest::manifestPath), 3);
         shell.resumed();
         QTRY_COMPARE(m_servers->count(UpdateManifest::manifestPath), 4);
-    }
-
-    // The backend lets only an administrator purge: the purge waits for the first frame of such
-    // a session, and runs once.
-    void thePurgeWaitsForAnAdministratorsSession_data()
-    {
-        QTest::addColumn<QStringList>("roles");
-        QTest::addColumn<int>("purges");
-        QTest::newRow("planner") << QStringList{u"planner"_s, u"driver"_s} << 0;
-        QTest::newRow("group administrator") << QStringList{u"driver"_s, u"group_admin"_s} << 1;
-        QTest::newRow("super-administrator") << QStringList{u"superadmin"_s} << 1;
-    }
-    void thePurgeWaitsForAnAdministratorsSession()
-    {
-        QFETCH(QStringList, roles);
-        QFETCH(int, purges);
-        const QString purgePath = u"/rest/v1/rpc/app_purge_operational_older_than"_s;
-        auto root = rootWith(u"de"_s);
-        AppShellController shell(*root);
-        DecliningPrompts prompts;
-        shell.bindPrompts(&prompts);
-        shell.framePainted();
-        QTRY_COMPARE(m_servers->count(UpdateManifest::manifestPath), 1);
-        QCOMPARE(m_servers->count(purgePath), 0);
-
-        const AuthSession session(u"316"_s, u"acme"_s, u"Ada"_s, roles);
-        root->sessionKeeper().hold({HomeRoute::Screen::DesktopShell, session});
-        shell.framePainted();
-        shell.framePainted();
-        // A purge asked for goes out before the pass asked for after it.
-        shell.resumed();
-        QTRY_COMPARE(m_servers->count(UpdateManifest::manifestPath), 2);
-        QTRY_COMPARE(m_servers->count(purgePath), purges);
+        QCOMPARE(m_servers->count(u"/rest/v1/rpc/app_purge_operational_older_than"), 1);
     }
 
     void aPassWithoutTheWindowGivesUpAfterThreeSeconds()

@@ -289,7 +289,7 @@ private Q_SLOTS:
         qInstallMessageHandler(programLog);
         QFile logFile(logFilePath());
         QVERIFY(logFile.open(QIODevice::ReadOnly | QIODevice::Text));
-        QVERIFY(logFile.readAll().contains("[AppShell] home: "));
+        QVERIFY(logFile.readAll().contains("[Supabase] "));
     }
 
     // The form as it opens: the firm's organisation, the hints with the initial password
