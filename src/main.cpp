@@ -1,6 +1,7 @@
 #include "core/app/app_root.h"
 #include "core/app/app_start.h"
 #include "core/app/replayed_shift.h"
+#include "core/app/session_handover.h"
 #include "core/app/smoke_check.h"
 #include "core/l10n/translation.h"
 #include "core/platform/logging.h"
@@ -120,6 +121,11 @@ int main(int argc, char *argv[])
     // Read by the role router from the raw arguments (their form is checked there).
     arguments.addOption({u"desk-module"_s, u"Show only the desktop module <id>."_s, u"id"_s});
     arguments.addOption({u"app-role"_s, u"Open the home of the role <role>."_s, u"role"_s});
+    // Read at start by the window another window starts (SessionHandover).
+    QCommandLineOption handedSession(SessionHandover::inputSwitch.mid(2).toString(),
+                                     u"Take the session handed over on the standard input."_s);
+    handedSession.setFlags(QCommandLineOption::HiddenFromHelp);
+    arguments.addOption(handedSession);
     const bool understood = arguments.parse(app.arguments());
 
     Logging::install(Logging::defaultLogFilePath());

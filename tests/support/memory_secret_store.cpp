@@ -22,3 +22,8 @@ QCoro::Task<bool> MemorySecretStore::remove(QString key)
     m_secrets.remove(key);
     co_return true;
 }
+
+QCoro::Task<bool> MemorySecretStore::canKeep()
+{
+    co_return m_available;
+}

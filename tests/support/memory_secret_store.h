@@ -12,6 +12,7 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<bool> write(QString key, QString secret) override;
     QCoro::Task<bool> remove(QString key) override;
+    QCoro::Task<bool> canKeep() override;
 
     void setAvailable(bool available) { m_available = available; }
     [[nodiscard]] const QHash<QString, QString> &secrets() const { return m_secrets; }

@@ -1,5 +1,7 @@
 #include "private_keyring.h"
 
+#include "stop_process.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -29,47 +31,25 @@ std::unique_ptr<PrivateKeyring> PrivateKeyring::start(QString *why)
         setReason(why, u"no temporary folder for the keyring"_s);
         return nullptr;
     }
-    if (!keyring->startBus(why) || !keyring->startSecretService(why))
+    keyring->m_bus = PrivateSessionBus::start(why);
+    if (!keyring->m_bus || !keyring->startSecretService(why))
         return nullptr;
     return keyring;
 }
 
 PrivateKeyring::~PrivateKeyring()
 {
-    for (QProcess *process : {&m_secretService, &m_bus}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(5000))
-            process->kill();
-        process->waitForFinished(5000);
-    }
+    stopProcess(m_secretService);
 }
 
 QProcessEnvironment PrivateKeyring::environment(QProcessEnvironment base) const
 {
-    base.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
-    return base;
+    return m_bus->environment(std::move(base));
 }
 
 void PrivateKeyring::useInThisProcess() const
 {
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_busAddress.toUtf8());
-}
-
-bool PrivateKeyring::startBus(QString *why)
-{
-    m_bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-    // The address is the bus's first line on its output.
-    const QDeadlineTimer deadline(10s);
-    while (!m_bus.canReadLine() && !deadline.hasExpired() && m_bus.state() != QProcess::NotRunning)
-        m_bus.waitForReadyRead(100);
-    m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
-    if (m_busAddress.isEmpty()) {
-        setReason(why, u"dbus-daemon did not start: "_s + m_bus.errorString());
-        return false;
-    }
-    return true;
+    m_bus->useInThisProcess();
 }
 
 bool PrivateKeyring::startSecretService(QString *why)
@@ -96,7 +76,7 @@ bool PrivateKeyring::startSecretService(QString *why)
     const QString probe = u"private-keyring-probe"_s;
     bool registered = false;
     {
-        const QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, probe);
+        const QDBusConnection bus = QDBusConnection::connectToBus(m_bus->address(), probe);
         const QDeadlineTimer deadline(10s);
         while (bus.isConnected() && !deadline.hasExpired()
                && !(registered = bus.interface()->isServiceRegistered(secretServiceName))) {

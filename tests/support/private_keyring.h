@@ -1,5 +1,7 @@
 #pragma once
 
+#include "private_session_bus.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -8,9 +10,9 @@
 #include <memory>
 
 // A keyring of the test's own, for tests of the built program that keep a session between its
-// starts: a session bus started for the test with gnome-keyring's secret service on it, unlocked,
-// its files in a temporary folder. The machine's own keyring is never touched. Needs
-// dbus-daemon and gnome-keyring (scripts/deps installs them).
+// starts: a session bus of the test's own (PrivateSessionBus) with gnome-keyring's secret
+// service on it, unlocked, its files in a temporary folder. The machine's own keyring is never
+// touched. Needs dbus-daemon and gnome-keyring (scripts/deps installs them).
 class PrivateKeyring
 {
 public:
@@ -28,11 +30,9 @@ public:
 private:
     PrivateKeyring() = default;
 
-    bool startBus(QString *why);
     bool startSecretService(QString *why);
 
     QTemporaryDir m_folder;
-    QProcess m_bus;
+    std::unique_ptr<PrivateSessionBus> m_bus;
     QProcess m_secretService;
-    QString m_busAddress;
 };

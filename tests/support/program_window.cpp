@@ -5,23 +5,49 @@
 #include "core/l10n/translation.h"
 #include "core/platform/sqlite_preference_store.h"
 #include "kept_session.h"
+#include "stop_process.h"
 
 #include <QDeadlineTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-std::unique_ptr<ProgramWindow> ProgramWindow::start(const QString &backendTag, QString *why)
+std::unique_ptr<ProgramWindow> ProgramWindow::start(const QString &backendTag, QString *why,
+                                                    Keyring keyring)
 {
     std::unique_ptr<ProgramWindow> windows(new ProgramWindow);
-    windows->m_keyring = PrivateKeyring::start(why);
-    if (!windows->m_keyring)
-        return nullptr;
-    windows->m_keyring->useInThisProcess();
+    if (keyring == Keyring::own) {
+        windows->m_keyring = PrivateKeyring::start(why);
+        if (!windows->m_keyring)
+            return nullptr;
+        windows->m_keyring->useInThisProcess();
+    } else {
+        windows->m_bus = PrivateSessionBus::start(why);
+        if (!windows->m_bus)
+            return nullptr;
+        windows->m_bus->useInThisProcess();
+    }
     windows->m_backend = LocalBackend::create(backendTag, why);
     if (!windows->m_backend || !windows->m_backend->start({}, why))
         return nullptr;
     return windows;
+}
+
+std::unique_ptr<AppRoot> ProgramWindow::rootOf(const QTemporaryDir &profile) const
+{
+    // The program finds its preference store and keyring entry by its data folder.
+    qputenv("TRABBET_DATA_DIR", profile.path().toUtf8());
+    BuildSettings settings;
+    settings.supabaseUrl = m_backend->rootUrl().toString();
+    settings.supabaseAnonKey = m_backend->anonKey();
+    auto root = std::make_unique<AppRoot>(AppRoot::Setup{
+        .settings = settings,
+        .preferences
+        = std::make_shared<SqlitePreferenceStore>(SqlitePreferenceStore::defaultFilePath()),
+        .deviceLanguageCode = u"uk"_s});
+    root->translation().locale().setLocale(u"uk"_s);
+    root->translation().locale().markFirstRunComplete(false);
+    return root;
 }
 
 bool ProgramWindow::signInWithRememberMe(const QTemporaryDir &profile, const QString &phone,
@@ -30,37 +56,28 @@ bool ProgramWindow::signInWithRememberMe(const QTemporaryDir &profile, const QSt
     const QString token = m_backend->signInNewUser(phone, u"acme"_s, roles);
     if (token.isEmpty())
         return false;
-    // The program finds its preference store and keyring entry by its data folder.
-    qputenv("TRABBET_DATA_DIR", profile.path().toUtf8());
-    BuildSettings settings;
-    settings.supabaseUrl = m_backend->rootUrl().toString();
-    settings.supabaseAnonKey = m_backend->anonKey();
-    AppRoot root({.settings = settings,
-                  .preferences = std::make_shared<SqlitePreferenceStore>(
-                      SqlitePreferenceStore::defaultFilePath()),
-                  .deviceLanguageCode = u"uk"_s});
-    root.translation().locale().setLocale(u"uk"_s);
-    root.translation().locale().markFirstRunComplete(false);
+    const std::unique_ptr<AppRoot> root = rootOf(profile);
     const AuthSession session(phone, u"acme"_s, u"Olena"_s, roles.split(u','));
-    return keepSession(root, session, {token, {}});
+    return keepSession(*root, session, {token, {}});
 }
 
 QString ProgramWindow::homeOpened(const QString &program, const QTemporaryDir &profile,
-                                  const QString &argument, QString *startError) const
+                                  const QStringList &arguments, QString *startError,
+                                  const QByteArray &input) const
 {
     QProcess window;
     window.setProcessEnvironment(environment(profile));
     window.setProcessChannelMode(QProcess::MergedChannels);
-    window.start(program, {argument});
+    window.start(program, arguments);
     if (!window.waitForStarted()) {
         *startError = window.errorString();
         return {};
     }
+    // Written whole and closed at once, as a window hands a session over.
+    window.write(input);
+    window.closeWriteChannel();
     const QString opened = homeOpenedBy(window);
-    window.terminate();
-    if (!window.waitForFinished(5000))
-        window.kill();
-    window.waitForFinished(5000);
+    stopProcess(window);
     return opened;
 }
 
@@ -81,8 +98,9 @@ QString ProgramWindow::homeOpenedBy(QProcess &program)
 
 QProcessEnvironment ProgramWindow::environment(const QTemporaryDir &profile) const
 {
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
     QProcessEnvironment environment
-        = m_keyring->environment(QProcessEnvironment::systemEnvironment());
+        = m_keyring ? m_keyring->environment(system) : m_bus->environment(system);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment.insert(u"TRABBET_DATA_DIR"_s, profile.path());
     environment.insert(u"TRABBET_SETTINGS"_s, profile.filePath(u"settings.ini"_s));

@@ -2,6 +2,7 @@
 
 #include "local_backend.h"
 #include "private_keyring.h"
+#include "private_session_bus.h"
 
 #include <QProcess>
 #include <QString>
@@ -9,30 +10,42 @@
 
 #include <memory>
 
+class AppRoot;
+
 // The built program started as another window of a signed-in user, against a local backend of
-// its own and over a keyring of the test's own (in use by the test process too, so that a
-// session kept here is the one the program finds): a profile (data folder) in which the user
-// signed in with remember-me, and the line of the program's log that tells which home the window
-// opened.
+// its own and over a session bus of the test's own, with a keyring of the test's own on it or
+// none (in use by the test process too, so that a session kept here is the one the program
+// finds): a profile (data folder) in which the user signed in with remember-me, or the session
+// handed over as a signed-in window hands it, and the line of the program's log that tells which
+// home the window opened.
 class ProgramWindow
 {
 public:
     static constexpr QStringView homeLine = u"[AppShell] home: ";
 
-    // Null, with the reason in *why, when the keyring or the backend (on a database tagged
-    // backendTag) did not start.
-    static std::unique_ptr<ProgramWindow> start(const QString &backendTag, QString *why);
+    enum class Keyring { own, none };
+
+    // Null, with the reason in *why, when the bus, the keyring or the backend (on a database
+    // tagged backendTag) did not start.
+    static std::unique_ptr<ProgramWindow> start(const QString &backendTag, QString *why,
+                                                Keyring keyring = Keyring::own);
 
     // Signs a user of these roles ("planner,driver") in on the backend and keeps the session in
     // the profile as the program keeps it; false when the backend or the keyring refused.
     [[nodiscard]] bool signInWithRememberMe(const QTemporaryDir &profile, const QString &phone,
                                             const QString &roles) const;
-    // Starts the program as a window of the profile with its one argument, on the offscreen
-    // platform, and stops it once it has told which home it opened: the first line of its log
-    // from the home line on; empty when none came within 30 s or the program ended first. Why
-    // the program did not start goes to *startError, which stays empty when it did.
+    // The program's composition root over the profile, as the program builds it against the
+    // backend (with the desktop's keyring store, on the test's bus), its language chosen.
+    [[nodiscard]] std::unique_ptr<AppRoot> rootOf(const QTemporaryDir &profile) const;
+    [[nodiscard]] LocalBackend &backend() const { return *m_backend; }
+    // Starts the program as a window of the profile with the arguments and the input on its
+    // standard input, on the offscreen platform, and stops it once it has told which home it
+    // opened: the first line of its log from the home line on; empty when none came within
+    // 30 s or the program ended first. Why the program did not start goes to *startError, which
+    // stays empty when it did.
     [[nodiscard]] QString homeOpened(const QString &program, const QTemporaryDir &profile,
-                                     const QString &argument, QString *startError) const;
+                                     const QStringList &arguments, QString *startError,
+                                     const QByteArray &input = {}) const;
 
 private:
     ProgramWindow() = default;
@@ -42,4 +55,5 @@ private:
 
     std::unique_ptr<LocalBackend> m_backend;
     std::unique_ptr<PrivateKeyring> m_keyring;
+    std::unique_ptr<PrivateSessionBus> m_bus;
 };

@@ -7,15 +7,14 @@ QString RecordingProcessControl::executablePath() const
     return QCoreApplication::applicationFilePath();
 }
 
-bool RecordingProcessControl::startDetached(const QString &program, const QStringList &arguments,
-                                            const QString &workingDirectory, QString *error)
+bool RecordingProcessControl::startDetached(const Start &start, QString *error)
 {
     if (!m_startError.isEmpty()) {
         if (error)
             *error = m_startError;
         return false;
     }
-    m_started.append({program, arguments, workingDirectory});
+    m_started.append(start);
     return true;
 }
 

@@ -9,16 +9,10 @@
 class RecordingProcessControl final : public ProcessControl
 {
 public:
-    struct Started
-    {
-        QString program;
-        QStringList arguments;
-        QString workingDirectory;
-    };
+    using Started = Start;
 
     [[nodiscard]] QString executablePath() const override;
-    bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &workingDirectory, QString *error) override;
+    bool startDetached(const Start &start, QString *error) override;
     void exit(int code) override;
 
     [[nodiscard]] const QList<Started> &started() const { return m_started; }

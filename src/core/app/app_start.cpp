@@ -5,6 +5,7 @@
 #include "core/platform/time_limit.h"
 #include "core/update/app_version.h"
 #include "launch_switches.h"
+#include "session_handover.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,7 @@ AppStart::AppStart(AppRoot &root, QObject *parent)
 void AppStart::begin(const QStringList &arguments)
 {
     m_root.launchSwitches().captureAllArgs(arguments);
+    m_root.launchSwitches().captureHandedSession(SessionHandover::takeFromStandardInput(arguments));
     launch(syncVersion());
 }
 

@@ -10,8 +10,9 @@
 class AppRoot;
 
 // What a process does at its start before its window shows: it takes the two command-line
-// switches for the role router and asks the native side for the installed version, without
-// waiting for the answer.
+// switches for the role router and the session handed over on its standard input for the
+// session bootstrap, and asks the native side for the installed version, without waiting for
+// the answer.
 class AppStart : public QObject
 {
     Q_OBJECT

@@ -3,13 +3,13 @@
 #include "app_logging.h"
 #include "core/platform/process_control.h"
 #include "launch_switches.h"
-
-#include <QDir>
+#include "session_handover.h"
 
 using namespace Qt::StringLiterals;
 
-DesktopWindowLaunch::DesktopWindowLaunch(ProcessControl &processes)
+DesktopWindowLaunch::DesktopWindowLaunch(ProcessControl &processes, QByteArray handedSession)
     : m_processes(processes)
+    , m_handedSession(std::move(handedSession))
 {
 }
 
@@ -20,9 +20,10 @@ bool DesktopWindowLaunch::openModuleWindow(const QString &id)
         return false;
     const QString executable = m_processes.executablePath();
     QString error;
-    // One argument, never through a shell: the id reaches the new process as written.
-    const QStringList arguments{LaunchSwitches::modulePrefix + module};
-    if (!m_processes.startDetached(executable, arguments, QDir::currentPath(), &error)) {
+    // One switch, never through a shell: the id reaches the new process as written.
+    const ProcessControl::Start window = SessionHandover::windowStart(
+        executable, LaunchSwitches::modulePrefix + module, m_handedSession);
+    if (!m_processes.startDetached(window, &error)) {
         qCWarning(lcFrame).noquote() << u"[F47] spawn failed: "_s + error;
         return false;
     }

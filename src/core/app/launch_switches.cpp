@@ -36,6 +36,11 @@ std::optional<QString> LaunchSwitches::roleFromArgs(const QStringList &arguments
     return role ? std::optional<QString>(AppRoles::canonical(*role)) : std::nullopt;
 }
 
+void LaunchSwitches::captureHandedSession(std::optional<SessionKeeper::Kept> handed)
+{
+    m_handedSession = std::move(handed);
+}
+
 std::optional<QString> LaunchSwitches::takeModule()
 {
     return std::exchange(m_module, std::nullopt);
@@ -44,4 +49,9 @@ std::optional<QString> LaunchSwitches::takeModule()
 std::optional<QString> LaunchSwitches::takeRole()
 {
     return std::exchange(m_role, std::nullopt);
+}
+
+std::optional<SessionKeeper::Kept> LaunchSwitches::takeHandedSession()
+{
+    return std::exchange(m_handedSession, std::nullopt);
 }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "session_keeper.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 // The two command-line switches that make a process a module window ("--desk-module=" and a
-// module id) or a parallel role window ("--app-role=" and a role), read once at start. The role
-// router takes each value the first time it builds a home screen, so only the first home of the
-// process follows them.
+// module id) or a parallel role window ("--app-role=" and a role), read once at start, and the
+// session the window that started this one handed over (SessionHandover). The role router takes
+// each switch the first time it builds a home screen, so only the first home of the process
+// follows them; the session bootstrap takes the handed session.
 class LaunchSwitches
 {
 public:
@@ -24,11 +27,15 @@ public:
     // The same for "--app-role=", as a canonical role name.
     [[nodiscard]] static std::optional<QString> roleFromArgs(const QStringList &arguments);
 
+    void captureHandedSession(std::optional<SessionKeeper::Kept> handed);
+
     // The captured value, cleared as it is read.
     [[nodiscard]] std::optional<QString> takeModule();
     [[nodiscard]] std::optional<QString> takeRole();
+    [[nodiscard]] std::optional<SessionKeeper::Kept> takeHandedSession();
 
 private:
     std::optional<QString> m_module;
     std::optional<QString> m_role;
+    std::optional<SessionKeeper::Kept> m_handedSession;
 };

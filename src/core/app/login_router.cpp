@@ -82,6 +82,7 @@ HomeRoute LoginRouter::homeFor(const AuthSession &session)
     }
     const AuthSession scoped = role.isEmpty() ? session : withRoleActive(session, role);
     const HomeRoute route = desktopHome(scoped, role);
+    m_keeper.hold(route);
     // Which home a window opened, so that a window started for a role tells what it became.
     qCInfo(lcFrame).noquote() << u"[AppShell] home: %1, role %2%3"_s.arg(
         nameOf(route.screen), route.session.activeRole().value_or(u"none"_s),

@@ -19,7 +19,8 @@ class LoginRouter
 public:
     LoginRouter(LaunchSwitches &switches, SessionKeeper &keeper);
 
-    // Takes the captured switches (only the first home of a process sees them).
+    // Takes the captured switches (only the first home of a process sees them). The keeper
+    // holds the home until the sign-out.
     [[nodiscard]] HomeRoute homeFor(const AuthSession &session);
     // After a sign-in: remembers the session for the next start when the user chose so (else
     // forgets any stored one) and gives its home, with the password-migration prompt forced

@@ -4,13 +4,13 @@
 #include "core/auth/app_roles.h"
 #include "core/platform/process_control.h"
 #include "launch_switches.h"
-
-#include <QDir>
+#include "session_handover.h"
 
 using namespace Qt::StringLiterals;
 
-RoleWindowLaunch::RoleWindowLaunch(ProcessControl &processes)
+RoleWindowLaunch::RoleWindowLaunch(ProcessControl &processes, QByteArray handedSession)
     : m_processes(processes)
+    , m_handedSession(std::move(handedSession))
 {
 }
 
@@ -21,9 +21,10 @@ bool RoleWindowLaunch::openRoleWindow(const QString &role)
     const QString canonical = AppRoles::canonical(role);
     const QString executable = m_processes.executablePath();
     QString error;
-    // One argument, never through a shell: the role reaches the new process as written.
-    const QStringList arguments{LaunchSwitches::rolePrefix + canonical};
-    if (!m_processes.startDetached(executable, arguments, QDir::currentPath(), &error)) {
+    // One switch, never through a shell: the role reaches the new process as written.
+    const ProcessControl::Start window = SessionHandover::windowStart(
+        executable, LaunchSwitches::rolePrefix + canonical, m_handedSession);
+    if (!m_processes.startDetached(window, &error)) {
         qCWarning(lcFrame).noquote() << u"[F52] desktop spawn failed: "_s + error;
         return false;
     }

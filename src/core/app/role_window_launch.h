@@ -1,17 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class ProcessControl;
 
 // The writer of the "--app-role=" switch: opens a role of the signed-in user in a window of its
-// own by starting this program's executable once more with the switch as its one argument. The
-// new process restores the stored session like any start and opens that role's home; it is not
-// waited for and nothing is said to it afterwards.
+// own by starting this program's executable once more with the switch as its argument. The
+// new process takes the session handed over to it (SessionHandover), else restores the stored
+// one like any start, and opens that role's home; it is not waited for and nothing more is
+// said to it.
 class RoleWindowLaunch
 {
 public:
-    explicit RoleWindowLaunch(ProcessControl &processes);
+    // handedSession: the window's session in its handed form; empty hands none.
+    RoleWindowLaunch(ProcessControl &processes, QByteArray handedSession);
 
     // False when the role is empty or the process could not be started; both outcomes are
     // logged with "[F52] ".
@@ -19,4 +22,5 @@ public:
 
 private:
     ProcessControl &m_processes;
+    QByteArray m_handedSession;
 };

@@ -5,6 +5,7 @@
 #include "core/l10n/translation.h"
 #include "core/platform/time_limit.h"
 #include "language_gate.h"
+#include "launch_switches.h"
 #include "login_router.h"
 #include "services/backend/data_sender_provider.h"
 #include "services/queued/queued_data_sender.h"
@@ -24,7 +25,11 @@ SessionBootstrap::~SessionBootstrap() = default;
 void SessionBootstrap::start()
 {
     launch(replayQueue());
-    launch(restore());
+    // A language change builds the bootstrap anew: the home signed in to before it stays.
+    if (const std::optional<HomeRoute> held = m_root.sessionKeeper().held())
+        Q_EMIT homeReady(*held);
+    else
+        launch(restore());
     launch(warmLocalePacks());
 }
 
@@ -49,7 +54,9 @@ LaunchedTask SessionBootstrap::restore()
 
     SessionRestore restorer(m_root.sessionKeeper(), m_root.rest(), m_root.endpoint(),
                             m_root.clock());
-    const SessionRestore::Result result = co_await restorer.restore();
+    const std::optional<SessionKeeper::Kept> handed = m_root.launchSwitches().takeHandedSession();
+    auto restoring = handed ? restorer.restoreHanded(*handed) : restorer.restore();
+    const SessionRestore::Result result = co_await restoring;
     m_restoreEnded = true;
     switch (result.outcome) {
     case SessionRestore::Outcome::NothingStored:
@@ -58,7 +65,8 @@ LaunchedTask SessionBootstrap::restore()
         qCInfo(lcFrame).noquote() << u"[AuthBootstrap] session load: "_s + result.reason;
         break;
     case SessionRestore::Outcome::Refused:
-        qCInfo(lcFrame).noquote() << u"[AuthBootstrap] stored session refused → sign in: "_s
+        qCInfo(lcFrame).noquote() << u"[AuthBootstrap] %1 session refused → sign in: "_s.arg(
+                                         handed ? u"handed"_s : u"stored"_s)
                 + result.reason;
         break;
     case SessionRestore::Outcome::Unconfirmed:

@@ -12,9 +12,11 @@ class AppRoot;
 class ClockTimer;
 
 // The first screen's work after the language check: while the sign-in form is shown, it
-// replays the offline post queue, restores the stored session (as far as the backend confirms
-// it) and warms the language pack, side by side. A restored session's home comes out of
-// homeReady(), also when the restore outlasts its time limit.
+// replays the offline post queue, restores the session handed over by the window that opened
+// this one or else the stored one (as far as the backend confirms it) and warms the language
+// pack, side by side. A restored session's home comes out of homeReady(), also when the restore
+// outlasts its time limit; the home the process is signed in to already (a language change
+// builds the bootstrap anew) comes out at once, with nothing restored.
 class SessionBootstrap : public QObject
 {
     Q_OBJECT

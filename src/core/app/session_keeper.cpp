@@ -15,21 +15,12 @@ namespace {
 
 QString secretOf(const SessionToken &token)
 {
-    const QJsonObject kept{
-        {u"token"_s, token.token},
-        {u"expiresAt"_s,
-         token.expiresAt.isValid() ? token.expiresAt.toString(Qt::ISODate) : QString()}};
-    return QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(token.toJson()).toJson(QJsonDocument::Compact));
 }
 
 std::optional<SessionToken> tokenOf(const QString &secret)
 {
-    const QJsonObject kept = QJsonDocument::fromJson(secret.toUtf8()).object();
-    const QString token = kept.value(u"token"_s).toString();
-    if (token.isEmpty())
-        return std::nullopt;
-    return SessionToken{token,
-                        QDateTime::fromString(kept.value(u"expiresAt"_s).toString(), Qt::ISODate)};
+    return SessionToken::fromJson(QJsonDocument::fromJson(secret.toUtf8()).object());
 }
 
 } // namespace
@@ -42,6 +33,15 @@ SessionKeeper::SessionKeeper(PreferenceStore &preferences, SecretStore &secrets,
     , m_endpoint(endpoint)
     , m_clock(clock)
 {
+}
+
+QCoro::Task<bool> SessionKeeper::canRemember()
+{
+    auto probing = m_secrets.canKeep();
+    const std::chrono::milliseconds limit = secretLimit;
+    const std::optional<bool> keeps
+        = co_await TimeLimit::awaitWithin(m_clock, std::move(probing), limit);
+    co_return keeps.value_or(false);
 }
 
 QCoro::Task<bool> SessionKeeper::remember(AuthSession session)
@@ -67,6 +67,8 @@ bool SessionKeeper::storeRecord(const StoredSession &session)
 
 bool SessionKeeper::storeContext(const AuthSession &session)
 {
+    if (m_held)
+        m_held->session = session;
     SessionStorageService storage(m_preferences);
     return storage.load() && storage.save(StoredSession::of(session));
 }
@@ -86,6 +88,7 @@ QCoro::Task<std::optional<SessionKeeper::Kept>> SessionKeeper::load()
 
 QCoro::Task<> SessionKeeper::forget()
 {
+    m_held.reset();
     m_endpoint.clearSessionToken();
     co_await forgetStored();
 }
@@ -107,6 +110,11 @@ QCoro::Task<bool> SessionKeeper::keepToken(SessionToken token)
     const std::optional<bool> written
         = co_await TimeLimit::awaitWithin(m_clock, std::move(writing), limit);
     co_return written.value_or(false);
+}
+
+void SessionKeeper::hold(const HomeRoute &home)
+{
+    m_held = home;
 }
 
 void SessionKeeper::onTokenRenewed(bool renewed)

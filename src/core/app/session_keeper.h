@@ -2,6 +2,7 @@
 
 #include "core/auth/stored_session.h"
 #include "core/platform/launched_task.h"
+#include "home_route.h"
 #include "services/rest/supabase_endpoint.h"
 
 #include <QCoro/QCoroTask>
@@ -18,7 +19,8 @@ class SecretStore;
 // Keeps the signed-in session between starts: who signed in in the preference store (as the
 // stored session), and the backend's session token in the secret store, never in the
 // preference store. Where the secret store keeps nothing (no keyring), no token survives the
-// program and the next start shows the sign-in form.
+// program and the next start shows the sign-in form. For the life of the process it also holds
+// the home the user signed in to, in memory only, until the sign-out.
 class SessionKeeper : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public:
     SessionKeeper(PreferenceStore &preferences, SecretStore &secrets, SupabaseEndpoint &endpoint,
                   Clock &clock, QObject *parent = nullptr);
 
+    // Whether a session can be remembered for the next start: a keyring answers within the
+    // limit and keeps secrets.
+    QCoro::Task<bool> canRemember();
     // Keeps the endpoint's session token and stores the session; false, with nothing stored,
     // when the token could not be kept.
     QCoro::Task<bool> remember(AuthSession session);
@@ -46,7 +51,8 @@ public:
     bool storeRecord(const StoredSession &session);
     // Stores the session in its new context (another company) in place of the stored one, so
     // that the next start comes back to it; nothing when no session is stored, as after a
-    // sign-in without remember-me. Whether it was stored.
+    // sign-in without remember-me. Whether it was stored. The held home takes the new context
+    // either way.
     bool storeContext(const AuthSession &session);
     // The stored session with its token; nullopt when no session is stored.
     QCoro::Task<std::optional<Kept>> load();
@@ -60,6 +66,11 @@ public:
     // that the next start restores with a token that still holds.
     void onTokenRenewed(bool renewed);
 
+    // Holds the home this process signed in to until forget(): a language change, which builds
+    // every screen anew, comes back to it without the keyring, which may keep nothing.
+    void hold(const HomeRoute &home);
+    [[nodiscard]] const std::optional<HomeRoute> &held() const { return m_held; }
+
 private:
     QCoro::Task<bool> keepToken(SessionToken token);
     LaunchedTask keepRenewedToken();
@@ -68,4 +79,5 @@ private:
     SecretStore &m_secrets;
     SupabaseEndpoint &m_endpoint;
     Clock &m_clock;
+    std::optional<HomeRoute> m_held;
 };

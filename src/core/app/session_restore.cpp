@@ -62,14 +62,26 @@ QCoro::Task<SessionRestore::Result> SessionRestore::restore()
     if (!*loaded)
         co_return Result{.outcome = Outcome::NothingStored};
     const SessionKeeper::Kept kept = **loaded;
+    const Result result = co_await confirm(kept, Origin::stored);
+    co_return result;
+}
+
+QCoro::Task<SessionRestore::Result> SessionRestore::restoreHanded(SessionKeeper::Kept handed)
+{
+    const Result result = co_await confirm(handed, Origin::handed);
+    co_return result;
+}
+
+QCoro::Task<SessionRestore::Result> SessionRestore::confirm(SessionKeeper::Kept kept, Origin origin)
+{
     if (!kept.token) {
         const QString reason = u"no session token was kept with it"_s;
-        const Result result = co_await refused(reason);
+        const Result result = co_await refused(reason, origin);
         co_return result;
     }
     if (kept.token->expiresAt.isValid() && kept.token->expiresAt <= m_clock.now()) {
         const QString reason = u"its session token has expired"_s;
-        const Result result = co_await refused(reason);
+        const Result result = co_await refused(reason, origin);
         co_return result;
     }
 
@@ -86,13 +98,15 @@ QCoro::Task<SessionRestore::Result> SessionRestore::restore()
     if (renewed && !JsonFields::text(account, u"phone").isEmpty()) {
         m_endpoint.renewSessionToken(*renewed);
         const AuthSession session = sessionOf(account, *renewed, kept.session);
-        m_keeper.storeRecord(StoredSession::of(session));
-        m_keeper.onTokenRenewed(true);
+        if (origin == Origin::stored) {
+            m_keeper.storeRecord(StoredSession::of(session));
+            m_keeper.onTokenRenewed(true);
+        }
         co_return Result{.outcome = Outcome::Restored, .session = session};
     }
     if (answer.status == 401 || answer.status == 403) {
         const QString reason = u"the backend refused its session token"_s;
-        const Result result = co_await refused(reason);
+        const Result result = co_await refused(reason, origin);
         co_return result;
     }
     m_endpoint.clearSessionToken();
@@ -106,8 +120,11 @@ bool SessionRestore::overtakenSince(quint64 sessionChanges) const
     return m_endpoint.sessionChanges() != sessionChanges;
 }
 
-QCoro::Task<SessionRestore::Result> SessionRestore::refused(QString reason)
+QCoro::Task<SessionRestore::Result> SessionRestore::refused(QString reason, Origin origin)
 {
-    co_await m_keeper.forget();
+    if (origin == Origin::stored)
+        co_await m_keeper.forget();
+    else
+        m_endpoint.clearSessionToken();
     co_return Result{.outcome = Outcome::Refused, .reason = reason};
 }

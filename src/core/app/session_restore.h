@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
+#include "session_keeper.h"
 
 #include <QCoro/QCoroTask>
 #include <QMetaType>
@@ -11,7 +12,6 @@
 
 class Clock;
 class RestClient;
-class SessionKeeper;
 class SupabaseEndpoint;
 
 // Restores the session stored at the last sign-in, trusting only what the backend confirms:
@@ -20,6 +20,9 @@ class SupabaseEndpoint;
 // the account record the backend answers with, never from the preference store. A token the
 // backend refuses, or an expired one, ends the stored session. A restore that a sign-in or a
 // sign-out overtakes while it waits touches nothing once it goes on: the newer session stands.
+// A session handed over by the window that opened this one (SessionHandover) is confirmed the
+// same way, but it is neither stored nor forgotten: what is kept between starts stays the
+// opening window's choice.
 class SessionRestore
 {
 public:
@@ -49,9 +52,13 @@ public:
                    Clock &clock);
 
     QCoro::Task<Result> restore();
+    QCoro::Task<Result> restoreHanded(SessionKeeper::Kept handed);
 
 private:
-    QCoro::Task<Result> refused(QString reason);
+    enum class Origin { stored, handed };
+
+    QCoro::Task<Result> confirm(SessionKeeper::Kept kept, Origin origin);
+    QCoro::Task<Result> refused(QString reason, Origin origin);
     // Whether a sign-in or a sign-out came after the session changes counted.
     [[nodiscard]] bool overtakenSince(quint64 sessionChanges) const;
 

@@ -10,6 +10,7 @@
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/supabase_endpoint.h"
 #include "services/supabase/supabase_login_probe.h"
+#include "session_keeper.h"
 
 #include <QJsonObject>
 
@@ -90,6 +91,18 @@ LaunchedTask SignInController::runDiagnosis()
 {
     const std::optional<QString> diagnosis = co_await SupabaseLoginProbe::diagnose(m_root.rest());
     setDiagnosis(diagnosis);
+}
+
+void SignInController::checkRemembering()
+{
+    launch(runRememberingCheck());
+}
+
+LaunchedTask SignInController::runRememberingCheck()
+{
+    const bool canRemember = co_await m_root.sessionKeeper().canRemember();
+    if (!canRemember)
+        Q_EMIT rememberingUnavailable();
 }
 
 void SignInController::submit(const QString &companyId, const QString &phone,

@@ -35,6 +35,8 @@ public:
 
     // Asks the backend diagnosis once; its answer is held and shown.
     void diagnose();
+    // Asks once whether a sign-in can be remembered for the next start.
+    void checkRemembering();
     // Nothing while a sign-in is under way. The organisation is normalised first
     // (companyNormalised); a missing field is only noticed.
     void submit(const QString &companyId, const QString &phone, const QString &credential,
@@ -44,10 +46,13 @@ Q_SIGNALS:
     void busyChanged(bool busy);
     void companyNormalised(const QString &companyId);
     void diagnosisChanged(const QString &diagnosis);
+    // No keyring keeps a session here: a sign-in lasts until the program ends.
+    void rememberingUnavailable();
     void signedIn(const HomeRoute &route);
 
 private:
     LaunchedTask runDiagnosis();
+    LaunchedTask runRememberingCheck();
     LaunchedTask signIn(QString companyId, QString phone, QString credential, bool rememberMe);
     // The session of the signed-in account (with the driver's cargo card when he has one),
     // remembered as chosen, and its home. Touches only the root's services.

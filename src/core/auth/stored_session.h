@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,10 @@ struct StoredSession
     QStringList roles{};
 
     [[nodiscard]] static StoredSession of(const AuthSession &session);
+
+    [[nodiscard]] QJsonObject toJson() const;
+    // Fields of the wrong type read as their defaults.
+    [[nodiscard]] static StoredSession fromJson(const QJsonObject &json);
 
     friend bool operator==(const StoredSession &, const StoredSession &) = default;
 };

@@ -66,3 +66,14 @@ QCoro::Task<bool> KeychainSecretStore::remove(QString key)
         logFailure(u"remove"_s, job);
     co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
 }
+
+QCoro::Task<bool> KeychainSecretStore::canKeep()
+{
+    const QString probe = u"keyring_probe"_s;
+    const QString secret = u"probe"_s;
+    const bool written = co_await write(probe, secret);
+    if (!written)
+        co_return false;
+    const bool removed = co_await remove(probe);
+    co_return removed;
+}

@@ -55,7 +55,10 @@ void writeLine(QtMsgType type, const QMessageLogContext &context, const QString 
     const QString line = qFormatLogMessage(type, context, Logging::redact(message));
     const QByteArray bytes = line.toUtf8() + '\n';
     QMutexLocker lock(&logMutex);
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    // Debug lines are the detail of expected outcomes (a refused request, a skipped step): the
+    // log file keeps them, the terminal stays readable without them.
+    if (type != QtDebugMsg)
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     if (logFile) {
         logFile->write(bytes);
         logFile->flush();

@@ -13,8 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 
 namespace Logging {
 
-// Routes every log line to standard error and to logFilePath (appended), after
-// redact(). Call once at start.
+// Routes every log line to logFilePath (appended) and, but for debug lines, to standard error,
+// after redact(). Call once at start.
 void install(const QString &logFilePath);
 
 // The log file in the application data folder.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,15 +11,23 @@
 class ProcessControl
 {
 public:
+    // A program to start.
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+        // What the program reads on its standard input, through a pipe that only it inherits;
+        // when empty, it shares this program's standard input.
+        QByteArray input{};
+    };
+
     virtual ~ProcessControl() = default;
 
     // The resolved path of the running executable.
     [[nodiscard]] virtual QString executablePath() const = 0;
-    // Starts the program with the arguments in the working folder; false, with the reason in
-    // *error, when it could not be started.
-    virtual bool startDetached(const QString &program, const QStringList &arguments,
-                               const QString &workingDirectory, QString *error)
-        = 0;
+    // Starts the program; false, with the reason in *error, when it could not be started.
+    virtual bool startDetached(const Start &start, QString *error) = 0;
     // Ends this program with the exit code once the event loop regains control.
     virtual void exit(int code) = 0;
 };
@@ -28,7 +37,6 @@ class SystemProcessControl final : public ProcessControl
 {
 public:
     [[nodiscard]] QString executablePath() const override;
-    bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &workingDirectory, QString *error) override;
+    bool startDetached(const Start &start, QString *error) override;
     void exit(int code) override;
 };

@@ -20,4 +20,6 @@ public:
     virtual QCoro::Task<bool> write(QString key, QString secret) = 0;
     // True when no secret is kept under the key afterwards.
     virtual QCoro::Task<bool> remove(QString key) = 0;
+    // Whether the store keeps secrets at all.
+    virtual QCoro::Task<bool> canKeep() = 0;
 };

@@ -69,7 +69,8 @@ WindowsSetupUpdater::downloadAndInstall(Progress onProgress, QString url, QStrin
 
     qCInfo(lcUpdate).noquote() << u"[WindowsSetup] launching silent install: "_s + installer;
     QString startError;
-    if (!m_processes.startDetached(installer, silentSwitches, folder.path(), &startError))
+    const ProcessControl::Start setup{installer, silentSwitches, folder.path()};
+    if (!m_processes.startDetached(setup, &startError))
         co_return Outcome{.error = u"Setup not started: "_s + startError};
     co_await m_clock.sleep(exitDelay);
     m_processes.exit(0);

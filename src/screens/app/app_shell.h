@@ -18,8 +18,8 @@ class UpdateDialogs;
 
 // The program's one window: the update banner above a navigator of screens. Its home is the
 // first-run language screen while a first choice is needed, else the session bootstrap. A new
-// language, or a new choice of one, builds every screen anew (the stored session is restored
-// again); a sign-out forgets the session and starts the window's root screen afresh.
+// language, or a new choice of one, builds every screen anew (back at the home of the session
+// signed in to); a sign-out forgets the session and starts the window's root screen afresh.
 class AppShell final : public QMainWindow
 {
     Q_OBJECT

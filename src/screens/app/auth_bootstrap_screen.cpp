@@ -16,9 +16,11 @@ AuthBootstrapScreen::AuthBootstrapScreen(ScreenContext context, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    setChild(std::make_unique<LoginScreen>(context));
     connect(m_bootstrap.get(), &SessionBootstrap::homeReady, this, &AuthBootstrapScreen::showHome);
     m_bootstrap->start();
+    // The sign-in form, unless the window is signed in already.
+    if (!m_child)
+        setChild(std::make_unique<LoginScreen>(context));
 }
 
 AuthBootstrapScreen::~AuthBootstrapScreen() = default;

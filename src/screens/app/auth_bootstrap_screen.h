@@ -10,7 +10,8 @@ class SessionBootstrap;
 struct HomeRoute;
 
 // The first screen after the language check: the sign-in form at once, and in its place the
-// home of the stored session once the restore has confirmed it.
+// home of the stored session once the restore has confirmed it; the home the window is signed
+// in to already (after a language change) straight away.
 class AuthBootstrapScreen final : public QWidget
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "core/app/app_root.h"
 #include "core/app/parallel_role_open.h"
 #include "core/app/role_window_launch.h"
+#include "core/app/session_handover.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
@@ -40,7 +41,8 @@ std::unique_ptr<QWidget> homeOnTop(const HomeRoute &route, ScreenContext context
 bool ParallelRoleOpener::open(ScreenContext context, const QString &role,
                               const AuthSession &session)
 {
-    RoleWindowLaunch launch(context.root.processes());
+    RoleWindowLaunch launch(context.root.processes(),
+                            SessionHandover::handedForm(session, context.root.endpoint()));
     const ParallelRoleOpen::Opening opening = ParallelRoleOpen(launch).open(role, session);
     ScreenNavigator &navigator = context.navigator;
     Notices &notices = context.root.notices();

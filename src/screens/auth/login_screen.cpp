@@ -54,6 +54,7 @@ LoginScreen::LoginScreen(ScreenContext context, QWidget *parent)
     , m_forgot(new QPushButton(S::u(u"Забули пароль?"_s), this))
     , m_google(new QPushButton(S::u(u"Увійти через Google (скоро)"_s), this))
     , m_diagnosis(line({}, u"color: #EF5350; font-size: 12px;"_s, this))
+    , m_rememberingNote(line({}, u"color: #FFB300; font-size: 12px;"_s, this))
 {
     setObjectName(u"loginScreen"_s);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -63,6 +64,8 @@ LoginScreen::LoginScreen(ScreenContext context, QWidget *parent)
     m_google->setObjectName(u"outlined"_s);
     m_diagnosis->setObjectName(u"diagnosis"_s);
     m_diagnosis->hide();
+    m_rememberingNote->setObjectName(u"rememberingNote"_s);
+    m_rememberingNote->hide();
 
     auto *languageRow = new QHBoxLayout;
     languageRow->addStretch();
@@ -102,8 +105,8 @@ LoginScreen::LoginScreen(ScreenContext context, QWidget *parent)
     form->addLayout(credentialRow);
     form->addWidget(fleetHint);
     form->addWidget(m_forgot, 0, Qt::AlignRight);
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{m_rememberMe, rememberLine, m_submit, m_google})
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_rememberMe, rememberLine,
+                                                            m_rememberingNote, m_submit, m_google})
         form->addWidget(widget);
     form->addStretch();
     form->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +141,10 @@ LoginScreen::LoginScreen(ScreenContext context, QWidget *parent)
         m_context.navigator.replaceTop(
             [route, context] { return HomeScreens::buildSignedIn(route, context); });
     });
+    connect(m_controller.get(), &SignInController::rememberingUnavailable, this,
+            &LoginScreen::showNothingRemembered);
     m_controller->diagnose();
+    m_controller->checkRemembering();
 }
 
 LoginScreen::~LoginScreen() = default;
@@ -148,12 +154,27 @@ QString LoginScreen::shownDiagnosis() const
     return m_diagnosis->isVisibleTo(this) ? m_diagnosis->text() : QString();
 }
 
+QString LoginScreen::shownRememberingNote() const
+{
+    return m_rememberingNote->isVisibleTo(this) ? m_rememberingNote->text() : QString();
+}
+
+void LoginScreen::showNothingRemembered()
+{
+    m_canRemember = false;
+    m_rememberMe->setChecked(false);
+    m_rememberMe->setEnabled(false);
+    m_rememberingNote->setText(S::u(u"На цьому комп'ютері немає сховища паролів, тож вхід не "
+                                    "запам'ятається: після закриття програми увійдіть знову."_s));
+    m_rememberingNote->show();
+}
+
 void LoginScreen::setBusy(bool busy)
 {
     m_submit->setText(busy ? u"⏳"_s : S::u(u"УВІЙТИ"_s));
     for (QPushButton *button : {m_submit, m_forgot, m_google})
         button->setEnabled(!busy);
-    m_rememberMe->setEnabled(!busy);
+    m_rememberMe->setEnabled(!busy && m_canRemember);
 }
 
 void LoginScreen::submit()

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] QLineEdit *credentialField() const { return m_credential; }
     [[nodiscard]] PasswordRevealButton *revealButton() const { return m_reveal; }
     [[nodiscard]] QCheckBox *rememberMe() const { return m_rememberMe; }
+    // Why a sign-in will not be remembered, as shown; empty while it will be.
+    [[nodiscard]] QString shownRememberingNote() const;
     [[nodiscard]] QPushButton *submitButton() const { return m_submit; }
     [[nodiscard]] QPushButton *forgotPasswordButton() const { return m_forgot; }
     [[nodiscard]] QPushButton *googleButton() const { return m_google; }
@@ -40,6 +42,7 @@ private:
     void submit();
     void openForgotPassword();
     void setBusy(bool busy);
+    void showNothingRemembered();
 
     ScreenContext m_context;
     std::unique_ptr<SignInController> m_controller;
@@ -52,5 +55,7 @@ private:
     QPushButton *m_forgot;
     QPushButton *m_google;
     QLabel *m_diagnosis;
+    QLabel *m_rememberingNote;
+    bool m_canRemember = true;
     bool m_shownBefore = false;
 };

@@ -3,6 +3,7 @@
 #include "core/app/app_root.h"
 #include "core/app/desk_apps.h"
 #include "core/app/desktop_window_launch.h"
+#include "core/app/session_handover.h"
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
 #include "desk_module_screens.h"
@@ -92,7 +93,9 @@ void DesktopShellScreen::openApp(const QString &appId)
     // Only modules have a window of their own; any other app would open a window that cannot
     // show it.
     if (DeskApps::isModule(appId)) {
-        DesktopWindowLaunch launch(m_context.root.processes());
+        DesktopWindowLaunch launch(
+            m_context.root.processes(),
+            SessionHandover::handedForm(m_session, m_context.root.endpoint()));
         if (launch.openModuleWindow(appId))
             return;
     }

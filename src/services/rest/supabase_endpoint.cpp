@@ -38,6 +38,23 @@ std::optional<SessionToken> SessionToken::fromUserMap(const QMap<QString, QStrin
     return SessionToken{token, QDateTime::fromString(userMap.value(expiresAtKey), Qt::ISODate)};
 }
 
+QJsonObject SessionToken::toJson() const
+{
+    return {{QLatin1String("token"), token},
+            {QLatin1String("expiresAt"),
+             expiresAt.isValid() ? expiresAt.toString(Qt::ISODate) : QString()}};
+}
+
+std::optional<SessionToken> SessionToken::fromJson(const QJsonObject &kept)
+{
+    const QString token = kept.value(QLatin1String("token")).toString();
+    if (token.isEmpty())
+        return std::nullopt;
+    return SessionToken{
+        token,
+        QDateTime::fromString(kept.value(QLatin1String("expiresAt")).toString(), Qt::ISODate)};
+}
+
 QString SupabaseEndpoint::bearerToken() const
 {
     return m_sessionToken.isEmpty() ? m_anonKey : m_sessionToken;

@@ -28,6 +28,11 @@ struct SessionToken
     void putInto(QMap<QString, QString> &userMap) const;
     [[nodiscard]] static std::optional<SessionToken>
     fromUserMap(const QMap<QString, QString> &userMap);
+
+    // The form in which the program keeps and hands on a token ("token", "expiresAt").
+    [[nodiscard]] QJsonObject toJson() const;
+    // Nullopt when the object holds no token.
+    [[nodiscard]] static std::optional<SessionToken> fromJson(const QJsonObject &kept);
 };
 
 // Where the hosted database service lives and which credentials a request carries. One

@@ -1,6 +1,7 @@
 trabbet_add_test(tst_app_root SOURCES tst_app_root.cpp)
 trabbet_add_test(tst_session_routing SOURCES tst_session_routing.cpp)
 trabbet_add_test(tst_session_restore SOURCES tst_session_restore.cpp POSTGRES)
+trabbet_add_test(tst_session_handover SOURCES tst_session_handover.cpp)
 trabbet_add_test(tst_app_shell SOURCES tst_app_shell.cpp)
 trabbet_add_test(tst_parallel_roles SOURCES tst_parallel_roles.cpp)
 trabbet_add_test(tst_logistics_switch SOURCES tst_logistics_switch.cpp)
@@ -12,3 +13,10 @@ set_property(TEST tst_role_window_program APPEND PROPERTY ENVIRONMENT
     "TRABBET_PROGRAM_BIN=$<TARGET_FILE:trabbet>")
 add_dependencies(tst_role_window_program trabbet)
 trabbet_add_test(tst_app_catalog SOURCES tst_app_catalog.cpp)
+
+# The built program and the root on a session bus with no keyring: sessions handed to the windows
+# a window opens, and kept across a language change.
+trabbet_add_test(tst_keyringless_session SOURCES tst_keyringless_session.cpp POSTGRES)
+set_property(TEST tst_keyringless_session APPEND PROPERTY ENVIRONMENT
+    "TRABBET_PROGRAM_BIN=$<TARGET_FILE:trabbet>")
+add_dependencies(tst_keyringless_session trabbet)

@@ -73,10 +73,21 @@ private Q_SLOTS:
         QCOMPARE(ParallelRoleOpen::officeRoleFrom(sessionOf(roles)), office);
     }
 
-    void aRoleWindowIsTheExecutableWithTheSwitchAlone()
+    void aRoleWindowIsTheExecutableWithTheSwitchAndTheHandedSession_data()
     {
+        QTest::addColumn<QByteArray>("handed");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing handed") << QByteArray() << QStringList{u"--app-role=planner"_s};
+        QTest::newRow("a session handed")
+            << QByteArray(R"({"token":{"token":"t"}})")
+            << QStringList{u"--app-role=planner"_s, u"--session-on-stdin"_s};
+    }
+    void aRoleWindowIsTheExecutableWithTheSwitchAndTheHandedSession()
+    {
+        QFETCH(QByteArray, handed);
+        QFETCH(QStringList, arguments);
         RecordingProcessControl processes;
-        RoleWindowLaunch launch(processes);
+        RoleWindowLaunch launch(processes, handed);
         LogCapture log;
 
         QVERIFY(launch.openRoleWindow(u" Logistic "_s));
@@ -84,8 +95,9 @@ private Q_SLOTS:
         QCOMPARE(processes.started().size(), 1);
         const RecordingProcessControl::Started started = processes.started().first();
         QCOMPARE(started.program, processes.executablePath());
-        QCOMPARE(started.arguments, QStringList{u"--app-role=planner"_s});
+        QCOMPARE(started.arguments, arguments);
         QCOMPARE(started.workingDirectory, QDir::currentPath());
+        QCOMPARE(started.input, handed);
         QCOMPARE(log.linesStartingWith(u"[F52] "_s),
                  QStringList{u"[F52] spawned role window role=planner via "_s
                              + processes.executablePath()});
@@ -95,7 +107,7 @@ private Q_SLOTS:
     {
         RecordingProcessControl processes;
         processes.failStartsWith(u"no such file"_s);
-        RoleWindowLaunch launch(processes);
+        RoleWindowLaunch launch(processes, {});
         LogCapture log;
 
         QVERIFY(!launch.openRoleWindow(u"driver"_s));
@@ -135,7 +147,7 @@ private Q_SLOTS:
         RecordingProcessControl processes;
         if (!windowsStart)
             processes.failStartsWith(u"process control unavailable"_s);
-        RoleWindowLaunch launch(processes);
+        RoleWindowLaunch launch(processes, {});
 
         const ParallelRoleOpen::Opening opening = ParallelRoleOpen(launch).open(
             role, sessionOf({u"planner"_s, u"driver"_s}, activeRole));
@@ -152,7 +164,7 @@ private Q_SLOTS:
     {
         RecordingProcessControl processes;
         processes.failStartsWith(u"process control unavailable"_s);
-        RoleWindowLaunch launch(processes);
+        RoleWindowLaunch launch(processes, {});
         const AuthSession owner
             = AuthSession(u"31611100001"_s, u"acme"_s, u"Ada"_s, {u"group_admin"_s, u"driver"_s},
                           {.linkedGroups = {u"beta"_s}})

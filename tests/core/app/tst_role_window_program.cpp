@@ -45,7 +45,7 @@ private Q_SLOTS:
 
         QString startError;
         const QString opened
-            = m_windows->homeOpened(program, profile, u"--app-role="_s + switchRole, &startError);
+            = m_windows->homeOpened(program, profile, {u"--app-role="_s + switchRole}, &startError);
         QVERIFY2(startError.isEmpty(), qPrintable(startError));
 
         QCOMPARE(opened, ProgramWindow::homeLine + home);

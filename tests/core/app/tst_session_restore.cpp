@@ -179,6 +179,52 @@ private Q_SLOTS:
         QVERIFY(!root->endpoint().hasSessionToken());
     }
 
+    // A session handed over by the window that opened this one is confirmed like a kept one,
+    // but what is kept between starts stays as it was: the opening window's choice.
+    void aHandedSessionIsConfirmedAndLeavesTheStoredOneAlone_data()
+    {
+        QTest::addColumn<bool>("forged");
+        QTest::addColumn<SessionRestore::Outcome>("outcome");
+        QTest::newRow("confirmed") << false << SessionRestore::Outcome::Restored;
+        QTest::newRow("refused") << true << SessionRestore::Outcome::Refused;
+    }
+    void aHandedSessionIsConfirmedAndLeavesTheStoredOneAlone()
+    {
+        QFETCH(bool, forged);
+        QFETCH(SessionRestore::Outcome, outcome);
+        static int account = 0;
+        const QString phone = u"316112003%1"_s.arg(account++);
+        QString token = m_backend->signInNewUser(phone, u"acme"_s, u"planner,driver"_s);
+        if (forged)
+            token.replace(10, 4, u"AAAA"_s);
+        const QString storedToken
+            = m_backend->signInNewUser(u"31611200040"_s, u"acme"_s, u"driver"_s);
+        TestRoot setup = rootSetup();
+        auto root = setup.build();
+        const AuthSession stored(u"31611200040"_s, u"acme"_s, u"Bo"_s, {u"driver"_s});
+        QVERIFY(keepSession(*root, stored, {storedToken, {}}));
+        const QHash<QString, QString> keptSecrets = setup.secrets->secrets();
+        const SessionKeeper::Kept handed{
+            StoredSession::of(AuthSession(phone, u"acme"_s, u"Ada"_s, {u"planner"_s, u"driver"_s},
+                                          {.activeRole = u"driver"_s})),
+            SessionToken{token, {}}};
+
+        SessionRestore restorer(root->sessionKeeper(), root->rest(), root->endpoint(),
+                                root->clock());
+        const SessionRestore::Result result = QCoro::waitFor(restorer.restoreHanded(handed));
+
+        QCOMPARE(result.outcome, outcome);
+        QCOMPARE(root->endpoint().hasSessionToken(), !forged);
+        if (!forged) {
+            QCOMPARE(result.session->phone(), phone);
+            QCOMPARE(result.session->roles(), (QStringList{u"planner"_s, u"driver"_s}));
+            QCOMPARE(result.session->activeRole(), std::optional<QString>(u"driver"_s));
+        }
+        QCOMPARE(SessionStorageService(root->preferences()).load(),
+                 std::optional<StoredSession>(StoredSession::of(stored)));
+        QCOMPARE(setup.secrets->secrets(), keptSecrets);
+    }
+
     void withoutAKeyringNothingIsRemembered()
     {
         TestRoot setup = rootSetup();

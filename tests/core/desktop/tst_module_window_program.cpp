@@ -50,7 +50,7 @@ private Q_SLOTS:
 
         QString startError;
         const QString opened
-            = m_windows->homeOpened(program, profile, u"--desk-module="_s + module, &startError);
+            = m_windows->homeOpened(program, profile, {u"--desk-module="_s + module}, &startError);
         QVERIFY2(startError.isEmpty(), qPrintable(startError));
 
         QCOMPARE(opened, ProgramWindow::homeLine + home);

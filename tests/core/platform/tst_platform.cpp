@@ -4,7 +4,13 @@
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -81,6 +87,45 @@ private Q_SLOTS:
     {
         const QString line = u"[Supabase] POST logs -> 201 (phone 31612345678, opinion ok)"_s;
         QCOMPARE(Logging::redact(line), line);
+    }
+
+    // Every line reaches the log file; the terminal gets all but the debug lines.
+    void debugLinesReachTheLogFileOnly_data()
+    {
+        QTest::addColumn<QtMsgType>("type");
+        QTest::addColumn<bool>("onTerminal");
+        QTest::newRow("debug") << QtDebugMsg << false;
+        QTest::newRow("info") << QtInfoMsg << true;
+        QTest::newRow("warning") << QtWarningMsg << true;
+    }
+    void debugLinesReachTheLogFileOnly()
+    {
+        QFETCH(QtMsgType, type);
+        QFETCH(bool, onTerminal);
+        const QTemporaryDir dir;
+        const QString logPath = dir.filePath(u"program.log"_s);
+        const QString terminalPath = dir.filePath(u"terminal.txt"_s);
+        const QString line = u"[Test] a line of its own"_s;
+
+        const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
+        std::fflush(stderr);
+        const int terminal = ::dup(STDERR_FILENO);
+        const int capture = ::open(qPrintable(terminalPath), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(capture, STDERR_FILENO);
+        ::close(capture);
+        Logging::install(logPath);
+        const QMessageLogContext context;
+        qt_message_output(type, context, line);
+        std::fflush(stderr);
+        ::dup2(terminal, STDERR_FILENO);
+        ::close(terminal);
+        qInstallMessageHandler(testHandler);
+
+        QFile log(logPath);
+        QFile shown(terminalPath);
+        QVERIFY(log.open(QIODevice::ReadOnly) && shown.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(line));
+        QCOMPARE(QString::fromUtf8(shown.readAll()).contains(line), onTerminal);
     }
 
     void buildSettingsLayerFileThenEnvironment()

@@ -483,6 +483,32 @@ private Q_SLOTS:
         QCOMPARE(classOf(restarted.shown()), u"LoginScreen"_s);
     }
 
+    // Where no keyring keeps a session the form says so beforehand, and a signed-in window
+    // keeps its session across a language change all the same.
+    void withoutAKeyringTheFormSaysSoAndANewLanguageKeepsTheSession()
+    {
+        TestRoot root = setup();
+        root.secrets->setAvailable(false);
+        const Window window(root);
+        LoginScreen *form = window.form();
+        QTRY_VERIFY(!form->shownRememberingNote().isEmpty());
+        QCOMPARE(form->shownRememberingNote(),
+                 u"На цьому комп'ютері немає сховища паролів, тож вхід не запам'ятається: після "
+                 "закриття програми увійдіть знову."_s);
+        QVERIFY(!form->rememberMe()->isChecked());
+        QVERIFY(!form->rememberMe()->isEnabled());
+
+        window.signIn(planner.phone, planner.company, planner.pin, false);
+        QTRY_COMPARE(classOf(window.shown()), u"DesktopShellScreen"_s);
+        QPointer<QWidget> home = window.shown();
+        window.root().translation().locale().setLocale(u"pl"_s);
+
+        QVERIFY(window.shown() != home);
+        QCOMPARE(classOf(window.shown()), u"DesktopShellScreen"_s);
+        QCOMPARE(static_cast<SignedInScreen *>(window.shown())->session().phone(), planner.phone);
+        QVERIFY(window.root().endpoint().hasSessionToken());
+    }
+
     // Signed in with the initial password, the user is asked after every such sign-in until
     // "later"; a click beside the prompt is "later".
     void theInitialPasswordIsAskedAboutUntilLater()

@@ -1,5 +1,6 @@
 #include "core/app/app_module_registry.h"
 #include "core/app/desktop_window_launch.h"
+#include "core/app/session_handover.h"
 #include "log_capture.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/app_side_drawer.h"
@@ -178,6 +179,26 @@ private Q_SLOTS:
         QCOMPARE(log.linesStartingWith(u"[F47] spawned window module=routes via "_s).size(), 1);
     }
 
+    // The module window is handed the shell's session, with the token its requests carry.
+    void aSignedInShellHandsItsSessionToTheModuleWindow()
+    {
+        WindowHarness window(TestRoot{.sessionToken = u"shell-token"_s});
+        QVERIFY(window.show());
+        const AuthSession session
+            = sessionOf({u"group_admin"_s, u"planner"_s}).withContext({.activeRole = u"planner"_s});
+        auto *shell = window.push<DesktopShellScreen>(session);
+
+        QTest::mouseClick(shell->homeGrid()->tileOf(u"routes"_s), Qt::LeftButton);
+
+        QCOMPARE(window.startedArguments(),
+                 (QStringList{u"--desk-module=routes"_s, u"--session-on-stdin"_s}));
+        const std::optional<SessionKeeper::Kept> handed
+            = SessionHandover::fromHandedForm(window.setup().processes->started().first().input);
+        QVERIFY(handed);
+        QCOMPARE(handed->token->token, u"shell-token"_s);
+        QCOMPARE(handed->session, StoredSession::of(session));
+    }
+
     // Where no window can be started, the app opens here.
     void aLeftClickWithoutAWindowOpensTheAppHere()
     {
@@ -289,7 +310,7 @@ private Q_SLOTS:
     void openModuleWindowNeedsAnId()
     {
         RecordingProcessControl processes;
-        DesktopWindowLaunch launch(processes);
+        DesktopWindowLaunch launch(processes, {});
         QVERIFY(!launch.openModuleWindow(u"   "_s));
         QVERIFY(processes.started().isEmpty());
         QVERIFY(launch.openModuleWindow(u" map "_s));
