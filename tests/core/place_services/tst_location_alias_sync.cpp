@@ -175,8 +175,8 @@ private Q_SLOTS:
         QTest::newRow("rows without a place")
             << ScriptedReply::json(200, R"([{"alias_name":"RWG"},{"location_id":""}])")
             << QStringList();
-        QTest::newRow("not a list")
-            << ScriptedReply::json(200, R"({"rwg":"RWG"})") << QStringList();
+        QTest::newRow("not a list") << ScriptedReply::json(200, R"({"rwg":"RWG"})")
+                                    << QStringList{u"[F69] pull skipped: not a list of rows"_s};
         QTest::newRow("refused") << ScriptedReply::json(401, R"({"message":"JWT expired"})")
                                  << QStringList{u"[F69] pull HTTP 401"_s};
         ScriptedReply silent;
