@@ -151,8 +151,8 @@ public:
         : m_port(port)
     {
     }
-    QCoro::Task<QList<GateDefinition>> fetchGates() override { co_return m_port.gates; }
-    QCoro::Task<QList<LocationBoundary>> fetchLocationBoundaries() override
+    QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override { co_return m_port.gates; }
+    QCoro::Task<ReadResult<QList<LocationBoundary>>> fetchLocationBoundaries() override
     {
         co_return m_port.yards;
     }

@@ -73,7 +73,8 @@ void replay500Entries(benchmark::State &state)
          .preferences = std::make_unique<SqlitePreferenceStore>(dir.filePath(u"prefs.sqlite"_s))});
     QueuedDataSender &sender = app.dataSender();
     const std::optional<AccountsBackend::UserMap> user
-        = QCoro::waitFor(sender.verifyLogin(driver.companyId, driver.credential, driver.phone));
+        = QCoro::waitFor(sender.verifyLogin(driver.companyId, driver.credential, driver.phone))
+              .valueOr(std::nullopt);
     const std::optional<SessionToken> session
         = user ? SessionToken::fromUserMap(*user) : std::nullopt;
     if (!session) {

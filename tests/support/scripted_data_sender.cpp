@@ -18,15 +18,34 @@ QCoro::Task<WriteResult> ScriptedDataSender::nextResult()
     co_return result;
 }
 
-QCoro::Task<QList<GateDefinition>> ScriptedDataSender::fetchGates()
+// The value set, or the failure set, once the delay of the reads has passed.
+template<typename T> QCoro::Task<ReadResult<T>> ScriptedDataSender::answerOf(T value)
 {
-    ++m_gateFetches;
-    co_return m_gates;
+    if (m_readDelayClock) {
+        auto wait = m_readDelayClock->sleep(m_readDelay);
+        co_await wait;
+    }
+    if (m_readFailure)
+        co_return *m_readFailure;
+    co_return value;
 }
 
-QCoro::Task<QList<LocationBoundary>> ScriptedDataSender::fetchLocationBoundaries()
+QCoro::Task<ReadResult<QList<GateDefinition>>> ScriptedDataSender::fetchGates()
 {
-    co_return m_boundaries;
+    ++m_gateFetches;
+    return answerOf(m_gates);
+}
+
+QCoro::Task<ReadResult<QList<LocationBoundary>>> ScriptedDataSender::fetchLocationBoundaries()
+{
+    return answerOf(m_boundaries);
+}
+
+QCoro::Task<ReadResult<QList<MaintenanceReport>>>
+ScriptedDataSender::fetchMaintenanceReports(QString, int)
+{
+    ++m_reportFetches;
+    return answerOf(m_reports);
 }
 
 QCoro::Task<WriteResult> ScriptedDataSender::logTerminalEvent(TerminalEvent event)

@@ -6,13 +6,14 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 
 class Clock;
 
-// A backend double for the geofence engine: it hands out the pins and yards a test sets,
-// records the event-log rows it stored and every shift report it was sent, and answers each
-// write with the next scripted result (stored, by default), at once or after a delay on a
-// clock. Every other operation answers neutrally.
+// A backend double: it hands out the pins, yards and maintenance reports a test sets (or the
+// failure it sets for every such read), records the event-log rows it stored and every shift
+// report it was sent, and answers each write with the next scripted result (stored, by
+// default), at once or after a delay on a clock. Every other operation answers neutrally.
 class ScriptedDataSender final : public NeutralDataSender
 {
 public:
@@ -25,6 +26,9 @@ public:
 
     void setGates(const QList<GateDefinition> &gates) { m_gates = gates; }
     void setBoundaries(const QList<LocationBoundary> &boundaries) { m_boundaries = boundaries; }
+    void setMaintenanceReports(const QList<MaintenanceReport> &reports) { m_reports = reports; }
+    // Every read above answers this failure from now on; none: they answer what was set.
+    void failReads(std::optional<ReadError> failure) { m_readFailure = std::move(failure); }
     // The answers to the next writes, in order; stored once they are used up.
     void enqueueWriteResult(WriteResult result) { m_results.push_back(result); }
     // Every write answers "not stored, no answer" from now on: the backend is down.
@@ -35,22 +39,36 @@ public:
         m_delayClock = &clock;
         m_delay = delay;
     }
+    // Every read above answers only after the delay on the clock.
+    void delayReads(Clock &clock, std::chrono::milliseconds delay)
+    {
+        m_readDelayClock = &clock;
+        m_readDelay = delay;
+    }
 
     [[nodiscard]] const QList<TerminalEvent> &loggedEvents() const { return m_events; }
     // Every shift report sent, stored or not.
     [[nodiscard]] const QList<ShiftReportWrite> &shiftReports() const { return m_shiftReports; }
     [[nodiscard]] int gateFetches() const { return m_gateFetches; }
+    [[nodiscard]] int reportFetches() const { return m_reportFetches; }
 
-    QCoro::Task<QList<GateDefinition>> fetchGates() override;
-    QCoro::Task<QList<LocationBoundary>> fetchLocationBoundaries() override;
+    QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override;
+    QCoro::Task<ReadResult<QList<LocationBoundary>>> fetchLocationBoundaries() override;
+    QCoro::Task<ReadResult<QList<MaintenanceReport>>> fetchMaintenanceReports(QString companyId,
+                                                                              int limit) override;
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
 
 private:
     QCoro::Task<WriteResult> nextResult();
+    template<typename T> QCoro::Task<ReadResult<T>> answerOf(T value);
 
     QList<GateDefinition> m_gates;
     QList<LocationBoundary> m_boundaries;
+    QList<MaintenanceReport> m_reports;
+    std::optional<ReadError> m_readFailure;
+    Clock *m_readDelayClock = nullptr;
+    std::chrono::milliseconds m_readDelay{0};
     std::deque<WriteResult> m_results;
     bool m_offline = false;
     Clock *m_delayClock = nullptr;
@@ -58,4 +76,5 @@ private:
     QList<TerminalEvent> m_events;
     QList<ShiftReportWrite> m_shiftReports;
     int m_gateFetches = 0;
+    int m_reportFetches = 0;
 };

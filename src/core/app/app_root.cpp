@@ -1,6 +1,7 @@
 #include "app_root.h"
 
 #include "app_logging.h"
+#include "core/app/desk_counts.h"
 #include "core/app/language_gate.h"
 #include "core/app/launch_switches.h"
 #include "core/app/login_router.h"
@@ -205,6 +206,7 @@ AppRoot::AppRoot(Setup setup)
     , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet))
     , m_passwords(std::make_unique<AuthPasswordService>(*m_preferences, *m_clock))
     , m_driverSounds(std::make_unique<DriverSoundService>(*m_preferences))
+    , m_deskCounts(std::make_unique<DeskCounts>(dataSender()))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
         return aliases->samePlace(a, b);

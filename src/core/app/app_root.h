@@ -20,6 +20,7 @@ class CmrTerminalTimesStore;
 class CmrVehicleLookup;
 class DataSenderProvider;
 class DeletedPinsStore;
+class DeskCounts;
 class DevScenarioSimulator;
 class DriverSoundService;
 class GateLoader;
@@ -159,6 +160,8 @@ public:
     [[nodiscard]] AuthPasswordService &passwords() { return *m_passwords; }
     // The driver's event sounds and their switch, shared by every driver screen of the process.
     [[nodiscard]] DriverSoundService &driverSounds() { return *m_driverSounds; }
+    // The record counts of the desktop apps and the mechanic's badge, kept per company.
+    [[nodiscard]] DeskCounts &deskCounts() { return *m_deskCounts; }
 
 private:
     BuildSettings m_settings;
@@ -206,4 +209,5 @@ private:
     std::unique_ptr<MessengerService> m_messenger;
     std::unique_ptr<AuthPasswordService> m_passwords;
     std::unique_ptr<DriverSoundService> m_driverSounds;
+    std::unique_ptr<DeskCounts> m_deskCounts;
 };

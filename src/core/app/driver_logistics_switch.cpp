@@ -109,8 +109,9 @@ DriverLogisticsSwitch::currentRow(QString digits, QString fromCompany, QString t
 {
     const LiveStatusQuery query{
         .companyId = fromCompany, .additionalCompanyIds = {toCompany}, .includeAllCompanies = true};
-    const QList<LiveDriverStatus> statuses = co_await m_sender.fetchLiveStatuses(query);
-    for (const LiveDriverStatus &status : statuses) {
+    const ReadResult<QList<LiveDriverStatus>> statuses = co_await m_sender.fetchLiveStatuses(query);
+    // Without the statuses the move goes on as for a driver without a row.
+    for (const LiveDriverStatus &status : statuses.valueOr({})) {
         if (isDriversOwnRow(status, digits))
             co_return status;
     }

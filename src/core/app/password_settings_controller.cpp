@@ -6,6 +6,7 @@
 #include "core/l10n/s.h"
 #include "core/messaging/messenger_service.h"
 #include "core/platform/notices.h"
+#include "read_notice.h"
 #include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
@@ -75,9 +76,14 @@ LaunchedTask PasswordSettingsController::runSave(QString current, QString next, 
     QueuedDataSender &sender = m_root.dataSender();
     const QString company = m_session.homeCompanyId();
     const QString phone = m_session.phone();
-    const std::optional<AccountsBackend::UserMap> checked
+    const ReadResult<std::optional<AccountsBackend::UserMap>> checked
         = co_await sender.verifyLogin(company, current, phone);
-    if (!checked) {
+    // A check the backend did not answer says nothing of the code.
+    if (!checked.ok()) {
+        fail(S::u(u"Помилка збереження — спробуйте пізніше"_s));
+        co_return;
+    }
+    if (!*checked) {
         fail(S::u(u"Невірний поточний код"_s));
         co_return;
     }
@@ -112,7 +118,14 @@ void PasswordSettingsController::reloadResetRequests()
 
 LaunchedTask PasswordSettingsController::loadResetRequests()
 {
-    m_requests = co_await m_root.dataSender().fetchPasswordResetRequests();
+    const ReadResult<QList<AccountsBackend::PasswordResetRequest>> requests
+        = co_await m_root.dataSender().fetchPasswordResetRequests();
+    // The requests shown stay until a read succeeds.
+    if (!requests.ok()) {
+        m_root.notices().post(ReadNotice::couldNotLoad());
+        co_return;
+    }
+    m_requests = *requests;
     Q_EMIT resetRequestsChanged();
 }
 

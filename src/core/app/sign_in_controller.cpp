@@ -124,23 +124,28 @@ LaunchedTask SignInController::signIn(QString companyId, QString phone, QString 
 {
     setBusy(true);
     QueuedDataSender &sender = m_root.dataSender();
-    std::optional<AccountsBackend::UserMap> user
+    // A sign-in the backend did not answer is told apart below: the failure it explains, else
+    // the diagnosis of the backend (SupabaseLoginProbe).
+    const ReadResult<std::optional<AccountsBackend::UserMap>> verified
         = co_await sender.verifyLogin(companyId, credential, phone);
+    std::optional<AccountsBackend::UserMap> user = verified.valueOr(std::nullopt);
     if (!user) {
-        const std::optional<SignInFailure> failure
+        const ReadResult<SignInFailure> failure
             = co_await sender.explainSignInFailure(companyId, credential, phone);
         const SignInFailure::Reason reason
-            = failure ? failure->reason : SignInFailure::Reason::unknownUser;
+            = failure.ok() ? failure->reason : SignInFailure::Reason::unknownUser;
         if (reason == SignInFailure::Reason::throttled) {
             fail(S::u(u"Збій авторизації"_s) + u": "_s
                  + S::u(u"Зачекайте кілька хвилин і спробуйте знову"_s));
             co_return;
         }
         const QString ownCompany
-            = failure ? InputNormalizer::cleanCompanyId(failure->companyId) : QString();
+            = failure.ok() ? InputNormalizer::cleanCompanyId(failure->companyId) : QString();
         if (reason == SignInFailure::Reason::otherCompany && !ownCompany.isEmpty()
             && ownCompany != companyId) {
-            user = co_await sender.verifyLogin(ownCompany, credential, phone);
+            const ReadResult<std::optional<AccountsBackend::UserMap>> inOwnCompany
+                = co_await sender.verifyLogin(ownCompany, credential, phone);
+            user = inOwnCompany.valueOr(std::nullopt);
         }
         if (!user && reason != SignInFailure::Reason::unknownUser) {
             fail(InitialPasswordText::shown(
@@ -181,12 +186,13 @@ QCoro::Task<HomeRoute> SignInController::openSession(AppRoot &root, AccountsBack
     QueuedDataSender &sender = root.dataSender();
     const QString sessionPhone = InputNormalizer::cleanPhone(firstOf(user, {u"phone"_s}, phone));
     const FleetBackend::CargoCardQuery byPhone{sessionPhone, {}};
-    const std::optional<CargoCard> card = co_await sender.fetchCargoCard(byPhone);
+    const ReadResult<std::optional<CargoCard>> card = co_await sender.fetchCargoCard(byPhone);
     const QString sessionCompany = InputNormalizer::cleanCompanyId(
         firstOf(user, {u"brenmoor"_s, u"companyId"_s}, companyId));
     AuthSession session = AuthSession::fromUserMap(sessionCompany, sessionPhone, accountOf(user));
-    // A driver without a card signs in without one: none is issued here.
-    if (card) {
+    // A driver without a card, or whose card could not be read, signs in without one: none
+    // is issued here.
+    if (card.ok() && *card) {
         CargoCardService cards(sender);
         session = co_await cards.enrichSession(session);
     }

@@ -43,7 +43,14 @@ LaunchedTask SmokeCheck::run()
     }
     QueuedDataSender &sender = m_root.dataSender();
     auto signIn = sender.verifyLogin(m_account.companyId, m_account.credential, m_account.phone);
-    const std::optional<AccountsBackend::UserMap> user = co_await signIn;
+    const ReadResult<std::optional<AccountsBackend::UserMap>> verified = co_await signIn;
+    if (!verified.ok()) {
+        finish(false,
+               u"the sign-in of %1 in %2 could not be checked (HTTP %3)"_s.arg(
+                   m_account.phone, m_account.companyId, QString::number(verified.status())));
+        co_return;
+    }
+    const std::optional<AccountsBackend::UserMap> user = *verified;
     if (!user) {
         finish(false, u"the backend refused the sign-in of %1 in %2"_s.arg(m_account.phone,
                                                                           m_account.companyId));
@@ -52,13 +59,14 @@ LaunchedTask SmokeCheck::run()
     if (const std::optional<SessionToken> session = SessionToken::fromUserMap(*user))
         m_root.endpoint().setSessionToken(*session);
     auto readPins = sender.fetchGates();
-    const QList<GateDefinition> gates = co_await readPins;
-    if (gates.isEmpty()) {
+    const ReadResult<QList<GateDefinition>> gates = co_await readPins;
+    if (!gates.ok() || gates->isEmpty()) {
         finish(false, u"signed in as %1, but no place pins could be read"_s.arg(m_account.phone));
         co_return;
     }
-    finish(true, u"signed in as %1 (%2) and read %3 place pins"_s.arg(
-                     m_account.phone, user->value(u"role"_s), QString::number(gates.size())));
+    finish(true,
+           u"signed in as %1 (%2) and read %3 place pins"_s.arg(
+               m_account.phone, user->value(u"role"_s), QString::number(gates->size())));
 }
 
 void SmokeCheck::finish(bool passed, const QString &report)

@@ -26,18 +26,21 @@ QCoro::Task<AuthSession> CargoCardService::enrichSession(AuthSession session)
 {
     const FleetBackend::CargoCardQuery query{session.phone(), session.cargoCardNumberHint()};
     auto fetching = m_sender->fetchCargoCard(query);
-    std::optional<CargoCard> card = co_await fetching;
+    ReadResult<std::optional<CargoCard>> fetched = co_await fetching;
     // The hint may name a card another driver holds now: that card is not this driver's, and
     // his own is looked for by his phone alone.
-    if (card && !isFreeOrOwn(*card, session.phone())) {
+    if (fetched.ok() && *fetched && !isFreeOrOwn(**fetched, session.phone())) {
         qCInfo(lcCargo).noquote() << u"[CargoCard] the remembered card is another driver's now"_s;
         const FleetBackend::CargoCardQuery byPhone{session.phone(), {}};
         auto fetchingOwn = m_sender->fetchCargoCard(byPhone);
-        card = co_await fetchingOwn;
-        if (card && !isFreeOrOwn(*card, session.phone()))
-            card.reset();
+        fetched = co_await fetchingOwn;
+        if (fetched.ok() && *fetched && !isFreeOrOwn(**fetched, session.phone()))
+            fetched = std::nullopt;
     }
-    if (!card) {
+    std::optional<CargoCard> card = fetched.valueOr(std::nullopt);
+    // Only a driver the backend knows without a card gets one issued: when the cards could not
+    // be read he may hold one, and a second would be issued beside it.
+    if (fetched.ok() && !card) {
         const QString companyId = session.companyId();
         const QString name = session.name();
         const QString phone = session.phone();
@@ -65,8 +68,10 @@ CargoCardService::enrichSessionWithScannedCard(QString cardNumber, AuthSession s
     // The backend issues a new card for a number it does not know; the driver meant a card that
     // exists, so such a number is told apart before anything is linked.
     auto looking = m_sender->fetchCargoCardByNumber(cardNumber);
-    const std::optional<CargoCard> known = co_await looking;
-    if (!known)
+    const ReadResult<std::optional<CargoCard>> known = co_await looking;
+    if (!known.ok())
+        co_return Link{LinkOutcome::lookupFailed, session};
+    if (!*known)
         co_return Link{LinkOutcome::unknownCard, session};
 
     const QString companyId = session.companyId();
@@ -85,7 +90,10 @@ QCoro::Task<AuthSession> CargoCardService::withCardAndProfile(AuthSession sessio
 {
     const QString companyId = card.companyId.isEmpty() ? session.companyId() : card.companyId;
     auto fetching = m_sender->fetchCompanyProfile(companyId);
-    std::optional<CompanyProfile> profile = co_await fetching;
+    const ReadResult<std::optional<CompanyProfile>> fetched = co_await fetching;
+    // Neither a profile that could not be read nor a missing one keeps the card from the
+    // session: the default profile stands in.
+    std::optional<CompanyProfile> profile = fetched.valueOr(std::nullopt);
     if (!profile) {
         profile = CompanyProfile{};
         profile->companyId = companyId;

@@ -18,6 +18,8 @@ public:
         linked,
         // No card has that number: nothing is linked, and no card is issued in its place.
         unknownCard,
+        // The cards could not be read: nothing is linked.
+        lookupFailed,
         // The card is another driver's, or the backend linked none or another number.
         refused,
     };
@@ -32,8 +34,9 @@ public:
     explicit CargoCardService(DataSender &sender);
 
     // The driver's card (by phone, or the session's card number while it is his or nobody's),
-    // else one issued now, else the card made from his phone on this device; with the company
-    // profile, or the default one. Never fails for want of data.
+    // else one issued now when the backend knows him without one, else the card made from his
+    // phone on this device; with the company profile, or the default one. Never fails for want
+    // of data.
     QCoro::Task<AuthSession> enrichSession(AuthSession session);
     // Links the card of that number to the driver.
     QCoro::Task<Link> enrichSessionWithScannedCard(QString cardNumber, AuthSession session);

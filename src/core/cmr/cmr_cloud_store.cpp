@@ -21,16 +21,19 @@ QCoro::Task<bool> CmrCloudStore::save(CmrBlankKind blankKind, CmrDocument docume
     co_return stored;
 }
 
-QCoro::Task<std::optional<CmrDraftRecord>>
+QCoro::Task<ReadResult<std::optional<CmrDraftRecord>>>
 CmrCloudStore::loadForDriver(QString companyId, QString container, QString phone, QString tripKey)
 {
     if (std::optional<CmrDraftRecord> local = m_drafts.loadForDriver(container, phone))
-        co_return local;
+        co_return std::optional(*local);
     const QString containerNumber = CmrCloudRecord::normalizeContainer(container);
     if (containerNumber.isEmpty() || companyId.trimmed().isEmpty())
         co_return std::nullopt;
-    const std::optional<CmrCloudRecord> record
+    const ReadResult<std::optional<CmrCloudRecord>> found
         = co_await m_backend.fetchCmrCloudByContainer(companyId, containerNumber, tripKey);
+    if (!found.ok())
+        co_return found.error();
+    const std::optional<CmrCloudRecord> record = *found;
     if (!record)
         co_return std::nullopt;
     QString owner = phone.trimmed();
@@ -39,9 +42,9 @@ CmrCloudStore::loadForDriver(QString companyId, QString container, QString phone
     // Kept on the device from now on; a note that cannot be kept is still handed out.
     if (!owner.isEmpty())
         m_drafts.save(record->blankKind, record->document, owner);
-    co_return CmrDraftRecord{.document = record->document,
-                             .blankKind = record->blankKind,
-                             .ownerPhone = record->driverPhone};
+    co_return std::optional(CmrDraftRecord{.document = record->document,
+                                           .blankKind = record->blankKind,
+                                           .ownerPhone = record->driverPhone});
 }
 
 QCoro::Task<bool> CmrCloudStore::deleteForKeys(QString companyId, QString container,
@@ -51,9 +54,9 @@ QCoro::Task<bool> CmrCloudStore::deleteForKeys(QString companyId, QString contai
     co_return deleted;
 }
 
-QCoro::Task<QList<CmrCloudRecord>> CmrCloudStore::listCompany(QString companyId)
+QCoro::Task<ReadResult<QList<CmrCloudRecord>>> CmrCloudStore::listCompany(QString companyId)
 {
-    const QList<CmrCloudRecord> records
+    const ReadResult<QList<CmrCloudRecord>> records
         = co_await m_backend.fetchCmrCloudDocuments(companyId, listLimit);
     co_return records;
 }

@@ -3,6 +3,7 @@
 #include "cmr_draft_record.h"
 
 #include "core/models/cmr/cmr_cloud_record.h"
+#include "services/backend/read_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -31,11 +32,12 @@ public:
     // The local draft of the phone or container; else the container's note in the backend (of
     // the trip, when a trip key is given: its finished note, else its newest), which is then
     // kept on the device under the phone, or under the note's owner when no phone is given.
-    QCoro::Task<std::optional<CmrDraftRecord>> loadForDriver(QString companyId, QString container,
-                                                             QString phone, QString tripKey);
+    // Fails when there is no local draft and the backend could not be read.
+    QCoro::Task<ReadResult<std::optional<CmrDraftRecord>>>
+    loadForDriver(QString companyId, QString container, QString phone, QString tripKey);
     QCoro::Task<bool> deleteForKeys(QString companyId, QString container, QString tripKey);
-    // Newest first; empty on any failure.
-    QCoro::Task<QList<CmrCloudRecord>> listCompany(QString companyId);
+    // Newest first.
+    QCoro::Task<ReadResult<QList<CmrCloudRecord>>> listCompany(QString companyId);
 
 private:
     FleetBackend &m_backend;

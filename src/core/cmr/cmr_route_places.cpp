@@ -69,11 +69,17 @@ QCoro::Task<CmrRoutePlaces::Outcome> CmrRoutePlaces::pushToRoute(CmrDocument doc
     if (notePlaces.isEmpty())
         co_return outcome;
 
-    const QList<PlannedStop> stops
+    // Against a route that could not be read every place would look missing and be added a
+    // second time: nothing is added.
+    const ReadResult<QList<PlannedStop>> stops
         = co_await m_backend.fetchPlannedStops(route.companyId, route.driverPhone);
-    const QList<GateDefinition> gates = co_await m_backend.fetchGates();
+    if (!stops.ok())
+        co_return outcome;
+    // Without the pins the places go to the route under their own names.
+    const ReadResult<QList<GateDefinition>> pins = co_await m_backend.fetchGates();
+    const QList<GateDefinition> gates = pins.valueOr({});
     const PlannedStopUtils rules(m_places);
-    const QStringList missing = missingPlaces(notePlaces, stops);
+    const QStringList missing = missingPlaces(notePlaces, *stops);
     for (const QString &place : missing) {
         const std::optional<GateDefinition> gate = gateFor(place, gates);
         RoutesBackend::NewPlannedStop stop{

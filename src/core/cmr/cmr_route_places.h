@@ -17,7 +17,7 @@ class GateLoader;
 // driver's planned route, each under the id and name of its gate pin when one is known. A place
 // already on the route, or added just before, is not added again: places are compared with the
 // same-place rule of planned stops, without the time an itinerary line carries, so a note's
-// places can go to the route after every planning input.
+// places can go to the route after every planning input. A route that cannot be read gets none.
 class CmrRoutePlaces
 {
 public:

@@ -105,9 +105,11 @@ QCoro::Task<> CorvaneGeofenceService::startTracking(TrackingStart start)
     if (!hasAlwaysLocationPermission())
         status({.kind = Kind::whileInUsePermission});
 
+    // Pins that could not be read leave the engine with those it had.
     auto fetch = m_services.sender.fetchGates();
-    const QList<GateDefinition> fetched = co_await fetch;
-    m_map.setGates(fetched);
+    const ReadResult<QList<GateDefinition>> fetched = co_await fetch;
+    if (fetched.ok())
+        m_map.setGates(*fetched);
 
     m_shift.driverId = start.driverId;
     m_shift.companyId = start.companyId;
@@ -132,7 +134,7 @@ QCoro::Task<> CorvaneGeofenceService::startTracking(TrackingStart start)
     auto boundaries = loadBoundaries();
     co_await boundaries;
 
-    if (fetched.isEmpty() || m_map.gates().isEmpty()) {
+    if (m_map.gates().isEmpty()) {
         status({.kind = Kind::emptyPlaceBase});
     } else {
         status({.kind = Kind::placeMap,
@@ -184,8 +186,9 @@ void CorvaneGeofenceService::markPlaceTriggered(const QString &key, const QStrin
 QCoro::Task<> CorvaneGeofenceService::loadBoundaries()
 {
     auto fetch = m_services.sender.fetchLocationBoundaries();
-    QList<LocationBoundary> boundaries = co_await fetch;
-    m_map.setBoundaries(std::move(boundaries));
+    const ReadResult<QList<LocationBoundary>> boundaries = co_await fetch;
+    if (boundaries.ok())
+        m_map.setBoundaries(*boundaries);
 }
 
 QCoro::Task<> CorvaneGeofenceService::stopTracking()
@@ -209,15 +212,15 @@ void CorvaneGeofenceService::ensureGpsTickerAlive()
 QCoro::Task<> CorvaneGeofenceService::reloadGates()
 {
     auto fetch = m_services.sender.fetchGates();
-    const QList<GateDefinition> fetched = co_await fetch;
+    const ReadResult<QList<GateDefinition>> fetched = co_await fetch;
     auto boundaries = loadBoundaries();
     co_await boundaries;
-    if (fetched.isEmpty())
+    if (!fetched.ok() || fetched->isEmpty())
         co_return;
     const RejectedPinsSnapshot rejected = m_services.rejectedPins.snapshot();
     const DeletedPinsSnapshot deleted = m_services.deletedPins.snapshot();
     QList<GateDefinition> kept;
-    for (const GateDefinition &gate : fetched) {
+    for (const GateDefinition &gate : *fetched) {
         if (!deleted.isDeleted(gate.gateId)
             && !rejected.isGateIgnored(gate.gateId, gate.locationId))
             kept.append(gate);
@@ -226,7 +229,7 @@ QCoro::Task<> CorvaneGeofenceService::reloadGates()
     m_map.deriveClosePairs();
     qCDebug(lcGeofence).noquote() << u"[Geofence] Reloaded %1 gates (%2 rejected/deleted ignored)"_s
                                          .arg(kept.size())
-                                         .arg(fetched.size() - kept.size());
+                                         .arg(fetched->size() - kept.size());
 }
 
 bool CorvaneGeofenceService::isTracking() const

@@ -74,16 +74,16 @@ QCoro::Task<> LocationAliasCloudSync::pullIntoRegistry()
 {
     LocationAliasRegistry *const registry = &m_registry;
     auto fetched = m_backend.fetchLocationAliases(m_limits.pull);
-    const PlacesBackend::LocationAliasPull pull = co_await fetched;
-    if (!pull.answered()) {
-        qCInfo(lcAliasSync).noquote() << u"[F69] pull skipped: "_s + pull.error;
+    const ReadResult<QList<LocationAlias>> pull = co_await fetched;
+    if (pull.failure() == ReadFailure::refused) {
+        qCInfo(lcAliasSync).noquote() << u"[F69] pull HTTP "_s + QString::number(pull.status());
         co_return;
     }
-    if (!pull.isSuccess()) {
-        qCInfo(lcAliasSync).noquote() << u"[F69] pull HTTP "_s + QString::number(pull.status);
+    if (!pull.ok()) {
+        qCInfo(lcAliasSync).noquote() << u"[F69] pull skipped: "_s + pull.detail();
         co_return;
     }
-    const LocationAliasRegistry::RemoteGroups groups = groupsOf(pull.aliases);
+    const LocationAliasRegistry::RemoteGroups groups = groupsOf(*pull);
     if (groups.isEmpty())
         co_return;
     registry->importRemote(groups);

@@ -14,8 +14,9 @@
 //     LaunchedTask RouteScreen::reload(QString companyId)   // owned by the screen (this)
 //     {
 //         auto request = m_sender.fetchPlannedStops(companyId, m_phone);
-//         const QList<PlannedStop> stops = co_await request;  // guarded
-//         m_model.setStops(stops);
+//         const ReadResult<QList<PlannedStop>> stops = co_await request;  // guarded
+//         if (stops.ok())
+//             m_model.setStops(*stops);
 //     }
 //     ...
 //     launch(reload(companyId));

@@ -74,27 +74,31 @@ VehicleRegistryService::resolveUnit(QString companyId, QString number, VehicleTy
     if (std::optional<VehicleUnit> cached = lookUpUnitCache(type, normalized))
         co_return cached;
 
+    // A backend that cannot be read resolves nothing now; a later ask reads it again.
     auto unitLookup = m_backend->lookupVehicleUnit(normalized, type);
-    const std::optional<VehicleUnit> unit = co_await unitLookup;
-    if (unit) {
-        mergeUnitIntoCache(*unit);
-        co_return unit;
+    const ReadResult<std::optional<VehicleUnit>> unit = co_await unitLookup;
+    if (!unit.ok())
+        co_return std::nullopt;
+    if (*unit) {
+        mergeUnitIntoCache(**unit);
+        co_return *unit;
     }
 
     auto pairLookup = m_backend->lookupVehicle(companyId, normalized, type);
-    const std::optional<VehiclePair> pair = co_await pairLookup;
-    if (!pair)
+    const ReadResult<std::optional<VehiclePair>> pair = co_await pairLookup;
+    if (!pair.ok() || !*pair)
         co_return std::nullopt;
+    const VehiclePair &found = **pair;
     const VehicleUnit fromPair{
-        .unitId = u"legacy_%1_%2_%3"_s.arg(enumName(type), pair->plate, pair->internal),
+        .unitId = u"legacy_%1_%2_%3"_s.arg(enumName(type), found.plate, found.internal),
         .vehicleType = type,
-        .numbers = {pair->plate, pair->internal},
+        .numbers = {found.plate, found.internal},
         .lastKnownOrg = companyId,
-        .updatedBy = pair->updatedBy,
+        .updatedBy = found.updatedBy,
         .updatedAt = m_clock->now(),
     };
     mergeUnitIntoCache(fromPair);
-    mergePairIntoCache(companyId, *pair);
+    mergePairIntoCache(companyId, found);
     co_return fromPair;
 }
 
@@ -156,16 +160,19 @@ QCoro::Task<> VehicleRegistryService::persistIfComplete(QString companyId, QStri
     const QDateTime now = m_clock->now();
     const QString firstNumber = numbers.first();
     auto backendLookup = m_backend->lookupVehicleUnit(firstNumber, type);
-    const std::optional<VehicleUnit> inBackend = co_await backendLookup;
-    const VehicleUnit unit = inBackend ? inBackend->mergeNumbers(numbers, updatedBy, companyId, now)
-                                       : VehicleUnit{
-                                           .unitId = u"u_%1_%2"_s.arg(enumName(type), firstNumber),
-                                           .vehicleType = type,
-                                           .numbers = numbers,
-                                           .lastKnownOrg = companyId,
-                                           .updatedBy = updatedBy,
-                                           .updatedAt = now,
-                                       };
+    const ReadResult<std::optional<VehicleUnit>> lookedUp = co_await backendLookup;
+    // When the backend cannot be read, the unit resolved above keeps its id: a new one would
+    // stand beside the backend's own unit of these numbers.
+    const std::optional<VehicleUnit> stored = lookedUp.ok() ? *lookedUp : resolved;
+    const VehicleUnit unit = stored ? stored->mergeNumbers(numbers, updatedBy, companyId, now)
+                                    : VehicleUnit{
+                                        .unitId = u"u_%1_%2"_s.arg(enumName(type), firstNumber),
+                                        .vehicleType = type,
+                                        .numbers = numbers,
+                                        .lastKnownOrg = companyId,
+                                        .updatedBy = updatedBy,
+                                        .updatedAt = now,
+                                    };
     mergeUnitIntoCache(unit);
 
     const VehiclePair pair{

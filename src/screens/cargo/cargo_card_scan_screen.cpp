@@ -1,6 +1,7 @@
 #include "cargo_card_scan_screen.h"
 
 #include "core/app/app_root.h"
+#include "core/app/read_notice.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
 #include "core/recognition/cargo_card_scan_service.h"
@@ -201,6 +202,9 @@ void CargoCardScanScreen::settleLink(const CargoCardService::Link &link)
         return;
     case CargoCardService::LinkOutcome::unknownCard:
         Q_EMIT notice(S::u(u"Картку з таким номером не знайдено"_s), NoticeTone::failure);
+        return;
+    case CargoCardService::LinkOutcome::lookupFailed:
+        Q_EMIT notice(ReadNotice::couldNotLoad(), NoticeTone::failure);
         return;
     case CargoCardService::LinkOutcome::refused:
         Q_EMIT notice(S::u(u"Картка вже прив'язана до іншого водія"_s), NoticeTone::failure);

@@ -72,7 +72,9 @@ QString AppIconTile::badgeText(int count)
 
 QString AppIconTile::shownBadge() const
 {
-    return m_badge->isVisible() ? m_badge->text() : QString();
+    // A tile put on a shown grid is shown only once its parent's layout gets to it; the badge is
+    // the tile's own whether that has happened yet or not.
+    return m_badge->isHidden() ? QString() : m_badge->text();
 }
 
 void AppIconTile::mouseReleaseEvent(QMouseEvent *event)

@@ -3,42 +3,13 @@
 #include "core/app/app_module_registry.h"
 #include "core/app/app_root.h"
 #include "core/app/desk_apps.h"
+#include "core/app/desk_counts.h"
 #include "core/l10n/s.h"
 #include "module_preview.h"
-#include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template<typename Record> QCoro::Task<int> sizeOf(QCoro::Task<QList<Record>> reading)
-{
-    const QList<Record> records = co_await reading;
-    co_return int(records.size());
-}
-
-// The count of the records the app will show, read from the backend; none for an app without.
-std::optional<QCoro::Task<int>> recordCount(const QString &appId, QueuedDataSender &sender,
-                                            const QString &company)
-{
-    if (appId == u"live") {
-        LiveStatusQuery query;
-        query.companyId = company;
-        return sizeOf(sender.fetchLiveStatuses(query));
-    }
-    if (appId == u"routes" || appId == u"progress")
-        return sizeOf(sender.fetchCompanyPlannedStops(company, QString()));
-    if (appId == u"cmr")
-        return sizeOf(sender.fetchCmrCloudDocuments(company));
-    if (appId == u"map")
-        return sizeOf(sender.fetchGates());
-    if (appId == u"mechanic" || appId == u"mechanic_queue")
-        return sizeOf(sender.fetchMaintenanceReports(company));
-    if (appId == u"mechanic_fleet" || appId == u"mechanic_history" || appId == u"board_journal"
-        || appId == u"repair_history")
-        return sizeOf(sender.fetchCompanyBoardJournal(company));
-    return std::nullopt;
-}
 
 // What an app shows and the records it reads, for the parts whose screens are still to come.
 std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &session, AppRoot &root)
@@ -51,8 +22,8 @@ std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &sess
             description = app.subtitle;
         }
     }
-    return std::make_unique<ModulePreview>(
-        title, description, recordCount(appId, root.dataSender(), session.companyId()));
+    return std::make_unique<ModulePreview>(title, description,
+                                           root.deskCounts().records(appId, session.companyId()));
 }
 
 } // namespace
@@ -65,7 +36,7 @@ DeskModuleScreens::inPlace(const QString &appId, const AuthSession &session, Scr
     if (appId == u"mechanic_todo")
         return std::make_unique<ModulePreview>(
             S::u(u"TODO (скоро)"_s),
-            S::u(u"Заглушка кабінету — повна логіка сервісу зʼявиться пізніше"_s), std::nullopt);
+            S::u(u"Заглушка кабінету — повна логіка сервісу зʼявиться пізніше"_s), nullptr);
     return previewOf(appId, session, context.root);
 }
 
@@ -78,7 +49,7 @@ std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
     if (moduleId == u"cmr") {
         AppModuleRegistry::requireActive(u"cmr"_s);
         return std::make_unique<ModulePreview>(S::u(u"Нова CMR"_s),
-                                               S::u(u"По рейсу · контейнеру"_s), std::nullopt);
+                                               S::u(u"По рейсу · контейнеру"_s), nullptr);
     }
     return previewOf(moduleId, session, context.root);
 }

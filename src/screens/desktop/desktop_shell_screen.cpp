@@ -2,6 +2,7 @@
 
 #include "core/app/app_root.h"
 #include "core/app/desk_apps.h"
+#include "core/app/desk_counts.h"
 #include "core/app/desktop_window_launch.h"
 #include "core/app/session_handover.h"
 #include "core/auth/role_access.h"
@@ -15,7 +16,7 @@
 #include "screens/app/screen_navigator.h"
 #include "screens/auth/password_settings_screen.h"
 #include "screens/theme/app_theme.h"
-#include "services/queued/queued_data_sender.h"
+#include "screens/widgets/load_failure_notice.h"
 #include "shell_top_bar.h"
 
 #include <QStackedWidget>
@@ -31,9 +32,11 @@ DesktopShellScreen::DesktopShellScreen(AuthSession session, ScreenContext contex
     : QWidget(parent)
     , m_session(std::move(session))
     , m_context(context)
+    , m_mechanicBadge(&m_context.root.deskCounts().openMaintenanceReports(m_session.companyId()))
     , m_layout(new QVBoxLayout(this))
     , m_body(new QStackedWidget(this))
     , m_grid(new DesktopHomeGrid(m_body))
+    , m_badgeLoadFailure(new LoadFailureNotice(this))
 {
     setObjectName(u"desktopShell"_s);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -42,7 +45,12 @@ DesktopShellScreen::DesktopShellScreen(AuthSession session, ScreenContext contex
     m_switchBar = buildSwitchBar();
     m_layout->addWidget(m_topBar);
     m_layout->addWidget(m_switchBar);
+    m_layout->addWidget(m_badgeLoadFailure);
     m_layout->addWidget(m_body, 1);
+    m_badgeLoadFailure->hide();
+    connect(m_badgeLoadFailure, &LoadFailureNotice::retryRequested, m_mechanicBadge,
+            &DeskCount::reload);
+    connect(m_mechanicBadge, &DeskCount::changed, this, &DesktopShellScreen::showBadgeRead);
     m_body->addWidget(m_grid);
     connect(m_grid, &DesktopHomeGrid::openRequested, this, &DesktopShellScreen::openApp);
     connect(m_grid, &DesktopHomeGrid::openHereRequested, this, &DesktopShellScreen::openAppHere);
@@ -127,9 +135,14 @@ void DesktopShellScreen::switchedTo(const AuthSession &session)
     refresh();
 }
 
+int DesktopShellScreen::mechanicBadge() const
+{
+    return m_mechanicBadge->value().value_or(0);
+}
+
 void DesktopShellScreen::refresh()
 {
-    const QList<DeskApp> apps = DeskApps::appsFor(m_session, m_mechanicBadge);
+    const QList<DeskApp> apps = DeskApps::appsFor(m_session, mechanicBadge());
     const auto selected
         = std::ranges::find_if(apps, [this](const DeskApp &app) { return m_selected == app.id; });
     // An app the session no longer lists (after a company or role change) gives way to the grid.
@@ -176,16 +189,11 @@ void DesktopShellScreen::showEvent(QShowEvent *event)
         return;
     m_badgeRequested = true;
     // After the first frame, once.
-    QTimer::singleShot(0, this, [this] { launch(refreshMechanicBadge()); });
+    QTimer::singleShot(0, this, [this] { m_mechanicBadge->reload(); });
 }
 
-LaunchedTask DesktopShellScreen::refreshMechanicBadge()
+void DesktopShellScreen::showBadgeRead()
 {
-    QueuedDataSender &sender = m_context.root.dataSender();
-    const QString company = m_session.companyId();
-    auto fetch = sender.fetchMaintenanceReports(company);
-    const QList<MaintenanceReport> reports = co_await fetch;
-    m_mechanicBadge = int(std::ranges::count_if(
-        reports, [](const MaintenanceReport &report) { return report.isOpen(); }));
+    m_badgeLoadFailure->setVisible(m_mechanicBadge->failed());
     refresh();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "core/platform/launched_task.h"
 #include "screens/app/screen_context.h"
 
 #include <QWidget>
@@ -9,7 +8,9 @@
 #include <optional>
 
 class AppSideDrawer;
+class DeskCount;
 class DesktopHomeGrid;
+class LoadFailureNotice;
 class LogisticsSwitchBar;
 class QStackedWidget;
 class QVBoxLayout;
@@ -19,7 +20,8 @@ class ShellTopBar;
 // bar and the company switch it shows either the grid of the session's apps or one app in
 // place. A left click on an app that is a module opens it in a window of its own (a process of
 // this program), a right click opens it here; apps that no window can show open here either
-// way. Mechanics see the number of open maintenance reports on their tiles.
+// way. Mechanics see the number of open maintenance reports on their tiles; when it cannot be
+// read afresh they see the number read before, with a notice that offers to read it again.
 class DesktopShellScreen final : public QWidget
 {
     Q_OBJECT
@@ -29,7 +31,9 @@ public:
 
     [[nodiscard]] const AuthSession &session() const { return m_session; }
     [[nodiscard]] const std::optional<QString> &selectedAppId() const { return m_selected; }
-    [[nodiscard]] int mechanicBadge() const { return m_mechanicBadge; }
+    [[nodiscard]] int mechanicBadge() const;
+    // Shown while the latest read of the badge failed.
+    [[nodiscard]] LoadFailureNotice *badgeLoadFailure() const { return m_badgeLoadFailure; }
     [[nodiscard]] ShellTopBar *topBar() const { return m_topBar; }
     [[nodiscard]] LogisticsSwitchBar *switchBar() const { return m_switchBar; }
     [[nodiscard]] DesktopHomeGrid *homeGrid() const { return m_grid; }
@@ -53,12 +57,13 @@ private:
     // Shows the state: the bar's title and button, the tiles, the app in place.
     void refresh();
     void showSelectedApp(const QString &appId);
-    LaunchedTask refreshMechanicBadge();
+    void showBadgeRead();
 
     AuthSession m_session;
     ScreenContext m_context;
     std::optional<QString> m_selected;
-    int m_mechanicBadge = 0;
+    // The open reports of the company the shell opened with: a logistics switch keeps it.
+    DeskCount *m_mechanicBadge;
     bool m_badgeRequested = false;
     // "desk-" + company + "-" + app of the app in place, so that another company or app always
     // gets a freshly built screen.
@@ -70,4 +75,5 @@ private:
     DesktopHomeGrid *m_grid;
     QWidget *m_app = nullptr;
     AppSideDrawer *m_drawer = nullptr;
+    LoadFailureNotice *m_badgeLoadFailure;
 };

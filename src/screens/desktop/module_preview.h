@@ -1,34 +1,37 @@
 #pragma once
 
-#include "core/platform/launched_task.h"
-
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
-#include <optional>
-
+class DeskCount;
+class LoadFailureNotice;
 class QLabel;
 
 // A screen of a part of the program whose own screen is still to come: it says what it is and
-// reads the records it will show, showing how many there are. Its own screen replaces it.
+// shows how many records the part will show, read anew from the backend. Its own screen
+// replaces it.
 class ModulePreview final : public QWidget
 {
     Q_OBJECT
 
 public:
-    // count: the reading of the records, when the part shows any.
-    ModulePreview(const QString &title, const QString &description,
-                  std::optional<QCoro::Task<int>> count, QWidget *parent = nullptr);
+    // records: the count of the part's records, read again now; none for a part without records.
+    ModulePreview(const QString &title, const QString &description, DeskCount *records,
+                  QWidget *parent = nullptr);
 
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString description() const;
-    // "Записів: " and the count once read; empty before and for a part without records.
+    // "Записів: " and the count once read; empty before and for a part without records. A read
+    // that fails leaves the count read before.
     [[nodiscard]] QString countLine() const;
+    // Shown while the latest read of the records failed.
+    [[nodiscard]] LoadFailureNotice *loadFailure() const { return m_loadFailure; }
 
 private:
-    LaunchedTask showCount(QCoro::Task<int> count);
+    void showRecords();
 
+    DeskCount *m_records;
     QLabel *m_title;
     QLabel *m_description;
     QLabel *m_count;
+    LoadFailureNotice *m_loadFailure;
 };

@@ -1,18 +1,18 @@
 #include "accounts_backend.h"
 
-QCoro::Task<std::optional<AccountsBackend::UserMap>>
+QCoro::Task<ReadResult<std::optional<AccountsBackend::UserMap>>>
 AccountsBackend::verifyLogin(QString companyId, QString credential, QString phone)
 {
     return forwardOrNeutral(&AccountsBackend::verifyLogin, companyId, credential, phone);
 }
 
-QCoro::Task<std::optional<AccountsBackend::UserMap>> AccountsBackend::findUser(QString companyId,
-                                                                               QString phone)
+QCoro::Task<ReadResult<std::optional<AccountsBackend::UserMap>>>
+AccountsBackend::findUser(QString companyId, QString phone)
 {
     return forwardOrNeutral(&AccountsBackend::findUser, companyId, phone);
 }
 
-QCoro::Task<std::optional<AccountsBackend::SignInFailure>>
+QCoro::Task<ReadResult<AccountsBackend::SignInFailure>>
 AccountsBackend::explainSignInFailure(QString companyId, QString credential, QString phone)
 {
     return forwardOrNeutral(&AccountsBackend::explainSignInFailure, companyId, credential, phone);
@@ -43,7 +43,7 @@ AccountsBackend::requestPasswordReset(QString companyId, QString phone)
     return forwardOrNeutral(&AccountsBackend::requestPasswordReset, companyId, phone);
 }
 
-QCoro::Task<QList<AccountsBackend::PasswordResetRequest>>
+QCoro::Task<ReadResult<QList<AccountsBackend::PasswordResetRequest>>>
 AccountsBackend::fetchPasswordResetRequests()
 {
     return forwardOrNeutral(&AccountsBackend::fetchPasswordResetRequests);
@@ -55,17 +55,19 @@ QCoro::Task<bool> AccountsBackend::resetUserPassword(QString companyId, QString 
     return forwardOrNeutral(&AccountsBackend::resetUserPassword, companyId, phone, newPassword);
 }
 
-QCoro::Task<QList<AccountsBackend::UserMap>> AccountsBackend::fetchCompanyUsers(QString companyId)
+QCoro::Task<ReadResult<QList<AccountsBackend::UserMap>>>
+AccountsBackend::fetchCompanyUsers(QString companyId)
 {
     return forwardOrNeutral(&AccountsBackend::fetchCompanyUsers, companyId);
 }
 
-QCoro::Task<QStringList> AccountsBackend::fetchAllOrganizations()
+QCoro::Task<ReadResult<QStringList>> AccountsBackend::fetchAllOrganizations()
 {
     return forwardOrNeutral(&AccountsBackend::fetchAllOrganizations);
 }
 
-QCoro::Task<std::optional<CompanyProfile>> AccountsBackend::fetchCompanyProfile(QString companyId)
+QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+AccountsBackend::fetchCompanyProfile(QString companyId)
 {
     return forwardOrNeutral(&AccountsBackend::fetchCompanyProfile, companyId);
 }

@@ -60,12 +60,13 @@ public:
             = default;
     };
 
-    virtual QCoro::Task<std::optional<UserMap>> verifyLogin(QString companyId, QString credential,
-                                                            QString phone);
-    virtual QCoro::Task<std::optional<UserMap>> findUser(QString companyId, QString phone);
+    virtual QCoro::Task<ReadResult<std::optional<UserMap>>>
+    verifyLogin(QString companyId, QString credential, QString phone);
+    virtual QCoro::Task<ReadResult<std::optional<UserMap>>> findUser(QString companyId,
+                                                                     QString phone);
     // Asked after verifyLogin gave none for the same arguments; the backend counts the answer
-    // as a failed sign-in. Nullopt when the backend did not answer.
-    virtual QCoro::Task<std::optional<SignInFailure>>
+    // as a failed sign-in.
+    virtual QCoro::Task<ReadResult<SignInFailure>>
     explainSignInFailure(QString companyId, QString credential, QString phone);
     // roles: a role field as typed ("planner; driver").
     virtual QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles);
@@ -80,13 +81,14 @@ public:
     virtual QCoro::Task<std::optional<ResetRequestOutcome>> requestPasswordReset(QString companyId,
                                                                                  QString phone);
     // The pending requests the signed-in user may answer (none unless an administrator).
-    virtual QCoro::Task<QList<PasswordResetRequest>> fetchPasswordResetRequests();
+    virtual QCoro::Task<ReadResult<QList<PasswordResetRequest>>> fetchPasswordResetRequests();
     // An administrator's answer to a pending request: the account's new password.
     virtual QCoro::Task<bool> resetUserPassword(QString companyId, QString phone,
                                                 QString newPassword);
-    virtual QCoro::Task<QList<UserMap>> fetchCompanyUsers(QString companyId);
-    virtual QCoro::Task<QStringList> fetchAllOrganizations();
-    virtual QCoro::Task<std::optional<CompanyProfile>> fetchCompanyProfile(QString companyId);
+    virtual QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString companyId);
+    virtual QCoro::Task<ReadResult<QStringList>> fetchAllOrganizations();
+    virtual QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+    fetchCompanyProfile(QString companyId);
     virtual QCoro::Task<bool> saveCompanyProfile(CompanyProfile profile);
 
 protected:

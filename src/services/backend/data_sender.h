@@ -9,8 +9,10 @@
 #include "routes_backend.h"
 
 // Every backend read and write of the program, one area interface per kind of data.
-// Operations never throw because of the backend: network failures, error statuses and
-// time-outs come back as false, nullopt or an empty list.
+// Operations never throw because of the backend. A read answers with its outcome (ReadResult):
+// the value, or why there is none (no answer, an error status, an unreadable body, no backend),
+// never an empty value for a failure. A write that failed comes back as false, nullopt or a
+// WriteResult that was not stored.
 //
 // Each operation has one default: forwarding to the delegate given at construction, or the
 // neutral answer when there is none. A sender overrides what it does itself.

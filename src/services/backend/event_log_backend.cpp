@@ -36,19 +36,19 @@ QCoro::Task<bool> EventLogBackend::submitCmrDocument(CmrDocument document)
     return forwardOrNeutral(&EventLogBackend::submitCmrDocument, document);
 }
 
-QCoro::Task<QList<QJsonObject>> EventLogBackend::fetchTerminalEvents(QString companyId)
+QCoro::Task<ReadResult<QList<QJsonObject>>> EventLogBackend::fetchTerminalEvents(QString companyId)
 {
     return forwardOrNeutral(&EventLogBackend::fetchTerminalEvents, companyId);
 }
 
-QCoro::Task<QStringList>
+QCoro::Task<ReadResult<QStringList>>
 EventLogBackend::fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit)
 {
     return forwardOrNeutral(&EventLogBackend::fetchDriverVisitedTerminalNames, companyId,
                             driverPhone, limit);
 }
 
-QCoro::Task<QStringList> EventLogBackend::fetchSavedTerminalNames()
+QCoro::Task<ReadResult<QStringList>> EventLogBackend::fetchSavedTerminalNames()
 {
     return forwardOrNeutral(&EventLogBackend::fetchSavedTerminalNames);
 }
@@ -58,7 +58,8 @@ QCoro::Task<WriteResult> EventLogBackend::pushLiveStatus(LiveDriverStatus status
     return forwardOrNeutral(&EventLogBackend::pushLiveStatus, status);
 }
 
-QCoro::Task<QList<LiveDriverStatus>> EventLogBackend::fetchLiveStatuses(LiveStatusQuery query)
+QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
+EventLogBackend::fetchLiveStatuses(LiveStatusQuery query)
 {
     return forwardOrNeutral(&EventLogBackend::fetchLiveStatuses, query);
 }

@@ -51,14 +51,14 @@ public:
     virtual QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId);
     virtual QCoro::Task<bool> submitCmrDocument(CmrDocument document);
     // The company's journal rows, newest first, with the report column keys added.
-    virtual QCoro::Task<QList<QJsonObject>> fetchTerminalEvents(QString companyId);
-    virtual QCoro::Task<QStringList> fetchDriverVisitedTerminalNames(QString companyId,
-                                                                     QString driverPhone,
-                                                                     int limit);
-    virtual QCoro::Task<QStringList> fetchSavedTerminalNames();
+    virtual QCoro::Task<ReadResult<QList<QJsonObject>>> fetchTerminalEvents(QString companyId);
+    virtual QCoro::Task<ReadResult<QStringList>>
+    fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit);
+    virtual QCoro::Task<ReadResult<QStringList>> fetchSavedTerminalNames();
 
     virtual QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status);
-    virtual QCoro::Task<QList<LiveDriverStatus>> fetchLiveStatuses(LiveStatusQuery query);
+    virtual QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
+    fetchLiveStatuses(LiveStatusQuery query);
 
 protected:
     using BackendArea::BackendArea;

@@ -1,17 +1,29 @@
 #include "fleet_backend.h"
 
+#include "core/models/common/input_normalizer.h"
+
+bool FleetBackend::CargoCardQuery::matches(const CargoCard &card) const
+{
+    const QString digits = InputNormalizer::cleanPhone(driverPhone);
+    const QString hint = cardNumberHint.trimmed().toUpper();
+    const bool phoneMatches
+        = !digits.isEmpty() && InputNormalizer::cleanPhone(card.driverPhone) == digits;
+    const bool hintMatches = !hint.isEmpty() && card.cardNumber.toUpper() == hint;
+    return phoneMatches || hintMatches;
+}
+
 QCoro::Task<bool> FleetBackend::upsertCmrCloudRecord(CmrCloudRecord record)
 {
     return forwardOrNeutral(&FleetBackend::upsertCmrCloudRecord, record);
 }
 
-QCoro::Task<QList<CmrCloudRecord>> FleetBackend::fetchCmrCloudDocuments(QString companyId,
-                                                                        int limit)
+QCoro::Task<ReadResult<QList<CmrCloudRecord>>>
+FleetBackend::fetchCmrCloudDocuments(QString companyId, int limit)
 {
     return forwardOrNeutral(&FleetBackend::fetchCmrCloudDocuments, companyId, limit);
 }
 
-QCoro::Task<std::optional<CmrCloudRecord>>
+QCoro::Task<ReadResult<std::optional<CmrCloudRecord>>>
 FleetBackend::fetchCmrCloudByContainer(QString companyId, QString containerNumber, QString tripId)
 {
     return forwardOrNeutral(&FleetBackend::fetchCmrCloudByContainer, companyId, containerNumber,
@@ -30,14 +42,14 @@ QCoro::Task<bool> FleetBackend::saveVehiclePair(VehiclePair pair)
     return forwardOrNeutral(&FleetBackend::saveVehiclePair, pair);
 }
 
-QCoro::Task<std::optional<VehiclePair>>
+QCoro::Task<ReadResult<std::optional<VehiclePair>>>
 FleetBackend::lookupVehicle(QString companyId, QString number, VehicleType type)
 {
     return forwardOrNeutral(&FleetBackend::lookupVehicle, companyId, number, type);
 }
 
-QCoro::Task<std::optional<VehicleUnit>> FleetBackend::lookupVehicleUnit(QString number,
-                                                                        VehicleType type)
+QCoro::Task<ReadResult<std::optional<VehicleUnit>>>
+FleetBackend::lookupVehicleUnit(QString number, VehicleType type)
 {
     return forwardOrNeutral(&FleetBackend::lookupVehicleUnit, number, type);
 }
@@ -48,7 +60,7 @@ FleetBackend::issueCargoCard(QString companyId, QString driverName, QString driv
     return forwardOrNeutral(&FleetBackend::issueCargoCard, companyId, driverName, driverPhone);
 }
 
-QCoro::Task<std::optional<CargoCard>> FleetBackend::fetchCargoCard(CargoCardQuery query)
+QCoro::Task<ReadResult<std::optional<CargoCard>>> FleetBackend::fetchCargoCard(CargoCardQuery query)
 {
     return forwardOrNeutral(&FleetBackend::fetchCargoCard, query);
 }
@@ -62,7 +74,8 @@ QCoro::Task<std::optional<CargoCard>> FleetBackend::linkCargoCard(QString cardNu
                             driverPhone);
 }
 
-QCoro::Task<std::optional<CargoCard>> FleetBackend::fetchCargoCardByNumber(QString cardNumber)
+QCoro::Task<ReadResult<std::optional<CargoCard>>>
+FleetBackend::fetchCargoCardByNumber(QString cardNumber)
 {
     return forwardOrNeutral(&FleetBackend::fetchCargoCardByNumber, cardNumber);
 }

@@ -1,7 +1,7 @@
 #include "maintenance_backend.h"
 
-QCoro::Task<QList<MaintenanceReport>> MaintenanceBackend::fetchMaintenanceReports(QString companyId,
-                                                                                  int limit)
+QCoro::Task<ReadResult<QList<MaintenanceReport>>>
+MaintenanceBackend::fetchMaintenanceReports(QString companyId, int limit)
 {
     return forwardOrNeutral(&MaintenanceBackend::fetchMaintenanceReports, companyId, limit);
 }
@@ -27,22 +27,22 @@ MaintenanceBackend::addBoardJournalEntry(BoardJournalEntry entry)
     return forwardOrNeutral(&MaintenanceBackend::addBoardJournalEntry, entry);
 }
 
-QCoro::Task<QList<BoardJournalEntry>> MaintenanceBackend::fetchBoardJournal(QString companyId,
-                                                                            QString unitLabel,
-                                                                            QString unitType,
-                                                                            int limit)
+QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+MaintenanceBackend::fetchBoardJournal(QString companyId, QString unitLabel, QString unitType,
+                                      int limit)
 {
     return forwardOrNeutral(&MaintenanceBackend::fetchBoardJournal, companyId, unitLabel, unitType,
                             limit);
 }
 
-QCoro::Task<QList<BoardJournalEntry>>
+QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
 MaintenanceBackend::fetchCompanyBoardJournal(QString companyId, int limit)
 {
     return forwardOrNeutral(&MaintenanceBackend::fetchCompanyBoardJournal, companyId, limit);
 }
 
-QCoro::Task<QList<FleetUnitRef>> MaintenanceBackend::fetchCompanyFleetUnits(QString companyId)
+QCoro::Task<ReadResult<QList<FleetUnitRef>>>
+MaintenanceBackend::fetchCompanyFleetUnits(QString companyId)
 {
     return forwardOrNeutral(&MaintenanceBackend::fetchCompanyFleetUnits, companyId);
 }

@@ -52,8 +52,8 @@ public:
     };
 
     // Newest first; the limit is clamped to 1..200.
-    virtual QCoro::Task<QList<MaintenanceReport>> fetchMaintenanceReports(QString companyId,
-                                                                          int limit);
+    virtual QCoro::Task<ReadResult<QList<MaintenanceReport>>>
+    fetchMaintenanceReports(QString companyId, int limit);
     virtual QCoro::Task<bool> submitMaintenanceReport(MaintenanceSubmission report);
     virtual QCoro::Task<bool> updateMaintenanceReport(MaintenanceUpdate update);
     virtual QCoro::Task<> logAuditEvent(AuditEvent event);
@@ -61,14 +61,15 @@ public:
     // is not allowed for the unit, or when neither the backend nor the local store kept it.
     virtual QCoro::Task<std::optional<BoardJournalEntry>>
     addBoardJournalEntry(BoardJournalEntry entry);
-    // Backend and locally kept entries, newest first.
-    virtual QCoro::Task<QList<BoardJournalEntry>> fetchBoardJournal(QString companyId,
-                                                                    QString unitLabel,
-                                                                    QString unitType, int limit);
-    virtual QCoro::Task<QList<BoardJournalEntry>> fetchCompanyBoardJournal(QString companyId,
-                                                                           int limit);
+    // The backend's entries with those kept on the device that the backend does not hold,
+    // newest first. When the backend read fails the outcome is that failure; the entries kept on
+    // the device are still in the BoardJournalLocalStore.
+    virtual QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+    fetchBoardJournal(QString companyId, QString unitLabel, QString unitType, int limit);
+    virtual QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+    fetchCompanyBoardJournal(QString companyId, int limit);
     // Sorted by unit type, then by title.
-    virtual QCoro::Task<QList<FleetUnitRef>> fetchCompanyFleetUnits(QString companyId);
+    virtual QCoro::Task<ReadResult<QList<FleetUnitRef>>> fetchCompanyFleetUnits(QString companyId);
 
 protected:
     using BackendArea::BackendArea;

@@ -1,6 +1,7 @@
 #include "messaging_backend.h"
 
-QCoro::Task<QList<ChatMessage>> MessagingBackend::fetchChatMessages(QString threadId, int limit)
+QCoro::Task<ReadResult<QList<ChatMessage>>> MessagingBackend::fetchChatMessages(QString threadId,
+                                                                                int limit)
 {
     return forwardOrNeutral(&MessagingBackend::fetchChatMessages, threadId, limit);
 }
@@ -10,7 +11,7 @@ QCoro::Task<bool> MessagingBackend::sendChatMessage(ChatMessageDraft draft)
     return forwardOrNeutral(&MessagingBackend::sendChatMessage, draft);
 }
 
-QCoro::Task<std::optional<QString>>
+QCoro::Task<ReadResult<std::optional<QString>>>
 MessagingBackend::fetchChatMessageTranslation(QString messageId, QString targetLang)
 {
     return forwardOrNeutral(&MessagingBackend::fetchChatMessageTranslation, messageId, targetLang);
@@ -37,7 +38,7 @@ QCoro::Task<bool> MessagingBackend::submitLanguageRequest(LanguageRequest reques
     return forwardOrNeutral(&MessagingBackend::submitLanguageRequest, request);
 }
 
-QCoro::Task<QList<TerminalInstruction>>
+QCoro::Task<ReadResult<QList<TerminalInstruction>>>
 MessagingBackend::fetchTerminalInstructions(QString locationId)
 {
     return forwardOrNeutral(&MessagingBackend::fetchTerminalInstructions, locationId);

@@ -64,10 +64,11 @@ public:
     };
 
     // The newest `limit` messages of the thread, oldest first.
-    virtual QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId, int limit);
+    virtual QCoro::Task<ReadResult<QList<ChatMessage>>> fetchChatMessages(QString threadId,
+                                                                          int limit);
     virtual QCoro::Task<bool> sendChatMessage(ChatMessageDraft draft);
-    virtual QCoro::Task<std::optional<QString>> fetchChatMessageTranslation(QString messageId,
-                                                                           QString targetLang);
+    virtual QCoro::Task<ReadResult<std::optional<QString>>>
+    fetchChatMessageTranslation(QString messageId, QString targetLang);
     // The public address of the stored photo.
     virtual QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId,
                                                                   QString phone,
@@ -76,7 +77,8 @@ public:
     virtual QCoro::Task<bool> submitUserFeedback(FeedbackDraft feedback);
     virtual QCoro::Task<bool> submitLanguageRequest(LanguageRequest request);
     // With their translations into the interface language.
-    virtual QCoro::Task<QList<TerminalInstruction>> fetchTerminalInstructions(QString locationId);
+    virtual QCoro::Task<ReadResult<QList<TerminalInstruction>>>
+    fetchTerminalInstructions(QString locationId);
     virtual QCoro::Task<bool> submitTerminalInstruction(TerminalInstructionDraft draft);
     virtual QCoro::Task<bool> upvoteTerminalInstruction(QString instructionId);
 

@@ -1,6 +1,6 @@
 #include "places_backend.h"
 
-QCoro::Task<QList<GateDefinition>> PlacesBackend::fetchGates()
+QCoro::Task<ReadResult<QList<GateDefinition>>> PlacesBackend::fetchGates()
 {
     return forwardOrNeutral(&PlacesBackend::fetchGates);
 }
@@ -25,7 +25,7 @@ QCoro::Task<bool> PlacesBackend::recordTerminalSample(TerminalSample sample)
     return forwardOrNeutral(&PlacesBackend::recordTerminalSample, sample);
 }
 
-QCoro::Task<QList<LocationBoundary>> PlacesBackend::fetchLocationBoundaries()
+QCoro::Task<ReadResult<QList<LocationBoundary>>> PlacesBackend::fetchLocationBoundaries()
 {
     return forwardOrNeutral(&PlacesBackend::fetchLocationBoundaries);
 }
@@ -38,12 +38,12 @@ QCoro::Task<bool> PlacesBackend::upsertLocationFirm(QString companyId, QString c
                             locationId, firmId);
 }
 
-QCoro::Task<QList<LocationFirm>> PlacesBackend::fetchLocationFirms(QString locationId)
+QCoro::Task<ReadResult<QList<LocationFirm>>> PlacesBackend::fetchLocationFirms(QString locationId)
 {
     return forwardOrNeutral(&PlacesBackend::fetchLocationFirms, locationId);
 }
 
-QCoro::Task<QString> PlacesBackend::fetchLocationTypeCode(QString locationId)
+QCoro::Task<ReadResult<QString>> PlacesBackend::fetchLocationTypeCode(QString locationId)
 {
     return forwardOrNeutral(&PlacesBackend::fetchLocationTypeCode, locationId);
 }
@@ -61,7 +61,7 @@ PlacesBackend::pushLocationAlias(LocationAlias alias, std::chrono::milliseconds 
     return forwardOrNeutral(&PlacesBackend::pushLocationAlias, alias, timeLimit);
 }
 
-QCoro::Task<PlacesBackend::LocationAliasPull>
+QCoro::Task<ReadResult<QList<LocationAlias>>>
 PlacesBackend::fetchLocationAliases(std::chrono::milliseconds timeLimit)
 {
     return forwardOrNeutral(&PlacesBackend::fetchLocationAliases, timeLimit);

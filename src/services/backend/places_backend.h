@@ -75,19 +75,9 @@ public:
 
         [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
     };
-    // What a read of the shared alias names came back with.
-    struct LocationAliasPull
-    {
-        QList<LocationAlias> aliases{}; // most popular first
-        int status = 0; // the HTTP status; 0 when no answer came
-        QString error{}; // why no answer came, or why the body could not be read
-
-        [[nodiscard]] bool answered() const { return status != 0; }
-        [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
-    };
 
     // Live pins, without those deleted on this device.
-    virtual QCoro::Task<QList<GateDefinition>> fetchGates();
+    virtual QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates();
     virtual QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point);
     // True once the pin is tombstoned at least on this device.
     virtual QCoro::Task<bool> softDeleteTerminalPin(PinDeletion deletion);
@@ -95,15 +85,15 @@ public:
     virtual QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation);
     virtual QCoro::Task<bool> recordTerminalSample(TerminalSample sample);
     // Usable boundaries; an unusable row is left out, never the whole list.
-    virtual QCoro::Task<QList<LocationBoundary>> fetchLocationBoundaries();
+    virtual QCoro::Task<ReadResult<QList<LocationBoundary>>> fetchLocationBoundaries();
     // firmId: empty makes it from the place and the firm name.
     virtual QCoro::Task<bool> upsertLocationFirm(QString companyId, QString createdByPhone,
                                                  QString firmName, QString locationId,
                                                  QString firmId);
     // Most popular first; every place's firms for an empty location id.
-    virtual QCoro::Task<QList<LocationFirm>> fetchLocationFirms(QString locationId);
-    // "terminal" when nothing is known.
-    virtual QCoro::Task<QString> fetchLocationTypeCode(QString locationId);
+    virtual QCoro::Task<ReadResult<QList<LocationFirm>>> fetchLocationFirms(QString locationId);
+    // "terminal" when nothing is known of the place.
+    virtual QCoro::Task<ReadResult<QString>> fetchLocationTypeCode(QString locationId);
     // Also renames the place's pins.
     virtual QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
                                                     QString locationType);
@@ -111,8 +101,9 @@ public:
     // without a location id and a name.
     virtual QCoro::Task<LocationAliasPush> pushLocationAlias(LocationAlias alias,
                                                              std::chrono::milliseconds timeLimit);
-    // Every place's alias names (location id and name only), within the time limit.
-    virtual QCoro::Task<LocationAliasPull>
+    // Every place's alias names (location id and name only), most popular first, within the
+    // time limit.
+    virtual QCoro::Task<ReadResult<QList<LocationAlias>>>
     fetchLocationAliases(std::chrono::milliseconds timeLimit);
 
 protected:

@@ -1,13 +1,13 @@
 #include "routes_backend.h"
 
-QCoro::Task<QList<PlannedStop>> RoutesBackend::fetchPlannedStops(QString companyId,
-                                                                 QString driverPhone)
+QCoro::Task<ReadResult<QList<PlannedStop>>> RoutesBackend::fetchPlannedStops(QString companyId,
+                                                                             QString driverPhone)
 {
     return forwardOrNeutral(&RoutesBackend::fetchPlannedStops, companyId, driverPhone);
 }
 
-QCoro::Task<QList<PlannedStop>> RoutesBackend::fetchCompanyPlannedStops(QString companyId,
-                                                                        QString driverPhone)
+QCoro::Task<ReadResult<QList<PlannedStop>>>
+RoutesBackend::fetchCompanyPlannedStops(QString companyId, QString driverPhone)
 {
     return forwardOrNeutral(&RoutesBackend::fetchCompanyPlannedStops, companyId, driverPhone);
 }
@@ -32,7 +32,7 @@ QCoro::Task<bool> RoutesBackend::reorderPlannedStops(QStringList orderedIds)
     return forwardOrNeutral(&RoutesBackend::reorderPlannedStops, orderedIds);
 }
 
-QCoro::Task<QList<TrafficJamAlert>> RoutesBackend::fetchTrafficJams(QString companyId)
+QCoro::Task<ReadResult<QList<TrafficJamAlert>>> RoutesBackend::fetchTrafficJams(QString companyId)
 {
     return forwardOrNeutral(&RoutesBackend::fetchTrafficJams, companyId);
 }

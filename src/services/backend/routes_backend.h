@@ -49,11 +49,11 @@ public:
     };
 
     // Open stops of the driver, in route order; none without a phone.
-    virtual QCoro::Task<QList<PlannedStop>> fetchPlannedStops(QString companyId,
-                                                              QString driverPhone);
+    virtual QCoro::Task<ReadResult<QList<PlannedStop>>> fetchPlannedStops(QString companyId,
+                                                                          QString driverPhone);
     // Open stops of the company, or of one driver when a phone is given.
-    virtual QCoro::Task<QList<PlannedStop>> fetchCompanyPlannedStops(QString companyId,
-                                                                     QString driverPhone);
+    virtual QCoro::Task<ReadResult<QList<PlannedStop>>>
+    fetchCompanyPlannedStops(QString companyId, QString driverPhone);
     virtual QCoro::Task<bool> addPlannedStop(NewPlannedStop stop);
     virtual QCoro::Task<bool> updatePlannedStop(PlannedStopChange change);
     virtual QCoro::Task<bool> completePlannedStop(QString id);
@@ -62,7 +62,7 @@ public:
     // are renumbered one by one until one fails.
     virtual QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds);
     // Active jams reported in the last 6 hours, newest first.
-    virtual QCoro::Task<QList<TrafficJamAlert>> fetchTrafficJams(QString companyId);
+    virtual QCoro::Task<ReadResult<QList<TrafficJamAlert>>> fetchTrafficJams(QString companyId);
     // The new alert's id; empty when it was not stored.
     virtual QCoro::Task<QString> reportTrafficJam(TrafficJamReport report,
                                                   std::chrono::minutes ttl);

@@ -68,10 +68,10 @@ public:
     // Operations with a value fixed for every caller: whatever a caller passes for it, the
     // delegate gets the fixed value. The overloads without it are for callers that know they
     // hold the queued sender.
-    QCoro::Task<QStringList> fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone,
-                                                             int limit) override;
-    QCoro::Task<QStringList> fetchDriverVisitedTerminalNames(QString companyId,
-                                                             QString driverPhone);
+    QCoro::Task<ReadResult<QStringList>>
+    fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit) override;
+    QCoro::Task<ReadResult<QStringList>> fetchDriverVisitedTerminalNames(QString companyId,
+                                                                         QString driverPhone);
     QCoro::Task<bool> upsertLocationFirm(QString companyId, QString createdByPhone,
                                          QString firmName, QString locationId,
                                          QString firmId) override;
@@ -80,27 +80,28 @@ public:
     QCoro::Task<QString> reportTrafficJam(TrafficJamReport report,
                                           std::chrono::minutes ttl) override;
     QCoro::Task<QString> reportTrafficJam(TrafficJamReport report);
-    QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId, int limit) override;
-    QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId);
+    QCoro::Task<ReadResult<QList<ChatMessage>>> fetchChatMessages(QString threadId,
+                                                                  int limit) override;
+    QCoro::Task<ReadResult<QList<ChatMessage>>> fetchChatMessages(QString threadId);
     // The request does not tell who asked.
     QCoro::Task<bool> submitLanguageRequest(LanguageRequest request) override;
     QCoro::Task<bool> submitLanguageRequest(QString deviceLocale, QString requestedLang,
                                             QString note);
-    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId,
-                                                              int limit) override;
-    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId);
-    QCoro::Task<QList<MaintenanceReport>> fetchMaintenanceReports(QString companyId,
-                                                                  int limit) override;
-    QCoro::Task<QList<MaintenanceReport>> fetchMaintenanceReports(QString companyId);
+    QCoro::Task<ReadResult<QList<CmrCloudRecord>>> fetchCmrCloudDocuments(QString companyId,
+                                                                          int limit) override;
+    QCoro::Task<ReadResult<QList<CmrCloudRecord>>> fetchCmrCloudDocuments(QString companyId);
+    QCoro::Task<ReadResult<QList<MaintenanceReport>>> fetchMaintenanceReports(QString companyId,
+                                                                              int limit) override;
+    QCoro::Task<ReadResult<QList<MaintenanceReport>>> fetchMaintenanceReports(QString companyId);
     // Always about the maintenance table.
     QCoro::Task<> logAuditEvent(AuditEvent event) override;
-    QCoro::Task<QList<BoardJournalEntry>> fetchBoardJournal(QString companyId, QString unitLabel,
-                                                            QString unitType, int limit) override;
-    QCoro::Task<QList<BoardJournalEntry>> fetchBoardJournal(QString companyId, QString unitLabel,
-                                                            QString unitType);
-    QCoro::Task<QList<BoardJournalEntry>> fetchCompanyBoardJournal(QString companyId,
-                                                                   int limit) override;
-    QCoro::Task<QList<BoardJournalEntry>> fetchCompanyBoardJournal(QString companyId);
+    QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+    fetchBoardJournal(QString companyId, QString unitLabel, QString unitType, int limit) override;
+    QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+    fetchBoardJournal(QString companyId, QString unitLabel, QString unitType);
+    QCoro::Task<ReadResult<QList<BoardJournalEntry>>> fetchCompanyBoardJournal(QString companyId,
+                                                                               int limit) override;
+    QCoro::Task<ReadResult<QList<BoardJournalEntry>>> fetchCompanyBoardJournal(QString companyId);
 
     static constexpr int visitedNamesLimit = 40;
     static constexpr int chatMessagesLimit = 80;

@@ -3,16 +3,15 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<QStringList> QueuedDataSender::fetchDriverVisitedTerminalNames(QString companyId,
-                                                                           QString driverPhone,
-                                                                           int)
+QCoro::Task<ReadResult<QStringList>>
+QueuedDataSender::fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int)
 {
     return ForwardingDataSender::fetchDriverVisitedTerminalNames(companyId, driverPhone,
                                                                  visitedNamesLimit);
 }
 
-QCoro::Task<QStringList> QueuedDataSender::fetchDriverVisitedTerminalNames(QString companyId,
-                                                                           QString driverPhone)
+QCoro::Task<ReadResult<QStringList>>
+QueuedDataSender::fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone)
 {
     return fetchDriverVisitedTerminalNames(companyId, driverPhone, visitedNamesLimit);
 }
@@ -42,12 +41,13 @@ QCoro::Task<QString> QueuedDataSender::reportTrafficJam(TrafficJamReport report)
     return reportTrafficJam(report, trafficJamTtl);
 }
 
-QCoro::Task<QList<ChatMessage>> QueuedDataSender::fetchChatMessages(QString threadId, int)
+QCoro::Task<ReadResult<QList<ChatMessage>>> QueuedDataSender::fetchChatMessages(QString threadId,
+                                                                                int)
 {
     return ForwardingDataSender::fetchChatMessages(threadId, chatMessagesLimit);
 }
 
-QCoro::Task<QList<ChatMessage>> QueuedDataSender::fetchChatMessages(QString threadId)
+QCoro::Task<ReadResult<QList<ChatMessage>>> QueuedDataSender::fetchChatMessages(QString threadId)
 {
     return fetchChatMessages(threadId, chatMessagesLimit);
 }
@@ -64,24 +64,26 @@ QCoro::Task<bool> QueuedDataSender::submitLanguageRequest(QString deviceLocale,
     return submitLanguageRequest(LanguageRequest{deviceLocale, requestedLang, QString(), note});
 }
 
-QCoro::Task<QList<CmrCloudRecord>> QueuedDataSender::fetchCmrCloudDocuments(QString companyId,
-                                                                            int)
+QCoro::Task<ReadResult<QList<CmrCloudRecord>>>
+QueuedDataSender::fetchCmrCloudDocuments(QString companyId, int)
 {
     return ForwardingDataSender::fetchCmrCloudDocuments(companyId, cmrCloudDocumentsLimit);
 }
 
-QCoro::Task<QList<CmrCloudRecord>> QueuedDataSender::fetchCmrCloudDocuments(QString companyId)
+QCoro::Task<ReadResult<QList<CmrCloudRecord>>>
+QueuedDataSender::fetchCmrCloudDocuments(QString companyId)
 {
     return fetchCmrCloudDocuments(companyId, cmrCloudDocumentsLimit);
 }
 
-QCoro::Task<QList<MaintenanceReport>> QueuedDataSender::fetchMaintenanceReports(QString companyId,
-                                                                                int)
+QCoro::Task<ReadResult<QList<MaintenanceReport>>>
+QueuedDataSender::fetchMaintenanceReports(QString companyId, int)
 {
     return ForwardingDataSender::fetchMaintenanceReports(companyId, maintenanceReportsLimit);
 }
 
-QCoro::Task<QList<MaintenanceReport>> QueuedDataSender::fetchMaintenanceReports(QString companyId)
+QCoro::Task<ReadResult<QList<MaintenanceReport>>>
+QueuedDataSender::fetchMaintenanceReports(QString companyId)
 {
     return fetchMaintenanceReports(companyId, maintenanceReportsLimit);
 }
@@ -92,27 +94,27 @@ QCoro::Task<> QueuedDataSender::logAuditEvent(AuditEvent event)
     return ForwardingDataSender::logAuditEvent(event);
 }
 
-QCoro::Task<QList<BoardJournalEntry>> QueuedDataSender::fetchBoardJournal(QString companyId,
-                                                                          QString unitLabel,
-                                                                          QString unitType, int)
+QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+QueuedDataSender::fetchBoardJournal(QString companyId, QString unitLabel, QString unitType, int)
 {
     return ForwardingDataSender::fetchBoardJournal(companyId, unitLabel, unitType,
                                                    boardJournalLimit);
 }
 
-QCoro::Task<QList<BoardJournalEntry>>
+QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
 QueuedDataSender::fetchBoardJournal(QString companyId, QString unitLabel, QString unitType)
 {
     return fetchBoardJournal(companyId, unitLabel, unitType, boardJournalLimit);
 }
 
-QCoro::Task<QList<BoardJournalEntry>> QueuedDataSender::fetchCompanyBoardJournal(QString companyId,
-                                                                                 int)
+QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+QueuedDataSender::fetchCompanyBoardJournal(QString companyId, int)
 {
     return ForwardingDataSender::fetchCompanyBoardJournal(companyId, companyBoardJournalLimit);
 }
 
-QCoro::Task<QList<BoardJournalEntry>> QueuedDataSender::fetchCompanyBoardJournal(QString companyId)
+QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+QueuedDataSender::fetchCompanyBoardJournal(QString companyId)
 {
     return fetchCompanyBoardJournal(companyId, companyBoardJournalLimit);
 }

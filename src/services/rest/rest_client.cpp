@@ -59,6 +59,32 @@ std::optional<QList<QJsonObject>> RestResult::rows() const
     return list;
 }
 
+ReadResult<QJsonValue> RestResult::asRead() const
+{
+    if (!answered())
+        return ReadError{ReadFailure::noAnswer, status, error};
+    if (!isSuccess())
+        return ReadError{ReadFailure::refused, status, QString::fromUtf8(body)};
+    if (!error.isEmpty())
+        return ReadError{ReadFailure::unreadable, status, error};
+    return {json, status};
+}
+
+ReadResult<QList<QJsonObject>> RestResult::asRows() const
+{
+    const ReadResult<QJsonValue> answer = asRead();
+    if (!answer.ok())
+        return answer.error();
+    if (status != 200)
+        return ReadError{ReadFailure::unreadable, status, QString::fromUtf8(body)};
+    if (!json.isArray())
+        return ReadError{ReadFailure::unreadable, status, u"not a list of rows"_s};
+    const std::optional<QList<QJsonObject>> list = rows();
+    if (!list)
+        return ReadError{ReadFailure::unreadable, status, u"a row that is not an object"_s};
+    return {*list, status};
+}
+
 bool RestResult::saysColumnMissing(QStringView column) const
 {
     if (status != 400)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/backend/read_result.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -35,6 +37,12 @@ struct RestResult
     // The rows of a list body; nullopt when the body is a list holding something else than
     // objects. Any other body gives no rows.
     [[nodiscard]] std::optional<QList<QJsonObject>> rows() const;
+    // The answer as the outcome of a read, so that every read fails alike: no answer, an error
+    // status (refused) or a body that is not JSON (unreadable); else the decoded body.
+    [[nodiscard]] ReadResult<QJsonValue> asRead() const;
+    // The same for a read of table rows: only a 200 answer whose body is a list of objects
+    // carries them; a partial (206) or empty (204) answer, or another body, is unreadable.
+    [[nodiscard]] ReadResult<QList<QJsonObject>> asRows() const;
     // A 400 answer saying that the table has no such column: a schema older than the client.
     [[nodiscard]] bool saysColumnMissing(QStringView column) const;
     // A 404 answer to a procedure call: the backend does not have the procedure (yet).

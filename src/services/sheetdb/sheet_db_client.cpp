@@ -52,6 +52,15 @@ bool decodeRows(const QByteArray &body, QList<QJsonObject> &rows, QString &error
 
 } // namespace
 
+ReadError SheetAnswer::readError() const
+{
+    if (!answered())
+        return {ReadFailure::noAnswer, status, error};
+    if (status != 200)
+        return {ReadFailure::refused, status, error};
+    return {ReadFailure::unreadable, status, error};
+}
+
 const SheetDbClient::Form SheetDbClient::readForm{"GET", 200};
 const SheetDbClient::Form SheetDbClient::appendForm{"POST", 201};
 const SheetDbClient::Form SheetDbClient::updateForm{"PUT", 200};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/backend/read_result.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -26,6 +28,8 @@ struct SheetAnswer
 
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
     [[nodiscard]] bool answered() const { return status != 0; }
+    // Why a read gave no rows, as every backend read tells it (a read succeeds with 200 alone).
+    [[nodiscard]] ReadError readError() const;
 };
 
 // The three request forms of the hosted spreadsheet service, whose sheets stand for tables and

@@ -18,22 +18,15 @@ QDateTime SheetDbSender::now() const
     return m_clock.now();
 }
 
-QCoro::Task<std::optional<QList<QJsonObject>>> SheetDbSender::readSheet(QString sheet,
-                                                                        QString errorPrefix)
+QCoro::Task<ReadResult<QList<QJsonObject>>> SheetDbSender::readSheet(QString sheet,
+                                                                     QString errorPrefix)
 {
     const SheetAnswer answer = co_await m_client.read(sheet);
     if (!answer.ok()) {
         qCWarning(lcSheetDb).noquote() << errorPrefix + answer.error;
-        co_return std::nullopt;
+        co_return answer.readError();
     }
-    co_return answer.rows;
-}
-
-QCoro::Task<QList<QJsonObject>> SheetDbSender::_fetchSheetRows(QString sheet)
-{
-    const QString errorPrefix = u"[SheetDB] _fetchSheetRows(%1): "_s.arg(sheet);
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(sheet, errorPrefix);
-    co_return rows.value_or(QList<QJsonObject>());
+    co_return ReadResult(answer.rows, answer.status);
 }
 
 QCoro::Task<WriteResult> SheetDbSender::appendRow(QString sheet, QJsonObject row,

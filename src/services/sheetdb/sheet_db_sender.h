@@ -16,10 +16,10 @@ class QNetworkAccessManager;
 // The data sender of the hosted spreadsheet service, for the developer scenario simulator. It
 // keeps the event log, live statuses, gate pins, users, company profiles, vehicles and cargo
 // cards in the sheets "logs", "live_status", "terminals", "users", "companies", "vehicles" and
-// "cargo_cards"; every other operation gives the neutral answer without a request (and every
-// place is a terminal). Every lookup reads a whole sheet and filters here. A network failure,
-// an unexpected status or a time-out is logged in the operation's own line and gives the
-// neutral result.
+// "cargo_cards"; every other operation gives the neutral answer without a request (a read that
+// failed for want of a backend; every place is a terminal). Every lookup reads a whole sheet and
+// filters here. A network failure, an unexpected status or a time-out is logged in the
+// operation's own line; a read then gives its failed outcome, a write its neutral result.
 class SheetDbSender final : public NeutralDataSender
 {
 public:
@@ -35,57 +35,59 @@ public:
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
     QCoro::Task<bool> submitCmrDocument(CmrDocument document) override;
     // The company's rows as the sheet holds them, in sheet order.
-    QCoro::Task<QList<QJsonObject>> fetchTerminalEvents(QString companyId) override;
-    QCoro::Task<QStringList> fetchSavedTerminalNames() override;
+    QCoro::Task<ReadResult<QList<QJsonObject>>> fetchTerminalEvents(QString companyId) override;
+    QCoro::Task<ReadResult<QStringList>> fetchSavedTerminalNames() override;
 
     // Live status: every push appends a row; the reader keeps each driver's latest.
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
-    QCoro::Task<QList<LiveDriverStatus>> fetchLiveStatuses(LiveStatusQuery query) override;
+    QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
+    fetchLiveStatuses(LiveStatusQuery query) override;
 
     // Gate pins.
-    QCoro::Task<QList<GateDefinition>> fetchGates() override;
+    QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override;
     QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
-    QCoro::Task<QString> fetchLocationTypeCode(QString locationId) override;
+    QCoro::Task<ReadResult<QString>> fetchLocationTypeCode(QString locationId) override;
 
     // Accounts and company profiles. No password is written or handed out.
-    QCoro::Task<std::optional<UserMap>> findUser(QString companyId, QString phone) override;
+    QCoro::Task<ReadResult<std::optional<UserMap>>> findUser(QString companyId,
+                                                             QString phone) override;
     QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles) override;
     QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
                                       QStringList roles) override;
-    QCoro::Task<QList<UserMap>> fetchCompanyUsers(QString companyId) override;
-    QCoro::Task<QStringList> fetchAllOrganizations() override;
-    QCoro::Task<std::optional<CompanyProfile>> fetchCompanyProfile(QString companyId) override;
+    QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString companyId) override;
+    QCoro::Task<ReadResult<QStringList>> fetchAllOrganizations() override;
+    QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+    fetchCompanyProfile(QString companyId) override;
     QCoro::Task<bool> saveCompanyProfile(CompanyProfile profile) override;
 
     // Vehicles and cargo cards.
     QCoro::Task<bool> saveVehiclePair(VehiclePair pair) override;
-    QCoro::Task<std::optional<VehiclePair>> lookupVehicle(QString companyId, QString number,
-                                                          VehicleType type) override;
-    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
-                                                              VehicleType type) override;
+    QCoro::Task<ReadResult<std::optional<VehiclePair>>>
+    lookupVehicle(QString companyId, QString number, VehicleType type) override;
+    QCoro::Task<ReadResult<std::optional<VehicleUnit>>>
+    lookupVehicleUnit(QString number, VehicleType type) override;
     // The card is handed out even when it could not be stored: its number follows from the
     // phone, so storing it again later gives the same card.
     QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString companyId, QString driverName,
                                                          QString driverPhone) override;
-    QCoro::Task<std::optional<CargoCard>> fetchCargoCard(CargoCardQuery query) override;
+    QCoro::Task<ReadResult<std::optional<CargoCard>>> fetchCargoCard(CargoCardQuery query) override;
     QCoro::Task<std::optional<CargoCard>> linkCargoCard(QString cardNumber, QString companyId,
                                                         QString driverName,
                                                         QString driverPhone) override;
-    QCoro::Task<std::optional<CargoCard>> fetchCargoCardByNumber(QString cardNumber) override;
+    QCoro::Task<ReadResult<std::optional<CargoCard>>>
+    fetchCargoCardByNumber(QString cardNumber) override;
 
 private:
     // The request steps every operation stands on. Each logs a failure once, as the given
-    // prefix followed by why, and gives the neutral result.
-    // The sheet's rows; nullopt when the read failed.
-    QCoro::Task<std::optional<QList<QJsonObject>>> readSheet(QString sheet, QString errorPrefix);
-    // The sheet's rows; empty when the read failed, logged as "_fetchSheetRows(<sheet>): ".
-    QCoro::Task<QList<QJsonObject>> _fetchSheetRows(QString sheet);
+    // prefix followed by why.
+    // The sheet's rows, in sheet order.
+    QCoro::Task<ReadResult<QList<QJsonObject>>> readSheet(QString sheet, QString errorPrefix);
     QCoro::Task<WriteResult> appendRow(QString sheet, QJsonObject row, QString errorPrefix);
     QCoro::Task<bool> updateRows(QString sheet, QString column, QString value, QJsonObject cells,
                                  QString errorPrefix);
 
-    // The pins of the terminals sheet; nullopt when the read failed.
-    QCoro::Task<std::optional<QList<GateDefinition>>> readGates(QString errorPrefix);
+    // The pins of the terminals sheet.
+    QCoro::Task<ReadResult<QList<GateDefinition>>> readGates(QString errorPrefix);
     // The card's row appended; the card itself whatever the append gives.
     QCoro::Task<CargoCard> storeNewCard(CargoCard card, QString operation);
 

@@ -77,8 +77,8 @@ QJsonObject replacementCells(const QJsonObject &stored, QJsonObject row)
 
 } // namespace
 
-QCoro::Task<std::optional<DataSender::UserMap>> SheetDbSender::findUser(QString companyId,
-                                                                        QString phone)
+QCoro::Task<ReadResult<std::optional<DataSender::UserMap>>>
+SheetDbSender::findUser(QString companyId, QString phone)
 {
     const QString lookup = phone.trimmed();
     const QString digits = InputNormalizer::cleanPhone(lookup);
@@ -91,7 +91,7 @@ QCoro::Task<std::optional<DataSender::UserMap>> SheetDbSender::findUser(QString 
             << u"[SheetDB] findUser GET "_s + u" status="_s + QString::number(answer.status);
     if (!answer.ok()) {
         qCWarning(lcSheetDb).noquote() << u"[SheetDB] findUser error: "_s + answer.error;
-        co_return std::nullopt;
+        co_return answer.readError();
     }
     const QString login = lookup.toLower();
     for (const QJsonObject &row : answer.rows) {
@@ -106,7 +106,7 @@ QCoro::Task<std::optional<DataSender::UserMap>> SheetDbSender::findUser(QString 
                    .arg(rowPhone, rowLogin, rowCompany, boolText(phoneMatch), boolText(loginMatch),
                         boolText(companyMatch));
         if ((phoneMatch || loginMatch) && companyMatch)
-            co_return userMap(row);
+            co_return std::optional(userMap(row));
     }
     qCDebug(lcSheetDb).noquote() << u"[SheetDB] findUser: no row for phone=%1 company=%2"_s.arg(
         digits, company);
@@ -133,8 +133,8 @@ QCoro::Task<bool> SheetDbSender::updateUserRoles(QString companyId, QString link
     if (digits.isEmpty() || company.isEmpty())
         co_return false;
     const QString errorPrefix = u"[SheetDB] updateUserRoles error: "_s;
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(usersSheet, errorPrefix);
-    if (!rows)
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(usersSheet, errorPrefix);
+    if (!rows.ok())
         co_return false;
     // The update names its rows by phone alone, so it goes ahead only when every row of the
     // phone is an account of this organisation.
@@ -164,48 +164,57 @@ QCoro::Task<bool> SheetDbSender::updateUserRoles(QString companyId, QString link
     co_return updated;
 }
 
-QCoro::Task<QList<DataSender::UserMap>> SheetDbSender::fetchCompanyUsers(QString companyId)
+QCoro::Task<ReadResult<QList<DataSender::UserMap>>>
+SheetDbSender::fetchCompanyUsers(QString companyId)
 {
     const QString errorPrefix = u"[SheetDB] fetchCompanyUsers error: "_s;
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(usersSheet, errorPrefix);
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(usersSheet, errorPrefix);
     const QString company = InputNormalizer::cleanCompanyId(companyId);
-    QList<UserMap> users;
-    for (const QJsonObject &row : rows.value_or(QList<QJsonObject>())) {
-        if (company.isEmpty() || companyOfUser(row) == company)
-            users.append(userMap(row));
-    }
-    co_return users;
+    const auto companyUsers = [&company](const QList<QJsonObject> &found) {
+        QList<UserMap> users;
+        for (const QJsonObject &row : found) {
+            if (company.isEmpty() || companyOfUser(row) == company)
+                users.append(userMap(row));
+        }
+        return users;
+    };
+    co_return rows.map(companyUsers);
 }
 
-QCoro::Task<QStringList> SheetDbSender::fetchAllOrganizations()
+QCoro::Task<ReadResult<QStringList>> SheetDbSender::fetchAllOrganizations()
 {
     const QString errorPrefix = u"[SheetDB] fetchAllOrganizations error: "_s;
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(usersSheet, errorPrefix);
-    QStringList organisations;
-    for (const QJsonObject &row : rows.value_or(QList<QJsonObject>())) {
-        const QString company = companyOfUser(row);
-        if (!company.isEmpty())
-            organisations.append(company);
-    }
-    organisations.sort();
-    organisations.removeDuplicates();
-    co_return organisations;
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(usersSheet, errorPrefix);
+    const auto organisations = [](const QList<QJsonObject> &found) {
+        QStringList companies;
+        for (const QJsonObject &row : found) {
+            const QString company = companyOfUser(row);
+            if (!company.isEmpty())
+                companies.append(company);
+        }
+        companies.sort();
+        companies.removeDuplicates();
+        return companies;
+    };
+    co_return rows.map(organisations);
 }
 
-QCoro::Task<std::optional<CompanyProfile>> SheetDbSender::fetchCompanyProfile(QString companyId)
+QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+SheetDbSender::fetchCompanyProfile(QString companyId)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     if (company.isEmpty())
         co_return std::nullopt;
     const QString errorPrefix = u"[SheetDB] fetchCompanyProfile error: "_s;
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(companiesSheet, errorPrefix);
-    const std::optional<QJsonObject> row
-        = profileRowOf(rows.value_or(QList<QJsonObject>()), company);
-    if (row)
-        co_return CompanyProfile::fromJson(*row);
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(companiesSheet, errorPrefix);
+    if (!rows.ok())
+        co_return rows.error();
+    // A company without a row has the default profile.
     CompanyProfile profile;
     profile.companyId = company;
-    co_return profile;
+    if (const std::optional<QJsonObject> row = profileRowOf(*rows, company))
+        profile = CompanyProfile::fromJson(*row);
+    co_return std::optional(profile);
 }
 
 QCoro::Task<bool> SheetDbSender::saveCompanyProfile(CompanyProfile profile)
@@ -217,8 +226,8 @@ QCoro::Task<bool> SheetDbSender::saveCompanyProfile(CompanyProfile profile)
     row.insert(u"companyId"_s, company);
     const QString errorPrefix = u"[SheetDB] saveCompanyProfile error: "_s;
     // A profile that cannot be read may still exist: appending then would hide the next save.
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(companiesSheet, errorPrefix);
-    if (!rows)
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(companiesSheet, errorPrefix);
+    if (!rows.ok())
         co_return false;
     const std::optional<QJsonObject> stored = profileRowOf(*rows, company);
     if (!stored) {

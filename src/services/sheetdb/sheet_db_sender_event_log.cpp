@@ -204,34 +204,41 @@ QCoro::Task<bool> SheetDbSender::submitCmrDocument(CmrDocument document)
     co_return result.stored;
 }
 
-QCoro::Task<QList<QJsonObject>> SheetDbSender::fetchTerminalEvents(QString companyId)
+QCoro::Task<ReadResult<QList<QJsonObject>>> SheetDbSender::fetchTerminalEvents(QString companyId)
 {
     const QString errorPrefix = u"[SheetDB] Помилка завантаження логів терміналів: "_s;
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(logsSheet, errorPrefix);
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(logsSheet, errorPrefix);
     const QString company = InputNormalizer::cleanCompanyId(companyId);
-    QList<QJsonObject> events;
-    for (const QJsonObject &row : rows.value_or(QList<QJsonObject>())) {
-        // The column every writer of the log fills.
-        if (InputNormalizer::cleanCompanyId(JsonFields::text(row, LogColumn::company)) == company)
-            events.append(row);
-    }
-    co_return events;
+    const auto companyEvents = [&company](const QList<QJsonObject> &found) {
+        QList<QJsonObject> events;
+        for (const QJsonObject &row : found) {
+            // The column every writer of the log fills.
+            if (InputNormalizer::cleanCompanyId(JsonFields::text(row, LogColumn::company))
+                == company)
+                events.append(row);
+        }
+        return events;
+    };
+    co_return rows.map(companyEvents);
 }
 
-QCoro::Task<QStringList> SheetDbSender::fetchSavedTerminalNames()
+QCoro::Task<ReadResult<QStringList>> SheetDbSender::fetchSavedTerminalNames()
 {
     ScoredNames names;
     const QString terminalsError = u"[SheetDB] fetchSavedTerminalNames terminals: "_s;
-    const auto pins = co_await readSheet(terminalsSheet, terminalsError);
-    for (const QJsonObject &row : pins.value_or(QList<QJsonObject>())) {
+    const ReadResult<QList<QJsonObject>> pins = co_await readSheet(terminalsSheet, terminalsError);
+    for (const QJsonObject &row : pins.valueOr({})) {
         const QString name = JsonFields::optionalText(row, u"locationName")
                                  .value_or(JsonFields::text(row, u"terminalName"));
         addPlaceName(names, name, popularityOf(row));
     }
     const QString logsError = u"[SheetDB] fetchSavedTerminalNames logs: "_s;
-    const auto events = co_await readSheet(logsSheet, logsError);
-    for (const QJsonObject &row : events.value_or(QList<QJsonObject>()))
+    const ReadResult<QList<QJsonObject>> events = co_await readSheet(logsSheet, logsError);
+    for (const QJsonObject &row : events.valueOr({}))
         addPlaceName(names, JsonFields::text(row, LogColumn::location), 1);
+    // Each sheet adds its names by itself: the outcome fails only when neither could be read.
+    if (!pins.ok() && !events.ok())
+        co_return pins.error();
     co_return names.byScore();
 }
 
@@ -243,10 +250,13 @@ QCoro::Task<WriteResult> SheetDbSender::pushLiveStatus(LiveDriverStatus status)
     co_return result;
 }
 
-QCoro::Task<QList<LiveDriverStatus>> SheetDbSender::fetchLiveStatuses(LiveStatusQuery query)
+QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
+SheetDbSender::fetchLiveStatuses(LiveStatusQuery query)
 {
     const QString errorPrefix = u"[SheetDB] fetchLiveStatuses error: "_s;
-    const auto rows = co_await readSheet(liveStatusSheet, errorPrefix);
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(liveStatusSheet, errorPrefix);
+    if (!rows.ok())
+        co_return rows.error();
     QSet<QString> wanted{InputNormalizer::cleanCompanyId(query.companyId)};
     for (const QString &additional : std::as_const(query.additionalCompanyIds))
         wanted.insert(InputNormalizer::cleanCompanyId(additional));
@@ -256,7 +266,7 @@ QCoro::Task<QList<LiveDriverStatus>> SheetDbSender::fetchLiveStatuses(LiveStatus
     QList<LiveDriverStatus> latest;
     QHash<std::pair<QString, QString>, qsizetype> indexOfDriver;
     const QDateTime readAt = now();
-    for (const QJsonObject &row : rows.value_or(QList<QJsonObject>())) {
+    for (const QJsonObject &row : *rows) {
         LiveDriverStatus status = LiveDriverStatus::fromSheetRow(row, readAt);
         const QString company = InputNormalizer::cleanCompanyId(status.companyId);
         if (!query.includeAllCompanies && !wanted.contains(company))

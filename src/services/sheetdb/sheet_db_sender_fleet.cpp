@@ -55,7 +55,7 @@ QCoro::Task<bool> SheetDbSender::saveVehiclePair(VehiclePair pair)
     co_return answer.ok();
 }
 
-QCoro::Task<std::optional<VehiclePair>>
+QCoro::Task<ReadResult<std::optional<VehiclePair>>>
 SheetDbSender::lookupVehicle(QString companyId, QString number, VehicleType type)
 {
     // Numbers are compared as typed, trimmed and in upper case, without dropping separators.
@@ -63,34 +63,40 @@ SheetDbSender::lookupVehicle(QString companyId, QString number, VehicleType type
     if (wanted.isEmpty())
         co_return std::nullopt;
     const QString errorPrefix = u"[SheetDB] lookupVehicle error: "_s;
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(vehiclesSheet, errorPrefix);
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(vehiclesSheet, errorPrefix);
     const QString company = InputNormalizer::cleanCompanyId(companyId);
-    for (const QJsonObject &row : rows.value_or(QList<QJsonObject>())) {
-        const VehiclePair pair = VehiclePair::fromJson(row);
-        const bool sameType
-            = VehicleTypes::fromString(JsonFields::text(row, u"vehicleType")) == type;
-        if (InputNormalizer::cleanCompanyId(pair.companyId) == company && sameType
-            && (upperTrimmed(pair.plate) == wanted || upperTrimmed(pair.internal) == wanted))
-            co_return pair;
-    }
-    co_return std::nullopt;
+    const auto pairOf = [&](const QList<QJsonObject> &found) -> std::optional<VehiclePair> {
+        for (const QJsonObject &row : found) {
+            const VehiclePair pair = VehiclePair::fromJson(row);
+            const bool sameType
+                = VehicleTypes::fromString(JsonFields::text(row, u"vehicleType")) == type;
+            if (InputNormalizer::cleanCompanyId(pair.companyId) == company && sameType
+                && (upperTrimmed(pair.plate) == wanted || upperTrimmed(pair.internal) == wanted))
+                return pair;
+        }
+        return std::nullopt;
+    };
+    co_return rows.map(pairOf);
 }
 
-QCoro::Task<std::optional<VehicleUnit>> SheetDbSender::lookupVehicleUnit(QString number,
-                                                                         VehicleType type)
+QCoro::Task<ReadResult<std::optional<VehicleUnit>>>
+SheetDbSender::lookupVehicleUnit(QString number, VehicleType type)
 {
     if (upperTrimmed(number).isEmpty())
         co_return std::nullopt;
     const QString errorPrefix = u"[SheetDB] lookupVehicleUnit error: "_s;
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(vehiclesSheet, errorPrefix);
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(vehiclesSheet, errorPrefix);
     const QDateTime readAt = now();
     // Every company's vehicles: the unit tells which company last had it.
-    for (const QJsonObject &row : rows.value_or(QList<QJsonObject>())) {
-        const VehicleUnit unit = VehicleUnit::fromJson(row, readAt);
-        if (unit.vehicleType == type && unit.containsNumber(number))
-            co_return unit;
-    }
-    co_return std::nullopt;
+    const auto unitOf = [&](const QList<QJsonObject> &found) -> std::optional<VehicleUnit> {
+        for (const QJsonObject &row : found) {
+            const VehicleUnit unit = VehicleUnit::fromJson(row, readAt);
+            if (unit.vehicleType == type && unit.containsNumber(number))
+                return unit;
+        }
+        return std::nullopt;
+    };
+    co_return rows.map(unitOf);
 }
 
 QCoro::Task<CargoCard> SheetDbSender::storeNewCard(CargoCard card, QString operation)
@@ -116,36 +122,35 @@ SheetDbSender::issueCargoCard(QString companyId, QString driverName, QString dri
     co_return issued;
 }
 
-QCoro::Task<std::optional<CargoCard>> SheetDbSender::fetchCargoCard(CargoCardQuery query)
+QCoro::Task<ReadResult<std::optional<CargoCard>>>
+SheetDbSender::fetchCargoCard(CargoCardQuery query)
 {
-    const QString digits = InputNormalizer::cleanPhone(query.driverPhone);
-    const QString hint = upperTrimmed(query.cardNumberHint);
-    const QList<QJsonObject> rows = co_await _fetchSheetRows(cardsSheet);
-    for (const QJsonObject &row : rows) {
-        const CargoCard card = CargoCard::fromJson(row);
-        if (card.cardNumber.isEmpty())
-            continue;
-        // An empty phone is no driver's: it finds no card that has none either.
-        const bool phoneMatches
-            = !digits.isEmpty() && InputNormalizer::cleanPhone(card.driverPhone) == digits;
-        const bool hintMatches = !hint.isEmpty() && card.cardNumber.toUpper() == hint;
-        if (phoneMatches || hintMatches)
-            co_return card;
-    }
-    co_return std::nullopt;
+    const QString errorPrefix = u"[SheetDB] _fetchSheetRows(%1): "_s.arg(cardsSheet);
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(cardsSheet, errorPrefix);
+    const auto cardOf = [&query](const QList<QJsonObject> &found) -> std::optional<CargoCard> {
+        for (const QJsonObject &row : found) {
+            const CargoCard card = CargoCard::fromJson(row);
+            if (!card.cardNumber.isEmpty() && query.matches(card))
+                return card;
+        }
+        return std::nullopt;
+    };
+    co_return rows.map(cardOf);
 }
 
-QCoro::Task<std::optional<CargoCard>> SheetDbSender::fetchCargoCardByNumber(QString cardNumber)
+QCoro::Task<ReadResult<std::optional<CargoCard>>>
+SheetDbSender::fetchCargoCardByNumber(QString cardNumber)
 {
     const QString number = upperTrimmed(cardNumber);
     if (number.isEmpty())
         co_return std::nullopt;
     const QString errorPrefix = u"[SheetDB] fetchCargoCardByNumber error: "_s;
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(cardsSheet, errorPrefix);
-    const auto found = cardRowOf(rows.value_or(QList<QJsonObject>()), number);
-    if (!found)
-        co_return std::nullopt;
-    co_return found->second;
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(cardsSheet, errorPrefix);
+    const auto cardOf = [&number](const QList<QJsonObject> &found) -> std::optional<CargoCard> {
+        const auto row = cardRowOf(found, number);
+        return row ? std::optional(row->second) : std::nullopt;
+    };
+    co_return rows.map(cardOf);
 }
 
 QCoro::Task<std::optional<CargoCard>> SheetDbSender::linkCargoCard(QString cardNumber,
@@ -162,8 +167,8 @@ QCoro::Task<std::optional<CargoCard>> SheetDbSender::linkCargoCard(QString cardN
 
     // A card that cannot be read may exist: a new one then would be a second card.
     const QString errorPrefix = u"[SheetDB] linkCargoCard error: "_s;
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(cardsSheet, errorPrefix);
-    if (!rows)
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(cardsSheet, errorPrefix);
+    if (!rows.ok())
         co_return std::nullopt;
     const auto found = cardRowOf(*rows, number);
     if (!found) {

@@ -21,23 +21,24 @@ constexpr int refusedInputStatus = 422;
 
 } // namespace
 
-QCoro::Task<std::optional<QList<GateDefinition>>> SheetDbSender::readGates(QString errorPrefix)
+QCoro::Task<ReadResult<QList<GateDefinition>>> SheetDbSender::readGates(QString errorPrefix)
 {
-    const std::optional<QList<QJsonObject>> rows = co_await readSheet(terminalsSheet, errorPrefix);
-    if (!rows)
-        co_return std::nullopt;
-    QList<QVariantMap> maps;
-    maps.reserve(rows->size());
-    for (const QJsonObject &row : *rows)
-        maps.append(row.toVariantMap());
-    co_return GateLoader::fromTerminalRows(maps);
+    const ReadResult<QList<QJsonObject>> rows = co_await readSheet(terminalsSheet, errorPrefix);
+    const auto gatesOf = [](const QList<QJsonObject> &found) {
+        QList<QVariantMap> maps;
+        maps.reserve(found.size());
+        for (const QJsonObject &row : found)
+            maps.append(row.toVariantMap());
+        return GateLoader::fromTerminalRows(maps);
+    };
+    co_return rows.map(gatesOf);
 }
 
-QCoro::Task<QList<GateDefinition>> SheetDbSender::fetchGates()
+QCoro::Task<ReadResult<QList<GateDefinition>>> SheetDbSender::fetchGates()
 {
     const QString errorPrefix = u"[SheetDB] _fetchSheetRows(%1): "_s.arg(terminalsSheet);
-    const std::optional<QList<GateDefinition>> gates = co_await readGates(errorPrefix);
-    co_return gates.value_or(QList<GateDefinition>());
+    const ReadResult<QList<GateDefinition>> gates = co_await readGates(errorPrefix);
+    co_return gates;
 }
 
 QCoro::Task<WriteResult> SheetDbSender::createNewTerminal(NewTerminalPoint point)
@@ -63,8 +64,8 @@ QCoro::Task<WriteResult> SheetDbSender::createNewTerminal(NewTerminalPoint point
     QString coordinates = point.coordinates.trimmed();
     if (const std::optional<GeoPoint> at = GeoPoint::fromText(coordinates)) {
         const QString errorPrefix = u"[SheetDB] gate average skipped: "_s;
-        const std::optional<QList<GateDefinition>> gates = co_await readGates(errorPrefix);
-        if (gates) {
+        const ReadResult<QList<GateDefinition>> gates = co_await readGates(errorPrefix);
+        if (gates.ok()) {
             const GateRole sameRole = role == u"exit"_s ? GateRole::exit : GateRole::entry;
             QList<GateDefinition> samePins;
             std::copy_if(gates->cbegin(), gates->cend(), std::back_inserter(samePins),
@@ -92,7 +93,7 @@ QCoro::Task<WriteResult> SheetDbSender::createNewTerminal(NewTerminalPoint point
     co_return result;
 }
 
-QCoro::Task<QString> SheetDbSender::fetchLocationTypeCode(QString)
+QCoro::Task<ReadResult<QString>> SheetDbSender::fetchLocationTypeCode(QString)
 {
     // The spreadsheet keeps no place profiles: every place is a terminal.
     co_return u"terminal"_s;

@@ -44,24 +44,18 @@ QCoro::Task<RestResult> SupabaseSender::_rpc(QString procedure, QJsonObject argu
     co_return result;
 }
 
-QCoro::Task<QList<QJsonObject>> SupabaseSender::_get(QString table, QString query)
+QCoro::Task<ReadResult<QList<QJsonObject>>> SupabaseSender::_get(QString table, QString query)
 {
     const RestResult result = co_await m_rest.get(table, query);
-    if (!result.ok())
-        co_return {};
-    // Only 200 carries the rows asked for: a partial or empty answer reads as nothing.
-    if (result.status != 200) {
-        qCDebug(lcSupabase).noquote() << u"[Supabase] GET %1 %2: %3"_s.arg(
-            table, QString::number(result.status), QString::fromUtf8(result.body));
-        co_return {};
-    }
-    const std::optional<QList<QJsonObject>> rows = result.rows();
-    if (!rows) {
+    const ReadResult<QList<QJsonObject>> rows = result.asRows();
+    // The client logged the failures it saw; an answer that is not the rows asked for is
+    // logged here.
+    if (result.ok() && !rows.ok()) {
+        const QString why = result.status == 200 ? u"error"_s : QString::number(result.status);
         qCDebug(lcSupabase).noquote()
-            << u"[Supabase] GET %1 error: a row that is not an object"_s.arg(table);
-        co_return {};
+            << u"[Supabase] GET %1 %2: %3"_s.arg(table, why, rows.detail());
     }
-    co_return *rows;
+    co_return rows;
 }
 
 QCoro::Task<bool> SupabaseSender::_postTable(QString table, QJsonObject row, bool upsert)

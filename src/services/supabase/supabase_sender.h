@@ -21,9 +21,9 @@ class RejectedPinsStore;
 class RestClient;
 struct RestResult;
 
-// The data sender of the hosted database, through its REST interface. Each operation turns a
-// network failure, an error status, a time-out or an undecodable body into its neutral result
-// (empty list, false, nullopt).
+// The data sender of the hosted database, through its REST interface. A read turns a network
+// failure, an error status, a time-out or an undecodable body into its failed outcome
+// (RestResult::asRead); a write into its neutral result (false, nullopt, not stored).
 class SupabaseSender final : public DataSender
 {
 public:
@@ -50,51 +50,53 @@ public:
     QCoro::Task<WriteResult> submitTripReport(TripReport report, QString clientEventId) override;
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
     QCoro::Task<bool> submitCmrDocument(CmrDocument document) override;
-    QCoro::Task<QList<QJsonObject>> fetchTerminalEvents(QString companyId) override;
-    QCoro::Task<QStringList> fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone,
-                                                             int limit) override;
-    QCoro::Task<QStringList> fetchSavedTerminalNames() override;
+    QCoro::Task<ReadResult<QList<QJsonObject>>> fetchTerminalEvents(QString companyId) override;
+    QCoro::Task<ReadResult<QStringList>>
+    fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit) override;
+    QCoro::Task<ReadResult<QStringList>> fetchSavedTerminalNames() override;
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
-    QCoro::Task<QList<LiveDriverStatus>> fetchLiveStatuses(LiveStatusQuery query) override;
+    QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
+    fetchLiveStatuses(LiveStatusQuery query) override;
 
     // Gate pins and places.
-    QCoro::Task<QList<GateDefinition>> fetchGates() override;
+    QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override;
     QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
     QCoro::Task<bool> softDeleteTerminalPin(PinDeletion deletion) override;
     QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
     QCoro::Task<bool> recordTerminalSample(TerminalSample sample) override;
-    QCoro::Task<QList<LocationBoundary>> fetchLocationBoundaries() override;
+    QCoro::Task<ReadResult<QList<LocationBoundary>>> fetchLocationBoundaries() override;
     QCoro::Task<bool> upsertLocationFirm(QString companyId, QString createdByPhone,
                                          QString firmName, QString locationId,
                                          QString firmId) override;
-    QCoro::Task<QList<LocationFirm>> fetchLocationFirms(QString locationId) override;
-    QCoro::Task<QString> fetchLocationTypeCode(QString locationId) override;
+    QCoro::Task<ReadResult<QList<LocationFirm>>> fetchLocationFirms(QString locationId) override;
+    QCoro::Task<ReadResult<QString>> fetchLocationTypeCode(QString locationId) override;
     QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
                                             QString locationType) override;
     QCoro::Task<LocationAliasPush> pushLocationAlias(LocationAlias alias,
                                                      std::chrono::milliseconds timeLimit) override;
-    QCoro::Task<LocationAliasPull>
+    QCoro::Task<ReadResult<QList<LocationAlias>>>
     fetchLocationAliases(std::chrono::milliseconds timeLimit) override;
 
     // Planned stops and traffic jams.
-    QCoro::Task<QList<PlannedStop>> fetchPlannedStops(QString companyId,
-                                                      QString driverPhone) override;
-    QCoro::Task<QList<PlannedStop>> fetchCompanyPlannedStops(QString companyId,
-                                                             QString driverPhone) override;
+    QCoro::Task<ReadResult<QList<PlannedStop>>> fetchPlannedStops(QString companyId,
+                                                                  QString driverPhone) override;
+    QCoro::Task<ReadResult<QList<PlannedStop>>>
+    fetchCompanyPlannedStops(QString companyId, QString driverPhone) override;
     QCoro::Task<bool> addPlannedStop(NewPlannedStop stop) override;
     QCoro::Task<bool> updatePlannedStop(PlannedStopChange change) override;
     QCoro::Task<bool> completePlannedStop(QString id) override;
     QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds) override;
-    QCoro::Task<QList<TrafficJamAlert>> fetchTrafficJams(QString companyId) override;
+    QCoro::Task<ReadResult<QList<TrafficJamAlert>>> fetchTrafficJams(QString companyId) override;
     QCoro::Task<QString> reportTrafficJam(TrafficJamReport report,
                                           std::chrono::minutes ttl) override;
     QCoro::Task<bool> confirmTrafficJam(QString id, QString driverPhone, bool confirm) override;
 
     // Accounts, sign-in and the company profile.
-    QCoro::Task<std::optional<UserMap>> verifyLogin(QString companyId, QString credential,
-                                                    QString phone) override;
-    QCoro::Task<std::optional<UserMap>> findUser(QString companyId, QString phone) override;
-    QCoro::Task<std::optional<SignInFailure>>
+    QCoro::Task<ReadResult<std::optional<UserMap>>>
+    verifyLogin(QString companyId, QString credential, QString phone) override;
+    QCoro::Task<ReadResult<std::optional<UserMap>>> findUser(QString companyId,
+                                                             QString phone) override;
+    QCoro::Task<ReadResult<SignInFailure>>
     explainSignInFailure(QString companyId, QString credential, QString phone) override;
     QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles) override;
     QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
@@ -103,62 +105,65 @@ public:
                                          QString newPassword) override;
     QCoro::Task<std::optional<ResetRequestOutcome>> requestPasswordReset(QString companyId,
                                                                          QString phone) override;
-    QCoro::Task<QList<PasswordResetRequest>> fetchPasswordResetRequests() override;
+    QCoro::Task<ReadResult<QList<PasswordResetRequest>>> fetchPasswordResetRequests() override;
     QCoro::Task<bool> resetUserPassword(QString companyId, QString phone,
                                         QString newPassword) override;
-    QCoro::Task<QList<UserMap>> fetchCompanyUsers(QString companyId) override;
-    QCoro::Task<QStringList> fetchAllOrganizations() override;
-    QCoro::Task<std::optional<CompanyProfile>> fetchCompanyProfile(QString companyId) override;
+    QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString companyId) override;
+    QCoro::Task<ReadResult<QStringList>> fetchAllOrganizations() override;
+    QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+    fetchCompanyProfile(QString companyId) override;
     QCoro::Task<bool> saveCompanyProfile(CompanyProfile profile) override;
 
     // Chat, reports, feedback, photos, language requests and terminal instructions.
-    QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId, int limit) override;
+    QCoro::Task<ReadResult<QList<ChatMessage>>> fetchChatMessages(QString threadId,
+                                                                  int limit) override;
     QCoro::Task<bool> sendChatMessage(ChatMessageDraft draft) override;
-    QCoro::Task<std::optional<QString>> fetchChatMessageTranslation(QString messageId,
-                                                                    QString targetLang) override;
+    QCoro::Task<ReadResult<std::optional<QString>>>
+    fetchChatMessageTranslation(QString messageId, QString targetLang) override;
     QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId, QString phone,
                                                           QString filePath) override;
     QCoro::Task<bool> submitDriverReport(DriverReportDraft report) override;
     QCoro::Task<bool> submitUserFeedback(FeedbackDraft feedback) override;
     QCoro::Task<bool> submitLanguageRequest(LanguageRequest request) override;
-    QCoro::Task<QList<TerminalInstruction>> fetchTerminalInstructions(QString locationId) override;
+    QCoro::Task<ReadResult<QList<TerminalInstruction>>>
+    fetchTerminalInstructions(QString locationId) override;
     QCoro::Task<bool> submitTerminalInstruction(TerminalInstructionDraft draft) override;
     QCoro::Task<bool> upvoteTerminalInstruction(QString instructionId) override;
 
     // CMR cloud documents, vehicles and cargo cards.
     QCoro::Task<bool> upsertCmrCloudRecord(CmrCloudRecord record) override;
-    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId,
-                                                              int limit) override;
-    QCoro::Task<std::optional<CmrCloudRecord>>
+    QCoro::Task<ReadResult<QList<CmrCloudRecord>>> fetchCmrCloudDocuments(QString companyId,
+                                                                          int limit) override;
+    QCoro::Task<ReadResult<std::optional<CmrCloudRecord>>>
     fetchCmrCloudByContainer(QString companyId, QString containerNumber, QString tripId) override;
     QCoro::Task<bool> deleteCmrCloudDocument(QString companyId, QString containerNumber,
                                              QString tripId) override;
     QCoro::Task<bool> saveVehiclePair(VehiclePair pair) override;
-    QCoro::Task<std::optional<VehiclePair>> lookupVehicle(QString companyId, QString number,
-                                                          VehicleType type) override;
-    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
-                                                              VehicleType type) override;
+    QCoro::Task<ReadResult<std::optional<VehiclePair>>>
+    lookupVehicle(QString companyId, QString number, VehicleType type) override;
+    QCoro::Task<ReadResult<std::optional<VehicleUnit>>>
+    lookupVehicleUnit(QString number, VehicleType type) override;
     QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString companyId, QString driverName,
                                                          QString driverPhone) override;
-    QCoro::Task<std::optional<CargoCard>> fetchCargoCard(CargoCardQuery query) override;
+    QCoro::Task<ReadResult<std::optional<CargoCard>>> fetchCargoCard(CargoCardQuery query) override;
     QCoro::Task<std::optional<CargoCard>> linkCargoCard(QString cardNumber, QString companyId,
                                                         QString driverName,
                                                         QString driverPhone) override;
-    QCoro::Task<std::optional<CargoCard>> fetchCargoCardByNumber(QString cardNumber) override;
+    QCoro::Task<ReadResult<std::optional<CargoCard>>>
+    fetchCargoCardByNumber(QString cardNumber) override;
 
     // Maintenance, audit log and board journal.
-    QCoro::Task<QList<MaintenanceReport>> fetchMaintenanceReports(QString companyId,
-                                                                  int limit) override;
+    QCoro::Task<ReadResult<QList<MaintenanceReport>>> fetchMaintenanceReports(QString companyId,
+                                                                              int limit) override;
     QCoro::Task<bool> submitMaintenanceReport(MaintenanceSubmission report) override;
     QCoro::Task<bool> updateMaintenanceReport(MaintenanceUpdate update) override;
     QCoro::Task<> logAuditEvent(AuditEvent event) override;
-    QCoro::Task<std::optional<BoardJournalEntry>>
-    addBoardJournalEntry(BoardJournalEntry entry) override;
-    QCoro::Task<QList<BoardJournalEntry>> fetchBoardJournal(QString companyId, QString unitLabel,
-                                                            QString unitType, int limit) override;
-    QCoro::Task<QList<BoardJournalEntry>> fetchCompanyBoardJournal(QString companyId,
-                                                                   int limit) override;
-    QCoro::Task<QList<FleetUnitRef>> fetchCompanyFleetUnits(QString companyId) override;
+    QCoro::Task<std::optional<BoardJournalEntry>> addBoardJournalEntry(BoardJournalEntry entry) override;
+    QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+    fetchBoardJournal(QString companyId, QString unitLabel, QString unitType, int limit) override;
+    QCoro::Task<ReadResult<QList<BoardJournalEntry>>> fetchCompanyBoardJournal(QString companyId,
+                                                                               int limit) override;
+    QCoro::Task<ReadResult<QList<FleetUnitRef>>> fetchCompanyFleetUnits(QString companyId) override;
 
 private:
     friend class TestSupabaseSender;
@@ -166,7 +171,7 @@ private:
 
     // The request routines every operation stands on.
     // The rows of a table read with a filter query ("" for the whole table); 200 only.
-    QCoro::Task<QList<QJsonObject>> _get(QString table, QString query);
+    QCoro::Task<ReadResult<QList<QJsonObject>>> _get(QString table, QString query);
     // Inserts (or with upsert merges) one row; true on 2xx.
     QCoro::Task<bool> _postTable(QString table, QJsonObject row, bool upsert = false);
     // The same write, telling also the status it was answered with.
@@ -213,10 +218,10 @@ private:
     [[nodiscard]] static QString _photoObjectPath(const QStringList &segments);
     [[nodiscard]] static QByteArray _guessImageMime(const QString &fileName);
 
-    QCoro::Task<std::optional<UserMap>> _verifyLoginOnce(QString variant, QString companyId,
-                                                         QString credential);
-    QCoro::Task<std::optional<UserMap>> _findUserPass(QString companyId, QStringList variants,
-                                                      bool loose);
+    QCoro::Task<ReadResult<std::optional<UserMap>>>
+    _verifyLoginOnce(QString variant, QString companyId, QString credential);
+    QCoro::Task<ReadResult<std::optional<UserMap>>> _findUserPass(QString companyId,
+                                                                  QStringList variants, bool loose);
     // Renumbers the stops one update each, where the backend lacks the reorder procedure.
     QCoro::Task<bool> _reorderStopByStop(QStringList orderedIds);
     QCoro::Task<QString> _translatedInstructionText(QString instructionId, QString text,
@@ -242,8 +247,9 @@ private:
     // the counters after the change, nullopt when there is no such pin.
     QCoro::Task<std::optional<PinCounters>> _bumpPinTrustByPatch(PinFeedback feedback,
                                                                  QString gateId);
-    // The first row of a pin read with the columns asked for.
-    QCoro::Task<std::optional<QJsonObject>> _pinRow(QString gateId, QStringList columns);
+    // The first row of a pin read with the columns asked for; nullopt when there is no such pin.
+    QCoro::Task<ReadResult<std::optional<QJsonObject>>> _pinRow(QString gateId,
+                                                                QStringList columns);
 
     [[nodiscard]] QDateTime now() const;
 

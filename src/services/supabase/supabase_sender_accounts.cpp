@@ -49,18 +49,21 @@ bool answeredTrue(const RestResult &result)
     return result.ok() && result.json == QJsonValue(true);
 }
 
-// The reason of an app_sign_in_failure_reason answer; nullopt for any other answer.
-std::optional<DataSender::SignInFailure> signInFailureOf(const QJsonValue &answer)
+// The reason of an app_sign_in_failure_reason answer; any other answer is unreadable.
+ReadResult<DataSender::SignInFailure> signInFailureOf(const RestResult &result)
 {
     using Reason = DataSender::SignInFailure::Reason;
     static const QHash<QString, Reason> reasons{{u"wrong_password"_s, Reason::wrongPassword},
                                                 {u"other_company"_s, Reason::otherCompany},
                                                 {u"unknown_user"_s, Reason::unknownUser},
                                                 {u"throttled"_s, Reason::throttled}};
-    const QJsonObject object = answer.toObject();
+    const ReadResult<QJsonValue> answer = result.asRead();
+    if (!answer.ok())
+        return answer.error();
+    const QJsonObject object = answer->toObject();
     const auto reason = reasons.constFind(JsonFields::text(object, u"reason"));
     if (reason == reasons.cend())
-        return std::nullopt;
+        return ReadError{ReadFailure::unreadable, result.status, u"no known reason"_s};
     return DataSender::SignInFailure{*reason, JsonFields::text(object, u"company_id")};
 }
 
@@ -89,7 +92,7 @@ QStringList SupabaseSender::_phoneVariants(const QString &digits)
     return variants;
 }
 
-QCoro::Task<std::optional<DataSender::UserMap>>
+QCoro::Task<ReadResult<std::optional<DataSender::UserMap>>>
 SupabaseSender::verifyLogin(QString companyId, QString credential, QString phone)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
@@ -99,14 +102,15 @@ SupabaseSender::verifyLogin(QString companyId, QString credential, QString phone
         co_return std::nullopt;
     const QStringList variants = _phoneVariants(digits);
     for (const QString &variant : variants) {
-        const std::optional<UserMap> user = co_await _verifyLoginOnce(variant, company, secret);
-        if (user)
+        const ReadResult<std::optional<UserMap>> user
+            = co_await _verifyLoginOnce(variant, company, secret);
+        if (!user.ok() || *user)
             co_return user;
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<DataSender::UserMap>>
+QCoro::Task<ReadResult<std::optional<DataSender::UserMap>>>
 SupabaseSender::_verifyLoginOnce(QString variant, QString companyId, QString credential)
 {
     const QJsonObject arguments{{u"p_phone"_s, variant},
@@ -115,39 +119,45 @@ SupabaseSender::_verifyLoginOnce(QString variant, QString companyId, QString cre
     const QString procedure = u"app_verify_login"_s;
     const std::chrono::milliseconds timeout = verifyLoginTimeout;
     const RestResult result = co_await _rpc(procedure, arguments, timeout);
-    if (!result.ok() || !result.json.isObject())
+    const ReadResult<QJsonValue> answer = result.asRead();
+    if (!answer.ok())
+        co_return answer.error();
+    // The backend answers null for a credential that does not match.
+    if (!answer->isObject())
         co_return std::nullopt;
-    const QJsonObject answer = result.json.toObject();
-    UserMap user = userMap(answer, variant, companyId);
-    if (const std::optional<SessionToken> session = SessionToken::fromAnswer(answer))
+    const QJsonObject row = answer->toObject();
+    UserMap user = userMap(row, variant, companyId);
+    if (const std::optional<SessionToken> session = SessionToken::fromAnswer(row))
         session->putInto(user);
-    co_return user;
+    co_return std::optional(user);
 }
 
-QCoro::Task<std::optional<DataSender::UserMap>> SupabaseSender::findUser(QString companyId,
-                                                                        QString phone)
+QCoro::Task<ReadResult<std::optional<DataSender::UserMap>>>
+SupabaseSender::findUser(QString companyId, QString phone)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
     const QString digits = InputNormalizer::cleanPhone(phone);
     if (company.isEmpty() || digits.isEmpty())
         co_return std::nullopt;
     const QStringList variants = _phoneVariants(digits);
-    const std::optional<UserMap> exact = co_await _findUserPass(company, variants, false);
-    if (exact)
+    const ReadResult<std::optional<UserMap>> exact
+        = co_await _findUserPass(company, variants, false);
+    if (!exact.ok() || *exact)
         co_return exact;
-    const std::optional<UserMap> loose = co_await _findUserPass(company, variants, true);
+    const ReadResult<std::optional<UserMap>> loose
+        = co_await _findUserPass(company, variants, true);
     co_return loose;
 }
 
 // The backend answers for one phone form at a time; the first form it knows decides.
-QCoro::Task<std::optional<DataSender::SignInFailure>>
+QCoro::Task<ReadResult<DataSender::SignInFailure>>
 SupabaseSender::explainSignInFailure(QString companyId, QString credential, QString phone)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
     const QString digits = InputNormalizer::cleanPhone(phone);
     const QString secret = credential.trimmed();
     if (company.isEmpty() || digits.isEmpty() || secret.isEmpty())
-        co_return std::nullopt;
+        co_return SignInFailure{SignInFailure::Reason::unknownUser};
     const QString procedure = u"app_sign_in_failure_reason"_s;
     const std::chrono::milliseconds timeout = verifyLoginTimeout;
     const QStringList variants = _phoneVariants(digits);
@@ -155,9 +165,8 @@ SupabaseSender::explainSignInFailure(QString companyId, QString credential, QStr
         const QJsonObject arguments{
             {u"p_phone"_s, variant}, {u"p_company_id"_s, company}, {u"p_credential"_s, secret}};
         const RestResult result = co_await _rpc(procedure, arguments, timeout);
-        const std::optional<SignInFailure> failure
-            = result.ok() ? signInFailureOf(result.json) : std::nullopt;
-        if (!failure || failure->reason != SignInFailure::Reason::unknownUser)
+        const ReadResult<SignInFailure> failure = signInFailureOf(result);
+        if (!failure.ok() || failure->reason != SignInFailure::Reason::unknownUser)
             co_return failure;
     }
     co_return SignInFailure{SignInFailure::Reason::unknownUser};
@@ -165,14 +174,17 @@ SupabaseSender::explainSignInFailure(QString companyId, QString credential, QStr
 
 // The exact pass takes only a row of the company; the loose pass also a phone that exists in
 // exactly one organisation, for accounts whose company id was typed differently.
-QCoro::Task<std::optional<DataSender::UserMap>>
+QCoro::Task<ReadResult<std::optional<DataSender::UserMap>>>
 SupabaseSender::_findUserPass(QString companyId, QStringList variants, bool loose)
 {
     for (const QString &variant : std::as_const(variants)) {
         const QString query = PostgrestFilter::join({PostgrestFilter::eq(u"phone"_s, variant),
                                                      PostgrestFilter::select(userColumns),
                                                      PostgrestFilter::limit(loose ? 10 : 5)});
-        const QList<QJsonObject> rows = co_await _get(usersTable, query);
+        const ReadResult<QList<QJsonObject>> found = co_await _get(usersTable, query);
+        if (!found.ok())
+            co_return found.error();
+        const QList<QJsonObject> rows = *found;
         const auto match = std::find_if(rows.cbegin(), rows.cend(), [&](const QJsonObject &row) {
             return rowCompany(row) == companyId;
         });
@@ -180,12 +192,12 @@ SupabaseSender::_findUserPass(QString companyId, QStringList variants, bool loos
             if (loose)
                 qCDebug(lcSupabase).noquote()
                     << u"[Supabase] findUser: loose company match for "_s + variant;
-            co_return userMap(*match);
+            co_return std::optional(userMap(*match));
         }
         if (loose && rows.size() == 1) {
             qCDebug(lcSupabase).noquote()
                 << u"[Supabase] findUser: phone-only match for "_s + variant;
-            co_return userMap(rows.first());
+            co_return std::optional(userMap(rows.first()));
         }
     }
     co_return std::nullopt;
@@ -241,14 +253,20 @@ SupabaseSender::requestPasswordReset(QString companyId, QString phone)
     co_return ResetRequestOutcome::unknownUser;
 }
 
-QCoro::Task<QList<DataSender::PasswordResetRequest>> SupabaseSender::fetchPasswordResetRequests()
+QCoro::Task<ReadResult<QList<DataSender::PasswordResetRequest>>>
+SupabaseSender::fetchPasswordResetRequests()
 {
     const QString procedure = u"app_password_reset_requests"_s;
     const QJsonObject noArguments;
     const std::chrono::milliseconds timeout = passwordResetTimeout;
     const RestResult result = co_await _rpc(procedure, noArguments, timeout);
+    const ReadResult<QJsonValue> answer = result.asRead();
+    if (!answer.ok())
+        co_return answer.error();
+    if (!answer->isArray())
+        co_return ReadError{ReadFailure::unreadable, result.status, u"not a list"_s};
     QList<PasswordResetRequest> requests;
-    for (const QJsonValue &value : result.json.toArray()) {
+    for (const QJsonValue &value : answer->toArray()) {
         const QJsonObject row = value.toObject();
         requests.append({JsonFields::text(row, u"phone"), JsonFields::text(row, u"company_id"),
                          JsonFields::text(row, u"display_name"),
@@ -273,32 +291,39 @@ QCoro::Task<bool> SupabaseSender::resetUserPassword(QString companyId, QString p
     co_return answeredTrue(result);
 }
 
-QCoro::Task<QList<DataSender::UserMap>> SupabaseSender::fetchCompanyUsers(QString companyId)
+QCoro::Task<ReadResult<QList<DataSender::UserMap>>>
+SupabaseSender::fetchCompanyUsers(QString companyId)
 {
     const QString query = PostgrestFilter::join(
         {PostgrestFilter::eq(u"company_id"_s, InputNormalizer::cleanCompanyId(companyId).toLower()),
          PostgrestFilter::select(userColumns)});
-    const QList<QJsonObject> rows = co_await _get(usersTable, query);
-    QList<UserMap> users;
-    users.reserve(rows.size());
-    for (const QJsonObject &row : rows)
-        users.append(userMap(row));
-    co_return users;
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(usersTable, query);
+    const auto users = [](const QList<QJsonObject> &found) {
+        QList<UserMap> maps;
+        maps.reserve(found.size());
+        for (const QJsonObject &row : found)
+            maps.append(userMap(row));
+        return maps;
+    };
+    co_return rows.map(users);
 }
 
-QCoro::Task<QStringList> SupabaseSender::fetchAllOrganizations()
+QCoro::Task<ReadResult<QStringList>> SupabaseSender::fetchAllOrganizations()
 {
     const QString query = PostgrestFilter::select({u"company_id"_s});
-    const QList<QJsonObject> rows = co_await _get(usersTable, query);
-    QStringList organisations;
-    for (const QJsonObject &row : rows) {
-        const QString id = JsonFields::text(row, u"company_id").toLower();
-        if (!id.isEmpty())
-            organisations.append(id);
-    }
-    organisations.sort();
-    organisations.removeDuplicates();
-    co_return organisations;
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(usersTable, query);
+    const auto organisations = [](const QList<QJsonObject> &found) {
+        QStringList ids;
+        for (const QJsonObject &row : found) {
+            const QString id = JsonFields::text(row, u"company_id").toLower();
+            if (!id.isEmpty())
+                ids.append(id);
+        }
+        ids.sort();
+        ids.removeDuplicates();
+        return ids;
+    };
+    co_return rows.map(organisations);
 }
 
 QCoro::Task<bool> SupabaseSender::updateUserPassword(QString companyId, QString phone,

@@ -116,17 +116,21 @@ CompanyProfile SupabaseSender::_companyFromDb(const QJsonObject &row, const QStr
     return profile;
 }
 
-QCoro::Task<std::optional<CompanyProfile>> SupabaseSender::fetchCompanyProfile(QString companyId)
+QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+SupabaseSender::fetchCompanyProfile(QString companyId)
 {
     const QString id = normalisedCompany(companyId);
     const QString query = PostgrestFilter::join(
         {companyFilter(id), PostgrestFilter::select({u"*"_s}), PostgrestFilter::limit(1)});
-    const QList<QJsonObject> rows = co_await _get(companiesTable, query);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(companiesTable, query);
+    if (!rows.ok())
+        co_return rows.error();
+    // A company without a row has the default profile.
     CompanyProfile profile;
     profile.companyId = id;
-    if (rows.isEmpty())
-        co_return profile;
-    co_return _companyFromDb(rows.first(), id);
+    if (!rows->isEmpty())
+        profile = _companyFromDb(rows->first(), id);
+    co_return std::optional(profile);
 }
 
 QCoro::Task<bool> SupabaseSender::saveCompanyProfile(CompanyProfile profile)
@@ -145,8 +149,9 @@ QCoro::Task<bool> SupabaseSender::saveCompanyProfile(CompanyProfile profile)
     const QString filter = companyFilter(id);
     const QString existsQuery = PostgrestFilter::join(
         {filter, PostgrestFilter::select({u"company_id"_s}), PostgrestFilter::limit(1)});
-    const QList<QJsonObject> existing = co_await _get(companiesTable, existsQuery);
-    if (!existing.isEmpty()) {
+    // A row the lookup could not tell of is written by the upsert below.
+    const ReadResult<QList<QJsonObject>> existing = co_await _get(companiesTable, existsQuery);
+    if (existing.ok() && !existing->isEmpty()) {
         const bool updated = co_await _patchWithOptional(companiesTable, filter, row,
                                                          legalDataColumns);
         if (updated)

@@ -186,58 +186,65 @@ QJsonObject SupabaseSender::_logRowForReports(const QJsonObject &row)
     return mapped;
 }
 
-QCoro::Task<QList<QJsonObject>> SupabaseSender::fetchTerminalEvents(QString companyId)
+QCoro::Task<ReadResult<QList<QJsonObject>>> SupabaseSender::fetchTerminalEvents(QString companyId)
 {
     const QString query = Filter::join({Filter::eq(u"company_id"_s,
                                                    InputNormalizer::cleanCompanyId(companyId)),
                                         u"order=event_time.desc&limit=500&select=*"_s});
-    const QList<QJsonObject> rows = co_await _get(logsTable, query);
-    QList<QJsonObject> mapped;
-    mapped.reserve(rows.size());
-    for (const QJsonObject &row : rows)
-        mapped.append(_logRowForReports(row));
-    co_return mapped;
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(logsTable, query);
+    const auto forReports = [](const QList<QJsonObject> &found) {
+        QList<QJsonObject> mapped;
+        mapped.reserve(found.size());
+        for (const QJsonObject &row : found)
+            mapped.append(_logRowForReports(row));
+        return mapped;
+    };
+    co_return rows.map(forReports);
 }
 
-QCoro::Task<QStringList> SupabaseSender::fetchDriverVisitedTerminalNames(QString companyId,
-                                                                         QString driverPhone,
-                                                                         int limit)
+QCoro::Task<ReadResult<QStringList>>
+SupabaseSender::fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     const QString phone = InputNormalizer::cleanPhone(driverPhone);
     if (company.isEmpty() || phone.isEmpty())
-        co_return {};
+        co_return QStringList();
     const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
                                         Filter::eq(u"driver_phone"_s, phone),
                                         u"select=terminal_name,event_type,event_time"_s,
                                         u"order=event_time.desc&limit=120"_s});
-    const QList<QJsonObject> rows = co_await _get(logsTable, query);
-    QStringList names;
-    QSet<QString> seen;
-    for (const QJsonObject &row : rows) {
-        if (names.size() >= limit)
-            break;
-        if (!isEntryEvent(JsonFields::text(row, u"event_type")))
-            continue;
-        const QString name = JsonFields::text(row, u"terminal_name").trimmed();
-        if (name.isEmpty() || LocationNameFilter::isWeakLocationLabel(name))
-            continue;
-        if (!seen.contains(name.toLower())) {
-            seen.insert(name.toLower());
-            names.append(name);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(logsTable, query);
+    const auto visitedNames = [limit](const QList<QJsonObject> &found) {
+        QStringList names;
+        QSet<QString> seen;
+        for (const QJsonObject &row : found) {
+            if (names.size() >= limit)
+                break;
+            if (!isEntryEvent(JsonFields::text(row, u"event_type")))
+                continue;
+            const QString name = JsonFields::text(row, u"terminal_name").trimmed();
+            if (name.isEmpty() || LocationNameFilter::isWeakLocationLabel(name))
+                continue;
+            if (!seen.contains(name.toLower())) {
+                seen.insert(name.toLower());
+                names.append(name);
+            }
         }
-    }
-    co_return names;
+        return names;
+    };
+    co_return rows.map(visitedNames);
 }
 
-QCoro::Task<QStringList> SupabaseSender::fetchSavedTerminalNames()
+// Each of the three reads adds its names by itself: the outcome fails only when none could be
+// read.
+QCoro::Task<ReadResult<QStringList>> SupabaseSender::fetchSavedTerminalNames()
 {
     ScoredNames names;
 
     const QString terminalsTable = u"terminals"_s;
     const QString terminalsQuery = u"select=location_name,popularity"_s;
-    const QList<QJsonObject> terminals = co_await _get(terminalsTable, terminalsQuery);
-    for (const QJsonObject &row : terminals) {
+    const ReadResult<QList<QJsonObject>> terminals = co_await _get(terminalsTable, terminalsQuery);
+    for (const QJsonObject &row : terminals.valueOr({})) {
         const QJsonValue popularity = row.value(u"popularity"_s);
         if (!popularity.isUndefined() && !popularity.isNull() && !popularity.isDouble()) {
             logSavedNamesError(u"terminals"_s, u"popularity is not a number"_s);
@@ -249,14 +256,16 @@ QCoro::Task<QStringList> SupabaseSender::fetchSavedTerminalNames()
 
     const QString profilesTable = u"location_profiles"_s;
     const QString profilesQuery = u"select=display_name"_s;
-    const QList<QJsonObject> profiles = co_await _get(profilesTable, profilesQuery);
-    for (const QJsonObject &row : profiles)
+    const ReadResult<QList<QJsonObject>> profiles = co_await _get(profilesTable, profilesQuery);
+    for (const QJsonObject &row : profiles.valueOr({}))
         addPlaceName(names, JsonFields::text(row, u"display_name"), 5);
 
     const QString logsQuery = u"select=terminal_name&limit=200"_s;
-    const QList<QJsonObject> logs = co_await _get(logsTable, logsQuery);
-    for (const QJsonObject &row : logs)
+    const ReadResult<QList<QJsonObject>> logs = co_await _get(logsTable, logsQuery);
+    for (const QJsonObject &row : logs.valueOr({}))
         addPlaceName(names, JsonFields::text(row, u"terminal_name"), 1);
 
+    if (!terminals.ok() && !profiles.ok() && !logs.ok())
+        co_return terminals.error();
     co_return LocationNameFilter::dedupeAndFilter(names.byScore());
 }

@@ -116,20 +116,24 @@ QCoro::Task<bool> SupabaseSender::upsertCmrCloudRecord(CmrCloudRecord record)
     co_return stored;
 }
 
-QCoro::Task<QList<CmrCloudRecord>> SupabaseSender::fetchCmrCloudDocuments(QString companyId,
-                                                                          int limit)
+QCoro::Task<ReadResult<QList<CmrCloudRecord>>>
+SupabaseSender::fetchCmrCloudDocuments(QString companyId, int limit)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     if (company.isEmpty())
-        co_return {};
+        co_return QList<CmrCloudRecord>();
     const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
                                         Filter::order({u"updated_at.desc"_s}), Filter::limit(limit),
                                         Filter::select({u"*"_s})});
-    const QList<QJsonObject> rows = co_await _get(cmrTable, query);
-    co_return readCmrRows(rows, u"fetchCmrCloudDocuments"_s, now());
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(cmrTable, query);
+    const QDateTime readAt = now();
+    const auto records = [&readAt](const QList<QJsonObject> &found) {
+        return readCmrRows(found, u"fetchCmrCloudDocuments"_s, readAt);
+    };
+    co_return rows.map(records);
 }
 
-QCoro::Task<std::optional<CmrCloudRecord>>
+QCoro::Task<ReadResult<std::optional<CmrCloudRecord>>>
 SupabaseSender::fetchCmrCloudByContainer(QString companyId, QString containerNumber, QString tripId)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
@@ -143,14 +147,16 @@ SupabaseSender::fetchCmrCloudByContainer(QString companyId, QString containerNum
     parts.append({Filter::order({u"updated_at.desc"_s}), Filter::limit(cmrContainerRowsLimit),
                   Filter::select({u"*"_s})});
     const QString query = Filter::join(parts);
-    const QList<QJsonObject> rows = co_await _get(cmrTable, query);
-    const QList<CmrCloudRecord> records = readCmrRows(rows, u"fetchCmrCloudByContainer"_s, now());
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(cmrTable, query);
+    if (!rows.ok())
+        co_return rows.error();
+    const QList<CmrCloudRecord> records = readCmrRows(*rows, u"fetchCmrCloudByContainer"_s, now());
     if (records.isEmpty())
         co_return std::nullopt;
     const auto finished = std::find_if(records.cbegin(), records.cend(), [](const auto &record) {
         return record.status == CmrDocStatus::finished;
     });
-    co_return finished != records.cend() ? *finished : records.first();
+    co_return std::optional(finished != records.cend() ? *finished : records.first());
 }
 
 QCoro::Task<bool> SupabaseSender::deleteCmrCloudDocument(QString companyId,
@@ -190,9 +196,10 @@ QCoro::Task<bool> SupabaseSender::saveVehiclePair(VehiclePair pair)
                             Filter::condition(u"primary_internal"_s, u"eq"_s, number)}),
              Filter::select({u"id"_s, u"primary_plate"_s, u"primary_internal"_s}),
              Filter::limit(1)});
-        const QList<QJsonObject> rows = co_await _get(vehiclesTable, query);
-        if (!rows.isEmpty()) {
-            found = rows.first();
+        // A vehicle the search could not tell of is inserted.
+        const ReadResult<QList<QJsonObject>> rows = co_await _get(vehiclesTable, query);
+        if (rows.ok() && !rows->isEmpty()) {
+            found = rows->first();
             break;
         }
     }
@@ -220,9 +227,8 @@ QCoro::Task<bool> SupabaseSender::saveVehiclePair(VehiclePair pair)
     co_return inserted;
 }
 
-QCoro::Task<std::optional<VehiclePair>> SupabaseSender::lookupVehicle(QString companyId,
-                                                                      QString number,
-                                                                      VehicleType type)
+QCoro::Task<ReadResult<std::optional<VehiclePair>>>
+SupabaseSender::lookupVehicle(QString companyId, QString number, VehicleType type)
 {
     const QString wanted = InputNormalizer::normalizeVehicleNumber(number);
     const QString company = InputNormalizer::cleanCompanyId(companyId);
@@ -231,22 +237,24 @@ QCoro::Task<std::optional<VehiclePair>> SupabaseSender::lookupVehicle(QString co
     const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
                                         Filter::eq(u"vehicle_type"_s, enumName(type)),
                                         Filter::select({u"*"_s})});
-    const QList<QJsonObject> rows = co_await _get(vehiclesTable, query);
-    for (const QJsonObject &row : rows) {
-        if (!matchesNumber(row, wanted))
-            continue;
-        co_return VehiclePair{
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(vehiclesTable, query);
+    const auto pairOf = [&](const QList<QJsonObject> &found) -> std::optional<VehiclePair> {
+        const auto row = std::ranges::find_if(
+            found, [&](const QJsonObject &each) { return matchesNumber(each, wanted); });
+        if (row == found.cend())
+            return std::nullopt;
+        return VehiclePair{
             .companyId = company,
             .vehicleType = type,
-            .plate = JsonFields::text(row, u"primary_plate").toUpper(),
-            .internal = JsonFields::text(row, u"primary_internal").toUpper(),
+            .plate = JsonFields::text(*row, u"primary_plate").toUpper(),
+            .internal = JsonFields::text(*row, u"primary_internal").toUpper(),
         };
-    }
-    co_return std::nullopt;
+    };
+    co_return rows.map(pairOf);
 }
 
-QCoro::Task<std::optional<VehicleUnit>> SupabaseSender::lookupVehicleUnit(QString number,
-                                                                          VehicleType type)
+QCoro::Task<ReadResult<std::optional<VehicleUnit>>>
+SupabaseSender::lookupVehicleUnit(QString number, VehicleType type)
 {
     const QString wanted = InputNormalizer::normalizeVehicleNumber(number);
     if (wanted.isEmpty())
@@ -256,21 +264,28 @@ QCoro::Task<std::optional<VehicleUnit>> SupabaseSender::lookupVehicleUnit(QStrin
     const QJsonObject arguments{{u"p_number"_s, wanted}, {u"p_vehicle_type"_s, enumName(type)}};
     const std::chrono::milliseconds timeout = m_rest.timeout();
     const RestResult found = co_await _rpc(vehicleLookupProcedure, arguments, timeout);
-    if (found.ok()) {
-        if (!found.json.isObject())
-            co_return std::nullopt;
-        co_return unitOfRow(found.json.toObject(), now());
+    const QDateTime readAt = now();
+    if (!found.saysProcedureMissing()) {
+        // The procedure answers null when no vehicle has the number.
+        const auto unitOf = [&readAt](const QJsonValue &answer) -> std::optional<VehicleUnit> {
+            if (!answer.isObject())
+                return std::nullopt;
+            return unitOfRow(answer.toObject(), readAt);
+        };
+        co_return found.asRead().map(unitOf);
     }
-    if (!found.saysProcedureMissing())
-        co_return std::nullopt;
     // A backend without the procedure: the whole table, searched here.
     const QString everyVehicle = Filter::select({u"*"_s});
-    const QList<QJsonObject> rows = co_await _get(vehiclesTable, everyVehicle);
-    for (const QJsonObject &row : rows) {
-        if (rowVehicleType(row) == type && matchesNumber(row, wanted))
-            co_return unitOfRow(row, now());
-    }
-    co_return std::nullopt;
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(vehiclesTable, everyVehicle);
+    const auto unitOfTable = [&](const QList<QJsonObject> &table) -> std::optional<VehicleUnit> {
+        const auto row = std::ranges::find_if(table, [&](const QJsonObject &each) {
+            return rowVehicleType(each) == type && matchesNumber(each, wanted);
+        });
+        if (row == table.cend())
+            return std::nullopt;
+        return unitOfRow(*row, readAt);
+    };
+    co_return rows.map(unitOfTable);
 }
 
 // Cargo cards.
@@ -302,34 +317,36 @@ QCoro::Task<std::optional<CargoCard>> SupabaseSender::issueCargoCard(QString com
     };
 }
 
-QCoro::Task<std::optional<CargoCard>> SupabaseSender::fetchCargoCard(CargoCardQuery query)
+QCoro::Task<ReadResult<std::optional<CargoCard>>>
+SupabaseSender::fetchCargoCard(CargoCardQuery query)
 {
-    const QString digits = InputNormalizer::cleanPhone(query.driverPhone);
-    const QString hint = upperTrimmed(query.cardNumberHint);
     const QString columns = Filter::select({u"*"_s});
-    const QList<QJsonObject> rows = co_await _get(cardsTable, columns);
-    for (const QJsonObject &row : rows) {
-        const CargoCard card = cardFromRow(row, true);
-        const bool phoneMatches
-            = !digits.isEmpty()
-              && InputNormalizer::cleanPhone(card.driverPhone.trimmed()) == digits;
-        const bool hintMatches = !hint.isEmpty() && card.cardNumber.toUpper() == hint;
-        if (phoneMatches || hintMatches)
-            co_return card;
-    }
-    co_return std::nullopt;
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(cardsTable, columns);
+    const auto cardOf = [&query](const QList<QJsonObject> &found) -> std::optional<CargoCard> {
+        for (const QJsonObject &row : found) {
+            const CargoCard card = cardFromRow(row, true);
+            if (query.matches(card))
+                return card;
+        }
+        return std::nullopt;
+    };
+    co_return rows.map(cardOf);
 }
 
-QCoro::Task<std::optional<CargoCard>> SupabaseSender::fetchCargoCardByNumber(QString cardNumber)
+QCoro::Task<ReadResult<std::optional<CargoCard>>>
+SupabaseSender::fetchCargoCardByNumber(QString cardNumber)
 {
     if (cardNumber.trimmed().isEmpty())
         co_return std::nullopt;
     const QString query = Filter::join(
         {cardNumberFilter(cardNumber), Filter::select({u"*"_s}), Filter::limit(1)});
-    const QList<QJsonObject> rows = co_await _get(cardsTable, query);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return cardFromRow(rows.first(), false);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(cardsTable, query);
+    const auto firstCard = [](const QList<QJsonObject> &found) -> std::optional<CargoCard> {
+        if (found.isEmpty())
+            return std::nullopt;
+        return cardFromRow(found.first(), false);
+    };
+    co_return rows.map(firstCard);
 }
 
 QCoro::Task<std::optional<CargoCard>> SupabaseSender::linkCargoCard(QString cardNumber,
@@ -337,7 +354,12 @@ QCoro::Task<std::optional<CargoCard>> SupabaseSender::linkCargoCard(QString card
                                                                     QString driverName,
                                                                     QString driverPhone)
 {
-    const std::optional<CargoCard> known = co_await fetchCargoCardByNumber(cardNumber);
+    const ReadResult<std::optional<CargoCard>> lookedUp
+        = co_await fetchCargoCardByNumber(cardNumber);
+    // A card that could not be read may exist: a new one then would be a second card.
+    if (!lookedUp.ok())
+        co_return std::nullopt;
+    const std::optional<CargoCard> known = *lookedUp;
     if (!known) {
         const std::optional<CargoCard> issued = co_await issueCargoCard(companyId, driverName,
                                                                         driverPhone);

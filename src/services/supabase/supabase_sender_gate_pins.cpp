@@ -205,29 +205,36 @@ QString utcNowText(const QDateTime &now)
 
 } // namespace
 
-QCoro::Task<std::optional<QJsonObject>> SupabaseSender::_pinRow(QString gateId, QStringList columns)
+QCoro::Task<ReadResult<std::optional<QJsonObject>>> SupabaseSender::_pinRow(QString gateId,
+                                                                            QStringList columns)
 {
     const QString query = F::join({F::eq(u"gate_id"_s, gateId), F::select(columns), F::limit(1)});
-    const QList<QJsonObject> rows = co_await _get(terminalsTable, query);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows.first();
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(terminalsTable, query);
+    const auto firstRow = [](const QList<QJsonObject> &found) {
+        return found.isEmpty() ? std::nullopt : std::optional(found.first());
+    };
+    co_return rows.map(firstRow);
 }
 
-QCoro::Task<QList<GateDefinition>> SupabaseSender::fetchGates()
+QCoro::Task<ReadResult<QList<GateDefinition>>> SupabaseSender::fetchGates()
 {
     const QString allColumns = F::select({u"*"_s});
-    const QList<QJsonObject> rows = co_await _get(terminalsTable, allColumns);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(terminalsTable, allColumns);
+    if (!rows.ok())
+        co_return rows.error();
     QList<QJsonObject> live;
-    std::copy_if(rows.cbegin(), rows.cend(), std::back_inserter(live), isLive);
+    std::copy_if(rows->cbegin(), rows->cend(), std::back_inserter(live), isLive);
     if (live.isEmpty())
-        co_return {};
+        co_return QList<GateDefinition>();
 
+    // The place names of the profiles only improve the pins' names: without them the pins
+    // keep the names they carry, and the loader keeps the names it had.
     const QString profilesTable = u"location_profiles"_s;
     const QString profileColumns = F::select({u"location_id"_s, u"display_name"_s});
-    const QList<QJsonObject> profiles = co_await _get(profilesTable, profileColumns);
-    const QHash<QString, QString> profileNames = profileNamesOf(profiles);
-    m_services.places.setLocationProfileNames(profileNames);
+    const ReadResult<QList<QJsonObject>> profiles = co_await _get(profilesTable, profileColumns);
+    const QHash<QString, QString> profileNames = profileNamesOf(profiles.valueOr({}));
+    if (profiles.ok())
+        m_services.places.setLocationProfileNames(profileNames);
 
     QList<QVariantMap> maps;
     maps.reserve(live.size());
@@ -276,16 +283,23 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
     if (carryOut(area, pin.at, *tombstones))
         co_return absorbed;
 
-    const QList<GateDefinition> pins = co_await fetchGates();
-    const PinPlan target = PinPlacement::planTarget(pin, pins, tombstones->snapshot());
+    // Placed against pins that could not be read, the point could double a pin: it is not
+    // written, so that the queue sends it again.
+    const ReadResult<QList<GateDefinition>> pins = co_await fetchGates();
+    if (!pins.ok())
+        co_return WriteResult{false, pins.status()};
+    const PinPlan target = PinPlacement::planTarget(pin, *pins, tombstones->snapshot());
     if (carryOut(target.step, pin.at, *tombstones))
         co_return absorbed;
 
     const QStringList pinColumns
         = {u"gate_id"_s, u"popularity"_s, u"deleted_at"_s, u"coordinates"_s};
-    const std::optional<QJsonObject> row = co_await _pinRow(target.gateId, pinColumns);
-    const std::optional<StoredPin> stored = row ? std::optional(storedPinOf(*row)) : std::nullopt;
-    const PinPlan plan = PinPlacement::planWrite(pin, target, stored, pins, tombstones->snapshot());
+    const ReadResult<std::optional<QJsonObject>> row = co_await _pinRow(target.gateId, pinColumns);
+    if (!row.ok())
+        co_return WriteResult{false, row.status()};
+    const std::optional<StoredPin> stored = *row ? std::optional(storedPinOf(**row)) : std::nullopt;
+    const PinPlan plan
+        = PinPlacement::planWrite(pin, target, stored, *pins, tombstones->snapshot());
     if (carryOut(plan.step, pin.at, *tombstones))
         co_return absorbed;
 
@@ -335,8 +349,11 @@ QCoro::Task<bool> SupabaseSender::softDeleteTerminalPin(PinDeletion deletion)
     }
     const QStringList pinColumns
         = {u"gate_id"_s, u"location_id"_s, u"gate_role"_s, u"coordinates"_s};
-    const std::optional<QJsonObject> row = co_await _pinRow(gateId, pinColumns);
-    const std::optional<StoredPin> stored = row ? std::optional(storedPinOf(*row)) : std::nullopt;
+    // A pin that cannot be read is deleted by what the caller tells of it.
+    const ReadResult<std::optional<QJsonObject>> row = co_await _pinRow(gateId, pinColumns);
+    const std::optional<QJsonObject> storedRow = row.valueOr(std::nullopt);
+    const std::optional<StoredPin> stored
+        = storedRow ? std::optional(storedPinOf(*storedRow)) : std::nullopt;
     const PinToDelete pin = PinTwins::pinToDelete(gateId, deletion.locationId, deletion.latitude,
                                                   deletion.longitude, stored);
 
@@ -346,8 +363,9 @@ QCoro::Task<bool> SupabaseSender::softDeleteTerminalPin(PinDeletion deletion)
             = F::join({F::eq(u"location_id"_s, pin.locationId),
                        F::select({u"gate_id"_s, u"gate_role"_s, u"coordinates"_s, u"deleted_at"_s}),
                        F::limit(placePinsLimit)});
-        const QList<QJsonObject> rows = co_await _get(terminalsTable, query);
-        for (const QJsonObject &placeRow : rows)
+        // Without the place's pins only this pin goes; its twins stay.
+        const ReadResult<QList<QJsonObject>> rows = co_await _get(terminalsTable, query);
+        for (const QJsonObject &placeRow : rows.valueOr({}))
             placePins.append(storedPinOf(placeRow));
     }
     const PinDeletionPlan plan = PinTwins::plan(pin, placePins);
@@ -428,10 +446,10 @@ QCoro::Task<std::optional<PinCounters>> SupabaseSender::_bumpPinTrustByPatch(Pin
 {
     const QStringList counterColumns = {u"gate_id"_s, u"confirm_count"_s, u"reject_count"_s,
                                         u"unique_drivers"_s, u"popularity"_s};
-    const std::optional<QJsonObject> pin = co_await _pinRow(gateId, counterColumns);
-    if (!pin)
+    const ReadResult<std::optional<QJsonObject>> pin = co_await _pinRow(gateId, counterColumns);
+    if (!pin.ok() || !*pin)
         co_return std::nullopt;
-    const PinCounters before = countersOf(*pin);
+    const PinCounters before = countersOf(**pin);
     const PinTrustBump bump = PinTrust::bump(before, feedback);
 
     QJsonObject changes{{u"last_hit_at"_s, JsonFields::localIsoMicrosText(now())}};

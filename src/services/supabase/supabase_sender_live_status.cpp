@@ -33,21 +33,25 @@ QCoro::Task<WriteResult> SupabaseSender::pushLiveStatus(LiveDriverStatus status)
     co_return result;
 }
 
-QCoro::Task<QList<LiveDriverStatus>> SupabaseSender::fetchLiveStatuses(LiveStatusQuery query)
+QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
+SupabaseSender::fetchLiveStatuses(LiveStatusQuery query)
 {
     QSet<QString> allowed{InputNormalizer::cleanCompanyId(query.companyId).toLower()};
     for (const QString &additional : std::as_const(query.additionalCompanyIds))
         allowed.insert(InputNormalizer::cleanCompanyId(additional).toLower());
 
+    // Without the users the statuses only lack the names they do not carry themselves.
     const QString usersTable = u"users"_s;
     const QString userColumns = u"select=phone,display_name"_s;
-    const QList<QJsonObject> users = co_await _get(usersTable, userColumns);
-    const QHash<QString, QString> names = userNamesByPhone(users);
+    const ReadResult<QList<QJsonObject>> users = co_await _get(usersTable, userColumns);
+    const QHash<QString, QString> names = userNamesByPhone(users.valueOr({}));
 
     const QString allColumns = u"select=*"_s;
-    const QList<QJsonObject> rows = co_await _get(liveStatusTable, allColumns);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(liveStatusTable, allColumns);
+    if (!rows.ok())
+        co_return rows.error();
     QList<LiveDriverStatus> statuses;
-    for (const QJsonObject &row : rows) {
+    for (const QJsonObject &row : *rows) {
         LiveDriverStatus status = LiveDriverStatus::fromRow(row, now());
         if (!query.includeAllCompanies && !allowed.contains(status.companyId.toLower()))
             continue;

@@ -143,19 +143,23 @@ private:
 
 } // namespace
 
-QCoro::Task<QList<MaintenanceReport>> SupabaseSender::fetchMaintenanceReports(QString companyId,
-                                                                             int limit)
+QCoro::Task<ReadResult<QList<MaintenanceReport>>>
+SupabaseSender::fetchMaintenanceReports(QString companyId, int limit)
 {
     const QString query = Filter::join(
         {Filter::eq(u"company_id"_s, InputNormalizer::cleanCompanyId(companyId)),
          Filter::select({u"*"_s}), Filter::order({u"created_at.desc"_s}),
          Filter::limit(std::clamp(limit, 1, maxMaintenanceRows))});
-    const QList<QJsonObject> rows = co_await _get(maintenanceTable, query);
-    QList<MaintenanceReport> reports;
-    reports.reserve(rows.size());
-    for (const QJsonObject &row : rows)
-        reports.append(MaintenanceReport::fromRow(row, now()));
-    co_return reports;
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(maintenanceTable, query);
+    const QDateTime readAt = now();
+    const auto reportsOf = [&readAt](const QList<QJsonObject> &found) {
+        QList<MaintenanceReport> reports;
+        reports.reserve(found.size());
+        for (const QJsonObject &row : found)
+            reports.append(MaintenanceReport::fromRow(row, readAt));
+        return reports;
+    };
+    co_return rows.map(reportsOf);
 }
 
 QCoro::Task<bool> SupabaseSender::submitMaintenanceReport(MaintenanceSubmission report)
@@ -292,7 +296,7 @@ QCoro::Task<> SupabaseSender::_uploadLocalJournal(QString companyId, QString uni
     }
 }
 
-QCoro::Task<QList<BoardJournalEntry>>
+QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
 SupabaseSender::fetchBoardJournal(QString companyId, QString unitLabel, QString unitType, int limit)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
@@ -303,14 +307,16 @@ SupabaseSender::fetchBoardJournal(QString companyId, QString unitLabel, QString 
         = Filter::join({Filter::eq(u"company_id"_s, company), Filter::eq(u"unit_type"_s, type),
                         Filter::eq(u"unit_label"_s, label), Filter::order({u"entry_at.desc"_s}),
                         Filter::limit(limit), Filter::select({u"*"_s})});
-    const QList<QJsonObject> rows = co_await _get(journalTable, query);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(journalTable, query);
+    if (!rows.ok())
+        co_return rows.error();
     BoardJournalLocalStore &store = m_services.journalStore;
-    co_return mergeJournal(readJournalRows(rows, now()), idsHeldBy(rows),
+    co_return mergeJournal(readJournalRows(*rows, now()), idsHeldBy(*rows),
                            store.load(company, label, type), store);
 }
 
-QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchCompanyBoardJournal(QString companyId,
-                                                                               int limit)
+QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+SupabaseSender::fetchCompanyBoardJournal(QString companyId, int limit)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     const QString allUnits;
@@ -318,14 +324,17 @@ QCoro::Task<QList<BoardJournalEntry>> SupabaseSender::fetchCompanyBoardJournal(Q
     const QString query
         = Filter::join({Filter::eq(u"company_id"_s, company), Filter::order({u"entry_at.desc"_s}),
                         Filter::limit(limit), Filter::select({u"*"_s})});
-    const QList<QJsonObject> rows = co_await _get(journalTable, query);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(journalTable, query);
+    if (!rows.ok())
+        co_return rows.error();
     BoardJournalLocalStore &store = m_services.journalStore;
-    co_return mergeJournal(readJournalRows(rows, now()), idsHeldBy(rows),
+    co_return mergeJournal(readJournalRows(*rows, now()), idsHeldBy(*rows),
                            store.loadAllForCompany(company), store)
         .mid(0, BoardJournalLocalStore::companyLimit);
 }
 
-QCoro::Task<QList<FleetUnitRef>> SupabaseSender::fetchCompanyFleetUnits(QString companyId)
+QCoro::Task<ReadResult<QList<FleetUnitRef>>>
+SupabaseSender::fetchCompanyFleetUnits(QString companyId)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     FleetUnits units;
@@ -334,8 +343,10 @@ QCoro::Task<QList<FleetUnitRef>> SupabaseSender::fetchCompanyFleetUnits(QString 
     const QString vehicleQuery = Filter::join(
         {Filter::eq(u"company_id"_s, company),
          Filter::select({u"id"_s, u"vehicle_type"_s, u"primary_plate"_s, u"primary_internal"_s})});
-    const QList<QJsonObject> vehicles = co_await _get(vehiclesTable, vehicleQuery);
-    for (const QJsonObject &row : vehicles) {
+    const ReadResult<QList<QJsonObject>> vehicles = co_await _get(vehiclesTable, vehicleQuery);
+    if (!vehicles.ok())
+        co_return vehicles.error();
+    for (const QJsonObject &row : *vehicles) {
         const VehicleType type = VehicleTypes::fromString(JsonFields::text(row, u"vehicle_type"))
                                      .value_or(VehicleType::truck);
         const QString plate = JsonFields::text(row, u"primary_plate");
@@ -345,9 +356,11 @@ QCoro::Task<QList<FleetUnitRef>> SupabaseSender::fetchCompanyFleetUnits(QString 
     }
 
     const int reportsLimit = fleetReportsLimit;
-    const QList<MaintenanceReport> reports = co_await fetchMaintenanceReports(company,
-                                                                              reportsLimit);
-    for (const MaintenanceReport &report : reports) {
+    const ReadResult<QList<MaintenanceReport>> reports
+        = co_await fetchMaintenanceReports(company, reportsLimit);
+    if (!reports.ok())
+        co_return reports.error();
+    for (const MaintenanceReport &report : *reports) {
         if (report.unitType.trimmed().toLower() == u"container"_s)
             continue;
         units.add(report.unitType, report.unitLabel, {}, {}, report.isOpen() ? 1 : 0);

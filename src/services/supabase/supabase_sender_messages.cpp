@@ -57,17 +57,22 @@ QString translationQuery(const QString &idColumn, const QString &id, const QStri
 
 } // namespace
 
-QCoro::Task<QList<ChatMessage>> SupabaseSender::fetchChatMessages(QString threadId, int limit)
+QCoro::Task<ReadResult<QList<ChatMessage>>> SupabaseSender::fetchChatMessages(QString threadId,
+                                                                              int limit)
 {
     const QString query = PostgrestFilter::join(
         {PostgrestFilter::eq(u"thread_id"_s, threadId), PostgrestFilter::select({u"*"_s}),
          PostgrestFilter::order({u"created_at.desc"_s}), PostgrestFilter::limit(limit)});
-    const QList<QJsonObject> rows = co_await _get(chatTable, query);
-    QList<ChatMessage> messages;
-    messages.reserve(rows.size());
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
-        messages.append(ChatMessage::fromRow(*row, now()));
-    co_return messages;
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(chatTable, query);
+    const QDateTime readAt = now();
+    const auto oldestFirst = [&readAt](const QList<QJsonObject> &newestFirst) {
+        QList<ChatMessage> messages;
+        messages.reserve(newestFirst.size());
+        for (auto row = newestFirst.crbegin(); row != newestFirst.crend(); ++row)
+            messages.append(ChatMessage::fromRow(*row, readAt));
+        return messages;
+    };
+    co_return rows.map(oldestFirst);
 }
 
 QCoro::Task<bool> SupabaseSender::sendChatMessage(ChatMessageDraft draft)
@@ -92,8 +97,8 @@ QCoro::Task<bool> SupabaseSender::sendChatMessage(ChatMessageDraft draft)
     co_return stored;
 }
 
-QCoro::Task<std::optional<QString>> SupabaseSender::fetchChatMessageTranslation(QString messageId,
-                                                                                QString targetLang)
+QCoro::Task<ReadResult<std::optional<QString>>>
+SupabaseSender::fetchChatMessageTranslation(QString messageId, QString targetLang)
 {
     const QString id = messageId.trimmed();
     const QString language = baseLanguage(targetLang);
@@ -101,8 +106,8 @@ QCoro::Task<std::optional<QString>> SupabaseSender::fetchChatMessageTranslation(
         co_return std::nullopt;
     const QString table = u"chat_message_translations"_s;
     const QString query = translationQuery(u"message_id"_s, id, language);
-    const QList<QJsonObject> rows = co_await _get(table, query);
-    co_return translationOf(rows);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(table, query);
+    co_return rows.map(translationOf);
 }
 
 QString SupabaseSender::_photoObjectPath(const QStringList &segments)
@@ -205,20 +210,23 @@ QCoro::Task<bool> SupabaseSender::submitLanguageRequest(LanguageRequest request)
     co_return stored;
 }
 
-QCoro::Task<QList<TerminalInstruction>>
+QCoro::Task<ReadResult<QList<TerminalInstruction>>>
 SupabaseSender::fetchTerminalInstructions(QString locationId)
 {
     const QString id = locationId.trimmed();
     if (id.isEmpty())
-        co_return {};
+        co_return QList<TerminalInstruction>();
     const QString query = PostgrestFilter::join(
         {PostgrestFilter::eq(u"location_id"_s, id), PostgrestFilter::select({u"*"_s}),
          PostgrestFilter::order({u"upvotes.desc"_s, u"created_at.desc"_s}),
          PostgrestFilter::limit(instructionsLimit)});
-    const QList<QJsonObject> rows = co_await _get(instructionsTable, query);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(instructionsTable, query);
+    if (!rows.ok())
+        co_return rows.error();
+    const QList<QJsonObject> found = *rows;
     const QString appLanguage = m_services.locale.code();
     QList<TerminalInstruction> instructions;
-    for (const QJsonObject &row : rows) {
+    for (const QJsonObject &row : found) {
         std::optional<TerminalInstruction> instruction = TerminalInstruction::fromRow(row, now());
         if (!instruction || instruction->id.isEmpty())
             continue;
@@ -239,10 +247,12 @@ QCoro::Task<QString> SupabaseSender::_translatedInstructionText(QString instruct
     const QString language = appLang.trimmed().toLower();
     if (sourceLang.trimmed().toLower() == language || text.trimmed().isEmpty())
         co_return text;
+    // Without its translation an instruction shows in the language it was written in.
     const QString table = u"terminal_instruction_translations"_s;
     const QString query = translationQuery(u"instruction_id"_s, instructionId, language);
-    const QList<QJsonObject> rows = co_await _get(table, query);
-    co_return translationOf(rows).value_or(text);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(table, query);
+    const std::optional<QString> translated = rows.ok() ? translationOf(*rows) : std::nullopt;
+    co_return translated.value_or(text);
 }
 
 QCoro::Task<bool> SupabaseSender::submitTerminalInstruction(TerminalInstructionDraft draft)
@@ -269,10 +279,10 @@ QCoro::Task<bool> SupabaseSender::upvoteTerminalInstruction(QString instructionI
     const QString filter = PostgrestFilter::eq(u"id"_s, id);
     const QString query = PostgrestFilter::join(
         {filter, PostgrestFilter::select({u"upvotes"_s}), PostgrestFilter::limit(1)});
-    const QList<QJsonObject> rows = co_await _get(instructionsTable, query);
-    if (rows.isEmpty())
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(instructionsTable, query);
+    if (!rows.ok() || rows->isEmpty())
         co_return false;
-    const qint64 count = JsonFields::integer(rows.first(), u"upvotes");
+    const qint64 count = JsonFields::integer(rows->first(), u"upvotes");
     const QJsonObject changes{{u"upvotes"_s, count + 1}};
     const bool changed = co_await _patch(instructionsTable, filter, changes);
     co_return changed;

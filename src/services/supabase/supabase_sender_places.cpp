@@ -32,7 +32,9 @@ QCoro::Task<bool> SupabaseSender::upsertLocationProfile(QString displayName, QSt
     const QString shownName = name.isEmpty() ? id : name;
     const QString idFilter = F::eq(u"location_id"_s, id);
     const QString lookup = F::join({idFilter, F::select({u"location_id"_s}), F::limit(1)});
-    const QList<QJsonObject> found = co_await _get(profilesTable, lookup);
+    const ReadResult<QList<QJsonObject>> lookedUp = co_await _get(profilesTable, lookup);
+    // A profile the lookup could not tell of is inserted: a stored one refuses the insert.
+    const bool profileExists = lookedUp.ok() && !lookedUp->isEmpty();
 
     const QJsonObject row{
         {u"location_id"_s, id},
@@ -41,13 +43,13 @@ QCoro::Task<bool> SupabaseSender::upsertLocationProfile(QString displayName, QSt
         {u"updated_at"_s, JsonFields::localIsoMicrosText(now())},
     };
     bool written = false;
-    if (!found.isEmpty())
+    if (profileExists)
         written = co_await _patch(profilesTable, idFilter, row);
     else
         written = co_await _postTable(profilesTable, row);
     // A refused insert (a profile the failed lookup missed) renames nothing; a refused update
     // still renames the pins, which then show the name the planner chose.
-    if (!found.isEmpty() || written) {
+    if (profileExists || written) {
         const QString pinsTable = u"terminals"_s;
         const QJsonObject rename{{u"location_name"_s, shownName}};
         const bool renamed = co_await _patch(pinsTable, idFilter, rename);
@@ -56,21 +58,23 @@ QCoro::Task<bool> SupabaseSender::upsertLocationProfile(QString displayName, QSt
     co_return written;
 }
 
-QCoro::Task<QString> SupabaseSender::fetchLocationTypeCode(QString locationId)
+QCoro::Task<ReadResult<QString>> SupabaseSender::fetchLocationTypeCode(QString locationId)
 {
     const QString id = locationId.trimmed();
     if (id.isEmpty())
         co_return defaultTypeCode;
-    const QString query
-        = F::join({F::eq(u"location_id"_s, id), F::select({u"location_type"_s}), F::limit(1)});
-    QList<QJsonObject> rows = co_await _get(profilesTable, query);
-    if (rows.isEmpty()) {
+    const QString query = F::join(
+        {F::eq(u"location_id"_s, id), F::select({u"location_type"_s}), F::limit(1)});
+    ReadResult<QList<QJsonObject>> rows = co_await _get(profilesTable, query);
+    if (rows.ok() && rows->isEmpty()) {
         const QString pinsTable = u"terminals"_s;
         rows = co_await _get(pinsTable, query);
     }
-    if (rows.isEmpty())
-        co_return defaultTypeCode;
-    co_return JsonFields::text(rows.first(), u"location_type", defaultTypeCode);
+    const auto typeCode = [](const QList<QJsonObject> &found) {
+        return found.isEmpty() ? defaultTypeCode
+                               : JsonFields::text(found.first(), u"location_type", defaultTypeCode);
+    };
+    co_return rows.map(typeCode);
 }
 
 QCoro::Task<bool> SupabaseSender::upsertLocationFirm(QString companyId, QString createdByPhone,
@@ -88,15 +92,16 @@ QCoro::Task<bool> SupabaseSender::upsertLocationFirm(QString companyId, QString 
     const QString id
         = firmId.trimmed().isEmpty() ? place + u'_' + GateLoader::slug(name) : firmId.trimmed();
     const QString idFilter = F::eq(u"firm_id"_s, id);
-    const QString lookup
-        = F::join({idFilter, F::select({u"firm_id"_s, u"popularity"_s}), F::limit(1)});
-    const QList<QJsonObject> found = co_await _get(firmsTable, lookup);
+    const QString lookup = F::join(
+        {idFilter, F::select({u"firm_id"_s, u"popularity"_s}), F::limit(1)});
+    // A firm the lookup could not tell of is inserted: a stored one refuses the insert.
+    const ReadResult<QList<QJsonObject>> found = co_await _get(firmsTable, lookup);
     const QString updatedAt = JsonFields::localIsoMicrosText(now());
-    if (!found.isEmpty()) {
+    if (found.ok() && !found->isEmpty()) {
         const QJsonObject changes{
             {u"firm_name"_s, name},
             {u"location_id"_s, place},
-            {u"popularity"_s, JsonFields::integer(found.first(), u"popularity", 1) + 1},
+            {u"popularity"_s, JsonFields::integer(found->first(), u"popularity", 1) + 1},
             {u"updated_at"_s, updatedAt},
         };
         const bool updated = co_await _patch(firmsTable, idFilter, changes);
@@ -115,30 +120,35 @@ QCoro::Task<bool> SupabaseSender::upsertLocationFirm(QString companyId, QString 
     co_return inserted;
 }
 
-QCoro::Task<QList<LocationFirm>> SupabaseSender::fetchLocationFirms(QString locationId)
+QCoro::Task<ReadResult<QList<LocationFirm>>> SupabaseSender::fetchLocationFirms(QString locationId)
 {
     const QString id = locationId.trimmed();
     QStringList parts = {F::select({u"*"_s}), F::order({u"popularity.desc"_s})};
     if (!id.isEmpty())
         parts.prepend(F::eq(u"location_id"_s, id));
     const QString query = F::join(parts);
-    const QList<QJsonObject> rows = co_await _get(firmsTable, query);
-    QList<LocationFirm> firms;
-    for (const QJsonObject &row : rows) {
-        const std::optional<LocationFirm> firm = LocationFirm::fromRow(row);
-        if (firm && !firm->firmId.isEmpty() && !firm->firmName.trimmed().isEmpty())
-            firms.append(*firm);
-    }
-    co_return firms;
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(firmsTable, query);
+    const auto namedFirms = [](const QList<QJsonObject> &found) {
+        QList<LocationFirm> firms;
+        for (const QJsonObject &row : found) {
+            const std::optional<LocationFirm> firm = LocationFirm::fromRow(row);
+            if (firm && !firm->firmId.isEmpty() && !firm->firmName.trimmed().isEmpty())
+                firms.append(*firm);
+        }
+        return firms;
+    };
+    co_return rows.map(namedFirms);
 }
 
-QCoro::Task<QList<LocationBoundary>> SupabaseSender::fetchLocationBoundaries()
+QCoro::Task<ReadResult<QList<LocationBoundary>>> SupabaseSender::fetchLocationBoundaries()
 {
     const QString table = u"location_boundaries"_s;
     const QString allColumns = F::select({u"*"_s});
-    const QList<QJsonObject> rows = co_await _get(table, allColumns);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(table, allColumns);
+    if (!rows.ok())
+        co_return rows.error();
     QList<LocationBoundary> boundaries;
-    for (const QJsonObject &row : rows) {
+    for (const QJsonObject &row : *rows) {
         std::optional<LocationBoundary> boundary = LocationBoundary::fromRow(row);
         // One bad row costs that zone only: the others still guard their places.
         if (!boundary) {
@@ -169,7 +179,7 @@ SupabaseSender::pushLocationAlias(LocationAlias alias, std::chrono::milliseconds
         .status = result.status, .body = result.body, .error = result.error};
 }
 
-QCoro::Task<PlacesBackend::LocationAliasPull>
+QCoro::Task<ReadResult<QList<LocationAlias>>>
 SupabaseSender::fetchLocationAliases(std::chrono::milliseconds timeLimit)
 {
     const QString query = F::join(
@@ -177,11 +187,16 @@ SupabaseSender::fetchLocationAliases(std::chrono::milliseconds timeLimit)
     const RestClient::Prefer noPreference;
     const RestClient::TimeLimit limit = timeLimit;
     const RestResult result = co_await m_rest.get(aliasesTable, query, noPreference, limit);
-    LocationAliasPull pull{.status = result.status, .error = result.error};
+    const ReadResult<QJsonValue> answer = result.asRead();
+    if (!answer.ok())
+        co_return answer.error();
+    if (!answer->isArray())
+        co_return ReadError{ReadFailure::unreadable, result.status, u"not a list of rows"_s};
     // Elements that are not rows are passed over one by one.
-    for (const QJsonValue &element : result.json.toArray()) {
+    QList<LocationAlias> aliases;
+    for (const QJsonValue &element : answer->toArray()) {
         if (element.isObject())
-            pull.aliases.append(LocationAlias::fromRow(element.toObject()));
+            aliases.append(LocationAlias::fromRow(element.toObject()));
     }
-    co_return pull;
+    co_return aliases;
 }

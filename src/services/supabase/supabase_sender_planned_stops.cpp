@@ -64,21 +64,21 @@ QString stopsQuery(const QString &companyId, const QString &phoneDigits, const Q
 
 } // namespace
 
-QCoro::Task<QList<PlannedStop>> SupabaseSender::fetchPlannedStops(QString companyId,
-                                                                  QString driverPhone)
+QCoro::Task<ReadResult<QList<PlannedStop>>> SupabaseSender::fetchPlannedStops(QString companyId,
+                                                                              QString driverPhone)
 {
     // Without a phone the query would name no driver and return every driver's stops.
     const QString phone = InputNormalizer::cleanPhone(driverPhone);
     if (phone.isEmpty())
-        co_return {};
+        co_return QList<PlannedStop>();
     const QString query = stopsQuery(InputNormalizer::cleanCompanyId(companyId), phone,
                                      {u"sort_order.asc"_s}, driverStopsLimit);
-    const QList<QJsonObject> rows = co_await _get(stopsTable, query);
-    co_return stopsOf(rows);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(stopsTable, query);
+    co_return rows.map(stopsOf);
 }
 
-QCoro::Task<QList<PlannedStop>> SupabaseSender::fetchCompanyPlannedStops(QString companyId,
-                                                                         QString driverPhone)
+QCoro::Task<ReadResult<QList<PlannedStop>>>
+SupabaseSender::fetchCompanyPlannedStops(QString companyId, QString driverPhone)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     const QString digits = InputNormalizer::cleanPhone(driverPhone);
@@ -88,8 +88,8 @@ QCoro::Task<QList<PlannedStop>> SupabaseSender::fetchCompanyPlannedStops(QString
                                            companyStopsLimit)
                               : stopsQuery(company, digits, {u"sort_order.asc"_s},
                                            oneDriverStopsLimit);
-    const QList<QJsonObject> rows = co_await _get(stopsTable, query);
-    co_return stopsOf(rows);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(stopsTable, query);
+    co_return rows.map(stopsOf);
 }
 
 QCoro::Task<bool> SupabaseSender::addPlannedStop(NewPlannedStop stop)
@@ -196,22 +196,26 @@ QCoro::Task<bool> SupabaseSender::_reorderStopByStop(QStringList orderedIds)
     co_return true;
 }
 
-QCoro::Task<QList<TrafficJamAlert>> SupabaseSender::fetchTrafficJams(QString companyId)
+QCoro::Task<ReadResult<QList<TrafficJamAlert>>> SupabaseSender::fetchTrafficJams(QString companyId)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     if (company.isEmpty())
-        co_return {};
+        co_return QList<TrafficJamAlert>();
     const QString query = F::join({F::eq(u"company_id"_s, company), F::eq(u"active"_s, u"true"_s),
                                    F::gte(u"reported_at"_s, utcText(now() - trafficJamWindow)),
                                    F::select({u"*"_s}), F::order({u"reported_at.desc"_s}),
                                    F::limit(trafficJamsLimit)});
-    const QList<QJsonObject> rows = co_await _get(alertsTable, query);
-    QList<TrafficJamAlert> jams;
-    for (const QJsonObject &row : rows) {
-        if (std::optional<TrafficJamAlert> jam = TrafficJamAlert::fromRow(row, now()))
-            jams.append(std::move(*jam));
-    }
-    co_return jams;
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(alertsTable, query);
+    const QDateTime readAt = now();
+    const auto activeJams = [&readAt](const QList<QJsonObject> &found) {
+        QList<TrafficJamAlert> jams;
+        for (const QJsonObject &row : found) {
+            if (std::optional<TrafficJamAlert> jam = TrafficJamAlert::fromRow(row, readAt))
+                jams.append(std::move(*jam));
+        }
+        return jams;
+    };
+    co_return rows.map(activeJams);
 }
 
 QCoro::Task<QString> SupabaseSender::reportTrafficJam(TrafficJamReport report,

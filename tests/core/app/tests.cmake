@@ -1,4 +1,6 @@
 trabbet_add_test(tst_app_root SOURCES tst_app_root.cpp)
+trabbet_add_test(tst_desk_counts SOURCES tst_desk_counts.cpp)
+trabbet_add_test(tst_password_settings_reads SOURCES tst_password_settings_reads.cpp)
 trabbet_add_test(tst_session_routing SOURCES tst_session_routing.cpp)
 trabbet_add_test(tst_session_restore SOURCES tst_session_restore.cpp POSTGRES)
 trabbet_add_test(tst_session_handover SOURCES tst_session_handover.cpp)

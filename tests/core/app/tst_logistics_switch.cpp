@@ -26,7 +26,8 @@ public:
         pushed.append(status);
         co_return WriteResult{.stored = true, .status = 201};
     }
-    QCoro::Task<QList<LiveDriverStatus>> fetchLiveStatuses(LiveStatusQuery query) override
+    QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
+    fetchLiveStatuses(LiveStatusQuery query) override
     {
         queries.append(query);
         co_return rows;

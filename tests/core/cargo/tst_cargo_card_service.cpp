@@ -16,22 +16,50 @@ const QString holderPhone = u"31611111111"_s;
 const QString driverPhone = u"31622222222"_s;
 const QString holderCard = u"CC31611111111"_s;
 
-// A backend that knows no card and issues none, with a card-less company.
+// A backend that knows no card and issues none, with a card-less company; or whose cards cannot
+// be read. It records every card it is asked to issue or link.
 class EmptyBackend final : public NeutralDataSender
 {
 public:
     std::optional<CargoCard> card;
+    std::optional<ReadError> cardsUnreadable;
     QStringList profilesAsked;
+    QStringList cardWrites;
 
-    QCoro::Task<std::optional<CargoCard>> fetchCargoCard(CargoCardQuery query) override
+    QCoro::Task<ReadResult<std::optional<CargoCard>>> fetchCargoCard(CargoCardQuery query) override
     {
         Q_UNUSED(query)
-        co_return card;
+        co_return cardAnswer();
     }
-    QCoro::Task<std::optional<CompanyProfile>> fetchCompanyProfile(QString companyId) override
+    QCoro::Task<ReadResult<std::optional<CargoCard>>>
+    fetchCargoCardByNumber(QString cardNumber) override
+    {
+        Q_UNUSED(cardNumber)
+        co_return cardAnswer();
+    }
+    QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString, QString, QString) override
+    {
+        cardWrites.append(u"issue"_s);
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<CargoCard>> linkCargoCard(QString, QString, QString, QString) override
+    {
+        cardWrites.append(u"link"_s);
+        co_return std::nullopt;
+    }
+    QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+    fetchCompanyProfile(QString companyId) override
     {
         profilesAsked.append(companyId);
         co_return std::nullopt;
+    }
+
+private:
+    [[nodiscard]] ReadResult<std::optional<CargoCard>> cardAnswer() const
+    {
+        if (cardsUnreadable)
+            return *cardsUnreadable;
+        return card;
     }
 };
 
@@ -160,6 +188,35 @@ private Q_SLOTS:
         QCOMPARE(local.cargoCardNumberHint(), u"CC31622222222"_s);
         QCOMPARE(local.companyProfile()->companyId, company);
         QCOMPARE(local.companyProfile()->preferredMessenger, u"whatsapp"_s);
+    }
+
+    // The driver may hold a card the backend could not tell of: none is issued beside it.
+    void cardsThatCannotBeReadGetNoCardIssued()
+    {
+        EmptyBackend unreadable;
+        unreadable.cardsUnreadable = ReadError{ReadFailure::noAnswer};
+        CargoCardService cards(unreadable);
+        const AuthSession local = enriched(cards, m_driver);
+        QCOMPARE(local.cargoCard()->cardNumber, u"CC"_s + driverPhone);
+        QVERIFY(unreadable.cardWrites.isEmpty());
+
+        EmptyBackend none;
+        CargoCardService issuing(none);
+        enriched(issuing, m_driver);
+        QCOMPARE(none.cardWrites, QStringList{u"issue"_s});
+    }
+
+    // A scanned number that cannot be looked up is neither linked nor called unknown.
+    void aNumberThatCannotBeLookedUpIsNotLinked()
+    {
+        EmptyBackend unreadable;
+        unreadable.cardsUnreadable = ReadError{ReadFailure::refused, 503};
+        CargoCardService cards(unreadable);
+        const CargoCardService::Link answer = *QCoro::waitFor(
+            optionally(cards.enrichSessionWithScannedCard(u"CARD0001"_s, m_driver)));
+        QCOMPARE(answer.outcome, CargoCardService::LinkOutcome::lookupFailed);
+        QCOMPARE(answer.session, m_driver);
+        QVERIFY(unreadable.cardWrites.isEmpty());
     }
 
     void aNamelessCardTakesTheSessionsNameAndCompany()

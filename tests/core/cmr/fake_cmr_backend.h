@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // The backend of CMR notes as a test scripts it: it answers the note writes with the results
-// set here and records every call by name.
+// set here, the read of a container's note with the note set here (or the failure set here),
+// and records every call by name.
 class FakeCmrBackend final : public NeutralDataSender
 {
 public:
@@ -17,6 +18,7 @@ public:
     QList<CmrCloudRecord> upserted;
     QList<CmrDocument> submitted;
     std::optional<CmrCloudRecord> byContainer;
+    std::optional<ReadError> byContainerFailure;
 
     QCoro::Task<bool> upsertCmrCloudRecord(CmrCloudRecord record) override
     {
@@ -30,12 +32,14 @@ public:
         submitted << document;
         co_return submitResult;
     }
-    QCoro::Task<std::optional<CmrCloudRecord>> fetchCmrCloudByContainer(QString, QString,
-                                                                        QString) override
+    QCoro::Task<ReadResult<std::optional<CmrCloudRecord>>>
+    fetchCmrCloudByContainer(QString, QString, QString) override
     {
         calls << QStringLiteral("fetchCmrCloudByContainer");
         // A copy: QCoro moves from a non-const value named in co_return.
-        const std::optional<CmrCloudRecord> answer = byContainer;
+        const ReadResult<std::optional<CmrCloudRecord>> answer = byContainerFailure
+            ? ReadResult<std::optional<CmrCloudRecord>>(*byContainerFailure)
+            : byContainer;
         co_return answer;
     }
 };

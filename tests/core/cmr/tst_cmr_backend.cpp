@@ -8,6 +8,7 @@
 #include "core/cmr/cmr_route_places.h"
 #include "fake_cmr_backend.h"
 #include "local_backend.h"
+#include "read_value.h"
 #include "scripted_position_source.h"
 #include "services/queued/queued_data_sender.h"
 #include "test_root.h"
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(saving));
 
         auto listing = cloudA.listCompany(u"brenmoor"_s);
-        const QList<CmrCloudRecord> listed = QCoro::waitFor(listing);
+        const QList<CmrCloudRecord> listed = readValue(std::move(listing));
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed[0].containerNumber, u"MSKU1234565"_s);
         QCOMPARE(listed[0].tripId, u"cmr:"_s + note().cmrId);
@@ -104,7 +105,7 @@ private Q_SLOTS:
         const auto phoneB = device(m_driverToken);
         CmrCloudStore cloudB(phoneB->dataSender(), phoneB->cmrDrafts(), phoneB->clock());
         auto loading = cloudB.loadForDriver(u"brenmoor"_s, u"MSKU1234565"_s, driverPhone, {});
-        const std::optional<CmrDraftRecord> continued = QCoro::waitFor(loading);
+        const std::optional<CmrDraftRecord> continued = readValue(std::move(loading));
         QVERIFY(continued);
         QCOMPARE(continued->blankKind, CmrBlankKind::iruClassic);
         QCOMPARE(continued->document.sender, u"Sitra Logistics BV"_s);
@@ -114,10 +115,10 @@ private Q_SLOTS:
                                              CmrCloudRecord::resolveTripKey(note()));
         QVERIFY(QCoro::waitFor(deleting));
         auto relisting = cloudA.listCompany(u"brenmoor"_s);
-        QVERIFY(QCoro::waitFor(relisting).isEmpty());
+        QVERIFY(readValue(std::move(relisting)).isEmpty());
         // Another company sees none of it.
         auto others = cloudA.listCompany(u"otherco"_s);
-        QVERIFY(QCoro::waitFor(others).isEmpty());
+        QVERIFY(readValue(std::move(others)).isEmpty());
     }
 
     void finishedNoteIsStoredAndLogged()
@@ -156,7 +157,7 @@ private Q_SLOTS:
 
         const auto stopsOfTheDriver = [&] {
             auto fetching = backend.fetchPlannedStops(u"brenmoor"_s, driverPhone);
-            return QCoro::waitFor(fetching);
+            return readValue(std::move(fetching));
         };
         CmrRoutePlaces routePlaces(backend, office->places());
         const CmrRoutePlaces::Route route{u"brenmoor"_s, plannerPhone, driverPhone};

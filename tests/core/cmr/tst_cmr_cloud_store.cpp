@@ -29,7 +29,8 @@ class TestCmrCloudStore : public QObject
     FakeCmrBackend m_backend;
     CmrCloudStore m_cloud{m_backend, m_drafts, m_clock};
 
-    std::optional<CmrDraftRecord> loadForDriver(const QString &container, const QString &who)
+    ReadResult<std::optional<CmrDraftRecord>> loadForDriver(const QString &container,
+                                                            const QString &who)
     {
         auto task = m_cloud.loadForDriver(u"brenmoor"_s, container, who, QString());
         return QCoro::waitFor(task);
@@ -42,6 +43,7 @@ private Q_SLOTS:
             m_prefs.remove(key);
         m_backend.calls.clear();
         m_backend.upserted.clear();
+        m_backend.byContainerFailure.reset();
         CmrDocument finished = note(u"cloud"_s);
         finished.containerNo = u"MSKU1234565"_s;
         m_backend.byContainer
@@ -54,19 +56,20 @@ private Q_SLOTS:
         CmrDocument local = note(u"local"_s);
         local.containerNo = u"MSKU1234565"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, local, phone));
-        QCOMPARE(loadForDriver(u"MSKU1234565"_s, phone)->document.cmrId, u"local"_s);
+        QCOMPARE((*loadForDriver(u"MSKU1234565"_s, phone))->document.cmrId, u"local"_s);
         QVERIFY(m_backend.calls.isEmpty());
     }
 
     void noContainerAsksNothing()
     {
-        QCOMPARE(loadForDriver(u"  "_s, phone), std::nullopt);
+        QCOMPARE(*loadForDriver(u"  "_s, phone), std::nullopt);
         QVERIFY(m_backend.calls.isEmpty());
     }
 
     void cloudNoteIsKeptOnTheDevice()
     {
-        const std::optional<CmrDraftRecord> found = loadForDriver(u" msku1234565"_s, phone);
+        const std::optional<CmrDraftRecord> found
+            = loadForDriver(u" msku1234565"_s, phone).valueOr(std::nullopt);
         QCOMPARE(m_backend.calls, QStringList{u"fetchCmrCloudByContainer"_s});
         QVERIFY(found);
         QCOMPARE(found->document.cmrId, u"cloud"_s);
@@ -79,8 +82,25 @@ private Q_SLOTS:
         // Without a phone the note is kept under its owner.
         for (const QString &key : m_prefs.keys())
             m_prefs.remove(key);
-        QVERIFY(loadForDriver(u"MSKU1234565"_s, QString()));
+        QVERIFY(loadForDriver(u"MSKU1234565"_s, QString()).valueOr(std::nullopt));
         QVERIFY(m_drafts.load(u"31687654321"_s));
+    }
+
+    // A note the backend could not be asked for is no missing note: the caller learns it, and
+    // the device keeps nothing.
+    void aCloudThatCannotBeReadIsNoMissingNote()
+    {
+        m_backend.byContainerFailure = ReadError{ReadFailure::noAnswer};
+        const ReadResult<std::optional<CmrDraftRecord>> found
+            = loadForDriver(u"MSKU1234565"_s, phone);
+        QCOMPARE(found.failure(), ReadFailure::noAnswer);
+        QVERIFY(!m_drafts.load(phone));
+
+        // The device's own draft does not need the backend.
+        CmrDocument local = note(u"local"_s);
+        local.containerNo = u"MSKU1234565"_s;
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, local, phone));
+        QVERIFY(loadForDriver(u"MSKU1234565"_s, phone).ok());
     }
 
     void draftsAreSavedUnderTheirOwner()

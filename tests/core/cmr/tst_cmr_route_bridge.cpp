@@ -4,6 +4,7 @@
 #include "core/places/gate_loader.h"
 #include "services/backend/data_sender.h"
 
+#include <QCoro/QCoroTask>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +33,26 @@ PlannedStop stop(const QString &name, int sortOrder,
 // Answers nothing: the rules of CmrRoutePlaces are tested without a backend.
 class NoBackend final : public NeutralDataSender
 {
+};
+
+// A driver's route as a test sets it, or one that cannot be read; records the stops added.
+class RouteBackend final : public NeutralDataSender
+{
+public:
+    std::optional<Stops> stops;
+    QStringList added;
+
+    QCoro::Task<ReadResult<Stops>> fetchPlannedStops(QString, QString) override
+    {
+        if (!stops)
+            co_return ReadError{ReadFailure::noAnswer};
+        co_return *stops;
+    }
+    QCoro::Task<bool> addPlannedStop(NewPlannedStop stop) override
+    {
+        added.append(stop.locationName);
+        co_return true;
+    }
 };
 
 } // namespace
@@ -132,6 +153,34 @@ private Q_SLOTS:
         QFETCH(Stops, stops);
         QFETCH(QStringList, missing);
         QCOMPARE(m_routePlaces.missingPlaces(notePlaces, stops), missing);
+    }
+
+    // Against a route that cannot be read every place would look missing: none is added, so
+    // none is there twice once the route can be read again.
+    void aRouteThatCannotBeReadGetsNoPlaces_data()
+    {
+        QTest::addColumn<std::optional<Stops>>("route");
+        QTest::addColumn<QStringList>("added");
+        QTest::newRow("cannot be read") << std::optional<Stops>() << QStringList();
+        QTest::newRow("empty") << std::optional(Stops{}) << QStringList{u"ECT Delta"_s};
+        QTest::newRow("holding the place")
+            << std::optional(Stops{stop(u"ECT Delta"_s, 1)}) << QStringList();
+    }
+    void aRouteThatCannotBeReadGetsNoPlaces()
+    {
+        QFETCH(std::optional<Stops>, route);
+        QFETCH(QStringList, added);
+        RouteBackend backend;
+        backend.stops = route;
+        CmrRoutePlaces routePlaces(backend, m_places);
+        const CmrDocument routed
+            = CmrRouteBridge::applyRouteToDocument(note(), {stop(u"ECT Delta"_s, 3)}, today);
+        const CmrRoutePlaces::Route driversRoute{u"brenmoor"_s, u"31600000001"_s, u"31612345678"_s};
+        auto pushing = routePlaces.pushToRoute(routed, driversRoute);
+        const CmrRoutePlaces::Outcome outcome = QCoro::waitFor(pushing);
+        QCOMPARE(outcome.placeCount, 1);
+        QCOMPARE(backend.added, added);
+        QCOMPARE(outcome.addedCount, int(added.size()));
     }
 
     void gateOfAPlace()

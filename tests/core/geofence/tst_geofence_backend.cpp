@@ -2,6 +2,7 @@
 #include "core/positioning/recorded_track.h"
 #include "core/positioning/replay_position_source.h"
 #include "local_backend.h"
+#include "read_value.h"
 #include "services/queued/queued_data_sender.h"
 #include "source_tree.h"
 #include "test_root.h"
@@ -221,7 +222,7 @@ private Q_SLOTS:
 
         // The same report once more, as when an answer was lost: the backend keeps one row.
         const QList<QJsonObject> rows
-            = QCoro::waitFor(app->dataSender().fetchTerminalEvents(u"brenmoor"_s));
+            = readValue(app->dataSender().fetchTerminalEvents(u"brenmoor"_s));
         const auto report = std::find_if(rows.cbegin(), rows.cend(), [](const QJsonObject &row) {
             return row.value(u"event_type"_s).toString() == u"SHIFT_REPORT"_s;
         });

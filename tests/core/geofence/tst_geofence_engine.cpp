@@ -336,6 +336,19 @@ private Q_SLOTS:
         QVERIFY(m_shift->engine->isTracking());
     }
 
+    // Pins that cannot be read leave the engine with the pins it has.
+    void pinsThatCannotBeReadLeaveThePinsItHas()
+    {
+        QCoro::waitFor(m_shift->engine->startTracking(m_shift->bed.trackingStart()));
+        QCOMPARE(m_shift->engine->gates().size(), 2);
+        QCoro::waitFor(m_shift->engine->stopTracking());
+
+        m_shift->bed.backend.failReads(ReadError{ReadFailure::noAnswer});
+        QCoro::waitFor(m_shift->engine->startTracking(m_shift->bed.trackingStart()));
+        QCOMPARE(m_shift->engine->gates().size(), 2);
+        QCOMPARE(m_shift->bed.backend.gateFetches(), 2);
+    }
+
     void secondStartChangesNothing()
     {
         startAt(eastOfEntry(2000));

@@ -64,11 +64,11 @@ public:
         pushLimits.append(timeLimit);
         co_return LocationAliasPush{.status = 201};
     }
-    QCoro::Task<LocationAliasPull>
+    QCoro::Task<ReadResult<QList<LocationAlias>>>
     fetchLocationAliases(std::chrono::milliseconds timeLimit) override
     {
         pullLimits.append(timeLimit);
-        co_return LocationAliasPull{.status = 200};
+        co_return QList<LocationAlias>();
     }
 
     QList<std::chrono::milliseconds> pushLimits;
@@ -232,8 +232,8 @@ private Q_SLOTS:
         QTest::newRow("rows without a place")
             << ScriptedReply::json(200, R"([{"alias_name":"RWG"},{"location_id":""}])")
             << QStringList();
-        QTest::newRow("not a list")
-            << ScriptedReply::json(200, R"({"rwg":"RWG"})") << QStringList();
+        QTest::newRow("not a list") << ScriptedReply::json(200, R"({"rwg":"RWG"})")
+                                    << QStringList{u"[F69] pull skipped: not a list of rows"_s};
         QTest::newRow("refused") << ScriptedReply::json(401, R"({"message":"JWT expired"})")
                                  << QStringList{u"[F69] pull HTTP 401"_s};
         ScriptedReply silent;

@@ -14,38 +14,43 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The vehicles a backend knows, and every question put to it.
+// The vehicles a backend knows, and every question put to it; out of reach, it answers none.
 class FakeFleet final : public NeutralDataSender
 {
 public:
     QList<VehicleUnit> units;
     QList<VehiclePair> pairs;
+    bool reachable = true;
     QStringList unitLookups;
     QStringList pairLookups;
     QList<VehiclePair> saved;
 
-    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
-                                                              VehicleType type) override
+    QCoro::Task<ReadResult<std::optional<VehicleUnit>>> lookupVehicleUnit(QString number,
+                                                                          VehicleType type) override
     {
         unitLookups.append(number);
+        if (!reachable)
+            co_return ReadError{ReadFailure::noAnswer};
         for (const VehicleUnit &unit : std::as_const(units)) {
             if (unit.vehicleType == type && unit.containsNumber(number))
-                co_return unit;
+                co_return std::optional(unit);
         }
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<VehiclePair>> lookupVehicle(QString companyId, QString number,
-                                                          VehicleType type) override
+    QCoro::Task<ReadResult<std::optional<VehiclePair>>>
+    lookupVehicle(QString companyId, QString number, VehicleType type) override
     {
         Q_UNUSED(companyId)
         pairLookups.append(number);
+        if (!reachable)
+            co_return ReadError{ReadFailure::noAnswer};
         const auto same = [&number](const QString &stored) {
             return InputNormalizer::normalizeVehicleNumber(stored)
                 == InputNormalizer::normalizeVehicleNumber(number);
         };
         for (const VehiclePair &pair : std::as_const(pairs)) {
             if (pair.vehicleType == type && (same(pair.plate) || same(pair.internal)))
-                co_return pair;
+                co_return std::optional(pair);
         }
         co_return std::nullopt;
     }
@@ -185,17 +190,22 @@ private Q_SLOTS:
     void aBoardNumberAloneIsCompletedFromTheRegistry_data()
     {
         QTest::addColumn<bool>("backendKnowsIt");
+        QTest::addColumn<bool>("reachable");
         QTest::addColumn<QString>("unitId");
-        QTest::newRow("known on the device only") << false << u"u_truck_AB-12 CD"_s;
-        QTest::newRow("known in the backend") << true << u"4711"_s;
+        QTest::newRow("known on the device only") << false << true << u"u_truck_AB-12 CD"_s;
+        QTest::newRow("known in the backend") << true << true << u"4711"_s;
+        // The backend may know the unit under the id the device knows: that id stays.
+        QTest::newRow("the backend out of reach") << true << false << u"cached"_s;
     }
     void aBoardNumberAloneIsCompletedFromTheRegistry()
     {
         QFETCH(bool, backendKnowsIt);
+        QFETCH(bool, reachable);
         QFETCH(QString, unitId);
         cache({unit(u"cached"_s, {u"AB-12 CD"_s, u"77"_s})});
         if (backendKnowsIt)
             m_fleet->units.append(unit(u"4711"_s, {u"AB-12 CD"_s}));
+        m_fleet->reachable = reachable;
         persist(u"77"_s, {});
         QCOMPARE(cachedIds(), QStringList{unitId});
         const QJsonArray pairs = pairCache();
@@ -245,6 +255,21 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(
                      m_registry->resolvePair(u"brenmoor"_s, u"ob12cd"_s, VehicleType::chassis)),
                  u"C 12-345"_s);
+    }
+
+    // A number the backend cannot be asked about now is resolved by none of its lookups, and
+    // nothing is stored: a later ask reads the backend again.
+    void anUnreachableBackendResolvesNothingNow()
+    {
+        m_fleet->reachable = false;
+        m_fleet->pairs.append(VehiclePair{.companyId = u"brenmoor"_s,
+                                          .vehicleType = VehicleType::truck,
+                                          .plate = u"OB-12-CD"_s,
+                                          .internal = u"12"_s});
+        QCOMPARE(resolve(u"OB-12-CD"_s), std::nullopt);
+        QCOMPARE(m_fleet->unitLookups, QStringList{u"OB12CD"_s});
+        QVERIFY(m_fleet->pairLookups.isEmpty());
+        QVERIFY(m_prefs->keys().isEmpty());
     }
 
     void aUnitOfOneNumberHasNoPair()

@@ -1,2 +1,3 @@
 trabbet_add_test(tst_desktop_shell SCREENS SOURCES tst_desktop_shell.cpp)
 trabbet_add_test(tst_desktop_shell_backend SCREENS POSTGRES SOURCES tst_desktop_shell_backend.cpp)
+trabbet_add_test(tst_desktop_shell_reads SCREENS SOURCES tst_desktop_shell_reads.cpp)

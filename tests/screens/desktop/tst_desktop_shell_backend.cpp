@@ -1,3 +1,4 @@
+#include "core/app/desk_counts.h"
 #include "local_backend.h"
 #include "screen_harness.h"
 #include "screens/app/app_shell.h"
@@ -10,12 +11,15 @@
 #include "screens/desktop/shell_top_bar.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 // The desktop shell against the local backend: the mechanic's badge counts the company's open
-// maintenance reports, and the apps in place read the company's records.
+// maintenance reports, and the apps in place read the company's records. Each check waits until
+// the read has ended, however long a busy machine makes it: the request's own time limit ends
+// every read.
 class TestDesktopShellBackend : public QObject
 {
     Q_OBJECT
@@ -27,9 +31,18 @@ class TestDesktopShellBackend : public QObject
     {
         explicit Window(const TestRoot &setup)
             : harness(setup)
+            , readLimit(2 * setup.requestTimeout)
         {
         }
         ScreenHarness harness;
+        const std::chrono::milliseconds readLimit;
+
+        [[nodiscard]] DeskCounts &counts() { return harness.root().deskCounts(); }
+        // Whether a read the spy watches has ended, with a number or a failure.
+        [[nodiscard]] bool readEnded(QSignalSpy &ended) const
+        {
+            return !ended.isEmpty() || ended.wait(int(readLimit.count()));
+        }
 
         DesktopShellScreen *pushShell(const AuthSession &session)
         {
@@ -73,19 +86,26 @@ private Q_SLOTS:
     void theMechanicsBadgeCountsTheOpenReports()
     {
         Window window(signedIn(u"31611600001"_s, u"mechanic"_s));
+        DeskCount &badge = window.counts().openMaintenanceReports(u"acme"_s);
+        QSignalSpy badgeRead(&badge, &DeskCount::changed);
         DesktopShellScreen *shell
             = window.pushShell(AuthSession(u"31611600001"_s, u"acme"_s, u"Max"_s, {u"mechanic"_s}));
         QVERIFY(shell);
 
-        QTRY_COMPARE(shell->mechanicBadge(), 3);
+        QVERIFY(window.readEnded(badgeRead));
+        QVERIFY2(!badge.failed(), "the badge could not be read");
+        QCOMPARE(shell->mechanicBadge(), 3);
         QCOMPARE(shell->homeGrid()->tileOf(u"mechanic_queue"_s)->shownBadge(), u"3"_s);
         QCOMPARE(shell->homeGrid()->tileOf(u"mechanic_fleet"_s)->shownBadge(), QString());
 
         // The queue in place reads the same reports.
+        DeskCount *reports = window.counts().records(u"mechanic_queue"_s, u"acme"_s);
+        QSignalSpy reportsRead(reports, &DeskCount::changed);
         QTest::mouseClick(shell->homeGrid()->tileOf(u"mechanic_queue"_s), Qt::RightButton);
         auto *queue = qobject_cast<ModulePreview *>(shell->shownApp());
         QVERIFY(queue);
-        QTRY_COMPARE(queue->countLine(), u"Записів: 4"_s);
+        QVERIFY(window.readEnded(reportsRead));
+        QCOMPARE(queue->countLine(), u"Записів: 4"_s);
     }
 
     // A switch of the company shows the home grid; the badge is not fetched again.
@@ -93,10 +113,13 @@ private Q_SLOTS:
     {
         const QString phone = u"31611600002"_s;
         Window window(signedIn(phone, u"group_admin"_s, u"beta"_s));
+        DeskCount &badge = window.counts().openMaintenanceReports(u"acme"_s);
+        QSignalSpy badgeRead(&badge, &DeskCount::changed);
         DesktopShellScreen *shell = window.pushShell(AuthSession(
             phone, u"acme"_s, u"Olga"_s, {u"group_admin"_s}, {.linkedGroups = {u"beta"_s}}));
         QVERIFY(shell);
-        QTRY_COMPARE(shell->homeGrid()->tileOf(u"mechanic"_s)->shownBadge(), u"3"_s);
+        QVERIFY(window.readEnded(badgeRead));
+        QCOMPARE(shell->homeGrid()->tileOf(u"mechanic"_s)->shownBadge(), u"3"_s);
         QTest::mouseClick(shell->homeGrid()->tileOf(u"cmr"_s), Qt::RightButton);
         QVERIFY(shell->shownApp());
 
@@ -110,7 +133,10 @@ private Q_SLOTS:
         QCOMPARE(shell->session().companyId(), u"beta"_s);
         QVERIFY(!shell->shownApp());
         QVERIFY(shell->homeGrid()->isVisible());
-        QTest::qWait(200);
+        // No read of either company's badge starts.
+        QVERIFY(!badge.reading());
+        QVERIFY(!window.counts().openMaintenanceReports(u"beta"_s).reading());
+        QCOMPARE(badgeRead.size(), 1);
         QCOMPARE(shell->mechanicBadge(), 3);
         QCOMPARE(shell->homeGrid()->tileOf(u"mechanic"_s)->shownBadge(), u"3"_s);
         // The bar now acts for the new company.

@@ -72,8 +72,8 @@ QCoro::Task<WriteResult> FakeDataSender::createNewTerminal(NewTerminalPoint poin
     co_return result;
 }
 
-QCoro::Task<QStringList> FakeDataSender::fetchDriverVisitedTerminalNames(QString, QString,
-                                                                         int limit)
+QCoro::Task<ReadResult<QStringList>>
+FakeDataSender::fetchDriverVisitedTerminalNames(QString, QString, int limit)
 {
     m_calls.append({u"fetchDriverVisitedTerminalNames"_s, {{u"limit"_s, limit}}});
     QStringList names;
@@ -100,10 +100,10 @@ QCoro::Task<QString> FakeDataSender::reportTrafficJam(TrafficJamReport, std::chr
     co_return u"1"_s;
 }
 
-QCoro::Task<QList<ChatMessage>> FakeDataSender::fetchChatMessages(QString, int limit)
+QCoro::Task<ReadResult<QList<ChatMessage>>> FakeDataSender::fetchChatMessages(QString, int limit)
 {
     recordFixed(u"fetchChatMessages"_s, limit);
-    co_return {};
+    co_return QList<ChatMessage>();
 }
 
 QCoro::Task<bool> FakeDataSender::submitLanguageRequest(LanguageRequest request)
@@ -112,16 +112,18 @@ QCoro::Task<bool> FakeDataSender::submitLanguageRequest(LanguageRequest request)
     co_return true;
 }
 
-QCoro::Task<QList<CmrCloudRecord>> FakeDataSender::fetchCmrCloudDocuments(QString, int limit)
+QCoro::Task<ReadResult<QList<CmrCloudRecord>>> FakeDataSender::fetchCmrCloudDocuments(QString,
+                                                                                      int limit)
 {
     recordFixed(u"fetchCmrCloudDocuments"_s, limit);
-    co_return {};
+    co_return QList<CmrCloudRecord>();
 }
 
-QCoro::Task<QList<MaintenanceReport>> FakeDataSender::fetchMaintenanceReports(QString, int limit)
+QCoro::Task<ReadResult<QList<MaintenanceReport>>> FakeDataSender::fetchMaintenanceReports(QString,
+                                                                                          int limit)
 {
     recordFixed(u"fetchMaintenanceReports"_s, limit);
-    co_return {};
+    co_return QList<MaintenanceReport>();
 }
 
 QCoro::Task<> FakeDataSender::logAuditEvent(AuditEvent event)
@@ -130,15 +132,16 @@ QCoro::Task<> FakeDataSender::logAuditEvent(AuditEvent event)
     co_return;
 }
 
-QCoro::Task<QList<BoardJournalEntry>> FakeDataSender::fetchBoardJournal(QString, QString, QString,
-                                                                        int limit)
+QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+FakeDataSender::fetchBoardJournal(QString, QString, QString, int limit)
 {
     recordFixed(u"fetchBoardJournal"_s, limit);
-    co_return {};
+    co_return QList<BoardJournalEntry>();
 }
 
-QCoro::Task<QList<BoardJournalEntry>> FakeDataSender::fetchCompanyBoardJournal(QString, int limit)
+QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+FakeDataSender::fetchCompanyBoardJournal(QString, int limit)
 {
     recordFixed(u"fetchCompanyBoardJournal"_s, limit);
-    co_return {};
+    co_return QList<BoardJournalEntry>();
 }

@@ -37,24 +37,25 @@ public:
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
     QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
     // As many names as the limit asks for, recording the limit.
-    QCoro::Task<QStringList> fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone,
-                                                             int limit) override;
+    QCoro::Task<ReadResult<QStringList>>
+    fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit) override;
     QCoro::Task<bool> upsertLocationFirm(QString companyId, QString createdByPhone,
                                          QString firmName, QString locationId,
                                          QString firmId) override;
     QCoro::Task<QString> reportTrafficJam(TrafficJamReport report,
                                           std::chrono::minutes ttl) override;
-    QCoro::Task<QList<ChatMessage>> fetchChatMessages(QString threadId, int limit) override;
-    QCoro::Task<bool> submitLanguageRequest(LanguageRequest request) override;
-    QCoro::Task<QList<CmrCloudRecord>> fetchCmrCloudDocuments(QString companyId,
-                                                              int limit) override;
-    QCoro::Task<QList<MaintenanceReport>> fetchMaintenanceReports(QString companyId,
+    QCoro::Task<ReadResult<QList<ChatMessage>>> fetchChatMessages(QString threadId,
                                                                   int limit) override;
+    QCoro::Task<bool> submitLanguageRequest(LanguageRequest request) override;
+    QCoro::Task<ReadResult<QList<CmrCloudRecord>>> fetchCmrCloudDocuments(QString companyId,
+                                                                          int limit) override;
+    QCoro::Task<ReadResult<QList<MaintenanceReport>>> fetchMaintenanceReports(QString companyId,
+                                                                              int limit) override;
     QCoro::Task<> logAuditEvent(AuditEvent event) override;
-    QCoro::Task<QList<BoardJournalEntry>> fetchBoardJournal(QString companyId, QString unitLabel,
-                                                            QString unitType, int limit) override;
-    QCoro::Task<QList<BoardJournalEntry>> fetchCompanyBoardJournal(QString companyId,
-                                                                   int limit) override;
+    QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
+    fetchBoardJournal(QString companyId, QString unitLabel, QString unitType, int limit) override;
+    QCoro::Task<ReadResult<QList<BoardJournalEntry>>> fetchCompanyBoardJournal(QString companyId,
+                                                                               int limit) override;
 
 private:
     QCoro::Task<WriteResult> answer(QString operation, QJsonObject arguments);

@@ -1,4 +1,5 @@
 #include "local_backend.h"
+#include "read_value.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_endpoint.h"
@@ -148,7 +149,7 @@ private Q_SLOTS:
         trip.startedAt = QDateTime(QDate(2025, 2, 3), QTime(10, 0));
         trip.endedAt = QDateTime(QDate(2025, 2, 3), QTime(10, 59, 59));
         QVERIFY(QCoro::waitFor(sender.submitTripReport(trip, {})).stored);
-        const QList<QJsonObject> rows = QCoro::waitFor(sender.fetchTerminalEvents(u"BRENMOOR"_s));
+        const QList<QJsonObject> rows = readValue(sender.fetchTerminalEvents(u"BRENMOOR"_s));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value(u"Локація (Термінал)"_s).toString(), u"Рейс T7 (59 хв)"_s);
         QCOMPARE(rows[0].value(u"Номер Трака"_s).toString(), u" / "_s);
@@ -164,12 +165,13 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(sender.pushLiveStatus(status)).stored);
         exec(u"INSERT INTO users (phone, company_id, display_name) VALUES ('+31 612345678', "
              "'brenmoor', 'Ivan')"_s);
-        const auto statuses = QCoro::waitFor(sender.fetchLiveStatuses({u"brenmoor"_s, {}, false}));
+        const QList<LiveDriverStatus> statuses
+            = readValue(sender.fetchLiveStatuses({u"brenmoor"_s, {}, false}));
         QCOMPARE(statuses.size(), 1);
         QCOMPARE(statuses[0].locationLabel, u"Terminal B"_s);
         QCOMPARE(statuses[0].lastAction, TripAction::gateIn);
         QCOMPARE(statuses[0].driverName, u"Ivan"_s);
-        QVERIFY(QCoro::waitFor(sender.fetchLiveStatuses({u"other"_s, {}, false})).isEmpty());
+        QVERIFY(readValue(sender.fetchLiveStatuses({u"other"_s, {}, false})).isEmpty());
     }
 
     void signedInClientReadsItsCompanyUntilTheAccountIsGone()
@@ -184,8 +186,8 @@ private Q_SLOTS:
             = TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()}.build();
         DataSender &sender = app->dataSender();
 
-        const auto user = QCoro::waitFor(
-            sender.verifyLogin(u"brenmoor"_s, u"735120"_s, u"31655500001"_s));
+        const std::optional<AccountsBackend::UserMap> user
+            = readValue(sender.verifyLogin(u"brenmoor"_s, u"735120"_s, u"31655500001"_s));
         QVERIFY(user);
         const std::optional<SessionToken> session = SessionToken::fromUserMap(*user);
         QVERIFY(session);
@@ -194,7 +196,7 @@ private Q_SLOTS:
         LiveStatusQuery everyCompany;
         everyCompany.companyId = u"brenmoor"_s;
         everyCompany.includeAllCompanies = true;
-        const auto statuses = QCoro::waitFor(sender.fetchLiveStatuses(everyCompany));
+        const QList<LiveDriverStatus> statuses = readValue(sender.fetchLiveStatuses(everyCompany));
         QCOMPARE(statuses.size(), 1); // the other company's row stays out of reach
         QCOMPARE(statuses.first().driverId, u"31655500001"_s);
 

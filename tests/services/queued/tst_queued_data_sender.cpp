@@ -1,6 +1,7 @@
 #include "fake_data_sender.h"
 #include "log_capture.h"
 #include "memory_preference_store.h"
+#include "read_value.h"
 #include "services/queued/queued_data_sender.h"
 #include "temp_preference_store.h"
 #include "virtual_clock.h"
@@ -499,12 +500,12 @@ private Q_SLOTS:
     void visitedNamesAreCappedAtForty()
     {
         const QStringList names
-            = QCoro::waitFor(m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"3161"_s));
+            = readValue(m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"3161"_s));
         QCOMPARE(names.size(), 40);
         // Through the interface the limit is the same, whatever the caller asks for.
         DataSender &anySender = *m_sender;
-        const QStringList capped = QCoro::waitFor(
-            anySender.fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"3161"_s, 500));
+        const QStringList capped
+            = readValue(anySender.fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"3161"_s, 500));
         QCOMPARE(capped.size(), 40);
         QCOMPARE(m_fake->calls().last().arguments.value(u"limit"_s).toInt(), 40);
     }

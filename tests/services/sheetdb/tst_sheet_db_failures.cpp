@@ -25,7 +25,8 @@ namespace {
 const QString serviceId = u"k7tqz3mwn8xda"_s;
 constexpr auto requestLimit = 400ms;
 
-// An operation run against the failing server; true when it gave its neutral result.
+// An operation run against the failing server; true when a read failed, or a write gave its
+// neutral result.
 using Operation = std::function<bool(SheetDbSender &)>;
 
 TerminalEvent crossing()
@@ -50,27 +51,23 @@ const QHash<QString, Operation> &operations()
 {
     static const QHash<QString, Operation> all{
         {u"fetchTerminalEvents"_s,
-         [](SheetDbSender &s) {
-             return QCoro::waitFor(s.fetchTerminalEvents(u"acme"_s)).isEmpty();
-         }},
+         [](SheetDbSender &s) { return !QCoro::waitFor(s.fetchTerminalEvents(u"acme"_s)).ok(); }},
         {u"fetchLiveStatuses"_s,
          [](SheetDbSender &s) {
              LiveStatusQuery query;
              query.companyId = u"acme"_s;
-             return QCoro::waitFor(s.fetchLiveStatuses(query)).isEmpty();
+             return !QCoro::waitFor(s.fetchLiveStatuses(query)).ok();
          }},
-        {u"fetchGates"_s,
-         [](SheetDbSender &s) { return QCoro::waitFor(s.fetchGates()).isEmpty(); }},
+        {u"fetchGates"_s, [](SheetDbSender &s) { return !QCoro::waitFor(s.fetchGates()).ok(); }},
         {u"fetchCompanyUsers"_s,
-         [](SheetDbSender &s) { return QCoro::waitFor(s.fetchCompanyUsers(u"acme"_s)).isEmpty(); }},
+         [](SheetDbSender &s) { return !QCoro::waitFor(s.fetchCompanyUsers(u"acme"_s)).ok(); }},
+        {u"fetchAllOrganizations"_s,
+         [](SheetDbSender &s) { return !QCoro::waitFor(s.fetchAllOrganizations()).ok(); }},
         {u"findUser"_s,
-         [](SheetDbSender &s) { return !QCoro::waitFor(s.findUser(u"acme"_s, u"316"_s)); }},
+         [](SheetDbSender &s) { return !QCoro::waitFor(s.findUser(u"acme"_s, u"316"_s)).ok(); }},
+        // Not the default profile: that is the profile of a company without a row.
         {u"fetchCompanyProfile"_s,
-         [](SheetDbSender &s) {
-             CompanyProfile defaults;
-             defaults.companyId = u"acme"_s;
-             return QCoro::waitFor(s.fetchCompanyProfile(u"ACME"_s)) == defaults;
-         }},
+         [](SheetDbSender &s) { return !QCoro::waitFor(s.fetchCompanyProfile(u"ACME"_s)).ok(); }},
         {u"saveCompanyProfile"_s,
          [](SheetDbSender &s) {
              CompanyProfile profile;
@@ -115,11 +112,19 @@ const QHash<QString, Operation> &operations()
          }},
         {u"fetchCargoCard"_s,
          [](SheetDbSender &s) {
-             return !QCoro::waitFor(s.fetchCargoCard({u"316"_s, {}}));
+             return !QCoro::waitFor(s.fetchCargoCard({u"316"_s, {}})).ok();
+         }},
+        {u"fetchCargoCardByNumber"_s,
+         [](SheetDbSender &s) {
+             return !QCoro::waitFor(s.fetchCargoCardByNumber(u"CC316"_s)).ok();
+         }},
+        {u"lookupVehicleUnit"_s,
+         [](SheetDbSender &s) {
+             return !QCoro::waitFor(s.lookupVehicleUnit(u"AA1"_s, VehicleType::truck)).ok();
          }},
         {u"lookupVehicle"_s,
          [](SheetDbSender &s) {
-             return !QCoro::waitFor(s.lookupVehicle(u"acme"_s, u"AA1"_s, VehicleType::truck));
+             return !QCoro::waitFor(s.lookupVehicle(u"acme"_s, u"AA1"_s, VehicleType::truck)).ok();
          }},
     };
     return all;
@@ -153,7 +158,7 @@ private Q_SLOTS:
         m_server->enqueue(ScriptedReply::json(200, "[]"));
         m_server->enqueue(ScriptedReply::json(201, R"({"created":1})"));
         m_server->enqueue(ScriptedReply::json(200, R"({"updated":1})"));
-        QVERIFY(QCoro::waitFor(m_sender->fetchGates()).isEmpty());
+        QVERIFY(QCoro::waitFor(m_sender->fetchGates()).ok());
         QVERIFY(QCoro::waitFor(m_sender->logTerminalEvent(crossing())).stored);
         SheetDbClient client(m_network, serviceRoot(), serviceId);
         const QJsonObject cells{{u"status"_s, u"active"_s}};
@@ -217,6 +222,8 @@ private Q_SLOTS:
             << u"[SheetDB] _fetchSheetRows(terminals): the answer is not a list of rows"_s;
         QTest::newRow("company users") << u"fetchCompanyUsers"_s << refused
                                        << u"[SheetDB] fetchCompanyUsers error: HTTP 500"_s;
+        QTest::newRow("organisations") << u"fetchAllOrganizations"_s << refused
+                                       << u"[SheetDB] fetchAllOrganizations error: HTTP 500"_s;
         QTest::newRow("find user")
             << u"findUser"_s << refused << u"[SheetDB] findUser GET  status=500"_s;
         QTest::newRow("find user hangs")
@@ -242,6 +249,11 @@ private Q_SLOTS:
             << u"saveVehiclePair"_s << hang << u"[SheetDB] saveVehiclePair error: "_s + timedOut;
         QTest::newRow("vehicle lookup")
             << u"lookupVehicle"_s << refused << u"[SheetDB] lookupVehicle error: HTTP 500"_s;
+        QTest::newRow("vehicle unit lookup") << u"lookupVehicleUnit"_s << refused
+                                             << u"[SheetDB] lookupVehicleUnit error: HTTP 500"_s;
+        QTest::newRow("card by number")
+            << u"fetchCargoCardByNumber"_s << noRows
+            << u"[SheetDB] fetchCargoCardByNumber error: the answer is not a list of rows"_s;
         QTest::newRow("card issue") << u"issueCargoCard"_s << refused
                                     << u"[SheetDB] issueCargoCard HTTP 500: {\"error\":\"boom\"}"_s;
         QTest::newRow("card") << u"fetchCargoCard"_s << refused
@@ -278,15 +290,15 @@ private Q_SLOTS:
         LogCapture log;
         QElapsedTimer elapsed;
         elapsed.start();
-        QCoro::Task<QList<QJsonObject>> hung = m_sender->fetchTerminalEvents(u"acme"_s);
+        QCoro::Task<ReadResult<QList<QJsonObject>>> hung = m_sender->fetchTerminalEvents(u"acme"_s);
         QVERIFY(m_server->waitForRequests(1));
 
-        QVERIFY(QCoro::waitFor(m_sender->fetchGates()).isEmpty());
+        QVERIFY(QCoro::waitFor(m_sender->fetchGates()).ok());
         QCOMPARE(m_server->requests().size(), 2);
         QVERIFY(!hung.isReady());
         QVERIFY(elapsed.elapsed() < requestLimit.count());
 
-        QVERIFY(QCoro::waitFor(hung).isEmpty());
+        QCOMPARE(QCoro::waitFor(hung).failure(), ReadFailure::noAnswer);
         QVERIFY(elapsed.elapsed() >= requestLimit.count());
         QVERIFY(elapsed.elapsed() < requestLimit.count() + 2000);
         QCOMPARE(

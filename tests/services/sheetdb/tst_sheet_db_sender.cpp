@@ -6,6 +6,7 @@
 #include "core/models/common/json_fields.h"
 #include "local_sheets.h"
 #include "log_capture.h"
+#include "read_value.h"
 #include "services/sheetdb/sheet_db_client.h"
 #include "services/sheetdb/sheet_db_sender.h"
 #include "virtual_clock.h"
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(m_sender->logTerminalEvent(otherCompany)).stored);
 
         const QList<QJsonObject> rows
-            = QCoro::waitFor(m_sender->fetchTerminalEvents(m_company.toUpper()));
+            = readValue(m_sender->fetchTerminalEvents(m_company.toUpper()));
         QCOMPARE(rows.size(), 5);
 
         const QJsonObject crossingRow{
@@ -233,8 +234,8 @@ private Q_SLOTS:
         QCOMPARE(cmrRow.value(u"Координати GPS"_s).toString(), u"51.9, 4.1"_s);
         QCOMPARE(parsedObject(cmrRow.value(u"Адреса GPS"_s)), note.toJson());
 
-        QCOMPARE(QCoro::waitFor(m_sender->fetchTerminalEvents(m_company + u"-other"_s)).size(), 1);
-        QVERIFY(QCoro::waitFor(m_sender->fetchTerminalEvents(m_company + u"-none"_s)).isEmpty());
+        QCOMPARE(readValue(m_sender->fetchTerminalEvents(m_company + u"-other"_s)).size(), 1);
+        QVERIFY(readValue(m_sender->fetchTerminalEvents(m_company + u"-none"_s)).isEmpty());
     }
 
     // Pushes append rows; the reader gives one status per driver and company, the latest,
@@ -266,20 +267,19 @@ private Q_SLOTS:
 
         LiveStatusQuery query;
         query.companyId = m_company;
-        const QList<LiveDriverStatus> own = QCoro::waitFor(m_sender->fetchLiveStatuses(query));
+        const QList<LiveDriverStatus> own = readValue(m_sender->fetchLiveStatuses(query));
         QCOMPARE(own.size(), 2);
         QCOMPARE(own[0], moved);
         QCOMPARE(own[1], colleague);
 
         query.additionalCompanyIds = {partner};
-        const QList<LiveDriverStatus> withPartner
-            = QCoro::waitFor(m_sender->fetchLiveStatuses(query));
+        const QList<LiveDriverStatus> withPartner = readValue(m_sender->fetchLiveStatuses(query));
         QCOMPARE(withPartner.size(), 3);
         QCOMPARE(withPartner[2], partnerDriver);
 
         query.additionalCompanyIds.clear();
         query.includeAllCompanies = true;
-        const QList<LiveDriverStatus> all = QCoro::waitFor(m_sender->fetchLiveStatuses(query));
+        const QList<LiveDriverStatus> all = readValue(m_sender->fetchLiveStatuses(query));
         QVERIFY(all.contains(partnerDriver));
         QVERIFY(!all.contains(first));
     }
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(rows[1].value(u"coordinates"_s).toString(), u"51.625, 4"_s);
         QCOMPARE(rows[2].value(u"coordinates"_s).toString(), u"51.5, 4.5"_s);
 
-        const QList<GateDefinition> gates = QCoro::waitFor(sender->fetchGates());
+        const QList<GateDefinition> gates = readValue(sender->fetchGates());
         QCOMPARE(gates.size(), 3);
         const GateDefinition expectedEntry{.gateId = u"ect-delta_entry_%1"_s.arg(firstMillis),
                                            .name = u"ECT Delta — В'їзд"_s,
@@ -423,7 +423,7 @@ private Q_SLOTS:
         shift.companyId = u"acme"_s;
         QVERIFY(QCoro::waitFor(sender->submitShiftReport(shift, {})).stored);
 
-        QCOMPARE(QCoro::waitFor(sender->fetchSavedTerminalNames()),
+        QCOMPARE(readValue(sender->fetchSavedTerminalNames()),
                  QStringList({u"ECT Delta"_s, u"Euromax"_s, u"RWG"_s}));
     }
 
@@ -449,34 +449,34 @@ private Q_SLOTS:
                            {u"password"_s, u"old-secret"_s}}));
 
         LogCapture log;
-        const auto byPhone = QCoro::waitFor(m_sender->findUser(m_company, planner));
+        const auto byPhone = readValue(m_sender->findUser(m_company, planner));
         QVERIFY(byPhone);
         QCOMPARE(byPhone->value(u"role"_s), u"planner,driver"_s);
         QCOMPARE(byPhone->value(u"brenmoor"_s), m_company);
         QCOMPARE(log.linesStartingWith(u"[SheetDB] findUser GET  status=200"_s).size(), 1);
 
-        const auto byLogin = QCoro::waitFor(m_sender->findUser(m_company, u" DISPATCHER.one"_s));
+        const auto byLogin = readValue(m_sender->findUser(m_company, u" DISPATCHER.one"_s));
         QVERIFY(byLogin);
         QCOMPARE(byLogin->value(u"phone"_s), dispatcher);
         QVERIFY(!byLogin->contains(u"password"_s));
-        QVERIFY(!QCoro::waitFor(m_sender->findUser(m_company + u"-other"_s, planner)));
-        QVERIFY(!QCoro::waitFor(m_sender->findUser(m_company, phone(u"29"_s))));
+        QVERIFY(!readValue(m_sender->findUser(m_company + u"-other"_s, planner)));
+        QVERIFY(!readValue(m_sender->findUser(m_company, phone(u"29"_s))));
         QVERIFY(!log.linesStartingWith(u"[SheetDB] findUser: no row for phone="_s).isEmpty());
         for (const QString &line : log.lines())
             QVERIFY2(!line.contains(u"old-secret"_s), qPrintable(line));
 
         const QList<DataSender::UserMap> users
-            = QCoro::waitFor(m_sender->fetchCompanyUsers(m_company.toUpper()));
+            = readValue(m_sender->fetchCompanyUsers(m_company.toUpper()));
         QCOMPARE(users.size(), 2);
         for (const DataSender::UserMap &user : users)
             QVERIFY(!user.contains(u"password"_s));
         const QList<DataSender::UserMap> everyone
-            = QCoro::waitFor(m_sender->fetchCompanyUsers(QString()));
+            = readValue(m_sender->fetchCompanyUsers(QString()));
         QVERIFY(everyone.size() >= 2);
         QVERIFY(std::none_of(everyone.cbegin(), everyone.cend(),
                              [](const auto &user) { return user.contains(u"password"_s); }));
 
-        const QStringList organisations = QCoro::waitFor(m_sender->fetchAllOrganizations());
+        const QStringList organisations = readValue(m_sender->fetchAllOrganizations());
         QVERIFY(organisations.contains(m_company));
         QStringList sortedOnce = organisations;
         sortedOnce.sort();
@@ -515,7 +515,7 @@ private Q_SLOTS:
     {
         const QString company = m_company + u"-profile"_s;
         const std::optional<CompanyProfile> none
-            = QCoro::waitFor(m_sender->fetchCompanyProfile(company.toUpper()));
+            = readValue(m_sender->fetchCompanyProfile(company.toUpper()));
         QVERIFY(none);
         CompanyProfile defaults;
         defaults.companyId = company;
@@ -535,7 +535,7 @@ private Q_SLOTS:
 
         QCOMPARE(rawRowsWhere(u"companies"_s, u"companyId"_s, company).size(), 1);
         const std::optional<CompanyProfile> read
-            = QCoro::waitFor(m_sender->fetchCompanyProfile(company));
+            = readValue(m_sender->fetchCompanyProfile(company));
         QVERIFY(read);
         QCOMPARE(*read, second);
     }
@@ -559,7 +559,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value(u"note"_s).toString(), u"kept by the office"_s);
         const std::optional<CompanyProfile> read
-            = QCoro::waitFor(m_sender->fetchCompanyProfile(company));
+            = readValue(m_sender->fetchCompanyProfile(company));
         QVERIFY(read);
         QCOMPARE(*read, profile);
     }
@@ -601,8 +601,8 @@ private Q_SLOTS:
             {m_company + u"-other"_s, u"AA-1234-BB"_s, VehicleType::truck, false},
         };
         for (const Lookup &lookup : lookups) {
-            const std::optional<VehiclePair> found = QCoro::waitFor(
-                m_sender->lookupVehicle(lookup.company, lookup.number, lookup.type));
+            const std::optional<VehiclePair> found
+                = readValue(m_sender->lookupVehicle(lookup.company, lookup.number, lookup.type));
             QVERIFY2(found.has_value() == lookup.found, qPrintable(lookup.number));
             if (found) {
                 QCOMPARE(found->plate, u"AA-1234-BB"_s);
@@ -612,12 +612,12 @@ private Q_SLOTS:
 
         // The unit lookup searches every company and tells the last known one.
         const std::optional<VehicleUnit> unit
-            = QCoro::waitFor(m_sender->lookupVehicleUnit(u"aa 1234 bb"_s, VehicleType::truck));
+            = readValue(m_sender->lookupVehicleUnit(u"aa 1234 bb"_s, VehicleType::truck));
         QVERIFY(unit);
         QCOMPARE(unit->numbers, QStringList({u"AA-1234-BB"_s, u"T17"_s}));
         QCOMPARE(InputNormalizer::cleanCompanyId(unit->lastKnownOrg),
                  InputNormalizer::cleanCompanyId(company));
-        QVERIFY(!QCoro::waitFor(m_sender->lookupVehicleUnit(u"T17"_s, VehicleType::chassis)));
+        QVERIFY(!readValue(m_sender->lookupVehicleUnit(u"T17"_s, VehicleType::chassis)));
     }
 
     void cargoCardsAreIssuedFoundAndLinked()
@@ -637,10 +637,10 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QVERIFY(rows[0].contains(u"issuedAt"_s));
 
-        QCOMPARE(QCoro::waitFor(m_sender->fetchCargoCard({u"+"_s + driver, {}})), expected);
-        QCOMPARE(QCoro::waitFor(m_sender->fetchCargoCard({{}, u" cc"_s + driver})), expected);
-        QVERIFY(!QCoro::waitFor(m_sender->fetchCargoCard({})));
-        QCOMPARE(QCoro::waitFor(m_sender->fetchCargoCardByNumber(u"cc"_s + driver)), expected);
+        QCOMPARE(readValue(m_sender->fetchCargoCard({u"+"_s + driver, {}})), expected);
+        QCOMPARE(readValue(m_sender->fetchCargoCard({{}, u" cc"_s + driver})), expected);
+        QVERIFY(!readValue(m_sender->fetchCargoCard({})));
+        QCOMPARE(readValue(m_sender->fetchCargoCardByNumber(u"cc"_s + driver)), expected);
 
         // The holder links his own card under a new name.
         const std::optional<CargoCard> relinked = QCoro::waitFor(m_sender->linkCargoCard(
@@ -648,7 +648,7 @@ private Q_SLOTS:
         QVERIFY(relinked);
         QCOMPARE(relinked->driverName, u"Olena K."_s);
         QCOMPARE(relinked->companyId, m_company + u"-partner"_s);
-        const auto stored = QCoro::waitFor(m_sender->fetchCargoCardByNumber(u"CC"_s + driver));
+        const auto stored = readValue(m_sender->fetchCargoCardByNumber(u"CC"_s + driver));
         QVERIFY(stored);
         QCOMPARE(stored->driverName, u"Olena K."_s);
 
@@ -660,7 +660,7 @@ private Q_SLOTS:
             log.linesStartingWith(u"[SheetDB] linkCargoCard: card already assigned to "_s + driver)
                 .size(),
             1);
-        QCOMPARE(QCoro::waitFor(m_sender->fetchCargoCardByNumber(u"CC"_s + driver)), stored);
+        QCOMPARE(readValue(m_sender->fetchCargoCardByNumber(u"CC"_s + driver)), stored);
 
         // A number no card has yet becomes the driver's new card.
         const QString freshNumber = u"PX-"_s + other;
@@ -668,7 +668,7 @@ private Q_SLOTS:
             m_sender->linkCargoCard(u" "_s + freshNumber.toLower(), m_company, u"Ivan"_s, other));
         QVERIFY(fresh);
         QCOMPARE(fresh->cardNumber, freshNumber);
-        QCOMPARE(QCoro::waitFor(m_sender->fetchCargoCard({other, {}})), fresh);
+        QCOMPARE(readValue(m_sender->fetchCargoCard({other, {}})), fresh);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "local_backend.h"
 #include "log_capture.h"
+#include "read_value.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/supabase/supabase_sender.h"
 #include "test_root.h"
@@ -86,19 +87,17 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         addAccount(stored, u"brenmoor"_s, u"open-sesame"_s);
 
-        const auto user = QCoro::waitFor(
-            m_sender->verifyLogin(u" Brenmoor "_s, u"open-sesame "_s, typed));
+        const auto user
+            = readValue(m_sender->verifyLogin(u" Brenmoor "_s, u"open-sesame "_s, typed));
         QVERIFY(user.has_value());
         QCOMPARE(user->value(u"phone"_s), stored);
         QCOMPARE(user->value(u"brenmoor"_s), u"brenmoor"_s);
         QCOMPARE(user->value(u"companyId"_s), u"brenmoor"_s);
         QVERIFY(!user->contains(u"password"_s));
 
-        QCOMPARE(QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"wrong"_s, typed)),
-                 std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"   "_s, typed)),
-                 std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_sender->verifyLogin(u"other"_s, u"open-sesame"_s, typed)),
+        QCOMPARE(readValue(m_sender->verifyLogin(u"brenmoor"_s, u"wrong"_s, typed)), std::nullopt);
+        QCOMPARE(readValue(m_sender->verifyLogin(u"brenmoor"_s, u"   "_s, typed)), std::nullopt);
+        QCOMPARE(readValue(m_sender->verifyLogin(u"other"_s, u"open-sesame"_s, typed)),
                  std::nullopt);
     }
 
@@ -155,7 +154,7 @@ private Q_SLOTS:
             addAccount(fields.at(0), fields.at(1), u"pw-1234"_s, fields.at(2));
         }
         LogCapture log;
-        const auto user = QCoro::waitFor(m_sender->findUser(company, phone));
+        const auto user = readValue(m_sender->findUser(company, phone));
         QCOMPARE(user.has_value(), !foundCompany.isEmpty());
         if (user)
             QCOMPARE(user->value(u"brenmoor"_s), foundCompany);
@@ -166,7 +165,7 @@ private Q_SLOTS:
     void missingColumnsTakeTheirDefaults()
     {
         exec(u"INSERT INTO users (phone, company_id, role) VALUES ('31633333333', 'brenmoor', NULL)"_s);
-        const auto user = QCoro::waitFor(m_sender->findUser(u"brenmoor"_s, u"31633333333"_s));
+        const auto user = readValue(m_sender->findUser(u"brenmoor"_s, u"31633333333"_s));
         QVERIFY(user.has_value());
         QCOMPARE(user->value(u"role"_s), u"driver"_s);
         QCOMPARE(user->value(u"name"_s), QString());
@@ -184,8 +183,8 @@ private Q_SLOTS:
         QVERIFY(scalar(u"SELECT password FROM users WHERE phone = '31644444444'"_s)
                 != u"first-login-7"_s);
         // The initial password signs in: the backend stored its hash.
-        QVERIFY(QCoro::waitFor(
-            m_sender->verifyLogin(u"brenmoor"_s, u"first-login-7"_s, u"0644444444"_s)));
+        QVERIFY(
+            readValue(m_sender->verifyLogin(u"brenmoor"_s, u"first-login-7"_s, u"0644444444"_s)));
 
         QVERIFY(QCoro::waitFor(m_sender->addUser(u"brenmoor"_s, u"0655555555"_s, u""_s)));
         QCOMPARE(scalar(u"SELECT role FROM users WHERE phone = '0655555555'"_s), u"driver"_s);
@@ -218,10 +217,9 @@ private Q_SLOTS:
         addAccount(u"31622222222"_s, u"acme"_s, u"pw-1234"_s, u"planner"_s);
         addAccount(u"31633333333"_s, u""_s, u"pw-1234"_s);
         addAccount(u"31644444444"_s, u"beta"_s, u"pw-1234"_s);
-        QCOMPARE(QCoro::waitFor(m_sender->fetchAllOrganizations()),
-                 (QStringList{u"acme"_s, u"beta"_s}));
+        QCOMPARE(readValue(m_sender->fetchAllOrganizations()), (QStringList{u"acme"_s, u"beta"_s}));
 
-        const auto users = QCoro::waitFor(m_sender->fetchCompanyUsers(u" ACME"_s));
+        const auto users = readValue(m_sender->fetchCompanyUsers(u" ACME"_s));
         QCOMPARE(users.size(), 1);
         QCOMPARE(users.first().value(u"role"_s), u"planner"_s);
         QVERIFY(!users.first().contains(u"password"_s));
@@ -236,15 +234,12 @@ private Q_SLOTS:
                                                              u"guessed"_s, u"new-pass"_s)));
         QVERIFY(!QCoro::waitFor(m_sender->updateUserPassword(u"acme"_s, u"0677777777"_s,
                                                              u"old-pass"_s, u"new-pass"_s)));
-        QVERIFY(QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"old-pass"_s,
-                                                     u"31677777777"_s)));
+        QVERIFY(readValue(m_sender->verifyLogin(u"brenmoor"_s, u"old-pass"_s, u"31677777777"_s)));
 
         QVERIFY(QCoro::waitFor(m_sender->updateUserPassword(u"brenmoor"_s, u"+31 677777777"_s,
                                                             u"old-pass"_s, u" new-pass "_s)));
-        QVERIFY(QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"new-pass"_s,
-                                                     u"31677777777"_s)));
-        QCOMPARE(QCoro::waitFor(m_sender->verifyLogin(u"brenmoor"_s, u"old-pass"_s,
-                                                      u"31677777777"_s)),
+        QVERIFY(readValue(m_sender->verifyLogin(u"brenmoor"_s, u"new-pass"_s, u"31677777777"_s)));
+        QCOMPARE(readValue(m_sender->verifyLogin(u"brenmoor"_s, u"old-pass"_s, u"31677777777"_s)),
                  std::nullopt);
     }
 
@@ -280,10 +275,11 @@ private Q_SLOTS:
         const auto anonymous
             = TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()}.build();
         SupabaseSender *const sender = senderOf(*anonymous);
-        QCOMPARE(QCoro::waitFor(sender->verifyLogin(company, credential, phone)), std::nullopt);
-        QCOMPARE(QCoro::waitFor(sender->explainSignInFailure(company, credential, phone)), failure);
-        QCOMPARE(QCoro::waitFor(sender->explainSignInFailure(company, u" "_s, phone)),
-                 std::nullopt);
+        QCOMPARE(readValue(sender->verifyLogin(company, credential, phone)), std::nullopt);
+        QCOMPARE(readValue(sender->explainSignInFailure(company, credential, phone)), failure);
+        // Without a credential nothing is asked: no account matches.
+        QCOMPARE(readValue(sender->explainSignInFailure(company, u" "_s, phone)),
+                 DataSender::SignInFailure{DataSender::SignInFailure::Reason::unknownUser});
     }
 
     // A request filed without a session reaches the company's administrator, whose reset
@@ -304,7 +300,7 @@ private Q_SLOTS:
                  Outcome::unknownUser);
         QCOMPARE(QCoro::waitFor(requester->requestPasswordReset(u"brenmoor"_s, u"-"_s)),
                  std::nullopt);
-        QVERIFY(QCoro::waitFor(requester->fetchPasswordResetRequests()).isEmpty());
+        QVERIFY(readValue(requester->fetchPasswordResetRequests()).isEmpty());
 
         const auto admin = TestRoot{.backend = m_backend->rootUrl(),
                                     .anonKey = m_backend->anonKey(),
@@ -313,7 +309,7 @@ private Q_SLOTS:
                                .build();
         SupabaseSender *const administrator = senderOf(*admin);
         const QList<DataSender::PasswordResetRequest> pending
-            = QCoro::waitFor(administrator->fetchPasswordResetRequests());
+            = readValue(administrator->fetchPasswordResetRequests());
         QCOMPARE(pending.size(), 1);
         QCOMPARE(pending.first().phone, u"31612345678"_s);
         QCOMPARE(pending.first().companyId, u"brenmoor"_s);
@@ -324,9 +320,8 @@ private Q_SLOTS:
             administrator->resetUserPassword(u"brenmoor"_s, u"31612345678"_s, u" abc "_s)));
         QVERIFY(QCoro::waitFor(
             administrator->resetUserPassword(u"brenmoor"_s, u"31612345678"_s, u"K7M2XQ9P"_s)));
-        QVERIFY(
-            QCoro::waitFor(requester->verifyLogin(u"brenmoor"_s, u"K7M2XQ9P"_s, u"31612345678"_s)));
-        QVERIFY(QCoro::waitFor(administrator->fetchPasswordResetRequests()).isEmpty());
+        QVERIFY(readValue(requester->verifyLogin(u"brenmoor"_s, u"K7M2XQ9P"_s, u"31612345678"_s)));
+        QVERIFY(readValue(administrator->fetchPasswordResetRequests()).isEmpty());
         QVERIFY(!QCoro::waitFor(
             administrator->resetUserPassword(u"brenmoor"_s, u"31612345678"_s, u"OTHERPW9"_s)));
     }
@@ -359,7 +354,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, chatConfig);
         exec(u"DELETE FROM companies"_s);
-        const auto fresh = QCoro::waitFor(m_sender->fetchCompanyProfile(u" Brenmoor "_s));
+        const auto fresh = readValue(m_sender->fetchCompanyProfile(u" Brenmoor "_s));
         QVERIFY(fresh.has_value());
         CompanyProfile expectedDefault;
         expectedDefault.companyId = u"brenmoor"_s;
@@ -376,11 +371,11 @@ private Q_SLOTS:
         profile.reportDelivery = ReportDeliveryMode::mirror;
         profile.chatConfigJson = chatConfig;
         QVERIFY(QCoro::waitFor(m_sender->saveCompanyProfile(profile))); // inserted
-        QCOMPARE(QCoro::waitFor(m_sender->fetchCompanyProfile(u"brenmoor"_s)), profile);
+        QCOMPARE(readValue(m_sender->fetchCompanyProfile(u"brenmoor"_s)), profile);
 
         profile.address = u"Haven 1"_s;
         QVERIFY(QCoro::waitFor(m_sender->saveCompanyProfile(profile))); // updated
-        QCOMPARE(QCoro::waitFor(m_sender->fetchCompanyProfile(u"BRENMOOR"_s)), profile);
+        QCOMPARE(readValue(m_sender->fetchCompanyProfile(u"BRENMOOR"_s)), profile);
         QCOMPARE(scalar(u"SELECT count(*) FROM companies"_s), u"1"_s);
     }
 
@@ -389,7 +384,7 @@ private Q_SLOTS:
         exec(u"DELETE FROM companies"_s);
         exec(u"INSERT INTO companies (company_id, report_shift, report_trip, report_rules) "
              u"VALUES ('acme', NULL, false, '')"_s);
-        auto profile = QCoro::waitFor(m_sender->fetchCompanyProfile(u"acme"_s));
+        auto profile = readValue(m_sender->fetchCompanyProfile(u"acme"_s));
         QVERIFY(profile.has_value());
         QVERIFY(profile->reportShift);
         QVERIFY(!profile->reportTrip);
@@ -426,7 +421,7 @@ private Q_SLOTS:
              u"SELECT 'fleet:brenmoor', 'brenmoor', 'm' || n, "
              u"timestamptz '2026-01-01 08:00Z' + n * interval '1 minute' "
              u"FROM generate_series(1, 120) AS n"_s);
-        const auto messages = QCoro::waitFor(m_sender->fetchChatMessages(u"fleet:brenmoor"_s, 80));
+        const auto messages = readValue(m_sender->fetchChatMessages(u"fleet:brenmoor"_s, 80));
         QCOMPARE(messages.size(), 80);
         QCOMPARE(messages.first().body, u"m41"_s);
         QCOMPARE(messages.last().body, u"m120"_s);
@@ -455,10 +450,8 @@ private Q_SLOTS:
         const QString id = scalar(u"SELECT max(id) FROM chat_messages"_s);
         exec(u"INSERT INTO chat_message_translations (message_id, target_lang, translated_text) "
              u"VALUES (%1, 'de', 'Hallo!')"_s.arg(id));
-        QCOMPARE(QCoro::waitFor(m_sender->fetchChatMessageTranslation(id, u"DE_de"_s)),
-                 u"Hallo!"_s);
-        QCOMPARE(QCoro::waitFor(m_sender->fetchChatMessageTranslation(id, u"en"_s)),
-                 std::nullopt);
+        QCOMPARE(readValue(m_sender->fetchChatMessageTranslation(id, u"DE_de"_s)), u"Hallo!"_s);
+        QCOMPARE(readValue(m_sender->fetchChatMessageTranslation(id, u"en"_s)), std::nullopt);
     }
 
     void reportFeedbackAndLanguageRequests()
@@ -548,7 +541,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(m_sender->upvoteTerminalInstruction(dutch)));
         QVERIFY(!QCoro::waitFor(m_sender->upvoteTerminalInstruction(u"999999"_s)));
 
-        const auto instructions = QCoro::waitFor(m_sender->fetchTerminalInstructions(u"ect-delta"_s));
+        const auto instructions = readValue(m_sender->fetchTerminalInstructions(u"ect-delta"_s));
         QCOMPARE(instructions.size(), 2);
         QCOMPARE(instructions.at(0).upvotes, 1);
         QCOMPARE(instructions.at(0).translatedText, u"Spur 4"_s);
@@ -578,7 +571,7 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(sender->updateUserPassword(u"acme"_s, u"31688888888"_s,
                                                            u"old-pass"_s, u"new-pass"_s)));
         QVERIFY(log.linesStartingWith(u"[Supabase] app_set_password"_s).isEmpty());
-        QVERIFY(QCoro::waitFor(sender->verifyLogin(u"acme"_s, u"old-pass"_s, u"31688888888"_s)));
+        QVERIFY(readValue(sender->verifyLogin(u"acme"_s, u"old-pass"_s, u"31688888888"_s)));
 
         CompanyProfile profile;
         profile.companyId = u"acme"_s;
@@ -589,7 +582,7 @@ private Q_SLOTS:
         QVERIFY(!log.linesStartingWith(
                         u"[Supabase] company saved without chat_config (column missing?)"_s)
                      .isEmpty());
-        const auto stored = QCoro::waitFor(sender->fetchCompanyProfile(u"acme"_s));
+        const auto stored = readValue(sender->fetchCompanyProfile(u"acme"_s));
         QVERIFY(stored.has_value());
         QCOMPARE(stored->legalName, u"Acme"_s);
         QCOMPARE(stored->regNo, QString());

@@ -1,6 +1,7 @@
 #include "core/offline/board_journal_local_store.h"
 #include "local_backend.h"
 #include "log_capture.h"
+#include "read_value.h"
 #include "services/queued/queued_data_sender.h"
 #include "test_root.h"
 #include "virtual_clock.h"
@@ -110,16 +111,16 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 5))));
         QCOMPARE(count(u"SELECT count(*) FROM cmr_documents"_s), 3);
 
-        const auto any = QCoro::waitFor(queued->fetchCmrCloudByContainer(u" BRENMOOR "_s,
-                                                                         u" tghu7654321"_s, u" "_s));
+        const auto any = readValue(
+            queued->fetchCmrCloudByContainer(u" BRENMOOR "_s, u" tghu7654321"_s, u" "_s));
         QVERIFY(any.has_value());
         QCOMPARE(any->tripId, u"t2"_s);
         QCOMPARE(any->status, CmrDocStatus::finished);
-        const auto ofTrip = QCoro::waitFor(queued->fetchCmrCloudByContainer(u"brenmoor"_s,
-                                                                            u"TGHU7654321"_s, u"t3"_s));
+        const auto ofTrip
+            = readValue(queued->fetchCmrCloudByContainer(u"brenmoor"_s, u"TGHU7654321"_s, u"t3"_s));
         QVERIFY(ofTrip.has_value());
         QCOMPARE(ofTrip->status, CmrDocStatus::draft);
-        QCOMPARE(QCoro::waitFor(queued->fetchCmrCloudByContainer(u"other"_s, u"TGHU7654321"_s, {})),
+        QCOMPARE(readValue(queued->fetchCmrCloudByContainer(u"other"_s, u"TGHU7654321"_s, {})),
                  std::nullopt);
     }
 
@@ -132,12 +133,13 @@ private Q_SLOTS:
         exec(u"INSERT INTO cmr_documents (company_id, container_number, trip_id, payload, updated_at)"
              " VALUES ('brenmoor', 'MSCU0000001', 'x', '{\"document\": {}}', now())"_s);
         LogCapture log;
-        const QList<CmrCloudRecord> records = QCoro::waitFor(queued->fetchCmrCloudDocuments(u"brenmoor"_s));
+        const QList<CmrCloudRecord> records
+            = readValue(queued->fetchCmrCloudDocuments(u"brenmoor"_s));
         QCOMPARE(records.size(), 2);
         QCOMPARE(records[0].tripId, u"t2"_s);
         QCOMPARE(records[1].tripId, u"t1"_s);
         QCOMPARE(log.linesStartingWith(u"[Supabase] fetchCmrCloudDocuments: skipped row"_s).size(), 1);
-        QVERIFY(QCoro::waitFor(queued->fetchCmrCloudDocuments(u""_s)).isEmpty());
+        QVERIFY(readValue(queued->fetchCmrCloudDocuments(u""_s)).isEmpty());
     }
 
     void deleteNeedsTheWholeKey()
@@ -202,7 +204,7 @@ private Q_SLOTS:
              " VALUES ('brenmoor', 'truck', 'bt 1234 ab', '17'),"
              " ('brenmoor', 'chassis', 'BT1234AB', 'C9')"_s);
         auto queued = sender();
-        const auto pair = QCoro::waitFor(queued->lookupVehicle(company, typed, VehicleType::truck));
+        const auto pair = readValue(queued->lookupVehicle(company, typed, VehicleType::truck));
         QCOMPARE(pair.has_value(), found);
         if (found) {
             QCOMPARE(pair->plate, u"BT 1234 AB"_s);
@@ -223,7 +225,7 @@ private Q_SLOTS:
              " (502, 'brenmoor', 'chassis', 'CH-1', ''),"
              " (503, 'kestrel', 'Шасі', 'KS 9', '')"_s);
         auto queued = sender();
-        const auto unit = QCoro::waitFor(queued->lookupVehicleUnit(u"ch1"_s, VehicleType::chassis));
+        const auto unit = readValue(queued->lookupVehicleUnit(u"ch1"_s, VehicleType::chassis));
         QVERIFY(unit.has_value());
         QCOMPARE(unit->unitId, u"500"_s);
         QCOMPARE(unit->numbers, (QStringList{u"CH 1"_s, u"V-2"_s}));
@@ -231,18 +233,16 @@ private Q_SLOTS:
         QCOMPARE(unit->vehicleType, VehicleType::chassis);
 
         // An unreadable type counts as a truck; a stored Ukrainian word is read.
-        const auto truck = QCoro::waitFor(queued->lookupVehicleUnit(u"17"_s, VehicleType::truck));
+        const auto truck = readValue(queued->lookupVehicleUnit(u"17"_s, VehicleType::truck));
         QVERIFY(truck.has_value());
         QCOMPARE(truck->unitId, u"501"_s);
         QCOMPARE(truck->lastKnownOrg, u"brenmoor"_s);
-        const auto kestrel
-            = QCoro::waitFor(queued->lookupVehicleUnit(u"ks-9"_s, VehicleType::chassis));
+        const auto kestrel = readValue(queued->lookupVehicleUnit(u"ks-9"_s, VehicleType::chassis));
         QVERIFY(kestrel.has_value());
         QCOMPARE(kestrel->lastKnownOrg, u"kestrel"_s);
 
-        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(u"ch1"_s, VehicleType::truck)),
-                 std::nullopt);
-        QCOMPARE(QCoro::waitFor(queued->lookupVehicleUnit(u" - "_s, VehicleType::chassis)),
+        QCOMPARE(readValue(queued->lookupVehicleUnit(u"ch1"_s, VehicleType::truck)), std::nullopt);
+        QCOMPARE(readValue(queued->lookupVehicleUnit(u" - "_s, VehicleType::chassis)),
                  std::nullopt);
     }
 
@@ -290,15 +290,15 @@ private Q_SLOTS:
                         " WHERE card_number = 'CC31655556666'"_s),
                  u"Petro|brenmoor|active"_s);
 
-        const auto byPhone = QCoro::waitFor(queued->fetchCargoCard({u"316 1111 2222"_s, {}}));
+        const auto byPhone = readValue(queued->fetchCargoCard({u"316 1111 2222"_s, {}}));
         QVERIFY(byPhone.has_value());
         QCOMPARE(byPhone->cardNumber, u"CARD-7"_s);
         QVERIFY(byPhone->issuedAt.has_value());
-        const auto byHint = QCoro::waitFor(queued->fetchCargoCard({u"399"_s, u" card-7 "_s}));
+        const auto byHint = readValue(queued->fetchCargoCard({u"399"_s, u" card-7 "_s}));
         QVERIFY(byHint.has_value());
         QCOMPARE(byHint->driverName, u"Ivan"_s);
-        QCOMPARE(QCoro::waitFor(queued->fetchCargoCard({})), std::nullopt);
-        const auto byNumber = QCoro::waitFor(queued->fetchCargoCardByNumber(u"card-7"_s));
+        QCOMPARE(readValue(queued->fetchCargoCard({})), std::nullopt);
+        const auto byNumber = readValue(queued->fetchCargoCardByNumber(u"card-7"_s));
         QVERIFY(byNumber.has_value());
         QCOMPARE(byNumber->companyId, u"brenmoor"_s);
     }
@@ -383,7 +383,8 @@ private Q_SLOTS:
         report.unitType = u"truck"_s;
         QVERIFY(QCoro::waitFor(queued->submitMaintenanceReport(report)));
 
-        QList<MaintenanceReport> reports = QCoro::waitFor(queued->fetchMaintenanceReports(u"brenmoor"_s));
+        QList<MaintenanceReport> reports
+            = readValue(queued->fetchMaintenanceReports(u"brenmoor"_s));
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports[0].description, u"Гальма скриплять"_s);
         QCOMPARE(reports[0].driverPhone, u"31611111111"_s);
@@ -401,7 +402,7 @@ private Q_SLOTS:
         update.severity = code(MaintenanceSeverity::critical);
         QVERIFY(QCoro::waitFor(queued->updateMaintenanceReport(update)));
 
-        reports = QCoro::waitFor(queued->fetchMaintenanceReports(u"brenmoor"_s));
+        reports = readValue(queued->fetchMaintenanceReports(u"brenmoor"_s));
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports[0].severity, MaintenanceSeverity::critical);
         QCOMPARE(reports[0].mechanicNote, u"Колодки замовлено"_s);
@@ -429,11 +430,11 @@ private Q_SLOTS:
              " SELECT 'brenmoor', 'truck', 'T' || n, now() - n * interval '1 minute'"
              " FROM generate_series(1, 210) AS n"_s);
         DataSender &backend = sender()->delegate();
-        const auto reports = QCoro::waitFor(backend.fetchMaintenanceReports(u"brenmoor"_s, limit));
+        const auto reports = readValue(backend.fetchMaintenanceReports(u"brenmoor"_s, limit));
         QCOMPARE(reports.size(), rows);
         QCOMPARE(reports.first().unitLabel, u"T1"_s);
         // Callers of the queued sender always get its fixed 100.
-        const auto fixed = QCoro::waitFor(sender()->fetchMaintenanceReports(u"brenmoor"_s, limit));
+        const auto fixed = readValue(sender()->fetchMaintenanceReports(u"brenmoor"_s, limit));
         QCOMPARE(fixed.size(), QueuedDataSender::maintenanceReportsLimit);
     }
 
@@ -485,13 +486,15 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(u"^local-[0-9a-f-]{36}$"_s).match(kept->id).hasMatch(),
                  qPrintable(kept->id));
         QCOMPARE(kept->unitLabel, u"AB 12"_s);
-        const auto offline = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"ab 12"_s, u"truck"_s));
+        const auto offline
+            = readValue(queued->fetchBoardJournal(u"brenmoor"_s, u"ab 12"_s, u"truck"_s));
         QCOMPARE(offline.size(), 1);
         QCOMPARE(offline[0].id, kept->id);
         restartBackend();
 
         // Back online: the next read uploads the kept entry, which then lives in the backend.
-        const auto online = QCoro::waitFor(queued->fetchBoardJournal(u"BRENMOOR"_s, u"AB 12"_s, u" truck"_s));
+        const auto online
+            = readValue(queued->fetchBoardJournal(u"BRENMOOR"_s, u"AB 12"_s, u" truck"_s));
         QCOMPARE(online.size(), 2);
         QCOMPARE(online[0].entryType, BoardJournalEntryType::fuelDiesel);
         QCOMPARE(online[0].liters, std::optional<double>(310.5));
@@ -524,12 +527,10 @@ private Q_SLOTS:
         QVERIFY(first->id != second->id);
         restartBackend();
 
-        QCOMPARE(
-            QCoro::waitFor(queued.fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s)).size(),
-            2);
-        QCOMPARE(
-            QCoro::waitFor(queued.fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s)).size(),
-            2);
+        QCOMPARE(readValue(queued.fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s)).size(),
+                 2);
+        QCOMPARE(readValue(queued.fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s)).size(),
+                 2);
         QCOMPARE(scalar(u"SELECT string_agg(body, ',' ORDER BY body) FROM vehicle_board_journal"_s),
                  u"Друга,Перевірка"_s);
         QCOMPARE(count(u"SELECT count(DISTINCT client_entry_id) FROM vehicle_board_journal"_s), 2);
@@ -553,7 +554,7 @@ private Q_SLOTS:
              " '2026-03-05 12:00:00+00', 'Перевірка', '%1')"_s.arg(kept->id));
 
         const auto journal
-            = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+            = readValue(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
         QCOMPARE(journal.size(), 1);
         QVERIFY(!journal[0].localOnly);
         QCOMPARE(count(u"SELECT count(*) FROM vehicle_board_journal"_s), 1);
@@ -569,7 +570,8 @@ private Q_SLOTS:
             journalEntry(u"truck"_s, BoardJournalEntryType::service, testTime)));
         QVERIFY(stored.has_value());
         m_root->journalStore().append(*stored);
-        const auto merged = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+        const auto merged
+            = readValue(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
         QCOMPARE(merged.size(), 1);
         QVERIFY(!merged[0].localOnly);
         QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
@@ -593,7 +595,7 @@ private Q_SLOTS:
             store.append(entry);
         }
         auto queued = sender();
-        const auto entries = QCoro::waitFor(queued->fetchCompanyBoardJournal(u"brenmoor"_s));
+        const auto entries = readValue(queued->fetchCompanyBoardJournal(u"brenmoor"_s));
         QCOMPARE(entries.size(), 300);
         QCOMPARE(entries.first().body, u"b250"_s);
         QVERIFY(std::is_sorted(entries.cbegin(), entries.cend(),
@@ -615,7 +617,7 @@ private Q_SLOTS:
              " ('brenmoor', 'truck', 'BT 1234 AB', 'done'), ('brenmoor', 'container', 'MSCU1', 'open'),"
              " ('brenmoor', 'truck', 'ZZ 9', 'done')"_s);
         auto queued = sender();
-        const QList<FleetUnitRef> units = QCoro::waitFor(queued->fetchCompanyFleetUnits(u"Brenmoor"_s));
+        const QList<FleetUnitRef> units = readValue(queued->fetchCompanyFleetUnits(u"Brenmoor"_s));
         QCOMPARE(units.size(), 3);
         QCOMPARE(units[0].unitType, u"chassis"_s);
         QCOMPARE(units[0].label, u"C9"_s);

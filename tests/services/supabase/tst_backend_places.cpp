@@ -3,6 +3,7 @@
 #include "core/places/rejected_pins_store.h"
 #include "local_backend.h"
 #include "memory_preference_store.h"
+#include "read_value.h"
 #include "services/queued/queued_data_sender.h"
 #include "test_root.h"
 
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(scalar(u"SELECT display_name FROM location_profiles WHERE location_id = "
                         "'ect-delta'"_s),
                  u"ECT Delta"_s);
-        const QList<GateDefinition> gates = QCoro::waitFor(m_sender->fetchGates());
+        const QList<GateDefinition> gates = readValue(m_sender->fetchGates());
         QCOMPARE(gates.size(), 1);
         QCOMPARE(gates[0].gateId, u"ect-delta_entry"_s);
     }
@@ -312,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(m_tombstones->snapshot().ids.size(), 3);
         QVERIFY(m_tombstones->snapshot().isNearDeleted(north(yard, -20).lat, yard.lng));
         QVERIFY(m_rejected->snapshot().gateIds.contains(u"ect-delta_entry_3"_s));
-        const QList<GateDefinition> gates = QCoro::waitFor(m_sender->fetchGates());
+        const QList<GateDefinition> gates = readValue(m_sender->fetchGates());
         QCOMPARE(gates.size(), 2);
     }
 
@@ -409,10 +410,10 @@ private Q_SLOTS:
     void typeCodeComesFromTheProfileThenThePins()
     {
         insertPin(u"ect-delta_parking"_s, u"parking"_s, yard, u", location_type"_s, u", 'parking'"_s);
-        QCOMPARE(QCoro::waitFor(m_sender->fetchLocationTypeCode(u"ect-delta"_s)), u"parking"_s);
-        QCOMPARE(QCoro::waitFor(m_sender->fetchLocationTypeCode(u"nowhere"_s)), u"terminal"_s);
+        QCOMPARE(readValue(m_sender->fetchLocationTypeCode(u"ect-delta"_s)), u"parking"_s);
+        QCOMPARE(readValue(m_sender->fetchLocationTypeCode(u"nowhere"_s)), u"terminal"_s);
         exec(u"INSERT INTO location_profiles (location_id, location_type) VALUES ('ect-delta', 'depot')"_s);
-        QCOMPARE(QCoro::waitFor(m_sender->fetchLocationTypeCode(u"ect-delta"_s)), u"depot"_s);
+        QCOMPARE(readValue(m_sender->fetchLocationTypeCode(u"ect-delta"_s)), u"depot"_s);
     }
 
     void firmsRankByPopularity()
@@ -427,13 +428,13 @@ private Q_SLOTS:
                                                              u"ect-delta"_s, {})));
         exec(u"INSERT INTO location_firms (firm_id, location_id, firm_name) VALUES "
              "('ect-delta_blank', 'ect-delta', '  ')"_s);
-        const QList<LocationFirm> firms = QCoro::waitFor(m_sender->fetchLocationFirms(u"ect-delta"_s));
+        const QList<LocationFirm> firms = readValue(m_sender->fetchLocationFirms(u"ect-delta"_s));
         QCOMPARE(firms.size(), 2);
         QCOMPARE(firms[0].firmId, u"ect-delta_delta-cargo"_s);
         QCOMPARE(firms[0].popularity, 2);
         QCOMPARE(firms[1].firmName, u"Nord Freight"_s);
         // A value that would be a second filter stays a value.
-        QVERIFY(QCoro::waitFor(m_sender->fetchLocationFirms(u"x&location_id=neq.x"_s)).isEmpty());
+        QVERIFY(readValue(m_sender->fetchLocationFirms(u"x&location_id=neq.x"_s)).isEmpty());
     }
 
     void oneBadBoundaryRowCostsOnlyThatZone()
@@ -442,7 +443,7 @@ private Q_SLOTS:
              "('b1', 'ect-delta', '[[51.95,4.05],[51.96,4.05],[51.96,4.06]]'),"
              "('b2', 'ect-delta', '[[51.95,4.05],[\"north\",4.05],[51.96,4.06]]'),"
              "('b3', 'rwg', '[[51.97,4.05],[51.98,4.05],[51.98,4.06],[51.97,4.06]]')"_s);
-        const QList<LocationBoundary> boundaries = QCoro::waitFor(m_sender->fetchLocationBoundaries());
+        const QList<LocationBoundary> boundaries = readValue(m_sender->fetchLocationBoundaries());
         QCOMPARE(boundaries.size(), 2);
         QCOMPARE(boundaries[0].locationId, u"ect-delta"_s);
         QCOMPARE(boundaries[1].ring.size(), 4);
@@ -460,15 +461,17 @@ private Q_SLOTS:
                 list.append(stop.locationName);
             return list;
         };
-        QCOMPARE(names(QCoro::waitFor(m_sender->fetchPlannedStops(u" BRENMOOR "_s, u"+31 6 1111 1111"_s))),
-                 (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+        QCOMPARE(
+            names(readValue(m_sender->fetchPlannedStops(u" BRENMOOR "_s, u"+31 6 1111 1111"_s))),
+            (QStringList{u"A"_s, u"B"_s, u"C"_s}));
         // No phone names no driver: not every driver's stops.
         for (const QString &noPhone : {QString(), u" + - "_s})
-            QVERIFY(QCoro::waitFor(m_sender->fetchPlannedStops(u"brenmoor"_s, noPhone)).isEmpty());
-        QCOMPARE(names(QCoro::waitFor(m_sender->fetchCompanyPlannedStops(u"brenmoor"_s, {}))),
+            QVERIFY(readValue(m_sender->fetchPlannedStops(u"brenmoor"_s, noPhone)).isEmpty());
+        QCOMPARE(names(readValue(m_sender->fetchCompanyPlannedStops(u"brenmoor"_s, {}))),
                  (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
-        QCOMPARE(names(QCoro::waitFor(m_sender->fetchCompanyPlannedStops(u"brenmoor"_s, u"31622222222"_s))),
-                 (QStringList{u"D"_s}));
+        QCOMPARE(
+            names(readValue(m_sender->fetchCompanyPlannedStops(u"brenmoor"_s, u"31622222222"_s))),
+            (QStringList{u"D"_s}));
     }
 
     void stopIsAddedChangedAndCompleted()
@@ -543,16 +546,16 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT round(extract(epoch FROM expires_at - reported_at)) FROM traffic_alerts WHERE id = "_s
                        + reported),
                  1800);
-        const QList<TrafficJamAlert> jams = QCoro::waitFor(m_sender->fetchTrafficJams(u"BRENMOOR"_s));
+        const QList<TrafficJamAlert> jams = readValue(m_sender->fetchTrafficJams(u"BRENMOOR"_s));
         QCOMPARE(jams.size(), 2);
         QCOMPARE(jams[0].id, reported);
         QCOMPARE(jams[1].locationName, u"recent"_s);
-        QVERIFY(QCoro::waitFor(m_sender->fetchTrafficJams(u" "_s)).isEmpty());
+        QVERIFY(readValue(m_sender->fetchTrafficJams(u" "_s)).isEmpty());
 
         QVERIFY(QCoro::waitFor(m_sender->confirmTrafficJam(u" "_s + reported + u" "_s, u"+31 6 22"_s, false)));
         QCOMPARE(scalar(u"SELECT active || '|' || cleared_by FROM traffic_alerts WHERE id = "_s + reported),
                  u"false|31622"_s);
-        QCOMPARE(QCoro::waitFor(m_sender->fetchTrafficJams(u"brenmoor"_s)).size(), 1);
+        QCOMPARE(readValue(m_sender->fetchTrafficJams(u"brenmoor"_s)).size(), 1);
         QVERIFY(QCoro::waitFor(m_sender->confirmTrafficJam(reported, u"316 33"_s, true)));
         QCOMPARE(scalar(u"SELECT active || '|' || reported_by FROM traffic_alerts WHERE id = "_s + reported),
                  u"true|31633"_s);

@@ -1,5 +1,6 @@
 #include "core/offline/board_journal_local_store.h"
 #include "log_capture.h"
+#include "read_value.h"
 #include "scripted_http_server.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/supabase/supabase_sender.h"
@@ -256,6 +257,68 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 1);
     }
 
+    // Placed against pins that could not be read, a new point could double a pin: it is not
+    // written, and the queue keeps it for later.
+    void aNewPointWaitsWhileThePinsCannotBeRead()
+    {
+        m_server->setHandler([](const RecordedRequest &request) {
+            if (request.method == "GET" && request.path().endsWith(u"/terminals"_s))
+                return ScriptedReply::json(503, R"({"message":"unavailable"})");
+            return ScriptedReply::json(request.method == "GET" ? 200 : 201, "[]");
+        });
+        DataSender::NewTerminalPoint point;
+        point.companyId = u"brenmoor"_s;
+        point.coordinates = u"51.9, 4.1"_s;
+        point.gateRole = u"entry"_s;
+        point.locationId = u"ect-delta"_s;
+        point.terminalName = u"ECT Delta"_s;
+
+        const WriteResult result = QCoro::waitFor(sender().createNewTerminal(point));
+        QVERIFY(!result.stored);
+        QVERIFY(result.queued);
+        for (const RecordedRequest &request : posts())
+            QVERIFY2(!request.path().endsWith(u"/terminals"_s), "a pin was written");
+        QCOMPARE(sender().queue().count(), 1);
+    }
+
+    // The profiles' place names only improve the pins' names: when they cannot be read, the
+    // pins still come, and the names known before stay.
+    void pinsComeWithoutTheProfilesAndTheNamesStay()
+    {
+        bool profilesReadable = true;
+        m_server->setHandler([&profilesReadable](const RecordedRequest &request) {
+            if (request.path().endsWith(u"/location_profiles"_s) && !profilesReadable)
+                return ScriptedReply::json(500, R"({"message":"boom"})");
+            if (request.path().endsWith(u"/location_profiles"_s))
+                return ScriptedReply::json(200,
+                                           R"([{"location_id":"7","display_name":"ECT Delta"}])");
+            return ScriptedReply::json(
+                200,
+                R"([{"gate_id":"7_entry","location_id":"7","location_name":"7",)"
+                R"("gate_role":"entry","coordinates":"51.9, 4.1"}])");
+        });
+        QCOMPARE(readValue(sender().fetchGates()).size(), 1);
+        QCOMPARE(m_root->places().displayLocationName(u"7"), u"ECT Delta"_s);
+
+        profilesReadable = false;
+        QCOMPARE(readValue(sender().fetchGates()).size(), 1);
+        QCOMPARE(m_root->places().displayLocationName(u"7"), u"ECT Delta"_s);
+    }
+
+    // A card that could not be looked up may exist: no card is issued in its place.
+    void aCardThatCannotBeLookedUpIsNotIssued()
+    {
+        m_server->setHandler([](const RecordedRequest &request) {
+            if (request.method == "GET")
+                return ScriptedReply::json(503, R"({"message":"unavailable"})");
+            return ScriptedReply::json(201, "[]");
+        });
+        const auto linked = QCoro::waitFor(
+            sender().linkCargoCard(u"CC316"_s, u"brenmoor"_s, u"Olena"_s, u"316"_s));
+        QCOMPARE(linked, std::nullopt);
+        QVERIFY(posts().isEmpty());
+    }
+
     // A backend without the lookup procedure: the whole table is read and searched here.
     void vehicleLookupWithoutTheProcedureReadsTheTable()
     {
@@ -265,8 +328,10 @@ private Q_SLOTS:
             R"([{"id":1,"company_id":"velmar","vehicle_type":"truck","primary_plate":"CH 1"},)"
             R"({"company_id":"kestrel","vehicle_type":"chassis","primary_plate":"CH-1",)"
             R"("primary_internal":"K7"}])"));
-        const auto unit
+        const auto found
             = QCoro::waitFor(sender().lookupVehicleUnit(u"ch 1"_s, VehicleType::chassis));
+        QVERIFY(found.ok());
+        const std::optional<VehicleUnit> unit = *found;
         QVERIFY(unit.has_value());
         QCOMPARE(unit->unitId, u"CH-1-K7"_s);
         QCOMPARE(unit->lastKnownOrg, u"kestrel"_s);
@@ -278,11 +343,14 @@ private Q_SLOTS:
         QCOMPARE(sent[1].query().queryItemValue(u"select"_s, QUrl::FullyDecoded), u"*"_s);
     }
 
-    void vehicleLookupRefusedOtherwiseFindsNothing()
+    // Refused otherwise, the lookup fails: it does not pass for a number nobody has.
+    void vehicleLookupRefusedOtherwiseFails()
     {
         m_server->enqueue(refusal(401, u"PGRST301"_s, u"JWT expired"_s));
-        QCOMPARE(QCoro::waitFor(sender().lookupVehicleUnit(u"CH1"_s, VehicleType::chassis)),
-                 std::nullopt);
+        const auto found
+            = QCoro::waitFor(sender().lookupVehicleUnit(u"CH1"_s, VehicleType::chassis));
+        QCOMPARE(found.failure(), ReadFailure::refused);
+        QCOMPARE(found.status(), 401);
         QCOMPARE(m_server->requests().size(), 1);
     }
 };

@@ -73,43 +73,52 @@ private Q_SLOTS:
     {
         m_server->enqueue(ScriptedReply::json(200, R"([{"id":1},{"id":2,"x":"y"}])"));
         const auto rows = QCoro::waitFor(m_sender->_get(u"logs"_s, u"id=eq.1&limit=2"_s));
-        QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[1].value(u"x"_s).toString(), u"y"_s);
+        QVERIFY(rows.ok());
+        QCOMPARE(rows->size(), 2);
+        QCOMPARE(rows->at(1).value(u"x"_s).toString(), u"y"_s);
         const RecordedRequest &request = m_server->requests().first();
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.query().queryItemValue(u"limit"_s), u"2"_s);
         QCOMPARE(request.header("apikey"), QByteArray("anon-key"));
     }
 
-    void getNeutralResults_data()
+    // Anything but a 200 list of rows fails the read, and is logged once.
+    void getFailures_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("logged"); // empty: nothing is logged
-        QTest::newRow("206") << 206 << QByteArray("[]") << u"[Supabase] GET logs 206: []"_s;
-        QTest::newRow("204") << 204 << QByteArray() << u"[Supabase] GET logs 204: "_s;
-        QTest::newRow("500") << 500 << QByteArray("oops") << u"[Supabase] GET logs 500: oops"_s;
-        QTest::newRow("object body") << 200 << QByteArray("{}") << QString();
-        QTest::newRow("not json") << 200 << QByteArray("<html>")
+        QTest::addColumn<ReadFailure>("failure");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("206") << 206 << QByteArray("[]") << ReadFailure::unreadable
+                             << u"[Supabase] GET logs 206: []"_s;
+        QTest::newRow("204") << 204 << QByteArray() << ReadFailure::unreadable
+                             << u"[Supabase] GET logs 204: "_s;
+        QTest::newRow("500") << 500 << QByteArray("oops") << ReadFailure::refused
+                             << u"[Supabase] GET logs 500: oops"_s;
+        QTest::newRow("object body") << 200 << QByteArray("{}") << ReadFailure::unreadable
+                                     << u"[Supabase] GET logs error: not a list of rows"_s;
+        QTest::newRow("not json") << 200 << QByteArray("<html>") << ReadFailure::unreadable
                                   << u"[Supabase] GET logs error: "_s;
-        QTest::newRow("non-object row") << 200 << QByteArray(R"([{"id":1},5])")
-                                        << u"[Supabase] GET logs error: "_s;
+        QTest::newRow("non-object row")
+            << 200 << QByteArray(R"([{"id":1},5])") << ReadFailure::unreadable
+            << u"[Supabase] GET logs error: a row that is not an object"_s;
     }
-    void getNeutralResults()
+    void getFailures()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(ReadFailure, failure);
         QFETCH(QString, logged);
         m_server->enqueue(ScriptedReply::json(status, body));
         LogCapture log;
-        QVERIFY(QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s)).isEmpty());
+        const ReadResult<QList<QJsonObject>> rows
+            = QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s));
+        QVERIFY(!rows.ok());
+        QCOMPARE(rows.failure(), failure);
+        QCOMPARE(rows.status(), status);
         const QStringList lines = log.linesStartingWith(u"[Supabase]"_s);
-        if (logged.isEmpty()) {
-            QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
-        } else {
-            QCOMPARE(lines.size(), 1);
-            QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
-        }
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
     }
 
     void postTableStatuses()
@@ -182,7 +191,9 @@ private Q_SLOTS:
         hang.hang = true;
         m_server->setDefaultReply(hang);
         LogCapture log;
-        QVERIFY(QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s)).isEmpty());
+        const ReadResult<QList<QJsonObject>> rows
+            = QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s));
+        QCOMPARE(rows.failure(), ReadFailure::noAnswer);
         QVERIFY(!QCoro::waitFor(m_sender->_postTable(u"logs"_s, {})));
         QVERIFY(!QCoro::waitFor(m_sender->_patch(u"logs"_s, u"id=eq.1"_s, {})));
         QVERIFY(!QCoro::waitFor(m_sender->_postReturning(u"logs"_s, {})).has_value());
