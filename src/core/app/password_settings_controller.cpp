@@ -1,21 +1,20 @@
 #include "password_settings_controller.h"
 
-#include "app_root.h"
 #include "core/auth/auth_password_service.h"
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
 #include "core/messaging/messenger_service.h"
 #include "core/platform/notices.h"
-#include "services/queued/queued_data_sender.h"
+#include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;
 
-PasswordSettingsController::PasswordSettingsController(AppRoot &root, AuthSession session,
+PasswordSettingsController::PasswordSettingsController(Services services, AuthSession session,
                                                        QObject *parent)
     : QObject(parent)
-    , m_root(root)
+    , m_services(services)
     , m_session(std::move(session))
-    , m_clipboard(root.clipboard())
+    , m_clipboard(services.clipboard)
 {
 }
 
@@ -35,12 +34,12 @@ void PasswordSettingsController::setBusy(bool busy)
 void PasswordSettingsController::fail(const QString &notice)
 {
     setBusy(false);
-    m_root.notices().post(notice);
+    m_services.notices.post(notice);
 }
 
 QString PasswordSettingsController::generate()
 {
-    m_root.notices().post(S::u(u"Згенеровано безпечний пароль — збережіть його"_s));
+    m_services.notices.post(S::u(u"Згенеровано безпечний пароль — збережіть його"_s));
     return AuthPasswordService::generateSecure();
 }
 
@@ -53,15 +52,15 @@ void PasswordSettingsController::save(const QString &current, const QString &nex
     const QString currentCode = current.trimmed();
     const QString newCode = next.trimmed();
     if (currentCode.isEmpty() || newCode.isEmpty()) {
-        m_root.notices().post(S::u(u"Заповніть поточний і новий код"_s));
+        m_services.notices.post(S::u(u"Заповніть поточний і новий код"_s));
         return;
     }
     if (newCode != confirm.trimmed()) {
-        m_root.notices().post(S::u(u"Новий код і підтвердження не збігаються"_s));
+        m_services.notices.post(S::u(u"Новий код і підтвердження не збігаються"_s));
         return;
     }
     if (newCode.size() < minimumLength) {
-        m_root.notices().post(S::u(u"Код занадто короткий (мін. 4 символи)"_s));
+        m_services.notices.post(S::u(u"Код занадто короткий (мін. 4 символи)"_s));
         return;
     }
     launch(runSave(currentCode, newCode, confirmToPhone, channel));
@@ -72,7 +71,7 @@ LaunchedTask PasswordSettingsController::runSave(QString current, QString next, 
                                                  MessengerChannel channel)
 {
     setBusy(true);
-    QueuedDataSender &sender = m_root.dataSender();
+    DataSender &sender = m_services.sender;
     const QString company = m_session.homeCompanyId();
     const QString phone = m_session.phone();
     const std::optional<AccountsBackend::UserMap> checked
@@ -86,11 +85,11 @@ LaunchedTask PasswordSettingsController::runSave(QString current, QString next, 
         fail(S::u(u"Помилка збереження — спробуйте пізніше"_s));
         co_return;
     }
-    m_root.passwords().markPasswordChanged(phone);
+    m_services.passwords.markPasswordChanged(phone);
     if (confirm)
         sendConfirmation(channel);
     setBusy(false);
-    m_root.notices().post(S::u(u"✅ Пароль оновлено"_s));
+    m_services.notices.post(S::u(u"✅ Пароль оновлено"_s));
     Q_EMIT saved();
 }
 
@@ -99,7 +98,7 @@ void PasswordSettingsController::sendConfirmation(MessengerChannel channel)
     const QString text
         = AuthPasswordService::confirmationMessage(m_session.homeCompanyId(), m_session.phone());
     m_clipboard.put(text);
-    m_root.messenger().sendText(
+    m_services.messenger.sendText(
         true, channel,
         {.subject = u"Trabbet — пароль"_s, .text = text, .recipientPhone = m_session.phone()});
 }
@@ -112,7 +111,7 @@ void PasswordSettingsController::reloadResetRequests()
 
 LaunchedTask PasswordSettingsController::loadResetRequests()
 {
-    m_requests = co_await m_root.dataSender().fetchPasswordResetRequests();
+    m_requests = co_await m_services.sender.fetchPasswordResetRequests();
     Q_EMIT resetRequestsChanged();
 }
 
@@ -128,8 +127,8 @@ LaunchedTask PasswordSettingsController::runReset(AccountsBackend::PasswordReset
 {
     setBusy(true);
     const QString password = AuthPasswordService::generateSecure();
-    const bool reset = co_await m_root.dataSender().resetUserPassword(request.companyId,
-                                                                      request.phone, password);
+    const bool reset
+        = co_await m_services.sender.resetUserPassword(request.companyId, request.phone, password);
     if (!reset) {
         fail(S::u(u"Не вдалося скинути пароль — спробуйте пізніше"_s));
         co_return;
@@ -137,8 +136,8 @@ LaunchedTask PasswordSettingsController::runReset(AccountsBackend::PasswordReset
     const QString text
         = AuthPasswordService::forgotPasswordMessage(request.companyId, password, request.phone);
     m_clipboard.remember(text);
-    m_root.notices().post(S::u(u"✅ Пароль скинуто — надішліть повідомлення користувачу"_s));
-    m_root.messenger().sendText(
+    m_services.notices.post(S::u(u"✅ Пароль скинуто — надішліть повідомлення користувачу"_s));
+    m_services.messenger.sendText(
         true, MessengerChannel::whatsapp,
         {.subject = u"Trabbet — новий пароль"_s, .text = text, .recipientPhone = request.phone});
     setBusy(false);

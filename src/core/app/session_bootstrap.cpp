@@ -1,21 +1,19 @@
 #include "session_bootstrap.h"
 
 #include "app_logging.h"
-#include "app_root.h"
 #include "core/l10n/translation.h"
 #include "core/platform/time_limit.h"
 #include "language_gate.h"
 #include "login_router.h"
-#include "services/backend/data_sender_provider.h"
 #include "services/queued/queued_data_sender.h"
 #include "session_keeper.h"
 #include "session_restore.h"
 
 using namespace Qt::StringLiterals;
 
-SessionBootstrap::SessionBootstrap(AppRoot &root, QObject *parent)
+SessionBootstrap::SessionBootstrap(Services services, QObject *parent)
     : QObject(parent)
-    , m_root(root)
+    , m_services(services)
 {
 }
 
@@ -30,14 +28,14 @@ void SessionBootstrap::start()
 
 LaunchedTask SessionBootstrap::replayQueue()
 {
-    auto replay = m_root.dataSenders().flushDataQueue();
+    auto replay = m_services.sender.flushPending();
     co_await replay;
 }
 
 LaunchedTask SessionBootstrap::restore()
 {
     // The limit only ends the waiting: a restore that ends later still shows its home.
-    m_restoreLimit = m_root.clock().createTimer();
+    m_restoreLimit = m_services.clock.createTimer();
     m_restoreLimit->setSingleShot(true);
     connect(m_restoreLimit.get(), &ClockTimer::timeout, this, [this] {
         if (!m_restoreEnded)
@@ -47,8 +45,8 @@ LaunchedTask SessionBootstrap::restore()
     });
     m_restoreLimit->start(restoreLimit);
 
-    SessionRestore restorer(m_root.sessionKeeper(), m_root.rest(), m_root.endpoint(),
-                            m_root.clock());
+    SessionRestore restorer(m_services.sessionKeeper, m_services.rest, m_services.endpoint,
+                            m_services.clock);
     const SessionRestore::Result result = co_await restorer.restore();
     m_restoreEnded = true;
     switch (result.outcome) {
@@ -66,21 +64,21 @@ LaunchedTask SessionBootstrap::restore()
                 + result.reason;
         break;
     case SessionRestore::Outcome::Restored:
-        Q_EMIT homeReady(m_root.loginRouter().homeFor(*result.session));
+        Q_EMIT homeReady(m_services.router.homeFor(*result.session));
         break;
     }
 }
 
 LaunchedTask SessionBootstrap::warmLocalePacks()
 {
-    auto init = m_root.languageGate().init();
+    auto init = m_services.languageGate.init();
     const std::chrono::milliseconds limit = languageLimit;
     const bool initialised
-        = co_await TimeLimit::awaitWithin(m_root.clock(), std::move(init), limit);
+        = co_await TimeLimit::awaitWithin(m_services.clock, std::move(init), limit);
     if (!initialised)
         qCInfo(lcFrame).noquote()
             << u"[AuthBootstrap] LocaleService.init: no answer within %1 ms"_s.arg(limit.count());
     // The packs are read from the assets or the preference store, at once.
-    Translation &translation = m_root.translation();
+    Translation &translation = m_services.translation;
     translation.packs().ensureLoaded(translation.locale().code());
 }

@@ -8,8 +8,15 @@
 #include <chrono>
 #include <memory>
 
-class AppRoot;
+class Clock;
 class ClockTimer;
+class LanguageGate;
+class LoginRouter;
+class QueuedDataSender;
+class RestClient;
+class SessionKeeper;
+class SupabaseEndpoint;
+class Translation;
 
 // The first screen's work after the language check: while the sign-in form is shown, it
 // replays the offline post queue, restores the stored session (as far as the backend confirms
@@ -23,7 +30,20 @@ public:
     static constexpr std::chrono::seconds restoreLimit{3};
     static constexpr std::chrono::seconds languageLimit{2};
 
-    explicit SessionBootstrap(AppRoot &root, QObject *parent = nullptr);
+    struct Services
+    {
+        // Replays its offline post queue.
+        QueuedDataSender &sender;
+        SessionKeeper &sessionKeeper;
+        RestClient &rest;
+        SupabaseEndpoint &endpoint;
+        LoginRouter &router;
+        LanguageGate &languageGate;
+        Translation &translation;
+        Clock &clock;
+    };
+
+    explicit SessionBootstrap(Services services, QObject *parent = nullptr);
     ~SessionBootstrap() override;
 
     void start();
@@ -36,7 +56,7 @@ private:
     LaunchedTask restore();
     LaunchedTask warmLocalePacks();
 
-    AppRoot &m_root;
+    Services m_services;
     std::unique_ptr<ClockTimer> m_restoreLimit;
     bool m_restoreEnded = false;
 };

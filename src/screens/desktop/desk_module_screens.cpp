@@ -1,7 +1,6 @@
 #include "desk_module_screens.h"
 
 #include "core/app/app_module_registry.h"
-#include "core/app/app_root.h"
 #include "core/app/desk_apps.h"
 #include "core/l10n/s.h"
 #include "desk_app_catalog.h"
@@ -42,7 +41,8 @@ std::optional<QCoro::Task<int>> recordCount(const QString &appId, QueuedDataSend
 }
 
 // What an app shows and the records it reads, for the parts whose screens are still to come.
-std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &session, AppRoot &root)
+std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &session,
+                                   QueuedDataSender &sender)
 {
     QString title;
     QString description;
@@ -52,14 +52,15 @@ std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &sess
             description = app.subtitle;
         }
     }
-    return std::make_unique<ModulePreview>(
-        title, description, recordCount(appId, root.dataSender(), session.companyId()));
+    return std::make_unique<ModulePreview>(title, description,
+                                           recordCount(appId, sender, session.companyId()));
 }
 
 } // namespace
 
-std::unique_ptr<QWidget>
-DeskModuleScreens::inPlace(const QString &appId, const AuthSession &session, ScreenContext context)
+std::unique_ptr<QWidget> DeskModuleScreens::inPlace(const QString &appId,
+                                                    const AuthSession &session,
+                                                    QueuedDataSender &sender)
 {
     if (!DeskApps::idsFor(session.effectiveRoles()).contains(appId))
         return nullptr;
@@ -67,12 +68,12 @@ DeskModuleScreens::inPlace(const QString &appId, const AuthSession &session, Scr
         return std::make_unique<ModulePreview>(
             S::u(u"TODO (скоро)"_s),
             S::u(u"Заглушка кабінету — повна логіка сервісу зʼявиться пізніше"_s), std::nullopt);
-    return previewOf(appId, session, context.root);
+    return previewOf(appId, session, sender);
 }
 
 std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
                                                      const AuthSession &session,
-                                                     ScreenContext context)
+                                                     QueuedDataSender &sender)
 {
     if (!DeskApps::isModule(moduleId))
         return nullptr;
@@ -81,5 +82,5 @@ std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
         return std::make_unique<ModulePreview>(S::u(u"Нова CMR"_s),
                                                S::u(u"По рейсу · контейнеру"_s), std::nullopt);
     }
-    return previewOf(moduleId, session, context.root);
+    return previewOf(moduleId, session, sender);
 }

@@ -1,6 +1,5 @@
 #include "desktop_shell_screen.h"
 
-#include "core/app/app_root.h"
 #include "core/app/desk_apps.h"
 #include "core/app/desktop_window_launch.h"
 #include "core/auth/role_access.h"
@@ -8,12 +7,9 @@
 #include "desk_app_catalog.h"
 #include "desk_module_screens.h"
 #include "desktop_home_grid.h"
-#include "screens/app/app_side_drawer.h"
 #include "screens/app/drawer_tile.h"
-#include "screens/app/logistics_switch_bar.h"
-#include "screens/app/passes_menu_screen.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
-#include "screens/auth/password_settings_screen.h"
 #include "screens/theme/app_theme.h"
 #include "services/queued/queued_data_sender.h"
 #include "shell_top_bar.h"
@@ -27,10 +23,10 @@
 
 using namespace Qt::StringLiterals;
 
-DesktopShellScreen::DesktopShellScreen(AuthSession session, ScreenContext context, QWidget *parent)
+DesktopShellScreen::DesktopShellScreen(AuthSession session, Services services, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
-    , m_context(context)
+    , m_services(services)
     , m_layout(new QVBoxLayout(this))
     , m_body(new QStackedWidget(this))
     , m_grid(new DesktopHomeGrid(m_body))
@@ -38,7 +34,7 @@ DesktopShellScreen::DesktopShellScreen(AuthSession session, ScreenContext contex
     setObjectName(u"desktopShell"_s);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_topBar = new ShellTopBar(m_session, {}, false, m_context, this);
+    m_topBar = new ShellTopBar(m_session, {}, false, m_services.roles, this);
     m_switchBar = buildSwitchBar();
     m_layout->addWidget(m_topBar);
     m_layout->addWidget(m_switchBar);
@@ -49,7 +45,7 @@ DesktopShellScreen::DesktopShellScreen(AuthSession session, ScreenContext contex
     m_drawer = new AppSideDrawer(m_session, drawerItems(),
                                  u"Trabbet · "_s + PlatformInfo::label() + u" · "_s
                                      + m_session.rolesLabel(),
-                                 m_context, this);
+                                 m_services.drawer, this);
     refresh();
 }
 
@@ -58,17 +54,15 @@ QList<QWidget *> DesktopShellScreen::drawerItems()
     QList<QWidget *> items;
     items << AppSideDrawer::tile(u"⌂"_s, S::u(u"Головний екран"_s), [this] { showHome(); });
     items << AppSideDrawer::tile(u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [this] {
-        const ScreenContext context = m_context;
+        ScreenFactory *const screens = &m_services.screens;
         const AuthSession session = m_session;
-        m_context.navigator.push([context, session] {
-            return std::make_unique<PasswordSettingsScreen>(context, session);
-        });
+        m_services.navigator.push(
+            [screens, session] { return screens->passwordSettings(session); });
     });
     items << AppSideDrawer::tile(u"🪪"_s, S::u(u"Перепустки (Cargo Card / Alfapass)"_s), [this] {
-        const ScreenContext context = m_context;
+        ScreenFactory *const screens = &m_services.screens;
         const AuthSession session = m_session;
-        m_context.navigator.push(
-            [context, session] { return std::make_unique<PassesMenuScreen>(session, context); });
+        m_services.navigator.push([screens, session] { return screens->passesMenu(session); });
     });
     if (RoleAccess::canOpenAdminPanel(m_session.effectiveRoles()))
         items << AppSideDrawer::tile(u"✚"_s, S::u(u"📄 Створити CMR"_s),
@@ -78,7 +72,7 @@ QList<QWidget *> DesktopShellScreen::drawerItems()
 
 LogisticsSwitchBar *DesktopShellScreen::buildSwitchBar()
 {
-    auto *bar = new LogisticsSwitchBar(m_session, m_context, this);
+    auto *bar = new LogisticsSwitchBar(m_session, m_services.companySwitch, this);
     connect(bar, &LogisticsSwitchBar::switched, this, &DesktopShellScreen::switchedTo);
     return bar;
 }
@@ -93,7 +87,7 @@ void DesktopShellScreen::openApp(const QString &appId)
     // Only modules have a window of their own; any other app would open a window that cannot
     // show it.
     if (DeskApps::isModule(appId)) {
-        DesktopWindowLaunch launch(m_context.root.processes());
+        DesktopWindowLaunch launch(m_services.processes);
         if (launch.openModuleWindow(appId))
             return;
     }
@@ -136,7 +130,7 @@ void DesktopShellScreen::refresh()
 
     ShellTopBar *const previousBar = m_topBar;
     m_topBar = new ShellTopBar(m_session, m_selected ? selected->title : S::u(u"Робочий стіл"_s),
-                               m_selected.has_value(), m_context, this);
+                               m_selected.has_value(), m_services.roles, this);
     connect(m_topBar, &ShellTopBar::backRequested, this, &DesktopShellScreen::showHome);
     connect(m_topBar, &ShellTopBar::menuRequested, this, [this] { m_drawer->open(); });
     m_layout->replaceWidget(previousBar, m_topBar);
@@ -157,9 +151,9 @@ void DesktopShellScreen::showSelectedApp(const QString &appId)
     if (key != m_shownKey || !m_app) {
         delete m_app;
         const AuthSession session = m_session;
-        const ScreenContext context = m_context;
-        m_app = ScreenNavigator::build([appId, session, context] {
-                    return DeskModuleScreens::inPlace(appId, session, context);
+        QueuedDataSender *const sender = &m_services.sender;
+        m_app = ScreenNavigator::build([appId, session, sender] {
+                    return DeskModuleScreens::inPlace(appId, session, *sender);
                 }).release();
         m_body->addWidget(m_app);
         m_shownKey = key;
@@ -179,7 +173,7 @@ void DesktopShellScreen::showEvent(QShowEvent *event)
 
 LaunchedTask DesktopShellScreen::refreshMechanicBadge()
 {
-    QueuedDataSender &sender = m_context.root.dataSender();
+    QueuedDataSender &sender = m_services.sender;
     const QString company = m_session.companyId();
     auto fetch = sender.fetchMaintenanceReports(company);
     const QList<MaintenanceReport> reports = co_await fetch;

@@ -2,17 +2,21 @@
 
 #include "core/auth/auth_session.h"
 #include "core/platform/launched_task.h"
-#include "screens/app/screen_context.h"
+#include "screens/app/app_side_drawer.h"
+#include "screens/app/logistics_switch_bar.h"
+#include "screens/app/parallel_role_opener.h"
 
 #include <QWidget>
 
 #include <optional>
 
-class AppSideDrawer;
+class QueuedDataSender;
 class DesktopHomeGrid;
-class LogisticsSwitchBar;
+class ProcessControl;
 class QStackedWidget;
 class QVBoxLayout;
+class ScreenFactory;
+class ScreenNavigator;
 class ShellTopBar;
 
 // The desktop shell: the home of the office roles, mechanics and location staff. Under its top
@@ -25,7 +29,21 @@ class DesktopShellScreen final : public QWidget
     Q_OBJECT
 
 public:
-    DesktopShellScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        // Starts the module windows.
+        ProcessControl &processes;
+        // Where the apps read their records and the badge its reports.
+        QueuedDataSender &sender;
+        AppSideDrawer::Services drawer;
+        LogisticsSwitchBar::Services companySwitch;
+        ParallelRoleOpener::Services roles;
+        // Where the password and passes screens open.
+        ScreenNavigator &navigator;
+        ScreenFactory &screens;
+    };
+
+    DesktopShellScreen(AuthSession session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] const AuthSession &session() const { return m_session; }
     [[nodiscard]] const std::optional<QString> &selectedAppId() const { return m_selected; }
@@ -56,7 +74,7 @@ private:
     LaunchedTask refreshMechanicBadge();
 
     AuthSession m_session;
-    ScreenContext m_context;
+    Services m_services;
     std::optional<QString> m_selected;
     int m_mechanicBadge = 0;
     bool m_badgeRequested = false;
