@@ -105,24 +105,20 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM cmr_documents"_s);
         auto queued = sender();
-        QVERIFY(
-            QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 30))));
-        QVERIFY(QCoro::waitFor(
-            queued->upsertCmrCloudRecord(note(u"t2"_s, CmrDocStatus::finished, 20))));
-        QVERIFY(
-            QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 10))));
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 30))));
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t2"_s, CmrDocStatus::finished, 20))));
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 10))));
         // The same key again merges into its row.
-        QVERIFY(
-            QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 5))));
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 5))));
         QCOMPARE(count(u"SELECT count(*) FROM cmr_documents"_s), 3);
 
-        const auto any = QCoro::waitFor(
-            queued->fetchCmrCloudByContainer(u" BRENMOOR "_s, u" tghu7654321"_s, u" "_s));
+        const auto any = QCoro::waitFor(queued->fetchCmrCloudByContainer(u" BRENMOOR "_s,
+                                                                         u" tghu7654321"_s, u" "_s));
         QVERIFY(any.has_value());
         QCOMPARE(any->tripId, u"t2"_s);
         QCOMPARE(any->status, CmrDocStatus::finished);
-        const auto ofTrip = QCoro::waitFor(
-            queued->fetchCmrCloudByContainer(u"brenmoor"_s, u"TGHU7654321"_s, u"t3"_s));
+        const auto ofTrip = QCoro::waitFor(queued->fetchCmrCloudByContainer(u"brenmoor"_s,
+                                                                            u"TGHU7654321"_s, u"t3"_s));
         QVERIFY(ofTrip.has_value());
         QCOMPARE(ofTrip->status, CmrDocStatus::draft);
         QCOMPARE(QCoro::waitFor(queued->fetchCmrCloudByContainer(u"other"_s, u"TGHU7654321"_s, {})),
@@ -133,21 +129,16 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM cmr_documents"_s);
         auto queued = sender();
-        QVERIFY(
-            QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 30))));
-        QVERIFY(QCoro::waitFor(
-            queued->upsertCmrCloudRecord(note(u"t2"_s, CmrDocStatus::finished, 20))));
-        exec(u"INSERT INTO cmr_documents (company_id, container_number, trip_id, payload, "
-             u"updated_at)"
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 30))));
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t2"_s, CmrDocStatus::finished, 20))));
+        exec(u"INSERT INTO cmr_documents (company_id, container_number, trip_id, payload, updated_at)"
              " VALUES ('brenmoor', 'MSCU0000001', 'x', '{\"document\": {}}', now())"_s);
         LogCapture log;
-        const QList<CmrCloudRecord> records
-            = QCoro::waitFor(queued->fetchCmrCloudDocuments(u"brenmoor"_s));
+        const QList<CmrCloudRecord> records = QCoro::waitFor(queued->fetchCmrCloudDocuments(u"brenmoor"_s));
         QCOMPARE(records.size(), 2);
         QCOMPARE(records[0].tripId, u"t2"_s);
         QCOMPARE(records[1].tripId, u"t1"_s);
-        QCOMPARE(log.linesStartingWith(u"[Supabase] fetchCmrCloudDocuments: skipped row"_s).size(),
-                 1);
+        QCOMPARE(log.linesStartingWith(u"[Supabase] fetchCmrCloudDocuments: skipped row"_s).size(), 1);
         QVERIFY(QCoro::waitFor(queued->fetchCmrCloudDocuments(u""_s)).isEmpty());
     }
 
@@ -155,13 +146,10 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM cmr_documents"_s);
         auto queued = sender();
-        QVERIFY(
-            QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 1))));
-        QVERIFY(!QCoro::waitFor(
-            queued->deleteCmrCloudDocument(u"brenmoor"_s, u"TGHU7654321"_s, u"  "_s)));
+        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 1))));
+        QVERIFY(!QCoro::waitFor(queued->deleteCmrCloudDocument(u"brenmoor"_s, u"TGHU7654321"_s, u"  "_s)));
         QCOMPARE(count(u"SELECT count(*) FROM cmr_documents"_s), 1);
-        QVERIFY(QCoro::waitFor(
-            queued->deleteCmrCloudDocument(u"Brenmoor"_s, u"tghu7654321"_s, u"t1"_s)));
+        QVERIFY(QCoro::waitFor(queued->deleteCmrCloudDocument(u"Brenmoor"_s, u"tghu7654321"_s, u"t1"_s)));
         QCOMPARE(count(u"SELECT count(*) FROM cmr_documents"_s), 0);
     }
 
@@ -179,8 +167,7 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT count(*) FROM vehicles"_s), 2);
         QCOMPARE(scalar(u"SELECT primary_plate FROM vehicles WHERE company_id = 'brenmoor'"_s),
                  u"BT 1234 AB"_s);
-        QVERIFY(scalar(u"SELECT updated_at FROM vehicles WHERE company_id = 'brenmoor'"_s)
-                != u""_s);
+        QVERIFY(scalar(u"SELECT updated_at FROM vehicles WHERE company_id = 'brenmoor'"_s) != u""_s);
 
         // Another company's number is its own: the row is neither changed nor moved.
         pair.companyId = u"northgate"_s;
@@ -398,8 +385,7 @@ private Q_SLOTS:
         report.unitType = u"truck"_s;
         QVERIFY(QCoro::waitFor(queued->submitMaintenanceReport(report)));
 
-        QList<MaintenanceReport> reports
-            = QCoro::waitFor(queued->fetchMaintenanceReports(u"brenmoor"_s));
+        QList<MaintenanceReport> reports = QCoro::waitFor(queued->fetchMaintenanceReports(u"brenmoor"_s));
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports[0].description, u"Гальма скриплять"_s);
         QCOMPARE(reports[0].driverPhone, u"31611111111"_s);
@@ -501,15 +487,13 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(u"^local-[0-9a-f-]{36}$"_s).match(kept->id).hasMatch(),
                  qPrintable(kept->id));
         QCOMPARE(kept->unitLabel, u"AB 12"_s);
-        const auto offline
-            = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"ab 12"_s, u"truck"_s));
+        const auto offline = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"ab 12"_s, u"truck"_s));
         QCOMPARE(offline.size(), 1);
         QCOMPARE(offline[0].id, kept->id);
         restartBackend();
 
         // Back online: the next read uploads the kept entry, which then lives in the backend.
-        const auto online
-            = QCoro::waitFor(queued->fetchBoardJournal(u"BRENMOOR"_s, u"AB 12"_s, u" truck"_s));
+        const auto online = QCoro::waitFor(queued->fetchBoardJournal(u"BRENMOOR"_s, u"AB 12"_s, u" truck"_s));
         QCOMPARE(online.size(), 2);
         QCOMPARE(online[0].entryType, BoardJournalEntryType::fuelDiesel);
         QCOMPARE(online[0].liters, std::optional<double>(310.5));
@@ -587,8 +571,7 @@ private Q_SLOTS:
             journalEntry(u"truck"_s, BoardJournalEntryType::service, testTime)));
         QVERIFY(stored.has_value());
         journal().append(*stored);
-        const auto merged
-            = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
+        const auto merged = QCoro::waitFor(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
         QCOMPARE(merged.size(), 1);
         QVERIFY(!merged[0].localOnly);
         QVERIFY(m_prefs->keys(u"board_journal_v1:"_s).isEmpty());
@@ -598,16 +581,14 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM vehicle_board_journal"_s);
         forgetKeptJournal();
-        exec(u"INSERT INTO vehicle_board_journal (company_id, unit_type, unit_label, entry_type, "
-             u"entry_at, body)"
+        exec(u"INSERT INTO vehicle_board_journal (company_id, unit_type, unit_label, entry_type, entry_at, body)"
              " SELECT 'brenmoor', 'truck', 'T' || (n % 5), 'remark',"
              " timestamptz '2026-03-01 00:00:00+00' + n * interval '2 minutes', 'b' || n"
              " FROM generate_series(1, 250) AS n"_s);
         // Kept entries with ids the backend never gave: merged, not uploaded.
         BoardJournalLocalStore store = journal();
         for (int n = 1; n <= 100; ++n) {
-            BoardJournalEntry entry = journalEntry(
-                u"chassis"_s, BoardJournalEntryType::remark,
+            BoardJournalEntry entry = journalEntry(u"chassis"_s, BoardJournalEntryType::remark,
                 QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC).addSecs(n * 120 + 60));
             entry.companyId = u"brenmoor"_s;
             entry.id = u"kept-%1"_s.arg(n);
@@ -628,19 +609,15 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM vehicles"_s);
         exec(u"DELETE FROM vehicle_maintenance"_s);
-        exec(u"INSERT INTO vehicles (company_id, vehicle_type, primary_plate, primary_internal) "
-             u"VALUES"
+        exec(u"INSERT INTO vehicles (company_id, vehicle_type, primary_plate, primary_internal) VALUES"
              " ('brenmoor', 'truck', 'BT 1234 AB', '17'), ('brenmoor', 'chassis', '', 'C9'),"
              " ('kestrel', 'truck', 'KX 1', '')"_s);
         exec(u"INSERT INTO vehicle_maintenance (company_id, unit_type, unit_label, status) VALUES"
-             " ('brenmoor', 'truck', 'bt 1234 ab', 'open'), ('brenmoor', 'Truck', 'BT 1234 AB', "
-             "'in_progress'),"
-             " ('brenmoor', 'truck', 'BT 1234 AB', 'done'), ('brenmoor', 'container', 'MSCU1', "
-             "'open'),"
+             " ('brenmoor', 'truck', 'bt 1234 ab', 'open'), ('brenmoor', 'Truck', 'BT 1234 AB', 'in_progress'),"
+             " ('brenmoor', 'truck', 'BT 1234 AB', 'done'), ('brenmoor', 'container', 'MSCU1', 'open'),"
              " ('brenmoor', 'truck', 'ZZ 9', 'done')"_s);
         auto queued = sender();
-        const QList<FleetUnitRef> units
-            = QCoro::waitFor(queued->fetchCompanyFleetUnits(u"Brenmoor"_s));
+        const QList<FleetUnitRef> units = QCoro::waitFor(queued->fetchCompanyFleetUnits(u"Brenmoor"_s));
         QCOMPARE(units.size(), 3);
         QCOMPARE(units[0].unitType, u"chassis"_s);
         QCOMPARE(units[0].label, u"C9"_s);
