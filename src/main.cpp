@@ -1,8 +1,6 @@
 #include "core/app/app_root.h"
-#include "core/app/app_start.h"
-#include "core/app/replayed_shift.h"
+#include "core/app/controller_services.h"
 #include "core/app/session_handover.h"
-#include "core/app/smoke_check.h"
 #include "core/l10n/translation.h"
 #include "core/platform/logging.h"
 #include "core/platform/process_stats.h"
@@ -44,7 +42,8 @@ void runSmokeCheck(AppRoot &root, const QWidget &firstScreen)
         reportSmoke(passed, report);
         QCoreApplication::exit(passed ? 0 : 1);
     };
-    auto *check = new SmokeCheck(root, account, QCoreApplication::instance());
+    auto *check = new SmokeCheck(ControllerServices::smokeCheck(root), account,
+                                 QCoreApplication::instance());
     QObject::connect(check, &SmokeCheck::finished, check,
                      [&root, account, finish](bool passed, const QString &report) {
                          if (!passed || root.settings().positionReplayFile.isEmpty()) {
@@ -52,7 +51,8 @@ void runSmokeCheck(AppRoot &root, const QWidget &firstScreen)
                              return;
                          }
                          reportSmoke(passed, report);
-                         auto *shift = new ReplayedShift(root, account.phone, account.companyId,
+                         auto *shift = new ReplayedShift(ControllerServices::replayedShift(root),
+                                                         account.phone, account.companyId,
                                                          QCoreApplication::instance());
                          QObject::connect(shift, &ReplayedShift::finished, finish);
                          shift->start();
@@ -147,7 +147,7 @@ int main(int argc, char *argv[])
                   .preferences = preferences,
                   .urlLauncher = std::make_shared<DesktopUrlLauncher>()});
     const Translation::Installation translation(root.translation());
-    AppStart start(root);
+    AppStart start(ControllerServices::appStart(root));
     start.begin(app.arguments());
 
     AppShell window(root, problems);

@@ -18,6 +18,8 @@
 // only records, so no test touches the machine's keyring or starts a process. Roots sharing one
 // store stand for windows of one user. Links only get recorded, the clipboard is the test's
 // own, and the share sheet is the desktop's over that clipboard unless a test gives another.
+// A test that gives a data sender (a scripted one) has every data request go there instead of the
+// backend.
 struct TestRoot
 {
     QUrl backend{};
@@ -40,6 +42,7 @@ struct TestRoot
     std::shared_ptr<RecordingUrlLauncher> urlLauncher = std::make_shared<RecordingUrlLauncher>();
     std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
     std::shared_ptr<ShareSheet> shareSheet = nullptr;
+    std::shared_ptr<DataSender> dataSender = nullptr;
 
     [[nodiscard]] std::unique_ptr<AppRoot> build() const
     {
@@ -62,7 +65,8 @@ struct TestRoot
                            .temporaryFolder = temporaryFolder,
                            .urlLauncher = urlLauncher,
                            .clipboard = clipboard,
-                           .shareSheet = shareSheet});
+                           .shareSheet = shareSheet,
+                           .dataSender = dataSender});
         if (!sessionToken.isEmpty())
             root->endpoint().setSessionToken(sessionToken);
         return root;

@@ -9,11 +9,6 @@
 #include "core/auth/auth_password_service.h"
 #include "core/auth/initial_password_text.h"
 #include "core/cargo/cargo_card_service.h"
-#include "core/cargo/chassis_cargo_cache.h"
-#include "core/cmr/cmr_draft_store.h"
-#include "core/cmr/cmr_photo_text_reader.h"
-#include "core/cmr/cmr_terminal_times_store.h"
-#include "core/cmr/cmr_vehicle_lookup.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/l10n/translation.h"
 #include "core/messaging/clipboard_share_sheet.h"
@@ -23,7 +18,6 @@
 #include "core/places/gate_loader.h"
 #include "core/places/location_alias_registry.h"
 #include "core/places/rejected_pins_store.h"
-#include "core/places/terminal_suggestions_service.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/clock.h"
@@ -36,19 +30,18 @@
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
 #include "core/positioning/position_source_factory.h"
-#include "core/simulator/dev_scenario_simulator.h"
 #include "core/recognition/cargo_card_scan_service.h"
-#include "core/recognition/cargo_ocr_service.h"
 #include "core/recognition/tesseract_text_recognizer.h"
+#include "core/simulator/dev_scenario_simulator.h"
 #include "core/update/app_version.h"
 #include "core/update/update_service.h"
 #include "core/update/windows_setup_updater.h"
-#include "core/vehicles/vehicle_registry_service.h"
-#include "services/backend/data_sender_provider.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_endpoint.h"
 #include "services/supabase/retention_purge_service.h"
+#include "services/supabase/supabase_sender.h"
+#include "text_recognizer_on_first_use.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -68,47 +61,18 @@ template<typename T, typename Make> std::shared_ptr<T> givenOr(std::shared_ptr<T
     return given ? std::move(given) : make();
 }
 
-// A plate read from a terminal paper is completed by the registry's own resolveUnit.
-class RegistryVehicleLookup final : public CmrVehicleLookup
+// The backend a test gives, kept alive with the root's sender over it.
+class SharedBackend final : public ForwardingDataSender
 {
 public:
-    explicit RegistryVehicleLookup(VehicleRegistryService &registry)
-        : m_registry(registry)
+    explicit SharedBackend(std::shared_ptr<DataSender> backend)
+        : ForwardingDataSender(*backend)
+        , m_backend(std::move(backend))
     {
-    }
-
-    QCoro::Task<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
-                                                        VehicleType type) override
-    {
-        return m_registry.resolveUnit(std::move(companyId), std::move(number), type);
     }
 
 private:
-    VehicleRegistryService &m_registry;
-};
-
-// CMR photos are pages of text: their whole text, lines one per row. Without recognition on the
-// device a photo reads as no text; a picture the recogniser cannot read is an error.
-class RecognizerPhotoText final : public CmrPhotoTextReader
-{
-public:
-    explicit RecognizerPhotoText(TextRecognizer &recognizer)
-        : m_recognizer(recognizer)
-    {
-    }
-
-    QCoro::Task<Reading> readText(QString imagePath) override
-    {
-        if (!m_recognizer.isAvailable())
-            co_return Reading{};
-        const TextLayout page = TextLayout::automatic;
-        auto recognition = m_recognizer.recognize(imagePath, page);
-        const RecognitionOutcome<RecognizedText> read = co_await recognition;
-        co_return Reading{.text = read.value.text, .error = read.error};
-    }
-
-private:
-    TextRecognizer &m_recognizer;
+    std::shared_ptr<DataSender> m_backend;
 };
 
 // A root built without the window's launcher (a tool, a test of something else) opens no link.
@@ -136,15 +100,11 @@ AppRoot::AppRoot(Setup setup)
           setup.deviceLanguageCode.value_or(LocaleService::systemLanguageCode())))
     , m_locationAliases(std::make_unique<LocationAliasRegistry>(*m_preferences))
     , m_places(std::make_unique<GateLoader>())
-    , m_placeSuggestions(std::make_unique<TerminalSuggestionsService>(*m_preferences))
     , m_deletedPins(std::make_unique<DeletedPinsStore>(*m_preferences))
     , m_rejectedPins(std::make_unique<RejectedPinsStore>(*m_preferences))
     , m_journalStore(std::make_unique<BoardJournalLocalStore>(*m_preferences, *m_clock))
-    , m_dataSenders(std::make_unique<DataSenderProvider>(
-          SupabaseSender::Services{*m_rest, *m_clock, *m_deletedPins, *m_rejectedPins, *m_places,
-                                   *m_journalStore, m_translation->locale(),
-                                   m_settings.initialAccountPassword},
-          *m_preferences, *m_clock))
+    , m_dataSender(std::make_unique<QueuedDataSender>(backend(std::move(setup.dataSender)),
+                                                      *m_preferences, *m_clock))
     , m_retentionPurge(std::make_unique<RetentionPurgeService>(*m_preferences, *m_clock, *m_rest))
     , m_positionSource(setup.positionSource
                            ? std::move(setup.positionSource)
@@ -152,17 +112,10 @@ AppRoot::AppRoot(Setup setup)
     , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
     , m_devScenarios(std::make_unique<DevScenarioSimulator>(DevScenarioSimulator::Services{
           *m_network, m_settings, *m_clock, *m_preferences, *m_rejectedPins, *m_deletedPins}))
-    , m_textRecognizer(std::make_unique<TesseractTextRecognizer>())
-    , m_cargoOcr(std::make_unique<CargoOcrService>(*m_textRecognizer))
+    , m_textRecognizer(std::make_unique<TextRecognizerOnFirstUse>(
+          [] { return std::make_unique<TesseractTextRecognizer>(); }))
     , m_cargoCardScan(std::make_unique<CargoCardScanService>(*m_textRecognizer))
-    , m_cargoCards(std::make_unique<CargoCardService>(dataSender()))
-    , m_vehicleRegistry(
-          std::make_unique<VehicleRegistryService>(*m_preferences, dataSender(), *m_clock))
-    , m_chassisCargo(std::make_unique<ChassisCargoCache>(*m_preferences, *m_clock))
-    , m_cmrDrafts(std::make_unique<CmrDraftStore>(*m_preferences, *m_clock))
-    , m_cmrTerminalTimes(std::make_unique<CmrTerminalTimesStore>(*m_preferences, *m_clock))
-    , m_cmrVehicles(std::make_unique<RegistryVehicleLookup>(*m_vehicleRegistry))
-    , m_cmrPhotoText(std::make_unique<RecognizerPhotoText>(*m_textRecognizer))
+    , m_cargoCards(std::make_unique<CargoCardService>(*m_dataSender))
     , m_secrets(givenOr(std::move(setup.secrets),
                         [] {
                             // One keyring entry per profile, so that profiles side by side keep
@@ -217,7 +170,11 @@ AppRoot::AppRoot(Setup setup)
 
 AppRoot::~AppRoot() = default;
 
-QueuedDataSender &AppRoot::dataSender()
+std::unique_ptr<DataSender> AppRoot::backend(std::shared_ptr<DataSender> given)
 {
-    return m_dataSenders->dataSender();
+    if (given)
+        return std::make_unique<SharedBackend>(std::move(given));
+    return std::make_unique<SupabaseSender>(SupabaseSender::Services{
+        *m_rest, *m_clock, *m_deletedPins, *m_rejectedPins, *m_places, *m_journalStore,
+        m_translation->locale(), m_settings.initialAccountPassword});
 }

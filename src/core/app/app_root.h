@@ -11,14 +11,8 @@ class AuthPasswordService;
 class BoardJournalLocalStore;
 class CargoCardScanService;
 class CargoCardService;
-class CargoOcrService;
-class ChassisCargoCache;
 class Clipboard;
-class CmrDraftStore;
-class CmrPhotoTextReader;
-class CmrTerminalTimesStore;
-class CmrVehicleLookup;
-class DataSenderProvider;
+class DataSender;
 class DeletedPinsStore;
 class DeskCounts;
 class DevScenarioSimulator;
@@ -43,18 +37,18 @@ class SecretStore;
 class SessionKeeper;
 class ShareSheet;
 class SupabaseEndpoint;
-class TerminalSuggestionsService;
 class TextRecognizer;
 class Translation;
 class UpdateService;
 class UrlLauncher;
-class VehicleRegistryService;
 class WindowsSetupUpdater;
 
 // The composition root: every long-lived service of one process, built once (by main, and by
-// tests with doubles) and handed to what uses it. Members are built in dependency order and
-// destroyed in reverse, so nothing outlives what it holds; the root itself lives inside the
-// application object's lifetime.
+// tests with doubles). Nothing takes the root itself: each controller and screen gets the bundle
+// of services it uses, composed from these accessors in one place per layer
+// (ControllerServices for the core's controllers, the window's ScreenFactory for its screens).
+// Members are built in dependency order and destroyed in reverse, so nothing outlives what it
+// holds; the root itself lives inside the application object's lifetime.
 class AppRoot
 {
 public:
@@ -92,6 +86,9 @@ public:
         std::shared_ptr<Clipboard> clipboard{};
         // The desktop's when null: texts go to the clipboard, with a notice saying so.
         std::shared_ptr<ShareSheet> shareSheet{};
+        // The backend every data request goes to, behind the offline post queue; the REST
+        // sender over the hosted service when null. A screen test gives a scripted one.
+        std::shared_ptr<DataSender> dataSender{};
     };
 
     explicit AppRoot(Setup setup);
@@ -101,46 +98,27 @@ public:
     [[nodiscard]] const BuildSettings &settings() const { return m_settings; }
     [[nodiscard]] PreferenceStore &preferences() { return *m_preferences; }
     [[nodiscard]] Clock &clock() { return *m_clock; }
-    [[nodiscard]] QNetworkAccessManager &network() { return *m_network; }
     // Where the backend lives, and the session token requests carry once signed in.
     [[nodiscard]] SupabaseEndpoint &endpoint() { return *m_endpoint; }
     [[nodiscard]] RestClient &rest() { return *m_rest; }
     [[nodiscard]] Translation &translation() { return *m_translation; }
     // The names and same-place knowledge of places in this process.
     [[nodiscard]] GateLoader &places() { return *m_places; }
-    // The alias groups of place names; its same-place test is the hook of places().
+    // The alias groups of place names; its same-place test is the hook of places(), so what
+    // fills it (a pull of the backend's aliases) reaches this process's place matching.
     [[nodiscard]] LocationAliasRegistry &locationAliases() { return *m_locationAliases; }
-    // The place names offered where one is typed.
-    [[nodiscard]] TerminalSuggestionsService &placeSuggestions() { return *m_placeSuggestions; }
     [[nodiscard]] DeletedPinsStore &deletedPins() { return *m_deletedPins; }
     [[nodiscard]] RejectedPinsStore &rejectedPins() { return *m_rejectedPins; }
-    [[nodiscard]] BoardJournalLocalStore &journalStore() { return *m_journalStore; }
-    [[nodiscard]] DataSenderProvider &dataSenders() { return *m_dataSenders; }
     // The one data sender that screens and services use.
-    [[nodiscard]] QueuedDataSender &dataSender();
+    [[nodiscard]] QueuedDataSender &dataSender() { return *m_dataSender; }
     [[nodiscard]] RetentionPurgeService &retentionPurge() { return *m_retentionPurge; }
     // The device's positions, or the replay of a recorded drive.
     [[nodiscard]] PositionSource &positionSource() { return *m_positionSource; }
     [[nodiscard]] GeocodingService &geocoding() { return *m_geocoding; }
     // The developer's built-in scenarios of the place rules.
     [[nodiscard]] DevScenarioSimulator &devScenarios() { return *m_devScenarios; }
-    [[nodiscard]] TextRecognizer &textRecognizer() { return *m_textRecognizer; }
-    // The cargo photo scans of every form.
-    [[nodiscard]] CargoOcrService &cargoOcr() { return *m_cargoOcr; }
     [[nodiscard]] CargoCardScanService &cargoCardScan() { return *m_cargoCardScan; }
     [[nodiscard]] CargoCardService &cargoCards() { return *m_cargoCards; }
-    // Plate and board numbers of trucks and chassis, on the device and in the backend.
-    [[nodiscard]] VehicleRegistryService &vehicleRegistry() { return *m_vehicleRegistry; }
-    // The container and seal left on each parked chassis.
-    [[nodiscard]] ChassisCargoCache &chassisCargo() { return *m_chassisCargo; }
-    // The drivers' unfinished CMR notes on this device.
-    [[nodiscard]] CmrDraftStore &cmrDrafts() { return *m_cmrDrafts; }
-    // The signed-in driver's terminal visits that CMR notes show.
-    [[nodiscard]] CmrTerminalTimesStore &cmrTerminalTimes() { return *m_cmrTerminalTimes; }
-    // What CMR controllers ask of the vehicle registry and of the text recogniser.
-    [[nodiscard]] CmrVehicleLookup &cmrVehicles() { return *m_cmrVehicles; }
-    [[nodiscard]] CmrPhotoTextReader &cmrPhotoText() { return *m_cmrPhotoText; }
-    [[nodiscard]] SecretStore &secrets() { return *m_secrets; }
     [[nodiscard]] ProcessControl &processes() { return *m_processes; }
     [[nodiscard]] LanguageGate &languageGate() { return *m_languageGate; }
     [[nodiscard]] AppVersion &version() { return *m_version; }
@@ -153,8 +131,6 @@ public:
     // The short notices the window shows at its bottom.
     [[nodiscard]] Notices &notices() { return *m_notices; }
     [[nodiscard]] Clipboard &clipboard() { return *m_clipboard; }
-    [[nodiscard]] UrlLauncher &urlLauncher() { return *m_urlLauncher; }
-    [[nodiscard]] ShareSheet &shareSheet() { return *m_shareSheet; }
     [[nodiscard]] MessengerService &messenger() { return *m_messenger; }
     // The password flags of this device and the reset cool-down.
     [[nodiscard]] AuthPasswordService &passwords() { return *m_passwords; }
@@ -164,6 +140,9 @@ public:
     [[nodiscard]] DeskCounts &deskCounts() { return *m_deskCounts; }
 
 private:
+    // The backend behind the queued sender: the given one, else the REST sender.
+    [[nodiscard]] std::unique_ptr<DataSender> backend(std::shared_ptr<DataSender> given);
+
     BuildSettings m_settings;
     std::shared_ptr<PreferenceStore> m_preferences;
     std::shared_ptr<Clock> m_clock;
@@ -173,25 +152,18 @@ private:
     std::unique_ptr<Translation> m_translation;
     std::unique_ptr<LocationAliasRegistry> m_locationAliases;
     std::unique_ptr<GateLoader> m_places;
-    std::unique_ptr<TerminalSuggestionsService> m_placeSuggestions;
     std::unique_ptr<DeletedPinsStore> m_deletedPins;
     std::unique_ptr<RejectedPinsStore> m_rejectedPins;
     std::unique_ptr<BoardJournalLocalStore> m_journalStore;
-    std::unique_ptr<DataSenderProvider> m_dataSenders;
+    std::unique_ptr<QueuedDataSender> m_dataSender;
     std::unique_ptr<RetentionPurgeService> m_retentionPurge;
     std::shared_ptr<PositionSource> m_positionSource;
     std::unique_ptr<GeocodingService> m_geocoding;
     std::unique_ptr<DevScenarioSimulator> m_devScenarios;
+    // Tesseract, set up at the first reading.
     std::unique_ptr<TextRecognizer> m_textRecognizer;
-    std::unique_ptr<CargoOcrService> m_cargoOcr;
     std::unique_ptr<CargoCardScanService> m_cargoCardScan;
     std::unique_ptr<CargoCardService> m_cargoCards;
-    std::unique_ptr<VehicleRegistryService> m_vehicleRegistry;
-    std::unique_ptr<ChassisCargoCache> m_chassisCargo;
-    std::unique_ptr<CmrDraftStore> m_cmrDrafts;
-    std::unique_ptr<CmrTerminalTimesStore> m_cmrTerminalTimes;
-    std::unique_ptr<CmrVehicleLookup> m_cmrVehicles;
-    std::unique_ptr<CmrPhotoTextReader> m_cmrPhotoText;
     std::shared_ptr<SecretStore> m_secrets;
     std::shared_ptr<ProcessControl> m_processes;
     std::shared_ptr<LanguageGate> m_languageGate;

@@ -1,7 +1,6 @@
 #include "app_shell_controller.h"
 
 #include "app_logging.h"
-#include "app_root.h"
 #include "core/l10n/translation.h"
 #include "core/platform/clock.h"
 #include "core/platform/time_limit.h"
@@ -14,13 +13,13 @@
 
 using namespace Qt::StringLiterals;
 
-AppShellController::AppShellController(AppRoot &root, QObject *parent)
+AppShellController::AppShellController(Services services, QObject *parent)
     : QObject(parent)
-    , m_root(root)
+    , m_services(services)
     , m_firstRunChoice(std::make_unique<FirstRunLanguageChoice>(
-          root.translation(), root.languageGate(), root.dataSender()))
-    , m_languageSwitch(std::make_unique<LanguageSwitch>(root.translation(), root.dataSender()))
-    , m_updateTimer(root.clock().createTimer())
+          services.translation, services.languageGate, services.sender))
+    , m_languageSwitch(std::make_unique<LanguageSwitch>(services.translation, services.sender))
+    , m_updateTimer(services.clock.createTimer())
 {
     connect(m_firstRunChoice.get(), &FirstRunLanguageChoice::chosen, this,
             &AppShellController::languageChosen);
@@ -38,14 +37,14 @@ void AppShellController::start()
 
 QString AppShellController::applicationKey() const
 {
-    const LocaleService &locale = m_root.translation().locale();
+    const LocaleService &locale = m_services.translation.locale();
     return u"tb_l10n_%1_%2"_s.arg(locale.code(), QString::number(locale.revision()));
 }
 
 LaunchedTask AppShellController::initLocale()
 {
-    LanguageGate &gate = m_root.languageGate();
-    Clock &clock = m_root.clock();
+    LanguageGate &gate = m_services.languageGate;
+    Clock &clock = m_services.clock;
     QString failure;
     bool pickNeeded = false;
 
@@ -128,16 +127,16 @@ LaunchedTask AppShellController::updatePass()
     for (int attempt = 0; attempt < windowsCheckAttempts; ++attempt) {
         if (m_prompts) {
             const QPointer<UpdatePrompts> prompts = m_prompts;
-            co_await m_root.updates().checkWindowsSetupUpdate(prompts);
+            co_await m_services.updates.checkWindowsSetupUpdate(prompts);
             co_return;
         }
         const std::chrono::milliseconds retry = windowsCheckRetry;
-        co_await m_root.clock().sleep(retry);
+        co_await m_services.clock.sleep(retry);
     }
     qCInfo(lcFrame).noquote() << u"[AppShell] Windows check skipped — no navigator context"_s;
 }
 
 LaunchedTask AppShellController::purge()
 {
-    co_await m_root.retentionPurge().maybeRun();
+    co_await m_services.retentionPurge.maybeRun();
 }

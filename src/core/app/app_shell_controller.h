@@ -10,11 +10,16 @@
 #include <functional>
 #include <memory>
 
-class AppRoot;
+class Clock;
 class ClockTimer;
+class DataSender;
 class FirstRunLanguageChoice;
+class LanguageGate;
 class LanguageSwitch;
+class RetentionPurgeService;
+class Translation;
 class UpdatePrompts;
+class UpdateService;
 
 // What the root screen owns for the life of its window: the language initialisation with the
 // first-run language gate, the update pass after the first frame, every 1800 s and on every
@@ -30,7 +35,18 @@ public:
     static constexpr int windowsCheckAttempts = 15;
     static constexpr std::chrono::milliseconds windowsCheckRetry{200};
 
-    explicit AppShellController(AppRoot &root, QObject *parent = nullptr);
+    struct Services
+    {
+        Translation &translation;
+        LanguageGate &languageGate;
+        // Where a chosen language is recorded and a language pack asked for.
+        DataSender &sender;
+        UpdateService &updates;
+        RetentionPurgeService &retentionPurge;
+        Clock &clock;
+    };
+
+    explicit AppShellController(Services services, QObject *parent = nullptr);
     ~AppShellController() override;
 
     // Starts the language initialisation and the periodic update pass.
@@ -65,7 +81,7 @@ private:
     void afterNextFrame(std::function<void()> action);
     void languageChosen();
 
-    AppRoot &m_root;
+    Services m_services;
     std::unique_ptr<FirstRunLanguageChoice> m_firstRunChoice;
     std::unique_ptr<LanguageSwitch> m_languageSwitch;
     std::unique_ptr<ClockTimer> m_updateTimer;

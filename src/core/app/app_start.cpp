@@ -1,7 +1,6 @@
 #include "app_start.h"
 
 #include "app_logging.h"
-#include "app_root.h"
 #include "core/platform/time_limit.h"
 #include "core/update/app_version.h"
 #include "launch_switches.h"
@@ -9,24 +8,26 @@
 
 using namespace Qt::StringLiterals;
 
-AppStart::AppStart(AppRoot &root, QObject *parent)
+AppStart::AppStart(Services services, QObject *parent)
     : QObject(parent)
-    , m_root(root)
+    , m_services(services)
 {
 }
 
 void AppStart::begin(const QStringList &arguments)
 {
-    m_root.launchSwitches().captureAllArgs(arguments);
-    m_root.launchSwitches().captureHandedSession(SessionHandover::takeFromStandardInput(arguments));
+    m_services.launchSwitches.captureAllArgs(arguments);
+    m_services.launchSwitches.captureHandedSession(
+        SessionHandover::takeFromStandardInput(arguments));
     launch(syncVersion());
 }
 
 LaunchedTask AppStart::syncVersion()
 {
-    auto syncing = m_root.version().ensurePlatformSynced();
+    auto syncing = m_services.version.ensurePlatformSynced();
     const std::chrono::milliseconds limit = versionLimit;
-    const bool synced = co_await TimeLimit::awaitWithin(m_root.clock(), std::move(syncing), limit);
+    const bool synced
+        = co_await TimeLimit::awaitWithin(m_services.clock, std::move(syncing), limit);
     if (!synced)
         qCInfo(lcFrame).noquote()
             << u"[main] AppVersion sync skipped: no answer within %1 ms"_s.arg(limit.count());

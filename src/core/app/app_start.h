@@ -7,7 +7,9 @@
 
 #include <chrono>
 
-class AppRoot;
+class AppVersion;
+class Clock;
+class LaunchSwitches;
 
 // What a process does at its start before its window shows: it takes the two command-line
 // switches for the role router and the session handed over on its standard input for the
@@ -20,12 +22,19 @@ class AppStart : public QObject
 public:
     static constexpr std::chrono::seconds versionLimit{2};
 
-    explicit AppStart(AppRoot &root, QObject *parent = nullptr);
+    struct Services
+    {
+        LaunchSwitches &launchSwitches;
+        AppVersion &version;
+        Clock &clock;
+    };
+
+    explicit AppStart(Services services, QObject *parent = nullptr);
 
     void begin(const QStringList &arguments);
 
 private:
     LaunchedTask syncVersion();
 
-    AppRoot &m_root;
+    Services m_services;
 };

@@ -2,12 +2,12 @@
 
 #include "core/l10n/translation.h"
 #include "language_gate.h"
-#include "services/queued/queued_data_sender.h"
+#include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;
 
 FirstRunLanguageChoice::FirstRunLanguageChoice(Translation &translation, LanguageGate &gate,
-                                               QueuedDataSender &sender, QObject *parent)
+                                               DataSender &sender, QObject *parent)
     : QObject(parent)
     , m_translation(translation)
     , m_gate(gate)

@@ -8,7 +8,7 @@
 #include <optional>
 
 class LanguageGate;
-class QueuedDataSender;
+class DataSender;
 class Translation;
 
 // The first-run language choice: the highlighted language, and applying it (its pack, the
@@ -19,7 +19,7 @@ class FirstRunLanguageChoice : public QObject
     Q_OBJECT
 
 public:
-    FirstRunLanguageChoice(Translation &translation, LanguageGate &gate, QueuedDataSender &sender,
+    FirstRunLanguageChoice(Translation &translation, LanguageGate &gate, DataSender &sender,
                            QObject *parent = nullptr);
 
     [[nodiscard]] const std::optional<QString> &selectedCode() const { return m_selectedCode; }
@@ -42,7 +42,7 @@ private:
 
     Translation &m_translation;
     LanguageGate &m_gate;
-    QueuedDataSender &m_sender;
+    DataSender &m_sender;
     std::optional<QString> m_selectedCode;
     bool m_busy = false;
 };

@@ -3,11 +3,11 @@
 #include "core/l10n/s.h"
 #include "core/l10n/supported_languages.h"
 #include "core/l10n/translation.h"
-#include "services/queued/queued_data_sender.h"
+#include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;
 
-LanguageSwitch::LanguageSwitch(Translation &translation, QueuedDataSender &sender, QObject *parent)
+LanguageSwitch::LanguageSwitch(Translation &translation, DataSender &sender, QObject *parent)
     : QObject(parent)
     , m_translation(translation)
     , m_sender(sender)

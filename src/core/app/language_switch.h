@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-class QueuedDataSender;
+class DataSender;
 class Translation;
 
 // The language button's choices: any of the listed languages, or following the device's
@@ -29,7 +29,7 @@ public:
         bool current = false;
     };
 
-    LanguageSwitch(Translation &translation, QueuedDataSender &sender, QObject *parent = nullptr);
+    LanguageSwitch(Translation &translation, DataSender &sender, QObject *parent = nullptr);
 
     // The "device language" row, then one row per listed language.
     [[nodiscard]] QList<Choice> choices() const;
@@ -51,6 +51,6 @@ private:
     void setBusy(bool busy);
 
     Translation &m_translation;
-    QueuedDataSender &m_sender;
+    DataSender &m_sender;
     bool m_busy = false;
 };

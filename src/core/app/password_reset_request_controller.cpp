@@ -1,17 +1,16 @@
 #include "password_reset_request_controller.h"
 
-#include "app_root.h"
 #include "core/auth/auth_password_service.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/notices.h"
-#include "services/queued/queued_data_sender.h"
+#include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;
 
-PasswordResetRequestController::PasswordResetRequestController(AppRoot &root, QObject *parent)
+PasswordResetRequestController::PasswordResetRequestController(Services services, QObject *parent)
     : QObject(parent)
-    , m_root(root)
+    , m_services(services)
 {
 }
 
@@ -24,7 +23,7 @@ void PasswordResetRequestController::setBusy(bool busy)
 void PasswordResetRequestController::fail(const QString &notice)
 {
     setBusy(false);
-    m_root.notices().post(notice);
+    m_services.notices.post(notice);
 }
 
 void PasswordResetRequestController::submit(const QString &phone, const QString &companyId)
@@ -34,11 +33,11 @@ void PasswordResetRequestController::submit(const QString &phone, const QString 
     const QString digits = InputNormalizer::cleanPhone(phone);
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     if (digits.size() < minimumPhoneDigits) {
-        m_root.notices().post(S::u(u"Введіть номер телефону"_s));
+        m_services.notices.post(S::u(u"Введіть номер телефону"_s));
         return;
     }
     if (company.isEmpty()) {
-        m_root.notices().post(S::u(u"Введіть ID організації"_s));
+        m_services.notices.post(S::u(u"Введіть ID організації"_s));
         return;
     }
     launch(request(digits, company));
@@ -48,12 +47,12 @@ LaunchedTask PasswordResetRequestController::request(QString phone, QString comp
 {
     setBusy(true);
     const QString wait = S::u(u"Зачекайте кілька хвилин і спробуйте знову"_s);
-    if (m_root.passwords().resetCooldownActive(phone)) {
+    if (m_services.passwords.resetCooldownActive(phone)) {
         fail(wait);
         co_return;
     }
     const std::optional<AccountsBackend::ResetRequestOutcome> outcome
-        = co_await m_root.dataSender().requestPasswordReset(companyId, phone);
+        = co_await m_services.sender.requestPasswordReset(companyId, phone);
     using Outcome = AccountsBackend::ResetRequestOutcome;
     if (!outcome) {
         fail(S::u(u"Не вдалося скинути пароль — спробуйте пізніше"_s));
@@ -69,7 +68,7 @@ LaunchedTask PasswordResetRequestController::request(QString phone, QString comp
     case Outcome::filed:
         break;
     }
-    m_root.passwords().startResetCooldown(phone);
+    m_services.passwords.startResetCooldown(phone);
     setBusy(false);
     Q_EMIT filed();
 }

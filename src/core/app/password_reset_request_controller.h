@@ -5,12 +5,14 @@
 #include <QObject>
 #include <QString>
 
-class AppRoot;
+class AuthPasswordService;
+class DataSender;
+class Notices;
 
 // The forgotten password: the request goes to the administrators of the account's company,
 // who send a new password to the user's own phone. The requester learns only whether it was
 // filed. After a filed request the device waits a cool-down before it asks again for that
-// phone. Notices go to the root's notice bar.
+// phone. Notices go to the window's notice bar.
 class PasswordResetRequestController : public QObject
 {
     Q_OBJECT
@@ -18,7 +20,15 @@ class PasswordResetRequestController : public QObject
 public:
     static constexpr int minimumPhoneDigits = 8;
 
-    explicit PasswordResetRequestController(AppRoot &root, QObject *parent = nullptr);
+    struct Services
+    {
+        DataSender &sender;
+        // Keeps the cool-down of each phone.
+        AuthPasswordService &passwords;
+        Notices &notices;
+    };
+
+    explicit PasswordResetRequestController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] bool isBusy() const { return m_busy; }
     // Nothing while a request is under way.
@@ -33,6 +43,6 @@ private:
     void fail(const QString &notice);
     void setBusy(bool busy);
 
-    AppRoot &m_root;
+    Services m_services;
     bool m_busy = false;
 };

@@ -1,22 +1,21 @@
 #include "password_settings_controller.h"
 
-#include "app_root.h"
 #include "core/auth/auth_password_service.h"
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
 #include "core/messaging/messenger_service.h"
 #include "core/platform/notices.h"
 #include "read_notice.h"
-#include "services/queued/queued_data_sender.h"
+#include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;
 
-PasswordSettingsController::PasswordSettingsController(AppRoot &root, AuthSession session,
+PasswordSettingsController::PasswordSettingsController(Services services, AuthSession session,
                                                        QObject *parent)
     : QObject(parent)
-    , m_root(root)
+    , m_services(services)
     , m_session(std::move(session))
-    , m_clipboard(root.clipboard())
+    , m_clipboard(services.clipboard)
 {
 }
 
@@ -36,12 +35,12 @@ void PasswordSettingsController::setBusy(bool busy)
 void PasswordSettingsController::fail(const QString &notice)
 {
     setBusy(false);
-    m_root.notices().post(notice);
+    m_services.notices.post(notice);
 }
 
 QString PasswordSettingsController::generate()
 {
-    m_root.notices().post(S::u(u"Згенеровано безпечний пароль — збережіть його"_s));
+    m_services.notices.post(S::u(u"Згенеровано безпечний пароль — збережіть його"_s));
     return AuthPasswordService::generateSecure();
 }
 
@@ -54,15 +53,15 @@ void PasswordSettingsController::save(const QString &current, const QString &nex
     const QString currentCode = current.trimmed();
     const QString newCode = next.trimmed();
     if (currentCode.isEmpty() || newCode.isEmpty()) {
-        m_root.notices().post(S::u(u"Заповніть поточний і новий код"_s));
+        m_services.notices.post(S::u(u"Заповніть поточний і новий код"_s));
         return;
     }
     if (newCode != confirm.trimmed()) {
-        m_root.notices().post(S::u(u"Новий код і підтвердження не збігаються"_s));
+        m_services.notices.post(S::u(u"Новий код і підтвердження не збігаються"_s));
         return;
     }
     if (newCode.size() < minimumLength) {
-        m_root.notices().post(S::u(u"Код занадто короткий (мін. 4 символи)"_s));
+        m_services.notices.post(S::u(u"Код занадто короткий (мін. 4 символи)"_s));
         return;
     }
     launch(runSave(currentCode, newCode, confirmToPhone, channel));
@@ -73,7 +72,7 @@ LaunchedTask PasswordSettingsController::runSave(QString current, QString next, 
                                                  MessengerChannel channel)
 {
     setBusy(true);
-    QueuedDataSender &sender = m_root.dataSender();
+    DataSender &sender = m_services.sender;
     const QString company = m_session.homeCompanyId();
     const QString phone = m_session.phone();
     const ReadResult<std::optional<AccountsBackend::UserMap>> checked
@@ -92,11 +91,11 @@ LaunchedTask PasswordSettingsController::runSave(QString current, QString next, 
         fail(S::u(u"Помилка збереження — спробуйте пізніше"_s));
         co_return;
     }
-    m_root.passwords().markPasswordChanged(phone);
+    m_services.passwords.markPasswordChanged(phone);
     if (confirm)
         sendConfirmation(channel);
     setBusy(false);
-    m_root.notices().post(S::u(u"✅ Пароль оновлено"_s));
+    m_services.notices.post(S::u(u"✅ Пароль оновлено"_s));
     Q_EMIT saved();
 }
 
@@ -105,7 +104,7 @@ void PasswordSettingsController::sendConfirmation(MessengerChannel channel)
     const QString text
         = AuthPasswordService::confirmationMessage(m_session.homeCompanyId(), m_session.phone());
     m_clipboard.put(text);
-    m_root.messenger().sendText(
+    m_services.messenger.sendText(
         true, channel,
         {.subject = u"Trabbet — пароль"_s, .text = text, .recipientPhone = m_session.phone()});
 }
@@ -119,10 +118,10 @@ void PasswordSettingsController::reloadResetRequests()
 LaunchedTask PasswordSettingsController::loadResetRequests()
 {
     const ReadResult<QList<AccountsBackend::PasswordResetRequest>> requests
-        = co_await m_root.dataSender().fetchPasswordResetRequests();
+        = co_await m_services.sender.fetchPasswordResetRequests();
     // The requests shown stay until a read succeeds.
     if (!requests.ok()) {
-        m_root.notices().post(ReadNotice::couldNotLoad());
+        m_services.notices.post(ReadNotice::couldNotLoad());
         co_return;
     }
     m_requests = *requests;
@@ -141,8 +140,8 @@ LaunchedTask PasswordSettingsController::runReset(AccountsBackend::PasswordReset
 {
     setBusy(true);
     const QString password = AuthPasswordService::generateSecure();
-    const bool reset = co_await m_root.dataSender().resetUserPassword(request.companyId,
-                                                                      request.phone, password);
+    const bool reset
+        = co_await m_services.sender.resetUserPassword(request.companyId, request.phone, password);
     if (!reset) {
         fail(S::u(u"Не вдалося скинути пароль — спробуйте пізніше"_s));
         co_return;
@@ -150,8 +149,8 @@ LaunchedTask PasswordSettingsController::runReset(AccountsBackend::PasswordReset
     const QString text
         = AuthPasswordService::forgotPasswordMessage(request.companyId, password, request.phone);
     m_clipboard.remember(text);
-    m_root.notices().post(S::u(u"✅ Пароль скинуто — надішліть повідомлення користувачу"_s));
-    m_root.messenger().sendText(
+    m_services.notices.post(S::u(u"✅ Пароль скинуто — надішліть повідомлення користувачу"_s));
+    m_services.messenger.sendText(
         true, MessengerChannel::whatsapp,
         {.subject = u"Trabbet — новий пароль"_s, .text = text, .recipientPhone = request.phone});
     setBusy(false);

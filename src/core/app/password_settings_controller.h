@@ -10,7 +10,10 @@
 #include <QObject>
 #include <QString>
 
-class AppRoot;
+class AuthPasswordService;
+class DataSender;
+class MessengerService;
+class Notices;
 
 // The signed-in user's own password: a change proven by the current one, with an optional
 // confirmation to the user's own phone that says the password changed (never what it is). For
@@ -18,7 +21,7 @@ class AppRoot;
 // account a generated password and opens WhatsApp on the user's phone with it.
 //
 // What it puts on the clipboard, or hands to a share sheet that may put it there, it clears
-// from the clipboard when it goes (with its screen). Notices go to the root's notice bar.
+// from the clipboard when it goes (with its screen). Notices go to the window's notice bar.
 class PasswordSettingsController : public QObject
 {
     Q_OBJECT
@@ -26,7 +29,17 @@ class PasswordSettingsController : public QObject
 public:
     static constexpr qsizetype minimumLength = 4;
 
-    PasswordSettingsController(AppRoot &root, AuthSession session, QObject *parent = nullptr);
+    struct Services
+    {
+        DataSender &sender;
+        // The device's password flags.
+        AuthPasswordService &passwords;
+        MessengerService &messenger;
+        Clipboard &clipboard;
+        Notices &notices;
+    };
+
+    PasswordSettingsController(Services services, AuthSession session, QObject *parent = nullptr);
     ~PasswordSettingsController() override;
 
     [[nodiscard]] bool isBusy() const { return m_busy; }
@@ -60,7 +73,7 @@ private:
     void fail(const QString &notice);
     void setBusy(bool busy);
 
-    AppRoot &m_root;
+    Services m_services;
     AuthSession m_session;
     ClipboardGuard m_clipboard;
     bool m_busy = false;

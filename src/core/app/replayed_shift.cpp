@@ -1,13 +1,10 @@
 #include "replayed_shift.h"
 
-#include "app_root.h"
-#include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/geofence_logging.h"
 #include "core/geofence/geofence_status_text.h"
 #include "core/platform/clock.h"
 #include "core/positioning/recorded_track.h"
 #include "core/positioning/replay_position_source.h"
-#include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -19,9 +16,10 @@ constexpr auto afterTheDrive = 10s;
 
 } // namespace
 
-ReplayedShift::ReplayedShift(AppRoot &root, QString driverId, QString companyId, QObject *parent)
+ReplayedShift::ReplayedShift(Services services, QString driverId, QString companyId,
+                             QObject *parent)
     : QObject(parent)
-    , m_root(root)
+    , m_services(std::move(services))
     , m_driverId(std::move(driverId))
     , m_companyId(std::move(companyId))
 {
@@ -36,14 +34,12 @@ void ReplayedShift::start()
 
 LaunchedTask ReplayedShift::run()
 {
-    const RecordedTrack track = RecordedTrack::read(m_root.settings().positionReplayFile);
+    const RecordedTrack track = RecordedTrack::read(m_services.recordedDrive);
     if (!track.isValid()) {
         Q_EMIT finished(false, u"the recorded drive cannot be read: "_s + track.error);
         co_return;
     }
-    m_engine = std::make_unique<CorvaneGeofenceService>(CorvaneGeofenceService::Services{
-        m_root.dataSender(), m_root.positionSource(), m_root.geocoding(), m_root.clock(),
-        m_root.preferences(), m_root.places(), m_root.rejectedPins(), m_root.deletedPins()});
+    m_engine = std::make_unique<CorvaneGeofenceService>(m_services.engine);
     m_engine->setOnGateCrossing([this](const GateCrossingUiEvent &crossing) {
         ++m_crossings;
         qCInfo(lcGeofence).noquote()
@@ -52,7 +48,7 @@ LaunchedTask ReplayedShift::run()
     CorvaneGeofenceService::TrackingStart shift;
     shift.driverId = m_driverId;
     shift.companyId = m_companyId;
-    shift.shiftStartedAt = m_root.clock().now();
+    shift.shiftStartedAt = m_services.engine.clock.now();
     shift.onStatus = [](const GeofenceStatus &status) {
         qCDebug(lcGeofence).noquote() << u"[Geofence] "_s + GeofenceStatusText::of(status);
     };
@@ -63,7 +59,7 @@ LaunchedTask ReplayedShift::run()
         co_return;
     }
     const std::chrono::milliseconds drive = ReplayPositionSource::playingTime(track.fixes);
-    auto replay = m_root.clock().sleep(drive + afterTheDrive);
+    auto replay = m_services.engine.clock.sleep(drive + afterTheDrive);
     co_await replay;
     auto close = m_engine->finishShiftManually();
     const ShiftCloseResult closed = co_await close;

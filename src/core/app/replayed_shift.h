@@ -1,14 +1,12 @@
 #pragma once
 
+#include "core/geofence/corvane_geofence_service.h"
 #include "core/platform/launched_task.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
-
-class AppRoot;
-class CorvaneGeofenceService;
 
 // The run command's smoke check goes on with this when a recorded drive is replayed: the
 // signed-in driver's shift is tracked by the geofence engine over the drive and closed once the
@@ -19,7 +17,16 @@ class ReplayedShift : public QObject
 {
     Q_OBJECT
 public:
-    ReplayedShift(AppRoot &root, QString driverId, QString companyId, QObject *parent = nullptr);
+    struct Services
+    {
+        // The engine's services; its position source plays the recorded drive.
+        CorvaneGeofenceService::Services engine;
+        // The file of the recorded drive.
+        QString recordedDrive;
+    };
+
+    ReplayedShift(Services services, QString driverId, QString companyId,
+                  QObject *parent = nullptr);
     ~ReplayedShift() override;
 
     void start();
@@ -30,7 +37,7 @@ Q_SIGNALS:
 private:
     LaunchedTask run();
 
-    AppRoot &m_root;
+    Services m_services;
     QString m_driverId;
     QString m_companyId;
     std::unique_ptr<CorvaneGeofenceService> m_engine;

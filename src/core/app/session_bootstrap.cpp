@@ -1,22 +1,20 @@
 #include "session_bootstrap.h"
 
 #include "app_logging.h"
-#include "app_root.h"
 #include "core/l10n/translation.h"
 #include "core/platform/time_limit.h"
 #include "language_gate.h"
 #include "launch_switches.h"
 #include "login_router.h"
-#include "services/backend/data_sender_provider.h"
 #include "services/queued/queued_data_sender.h"
 #include "session_keeper.h"
 #include "session_restore.h"
 
 using namespace Qt::StringLiterals;
 
-SessionBootstrap::SessionBootstrap(AppRoot &root, QObject *parent)
+SessionBootstrap::SessionBootstrap(Services services, QObject *parent)
     : QObject(parent)
-    , m_root(root)
+    , m_services(services)
 {
 }
 
@@ -26,7 +24,7 @@ void SessionBootstrap::start()
 {
     launch(replayQueue());
     // A language change builds the bootstrap anew: the home signed in to before it stays.
-    if (const std::optional<HomeRoute> held = m_root.sessionKeeper().held())
+    if (const std::optional<HomeRoute> held = m_services.sessionKeeper.held())
         Q_EMIT homeReady(*held);
     else
         launch(restore());
@@ -35,14 +33,14 @@ void SessionBootstrap::start()
 
 LaunchedTask SessionBootstrap::replayQueue()
 {
-    auto replay = m_root.dataSenders().flushDataQueue();
+    auto replay = m_services.sender.flushPending();
     co_await replay;
 }
 
 LaunchedTask SessionBootstrap::restore()
 {
     // The limit only ends the waiting: a restore that ends later still shows its home.
-    m_restoreLimit = m_root.clock().createTimer();
+    m_restoreLimit = m_services.clock.createTimer();
     m_restoreLimit->setSingleShot(true);
     connect(m_restoreLimit.get(), &ClockTimer::timeout, this, [this] {
         if (!m_restoreEnded)
@@ -52,9 +50,9 @@ LaunchedTask SessionBootstrap::restore()
     });
     m_restoreLimit->start(restoreLimit);
 
-    SessionRestore restorer(m_root.sessionKeeper(), m_root.rest(), m_root.endpoint(),
-                            m_root.clock());
-    const std::optional<SessionKeeper::Kept> handed = m_root.launchSwitches().takeHandedSession();
+    SessionRestore restorer(m_services.sessionKeeper, m_services.rest, m_services.endpoint,
+                            m_services.clock);
+    const std::optional<SessionKeeper::Kept> handed = m_services.launchSwitches.takeHandedSession();
     auto restoring = handed ? restorer.restoreHanded(*handed) : restorer.restore();
     const SessionRestore::Result result = co_await restoring;
     m_restoreEnded = true;
@@ -77,21 +75,21 @@ LaunchedTask SessionBootstrap::restore()
         qCInfo(lcFrame).noquote() << u"[AuthBootstrap] restore dropped: "_s + result.reason;
         break;
     case SessionRestore::Outcome::Restored:
-        Q_EMIT homeReady(m_root.loginRouter().homeFor(*result.session));
+        Q_EMIT homeReady(m_services.router.homeFor(*result.session));
         break;
     }
 }
 
 LaunchedTask SessionBootstrap::warmLocalePacks()
 {
-    auto init = m_root.languageGate().init();
+    auto init = m_services.languageGate.init();
     const std::chrono::milliseconds limit = languageLimit;
     const bool initialised
-        = co_await TimeLimit::awaitWithin(m_root.clock(), std::move(init), limit);
+        = co_await TimeLimit::awaitWithin(m_services.clock, std::move(init), limit);
     if (!initialised)
         qCInfo(lcFrame).noquote()
             << u"[AuthBootstrap] LocaleService.init: no answer within %1 ms"_s.arg(limit.count());
     // The packs are read from the assets or the preference store, at once.
-    Translation &translation = m_root.translation();
+    Translation &translation = m_services.translation;
     translation.packs().ensureLoaded(translation.locale().code());
 }

@@ -8,8 +8,16 @@
 #include <chrono>
 #include <memory>
 
-class AppRoot;
+class Clock;
 class ClockTimer;
+class LanguageGate;
+class LaunchSwitches;
+class LoginRouter;
+class QueuedDataSender;
+class RestClient;
+class SessionKeeper;
+class SupabaseEndpoint;
+class Translation;
 
 // The first screen's work after the language check: while the sign-in form is shown, it
 // replays the offline post queue, restores the session handed over by the window that opened
@@ -25,7 +33,22 @@ public:
     static constexpr std::chrono::seconds restoreLimit{3};
     static constexpr std::chrono::seconds languageLimit{2};
 
-    explicit SessionBootstrap(AppRoot &root, QObject *parent = nullptr);
+    struct Services
+    {
+        // Replays its offline post queue.
+        QueuedDataSender &sender;
+        SessionKeeper &sessionKeeper;
+        RestClient &rest;
+        SupabaseEndpoint &endpoint;
+        LoginRouter &router;
+        LanguageGate &languageGate;
+        Translation &translation;
+        Clock &clock;
+        // Holds the session a window that opened this one handed over.
+        LaunchSwitches &launchSwitches;
+    };
+
+    explicit SessionBootstrap(Services services, QObject *parent = nullptr);
     ~SessionBootstrap() override;
 
     void start();
@@ -38,7 +61,7 @@ private:
     LaunchedTask restore();
     LaunchedTask warmLocalePacks();
 
-    AppRoot &m_root;
+    Services m_services;
     std::unique_ptr<ClockTimer> m_restoreLimit;
     bool m_restoreEnded = false;
 };

@@ -1,13 +1,12 @@
 #include "sign_in_controller.h"
 
-#include "app_root.h"
 #include "core/auth/auth_validator.h"
 #include "core/auth/initial_password_text.h"
 #include "core/cargo/cargo_card_service.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
 #include "login_router.h"
-#include "services/queued/queued_data_sender.h"
+#include "services/backend/data_sender.h"
 #include "services/rest/supabase_endpoint.h"
 #include "services/supabase/supabase_login_probe.h"
 #include "session_keeper.h"
@@ -56,9 +55,9 @@ QString unknownUserText(const QString &companyId, const QString &phone,
 
 } // namespace
 
-SignInController::SignInController(AppRoot &root, QObject *parent)
+SignInController::SignInController(Services services, QObject *parent)
     : QObject(parent)
-    , m_root(root)
+    , m_services(std::move(services))
 {
 }
 
@@ -79,7 +78,7 @@ void SignInController::setDiagnosis(const std::optional<QString> &diagnosis)
 void SignInController::fail(const QString &notice, std::chrono::milliseconds duration)
 {
     setBusy(false);
-    m_root.notices().post(notice, duration);
+    m_services.notices.post(notice, duration);
 }
 
 void SignInController::diagnose()
@@ -89,7 +88,7 @@ void SignInController::diagnose()
 
 LaunchedTask SignInController::runDiagnosis()
 {
-    const std::optional<QString> diagnosis = co_await SupabaseLoginProbe::diagnose(m_root.rest());
+    const std::optional<QString> diagnosis = co_await SupabaseLoginProbe::diagnose(m_services.rest);
     setDiagnosis(diagnosis);
 }
 
@@ -100,7 +99,7 @@ void SignInController::checkRemembering()
 
 LaunchedTask SignInController::runRememberingCheck()
 {
-    const bool canRemember = co_await m_root.sessionKeeper().canRemember();
+    const bool canRemember = co_await m_services.sessionKeeper.canRemember();
     if (!canRemember)
         Q_EMIT rememberingUnavailable();
 }
@@ -113,7 +112,7 @@ void SignInController::submit(const QString &companyId, const QString &phone,
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     Q_EMIT companyNormalised(company);
     if (company.isEmpty() || phone.trimmed().isEmpty() || credential.trimmed().isEmpty()) {
-        m_root.notices().post(S::u(u"Заповніть телефон, org і пароль."_s));
+        m_services.notices.post(S::u(u"Заповніть телефон, org і пароль."_s));
         return;
     }
     launch(signIn(company, phone.trimmed(), credential.trimmed(), rememberMe));
@@ -123,7 +122,7 @@ LaunchedTask SignInController::signIn(QString companyId, QString phone, QString 
                                       bool rememberMe)
 {
     setBusy(true);
-    QueuedDataSender &sender = m_root.dataSender();
+    DataSender &sender = m_services.sender;
     // A sign-in the backend did not answer is told apart below: the failure it explains, else
     // the diagnosis of the backend (SupabaseLoginProbe).
     const ReadResult<std::optional<AccountsBackend::UserMap>> verified
@@ -157,11 +156,11 @@ LaunchedTask SignInController::signIn(QString companyId, QString phone, QString 
         setBusy(false);
         if (!m_diagnosis) {
             const std::optional<QString> diagnosis
-                = co_await SupabaseLoginProbe::diagnose(m_root.rest());
+                = co_await SupabaseLoginProbe::diagnose(m_services.rest);
             setDiagnosis(diagnosis);
         }
-        m_root.notices().post(unknownUserText(companyId, phone, m_diagnosis),
-                              unknownUserNoticeDuration);
+        m_services.notices.post(unknownUserText(companyId, phone, m_diagnosis),
+                                unknownUserNoticeDuration);
         co_return;
     }
     const std::optional<SessionToken> token = SessionToken::fromUserMap(*user);
@@ -169,21 +168,22 @@ LaunchedTask SignInController::signIn(QString companyId, QString phone, QString 
         fail(S::u(u"Збій авторизації"_s));
         co_return;
     }
-    m_root.endpoint().setSessionToken(*token);
+    m_services.endpoint.setSessionToken(*token);
     const AccountsBackend::UserMap account = *user;
-    const bool initialPassword = AuthValidator::isBootstrapCredential(
-        credential, m_root.settings().initialAccountPassword);
+    const bool initialPassword
+        = AuthValidator::isBootstrapCredential(credential, m_services.initialAccountPassword);
     const HomeRoute route
-        = co_await openSession(m_root, account, companyId, phone, initialPassword, rememberMe);
+        = co_await openSession(m_services, account, companyId, phone, initialPassword, rememberMe);
     setBusy(false);
     Q_EMIT signedIn(route);
 }
 
-QCoro::Task<HomeRoute> SignInController::openSession(AppRoot &root, AccountsBackend::UserMap user,
+QCoro::Task<HomeRoute> SignInController::openSession(Services services,
+                                                     AccountsBackend::UserMap user,
                                                      QString companyId, QString phone,
                                                      bool initialPassword, bool rememberMe)
 {
-    QueuedDataSender &sender = root.dataSender();
+    DataSender &sender = services.sender;
     const QString sessionPhone = InputNormalizer::cleanPhone(firstOf(user, {u"phone"_s}, phone));
     const FleetBackend::CargoCardQuery byPhone{sessionPhone, {}};
     const ReadResult<std::optional<CargoCard>> card = co_await sender.fetchCargoCard(byPhone);
@@ -196,7 +196,6 @@ QCoro::Task<HomeRoute> SignInController::openSession(AppRoot &root, AccountsBack
         CargoCardService cards(sender);
         session = co_await cards.enrichSession(session);
     }
-    const HomeRoute route
-        = co_await root.loginRouter().navigate(session, rememberMe, initialPassword);
+    const HomeRoute route = co_await services.router.navigate(session, rememberMe, initialPassword);
     co_return route;
 }

@@ -11,7 +11,11 @@
 #include <chrono>
 #include <optional>
 
-class AppRoot;
+class DataSender;
+class LoginRouter;
+class RestClient;
+class SessionKeeper;
+class SupabaseEndpoint;
 
 // The sign-in with phone, organisation and password or PIN. The backend checks the
 // credentials and answers with the account and its session token, which every later request
@@ -19,7 +23,7 @@ class AppRoot;
 // another organisation, where a right one signs in instead) from an unknown user, and the
 // backend diagnosis explains an unknown user. The session, with the driver's cargo card when
 // there is one, reaches its home through the role router; its home comes out of signedIn().
-// Notices go to the root's notice bar.
+// Notices go to the window's notice bar.
 class SignInController : public QObject
 {
     Q_OBJECT
@@ -27,7 +31,22 @@ class SignInController : public QObject
 public:
     static constexpr std::chrono::seconds unknownUserNoticeDuration{8};
 
-    explicit SignInController(AppRoot &root, QObject *parent = nullptr);
+    struct Services
+    {
+        DataSender &sender;
+        // Asked for its diagnosis of a backend whose accounts this client cannot read.
+        RestClient &rest;
+        // Takes the session token of the signed-in account.
+        SupabaseEndpoint &endpoint;
+        LoginRouter &router;
+        Notices &notices;
+        // Tells whether a sign-in can be remembered on this device.
+        SessionKeeper &sessionKeeper;
+        // A sign-in with it leaves the password-migration prompt to ask again.
+        QString initialAccountPassword;
+    };
+
+    explicit SignInController(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] bool isBusy() const { return m_busy; }
     // What the backend diagnosis answered: why this client finds no accounts.
@@ -55,8 +74,8 @@ private:
     LaunchedTask runRememberingCheck();
     LaunchedTask signIn(QString companyId, QString phone, QString credential, bool rememberMe);
     // The session of the signed-in account (with the driver's cargo card when he has one),
-    // remembered as chosen, and its home. Touches only the root's services.
-    static QCoro::Task<HomeRoute> openSession(AppRoot &root, AccountsBackend::UserMap user,
+    // remembered as chosen, and its home.
+    static QCoro::Task<HomeRoute> openSession(Services services, AccountsBackend::UserMap user,
                                               QString companyId, QString phone,
                                               bool initialPassword, bool rememberMe);
     // Ends the sign-in with a notice.
@@ -64,7 +83,7 @@ private:
     void setBusy(bool busy);
     void setDiagnosis(const std::optional<QString> &diagnosis);
 
-    AppRoot &m_root;
+    Services m_services;
     bool m_busy = false;
     std::optional<QString> m_diagnosis;
 };

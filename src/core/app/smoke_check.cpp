@@ -1,15 +1,14 @@
 #include "smoke_check.h"
 
-#include "app_root.h"
 #include "core/platform/clock.h"
-#include "services/queued/queued_data_sender.h"
+#include "services/backend/data_sender.h"
 #include "services/rest/supabase_endpoint.h"
 
 using namespace Qt::StringLiterals;
 
-SmokeCheck::SmokeCheck(AppRoot &root, Account account, QObject *parent)
+SmokeCheck::SmokeCheck(Services services, Account account, QObject *parent)
     : QObject(parent)
-    , m_root(root)
+    , m_services(services)
     , m_account(std::move(account))
 {
 }
@@ -26,11 +25,10 @@ SmokeCheck::Account SmokeCheck::accountFromText(const QString &text)
 
 void SmokeCheck::start(std::chrono::milliseconds limit)
 {
-    m_deadline = m_root.clock().createTimer();
+    m_deadline = m_services.clock.createTimer();
     m_deadline->setSingleShot(true);
-    connect(m_deadline.get(), &ClockTimer::timeout, this, [this, limit] {
-        finish(false, u"no answer within %1 ms"_s.arg(limit.count()));
-    });
+    connect(m_deadline.get(), &ClockTimer::timeout, this,
+            [this, limit] { finish(false, u"no answer within %1 ms"_s.arg(limit.count())); });
     m_deadline->start(limit);
     launch(run());
 }
@@ -41,7 +39,7 @@ LaunchedTask SmokeCheck::run()
         finish(false, u"no account to sign in with"_s);
         co_return;
     }
-    QueuedDataSender &sender = m_root.dataSender();
+    DataSender &sender = m_services.sender;
     auto signIn = sender.verifyLogin(m_account.companyId, m_account.credential, m_account.phone);
     const ReadResult<std::optional<AccountsBackend::UserMap>> verified = co_await signIn;
     if (!verified.ok()) {
@@ -52,12 +50,13 @@ LaunchedTask SmokeCheck::run()
     }
     const std::optional<AccountsBackend::UserMap> user = *verified;
     if (!user) {
-        finish(false, u"the backend refused the sign-in of %1 in %2"_s.arg(m_account.phone,
-                                                                          m_account.companyId));
+        finish(false,
+               u"the backend refused the sign-in of %1 in %2"_s.arg(m_account.phone,
+                                                                    m_account.companyId));
         co_return;
     }
     if (const std::optional<SessionToken> session = SessionToken::fromUserMap(*user))
-        m_root.endpoint().setSessionToken(*session);
+        m_services.endpoint.setSessionToken(*session);
     auto readPins = sender.fetchGates();
     const ReadResult<QList<GateDefinition>> gates = co_await readPins;
     if (!gates.ok() || gates->isEmpty()) {

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <memory>
 
-class AppRoot;
+class Clock;
 class ClockTimer;
+class DataSender;
+class SupabaseEndpoint;
 
 // The whole path of the program checked once, for the run command's smoke mode: sign in to the
 // backend with an account and read the place pins as that user, through the same senders the
@@ -26,7 +28,15 @@ public:
         QString credential;
     };
 
-    SmokeCheck(AppRoot &root, Account account, QObject *parent = nullptr);
+    struct Services
+    {
+        DataSender &sender;
+        // Takes the session token of the account signed in.
+        SupabaseEndpoint &endpoint;
+        Clock &clock;
+    };
+
+    SmokeCheck(Services services, Account account, QObject *parent = nullptr);
     ~SmokeCheck() override;
 
     // Parses "organisation phone credential" (the form of the demo sign-in list); an account
@@ -42,7 +52,7 @@ private:
     LaunchedTask run();
     void finish(bool passed, const QString &report);
 
-    AppRoot &m_root;
+    Services m_services;
     Account m_account;
     std::unique_ptr<ClockTimer> m_deadline;
     bool m_finished = false;

@@ -2,15 +2,16 @@
 
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
-#include "screens/app/upcoming_screen.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-AdminView::AdminView(AuthSession session, ScreenContext context, QWidget *parent)
+AdminView::AdminView(AuthSession session, ScreenNavigator &navigator, ScreenFactory &screens,
+                     QWidget *parent)
     : QWidget(parent)
     , m_open(new QPushButton(this))
 {
@@ -19,9 +20,10 @@ AdminView::AdminView(AuthSession session, ScreenContext context, QWidget *parent
     m_open->setText(managesUsers ? u"👥  "_s + S::u(u"Користувачі та Live статус"_s)
                                  : u"📊  "_s + S::u(u"Live статус та звіти"_s));
     const QString title = panelTitle(session);
-    connect(m_open, &QPushButton::clicked, this, [context, title] {
-        context.navigator.push(
-            [context, title] { return std::make_unique<UpcomingScreen>(title, context); });
+    ScreenNavigator *const stack = &navigator;
+    ScreenFactory *const factory = &screens;
+    connect(m_open, &QPushButton::clicked, this, [stack, factory, title] {
+        stack->push([factory, title] { return factory->upcoming(title); });
     });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

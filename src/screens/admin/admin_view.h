@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screens/app/screen_context.h"
 
 #include <QWidget>
 
 class QPushButton;
+class ScreenFactory;
+class ScreenNavigator;
 
 // The administration block of the home menu: the way into the administration panel of the
 // session's company.
@@ -14,7 +15,9 @@ class AdminView final : public QWidget
     Q_OBJECT
 
 public:
-    AdminView(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    // navigator and screens: where the panel opens.
+    AdminView(AuthSession session, ScreenNavigator &navigator, ScreenFactory &screens,
+              QWidget *parent = nullptr);
 
     [[nodiscard]] QPushButton *openButton() const { return m_open; }
     // The title of the session's administration panel.

@@ -1,14 +1,15 @@
 #include "app_shell.h"
 
-#include "auth_bootstrap_screen.h"
 #include "core/app/app_root.h"
 #include "core/app/app_shell_controller.h"
+#include "core/app/controller_services.h"
 #include "core/app/language_switch.h"
 #include "core/app/session_keeper.h"
 #include "core/l10n/s.h"
 #include "core/l10n/translation.h"
 #include "core/platform/notices.h"
 #include "core/update/update_service.h"
+#include "screen_factory.h"
 #include "screen_navigator.h"
 #include "screens/l10n/first_run_language_screen.h"
 #include "services/rest/rest_client.h"
@@ -72,7 +73,8 @@ QString AppShell::shownProblems() const
 void AppShell::startShell()
 {
     m_applicationKey.clear();
-    m_shell = std::make_unique<AppShellController>(m_root);
+    m_shell = std::make_unique<AppShellController>(ControllerServices::appShell(m_root));
+    m_screens = new ScreenFactory(m_root, *m_shell, *m_navigator);
     connect(m_shell.get(), &AppShellController::homeChanged, this, &AppShell::buildHome);
     LanguageSwitch *const languages = &m_shell->languageSwitch();
     connect(languages, &LanguageSwitch::busyChanged, this, &AppShell::showLanguageProgress);
@@ -96,8 +98,8 @@ void AppShell::buildHome()
         });
         return;
     }
-    const ScreenContext context{m_root, *m_shell, *m_navigator};
-    m_navigator->replaceAll([context] { return std::make_unique<AuthBootstrapScreen>(context); });
+    ScreenFactory *const screens = m_screens;
+    m_navigator->replaceAll([screens] { return screens->authBootstrap(); });
 }
 
 void AppShell::rebuildWhenKeyChanged()

@@ -11,6 +11,7 @@ class AppRoot;
 class AppShellController;
 class QLabel;
 class QProgressDialog;
+class ScreenFactory;
 class ScreenNavigator;
 class SnackBar;
 class UpdateBanner;
@@ -34,6 +35,8 @@ public:
     [[nodiscard]] ScreenNavigator &navigator() const { return *m_navigator; }
     [[nodiscard]] UpdateBanner &banner() const { return *m_banner; }
     [[nodiscard]] AppShellController &shell() const { return *m_shell; }
+    // What builds the screens of the window's current root screen controller.
+    [[nodiscard]] ScreenFactory &screens() const { return *m_screens; }
     [[nodiscard]] QString shownProblems() const;
 
     // Forgets the stored session and starts afresh at the root screen.
@@ -62,6 +65,8 @@ private:
     SnackBar *m_snackBar;
     UpdateDialogs *m_dialogs;
     std::unique_ptr<AppShellController> m_shell;
+    // The controller's child.
+    ScreenFactory *m_screens = nullptr;
     QPointer<QProgressDialog> m_languageProgress;
     QString m_applicationKey;
     bool m_wasActive = false;

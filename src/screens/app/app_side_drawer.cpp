@@ -1,10 +1,7 @@
 #include "app_side_drawer.h"
 
-#include "core/app/app_root.h"
-#include "core/app/app_shell_controller.h"
 #include "core/l10n/locale_service.h"
 #include "core/l10n/s.h"
-#include "core/l10n/translation.h"
 #include "drawer_tile.h"
 #include "screen_navigator.h"
 #include "screens/l10n/language_picker_button.h"
@@ -26,10 +23,10 @@ constexpr int panelWidth = 304;
 } // namespace
 
 AppSideDrawer::AppSideDrawer(const AuthSession &session, const QList<QWidget *> &items,
-                             const std::optional<QString> &subtitle, ScreenContext context,
+                             const std::optional<QString> &subtitle, Services services,
                              QWidget *screen)
     : QWidget(screen)
-    , m_locale(context.root.translation().locale())
+    , m_locale(services.locale)
     , m_panel(new QFrame(this))
     , m_items(items)
 {
@@ -53,8 +50,8 @@ AppSideDrawer::AppSideDrawer(const AuthSession &session, const QList<QWidget *> 
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(u"color: #4A4A4A;"_s);
     entries->addWidget(divider);
-    entries->addWidget(buildLanguageRow(context));
-    ScreenNavigator *const navigator = &context.navigator;
+    entries->addWidget(buildLanguageRow(services.languages));
+    ScreenNavigator *const navigator = &services.navigator;
     m_signOut = tile(
         u"⎋"_s, S::u(u"Вийти"_s), [navigator] { navigator->requestSignOut(); },
         QColor::fromRgba(AppTheme::Colors::error));
@@ -109,7 +106,7 @@ QWidget *AppSideDrawer::buildHeader(const AuthSession &session,
     return header;
 }
 
-QWidget *AppSideDrawer::buildLanguageRow(ScreenContext context)
+QWidget *AppSideDrawer::buildLanguageRow(LanguageSwitch &languages)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -123,7 +120,7 @@ QWidget *AppSideDrawer::buildLanguageRow(ScreenContext context)
     texts->addWidget(title);
     texts->addWidget(m_language);
     layout->addLayout(texts, 1);
-    auto *picker = new LanguagePickerButton(context.shell.languageSwitch(), row);
+    auto *picker = new LanguagePickerButton(languages, row);
     picker->setStyleSheet(u"color: rgba(255, 255, 255, 179); font-weight: bold;"_s);
     layout->addWidget(picker);
     showLanguage();

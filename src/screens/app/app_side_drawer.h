@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screen_context.h"
 
 #include <QColor>
 #include <QList>
@@ -11,9 +10,11 @@
 #include <optional>
 
 class DrawerTile;
+class LanguageSwitch;
 class LocaleService;
 class QFrame;
 class QLabel;
+class ScreenNavigator;
 
 // The side drawer that most homes share, over the left of its screen: a header with the
 // product and the user, the caller's entries, then the language row and the way out. Choosing
@@ -23,9 +24,18 @@ class AppSideDrawer final : public QWidget
     Q_OBJECT
 
 public:
+    struct Services
+    {
+        // The language in use, shown in the language row.
+        const LocaleService &locale;
+        LanguageSwitch &languages;
+        // Where the way out asks for the sign-out.
+        ScreenNavigator &navigator;
+    };
+
     // items: the caller's entries in their order (tiles, and sections holding tiles).
     AppSideDrawer(const AuthSession &session, const QList<QWidget *> &items,
-                  const std::optional<QString> &subtitle, ScreenContext context, QWidget *screen);
+                  const std::optional<QString> &subtitle, Services services, QWidget *screen);
 
     [[nodiscard]] static DrawerTile *tile(const QString &icon, const QString &label,
                                           std::function<void()> action,
@@ -48,7 +58,7 @@ protected:
 private:
     [[nodiscard]] QWidget *buildHeader(const AuthSession &session,
                                        const std::optional<QString> &subtitle);
-    [[nodiscard]] QWidget *buildLanguageRow(ScreenContext context);
+    [[nodiscard]] QWidget *buildLanguageRow(LanguageSwitch &languages);
     void showLanguage();
     void fitScreen();
 

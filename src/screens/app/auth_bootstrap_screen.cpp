@@ -1,18 +1,17 @@
 #include "auth_bootstrap_screen.h"
 
 #include "core/app/app_shell_controller.h"
-#include "core/app/session_bootstrap.h"
-#include "home_screens.h"
+#include "screen_factory.h"
 #include "screen_navigator.h"
-#include "screens/auth/login_screen.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
 
-AuthBootstrapScreen::AuthBootstrapScreen(ScreenContext context, QWidget *parent)
+AuthBootstrapScreen::AuthBootstrapScreen(Services services, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_bootstrap(std::make_unique<SessionBootstrap>(context.root))
+    , m_shell(services.shell)
+    , m_screens(services.screens)
+    , m_bootstrap(std::make_unique<SessionBootstrap>(services.bootstrap))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -20,7 +19,7 @@ AuthBootstrapScreen::AuthBootstrapScreen(ScreenContext context, QWidget *parent)
     m_bootstrap->start();
     // The sign-in form, unless the window is signed in already.
     if (!m_child)
-        setChild(std::make_unique<LoginScreen>(context));
+        setChild(m_screens.login());
 }
 
 AuthBootstrapScreen::~AuthBootstrapScreen() = default;
@@ -39,10 +38,9 @@ void AuthBootstrapScreen::setChild(std::unique_ptr<QWidget> child)
 
 void AuthBootstrapScreen::showHome(const HomeRoute &route)
 {
-    const ScreenContext context = m_context;
-    setChild(ScreenNavigator::build(
-        [&route, context] { return HomeScreens::buildSignedIn(route, context); }));
+    ScreenFactory *const screens = &m_screens;
+    setChild(ScreenNavigator::build([&route, screens] { return screens->signedInHome(route); }));
     // A restored home starts an update pass after its first frame.
-    AppShellController *const shell = &m_context.shell;
+    AppShellController *const shell = &m_shell;
     QTimer::singleShot(0, this, [shell] { shell->requestUpdatePass(); });
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "screen_context.h"
+#include "core/app/session_bootstrap.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class SessionBootstrap;
+class AppShellController;
+class ScreenFactory;
 struct HomeRoute;
 
 // The first screen after the language check: the sign-in form at once, and in its place the
@@ -17,7 +18,16 @@ class AuthBootstrapScreen final : public QWidget
     Q_OBJECT
 
 public:
-    explicit AuthBootstrapScreen(ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        SessionBootstrap::Services bootstrap;
+        // Asked for an update pass once a restored home shows.
+        AppShellController &shell;
+        // Builds the sign-in form and the restored home.
+        ScreenFactory &screens;
+    };
+
+    explicit AuthBootstrapScreen(Services services, QWidget *parent = nullptr);
     ~AuthBootstrapScreen() override;
 
     // The screen shown: the sign-in form, or the restored session's home.
@@ -27,7 +37,8 @@ private:
     void showHome(const HomeRoute &route);
     void setChild(std::unique_ptr<QWidget> child);
 
-    ScreenContext m_context;
+    AppShellController &m_shell;
+    ScreenFactory &m_screens;
     std::unique_ptr<SessionBootstrap> m_bootstrap;
     QWidget *m_child = nullptr;
 };

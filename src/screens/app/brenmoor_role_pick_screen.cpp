@@ -4,8 +4,7 @@
 #include "core/app/session_navigator.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
-#include "global_app_bar_actions.h"
-#include "home_screens.h"
+#include "screen_factory.h"
 #include "screen_navigator.h"
 
 #include <QLabel>
@@ -40,24 +39,24 @@ RoleMeta metaOf(const QString &role)
     return {u"👤"_s, AppRoles::label(role), QColor(0x75, 0x75, 0x75)};
 }
 
-// Every screen gives way to the route's home.
-void showInstead(ScreenContext context, const HomeRoute &route)
-{
-    context.navigator.replaceAll([route, context] { return HomeScreens::build(route, context); });
-}
-
 } // namespace
 
-BrenmoorRolePickScreen::BrenmoorRolePickScreen(AuthSession session, ScreenContext context,
+BrenmoorRolePickScreen::BrenmoorRolePickScreen(AuthSession session, Services services,
                                                QWidget *parent)
     : QWidget(parent)
     , m_bar(new AppBar(u"Brenmoor · "_s + session.homeCompanyId().toUpper(), this))
 {
     setObjectName(u"brenmoorRolePick"_s);
     const AuthSession home = session.resetContext();
+    ScreenNavigator *const navigator = &services.navigator;
+    ScreenFactory *const screens = &services.screens;
+    // Every screen gives way to the hub.
     connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, this,
-            [context, home] { showInstead(context, SessionNavigator::backToHub(home)); });
-    m_bar->addAction(new GlobalAppBarActions(Qt::white, context));
+            [navigator, screens, home] {
+                const HomeRoute hub = SessionNavigator::backToHub(home);
+                navigator->replaceAll([screens, hub] { return screens->home(hub); });
+            });
+    m_bar->addAction(new GlobalAppBarActions(Qt::white, services.bar));
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(24, 24, 24, 24);
@@ -77,10 +76,9 @@ BrenmoorRolePickScreen::BrenmoorRolePickScreen(AuthSession session, ScreenContex
                               "padding: 14px; font-weight: bold; }"_s.arg(meta.color.name()));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const QString company = home.homeCompanyId();
-        connect(button, &QPushButton::clicked, this, [context, home, company, role] {
+        connect(button, &QPushButton::clicked, this, [navigator, screens, home, company, role] {
             const HomeRoute route = SessionNavigator::openRole(home, company, role);
-            context.navigator.replaceTop(
-                [route, context] { return HomeScreens::build(route, context); });
+            navigator->replaceTop([screens, route] { return screens->home(route); });
         });
         m_roleButtons.append(button);
         body->addWidget(button);

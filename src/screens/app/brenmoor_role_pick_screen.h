@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screen_context.h"
+#include "global_app_bar_actions.h"
 
 #include <QWidget>
 
 class AppBar;
 class QPushButton;
+class ScreenFactory;
+class ScreenNavigator;
 
 // Where a super-administrator picks one of his roles in the firm's own organisation and works
 // in it; the back arrow returns to the super-administrator hub.
@@ -15,7 +17,15 @@ class BrenmoorRolePickScreen final : public QWidget
     Q_OBJECT
 
 public:
-    BrenmoorRolePickScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        GlobalAppBarActions::Services bar;
+        // Where the picked role's home, or the hub again, takes the pick's place.
+        ScreenNavigator &navigator;
+        ScreenFactory &screens;
+    };
+
+    BrenmoorRolePickScreen(AuthSession session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] AppBar *bar() const { return m_bar; }
     // One per role, in the order shown.

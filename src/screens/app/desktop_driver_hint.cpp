@@ -10,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-DesktopDriverHint::DesktopDriverHint(AuthSession session, ScreenContext context, QWidget *parent)
+DesktopDriverHint::DesktopDriverHint(AuthSession session, ScreenNavigator &navigator,
+                                     QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
 {
@@ -41,8 +42,7 @@ DesktopDriverHint::DesktopDriverHint(AuthSession session, ScreenContext context,
     text->setObjectName(u"explanation"_s);
     auto *signOut = new QPushButton(u"⎋ "_s + S::u(u"Вийти"_s), this);
     signOut->setObjectName(u"outlined"_s);
-    ScreenNavigator *const navigator = &context.navigator;
-    connect(signOut, &QPushButton::clicked, navigator, &ScreenNavigator::requestSignOut);
+    connect(signOut, &QPushButton::clicked, &navigator, &ScreenNavigator::requestSignOut);
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();

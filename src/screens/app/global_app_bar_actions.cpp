@@ -1,6 +1,5 @@
 #include "global_app_bar_actions.h"
 
-#include "core/app/app_shell_controller.h"
 #include "core/l10n/s.h"
 #include "screen_navigator.h"
 #include "screens/l10n/language_picker_button.h"
@@ -14,9 +13,9 @@
 
 using namespace Qt::StringLiterals;
 
-LogoutAppBarAction::LogoutAppBarAction(ScreenContext context, QWidget *parent)
+LogoutAppBarAction::LogoutAppBarAction(ScreenNavigator &navigator, QWidget *parent)
     : QToolButton(parent)
-    , m_navigator(context.navigator)
+    , m_navigator(navigator)
 {
     setObjectName(u"logoutAction"_s);
     setText(u"⎋"_s);
@@ -56,12 +55,11 @@ void LogoutAppBarAction::ask()
     m_question->open();
 }
 
-GlobalAppBarActions::GlobalAppBarActions(const QColor &color, ScreenContext context,
-                                         QWidget *parent)
+GlobalAppBarActions::GlobalAppBarActions(const QColor &color, Services services, QWidget *parent)
     : QWidget(parent)
-    , m_logout(new LogoutAppBarAction(context, this))
+    , m_logout(new LogoutAppBarAction(services.navigator, this))
 {
-    auto *language = new LanguagePickerButton(context.shell.languageSwitch(), this);
+    auto *language = new LanguagePickerButton(services.languages, this);
     language->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(color.name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

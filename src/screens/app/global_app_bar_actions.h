@@ -1,12 +1,12 @@
 #pragma once
 
-#include "screen_context.h"
-
 #include <QColor>
 #include <QToolButton>
 #include <QWidget>
 
+class LanguageSwitch;
 class QDialog;
+class ScreenNavigator;
 
 // The way out at the end of a bar: a button that asks "Вийти?" and signs out once confirmed.
 class LogoutAppBarAction final : public QToolButton
@@ -14,7 +14,7 @@ class LogoutAppBarAction final : public QToolButton
     Q_OBJECT
 
 public:
-    explicit LogoutAppBarAction(ScreenContext context, QWidget *parent = nullptr);
+    explicit LogoutAppBarAction(ScreenNavigator &navigator, QWidget *parent = nullptr);
 
     // The open question, while it is shown.
     [[nodiscard]] QDialog *question() const { return m_question; }
@@ -33,7 +33,13 @@ class GlobalAppBarActions final : public QWidget
     Q_OBJECT
 
 public:
-    GlobalAppBarActions(const QColor &color, ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        LanguageSwitch &languages;
+        ScreenNavigator &navigator;
+    };
+
+    GlobalAppBarActions(const QColor &color, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] LogoutAppBarAction *logout() const { return m_logout; }
 

@@ -6,11 +6,10 @@
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
 #include "drawer_tile.h"
-#include "parallel_role_opener.h"
 #include "parallel_roles_drawer_section.h"
+#include "screen_factory.h"
 #include "screen_navigator.h"
 #include "screens/admin/admin_view.h"
-#include "screens/auth/password_settings_screen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +26,7 @@ const QColor green{0x66, 0xBB, 0x6A};
 
 } // namespace
 
-HomeMenuScreen::HomeMenuScreen(AuthSession session, ScreenContext context, QWidget *parent)
+HomeMenuScreen::HomeMenuScreen(AuthSession session, Services services, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
     , m_bar(new AppBar(titleFor(m_session), this))
@@ -37,8 +36,9 @@ HomeMenuScreen::HomeMenuScreen(AuthSession session, ScreenContext context, QWidg
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar);
-    layout->addWidget(buildBody(context), 1);
-    m_drawer = new AppSideDrawer(m_session, drawerItems(context), std::nullopt, context, this);
+    layout->addWidget(buildBody(services), 1);
+    m_drawer
+        = new AppSideDrawer(m_session, drawerItems(services), std::nullopt, services.drawer, this);
     connect(m_bar->addLeadingButton(u"☰"_s, S::u(u"Меню"_s)), &QToolButton::clicked, m_drawer,
             &AppSideDrawer::open);
 }
@@ -52,29 +52,31 @@ QString HomeMenuScreen::titleFor(const AuthSession &session)
     return S::u(u"Панель менеджера"_s);
 }
 
-QList<QWidget *> HomeMenuScreen::drawerItems(ScreenContext context)
+QList<QWidget *> HomeMenuScreen::drawerItems(const Services &services)
 {
     const AuthSession session = m_session;
+    const ParallelRoleOpener::Services roles = services.roles;
     QList<QWidget *> items;
     if (RoleAccess::hasDriver(session.roles())) {
         items << AppSideDrawer::tile(
             u"🚚"_s, S::u(u"Режим водія"_s),
-            [context, session] {
-                ParallelRoleOpener::open(context, AppRoles::driver.toString(), session);
+            [roles, session] {
+                ParallelRoleOpener::open(roles, AppRoles::driver.toString(), session);
             },
             green);
     }
-    items << AppSideDrawer::tile(u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [context, session] {
-        context.navigator.push([context, session] {
-            return std::make_unique<PasswordSettingsScreen>(context, session);
+    ScreenNavigator *const navigator = &services.navigator;
+    ScreenFactory *const screens = &services.screens;
+    items << AppSideDrawer::tile(
+        u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [navigator, screens, session] {
+            navigator->push([screens, session] { return screens->passwordSettings(session); });
         });
-    });
     if (session.hasMultipleRoles())
-        items << new ParallelRolesDrawerSection(session, context);
+        items << new ParallelRolesDrawerSection(session, roles);
     return items;
 }
 
-QWidget *HomeMenuScreen::buildBody(ScreenContext context)
+QWidget *HomeMenuScreen::buildBody(const Services &services)
 {
     m_body = new QWidget(this);
     auto *column = new QVBoxLayout(m_body);
@@ -100,13 +102,15 @@ QWidget *HomeMenuScreen::buildBody(ScreenContext context)
                                 + (m_session.hasMultipleRoles() ? S::u(u"Водій (окреме вікно)"_s)
                                                                 : S::u(u"Режим водія"_s)));
         const AuthSession session = m_session;
-        connect(m_driverButton, &QPushButton::clicked, this, [context, session] {
-            ParallelRoleOpener::open(context, AppRoles::driver.toString(), session);
+        const ParallelRoleOpener::Services roles = services.roles;
+        connect(m_driverButton, &QPushButton::clicked, this, [roles, session] {
+            ParallelRoleOpener::open(roles, AppRoles::driver.toString(), session);
         });
         column->addWidget(m_driverButton, 0, Qt::AlignHCenter);
     }
     if (RoleAccess::canOpenAdminPanel(m_session.effectiveRoles()))
-        column->addWidget(new AdminView(m_session, context, m_body), 0, Qt::AlignHCenter);
+        column->addWidget(new AdminView(m_session, services.navigator, services.screens, m_body), 0,
+                          Qt::AlignHCenter);
     else
         line(S::u(u"Немає доступу до панелі керування."_s), u"color: #9E9E9E;"_s);
     column->addStretch();

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app_side_drawer.h"
 #include "core/auth/auth_session.h"
-#include "screen_context.h"
+#include "parallel_role_opener.h"
 
 #include <QWidget>
 
 class AppBar;
-class AppSideDrawer;
 class QPushButton;
+class ScreenFactory;
+class ScreenNavigator;
 
 // The home of a role without a home of its own: a greeting, the roles and organisation, the
 // way to the driver's view for an account that also drives, and the administration block for
@@ -17,7 +19,17 @@ class HomeMenuScreen final : public QWidget
     Q_OBJECT
 
 public:
-    HomeMenuScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        AppSideDrawer::Services drawer;
+        // Opens the driver's view and the other roles.
+        ParallelRoleOpener::Services roles;
+        // Where the password screen and the administration panel open.
+        ScreenNavigator &navigator;
+        ScreenFactory &screens;
+    };
+
+    HomeMenuScreen(AuthSession session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] const AuthSession &session() const { return m_session; }
     [[nodiscard]] AppBar *bar() const { return m_bar; }
@@ -29,8 +41,8 @@ public:
 
 private:
     [[nodiscard]] static QString titleFor(const AuthSession &session);
-    [[nodiscard]] QList<QWidget *> drawerItems(ScreenContext context);
-    [[nodiscard]] QWidget *buildBody(ScreenContext context);
+    [[nodiscard]] QList<QWidget *> drawerItems(const Services &services);
+    [[nodiscard]] QWidget *buildBody(const Services &services);
 
     AuthSession m_session;
     AppBar *m_bar;

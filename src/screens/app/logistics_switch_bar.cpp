@@ -1,6 +1,5 @@
 #include "logistics_switch_bar.h"
 
-#include "core/app/app_root.h"
 #include "core/app/logistics_companies.h"
 #include "core/app/session_keeper.h"
 #include "core/l10n/s.h"
@@ -11,14 +10,14 @@
 
 using namespace Qt::StringLiterals;
 
-LogisticsSwitchBar::LogisticsSwitchBar(AuthSession session, ScreenContext context, QWidget *parent)
+LogisticsSwitchBar::LogisticsSwitchBar(AuthSession session, Services services, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
-    , m_root(context.root)
+    , m_sessionKeeper(services.sessionKeeper)
     , m_companies(new QComboBox(this))
 {
     setObjectName(u"logisticsSwitchBar"_s);
-    const LogisticsCompanies verified(m_root.endpoint());
+    const LogisticsCompanies verified(services.endpoint);
     if (!verified.canSwitch(m_session)) {
         // Hidden explicitly, so that showing the screen around it does not show it.
         hide();
@@ -50,6 +49,6 @@ void LogisticsSwitchBar::choose(int index)
     if (company == m_session.companyId().toLower())
         return;
     const AuthSession scoped = m_session.withContext({.companyId = company});
-    m_root.sessionKeeper().storeContext(scoped);
+    m_sessionKeeper.storeContext(scoped);
     Q_EMIT switched(scoped);
 }

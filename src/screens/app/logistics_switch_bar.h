@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screen_context.h"
 
 #include <QWidget>
 
 class QComboBox;
+class SessionKeeper;
+class SupabaseEndpoint;
 
 // The company the session acts for, for a group or super-administrator who works for several:
 // a drop-down of the home company and the linked ones the backend has verified. Choosing
@@ -16,7 +17,15 @@ class LogisticsSwitchBar final : public QWidget
     Q_OBJECT
 
 public:
-    LogisticsSwitchBar(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        // Whose session token names the companies the backend has verified.
+        const SupabaseEndpoint &endpoint;
+        // Keeps the chosen company for the next start.
+        SessionKeeper &sessionKeeper;
+    };
+
+    LogisticsSwitchBar(AuthSession session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] QComboBox *companies() const { return m_companies; }
 
@@ -28,6 +37,6 @@ private:
     void choose(int index);
 
     AuthSession m_session;
-    AppRoot &m_root;
+    SessionKeeper &m_sessionKeeper;
     QComboBox *m_companies;
 };

@@ -1,14 +1,13 @@
 #include "parallel_role_opener.h"
 
 #include "app_bar.h"
-#include "core/app/app_root.h"
 #include "core/app/parallel_role_open.h"
 #include "core/app/role_window_launch.h"
 #include "core/app/session_handover.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
-#include "home_screens.h"
+#include "screen_factory.h"
 #include "screen_navigator.h"
 
 #include <QToolButton>
@@ -19,33 +18,32 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A role's home shown on top of the screen it was opened from; closing it goes back there.
-std::unique_ptr<QWidget> homeOnTop(const HomeRoute &route, ScreenContext context)
+std::unique_ptr<QWidget> homeOnTop(const HomeRoute &route, ScreenNavigator &navigator,
+                                   ScreenFactory &screens)
 {
     auto frame = std::make_unique<QWidget>();
     frame->setObjectName(u"roleOnTop"_s);
     auto *bar
         = new AppBar(AppRoles::label(route.session.activeRole().value_or(QString())), frame.get());
-    ScreenNavigator *const navigator = &context.navigator;
     QObject::connect(bar->addLeadingButton(u"✕"_s, S::u(u"Закрити"_s)), &QToolButton::clicked,
-                     navigator, &ScreenNavigator::pop);
+                     &navigator, &ScreenNavigator::pop);
     auto *layout = new QVBoxLayout(frame.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(HomeScreens::build(route, context).release(), 1);
+    layout->addWidget(screens.home(route).release(), 1);
     return frame;
 }
 
 } // namespace
 
-bool ParallelRoleOpener::open(ScreenContext context, const QString &role,
+bool ParallelRoleOpener::open(const Services &services, const QString &role,
                               const AuthSession &session)
 {
-    RoleWindowLaunch launch(context.root.processes(),
-                            SessionHandover::handedForm(session, context.root.endpoint()));
+    RoleWindowLaunch launch(services.processes,
+                            SessionHandover::handedForm(session, services.endpoint));
     const ParallelRoleOpen::Opening opening = ParallelRoleOpen(launch).open(role, session);
-    ScreenNavigator &navigator = context.navigator;
-    Notices &notices = context.root.notices();
+    Notices &notices = services.notices;
     switch (opening.outcome) {
     case ParallelRoleOpen::Opening::Outcome::Nothing:
         return false;
@@ -58,7 +56,10 @@ bool ParallelRoleOpener::open(ScreenContext context, const QString &role,
         return true;
     case ParallelRoleOpen::Opening::Outcome::OpenedHere: {
         const HomeRoute route = *opening.route;
-        navigator.push([route, context] { return homeOnTop(route, context); });
+        ScreenNavigator *const navigator = &services.navigator;
+        ScreenFactory *const screens = &services.screens;
+        navigator->push(
+            [route, navigator, screens] { return homeOnTop(route, *navigator, *screens); });
         notices.post(S::u(u"Окрема роль (повний екран)"_s) + u": "_s
                          + AppRoles::label(opening.role),
                      noticeDuration);

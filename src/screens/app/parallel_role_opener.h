@@ -1,9 +1,14 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screen_context.h"
 
 #include <chrono>
+
+class Notices;
+class ProcessControl;
+class SupabaseEndpoint;
+class ScreenFactory;
+class ScreenNavigator;
 
 // Opens another of the session's roles beside this window's and says what came of it: a
 // window of its own, or, where no window can be started, the role's home on top of the current
@@ -13,6 +18,18 @@ class ParallelRoleOpener
 public:
     static constexpr std::chrono::seconds noticeDuration{2};
 
+    struct Services
+    {
+        // Starts the role's window.
+        ProcessControl &processes;
+        // Holds the session token the role's window is handed.
+        SupabaseEndpoint &endpoint;
+        Notices &notices;
+        // Shows the role's home on top where no window can be started.
+        ScreenNavigator &navigator;
+        ScreenFactory &screens;
+    };
+
     // Whether a role was opened.
-    static bool open(ScreenContext context, const QString &role, const AuthSession &session);
+    static bool open(const Services &services, const QString &role, const AuthSession &session);
 };

@@ -3,7 +3,6 @@
 #include "core/app/parallel_role_open.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
-#include "parallel_role_opener.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -12,10 +11,11 @@
 
 using namespace Qt::StringLiterals;
 
-ParallelRolesBar::ParallelRolesBar(AuthSession session, ScreenContext context, QWidget *parent)
+ParallelRolesBar::ParallelRolesBar(AuthSession session, ParallelRoleOpener::Services roles,
+                                   QWidget *parent)
     : QToolButton(parent)
     , m_session(std::move(session))
-    , m_context(context)
+    , m_roles(roles)
 {
     setObjectName(u"parallelRolesBar"_s);
     // An arrow out of the window: a mark that the common fonts can draw.
@@ -46,7 +46,7 @@ void ParallelRolesBar::showSheet()
         entry->setProperty("role", role);
         connect(entry, &QPushButton::clicked, this, [this, role] {
             m_sheet->close();
-            ParallelRoleOpener::open(m_context, role, m_session);
+            ParallelRoleOpener::open(m_roles, role, m_session);
         });
         layout->addWidget(entry);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screen_context.h"
+#include "parallel_role_opener.h"
 
 #include <QToolButton>
 
@@ -14,7 +14,8 @@ class ParallelRolesBar final : public QToolButton
     Q_OBJECT
 
 public:
-    ParallelRolesBar(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    ParallelRolesBar(AuthSession session, ParallelRoleOpener::Services roles,
+                     QWidget *parent = nullptr);
 
     // The open sheet, while it is shown.
     [[nodiscard]] QDialog *sheet() const { return m_sheet; }
@@ -23,6 +24,6 @@ private:
     void showSheet();
 
     AuthSession m_session;
-    ScreenContext m_context;
+    ParallelRoleOpener::Services m_roles;
     QDialog *m_sheet = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "drawer_tile.h"
-#include "parallel_role_opener.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-ParallelRolesDrawerSection::ParallelRolesDrawerSection(AuthSession session, ScreenContext context,
+ParallelRolesDrawerSection::ParallelRolesDrawerSection(AuthSession session,
+                                                       ParallelRoleOpener::Services opener,
                                                        QWidget *parent)
     : QWidget(parent)
     , m_header(new QPushButton(this))
@@ -27,8 +27,8 @@ ParallelRolesDrawerSection::ParallelRolesDrawerSection(AuthSession session, Scre
     roles->setSpacing(0);
     const QStringList others = ParallelRoleOpen::otherRoles(session);
     for (const QString &role : others) {
-        auto *entry = new DrawerTile(u"›"_s, AppRoles::label(role), [context, role, session] {
-            ParallelRoleOpener::open(context, role, session);
+        auto *entry = new DrawerTile(u"›"_s, AppRoles::label(role), [opener, role, session] {
+            ParallelRoleOpener::open(opener, role, session);
         });
         entry->setProperty("role", role);
         m_entries.append(entry);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screen_context.h"
+#include "parallel_role_opener.h"
 
 #include <QWidget>
 
@@ -17,7 +17,8 @@ class ParallelRolesDrawerSection final : public QWidget
     Q_OBJECT
 
 public:
-    ParallelRolesDrawerSection(AuthSession session, ScreenContext context,
+    // opener: opens the role chosen.
+    ParallelRolesDrawerSection(AuthSession session, ParallelRoleOpener::Services opener,
                                QWidget *parent = nullptr);
 
     [[nodiscard]] QPushButton *header() const { return m_header; }

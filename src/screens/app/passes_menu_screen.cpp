@@ -1,9 +1,9 @@
 #include "passes_menu_screen.h"
 
 #include "app_bar.h"
-#include "core/app/app_root.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
+#include "screen_factory.h"
 #include "screen_navigator.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
 
@@ -26,17 +26,17 @@ QPushButton *card(QWidget *parent)
 
 } // namespace
 
-PassesMenuScreen::PassesMenuScreen(AuthSession session, ScreenContext context, QWidget *parent)
+PassesMenuScreen::PassesMenuScreen(AuthSession session, Services services, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
-    , m_context(context)
+    , m_navigator(services.navigator)
+    , m_screens(services.screens)
     , m_bar(new AppBar(S::u(u"Перепустки та картки"_s), this))
     , m_cargoCard(card(this))
     , m_alfapass(card(this))
 {
     setObjectName(u"passesMenu"_s);
-    ScreenNavigator *const navigator = &context.navigator;
-    connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, navigator,
+    connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, &m_navigator,
             &ScreenNavigator::pop);
 
     auto *hint = new QLabel(
@@ -48,7 +48,7 @@ PassesMenuScreen::PassesMenuScreen(AuthSession session, ScreenContext context, Q
     connect(m_cargoCard, &QPushButton::clicked, this, &PassesMenuScreen::openCargoCardScan);
     m_alfapass->setObjectName(u"alfapassEntry"_s);
     m_alfapass->setText(u"📶  "_s + S::u(u"Alfapass / NFC"_s) + u'\n' + S::u(u"Скоро"_s) + u"  ⏳"_s);
-    Notices *const notices = &context.root.notices();
+    Notices *const notices = &services.notices;
     connect(m_alfapass, &QPushButton::clicked, notices, [notices] {
         notices->post(S::u(u"Alfapass / NFC — скоро. Поки додайте Cargo Card вручну."_s),
                       std::chrono::seconds(4));
@@ -78,11 +78,10 @@ void PassesMenuScreen::showCargoCard()
 
 void PassesMenuScreen::openCargoCardScan()
 {
-    const ScreenContext context = m_context;
+    ScreenFactory *const screens = &m_screens;
     const AuthSession session = m_session;
-    m_context.navigator.push(
-        [context, session] { return std::make_unique<CargoCardScanScreen>(session, context); });
-    auto *scan = qobject_cast<CargoCardScanScreen *>(m_context.navigator.top());
+    m_navigator.push([screens, session] { return screens->cargoCardScan(session); });
+    auto *scan = qobject_cast<CargoCardScanScreen *>(m_navigator.top());
     if (!scan)
         return; // the error panel stands in for a screen that failed to build
     connect(scan, &CargoCardScanScreen::finished, this,

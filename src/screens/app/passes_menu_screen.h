@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screen_context.h"
 
 #include <QWidget>
 
 class AppBar;
+class Notices;
 class QPushButton;
+class ScreenFactory;
+class ScreenNavigator;
 
 // The driver's passes and cards, which are not sign-in credentials: the cargo card (linked
 // here) and the Alfapass / NFC passes that are still to come. A card linked here changes only
@@ -16,7 +18,15 @@ class PassesMenuScreen final : public QWidget
     Q_OBJECT
 
 public:
-    PassesMenuScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        Notices &notices;
+        // Where the cargo card's scan opens.
+        ScreenNavigator &navigator;
+        ScreenFactory &screens;
+    };
+
+    PassesMenuScreen(AuthSession session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] const AuthSession &session() const { return m_session; }
     [[nodiscard]] AppBar *bar() const { return m_bar; }
@@ -28,7 +38,8 @@ private:
     void showCargoCard();
 
     AuthSession m_session;
-    ScreenContext m_context;
+    ScreenNavigator &m_navigator;
+    ScreenFactory &m_screens;
     AppBar *m_bar;
     QPushButton *m_cargoCard;
     QPushButton *m_alfapass;

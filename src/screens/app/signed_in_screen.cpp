@@ -10,8 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-SignedInScreen::SignedInScreen(const QString &title, AuthSession session, ScreenContext context,
-                               QWidget *parent)
+SignedInScreen::SignedInScreen(const QString &title, AuthSession session,
+                               ScreenNavigator &navigator, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
     , m_titleRow(new QHBoxLayout)
@@ -31,8 +31,7 @@ SignedInScreen::SignedInScreen(const QString &title, AuthSession session, Screen
     who->setObjectName(u"identity"_s);
     auto *signOut = new QPushButton(S::u(u"Вийти"_s), this);
     signOut->setObjectName(u"outlined"_s);
-    ScreenNavigator *const navigator = &context.navigator;
-    connect(signOut, &QPushButton::clicked, navigator, &ScreenNavigator::requestSignOut);
+    connect(signOut, &QPushButton::clicked, &navigator, &ScreenNavigator::requestSignOut);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screen_context.h"
 
 #include <QWidget>
 
 class QHBoxLayout;
 class QVBoxLayout;
+class ScreenNavigator;
 
 // A home screen's frame: its title, who is signed in (name, phone, organisation, roles) and the
 // way out. The screens of the roles build on it.
@@ -20,7 +20,8 @@ public:
     [[nodiscard]] QString shownIdentity() const;
 
 protected:
-    SignedInScreen(const QString &title, AuthSession session, ScreenContext context,
+    // navigator: where the way out asks for the sign-out.
+    SignedInScreen(const QString &title, AuthSession session, ScreenNavigator &navigator,
                    QWidget *parent = nullptr);
 
     // Where the screen's own content goes, below the identity.

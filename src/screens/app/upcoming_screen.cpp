@@ -9,12 +9,11 @@
 
 using namespace Qt::StringLiterals;
 
-UpcomingScreen::UpcomingScreen(const QString &title, ScreenContext context, QWidget *parent)
+UpcomingScreen::UpcomingScreen(const QString &title, ScreenNavigator &navigator, QWidget *parent)
     : QWidget(parent)
     , m_bar(new AppBar(title, this))
 {
-    ScreenNavigator *const navigator = &context.navigator;
-    connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, navigator,
+    connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, &navigator,
             &ScreenNavigator::pop);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

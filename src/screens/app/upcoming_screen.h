@@ -1,10 +1,9 @@
 #pragma once
 
-#include "screen_context.h"
-
 #include <QWidget>
 
 class AppBar;
+class ScreenNavigator;
 
 // The screen of a part of the program that is still to come: it says what it is (its title)
 // and leads back to where it was opened from. Its own part replaces it when it arrives.
@@ -13,7 +12,7 @@ class UpcomingScreen final : public QWidget
     Q_OBJECT
 
 public:
-    UpcomingScreen(const QString &title, ScreenContext context, QWidget *parent = nullptr);
+    UpcomingScreen(const QString &title, ScreenNavigator &navigator, QWidget *parent = nullptr);
 
     [[nodiscard]] AppBar *bar() const { return m_bar; }
 

@@ -1,6 +1,5 @@
 #include "forgot_password_screen.h"
 
-#include "core/app/password_reset_request_controller.h"
 #include "core/l10n/s.h"
 #include "field_label.h"
 #include "screen_header.h"
@@ -21,11 +20,10 @@ const QString requestLabel = u"🔒 "_s;
 
 } // namespace
 
-ForgotPasswordScreen::ForgotPasswordScreen(ScreenContext context, const QString &phone,
+ForgotPasswordScreen::ForgotPasswordScreen(Services services, const QString &phone,
                                            const QString &companyId, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_controller(std::make_unique<PasswordResetRequestController>(context.root))
+    , m_controller(std::make_unique<PasswordResetRequestController>(services.requests))
     , m_phone(new QLineEdit(phone, this))
     , m_company(new QLineEdit(companyId, this))
     , m_request(new QPushButton(requestLabel + S::u(u"Скинути → адміністратору"_s), this))
@@ -51,7 +49,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(ScreenContext context, const QString 
     m_filed->hide();
 
     auto *form = new QVBoxLayout;
-    form->addLayout(screenHeader(S::u(u"Забули пароль?"_s), context.navigator, this));
+    form->addLayout(screenHeader(S::u(u"Забули пароль?"_s), services.navigator, this));
     for (QWidget *widget : std::initializer_list<QWidget *>{
              intro, fieldLabel(S::u(u"Номер телефону (логін)"_s), m_phone), m_phone,
              fieldLabel(S::u(u"ID Організації (Компанії)"_s), m_company), m_company, m_request,
@@ -62,8 +60,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(ScreenContext context, const QString 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(KeyboardSafe::scroll(form, QMargins(24, 24, 24, 24), this));
 
-    ScreenNavigator *const navigator = &context.navigator;
-    connect(back, &QPushButton::clicked, navigator, &ScreenNavigator::pop);
+    connect(back, &QPushButton::clicked, &services.navigator, &ScreenNavigator::pop);
     connect(m_request, &QPushButton::clicked, this,
             [this] { m_controller->submit(m_phone->text(), m_company->text()); });
     connect(m_controller.get(), &PasswordResetRequestController::busyChanged, this,

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "screens/app/screen_context.h"
+#include "core/app/password_reset_request_controller.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class PasswordResetRequestController;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ScreenNavigator;
 
 // The forgotten password: phone and organisation, and a request that goes to the company's
 // administrators, who send a new password to that phone. Once filed, the screen says so and
@@ -19,7 +19,14 @@ class ForgotPasswordScreen final : public QWidget
     Q_OBJECT
 
 public:
-    ForgotPasswordScreen(ScreenContext context, const QString &phone, const QString &companyId,
+    struct Services
+    {
+        PasswordResetRequestController::Services requests;
+        // The way back to the sign-in form.
+        ScreenNavigator &navigator;
+    };
+
+    ForgotPasswordScreen(Services services, const QString &phone, const QString &companyId,
                          QWidget *parent = nullptr);
     ~ForgotPasswordScreen() override;
 
@@ -33,7 +40,6 @@ private:
     void showFiled();
     void setBusy(bool busy);
 
-    ScreenContext m_context;
     std::unique_ptr<PasswordResetRequestController> m_controller;
     QLineEdit *m_phone;
     QLineEdit *m_company;

@@ -1,16 +1,13 @@
 #include "login_screen.h"
 
-#include "core/app/app_root.h"
 #include "core/app/app_shell_controller.h"
-#include "core/app/sign_in_controller.h"
 #include "core/auth/initial_password_text.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
 #include "core/update/app_version.h"
 #include "field_label.h"
-#include "forgot_password_screen.h"
 #include "password_reveal_button.h"
-#include "screens/app/home_screens.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/l10n/language_picker_button.h"
 #include "screens/theme/keyboard_safe.h"
@@ -41,10 +38,12 @@ QLabel *line(const QString &text, const QString &style, QWidget *parent)
 
 } // namespace
 
-LoginScreen::LoginScreen(ScreenContext context, QWidget *parent)
+LoginScreen::LoginScreen(Services services, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_controller(std::make_unique<SignInController>(context.root))
+    , m_shell(services.shell)
+    , m_navigator(services.navigator)
+    , m_screens(services.screens)
+    , m_controller(std::make_unique<SignInController>(services.signIn))
     , m_phone(new QLineEdit(this))
     , m_company(new QLineEdit(firmCompanyId, this))
     , m_credential(new QLineEdit(this))
@@ -69,7 +68,7 @@ LoginScreen::LoginScreen(ScreenContext context, QWidget *parent)
 
     auto *languageRow = new QHBoxLayout;
     languageRow->addStretch();
-    languageRow->addWidget(new LanguagePickerButton(context.shell.languageSwitch(), this));
+    languageRow->addWidget(new LanguagePickerButton(m_shell.languageSwitch(), this));
     auto *icon = line(u"🚛"_s, u"font-size: 48px;"_s, this);
     icon->setAlignment(Qt::AlignCenter);
     auto *title = line(u"Trabbet"_s, u"color: white; font-size: 28px; font-weight: bold;"_s, this);
@@ -80,8 +79,8 @@ LoginScreen::LoginScreen(ScreenContext context, QWidget *parent)
                       u"color: #90A4AE;"_s, this);
     hint->setObjectName(u"hint"_s);
     auto *backend = line(S::u(u"База: Supabase ✓"_s), u"color: #66BB6A;"_s, this);
-    auto *version = line(S::u(u"Версія"_s) + u": "_s + context.root.version().label(),
-                         u"color: #90A4AE;"_s, this);
+    auto *version
+        = line(S::u(u"Версія"_s) + u": "_s + services.version.label(), u"color: #90A4AE;"_s, this);
     version->setObjectName(u"version"_s);
 
     auto *credentialRow = new QHBoxLayout;
@@ -124,7 +123,7 @@ LoginScreen::LoginScreen(ScreenContext context, QWidget *parent)
     connect(m_submit, &QPushButton::clicked, this, &LoginScreen::submit);
     connect(m_credential, &QLineEdit::returnPressed, this, &LoginScreen::submit);
     connect(m_forgot, &QPushButton::clicked, this, &LoginScreen::openForgotPassword);
-    Notices *const notices = &context.root.notices();
+    Notices *const notices = &services.notices;
     connect(m_google, &QPushButton::clicked, notices, [notices] {
         notices->post(S::u(u"Увійти через Google — скоро. Поки телефон + пароль."_s));
     });
@@ -137,9 +136,8 @@ LoginScreen::LoginScreen(ScreenContext context, QWidget *parent)
                 m_diagnosis->show();
             });
     connect(m_controller.get(), &SignInController::signedIn, this, [this](const HomeRoute &route) {
-        const ScreenContext context = m_context;
-        m_context.navigator.replaceTop(
-            [route, context] { return HomeScreens::buildSignedIn(route, context); });
+        ScreenFactory *const screens = &m_screens;
+        m_navigator.replaceTop([route, screens] { return screens->signedInHome(route); });
     });
     connect(m_controller.get(), &SignInController::rememberingUnavailable, this,
             &LoginScreen::showNothingRemembered);
@@ -188,10 +186,9 @@ void LoginScreen::openForgotPassword()
     const QString company = m_company->text().trimmed();
     const QString phone = m_phone->text().trimmed();
     const QString companyId = company.isEmpty() ? firmCompanyId : company;
-    const ScreenContext context = m_context;
-    m_context.navigator.push([context, phone, companyId] {
-        return std::make_unique<ForgotPasswordScreen>(context, phone, companyId);
-    });
+    ScreenFactory *const screens = &m_screens;
+    m_navigator.push(
+        [screens, phone, companyId] { return screens->forgotPassword(phone, companyId); });
 }
 
 void LoginScreen::showEvent(QShowEvent *event)
@@ -200,6 +197,6 @@ void LoginScreen::showEvent(QShowEvent *event)
     if (std::exchange(m_shownBefore, true))
         return;
     // The form's first frame starts an update pass.
-    AppShellController *const shell = &m_context.shell;
+    AppShellController *const shell = &m_shell;
     QTimer::singleShot(0, this, [shell] { shell->requestUpdatePass(); });
 }

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "screens/app/screen_context.h"
+#include "core/app/sign_in_controller.h"
 
 #include <QWidget>
 
+class AppShellController;
+class AppVersion;
 class PasswordRevealButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class SignInController;
+class ScreenFactory;
+class ScreenNavigator;
 
 // The sign-in form: phone, organisation, password or PIN and whether to stay signed in, with
 // the backend's diagnosis when this client finds no accounts, the way to a forgotten password,
@@ -19,7 +22,19 @@ class LoginScreen final : public QWidget
     Q_OBJECT
 
 public:
-    explicit LoginScreen(ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        SignInController::Services signIn;
+        // Its language switch, and an update pass after the form's first frame.
+        AppShellController &shell;
+        const AppVersion &version;
+        Notices &notices;
+        // Where the forgotten password opens and the signed-in home takes the form's place.
+        ScreenNavigator &navigator;
+        ScreenFactory &screens;
+    };
+
+    explicit LoginScreen(Services services, QWidget *parent = nullptr);
     ~LoginScreen() override;
 
     [[nodiscard]] QLineEdit *phoneField() const { return m_phone; }
@@ -44,7 +59,9 @@ private:
     void setBusy(bool busy);
     void showNothingRemembered();
 
-    ScreenContext m_context;
+    AppShellController &m_shell;
+    ScreenNavigator &m_navigator;
+    ScreenFactory &m_screens;
     std::unique_ptr<SignInController> m_controller;
     QLineEdit *m_phone;
     QLineEdit *m_company;

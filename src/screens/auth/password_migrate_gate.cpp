@@ -1,9 +1,8 @@
 #include "password_migrate_gate.h"
 
-#include "core/app/app_root.h"
 #include "core/auth/auth_password_service.h"
 #include "core/l10n/s.h"
-#include "password_settings_screen.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 
 #include <QEvent>
@@ -75,21 +74,21 @@ const char *const answerProperty = "answer";
 } // namespace
 
 PasswordMigrateGate::PasswordMigrateGate(QWidget &home, AuthSession session, bool force,
-                                         ScreenContext context)
+                                         Services services)
     : QObject(&home)
     , m_home(home)
     , m_session(std::move(session))
     , m_force(force)
-    , m_context(context)
+    , m_services(services)
 {
     setObjectName(u"passwordMigrateGate"_s);
     home.installEventFilter(this);
 }
 
 PasswordMigrateGate *PasswordMigrateGate::attach(QWidget &home, AuthSession session, bool force,
-                                                 ScreenContext context)
+                                                 Services services)
 {
-    return new PasswordMigrateGate(home, std::move(session), force, context);
+    return new PasswordMigrateGate(home, std::move(session), force, services);
 }
 
 bool PasswordMigrateGate::eventFilter(QObject *watched, QEvent *event)
@@ -114,7 +113,7 @@ QPushButton *PasswordMigrateGate::answerButton(Answer answer) const
 
 void PasswordMigrateGate::maybePrompt()
 {
-    AuthPasswordService &passwords = m_context.root.passwords();
+    AuthPasswordService &passwords = m_services.passwords;
     const QString phone = m_session.phone();
     if (!passwords.shouldPromptMigrate(phone, m_force))
         return;
@@ -157,13 +156,12 @@ void PasswordMigrateGate::answered(std::optional<Answer> answer)
     m_prompt = nullptr;
     shown->deleteLater();
     if (!answer || *answer == Answer::later) {
-        m_context.root.passwords().markLater(m_session.phone());
+        m_services.passwords.markLater(m_session.phone());
         return;
     }
-    const ScreenContext context = m_context;
+    ScreenFactory *const screens = &m_services.screens;
     const AuthSession session = m_session;
     const bool generate = *answer == Answer::generate;
-    m_context.navigator.push([context, session, generate] {
-        return std::make_unique<PasswordSettingsScreen>(context, session, generate);
-    });
+    m_services.navigator.push(
+        [screens, session, generate] { return screens->passwordSettings(session, generate); });
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screens/app/screen_context.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <optional>
 
+class AuthPasswordService;
 class QPushButton;
+class ScreenFactory;
+class ScreenNavigator;
 
 // The prompt over a home screen, shown after its first frame, that asks a user to leave the
 // initial password: later, change it by hand, or generate a secure one (both open the password
@@ -22,10 +24,19 @@ class PasswordMigrateGate final : public QObject
 public:
     enum class Answer { later, manual, generate };
 
+    struct Services
+    {
+        // The device's password flags: whether to ask, and the answers.
+        AuthPasswordService &passwords;
+        // Where the password screen opens.
+        ScreenNavigator &navigator;
+        ScreenFactory &screens;
+    };
+
     // Puts the gate on the home screen, which owns it. force: the user signed in with the
     // initial password.
     static PasswordMigrateGate *attach(QWidget &home, AuthSession session, bool force,
-                                       ScreenContext context);
+                                       Services services);
 
     // The prompt while it is shown.
     [[nodiscard]] QWidget *prompt() const { return m_prompt; }
@@ -35,7 +46,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    PasswordMigrateGate(QWidget &home, AuthSession session, bool force, ScreenContext context);
+    PasswordMigrateGate(QWidget &home, AuthSession session, bool force, Services services);
 
     void maybePrompt();
     void answered(std::optional<Answer> answer);
@@ -43,7 +54,7 @@ private:
     QWidget &m_home;
     AuthSession m_session;
     bool m_force;
-    ScreenContext m_context;
+    Services m_services;
     QPointer<QWidget> m_prompt;
     bool m_checked = false;
 };

@@ -1,6 +1,5 @@
 #include "password_settings_screen.h"
 
-#include "core/app/password_settings_controller.h"
 #include "core/auth/initial_password_text.h"
 #include "core/l10n/s.h"
 #include "field_label.h"
@@ -20,11 +19,11 @@
 
 using namespace Qt::StringLiterals;
 
-PasswordSettingsScreen::PasswordSettingsScreen(ScreenContext context, AuthSession session,
+PasswordSettingsScreen::PasswordSettingsScreen(Services services, AuthSession session,
                                                bool initialGenerateSecure, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_controller(std::make_unique<PasswordSettingsController>(context.root, std::move(session)))
+    , m_controller(
+          std::make_unique<PasswordSettingsController>(services.password, std::move(session)))
     , m_current(new QLineEdit(this))
     , m_new(new QLineEdit(this))
     , m_confirm(new QLineEdit(this))
@@ -71,7 +70,7 @@ PasswordSettingsScreen::PasswordSettingsScreen(ScreenContext context, AuthSessio
     m_requests->hide();
 
     auto *form = new QVBoxLayout;
-    form->addLayout(screenHeader(S::u(u"Пароль / PIN"_s), context.navigator, this));
+    form->addLayout(screenHeader(S::u(u"Пароль / PIN"_s), services.navigator, this));
     form->addWidget(intro);
     form->addWidget(m_generate, 0, Qt::AlignLeft);
     form->addLayout(fields);
@@ -89,8 +88,7 @@ PasswordSettingsScreen::PasswordSettingsScreen(ScreenContext context, AuthSessio
         m_controller->save(m_current->text(), m_new->text(), m_confirm->text(),
                            m_sendConfirmation->isChecked(), m_picker->selected());
     });
-    ScreenNavigator *const navigator = &context.navigator;
-    connect(m_controller.get(), &PasswordSettingsController::saved, navigator,
+    connect(m_controller.get(), &PasswordSettingsController::saved, &services.navigator,
             &ScreenNavigator::pop);
     connect(m_controller.get(), &PasswordSettingsController::busyChanged, this,
             &PasswordSettingsScreen::setBusy);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/app/password_settings_controller.h"
 #include "core/auth/auth_session.h"
-#include "screens/app/screen_context.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,10 +10,10 @@
 
 class MessengerPickerRow;
 class PasswordRevealButton;
-class PasswordSettingsController;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class ScreenNavigator;
 
 // The signed-in user's password or PIN: current, new and confirmed, a generated one on request,
 // and a confirmation to the user's own phone by the chosen messenger. An administrator also
@@ -24,9 +24,16 @@ class PasswordSettingsScreen final : public QWidget
     Q_OBJECT
 
 public:
+    struct Services
+    {
+        PasswordSettingsController::Services password;
+        // The way back, also once saved.
+        ScreenNavigator &navigator;
+    };
+
     // initialGenerateSecure: fills the new fields with a generated password after the first
     // frame.
-    PasswordSettingsScreen(ScreenContext context, AuthSession session,
+    PasswordSettingsScreen(Services services, AuthSession session,
                            bool initialGenerateSecure = false, QWidget *parent = nullptr);
     ~PasswordSettingsScreen() override;
 
@@ -49,7 +56,6 @@ private:
     void setBusy(bool busy);
     void showResetRequests();
 
-    ScreenContext m_context;
     std::unique_ptr<PasswordSettingsController> m_controller;
     QLineEdit *m_current;
     QLineEdit *m_new;

@@ -1,6 +1,5 @@
 #include "cargo_card_scan_screen.h"
 
-#include "core/app/app_root.h"
 #include "core/app/read_notice.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
@@ -36,18 +35,18 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 
 } // namespace
 
-CargoCardScanScreen::CargoCardScanScreen(AuthSession session, ScreenContext context,
+CargoCardScanScreen::CargoCardScanScreen(AuthSession session, WindowServices services,
                                          QWidget *parent)
     : QWidget(parent)
     , m_ownPicker(std::make_unique<DesktopImagePicker>(this))
     , m_session(std::move(session))
-    , m_services{context.root.cargoCards(), context.root.cargoCardScan(), *m_ownPicker}
-    , m_navigator(context.navigator)
+    , m_services{services.cards, services.cardScan, *m_ownPicker}
+    , m_navigator(services.navigator)
     , m_bar(new AppBar(u"🪪 Cargo Card"_s, this))
     , m_pages(new QStackedWidget(this))
     , m_number(new QLineEdit(this))
 {
-    Notices &notices = context.root.notices();
+    Notices &notices = services.notices;
     connect(this, &CargoCardScanScreen::notice, &notices,
             [&notices](const QString &text, NoticeTone tone) {
                 notices.post(text, tone == NoticeTone::failure ? 4s : Notices::defaultDuration);

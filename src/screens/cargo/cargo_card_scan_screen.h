@@ -4,7 +4,6 @@
 #include "core/cargo/cargo_card_service.h"
 #include "core/platform/image_picker.h"
 #include "core/platform/launched_task.h"
-#include "screens/app/screen_context.h"
 
 #include <QWidget>
 
@@ -13,8 +12,10 @@
 
 class AppBar;
 class CargoCardScanService;
+class Notices;
 class QLineEdit;
 class QStackedWidget;
+class ScreenNavigator;
 
 // Where a driver links his cargo card once: by a photo of the card (camera or gallery), by
 // typing its number, or by taking the card numbered from his phone. It closes with the session
@@ -38,9 +39,17 @@ public:
         ImagePicker &picker;
     };
 
-    // The screen of a window: the root's card services, the desktop's photos and the window's
-    // notices.
-    CargoCardScanScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    // What the screen of a window works with besides the desktop's photos: the card services,
+    // the window's notices and its navigator.
+    struct WindowServices
+    {
+        CargoCardService &cards;
+        CargoCardScanService &cardScan;
+        Notices &notices;
+        ScreenNavigator &navigator;
+    };
+
+    CargoCardScanScreen(AuthSession session, WindowServices services, QWidget *parent = nullptr);
     CargoCardScanScreen(AuthSession session, Services services, ScreenNavigator &navigator,
                         QWidget *parent = nullptr);
     ~CargoCardScanScreen() override;

@@ -1,7 +1,6 @@
 #include "desk_module_screens.h"
 
 #include "core/app/app_module_registry.h"
-#include "core/app/app_root.h"
 #include "core/app/desk_apps.h"
 #include "core/app/desk_counts.h"
 #include "core/l10n/s.h"
@@ -12,7 +11,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // What an app shows and the records it reads, for the parts whose screens are still to come.
-std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &session, AppRoot &root)
+std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &session,
+                                   DeskCounts &counts)
 {
     QString title;
     QString description;
@@ -23,13 +23,14 @@ std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &sess
         }
     }
     return std::make_unique<ModulePreview>(title, description,
-                                           root.deskCounts().records(appId, session.companyId()));
+                                           counts.records(appId, session.companyId()));
 }
 
 } // namespace
 
-std::unique_ptr<QWidget>
-DeskModuleScreens::inPlace(const QString &appId, const AuthSession &session, ScreenContext context)
+std::unique_ptr<QWidget> DeskModuleScreens::inPlace(const QString &appId,
+                                                    const AuthSession &session,
+                                                    DeskCounts &counts)
 {
     if (!DeskApps::idsFor(session.effectiveRoles()).contains(appId))
         return nullptr;
@@ -37,12 +38,12 @@ DeskModuleScreens::inPlace(const QString &appId, const AuthSession &session, Scr
         return std::make_unique<ModulePreview>(
             S::u(u"TODO (скоро)"_s),
             S::u(u"Заглушка кабінету — повна логіка сервісу зʼявиться пізніше"_s), nullptr);
-    return previewOf(appId, session, context.root);
+    return previewOf(appId, session, counts);
 }
 
 std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
                                                      const AuthSession &session,
-                                                     ScreenContext context)
+                                                     DeskCounts &counts)
 {
     if (!DeskApps::isModule(moduleId))
         return nullptr;
@@ -51,5 +52,5 @@ std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
         return std::make_unique<ModulePreview>(S::u(u"Нова CMR"_s),
                                                S::u(u"По рейсу · контейнеру"_s), nullptr);
     }
-    return previewOf(moduleId, session, context.root);
+    return previewOf(moduleId, session, counts);
 }

@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 
 DesktopModuleWindow::DesktopModuleWindow(AuthSession session, QString moduleId,
-                                         ScreenContext context, QWidget *parent)
+                                         DeskCounts &counts, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
     , m_moduleId(std::move(moduleId))
@@ -24,8 +24,9 @@ DesktopModuleWindow::DesktopModuleWindow(AuthSession session, QString moduleId,
     m_bar->addAction(company);
     const AuthSession scoped = m_session;
     const QString id = m_moduleId;
-    m_body = ScreenNavigator::build([id, scoped, context]() -> std::unique_ptr<QWidget> {
-                 if (auto screen = DeskModuleScreens::inWindow(id, scoped, context))
+    DeskCounts *const records = &counts;
+    m_body = ScreenNavigator::build([id, scoped, records]() -> std::unique_ptr<QWidget> {
+                 if (auto screen = DeskModuleScreens::inWindow(id, scoped, *records))
                      return screen;
                  auto unknown = std::make_unique<QLabel>(S::u(u"Невідомий модуль: "_s) + id);
                  unknown->setObjectName(u"unknownModule"_s);

@@ -1,6 +1,5 @@
 #include "desktop_shell_screen.h"
 
-#include "core/app/app_root.h"
 #include "core/app/desk_apps.h"
 #include "core/app/desk_counts.h"
 #include "core/app/desktop_window_launch.h"
@@ -9,12 +8,9 @@
 #include "core/l10n/s.h"
 #include "desk_module_screens.h"
 #include "desktop_home_grid.h"
-#include "screens/app/app_side_drawer.h"
 #include "screens/app/drawer_tile.h"
-#include "screens/app/logistics_switch_bar.h"
-#include "screens/app/passes_menu_screen.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
-#include "screens/auth/password_settings_screen.h"
 #include "screens/theme/app_theme.h"
 #include "screens/widgets/load_failure_notice.h"
 #include "shell_top_bar.h"
@@ -28,11 +24,11 @@
 
 using namespace Qt::StringLiterals;
 
-DesktopShellScreen::DesktopShellScreen(AuthSession session, ScreenContext context, QWidget *parent)
+DesktopShellScreen::DesktopShellScreen(AuthSession session, Services services, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
-    , m_context(context)
-    , m_mechanicBadge(&m_context.root.deskCounts().openMaintenanceReports(m_session.companyId()))
+    , m_services(services)
+    , m_mechanicBadge(&m_services.counts.openMaintenanceReports(m_session.companyId()))
     , m_layout(new QVBoxLayout(this))
     , m_body(new QStackedWidget(this))
     , m_grid(new DesktopHomeGrid(m_body))
@@ -41,7 +37,7 @@ DesktopShellScreen::DesktopShellScreen(AuthSession session, ScreenContext contex
     setObjectName(u"desktopShell"_s);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_topBar = new ShellTopBar(m_session, {}, false, m_context, this);
+    m_topBar = new ShellTopBar(m_session, {}, false, m_services.roles, this);
     m_switchBar = buildSwitchBar();
     m_layout->addWidget(m_topBar);
     m_layout->addWidget(m_switchBar);
@@ -57,7 +53,7 @@ DesktopShellScreen::DesktopShellScreen(AuthSession session, ScreenContext contex
     m_drawer = new AppSideDrawer(m_session, drawerItems(),
                                  u"Trabbet · "_s + PlatformInfo::label() + u" · "_s
                                      + m_session.rolesLabel(),
-                                 m_context, this);
+                                 m_services.drawer, this);
     refresh();
 }
 
@@ -66,17 +62,15 @@ QList<QWidget *> DesktopShellScreen::drawerItems()
     QList<QWidget *> items;
     items << AppSideDrawer::tile(u"⌂"_s, S::u(u"Головний екран"_s), [this] { showHome(); });
     items << AppSideDrawer::tile(u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [this] {
-        const ScreenContext context = m_context;
+        ScreenFactory *const screens = &m_services.screens;
         const AuthSession session = m_session;
-        m_context.navigator.push([context, session] {
-            return std::make_unique<PasswordSettingsScreen>(context, session);
-        });
+        m_services.navigator.push(
+            [screens, session] { return screens->passwordSettings(session); });
     });
     items << AppSideDrawer::tile(u"🪪"_s, S::u(u"Перепустки (Cargo Card / Alfapass)"_s), [this] {
-        const ScreenContext context = m_context;
+        ScreenFactory *const screens = &m_services.screens;
         const AuthSession session = m_session;
-        m_context.navigator.push(
-            [context, session] { return std::make_unique<PassesMenuScreen>(session, context); });
+        m_services.navigator.push([screens, session] { return screens->passesMenu(session); });
     });
     if (RoleAccess::canOpenAdminPanel(m_session.effectiveRoles()))
         items << AppSideDrawer::tile(u"✚"_s, S::u(u"📄 Створити CMR"_s),
@@ -86,7 +80,7 @@ QList<QWidget *> DesktopShellScreen::drawerItems()
 
 LogisticsSwitchBar *DesktopShellScreen::buildSwitchBar()
 {
-    auto *bar = new LogisticsSwitchBar(m_session, m_context, this);
+    auto *bar = new LogisticsSwitchBar(m_session, m_services.companySwitch, this);
     connect(bar, &LogisticsSwitchBar::switched, this, &DesktopShellScreen::switchedTo);
     return bar;
 }
@@ -101,9 +95,8 @@ void DesktopShellScreen::openApp(const QString &appId)
     // Only modules have a window of their own; any other app would open a window that cannot
     // show it.
     if (DeskApps::isModule(appId)) {
-        DesktopWindowLaunch launch(
-            m_context.root.processes(),
-            SessionHandover::handedForm(m_session, m_context.root.endpoint()));
+        DesktopWindowLaunch launch(m_services.processes,
+                                   SessionHandover::handedForm(m_session, m_services.endpoint));
         if (launch.openModuleWindow(appId))
             return;
     }
@@ -151,7 +144,7 @@ void DesktopShellScreen::refresh()
 
     ShellTopBar *const previousBar = m_topBar;
     m_topBar = new ShellTopBar(m_session, m_selected ? selected->title : S::u(u"Робочий стіл"_s),
-                               m_selected.has_value(), m_context, this);
+                               m_selected.has_value(), m_services.roles, this);
     connect(m_topBar, &ShellTopBar::backRequested, this, &DesktopShellScreen::showHome);
     connect(m_topBar, &ShellTopBar::menuRequested, this, [this] { m_drawer->open(); });
     m_layout->replaceWidget(previousBar, m_topBar);
@@ -172,9 +165,9 @@ void DesktopShellScreen::showSelectedApp(const QString &appId)
     if (key != m_shownKey || !m_app) {
         delete m_app;
         const AuthSession session = m_session;
-        const ScreenContext context = m_context;
-        m_app = ScreenNavigator::build([appId, session, context] {
-                    return DeskModuleScreens::inPlace(appId, session, context);
+        DeskCounts *const counts = &m_services.counts;
+        m_app = ScreenNavigator::build([appId, session, counts] {
+                    return DeskModuleScreens::inPlace(appId, session, *counts);
                 }).release();
         m_body->addWidget(m_app);
         m_shownKey = key;

@@ -1,20 +1,26 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screens/app/screen_context.h"
+#include "core/platform/launched_task.h"
+#include "screens/app/app_side_drawer.h"
+#include "screens/app/logistics_switch_bar.h"
+#include "screens/app/parallel_role_opener.h"
 
 #include <QWidget>
 
 #include <optional>
 
-class AppSideDrawer;
 class DeskCount;
+class DeskCounts;
 class DesktopHomeGrid;
 class LoadFailureNotice;
-class LogisticsSwitchBar;
+class ProcessControl;
 class QStackedWidget;
 class QVBoxLayout;
+class ScreenFactory;
+class ScreenNavigator;
 class ShellTopBar;
+class SupabaseEndpoint;
 
 // The desktop shell: the home of the office roles, mechanics and location staff. Under its top
 // bar and the company switch it shows either the grid of the session's apps or one app in
@@ -27,7 +33,23 @@ class DesktopShellScreen final : public QWidget
     Q_OBJECT
 
 public:
-    DesktopShellScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        // Starts the module windows.
+        ProcessControl &processes;
+        // Holds the session token a module window is handed.
+        SupabaseEndpoint &endpoint;
+        // The records the apps count and the mechanic's badge.
+        DeskCounts &counts;
+        AppSideDrawer::Services drawer;
+        LogisticsSwitchBar::Services companySwitch;
+        ParallelRoleOpener::Services roles;
+        // Where the password and passes screens open.
+        ScreenNavigator &navigator;
+        ScreenFactory &screens;
+    };
+
+    DesktopShellScreen(AuthSession session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] const AuthSession &session() const { return m_session; }
     [[nodiscard]] const std::optional<QString> &selectedAppId() const { return m_selected; }
@@ -60,7 +82,7 @@ private:
     void showBadgeRead();
 
     AuthSession m_session;
-    ScreenContext m_context;
+    Services m_services;
     std::optional<QString> m_selected;
     // The open reports of the company the shell opened with: a logistics switch keeps it.
     DeskCount *m_mechanicBadge;

@@ -13,7 +13,7 @@
 using namespace Qt::StringLiterals;
 
 ShellTopBar::ShellTopBar(const AuthSession &session, const QString &title, bool showBack,
-                         ScreenContext context, QWidget *parent)
+                         const ParallelRoleOpener::Services &roles, QWidget *parent)
     : QFrame(parent)
     , m_leading(new QToolButton(this))
     , m_roleLine(new QLabel(u"Trabbet · "_s + roleLineFor(session), this))
@@ -48,7 +48,7 @@ ShellTopBar::ShellTopBar(const AuthSession &session, const QString &title, bool 
     row->addWidget(m_user);
     row->addWidget(m_company);
     if (session.roles().size() >= 2)
-        row->addWidget(new ParallelRolesBar(session, context, this));
+        row->addWidget(new ParallelRolesBar(session, roles, this));
     row->addWidget(platform);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screens/app/screen_context.h"
+#include "screens/app/parallel_role_opener.h"
 
 #include <QFrame>
 
@@ -16,8 +16,9 @@ class ShellTopBar final : public QFrame
     Q_OBJECT
 
 public:
+    // roles: opens the session's other roles.
     ShellTopBar(const AuthSession &session, const QString &title, bool showBack,
-                ScreenContext context, QWidget *parent = nullptr);
+                const ParallelRoleOpener::Services &roles, QWidget *parent = nullptr);
 
     [[nodiscard]] QToolButton *leadingButton() const { return m_leading; }
     [[nodiscard]] QString roleLine() const;

@@ -1,6 +1,5 @@
 #include "dev_scenario_sim_screen.h"
 
-#include "core/app/app_root.h"
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
 #include "core/simulator/dev_scenario_simulator.h"
@@ -35,10 +34,10 @@ QFrame *divider(QWidget *parent)
 
 } // namespace
 
-DevScenarioSimScreen::DevScenarioSimScreen(ScreenContext context, QWidget *parent)
+DevScenarioSimScreen::DevScenarioSimScreen(Services services, QWidget *parent)
     : QWidget(parent)
-    , m_simulator(context.root.devScenarios())
-    , m_clock(context.root.clock())
+    , m_simulator(services.simulator)
+    , m_clock(services.clock)
     , m_query(new QPlainTextEdit(this))
     , m_counter(new QLabel(this))
     , m_runVisible(new QPushButton(this))
@@ -49,8 +48,7 @@ DevScenarioSimScreen::DevScenarioSimScreen(ScreenContext context, QWidget *paren
     back->setObjectName(u"back"_s);
     back->setArrowType(Qt::LeftArrow);
     back->setAutoRaise(true);
-    ScreenNavigator *const navigator = &context.navigator;
-    connect(back, &QToolButton::clicked, navigator, &ScreenNavigator::pop);
+    connect(back, &QToolButton::clicked, &services.navigator, &ScreenNavigator::pop);
     auto *title = new QLabel(S::u(u"🧪 Dev симуляція"_s), this);
     title->setObjectName(u"title"_s);
     m_counter->setObjectName(u"counter"_s);

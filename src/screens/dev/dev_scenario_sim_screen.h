@@ -2,7 +2,6 @@
 
 #include "core/platform/launched_task.h"
 #include "core/simulator/dev_scenario.h"
-#include "screens/app/screen_context.h"
 
 #include <QHash>
 #include <QList>
@@ -15,6 +14,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class ScreenNavigator;
 
 // The developer's page of the built-in scenarios: a description typed in picks the scenarios
 // shown, and one or all of the shown ones run, each card showing its last outcome and the app
@@ -24,7 +24,16 @@ class DevScenarioSimScreen final : public QWidget
     Q_OBJECT
 
 public:
-    explicit DevScenarioSimScreen(ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        DevScenarioSimulator &simulator;
+        // Lets the busy state be drawn before the scenarios run.
+        Clock &clock;
+        // The way back.
+        ScreenNavigator &navigator;
+    };
+
+    explicit DevScenarioSimScreen(Services services, QWidget *parent = nullptr);
     ~DevScenarioSimScreen() override;
 
 protected:

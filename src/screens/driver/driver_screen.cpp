@@ -1,13 +1,10 @@
 #include "driver_screen.h"
 
-#include "core/app/app_root.h"
 #include "core/auth/app_roles.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
-#include "screens/app/app_side_drawer.h"
 #include "screens/app/drawer_tile.h"
-#include "screens/workspace/driver_workspace_section.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,14 +12,15 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-DriverScreen::DriverScreen(AuthSession session, ScreenContext context, QWidget *parent)
-    : SignedInScreen(AppRoles::label(AppRoles::driver.toString()), std::move(session), context,
-                     parent)
-    , m_sounds(context.root.driverSounds())
-    , m_notices(context.root.notices())
-    , m_workspace(new DriverWorkspaceSection(this->session(), context, this))
+DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *parent)
+    : SignedInScreen(AppRoles::label(AppRoles::driver.toString()), std::move(session),
+                     services.navigator, parent)
+    , m_sounds(services.sounds)
+    , m_notices(services.notices)
+    , m_workspace(new DriverWorkspaceSection(this->session(), services.workspace, this))
     , m_soundsEntry(AppSideDrawer::tile({}, {}, [this] { toggleSounds(); }))
-    , m_drawer(new AppSideDrawer(this->session(), {m_soundsEntry}, std::nullopt, context, this))
+    , m_drawer(
+          new AppSideDrawer(this->session(), {m_soundsEntry}, std::nullopt, services.drawer, this))
     , m_menuButton(new QToolButton)
 {
     contentLayout()->addWidget(m_workspace);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "screens/app/app_side_drawer.h"
 #include "screens/app/signed_in_screen.h"
+#include "screens/workspace/driver_workspace_section.h"
 
-class AppSideDrawer;
 class DrawerTile;
 class DriverSoundService;
-class DriverWorkspaceSection;
 class Notices;
 class QToolButton;
 
@@ -17,7 +17,17 @@ class DriverScreen final : public SignedInScreen
     Q_OBJECT
 
 public:
-    DriverScreen(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        DriverSoundService &sounds;
+        Notices &notices;
+        DriverWorkspaceSection::Services workspace;
+        AppSideDrawer::Services drawer;
+        // Where the way out asks for the sign-out.
+        ScreenNavigator &navigator;
+    };
+
+    DriverScreen(AuthSession session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] DriverWorkspaceSection *workspace() const { return m_workspace; }
     [[nodiscard]] QToolButton *menuButton() const { return m_menuButton; }

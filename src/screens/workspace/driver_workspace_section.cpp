@@ -1,7 +1,6 @@
 #include "driver_workspace_section.h"
 
 #include "core/app/app_logging.h"
-#include "core/app/app_root.h"
 #include "core/app/parallel_role_open.h"
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
@@ -15,12 +14,12 @@
 
 using namespace Qt::StringLiterals;
 
-DriverWorkspaceSection::DriverWorkspaceSection(AuthSession session, ScreenContext context,
+DriverWorkspaceSection::DriverWorkspaceSection(AuthSession session, Services services,
                                                QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
-    , m_context(context)
-    , m_prefs(WorkspacePrefs::load(context.root.preferences(), m_session.phone(), role()))
+    , m_services(services)
+    , m_prefs(WorkspacePrefs::load(services.preferences, m_session.phone(), role()))
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(u"driverWorkspace"_s);
@@ -68,7 +67,7 @@ void DriverWorkspaceSection::rebuild()
         m_grid->hide();
         m_grid->deleteLater();
     }
-    m_grid = new WorkspaceIconGrid(tiles, m_prefs, stripHeight, m_context.root.clock(), this);
+    m_grid = new WorkspaceIconGrid(tiles, m_prefs, stripHeight, m_services.clock, this);
     connect(m_grid, &WorkspaceIconGrid::tapped, this, &DriverWorkspaceSection::tapped);
     connect(m_grid, &WorkspaceIconGrid::reorderRequested, this, &DriverWorkspaceSection::reorder);
     m_layout->addWidget(m_grid);
@@ -99,6 +98,6 @@ void DriverWorkspaceSection::takePrefs(const WorkspacePrefs &prefs)
 {
     m_prefs = prefs;
     rebuild();
-    if (!m_prefs.save(m_context.root.preferences(), m_session.phone(), role()))
+    if (!m_prefs.save(m_services.preferences, m_session.phone(), role()))
         qCWarning(lcFrame).noquote() << u"[AppShell] the workspace layout was not stored"_s;
 }

@@ -2,11 +2,12 @@
 
 #include "core/auth/auth_session.h"
 #include "core/workspace/workspace_prefs.h"
-#include "screens/app/screen_context.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class Clock;
+class PreferenceStore;
 class QVBoxLayout;
 class WorkspaceIconGrid;
 class WorkspaceSettingsDialog;
@@ -22,7 +23,15 @@ class DriverWorkspaceSection final : public QWidget
 public:
     static constexpr int stripHeight = 220;
 
-    DriverWorkspaceSection(AuthSession session, ScreenContext context, QWidget *parent = nullptr);
+    struct Services
+    {
+        // Where the layout of each role is kept.
+        PreferenceStore &preferences;
+        // Times the holds on a tile.
+        Clock &clock;
+    };
+
+    DriverWorkspaceSection(AuthSession session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] const WorkspacePrefs &prefs() const { return m_prefs; }
     [[nodiscard]] WorkspaceIconGrid *grid() const { return m_grid; }
@@ -42,7 +51,7 @@ private:
     void takePrefs(const WorkspacePrefs &prefs);
 
     AuthSession m_session;
-    ScreenContext m_context;
+    Services m_services;
     WorkspacePrefs m_prefs;
     QStringList m_shownIds;
     QVBoxLayout *m_layout;

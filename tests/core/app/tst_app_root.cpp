@@ -1,23 +1,18 @@
 #include "core/app/app_root.h"
-#include "core/app/smoke_check.h"
-#include "core/cmr/cmr_photo_text_reader.h"
-#include "core/cmr/cmr_vehicle_lookup.h"
+#include "core/app/controller_services.h"
+#include "core/app/text_recognizer_on_first_use.h"
 #include "core/l10n/s.h"
 #include "core/l10n/translation.h"
 #include "core/places/deleted_pins_store.h"
-#include "core/recognition/text_recognizer.h"
-#include "core/vehicles/vehicle_registry_service.h"
+#include "fake_text_recognizer.h"
+#include "scripted_data_sender.h"
 #include "scripted_http_server.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/supabase_endpoint.h"
 #include "test_root.h"
 
 #include <QCoro/QCoroTask>
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -78,7 +73,8 @@ private Q_SLOTS:
         ScriptedHttpServer server;
         server.setDefaultReply(ScriptedReply::json(200, "null"));
         auto root = TestRoot{.backend = server.baseUrl(), .anonKey = u"key"_s}.build();
-        SmokeCheck check(*root, SmokeCheck::accountFromText(u"brenmoor 31611100006 000000"_s));
+        SmokeCheck check(ControllerServices::smokeCheck(*root),
+                         SmokeCheck::accountFromText(u"brenmoor 31611100006 000000"_s));
         QSignalSpy finished(&check, &SmokeCheck::finished);
         check.start(10s);
         QVERIFY(finished.wait());
@@ -87,48 +83,61 @@ private Q_SLOTS:
         QCOMPARE(SmokeCheck::accountFromText(u"brenmoor 316"_s).credential, QString());
     }
 
-    void cmrVehicleLookupIsTheRegistry()
+    // Given a data sender, the root's sender goes there instead of the backend: reads answer
+    // from it, and a write it does not take waits in the offline queue as any other.
+    void aGivenDataSenderStandsInForTheBackend()
     {
-        const auto store = std::make_shared<MemoryPreferenceStore>();
-        const VehicleUnit truck{.unitId = u"truck_ab1234cd"_s,
-                                .vehicleType = VehicleType::truck,
-                                .numbers = {u"AB1234CD"_s, u"117"_s}};
-        store->setString(VehicleRegistryService::unitCacheKey(VehicleType::truck),
-                         QString::fromUtf8(QJsonDocument(QJsonArray{truck.toJson()}).toJson()));
-        auto root = TestRoot{.backend = QUrl(u"http://127.0.0.1:9"_s),
-                             .anonKey = u"key"_s,
-                             .preferences = store}
-                        .build();
-        const QString company = u"brenmoor"_s;
-        const QString plate = u"AB 1234 CD"_s;
-        const VehicleType type = VehicleType::truck;
-        const std::optional<VehicleUnit> found
-            = QCoro::waitFor(root->cmrVehicles().resolveUnit(company, plate, type));
-        QVERIFY(found);
-        QCOMPARE(found->unitId, truck.unitId);
-        QCOMPARE(found->numbers, truck.numbers);
+        ScriptedHttpServer server;
+        auto scripted = std::make_shared<ScriptedDataSender>();
+        GateDefinition gate;
+        gate.gateId = u"ect_entry"_s;
+        scripted->setGates({gate});
+        scripted->setOffline(true);
+        auto root
+            = TestRoot{.backend = server.baseUrl(), .anonKey = u"key"_s, .dataSender = scripted}
+                  .build();
+
+        const QList<GateDefinition> gates = QCoro::waitFor(root->dataSender().fetchGates());
+        QCOMPARE(gates.size(), 1);
+        QCOMPARE(gates.first().gateId, u"ect_entry"_s);
+        QCOMPARE(scripted->gateFetches(), 1);
+
+        TerminalEvent event;
+        event.driverId = u"31611100006"_s;
+        event.eventType = u"SHIFT_START"_s;
+        QVERIFY(!QCoro::waitFor(root->dataSender().logTerminalEvent(event)).stored);
+        QCOMPARE(root->dataSender().queue().count(), 1);
+        scripted->setOffline(false);
+        QCOMPARE(QCoro::waitFor(root->dataSender().flushPending()).replayed, 1);
+        QCOMPARE(scripted->loggedEvents().size(), 1);
+        QVERIFY(server.requests().isEmpty());
     }
 
-    // A picture without text reads as no text; one the recogniser cannot open is an error that
-    // reaches the CMR screen, unless the device has no recognition, where every photo reads as
-    // no text.
-    void cmrPhotoTextReadsThroughTheRecognizer()
+    // The recogniser is built at its first use, once, and not before.
+    void theTextRecognizerIsBuiltOnFirstUse()
     {
-        auto root = TestRoot{.backend = QUrl(u"http://127.0.0.1:9"_s), .anonKey = u"key"_s}.build();
-        QTemporaryDir folder;
-        const QString blank = folder.filePath(u"blank.png"_s);
-        QImage white(400, 300, QImage::Format_RGB32);
-        white.fill(Qt::white);
-        QVERIFY(white.save(blank));
-        const CmrPhotoTextReader::Reading empty
-            = QCoro::waitFor(root->cmrPhotoText().readText(blank));
-        QVERIFY2(empty.ok(), qPrintable(empty.error));
-        QCOMPARE(empty.text.trimmed(), QString());
+        int built = 0;
+        FakeTextRecognizer *fake = nullptr;
+        TextRecognizerOnFirstUse recognizer([&built, &fake] {
+            ++built;
+            auto made = std::make_unique<FakeTextRecognizer>();
+            made->available = false;
+            fake = made.get();
+            return made;
+        });
+        QCOMPARE(built, 0);
 
-        const QString missing = folder.filePath(u"missing.jpg"_s);
-        const CmrPhotoTextReader::Reading unreadable
-            = QCoro::waitFor(root->cmrPhotoText().readText(missing));
-        QCOMPARE(unreadable.ok(), !root->textRecognizer().isAvailable());
+        QVERIFY(!recognizer.isAvailable());
+        QCOMPARE(built, 1);
+        fake->available = true;
+        fake->answer(u"photo"_s, {u"CC31611100006"_s});
+        const QString photo = u"photo.jpg"_s;
+        const RecognitionOutcome<RecognizedText> read
+            = QCoro::waitFor(recognizer.recognize(photo, TextLayout::sparse));
+        QCOMPARE(read.value.text, u"CC31611100006"_s);
+        QCOMPARE(built, 1);
+        QCOMPARE(fake->readings.size(), 1);
+        QCOMPARE(int(fake->readings.first().layout), int(TextLayout::sparse));
     }
 };
 

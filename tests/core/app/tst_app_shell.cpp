@@ -1,4 +1,5 @@
 #include "core/app/app_shell_controller.h"
+#include "core/app/controller_services.h"
 #include "core/app/first_run_language_choice.h"
 #include "core/l10n/translation.h"
 #include "core/update/update_manifest.h"
@@ -86,7 +87,7 @@ private Q_SLOTS:
     void firstFrameStartsTheUpdatePassAndThePurge()
     {
         auto root = rootWith(u"de"_s);
-        AppShellController shell(*root);
+        AppShellController shell(ControllerServices::appShell(*root));
         DecliningPrompts prompts;
         shell.start();
         QVERIFY(networkSettles(*root));
@@ -115,7 +116,7 @@ private Q_SLOTS:
     void aPassWithoutTheWindowGivesUpAfterThreeSeconds()
     {
         auto root = rootWith(u"de"_s);
-        AppShellController shell(*root);
+        AppShellController shell(ControllerServices::appShell(*root));
         LogCapture log;
         shell.requestUpdatePass();
         const QString skipped = u"[AppShell] Windows check skipped — no navigator context"_s;
@@ -137,7 +138,7 @@ private Q_SLOTS:
     void theFirstRunGateOpensOnceALanguageIsChosen()
     {
         auto root = rootWith(u"zh"_s);
-        AppShellController shell(*root);
+        AppShellController shell(ControllerServices::appShell(*root));
         QSignalSpy homes(&shell, &AppShellController::homeChanged);
         shell.start();
         QVERIFY(shell.isFirstRunLanguagePending());

@@ -1,3 +1,4 @@
+#include "core/app/controller_services.h"
 #include "core/app/login_router.h"
 #include "core/app/session_keeper.h"
 #include "core/app/session_restore.h"
@@ -338,7 +339,7 @@ private Q_SLOTS:
         for (const bool rememberMe : {true, false}) {
             TestRoot setup = rootSetup();
             auto root = setup.build();
-            SignInController signIn(*root);
+            SignInController signIn(ControllerServices::signIn(*root));
             std::optional<HomeRoute> route;
             connect(&signIn, &SignInController::signedIn, this,
                     [&route](const HomeRoute &home) { route = home; });
@@ -353,7 +354,7 @@ private Q_SLOTS:
         }
 
         auto root = rootSetup().build();
-        SignInController signIn(*root);
+        SignInController signIn(ControllerServices::signIn(*root));
         QSignalSpy notices(&root->notices(), &Notices::posted);
         signIn.submit(u"acme"_s, u"31611200030"_s, u"wrong"_s, true);
         QVERIFY(notices.wait());

@@ -6,3 +6,4 @@ trabbet_add_test(tst_cmr_controller SOURCES tst_cmr_controller.cpp cmr_test_note
 trabbet_add_test(tst_cmr_cloud_store SOURCES tst_cmr_cloud_store.cpp cmr_test_notes.h fake_cmr_backend.h)
 trabbet_add_test(tst_cmr_backend SOURCES tst_cmr_backend.cpp cmr_test_notes.h fake_cmr_backend.h POSTGRES)
 trabbet_add_test(tst_cmr_pdf SOURCES tst_cmr_pdf.cpp cmr_test_notes.h)
+trabbet_add_test(tst_cmr_device_services SOURCES tst_cmr_device_services.cpp)

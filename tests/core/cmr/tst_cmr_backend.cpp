@@ -88,7 +88,8 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM cmr_documents"_s);
         const auto phoneA = device(m_driverToken);
-        CmrCloudStore cloudA(phoneA->dataSender(), phoneA->cmrDrafts(), phoneA->clock());
+        CmrDraftStore draftsA(phoneA->preferences(), phoneA->clock());
+        CmrCloudStore cloudA(phoneA->dataSender(), draftsA, phoneA->clock());
         auto saving = cloudA.save(CmrBlankKind::iruClassic, note(), QString());
         QVERIFY(QCoro::waitFor(saving));
 
@@ -103,13 +104,14 @@ private Q_SLOTS:
 
         // The same driver on another device continues the note, which it keeps from now on.
         const auto phoneB = device(m_driverToken);
-        CmrCloudStore cloudB(phoneB->dataSender(), phoneB->cmrDrafts(), phoneB->clock());
+        CmrDraftStore draftsB(phoneB->preferences(), phoneB->clock());
+        CmrCloudStore cloudB(phoneB->dataSender(), draftsB, phoneB->clock());
         auto loading = cloudB.loadForDriver(u"brenmoor"_s, u"MSKU1234565"_s, driverPhone, {});
         const std::optional<CmrDraftRecord> continued = readValue(std::move(loading));
         QVERIFY(continued);
         QCOMPARE(continued->blankKind, CmrBlankKind::iruClassic);
         QCOMPARE(continued->document.sender, u"Sitra Logistics BV"_s);
-        QCOMPARE(phoneB->cmrDrafts().load(driverPhone)->document.cmrId, note().cmrId);
+        QCOMPARE(draftsB.load(driverPhone)->document.cmrId, note().cmrId);
 
         auto deleting = cloudB.deleteForKeys(u"brenmoor"_s, u"MSKU1234565"_s,
                                              CmrCloudRecord::resolveTripKey(note()));

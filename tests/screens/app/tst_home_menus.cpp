@@ -16,6 +16,7 @@
 #include "screens/app/parallel_roles_bar.h"
 #include "screens/app/parallel_roles_drawer_section.h"
 #include "screens/app/passes_menu_screen.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
 #include "screens/desktop/desktop_shell_screen.h"
@@ -115,7 +116,8 @@ private Q_SLOTS:
         WindowHarness window;
         QVERIFY(window.show());
 
-        auto *home = window.push<HomeMenuScreen>(sessionOf(roles, activeRole));
+        auto *home
+            = window.push<HomeMenuScreen>(window.screens().homeMenu(sessionOf(roles, activeRole)));
 
         QVERIFY(home);
         QCOMPARE(home->bar()->title(), title);
@@ -133,9 +135,11 @@ private Q_SLOTS:
     {
         WindowHarness window;
         QVERIFY(window.show());
-        auto *named = window.push<HomeMenuScreen>(sessionOf({u"planner"_s}));
+        auto *named
+            = window.push<HomeMenuScreen>(window.screens().homeMenu(sessionOf({u"planner"_s})));
         QCOMPARE(named->drawer()->header(), u"Ada"_s);
-        auto *unnamed = window.push<HomeMenuScreen>(sessionOf({u"planner"_s}, {}, QString()));
+        auto *unnamed = window.push<HomeMenuScreen>(
+            window.screens().homeMenu(sessionOf({u"planner"_s}, {}, QString())));
         QCOMPARE(unnamed->drawer()->header(), u'+' + phone);
 
         // The language row follows the language in use.
@@ -150,7 +154,8 @@ private Q_SLOTS:
     {
         WindowHarness window;
         QVERIFY(window.show());
-        auto *home = window.push<HomeMenuScreen>(sessionOf({u"planner"_s}));
+        auto *home
+            = window.push<HomeMenuScreen>(window.screens().homeMenu(sessionOf({u"planner"_s})));
         AppSideDrawer *drawer = home->drawer();
         QVERIFY(!drawer->isOpen());
 
@@ -171,7 +176,7 @@ private Q_SLOTS:
         const AuthSession session = sessionOf({u"planner"_s, u"driver"_s});
         QVERIFY(keepSession(window.root(), session, {u"kept-token"_s, {}}));
         QVERIFY(window.show());
-        auto *home = window.push<HomeMenuScreen>(session);
+        auto *home = window.push<HomeMenuScreen>(window.screens().homeMenu(session));
         home->drawer()->open();
 
         QTest::mouseClick(home->drawer()->signOutTile(), Qt::LeftButton);
@@ -188,7 +193,7 @@ private Q_SLOTS:
         const AuthSession session = sessionOf({u"superadmin"_s});
         QVERIFY(keepSession(window.root(), session, {u"kept-token"_s, {}}));
         QVERIFY(window.show());
-        auto *hub = window.push<SuperAdminHubScreen>(session);
+        auto *hub = window.push<SuperAdminHubScreen>(window.screens().superAdminHub(session));
         LogoutAppBarAction *logout = hub->findChild<GlobalAppBarActions *>()->logout();
 
         QTest::mouseClick(logout, Qt::LeftButton);
@@ -209,7 +214,8 @@ private Q_SLOTS:
     {
         WindowHarness window;
         QVERIFY(window.show());
-        auto *home = window.push<HomeMenuScreen>(sessionOf({u"planner"_s, u"driver"_s}));
+        auto *home = window.push<HomeMenuScreen>(
+            window.screens().homeMenu(sessionOf({u"planner"_s, u"driver"_s})));
 
         QTest::mouseClick(home->driverButton(), Qt::LeftButton);
         QCOMPARE(window.startedArguments(), QStringList{u"--app-role=driver"_s});
@@ -228,7 +234,8 @@ private Q_SLOTS:
         WindowHarness window;
         window.setup().processes->failStartsWith(u"process control unavailable"_s);
         QVERIFY(window.show());
-        auto *home = window.push<HomeMenuScreen>(sessionOf({u"planner"_s, u"driver"_s}));
+        auto *home = window.push<HomeMenuScreen>(
+            window.screens().homeMenu(sessionOf({u"planner"_s, u"driver"_s})));
 
         QTest::mouseClick(home->driverButton(), Qt::LeftButton);
 
@@ -247,8 +254,9 @@ private Q_SLOTS:
         WindowHarness window;
         QVERIFY(window.show());
 
-        const bool opened = ParallelRoleOpener::open(
-            window.context(), u"planner"_s, sessionOf({u"planner"_s, u"driver"_s}, u"planner"_s));
+        const bool opened
+            = ParallelRoleOpener::open(window.screens().roleOpener(), u"planner"_s,
+                                       sessionOf({u"planner"_s, u"driver"_s}, u"planner"_s));
 
         QVERIFY(!opened);
         QVERIFY(window.startedArguments().isEmpty());
@@ -259,8 +267,8 @@ private Q_SLOTS:
     {
         WindowHarness window;
         QVERIFY(window.show());
-        auto *home = window.push<HomeMenuScreen>(
-            sessionOf({u"planner"_s, u"driver"_s, u"planner"_s}, u"planner"_s));
+        auto *home = window.push<HomeMenuScreen>(window.screens().homeMenu(
+            sessionOf({u"planner"_s, u"driver"_s, u"planner"_s}, u"planner"_s)));
         auto *section = home->findChild<ParallelRolesDrawerSection *>();
         home->drawer()->open();
         QVERIFY(!section->isExpanded());
@@ -279,12 +287,13 @@ private Q_SLOTS:
     {
         WindowHarness window;
         QVERIFY(window.show());
-        ParallelRolesBar alone(sessionOf({u"planner"_s}), window.context());
+        ParallelRolesBar alone(sessionOf({u"planner"_s}), window.screens().roleOpener());
         QVERIFY(alone.isHidden());
 
         const AuthSession session
             = sessionOf({u"driver"_s, u"group_admin"_s, u"planner"_s}, u"planner"_s);
-        auto *bar = window.pushHolding<ParallelRolesBar>(session);
+        auto *bar
+            = window.pushHolding(new ParallelRolesBar(session, window.screens().roleOpener()));
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->toolTip(), u"Інші ролі (окреме вікно)"_s);
         QTest::mouseClick(bar, Qt::LeftButton);
@@ -304,7 +313,7 @@ private Q_SLOTS:
         WindowHarness window;
         QVERIFY(window.show());
         const AuthSession withoutCard = sessionOf({u"driver"_s});
-        auto *passes = window.push<PassesMenuScreen>(withoutCard);
+        auto *passes = window.push<PassesMenuScreen>(window.screens().passesMenu(withoutCard));
         QCOMPARE(passes->bar()->title(), u"Перепустки та картки"_s);
         QCOMPARE(passes->cargoCardEntry()->text(),
                  u"🪪  Cargo Card\nДодати / відсканувати картку"_s);
@@ -335,7 +344,8 @@ private Q_SLOTS:
     {
         WindowHarness window;
         QVERIFY(window.show());
-        auto *passes = window.push<PassesMenuScreen>(sessionOf({u"driver"_s}));
+        auto *passes
+            = window.push<PassesMenuScreen>(window.screens().passesMenu(sessionOf({u"driver"_s})));
         QTest::mouseClick(passes->alfapassEntry(), Qt::LeftButton);
         QCOMPARE(window.notice(), u"Alfapass / NFC — скоро. Поки додайте Cargo Card вручну."_s);
         QCOMPARE(window.navigator().top(), passes);
@@ -362,7 +372,8 @@ private Q_SLOTS:
         QFETCH(QStringList, buttons);
         WindowHarness window;
         QVERIFY(window.show());
-        auto *hub = window.push<SuperAdminHubScreen>(sessionOf(roles));
+        auto *hub
+            = window.push<SuperAdminHubScreen>(window.screens().superAdminHub(sessionOf(roles)));
 
         QTest::mouseClick(hub->asEmployeeButton(), Qt::LeftButton);
 
@@ -384,7 +395,7 @@ private Q_SLOTS:
             = AuthSession(phone, u"acme"_s, u"Ada"_s, {u"superadmin"_s, u"planner"_s},
                           {.linkedGroups = {u"beta"_s}})
                   .withContext({.companyId = u"beta"_s, .activeRole = u"superadmin"_s});
-        auto *pick = window.push<BrenmoorRolePickScreen>(admin);
+        auto *pick = window.push<BrenmoorRolePickScreen>(window.screens().brenmoorRolePick(admin));
         const int depth = window.navigator().depth();
 
         QTest::mouseClick(pick->roleButtons().first(), Qt::LeftButton);
@@ -404,7 +415,7 @@ private Q_SLOTS:
             = AuthSession(phone, u"acme"_s, u"Ada"_s, {u"superadmin"_s, u"driver"_s},
                           {.linkedGroups = {u"beta"_s}})
                   .withContext({.companyId = u"beta"_s, .activeRole = u"driver"_s});
-        auto *pick = window.push<BrenmoorRolePickScreen>(admin);
+        auto *pick = window.push<BrenmoorRolePickScreen>(window.screens().brenmoorRolePick(admin));
 
         QTest::mouseClick(pick->bar()->leadingButton(), Qt::LeftButton);
 

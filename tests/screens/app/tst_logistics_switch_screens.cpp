@@ -6,6 +6,7 @@
 #include "screens/app/app_shell.h"
 #include "screens/app/logistics_switch_bar.h"
 #include "screens/app/logistics_switch_dialog.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 
 #include <QComboBox>
@@ -47,10 +48,10 @@ struct BarWindow
         if (!shown)
             return nullptr;
         auto &window = *static_cast<AppShell *>(harness.screen());
-        const ScreenContext context{harness.root(), window.shell(), window.navigator()};
-        window.navigator().push([session, context] {
+        const LogisticsSwitchBar::Services services = window.screens().companySwitch();
+        window.navigator().push([session, services] {
             auto screen = std::make_unique<QWidget>();
-            (new QVBoxLayout(screen.get()))->addWidget(new LogisticsSwitchBar(session, context));
+            (new QVBoxLayout(screen.get()))->addWidget(new LogisticsSwitchBar(session, services));
             return screen;
         });
         return window.navigator().top()->findChild<LogisticsSwitchBar *>();

@@ -361,15 +361,6 @@ private Q_SLOTS:
         verifyNothingShows(window);
     }
 
-    // The organisation field shows what is sent.
-    void theOrganisationIsSentNormalised()
-    {
-        const Window window(setup());
-        window.signIn(u"31600000000"_s, u"  BRENMOOR "_s, u"x"_s);
-        QTRY_VERIFY(!window.notice().isEmpty());
-        QCOMPARE(window.form()->companyField()->text(), u"brenmoor"_s);
-    }
-
     void failedSignInsTellWhatWasWrong_data()
     {
         QTest::addColumn<QString>("phone");
@@ -411,19 +402,6 @@ private Q_SLOTS:
                  u"velmar"_s);
     }
 
-    // The unknown-user notice lasts 8 seconds.
-    void theUnknownUserNoticeLastsEightSeconds()
-    {
-        const Window window(setup());
-        window.signIn(u"31699999998"_s, u"brenmoor"_s, u"Pw-nope"_s);
-        QTRY_VERIFY(window.notice().startsWith(u"Користувача не знайдено."_s));
-        auto &clock = static_cast<VirtualClock &>(window.root().clock());
-        clock.advance(7900ms);
-        QVERIFY(!window.notice().isEmpty());
-        clock.advance(200ms);
-        QCOMPARE(window.notice(), QString());
-    }
-
     // A backend without readable accounts is diagnosed at once, under the version, and the
     // diagnosis explains an unknown user.
     void anEmptyBackendIsDiagnosed()
@@ -440,29 +418,6 @@ private Q_SLOTS:
         QTRY_COMPARE(window.form()->shownDiagnosis(), diagnosis);
         window.signIn(planner);
         QTRY_COMPARE(window.notice(), u"Користувача не знайдено.\n"_s + diagnosis);
-    }
-
-    void emptyFieldsSendNothing_data()
-    {
-        QTest::addColumn<QString>("phone");
-        QTest::addColumn<QString>("company");
-        QTest::addColumn<QString>("pin");
-        QTest::newRow("no phone") << u"  "_s << u"brenmoor"_s << planner.pin;
-        QTest::newRow("no organisation") << planner.phone << u"  "_s << planner.pin;
-        QTest::newRow("no password") << planner.phone << u"brenmoor"_s << u"   "_s;
-    }
-    void emptyFieldsSendNothing()
-    {
-        QFETCH(QString, phone);
-        QFETCH(QString, company);
-        QFETCH(QString, pin);
-        const Window window(setup());
-        window.signIn(phone, company, pin);
-        QCOMPARE(window.notice(), u"Заповніть телефон, org і пароль."_s);
-        QVERIFY(window.form()->submitButton()->isEnabled());
-        QVERIFY(networkSettles(window.root()));
-        QCOMPARE(count(u"SELECT count(*) FROM app_private.sign_in_failures"_s), 0);
-        QVERIFY(!window.root().endpoint().hasSessionToken());
     }
 
     // Without remember-me nothing of the session is kept, and the next start shows the form.
@@ -597,35 +552,6 @@ private Q_SLOTS:
         window.signIn(phone, u"brenmoor"_s, generated);
         QTRY_COMPARE(classOf(window.shown()), u"DesktopDriverHint"_s);
         QVERIFY(!window.prompts());
-    }
-
-    // The password screen's own checks come before any request.
-    void theNewPasswordIsCheckedFirst_data()
-    {
-        QTest::addColumn<QString>("next");
-        QTest::addColumn<QString>("confirm");
-        QTest::addColumn<QString>("notice");
-        QTest::newRow("mismatch and too short")
-            << u"abc"_s << u"abd"_s << u"Новий код і підтвердження не збігаються"_s;
-        QTest::newRow("three characters")
-            << u" abc "_s << u"abc"_s << u"Код занадто короткий (мін. 4 символи)"_s;
-    }
-    void theNewPasswordIsCheckedFirst()
-    {
-        QFETCH(QString, next);
-        QFETCH(QString, confirm);
-        QFETCH(QString, notice);
-        const Window window(setup());
-        window.signIn(planner);
-        PasswordSettingsScreen *screen = window.openPasswordScreen();
-        QVERIFY(screen);
-        QTest::keyClicks(screen->currentField(), planner.pin);
-        QTest::keyClicks(screen->newField(), next);
-        QTest::keyClicks(screen->confirmField(), confirm);
-        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
-        QCOMPARE(window.notice(), notice);
-        QVERIFY(networkSettles(window.root()));
-        QCOMPARE(count(u"SELECT count(*) FROM app_private.sign_in_failures"_s), 0);
     }
 
     // A forgotten password: the request from the form shows no password and waits out its

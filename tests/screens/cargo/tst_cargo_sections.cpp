@@ -11,6 +11,7 @@
 #include "screens/cargo/ocr_field_scan_button.h"
 #include "screens/cargo/vehicle_units_section.h"
 #include "screens/places/db_suggest_list.h"
+#include "services/queued/queued_data_sender.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,15 +32,14 @@ const QString driverPhone = u"31633333333"_s;
 struct SectionScreen : CargoScanKit
 {
     ScreenHarness harness;
+    VehicleRegistryService registry{harness.root().preferences(), harness.root().dataSender(),
+                                    harness.clock()};
 
     explicit SectionScreen(TestRoot root)
         : harness(std::move(root))
     {
     }
-    [[nodiscard]] CargoInputServices services()
-    {
-        return {ocr, picker, harness.root().vehicleRegistry(), harness.clock()};
-    }
+    [[nodiscard]] CargoInputServices services() { return {ocr, picker, registry, harness.clock()}; }
     [[nodiscard]] bool show(QWidget *section)
     {
         auto window = std::make_unique<QWidget>();
@@ -198,12 +198,8 @@ private Q_SLOTS:
         QCOMPARE(row->internal(), u"77"_s);
         QCOMPARE(row->plate(), u"AB-12-CD"_s);
         // The unit found is kept on the device and offered from then on.
-        QVERIFY(QTest::qWaitFor([&] {
-            return !screen.harness.root()
-                        .vehicleRegistry()
-                        .suggestUnits(u"AB"_s, VehicleType::truck)
-                        .isEmpty();
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !screen.registry.suggestUnits(u"AB"_s, VehicleType::truck).isEmpty(); }));
     }
 
     void twoCharactersAreSuggestedButNotLookedUp()

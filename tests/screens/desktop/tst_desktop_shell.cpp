@@ -6,6 +6,7 @@
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/drawer_tile.h"
 #include "screens/app/error_panel.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/auth/password_settings_screen.h"
 #include "screens/desktop/app_icon_tile.h"
@@ -85,7 +86,8 @@ private Q_SLOTS:
         WindowHarness window;
         QVERIFY(window.show());
 
-        auto *shell = window.push<DesktopShellScreen>(sessionOf(roles, activeRole));
+        auto *shell = window.push<DesktopShellScreen>(
+            window.screens().desktopShell(sessionOf(roles, activeRole)));
 
         QVERIFY(shell);
         QCOMPARE(titlesOf(*shell->homeGrid()), titles);
@@ -113,14 +115,16 @@ private Q_SLOTS:
         QFETCH(QString, roleLine);
         WindowHarness window;
         QVERIFY(window.show());
-        auto *shell = window.push<DesktopShellScreen>(sessionOf(roles));
+        auto *shell
+            = window.push<DesktopShellScreen>(window.screens().desktopShell(sessionOf(roles)));
         QCOMPARE(shell->topBar()->roleLine(), roleLine);
         QCOMPARE(shell->topBar()->userLine(), u'+' + phone);
         QCOMPARE(shell->topBar()->companyChip(), u"ACME"_s);
         QCOMPARE(shell->topBar()->leadingButton()->toolTip(), u"Меню"_s);
 
         const AuthSession unnamedPhone(QString(), u"acme"_s, u"Ada"_s, roles);
-        auto *nameOnly = window.push<DesktopShellScreen>(unnamedPhone);
+        auto *nameOnly
+            = window.push<DesktopShellScreen>(window.screens().desktopShell(unnamedPhone));
         QCOMPARE(nameOnly->topBar()->userLine(), u"Ada"_s);
     }
 
@@ -166,7 +170,8 @@ private Q_SLOTS:
     {
         WindowHarness window;
         QVERIFY(window.show());
-        auto *shell = window.push<DesktopShellScreen>(sessionOf({u"planner"_s}));
+        auto *shell = window.push<DesktopShellScreen>(
+            window.screens().desktopShell(sessionOf({u"planner"_s})));
         LogCapture log;
 
         QTest::mouseClick(shell->homeGrid()->tileOf(u"routes"_s), Qt::LeftButton);
@@ -205,7 +210,8 @@ private Q_SLOTS:
         WindowHarness window;
         window.setup().processes->failStartsWith(u"no process control"_s);
         QVERIFY(window.show());
-        auto *shell = window.push<DesktopShellScreen>(sessionOf({u"planner"_s}));
+        auto *shell = window.push<DesktopShellScreen>(
+            window.screens().desktopShell(sessionOf({u"planner"_s})));
         LogCapture log;
 
         QTest::mouseClick(shell->homeGrid()->tileOf(u"map"_s), Qt::LeftButton);
@@ -237,7 +243,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
         WindowHarness window;
         QVERIFY(window.show());
-        auto *shell = window.push<DesktopShellScreen>(sessionOf(roles));
+        auto *shell
+            = window.push<DesktopShellScreen>(window.screens().desktopShell(sessionOf(roles)));
 
         QTest::mouseClick(shell->homeGrid()->tileOf(app), Qt::LeftButton);
 
@@ -253,7 +260,8 @@ private Q_SLOTS:
     {
         WindowHarness window;
         QVERIFY(window.show());
-        auto *shell = window.push<DesktopShellScreen>(sessionOf({u"planner"_s}));
+        auto *shell = window.push<DesktopShellScreen>(
+            window.screens().desktopShell(sessionOf({u"planner"_s})));
 
         QTest::mouseClick(shell->homeGrid()->tileOf(u"routes"_s), Qt::RightButton);
 
@@ -276,7 +284,8 @@ private Q_SLOTS:
     {
         WindowHarness window;
         QVERIFY(window.show());
-        auto *shell = window.push<DesktopShellScreen>(sessionOf({u"planner"_s}));
+        auto *shell = window.push<DesktopShellScreen>(
+            window.screens().desktopShell(sessionOf({u"planner"_s})));
         QStringList entries;
         for (QWidget *item : shell->drawer()->items())
             entries << static_cast<DrawerTile *>(item)->label();
@@ -303,7 +312,8 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<PasswordSettingsScreen *>(window.navigator().top()));
 
         // Without the administration panel there is no CMR entry.
-        auto *mechanic = window.push<DesktopShellScreen>(sessionOf({u"mechanic"_s}));
+        auto *mechanic = window.push<DesktopShellScreen>(
+            window.screens().desktopShell(sessionOf({u"mechanic"_s})));
         QCOMPARE(mechanic->drawer()->items().size(), 3);
     }
 
@@ -354,7 +364,8 @@ private Q_SLOTS:
         WindowHarness window;
         QVERIFY(window.show());
 
-        auto *moduleWindow = window.push<DesktopModuleWindow>(sessionOf({u"superadmin"_s}), module);
+        auto *moduleWindow = window.push<DesktopModuleWindow>(
+            window.screens().moduleWindow(sessionOf({u"superadmin"_s}), module));
 
         QCOMPARE(moduleWindow->bar()->title(), title);
         QCOMPARE(moduleWindow->findChild<QLabel *>(u"companyChip"_s)->text(), u"ACME"_s);

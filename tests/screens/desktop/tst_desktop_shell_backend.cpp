@@ -3,6 +3,7 @@
 #include "screen_harness.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/logistics_switch_bar.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/desktop/app_icon_tile.h"
 #include "screens/desktop/desktop_home_grid.h"
@@ -49,9 +50,8 @@ class TestDesktopShellBackend : public QObject
             if (!harness.show(std::make_unique<AppShell>(harness.root())))
                 return nullptr;
             auto *window = static_cast<AppShell *>(harness.screen());
-            const ScreenContext context{harness.root(), window->shell(), window->navigator()};
-            window->navigator().push(
-                [=] { return std::make_unique<DesktopShellScreen>(session, context); });
+            ScreenFactory *const screens = &window->screens();
+            window->navigator().push([=] { return screens->desktopShell(session); });
             return qobject_cast<DesktopShellScreen *>(window->navigator().top());
         }
     };

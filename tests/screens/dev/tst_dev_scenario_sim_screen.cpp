@@ -2,6 +2,7 @@
 #include "screen_harness.h"
 #include "screens/admin/super_admin_hub_screen.h"
 #include "screens/app/app_shell.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/dev/dev_scenario_card.h"
 #include "screens/dev/dev_scenario_sim_screen.h"
@@ -39,10 +40,9 @@ class TestDevScenarioSimScreen : public QObject
     {
         return static_cast<AppShell *>(m_harness->screen())->navigator();
     }
-    [[nodiscard]] ScreenContext context() const
+    [[nodiscard]] ScreenFactory &screens() const
     {
-        auto *window = static_cast<AppShell *>(m_harness->screen());
-        return {m_harness->root(), window->shell(), window->navigator()};
+        return static_cast<AppShell *>(m_harness->screen())->screens();
     }
 
     [[nodiscard]] QList<DevScenarioCard *> cards() const
@@ -90,8 +90,8 @@ private Q_SLOTS:
     {
         m_harness = std::make_unique<ScreenHarness>();
         QVERIFY(m_harness->show(std::make_unique<AppShell>(m_harness->root())));
-        const ScreenContext shown = context();
-        navigator().push([shown] { return std::make_unique<DevScenarioSimScreen>(shown); });
+        ScreenFactory *const factory = &screens();
+        navigator().push([factory] { return factory->devScenarios(); });
         m_screen = qobject_cast<DevScenarioSimScreen *>(navigator().top());
         QVERIFY(m_screen);
     }
@@ -198,10 +198,10 @@ private Q_SLOTS:
     void theHubOpensTheSimulatorAndBackCloses()
     {
         navigator().pop();
-        const ScreenContext shown = context();
-        navigator().push([shown] {
-            return std::make_unique<SuperAdminHubScreen>(
-                AuthSession(u"31611100001"_s, u"acme"_s, u"Eve"_s, {u"superadmin"_s}), shown);
+        ScreenFactory *const factory = &screens();
+        navigator().push([factory] {
+            return factory->superAdminHub(
+                AuthSession(u"31611100001"_s, u"acme"_s, u"Eve"_s, {u"superadmin"_s}));
         });
         QWidget *hub = navigator().top();
         auto *open = hub->findChild<QPushButton *>(u"devSimulation"_s);

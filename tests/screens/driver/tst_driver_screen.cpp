@@ -2,6 +2,7 @@
 #include "core/driver/driver_sound_service.h"
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/drawer_tile.h"
+#include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
 #include "screens/workspace/draggable_icon_grid.h"
 #include "screens/workspace/driver_workspace_section.h"
@@ -28,7 +29,7 @@ DriverScreen *showDriver(WindowHarness &window)
         return nullptr;
     const AuthSession session(u"31611500001"_s, u"acme"_s, u"Dan"_s, {u"driver"_s},
                               {.activeRole = u"driver"_s});
-    return window.push<DriverScreen>(session);
+    return window.push<DriverScreen>(window.screens().driver(session));
 }
 
 DrawerTile *soundsEntryOf(const DriverScreen &driver)

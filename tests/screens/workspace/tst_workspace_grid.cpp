@@ -2,6 +2,7 @@
 #include "core/workspace/workspace_prefs.h"
 #include "screen_harness.h"
 #include "screens/app/app_shell.h"
+#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/driver/driver_screen.h"
 #include "screens/workspace/draggable_icon_grid.h"
@@ -44,9 +45,9 @@ public:
         if (!m_harness.show(std::make_unique<AppShell>(m_harness.root())))
             return nullptr;
         auto *window = static_cast<AppShell *>(m_harness.screen());
-        const ScreenContext context{m_harness.root(), window->shell(), window->navigator()};
+        ScreenFactory *const screens = &window->screens();
         const AuthSession session(phone, u"acme"_s, u"Dan"_s, roles, {.activeRole = u"driver"_s});
-        window->navigator().push([=] { return std::make_unique<DriverScreen>(session, context); });
+        window->navigator().push([=] { return screens->driver(session); });
         auto *driver = qobject_cast<DriverScreen *>(window->navigator().top());
         return driver ? driver->workspace() : nullptr;
     }

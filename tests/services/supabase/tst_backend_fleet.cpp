@@ -34,6 +34,8 @@ class TestBackendFleet : public QObject
     std::unique_ptr<AppRoot> m_root;
 
     [[nodiscard]] QueuedDataSender *sender() { return &m_root->dataSender(); }
+    // The journal the root's sender keeps on the device, over the same store.
+    [[nodiscard]] BoardJournalLocalStore journal() { return {*m_prefs, m_root->clock()}; }
     [[nodiscard]] QString scalar(const QString &sql) const
     {
         QSqlQuery query(m_backend->database().connection());
@@ -569,7 +571,7 @@ private Q_SLOTS:
         const auto stored = QCoro::waitFor(queued->addBoardJournalEntry(
             journalEntry(u"truck"_s, BoardJournalEntryType::service, testTime)));
         QVERIFY(stored.has_value());
-        m_root->journalStore().append(*stored);
+        journal().append(*stored);
         const auto merged
             = readValue(queued->fetchBoardJournal(u"brenmoor"_s, u"AB 12"_s, u"truck"_s));
         QCOMPARE(merged.size(), 1);
@@ -586,7 +588,7 @@ private Q_SLOTS:
              " timestamptz '2026-03-01 00:00:00+00' + n * interval '2 minutes', 'b' || n"
              " FROM generate_series(1, 250) AS n"_s);
         // Kept entries with ids the backend never gave: merged, not uploaded.
-        BoardJournalLocalStore &store = m_root->journalStore();
+        BoardJournalLocalStore store = journal();
         for (int n = 1; n <= 100; ++n) {
             BoardJournalEntry entry = journalEntry(u"chassis"_s, BoardJournalEntryType::remark,
                 QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC).addSecs(n * 120 + 60));

@@ -41,9 +41,11 @@ class TestSenderFallbacks : public QObject
     std::unique_ptr<ScriptedHttpServer> m_server;
     std::shared_ptr<VirtualClock> m_clock;
     std::unique_ptr<AppRoot> m_root;
+    // The journal the root's sender keeps on the device, read over the same store.
+    std::unique_ptr<BoardJournalLocalStore> m_journal;
 
     [[nodiscard]] QueuedDataSender &sender() { return m_root->dataSender(); }
-    [[nodiscard]] BoardJournalLocalStore &journal() { return m_root->journalStore(); }
+    [[nodiscard]] BoardJournalLocalStore &journal() { return *m_journal; }
 
     BoardJournalEntry keep(const QString &body)
     {
@@ -75,6 +77,7 @@ private Q_SLOTS:
                           .clock = m_clock,
                           .requestTimeout = 300ms}
                      .build();
+        m_journal = std::make_unique<BoardJournalLocalStore>(m_root->preferences(), *m_clock);
     }
 
     // Kept journal entries go up oldest first under their local ids; one the backend refuses

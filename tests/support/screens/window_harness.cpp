@@ -3,9 +3,21 @@
 #include "screens/app/app_shell.h"
 #include "screens/app/auth_bootstrap_screen.h"
 #include "screens/app/snack_bar.h"
+#include "scripted_data_sender.h"
+
+namespace {
+
+TestRoot withScriptedData(TestRoot setup)
+{
+    if (!setup.dataSender)
+        setup.dataSender = std::make_shared<ScriptedDataSender>();
+    return setup;
+}
+
+} // namespace
 
 WindowHarness::WindowHarness(TestRoot setup)
-    : m_setup(std::move(setup))
+    : m_setup(withScriptedData(std::move(setup)))
     , m_harness(m_setup)
 {
 }
@@ -25,9 +37,9 @@ ScreenNavigator &WindowHarness::navigator() const
     return window().navigator();
 }
 
-ScreenContext WindowHarness::context()
+ScreenFactory &WindowHarness::screens() const
 {
-    return {root(), window().shell(), navigator()};
+    return window().screens();
 }
 
 QWidget *WindowHarness::shown() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "screen_harness.h"
-#include "screens/app/screen_context.h"
 #include "screens/app/screen_navigator.h"
 
 #include <QStringList>
@@ -10,9 +9,11 @@
 #include <memory>
 
 class AppShell;
+class ScreenFactory;
 
 // The program's window over the test's root, with screens pushed onto its navigator as the
-// screens of the program push them.
+// screens of the program push them. Unless the test gives a data sender, the window's data
+// requests go to a scripted sender that answers each of them neutrally.
 class WindowHarness
 {
 public:
@@ -23,28 +24,27 @@ public:
 
     [[nodiscard]] AppShell &window() const;
     [[nodiscard]] ScreenNavigator &navigator() const;
-    [[nodiscard]] ScreenContext context();
+    // What builds the window's screens, as the program builds them.
+    [[nodiscard]] ScreenFactory &screens() const;
     [[nodiscard]] AppRoot &root() { return m_harness.root(); }
     [[nodiscard]] VirtualClock &clock() { return m_harness.clock(); }
     [[nodiscard]] const TestRoot &setup() const { return m_setup; }
 
-    template<typename Screen, typename... Args> Screen *push(Args... args)
+    // Pushes the screen; the screen on top as a Screen (nullptr when it is not one).
+    template<typename Screen> Screen *push(std::unique_ptr<QWidget> screen)
     {
-        const ScreenContext context = this->context();
-        navigator().push([=] { return std::make_unique<Screen>(args..., context); });
+        QWidget *const built = screen.release();
+        navigator().push([built] { return std::unique_ptr<QWidget>(built); });
         return qobject_cast<Screen *>(navigator().top());
     }
 
     // A screen that holds the control alone, as a bar holds it.
-    template<typename Control, typename... Args> Control *pushHolding(Args... args)
+    template<typename Control> Control *pushHolding(Control *control)
     {
-        const ScreenContext context = this->context();
-        navigator().push([=] {
-            auto screen = std::make_unique<QWidget>();
-            (new QVBoxLayout(screen.get()))->addWidget(new Control(args..., context));
-            return screen;
-        });
-        return navigator().top()->findChild<Control *>();
+        auto screen = std::make_unique<QWidget>();
+        (new QVBoxLayout(screen.get()))->addWidget(control);
+        push<QWidget>(std::move(screen));
+        return control;
     }
 
     // The screen the window shows: the bootstrap's child while the bootstrap is on top.

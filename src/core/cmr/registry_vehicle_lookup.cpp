@@ -1,0 +1,14 @@
+#include "registry_vehicle_lookup.h"
+
+#include "core/vehicles/vehicle_registry_service.h"
+
+RegistryVehicleLookup::RegistryVehicleLookup(VehicleRegistryService &registry)
+    : m_registry(registry)
+{
+}
+
+QCoro::Task<std::optional<VehicleUnit>>
+RegistryVehicleLookup::resolveUnit(QString companyId, QString number, VehicleType type)
+{
+    return m_registry.resolveUnit(std::move(companyId), std::move(number), type);
+}

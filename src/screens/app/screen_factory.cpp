@@ -1,0 +1,186 @@
+#include "screen_factory.h"
+
+#include "auth_bootstrap_screen.h"
+#include "brenmoor_role_pick_screen.h"
+#include "core/app/app_root.h"
+#include "core/app/app_shell_controller.h"
+#include "core/app/controller_services.h"
+#include "core/app/home_route.h"
+#include "core/l10n/translation.h"
+#include "desktop_driver_hint.h"
+#include "home_menu_screen.h"
+#include "passes_menu_screen.h"
+#include "screens/admin/super_admin_hub_screen.h"
+#include "screens/auth/forgot_password_screen.h"
+#include "screens/auth/login_screen.h"
+#include "screens/auth/password_migrate_gate.h"
+#include "screens/auth/password_settings_screen.h"
+#include "screens/cargo/cargo_card_scan_screen.h"
+#include "screens/desktop/desktop_module_window.h"
+#include "screens/desktop/desktop_shell_screen.h"
+#include "screens/dev/dev_scenario_sim_screen.h"
+#include "screens/driver/driver_screen.h"
+#include "services/queued/queued_data_sender.h"
+#include "upcoming_screen.h"
+
+ScreenFactory::ScreenFactory(AppRoot &root, AppShellController &shell, ScreenNavigator &navigator)
+    : QObject(&shell)
+    , m_root(root)
+    , m_shell(shell)
+    , m_navigator(navigator)
+{
+}
+
+AppSideDrawer::Services ScreenFactory::drawer() const
+{
+    return {m_root.translation().locale(), m_shell.languageSwitch(), m_navigator};
+}
+
+GlobalAppBarActions::Services ScreenFactory::appBarActions() const
+{
+    return {m_shell.languageSwitch(), m_navigator};
+}
+
+ParallelRoleOpener::Services ScreenFactory::roleOpener()
+{
+    return {m_root.processes(), m_root.endpoint(), m_root.notices(), m_navigator, *this};
+}
+
+LogisticsSwitchBar::Services ScreenFactory::companySwitch() const
+{
+    return {m_root.endpoint(), m_root.sessionKeeper()};
+}
+
+DriverWorkspaceSection::Services ScreenFactory::workspace() const
+{
+    return {m_root.preferences(), m_root.clock()};
+}
+
+std::unique_ptr<QWidget> ScreenFactory::authBootstrap()
+{
+    return std::make_unique<AuthBootstrapScreen>(AuthBootstrapScreen::Services{
+        ControllerServices::sessionBootstrap(m_root), m_shell, *this});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::login()
+{
+    return std::make_unique<LoginScreen>(
+        LoginScreen::Services{ControllerServices::signIn(m_root), m_shell, m_root.version(),
+                              m_root.notices(), m_navigator, *this});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::forgotPassword(const QString &phone,
+                                                       const QString &companyId)
+{
+    return std::make_unique<ForgotPasswordScreen>(
+        ForgotPasswordScreen::Services{ControllerServices::passwordResetRequest(m_root),
+                                       m_navigator},
+        phone, companyId);
+}
+
+std::unique_ptr<QWidget> ScreenFactory::home(const HomeRoute &route)
+{
+    using Screen = HomeRoute::Screen;
+    switch (route.screen) {
+    case Screen::DriverWork:
+        return driver(route.session);
+    case Screen::DesktopShell:
+        return desktopShell(route.session);
+    case Screen::SuperAdminHub:
+        return superAdminHub(route.session);
+    case Screen::HomeMenu:
+        return homeMenu(route.session);
+    case Screen::ModuleWindow:
+        return moduleWindow(route.session, route.moduleId);
+    case Screen::DesktopDriverHint:
+        return desktopDriverHint(route.session);
+    }
+    Q_UNREACHABLE();
+    return nullptr;
+}
+
+std::unique_ptr<QWidget> ScreenFactory::signedInHome(const HomeRoute &route)
+{
+    std::unique_ptr<QWidget> shown = home(route);
+    PasswordMigrateGate::attach(*shown, route.session, route.passwordPromptForced,
+                                {m_root.passwords(), m_navigator, *this});
+    return shown;
+}
+
+std::unique_ptr<QWidget> ScreenFactory::driver(const AuthSession &session)
+{
+    return std::make_unique<DriverScreen>(session,
+                                          DriverScreen::Services{m_root.driverSounds(),
+                                                                 m_root.notices(), workspace(),
+                                                                 drawer(), m_navigator});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::desktopShell(const AuthSession &session)
+{
+    return std::make_unique<DesktopShellScreen>(
+        session,
+        DesktopShellScreen::Services{m_root.processes(), m_root.endpoint(), m_root.deskCounts(), drawer(),
+                                     companySwitch(), roleOpener(), m_navigator, *this});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::superAdminHub(const AuthSession &session)
+{
+    return std::make_unique<SuperAdminHubScreen>(
+        session, SuperAdminHubScreen::Services{appBarActions(), m_navigator, *this});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::homeMenu(const AuthSession &session)
+{
+    return std::make_unique<HomeMenuScreen>(
+        session, HomeMenuScreen::Services{drawer(), roleOpener(), m_navigator, *this});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::moduleWindow(const AuthSession &session,
+                                                     const QString &moduleId)
+{
+    return std::make_unique<DesktopModuleWindow>(session, moduleId, m_root.deskCounts());
+}
+
+std::unique_ptr<QWidget> ScreenFactory::desktopDriverHint(const AuthSession &session)
+{
+    return std::make_unique<DesktopDriverHint>(session, m_navigator);
+}
+
+std::unique_ptr<QWidget> ScreenFactory::passwordSettings(const AuthSession &session,
+                                                         bool generateSecure)
+{
+    return std::make_unique<PasswordSettingsScreen>(
+        PasswordSettingsScreen::Services{ControllerServices::passwordSettings(m_root), m_navigator},
+        session, generateSecure);
+}
+
+std::unique_ptr<QWidget> ScreenFactory::passesMenu(const AuthSession &session)
+{
+    return std::make_unique<PassesMenuScreen>(
+        session, PassesMenuScreen::Services{m_root.notices(), m_navigator, *this});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::cargoCardScan(const AuthSession &session)
+{
+    return std::make_unique<CargoCardScanScreen>(
+        session,
+        CargoCardScanScreen::WindowServices{m_root.cargoCards(), m_root.cargoCardScan(),
+                                            m_root.notices(), m_navigator});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::brenmoorRolePick(const AuthSession &session)
+{
+    return std::make_unique<BrenmoorRolePickScreen>(
+        session, BrenmoorRolePickScreen::Services{appBarActions(), m_navigator, *this});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::devScenarios()
+{
+    return std::make_unique<DevScenarioSimScreen>(
+        DevScenarioSimScreen::Services{m_root.devScenarios(), m_root.clock(), m_navigator});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::upcoming(const QString &title)
+{
+    return std::make_unique<UpcomingScreen>(title, m_navigator);
+}
