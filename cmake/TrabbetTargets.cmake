@@ -21,13 +21,16 @@ function(trabbet_collect_sources out)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# trabbet_add_layer(<target> DIRS <folder under src/>... [LINKS <lower layers and libraries>...])
+# trabbet_add_layer(<target> DIRS <folder under src/>... [LINKS <lower layers and libraries>...]
+#                   [HIDES <lower layers>...])
 # One layer of the program as a static library. A layer reaches only its own headers and those
 # of the layers it links: its folders are linked into an include root of its own in the build
 # tree, and that root is the only include path it publishes. An include of a higher layer's
-# header ("services/..." from a record) therefore fails to build.
+# header ("services/..." from a record) therefore fails to build. A layer it HIDES serves its
+# sources only: the layers above do not reach its headers (the screens reach the backend only
+# through the core), so the layer's own headers must not include them.
 function(trabbet_add_layer target)
-    cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;LINKS;HIDES" ${ARGN})
     set(include_root ${CMAKE_BINARY_DIR}/layers/${target})
     set(folders)
     foreach(dir IN LISTS ARG_DIRS)
@@ -42,6 +45,6 @@ function(trabbet_add_layer target)
     trabbet_collect_sources(sources ${folders})
     qt_add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${include_root})
-    target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+    target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_HIDES})
     trabbet_compile_options(${target})
 endfunction()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/backend/read_result.h"
+#include "core/platform/read_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>

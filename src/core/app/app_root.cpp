@@ -178,3 +178,8 @@ std::unique_ptr<DataSender> AppRoot::backend(std::shared_ptr<DataSender> given)
         *m_rest, *m_clock, *m_deletedPins, *m_rejectedPins, *m_places, *m_journalStore,
         m_translation->locale(), m_settings.initialAccountPassword});
 }
+
+QMetaObject::Connection AppRoot::onSessionRefused(QObject *receiver, std::function<void()> slot)
+{
+    return QObject::connect(m_rest.get(), &RestClient::sessionRefused, receiver, std::move(slot));
+}

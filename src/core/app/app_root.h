@@ -4,6 +4,9 @@
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
 
+#include <QObject>
+
+#include <functional>
 #include <memory>
 
 class AppVersion;
@@ -101,6 +104,9 @@ public:
     // Where the backend lives, and the session token requests carry once signed in.
     [[nodiscard]] SupabaseEndpoint &endpoint() { return *m_endpoint; }
     [[nodiscard]] RestClient &rest() { return *m_rest; }
+    // Calls the slot, in the receiver's life, whenever the backend refuses to renew the session
+    // token of the signed-in user.
+    QMetaObject::Connection onSessionRefused(QObject *receiver, std::function<void()> slot);
     [[nodiscard]] Translation &translation() { return *m_translation; }
     // The names and same-place knowledge of places in this process.
     [[nodiscard]] GateLoader &places() { return *m_places; }

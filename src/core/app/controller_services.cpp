@@ -18,15 +18,19 @@ AppShellController::Services appShell(AppRoot &root)
 
 SessionBootstrap::Services sessionBootstrap(AppRoot &root)
 {
-    return {root.dataSender(),  root.sessionKeeper(), root.rest(),        root.endpoint(),
-            root.loginRouter(), root.languageGate(),  root.translation(), root.clock(),
-            root.launchSwitches()};
+    return {root.dataSender(),  root.sessionKeeper(), root.rest(),
+            root.endpoint(),    root.loginRouter(),   root.languageGate(),
+            root.translation(), root.clock(),         root.launchSwitches()};
 }
 
 SignInController::Services signIn(AppRoot &root)
 {
-    return {root.dataSender(),  root.rest(),          root.endpoint(),
-            root.loginRouter(), root.notices(),       root.sessionKeeper(),
+    return {root.dataSender(),
+            root.rest(),
+            root.endpoint(),
+            root.loginRouter(),
+            root.notices(),
+            root.sessionKeeper(),
             root.settings().initialAccountPassword};
 }
 

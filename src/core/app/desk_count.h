@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/launched_task.h"
-#include "services/backend/read_result.h"
+#include "core/platform/read_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -117,7 +117,7 @@ void PasswordSettingsController::reloadResetRequests()
 
 LaunchedTask PasswordSettingsController::loadResetRequests()
 {
-    const ReadResult<QList<AccountsBackend::PasswordResetRequest>> requests
+    const ReadResult<QList<PasswordResetRequest>> requests
         = co_await m_services.sender.fetchPasswordResetRequests();
     // The requests shown stay until a read succeeds.
     if (!requests.ok()) {
@@ -128,15 +128,14 @@ LaunchedTask PasswordSettingsController::loadResetRequests()
     Q_EMIT resetRequestsChanged();
 }
 
-void PasswordSettingsController::answerResetRequest(
-    const AccountsBackend::PasswordResetRequest &request)
+void PasswordSettingsController::answerResetRequest(const PasswordResetRequest &request)
 {
     if (!m_busy)
         launch(runReset(request));
 }
 
 // The new password leaves this device only in the message to the user's own phone.
-LaunchedTask PasswordSettingsController::runReset(AccountsBackend::PasswordResetRequest request)
+LaunchedTask PasswordSettingsController::runReset(PasswordResetRequest request)
 {
     setBusy(true);
     const QString password = AuthPasswordService::generateSecure();

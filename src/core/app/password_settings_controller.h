@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
+#include "core/auth/password_reset_request.h"
 #include "core/models/company/messenger_channel.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/launched_task.h"
-#include "services/backend/accounts_backend.h"
 
 #include <QList>
 #include <QObject>
@@ -46,10 +46,7 @@ public:
     [[nodiscard]] const AuthSession &session() const { return m_session; }
     // Whether the session may answer reset requests (its list may still be empty).
     [[nodiscard]] bool answersResetRequests() const;
-    [[nodiscard]] const QList<AccountsBackend::PasswordResetRequest> &resetRequests() const
-    {
-        return m_requests;
-    }
+    [[nodiscard]] const QList<PasswordResetRequest> &resetRequests() const { return m_requests; }
 
     // A generated password for the new fields.
     [[nodiscard]] QString generate();
@@ -58,7 +55,7 @@ public:
     void save(const QString &current, const QString &next, const QString &confirm,
               bool confirmToPhone, MessengerChannel channel);
     void reloadResetRequests();
-    void answerResetRequest(const AccountsBackend::PasswordResetRequest &request);
+    void answerResetRequest(const PasswordResetRequest &request);
 
 Q_SIGNALS:
     void busyChanged(bool busy);
@@ -68,7 +65,7 @@ Q_SIGNALS:
 private:
     LaunchedTask runSave(QString current, QString next, bool confirm, MessengerChannel channel);
     LaunchedTask loadResetRequests();
-    LaunchedTask runReset(AccountsBackend::PasswordResetRequest request);
+    LaunchedTask runReset(PasswordResetRequest request);
     void sendConfirmation(MessengerChannel channel);
     void fail(const QString &notice);
     void setBusy(bool busy);
@@ -77,5 +74,5 @@ private:
     AuthSession m_session;
     ClipboardGuard m_clipboard;
     bool m_busy = false;
-    QList<AccountsBackend::PasswordResetRequest> m_requests;
+    QList<PasswordResetRequest> m_requests;
 };

@@ -5,6 +5,7 @@
 #include "core/auth/session_storage_service.h"
 #include "core/platform/secret_store.h"
 #include "core/platform/time_limit.h"
+#include "services/rest/supabase_endpoint.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

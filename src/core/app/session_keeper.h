@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/auth/session_token.h"
 #include "core/auth/stored_session.h"
 #include "core/platform/launched_task.h"
 #include "home_route.h"
-#include "services/rest/supabase_endpoint.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -15,6 +15,7 @@ class AuthSession;
 class Clock;
 class PreferenceStore;
 class SecretStore;
+class SupabaseEndpoint;
 
 // Keeps the signed-in session between starts: who signed in in the preference store (as the
 // stored session), and the backend's session token in the secret store, never in the

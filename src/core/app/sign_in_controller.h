@@ -3,8 +3,9 @@
 #include "core/platform/launched_task.h"
 #include "core/platform/notices.h"
 #include "home_route.h"
-#include "services/backend/accounts_backend.h"
 
+#include <QCoro/QCoroTask>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -73,9 +74,9 @@ private:
     LaunchedTask runDiagnosis();
     LaunchedTask runRememberingCheck();
     LaunchedTask signIn(QString companyId, QString phone, QString credential, bool rememberMe);
-    // The session of the signed-in account (with the driver's cargo card when he has one),
-    // remembered as chosen, and its home.
-    static QCoro::Task<HomeRoute> openSession(Services services, AccountsBackend::UserMap user,
+    // The session of the signed-in account (its user map, with the driver's cargo card when he
+    // has one), remembered as chosen, and its home.
+    static QCoro::Task<HomeRoute> openSession(Services services, QMap<QString, QString> user,
                                               QString companyId, QString phone,
                                               bool initialPassword, bool rememberMe);
     // Ends the sign-in with a notice.

@@ -3,7 +3,7 @@
 #include "cmr_draft_record.h"
 
 #include "core/models/cmr/cmr_cloud_record.h"
-#include "services/backend/read_result.h"
+#include "core/platform/read_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

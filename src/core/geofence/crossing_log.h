@@ -3,7 +3,6 @@
 #include "core/places/geo_point.h"
 #include "core/platform/launched_task.h"
 #include "core/positioning/position_fix.h"
-#include "services/backend/event_log_backend.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -16,6 +15,7 @@ class DataSender;
 class GateLoader;
 class GeocodingService;
 struct ShiftIdentity;
+struct TerminalEvent;
 
 // Logs the engine's automatic crossings to the event journal in the background, through the
 // queued sender, which keeps a write that fails for a later replay. The same crossing reached

@@ -6,6 +6,7 @@
 #include "core/places/planned_stop_utils.h"
 #include "core/platform/build_settings.h"
 #include "core/platform/clock.h"
+#include "services/sheetdb/sheet_db_sender.h"
 
 #include <QRegularExpression>
 
@@ -47,8 +48,8 @@ bool isAtPlace(const std::optional<ArrivalCandidate> &candidate, QStringView loc
 DevScenarioSimulator::DevScenarioSimulator(Services services, DevScenarioPresets presets)
     : m_services(services)
     , m_presets(std::move(presets))
-    , m_sheets(services.network, services.settings.sheetUrl, services.settings.sheetId,
-               services.clock)
+    , m_sheets(std::make_unique<SheetDbSender>(services.network, services.settings.sheetUrl,
+                                               services.settings.sheetId, services.clock))
     , m_noPositions(services.clock, {})
     , m_noGeocoder(services.network, QUrl())
 {
@@ -165,7 +166,7 @@ std::unique_ptr<CorvaneGeofenceService>
 DevScenarioSimulator::engineOn(const QList<GateDefinition> &gates, const DevScenarioRoute &route)
 {
     auto engine = std::make_unique<CorvaneGeofenceService>(
-        CorvaneGeofenceService::Services{m_sheets, m_noPositions, m_noGeocoder, m_services.clock,
+        CorvaneGeofenceService::Services{*m_sheets, m_noPositions, m_noGeocoder, m_services.clock,
                                          m_services.preferences, m_places, m_services.rejectedPins,
                                          m_services.deletedPins},
         gates);

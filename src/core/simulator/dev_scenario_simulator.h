@@ -6,7 +6,6 @@
 #include "core/positioning/replay_position_source.h"
 #include "dev_scenario.h"
 #include "dev_scenario_presets.h"
-#include "services/sheetdb/sheet_db_sender.h"
 
 #include <QList>
 
@@ -19,6 +18,7 @@ class DeletedPinsStore;
 class PreferenceStore;
 class QNetworkAccessManager;
 class RejectedPinsStore;
+class SheetDbSender;
 
 // The developer's check of the automatic-entry, route, correction and place-name rules without
 // driving anywhere: eight built-in scenarios, each building its own inputs from the presets,
@@ -81,7 +81,8 @@ private:
     Services m_services;
     DevScenarioPresets m_presets;
     GateLoader m_places;
-    SheetDbSender m_sheets;
+    // The engines' backend: the scenarios call none of it.
+    std::unique_ptr<SheetDbSender> m_sheets;
     ReplayPositionSource m_noPositions;
     GeocodingService m_noGeocoder;
     QList<DevScenario> m_scenarios;

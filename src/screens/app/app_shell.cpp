@@ -12,7 +12,6 @@
 #include "screen_factory.h"
 #include "screen_navigator.h"
 #include "screens/l10n/first_run_language_screen.h"
-#include "services/rest/rest_client.h"
 #include "snack_bar.h"
 #include "update_banner.h"
 #include "update_dialogs.h"
@@ -55,7 +54,7 @@ AppShell::AppShell(AppRoot &root, const QStringList &startProblems, QWidget *par
             [this] { launch(installPendingUpdate()); });
     connect(m_navigator, &ScreenNavigator::signOutRequested, this, &AppShell::signOut);
     connect(&root.notices(), &Notices::posted, m_snackBar, &SnackBar::showNotice);
-    connect(&root.rest(), &RestClient::sessionRefused, this, &AppShell::signOut);
+    root.onSessionRefused(this, [this] { signOut(); });
     connect(&root.translation().locale(), &LocaleService::changed, this,
             &AppShell::rebuildWhenKeyChanged);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,

@@ -20,7 +20,6 @@
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/dev/dev_scenario_sim_screen.h"
 #include "screens/driver/driver_screen.h"
-#include "services/queued/queued_data_sender.h"
 #include "upcoming_screen.h"
 
 ScreenFactory::ScreenFactory(AppRoot &root, AppShellController &shell, ScreenNavigator &navigator)
@@ -119,8 +118,8 @@ std::unique_ptr<QWidget> ScreenFactory::desktopShell(const AuthSession &session)
 {
     return std::make_unique<DesktopShellScreen>(
         session,
-        DesktopShellScreen::Services{m_root.processes(), m_root.endpoint(), m_root.deskCounts(), drawer(),
-                                     companySwitch(), roleOpener(), m_navigator, *this});
+        DesktopShellScreen::Services{m_root.processes(), m_root.endpoint(), m_root.deskCounts(),
+                                     drawer(), companySwitch(), roleOpener(), m_navigator, *this});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::superAdminHub(const AuthSession &session)

@@ -135,7 +135,7 @@ void PasswordSettingsScreen::showResetRequests()
     m_requestList = new QWidget(m_requests);
     auto *rows = new QVBoxLayout(m_requestList);
     rows->setContentsMargins(0, 0, 0, 0);
-    for (const AccountsBackend::PasswordResetRequest &request : requests) {
+    for (const PasswordResetRequest &request : requests) {
         const QString phone = u'+' + request.phone;
         const QString who = request.name.isEmpty() ? phone : request.name + u" · "_s + phone;
         auto *reset = new QPushButton(S::u(u"Скинути → WhatsApp"_s), m_requestList);

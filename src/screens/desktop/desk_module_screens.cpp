@@ -29,8 +29,7 @@ std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &sess
 } // namespace
 
 std::unique_ptr<QWidget> DeskModuleScreens::inPlace(const QString &appId,
-                                                    const AuthSession &session,
-                                                    DeskCounts &counts)
+                                                    const AuthSession &session, DeskCounts &counts)
 {
     if (!DeskApps::idsFor(session.effectiveRoles()).contains(appId))
         return nullptr;
@@ -42,8 +41,7 @@ std::unique_ptr<QWidget> DeskModuleScreens::inPlace(const QString &appId,
 }
 
 std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
-                                                     const AuthSession &session,
-                                                     DeskCounts &counts)
+                                                     const AuthSession &session, DeskCounts &counts)
 {
     if (!DeskApps::isModule(moduleId))
         return nullptr;

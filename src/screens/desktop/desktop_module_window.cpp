@@ -11,8 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-DesktopModuleWindow::DesktopModuleWindow(AuthSession session, QString moduleId,
-                                         DeskCounts &counts, QWidget *parent)
+DesktopModuleWindow::DesktopModuleWindow(AuthSession session, QString moduleId, DeskCounts &counts,
+                                         QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
     , m_moduleId(std::move(moduleId))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend_area.h"
+#include "core/auth/password_reset_request.h"
 #include "core/models/company/company_profile.h"
 
 #include <QDateTime>
@@ -48,17 +49,7 @@ public:
         throttled,
     };
 
-    // A request the signed-in administrator may answer: the account and its latest request.
-    struct PasswordResetRequest
-    {
-        QString phone;
-        QString companyId;
-        QString name;
-        QDateTime requestedAt;
-
-        friend bool operator==(const PasswordResetRequest &, const PasswordResetRequest &)
-            = default;
-    };
+    using PasswordResetRequest = ::PasswordResetRequest;
 
     virtual QCoro::Task<ReadResult<std::optional<UserMap>>>
     verifyLogin(QString companyId, QString credential, QString phone);
