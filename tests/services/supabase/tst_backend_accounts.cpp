@@ -300,7 +300,9 @@ private Q_SLOTS:
                  Outcome::unknownUser);
         QCOMPARE(QCoro::waitFor(requester->requestPasswordReset(u"brenmoor"_s, u"-"_s)),
                  std::nullopt);
-        QVERIFY(readValue(requester->fetchPasswordResetRequests()).isEmpty());
+        // Someone signed in as no one may not read the requests: refused, not an empty list.
+        const auto asRequester = QCoro::waitFor(requester->fetchPasswordResetRequests());
+        QCOMPARE(asRequester.failure(), ReadFailure::refused);
 
         const auto admin = TestRoot{.backend = m_backend->rootUrl(),
                                     .anonKey = m_backend->anonKey(),

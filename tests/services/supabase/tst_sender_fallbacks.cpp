@@ -1,4 +1,5 @@
 #include "core/offline/board_journal_local_store.h"
+#include "core/places/gate_loader.h"
 #include "log_capture.h"
 #include "read_value.h"
 #include "scripted_http_server.h"
