@@ -46,37 +46,6 @@ QColor jitter(QRandomGenerator &random, QColor colour, int spread)
     return QColor(channel(colour.red()), channel(colour.green()), channel(colour.blue()));
 }
 
-// A door: plain paint, or corrugated steel with rust spots, dirt and scratches.
-QImage door(QSize size, QColor paint, bool textured, QRandomGenerator &random)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(paint);
-    if (!textured)
-        return image;
-    QPainter painter(&image);
-    const int period = between(random, 36, 60);
-    for (int x = 0; x < size.width(); ++x) {
-        const double wave = std::sin(2 * M_PI * x / period);
-        painter.setPen(paint.lighter(100 + int(18 * wave)));
-        painter.drawLine(x, 0, x, size.height());
-    }
-    painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 900; ++i) {
-        const QColor spot = random.bounded(3) == 0 ? QColor(120, 70, 40) : paint.darker(135);
-        painter.setBrush(jitter(random, spot, 20));
-        const int radius = between(random, 1, 4);
-        painter.drawEllipse(
-            QPoint(between(random, 0, size.width()), between(random, 0, size.height())), radius,
-            radius);
-    }
-    painter.setPen(QPen(paint.lighter(150), 1));
-    for (int i = 0; i < 14; ++i) {
-        const QPoint from(between(random, 0, size.width()), between(random, 0, size.height()));
-        painter.drawLine(from, from + QPoint(between(random, -120, 120), between(random, -30, 30)));
-    }
-    return image;
-}
-
 // The number as painted: in one run, in groups, or in groups with the check digit boxed.
 QString paintedForm(const QString &number, int style)
 {
@@ -197,6 +166,36 @@ QImage turnedQuarter(const QImage &image, QRandomGenerator &random)
 }
 
 } // namespace
+
+QImage CargoPhotoSet::door(QSize size, QColor paint, bool textured, QRandomGenerator &random)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(paint);
+    if (!textured)
+        return image;
+    QPainter painter(&image);
+    const int period = between(random, 36, 60);
+    for (int x = 0; x < size.width(); ++x) {
+        const double wave = std::sin(2 * M_PI * x / period);
+        painter.setPen(paint.lighter(100 + int(18 * wave)));
+        painter.drawLine(x, 0, x, size.height());
+    }
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 900; ++i) {
+        const QColor spot = random.bounded(3) == 0 ? QColor(120, 70, 40) : paint.darker(135);
+        painter.setBrush(jitter(random, spot, 20));
+        const int radius = between(random, 1, 4);
+        painter.drawEllipse(
+            QPoint(between(random, 0, size.width()), between(random, 0, size.height())), radius,
+            radius);
+    }
+    painter.setPen(QPen(paint.lighter(150), 1));
+    for (int i = 0; i < 14; ++i) {
+        const QPoint from(between(random, 0, size.width()), between(random, 0, size.height()));
+        painter.drawLine(from, from + QPoint(between(random, -120, 120), between(random, -30, 30)));
+    }
+    return image;
+}
 
 QString CargoPhotoSet::containerNumber(QRandomGenerator &random, bool validCheckDigit)
 {

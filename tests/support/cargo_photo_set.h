@@ -56,6 +56,9 @@ public:
     [[nodiscard]] static CargoPhoto draw(CargoPhotoKind kind, QRandomGenerator &random,
                                          bool validCheckDigit, bool textured);
     [[nodiscard]] static QString kindName(CargoPhotoKind kind);
+    // A door to paint on: plain paint, or corrugated steel with rust spots, dirt and scratches.
+    [[nodiscard]] static QImage door(QSize size, QColor paint, bool textured,
+                                     QRandomGenerator &random);
     // Four letters, six digits and a check digit that is right, or wrong on purpose.
     [[nodiscard]] static QString containerNumber(QRandomGenerator &random, bool validCheckDigit);
 };

@@ -4,6 +4,8 @@
 #include "core/models/common/input_normalizer.h"
 #include "services/backend/data_sender.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -13,6 +15,14 @@ bool isFreeOrOwn(const CargoCard &card, const QString &phone)
 {
     const QString holder = InputNormalizer::cleanPhone(card.driverPhone);
     return holder.isEmpty() || holder == InputNormalizer::cleanPhone(phone);
+}
+
+// Four to 24 letters, digits and dashes, as card numbers are printed and scanned: a typed
+// sentence or stray punctuation is no card number.
+bool mayNumberACard(const QString &number)
+{
+    static const QRegularExpression cardNumber(u"^[A-Z0-9][A-Z0-9\\-]{3,23}$"_s);
+    return cardNumber.match(number.trimmed().toUpper()).hasMatch();
 }
 
 } // namespace
@@ -65,15 +75,15 @@ QCoro::Task<AuthSession> CargoCardService::enrichSession(AuthSession session)
 QCoro::Task<CargoCardService::Link>
 CargoCardService::enrichSessionWithScannedCard(QString cardNumber, AuthSession session)
 {
-    // The backend issues a new card for a number it does not know; the driver meant a card that
-    // exists, so such a number is told apart before anything is linked.
+    // The backend links a number it does not know yet as a new card of the driver, so a text
+    // that no card could carry is turned away before anything is stored.
+    if (!mayNumberACard(cardNumber))
+        co_return Link{LinkOutcome::notACardNumber, session};
+    // Cards that could not be read are told apart from a card refused: nothing is linked.
     auto looking = m_sender->fetchCargoCardByNumber(cardNumber);
     const ReadResult<std::optional<CargoCard>> known = co_await looking;
     if (!known.ok())
         co_return Link{LinkOutcome::lookupFailed, session};
-    if (!*known)
-        co_return Link{LinkOutcome::unknownCard, session};
-
     const QString companyId = session.companyId();
     const QString name = session.name();
     const QString phone = session.phone();

@@ -16,8 +16,8 @@ public:
     // What became of a card number the driver gave.
     enum class LinkOutcome {
         linked,
-        // No card has that number: nothing is linked, and no card is issued in its place.
-        unknownCard,
+        // The text is no card number: nothing is linked, and no card is issued in its place.
+        notACardNumber,
         // The cards could not be read: nothing is linked.
         lookupFailed,
         // The card is another driver's, or the backend linked none or another number.
@@ -38,7 +38,8 @@ public:
     // phone on this device; with the company profile, or the default one. Never fails for want
     // of data.
     QCoro::Task<AuthSession> enrichSession(AuthSession session);
-    // Links the card of that number to the driver.
+    // Links the card of that number to the driver: a free card or his own, or, for a number
+    // the backend does not know yet, a new card of that number in his company.
     QCoro::Task<Link> enrichSessionWithScannedCard(QString cardNumber, AuthSession session);
 
 private:

@@ -29,6 +29,30 @@ QString coordinate(double degrees)
     return QString::number(degrees, 'g', QLocale::FloatingPointShortest);
 }
 
+// The merged note with the boxes as they stood before: each box's own text, and the numbers
+// that writing the box takes out of its text.
+CmrDocument withBoxesKept(CmrDocument merged, const CmrDocument &before,
+                          const QSet<CmrFieldId> &boxes)
+{
+    for (const CmrFieldId box : boxes) {
+        if (QString CmrDocument::*const own = CmrFields::textField(box))
+            merged.*own = before.*own;
+    }
+    if (boxes.contains(CmrFieldId::marksAndNumbers)) {
+        merged.containerNo = before.containerNo;
+        merged.sealNo = before.sealNo;
+    }
+    if (boxes.contains(CmrFieldId::senderInstructions)) {
+        merged.chassisPlate = before.chassisPlate;
+        merged.chassisInternal = before.chassisInternal;
+    }
+    if (boxes.contains(CmrFieldId::carrierReservations)) {
+        merged.truckPlate = before.truckPlate;
+        merged.truckInternal = before.truckInternal;
+    }
+    return merged;
+}
+
 } // namespace
 
 CmrController::CmrController(DataSender &backend, CmrVehicleLookup &vehicles,
@@ -183,16 +207,18 @@ CmrDocument CmrController::mergePlanning(const CmrDocument &document,
     return note;
 }
 
-QCoro::Task<CmrDocument> CmrController::applyTerminalText(CmrDocument document, QString text)
+QCoro::Task<CmrDocument> CmrController::applyTerminalText(CmrDocument document, QString text,
+                                                          QSet<CmrFieldId> typedBoxes)
 {
     const CmrOcrParseResult parsed = CmrOcrService::parseTerminalText(text);
     CmrDocument note = document;
     note.rawOcrText = withRecognisedText(note.rawOcrText, parsed.sourceText, u"driver");
-    if (!parsed.truckPlate.isEmpty()) {
+    // A plate for a box the driver typed is not even looked up: he keeps his own.
+    if (!parsed.truckPlate.isEmpty() && !typedBoxes.contains(CmrFieldId::carrierReservations)) {
         const VehicleType truck = VehicleType::truck;
         note = co_await withRegisteredPlate(note, parsed.truckPlate, truck, document.truckInternal);
     }
-    if (!parsed.chassisPlate.isEmpty()) {
+    if (!parsed.chassisPlate.isEmpty() && !typedBoxes.contains(CmrFieldId::senderInstructions)) {
         const VehicleType chassis = VehicleType::chassis;
         note = co_await withRegisteredPlate(note, parsed.chassisPlate, chassis,
                                             document.chassisInternal);
@@ -213,7 +239,7 @@ QCoro::Task<CmrDocument> CmrController::applyTerminalText(CmrDocument document, 
     const QString marks = parsed.marksAndNumbers.trimmed();
     if (!marks.isEmpty())
         note.marksAndNumbers = marks;
-    co_return note;
+    co_return withBoxesKept(note, document, typedBoxes);
 }
 
 QCoro::Task<CmrDocument> CmrController::withRegisteredPlate(CmrDocument document, QString plate,
@@ -239,15 +265,18 @@ QCoro::Task<CmrDocument> CmrController::withRegisteredPlate(CmrDocument document
     co_return document;
 }
 
-QCoro::Task<CmrController::ScanResult>
-CmrController::scanPhoto(QString imagePath, CmrDocument document, CmrScanKind kind)
+QCoro::Task<CmrController::ScanResult> CmrController::scanPhoto(QString imagePath,
+                                                                CmrDocument document,
+                                                                CmrScanKind kind,
+                                                                QSet<CmrFieldId> typedBoxes)
 {
     const CmrPhotoTextReader::Reading reading = co_await m_photoText.readText(imagePath);
     if (!reading.ok())
         co_return ScanResult{.document = document, .error = reading.error};
     if (kind == CmrScanKind::planning)
         co_return ScanResult{.document = applyPlanningText(document, reading.text), .error = {}};
-    const CmrDocument merged = co_await applyTerminalText(document, reading.text);
+    auto merging = applyTerminalText(document, reading.text, typedBoxes);
+    const CmrDocument merged = co_await merging;
     co_return ScanResult{.document = merged, .error = {}};
 }
 

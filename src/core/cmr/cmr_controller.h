@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cmr_field_id.h"
+
 #include "core/auth/auth_session.h"
 #include "core/models/cmr/cmr_document.h"
 #include "core/models/cmr/cmr_enums.h"
@@ -9,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -86,9 +89,14 @@ public:
     [[nodiscard]] static CmrDocument applyPlanningText(const CmrDocument &document,
                                                        const QString &text);
     // A terminal paper gives the vehicle numbers (completed from the vehicle registry), the
-    // container, the seal, the plate markings and box 6.
-    QCoro::Task<CmrDocument> applyTerminalText(CmrDocument document, QString text);
-    QCoro::Task<ScanResult> scanPhoto(QString imagePath, CmrDocument document, CmrScanKind kind);
+    // container, the seal, the plate markings and box 6. The boxes the driver typed keep what
+    // he typed, with the numbers they hold: the container and seal of box 6, the chassis of
+    // box 13, the truck of box 18.
+    QCoro::Task<CmrDocument> applyTerminalText(CmrDocument document, QString text,
+                                               QSet<CmrFieldId> typedBoxes);
+    // A planning text, or a terminal paper that leaves the typed boxes as they are.
+    QCoro::Task<ScanResult> scanPhoto(QString imagePath, CmrDocument document, CmrScanKind kind,
+                                      QSet<CmrFieldId> typedBoxes);
     // The container and seal, the type in an empty box 8, the cubage in an empty box 12, box 6
     // rebuilt from container, seal, tare and payload, and box 9 extended by what it lacks.
     [[nodiscard]] static CmrDocument applyExteriorContainer(const CmrDocument &document,

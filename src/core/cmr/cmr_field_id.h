@@ -3,6 +3,7 @@
 #include "core/models/cmr/cmr_document.h"
 #include "core/models/cmr/cmr_enums.h"
 
+#include <QHashFunctions>
 #include <QObject>
 #include <QString>
 
@@ -59,6 +60,12 @@ inline constexpr int boxCount = 24;
 
 // The name of a blank in the blank chooser, in the interface language.
 [[nodiscard]] QString blankLabel(CmrBlankKind kind);
+
+// For sets of boxes.
+[[nodiscard]] inline size_t qHash(CmrFieldId field, size_t seed = 0) noexcept
+{
+    return ::qHash(int(field), seed);
+}
 
 } // namespace CmrFields
 

@@ -51,6 +51,7 @@ struct Chunk
         , compactNormalized(RecognitionText::compact(normalized))
         , frameNoise(CargoNoiseRules::isFrameNoise(line))
         , noise(isNoise(line, frameNoise))
+        , holdsOtherNumbers(CargoNoiseRules::holdsSealWeightOrContainer(normalized))
     {
         // Only a line that is not noise offers candidates, and so only it needs the bonus.
         if (noise)
@@ -78,6 +79,8 @@ struct Chunk
     std::optional<QString> plateForm;
     bool frameNoise = false;
     bool noise = false;
+    // A seal, a weight or a container number: no plate is read from the line.
+    bool holdsOtherNumbers = false;
 };
 
 QList<Chunk> chunksOf(const QStringList &lines)
@@ -100,6 +103,15 @@ QList<Chunk> cleanChunks(const QList<Chunk> &chunks)
                      [](const Chunk &chunk) { return !chunk.frameNoise; });
     }
     return clean.isEmpty() ? chunks : clean;
+}
+
+// The clean chunks a plate may be read from.
+QList<Chunk> plateChunks(const QList<Chunk> &clean)
+{
+    QList<Chunk> plates;
+    std::copy_if(clean.begin(), clean.end(), std::back_inserter(plates),
+                 [](const Chunk &chunk) { return !chunk.holdsOtherNumbers; });
+    return plates;
 }
 
 QString joinedNormalized(const QList<Chunk> &chunks)
@@ -197,7 +209,8 @@ std::optional<QString> boardNumber(const QList<Chunk> &chunks,
 }
 
 // The seal among normalised lines: runs of five to twelve letters and digits, outside container
-// numbers, that are neither a used number nor a container number's digits.
+// numbers, that a seal may be (with a digit, no label word) and that are neither a used number
+// nor a container number's digits.
 std::optional<CargoOcrResult> sealOfLines(const QStringList &normalizedLines,
                                           const QSet<QString> &used)
 {
@@ -208,7 +221,8 @@ std::optional<CargoOcrResult> sealOfLines(const QStringList &normalizedLines,
         const auto collect = [&](const RunPattern &pattern, int bonus) {
             pattern.forEachMatch(withoutContainers, [&](QStringView match) {
                 const QString token = match.toString();
-                if (used.contains(token) || isLikelyContainerDigits(token, line))
+                if (used.contains(token) || isLikelyContainerDigits(token, line)
+                    || !CargoFieldRules::accepts(token, CargoFieldKind::seal))
                     return;
                 candidates.append(
                     {token, CargoFieldRules::score(token, CargoFieldKind::seal) + bonus, true});
@@ -236,6 +250,8 @@ CargoFieldExtractor::parseAllFromChunks(const QStringList &lines, QStringView fu
     const QList<Chunk> chunks = chunksOf(lines);
     const QList<Chunk> clean = cleanChunks(chunks);
     const QString joined = joinedNormalized(clean);
+    const QList<Chunk> plateLines = plateChunks(clean);
+    const QString platesJoined = joinedNormalized(plateLines);
     CargoCandidateReader reader;
     QSet<QString> used;
 
@@ -252,16 +268,19 @@ CargoFieldExtractor::parseAllFromChunks(const QStringList &lines, QStringView fu
 
     std::optional<CargoOcrResult> truck;
     std::optional<CargoOcrResult> chassis;
+    const auto bestPlate = [&](CargoFieldKind kind) {
+        return bestOfChunks(reader, plateLines, platesJoined, kind, used);
+    };
     if (priority == CargoFieldKind::chassis) {
-        chassis = bestOfChunks(reader, clean, joined, CargoFieldKind::chassis, used);
+        chassis = bestPlate(CargoFieldKind::chassis);
         addDigitParts(used, chassis);
-        truck = bestOfChunks(reader, clean, joined, CargoFieldKind::truck, used);
+        truck = bestPlate(CargoFieldKind::truck);
         addDigitParts(used, truck);
         chassis = preferLicensePlate(chassis, truck);
     } else {
-        truck = bestOfChunks(reader, clean, joined, CargoFieldKind::truck, used);
+        truck = bestPlate(CargoFieldKind::truck);
         addDigitParts(used, truck);
-        chassis = bestOfChunks(reader, clean, joined, CargoFieldKind::chassis, used);
+        chassis = bestPlate(CargoFieldKind::chassis);
         if (priority == CargoFieldKind::truck) {
             if (std::optional<CargoOcrResult> preferred = preferLicensePlate(truck, chassis))
                 truck = preferred;
@@ -281,12 +300,13 @@ CargoFieldExtractor::parseAllFromChunks(const QStringList &lines, QStringView fu
             result.results.insert(kindsInOrder[i], *found[i]);
     }
 
-    // Fields still missing get one more chance from all clean lines read as one text.
+    // Fields still missing get one more chance from all their clean lines read as one text.
     for (const CargoFieldKind kind : kindsInOrder) {
-        if (joined.isEmpty() || result.results.contains(kind))
+        const bool plate = kind == CargoFieldKind::truck || kind == CargoFieldKind::chassis;
+        const QString &text = plate ? platesJoined : joined;
+        if (text.isEmpty() || result.results.contains(kind))
             continue;
-        const auto value
-            = CargoCandidateReader::best(reader.candidates(joined, kind, used.values()));
+        const auto value = CargoCandidateReader::best(reader.candidates(text, kind, used.values()));
         if (value)
             result.results.insert(kind, *value);
     }

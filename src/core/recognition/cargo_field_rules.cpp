@@ -172,7 +172,9 @@ bool CargoFieldRules::accepts(QStringView text, CargoFieldKind kind)
     case CargoFieldKind::container:
         return ContainerNumberRules::looksLikeContainer(text);
     case CargoFieldKind::seal:
-        return isAlphanumeric(text) && text.size() >= 5 && text.size() <= 12;
+        // A seal carries digits; a word of the paper (CONTAINER, GR0SS) is its label at most.
+        return isAlphanumeric(text) && text.size() >= 5 && text.size() <= 12
+            && RecognitionText::hasAsciiDigit(text) && !CargoNoiseRules::isLabelWord(text);
     }
     return false;
 }

@@ -17,7 +17,8 @@ public:
     [[nodiscard]] static QString normalize(QStringView text);
     // The rank of a candidate of the kind; higher is better, and it may be negative.
     [[nodiscard]] static int score(QStringView text, CargoFieldKind kind);
-    // Whether a candidate may stand as a value of the kind at all.
+    // Whether a candidate may stand as a value of the kind at all. A seal is five to twelve
+    // letters and digits, at least one a digit, and no label word.
     [[nodiscard]] static bool accepts(QStringView text, CargoFieldKind kind);
     // The score of a candidate the kind accepts, nothing for one it refuses: both in one pass
     // over what they ask alike.

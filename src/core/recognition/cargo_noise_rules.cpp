@@ -1,8 +1,12 @@
 #include "cargo_noise_rules.h"
 
 #include "character_runs.h"
+#include "container_number_rules.h"
 #include "plate_rules.h"
 #include "recognition_text.h"
+#include "run_pattern.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -31,6 +35,29 @@ constexpr std::array<QStringView, 34> frameWords{
     u"BRENMOOR",  u"LOGISTICS", u"TRUCK",       u"TRACTOR", u"SEMI",        u"CERTIFIED", u"ISO",
     u"MAX GROSS", u"TARE",      u"PAYLOAD",     u"CSC",     u"ACEP",        u"APPROVED",
 };
+
+// Labels printed beside the numbers of a terminal paper or a weight plate.
+constexpr std::array<QStringView, 14> labelWords{
+    u"CONTAINER", u"GROSS",  u"BRUTTO", u"NETT",     u"PAYLOAD", u"WEIGHT", u"GEWICHT",
+    u"INTERNAL",  u"NUMBER", u"NUMMER", u"CAPACITY", u"SEAL",    u"ZEGEL",  u"PLOMBA",
+};
+
+// What makes a line one of a seal, a weight or a container number, in a normalised line.
+struct NumberLinePatterns
+{
+    QRegularExpression sealLabel
+        = RecognitionText::compile(u"\\b(?:SEAL|ZEGEL|PLOMB)"_s, Qt::CaseSensitive);
+    QRegularExpression weight = RecognitionText::compile(
+        u"\\d\\s?(?:KGS?|LBS?)\\b|\\b(?:TARE|GROSS|NETT?|PAYLOAD|WEIGHT|BRUTTO|GEWICHT)\\b"_s,
+        Qt::CaseSensitive);
+    RunPattern containerNumber{u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"};
+};
+
+const NumberLinePatterns &numberLinePatterns()
+{
+    static const NumberLinePatterns compiled;
+    return compiled;
+}
 
 // The letters A to Z that a text holds, one bit each.
 using LetterSet = quint32;
@@ -120,4 +147,24 @@ bool CargoNoiseRules::isFrameNoise(QStringView text)
         return false;
     return isLongWithoutDigits(upper, 9) || CharacterRuns(compact).fit({digits(1, 3)})
         || frameNoise.anyIn(upper) || isUpperLeasingOrBrandNoise(upperText);
+}
+
+bool CargoNoiseRules::isLabelWord(QStringView compact)
+{
+    return std::any_of(labelWords.begin(), labelWords.end(), [compact](QStringView word) {
+        return word.size() == compact.size()
+            && std::equal(compact.begin(), compact.end(), word.begin(),
+                          ContainerNumberRules::mayBeReadAs);
+    });
+}
+
+bool CargoNoiseRules::holdsSealWeightOrContainer(QStringView normalizedLine)
+{
+    if (!RecognitionText::hasAsciiDigit(normalizedLine))
+        return false;
+    const NumberLinePatterns &p = numberLinePatterns();
+    bool container = false;
+    p.containerNumber.forEachMatch(normalizedLine, [&container](QStringView) { container = true; });
+    return container || RecognitionText::matches(p.sealLabel, normalizedLine)
+        || RecognitionText::matches(p.weight, normalizedLine);
 }

@@ -22,48 +22,76 @@ constexpr TextLayout exteriorLayout = TextLayout::automatic;
 
 using Scan = RecognitionOutcome<CargoOcrMultiResult>;
 
+QString containerOf(const CargoOcrMultiResult &scan)
+{
+    return scan.results.value(CargoFieldKind::container).value;
+}
+
+bool hasContainer(const CargoOcrMultiResult &scan)
+{
+    return scan.results.contains(CargoFieldKind::container);
+}
+
 // The best container reading among the pictures of one search.
 class ContainerSearch
 {
 public:
-    // A reading with a container enters with its score plus the picture's bonus; only a higher
-    // total replaces the best, so the earliest of equal totals stays.
-    void consider(const CargoOcrMultiResult &scan, int bonus)
+    // A reading with a container enters with its score plus the picture's bonus. The first
+    // prefix read surely is kept: a reading with other first ten characters cannot win.
+    void consider(const CargoOcrMultiResult &scan, int bonus,
+                  const std::optional<QString> &surePrefix)
     {
-        const auto container = scan.results.constFind(CargoFieldKind::container);
-        if (container == scan.results.cend())
-            return;
-        const int score = ContainerNumberRules::scoreContainerIso(container->value) + bonus;
-        if (score > m_bestScore) {
-            m_bestScore = score;
-            m_best = scan;
-        }
+        if (!m_surePrefix)
+            m_surePrefix = surePrefix;
+        if (hasContainer(scan))
+            m_readings.append(
+                {scan, ContainerNumberRules::scoreContainerIso(containerOf(scan)) + bonus});
     }
 
     // A valid check digit with a total of at least 50 needs no further picture.
     [[nodiscard]] bool isStrong() const
     {
-        return m_best && m_bestScore >= CargoOcrService::strongScore
-            && ContainerNumberRules::iso6346CheckDigitValid(
-                   m_best->results.value(CargoFieldKind::container).value);
+        const Candidate *best = this->best();
+        return best && best->score >= CargoOcrService::strongScore
+            && ContainerNumberRules::iso6346CheckDigitValid(containerOf(best->scan));
     }
 
     // The best reading's fields, lines and board number, else nothing found.
     [[nodiscard]] CargoOcrMultiResult result() const
     {
         CargoOcrMultiResult result;
-        if (m_best) {
-            result.results = m_best->results;
-            result.lines = m_best->lines;
-            result.internalNumber = m_best->internalNumber;
+        if (const Candidate *best = this->best()) {
+            result.results = best->scan.results;
+            result.lines = best->scan.lines;
+            result.internalNumber = best->scan.internalNumber;
         }
         result.mode = CargoOcrMode::containerInsideVertical;
         return result;
     }
 
 private:
-    std::optional<CargoOcrMultiResult> m_best;
-    int m_bestScore = -1;
+    struct Candidate
+    {
+        CargoOcrMultiResult scan;
+        int score;
+    };
+
+    // The highest total of the readings that agree with the sure prefix; the earliest of equal
+    // totals.
+    [[nodiscard]] const Candidate *best() const
+    {
+        const Candidate *best = nullptr;
+        for (const Candidate &candidate : m_readings) {
+            const bool agrees
+                = !m_surePrefix || containerOf(candidate.scan).startsWith(*m_surePrefix);
+            if (agrees && (!best || candidate.score > best->score))
+                best = &candidate;
+        }
+        return best;
+    }
+
+    std::optional<QString> m_surePrefix;
+    QList<Candidate> m_readings;
 };
 
 // One prepared or turned picture of the container search and its bonus.
@@ -105,9 +133,15 @@ void dropUnreadCheckDigit(CargoOcrMultiResult &scan, const RecognizedText &recog
     container->value.truncate(10);
 }
 
-bool hasContainer(const CargoOcrMultiResult &scan)
+// A container number of ten characters (its check digit unread, or cut off as not read
+// surely), when the recogniser read those surely.
+std::optional<QString> surePrefixOf(const CargoOcrMultiResult &scan,
+                                    const RecognizedText &recognized)
 {
-    return scan.results.contains(CargoFieldKind::container);
+    const QString prefix = containerOf(scan);
+    if (prefix.size() != 10 || !CheckDigitEvidence::prefixWasRead(prefix, recognized))
+        return std::nullopt;
+    return prefix;
 }
 
 bool hasChassis(const CargoOcrMultiResult &scan)
@@ -211,19 +245,29 @@ QStringList CargoOcrService::lineChunks(const RecognizedText &recognized)
     return recognized.text.split(lineBreaks);
 }
 
-QCoro::Task<Scan> CargoOcrService::scanSingleOrientation(QString path,
-                                                         std::optional<CargoFieldKind> prioritize,
-                                                         TextLayout layout)
+QCoro::Task<CargoOcrService::PictureReading>
+CargoOcrService::readPicture(QString path, std::optional<CargoFieldKind> prioritize,
+                             TextLayout layout)
 {
     auto reading = m_recognizer->recognize(path, layout);
     const RecognitionOutcome<RecognizedText> recognized = co_await reading;
     if (recognized.failed())
-        co_return Scan::failure(recognized.error);
+        co_return PictureReading{.scan = Scan::failure(recognized.error), .surePrefix = {}};
     const QStringList chunks = lineChunks(recognized.value);
     Scan scan{.value = CargoFieldExtractor::parseAllFromChunks(chunks, recognized.value.text,
                                                                prioritize, recognized.value)};
     dropUnreadCheckDigit(scan.value, recognized.value);
-    co_return scan;
+    const std::optional<QString> surePrefix = surePrefixOf(scan.value, recognized.value);
+    co_return PictureReading{.scan = scan, .surePrefix = surePrefix};
+}
+
+QCoro::Task<Scan> CargoOcrService::scanSingleOrientation(QString path,
+                                                         std::optional<CargoFieldKind> prioritize,
+                                                         TextLayout layout)
+{
+    auto reading = readPicture(path, prioritize, layout);
+    const PictureReading picture = co_await reading;
+    co_return picture.scan;
 }
 
 QCoro::Task<Scan> CargoOcrService::scanPlateMultiOrientation(QString path)
@@ -249,11 +293,11 @@ QCoro::Task<Scan> CargoOcrService::scanPlateMultiOrientation(QString path)
 QCoro::Task<Scan> CargoOcrService::scanContainerMultiOrientation(QString path)
 {
     ContainerSearch search;
-    auto reading = scanSingleOrientation(path, CargoFieldKind::container, containerLayout);
-    const Scan photo = co_await reading;
-    if (photo.failed())
-        co_return photo;
-    search.consider(photo.value, photoBonus);
+    auto reading = readPicture(path, CargoFieldKind::container, containerLayout);
+    const PictureReading photo = co_await reading;
+    if (photo.scan.failed())
+        co_return photo.scan;
+    search.consider(photo.scan.value, photoBonus, photo.surePrefix);
     if (search.isStrong())
         co_return Scan{.value = search.result()};
 
@@ -280,12 +324,11 @@ QCoro::Task<Scan> CargoOcrService::scanContainerMultiOrientation(QString path)
         const std::optional<QString> file = variant.write();
         if (!file)
             continue;
-        auto variantReading
-            = scanSingleOrientation(*file, CargoFieldKind::container, containerLayout);
-        const Scan scan = co_await variantReading;
-        if (scan.failed())
-            co_return scan;
-        search.consider(scan.value, variant.bonus);
+        auto variantReading = readPicture(*file, CargoFieldKind::container, containerLayout);
+        const PictureReading picture = co_await variantReading;
+        if (picture.scan.failed())
+            co_return picture.scan;
+        search.consider(picture.scan.value, variant.bonus, picture.surePrefix);
         if (search.isStrong())
             break;
     }

@@ -20,8 +20,11 @@
 // with its variant's bonus reaches 50; otherwise the best reading of all variants wins, the
 // earliest of equal scores. A check digit counts only when the recogniser read it: a number the
 // rules completed or bent to fit its check digit goes on without one, so that no number the
-// photo does not show is passed off as verified. The variants live in a private scratch folder of
-// each search and are gone when the scan returns, whatever its outcome.
+// photo does not show is passed off as verified. Once a number's first ten characters were read
+// surely without its check digit, a reading that has other ones never wins: any eleven
+// characters misread off a turned or inverted variant score higher than ten read right. The
+// variants live in a private scratch folder of each search and are gone when the scan returns,
+// whatever its outcome.
 //
 // Without a recogniser on the device every scan answers at once with an empty result. A
 // recogniser error ends the scan with that error.
@@ -58,10 +61,20 @@ public:
 private:
     using Scan = RecognitionOutcome<CargoOcrMultiResult>;
 
+    // A picture read into cargo fields, with its container number when that is ten characters
+    // (no check digit) that the recogniser read surely.
+    struct PictureReading
+    {
+        Scan scan;
+        std::optional<QString> surePrefix;
+    };
+
     // The search of the mode, as a task not yet awaited.
     QCoro::Task<Scan> scanInMode(CargoOcrMode mode, QString path,
                                  std::optional<CargoFieldKind> prioritize);
     QCoro::Task<Scan> scanPlate(QString path, std::optional<CargoFieldKind> prioritize);
+    QCoro::Task<PictureReading> readPicture(QString path, std::optional<CargoFieldKind> prioritize,
+                                            TextLayout layout);
     QCoro::Task<Scan> scanSingleOrientation(QString path, std::optional<CargoFieldKind> prioritize,
                                             TextLayout layout);
     QCoro::Task<Scan> scanPlateMultiOrientation(QString path);

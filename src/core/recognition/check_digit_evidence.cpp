@@ -9,6 +9,7 @@
 namespace {
 
 constexpr qsizetype numberLength = 11;
+constexpr qsizetype prefixLength = 10;
 constexpr qsizetype categoryIndex = 3;
 // The longest line that may be a piece of a number painted down a column (ABCU, 123, 0).
 constexpr qsizetype maxColumnPiece = 4;
@@ -43,11 +44,23 @@ struct ReadCharacters
         return backwards;
     }
 
+    // Noise read as characters makes long lines of junk, in which any eleven characters in a
+    // row may pass the check digit test by chance: a number must be most of its line.
+    [[nodiscard]] bool isMostlyANumber() const { return characters.size() * 2 <= numberLength * 3; }
+
+    // Three or four letters alone: an owner code painted on a line of its own.
+    [[nodiscard]] bool isOwnerCode() const
+    {
+        return characters.size() >= 3 && characters.size() <= 4
+            && std::ranges::all_of(characters, RecognitionText::isAsciiUpper);
+    }
+
+    // The wanted characters (a number, or its first ten) in a row, each read surely.
     [[nodiscard]] bool holds(QStringView number) const
     {
-        for (qsizetype start = 0; start + numberLength <= characters.size(); ++start) {
+        for (qsizetype start = 0; start + number.size() <= characters.size(); ++start) {
             bool matches = true;
-            for (qsizetype i = 0; i < numberLength && matches; ++i) {
+            for (qsizetype i = 0; i < number.size() && matches; ++i) {
                 const QChar seen = characters.at(start + i);
                 matches = sureness.at(start + i) >= CheckDigitEvidence::minConfidence
                     && (i == categoryIndex ? RecognitionText::isAsciiUpper(seen)
@@ -98,23 +111,24 @@ QList<ReadCharacters> linesOf(const RecognizedText &recognized)
     return lines;
 }
 
-} // namespace
-
-bool CheckDigitEvidence::checkDigitWasRead(QStringView number, const RecognizedText &recognized)
+// Whether the lines hold the wanted characters read surely. A number stands on one line, read
+// left to right; on its owner code's line and the line right under it; or down a column of
+// lines of a few characters each, read either way. It never runs on from one line of its own
+// into the next.
+bool readSurely(const QString &wanted, const QList<ReadCharacters> &lines)
 {
-    const QString wanted = RecognitionText::compact(number);
-    if (wanted.size() != numberLength)
-        return false;
-    // A number stands on one line, read left to right, or down a column of lines of a few
-    // characters each, read either way; it never runs on from one line into the next.
     QList<ReadCharacters> columns;
     ReadCharacters column;
-    for (const ReadCharacters &line : linesOf(recognized)) {
-        // Noise read as characters makes long lines of junk, in which any eleven characters in
-        // a row may pass the check digit test by chance: the number must be most of its line.
-        if (line.isExactly(wanted)
-            || (line.characters.size() * 2 <= numberLength * 3 && line.holds(wanted)))
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ReadCharacters &line = lines.at(i);
+        if (line.isMostlyANumber() && line.holds(wanted))
             return true;
+        if (line.isOwnerCode() && i + 1 < lines.size()) {
+            ReadCharacters ownerAndSerial = line;
+            ownerAndSerial.append(lines.at(i + 1));
+            if (ownerAndSerial.isMostlyANumber() && ownerAndSerial.holds(wanted))
+                return true;
+        }
         if (line.characters.size() <= maxColumnPiece)
             column.append(line);
         else
@@ -124,4 +138,23 @@ bool CheckDigitEvidence::checkDigitWasRead(QStringView number, const RecognizedT
     return std::ranges::any_of(columns, [&wanted](const ReadCharacters &source) {
         return source.holds(wanted) || source.reversed().holds(wanted);
     });
+}
+
+} // namespace
+
+bool CheckDigitEvidence::checkDigitWasRead(QStringView number, const RecognizedText &recognized)
+{
+    const QString wanted = RecognitionText::compact(number);
+    if (wanted.size() != numberLength)
+        return false;
+    const QList<ReadCharacters> lines = linesOf(recognized);
+    return std::ranges::any_of(
+               lines, [&wanted](const ReadCharacters &line) { return line.isExactly(wanted); })
+        || readSurely(wanted, lines);
+}
+
+bool CheckDigitEvidence::prefixWasRead(QStringView prefix, const RecognizedText &recognized)
+{
+    const QString wanted = RecognitionText::compact(prefix);
+    return wanted.size() == prefixLength && readSurely(wanted, linesOf(recognized));
 }

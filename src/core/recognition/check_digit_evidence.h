@@ -13,16 +13,22 @@
 class CheckDigitEvidence
 {
 public:
-    // Whether one recognised line (left to right, the number being most of it), or a column of
-    // short lines (one to four characters each, top down or bottom up), holds the number's
-    // eleven characters in a row, each as written or as its look-alike (O for 0, B for 8 ...),
-    // the category letter being any letter; and the recogniser, where it says how sure it is,
-    // was sure of all eleven. (Noise read as characters is read unsurely, and among many such
-    // readings some pass the check digit test by chance.) A line that is the number exactly,
-    // and nothing else, counts when read less surely; so does one that becomes the number by
-    // the container rules' fixed repair of 0/O and 1/I/L, which no check digit steers.
+    // Whether the recognition holds the number's eleven characters in a row, each as written or
+    // as its look-alike (O for 0, B for 8 ...), the category letter being any letter; and the
+    // recogniser, where it says how sure it is, was sure of all eleven. (Noise read as
+    // characters is read unsurely, and among many such readings some pass the check digit test
+    // by chance.) In a row means on one recognised line (left to right, the number being most
+    // of it); on a line of three or four letters (the owner code, painted above the serial) and
+    // the line under it, read as one; or down a column of short lines (one to four characters
+    // each, top down or bottom up). A line that is the number exactly, and nothing else, counts
+    // when read less surely; so does one that becomes the number by the container rules' fixed
+    // repair of 0/O and 1/I/L, which no check digit steers.
     [[nodiscard]] static bool checkDigitWasRead(QStringView number,
                                                 const RecognizedText &recognized);
+    // Whether the first ten characters of a number (owner code, category letter and serial)
+    // were read surely in a row, as above; a line that holds them exactly but unsurely does not
+    // count, as without a check digit nothing tells such a line from noise.
+    [[nodiscard]] static bool prefixWasRead(QStringView prefix, const RecognizedText &recognized);
 
     // The least sureness of a character that counts as read.
     static constexpr double minConfidence = 0.7;

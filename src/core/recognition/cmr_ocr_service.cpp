@@ -1,6 +1,7 @@
 #include "cmr_ocr_service.h"
 
 #include "cargo_field_extractor.h"
+#include "cargo_noise_rules.h"
 #include "exterior_markings_parser.h"
 #include "planning_dates.h"
 #include "planning_field_finders.h"
@@ -94,6 +95,15 @@ std::optional<QString> sectionDateTime(const QStringList &section, const QString
 QString valueOf(const CargoOcrMultiResult &result, CargoFieldKind kind)
 {
     return result.results.value(kind).value;
+}
+
+// The value after a seal label, when it can be a seal: a word after the label (SEAL INTACT,
+// SEAL CONTAINER) is none.
+QString labelledSeal(QStringView upper)
+{
+    const QString seal = PlanningFieldFinders::findSeal(upper);
+    return RecognitionText::hasAsciiDigit(seal) && !CargoNoiseRules::isLabelWord(seal) ? seal
+                                                                                       : QString();
 }
 
 } // namespace
@@ -219,7 +229,7 @@ CmrOcrParseResult CmrOcrService::parseTerminalText(QStringView text)
         container = PlanningFieldFinders::findContainer(upper);
     QString seal = valueOf(cargo, CargoFieldKind::seal);
     if (seal.isEmpty())
-        seal = PlanningFieldFinders::findSeal(upper);
+        seal = labelledSeal(upper);
 
     CmrOcrParseResult result;
     result.marksAndNumbers

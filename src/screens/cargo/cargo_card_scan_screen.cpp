@@ -199,7 +199,7 @@ void CargoCardScanScreen::settleLink(const CargoCardService::Link &link)
     case CargoCardService::LinkOutcome::linked:
         finish(link.session);
         return;
-    case CargoCardService::LinkOutcome::unknownCard:
+    case CargoCardService::LinkOutcome::notACardNumber:
         Q_EMIT notice(S::u(u"Картку з таким номером не знайдено"_s), NoticeTone::failure);
         return;
     case CargoCardService::LinkOutcome::lookupFailed:

@@ -19,8 +19,9 @@ class ScreenNavigator;
 
 // Where a driver links his cargo card once: by a photo of the card (camera or gallery), by
 // typing its number, or by taking the card numbered from his phone. It closes with the session
-// that carries the linked card, or with nothing when left by its back button; a refused or
-// unknown number leaves the driver on the screen with a notice.
+// that carries the linked card, or with nothing when left by its back button. A number the
+// office has not entered yet becomes the driver's card; a refused number, or a text that is no
+// card number, leaves him on the screen with a notice.
 class CargoCardScanScreen final : public QWidget
 {
     Q_OBJECT

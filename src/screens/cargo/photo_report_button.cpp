@@ -9,7 +9,7 @@ PhotoReportButton::PhotoReportButton(const QString &label, ImagePicker &picker, 
         Look{
             .icon = {},
             .tooltip = {},
-            .cameraEntry = u"📷 "_s + label,
+            .cameraEntry = label,
             .galleryEntry = S::u(u"Галерея"_s),
             .quality = 88,
             .errorPrefix = u"Помилка фото: "_s,

@@ -8,7 +8,7 @@ class PhotoReportButton final : public PhotoPickerButton
 {
     Q_OBJECT
 public:
-    // The label names the photo in the camera entry ("📷 " and the label).
+    // The label names the photo in the camera entry, beside the entry's camera icon.
     PhotoReportButton(const QString &label, ImagePicker &picker, QWidget *parent = nullptr);
 
     // The photo already chosen; empty for none.

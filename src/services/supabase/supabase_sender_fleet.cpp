@@ -103,6 +103,19 @@ QString cardNumberFilter(const QString &cardNumber)
     return Filter::eq(u"card_number"_s, upperTrimmed(cardNumber));
 }
 
+// A card row as the program stores it: the holder's phone as digits, the company normalised.
+QJsonObject newCardRow(const QString &number, const QString &companyId, const QString &driverName,
+                       const QString &phoneDigits)
+{
+    return {
+        {u"card_number"_s, number},
+        {u"driver_phone"_s, phoneDigits},
+        {u"driver_name"_s, driverName.trimmed()},
+        {u"company_id"_s, InputNormalizer::cleanCompanyId(companyId)},
+        {u"status"_s, u"active"_s},
+    };
+}
+
 } // namespace
 
 // CMR cloud documents.
@@ -298,13 +311,7 @@ QCoro::Task<std::optional<CargoCard>> SupabaseSender::issueCargoCard(QString com
     if (digits.isEmpty())
         co_return std::nullopt;
     const QString number = CargoCard::numberFromPhone(digits);
-    const QJsonObject row{
-        {u"card_number"_s, number},
-        {u"driver_phone"_s, digits},
-        {u"driver_name"_s, driverName.trimmed()},
-        {u"company_id"_s, InputNormalizer::cleanCompanyId(companyId)},
-        {u"status"_s, u"active"_s},
-    };
+    const QJsonObject row = newCardRow(number, companyId, driverName, digits);
     const bool stored = co_await _postTable(cardsTable, row);
     if (!stored)
         co_return std::nullopt;
@@ -360,12 +367,23 @@ QCoro::Task<std::optional<CargoCard>> SupabaseSender::linkCargoCard(QString card
     if (!lookedUp.ok())
         co_return std::nullopt;
     const std::optional<CargoCard> known = *lookedUp;
-    if (!known) {
-        const std::optional<CargoCard> issued = co_await issueCargoCard(companyId, driverName,
-                                                                        driverPhone);
-        co_return issued;
-    }
     const QString digits = InputNormalizer::cleanPhone(driverPhone);
+    if (!known) {
+        // A number the office has not entered yet becomes this driver's card in his company.
+        // The backend shows a driver no other company's cards, so such a card reads as unknown
+        // too: its row is never touched, and the insert stands or falls by the table's key.
+        const QString number = upperTrimmed(cardNumber);
+        if (digits.isEmpty() || number.isEmpty())
+            co_return std::nullopt;
+        const QJsonObject row = newCardRow(number, companyId, driverName, digits);
+        const std::optional<QJsonObject> stored = co_await _postReturning(cardsTable, row);
+        if (!stored) {
+            qCWarning(lcSupabase).noquote()
+                << u"[Supabase] linkCargoCard: the new card was not stored"_s;
+            co_return std::nullopt;
+        }
+        co_return cardFromRow(stored->isEmpty() ? row : *stored, true);
+    }
     const QString holder = InputNormalizer::cleanPhone(known->driverPhone);
     if (digits.isEmpty() || (!holder.isEmpty() && holder != digits)) {
         qCWarning(lcSupabase).noquote()

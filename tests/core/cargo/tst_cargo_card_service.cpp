@@ -78,7 +78,8 @@ AuthSession enriched(CargoCardService &cards, const AuthSession &session)
 } // namespace
 
 // Linking a driver's cargo card on the local backend: his own card, a free one, another
-// driver's, a number nobody issued; and the fallbacks when the backend has nothing.
+// driver's, a number the office has not entered yet, another company's, a text that is no card
+// number; and the fallbacks when the backend has nothing.
 class TestCargoCardService : public QObject
 {
     Q_OBJECT
@@ -132,10 +133,51 @@ private Q_SLOTS:
                  holderPhone);
     }
 
-    void anUnknownNumberIssuesNoCard()
+    void anUnknownNumberBecomesTheDriversCard()
     {
-        const CargoCardService::Link answer = link(u"CC99999999"_s);
-        QCOMPARE(answer.outcome, CargoCardService::LinkOutcome::unknownCard);
+        const CargoCardService::Link answer = link(u" cc99999999 "_s);
+        QCOMPARE(answer.outcome, CargoCardService::LinkOutcome::linked);
+        QCOMPARE(answer.session.cargoCard()->cardNumber, u"CC99999999"_s);
+        QCOMPARE(answer.session.cargoCard()->driverPhone, driverPhone);
+        QCOMPARE(answer.session.cargoCardNumberHint(), u"CC99999999"_s);
+        QCOMPARE(answer.session.companyProfile()->companyId, company);
+        QCOMPARE(scalar(u"SELECT driver_phone || '|' || driver_name || '|' || company_id || '|' "
+                        "|| status FROM cargo_cards WHERE card_number = 'CC99999999'"_s),
+                 driverPhone + u"|Oksana|brenmoor|active"_s);
+        // Linked once, it is his own card: linking it again changes nothing.
+        QCOMPARE(link(u"CC99999999"_s).outcome, CargoCardService::LinkOutcome::linked);
+        QCOMPARE(scalar(u"SELECT count(*) FROM cargo_cards"_s), u"3"_s);
+    }
+
+    void anotherCompanysCardIsNotTaken()
+    {
+        // The driver does not see the other company's card, so its number reads as unknown.
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO cargo_cards (card_number, driver_phone, driver_name, company_id) "
+            "VALUES ('KES-7', NULL, NULL, 'kestrel')"_s));
+        const CargoCardService::Link answer = link(u"kes-7"_s);
+        QCOMPARE(answer.outcome, CargoCardService::LinkOutcome::refused);
+        QCOMPARE(answer.session, m_driver);
+        QCOMPARE(scalar(u"SELECT coalesce(driver_phone, '-') || '|' || company_id FROM cargo_cards "
+                        "WHERE card_number = 'KES-7'"_s),
+                 u"-|kestrel"_s);
+        QCOMPARE(scalar(u"SELECT count(*) FROM cargo_cards"_s), u"3"_s);
+    }
+
+    void aTextThatIsNoCardNumberIsNotLinked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a sentence") << u"my card please"_s;
+        QTest::newRow("punctuation") << u"CC-12/345"_s;
+        QTest::newRow("too short") << u"AB1"_s;
+        QTest::newRow("too long") << u"CC12345678901234567890123"_s;
+        QTest::newRow("blanks") << u"   "_s;
+    }
+    void aTextThatIsNoCardNumberIsNotLinked()
+    {
+        QFETCH(QString, text);
+        const CargoCardService::Link answer = link(text);
+        QCOMPARE(answer.outcome, CargoCardService::LinkOutcome::notACardNumber);
         QCOMPARE(answer.session, m_driver);
         QCOMPARE(scalar(u"SELECT count(*) FROM cargo_cards"_s), u"2"_s);
     }

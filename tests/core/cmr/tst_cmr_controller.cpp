@@ -88,6 +88,7 @@ private Q_SLOTS:
         m_backend.upserted.clear();
         m_backend.submitted.clear();
         m_vehicles.units.clear();
+        m_vehicles.asked.clear();
         m_reader.read.clear();
     }
 
@@ -215,7 +216,7 @@ private Q_SLOTS:
         CmrDocument start = note();
         start.chassisInternal = u"77"_s;
         const CmrDocument planned = CmrController::applyPlanningText(start, planningText);
-        auto task = m_controller.applyTerminalText(planned, terminalText);
+        auto task = m_controller.applyTerminalText(planned, terminalText, {});
         const CmrDocument merged = QCoro::waitFor(task);
 
         QCOMPARE(m_vehicles.asked,
@@ -243,24 +244,66 @@ private Q_SLOTS:
         QVERIFY(merged.rawOcrText.endsWith(u"\n\n[driver]\n"_s + terminalText));
     }
 
+    void terminalPaperLeavesTypedBoxes_data()
+    {
+        QTest::addColumn<CmrFieldId>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("vehicles");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("the truck in box 18")
+            << CmrFieldId::carrierReservations << u"Truck: BX-77-KL / 9"_s
+            << QStringList{u"BX-77-KL"_s, u"9"_s, u"OA-12-BC"_s, u"MSKU1234565"_s, u"AB123456"_s}
+            << QStringList{u"brenmoor OA-12-BC chassis"_s};
+        QTest::newRow("the chassis in box 13")
+            << CmrFieldId::senderInstructions << u"Chassis no: ZZ-01-YY"_s
+            << QStringList{u"72-BJT-4"_s, QString(), u"ZZ-01-YY"_s, u"MSKU1234565"_s, u"AB123456"_s}
+            << QStringList{u"brenmoor 72-BJT-4 truck"_s};
+        QTest::newRow("container and seal in box 6")
+            << CmrFieldId::marksAndNumbers << u"Container no: TGHU7654321\nZegel: PL-1"_s
+            << QStringList{u"72-BJT-4"_s, QString(), u"OA-12-BC"_s, u"TGHU7654321"_s, u"PL-1"_s}
+            << QStringList{u"brenmoor 72-BJT-4 truck"_s, u"brenmoor OA-12-BC chassis"_s};
+        QTest::newRow("the goods in box 9")
+            << CmrFieldId::goodsDescription << u"Frozen fish"_s
+            << QStringList{u"72-BJT-4"_s, QString(), u"OA-12-BC"_s, u"MSKU1234565"_s, u"AB123456"_s}
+            << QStringList{u"brenmoor 72-BJT-4 truck"_s, u"brenmoor OA-12-BC chassis"_s};
+    }
+    void terminalPaperLeavesTypedBoxes()
+    {
+        QFETCH(CmrFieldId, box);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, vehicles);
+        QFETCH(QStringList, asked);
+        const CmrDocument typedNote = CmrFieldAccessor::write(note(), box, typed);
+        auto task = m_controller.applyTerminalText(typedNote, terminalText, {box});
+        const CmrDocument merged = QCoro::waitFor(task);
+
+        QCOMPARE(CmrFieldAccessor::read(merged, box), typed);
+        QCOMPARE((QStringList{merged.truckPlate, merged.truckInternal, merged.chassisPlate,
+                              merged.containerNo, merged.sealNo}),
+                 vehicles);
+        // A plate that the driver's box keeps is not looked up.
+        QCOMPARE(m_vehicles.asked, asked);
+        QVERIFY(merged.rawOcrText.endsWith(terminalText));
+    }
+
     void photos()
     {
         m_reader.reading = {.text = terminalText, .error = {}};
         auto terminal
-            = m_controller.scanPhoto(u"/photos/eir.jpg"_s, note(), CmrScanKind::driverTerminal);
+            = m_controller.scanPhoto(u"/photos/eir.jpg"_s, note(), CmrScanKind::driverTerminal, {});
         const CmrController::ScanResult read = QCoro::waitFor(terminal);
         QCOMPARE(read.error, QString());
         QCOMPARE(read.document.truckPlate, u"72-BJT-4"_s);
 
         m_reader.reading = {.text = planningText, .error = {}};
         auto planning
-            = m_controller.scanPhoto(u"/photos/order.jpg"_s, note(), CmrScanKind::planning);
+            = m_controller.scanPhoto(u"/photos/order.jpg"_s, note(), CmrScanKind::planning, {});
         QCOMPARE(QCoro::waitFor(planning).document,
                  CmrController::applyPlanningText(note(), planningText));
 
         m_reader.reading = {.text = {}, .error = u"picture cannot be decoded"_s};
         auto failed
-            = m_controller.scanPhoto(u"/photos/broken.jpg"_s, note(), CmrScanKind::planning);
+            = m_controller.scanPhoto(u"/photos/broken.jpg"_s, note(), CmrScanKind::planning, {});
         const CmrController::ScanResult failure = QCoro::waitFor(failed);
         QCOMPARE(failure.error, u"picture cannot be decoded"_s);
         QCOMPARE(failure.document, note());

@@ -27,6 +27,13 @@ QSet<QString> noneUsed()
     return {};
 }
 
+OptionalResult fieldOf(const CargoOcrMultiResult &result, CargoFieldKind kind)
+{
+    if (!result.results.contains(kind))
+        return std::nullopt;
+    return result.results.value(kind);
+}
+
 } // namespace
 
 class TestCargoFields : public QObject
@@ -55,9 +62,7 @@ private Q_SLOTS:
             << OptionalText(u"K 12-345"_s);
         QTest::newRow("every line frame noise: the lines are read as they are")
             << u"TRUCK 12-ABC-3\r\nNL"_s
-            << FieldMap{{CargoFieldKind::truck, reformatted(u"12-ABC-3"_s)},
-                        {CargoFieldKind::seal, reformatted(u"TRUCK"_s)}}
-            << OptionalText();
+            << FieldMap{{CargoFieldKind::truck, reformatted(u"12-ABC-3"_s)}} << OptionalText();
         QTest::newRow("vertical container number")
             << u"A\nB\nC\nU\n1\n2\n3\n4\n5\n6\n0"_s
             << FieldMap{{CargoFieldKind::container, reformatted(u"ABCU1234560"_s)}}
@@ -113,13 +118,35 @@ private Q_SLOTS:
         QFETCH(OptionalResult, chassis);
         const CargoOcrMultiResult result
             = CargoFieldExtractor::parseAllFromChunks(lines, lines.join(u'\n'), priority);
-        const auto field = [&result](CargoFieldKind kind) -> OptionalResult {
-            if (!result.results.contains(kind))
-                return std::nullopt;
-            return result.results.value(kind);
-        };
-        QCOMPARE(field(CargoFieldKind::truck), truck);
-        QCOMPARE(field(CargoFieldKind::chassis), chassis);
+        QCOMPARE(fieldOf(result, CargoFieldKind::truck), truck);
+        QCOMPARE(fieldOf(result, CargoFieldKind::chassis), chassis);
+    }
+
+    void noPlateFromSealWeightOrContainerLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<OptionalResult>("truck");
+        QTest::addColumn<OptionalResult>("chassis");
+        QTest::newRow("the pieces of a seal")
+            << u"SEAL NO. ML7781234"_s << OptionalResult() << OptionalResult();
+        QTest::newRow("a weight in kilograms and pounds")
+            << u"NET 26 630 KG / 58 710 LB"_s << OptionalResult() << OptionalResult();
+        QTest::newRow("a weight after its label")
+            << u"GROSS WEIGHT 26630"_s << OptionalResult() << OptionalResult();
+        QTest::newRow("a container number")
+            << u"CONTAINER MSKU 123456 5"_s << OptionalResult() << OptionalResult();
+        QTest::newRow("a plate on a line of its own beside them")
+            << u"SEAL NO. ML7781234\nNET 26 630 KG\n12-ABC-3"_s
+            << OptionalResult(reformatted(u"12-ABC-3"_s)) << OptionalResult();
+    }
+    void noPlateFromSealWeightOrContainerLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(OptionalResult, truck);
+        QFETCH(OptionalResult, chassis);
+        const CargoOcrMultiResult result = CargoFieldExtractor::parseAllFromRawText(text);
+        QCOMPARE(fieldOf(result, CargoFieldKind::truck), truck);
+        QCOMPARE(fieldOf(result, CargoFieldKind::chassis), chassis);
     }
 
     void geometryOfTheRecogniser()
@@ -180,6 +207,13 @@ private Q_SLOTS:
         QTest::newRow("first of equal scores")
             << QStringList{u"NR 12345678 / AB123456"_s} << noneUsed()
             << OptionalResult(reformatted(u"12345678"_s));
+        QTest::newRow("after its label") << QStringList{u"SEAL NO. ML7781234"_s} << noneUsed()
+                                         << OptionalResult(reformatted(u"ML7781234"_s));
+        QTest::newRow("label words without digits")
+            << QStringList{u"CONTAINER"_s, u"GROSS WEIGHT"_s, u"INTERNAL REMARKS"_s} << noneUsed()
+            << OptionalResult();
+        QTest::newRow("a label word read with a look-alike digit")
+            << QStringList{u"GR0SS"_s, u"C0NTAINER"_s} << noneUsed() << OptionalResult();
     }
     void sealSearch()
     {

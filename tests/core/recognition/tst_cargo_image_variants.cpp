@@ -223,6 +223,15 @@ private Q_SLOTS:
         QTest::newRow("another check digit") << text({u"ABCU 123456 7"_s}) << false;
         QTest::newRow("run on into the next line")
             << text({u"ABCU 12345"_s, u"60 22G1"_s}) << false;
+        QTest::newRow("owner code above its serial") << text({u"ABCU"_s, u"123456 0"_s}) << true;
+        QTest::newRow("owner code above its serial and type")
+            << text({u"ABCU"_s, u"123456 0 22G1"_s}) << true;
+        QTest::newRow("three letters above the category letter and serial")
+            << text({u"ABC"_s, u"U 123456 0"_s}) << true;
+        QTest::newRow("owner code with a line between it and the serial")
+            << text({u"ABCU"_s, u"22G1 MAX GROSS"_s, u"123456 0"_s}) << false;
+        QTest::newRow("owner code above a serial without its check digit")
+            << text({u"ABCU"_s, u"123456"_s}) << false;
         QTest::newRow("backwards on a line") << text({u"0654321UCBA"_s}) << false;
         QTest::newRow("lost in a long line of noise")
             << text({u"XX ABCU1234560 QQ RR SS TT VV"_s}) << false;
@@ -277,12 +286,66 @@ private Q_SLOTS:
         }
         QTest::newRow("a column with an unsure character")
             << RecognizedText{.text = {}, .blocks = {column}} << false;
+
+        // The owner code on a line of its own, the serial with its check digit under it.
+        const auto twoLines = [](double ownerCode, double serial) {
+            const auto line = [](const QString &word, double confidence) {
+                return RecognizedTextLine{
+                    .text = word,
+                    .elements = {{.text = word, .boundingBox = {}, .confidence = confidence}}};
+            };
+            return RecognizedText{.text = {},
+                                  .blocks
+                                  = {RecognizedTextBlock{.lines = {line(u"ABCU"_s, ownerCode),
+                                                                   line(u"1234560"_s, serial)}}}};
+        };
+        QTest::newRow("owner code and serial lines, both sure") << twoLines(0.9, 0.94) << true;
+        QTest::newRow("owner code and serial lines, the serial unsure")
+            << twoLines(0.9, unsure) << false;
     }
     void checkDigitRead()
     {
         QFETCH(RecognizedText, recognized);
         QFETCH(bool, read);
         QCOMPARE(CheckDigitEvidence::checkDigitWasRead(u"ABCU1234560", recognized), read);
+    }
+
+    void prefixRead_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<std::optional<double>>("confidence");
+        QTest::addColumn<bool>("read");
+        const double sure = CheckDigitEvidence::minConfidence;
+        QTest::newRow("ten characters on their line")
+            << QStringList{u"ABCU 123456"_s} << std::optional(sure) << true;
+        QTest::newRow("with a check digit after them")
+            << QStringList{u"ABCU 123456 7"_s} << std::optional(sure) << true;
+        QTest::newRow("owner code above its serial")
+            << QStringList{u"ABCU"_s, u"123456"_s} << std::optional(sure) << true;
+        QTest::newRow("down a column")
+            << u"A B C U 1 2 3 4 5 6"_s.split(u' ') << std::optional<double>() << true;
+        // Exactly the ten characters, but unsure: without a check digit nothing tells them
+        // from noise.
+        QTest::newRow("unsure") << QStringList{u"ABCU123456"_s}
+                                << std::optional(CheckDigitEvidence::minExactLineConfidence)
+                                << false;
+        QTest::newRow("another serial")
+            << QStringList{u"ABCU 123457"_s} << std::optional(sure) << false;
+        QTest::newRow("lost in a long line of noise")
+            << QStringList{u"XX ABCU123456 QQ RR SS TT VV"_s} << std::optional(sure) << false;
+    }
+    void prefixRead()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(std::optional<double>, confidence);
+        QFETCH(bool, read);
+        RecognizedTextBlock block;
+        for (const QString &line : lines)
+            block.lines.append(
+                {.text = line,
+                 .elements = {{.text = line, .boundingBox = {}, .confidence = confidence}}});
+        const RecognizedText recognized{.text = lines.join(u'\n'), .blocks = {block}};
+        QCOMPARE(CheckDigitEvidence::prefixWasRead(u"ABCU123456", recognized), read);
     }
 };
 

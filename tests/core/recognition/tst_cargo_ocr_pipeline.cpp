@@ -217,6 +217,31 @@ private Q_SLOTS:
         QCOMPARE(m_recognizer->readings.size(), allContainerVariants.size());
     }
 
+    void aSurelyReadPrefixIsNotOverruled_data()
+    {
+        QTest::addColumn<QStringList>("photo");
+        QTest::addColumn<QStringList>("turned");
+        QTest::addColumn<QString>("read");
+        // The photo shows ten characters surely, its check digit too faint to read; the
+        // contrast variant misreads another number, which would score higher.
+        const QStringList cut{u"MSKU 123456"_s};
+        QTest::newRow("another number of a variant") << cut << QStringList() << u"MSKU123456"_s;
+        QTest::newRow("the same ten characters with a check digit")
+            << cut << QStringList{valid(u"MSKU123456"_s)} << valid(u"MSKU123456"_s);
+        QTest::newRow("nothing read surely on the photo")
+            << QStringList() << QStringList() << invalid(u"TGHU765432"_s);
+    }
+    void aSurelyReadPrefixIsNotOverruled()
+    {
+        QFETCH(QStringList, photo);
+        QFETCH(QStringList, turned);
+        QFETCH(QString, read);
+        m_recognizer->answer(u"photo"_s, photo);
+        m_recognizer->answer(u"contrast"_s, {invalid(u"TGHU765432"_s)});
+        m_recognizer->answer(u"rot90"_s, turned);
+        QCOMPARE(searchContainer().value.results.value(CargoFieldKind::container).value, read);
+    }
+
     void aColumnOfCharactersIsANumberReadDownwards()
     {
         const QString number = valid(u"TGHU765432"_s);

@@ -284,6 +284,26 @@ private Q_SLOTS:
         QCOMPARE(parsed.sender, QString());
     }
 
+    void terminalPaperWithLabelsAndWeights()
+    {
+        // Label words, a seal and weight lines in kilograms and pounds: the seal is the seal,
+        // and no piece of any of them is a truck or chassis plate.
+        const CmrOcrParseResult parsed
+            = CmrOcrService::parseTerminalText(sample(u"terminal_interchange.txt"_s));
+        QCOMPARE(parsed.sealNo, u"ML7781234"_s);
+        QCOMPARE(parsed.truckPlate, QString());
+        QCOMPARE(parsed.chassisPlate, QString());
+        QCOMPARE(parsed.containerNo, u"MSKU1234565"_s);
+        QCOMPARE(parsed.containerType, u"45G1"_s);
+    }
+
+    void aWordAfterTheSealLabelIsNoSeal()
+    {
+        QCOMPARE(CmrOcrService::parseTerminalText(u"SEAL INTACT\nSEAL CONTAINER"_s).sealNo,
+                 QString());
+        QCOMPARE(CmrOcrService::parseTerminalText(u"SEAL: PL-4417"_s).sealNo, u"PL4417"_s);
+    }
+
     void terminalDoorMarkings()
     {
         const CmrOcrParseResult parsed = CmrOcrService::parseTerminalText(

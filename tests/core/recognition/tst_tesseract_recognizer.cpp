@@ -4,10 +4,59 @@
 #include "core/recognition/tesseract_text_recognizer.h"
 
 #include <QCoro/QCoroTask>
+#include <QFontDatabase>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The family of a font file of the machine, loaded for the painter.
+QString familyOf(const QString &fontFile)
+{
+    const int id
+        = QFontDatabase::addApplicationFont(u"/usr/share/fonts/truetype/dejavu/"_s + fontFile);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+// The common door layout: the owner code on a line of its own, the serial and the boxed check
+// digit under it, the type code below; slightly turned, as a hand-held photo is.
+QImage twoLineDoor(const QString &number, const QFont &font, bool textured,
+                   QRandomGenerator &random)
+{
+    QImage image = CargoPhotoSet::door(QSize(960, 720), QColor(198, 204, 196), textured, random);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(480, 360);
+    painter.rotate(double(random.bounded(-15, 16)) / 10.0);
+    painter.translate(-480, -360);
+    painter.setPen(QColor(30, 30, 30));
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int left = 200 + int(random.bounded(0, 120));
+    const int top = 140 + int(random.bounded(0, 80));
+    const int lineHeight = metrics.height() + 12;
+    painter.drawText(left, top, number.left(4));
+    const QString serial = number.mid(4, 6);
+    painter.drawText(left, top + lineHeight, serial);
+    const int digitLeft = left + metrics.horizontalAdvance(serial + u' ');
+    painter.drawText(digitLeft, top + lineHeight, number.right(1));
+    painter.setPen(QPen(QColor(30, 30, 30), 4));
+    const QRect digit = metrics.boundingRect(number.right(1));
+    painter.drawRect(digitLeft - 8, top + lineHeight - metrics.ascent() - 2, digit.width() + 16,
+                     metrics.ascent() + 8);
+    QFont smaller = font;
+    smaller.setPixelSize(font.pixelSize() * 2 / 3);
+    painter.setFont(smaller);
+    painter.drawText(left, top + 2 * lineHeight + 20, u"45G1"_s);
+    return image;
+}
+
+} // namespace
 
 // The Tesseract recogniser on photos drawn for the purpose: what it returns of a picture, and
 // what the cargo scan makes of a small generated set (the benchmark reads a larger one).
@@ -91,6 +140,50 @@ private Q_SLOTS:
         QRandomGenerator random(3);
         const QString photo = save(CargoPhotoSet::draw(CargoPhotoKind::plate, random, true, false));
         QVERIFY(QCoro::waitFor(withoutData.recognize(photo, TextLayout::sparse)).failed());
+    }
+
+    void twoLineDoorNumbers_data()
+    {
+        QTest::addColumn<QString>("fontFile");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("textured");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("sans bold") << u"DejaVuSans-Bold.ttf"_s << true << false << u"MSCU6639870"_s;
+        QTest::newRow("sans bold, dirty door")
+            << u"DejaVuSans-Bold.ttf"_s << true << true << u"TGHU3178420"_s;
+        QTest::newRow("sans") << u"DejaVuSans.ttf"_s << false << false << u"CAIU5532013"_s;
+        QTest::newRow("condensed bold")
+            << u"DejaVuSansCondensed-Bold.ttf"_s << true << true << u"HLXU8120940"_s;
+        QTest::newRow("mono bold")
+            << u"DejaVuSansMono-Bold.ttf"_s << true << false << u"SEGU4402199"_s;
+        QTest::newRow("mono bold, dirty door")
+            << u"DejaVuSansMono-Bold.ttf"_s << true << true << u"FCIU9038769"_s;
+        QTest::newRow("serif bold")
+            << u"DejaVuSerif-Bold.ttf"_s << true << false << u"BMOU2264489"_s;
+        QTest::newRow("serif bold, dirty door")
+            << u"DejaVuSerif-Bold.ttf"_s << true << true << u"TCNU7019359"_s;
+    }
+    void twoLineDoorNumbers()
+    {
+        QFETCH(QString, fontFile);
+        QFETCH(bool, bold);
+        QFETCH(bool, textured);
+        QFETCH(QString, number);
+        QVERIFY(ContainerNumberRules::iso6346CheckDigitValid(number));
+        const QString family = familyOf(fontFile);
+        QVERIFY2(!family.isEmpty(), qPrintable(fontFile));
+        QFont font(family);
+        font.setBold(bold);
+        font.setPixelSize(64);
+        QRandomGenerator random(qHash(number));
+        const QString path = m_folder.filePath(number + u".jpg"_s);
+        QVERIFY(twoLineDoor(number, font, textured, random).save(path, "JPEG", 90));
+
+        CargoOcrService service(*m_recognizer, m_folder.path());
+        const auto scan = QCoro::waitFor(service.scanForKind(
+            path, CargoOcrMode::containerInsideVertical, CargoFieldKind::container));
+        QVERIFY2(!scan.failed(), qPrintable(scan.error));
+        QCOMPARE(scan.value.results.value(CargoFieldKind::container).value, number);
     }
 
     void theScanReadsTheGeneratedSet()

@@ -257,7 +257,7 @@ private Q_SLOTS:
         MediaSourceSheet *sheet = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] { return (sheet = report->window()->findChild<MediaSourceSheet *>()); }));
-        QCOMPARE(sheet->findChild<QPushButton *>(u"cameraEntry"_s)->text(), u"📷  📷 Exterior"_s);
+        QCOMPARE(sheet->findChild<QPushButton *>(u"cameraEntry"_s)->text(), u"📷  Exterior"_s);
         QTest::mouseClick(sheet->findChild<QPushButton *>(u"cameraEntry"_s), Qt::LeftButton);
         QVERIFY(settled(report, picked));
         QCOMPARE(picked.first().first().toString(), screen.photo);

@@ -86,8 +86,9 @@ struct CardScreen
 } // namespace
 
 // Linking a cargo card on its screen, as a driver does it: by typing the number, by a photo,
-// or by taking the card of his phone; another driver's card and an unknown number are refused
-// with their own messages.
+// or by taking the card of his phone; a number the office has not entered yet becomes his card,
+// while another driver's card and a text that is no card number are refused with their own
+// messages.
 class TestCargoCardScreen : public QObject
 {
     Q_OBJECT
@@ -132,20 +133,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("linked");
         QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<int>("cards");
         QTest::newRow("another driver's card")
             << u"cc 3164 4444 444"_s << QString()
-            << QStringList{u"red: Картка вже прив'язана до іншого водія"_s};
-        QTest::newRow("a number nobody issued")
-            << u"CC 1234 5678 90"_s << QString()
-            << QStringList{u"red: Картку з таким номером не знайдено"_s};
+            << QStringList{u"red: Картка вже прив'язана до іншого водія"_s} << 2;
+        QTest::newRow("a number nobody entered yet")
+            << u"CC 1234 5678 90"_s << u"CC1234567890"_s << QStringList() << 3;
+        QTest::newRow("a text that is no card number")
+            << u"my card, please"_s << QString()
+            << QStringList{u"red: Картку з таким номером не знайдено"_s} << 2;
         QTest::newRow("a free card, typed in lower case")
-            << u" card0002 "_s << u"CARD0002"_s << QStringList();
+            << u" card0002 "_s << u"CARD0002"_s << QStringList() << 2;
     }
     void typedNumbers()
     {
         QFETCH(QString, typed);
         QFETCH(QString, linked);
         QFETCH(QStringList, notices);
+        QFETCH(int, cards);
         CardScreen card(backendRoot(), m_driver);
         card.type(typed);
         card.click(u"confirmNumber"_s);
@@ -153,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return card.finished || !card.notices.isEmpty(); }, 10000));
         QCOMPARE(card.notices, notices);
         QCOMPARE(card.finished ? card.finished->cargoCard()->cardNumber : QString(), linked);
-        QCOMPARE(scalar(u"SELECT count(*) FROM cargo_cards"_s), u"2"_s);
+        QCOMPARE(scalar(u"SELECT count(*) FROM cargo_cards"_s), QString::number(cards));
         QCOMPARE(scalar(u"SELECT driver_phone FROM cargo_cards WHERE card_number = "
                         "'CC31644444444'"_s),
                  holderPhone);

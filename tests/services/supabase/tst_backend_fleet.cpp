@@ -305,15 +305,21 @@ private Q_SLOTS:
         QCOMPARE(byNumber->companyId, u"brenmoor"_s);
     }
 
-    void linkingAnUnknownNumberIssuesTheDriversOwnCard()
+    void linkingAnUnknownNumberStoresItAsTheDriversCard()
     {
         exec(u"DELETE FROM cargo_cards"_s);
         auto queued = sender();
         const auto card = QCoro::waitFor(
-            queued->linkCargoCard(u"XY-1"_s, u"brenmoor"_s, u"Petro"_s, u"0612345678"_s));
+            queued->linkCargoCard(u" xy-1 "_s, u" Brenmoor "_s, u" Petro "_s, u"06 1234 5678"_s));
         QVERIFY(card.has_value());
-        QCOMPARE(card->cardNumber, u"CC0612345678"_s);
-        QCOMPARE(count(u"SELECT count(*) FROM cargo_cards WHERE card_number = 'XY-1'"_s), 0);
+        QCOMPARE(card->cardNumber, u"XY-1"_s);
+        QCOMPARE(card->driverPhone, u"0612345678"_s);
+        QCOMPARE(card->companyId, u"brenmoor"_s);
+        QVERIFY(card->issuedAt.has_value());
+        QCOMPARE(scalar(u"SELECT driver_phone || '|' || driver_name || '|' || company_id || '|' "
+                        "|| status FROM cargo_cards WHERE card_number = 'XY-1'"_s),
+                 u"0612345678|Petro|brenmoor|active"_s);
+        QCOMPARE(count(u"SELECT count(*) FROM cargo_cards"_s), 1);
     }
 
     void linkingGivesTheStoredCardOrNone_data()
