@@ -79,7 +79,7 @@ private slots:
         const BackendReply reply = m_server->client().post(
             u"/rest/v1/planned_stops?columns=%22company_id%22,%22location_id%22,%22status%22"
             "&select=location_id,status,sort_order"_s,
-            jsonBody(rows), postgrest({{"Prefer", "return=representation"}}));
+            jsonArrayBody(rows), postgrest({{"Prefer", "return=representation"}}));
         QCOMPARE(reply.status, 201);
         QStringList stored;
         for (const QJsonValue &row : reply.json().toArray())

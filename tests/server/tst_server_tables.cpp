@@ -39,7 +39,7 @@ QByteArray seedStops()
         stop("222", u"delta \"quoted\""_s, "delta", "terminal", 3, "in", none),
         stop("333", u"Épsilon Ø"_s, "epsilon", "fuel", 4, "at_location",
              u"2025-03-03T06:30:00Z"_s)};
-    return jsonBody(stops);
+    return jsonArrayBody(stops);
 }
 
 const QString stopsOfAcme = u"/rest/v1/planned_stops?company_id=eq.acme"_s;

@@ -74,9 +74,9 @@ private:
     std::unique_ptr<BackendClient> m_client;
 };
 
-// A request body as the clients send it: compact JSON.
+// A request body as the clients send it: compact JSON, of one row or of several.
 [[nodiscard]] QByteArray jsonBody(const QJsonObject &object);
-[[nodiscard]] QByteArray jsonBody(const QJsonArray &array);
+[[nodiscard]] QByteArray jsonArrayBody(const QJsonArray &array);
 // Unpadded base64url, as a token encodes its parts.
 [[nodiscard]] QByteArray base64Url(const QByteArray &bytes);
 // The claims a token names, its signature unchecked.

@@ -101,6 +101,8 @@ public:
     [[nodiscard]] const BuildSettings &settings() const { return m_settings; }
     [[nodiscard]] PreferenceStore &preferences() { return *m_preferences; }
     [[nodiscard]] Clock &clock() { return *m_clock; }
+    // The one network access manager: a test waits on its replies to see the program settle.
+    [[nodiscard]] QNetworkAccessManager &network() { return *m_network; }
     // Where the backend lives, and the session token requests carry once signed in.
     [[nodiscard]] SupabaseEndpoint &endpoint() { return *m_endpoint; }
     [[nodiscard]] RestClient &rest() { return *m_rest; }

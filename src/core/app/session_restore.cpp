@@ -5,6 +5,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/time_limit.h"
 #include "services/rest/rest_client.h"
+#include "services/rest/supabase_endpoint.h"
 #include "session_keeper.h"
 
 using namespace Qt::StringLiterals;

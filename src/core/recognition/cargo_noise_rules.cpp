@@ -47,8 +47,10 @@ struct NumberLinePatterns
 {
     QRegularExpression sealLabel
         = RecognitionText::compile(u"\\b(?:SEAL|ZEGEL|PLOMB)"_s, Qt::CaseSensitive);
+    // A weight is a number of its own before its unit: a plate that ends in LB is none.
     QRegularExpression weight = RecognitionText::compile(
-        u"\\d\\s?(?:KGS?|LBS?)\\b|\\b(?:TARE|GROSS|NETT?|PAYLOAD|WEIGHT|BRUTTO|GEWICHT)\\b"_s,
+        u"\\b\\d[\\d.,]*\\s?(?:KGS?|LBS?)\\b"
+        u"|\\b(?:TARE|GROSS|NETT?|PAYLOAD|WEIGHT|BRUTTO|GEWICHT)\\b"_s,
         Qt::CaseSensitive);
     RunPattern containerNumber{u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"};
 };

@@ -92,6 +92,17 @@ QList<BoardJournalEntry> mergeJournal(QList<BoardJournalEntry> backend, const QS
     return backend;
 }
 
+// A journal the backend could not give: the entries kept on this device stand in for it, as the
+// journal is kept while offline; with none kept the read stays a failure, never an empty journal.
+ReadResult<QList<BoardJournalEntry>> keptInstead(const ReadError &failure,
+                                                 QList<BoardJournalEntry> kept)
+{
+    if (kept.isEmpty())
+        return failure;
+    BoardJournalLocalStore::sortNewestFirst(kept);
+    return kept;
+}
+
 QList<BoardJournalEntry> readJournalRows(const QList<QJsonObject> &rows, const QDateTime &now)
 {
     QList<BoardJournalEntry> entries;
@@ -308,9 +319,9 @@ SupabaseSender::fetchBoardJournal(QString companyId, QString unitLabel, QString 
                         Filter::eq(u"unit_label"_s, label), Filter::order({u"entry_at.desc"_s}),
                         Filter::limit(limit), Filter::select({u"*"_s})});
     const ReadResult<QList<QJsonObject>> rows = co_await _get(journalTable, query);
-    if (!rows.ok())
-        co_return rows.error();
     BoardJournalLocalStore &store = m_services.journalStore;
+    if (!rows.ok())
+        co_return keptInstead(rows.error(), store.load(company, label, type));
     co_return mergeJournal(readJournalRows(*rows, now()), idsHeldBy(*rows),
                            store.load(company, label, type), store);
 }
@@ -325,9 +336,9 @@ SupabaseSender::fetchCompanyBoardJournal(QString companyId, int limit)
         = Filter::join({Filter::eq(u"company_id"_s, company), Filter::order({u"entry_at.desc"_s}),
                         Filter::limit(limit), Filter::select({u"*"_s})});
     const ReadResult<QList<QJsonObject>> rows = co_await _get(journalTable, query);
-    if (!rows.ok())
-        co_return rows.error();
     BoardJournalLocalStore &store = m_services.journalStore;
+    if (!rows.ok())
+        co_return keptInstead(rows.error(), store.loadAllForCompany(company));
     co_return mergeJournal(readJournalRows(*rows, now()), idsHeldBy(*rows),
                            store.loadAllForCompany(company), store)
         .mid(0, BoardJournalLocalStore::companyLimit);

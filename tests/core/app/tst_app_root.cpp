@@ -5,6 +5,7 @@
 #include "core/l10n/translation.h"
 #include "core/places/deleted_pins_store.h"
 #include "fake_text_recognizer.h"
+#include "read_value.h"
 #include "scripted_data_sender.h"
 #include "scripted_http_server.h"
 #include "services/queued/queued_data_sender.h"
@@ -97,7 +98,7 @@ private Q_SLOTS:
             = TestRoot{.backend = server.baseUrl(), .anonKey = u"key"_s, .dataSender = scripted}
                   .build();
 
-        const QList<GateDefinition> gates = QCoro::waitFor(root->dataSender().fetchGates());
+        const QList<GateDefinition> gates = readValue(root->dataSender().fetchGates());
         QCOMPARE(gates.size(), 1);
         QCOMPARE(gates.first().gateId, u"ect_entry"_s);
         QCOMPARE(scripted->gateFetches(), 1);

@@ -1,4 +1,5 @@
 #include "core/app/app_root.h"
+#include "core/app/controller_services.h"
 #include "core/app/desktop_window_launch.h"
 #include "core/app/login_router.h"
 #include "core/app/role_window_launch.h"
@@ -106,7 +107,7 @@ private Q_SLOTS:
 
         // A new language builds the window's bootstrap anew.
         root->translation().locale().setLocale(u"pl"_s);
-        SessionBootstrap bootstrap(*root);
+        SessionBootstrap bootstrap(ControllerServices::sessionBootstrap(*root));
         QList<HomeRoute> homes;
         connect(&bootstrap, &SessionBootstrap::homeReady, this,
                 [&homes](const HomeRoute &home) { homes << home; });

@@ -1,3 +1,4 @@
+#include "core/app/controller_services.h"
 #include "core/app/password_settings_controller.h"
 #include "core/platform/notices.h"
 #include "scripted_http_server.h"
@@ -63,7 +64,7 @@ private Q_SLOTS:
         QFETCH(ScriptedReply, check);
         QFETCH(QString, notice);
         m_server->setDefaultReply(check);
-        PasswordSettingsController controller(*m_root, administrator);
+        PasswordSettingsController controller(ControllerServices::passwordSettings(*m_root), administrator);
         QSignalSpy notices(&m_root->notices(), &Notices::posted);
 
         controller.save(u"1234"_s, u"5678"_s, u"5678"_s, false, MessengerChannel::whatsapp);
@@ -78,7 +79,7 @@ private Q_SLOTS:
     {
         m_server->setDefaultReply(ScriptedReply::json(
             200, R"([{"phone":"31611800002","company_id":"brenmoor","display_name":"Ivan"}])"));
-        PasswordSettingsController controller(*m_root, administrator);
+        PasswordSettingsController controller(ControllerServices::passwordSettings(*m_root), administrator);
         QSignalSpy changed(&controller, &PasswordSettingsController::resetRequestsChanged);
         QSignalSpy notices(&m_root->notices(), &Notices::posted);
         controller.reloadResetRequests();

@@ -30,8 +30,8 @@ public:
     std::chrono::milliseconds answerDelay{0};
     QList<VehiclePair> saved;
 
-    QCoro::Task<std::optional<VehicleUnit>> lookupVehicleUnit(QString number,
-                                                              VehicleType type) override
+    QCoro::Task<ReadResult<std::optional<VehicleUnit>>> lookupVehicleUnit(QString number,
+                                                                          VehicleType type) override
     {
         if (answerDelay > 0ms) {
             auto pause = m_clock.sleep(answerDelay);
@@ -40,7 +40,9 @@ public:
         const auto known = std::ranges::find_if(units, [&](const VehicleUnit &unit) {
             return unit.vehicleType == type && unit.containsNumber(number);
         });
-        co_return known == units.cend() ? std::nullopt : std::optional(*known);
+        if (known == units.cend())
+            co_return std::nullopt;
+        co_return std::optional(*known);
     }
     QCoro::Task<bool> saveVehiclePair(VehiclePair pair) override
     {

@@ -34,12 +34,13 @@ public:
 
     QList<LocationAlias> pushed;
 
-    QCoro::Task<WriteResult> pushLocationAlias(LocationAlias alias) override
+    QCoro::Task<LocationAliasPush> pushLocationAlias(LocationAlias alias,
+                                                     std::chrono::milliseconds) override
     {
         pushed.append(alias);
         auto waiting = m_clock.sleep(delay);
         co_await waiting;
-        co_return WriteResult{true, 201};
+        co_return LocationAliasPush{.status = 201};
     }
 
 private:

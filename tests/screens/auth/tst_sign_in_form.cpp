@@ -30,8 +30,8 @@ public:
 
     QList<SignIn> signIns;
 
-    QCoro::Task<std::optional<UserMap>> verifyLogin(QString companyId, QString,
-                                                    QString phone) override
+    QCoro::Task<ReadResult<std::optional<UserMap>>> verifyLogin(QString companyId, QString,
+                                                                QString phone) override
     {
         signIns.append({companyId, phone});
         co_return std::nullopt;

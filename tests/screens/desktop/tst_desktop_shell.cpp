@@ -191,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(window.show());
         const AuthSession session
             = sessionOf({u"group_admin"_s, u"planner"_s}).withContext({.activeRole = u"planner"_s});
-        auto *shell = window.push<DesktopShellScreen>(session);
+        auto *shell = window.push<DesktopShellScreen>(window.screens().desktopShell(session));
 
         QTest::mouseClick(shell->homeGrid()->tileOf(u"routes"_s), Qt::LeftButton);
 

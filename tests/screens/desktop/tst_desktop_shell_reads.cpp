@@ -1,4 +1,5 @@
 #include "core/app/desk_counts.h"
+#include "screens/app/screen_factory.h"
 #include "screens/desktop/app_icon_tile.h"
 #include "screens/desktop/desktop_home_grid.h"
 #include "screens/desktop/desktop_shell_screen.h"
@@ -42,8 +43,8 @@ class TestDesktopShellReads : public QObject
 
     DesktopShellScreen *pushMechanicsShell()
     {
-        return m_window->push<DesktopShellScreen>(
-            AuthSession(phone, u"acme"_s, u"Max"_s, {u"mechanic"_s}));
+        return m_window->push<DesktopShellScreen>(m_window->screens().desktopShell(
+            AuthSession(phone, u"acme"_s, u"Max"_s, {u"mechanic"_s})));
     }
     DeskCounts &counts() { return m_window->root().deskCounts(); }
     [[nodiscard]] static bool readEnded(QSignalSpy &ended)
