@@ -55,6 +55,11 @@ public:
     // Replaces the map of location id to profile display name, in one step, on every fetch of
     // the gate pins; never stored on the device.
     void setLocationProfileNames(const QHash<QString, QString> &displayNameById);
+    // The map as the last fetch left it.
+    [[nodiscard]] const QHash<QString, QString> &locationProfileNames() const
+    {
+        return m_profileDisplayById;
+    }
     // Sets one entry of the map after a place was renamed.
     void patchLocationProfileName(QStringView locationId, QStringView displayName);
 

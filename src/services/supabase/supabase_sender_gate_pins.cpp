@@ -53,8 +53,8 @@ QString displayNameOf(const QJsonObject &row, const QHash<QString, QString> &pro
         profileName = *lower;
     const QString chosen = LocationNameFilter::preferHumanName(
         profileName, JsonFields::text(row, u"location_name").trimmed());
-    const bool digitsOnly = std::all_of(locationId.cbegin(), locationId.cend(),
-                                        [](QChar c) { return c.isDigit(); });
+    const bool digitsOnly
+        = std::all_of(locationId.cbegin(), locationId.cend(), [](QChar c) { return c.isDigit(); });
     if (LocationNameFilter::isWeakLocationLabel(chosen) && !locationId.isEmpty()
         && !LocationNameFilter::isWeakLocationLabel(locationId) && !digitsOnly)
         return locationId;
@@ -227,12 +227,13 @@ QCoro::Task<ReadResult<QList<GateDefinition>>> SupabaseSender::fetchGates()
     if (live.isEmpty())
         co_return QList<GateDefinition>();
 
-    // The place names of the profiles only improve the pins' names: without them the pins
-    // keep the names they carry, and the loader keeps the names it had.
+    // The place names of the profiles only improve the pins' names: without them the names the
+    // last read gave stand, for the pins and the loader alike.
     const QString profilesTable = u"location_profiles"_s;
     const QString profileColumns = F::select({u"location_id"_s, u"display_name"_s});
     const ReadResult<QList<QJsonObject>> profiles = co_await _get(profilesTable, profileColumns);
-    const QHash<QString, QString> profileNames = profileNamesOf(profiles.valueOr({}));
+    const QHash<QString, QString> profileNames
+        = profiles.ok() ? profileNamesOf(*profiles) : m_services.places.locationProfileNames();
     if (profiles.ok())
         m_services.places.setLocationProfileNames(profileNames);
 
@@ -244,7 +245,8 @@ QCoro::Task<ReadResult<QList<GateDefinition>>> SupabaseSender::fetchGates()
 
     const DeletedPinsSnapshot tombstones = m_services.deletedPins.snapshot();
     if (!tombstones.ids.isEmpty())
-        gates.removeIf([&](const GateDefinition &gate) { return tombstones.isDeleted(gate.gateId); });
+        gates.removeIf(
+            [&](const GateDefinition &gate) { return tombstones.isDeleted(gate.gateId); });
     co_return gates;
 }
 

@@ -138,8 +138,10 @@ private Q_SLOTS:
         QTest::newRow("a plate on a line of its own beside them")
             << u"SEAL NO. ML7781234\nNET 26 630 KG\n12-ABC-3"_s
             << OptionalResult(reformatted(u"12-ABC-3"_s)) << OptionalResult();
+        // A lone plate stands for the truck and the chassis alike.
         QTest::newRow("a plate that ends in the letters of a weight unit")
-            << u"GS7062LB"_s << OptionalResult(reformatted(u"GS7062LB"_s)) << OptionalResult();
+            << u"GS7062LB"_s << OptionalResult(reformatted(u"GS7062LB"_s))
+            << OptionalResult(reformatted(u"GS7062LB"_s));
     }
     void noPlateFromSealWeightOrContainerLines()
     {

@@ -365,8 +365,17 @@ private Q_SLOTS:
         auto root = rootFor(server.http.baseUrl());
         ScriptedPrompts prompts;
         prompts.failDialog = true;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 QCoro::waitFor(root->updates().checkWindowsSetupUpdate(&prompts)));
+        // Waited for in a coroutine of its own: a task that throws never ends a waitFor.
+        const auto failsWithTheDialog = [&]() -> QCoro::Task<bool> {
+            try {
+                auto checking = root->updates().checkWindowsSetupUpdate(&prompts);
+                co_await checking;
+            } catch (const std::runtime_error &) {
+                co_return true;
+            }
+            co_return false;
+        };
+        QVERIFY(QCoro::waitFor(failsWithTheDialog()));
         QVERIFY(!root->updates().isInstallDialogOpen());
 
         prompts.failDialog = false;

@@ -7,9 +7,11 @@
 
 namespace {
 
+// A window given no backend address reads and writes through a scripted sender, so that no
+// screen test waits on a backend it never meant to ask.
 TestRoot withScriptedData(TestRoot setup)
 {
-    if (!setup.dataSender)
+    if (!setup.dataSender && setup.backend.isEmpty())
         setup.dataSender = std::make_shared<ScriptedDataSender>();
     return setup;
 }

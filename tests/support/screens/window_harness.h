@@ -12,8 +12,8 @@ class AppShell;
 class ScreenFactory;
 
 // The program's window over the test's root, with screens pushed onto its navigator as the
-// screens of the program push them. Unless the test gives a data sender, the window's data
-// requests go to a scripted sender that answers each of them neutrally.
+// screens of the program push them. Unless the test gives a data sender or a backend address,
+// the window's data requests go to a scripted sender that answers each of them neutrally.
 class WindowHarness
 {
 public:
