@@ -42,6 +42,11 @@ ScriptedReply ScriptedReply::json(int status, const QByteArray &body)
     return reply;
 }
 
+ScriptedReply ScriptedReply::serverError()
+{
+    return json(500, R"({"message":"boom"})");
+}
+
 ScriptedHttpServer::ScriptedHttpServer(QObject *parent)
     : QAbstractHttpServer(parent)
     , m_defaultReply(ScriptedReply::json(200, "[]"))

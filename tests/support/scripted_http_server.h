@@ -29,6 +29,8 @@ struct ScriptedReply
     std::chrono::milliseconds trickleInterval{0};
 
     static ScriptedReply json(int status, const QByteArray &body);
+    // A backend that fails on its side: 500 with a PostgREST-like message.
+    static ScriptedReply serverError();
 };
 Q_DECLARE_METATYPE(ScriptedReply)
 

@@ -16,7 +16,8 @@ LoadFailureNotice::LoadFailureNotice(QWidget *parent)
     setObjectName(u"loadFailureNotice"_s);
     m_text->setStyleSheet(u"color: #FFB300;"_s);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // In line with the content of the screen it stands on.
+    row->setContentsMargins(24, 8, 24, 8);
     row->addWidget(m_text);
     row->addWidget(m_retry);
     row->addStretch();

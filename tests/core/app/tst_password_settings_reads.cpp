@@ -13,11 +13,6 @@ namespace {
 
 const AuthSession administrator(u"31611800001"_s, u"brenmoor"_s, u"Olga"_s, {u"group_admin"_s});
 
-ScriptedReply serverError()
-{
-    return ScriptedReply::json(500, R"({"message":"boom"})");
-}
-
 } // namespace
 
 // The password settings against a scripted backend: a read the backend does not answer is
@@ -54,7 +49,7 @@ private Q_SLOTS:
         QTest::addColumn<ScriptedReply>("check");
         QTest::addColumn<QString>("notice");
         QTest::newRow("the backend fails")
-            << serverError() << u"Помилка збереження — спробуйте пізніше"_s;
+            << ScriptedReply::serverError() << u"Помилка збереження — спробуйте пізніше"_s;
         // The backend answers null for a code that does not match.
         QTest::newRow("a wrong code")
             << ScriptedReply::json(200, "null") << u"Невірний поточний код"_s;
@@ -64,7 +59,8 @@ private Q_SLOTS:
         QFETCH(ScriptedReply, check);
         QFETCH(QString, notice);
         m_server->setDefaultReply(check);
-        PasswordSettingsController controller(ControllerServices::passwordSettings(*m_root), administrator);
+        PasswordSettingsController controller(ControllerServices::passwordSettings(*m_root),
+                                              administrator);
         QSignalSpy notices(&m_root->notices(), &Notices::posted);
 
         controller.save(u"1234"_s, u"5678"_s, u"5678"_s, false, MessengerChannel::whatsapp);
@@ -79,14 +75,15 @@ private Q_SLOTS:
     {
         m_server->setDefaultReply(ScriptedReply::json(
             200, R"([{"phone":"31611800002","company_id":"brenmoor","display_name":"Ivan"}])"));
-        PasswordSettingsController controller(ControllerServices::passwordSettings(*m_root), administrator);
+        PasswordSettingsController controller(ControllerServices::passwordSettings(*m_root),
+                                              administrator);
         QSignalSpy changed(&controller, &PasswordSettingsController::resetRequestsChanged);
         QSignalSpy notices(&m_root->notices(), &Notices::posted);
         controller.reloadResetRequests();
         QTRY_COMPARE(changed.size(), 1);
         QCOMPARE(controller.resetRequests().size(), 1);
 
-        m_server->setDefaultReply(serverError());
+        m_server->setDefaultReply(ScriptedReply::serverError());
         controller.reloadResetRequests();
         QTRY_COMPARE(notices.size(), 1);
         QCOMPARE(notices.first().first().toString(), u"Не вдалося завантажити дані"_s);

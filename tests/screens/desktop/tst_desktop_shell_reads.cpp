@@ -24,11 +24,6 @@ const QByteArray fourReports = R"([{"id":1,"status":"open"},{"id":2,"status":"op
 // Longer than the request's own time limit, which ends every read before.
 constexpr auto readLimit = 30s;
 
-ScriptedReply serverError()
-{
-    return ScriptedReply::json(500, R"({"message":"boom"})");
-}
-
 } // namespace
 
 // The desktop shell over a scripted backend: when the backend answers 500, the mechanic's badge
@@ -87,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(first->badgeLoadFailure()->isHidden());
 
         // The next shell shows the number at once and reads it again, which fails.
-        m_server->setDefaultReply(serverError());
+        m_server->setDefaultReply(ScriptedReply::serverError());
         read.clear();
         DesktopShellScreen *second = pushMechanicsShell();
         QCOMPARE(queueBadge(*second), u"3"_s);
@@ -120,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(first->loadFailure()->isHidden());
 
         // Opened again, the preview shows the count at once and reads it again, which fails.
-        m_server->setDefaultReply(serverError());
+        m_server->setDefaultReply(ScriptedReply::serverError());
         read.clear();
         ModulePreview *second = openQueue(*pushMechanicsShell());
         QVERIFY(second);

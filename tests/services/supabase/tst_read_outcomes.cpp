@@ -112,9 +112,7 @@ class TestReadOutcomes : public QObject
             Outcome expected;
         };
         const QList<Answer> answers{
-            {u"500"_s,
-             ScriptedReply::json(500, R"({"message":"boom"})"),
-             {ReadFailure::refused, 500}},
+            {u"500"_s, ScriptedReply::serverError(), {ReadFailure::refused, 500}},
             {u"not JSON"_s, ScriptedReply::json(200, "<html>"), {ReadFailure::unreadable, 200}},
             {u"empty list"_s, ScriptedReply::json(200, "[]"),
              emptyAnswer == ReadFailure::none ? Outcome{ReadFailure::none, 0, true}

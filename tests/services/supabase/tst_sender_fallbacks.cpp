@@ -292,7 +292,7 @@ private Q_SLOTS:
         bool profilesReadable = true;
         m_server->setHandler([&profilesReadable](const RecordedRequest &request) {
             if (request.path().endsWith(u"/location_profiles"_s) && !profilesReadable)
-                return ScriptedReply::json(500, R"({"message":"boom"})");
+                return ScriptedReply::serverError();
             if (request.path().endsWith(u"/location_profiles"_s))
                 return ScriptedReply::json(200,
                                            R"([{"location_id":"7","display_name":"ECT Delta"}])");
