@@ -7,6 +7,7 @@
 #include "supported_languages.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 

@@ -2,6 +2,7 @@
 
 #include "pending_position_request.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 #include <QScopedPointer>
 

@@ -1,5 +1,6 @@
 #include "keyboard_safe.h"
 
+#include <QLayout>
 #include <QScrollArea>
 #include <QWidget>
 

@@ -6,6 +6,7 @@
 #include "pack_folder.h"
 #include "temp_preference_store.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>

@@ -5,6 +5,7 @@
 #include "test_root.h"
 
 #include <QGeoCoordinate>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>

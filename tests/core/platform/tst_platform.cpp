@@ -3,6 +3,7 @@
 #include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QTest>

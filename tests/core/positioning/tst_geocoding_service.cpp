@@ -4,6 +4,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QTest>
 
