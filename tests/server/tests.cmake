@@ -31,3 +31,4 @@ set_tests_properties(tst_server_recovery PROPERTIES PROCESSORS 2 RESOURCE_LOCK s
 # The server's own parsers and builders, without a server: HTTP requests, multipart forms, the
 # query grammar, the SQL builder and the token signer.
 trabbet_add_test(tst_server_http_parser SOURCES tst_server_http_parser.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_multipart_form SOURCES tst_server_multipart_form.cpp LIBS trabbet_server_core)
