@@ -32,3 +32,4 @@ set_tests_properties(tst_server_recovery PROPERTIES PROCESSORS 2 RESOURCE_LOCK s
 # query grammar, the SQL builder and the token signer.
 trabbet_add_test(tst_server_http_parser SOURCES tst_server_http_parser.cpp LIBS trabbet_server_core)
 trabbet_add_test(tst_server_multipart_form SOURCES tst_server_multipart_form.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_query_grammar SOURCES tst_server_query_grammar.cpp LIBS trabbet_server_core)
