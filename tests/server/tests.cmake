@@ -33,3 +33,4 @@ set_tests_properties(tst_server_recovery PROPERTIES PROCESSORS 2 RESOURCE_LOCK s
 trabbet_add_test(tst_server_http_parser SOURCES tst_server_http_parser.cpp LIBS trabbet_server_core)
 trabbet_add_test(tst_server_multipart_form SOURCES tst_server_multipart_form.cpp LIBS trabbet_server_core)
 trabbet_add_test(tst_server_query_grammar SOURCES tst_server_query_grammar.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_sql_statement SOURCES tst_server_sql_statement.cpp LIBS trabbet_server_core)
