@@ -34,3 +34,4 @@ trabbet_add_test(tst_server_http_parser SOURCES tst_server_http_parser.cpp LIBS 
 trabbet_add_test(tst_server_multipart_form SOURCES tst_server_multipart_form.cpp LIBS trabbet_server_core)
 trabbet_add_test(tst_server_query_grammar SOURCES tst_server_query_grammar.cpp LIBS trabbet_server_core)
 trabbet_add_test(tst_server_sql_statement SOURCES tst_server_sql_statement.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_jwt_signer SOURCES tst_server_jwt_signer.cpp LIBS trabbet_server_core)
