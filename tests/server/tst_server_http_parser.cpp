@@ -2,7 +2,7 @@
 // the connection's bytes are split, ambiguous framing refused, and each limit answered with its
 // status at its exact bound.
 
-#include "http_request_parser.h"
+#include "http_stream_reading.h"
 #include "source_tree.h"
 
 #include <QDir>
@@ -15,52 +15,6 @@ namespace {
 // Small limits, so that each bound is reached by a request of a few hundred bytes.
 constexpr HttpLimits smallLimits{256, 8, 64};
 
-// A request field by field, so that two reads of it compare (and print) as text.
-QByteArray writtenOut(const HttpRequest &request)
-{
-    QByteArray text = request.methodName + ' ' + request.path + " ? " + request.query + " HTTP/1."
-        + QByteArray::number(request.minorVersion) + '\n';
-    for (const auto &[name, value] : request.headers)
-        text += name + ": " + value + '\n';
-    return text + '\n' + request.body.toHex();
-}
-
-// What one parser made of the bytes fed to it piece by piece, as a connection receives them.
-struct Outcome
-{
-    QByteArrayList requests;
-    // The status of the refusal; 0 when nothing was refused.
-    int refusal = 0;
-    QString refusalMessage;
-};
-
-Outcome parsedInPieces(const QList<QByteArrayView> &pieces, HttpLimits limits)
-{
-    HttpRequestParser parser(limits);
-    Outcome outcome;
-    QByteArray buffer;
-    for (const QByteArrayView piece : pieces) {
-        buffer.append(piece);
-        for (;;) {
-            const HttpRequestParser::Progress progress = parser.parse(buffer);
-            if (progress == HttpRequestParser::Progress::NeedMore)
-                break;
-            if (progress == HttpRequestParser::Progress::Refused) {
-                outcome.refusal = parser.refusal().status;
-                outcome.refusalMessage = parser.refusal().message;
-                return outcome;
-            }
-            outcome.requests.append(writtenOut(parser.takeRequest()));
-        }
-    }
-    return outcome;
-}
-
-Outcome parsedWhole(QByteArrayView bytes, HttpLimits limits)
-{
-    return parsedInPieces({bytes}, limits);
-}
-
 QByteArray readRequestFile(const QString &name)
 {
     QFile file(sourceTreePath(u"tests/data/server/http-requests/"_s + name));
@@ -72,17 +26,17 @@ QByteArray readRequestFile(const QString &name)
 // Every split of the bytes in two, and the bytes one at a time, read as they are read whole.
 void compareEverySplit(const QByteArray &bytes, HttpLimits limits)
 {
-    const Outcome whole = parsedWhole(bytes, limits);
+    const HttpStreamReading whole = HttpStreamReading::whole(bytes, limits);
     for (qsizetype offset = 1; offset < bytes.size(); ++offset) {
         const QByteArrayView view(bytes);
-        const Outcome split = parsedInPieces({view.first(offset), view.sliced(offset)}, limits);
-        QVERIFY2(split.requests == whole.requests && split.refusal == whole.refusal,
-                 qPrintable(u"split at byte %1"_s.arg(offset)));
+        const HttpStreamReading split
+            = HttpStreamReading::inPieces({view.first(offset), view.sliced(offset)}, limits);
+        QVERIFY2(split.sameAs(whole), qPrintable(u"split at byte %1"_s.arg(offset)));
     }
     QList<QByteArrayView> bytewise;
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytewise.append(QByteArrayView(bytes).sliced(i, 1));
-    const Outcome single = parsedInPieces(bytewise, limits);
+    const HttpStreamReading single = HttpStreamReading::inPieces(bytewise, limits);
     QCOMPARE(single.requests, whole.requests);
     QCOMPARE(single.refusal, whole.refusal);
 }
@@ -169,7 +123,8 @@ private slots:
         const QStringList files = folder.entryList(QDir::Files);
         QVERIFY(!files.isEmpty());
         for (const QString &file : files) {
-            const Outcome whole = parsedWhole(readRequestFile(file), HttpLimits{});
+            const HttpStreamReading whole
+                = HttpStreamReading::whole(readRequestFile(file), HttpLimits{});
             QVERIFY2(whole.refusal == 0 && !whole.requests.isEmpty(), qPrintable(file));
         }
     }
@@ -263,7 +218,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, status);
 
-        const Outcome whole = parsedWhole(bytes, smallLimits);
+        const HttpStreamReading whole = HttpStreamReading::whole(bytes, smallLimits);
         QCOMPARE(whole.refusal, status);
         QVERIFY(!whole.refusalMessage.isEmpty());
         QVERIFY(whole.requests.isEmpty());
