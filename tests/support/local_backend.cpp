@@ -283,9 +283,11 @@ QByteArray RawHttpReply::header(const QByteArray &name) const
     return {};
 }
 
-RawHttpConnection::RawHttpConnection(const QUrl &root)
+RawHttpConnection::RawHttpConnection(const QUrl &root, const QHostAddress &from)
     : m_socket(std::make_unique<QTcpSocket>())
 {
+    if (!from.isNull())
+        m_socket->bind(from);
     m_socket->connectToHost(root.host(), quint16(root.port()));
     m_socket->waitForConnected(5000);
 }

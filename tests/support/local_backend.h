@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -132,7 +133,9 @@ struct RawHttpReply
 class RawHttpConnection
 {
 public:
-    explicit RawHttpConnection(const QUrl &root);
+    // From the given local address when one is given (any of 127.0.0.0/8 reaches a server on
+    // loopback), so that a test can stand for several clients.
+    explicit RawHttpConnection(const QUrl &root, const QHostAddress &from = {});
     ~RawHttpConnection();
 
     [[nodiscard]] bool isConnected() const;
