@@ -333,6 +333,15 @@ RawHttpReply RawHttpConnection::readReply(int timeoutMs)
     }
 }
 
+bool RawHttpConnection::waitForSent(int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (m_socket->bytesToWrite() > 0 && elapsed.elapsed() < timeoutMs)
+        m_socket->waitForBytesWritten(int(std::max<qint64>(1, timeoutMs - elapsed.elapsed())));
+    return m_socket->bytesToWrite() == 0;
+}
+
 bool RawHttpConnection::waitForClose(int timeoutMs)
 {
     QElapsedTimer elapsed;

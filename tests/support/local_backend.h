@@ -140,6 +140,8 @@ public:
 
     [[nodiscard]] bool isConnected() const;
     void send(const QByteArray &bytes);
+    // Whether all that was sent has left for the server within the time.
+    bool waitForSent(int timeoutMs);
     // The next answer; status 0 when none arrives whole in time.
     RawHttpReply readReply(int timeoutMs = 10000);
     // Whether the server closes the connection within the time.
