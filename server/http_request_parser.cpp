@@ -211,6 +211,8 @@ HttpRequestParser::HttpRequestParser(HttpLimits limits)
 {
 }
 
+HttpRequestParser::HttpRequestParser(HttpRequestParser &&) noexcept = default;
+HttpRequestParser &HttpRequestParser::operator=(HttpRequestParser &&) noexcept = default;
 HttpRequestParser::~HttpRequestParser() = default;
 
 HttpRequestParser::Progress HttpRequestParser::refuse(int status, const QString &message)

@@ -33,6 +33,8 @@ public:
     enum class Progress { NeedMore, Complete, Refused };
 
     explicit HttpRequestParser(HttpLimits limits);
+    HttpRequestParser(HttpRequestParser &&) noexcept;
+    HttpRequestParser &operator=(HttpRequestParser &&) noexcept;
     ~HttpRequestParser();
 
     // Takes what it can from the front of the buffer.
