@@ -29,3 +29,11 @@ trabbet_add_test(tst_server_workers SOURCES tst_server_workers.cpp POSTGRES)
 set_tests_properties(tst_server_load PROPERTIES PROCESSORS 3 RESOURCE_LOCK server_timing)
 set_tests_properties(tst_server_workers PROPERTIES PROCESSORS 5 RESOURCE_LOCK server_timing)
 set_tests_properties(tst_server_recovery PROPERTIES PROCESSORS 2 RESOURCE_LOCK server_timing)
+
+# The server's own parsers and builders, without a server: HTTP requests, multipart forms, the
+# query grammar, the SQL builder and the token signer.
+trabbet_add_test(tst_server_http_parser SOURCES tst_server_http_parser.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_multipart_form SOURCES tst_server_multipart_form.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_query_grammar SOURCES tst_server_query_grammar.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_sql_statement SOURCES tst_server_sql_statement.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_jwt_signer SOURCES tst_server_jwt_signer.cpp LIBS trabbet_server_core)
