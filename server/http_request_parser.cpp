@@ -17,6 +17,14 @@ constexpr QByteArrayView lineEnd = "\r\n";
 // A chunk-size line is a hexadecimal number and perhaps extensions, never long.
 constexpr qsizetype maxChunkLineBytes = 1024;
 
+// Beast bounds a chunk-size line only while it is still arriving; a whole one is held to the
+// same bound here. Stateless, so one object serves every parser.
+auto chunkLineBound
+    = [](std::uint64_t, boost::beast::string_view extensions, boost::beast::error_code &error) {
+          if (extensions.size() > std::size_t(maxChunkLineBytes))
+              error = http::error::bad_chunk_extension;
+      };
+
 bool holdsControlCharacters(QByteArrayView text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) {
@@ -203,6 +211,8 @@ boost::asio::const_buffer bytesOf(QByteArrayView bytes)
 struct HttpRequestParser::Reading
 {
     std::optional<http::request_parser<ByteArrayBody>> parser;
+    // Beast stopped at the last chunk, its trailer still arriving.
+    bool atLastChunk = false;
 };
 
 HttpRequestParser::HttpRequestParser(HttpLimits limits)
@@ -273,6 +283,8 @@ HttpRequestParser::Progress HttpRequestParser::parseHead(QByteArray &buffer)
         return refuse(400, u"Folded header lines are not accepted"_s);
 
     auto &parser = m_reading->parser.emplace();
+    m_reading->atLastChunk = false;
+    parser.on_chunk_header(chunkLineBound);
     parser.header_limit(std::uint32_t(m_limits.maxHeadBytes));
     parser.body_limit(std::uint64_t(m_limits.maxBodyBytes));
     boost::beast::error_code error;
@@ -333,6 +345,10 @@ HttpRequestParser::Progress HttpRequestParser::takeHead()
 
 HttpRequestParser::Progress HttpRequestParser::parseBody(QByteArray &buffer)
 {
+    // Beast is shown the last chunk again only once its trailer has arrived whole: it does not
+    // expect one that grew by a byte or two.
+    if (m_reading->atLastChunk && headEndIn(buffer) < 0)
+        return awaitChunkFraming(buffer);
     auto &parser = *m_reading->parser;
     boost::beast::error_code error;
     const std::size_t used = parser.put(bytesOf(buffer), error);
@@ -345,6 +361,16 @@ HttpRequestParser::Progress HttpRequestParser::parseBody(QByteArray &buffer)
     }
     if (!parser.is_done())
         return Progress::NeedMore;
+    // Trailer fields follow the head's in the message; together they keep to the head's limit,
+    // which Beast checks only while they are still arriving.
+    qsizetype trailerBytes = 0;
+    qsizetype fieldIndex = 0;
+    for (const auto &field : parser.get()) {
+        if (fieldIndex++ >= m_request.headers.size())
+            trailerBytes += qsizetype(field.name_string().size() + field.value().size()) + 4;
+    }
+    if (trailerBytes > m_limits.maxHeadBytes)
+        return refuse(431, u"The request trailers are too large"_s);
     m_request.body = std::move(parser.get().body());
     m_reading->parser.reset();
     return Progress::Complete;
@@ -364,6 +390,7 @@ HttpRequestParser::Progress HttpRequestParser::awaitChunkFraming(QByteArrayView 
     sizeText = sizeText.trimmed();
     const bool lastChunk = !sizeText.isEmpty()
         && std::all_of(sizeText.begin(), sizeText.end(), [](char c) { return c == '0'; });
+    m_reading->atLastChunk = lastChunk;
     if (lastChunk && unread.size() - sizeLineEnd > m_limits.maxHeadBytes)
         return refuse(431, u"The request trailers are too large"_s);
     if (!lastChunk && unread.size() > maxChunkLineBytes)
