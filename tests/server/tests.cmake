@@ -15,6 +15,8 @@ set_tests_properties(server_backend_script PROPERTIES TIMEOUT 120)
 # Under load and faults, and as standard client libraries speak to it.
 trabbet_add_test(tst_server_load SOURCES tst_server_load.cpp POSTGRES)
 trabbet_add_test(tst_server_clients SOURCES tst_server_clients.cpp POSTGRES)
+# What keeps one client from taking the server from the others.
+trabbet_add_test(tst_server_limits SOURCES tst_server_limits.cpp POSTGRES)
 # Through a crash and restarts of a cluster of its own (scripts/backend in a throwaway folder).
 trabbet_add_test(tst_server_recovery SOURCES tst_server_recovery.cpp)
 add_dependencies(tst_server_recovery trabbet-server)
