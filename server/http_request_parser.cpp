@@ -361,8 +361,8 @@ HttpRequestParser::Progress HttpRequestParser::parseBody(QByteArray &buffer)
     }
     if (!parser.is_done())
         return Progress::NeedMore;
-    // Trailer fields follow the head's in the message; together they keep to the head's limit,
-    // which Beast checks only while they are still arriving.
+    // Trailer fields follow the head's in the message. The trailer keeps to the head's limit,
+    // which Beast checks only while it is still arriving.
     qsizetype trailerBytes = 0;
     qsizetype fieldIndex = 0;
     for (const auto &field : parser.get()) {
