@@ -1,10 +1,12 @@
 #include "http_request_parser.h"
 
 #include <boost/beast/core/buffers_range.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 
 #include <cctype>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -205,6 +207,26 @@ boost::asio::const_buffer bytesOf(QByteArrayView bytes)
     return {bytes.data(), std::size_t(bytes.size())};
 }
 
+// What Beast finds wrong in the trailer lines that have arrived whole after a last chunk, read
+// as if the trailer ended there; none when nothing is wrong so far. Beast reads a trailer only
+// once it has arrived whole, so a fault in its first lines would otherwise wait for its end.
+std::optional<boost::beast::error_code> trailerLinesFault(QByteArrayView lastChunkLines)
+{
+    static constexpr QByteArrayView chunkedHead
+        = "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    QByteArray probe;
+    probe.reserve(chunkedHead.size() + lastChunkLines.size() + lineEnd.size());
+    probe.append(chunkedHead).append(lastChunkLines).append(lineEnd);
+    http::request_parser<http::empty_body> parser;
+    parser.header_limit(std::numeric_limits<std::uint32_t>::max());
+    parser.eager(true);
+    boost::beast::error_code error;
+    parser.put(bytesOf(probe), error);
+    if (!error || error == http::error::need_more)
+        return std::nullopt;
+    return error;
+}
+
 } // namespace
 
 // While a request's body is read; none between requests.
@@ -213,6 +235,8 @@ struct HttpRequestParser::Reading
     std::optional<http::request_parser<ByteArrayBody>> parser;
     // Beast stopped at the last chunk, its trailer still arriving.
     bool atLastChunk = false;
+    // How much of the last chunk's framing has been checked for faults, whole lines only.
+    qsizetype lastChunkChecked = 0;
 };
 
 HttpRequestParser::HttpRequestParser(HttpLimits limits)
@@ -284,6 +308,7 @@ HttpRequestParser::Progress HttpRequestParser::parseHead(QByteArray &buffer)
 
     auto &parser = m_reading->parser.emplace();
     m_reading->atLastChunk = false;
+    m_reading->lastChunkChecked = 0;
     parser.on_chunk_header(chunkLineBound);
     parser.header_limit(std::uint32_t(m_limits.maxHeadBytes));
     parser.body_limit(std::uint64_t(m_limits.maxBodyBytes));
@@ -393,6 +418,16 @@ HttpRequestParser::Progress HttpRequestParser::awaitChunkFraming(QByteArrayView 
     m_reading->atLastChunk = lastChunk;
     if (lastChunk && unread.size() - sizeLineEnd > m_limits.maxHeadBytes)
         return refuse(431, u"The request trailers are too large"_s);
+    if (lastChunk) {
+        const qsizetype wholeLines = unread.lastIndexOf(lineEnd) + lineEnd.size();
+        if (wholeLines > m_reading->lastChunkChecked) {
+            m_reading->lastChunkChecked = wholeLines;
+            if (const auto fault = trailerLinesFault(unread.first(wholeLines))) {
+                const HttpRefusal refusal = refusalFor(*fault, {});
+                return refuse(refusal.status, refusal.message);
+            }
+        }
+    }
     if (!lastChunk && unread.size() > maxChunkLineBytes)
         return refuse(400, u"Malformed chunk"_s);
     return Progress::NeedMore;
