@@ -2,10 +2,10 @@
 
 #include "http_loop.h"
 
-#include <QSemaphore>
 #include <QThread>
 
 #include <functional>
+#include <semaphore>
 
 // An event loop of the server on a thread of its own. What answers its requests is made on
 // that thread when it starts and destroyed there when it ends, so that everything behind it
@@ -35,5 +35,7 @@ private:
     HttpServices m_services;
     HandlerFactory m_makeHandler;
     HttpLoop *m_loop = nullptr;
-    QSemaphore m_started;
+    // The standard semaphore rather than QSemaphore: the thread sanitizer sees its atomics hand
+    // the loop over, where QSemaphore's own futex hides that from it.
+    std::binary_semaphore m_started{0};
 };
