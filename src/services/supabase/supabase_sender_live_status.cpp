@@ -10,6 +10,8 @@ namespace {
 const QString liveStatusTable = u"live_status"_s;
 // Columns an older schema may lack.
 const QStringList optionalColumns = {u"last_action"_s, u"address_gps"_s};
+// A status is one per driver id within its company.
+const QString statusKey = u"company_id,driver_phone"_s;
 
 // Phone digits to display names of every user; a later row of the same digits wins.
 QHash<QString, QString> userNamesByPhone(const QList<QJsonObject> &users)
@@ -29,7 +31,7 @@ QHash<QString, QString> userNamesByPhone(const QList<QJsonObject> &users)
 QCoro::Task<WriteResult> SupabaseSender::pushLiveStatus(LiveDriverStatus status)
 {
     const WriteResult result = co_await _postTableWithOptional(
-        liveStatusTable, status.toRow(now()), optionalColumns, true);
+        liveStatusTable, status.toRow(now()), optionalColumns, true, statusKey);
     co_return result;
 }
 
