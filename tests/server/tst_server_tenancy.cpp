@@ -633,12 +633,16 @@ private slots:
                                                                 u"planner"_s, u"gamma"_s);
         QVERIFY(!token.isEmpty());
         const QString read = u"/rest/v1/vehicles?select=company_id"_s;
+        const QString photo = u"/storage/v1/object/report-photos/acme/150/1700000000000_IMG.PNG"_s;
+        const BackendClient::Headers png{{"Content-Type", "image/png"}, {"x-upsert", "true"}};
         QCOMPARE(m_server->as(token).get(read).status, 200);
+        QCOMPARE(m_server->as(token).post(photo, "x", png).status, 200);
 
         m_server->exec(change);
         const BackendReply refused = m_server->as(token).get(read);
         QCOMPARE(refused.status, 401);
         QCOMPARE(refused.json()[u"code"_s].toString(), u"PT401"_s);
+        QCOMPARE(m_server->as(token).post(photo, "x", png).status, 401);
         if (!undo.isEmpty())
             m_server->exec(undo);
         m_server->exec(u"DELETE FROM public.users WHERE phone = '31600000150'"_s);
