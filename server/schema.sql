@@ -718,6 +718,14 @@ AS $$
                       AND link.linked_company_id = linked.company)
 $$;
 
+-- What a token of the account names of it: its roles and its companies.
+CREATE OR REPLACE FUNCTION app_private.account_claims(p_user public.users) RETURNS jsonb
+LANGUAGE sql STABLE
+AS $$
+    SELECT jsonb_build_object('roles', to_jsonb(app_private.parse_roles(p_user.role)),
+                              'companies', to_jsonb(app_private.verified_companies(p_user)))
+$$;
+
 CREATE OR REPLACE FUNCTION app_private.base64url(p_bytes bytea) RETURNS text
 LANGUAGE sql IMMUTABLE
 AS $$
@@ -770,11 +778,10 @@ BEGIN
         'role', 'authenticated',
         'phone', p_user.phone,
         'company_id', p_user.company_id,
-        'companies', to_jsonb(app_private.verified_companies(p_user)),
-        'roles', to_jsonb(app_private.parse_roles(p_user.role)),
         'platform', p_platform,
         'iat', v_now,
-        'exp', v_now + v_lifetime);
+        'exp', v_now + v_lifetime)
+        || app_private.account_claims(p_user);
     RETURN (to_jsonb(p_user) - 'password')
         || jsonb_build_object('access_token', app_private.signed_token(v_claims),
                               'token_type', 'bearer',
@@ -782,6 +789,42 @@ BEGIN
                               'expires_at', v_now + v_lifetime);
 END
 $$;
+
+-- Each account keeps what its tokens name of it (account_claims), so that a request's token is
+-- checked with one lookup: made anew on every write of the account and whenever its company's
+-- links change. No role may read or write it.
+ALTER TABLE public.users ADD COLUMN IF NOT EXISTS token_claims jsonb;
+
+CREATE OR REPLACE FUNCTION app_private.keep_account_claims() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    NEW.token_claims := app_private.account_claims(NEW);
+    RETURN NEW;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER users_account_claims
+    BEFORE INSERT OR UPDATE ON public.users
+    FOR EACH ROW EXECUTE FUNCTION app_private.keep_account_claims();
+
+CREATE OR REPLACE FUNCTION app_private.renew_linked_accounts() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    UPDATE public.users SET token_claims = NULL WHERE company_id IN (OLD.company_id, NEW.company_id);
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER company_links_account_claims
+    AFTER INSERT OR UPDATE OR DELETE ON public.company_links
+    FOR EACH ROW EXECUTE FUNCTION app_private.renew_linked_accounts();
+
+UPDATE public.users SET token_claims = NULL
+ WHERE token_claims IS DISTINCT FROM app_private.account_claims(users);
 
 -- Whether a request's token still names what its account is, checked as the gateway sets the
 -- request's claims: a token that sign-in issued holds only while the account of its phone and
@@ -795,17 +838,15 @@ SET search_path = public, pg_temp
 AS $$
 DECLARE
     v_claims jsonb := coalesce(nullif(p_claims, ''), '{}')::jsonb;
-    v_user   public.users;
 BEGIN
     IF v_claims ->> 'iss' IS DISTINCT FROM 'trabbet' THEN
         RETURN true;
     END IF;
-    SELECT * INTO v_user FROM public.users
-     WHERE phone = v_claims ->> 'phone' AND company_id = v_claims ->> 'company_id';
-    IF NOT FOUND
-       OR to_jsonb(app_private.parse_roles(v_user.role)) IS DISTINCT FROM v_claims -> 'roles'
-       OR to_jsonb(app_private.verified_companies(v_user))
-          IS DISTINCT FROM v_claims -> 'companies' THEN
+    PERFORM FROM public.users
+     WHERE phone = v_claims ->> 'phone' AND company_id = v_claims ->> 'company_id'
+       AND token_claims = jsonb_build_object('roles', v_claims -> 'roles',
+                                             'companies', v_claims -> 'companies');
+    IF NOT FOUND THEN
         RAISE EXCEPTION 'the account''s roles or companies changed; sign in again'
             USING ERRCODE = 'PT401';
     END IF;
@@ -885,6 +926,7 @@ $$;
 -- Only the holders of the secret settings and the sign-in machinery may run these.
 REVOKE ALL ON FUNCTION app_private.set_token_secret(text), app_private.signed_token(jsonb),
                        app_private.session_answer(public.users, boolean),
+                       app_private.keep_account_claims(), app_private.renew_linked_accounts(),
                        app_private.verified_companies(public.users),
                        app_private.sign_in_refused(text, text),
                        app_private.note_sign_in_failure(text, text),
