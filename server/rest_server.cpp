@@ -156,8 +156,7 @@ QCoro::Task<HttpResponse> RestServer::storage(HttpRequest request, QStringList s
     const QString area = segments.at(4);
     // Public objects are read without a key, as through the hosted service's public URLs.
     if (area == "public"_L1)
-        co_return isRead(request.method) ? m_storage.read(segments.mid(5))
-                                         : methodRefused(request);
+        co_return isRead(request.method) ? m_storage.read(segments.mid(5)) : methodRefused(request);
 
     HttpResponse refused;
     const auto identity = identify(request, &refused);

@@ -782,7 +782,7 @@ BEGIN
         'iat', v_now,
         'exp', v_now + v_lifetime)
         || app_private.account_claims(p_user);
-    RETURN (to_jsonb(p_user) - 'password')
+    RETURN (to_jsonb(p_user) - 'password' - 'token_claims')
         || jsonb_build_object('access_token', app_private.signed_token(v_claims),
                               'token_type', 'bearer',
                               'expires_in', v_lifetime,
@@ -814,7 +814,8 @@ LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
 BEGIN
-    UPDATE public.users SET token_claims = NULL WHERE company_id IN (OLD.company_id, NEW.company_id);
+    UPDATE public.users SET token_claims = NULL
+     WHERE company_id IN (OLD.company_id, NEW.company_id);
     RETURN NULL;
 END
 $$;

@@ -336,7 +336,8 @@ private slots:
     {
         const QString phone = u"31600000421"_s;
         const QString pin = u"470421"_s;
-        m_server->exec(u"UPDATE app_private.settings SET value = '8' WHERE name = 'password_cost'"_s);
+        m_server->exec(
+            u"UPDATE app_private.settings SET value = '8' WHERE name = 'password_cost'"_s);
         addAccount(phone, u"driver"_s, pin);
         QCOMPARE(hashCost(phone, u"acme"_s), 8);
         m_server->exec(u"DELETE FROM app_private.settings WHERE name = 'password_cost'"_s);

@@ -498,10 +498,8 @@ private slots:
         QTest::addColumn<QString>("keyColumn");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("editedColumn");
-        QTest::addRow("pin") << u"terminals"_s << u"gate_id"_s << u"b_entry"_s
-                             << u"point_label"_s;
-        QTest::addRow("firm") << u"location_firms"_s << u"firm_id"_s << u"b_f"_s
-                              << u"firm_name"_s;
+        QTest::addRow("pin") << u"terminals"_s << u"gate_id"_s << u"b_entry"_s << u"point_label"_s;
+        QTest::addRow("firm") << u"location_firms"_s << u"firm_id"_s << u"b_f"_s << u"firm_name"_s;
         QTest::addRow("alias") << u"location_aliases"_s << u"alias_id"_s << u"b_y"_s
                                << u"alias_name"_s;
     }
@@ -519,11 +517,11 @@ private slots:
                          {key})
                 .toString();
         };
-        QVERIFY(touchedSome(as(u"driver"_s)
-                                .send("PATCH", row,
-                                      jsonBody({{u"company_id"_s, u"acme"_s},
-                                                {editedColumn, u"Edited"_s}}),
-                                      representation)));
+        QVERIFY(touchedSome(
+            as(u"driver"_s)
+                .send("PATCH", row,
+                      jsonBody({{u"company_id"_s, u"acme"_s}, {editedColumn, u"Edited"_s}}),
+                      representation)));
         QCOMPARE(stored(editedColumn), u"Edited"_s);
         QCOMPARE(stored(u"company_id"_s), u"beta"_s);
     }
@@ -540,8 +538,8 @@ private slots:
         QCOMPARE(refused.status, 403);
         QCOMPARE(m_server->scalar(betaPinDeleted).toBool(), false);
         QVERIFY(touchedSome(as(u"driver"_s)
-                                .send("PATCH", u"/rest/v1/terminals?gate_id=eq.a_entry"_s,
-                                      deletion, representation)));
+                                .send("PATCH", u"/rest/v1/terminals?gate_id=eq.a_entry"_s, deletion,
+                                      representation)));
 
         for (const QString &driver : {u"driver"_s, u"driver2"_s, u"gammaDriver"_s}) {
             const QByteArray rejection = jsonBody({{u"p_gate_id"_s, u"b_entry"_s},
@@ -580,8 +578,7 @@ private slots:
         QFETCH(QString, valueColumn);
         QFETCH(bool, heldByItsDriver);
         const QString path = u"/rest/v1/"_s + table;
-        const auto row = [&](const QString &account, const QString &company,
-                             const QString &value) {
+        const auto row = [&](const QString &account, const QString &company, const QString &value) {
             QJsonObject row{{u"company_id"_s, company}, {keyColumn, key}, {valueColumn, value}};
             if (heldByItsDriver)
                 row.insert(u"driver_phone"_s, phoneOf(account));
@@ -854,8 +851,7 @@ private slots:
         const QString scheduled
             = u"SELECT count(*) FROM public.logs WHERE event_type = 'SCHEDULED'"_s;
         QString why;
-        QVERIFY2(m_server->backend().start({u"--purge-every"_s, u"3600"_s}, &why),
-                 qPrintable(why));
+        QVERIFY2(m_server->backend().start({u"--purge-every"_s, u"3600"_s}, &why), qPrintable(why));
         m_server->advanceClock(std::chrono::minutes(59));
         QCOMPARE(m_server->scalar(scheduled).toInt(), 1);
         m_server->advanceClock(std::chrono::minutes(1));

@@ -67,8 +67,8 @@ QCoro::Task<bool> SupabaseSender::_postTable(QString table, QJsonObject row, boo
 QCoro::Task<WriteResult> SupabaseSender::_postTableResult(QString table, QJsonObject row,
                                                           bool upsert, QString conflictColumns)
 {
-    const RestClient::Prefer prefer = upsert ? RestClient::Prefer(RestClient::preferUpsert)
-                                             : RestClient::Prefer();
+    const RestClient::Prefer prefer
+        = upsert ? RestClient::Prefer(RestClient::preferUpsert) : RestClient::Prefer();
     const QString query
         = conflictColumns.isEmpty() ? QString() : u"on_conflict="_s + conflictColumns;
     const RestResult result = co_await m_rest.post(table, row, prefer, query);

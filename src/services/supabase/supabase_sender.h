@@ -158,7 +158,8 @@ public:
     QCoro::Task<bool> submitMaintenanceReport(MaintenanceSubmission report) override;
     QCoro::Task<bool> updateMaintenanceReport(MaintenanceUpdate update) override;
     QCoro::Task<> logAuditEvent(AuditEvent event) override;
-    QCoro::Task<std::optional<BoardJournalEntry>> addBoardJournalEntry(BoardJournalEntry entry) override;
+    QCoro::Task<std::optional<BoardJournalEntry>>
+    addBoardJournalEntry(BoardJournalEntry entry) override;
     QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
     fetchBoardJournal(QString companyId, QString unitLabel, QString unitType, int limit) override;
     QCoro::Task<ReadResult<QList<BoardJournalEntry>>> fetchCompanyBoardJournal(QString companyId,
