@@ -1,6 +1,10 @@
 # Shared compile settings for every target of the project.
 function(trabbet_compile_options target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    # In a unity build every source is an included file, where GCC takes a member of a type of
+    # the source's anonymous namespace (a coroutine frame's, say) for a header's fault.
+    target_compile_options(${target} PRIVATE
+        $<$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>:-Wno-subobject-linkage>)
     if(TRABBET_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
@@ -46,5 +50,8 @@ function(trabbet_add_layer target)
     qt_add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${include_root})
     target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_HIDES})
+    # Sources compiled alone spend most of their time on the same Qt headers; batched, the
+    # release build takes a fraction of the time.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${TRABBET_UNITY_BUILD})
     trabbet_compile_options(${target})
 endfunction()

@@ -1,6 +1,8 @@
 #include "http_connection.h"
 
-#include <QHostAddress>
+#include "http_capacity.h"
+#include "server_clock.h"
+
 #include <QPointer>
 #include <QTcpSocket>
 
@@ -68,14 +70,6 @@ QByteArray reasonPhrase(int status)
     }
 }
 
-// An IPv4 peer reached over a dual-stack socket counts under its IPv4 address.
-QString addressText(const QHostAddress &address)
-{
-    bool isIpv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
-    return isIpv4 ? QHostAddress(ipv4).toString() : address.toString();
-}
-
 // Status line, headers and (unless only the head is asked for) the body, as one write.
 QByteArray serialized(const HttpResponse &response, bool headOnly, bool keepOpen, int minorVersion)
 {
@@ -102,14 +96,24 @@ QByteArray serialized(const HttpResponse &response, bool headOnly, bool keepOpen
 
 } // namespace
 
-HttpConnection::HttpConnection(QTcpSocket *socket, const HttpServerSettings &settings,
+HttpResponse refusalAnswer(const HttpServerSettings &settings, int status, const QString &message)
+{
+    HttpResponse answer = settings.refusal(status, message);
+    if (status == 503)
+        answer.setHeader("Retry-After", "1");
+    return answer;
+}
+
+HttpConnection::HttpConnection(QTcpSocket *socket, const QHostAddress &client,
+                               const HttpServerSettings &settings, HttpServices services,
                                const HttpHandler &handler, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
     , m_settings(settings)
+    , m_services(services)
     , m_parser(settings.limits)
     , m_handler(handler)
-    , m_clientAddress(addressText(socket->peerAddress()))
+    , m_clientAddress(client.toString())
 {
     m_socket->setParent(this);
     m_socket->setReadBufferSize(readBufferBytes);
@@ -118,17 +122,28 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const HttpServerSettings &set
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     m_idleTimer.setSingleShot(true);
-    connect(&m_idleTimer, &QTimer::timeout, this, &HttpConnection::closeIdle);
-    m_quietSince.start();
-    m_idleTimer.start(m_settings.idleTimeout);
+    connect(&m_idleTimer, &QTimer::timeout, this, &HttpConnection::closeIfIdle);
+    m_quietSince = m_services.clock.now();
+    m_idleTimer.start(idleLimit());
     readRequests();
+}
+
+HttpConnection::~HttpConnection()
+{
+    m_services.capacity.releaseRequestBytes(m_unfinishedBytes);
 }
 
 void HttpConnection::readRequests()
 {
     if (m_busy)
         return;
-    m_buffer += m_socket->readAll();
+    const QByteArray received = m_socket->readAll();
+    if (!m_services.capacity.holdRequestBytes(received.size())) {
+        refuse(503, u"The server is receiving too many requests at once"_s);
+        return;
+    }
+    m_unfinishedBytes += received.size();
+    m_buffer += received;
     if (m_buffer.isEmpty())
         return;
     switch (m_parser.parse(m_buffer)) {
@@ -143,6 +158,7 @@ void HttpConnection::readRequests()
         break;
     }
     m_busy = true;
+    releaseFinishedRequestBytes();
     HttpRequest request = m_parser.takeRequest();
     request.clientAddress = m_clientAddress;
     serve(std::move(request));
@@ -173,7 +189,7 @@ void HttpConnection::finish(const HttpResponse &response, bool headOnly, bool ke
         return;
     }
     m_busy = false;
-    m_quietSince.start();
+    m_quietSince = m_services.clock.now();
     // A request the client sent before this answer waits in the buffers; read it on the next
     // turn, so that many of them cannot nest answers on the stack.
     if (!m_buffer.isEmpty() || m_socket->bytesAvailable() > 0)
@@ -182,15 +198,19 @@ void HttpConnection::finish(const HttpResponse &response, bool headOnly, bool ke
 
 // The timer is not moved at every request (two timer registrations each time, on the hot path):
 // when it fires, it looks at how long the connection has really been quiet.
-void HttpConnection::closeIdle()
+void HttpConnection::closeIfIdle()
 {
+    // Refused and closing already.
+    if (!m_socket)
+        return;
     if (m_busy) {
-        m_idleTimer.start(m_settings.idleTimeout);
+        m_idleTimer.start(idleLimit());
         return;
     }
-    const std::chrono::milliseconds quiet{m_quietSince.elapsed()};
-    if (quiet < m_settings.idleTimeout) {
-        m_idleTimer.start(m_settings.idleTimeout - quiet);
+    const std::chrono::milliseconds limit = idleLimit();
+    const std::chrono::milliseconds quiet = m_services.clock.now() - m_quietSince;
+    if (quiet < limit) {
+        m_idleTimer.start(limit - quiet);
         return;
     }
     // A request begun but not finished in time is told so; an idle connection just closes.
@@ -200,13 +220,27 @@ void HttpConnection::closeIdle()
         m_socket->disconnectFromHost();
 }
 
+std::chrono::milliseconds HttpConnection::idleLimit() const
+{
+    return m_services.capacity.isCrowded()
+        ? std::min(m_settings.idleTimeout, m_settings.crowdedIdleTimeout)
+        : m_settings.idleTimeout;
+}
+
+void HttpConnection::releaseFinishedRequestBytes()
+{
+    // What is left in the buffer belongs to the requests that follow.
+    m_services.capacity.releaseRequestBytes(m_unfinishedBytes - m_buffer.size());
+    m_unfinishedBytes = m_buffer.size();
+}
+
 void HttpConnection::refuse(int status, const QString &message)
 {
     m_idleTimer.stop();
     m_busy = true;
     disconnect(m_socket, nullptr, this, nullptr);
     m_socket->setParent(nullptr);
-    refuseAndClose(m_socket, m_settings.refusal(status, message));
+    refuseAndClose(m_socket, refusalAnswer(m_settings, status, message));
     m_socket = nullptr;
     deleteLater();
 }

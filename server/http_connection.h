@@ -3,7 +3,7 @@
 #include "http_request_parser.h"
 #include "http_response.h"
 
-#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 
@@ -12,7 +12,9 @@
 #include <chrono>
 #include <functional>
 
+class HttpCapacity;
 class QTcpSocket;
+class ServerClock;
 
 // What answers a request; it may take its time (awaiting the database) while other
 // connections are served.
@@ -23,12 +25,33 @@ struct HttpServerSettings
     HttpLimits limits;
     // How long a connection may stay silent between requests (or while its request arrives).
     std::chrono::milliseconds idleTimeout{30000};
+    // The idle time while the server is crowded (HttpCapacity), so that silent clients make
+    // room for new ones before the cap is reached.
+    std::chrono::milliseconds crowdedIdleTimeout{5000};
     // Connections served at once; further ones are answered 503 and closed. Kept below the
     // descriptor limit, so that accepting never fails for want of descriptors.
     int maxConnections = 1000;
+    // Connections from one address at once, so that one client cannot take the whole cap.
+    int maxConnectionsPerAddress = 100;
+    // The bytes that requests not yet arrived whole may hold together; a request whose bytes
+    // would pass it is answered 503, so that slow uploads cannot fill the server's memory.
+    qint64 maxUnfinishedRequestBytes = 256 * 1024 * 1024;
     // The answer to a request refused before it reaches the handler, in the service's form.
     std::function<HttpResponse(int status, const QString &message)> refusal;
 };
+
+// What the connections of every event loop share.
+struct HttpServices
+{
+    HttpCapacity &capacity;
+    // Idle times are measured by it, so that a test run can move them on.
+    const ServerClock &clock;
+};
+
+// The answer to a request or connection refused with the status; one refused for want of room
+// says when to try again.
+[[nodiscard]] HttpResponse refusalAnswer(const HttpServerSettings &settings, int status,
+                                         const QString &message);
 
 // One client connection: reads its requests one at a time, hands each to the handler and
 // writes the answers in order. It keeps the connection open between requests as HTTP/1.1 and
@@ -39,9 +62,17 @@ class HttpConnection final : public QObject
 {
     Q_OBJECT
 public:
-    // Takes the socket over; the settings and the handler must outlive the connection.
-    HttpConnection(QTcpSocket *socket, const HttpServerSettings &settings,
+    // Takes the socket over from the client's address; the settings, the services and the
+    // handler must outlive the connection.
+    HttpConnection(QTcpSocket *socket, const QHostAddress &client,
+                   const HttpServerSettings &settings, HttpServices services,
                    const HttpHandler &handler, QObject *parent = nullptr);
+    // Gives back the room its unfinished request held.
+    ~HttpConnection() override;
+
+    // Closes the connection when it has been silent for the idle time, which is shorter while
+    // the server is crowded.
+    void closeIfIdle();
 
     // Writes the answer, lets the client read it while what it still sends is read and dropped,
     // then closes the socket and deletes it. Closing at once on unread data would reset the
@@ -52,18 +83,23 @@ private:
     void readRequests();
     QCoro::Task<> serve(HttpRequest request);
     void finish(const HttpResponse &response, bool headOnly, bool keepOpen, int minorVersion);
-    void closeIdle();
     void refuse(int status, const QString &message);
+    [[nodiscard]] std::chrono::milliseconds idleLimit() const;
+    // The bytes of the request now complete no longer count as unfinished.
+    void releaseFinishedRequestBytes();
 
     QTcpSocket *m_socket;
     const HttpServerSettings &m_settings;
+    HttpServices m_services;
     HttpRequestParser m_parser;
     const HttpHandler &m_handler;
     const QString m_clientAddress;
     QByteArray m_buffer;
     // Fires at the latest when the connection may have been quiet for the idle time.
     QTimer m_idleTimer;
-    // Since the last answer (or the connection's start).
-    QElapsedTimer m_quietSince;
+    // The clock's time of the last answer (or the connection's start).
+    std::chrono::milliseconds m_quietSince{0};
+    // The bytes received for requests not yet read whole, held in the capacity.
+    qint64 m_unfinishedBytes = 0;
     bool m_busy = false;
 };

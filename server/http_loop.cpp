@@ -1,14 +1,22 @@
 #include "http_loop.h"
 
+#include "http_capacity.h"
+#include "server_clock.h"
+
 #include <QTcpSocket>
 
 #include <unistd.h>
 
-HttpLoop::HttpLoop(HttpServerSettings settings, HttpHandler handler, QObject *parent)
+HttpLoop::HttpLoop(HttpServerSettings settings, HttpServices services, HttpHandler handler,
+                   QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
+    , m_services(services)
     , m_handler(std::move(handler))
 {
+    connect(&m_services.capacity, &HttpCapacity::becameCrowded, this,
+            &HttpLoop::closeIdleConnections);
+    connect(&m_services.clock, &ServerClock::advanced, this, &HttpLoop::closeIdleConnections);
 }
 
 HttpLoop::~HttpLoop()
@@ -18,11 +26,11 @@ HttpLoop::~HttpLoop()
     qDeleteAll(connections);
 }
 
-void HttpLoop::adopt(qintptr descriptor)
+void HttpLoop::adopt(qintptr descriptor, const QHostAddress &client)
 {
     // Counted at once, so that the acceptor sees it before the next connection arrives.
     m_open.fetch_add(1, std::memory_order_relaxed);
-    QMetaObject::invokeMethod(this, [this, descriptor] { serve(descriptor); });
+    QMetaObject::invokeMethod(this, [this, descriptor, client] { serve(descriptor, client); });
 }
 
 int HttpLoop::openConnections() const
@@ -30,16 +38,27 @@ int HttpLoop::openConnections() const
     return m_open.load(std::memory_order_relaxed);
 }
 
-void HttpLoop::serve(qintptr descriptor)
+void HttpLoop::serve(qintptr descriptor, const QHostAddress &client)
 {
+    const auto closed = [this, client] {
+        m_open.fetch_sub(1, std::memory_order_relaxed);
+        m_services.capacity.release(client);
+    };
     auto *socket = new QTcpSocket;
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
         ::close(int(descriptor));
-        m_open.fetch_sub(1, std::memory_order_relaxed);
+        closed();
         return;
     }
-    auto *connection = new HttpConnection(socket, m_settings, m_handler, this);
-    connect(connection, &QObject::destroyed, this,
-            [this] { m_open.fetch_sub(1, std::memory_order_relaxed); });
+    auto *connection = new HttpConnection(socket, client, m_settings, m_services, m_handler, this);
+    connect(connection, &QObject::destroyed, this, closed);
+}
+
+void HttpLoop::closeIdleConnections()
+{
+    const QList<HttpConnection *> connections
+        = findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly);
+    for (HttpConnection *connection : connections)
+        connection->closeIfIdle();
 }

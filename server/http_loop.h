@@ -13,19 +13,24 @@ class HttpLoop final : public QObject
 {
     Q_OBJECT
 public:
-    HttpLoop(HttpServerSettings settings, HttpHandler handler, QObject *parent = nullptr);
+    // Closes idle connections at once when the server grows crowded or the clock moves on.
+    HttpLoop(HttpServerSettings settings, HttpServices services, HttpHandler handler,
+             QObject *parent = nullptr);
     // Closes the connections still open.
     ~HttpLoop() override;
 
-    // Serves an accepted connection; may be called on any thread.
-    void adopt(qintptr descriptor);
+    // Serves a connection accepted from the client's address, admitted by the capacity, which
+    // is told when it closes; may be called on any thread.
+    void adopt(qintptr descriptor, const QHostAddress &client);
     // The connections adopted and not closed yet.
     [[nodiscard]] int openConnections() const;
 
 private:
-    void serve(qintptr descriptor);
+    void serve(qintptr descriptor, const QHostAddress &client);
+    void closeIdleConnections();
 
     HttpServerSettings m_settings;
+    HttpServices m_services;
     HttpHandler m_handler;
     std::atomic<int> m_open{0};
 };

@@ -1,8 +1,15 @@
 #include "http_request_parser.h"
 
+#include <boost/beast/core/buffers_range.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+
 #include <cctype>
+#include <optional>
 
 using namespace Qt::StringLiterals;
+
+namespace http = boost::beast::http;
 
 namespace {
 
@@ -10,17 +17,13 @@ constexpr QByteArrayView lineEnd = "\r\n";
 // A chunk-size line is a hexadecimal number and perhaps extensions, never long.
 constexpr qsizetype maxChunkLineBytes = 1024;
 
-bool isTokenChar(char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
-}
-
-bool isToken(QByteArrayView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenChar);
-}
+// Beast bounds a chunk-size line only while it is still arriving; a whole one is held to the
+// same bound here. Stateless, so one object serves every parser.
+auto chunkLineBound
+    = [](std::uint64_t, boost::beast::string_view extensions, boost::beast::error_code &error) {
+          if (extensions.size() > std::size_t(maxChunkLineBytes))
+              error = http::error::bad_chunk_extension;
+      };
 
 bool holdsControlCharacters(QByteArrayView text)
 {
@@ -52,24 +55,6 @@ qsizetype headEndIn(QByteArrayView text)
             return end;
     }
     return -1;
-}
-
-std::optional<qint64> decimal(QByteArrayView text)
-{
-    if (text.isEmpty() || text.size() > 18
-        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    return text.toLongLong();
-}
-
-std::optional<qint64> hexadecimal(QByteArrayView text)
-{
-    if (text.isEmpty() || text.size() > 15
-        || !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c) != 0; }))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 16);
-    return ok ? std::optional(value) : std::nullopt;
 }
 
 int hexDigitValue(char c)
@@ -118,43 +103,151 @@ void setTarget(QByteArrayView target, HttpRequest &request)
     request.query = queryStart < 0 ? QByteArray() : target.sliced(queryStart + 1).toByteArray();
 }
 
+// Whether a header line of the head continues the line before it, folded onto a new line.
+bool holdsFoldedLine(QByteArrayView head)
+{
+    return head.indexOf("\n ") >= 0 || head.indexOf("\n\t") >= 0;
+}
+
+// The answer to a request line that Beast could not read for its version: 505 for a version
+// of HTTP this server does not speak, 400 for a line that is not one.
+HttpRefusal versionRefusal(QByteArrayView head)
+{
+    const qsizetype end = lineEndIn(head, 0);
+    const QByteArrayView line = end < 0 ? head : head.first(end);
+    const qsizetype firstSpace = line.indexOf(' ');
+    const qsizetype lastSpace = line.lastIndexOf(' ');
+    const bool oneTarget = firstSpace > 0 && lastSpace > firstSpace + 1
+        && !line.sliced(firstSpace + 1, lastSpace - firstSpace - 1).contains(' ');
+    if (oneTarget && line.sliced(lastSpace + 1).startsWith("HTTP/"))
+        return {505, u"Only HTTP/1.0 and HTTP/1.1 are supported"_s};
+    return {400, u"Malformed request line"_s};
+}
+
+// Beast tells a Content-Length or Transfer-Encoding refused by whichever of the two came last.
+HttpRefusal framingRefusal(const boost::beast::error_code &error, QByteArrayView head)
+{
+    const QByteArray lowerHead = head.toByteArray().toLower();
+    if (lowerHead.contains("\ncontent-length:") && lowerHead.contains("\ntransfer-encoding:"))
+        return {400, u"Content-Length and Transfer-Encoding together"_s};
+    if (error == http::error::bad_content_length)
+        return {400, u"Invalid or conflicting Content-Length"_s};
+    return {400, u"Invalid or conflicting Transfer-Encoding"_s};
+}
+
+// The answer to what Beast refused, given the head of the request.
+HttpRefusal refusalFor(const boost::beast::error_code &error, QByteArrayView head)
+{
+    switch (static_cast<http::error>(error.value())) {
+    case http::error::bad_method:
+    case http::error::bad_target:
+        return {400, u"Malformed request line"_s};
+    case http::error::bad_version:
+        return versionRefusal(head);
+    case http::error::bad_content_length:
+    case http::error::bad_transfer_encoding:
+        return framingRefusal(error, head);
+    case http::error::body_limit:
+        return {413, u"Payload too large"_s};
+    case http::error::bad_chunk:
+    case http::error::bad_chunk_extension:
+        return {400, u"Malformed chunk"_s};
+    case http::error::header_limit:
+        return {431, u"The request headers are too large"_s};
+    default:
+        return {400, u"Malformed header line"_s};
+    }
+}
+
+// A request body as one QByteArray, appended to as its bytes arrive.
+struct ByteArrayBody
+{
+    using value_type = QByteArray;
+
+    class reader
+    {
+    public:
+        template<bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields> &, value_type &body)
+            : m_body(body)
+        {
+        }
+
+        void init(const boost::optional<std::uint64_t> &length, boost::beast::error_code &error)
+        {
+            // A declared length is within the body limit by now.
+            if (length)
+                m_body.reserve(qsizetype(*length));
+            error = {};
+        }
+
+        template<class ConstBufferSequence>
+        std::size_t put(const ConstBufferSequence &buffers, boost::beast::error_code &error)
+        {
+            std::size_t taken = 0;
+            for (const auto buffer : boost::beast::buffers_range_ref(buffers)) {
+                m_body.append(static_cast<const char *>(buffer.data()), qsizetype(buffer.size()));
+                taken += buffer.size();
+            }
+            error = {};
+            return taken;
+        }
+
+        void finish(boost::beast::error_code &error) { error = {}; }
+
+    private:
+        value_type &m_body;
+    };
+};
+
+boost::asio::const_buffer bytesOf(QByteArrayView bytes)
+{
+    return {bytes.data(), std::size_t(bytes.size())};
+}
+
 } // namespace
+
+// While a request's body is read; none between requests.
+struct HttpRequestParser::Reading
+{
+    std::optional<http::request_parser<ByteArrayBody>> parser;
+    // Beast stopped at the last chunk, its trailer still arriving.
+    bool atLastChunk = false;
+};
 
 HttpRequestParser::HttpRequestParser(HttpLimits limits)
     : m_limits(limits)
+    , m_reading(std::make_unique<Reading>())
 {
 }
+
+HttpRequestParser::HttpRequestParser(HttpRequestParser &&) noexcept = default;
+HttpRequestParser &HttpRequestParser::operator=(HttpRequestParser &&) noexcept = default;
+HttpRequestParser::~HttpRequestParser() = default;
 
 HttpRequestParser::Progress HttpRequestParser::refuse(int status, const QString &message)
 {
     m_refusal = {status, message};
+    m_reading->parser.reset();
     return Progress::Refused;
-}
-
-bool HttpRequestParser::reject(int status, const QString &message)
-{
-    refuse(status, message);
-    return false;
 }
 
 HttpRequestParser::Progress HttpRequestParser::parse(QByteArray &buffer)
 {
-    if (m_stage == Stage::Head) {
-        // Complete: the head is read, and the stage tells whether a body follows.
+    if (!m_reading->parser) {
+        // Complete: the head is read, and the parser is kept when a body follows.
         const Progress head = parseHead(buffer);
-        if (head != Progress::Complete || m_stage == Stage::Head)
+        if (head != Progress::Complete || !m_reading->parser)
             return head;
     }
-    if (m_stage == Stage::FixedBody)
-        return parseFixedBody(buffer);
-    return parseChunked(buffer);
+    return parseBody(buffer);
 }
 
 HttpRequest HttpRequestParser::takeRequest()
 {
     HttpRequest request = std::move(m_request);
     m_request = {};
-    m_stage = Stage::Head;
+    m_reading->parser.reset();
     m_continueRequested = false;
     return request;
 }
@@ -164,6 +257,13 @@ bool HttpRequestParser::takeContinueRequest()
     return std::exchange(m_continueRequested, false);
 }
 
+bool HttpRequestParser::isMidRequest() const
+{
+    return m_reading->parser.has_value();
+}
+
+// The head is handed to Beast only once it has arrived whole, so that the limits on its size
+// hold for the request line and the headers together.
 HttpRequestParser::Progress HttpRequestParser::parseHead(QByteArray &buffer)
 {
     // Empty lines before a request line are tolerated, as clients may send one after a body.
@@ -178,180 +278,122 @@ HttpRequestParser::Progress HttpRequestParser::parseHead(QByteArray &buffer)
     }
     if (end < 0)
         return Progress::NeedMore;
-    const QByteArray head = buffer.left(end);
-    buffer.remove(0, end + 4);
+    const QByteArrayView head = QByteArrayView(buffer).first(end + 2 * lineEnd.size());
+    if (holdsFoldedLine(head))
+        return refuse(400, u"Folded header lines are not accepted"_s);
 
-    qsizetype start = 0;
-    bool firstLine = true;
-    while (start <= head.size()) {
-        qsizetype stop = lineEndIn(head, start);
-        if (stop < 0)
-            stop = head.size();
-        const QByteArrayView line = QByteArrayView(head).sliced(start, stop - start);
-        const bool accepted = firstLine ? parseRequestLine(line) : parseHeaderLine(line);
-        if (!accepted)
-            return Progress::Refused;
-        firstLine = false;
-        start = stop + lineEnd.size();
+    auto &parser = m_reading->parser.emplace();
+    m_reading->atLastChunk = false;
+    parser.on_chunk_header(chunkLineBound);
+    parser.header_limit(std::uint32_t(m_limits.maxHeadBytes));
+    parser.body_limit(std::uint64_t(m_limits.maxBodyBytes));
+    boost::beast::error_code error;
+    parser.put(bytesOf(head), error);
+    if (error) {
+        const HttpRefusal refusal = refusalFor(error, head);
+        return refuse(refusal.status, refusal.message);
     }
-    return chooseFraming();
+    const Progress taken = takeHead();
+    buffer.remove(0, head.size());
+    return taken;
 }
 
-bool HttpRequestParser::parseRequestLine(QByteArrayView line)
+HttpRequestParser::Progress HttpRequestParser::takeHead()
 {
-    const qsizetype firstSpace = line.indexOf(' ');
-    const qsizetype lastSpace = line.lastIndexOf(' ');
-    if (firstSpace <= 0 || lastSpace <= firstSpace + 1)
-        return reject(400, u"Malformed request line"_s);
-    const QByteArrayView method = line.first(firstSpace);
-    const QByteArrayView target = line.sliced(firstSpace + 1, lastSpace - firstSpace - 1);
-    const QByteArrayView version = line.sliced(lastSpace + 1);
-    if (!isToken(method) || target.contains(' ') || holdsControlCharacters(target))
-        return reject(400, u"Malformed request line"_s);
-    if (version == "HTTP/1.1")
-        m_request.minorVersion = 1;
-    else if (version == "HTTP/1.0")
-        m_request.minorVersion = 0;
-    else if (version.startsWith("HTTP/"))
-        return reject(505, u"Only HTTP/1.0 and HTTP/1.1 are supported"_s);
-    else
-        return reject(400, u"Malformed request line"_s);
-    m_request.methodName = method.toByteArray();
-    m_request.method = HttpRequest::methodNamed(method);
-    setTarget(target, m_request);
-    // Room for the headers of most requests, so that the list does not grow header by header.
-    m_request.headers.reserve(16);
-    return true;
-}
+    const auto &parser = *m_reading->parser;
+    const auto &message = parser.get();
+    const auto method = message.method_string();
+    const auto target = message.target();
+    m_request.methodName = QByteArray(method.data(), qsizetype(method.size()));
+    m_request.method = HttpRequest::methodNamed(m_request.methodName);
+    m_request.minorVersion = message.version() % 10;
+    setTarget(QByteArrayView(target.data(), qsizetype(target.size())), m_request);
 
-bool HttpRequestParser::parseHeaderLine(QByteArrayView line)
-{
-    if (line.startsWith(' ') || line.startsWith('\t'))
-        return reject(400, u"Folded header lines are not accepted"_s);
-    const qsizetype colon = line.indexOf(':');
-    if (colon <= 0 || !isToken(line.first(colon)))
-        return reject(400, u"Malformed header line"_s);
-    const QByteArrayView value = line.sliced(colon + 1).trimmed();
-    if (holdsControlCharacters(value))
-        return reject(400, u"Malformed header line"_s);
-    if (m_request.headers.size() >= m_limits.maxHeaderCount)
-        return reject(431, u"Too many request headers"_s);
-    m_request.headers.append({line.first(colon).toByteArray().toLower(), value.toByteArray()});
-    return true;
-}
-
-HttpRequestParser::Progress HttpRequestParser::chooseFraming()
-{
-    std::optional<qint64> length;
+    if (std::distance(message.begin(), message.end()) > m_limits.maxHeaderCount)
+        return refuse(431, u"Too many request headers"_s);
     QByteArrayList codings;
-    for (const auto &[name, value] : std::as_const(m_request.headers)) {
-        if (name == "content-length") {
-            for (const QByteArray &item : value.split(',')) {
-                const auto declared = decimal(item.trimmed());
-                if (!declared || (length && *length != *declared))
-                    return refuse(400, u"Invalid or conflicting Content-Length"_s);
-                length = declared;
-            }
-        } else if (name == "transfer-encoding") {
-            for (const QByteArray &item : value.split(','))
+    for (const auto &field : message) {
+        const auto name = field.name_string();
+        const auto value = field.value();
+        const QByteArrayView valueBytes(value.data(), qsizetype(value.size()));
+        if (holdsControlCharacters(valueBytes))
+            return refuse(400, u"Malformed header line"_s);
+        m_request.headers.append(
+            {QByteArray(name.data(), qsizetype(name.size())).toLower(), valueBytes.toByteArray()});
+        if (field.name() == http::field::transfer_encoding) {
+            for (const QByteArray &item : m_request.headers.last().second.split(','))
                 codings.append(item.trimmed().toLower());
         }
     }
+    // Beast reads a body only when "chunked" comes last, and takes any other coding for none:
+    // the rest of the bytes would then be read as another request.
     if (!codings.isEmpty()) {
-        if (length)
-            return refuse(400, u"Content-Length and Transfer-Encoding together"_s);
         if (codings.last() != "chunked")
             return refuse(400, u"The request body has no determinable length"_s);
         if (codings.size() > 1)
             return refuse(501, u"Only the chunked transfer coding is supported"_s);
-        m_stage = Stage::ChunkSize;
-    } else if (length.value_or(0) > 0) {
-        if (*length > m_limits.maxBodyBytes)
-            return refuse(413, u"Payload too large"_s);
-        m_remaining = *length;
-        m_stage = Stage::FixedBody;
-    } else {
+    }
+    if (parser.is_done()) {
+        m_reading->parser.reset();
         return Progress::Complete;
     }
+    m_reading->parser->eager(true);
     m_continueRequested = m_request.minorVersion == 1
         && m_request.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0;
     return Progress::Complete;
 }
 
-HttpRequestParser::Progress HttpRequestParser::parseFixedBody(QByteArray &buffer)
+HttpRequestParser::Progress HttpRequestParser::parseBody(QByteArray &buffer)
 {
-    if (buffer.size() < m_remaining)
+    // Beast is shown the last chunk again only once its trailer has arrived whole: it does not
+    // expect one that grew by a byte or two.
+    if (m_reading->atLastChunk && headEndIn(buffer) < 0)
+        return awaitChunkFraming(buffer);
+    auto &parser = *m_reading->parser;
+    boost::beast::error_code error;
+    const std::size_t used = parser.put(bytesOf(buffer), error);
+    buffer.remove(0, qsizetype(used));
+    if (error == http::error::need_more)
+        return awaitChunkFraming(buffer);
+    if (error) {
+        const HttpRefusal refusal = refusalFor(error, {});
+        return refuse(refusal.status, refusal.message);
+    }
+    if (!parser.is_done())
         return Progress::NeedMore;
-    m_request.body = buffer.left(m_remaining);
-    buffer.remove(0, m_remaining);
-    m_stage = Stage::Head;
+    // Trailer fields follow the head's in the message. The trailer keeps to the head's limit,
+    // which Beast checks only while it is still arriving.
+    qsizetype trailerBytes = 0;
+    qsizetype fieldIndex = 0;
+    for (const auto &field : parser.get()) {
+        if (fieldIndex++ >= m_request.headers.size())
+            trailerBytes += qsizetype(field.name_string().size() + field.value().size()) + 4;
+    }
+    if (trailerBytes > m_limits.maxHeadBytes)
+        return refuse(431, u"The request trailers are too large"_s);
+    m_request.body = std::move(parser.get().body());
+    m_reading->parser.reset();
     return Progress::Complete;
 }
 
-HttpRequestParser::Progress HttpRequestParser::parseChunked(QByteArray &buffer)
+// Beast leaves unread only a chunk-size line that has not arrived whole, or the last chunk with
+// trailer fields still arriving; neither may grow without bound.
+HttpRequestParser::Progress HttpRequestParser::awaitChunkFraming(QByteArrayView unread)
 {
-    for (;;) {
-        switch (m_stage) {
-        case Stage::ChunkSize: {
-            const qsizetype end = buffer.indexOf(lineEnd);
-            if (end < 0 || end > maxChunkLineBytes) {
-                if (end > maxChunkLineBytes || buffer.size() > maxChunkLineBytes)
-                    return refuse(400, u"Malformed chunk"_s);
-                return Progress::NeedMore;
-            }
-            QByteArrayView sizeText = QByteArrayView(buffer).first(end);
-            if (const qsizetype extension = sizeText.indexOf(';'); extension >= 0)
-                sizeText = sizeText.first(extension);
-            const auto size = hexadecimal(sizeText.trimmed());
-            if (!size)
-                return refuse(400, u"Malformed chunk"_s);
-            buffer.remove(0, end + lineEnd.size());
-            if (m_request.body.size() + *size > m_limits.maxBodyBytes)
-                return refuse(413, u"Payload too large"_s);
-            m_remaining = *size;
-            m_stage = *size == 0 ? Stage::Trailers : Stage::ChunkData;
-            break;
-        }
-        case Stage::ChunkData: {
-            const qsizetype taken = qsizetype(std::min<qint64>(m_remaining, buffer.size()));
-            m_request.body.append(buffer.constData(), taken);
-            buffer.remove(0, taken);
-            m_remaining -= taken;
-            if (m_remaining > 0)
-                return Progress::NeedMore;
-            m_stage = Stage::ChunkEnd;
-            break;
-        }
-        case Stage::ChunkEnd:
-            if (buffer.size() < lineEnd.size())
-                return Progress::NeedMore;
-            if (!buffer.startsWith(lineEnd))
-                return refuse(400, u"Malformed chunk"_s);
-            buffer.remove(0, lineEnd.size());
-            m_stage = Stage::ChunkSize;
-            break;
-        case Stage::Trailers: {
-            // Trailer fields are read past, within the room of the headers.
-            const qsizetype end = buffer.indexOf(lineEnd);
-            if (end < 0) {
-                if (m_trailerBytes + buffer.size() > m_limits.maxHeadBytes)
-                    return refuse(431, u"The request trailers are too large"_s);
-                return Progress::NeedMore;
-            }
-            m_trailerBytes += end + lineEnd.size();
-            if (m_trailerBytes > m_limits.maxHeadBytes)
-                return refuse(431, u"The request trailers are too large"_s);
-            buffer.remove(0, end + lineEnd.size());
-            if (end == 0) {
-                m_trailerBytes = 0;
-                m_stage = Stage::Head;
-                return Progress::Complete;
-            }
-            break;
-        }
-        case Stage::Head:
-        case Stage::FixedBody:
-            return Progress::Complete;
-        }
-    }
+    // The line end after a chunk's data is read with the next chunk-size line.
+    if (unread.startsWith(lineEnd))
+        unread = unread.sliced(lineEnd.size());
+    const qsizetype sizeLineEnd = lineEndIn(unread, 0);
+    QByteArrayView sizeText = sizeLineEnd < 0 ? QByteArrayView() : unread.first(sizeLineEnd);
+    if (const qsizetype extension = sizeText.indexOf(';'); extension >= 0)
+        sizeText = sizeText.first(extension);
+    sizeText = sizeText.trimmed();
+    const bool lastChunk = !sizeText.isEmpty()
+        && std::all_of(sizeText.begin(), sizeText.end(), [](char c) { return c == '0'; });
+    m_reading->atLastChunk = lastChunk;
+    if (lastChunk && unread.size() - sizeLineEnd > m_limits.maxHeadBytes)
+        return refuse(431, u"The request trailers are too large"_s);
+    if (!lastChunk && unread.size() > maxChunkLineBytes)
+        return refuse(400, u"Malformed chunk"_s);
+    return Progress::NeedMore;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 struct HttpLimits
 {
     // The request line and the headers together.
@@ -23,13 +25,17 @@ struct HttpRefusal
 // Reads HTTP/1.0 and HTTP/1.1 requests from the bytes a connection receives, one at a time,
 // within the limits. A body comes with a Content-Length or chunked; a request whose framing is
 // ambiguous (both, or differing lengths) is refused rather than guessed at, so that no request
-// can be hidden inside another.
+// can be hidden inside another. The syntax is read by Boost.Beast's request parser, fed the
+// bytes as they come; the limits and the answers to what it refuses are this class's own.
 class HttpRequestParser
 {
 public:
     enum class Progress { NeedMore, Complete, Refused };
 
     explicit HttpRequestParser(HttpLimits limits);
+    HttpRequestParser(HttpRequestParser &&) noexcept;
+    HttpRequestParser &operator=(HttpRequestParser &&) noexcept;
+    ~HttpRequestParser();
 
     // Takes what it can from the front of the buffer.
     Progress parse(QByteArray &buffer);
@@ -39,26 +45,23 @@ public:
     // True once for a request whose client waits for "100 Continue" before sending the body.
     [[nodiscard]] bool takeContinueRequest();
     // Whether a request has begun but not yet been read whole.
-    [[nodiscard]] bool isMidRequest() const { return m_stage != Stage::Head; }
+    [[nodiscard]] bool isMidRequest() const;
 
 private:
-    enum class Stage { Head, FixedBody, ChunkSize, ChunkData, ChunkEnd, Trailers };
+    // The Beast parser of the request being read, kept out of this header.
+    struct Reading;
 
     Progress refuse(int status, const QString &message);
-    bool reject(int status, const QString &message);
     Progress parseHead(QByteArray &buffer);
-    bool parseRequestLine(QByteArrayView line);
-    bool parseHeaderLine(QByteArrayView line);
-    // Complete: the head is read; the stage tells whether a body follows.
-    Progress chooseFraming();
-    Progress parseFixedBody(QByteArray &buffer);
-    Progress parseChunked(QByteArray &buffer);
+    // Complete: the head is taken; whether a body follows, the Beast parser knows.
+    Progress takeHead();
+    Progress parseBody(QByteArray &buffer);
+    // What remains unread of a chunked body's framing, within its bounds.
+    Progress awaitChunkFraming(QByteArrayView unread);
 
     HttpLimits m_limits;
-    Stage m_stage = Stage::Head;
+    std::unique_ptr<Reading> m_reading;
     HttpRequest m_request;
     HttpRefusal m_refusal;
-    qint64 m_remaining = 0;
-    qsizetype m_trailerBytes = 0;
     bool m_continueRequested = false;
 };

@@ -1,11 +1,13 @@
 #include "http_server.h"
 
+#include "http_capacity.h"
 #include "server_logging.h"
 
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -14,11 +16,27 @@ namespace {
 constexpr int maxRefusing = 64;
 constexpr std::chrono::milliseconds acceptPause{200};
 
+// The client's address; an IPv4 client reached over a dual-stack socket counts under its IPv4
+// address.
+QHostAddress peerAddress(qintptr descriptor)
+{
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&peer), &size) != 0)
+        return {};
+    const QHostAddress address(reinterpret_cast<const sockaddr *>(&peer));
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4) : address;
+}
+
 } // namespace
 
-HttpServer::HttpServer(HttpServerSettings settings, QList<HttpLoop *> loops, QObject *parent)
+HttpServer::HttpServer(HttpServerSettings settings, HttpCapacity &capacity, QList<HttpLoop *> loops,
+                       QObject *parent)
     : QTcpServer(parent)
     , m_settings(std::move(settings))
+    , m_capacity(capacity)
     , m_loops(std::move(loops))
 {
     // A failed accept leaves the connection waiting in the queue; trying again at once would
@@ -63,21 +81,27 @@ HttpLoop *HttpServer::leastBusyLoop()
 
 void HttpServer::incomingConnection(qintptr descriptor)
 {
-    // Only this thread adds connections, so the count cannot pass the cap between the check
-    // and the handover.
-    int open = 0;
-    for (const HttpLoop *loop : std::as_const(m_loops))
-        open += loop->openConnections();
-    if (open >= m_settings.maxConnections) {
-        refuse(descriptor);
+    // Only this thread admits connections, so the counts cannot pass the limits between the
+    // check and the handover.
+    const QHostAddress client = peerAddress(descriptor);
+    switch (m_capacity.admit(client)) {
+    case HttpCapacity::Admission::Admitted:
+        leastBusyLoop()->adopt(descriptor, client);
+        return;
+    case HttpCapacity::Admission::ServerFull:
+        qCWarning(lcServer).noquote() << "[Server] connection limit reached; refusing connections";
+        refuse(descriptor, QStringLiteral("Too many connections"));
+        return;
+    case HttpCapacity::Admission::AddressFull:
+        qCWarning(lcServer).noquote()
+            << "[Server] connection limit of one address reached; refusing its connections";
+        refuse(descriptor, QStringLiteral("Too many connections from this address"));
         return;
     }
-    leastBusyLoop()->adopt(descriptor);
 }
 
-void HttpServer::refuse(qintptr descriptor)
+void HttpServer::refuse(qintptr descriptor, const QString &message)
 {
-    qCWarning(lcServer).noquote() << "[Server] connection limit reached; refusing connections";
     if (m_refusing >= maxRefusing) {
         ::close(int(descriptor));
         return;
@@ -90,9 +114,7 @@ void HttpServer::refuse(qintptr descriptor)
     }
     ++m_refusing;
     connect(socket, &QObject::destroyed, this, [this] { --m_refusing; });
-    HttpResponse busy = m_settings.refusal(503, QStringLiteral("Too many connections"));
-    busy.setHeader("Retry-After", "1");
-    HttpConnection::refuseAndClose(socket, busy);
+    HttpConnection::refuseAndClose(socket, refusalAnswer(m_settings, 503, message));
 }
 
 void HttpServer::pauseAfterAcceptError()

@@ -1,8 +1,10 @@
 #include "http_worker.h"
 
-HttpWorker::HttpWorker(HttpServerSettings settings, HandlerFactory makeHandler, QObject *parent)
+HttpWorker::HttpWorker(HttpServerSettings settings, HttpServices services,
+                       HandlerFactory makeHandler, QObject *parent)
     : QThread(parent)
     , m_settings(std::move(settings))
+    , m_services(services)
     , m_makeHandler(std::move(makeHandler))
 {
     start();
@@ -19,7 +21,7 @@ void HttpWorker::run()
 {
     QObject owner;
     // Declared after the owner, so that the connections close before what answers them goes.
-    HttpLoop loop(m_settings, m_makeHandler(&owner));
+    HttpLoop loop(m_settings, m_services, m_makeHandler(&owner));
     m_loop = &loop;
     m_started.release();
     exec();

@@ -19,7 +19,8 @@ public:
     using HandlerFactory = std::function<HttpHandler(QObject *owner)>;
 
     // Starts the thread; returns once its loop takes connections.
-    HttpWorker(HttpServerSettings settings, HandlerFactory makeHandler, QObject *parent = nullptr);
+    HttpWorker(HttpServerSettings settings, HttpServices services, HandlerFactory makeHandler,
+               QObject *parent = nullptr);
     // Ends the loop and waits for the thread.
     ~HttpWorker() override;
 
@@ -31,6 +32,7 @@ protected:
 
 private:
     HttpServerSettings m_settings;
+    HttpServices m_services;
     HandlerFactory m_makeHandler;
     HttpLoop *m_loop = nullptr;
     QSemaphore m_started;

@@ -1,6 +1,8 @@
 // trabbet-server: the local stand-in of the hosted database service.
 //   trabbet-server [serve] --jwt-secret-file F --anon-key-file F --storage-dir D --db-name N ...
-//                          [--workers N] [--db-connections N]
+//                          [--workers N] [--db-connections N] [--max-connections N]
+//                          [--max-connections-per-address N] [--idle-timeout-ms MS]
+//                          [--crowded-idle-timeout-ms MS] [--max-unfinished-request-bytes B]
 //                          [--purge-every SECONDS] [--purge-retention-hours HOURS]
 //                          [--test-clock]
 //   trabbet-server token --jwt-secret-file F --role R [--claims JSON] [--expires-in SECONDS]
@@ -10,6 +12,7 @@
 
 #include "clock_control.h"
 #include "database_pool.h"
+#include "http_capacity.h"
 #include "http_server.h"
 #include "http_worker.h"
 #include "photo_storage.h"
@@ -85,9 +88,21 @@ struct Options
         u"max-connections"_s,
         u"Client connections served at once (at most what the descriptor limit allows)."_s,
         u"count"_s, u"1000"_s};
+    QCommandLineOption maxConnectionsPerAddress{
+        u"max-connections-per-address"_s, u"Client connections served at once from one address."_s,
+        u"count"_s, u"100"_s};
     QCommandLineOption idleTimeout{u"idle-timeout-ms"_s,
                                    u"Longest a client connection may stay silent."_s, u"ms"_s,
                                    u"30000"_s};
+    QCommandLineOption crowdedIdleTimeout{
+        u"crowded-idle-timeout-ms"_s,
+        u"Longest a client connection may stay silent while the connections number more than "
+        "three quarters of --max-connections."_s,
+        u"ms"_s, u"5000"_s};
+    QCommandLineOption maxUnfinishedRequestBytes{
+        u"max-unfinished-request-bytes"_s,
+        u"Bytes that requests still arriving may hold together (at least one largest request)."_s,
+        u"bytes"_s, QString::number(256 * 1024 * 1024)};
     QCommandLineOption corsOrigins{
         u"cors-origins"_s,
         u"Web origins besides this machine's that may call from a browser, separated by commas."_s,
@@ -231,9 +246,15 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
     HttpServerSettings http;
     http.limits.maxBodyBytes = positive(parser, options.maxBody);
     http.idleTimeout = std::chrono::milliseconds(positive(parser, options.idleTimeout));
+    http.crowdedIdleTimeout
+        = std::chrono::milliseconds(positive(parser, options.crowdedIdleTimeout));
     http.maxConnections
         = int(std::min<qint64>(positive(parser, options.maxConnections),
                                HttpServer::connectionCapacity(reservedDescriptors)));
+    http.maxConnectionsPerAddress = int(std::min<qint64>(
+        positive(parser, options.maxConnectionsPerAddress), std::numeric_limits<int>::max()));
+    http.maxUnfinishedRequestBytes = std::max(positive(parser, options.maxUnfinishedRequestBytes),
+                                              http.limits.maxBodyBytes + http.limits.maxHeadBytes);
     http.refusal = &RestServer::refusal;
     QByteArrayList origins;
     for (const QString &origin : parser.value(options.corsOrigins).split(u',', Qt::SkipEmptyParts))
@@ -246,6 +267,8 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
         = int(std::min<qint64>(positive(parser, options.dbConnections), 100));
     const int count = workerCount(parser, options, databaseConnections);
     const qint64 purgeEvery = parser.value(options.purgeEvery).toLongLong();
+    HttpCapacity capacity(http);
+    const HttpServices services{capacity, clock};
     std::vector<std::unique_ptr<HttpWorker>> workers;
     for (int i = 0; i < count; ++i) {
         const RestService::Settings settings{
@@ -259,12 +282,12 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
                                             clock, owner);
             return [service](HttpRequest request) { return service->handle(std::move(request)); };
         };
-        workers.push_back(std::make_unique<HttpWorker>(http, makeHandler));
+        workers.push_back(std::make_unique<HttpWorker>(http, services, makeHandler));
     }
     QList<HttpLoop *> servedBy;
     for (const auto &worker : workers)
         servedBy.append(worker->loop());
-    HttpServer server(http, servedBy);
+    HttpServer server(http, capacity, servedBy);
     const QHostAddress address(parser.value(options.listen));
     const quint16 port = server.listenOn(address, quint16(parser.value(options.port).toUInt()));
     if (port == 0)
@@ -304,14 +327,33 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(u"Local stand-in of the hosted database service."_s);
     parser.addHelpOption();
     parser.addPositionalArgument(u"command"_s, u"serve (default) or token"_s, u"[command]"_s);
-    parser.addOptions({options.listen,         options.port,           options.dbHost,
-                       options.dbPort,         options.dbName,         options.dbUser,
-                       options.secretFile,     options.anonKeyFile,    options.storageDir,
-                       options.maxBody,        options.maxRows,        options.statementTimeout,
-                       options.dbConnections,  options.workers,        options.maxInsertRows,
-                       options.maxConnections, options.idleTimeout,    options.corsOrigins,
-                       options.purgeEvery,     options.purgeRetention, options.testClock,
-                       options.role,           options.claims,         options.expiresIn});
+    parser.addOptions({options.listen,
+                       options.port,
+                       options.dbHost,
+                       options.dbPort,
+                       options.dbName,
+                       options.dbUser,
+                       options.secretFile,
+                       options.anonKeyFile,
+                       options.storageDir,
+                       options.maxBody,
+                       options.maxRows,
+                       options.statementTimeout,
+                       options.dbConnections,
+                       options.workers,
+                       options.maxInsertRows,
+                       options.maxConnections,
+                       options.maxConnectionsPerAddress,
+                       options.idleTimeout,
+                       options.crowdedIdleTimeout,
+                       options.maxUnfinishedRequestBytes,
+                       options.corsOrigins,
+                       options.purgeEvery,
+                       options.purgeRetention,
+                       options.testClock,
+                       options.role,
+                       options.claims,
+                       options.expiresIn});
     parser.process(app);
 
     const QString command = parser.positionalArguments().value(0, u"serve"_s);

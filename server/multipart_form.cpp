@@ -13,18 +13,34 @@ QByteArray unquoted(QByteArray value)
     return value;
 }
 
-// The value of a parameter of a header ("boundary" of a content type, "name" of a
-// disposition).
-std::optional<QByteArray> parameter(const QByteArray &header, QByteArrayView name)
+// Every value a header gives a parameter ("boundary" of a content type, "name" of a
+// disposition), in their order.
+QByteArrayList parameterValues(const QByteArray &header, QByteArrayView name)
 {
+    QByteArrayList values;
     const QList<QByteArray> pieces = header.split(';');
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         const QByteArray piece = pieces.at(i).trimmed();
         const qsizetype equals = piece.indexOf('=');
         if (equals > 0 && piece.left(equals).trimmed().toLower() == name)
-            return unquoted(piece.mid(equals + 1));
+            values.append(unquoted(piece.mid(equals + 1)));
     }
-    return std::nullopt;
+    return values;
+}
+
+std::optional<QByteArray> parameter(const QByteArray &header, QByteArrayView name)
+{
+    const QByteArrayList values = parameterValues(header, name);
+    return values.isEmpty() ? std::nullopt : std::optional(values.first());
+}
+
+// The one boundary the content type names: a second one would leave the parts in doubt.
+std::optional<QByteArray> boundaryOf(const QByteArray &contentType)
+{
+    const QByteArrayList boundaries = parameterValues(contentType, "boundary");
+    if (boundaries.size() != 1 || boundaries.first().isEmpty() || boundaries.first().size() > 200)
+        return std::nullopt;
+    return boundaries.first();
 }
 
 std::optional<MultipartForm::Part> parsePart(QByteArrayView text)
@@ -35,9 +51,12 @@ std::optional<MultipartForm::Part> parsePart(QByteArrayView text)
     MultipartForm::Part part;
     part.contentType = "application/octet-stream";
     for (const QByteArray &line : text.first(headEnd).toByteArray().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        // A line that is no header field (such as a stray delimiter) leaves the part in doubt.
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
-            continue;
+            return std::nullopt;
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name == "content-disposition") {
@@ -61,8 +80,8 @@ bool MultipartForm::isMultipart(const QByteArray &contentType)
 std::optional<MultipartForm> MultipartForm::parse(const QByteArray &contentType,
                                                   const QByteArray &body)
 {
-    const auto boundary = parameter(contentType, "boundary");
-    if (!isMultipart(contentType) || !boundary || boundary->isEmpty() || boundary->size() > 200)
+    const auto boundary = boundaryOf(contentType);
+    if (!isMultipart(contentType) || !boundary)
         return std::nullopt;
     const QByteArray delimiter = "--" + *boundary;
     const QByteArray delimiterLine = "\r\n" + delimiter;

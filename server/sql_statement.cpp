@@ -132,6 +132,12 @@ std::optional<ApiError> TableStatements::checkQuery(const TableQuery &query) con
         if (!m_table.hasColumn(name))
             return ApiError::unknownColumn(m_table.name, name);
     }
+    // Beyond this, the database refuses the statement as if the server had built it wrong.
+    constexpr qsizetype maxSelectedColumns = 1664;
+    if (const qsizetype selected = selectedColumns(query).size(); selected > maxSelectedColumns)
+        return ApiError::badQuery(
+            u"The select names %1 columns; at most %2 are read at once"_s.arg(selected).arg(
+                maxSelectedColumns));
     return std::nullopt;
 }
 

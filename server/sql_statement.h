@@ -48,7 +48,7 @@ class TableStatements
 public:
     TableStatements(const TableInfo &table, const QString &role);
 
-    // An error when the query names a column the table lacks.
+    // An error when the query names a column the table lacks, or more than can be read at once.
     [[nodiscard]] std::optional<ApiError> checkQuery(const TableQuery &query) const;
     [[nodiscard]] std::optional<ApiError> checkBody(const QStringList &columns) const;
     // The select list with "*" replaced by the columns the role may read.

@@ -68,9 +68,10 @@ SheetsServer::SheetsServer(SheetStore &store, QByteArray serviceId, qint64 maxBo
     : QObject(parent)
     , m_store(store)
     , m_serviceId(std::move(serviceId))
-    , m_loop(httpSettings(maxBodyBytes),
+    , m_capacity(httpSettings(maxBodyBytes))
+    , m_loop(httpSettings(maxBodyBytes), {m_capacity, m_clock},
              [this](HttpRequest request) { return respond(std::move(request)); })
-    , m_http(httpSettings(maxBodyBytes), {&m_loop})
+    , m_http(httpSettings(maxBodyBytes), m_capacity, {&m_loop})
 {
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "http_capacity.h"
 #include "http_loop.h"
 #include "http_server.h"
+#include "server_clock.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -38,6 +40,9 @@ private:
 
     SheetStore &m_store;
     QByteArray m_serviceId;
+    // The system's time: only the connections' idle times go by it.
+    ServerClock m_clock;
+    HttpCapacity m_capacity;
     HttpLoop m_loop;
     HttpServer m_http;
 };

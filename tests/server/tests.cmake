@@ -15,6 +15,8 @@ set_tests_properties(server_backend_script PROPERTIES TIMEOUT 120)
 # Under load and faults, and as standard client libraries speak to it.
 trabbet_add_test(tst_server_load SOURCES tst_server_load.cpp POSTGRES)
 trabbet_add_test(tst_server_clients SOURCES tst_server_clients.cpp POSTGRES)
+# What keeps one client from taking the server from the others.
+trabbet_add_test(tst_server_limits SOURCES tst_server_limits.cpp POSTGRES)
 # Through a crash and restarts of a cluster of its own (scripts/backend in a throwaway folder).
 trabbet_add_test(tst_server_recovery SOURCES tst_server_recovery.cpp)
 add_dependencies(tst_server_recovery trabbet-server)
@@ -27,3 +29,11 @@ trabbet_add_test(tst_server_workers SOURCES tst_server_workers.cpp POSTGRES)
 set_tests_properties(tst_server_load PROPERTIES PROCESSORS 3 RESOURCE_LOCK server_timing)
 set_tests_properties(tst_server_workers PROPERTIES PROCESSORS 5 RESOURCE_LOCK server_timing)
 set_tests_properties(tst_server_recovery PROPERTIES PROCESSORS 2 RESOURCE_LOCK server_timing)
+
+# The server's own parsers and builders, without a server: HTTP requests, multipart forms, the
+# query grammar, the SQL builder and the token signer.
+trabbet_add_test(tst_server_http_parser SOURCES tst_server_http_parser.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_multipart_form SOURCES tst_server_multipart_form.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_query_grammar SOURCES tst_server_query_grammar.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_sql_statement SOURCES tst_server_sql_statement.cpp LIBS trabbet_server_core)
+trabbet_add_test(tst_server_jwt_signer SOURCES tst_server_jwt_signer.cpp LIBS trabbet_server_core)

@@ -475,6 +475,12 @@ private slots:
         QTest::newRow("like on a number") << u"/rest/v1/logs?id=like.1*"_s << 400 << u"42883"_s;
         QTest::newRow("is with another word")
             << u"/rest/v1/logs?id=is.maybe"_s << 400 << u"PGRST100"_s;
+        // The database reads at most 1,664 columns at once.
+        QTest::newRow("select of 2000 columns")
+            << u"/rest/v1/logs?select="_s + QStringList(2000, u"id"_s).join(u',') << 400
+            << u"PGRST100"_s;
+        QTest::newRow("select of stars beyond 1664 columns") << u"/rest/v1/logs?select="_s
+                + QStringList(200, u"*"_s).join(u',') << 400 << u"PGRST100"_s;
     }
 
     void malformedQueriesAreRefused()
@@ -488,6 +494,14 @@ private slots:
         QCOMPARE(error.value(u"code"_s).toString(), code);
         QVERIFY(!error.value(u"message"_s).toString().isEmpty());
         QVERIFY(error.contains(u"details"_s) && error.contains(u"hint"_s));
+    }
+
+    void selectOfAsManyColumnsAsTheDatabaseReadsIsAnswered()
+    {
+        const BackendReply reply = m_server->client().get(stopsOfAcme + u"&select="_s
+                                                          + QStringList(1664, u"id"_s).join(u','));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json().toArray().size(), 5);
     }
 
     void concurrentRequestsAllAnswer()

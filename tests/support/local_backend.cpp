@@ -297,9 +297,11 @@ QByteArray RawHttpReply::header(const QByteArray &name) const
     return {};
 }
 
-RawHttpConnection::RawHttpConnection(const QUrl &root)
+RawHttpConnection::RawHttpConnection(const QUrl &root, const QHostAddress &from)
     : m_socket(std::make_unique<QTcpSocket>())
 {
+    if (!from.isNull())
+        m_socket->bind(from);
     m_socket->connectToHost(root.host(), quint16(root.port()));
     m_socket->waitForConnected(5000);
 }
@@ -343,6 +345,15 @@ RawHttpReply RawHttpConnection::readReply(int timeoutMs)
             && m_socket->bytesAvailable() == 0)
             return {};
     }
+}
+
+bool RawHttpConnection::waitForSent(int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (m_socket->bytesToWrite() > 0 && elapsed.elapsed() < timeoutMs)
+        m_socket->waitForBytesWritten(int(std::max<qint64>(1, timeoutMs - elapsed.elapsed())));
+    return m_socket->bytesToWrite() == 0;
 }
 
 bool RawHttpConnection::waitForClose(int timeoutMs)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -132,11 +133,15 @@ struct RawHttpReply
 class RawHttpConnection
 {
 public:
-    explicit RawHttpConnection(const QUrl &root);
+    // From the given local address when one is given (any of 127.0.0.0/8 reaches a server on
+    // loopback), so that a test can stand for several clients.
+    explicit RawHttpConnection(const QUrl &root, const QHostAddress &from = {});
     ~RawHttpConnection();
 
     [[nodiscard]] bool isConnected() const;
     void send(const QByteArray &bytes);
+    // Whether all that was sent has left for the server within the time.
+    bool waitForSent(int timeoutMs);
     // The next answer; status 0 when none arrives whole in time.
     RawHttpReply readReply(int timeoutMs = 10000);
     // Whether the server closes the connection within the time.

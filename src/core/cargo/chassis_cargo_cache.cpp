@@ -1,5 +1,6 @@
 #include "chassis_cargo_cache.h"
 
+#include "core/models/common/input_normalizer.h"
 #include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
 #include "core/platform/preference_store.h"
@@ -12,11 +13,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString keyPrefix = u"chassis_cargo_v1_"_s;
-
-QString upper(const QString &text)
-{
-    return text.trimmed().toUpper();
-}
 
 // A stored value that is not text makes the whole entry unreadable.
 std::optional<QString> storedText(const QJsonObject &entry, QStringView key)
@@ -32,8 +28,8 @@ std::optional<QString> storedText(const QJsonObject &entry, QStringView key)
 // A number stored for the entry and one asked for that are both given and differ.
 bool contradicts(const QString &stored, const QString &asked)
 {
-    const QString storedNumber = upper(stored);
-    const QString askedNumber = upper(asked);
+    const QString storedNumber = InputNormalizer::upperTrimmed(stored);
+    const QString askedNumber = InputNormalizer::upperTrimmed(asked);
     return !storedNumber.isEmpty() && !askedNumber.isEmpty() && storedNumber != askedNumber;
 }
 
@@ -47,8 +43,9 @@ ChassisCargoCache::ChassisCargoCache(PreferenceStore &preferences, Clock &clock)
 
 QString ChassisCargoCache::key(const Chassis &chassis)
 {
-    const QString plate = upper(chassis.plate);
-    const QString chassisKey = plate.isEmpty() ? upper(chassis.internal) : plate;
+    const QString plate = InputNormalizer::upperTrimmed(chassis.plate);
+    const QString chassisKey
+        = plate.isEmpty() ? InputNormalizer::upperTrimmed(chassis.internal) : plate;
     return chassisKey.isEmpty() ? QString() : keyPrefix + chassisKey;
 }
 
@@ -56,15 +53,15 @@ void ChassisCargoCache::save(const Chassis &chassis, const QString &container, c
                              const QString &coordinates)
 {
     const QString entryKey = key(chassis);
-    const QString storedContainer = upper(container);
+    const QString storedContainer = InputNormalizer::upperTrimmed(container);
     const QString place = coordinates.trimmed();
     if (entryKey.isEmpty() || (storedContainer.isEmpty() && place.isEmpty()))
         return;
     const QJsonObject entry{
         {u"container"_s, storedContainer},
-        {u"seal"_s, upper(seal)},
-        {u"chassisPlate"_s, upper(chassis.plate)},
-        {u"chassisInternal"_s, upper(chassis.internal)},
+        {u"seal"_s, InputNormalizer::upperTrimmed(seal)},
+        {u"chassisPlate"_s, InputNormalizer::upperTrimmed(chassis.plate)},
+        {u"chassisInternal"_s, InputNormalizer::upperTrimmed(chassis.internal)},
         {u"coordinates"_s, place},
         {u"updatedAt"_s, m_clock->now().toLocalTime().toString(Qt::ISODateWithMs)},
     };

@@ -1,17 +1,10 @@
 #include "chassis_container_merge.h"
 
-namespace {
-
-QString upper(const QString &text)
-{
-    return text.trimmed().toUpper();
-}
-
-} // namespace
+#include "core/models/common/input_normalizer.h"
 
 QString ChassisContainerMerge::normalize(const QString &text)
 {
-    QString normalized = upper(text);
+    QString normalized = InputNormalizer::upperTrimmed(text);
     normalized.removeIf([](QChar c) { return c.isSpace() || c == u','; });
     return normalized;
 }
@@ -24,11 +17,17 @@ ChassisContainerMergeDecision ChassisContainerMerge::decide(const Sides &sides)
     if (trip.isEmpty() && remembered.isEmpty())
         return {};
     if (remembered.isEmpty())
-        return {Outcome::keepTrip, upper(sides.tripContainer), upper(sides.tripSeal), {}, {}};
+        return {Outcome::keepTrip,
+                InputNormalizer::upperTrimmed(sides.tripContainer),
+                InputNormalizer::upperTrimmed(sides.tripSeal),
+                {},
+                {}};
 
-    ChassisContainerMergeDecision decision{Outcome::askConflict, upper(sides.tripContainer),
-                                           upper(sides.tripSeal), upper(sides.rememberedContainer),
-                                           upper(sides.rememberedSeal)};
+    ChassisContainerMergeDecision decision{Outcome::askConflict,
+                                           InputNormalizer::upperTrimmed(sides.tripContainer),
+                                           InputNormalizer::upperTrimmed(sides.tripSeal),
+                                           InputNormalizer::upperTrimmed(sides.rememberedContainer),
+                                           InputNormalizer::upperTrimmed(sides.rememberedSeal)};
     if (trip.isEmpty()) {
         decision.outcome = sides.autoTakeRemembered ? Outcome::takeDb : Outcome::askTakeDb;
         decision.tripContainer.clear();

@@ -53,9 +53,6 @@ QByteArray packJson(const LanguagePackService::Pack &pack)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-const QString english = u"en"_s;
-const QString ukrainian = u"uk"_s;
-
 } // namespace
 
 LanguagePackService::LanguagePackService(PreferenceStore &store, const OverlayTables &tables,
@@ -86,10 +83,10 @@ QString LanguagePackService::cacheKey(const QString &baseLanguage)
 
 void LanguagePackService::ensureLoaded(const QString &code)
 {
-    loadPack(ukrainian);
-    loadPack(english);
+    loadPack(ukrainianCode);
+    loadPack(englishCode);
     const QString base = L10nText::baseLanguage(code);
-    if (base != ukrainian && base != english)
+    if (base != ukrainianCode && base != englishCode)
         loadPack(base);
 }
 
@@ -97,8 +94,8 @@ LanguagePackService::Pack LanguagePackService::loadPack(const QString &code)
 {
     const QString base = L10nText::baseLanguage(code);
     // Russian never gets a pack, whatever a copy in the store or the assets may hold.
-    if (base != english && !SupportedLanguages::isAllowed(base))
-        return loadPack(english);
+    if (base != englishCode && !SupportedLanguages::isAllowed(base))
+        return loadPack(englishCode);
 
     if (const auto held = m_packs.constFind(base); held != m_packs.cend()) {
         const Pack pack = *held;
@@ -122,9 +119,9 @@ LanguagePackService::Pack LanguagePackService::loadPack(const QString &code)
     if (!hasAsset)
         asset = loadAssetPack(base);
     if (!asset) {
-        if (base != english)
-            return loadPack(english);
-        storePack(english, {});
+        if (base != englishCode)
+            return loadPack(englishCode);
+        storePack(englishCode, {});
         return {};
     }
     storePack(base, *asset);
@@ -148,9 +145,9 @@ QString LanguagePackService::t(const QString &language, const QString &key) cons
         if (const auto text = pack->constFind(key); text != pack->cend())
             return *text;
     }
-    if (std::optional<QString> overlay = tables.value(english, key))
+    if (std::optional<QString> overlay = tables.value(englishCode, key))
         return *overlay;
-    if (const auto pack = m_packs.constFind(english); pack != m_packs.cend()) {
+    if (const auto pack = m_packs.constFind(englishCode); pack != m_packs.cend()) {
         if (const auto text = pack->constFind(key); text != pack->cend())
             return *text;
     }
@@ -172,11 +169,11 @@ bool LanguagePackService::isMissingKey(const QString &language, const QString &k
 {
     const OverlayTables &tables = m_tables;
     const QString base = L10nText::baseLanguage(language);
-    if (tables.value(base, key) || tables.value(english, key))
+    if (tables.value(base, key) || tables.value(englishCode, key))
         return false;
     if (const Pack *pack = packOrEnglish(base); pack && pack->contains(key))
         return false;
-    const auto englishPack = m_packs.constFind(english);
+    const auto englishPack = m_packs.constFind(englishCode);
     return englishPack == m_packs.cend() || !englishPack->contains(key);
 }
 
@@ -221,7 +218,7 @@ void LanguagePackService::storePack(const QString &code, const Pack &pack)
         text = tables.withInitialPassword(std::move(text));
     tables.mergeInto(merged, code);
     m_packs.insert(code, merged);
-    if (code != ukrainian)
+    if (code != ukrainianCode)
         return;
 
     // Keys are taken in sorted order so that two keys with one text always resolve alike.
@@ -239,6 +236,6 @@ LanguagePackService::packOrEnglish(const QString &baseLanguage) const
 {
     auto pack = m_packs.constFind(baseLanguage);
     if (pack == m_packs.cend())
-        pack = m_packs.constFind(english);
+        pack = m_packs.constFind(englishCode);
     return pack == m_packs.cend() ? nullptr : &*pack;
 }

@@ -1,13 +1,11 @@
 #include "s.h"
 
+#include "supported_languages.h"
 #include "translation.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString ukrainian = u"uk"_s;
-const QString english = u"en"_s;
 
 Translation::SourceKey keyOfText(const QString &text, const Translation &translation)
 {
@@ -62,7 +60,7 @@ std::optional<QString> textOfKey(const QString &key)
     const OverlayTables &tables = translation->tables();
     if (std::optional<QString> overlay = tables.value(language, key))
         return overlay;
-    return tables.value(english, key);
+    return tables.value(englishCode, key);
 }
 
 } // namespace
@@ -73,7 +71,7 @@ QString S::u(const QString &ukrainianText)
     if (!translation)
         return ukrainianText;
     const QString &language = translation->locale().baseCode();
-    if (language == ukrainian)
+    if (language == ukrainianCode)
         return ukrainianText;
 
     const Translation::SourceKey source = keyOfText(ukrainianText, *translation);
@@ -85,7 +83,7 @@ QString S::u(const QString &ukrainianText)
             = overlayTranslation(tables, language, source.key, ukrainianText))
             return std::move(*text);
         if (std::optional<QString> text
-            = overlayTranslation(tables, english, source.key, ukrainianText))
+            = overlayTranslation(tables, englishCode, source.key, ukrainianText))
             return std::move(*text);
     }
     const QString translated = translation->packs().t(language, source.key);

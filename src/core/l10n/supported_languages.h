@@ -4,6 +4,10 @@
 #include <QLocale>
 #include <QString>
 
+// The texts' own language, and the language every missing translation falls back to.
+inline const QString ukrainianCode = QStringLiteral("uk");
+inline const QString englishCode = QStringLiteral("en");
+
 // One language a user may choose: its code and its name in itself.
 struct SupportedLanguage
 {

@@ -63,7 +63,7 @@ bool MessengerService::sendText(bool shareFallback, MessengerChannel channel,
         m_shareSheet.shareText(message.text);
         return false;
     }
-    qCInfo(lcMessenger).noquote() << u"[Messenger] silent skip — no deep link for "_s
-            + u"MessengerChannel."_s + enumName(channel);
+    qCInfo(lcMessenger).noquote().nospace()
+        << u"[Messenger] silent skip — no deep link for MessengerChannel." << enumName(channel);
     return false;
 }

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Patterns
+struct BoardNumberFinderPatterns
 {
     // The label is atomic and its words are longest first, so that the rest of a longer
     // label word (INTERNAL, INTERN) is never read as the number.
@@ -25,9 +25,9 @@ struct Patterns
         u"^([A-Z])\\s*(\\d{2,3})\\s*-\\s*(\\d{2,3})\\z"_s, Qt::CaseSensitive);
 };
 
-const Patterns &patterns()
+const BoardNumberFinderPatterns &boardNumberFinderPatterns()
 {
-    static const Patterns compiled;
+    static const BoardNumberFinderPatterns compiled;
     return compiled;
 }
 
@@ -56,7 +56,7 @@ struct Candidate
 // The board number a normalised line offers; nothing when it offers none or an excluded one.
 std::optional<Candidate> candidateOfLine(const QString &line, const QSet<QString> &excluded)
 {
-    const Patterns &p = patterns();
+    const BoardNumberFinderPatterns &p = boardNumberFinderPatterns();
     const auto unlessExcluded
         = [&excluded](const QString &value, int score) -> std::optional<Candidate> {
         if (excluded.contains(comparable(value)))

@@ -39,10 +39,10 @@ using Needs = CandidatePattern::Needs;
 // The candidate patterns of each kind, tried in this order. Truck and chassis share seven
 // patterns; each distinct pattern is kept once, so that a reader finds its matches in a text
 // once for both kinds.
-class Patterns
+class CargoCandidateReaderPatterns
 {
 public:
-    Patterns()
+    CargoCandidateReaderPatterns()
     {
         define(CargoFieldKind::truck,
                {
@@ -116,9 +116,9 @@ private:
     std::array<QList<qsizetype>, 4> m_ofKind;
 };
 
-const Patterns &patterns()
+const CargoCandidateReaderPatterns &cargoCandidateReaderPatterns()
 {
-    static const Patterns compiled;
+    static const CargoCandidateReaderPatterns compiled;
     return compiled;
 }
 
@@ -247,7 +247,7 @@ QStringList CargoCandidateReader::matchAll(const QString &normalizedText, CargoF
 CargoCandidateReader::MatchLists
 CargoCandidateReader::matchesByPattern(const QString &normalizedText, CargoFieldKind kind)
 {
-    const Patterns &all = patterns();
+    const CargoCandidateReaderPatterns &all = cargoCandidateReaderPatterns();
     TextMatches &known = m_matches[normalizedText];
     if (known.byPattern.isEmpty()) {
         known.byPattern.resize(all.count());
@@ -295,7 +295,8 @@ CargoCandidateReader::fallbackToken(const QString &normalizedText, CargoFieldKin
     if (kind == CargoFieldKind::seal)
         return std::nullopt;
     QList<Candidate> words;
-    for (const QStringView word : patterns().tokenSeparators.split(normalizedText)) {
+    for (const QStringView word :
+         cargoCandidateReaderPatterns().tokenSeparators.split(normalizedText)) {
         if (word.size() < 4)
             continue;
         const std::optional<Candidate> &candidate = evaluate(word.toString(), kind);

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Patterns
+struct CargoCardScanServicePatterns
 {
     QRegularExpression whitespace = RecognitionText::compile(u"\\s+"_s, Qt::CaseSensitive);
     QRegularExpression ownCard = RecognitionText::compile(u"CC\\d{8,15}"_s, Qt::CaseSensitive);
@@ -19,9 +19,9 @@ struct Patterns
     QRegularExpression longNumber = RecognitionText::compile(u"\\d{10,16}"_s, Qt::CaseSensitive);
 };
 
-const Patterns &patterns()
+const CargoCardScanServicePatterns &cargoCardScanServicePatterns()
 {
-    static const Patterns compiled;
+    static const CargoCardScanServicePatterns compiled;
     return compiled;
 }
 
@@ -45,7 +45,7 @@ QCoro::Task<std::optional<QString>> CargoCardScanService::scanFromImagePath(QStr
 
 std::optional<QString> CargoCardScanService::parseCardNumberFromText(QStringView text)
 {
-    const Patterns &p = patterns();
+    const CargoCardScanServicePatterns &p = cargoCardScanServicePatterns();
     const QString joined = RecognitionText::upper(RecognitionText::withPlainBlanks(text.toString()))
                                .remove(p.whitespace);
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Patterns
+struct CargoFieldExtractorPatterns
 {
     RunPattern containerRun{u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"};
     RunPattern sealRun{u"[A-Z0-9]{5,12}"};
@@ -22,9 +22,9 @@ struct Patterns
     RunPattern digitRun{u"\\d+"};
 };
 
-const Patterns &patterns()
+const CargoFieldExtractorPatterns &cargoFieldExtractorPatterns()
 {
-    static const Patterns compiled;
+    static const CargoFieldExtractorPatterns compiled;
     return compiled;
 }
 
@@ -146,8 +146,8 @@ std::optional<CargoOcrResult> bestOfChunks(CargoCandidateReader &reader, const Q
 QSet<QString> digitParts(QStringView value)
 {
     QSet<QString> parts;
-    patterns().digitRun.forEachMatch(value,
-                                     [&parts](QStringView run) { parts.insert(run.toString()); });
+    cargoFieldExtractorPatterns().digitRun.forEachMatch(
+        value, [&parts](QStringView run) { parts.insert(run.toString()); });
     return parts;
 }
 
@@ -214,7 +214,7 @@ std::optional<QString> boardNumber(const QList<Chunk> &chunks,
 std::optional<CargoOcrResult> sealOfLines(const QStringList &normalizedLines,
                                           const QSet<QString> &used)
 {
-    const Patterns &p = patterns();
+    const CargoFieldExtractorPatterns &p = cargoFieldExtractorPatterns();
     QList<CargoCandidateReader::Candidate> candidates;
     for (const QString &line : normalizedLines) {
         const QString withoutContainers = p.containerRun.replaced(line, u" ");

@@ -37,7 +37,7 @@ constexpr std::array<QStringView, 34> frameWords{
 };
 
 // Labels printed beside the numbers of a terminal paper or a weight plate.
-constexpr std::array<QStringView, 14> labelWords{
+constexpr std::array<QStringView, 14> cargoLabelWords{
     u"CONTAINER", u"GROSS",  u"BRUTTO", u"NETT",     u"PAYLOAD", u"WEIGHT", u"GEWICHT",
     u"INTERNAL",  u"NUMBER", u"NUMMER", u"CAPACITY", u"SEAL",    u"ZEGEL",  u"PLOMBA",
 };
@@ -48,10 +48,10 @@ struct NumberLinePatterns
     QRegularExpression sealLabel
         = RecognitionText::compile(u"\\b(?:SEAL|ZEGEL|PLOMB)"_s, Qt::CaseSensitive);
     // A weight is a number of its own before its unit: a plate that ends in LB is none.
-    QRegularExpression weight = RecognitionText::compile(
-        u"\\b\\d[\\d.,]*\\s?(?:KGS?|LBS?)\\b"
-        u"|\\b(?:TARE|GROSS|NETT?|PAYLOAD|WEIGHT|BRUTTO|GEWICHT)\\b"_s,
-        Qt::CaseSensitive);
+    QRegularExpression weight
+        = RecognitionText::compile(u"\\b\\d[\\d.,]*\\s?(?:KGS?|LBS?)\\b"
+                                   u"|\\b(?:TARE|GROSS|NETT?|PAYLOAD|WEIGHT|BRUTTO|GEWICHT)\\b"_s,
+                                   Qt::CaseSensitive);
     RunPattern containerNumber{u"[A-Z]{4}[\\s\\-]?[0-9]{6,7}"};
 };
 
@@ -153,7 +153,7 @@ bool CargoNoiseRules::isFrameNoise(QStringView text)
 
 bool CargoNoiseRules::isLabelWord(QStringView compact)
 {
-    return std::any_of(labelWords.begin(), labelWords.end(), [compact](QStringView word) {
+    return std::any_of(cargoLabelWords.begin(), cargoLabelWords.end(), [compact](QStringView word) {
         return word.size() == compact.size()
             && std::equal(compact.begin(), compact.end(), word.begin(),
                           ContainerNumberRules::mayBeReadAs);

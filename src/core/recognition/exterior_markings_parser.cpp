@@ -11,30 +11,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QRegularExpression compile(const QString &pattern)
-{
-    return RecognitionText::compile(pattern, Qt::CaseSensitive);
-}
-
 QList<QRegularExpression> compileAll(std::initializer_list<QString> patterns)
 {
     QList<QRegularExpression> compiled;
     for (const QString &pattern : patterns)
-        compiled.append(compile(pattern));
+        compiled.append(RecognitionText::compileCaseSensitive(pattern));
     return compiled;
 }
 
-constexpr QStringView wordEnd = RecognitionText::wordEnd;
-
 // The patterns run on upper-cased text; group 1 is the number.
-struct Patterns
+struct ExteriorMarkingsParserPatterns
 {
     QList<QRegularExpression> tare = compileAll({
         u"(?:TARE|T4RE|TARF|TAFE|TARA|ТАРА|Т\\s*АРА|WE1GHT\\s*TARE)\\s*(?:WEIGHT|WT\\.?|MASS|МАСА"
         "|WE1GHT)?\\s*(?:KG|KGS|КГ|K6)?\\s*[:=]?\\s*([\\d.,\\s]{3,9})"_s,
         u"(?:TARE|T4RE|TARF|TAFE|TARA|ТАРА)\\s*(?:WEIGHT|WT\\.?|MASS|WE1GHT)?[^\\n]{0,40}\\n"
         "[^\\d]{0,16}([\\d.,\\s]{3,9})"_s,
-        u"([\\d.,\\s]{3,9})\\s*(?:KG|KGS|КГ|K6)?\\s*(?:TARE|TARA|ТАРА)"_s + wordEnd,
+        u"([\\d.,\\s]{3,9})\\s*(?:KG|KGS|КГ|K6)?\\s*(?:TARE|TARA|ТАРА)"_s
+            + RecognitionText::wordEnd,
         u"TARE[^\\n]{0,40}?(\\d{1,2}[.,\\s]?\\d{3})\\s*(?:KG|KGS|LBS|K6)?"_s,
         u"TARE\\s+(?:WEIGHT\\s+)?(?:KG|KGS)?\\s+(\\d{1,2}[.,\\s]?\\d{3})"_s,
         u"(?:EMPTY\\s*WEIGHT|VGM\\s*TARE|ВИС\\s*ПОРОЖН|ПОРОЖН[\\wІі]*\\s*ВАГА|ВАГА\\s*ПОРОЖН)\\s*"
@@ -63,18 +57,21 @@ struct Patterns
     QList<QRegularExpression> cubic = compileAll({
         u"(?:CUBIC\\s*CAPACITY|CUBATURE|CU\\.?\\s*CAP\\.?|VOLUME|КУМІСТКІСТЬ|КУБАТУРА)\\s*[:=]?\\s*"
         "(\\d+[.,]?\\d*)\\s*(?:CUM|CU\\.?\\s*M|M3|M³|М3)?"_s
-            + wordEnd,
+            + RecognitionText::wordEnd,
         u"(?:CUBIC\\s*CAPACITY|CUBATURE|VOLUME)[^\\n]{0,20}\\n[^\\d]{0,8}(\\d+[.,]?\\d*)"_s,
-        u"(\\d+[.,]?\\d*)\\s*(?:CUM|CU\\.?\\s*M|M³|M3)"_s + wordEnd,
+        u"(\\d+[.,]?\\d*)\\s*(?:CUM|CU\\.?\\s*M|M³|M3)"_s + RecognitionText::wordEnd,
     });
-    QRegularExpression kilogramUnit = compile(u"\\bKG|KGS|KILOGRAM"_s);
-    QRegularExpression poundUnit = compile(u"\\bLB|LBS|POUND"_s);
-    QRegularExpression weightWords
-        = compile(u"(?:TARE|TARA|ТАРА|GROSS|MGW|PAYLOAD|NET\\b|NETTO|KG|KGS|КГ|CSC|КГС)"_s);
-    QRegularExpression containerNumber = compile(u"\\b[A-Z]{3}U\\d{6,7}\\b"_s);
-    QRegularExpression weightWithUnit
-        = compile(u"(\\d{1,2}[.,\\s]?\\d{3})\\s*(KG|KGS|КГ|K6|LBS)"_s + wordEnd);
-    QRegularExpression weightLike = compile(u"(\\d{1,2}[.,\\s]?\\d{3})"_s);
+    QRegularExpression kilogramUnit
+        = RecognitionText::compileCaseSensitive(u"\\bKG|KGS|KILOGRAM"_s);
+    QRegularExpression poundUnit = RecognitionText::compileCaseSensitive(u"\\bLB|LBS|POUND"_s);
+    QRegularExpression weightWords = RecognitionText::compileCaseSensitive(
+        u"(?:TARE|TARA|ТАРА|GROSS|MGW|PAYLOAD|NET\\b|NETTO|KG|KGS|КГ|CSC|КГС)"_s);
+    QRegularExpression containerNumber
+        = RecognitionText::compileCaseSensitive(u"\\b[A-Z]{3}U\\d{6,7}\\b"_s);
+    QRegularExpression weightWithUnit = RecognitionText::compileCaseSensitive(
+        u"(\\d{1,2}[.,\\s]?\\d{3})\\s*(KG|KGS|КГ|K6|LBS)"_s + RecognitionText::wordEnd);
+    QRegularExpression weightLike
+        = RecognitionText::compileCaseSensitive(u"(\\d{1,2}[.,\\s]?\\d{3})"_s);
     QList<QRegularExpression> typeAsWritten = compileAll({
         u"SIZE\\s*/\\s*TYPE[\\s\\S]{0,80}?(\\d{2}(?:G|R|U|P|T|H|V|N|S|B|A)[A-Z0-9]?)"_s,
         u"(?:20|22|40|42|45)\\s*'?\\s*(?:GP|HC|HQ|RF)\\s*/\\s*(\\d{2}(?:G|R|U|P|T|H|V|N|S|B|A)"
@@ -83,18 +80,22 @@ struct Patterns
         "|\\d{3,5}|HC|HQ|GP)\\b"_s,
         u"(?:CONTAINER\\s*TYPE|CONTAINERTYPE)\\s*[:=.]?\\s*(\\d{3,5})\\b"_s,
     });
-    QRegularExpression typeCode = compile(u"\\b(\\d{2}(?:G|R|U|P|T|H|V|N|S|B|A)[A-Z0-9IО1]?)\\b"_s);
-    QRegularExpression spacedTypeCode
-        = compile(u"\\b(\\d{2})\\s*([GRUPTHVNSBA])\\s*([A-Z0-9IО1]?)\\b"_s);
-    QRegularExpression highCube = compile(u"\\b((?:20|22|40|42|45)\\s*H[CQ])\\b"_s);
-    QRegularExpression generalPurpose = compile(u"\\b((?:20|22|40|42|45)\\s*'?\\s*GP)\\b"_s);
-    QRegularExpression numericType = compile(u"\\b(2[02]00|4[025]00|45(?:00|10|32))\\b"_s);
-    QRegularExpression whitespace = compile(u"\\s"_s);
+    QRegularExpression typeCode = RecognitionText::compileCaseSensitive(
+        u"\\b(\\d{2}(?:G|R|U|P|T|H|V|N|S|B|A)[A-Z0-9IО1]?)\\b"_s);
+    QRegularExpression spacedTypeCode = RecognitionText::compileCaseSensitive(
+        u"\\b(\\d{2})\\s*([GRUPTHVNSBA])\\s*([A-Z0-9IО1]?)\\b"_s);
+    QRegularExpression highCube
+        = RecognitionText::compileCaseSensitive(u"\\b((?:20|22|40|42|45)\\s*H[CQ])\\b"_s);
+    QRegularExpression generalPurpose
+        = RecognitionText::compileCaseSensitive(u"\\b((?:20|22|40|42|45)\\s*'?\\s*GP)\\b"_s);
+    QRegularExpression numericType
+        = RecognitionText::compileCaseSensitive(u"\\b(2[02]00|4[025]00|45(?:00|10|32))\\b"_s);
+    QRegularExpression whitespace = RecognitionText::compileCaseSensitive(u"\\s"_s);
 };
 
-const Patterns &patterns()
+const ExteriorMarkingsParserPatterns &exteriorMarkingsParserPatterns()
 {
-    static const Patterns compiled;
+    static const ExteriorMarkingsParserPatterns compiled;
     return compiled;
 }
 
@@ -153,8 +154,10 @@ std::optional<qint64> kilograms(QStringView capture, QStringView following)
     if (!number)
         return std::nullopt;
     const QString unit = RecognitionText::upper(following);
-    const bool namesKilograms = RecognitionText::matches(patterns().kilogramUnit, unit);
-    const bool namesPounds = RecognitionText::matches(patterns().poundUnit, unit);
+    const bool namesKilograms
+        = RecognitionText::matches(exteriorMarkingsParserPatterns().kilogramUnit, unit);
+    const bool namesPounds
+        = RecognitionText::matches(exteriorMarkingsParserPatterns().poundUnit, unit);
     if (namesPounds && !namesKilograms)
         return std::llround(double(*number) * 0.45359237);
     return number;
@@ -208,7 +211,7 @@ std::optional<QString> firstValueIn(const QList<qint64> &values, Range range,
 
 std::optional<QString> cubicCapacity(const QString &text)
 {
-    for (const QRegularExpression &expression : patterns().cubic) {
+    for (const QRegularExpression &expression : exteriorMarkingsParserPatterns().cubic) {
         QString number = RecognitionText::firstCapture(expression, text).replace(u',', u'.');
         if (number.endsWith(u'.'))
             number.chop(1);
@@ -226,7 +229,8 @@ std::optional<QString> cubicCapacity(const QString &text)
 // Without whitespace, upper case, with a trailing I of a G type (22GI) read as 1.
 QString normalizeTypeCode(QStringView code)
 {
-    QString normalized = RecognitionText::upper(code).remove(patterns().whitespace);
+    QString normalized
+        = RecognitionText::upper(code).remove(exteriorMarkingsParserPatterns().whitespace);
     normalized.replace(u"GI"_s, u"G1"_s).replace(u"GІ"_s, u"G1"_s);
     if (normalized.size() > 2 && normalized.at(2) == u'G' && normalized.endsWith(u'I'))
         return normalized.left(3) + u'1';
@@ -242,7 +246,7 @@ ExteriorContainerMarkings ExteriorMarkingsParser::parseExteriorMarkings(const QS
     if (!extraText.trimmed().isEmpty())
         all.append(extraText.toString());
     const QString text = RecognitionText::upper(RecognitionText::withPlainBlanks(all.join(u'\n')));
-    const Patterns &p = patterns();
+    const ExteriorMarkingsParserPatterns &p = exteriorMarkingsParserPatterns();
 
     ExteriorContainerMarkings markings;
     markings.tareKg = firstInRange(labeledNumberHits(text, p.tare), tareRange);
@@ -266,7 +270,7 @@ ExteriorContainerMarkings ExteriorMarkingsParser::parseExteriorMarkings(const QS
 
 ExteriorContainerMarkings ExteriorMarkingsParser::parseCscWeightTable(QStringView upperText)
 {
-    const Patterns &p = patterns();
+    const ExteriorMarkingsParserPatterns &p = exteriorMarkingsParserPatterns();
     if (!RecognitionText::matches(p.weightWords, upperText))
         return {};
 
@@ -314,7 +318,7 @@ ExteriorContainerMarkings ExteriorMarkingsParser::parseCscWeightTable(QStringVie
 
 std::optional<QString> ExteriorMarkingsParser::findExteriorContainerType(QStringView upperText)
 {
-    const Patterns &p = patterns();
+    const ExteriorMarkingsParserPatterns &p = exteriorMarkingsParserPatterns();
     for (const QRegularExpression &expression : p.typeAsWritten) {
         if (const QRegularExpressionMatch match = expression.match(upperText); match.hasMatch())
             return RecognitionText::upper(match.captured(1));

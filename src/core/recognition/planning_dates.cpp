@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Patterns
+struct PlanningDatesPatterns
 {
     QRegularExpression visitWindow = RecognitionText::compile(
         u"(\\d{1,2}:\\d{2})\\s*[-\\x{2013}\\x{2014}]\\s*(\\d{1,2}:\\d{2})"_s, Qt::CaseSensitive);
@@ -18,9 +18,9 @@ struct Patterns
         u"(\\d{1,2}[./\\-]\\d{1,2}[./\\-]\\d{2,4}(?:\\s+\\d{1,2}:\\d{2})?)"_s, Qt::CaseSensitive);
 };
 
-const Patterns &patterns()
+const PlanningDatesPatterns &planningDatesPatterns()
 {
-    static const Patterns compiled;
+    static const PlanningDatesPatterns compiled;
     return compiled;
 }
 
@@ -28,7 +28,7 @@ constexpr qsizetype linesNearMarker = 6;
 
 std::optional<QString> visitWindowOfLine(const QString &line)
 {
-    const QRegularExpressionMatch match = patterns().visitWindow.match(line);
+    const QRegularExpressionMatch match = planningDatesPatterns().visitWindow.match(line);
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1) + u'-' + match.captured(2);
@@ -48,7 +48,8 @@ std::optional<QString> PlanningDates::findVisitTimeWindow(const QStringList &lin
 std::optional<QString> PlanningDates::findSectionDateOnly(const QStringList &lines)
 {
     for (const QString &line : lines) {
-        if (const QRegularExpressionMatch match = patterns().date.match(line); match.hasMatch())
+        if (const QRegularExpressionMatch match = planningDatesPatterns().date.match(line);
+            match.hasMatch())
             return match.captured(1);
     }
     return std::nullopt;
@@ -57,7 +58,7 @@ std::optional<QString> PlanningDates::findSectionDateOnly(const QStringList &lin
 std::optional<QString> PlanningDates::findSectionDateTime(const QStringList &lines)
 {
     for (const QString &line : lines) {
-        const QRegularExpressionMatch match = patterns().dateTime.match(line);
+        const QRegularExpressionMatch match = planningDatesPatterns().dateTime.match(line);
         if (!match.hasMatch())
             continue;
         const QString dateTime = match.captured(1);

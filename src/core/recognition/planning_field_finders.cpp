@@ -12,62 +12,62 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QRegularExpression compile(const QString &pattern)
+struct PlanningFieldFindersPatterns
 {
-    return RecognitionText::compile(pattern, Qt::CaseInsensitive);
-}
-
-QRegularExpression compileCaseSensitive(const QString &pattern)
-{
-    return RecognitionText::compile(pattern, Qt::CaseSensitive);
-}
-
-constexpr QStringView wordEnd = RecognitionText::wordEnd;
-
-struct Patterns
-{
-    QRegularExpression container = compileCaseSensitive(u"\\b([A-Z0-9]{4})\\s?(\\d{7})\\b"_s);
-    QRegularExpression labelledContainer
-        = compile(u"CONTAIN(?:ER)?(?:NUMMER|NUMBER|NR)?[.\\s:]*([A-Z0-9]{4})\\s?(\\d{7})"_s);
-    QRegularExpression joinedContainer = compileCaseSensitive(u"\\b([A-Z0-9]{4}\\d{7})\\b"_s);
-    QRegularExpression fullContainer = compileCaseSensitive(u"^[A-Z]{4}\\d{7}\\z"_s);
+    QRegularExpression container
+        = RecognitionText::compileCaseSensitive(u"\\b([A-Z0-9]{4})\\s?(\\d{7})\\b"_s);
+    QRegularExpression labelledContainer = RecognitionText::compile(
+        u"CONTAIN(?:ER)?(?:NUMMER|NUMBER|NR)?[.\\s:]*([A-Z0-9]{4})\\s?(\\d{7})"_s);
+    QRegularExpression joinedContainer
+        = RecognitionText::compileCaseSensitive(u"\\b([A-Z0-9]{4}\\d{7})\\b"_s);
+    QRegularExpression fullContainer
+        = RecognitionText::compileCaseSensitive(u"^[A-Z]{4}\\d{7}\\z"_s);
     std::array<QRegularExpression, 3> seal{
-        compile(u"ZEGEL(?:NR)?[.\\s:]*([A-Z0-9][A-Z0-9\\-]{3,18})"_s),
-        compile(u"SEAL(?:\\s*(?:NO|NR|NUMBER))?[.\\s:]*([A-Z0-9][A-Z0-9\\-]{3,18})"_s),
-        compile(u"PLOMBA[:\\s]*([A-Z0-9][A-Z0-9\\-]{3,18})"_s),
+        RecognitionText::compile(u"ZEGEL(?:NR)?[.\\s:]*([A-Z0-9][A-Z0-9\\-]{3,18})"_s),
+        RecognitionText::compile(
+            u"SEAL(?:\\s*(?:NO|NR|NUMBER))?[.\\s:]*([A-Z0-9][A-Z0-9\\-]{3,18})"_s),
+        RecognitionText::compile(u"PLOMBA[:\\s]*([A-Z0-9][A-Z0-9\\-]{3,18})"_s),
     };
-    QRegularExpression labelledType = compile(
+    QRegularExpression labelledType = RecognitionText::compile(
         u"(?:CONTAINER\\s*TYPE|CONTAINERTYPE|\\bTYPE)\\s*[:\\s.]?\\s*(\\d{3,5}|\\d{2}[A-Z]{1,2}\\d)"_s);
-    QRegularExpression freeType = compileCaseSensitive(u"\\b(\\d{2}(?:G|R|U|P|T|H)[A-Z0-9]?)\\b"_s);
-    QRegularExpression shippingLine
-        = compile(u"(?:REDERIJ|SHIPPING\\s+LINE|CARRIER\\s+LINE|LINE)\\s*[:.]?\\s*(.+)"_s);
-    QRegularExpression asteriskRun = compileCaseSensitive(u"\\*{2,}"_s);
-    QRegularExpression notCodeCharacter = compileCaseSensitive(u"[^A-Z0-9\\-]"_s);
-    QRegularExpression lineCodeWords = compileCaseSensitive(u"^[A-Z]{2,8}(?:-[A-Z]{2,8})?\\z"_s);
-    QRegularExpression lineCodeWord = compileCaseSensitive(u"^[A-Z]{2,8}\\z"_s);
-    QRegularExpression tarCode = compile(u"TAR(?:\\s*CODE|\\s*CODE:)?\\s*[:.]?\\s*(\\d{5,})"_s);
-    QRegularExpression rciCode = compile(u"RCI\\s*[:.]?\\s*([A-Z0-9][\\w\\-./]{2,40})"_s);
+    QRegularExpression freeType
+        = RecognitionText::compileCaseSensitive(u"\\b(\\d{2}(?:G|R|U|P|T|H)[A-Z0-9]?)\\b"_s);
+    QRegularExpression shippingLine = RecognitionText::compile(
+        u"(?:REDERIJ|SHIPPING\\s+LINE|CARRIER\\s+LINE|LINE)\\s*[:.]?\\s*(.+)"_s);
+    QRegularExpression asteriskRun = RecognitionText::compileCaseSensitive(u"\\*{2,}"_s);
+    QRegularExpression notCodeCharacter = RecognitionText::compileCaseSensitive(u"[^A-Z0-9\\-]"_s);
+    QRegularExpression lineCodeWords
+        = RecognitionText::compileCaseSensitive(u"^[A-Z]{2,8}(?:-[A-Z]{2,8})?\\z"_s);
+    QRegularExpression lineCodeWord = RecognitionText::compileCaseSensitive(u"^[A-Z]{2,8}\\z"_s);
+    QRegularExpression tarCode
+        = RecognitionText::compile(u"TAR(?:\\s*CODE|\\s*CODE:)?\\s*[:.]?\\s*(\\d{5,})"_s);
+    QRegularExpression rciCode
+        = RecognitionText::compile(u"RCI\\s*[:.]?\\s*([A-Z0-9][\\w\\-./]{2,40})"_s);
     // Where the text has REFERENCE (or the Dutch REFERENTIE), the whole word is the label: the
     // rest of it is never read as the value.
-    QRegularExpression sectionRef
-        = compile(u"(?>REFERENCE|REFERENTIE|REF\\.?)\\s*[:.]?\\s*([A-Z0-9][\\w\\-./]{1,40})"_s);
+    QRegularExpression sectionRef = RecognitionText::compile(
+        u"(?>REFERENCE|REFERENTIE|REF\\.?)\\s*[:.]?\\s*([A-Z0-9][\\w\\-./]{1,40})"_s);
     // Separators before a labelled value; a minus sign right before a digit is the value's.
-    QRegularExpression valueLead = compileCaseSensitive(u"^(?:[\\s:.]|-(?!\\d))+"_s);
-    QRegularExpression palletruil
-        = compile(u"(?:PALLETRUIL|PALLET\\s+EXCHANGE|PALLET\\s+RUIL)\\s*[:.]?\\s*(\\S+)"_s);
-    QRegularExpression franco = compileCaseSensitive(u"\\bFRANCO\\b"_s);
-    QRegularExpression grossWeight = compile(u"GROSS\\s*WEIGHT\\s*[:.]?\\s*(\\d+[.,]?\\d*)"_s);
-    QRegularExpression kilograms = compile(u"(\\d+[.,]?\\d*)\\s*(?:KG|KGS|КГ)"_s + wordEnd);
-    QRegularExpression weightLabel
-        = compile(u"(?<!NET\\s)(?:GROSS|BRUTTO|WEIGHT|GEWICHT|ВАГА)[:\\s]*(\\d+[.,]?\\d*)"_s);
-    QRegularExpression tonnes = compile(u"(\\d+[.,]?\\d*)\\s*(?:TO|TON|T)\\b"_s);
-    QRegularExpression packages
-        = compile(u"(\\d+)\\s*(?:PKGS|PACKAGES|PLTS|PALLETS|МІСЦЬ|MEST|PCS|COLIS)"_s + wordEnd);
+    QRegularExpression valueLead
+        = RecognitionText::compileCaseSensitive(u"^(?:[\\s:.]|-(?!\\d))+"_s);
+    QRegularExpression palletruil = RecognitionText::compile(
+        u"(?:PALLETRUIL|PALLET\\s+EXCHANGE|PALLET\\s+RUIL)\\s*[:.]?\\s*(\\S+)"_s);
+    QRegularExpression franco = RecognitionText::compileCaseSensitive(u"\\bFRANCO\\b"_s);
+    QRegularExpression grossWeight
+        = RecognitionText::compile(u"GROSS\\s*WEIGHT\\s*[:.]?\\s*(\\d+[.,]?\\d*)"_s);
+    QRegularExpression kilograms = RecognitionText::compile(u"(\\d+[.,]?\\d*)\\s*(?:KG|KGS|КГ)"_s
+                                                            + RecognitionText::wordEnd);
+    QRegularExpression weightLabel = RecognitionText::compile(
+        u"(?<!NET\\s)(?:GROSS|BRUTTO|WEIGHT|GEWICHT|ВАГА)[:\\s]*(\\d+[.,]?\\d*)"_s);
+    QRegularExpression tonnes = RecognitionText::compile(u"(\\d+[.,]?\\d*)\\s*(?:TO|TON|T)\\b"_s);
+    QRegularExpression packages = RecognitionText::compile(
+        u"(\\d+)\\s*(?:PKGS|PACKAGES|PLTS|PALLETS|МІСЦЬ|MEST|PCS|COLIS)"_s
+        + RecognitionText::wordEnd);
 };
 
-const Patterns &patterns()
+const PlanningFieldFindersPatterns &planningFieldFindersPatterns()
 {
-    static const Patterns compiled;
+    static const PlanningFieldFindersPatterns compiled;
     return compiled;
 }
 
@@ -95,18 +95,19 @@ QString firstCaptureInLines(const QRegularExpression &expression, const QStringL
 
 QString withoutAsteriskRuns(const QString &text)
 {
-    return QString(text).remove(patterns().asteriskRun).trimmed();
+    return QString(text).remove(planningFieldFindersPatterns().asteriskRun).trimmed();
 }
 
 QString cleanValue(const QString &text)
 {
-    return withoutAsteriskRuns(QString(text).remove(patterns().valueLead).trimmed());
+    return withoutAsteriskRuns(
+        QString(text).remove(planningFieldFindersPatterns().valueLead).trimmed());
 }
 
 // The shipping line's code a line consists of, or ''.
 QString standaloneLineCode(const QString &line)
 {
-    const Patterns &p = patterns();
+    const PlanningFieldFindersPatterns &p = planningFieldFindersPatterns();
     QString text = RecognitionText::collapseWhitespace(RecognitionText::upper(line.trimmed()));
     if (text.isEmpty() || PlanningLineTests::isMetaLine(text)
         || PlanningLineTests::looksLikeDateLine(line)
@@ -161,12 +162,14 @@ QString PlanningFieldFinders::normalizeContainerId(QStringView text)
         else
             c = c == u'O' ? u'0' : (c == u'I' || c == u'L') ? u'1' : c;
     }
-    return RecognitionText::matches(patterns().fullContainer, repaired) ? repaired : cleaned;
+    return RecognitionText::matches(planningFieldFindersPatterns().fullContainer, repaired)
+        ? repaired
+        : cleaned;
 }
 
 QString PlanningFieldFinders::findContainer(QStringView upperText)
 {
-    const Patterns &p = patterns();
+    const PlanningFieldFindersPatterns &p = planningFieldFindersPatterns();
     QString spaced = upperText.toString();
     for (QChar &c : spaced) {
         if (c.isSpace() || c == u'-')
@@ -184,7 +187,7 @@ QString PlanningFieldFinders::findContainer(QStringView upperText)
 
 QString PlanningFieldFinders::findSeal(QStringView text)
 {
-    for (const QRegularExpression &expression : patterns().seal) {
+    for (const QRegularExpression &expression : planningFieldFindersPatterns().seal) {
         QString seal = RecognitionText::compact(RecognitionText::firstCapture(expression, text));
         if (seal.size() >= 4 && seal.size() <= 16)
             return seal;
@@ -194,17 +197,19 @@ QString PlanningFieldFinders::findSeal(QStringView text)
 
 QString PlanningFieldFinders::findContainerType(const QStringList &lines)
 {
-    const QString labelled = firstCaptureInLines(patterns().labelledType, lines);
+    const QString labelled
+        = firstCaptureInLines(planningFieldFindersPatterns().labelledType, lines);
     if (!labelled.isEmpty())
         return RecognitionText::upper(labelled);
-    return RecognitionText::firstCapture(patterns().freeType,
+    return RecognitionText::firstCapture(planningFieldFindersPatterns().freeType,
                                          RecognitionText::upper(lines.join(u'\n')));
 }
 
 QString PlanningFieldFinders::findShippingLine(const QStringList &lines)
 {
     for (const QString &line : lines) {
-        const QRegularExpressionMatch match = patterns().shippingLine.match(line);
+        const QRegularExpressionMatch match
+            = planningFieldFindersPatterns().shippingLine.match(line);
         if (!match.hasMatch())
             continue;
         QString value = withoutAsteriskRuns(match.captured(1));
@@ -230,17 +235,17 @@ bool PlanningFieldFinders::isStandaloneShippingCode(const QString &line)
 
 QString PlanningFieldFinders::findTarCode(const QStringList &lines)
 {
-    return firstCaptureInLines(patterns().tarCode, lines);
+    return firstCaptureInLines(planningFieldFindersPatterns().tarCode, lines);
 }
 
 QString PlanningFieldFinders::findRciCode(const QStringList &lines)
 {
-    return firstCaptureInLines(patterns().rciCode, lines).trimmed();
+    return firstCaptureInLines(planningFieldFindersPatterns().rciCode, lines).trimmed();
 }
 
 QString PlanningFieldFinders::findSectionRef(const QStringList &lines)
 {
-    return firstCaptureInLines(patterns().sectionRef, lines);
+    return firstCaptureInLines(planningFieldFindersPatterns().sectionRef, lines);
 }
 
 bool PlanningFieldFinders::lineHasLabel(QStringView upperLine, QStringView label)
@@ -280,7 +285,7 @@ QString PlanningFieldFinders::findLabelValue(const QStringList &lines,
 
 QString PlanningFieldFinders::findPalletruil(const QStringList &lines)
 {
-    return firstCaptureInLines(patterns().palletruil, lines);
+    return firstCaptureInLines(planningFieldFindersPatterns().palletruil, lines);
 }
 
 QString PlanningFieldFinders::findFreightPayment(QStringView upperText)
@@ -289,12 +294,13 @@ QString PlanningFieldFinders::findFreightPayment(QStringView upperText)
         || upperText.contains(u"NIET FRANCO")) {
         return u"Non-franco"_s;
     }
-    return RecognitionText::matches(patterns().franco, upperText) ? u"Franco"_s : QString();
+    return RecognitionText::matches(planningFieldFindersPatterns().franco, upperText) ? u"Franco"_s
+                                                                                      : QString();
 }
 
 QString PlanningFieldFinders::findWeight(QStringView upperText)
 {
-    const Patterns &p = patterns();
+    const PlanningFieldFindersPatterns &p = planningFieldFindersPatterns();
     const auto decimal = [](QString number) { return number.replace(u',', u'.'); };
     if (const auto match = p.grossWeight.match(upperText); match.hasMatch())
         return decimal(match.captured(1));
@@ -309,5 +315,5 @@ QString PlanningFieldFinders::findWeight(QStringView upperText)
 
 QString PlanningFieldFinders::findPackages(QStringView upperText)
 {
-    return RecognitionText::firstCapture(patterns().packages, upperText);
+    return RecognitionText::firstCapture(planningFieldFindersPatterns().packages, upperText);
 }

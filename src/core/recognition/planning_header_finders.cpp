@@ -11,32 +11,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QRegularExpression compile(const QString &pattern)
-{
-    return RecognitionText::compile(pattern, Qt::CaseInsensitive);
-}
-
-struct Patterns
+struct PlanningHeaderFindersPatterns
 {
     // Tried group by group: a REFERENTIE or ORDER number wins over a REF number, and that over
     // a PN number.
     std::array<QList<QRegularExpression>, 3> referenceGroups{{
-        {compile(u"(?:SITRA\\s+)?REFERENTIE\\s+(\\d+[./]?\\d*)"_s),
-         compile(u"REFERENTIE\\s*[:.]?\\s*(\\d+[./]?\\d*)"_s),
-         compile(u"ORDER\\s*(?:NR|NO|NUMBER|REFERENTIE)?\\s*[:.]?\\s*(\\d{5,})"_s)},
-        {compile(u"REF(?:ERENCE)?\\s*[:.]?\\s*(\\d{5,})"_s)},
-        {compile(u"\\bPN\\s*[:.]?\\s*(\\d{5,})"_s)},
+        {RecognitionText::compile(u"(?:SITRA\\s+)?REFERENTIE\\s+(\\d+[./]?\\d*)"_s),
+         RecognitionText::compile(u"REFERENTIE\\s*[:.]?\\s*(\\d+[./]?\\d*)"_s),
+         RecognitionText::compile(
+             u"ORDER\\s*(?:NR|NO|NUMBER|REFERENTIE)?\\s*[:.]?\\s*(\\d{5,})"_s)},
+        {RecognitionText::compile(u"REF(?:ERENCE)?\\s*[:.]?\\s*(\\d{5,})"_s)},
+        {RecognitionText::compile(u"\\bPN\\s*[:.]?\\s*(\\d{5,})"_s)},
     }};
     QRegularExpression orderReferentie
-        = compile(u"ORDER\\s+REFERENTIE\\s*[:.]?\\s*([A-Z0-9][\\w\\-.]{0,24})"_s);
+        = RecognitionText::compile(u"ORDER\\s+REFERENTIE\\s*[:.]?\\s*([A-Z0-9][\\w\\-.]{0,24})"_s);
     QRegularExpression date = RecognitionText::compile(
         u"(\\d{1,2}[./\\-]\\d{1,2}[./\\-]\\d{2,4})"_s, Qt::CaseSensitive);
     QRegularExpression bvWord = RecognitionText::compile(u"\\bBV\\b"_s, Qt::CaseSensitive);
 };
 
-const Patterns &patterns()
+const PlanningHeaderFindersPatterns &planningHeaderFindersPatterns()
 {
-    static const Patterns compiled;
+    static const PlanningHeaderFindersPatterns compiled;
     return compiled;
 }
 
@@ -54,7 +50,7 @@ constexpr std::array<QStringView, 6> notIssuerPrefixes{
     }
     const bool candidate = upper.startsWith(u"SITRA")
         || (upper.contains(u" NEDERLAND") && upper.contains(u"BV"))
-        || RecognitionText::matches(patterns().bvWord, upper);
+        || RecognitionText::matches(planningHeaderFindersPatterns().bvWord, upper);
     // The hauling firm heads its own orders; it is no issuer unless the forwarder is named too.
     return candidate && (!upper.contains(u"BRENMOOR") || upper.contains(u"SITRA"));
 }
@@ -63,7 +59,7 @@ constexpr std::array<QStringView, 6> notIssuerPrefixes{
 
 QString PlanningHeaderFinders::findPlanningReference(const QStringList &header)
 {
-    for (const QList<QRegularExpression> &group : patterns().referenceGroups) {
+    for (const QList<QRegularExpression> &group : planningHeaderFindersPatterns().referenceGroups) {
         for (const QString &line : header) {
             for (const QRegularExpression &expression : group) {
                 if (const QRegularExpressionMatch match = expression.match(line);
@@ -79,7 +75,8 @@ QString PlanningHeaderFinders::findPlanningReference(const QStringList &header)
 QString PlanningHeaderFinders::findOrderReferentie(const QStringList &header)
 {
     for (const QString &line : header) {
-        if (const QRegularExpressionMatch match = patterns().orderReferentie.match(line);
+        if (const QRegularExpressionMatch match
+            = planningHeaderFindersPatterns().orderReferentie.match(line);
             match.hasMatch()) {
             return RecognitionText::upper(match.captured(1));
         }
@@ -102,7 +99,8 @@ std::optional<QString> PlanningHeaderFinders::findHeaderOrderDate(const QStringL
     for (const QString &line : header) {
         if (!RecognitionText::upper(line).startsWith(u"DATUM"))
             continue;
-        if (const QRegularExpressionMatch match = patterns().date.match(line); match.hasMatch())
+        if (const QRegularExpressionMatch match = planningHeaderFindersPatterns().date.match(line);
+            match.hasMatch())
             return match.captured(1);
     }
     return std::nullopt;

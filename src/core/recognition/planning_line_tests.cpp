@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Patterns
+struct PlanningLineTestsPatterns
 {
     QRegularExpression gateWordStart
         = RecognitionText::compile(u"^(BRAMKA|BRAMA|GATE)(\\s|#|:|\\z)"_s, Qt::CaseSensitive);
@@ -25,9 +25,9 @@ struct Patterns
         Qt::CaseSensitive);
 };
 
-const Patterns &patterns()
+const PlanningLineTestsPatterns &planningLineTestsPatterns()
 {
-    static const Patterns compiled;
+    static const PlanningLineTestsPatterns compiled;
     return compiled;
 }
 
@@ -73,7 +73,7 @@ constexpr std::array<QStringView, 39> metaPrefixes{
     u"MATERIAL",
 };
 
-constexpr std::array<QStringView, 27> labelWords{
+constexpr std::array<QStringView, 27> planningLabelWords{
     u"SENDER",  u"ABSENDER",  u"CONSIGNEE", u"EMPFANGER", u"DELIVERY",   u"GOODS",     u"VAT",
     u"CMR",     u"TRUCK",     u"CHASSIS",   u"CONTAINER", u"SEAL",       u"FROM",      u"TO",
     u"PICKUP",  u"LOAD",      u"WEIGHT",    u"PKGS",      u"ВІДПРАВНИК", u"ОТРИМУВАЧ", u"ВАНТАЖ",
@@ -115,15 +115,15 @@ bool PlanningLineTests::isGateNoiseLine(QStringView line)
     if (LocationNameFilter::isTechnicalGatePointLabel(line))
         return true;
     const QString upper = RecognitionText::upper(line.trimmed());
-    return RecognitionText::matches(patterns().gateWordStart, upper)
-        || RecognitionText::matches(patterns().gateNumberStart, upper)
+    return RecognitionText::matches(planningLineTestsPatterns().gateWordStart, upper)
+        || RecognitionText::matches(planningLineTestsPatterns().gateNumberStart, upper)
         || upper.startsWith(u"БРАМКА") || upper.startsWith(u"ВОРОТА");
 }
 
 bool PlanningLineTests::looksLikeDateLine(QStringView line)
 {
-    return RecognitionText::matches(patterns().date, line)
-        || RecognitionText::matches(patterns().timeWindowOnly, line);
+    return RecognitionText::matches(planningLineTestsPatterns().date, line)
+        || RecognitionText::matches(planningLineTestsPatterns().timeWindowOnly, line);
 }
 
 bool PlanningLineTests::looksLikeLabel(QStringView line)
@@ -131,8 +131,8 @@ bool PlanningLineTests::looksLikeLabel(QStringView line)
     const QString upper = RecognitionText::upper(line);
     if (upper.size() <= 3)
         return false;
-    return startsWithAny(upper, labelWords)
-        || std::any_of(labelWords.begin(), labelWords.end(),
+    return startsWithAny(upper, planningLabelWords)
+        || std::any_of(planningLabelWords.begin(), planningLabelWords.end(),
                        [&upper](QStringView word) { return containsBeforeColon(upper, word); });
 }
 

@@ -11,25 +11,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QRegularExpression compile(const QString &pattern)
-{
-    return RecognitionText::compile(pattern, Qt::CaseInsensitive);
-}
-
-struct Patterns
+struct PlanningTextNormalizerPatterns
 {
     QRegularExpression containerInThreeGroups
-        = compile(u"\\b([A-Z0-9]{4})\\s+(\\d{3})\\s+(\\d{4})\\b"_s);
-    QRegularExpression containerInTwoGroups = compile(u"\\b([A-Z0-9]{4})\\s+(\\d{7})\\b"_s);
+        = RecognitionText::compile(u"\\b([A-Z0-9]{4})\\s+(\\d{3})\\s+(\\d{4})\\b"_s);
+    QRegularExpression containerInTwoGroups
+        = RecognitionText::compile(u"\\b([A-Z0-9]{4})\\s+(\\d{7})\\b"_s);
     QRegularExpression numberedLoading
-        = compile(u"(?<![A-Z0-9])(\\d{1,2})\\s+(LOADING|UNLOADING)\\b"_s);
-    QRegularExpression standaloneSara = compile(u"(?<![A-Z0-9])SARA(?![A-Z0-9])"_s);
+        = RecognitionText::compile(u"(?<![A-Z0-9])(\\d{1,2})\\s+(LOADING|UNLOADING)\\b"_s);
+    QRegularExpression standaloneSara
+        = RecognitionText::compile(u"(?<![A-Z0-9])SARA(?![A-Z0-9])"_s);
     QRegularExpression manyLineBreaks = RecognitionText::compile(u"\\n{3,}"_s, Qt::CaseSensitive);
 };
 
-const Patterns &patterns()
+const PlanningTextNormalizerPatterns &planningTextNormalizerPatterns()
 {
-    static const Patterns compiled;
+    static const PlanningTextNormalizerPatterns compiled;
     return compiled;
 }
 
@@ -272,7 +269,7 @@ QString replaceMatches(const QString &text, const QRegularExpression &expression
 
 QString PlanningTextNormalizer::normalize(QStringView input)
 {
-    const Patterns &p = patterns();
+    const PlanningTextNormalizerPatterns &p = planningTextNormalizerPatterns();
     CasedText repaired
         = CasedText::of(RecognitionText::withPlainBlanks(input.toString()).replace(u'\r', u'\n'));
     for (const auto &[found, written] : misreadings)

@@ -14,16 +14,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Patterns
+struct PlanningTextSectionsPatterns
 {
     QRegularExpression tailLead = RecognitionText::compile(u"^[\\s:.\\-]+"_s, Qt::CaseSensitive);
     QRegularExpression addressLabel
         = RecognitionText::compile(u"^(?:ADRES|ADDRESS)\\s*[:.]?\\s*"_s, Qt::CaseInsensitive);
 };
 
-const Patterns &patterns()
+const PlanningTextSectionsPatterns &planningTextSectionsPatterns()
 {
-    static const Patterns compiled;
+    static const PlanningTextSectionsPatterns compiled;
     return compiled;
 }
 
@@ -106,8 +106,9 @@ QStringList linesAroundAddress(const QStringList &section, qsizetype addressInde
         if (isPlainLine(line))
             kept.append(line);
     }
-    const QString address
-        = QString(section.at(addressIndex)).remove(patterns().addressLabel).trimmed();
+    const QString address = QString(section.at(addressIndex))
+                                .remove(planningTextSectionsPatterns().addressLabel)
+                                .trimmed();
     if (!address.isEmpty() && !isMetaLine(address))
         kept.append(address);
     for (const QString &line : section.sliced(addressIndex + 1)) {
@@ -241,7 +242,8 @@ QString PlanningTextSections::tailAfterMarker(const QString &line, QStringView m
     const qsizetype at = RecognitionText::upper(line).indexOf(marker);
     if (at < 0)
         return {};
-    QString tail = line.mid(at + marker.size()).remove(patterns().tailLead).trimmed();
+    QString tail
+        = line.mid(at + marker.size()).remove(planningTextSectionsPatterns().tailLead).trimmed();
     const QString upper = RecognitionText::upper(tail);
     if (upper == u"CONTAINER" || upper == u"FULL CONTAINER" || upper == u"FULL"
         || upper.startsWith(u"CONTAINER ")) {

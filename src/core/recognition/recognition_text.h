@@ -22,8 +22,12 @@ public:
     static constexpr QStringView wordEnd = u"(?![A-Za-z0-9_\\x{0400}-\\x{04FF}])";
 
     // Compiles a rule's pattern; the patterns are compiled once per process by their owners.
-    [[nodiscard]] static QRegularExpression compile(const QString &pattern,
-                                                    Qt::CaseSensitivity caseSensitivity);
+    [[nodiscard]] static QRegularExpression
+    compile(const QString &pattern, Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);
+    [[nodiscard]] static QRegularExpression compileCaseSensitive(const QString &pattern)
+    {
+        return compile(pattern, Qt::CaseSensitive);
+    }
 
     // The text with every Unicode blank (no-break space, thin space, line and paragraph
     // separators, the byte-order mark) made an ordinary blank.

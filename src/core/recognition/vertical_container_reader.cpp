@@ -14,14 +14,14 @@
 
 namespace {
 
-struct Patterns
+struct VerticalContainerReaderPatterns
 {
     RunPattern tokenSeparators{u"[\\s|/\\-_]+"};
 };
 
-const Patterns &patterns()
+const VerticalContainerReaderPatterns &verticalContainerReaderPatterns()
 {
-    static const Patterns compiled;
+    static const VerticalContainerReaderPatterns compiled;
     return compiled;
 }
 
@@ -84,7 +84,7 @@ QString runOfShortTokens(QStringView fullText)
 {
     QString run;
     const QString upper = RecognitionText::upper(fullText);
-    for (const QStringView token : patterns().tokenSeparators.split(upper)) {
+    for (const QStringView token : verticalContainerReaderPatterns().tokenSeparators.split(upper)) {
         const QString piece = RecognitionText::compact(token);
         if (!piece.isEmpty() && piece.size() <= 3
             && !VerticalContainerReader::isVerticalStackNoise(piece)) {

@@ -1,12 +1,13 @@
 #include "update_dialogs.h"
 
 #include "core/l10n/s.h"
+#include "screens/places/awaited_dialog.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,18 +56,6 @@ QPushButton *addButton(QDialog *dialog, QHBoxLayout *row, const QString &text, c
     return button;
 }
 
-// How a dialog ended.
-class DialogOutcome final : public QObject
-{
-    Q_OBJECT
-
-public:
-    int result = QDialog::Rejected;
-
-Q_SIGNALS:
-    void ready();
-};
-
 QHBoxLayout *buttonRow(QDialog *dialog)
 {
     auto *row = new QHBoxLayout;
@@ -85,21 +74,13 @@ UpdateDialogs::UpdateDialogs(QWidget *window)
 
 QCoro::Task<int> UpdateDialogs::run(QDialog *dialog)
 {
-    // Relayed through an object of this frame: a signal awaited on the dialog itself would be
-    // lost with the dialog, and a dialog that goes with its window counts as closed.
-    DialogOutcome outcome;
-    QObject::connect(dialog, &QDialog::finished, &outcome, [&outcome](int result) {
-        outcome.result = result;
-        Q_EMIT outcome.ready();
-    });
-    QObject::connect(dialog, &QObject::destroyed, &outcome, &DialogOutcome::ready);
+    // A dialog that goes with its window counts as closed.
     const QPointer<QDialog> shown = dialog;
     dialog->open();
-    DialogOutcome *const waiting = &outcome;
-    co_await qCoro(waiting, &DialogOutcome::ready);
+    const std::optional<int> result = co_await dialogFinished(dialog);
     if (shown)
         shown->deleteLater();
-    co_return outcome.result;
+    co_return result.value_or(QDialog::Rejected);
 }
 
 QCoro::Task<bool> UpdateDialogs::askToInstall(WindowsUpdateOffer offer)
@@ -164,5 +145,3 @@ QCoro::Task<> UpdateDialogs::showInstallFailure(QString error)
     const int result = co_await run(dialog);
     Q_UNUSED(result) // closed either way
 }
-
-#include "update_dialogs.moc"

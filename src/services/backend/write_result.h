@@ -5,6 +5,10 @@
 // worth retrying from one the backend refuses for good.
 struct WriteResult
 {
+    // Input that no retry can make acceptable; the queued sender sets such a write aside instead
+    // of letting it hold up every write queued behind it.
+    [[nodiscard]] static WriteResult refusedInput() { return {false, 422}; }
+
     bool stored = false;
     int status = 0;
     // Not stored, but kept in the offline queue, which replays it: the caller must not send

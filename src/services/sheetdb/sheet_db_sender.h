@@ -86,6 +86,9 @@ private:
     QCoro::Task<bool> updateRows(QString sheet, QString column, QString value, QJsonObject cells,
                                  QString errorPrefix);
 
+    // The sheet of the gate pins, which the event log reads too.
+    static inline const QString terminalsSheet = QStringLiteral("terminals");
+
     // The pins of the terminals sheet.
     QCoro::Task<ReadResult<QList<GateDefinition>>> readGates(QString errorPrefix);
     // The card's row appended; the card itself whatever the append gives.

@@ -30,7 +30,7 @@ QString companyOfUser(const QJsonObject &row)
             .value_or(JsonFields::text(row, legacyCompanyColumn)));
 }
 
-DataSender::UserMap userMap(const QJsonObject &row)
+DataSender::UserMap userMapOfSheetRow(const QJsonObject &row)
 {
     DataSender::UserMap user;
     for (auto cell = row.constBegin(); cell != row.constEnd(); ++cell) {
@@ -106,7 +106,7 @@ SheetDbSender::findUser(QString companyId, QString phone)
                    .arg(rowPhone, rowLogin, rowCompany, boolText(phoneMatch), boolText(loginMatch),
                         boolText(companyMatch));
         if ((phoneMatch || loginMatch) && companyMatch)
-            co_return std::optional(userMap(row));
+            co_return std::optional(userMapOfSheetRow(row));
     }
     qCDebug(lcSheetDb).noquote() << u"[SheetDB] findUser: no row for phone=%1 company=%2"_s.arg(
         digits, company);
@@ -174,7 +174,7 @@ SheetDbSender::fetchCompanyUsers(QString companyId)
         QList<UserMap> users;
         for (const QJsonObject &row : found) {
             if (company.isEmpty() || companyOfUser(row) == company)
-                users.append(userMap(row));
+                users.append(userMapOfSheetRow(row));
         }
         return users;
     };

@@ -15,7 +15,6 @@ namespace {
 
 const QString logsSheet = u"logs"_s;
 const QString liveStatusSheet = u"live_status"_s;
-const QString terminalsSheet = u"terminals"_s;
 
 // The column headers of the event log, as the office's sheet names them.
 namespace LogColumn {

@@ -12,11 +12,6 @@ const QString vehiclesSheet = u"vehicles"_s;
 const QString cardsSheet = u"cargo_cards"_s;
 const QString cardNumberColumn = u"cardNumber"_s;
 
-QString upperTrimmed(const QString &text)
-{
-    return text.trimmed().toUpper();
-}
-
 // An append the service did not take: its status and answer, or why no answer came.
 void logFailedAppend(const QString &operation, const SheetAnswer &answer)
 {
@@ -43,7 +38,8 @@ std::optional<std::pair<QJsonObject, CargoCard>> cardRowOf(const QList<QJsonObje
 
 QCoro::Task<bool> SheetDbSender::saveVehiclePair(VehiclePair pair)
 {
-    if (upperTrimmed(pair.plate).isEmpty() && upperTrimmed(pair.internal).isEmpty())
+    if (InputNormalizer::upperTrimmed(pair.plate).isEmpty()
+        && InputNormalizer::upperTrimmed(pair.internal).isEmpty())
         co_return false;
     const QDateTime savedAt = now();
     QJsonObject row = pair.toJson(savedAt);
@@ -59,7 +55,7 @@ QCoro::Task<ReadResult<std::optional<VehiclePair>>>
 SheetDbSender::lookupVehicle(QString companyId, QString number, VehicleType type)
 {
     // Numbers are compared as typed, trimmed and in upper case, without dropping separators.
-    const QString wanted = upperTrimmed(number);
+    const QString wanted = InputNormalizer::upperTrimmed(number);
     if (wanted.isEmpty())
         co_return std::nullopt;
     const QString errorPrefix = u"[SheetDB] lookupVehicle error: "_s;
@@ -71,7 +67,8 @@ SheetDbSender::lookupVehicle(QString companyId, QString number, VehicleType type
             const bool sameType
                 = VehicleTypes::fromString(JsonFields::text(row, u"vehicleType")) == type;
             if (InputNormalizer::cleanCompanyId(pair.companyId) == company && sameType
-                && (upperTrimmed(pair.plate) == wanted || upperTrimmed(pair.internal) == wanted))
+                && (InputNormalizer::upperTrimmed(pair.plate) == wanted
+                    || InputNormalizer::upperTrimmed(pair.internal) == wanted))
                 return pair;
         }
         return std::nullopt;
@@ -82,7 +79,7 @@ SheetDbSender::lookupVehicle(QString companyId, QString number, VehicleType type
 QCoro::Task<ReadResult<std::optional<VehicleUnit>>>
 SheetDbSender::lookupVehicleUnit(QString number, VehicleType type)
 {
-    if (upperTrimmed(number).isEmpty())
+    if (InputNormalizer::upperTrimmed(number).isEmpty())
         co_return std::nullopt;
     const QString errorPrefix = u"[SheetDB] lookupVehicleUnit error: "_s;
     const ReadResult<QList<QJsonObject>> rows = co_await readSheet(vehiclesSheet, errorPrefix);
@@ -141,7 +138,7 @@ SheetDbSender::fetchCargoCard(CargoCardQuery query)
 QCoro::Task<ReadResult<std::optional<CargoCard>>>
 SheetDbSender::fetchCargoCardByNumber(QString cardNumber)
 {
-    const QString number = upperTrimmed(cardNumber);
+    const QString number = InputNormalizer::upperTrimmed(cardNumber);
     if (number.isEmpty())
         co_return std::nullopt;
     const QString errorPrefix = u"[SheetDB] fetchCargoCardByNumber error: "_s;
@@ -159,7 +156,7 @@ QCoro::Task<std::optional<CargoCard>> SheetDbSender::linkCargoCard(QString cardN
                                                                    QString driverPhone)
 {
     const QString digits = InputNormalizer::cleanPhone(driverPhone);
-    const QString number = upperTrimmed(cardNumber);
+    const QString number = InputNormalizer::upperTrimmed(cardNumber);
     if (digits.isEmpty() || number.isEmpty())
         co_return std::nullopt;
     const QString company = InputNormalizer::cleanCompanyId(companyId);

@@ -12,15 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString terminalsSheet = u"terminals"_s;
-
-// A name or id that no retry can make acceptable, as the hosted database's sender reports it.
-constexpr int refusedInputStatus = 422;
-
-} // namespace
-
 QCoro::Task<ReadResult<QList<GateDefinition>>> SheetDbSender::readGates(QString errorPrefix)
 {
     const ReadResult<QList<QJsonObject>> rows = co_await readSheet(terminalsSheet, errorPrefix);
@@ -43,7 +34,7 @@ QCoro::Task<ReadResult<QList<GateDefinition>>> SheetDbSender::fetchGates()
 
 QCoro::Task<WriteResult> SheetDbSender::createNewTerminal(NewTerminalPoint point)
 {
-    const WriteResult refused{false, refusedInputStatus};
+    const WriteResult refused = WriteResult::refusedInput();
     const QString name = LocationNameFilter::normalizeDisplay(point.terminalName.trimmed());
     if (LocationNameFilter::shouldRejectTerminalCreate(name)) {
         qCInfo(lcSheetDb).noquote() << u"[SheetDB] reject junk/plate location name: "_s + name;
@@ -72,8 +63,7 @@ QCoro::Task<WriteResult> SheetDbSender::createNewTerminal(NewTerminalPoint point
                          [&](const GateDefinition &gate) {
                              return gate.locationId == locationId && gate.role == sameRole;
                          });
-            coordinates
-                = GateCoordinateAverager::average(samePins, at->lat, at->lng).toText();
+            coordinates = GateCoordinateAverager::average(samePins, at->lat, at->lng).toText();
         }
     }
 

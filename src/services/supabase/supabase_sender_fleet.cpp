@@ -1,13 +1,12 @@
 // Cloud copies of CMR notes (`cmr_documents`), the vehicle registry (`vehicles`) and the
 // drivers' cargo cards (`cargo_cards`).
 #include "core/models/common/enum_names.h"
-#include "core/models/common/json_fields.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/common/json_fields.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
-
 
 using namespace Qt::StringLiterals;
 namespace Filter = PostgrestFilter;
@@ -39,17 +38,12 @@ QList<CmrCloudRecord> readCmrRows(const QList<QJsonObject> &rows, const QString 
     return records;
 }
 
-QString upperTrimmed(const QString &text)
-{
-    return text.trimmed().toUpper();
-}
-
 bool matchesNumber(const QJsonObject &row, const QString &normalizedNumber)
 {
     return InputNormalizer::normalizeVehicleNumber(JsonFields::text(row, u"primary_plate"))
-               == normalizedNumber
-           || InputNormalizer::normalizeVehicleNumber(JsonFields::text(row, u"primary_internal"))
-                  == normalizedNumber;
+        == normalizedNumber
+        || InputNormalizer::normalizeVehicleNumber(JsonFields::text(row, u"primary_internal"))
+        == normalizedNumber;
 }
 
 VehicleType rowVehicleType(const QJsonObject &row)
@@ -100,7 +94,7 @@ CargoCard cardFromRow(const QJsonObject &row, bool withIssueTime)
 
 QString cardNumberFilter(const QString &cardNumber)
 {
-    return Filter::eq(u"card_number"_s, upperTrimmed(cardNumber));
+    return Filter::eq(u"card_number"_s, InputNormalizer::upperTrimmed(cardNumber));
 }
 
 // A card row as the program stores it: the holder's phone as digits, the company normalised.
@@ -135,9 +129,9 @@ SupabaseSender::fetchCmrCloudDocuments(QString companyId, int limit)
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     if (company.isEmpty())
         co_return QList<CmrCloudRecord>();
-    const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
-                                        Filter::order({u"updated_at.desc"_s}), Filter::limit(limit),
-                                        Filter::select({u"*"_s})});
+    const QString query
+        = Filter::join({Filter::eq(u"company_id"_s, company), Filter::order({u"updated_at.desc"_s}),
+                        Filter::limit(limit), Filter::select({u"*"_s})});
     const ReadResult<QList<QJsonObject>> rows = co_await _get(cmrTable, query);
     const QDateTime readAt = now();
     const auto records = [&readAt](const QList<QJsonObject> &found) {
@@ -172,8 +166,8 @@ SupabaseSender::fetchCmrCloudByContainer(QString companyId, QString containerNum
     co_return std::optional(finished != records.cend() ? *finished : records.first());
 }
 
-QCoro::Task<bool> SupabaseSender::deleteCmrCloudDocument(QString companyId,
-                                                         QString containerNumber, QString tripId)
+QCoro::Task<bool> SupabaseSender::deleteCmrCloudDocument(QString companyId, QString containerNumber,
+                                                         QString tripId)
 {
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     const QString container = CmrCloudRecord::normalizeContainer(containerNumber);
@@ -193,8 +187,8 @@ QCoro::Task<bool> SupabaseSender::deleteCmrCloudDocument(QString companyId,
 QCoro::Task<bool> SupabaseSender::saveVehiclePair(VehiclePair pair)
 {
     const QString company = InputNormalizer::cleanCompanyId(pair.companyId);
-    QString plate = upperTrimmed(pair.plate);
-    QString internal = upperTrimmed(pair.internal);
+    QString plate = InputNormalizer::upperTrimmed(pair.plate);
+    QString internal = InputNormalizer::upperTrimmed(pair.internal);
     if (company.isEmpty() || (plate.isEmpty() && internal.isEmpty()))
         co_return false;
     const QString typeName = enumName(pair.vehicleType);
@@ -218,9 +212,9 @@ QCoro::Task<bool> SupabaseSender::saveVehiclePair(VehiclePair pair)
     }
     if (found) {
         if (plate.isEmpty())
-            plate = upperTrimmed(JsonFields::text(*found, u"primary_plate"));
+            plate = InputNormalizer::upperTrimmed(JsonFields::text(*found, u"primary_plate"));
         if (internal.isEmpty())
-            internal = upperTrimmed(JsonFields::text(*found, u"primary_internal"));
+            internal = InputNormalizer::upperTrimmed(JsonFields::text(*found, u"primary_internal"));
     }
     const QJsonObject row{
         {u"company_id"_s, company},
@@ -231,8 +225,8 @@ QCoro::Task<bool> SupabaseSender::saveVehiclePair(VehiclePair pair)
     };
     const QString id = found ? JsonFields::text(*found, u"id") : QString();
     if (!id.isEmpty()) {
-        const QString filter = Filter::join(
-            {Filter::eq(u"id"_s, id), Filter::eq(u"company_id"_s, company)});
+        const QString filter
+            = Filter::join({Filter::eq(u"id"_s, id), Filter::eq(u"company_id"_s, company)});
         const bool patched = co_await _patch(vehiclesTable, filter, row);
         co_return patched;
     }
@@ -247,9 +241,9 @@ SupabaseSender::lookupVehicle(QString companyId, QString number, VehicleType typ
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     if (wanted.isEmpty() || company.isEmpty())
         co_return std::nullopt;
-    const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
-                                        Filter::eq(u"vehicle_type"_s, enumName(type)),
-                                        Filter::select({u"*"_s})});
+    const QString query
+        = Filter::join({Filter::eq(u"company_id"_s, company),
+                        Filter::eq(u"vehicle_type"_s, enumName(type)), Filter::select({u"*"_s})});
     const ReadResult<QList<QJsonObject>> rows = co_await _get(vehiclesTable, query);
     const auto pairOf = [&](const QList<QJsonObject> &found) -> std::optional<VehiclePair> {
         const auto row = std::ranges::find_if(
@@ -303,9 +297,8 @@ SupabaseSender::lookupVehicleUnit(QString number, VehicleType type)
 
 // Cargo cards.
 
-QCoro::Task<std::optional<CargoCard>> SupabaseSender::issueCargoCard(QString companyId,
-                                                                     QString driverName,
-                                                                     QString driverPhone)
+QCoro::Task<std::optional<CargoCard>>
+SupabaseSender::issueCargoCard(QString companyId, QString driverName, QString driverPhone)
 {
     const QString digits = InputNormalizer::cleanPhone(driverPhone);
     if (digits.isEmpty())
@@ -345,8 +338,8 @@ SupabaseSender::fetchCargoCardByNumber(QString cardNumber)
 {
     if (cardNumber.trimmed().isEmpty())
         co_return std::nullopt;
-    const QString query = Filter::join(
-        {cardNumberFilter(cardNumber), Filter::select({u"*"_s}), Filter::limit(1)});
+    const QString query
+        = Filter::join({cardNumberFilter(cardNumber), Filter::select({u"*"_s}), Filter::limit(1)});
     const ReadResult<QList<QJsonObject>> rows = co_await _get(cardsTable, query);
     const auto firstCard = [](const QList<QJsonObject> &found) -> std::optional<CargoCard> {
         if (found.isEmpty())
@@ -372,7 +365,7 @@ QCoro::Task<std::optional<CargoCard>> SupabaseSender::linkCargoCard(QString card
         // A number the office has not entered yet becomes this driver's card in his company.
         // The backend shows a driver no other company's cards, so such a card reads as unknown
         // too: its row is never touched, and the insert stands or falls by the table's key.
-        const QString number = upperTrimmed(cardNumber);
+        const QString number = InputNormalizer::upperTrimmed(cardNumber);
         if (digits.isEmpty() || number.isEmpty())
             co_return std::nullopt;
         const QJsonObject row = newCardRow(number, companyId, driverName, digits);
@@ -397,13 +390,12 @@ QCoro::Task<std::optional<CargoCard>> SupabaseSender::linkCargoCard(QString card
         changes.insert(u"company_id"_s, InputNormalizer::cleanCompanyId(companyId));
     // Only while the card still has the holder read above: a card another driver took in
     // between is not taken from him.
-    const QString holderFilter
-        = known->driverPhone.isEmpty()
-              ? u"or="_s + Filter::encode(u"(driver_phone.is.null,driver_phone.eq.\"\")"_s)
-              : Filter::eq(u"driver_phone"_s, known->driverPhone);
+    const QString holderFilter = known->driverPhone.isEmpty()
+        ? u"or="_s + Filter::encode(u"(driver_phone.is.null,driver_phone.eq.\"\")"_s)
+        : Filter::eq(u"driver_phone"_s, known->driverPhone);
     const QString filter = Filter::join({cardNumberFilter(cardNumber), holderFilter});
-    const std::optional<QList<QJsonObject>> stored = co_await _patchReturning(cardsTable, filter,
-                                                                              changes);
+    const std::optional<QList<QJsonObject>> stored
+        = co_await _patchReturning(cardsTable, filter, changes);
     if (!stored || stored->isEmpty()) {
         qCWarning(lcSupabase).noquote() << u"[Supabase] linkCargoCard: the card was not updated"_s;
         co_return std::nullopt;

@@ -29,10 +29,6 @@ const QString pointLabelColumn = u"point_label"_s;
 const QString pinTrustProcedure = u"app_bump_pin_trust"_s;
 constexpr int placePinsLimit = 80;
 
-// Input that no retry can make acceptable; the queued sender sets such a write aside instead
-// of letting it hold up every write queued behind it.
-constexpr int refusedInputStatus = 422;
-
 // A number column as the gate loader reads it: text, or null when the row lacks it.
 QVariant numberText(const QJsonObject &row, const QString &column)
 {
@@ -252,7 +248,7 @@ QCoro::Task<ReadResult<QList<GateDefinition>>> SupabaseSender::fetchGates()
 
 QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint point)
 {
-    const WriteResult refused{false, refusedInputStatus};
+    const WriteResult refused = WriteResult::refusedInput();
     const WriteResult absorbed{true, 0};
     const std::variant<PinPlace, PinPlaceRefusal> placeOrRefusal
         = PinPlacement::place(point.terminalName, point.locationId);

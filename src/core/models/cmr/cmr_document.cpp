@@ -11,7 +11,7 @@ namespace {
 
 using Change = std::optional<QString> CmrDocument::Changes::*;
 
-struct TextField
+struct CmrTextField
 {
     QStringView key;
     QString CmrDocument::*field;
@@ -23,47 +23,47 @@ using D = CmrDocument;
 using C = CmrDocument::Changes;
 
 constexpr std::array textFields{
-    TextField{u"cmrId", &D::cmrId, nullptr},
-    TextField{u"driverId", &D::driverId, nullptr},
-    TextField{u"companyId", &D::companyId, nullptr},
-    TextField{u"tripId", &D::tripId, &C::tripId},
-    TextField{u"sender", &D::sender, &C::sender},
-    TextField{u"consignee", &D::consignee, &C::consignee},
-    TextField{u"placeOfDelivery", &D::placeOfDelivery, &C::placeOfDelivery},
-    TextField{u"placeAndDateTakingOver", &D::placeAndDateTakingOver, &C::placeAndDateTakingOver},
-    TextField{u"attachedDocuments", &D::attachedDocuments, &C::attachedDocuments},
-    TextField{u"marksAndNumbers", &D::marksAndNumbers, &C::marksAndNumbers},
-    TextField{u"goodsDescription", &D::goodsDescription, &C::goodsDescription},
-    TextField{u"grossWeightKg", &D::grossWeightKg, &C::grossWeightKg},
-    TextField{u"packageCount", &D::packageCount, &C::packageCount},
-    TextField{u"packingMethod", &D::packingMethod, &C::packingMethod},
-    TextField{u"statisticalNumber", &D::statisticalNumber, &C::statisticalNumber},
-    TextField{u"volumeM3", &D::volumeM3, &C::volumeM3},
-    TextField{u"senderInstructions", &D::senderInstructions, &C::senderInstructions},
-    TextField{u"freightPayment", &D::freightPayment, &C::freightPayment},
-    TextField{u"reimbursement", &D::reimbursement, &C::reimbursement},
-    TextField{u"successiveCarriers", &D::successiveCarriers, &C::successiveCarriers},
-    TextField{u"carrierReservations", &D::carrierReservations, &C::carrierReservations},
-    TextField{u"specialAgreements", &D::specialAgreements, &C::specialAgreements},
-    TextField{u"charges", &D::charges, &C::charges},
-    TextField{u"establishedAt", &D::establishedAt, &C::establishedAt},
-    TextField{u"senderSignature", &D::senderSignature, &C::senderSignature},
-    TextField{u"carrierSignature", &D::carrierSignature, &C::carrierSignature},
-    TextField{u"goodsReceived", &D::goodsReceived, &C::goodsReceived},
-    TextField{u"truckPlate", &D::truckPlate, &C::truckPlate},
-    TextField{u"truckInternal", &D::truckInternal, &C::truckInternal},
-    TextField{u"chassisPlate", &D::chassisPlate, &C::chassisPlate},
-    TextField{u"chassisInternal", &D::chassisInternal, &C::chassisInternal},
-    TextField{u"containerNo", &D::containerNo, &C::containerNo},
-    TextField{u"sealNo", &D::sealNo, &C::sealNo},
-    TextField{u"coordinates", &D::coordinates, nullptr},
-    TextField{u"rawOcrText", &D::rawOcrText, &C::rawOcrText},
-    TextField{u"cardNumber", &D::cardNumber, nullptr},
-    TextField{u"carrierName", &D::carrierName, nullptr},
-    TextField{u"carrierAddress", &D::carrierAddress, nullptr},
-    TextField{u"carrierVat", &D::carrierVat, nullptr},
-    TextField{u"driverName", &D::driverName, nullptr},
-    TextField{u"linkedContainerNo", &D::linkedContainerNo, &C::linkedContainerNo},
+    CmrTextField{u"cmrId", &D::cmrId, nullptr},
+    CmrTextField{u"driverId", &D::driverId, nullptr},
+    CmrTextField{u"companyId", &D::companyId, nullptr},
+    CmrTextField{u"tripId", &D::tripId, &C::tripId},
+    CmrTextField{u"sender", &D::sender, &C::sender},
+    CmrTextField{u"consignee", &D::consignee, &C::consignee},
+    CmrTextField{u"placeOfDelivery", &D::placeOfDelivery, &C::placeOfDelivery},
+    CmrTextField{u"placeAndDateTakingOver", &D::placeAndDateTakingOver, &C::placeAndDateTakingOver},
+    CmrTextField{u"attachedDocuments", &D::attachedDocuments, &C::attachedDocuments},
+    CmrTextField{u"marksAndNumbers", &D::marksAndNumbers, &C::marksAndNumbers},
+    CmrTextField{u"goodsDescription", &D::goodsDescription, &C::goodsDescription},
+    CmrTextField{u"grossWeightKg", &D::grossWeightKg, &C::grossWeightKg},
+    CmrTextField{u"packageCount", &D::packageCount, &C::packageCount},
+    CmrTextField{u"packingMethod", &D::packingMethod, &C::packingMethod},
+    CmrTextField{u"statisticalNumber", &D::statisticalNumber, &C::statisticalNumber},
+    CmrTextField{u"volumeM3", &D::volumeM3, &C::volumeM3},
+    CmrTextField{u"senderInstructions", &D::senderInstructions, &C::senderInstructions},
+    CmrTextField{u"freightPayment", &D::freightPayment, &C::freightPayment},
+    CmrTextField{u"reimbursement", &D::reimbursement, &C::reimbursement},
+    CmrTextField{u"successiveCarriers", &D::successiveCarriers, &C::successiveCarriers},
+    CmrTextField{u"carrierReservations", &D::carrierReservations, &C::carrierReservations},
+    CmrTextField{u"specialAgreements", &D::specialAgreements, &C::specialAgreements},
+    CmrTextField{u"charges", &D::charges, &C::charges},
+    CmrTextField{u"establishedAt", &D::establishedAt, &C::establishedAt},
+    CmrTextField{u"senderSignature", &D::senderSignature, &C::senderSignature},
+    CmrTextField{u"carrierSignature", &D::carrierSignature, &C::carrierSignature},
+    CmrTextField{u"goodsReceived", &D::goodsReceived, &C::goodsReceived},
+    CmrTextField{u"truckPlate", &D::truckPlate, &C::truckPlate},
+    CmrTextField{u"truckInternal", &D::truckInternal, &C::truckInternal},
+    CmrTextField{u"chassisPlate", &D::chassisPlate, &C::chassisPlate},
+    CmrTextField{u"chassisInternal", &D::chassisInternal, &C::chassisInternal},
+    CmrTextField{u"containerNo", &D::containerNo, &C::containerNo},
+    CmrTextField{u"sealNo", &D::sealNo, &C::sealNo},
+    CmrTextField{u"coordinates", &D::coordinates, nullptr},
+    CmrTextField{u"rawOcrText", &D::rawOcrText, &C::rawOcrText},
+    CmrTextField{u"cardNumber", &D::cardNumber, nullptr},
+    CmrTextField{u"carrierName", &D::carrierName, nullptr},
+    CmrTextField{u"carrierAddress", &D::carrierAddress, nullptr},
+    CmrTextField{u"carrierVat", &D::carrierVat, nullptr},
+    CmrTextField{u"driverName", &D::driverName, nullptr},
+    CmrTextField{u"linkedContainerNo", &D::linkedContainerNo, &C::linkedContainerNo},
 };
 
 } // namespace
@@ -71,7 +71,7 @@ constexpr std::array textFields{
 CmrDocument CmrDocument::copyWith(const Changes &changes) const
 {
     CmrDocument copy = *this;
-    for (const TextField &item : textFields) {
+    for (const CmrTextField &item : textFields) {
         if (item.change)
             copy.*item.field = (changes.*item.change).value_or(this->*item.field);
     }
@@ -83,7 +83,7 @@ CmrDocument CmrDocument::copyWith(const Changes &changes) const
 QJsonObject CmrDocument::toJson() const
 {
     QJsonObject json;
-    for (const TextField &item : textFields)
+    for (const CmrTextField &item : textFields)
         json.insert(item.key.toString(), this->*item.field);
     json.insert(u"capturedAt"_s, JsonFields::dateTimeText(capturedAt));
     json.insert(u"nextCarrier"_s, nextCarrier.toJson());
@@ -95,7 +95,7 @@ std::optional<CmrDocument> CmrDocument::fromJson(const QJsonObject &json, const 
                                                  QString *errorMessage)
 {
     CmrDocument document;
-    for (const TextField &item : textFields)
+    for (const CmrTextField &item : textFields)
         document.*item.field = StoredValues::textOrEmpty(json, item.key).trimmed();
     if (document.cmrId.isEmpty() || document.driverId.isEmpty() || document.companyId.isEmpty()) {
         if (errorMessage)

@@ -57,3 +57,8 @@ QString InputNormalizer::normalizeVehicleNumber(QStringView text)
     }
     return number;
 }
+
+QString InputNormalizer::upperTrimmed(QStringView text)
+{
+    return text.trimmed().toString().toUpper();
+}

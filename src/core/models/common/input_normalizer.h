@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-// The three fixed normalisations that company ids, phones and vehicle numbers pass through
+// The fixed normalisations that company ids, phones, vehicle and cargo numbers pass through
 // before they are stored, compared or sent as backend filters, so that the same thing typed
 // two ways means the same.
 class InputNormalizer
@@ -15,4 +15,6 @@ public:
     [[nodiscard]] static QString cleanPhone(QStringView text);
     // Trimmed upper case without white space, "-", "." and "/".
     [[nodiscard]] static QString normalizeVehicleNumber(QStringView text);
+    // Trimmed upper case, inner blanks kept: plates, container, seal and card numbers as typed.
+    [[nodiscard]] static QString upperTrimmed(QStringView text);
 };

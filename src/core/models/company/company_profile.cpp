@@ -8,32 +8,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Text = StoredValues::KeyedField<CompanyProfile, QString>;
-using Switch = StoredValues::KeyedField<CompanyProfile, bool>;
+using ProfileText = StoredValues::KeyedField<CompanyProfile, QString>;
+using ProfileSwitch = StoredValues::KeyedField<CompanyProfile, bool>;
 
 // Written always, even when empty.
 constexpr std::array carrierTexts{
-    Text{u"legalName", &CompanyProfile::legalName},
-    Text{u"address", &CompanyProfile::address},
-    Text{u"vatId", &CompanyProfile::vatId},
-    Text{u"regNo", &CompanyProfile::regNo},
-    Text{u"bankDetails", &CompanyProfile::bankDetails},
-    Text{u"country", &CompanyProfile::country},
-    Text{u"phone", &CompanyProfile::phone},
+    ProfileText{u"legalName", &CompanyProfile::legalName},
+    ProfileText{u"address", &CompanyProfile::address},
+    ProfileText{u"vatId", &CompanyProfile::vatId},
+    ProfileText{u"regNo", &CompanyProfile::regNo},
+    ProfileText{u"bankDetails", &CompanyProfile::bankDetails},
+    ProfileText{u"country", &CompanyProfile::country},
+    ProfileText{u"phone", &CompanyProfile::phone},
 };
 
 // Written only when not empty.
 constexpr std::array contactTexts{
-    Text{u"plannerEmail", &CompanyProfile::plannerEmail},
-    Text{u"ownerEmail", &CompanyProfile::ownerEmail},
-    Text{u"plannerWhatsApp", &CompanyProfile::plannerWhatsApp},
-    Text{u"ownerWhatsApp", &CompanyProfile::ownerWhatsApp},
+    ProfileText{u"plannerEmail", &CompanyProfile::plannerEmail},
+    ProfileText{u"ownerEmail", &CompanyProfile::ownerEmail},
+    ProfileText{u"plannerWhatsApp", &CompanyProfile::plannerWhatsApp},
+    ProfileText{u"ownerWhatsApp", &CompanyProfile::ownerWhatsApp},
 };
 
 constexpr std::array reportSwitches{
-    Switch{u"reportShift", &CompanyProfile::reportShift},
-    Switch{u"reportTrip", &CompanyProfile::reportTrip},
-    Switch{u"reportGate", &CompanyProfile::reportGate},
+    ProfileSwitch{u"reportShift", &CompanyProfile::reportShift},
+    ProfileSwitch{u"reportTrip", &CompanyProfile::reportTrip},
+    ProfileSwitch{u"reportGate", &CompanyProfile::reportGate},
 };
 
 // The text of the current key, else of the key older clients wrote.
@@ -58,12 +58,12 @@ ChatConfig CompanyProfile::chatConfig() const
 QJsonObject CompanyProfile::toJson() const
 {
     QJsonObject json{{u"companyId"_s, companyId}};
-    for (const Text &item : carrierTexts)
+    for (const ProfileText &item : carrierTexts)
         json.insert(item.key.toString(), this->*item.field);
     StoredValues::insertNonEmpty(json, u"preferredMessenger"_s, preferredMessenger);
-    for (const Text &item : contactTexts)
+    for (const ProfileText &item : contactTexts)
         StoredValues::insertNonEmpty(json, item.key.toString(), this->*item.field);
-    for (const Switch &item : reportSwitches)
+    for (const ProfileSwitch &item : reportSwitches)
         json.insert(item.key.toString(), this->*item.field ? u"1"_s : u"0"_s);
     StoredValues::insertNonEmpty(json, u"reportRulesJson"_s, reportRulesJson);
     json.insert(u"reportDelivery"_s, ReportDeliveryModes::id(reportDelivery));
@@ -75,13 +75,13 @@ CompanyProfile CompanyProfile::fromJson(const QJsonObject &json)
 {
     CompanyProfile profile;
     profile.companyId = textOfEither(json, u"companyId", u"brenmoor").value_or(QString()).trimmed();
-    for (const Text &item : carrierTexts)
+    for (const ProfileText &item : carrierTexts)
         profile.*item.field = StoredValues::textOrEmpty(json, item.key);
-    for (const Text &item : contactTexts)
+    for (const ProfileText &item : contactTexts)
         profile.*item.field = StoredValues::textOrEmpty(json, item.key);
     profile.preferredMessenger
         = StoredValues::text(json, u"preferredMessenger").value_or(profile.preferredMessenger);
-    for (const Switch &item : reportSwitches)
+    for (const ProfileSwitch &item : reportSwitches)
         profile.*item.field = StoredValues::storedSwitch(json, item.key, true);
     profile.reportRulesJson = StoredValues::textOrEmpty(json, u"reportRulesJson");
     profile.reportDelivery

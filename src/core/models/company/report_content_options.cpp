@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Switch
+struct ContentSwitch
 {
     QStringView key;
     bool ReportContentOptions::*field;
@@ -20,44 +20,45 @@ struct Switch
 // The plain switches in field order; the send switches are read apart because their
 // absence means something else in the older form.
 constexpr std::array plainSwitches{
-    Switch{u"includeTripCount", &ReportContentOptions::includeTripCount,
-           &ReportContentOptions::Changes::includeTripCount},
-    Switch{u"includeContainerCount", &ReportContentOptions::includeContainerCount,
-           &ReportContentOptions::Changes::includeContainerCount},
-    Switch{u"includeWorkTime", &ReportContentOptions::includeWorkTime,
-           &ReportContentOptions::Changes::includeWorkTime},
-    Switch{u"includeTerminalTimeTotal", &ReportContentOptions::includeTerminalTimeTotal,
-           &ReportContentOptions::Changes::includeTerminalTimeTotal},
-    Switch{u"includeTerminalTimePerVisit", &ReportContentOptions::includeTerminalTimePerVisit,
-           &ReportContentOptions::Changes::includeTerminalTimePerVisit},
-    Switch{u"includeShiftKm", &ReportContentOptions::includeShiftKm,
-           &ReportContentOptions::Changes::includeShiftKm},
-    Switch{u"includeOver60List", &ReportContentOptions::includeOver60List,
-           &ReportContentOptions::Changes::includeOver60List},
-    Switch{u"includeLogisticsName", &ReportContentOptions::includeLogisticsName,
-           &ReportContentOptions::Changes::includeLogisticsName},
-    Switch{u"includeTransportCompany", &ReportContentOptions::includeTransportCompany,
-           &ReportContentOptions::Changes::includeTransportCompany},
-    Switch{u"includeHopTable", &ReportContentOptions::includeHopTable,
-           &ReportContentOptions::Changes::includeHopTable},
-    Switch{u"separateByLogistics", &ReportContentOptions::separateByLogistics,
-           &ReportContentOptions::Changes::separateByLogistics},
-    Switch{u"includeDriverCrossLogisticsSummary",
-           &ReportContentOptions::includeDriverCrossLogisticsSummary,
-           &ReportContentOptions::Changes::includeDriverCrossLogisticsSummary},
+    ContentSwitch{u"includeTripCount", &ReportContentOptions::includeTripCount,
+                  &ReportContentOptions::Changes::includeTripCount},
+    ContentSwitch{u"includeContainerCount", &ReportContentOptions::includeContainerCount,
+                  &ReportContentOptions::Changes::includeContainerCount},
+    ContentSwitch{u"includeWorkTime", &ReportContentOptions::includeWorkTime,
+                  &ReportContentOptions::Changes::includeWorkTime},
+    ContentSwitch{u"includeTerminalTimeTotal", &ReportContentOptions::includeTerminalTimeTotal,
+                  &ReportContentOptions::Changes::includeTerminalTimeTotal},
+    ContentSwitch{u"includeTerminalTimePerVisit",
+                  &ReportContentOptions::includeTerminalTimePerVisit,
+                  &ReportContentOptions::Changes::includeTerminalTimePerVisit},
+    ContentSwitch{u"includeShiftKm", &ReportContentOptions::includeShiftKm,
+                  &ReportContentOptions::Changes::includeShiftKm},
+    ContentSwitch{u"includeOver60List", &ReportContentOptions::includeOver60List,
+                  &ReportContentOptions::Changes::includeOver60List},
+    ContentSwitch{u"includeLogisticsName", &ReportContentOptions::includeLogisticsName,
+                  &ReportContentOptions::Changes::includeLogisticsName},
+    ContentSwitch{u"includeTransportCompany", &ReportContentOptions::includeTransportCompany,
+                  &ReportContentOptions::Changes::includeTransportCompany},
+    ContentSwitch{u"includeHopTable", &ReportContentOptions::includeHopTable,
+                  &ReportContentOptions::Changes::includeHopTable},
+    ContentSwitch{u"separateByLogistics", &ReportContentOptions::separateByLogistics,
+                  &ReportContentOptions::Changes::separateByLogistics},
+    ContentSwitch{u"includeDriverCrossLogisticsSummary",
+                  &ReportContentOptions::includeDriverCrossLogisticsSummary,
+                  &ReportContentOptions::Changes::includeDriverCrossLogisticsSummary},
 };
 
 constexpr std::array sendSwitches{
-    Switch{u"sendMessageText", &ReportContentOptions::sendMessageText,
-           &ReportContentOptions::Changes::sendMessageText},
-    Switch{u"sendPdfFile", &ReportContentOptions::sendPdfFile,
-           &ReportContentOptions::Changes::sendPdfFile},
-    Switch{u"sendTableFile", &ReportContentOptions::sendTableFile,
-           &ReportContentOptions::Changes::sendTableFile},
+    ContentSwitch{u"sendMessageText", &ReportContentOptions::sendMessageText,
+                  &ReportContentOptions::Changes::sendMessageText},
+    ContentSwitch{u"sendPdfFile", &ReportContentOptions::sendPdfFile,
+                  &ReportContentOptions::Changes::sendPdfFile},
+    ContentSwitch{u"sendTableFile", &ReportContentOptions::sendTableFile,
+                  &ReportContentOptions::Changes::sendTableFile},
 };
 
 constexpr auto allSwitches = [] {
-    std::array<Switch, plainSwitches.size() + sendSwitches.size()> all{};
+    std::array<ContentSwitch, plainSwitches.size() + sendSwitches.size()> all{};
     std::copy(plainSwitches.begin(), plainSwitches.end(), all.begin());
     std::copy(sendSwitches.begin(), sendSwitches.end(), all.begin() + plainSwitches.size());
     return all;
@@ -70,7 +71,7 @@ const ReportContentOptions defaultOptions;
 ReportContentOptions ReportContentOptions::copyWith(const Changes &changes) const
 {
     ReportContentOptions copy = *this;
-    for (const Switch &item : allSwitches)
+    for (const ContentSwitch &item : allSwitches)
         copy.*item.field = (changes.*item.change).value_or(this->*item.field);
     return copy;
 }
@@ -78,7 +79,7 @@ ReportContentOptions ReportContentOptions::copyWith(const Changes &changes) cons
 QJsonObject ReportContentOptions::toJson() const
 {
     QJsonObject json;
-    for (const Switch &item : allSwitches) {
+    for (const ContentSwitch &item : allSwitches) {
         const bool value = this->*item.field;
         if (value != defaultOptions.*item.field)
             json.insert(item.key.toString(), value);
@@ -95,7 +96,7 @@ ReportContentOptions ReportContentOptions::fromJson(const QJsonObject &json)
     ReportContentOptions options;
     if (json.isEmpty())
         return options;
-    const auto storedBoolean = [&json](const Switch &item) -> std::optional<bool> {
+    const auto storedBoolean = [&json](const ContentSwitch &item) -> std::optional<bool> {
         const QJsonValue value = json.value(item.key);
         return value.isBool() ? std::optional<bool>(value.toBool()) : std::nullopt;
     };
@@ -103,14 +104,14 @@ ReportContentOptions ReportContentOptions::fromJson(const QJsonObject &json)
                                           ReportTripDefinition::gateOut);
     options.deliveryFormat = enumFromName(StoredValues::textOrEmpty(json, u"deliveryFormat"),
                                           ReportDeliveryFormat::text);
-    for (const Switch &item : plainSwitches)
+    for (const ContentSwitch &item : plainSwitches)
         options.*item.field = storedBoolean(item).value_or(defaultOptions.*item.field);
 
     const bool newerForm
         = std::any_of(sendSwitches.begin(), sendSwitches.end(),
-                      [&json](const Switch &item) { return json.contains(item.key); });
+                      [&json](const ContentSwitch &item) { return json.contains(item.key); });
     if (newerForm) {
-        for (const Switch &item : sendSwitches)
+        for (const ContentSwitch &item : sendSwitches)
             options.*item.field = storedBoolean(item).value_or(defaultOptions.*item.field);
     } else {
         const ReportDeliveryFormat format = options.deliveryFormat;

@@ -8,23 +8,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Switch = StoredValues::KeyedField<TripCountRules, bool>;
-using Text = StoredValues::KeyedField<TripCountRules, QString>;
+using RuleSwitch = StoredValues::KeyedField<TripCountRules, bool>;
+using RuleText = StoredValues::KeyedField<TripCountRules, QString>;
 
 constexpr std::array switches{
-    Switch{u"countDropPickAsTripSplit", &TripCountRules::countDropPickAsTripSplit},
-    Switch{u"countLoadUnloadAsTripSplit", &TripCountRules::countLoadUnloadAsTripSplit},
-    Switch{u"countLoadUnloadAsContainer", &TripCountRules::countLoadUnloadAsContainer},
-    Switch{u"countGateOutAsTripBoundary", &TripCountRules::countGateOutAsTripBoundary},
-    Switch{u"alwaysCountLastOpenTrip", &TripCountRules::alwaysCountLastOpenTrip},
-    Switch{u"completeTripOnGateIn", &TripCountRules::completeTripOnGateIn},
-    Switch{u"firstTripCompletesOnExitOnly", &TripCountRules::firstTripCompletesOnExitOnly},
+    RuleSwitch{u"countDropPickAsTripSplit", &TripCountRules::countDropPickAsTripSplit},
+    RuleSwitch{u"countLoadUnloadAsTripSplit", &TripCountRules::countLoadUnloadAsTripSplit},
+    RuleSwitch{u"countLoadUnloadAsContainer", &TripCountRules::countLoadUnloadAsContainer},
+    RuleSwitch{u"countGateOutAsTripBoundary", &TripCountRules::countGateOutAsTripBoundary},
+    RuleSwitch{u"alwaysCountLastOpenTrip", &TripCountRules::alwaysCountLastOpenTrip},
+    RuleSwitch{u"completeTripOnGateIn", &TripCountRules::completeTripOnGateIn},
+    RuleSwitch{u"firstTripCompletesOnExitOnly", &TripCountRules::firstTripCompletesOnExitOnly},
 };
 
 constexpr std::array texts{
-    Text{u"updatedByPhone", &TripCountRules::updatedByPhone},
-    Text{u"updatedByLabel", &TripCountRules::updatedByLabel},
-    Text{u"updatedAtIso", &TripCountRules::updatedAtIso},
+    RuleText{u"updatedByPhone", &TripCountRules::updatedByPhone},
+    RuleText{u"updatedByLabel", &TripCountRules::updatedByLabel},
+    RuleText{u"updatedAtIso", &TripCountRules::updatedAtIso},
 };
 
 } // namespace
@@ -51,9 +51,9 @@ TripCountRules TripCountRules::copyWith(const Changes &changes) const
 QJsonObject TripCountRules::toJson() const
 {
     QJsonObject json;
-    for (const Switch &item : switches)
+    for (const RuleSwitch &item : switches)
         json.insert(item.key.toString(), this->*item.field);
-    for (const Text &item : texts)
+    for (const RuleText &item : texts)
         StoredValues::insertNonEmpty(json, item.key.toString(), this->*item.field);
     return json;
 }
@@ -61,9 +61,9 @@ QJsonObject TripCountRules::toJson() const
 TripCountRules TripCountRules::fromJson(const QJsonObject &json)
 {
     TripCountRules rules;
-    for (const Switch &item : switches)
+    for (const RuleSwitch &item : switches)
         rules.*item.field = StoredValues::storedSwitch(json, item.key, rules.*item.field);
-    for (const Text &item : texts)
+    for (const RuleText &item : texts)
         rules.*item.field = StoredValues::textOrEmpty(json, item.key);
     return rules;
 }

@@ -17,7 +17,7 @@ struct EntryKind
 };
 
 // In the order of BoardJournalEntryType.
-constexpr std::array<EntryKind, 5> kinds{{
+constexpr std::array<EntryKind, 5> entryKinds{{
     {u"remark", u"Зауваження"},
     {u"breakdown", u"Поломка"},
     {u"service", u"Сервіс / ремонт"},
@@ -29,12 +29,12 @@ constexpr std::array<EntryKind, 5> kinds{{
 
 QString code(BoardJournalEntryType type)
 {
-    return kinds.at(std::size_t(type)).code.toString();
+    return entryKinds.at(std::size_t(type)).code.toString();
 }
 
 QString label(BoardJournalEntryType type)
 {
-    return S::u(kinds.at(std::size_t(type)).label.toString());
+    return S::u(entryKinds.at(std::size_t(type)).label.toString());
 }
 
 bool allowedForUnitType(BoardJournalEntryType type, const QString &unitType)
@@ -61,7 +61,7 @@ BoardJournalEntryType fromCode(const QString &code)
 QList<BoardJournalEntryType> forUnitType(const QString &unitType)
 {
     QList<BoardJournalEntryType> allowed;
-    for (std::size_t index = 0; index < kinds.size(); ++index) {
+    for (std::size_t index = 0; index < entryKinds.size(); ++index) {
         const auto type = BoardJournalEntryType(index);
         if (allowedForUnitType(type, unitType))
             allowed.append(type);

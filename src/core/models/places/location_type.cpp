@@ -20,7 +20,7 @@ struct Kind
 };
 
 // In the order of LocationType.
-constexpr std::array<Kind, 7> kinds{{
+constexpr std::array<Kind, 7> locationKinds{{
     {u"terminal", u"🏭", u"Термінал"},
     {u"parking", u"🅿️", u"Паркінг"},
     {u"fuel", u"⛽", u"Заправка"},
@@ -32,7 +32,7 @@ constexpr std::array<Kind, 7> kinds{{
 
 const Kind &kindOf(LocationType type)
 {
-    return kinds.at(std::size_t(type));
+    return locationKinds.at(std::size_t(type));
 }
 
 } // namespace
@@ -78,8 +78,8 @@ LocationType fromCode(const QString &code)
     const QString text = code.trimmed().toLower();
     if (text.startsWith(u"other:") || text == u"other" || text == u"інше" || text == u"свій")
         return LocationType::other;
-    for (std::size_t index = 0; index < kinds.size(); ++index) {
-        if (text == kinds[index].code)
+    for (std::size_t index = 0; index < locationKinds.size(); ++index) {
+        if (text == locationKinds[index].code)
             return LocationType(index);
     }
     if (text == u"gas" || text == u"gas_station" || text == u"заправка")

@@ -2,8 +2,8 @@
 
 #include "core/l10n/s.h"
 #include "core/models/common/enum_names.h"
-#include "core/models/common/json_fields.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/common/json_fields.h"
 
 #include <algorithm>
 
@@ -16,14 +16,14 @@ const QString unavailablePrefix = u"off:"_s;
 const QString placeSeparator = u" · "_s;
 
 // The text fields that the sheet map and the table row carry one to one.
-struct TextField
+struct StatusTextField
 {
     QString LiveDriverStatus::*member;
     QStringView sheetKey;
     QStringView rowColumn;
 };
 
-constexpr TextField textFields[] = {
+constexpr StatusTextField textFields[] = {
     {&LiveDriverStatus::driverId, u"driverId", u"driver_phone"},
     {&LiveDriverStatus::companyId, u"companyId", u"company_id"},
     {&LiveDriverStatus::driverName, u"driverName", u"driver_name"},
@@ -37,15 +37,17 @@ constexpr TextField textFields[] = {
     {&LiveDriverStatus::addressGps, u"addressGps", u"address_gps"},
 };
 
-void writeTextFields(const LiveDriverStatus &status, QStringView TextField::*key, QJsonObject &map)
+void writeTextFields(const LiveDriverStatus &status, QStringView StatusTextField::*key,
+                     QJsonObject &map)
 {
-    for (const TextField &field : textFields)
+    for (const StatusTextField &field : textFields)
         map.insert(field.*key, status.*field.member);
 }
 
-void readTextFields(const QJsonObject &map, QStringView TextField::*key, LiveDriverStatus &status)
+void readTextFields(const QJsonObject &map, QStringView StatusTextField::*key,
+                    LiveDriverStatus &status)
 {
-    for (const TextField &field : textFields)
+    for (const StatusTextField &field : textFields)
         status.*field.member = JsonFields::text(map, field.*key);
 }
 
@@ -134,7 +136,7 @@ LiveDriverStatus LiveDriverStatus::copyWith(const Changes &changes,
 QJsonObject LiveDriverStatus::toSheetRow() const
 {
     QJsonObject row;
-    writeTextFields(*this, &TextField::sheetKey, row);
+    writeTextFields(*this, &StatusTextField::sheetKey, row);
     row.insert(u"tripState"_s, enumName(tripState));
     row.insert(u"lastAction"_s, lastActionStorage());
     row.insert(u"locationLabel"_s, locationLabel);
@@ -145,7 +147,7 @@ QJsonObject LiveDriverStatus::toSheetRow() const
 LiveDriverStatus LiveDriverStatus::fromSheetRow(const QJsonObject &row, const QDateTime &now)
 {
     LiveDriverStatus status;
-    readTextFields(row, &TextField::sheetKey, status);
+    readTextFields(row, &StatusTextField::sheetKey, status);
     status.tripState = enumFromName(JsonFields::text(row, u"tripState"), TripState::shiftActive);
     readLastAction(JsonFields::text(row, u"lastAction"), JsonFields::text(row, u"locationLabel"),
                    status);
@@ -156,7 +158,7 @@ LiveDriverStatus LiveDriverStatus::fromSheetRow(const QJsonObject &row, const QD
 QJsonObject LiveDriverStatus::toRow(const QDateTime &sentAt) const
 {
     QJsonObject row;
-    writeTextFields(*this, &TextField::rowColumn, row);
+    writeTextFields(*this, &StatusTextField::rowColumn, row);
     if (isParkedChassis())
         row.insert(u"driver_name"_s, QString());
     row.insert(u"trip_state"_s, enumName(tripState));
@@ -168,7 +170,7 @@ QJsonObject LiveDriverStatus::toRow(const QDateTime &sentAt) const
 LiveDriverStatus LiveDriverStatus::fromRow(const QJsonObject &row, const QDateTime &now)
 {
     LiveDriverStatus status;
-    readTextFields(row, &TextField::rowColumn, status);
+    readTextFields(row, &StatusTextField::rowColumn, status);
     status.tripState = enumFromName(JsonFields::text(row, u"trip_state"), TripState::idle);
     readLastAction(JsonFields::text(row, u"last_action"), QString(), status);
     status.updatedAt = JsonFields::dateTime(row, u"updated_at").value_or(now);

@@ -1,0 +1,221 @@
+// What keeps one client from taking the local backend from every other: a limit on the
+// connections of one address, a shorter idle time while the connections near the cap, and a
+// bound on the bytes that requests still arriving hold together. Each client stands on an
+// address of its own in 127.0.0.0/8.
+
+#include "server_fixture.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int maxConnections = 12;
+// The server is crowded beyond three quarters of the cap.
+constexpr int crowdedBeyond = maxConnections * 3 / 4;
+constexpr int perAddress = 4;
+constexpr std::chrono::seconds idleTimeout{600};
+constexpr std::chrono::seconds crowdedIdleTimeout{60};
+constexpr qint64 bodyLimit = 1000000;
+constexpr qint64 unfinishedBound = 2000000;
+
+const QStringList setupStatements{
+    u"CREATE TABLE public.test_items (id serial PRIMARY KEY, label text)"_s,
+    u"GRANT SELECT, INSERT ON public.test_items TO anon"_s,
+    u"GRANT USAGE ON SEQUENCE public.test_items_id_seq TO anon"_s,
+    u"INSERT INTO public.test_items (label) VALUES ('a')"_s,
+};
+
+QHostAddress client(int number)
+{
+    return QHostAddress(u"127.0.0.%1"_s.arg(number));
+}
+
+// A body of an insert of one row, of exactly the given size.
+QByteArray rowOfSize(qint64 size)
+{
+    const QByteArray open = "{\"label\":\"";
+    const QByteArray close = "\"}";
+    return open + QByteArray(size - open.size() - close.size(), 'x') + close;
+}
+
+} // namespace
+
+class TestServerLimits : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ServerFixture> m_server;
+
+    QByteArray head(const QByteArray &line, const QByteArray &headers = {}) const
+    {
+        const QByteArray key = m_server->backend().anonKey().toUtf8();
+        return line + "\r\nHost: 127.0.0.1\r\napikey: " + key + "\r\nAuthorization: Bearer " + key
+            + "\r\n" + headers + "\r\n";
+    }
+
+    QByteArray read() const { return head("GET /rest/v1/test_items?select=id HTTP/1.1"); }
+
+    QByteArray insertHead(qint64 length) const
+    {
+        return head("POST /rest/v1/test_items HTTP/1.1",
+                    "Content-Type: application/json\r\nPrefer: return=minimal\r\n"
+                    "Content-Length: "
+                        + QByteArray::number(length) + "\r\n");
+    }
+
+    std::unique_ptr<RawHttpConnection> connectFrom(int number) const
+    {
+        return std::make_unique<RawHttpConnection>(m_server->backend().rootUrl(), client(number));
+    }
+
+    // A connection whose read was answered: a client closed a moment ago may still be counted,
+    // so a refused connection is tried again until the server has seen it close.
+    std::unique_ptr<RawHttpConnection> servedConnectionFrom(int number) const
+    {
+        std::unique_ptr<RawHttpConnection> connection;
+        const auto served = [this, number, &connection] {
+            connection = connectFrom(number);
+            connection->send(read());
+            return connection->readReply(2000).status == 200;
+        };
+        return QTest::qWaitFor(served, 5000) ? std::move(connection) : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QStringList arguments{
+            u"--max-connections"_s,
+            QString::number(maxConnections),
+            u"--max-connections-per-address"_s,
+            QString::number(perAddress),
+            u"--idle-timeout-ms"_s,
+            QString::number(std::chrono::milliseconds(idleTimeout).count()),
+            u"--crowded-idle-timeout-ms"_s,
+            QString::number(std::chrono::milliseconds(crowdedIdleTimeout).count()),
+            u"--max-body-bytes"_s,
+            QString::number(bodyLimit),
+            u"--max-unfinished-request-bytes"_s,
+            QString::number(unfinishedBound)};
+        QString why;
+        m_server = ServerFixture::start({u"server_limits"_s, setupStatements, arguments}, &why);
+        QVERIFY2(m_server, qPrintable(why));
+    }
+
+    void cleanupTestCase() { m_server.reset(); }
+
+    void oneAddressCannotTakeEveryConnection()
+    {
+        std::vector<std::unique_ptr<RawHttpConnection>> greedy;
+        for (int i = 0; i < maxConnections; ++i) {
+            greedy.push_back(connectFrom(2));
+            greedy.back()->send(read());
+        }
+        std::vector<RawHttpConnection *> served;
+        for (const auto &connection : greedy) {
+            const RawHttpReply reply = connection->readReply();
+            if (reply.status == 200) {
+                served.push_back(connection.get());
+                continue;
+            }
+            QCOMPARE(reply.status, 503);
+            QVERIFY(!reply.header("retry-after").isEmpty());
+        }
+        QCOMPARE(int(served.size()), perAddress);
+
+        // Another client is served beside them, and the first keeps what it has.
+        QVERIFY(servedConnectionFrom(3));
+        for (RawHttpConnection *connection : served) {
+            connection->send(read());
+            QCOMPARE(connection->readReply().status, 200);
+        }
+    }
+
+    void idleConnectionsCloseSoonerWhileTheServerIsCrowded()
+    {
+        // Not crowded: the clock passes the crowded idle time, and the connections stay.
+        std::vector<std::unique_ptr<RawHttpConnection>> idle;
+        for (int i = 0; i < perAddress; ++i) {
+            idle.push_back(servedConnectionFrom(4));
+            QVERIFY(idle.back());
+        }
+        m_server->advanceClock(crowdedIdleTimeout + std::chrono::seconds(1));
+        for (const auto &connection : idle) {
+            connection->send(read());
+            QCOMPARE(connection->readReply().status, 200);
+        }
+
+        // Crowded: the same silence closes them until the server is no longer crowded.
+        for (int number = 5; int(idle.size()) <= crowdedBeyond; ++number) {
+            for (int i = 0; i < perAddress && int(idle.size()) <= crowdedBeyond; ++i) {
+                idle.push_back(servedConnectionFrom(number));
+                QVERIFY(idle.back());
+            }
+        }
+        m_server->advanceClock(crowdedIdleTimeout + std::chrono::seconds(1));
+        const auto closed = [&idle] {
+            return std::count_if(idle.cbegin(), idle.cend(), [](const auto &connection) {
+                return connection->waitForClose(1);
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(closed() >= qsizetype(idle.size()) - crowdedBeyond, 5000);
+        QVERIFY(servedConnectionFrom(8));
+    }
+
+    void unfinishedBodiesAreBoundedTogether()
+    {
+        // Three requests of 900 KB, 800 KB of each sent: not all fit within 2 MB.
+        constexpr qint64 length = 900000;
+        constexpr qint64 sent = 800000;
+        const QByteArray body = rowOfSize(length);
+        std::vector<std::unique_ptr<RawHttpConnection>> uploads;
+        for (int i = 0; i < 3; ++i) {
+            uploads.push_back(connectFrom(9 + i));
+            uploads.back()->send(insertHead(length) + body.first(sent));
+            QVERIFY(uploads.back()->waitForSent(5000));
+        }
+        std::vector<RawHttpReply> answers(uploads.size());
+        const auto answered = [&uploads, &answers] {
+            for (std::size_t i = 0; i < uploads.size(); ++i) {
+                if (answers[i].status == 0)
+                    answers[i] = uploads[i]->readReply(0);
+            }
+            return std::count_if(answers.cbegin(), answers.cend(),
+                                 [](const RawHttpReply &reply) { return reply.status != 0; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answered() >= 1, 5000);
+
+        // The rest arrives. Which of them is refused depends on the order in which the server
+        // read their bytes: past the bound, one or two; within it, the others are read whole.
+        for (std::size_t i = 0; i < uploads.size(); ++i) {
+            if (answers[i].status != 0)
+                continue;
+            uploads[i]->send(body.sliced(sent));
+            answers[i] = uploads[i]->readReply();
+        }
+        qsizetype created = 0;
+        for (const RawHttpReply &reply : answers) {
+            if (reply.status == 201) {
+                ++created;
+                continue;
+            }
+            QCOMPARE(reply.status, 503);
+            QVERIFY(!reply.header("retry-after").isEmpty());
+        }
+        QVERIFY2(created >= 1 && created < qsizetype(answers.size()),
+                 qPrintable(QString::number(created)));
+
+        // Once they are read, a request as large is held again.
+        const auto next = connectFrom(12);
+        next->send(insertHead(length) + body);
+        QCOMPARE(next->readReply().status, 201);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerLimits)
+#include "tst_server_limits.moc"
