@@ -34,7 +34,7 @@ ON CONFLICT (company_id, linked_company_id) DO NOTHING;
 
 INSERT INTO public.cargo_cards (card_number, driver_phone, driver_name, company_id, status)
 VALUES ('CC31611100006', '31611100006', 'Brenmoor Driver One', 'brenmoor', 'active')
-ON CONFLICT (card_number) DO NOTHING;
+ON CONFLICT (company_id, card_number) DO NOTHING;
 
 -- Places: profile, entry pin and exit pin. Gate ids follow the program's own form, the
 -- location id, "_" and the role.
@@ -117,7 +117,7 @@ INSERT INTO public.live_status (driver_phone, company_id, driver_name, trip_stat
 VALUES ('31611100007', 'brenmoor', 'Brenmoor Driver Two', 'idle',
         'gateOut|Waalhaven Container Depot', '34-BRN-7', 'T102', 'OZ-72-BN', 'C202',
         '51.88690, 4.41500', 'Waalhaven Zuidzijde, Rotterdam', localtimestamp)
-ON CONFLICT (driver_phone) DO NOTHING;
+ON CONFLICT (company_id, driver_phone) DO NOTHING;
 
 INSERT INTO public.terminal_instructions (location_id, author_phone, text, source_lang, upvotes,
                                           phase)

@@ -12,9 +12,11 @@ namespace {
 constexpr std::size_t maxPreparedStatements = 256;
 constexpr std::chrono::seconds connectTimeout{5};
 
-// Sets a request's role, claims, client address and time until the end of its transaction.
+// Sets a request's role, claims, client address and time until the end of its transaction,
+// and refuses the request when its token no longer names what its account is.
 const SqlStatement contextStatement{u"SELECT set_config('role', ?, true), "
-                                    "set_config('request.jwt.claims', ?, true), "
+                                    "app_private.token_is_current("
+                                    "set_config('request.jwt.claims', ?, true)), "
                                     "set_config('request.client_address', ?, true), "
                                     "set_config('request.time', ?, true)"_s,
                                     {}};

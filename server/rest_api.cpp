@@ -248,6 +248,16 @@ QCoro::Task<RestApi::Outcome> RestApi::execute(Identity identity, SqlStatement s
     co_return Outcome{std::nullopt, ApiError::fromDatabase(result.error, identity.isAnonymous())};
 }
 
+QCoro::Task<std::optional<ApiError>> RestApi::sessionRefusal(Identity identity)
+{
+    // The request's context, set before any statement, is what checks the session.
+    auto running = execute(std::move(identity), SqlStatement{u"SELECT true"_s, {}});
+    const Outcome outcome = co_await running;
+    if (outcome.row)
+        co_return std::nullopt;
+    co_return outcome.error;
+}
+
 QCoro::Task<HttpResponse> RestApi::table(Identity identity, TableRequest request)
 {
     const TableInfo *info = m_catalogue.table(request.table);

@@ -67,6 +67,10 @@ public:
     QCoro::Task<HttpResponse> table(Identity identity, TableRequest request);
     QCoro::Task<HttpResponse> call(Identity identity, HttpMethod method, QByteArray methodName,
                                    QString function, QByteArray body);
+    // Why the database refuses the identity's session (its token no longer names what its
+    // account is, or the database is unavailable); none while the session stands. For the
+    // requests that reach no table.
+    QCoro::Task<std::optional<ApiError>> sessionRefusal(Identity identity);
 
 private:
     // A statement's answer row, or the error to answer with.

@@ -112,8 +112,11 @@ QCoro::Task<HttpResponse> RestServer::route(HttpRequest request)
         allowed.setHeader("Allow", "GET, HEAD, POST, PATCH, DELETE, OPTIONS");
         co_return allowed;
     }
-    if (underStorage)
-        co_return storage(request, segments);
+    if (underStorage) {
+        auto storing = storage(std::move(request), segments);
+        HttpResponse answer = co_await storing;
+        co_return answer;
+    }
     auto answering = rest(std::move(request), segments);
     HttpResponse answer = co_await answering;
     co_return answer;
@@ -148,21 +151,33 @@ QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segm
     co_return HttpResponse::error(ApiError::unknownPath());
 }
 
-HttpResponse RestServer::storage(const HttpRequest &request, const QStringList &segments) const
+QCoro::Task<HttpResponse> RestServer::storage(HttpRequest request, QStringList segments)
 {
-    const QString &area = segments.at(4);
+    const QString area = segments.at(4);
     // Public objects are read without a key, as through the hosted service's public URLs.
     if (area == "public"_L1)
-        return isRead(request.method) ? m_storage.read(segments.mid(5)) : methodRefused(request);
+        co_return isRead(request.method) ? m_storage.read(segments.mid(5)) : methodRefused(request);
 
     HttpResponse refused;
     const auto identity = identify(request, &refused);
     if (!identity)
-        return refused;
+        co_return refused;
     if (identity->isAnonymous())
-        return HttpResponse::error(ApiError::plain(401, u"Sign in to use the storage"_s));
+        co_return HttpResponse::error(ApiError::plain(401, u"Sign in to use the storage"_s));
+    // The companies the token names count only while its account still is what it names.
+    auto checking = m_api.sessionRefusal(*identity);
+    const std::optional<ApiError> sessionRefused = co_await checking;
+    if (sessionRefused)
+        co_return HttpResponse::error(*sessionRefused);
+    co_return storageAnswer(request, segments, *identity);
+}
+
+HttpResponse RestServer::storageAnswer(const HttpRequest &request, const QStringList &segments,
+                                       const Identity &identity) const
+{
+    const QString &area = segments.at(4);
     const PhotoStorage::CompanyCheck mayUse
-        = [&identity](const QString &company) { return identity->actsFor(company); };
+        = [&identity](const QString &company) { return identity.actsFor(company); };
     if (area == "list"_L1) {
         if (request.method != HttpMethod::Post || segments.size() != 6)
             return methodRefused(request);

@@ -32,8 +32,11 @@ public:
 private:
     QCoro::Task<HttpResponse> route(HttpRequest request);
     QCoro::Task<HttpResponse> rest(HttpRequest request, QStringList segments);
-    [[nodiscard]] HttpResponse storage(const HttpRequest &request,
-                                       const QStringList &segments) const;
+    QCoro::Task<HttpResponse> storage(HttpRequest request, QStringList segments);
+    // A signed-in caller's storage request, its session confirmed.
+    [[nodiscard]] HttpResponse storageAnswer(const HttpRequest &request,
+                                             const QStringList &segments,
+                                             const Identity &identity) const;
     [[nodiscard]] std::optional<Identity> identify(const HttpRequest &request,
                                                    HttpResponse *refusal) const;
 

@@ -279,6 +279,27 @@ private slots:
                  adminPhone);
     }
 
+    // Another company's administrator, resetting the password of the same phone's account in
+    // its own company, lifts the throttle of that account alone.
+    void aResetInAnotherCompanyLeavesTheThrottleOfThisAccount()
+    {
+        m_server->putAccount({driverPhone, u"beta"_s, u"driver"_s, u"540404"_s});
+        QCOMPARE(requestReset(driverPhone, u"beta"_s), u"filed"_s);
+        for (int attempt = 0; attempt < 10; ++attempt)
+            QCOMPARE(signIn(driverPhone, u"acme"_s, u"000000"_s), QJsonValue(QJsonValue::Null));
+
+        const QString betaAdmin = tokenOf(otherAdminPhone, u"beta"_s, u"group_admin"_s);
+        const BackendReply answered = signedIn(betaAdmin, u"app_reset_user_password"_s,
+                                               jsonBody({{u"p_phone"_s, driverPhone},
+                                                         {u"p_company_id"_s, u"beta"_s},
+                                                         {u"p_new_password"_s, u"NEWPASS8"_s}}));
+        QCOMPARE(answered.json(), QJsonValue(true));
+        QCOMPARE(signIn(driverPhone, u"acme"_s, driverPin), QJsonValue(QJsonValue::Null));
+        QVERIFY(signIn(driverPhone, u"beta"_s, u"NEWPASS8"_s).isObject());
+        m_server->exec(u"DELETE FROM public.users WHERE phone = ? AND company_id = 'beta'"_s,
+                       {driverPhone});
+    }
+
     // Neither the request, the list nor the reset answers a password or its hash.
     void noAnswerCarriesAPassword()
     {

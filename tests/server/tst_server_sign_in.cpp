@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <algorithm>
@@ -46,6 +47,39 @@ private:
     {
         m_server->as(m_server->backend().anonKey());
         return m_server->call(u"app_verify_login"_s, credentials(phone, u"acme"_s, pin));
+    }
+
+    // The response of app_verify_login sent from another local address than the other
+    // requests, as by another device; empty when the server could not be reached from there.
+    QByteArray signInFrom(const QString &sourceAddress, const QString &phone,
+                          const QString &company, const QString &pin) const
+    {
+        QTcpSocket socket;
+        const QUrl root = m_server->backend().rootUrl();
+        if (!socket.bind(QHostAddress(sourceAddress)))
+            return {};
+        socket.connectToHost(root.host(), quint16(root.port()));
+        if (!socket.waitForConnected(5000))
+            return {};
+        const QByteArray body = credentials(phone, company, pin);
+        socket.write("POST /rest/v1/rpc/app_verify_login HTTP/1.1\r\nHost: " + root.host().toUtf8()
+                     + "\r\napikey: " + m_server->backend().anonKey().toUtf8()
+                     + "\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                       "Content-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+            continue;
+        return socket.readAll();
+    }
+
+    // The cost a password hash of the account was made at, from its "$2a$NN$" prefix.
+    int hashCost(const QString &phone, const QString &company) const
+    {
+        return m_server
+            ->scalar(u"SELECT substring(password FROM 5 FOR 2)::integer FROM public.users "
+                     "WHERE phone = ? AND company_id = ?"_s,
+                     {phone, company})
+            .toInt();
     }
 
     BackendReply refresh(const QString &token, const QByteArray &arguments = "{}") const
@@ -293,6 +327,81 @@ private slots:
             u"UPDATE app_private.sign_in_failures SET failed_at = failed_at - interval '16 minutes'"_s);
         QVERIFY(signIn(userPhone, userPin).json().isObject());
         QCOMPARE(m_server->signInFailures(userPhone), 0);
+    }
+
+    // Passwords are hashed at bcrypt cost 12 (the test databases store a lower cost, which the
+    // first half of this test raises back to the default); a hash made at a lower cost is made
+    // anew at the account's next good sign-in, and only then.
+    void passwordsAreHashedAtCostTwelveAndOldHashesRenewedAtSignIn()
+    {
+        const QString phone = u"31600000421"_s;
+        const QString pin = u"470421"_s;
+        m_server->exec(
+            u"UPDATE app_private.settings SET value = '8' WHERE name = 'password_cost'"_s);
+        addAccount(phone, u"driver"_s, pin);
+        QCOMPARE(hashCost(phone, u"acme"_s), 8);
+        m_server->exec(u"DELETE FROM app_private.settings WHERE name = 'password_cost'"_s);
+
+        QCOMPARE(signIn(phone, u"000000"_s).body.trimmed(), QByteArray("null"));
+        QCOMPARE(hashCost(phone, u"acme"_s), 8);
+        QVERIFY(signIn(phone, pin).json().isObject());
+        QCOMPARE(hashCost(phone, u"acme"_s), 12);
+        QVERIFY(signIn(phone, pin).json().isObject());
+        QCOMPARE(signIn(phone, u"000000"_s).body.trimmed(), QByteArray("null"));
+
+        const QString other = u"31600000422"_s;
+        addAccount(other, u"driver"_s, pin);
+        QCOMPARE(hashCost(other, u"acme"_s), 12);
+        m_server->exec(u"INSERT INTO app_private.settings (name, value) "
+                       "VALUES ('password_cost', '4')"_s);
+    }
+
+    // Failures are counted per account, phone and company: a good sign-in to the same phone's
+    // account in another company (one that company's administrator made) forgets nothing of
+    // this account's failures.
+    void aGoodSignInElsewhereKeepsTheAccountsFailures()
+    {
+        const QString twinPin = u"470999"_s;
+        m_server->putAccount({userPhone, u"beta"_s, u"driver"_s, twinPin});
+        for (int attempt = 1; attempt <= 9; ++attempt)
+            QCOMPARE(signIn(userPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
+        m_server->as(m_server->backend().anonKey());
+        QVERIFY(m_server->call(u"app_verify_login"_s, credentials(userPhone, u"beta"_s, twinPin))
+                    .json()
+                    .isObject());
+        QCOMPARE(signIn(userPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
+        QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
+        m_server->exec(u"DELETE FROM public.users WHERE phone = ? AND company_id = 'beta'"_s,
+                       {userPhone});
+    }
+
+    // A good sign-in forgets its account's failures, but never what its address has failed.
+    void aGoodSignInKeepsTheFailuresOfItsAddress()
+    {
+        for (int attempt = 0; attempt < 44; ++attempt)
+            signIn(u"3169%1"_s.arg(attempt, 7, 10, QLatin1Char('0')), u"000000"_s);
+        for (int attempt = 0; attempt < 5; ++attempt)
+            signIn(superPhone, u"000000"_s);
+        QVERIFY(signIn(superPhone, superPin).json().isObject());
+        signIn(superPhone, u"000000"_s);
+        QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
+    }
+
+    // A stranger's wrong PINs close the account only to the address they came from: the driver
+    // signs in from its own, while the stranger's address stays refused even the right PIN.
+    void aStrangersGuessesDoNotLockTheDriverOut()
+    {
+        const QString stranger = u"127.0.0.2"_s;
+        for (int attempt = 1; attempt <= 10; ++attempt)
+            QVERIFY(signInFrom(stranger, userPhone, u"acme"_s, u"000000"_s).endsWith("null"));
+        QCOMPARE(m_server
+                     ->scalar(u"SELECT count(*) FROM app_private.sign_in_failures "
+                              "WHERE phone = ? AND client_address = ?"_s,
+                              {userPhone, stranger})
+                     .toInt(),
+                 10);
+        QVERIFY(!signInFrom(stranger, userPhone, u"acme"_s, userPin).contains("access_token"));
+        QVERIFY(signIn(userPhone, userPin).json().isObject());
     }
 
     void wrongCurrentPasswordsCountTowardsTheThrottle()

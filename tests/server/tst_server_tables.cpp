@@ -316,8 +316,8 @@ private slots:
         QCOMPARE(reply.json()[0][u"trip_state"_s].toString(), u"loaded"_s);
         QCOMPARE(reply.json()[0][u"seal_no"_s].toString(), u"S1"_s);
 
-        const BackendReply plain
-            = m_server->client().post(u"/rest/v1/live_status"_s, "{\"driver_phone\":\"777\"}");
+        const BackendReply plain = m_server->client().post(
+            u"/rest/v1/live_status"_s, "{\"driver_phone\":\"777\",\"company_id\":\"acme\"}");
         QCOMPARE(plain.status, 409);
         QCOMPARE(plain.json()[u"code"_s].toString(), u"23505"_s);
     }

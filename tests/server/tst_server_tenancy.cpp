@@ -332,7 +332,7 @@ private slots:
         QTest::newRow("planner logs a driver's event (a CMR note)")
             << u"planner"_s << post << u"/rest/v1/logs"_s << event(u"driver"_s) << true;
         QTest::newRow("driver pushes its status")
-            << u"driver"_s << post << u"/rest/v1/live_status?on_conflict=driver_phone"_s
+            << u"driver"_s << post << u"/rest/v1/live_status?on_conflict=company_id,driver_phone"_s
             << status(phoneOf(u"driver"_s)) << true;
         QTest::newRow("driver parks a chassis")
             << u"driver"_s << post << u"/rest/v1/live_status"_s << status(u"pc:OZ-1"_s) << true;
@@ -488,6 +488,161 @@ private slots:
             m_server->scalar(u"SELECT count(*) FROM public.terminals WHERE gate_id = 'b_entry'"_s)
                 .toInt(),
             1);
+    }
+
+    // Pins, firms and aliases are edited by every company, but a write of another company
+    // leaves them with the company that added them.
+    void sharedRowsKeepTheirOwnerCompany_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("keyColumn");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("editedColumn");
+        QTest::addRow("pin") << u"terminals"_s << u"gate_id"_s << u"b_entry"_s << u"point_label"_s;
+        QTest::addRow("firm") << u"location_firms"_s << u"firm_id"_s << u"b_f"_s << u"firm_name"_s;
+        QTest::addRow("alias") << u"location_aliases"_s << u"alias_id"_s << u"b_y"_s
+                               << u"alias_name"_s;
+    }
+
+    void sharedRowsKeepTheirOwnerCompany()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, keyColumn);
+        QFETCH(QString, key);
+        QFETCH(QString, editedColumn);
+        const QString row = u"/rest/v1/%1?%2=eq.%3"_s.arg(table, keyColumn, key);
+        const auto stored = [&](const QString &column) {
+            return m_server
+                ->scalar(u"SELECT %1 FROM public.%2 WHERE %3 = ?"_s.arg(column, table, keyColumn),
+                         {key})
+                .toString();
+        };
+        QVERIFY(touchedSome(
+            as(u"driver"_s)
+                .send("PATCH", row,
+                      jsonBody({{u"company_id"_s, u"acme"_s}, {editedColumn, u"Edited"_s}}),
+                      representation)));
+        QCOMPARE(stored(editedColumn), u"Edited"_s);
+        QCOMPARE(stored(u"company_id"_s), u"beta"_s);
+    }
+
+    // A driver deletes a pin of its own company, but another company's pin only once its
+    // drivers' rejections outweigh the confirmations.
+    void anotherCompanysPinIsDeletedOnlyByRejections()
+    {
+        const QByteArray deletion = jsonBody({{u"deleted_at"_s, u"2026-01-01T00:00:00Z"_s}});
+        const QString betaPin = u"/rest/v1/terminals?gate_id=eq.b_entry"_s;
+        const QString betaPinDeleted
+            = u"SELECT deleted_at IS NOT NULL FROM public.terminals WHERE gate_id = 'b_entry'"_s;
+        const BackendReply refused = as(u"driver"_s).send("PATCH", betaPin, deletion);
+        QCOMPARE(refused.status, 403);
+        QCOMPARE(m_server->scalar(betaPinDeleted).toBool(), false);
+        QVERIFY(touchedSome(as(u"driver"_s)
+                                .send("PATCH", u"/rest/v1/terminals?gate_id=eq.a_entry"_s, deletion,
+                                      representation)));
+
+        for (const QString &driver : {u"driver"_s, u"driver2"_s, u"gammaDriver"_s}) {
+            const QByteArray rejection = jsonBody({{u"p_gate_id"_s, u"b_entry"_s},
+                                                   {u"p_feedback"_s, u"reject"_s},
+                                                   {u"p_driver_phone"_s, phoneOf(driver)},
+                                                   {u"p_hit_at"_s, QJsonValue::Null}});
+            QCOMPARE(as(driver).post(u"/rest/v1/rpc/app_bump_pin_trust"_s, rejection).status, 200);
+        }
+        QVERIFY(touchedSome(as(u"driver"_s).send("PATCH", betaPin, deletion, representation)));
+        QCOMPARE(m_server->scalar(betaPinDeleted).toBool(), true);
+        m_server->exec(u"UPDATE public.terminals SET deleted_at = NULL, reject_count = 0, "
+                       "popularity = 1 WHERE gate_id IN ('a_entry', 'b_entry')"_s);
+    }
+
+    // Statuses (parked chassis among them) and cargo cards are keyed within their company: a
+    // key another company took first is neither taken from its owner nor told apart from a free
+    // one, and each company's upsert merges into its own row.
+    void keysOfStatusesAndCardsAreEachCompanysOwn_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("keyColumn");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("valueColumn");
+        QTest::addColumn<bool>("heldByItsDriver");
+        QTest::addRow("parked chassis")
+            << u"live_status"_s << u"driver_phone"_s << u"pc:SAME-1"_s << u"trip_state"_s << false;
+        QTest::addRow("cargo card")
+            << u"cargo_cards"_s << u"card_number"_s << u"CC-SAME"_s << u"status"_s << true;
+    }
+
+    void keysOfStatusesAndCardsAreEachCompanysOwn()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, keyColumn);
+        QFETCH(QString, key);
+        QFETCH(QString, valueColumn);
+        QFETCH(bool, heldByItsDriver);
+        const QString path = u"/rest/v1/"_s + table;
+        const auto row = [&](const QString &account, const QString &company, const QString &value) {
+            QJsonObject row{{u"company_id"_s, company}, {keyColumn, key}, {valueColumn, value}};
+            if (heldByItsDriver)
+                row.insert(u"driver_phone"_s, phoneOf(account));
+            return jsonBody(row);
+        };
+        const auto valueOf = [&](const QString &company) {
+            return m_server
+                ->scalar(u"SELECT %1 FROM public.%2 WHERE company_id = ? AND %3 = ?"_s.arg(
+                             valueColumn, table, keyColumn),
+                         {company, key})
+                .toString();
+        };
+
+        QCOMPARE(as(u"betaDriver"_s).post(path, row(u"betaDriver"_s, u"beta"_s, u"first"_s)).status,
+                 201);
+        QCOMPARE(as(u"driver"_s).post(path, row(u"driver"_s, u"acme"_s, u"own"_s)).status, 201);
+        const BackendClient::Headers merge{{"Prefer", "resolution=merge-duplicates"}};
+        const QString upsert = path + u"?on_conflict=company_id,"_s + keyColumn;
+        QCOMPARE(
+            as(u"driver"_s).post(upsert, row(u"driver"_s, u"acme"_s, u"merged"_s), merge).status,
+            201);
+        QCOMPARE(valueOf(u"acme"_s), u"merged"_s);
+        QCOMPARE(valueOf(u"beta"_s), u"first"_s);
+    }
+
+    // A token holds only while its account is what the token names: once the account's roles
+    // are lowered, its company changed or its company's link withdrawn, the token signed in
+    // before is refused at its next request, not only when it is renewed.
+    void aTokenLosesItsRightsWhenItsAccountChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("undo");
+        const QString account = u"phone = '31600000150'"_s;
+        QTest::newRow("roles lowered")
+            << u"UPDATE public.users SET role = 'driver' WHERE "_s + account << QString();
+        QTest::newRow("moved to another company")
+            << u"UPDATE public.users SET company_id = 'beta' WHERE "_s + account << QString();
+        QTest::newRow("link withdrawn")
+            << u"DELETE FROM public.company_links WHERE linked_company_id = 'gamma'"_s
+            << u"INSERT INTO public.company_links (company_id, linked_company_id) "
+               "VALUES ('acme', 'gamma')"_s;
+    }
+
+    void aTokenLosesItsRightsWhenItsAccountChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, undo);
+        const QString token = m_server->backend().signInNewUser(u"31600000150"_s, u"acme"_s,
+                                                                u"planner"_s, u"gamma"_s);
+        QVERIFY(!token.isEmpty());
+        const QString read = u"/rest/v1/vehicles?select=company_id"_s;
+        const QString photo = u"/storage/v1/object/report-photos/acme/150/1700000000000_IMG.PNG"_s;
+        const BackendClient::Headers png{{"Content-Type", "image/png"}, {"x-upsert", "true"}};
+        QCOMPARE(m_server->as(token).get(read).status, 200);
+        QCOMPARE(m_server->as(token).post(photo, "x", png).status, 200);
+
+        m_server->exec(change);
+        const BackendReply refused = m_server->as(token).get(read);
+        QCOMPARE(refused.status, 401);
+        QCOMPARE(refused.json()[u"code"_s].toString(), u"PT401"_s);
+        QCOMPARE(m_server->as(token).post(photo, "x", png).status, 401);
+        if (!undo.isEmpty())
+            m_server->exec(undo);
+        m_server->exec(u"DELETE FROM public.users WHERE phone = '31600000150'"_s);
     }
 
     // Times the server keeps are the server's, whatever a request sends.
@@ -696,8 +851,7 @@ private slots:
         const QString scheduled
             = u"SELECT count(*) FROM public.logs WHERE event_type = 'SCHEDULED'"_s;
         QString why;
-        QVERIFY2(m_server->backend().start({u"--purge-every"_s, u"3600"_s}, &why),
-                 qPrintable(why));
+        QVERIFY2(m_server->backend().start({u"--purge-every"_s, u"3600"_s}, &why), qPrintable(why));
         m_server->advanceClock(std::chrono::minutes(59));
         QCOMPARE(m_server->scalar(scheduled).toInt(), 1);
         m_server->advanceClock(std::chrono::minutes(1));

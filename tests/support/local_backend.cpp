@@ -51,6 +51,18 @@ bool storeTokenSecret(const TestDatabase &database, const QByteArray &secret, QS
     return false;
 }
 
+// Accounts of a test database are hashed at bcrypt's lowest cost: the tests make hundreds of
+// them, and at the production cost each would take a quarter of a second to hash and to check.
+bool storeTestPasswordCost(const TestDatabase &database, QString *error)
+{
+    QSqlQuery query(database.connection());
+    if (query.exec(u"INSERT INTO app_private.settings (name, value) VALUES ('password_cost', '4') "
+                   "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value"_s))
+        return true;
+    *error = query.lastError().text();
+    return false;
+}
+
 QString accessToken(const BackendReply &reply)
 {
     return reply.status == 200 ? reply.json()[u"access_token"_s].toString() : QString();
@@ -83,6 +95,8 @@ std::unique_ptr<LocalBackend> LocalBackend::create(const QString &tag, QString *
         return refuse(u"cannot write the token secret"_s);
     if (!storeTokenSecret(*backend->m_database, secret, &error))
         return refuse(u"cannot store the token secret: "_s + error);
+    if (!storeTestPasswordCost(*backend->m_database, &error))
+        return refuse(u"cannot store the password cost: "_s + error);
     backend->m_anonKey = backend->mintToken(u"anon"_s, {}, anonKeyLifetime);
     if (backend->m_anonKey.isEmpty()
         || !writePrivateFile(backend->m_folder.filePath(u"anon_key"_s),

@@ -78,7 +78,9 @@ void ServerFixture::putAccount(const Account &account) const
 
 int ServerFixture::signInFailures(const QString &phone) const
 {
-    return scalar(u"SELECT count(*) FROM app_private.sign_in_failures WHERE phone = ?"_s, {phone})
+    return scalar(u"SELECT count(*) FROM app_private.sign_in_failures "
+                  "WHERE phone = ? AND NOT forgotten"_s,
+                  {phone})
         .toInt();
 }
 

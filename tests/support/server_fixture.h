@@ -60,7 +60,7 @@ public:
 
     // Adds the account, or gives the account of that phone and company these values.
     void putAccount(const Account &account) const;
-    // The failed sign-ins of the phone that the sign-in throttle counts.
+    // The failed sign-ins of the phone, in any company, that the sign-in throttle still counts.
     [[nodiscard]] int signInFailures(const QString &phone) const;
 
     // Moves the server's clock forward; fails the running test when the server does not

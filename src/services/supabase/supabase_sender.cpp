@@ -65,11 +65,13 @@ QCoro::Task<bool> SupabaseSender::_postTable(QString table, QJsonObject row, boo
 }
 
 QCoro::Task<WriteResult> SupabaseSender::_postTableResult(QString table, QJsonObject row,
-                                                          bool upsert)
+                                                          bool upsert, QString conflictColumns)
 {
-    const RestClient::Prefer prefer = upsert ? RestClient::Prefer(RestClient::preferUpsert)
-                                             : RestClient::Prefer();
-    const RestResult result = co_await m_rest.post(table, row, prefer);
+    const RestClient::Prefer prefer
+        = upsert ? RestClient::Prefer(RestClient::preferUpsert) : RestClient::Prefer();
+    const QString query
+        = conflictColumns.isEmpty() ? QString() : u"on_conflict="_s + conflictColumns;
+    const RestResult result = co_await m_rest.post(table, row, prefer, query);
     co_return WriteResult{result.isSuccess(), result.status};
 }
 
@@ -131,10 +133,11 @@ QCoro::Task<WriteResult> SupabaseSender::_writeWithOptional(QJsonObject values,
 
 QCoro::Task<WriteResult> SupabaseSender::_postTableWithOptional(QString table, QJsonObject row,
                                                                 QStringList optionalColumns,
-                                                                bool upsert)
+                                                                bool upsert,
+                                                                QString conflictColumns)
 {
-    const ValuesWrite post = [this, table, upsert](QJsonObject values) {
-        return _postTableResult(table, values, upsert);
+    const ValuesWrite post = [this, table, upsert, conflictColumns](QJsonObject values) {
+        return _postTableResult(table, values, upsert, conflictColumns);
     };
     const WriteResult result = co_await _writeWithOptional(row, optionalColumns, post);
     co_return result;

@@ -158,7 +158,8 @@ public:
     QCoro::Task<bool> submitMaintenanceReport(MaintenanceSubmission report) override;
     QCoro::Task<bool> updateMaintenanceReport(MaintenanceUpdate update) override;
     QCoro::Task<> logAuditEvent(AuditEvent event) override;
-    QCoro::Task<std::optional<BoardJournalEntry>> addBoardJournalEntry(BoardJournalEntry entry) override;
+    QCoro::Task<std::optional<BoardJournalEntry>>
+    addBoardJournalEntry(BoardJournalEntry entry) override;
     QCoro::Task<ReadResult<QList<BoardJournalEntry>>>
     fetchBoardJournal(QString companyId, QString unitLabel, QString unitType, int limit) override;
     QCoro::Task<ReadResult<QList<BoardJournalEntry>>> fetchCompanyBoardJournal(QString companyId,
@@ -174,8 +175,10 @@ private:
     QCoro::Task<ReadResult<QList<QJsonObject>>> _get(QString table, QString query);
     // Inserts (or with upsert merges) one row; true on 2xx.
     QCoro::Task<bool> _postTable(QString table, QJsonObject row, bool upsert = false);
-    // The same write, telling also the status it was answered with.
-    QCoro::Task<WriteResult> _postTableResult(QString table, QJsonObject row, bool upsert = false);
+    // The same write, telling also the status it was answered with. An upsert merges on the
+    // columns of conflictColumns ("a,b"), else on the table's primary key.
+    QCoro::Task<WriteResult> _postTableResult(QString table, QJsonObject row, bool upsert = false,
+                                              QString conflictColumns = {});
     // Updates the rows matched by filter; true on 2xx (also when no row matched).
     QCoro::Task<bool> _patch(QString table, QString filter, QJsonObject changes);
     // The same update, telling also the status it was answered with.
@@ -196,7 +199,8 @@ private:
                                                 ValuesWrite write);
     QCoro::Task<WriteResult> _postTableWithOptional(QString table, QJsonObject row,
                                                     QStringList optionalColumns,
-                                                    bool upsert = false);
+                                                    bool upsert = false,
+                                                    QString conflictColumns = {});
     QCoro::Task<bool> _patchWithOptional(QString table, QString filter, QJsonObject changes,
                                          QStringList optionalColumns);
     QCoro::Task<WriteResult> _patchWithOptionalResult(QString table, QString filter,

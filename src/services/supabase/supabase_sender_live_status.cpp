@@ -1,6 +1,6 @@
 // One current status per driver: the `live_status` table.
-#include "core/models/common/json_fields.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/common/json_fields.h"
 #include "supabase_sender.h"
 
 using namespace Qt::StringLiterals;
@@ -10,13 +10,16 @@ namespace {
 const QString liveStatusTable = u"live_status"_s;
 // Columns an older schema may lack.
 const QStringList optionalColumns = {u"last_action"_s, u"address_gps"_s};
+// A status is one per driver id within its company.
+const QString statusKey = u"company_id,driver_phone"_s;
 
 // Phone digits to display names of every user; a later row of the same digits wins.
 QHash<QString, QString> userNamesByPhone(const QList<QJsonObject> &users)
 {
     QHash<QString, QString> names;
     for (const QJsonObject &user : users) {
-        const QString digits = InputNormalizer::cleanPhone(JsonFields::text(user, u"phone").trimmed());
+        const QString digits
+            = InputNormalizer::cleanPhone(JsonFields::text(user, u"phone").trimmed());
         const QString name = JsonFields::text(user, u"display_name").trimmed();
         if (!digits.isEmpty() && !name.isEmpty())
             names.insert(digits, name);
@@ -28,8 +31,8 @@ QHash<QString, QString> userNamesByPhone(const QList<QJsonObject> &users)
 
 QCoro::Task<WriteResult> SupabaseSender::pushLiveStatus(LiveDriverStatus status)
 {
-    const WriteResult result = co_await _postTableWithOptional(
-        liveStatusTable, status.toRow(now()), optionalColumns, true);
+    const WriteResult result = co_await _postTableWithOptional(liveStatusTable, status.toRow(now()),
+                                                               optionalColumns, true, statusKey);
     co_return result;
 }
 
@@ -60,8 +63,7 @@ SupabaseSender::fetchLiveStatuses(LiveStatusQuery query)
                                             status.driverName);
         statuses.append(std::move(status));
     }
-    std::stable_sort(statuses.begin(), statuses.end(), [](const auto &a, const auto &b) {
-        return a.updatedAt > b.updatedAt;
-    });
+    std::stable_sort(statuses.begin(), statuses.end(),
+                     [](const auto &a, const auto &b) { return a.updatedAt > b.updatedAt; });
     co_return statuses;
 }

@@ -149,19 +149,19 @@ private Q_SLOTS:
         QCOMPARE(scalar(u"SELECT count(*) FROM cargo_cards"_s), u"3"_s);
     }
 
-    void anotherCompanysCardIsNotTaken()
+    void anotherCompanysCardOfTheSameNumberStaysItsOwn()
     {
-        // The driver does not see the other company's card, so its number reads as unknown.
+        // Card numbers are kept per company: the driver's number is a card of his own company,
+        // and the other company's card of that number is neither taken nor told of.
         QVERIFY(m_backend->database().exec(
             u"INSERT INTO cargo_cards (card_number, driver_phone, driver_name, company_id) "
             "VALUES ('KES-7', NULL, NULL, 'kestrel')"_s));
         const CargoCardService::Link answer = link(u"kes-7"_s);
-        QCOMPARE(answer.outcome, CargoCardService::LinkOutcome::refused);
-        QCOMPARE(answer.session, m_driver);
-        QCOMPARE(scalar(u"SELECT coalesce(driver_phone, '-') || '|' || company_id FROM cargo_cards "
-                        "WHERE card_number = 'KES-7'"_s),
-                 u"-|kestrel"_s);
-        QCOMPARE(scalar(u"SELECT count(*) FROM cargo_cards"_s), u"3"_s);
+        QCOMPARE(answer.outcome, CargoCardService::LinkOutcome::linked);
+        QCOMPARE(answer.session.cargoCard()->driverPhone, driverPhone);
+        QCOMPARE(scalar(u"SELECT string_agg(coalesce(driver_phone, '-') || '|' || company_id, ' ' "
+                        "ORDER BY company_id) FROM cargo_cards WHERE card_number = 'KES-7'"_s),
+                 u"%1|brenmoor -|kestrel"_s.arg(driverPhone));
     }
 
     void aTextThatIsNoCardNumberIsNotLinked_data()

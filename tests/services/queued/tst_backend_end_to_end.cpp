@@ -75,6 +75,9 @@ private Q_SLOTS:
             = TestRoot{.backend = m_backend->rootUrl(), .anonKey = u"not-a-key"_s}.build();
         QCOMPARE(QCoro::waitFor(SupabaseLoginProbe::diagnose(wrongKey->rest())),
                  u"Supabase відхилив ключ (401). Перевірте проєкт."_s);
+        // The emptied table took the platform account along, and a token holds only while its
+        // account exists: the other tests sign in with it again.
+        m_token = m_backend->platformToken();
     }
 
     void purgeDeletesOnlyOldOperationalRows()
@@ -180,7 +183,8 @@ private Q_SLOTS:
         exec(u"INSERT INTO users (phone, company_id, role, password) VALUES "
              "('31655500001', 'brenmoor', 'driver', '735120') "
              "ON CONFLICT (phone, company_id) DO UPDATE SET password = EXCLUDED.password"_s);
-        exec(u"INSERT INTO live_status (driver_phone, company_id) VALUES ('31655500001', 'brenmoor'),"
+        exec(u"INSERT INTO live_status (driver_phone, company_id) VALUES ('31655500001', "
+             u"'brenmoor'),"
              " ('31655500009', 'velmar')"_s);
         const std::unique_ptr<AppRoot> app
             = TestRoot{.backend = m_backend->rootUrl(), .anonKey = m_backend->anonKey()}.build();

@@ -53,8 +53,9 @@ class TestBackendAccounts : public QObject
     void addAccount(const QString &phone, const QString &company, const QString &password,
                     const QString &role = u"driver"_s) const
     {
-        exec(u"INSERT INTO users (phone, company_id, role, password) VALUES ('%1', '%2', '%3', '%4')"_s
-                 .arg(phone, company, role, password));
+        exec(
+            u"INSERT INTO users (phone, company_id, role, password) VALUES ('%1', '%2', '%3', '%4')"_s
+                .arg(phone, company, role, password));
     }
 
 private Q_SLOTS:
@@ -68,7 +69,8 @@ private Q_SLOTS:
         m_sender = senderOf(*m_root);
     }
 
-    void init() { exec(u"DELETE FROM users"_s); }
+    // Every account but the platform's, whose token the sender signs its requests with.
+    void init() { exec(u"DELETE FROM users WHERE company_id <> 'platform'"_s); }
 
     void signInTriesBothPhoneForms_data()
     {
@@ -105,8 +107,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QStringList>("variants");
-        QTest::newRow("ten digits with 0") << u"0612345678"_s
-                                           << QStringList{u"0612345678"_s, u"31612345678"_s};
+        QTest::newRow("ten digits with 0")
+            << u"0612345678"_s << QStringList{u"0612345678"_s, u"31612345678"_s};
         QTest::newRow("eleven digits with 31")
             << u"31612345678"_s << QStringList{u"31612345678"_s, u"0612345678"_s};
         QTest::newRow("eight digits with 0") << u"06123456"_s << QStringList{u"06123456"_s};
@@ -138,9 +140,9 @@ private Q_SLOTS:
         QTest::newRow("phone in two other organisations")
             << QStringList{u"31611111111|acme|driver"_s, u"31611111111|beta|driver"_s}
             << u"brenmoor"_s << u"0611111111"_s << QString() << QString();
-        QTest::newRow("unknown phone") << QStringList{u"31611111111|brenmoor|driver"_s}
-                                       << u"brenmoor"_s << u"0622222222"_s << QString()
-                                       << QString();
+        QTest::newRow("unknown phone")
+            << QStringList{u"31611111111|brenmoor|driver"_s} << u"brenmoor"_s << u"0622222222"_s
+            << QString() << QString();
     }
     void findUserPasses()
     {
@@ -164,7 +166,8 @@ private Q_SLOTS:
 
     void missingColumnsTakeTheirDefaults()
     {
-        exec(u"INSERT INTO users (phone, company_id, role) VALUES ('31633333333', 'brenmoor', NULL)"_s);
+        exec(
+            u"INSERT INTO users (phone, company_id, role) VALUES ('31633333333', 'brenmoor', NULL)"_s);
         const auto user = readValue(m_sender->findUser(u"brenmoor"_s, u"31633333333"_s));
         QVERIFY(user.has_value());
         QCOMPARE(user->value(u"role"_s), u"driver"_s);
@@ -176,10 +179,12 @@ private Q_SLOTS:
 
     void addedUserHasCanonicalRolesAndAHashedPassword()
     {
-        QVERIFY(QCoro::waitFor(m_sender->addUser(u" Brenmoor"_s, u"+31 6 4444 4444"_s,
-                                                 u"Planner; driver"_s)));
-        QCOMPARE(scalar(u"SELECT role FROM users WHERE phone = '31644444444' AND company_id = 'brenmoor'"_s),
-                 u"planner,driver"_s);
+        QVERIFY(QCoro::waitFor(
+            m_sender->addUser(u" Brenmoor"_s, u"+31 6 4444 4444"_s, u"Planner; driver"_s)));
+        QCOMPARE(
+            scalar(
+                u"SELECT role FROM users WHERE phone = '31644444444' AND company_id = 'brenmoor'"_s),
+            u"planner,driver"_s);
         QVERIFY(scalar(u"SELECT password FROM users WHERE phone = '31644444444'"_s)
                 != u"first-login-7"_s);
         // The initial password signs in: the backend stored its hash.
@@ -196,17 +201,16 @@ private Q_SLOTS:
         addAccount(u"31666666666"_s, u"acme"_s, u"pw-1234"_s);
         exec(u"UPDATE users SET linked_groups = 'acme' WHERE company_id = 'brenmoor'"_s);
 
-        QVERIFY(QCoro::waitFor(m_sender->updateUserRoles(u"Brenmoor"_s, QString(),
-                                                         u"+31666666666"_s,
-                                                         {u"planner"_s, u"Driver"_s})));
+        QVERIFY(QCoro::waitFor(m_sender->updateUserRoles(
+            u"Brenmoor"_s, QString(), u"+31666666666"_s, {u"planner"_s, u"Driver"_s})));
         QCOMPARE(scalar(u"SELECT role FROM users WHERE company_id = 'brenmoor'"_s),
                  u"planner,driver"_s);
         QCOMPARE(scalar(u"SELECT linked_groups FROM users WHERE company_id = 'brenmoor'"_s),
                  u"acme"_s);
         QCOMPARE(scalar(u"SELECT role FROM users WHERE company_id = 'acme'"_s), u"driver"_s);
 
-        QVERIFY(QCoro::waitFor(m_sender->updateUserRoles(u"acme"_s, u"brenmoor"_s,
-                                                         u"31666666666"_s, {})));
+        QVERIFY(QCoro::waitFor(
+            m_sender->updateUserRoles(u"acme"_s, u"brenmoor"_s, u"31666666666"_s, {})));
         QCOMPARE(scalar(u"SELECT linked_groups FROM users WHERE company_id = 'acme'"_s),
                  u"brenmoor"_s);
     }
@@ -217,7 +221,9 @@ private Q_SLOTS:
         addAccount(u"31622222222"_s, u"acme"_s, u"pw-1234"_s, u"planner"_s);
         addAccount(u"31633333333"_s, u""_s, u"pw-1234"_s);
         addAccount(u"31644444444"_s, u"beta"_s, u"pw-1234"_s);
-        QCOMPARE(readValue(m_sender->fetchAllOrganizations()), (QStringList{u"acme"_s, u"beta"_s}));
+        // With the signed-in platform account's own.
+        QCOMPARE(readValue(m_sender->fetchAllOrganizations()),
+                 (QStringList{u"acme"_s, u"beta"_s, u"platform"_s}));
 
         const auto users = readValue(m_sender->fetchCompanyUsers(u" ACME"_s));
         QCOMPARE(users.size(), 1);
@@ -445,9 +451,10 @@ private Q_SLOTS:
         draft.body = u" Hallo "_s;
         draft.sourceLang = u"uk_UA"_s;
         QVERIFY(QCoro::waitFor(m_sender->sendChatMessage(draft)));
-        QCOMPARE(scalar(u"SELECT string_agg(coalesce(source_lang, '-') || ':' || body || ':' || "
-                        u"sender_phone || ':' || company_id, ',' ORDER BY id) FROM chat_messages"_s),
-                 u"-::31611111111:brenmoor,uk:Hallo:31611111111:brenmoor"_s);
+        QCOMPARE(
+            scalar(u"SELECT string_agg(coalesce(source_lang, '-') || ':' || body || ':' || "
+                   u"sender_phone || ':' || company_id, ',' ORDER BY id) FROM chat_messages"_s),
+            u"-::31611111111:brenmoor,uk:Hallo:31611111111:brenmoor"_s);
 
         const QString id = scalar(u"SELECT max(id) FROM chat_messages"_s);
         exec(u"INSERT INTO chat_message_translations (message_id, target_lang, translated_text) "
@@ -458,24 +465,30 @@ private Q_SLOTS:
 
     void reportFeedbackAndLanguageRequests()
     {
-        DataSender::DriverReportDraft report{u"  "_s, u"brenmoor"_s, u"Jan"_s, u"0611111111"_s,
-                                             u"e1"_s, {}, u"Damage"_s};
+        DataSender::DriverReportDraft report{
+            u"  "_s, u"brenmoor"_s, u"Jan"_s, u"0611111111"_s, u"e1"_s, {}, u"Damage"_s};
         QVERIFY(!QCoro::waitFor(m_sender->submitDriverReport(report)));
         report.body = u" Dent "_s;
         QVERIFY(QCoro::waitFor(m_sender->submitDriverReport(report)));
-        QCOMPARE(scalar(u"SELECT body || '|' || status || '|' || driver_phone FROM driver_reports"_s),
-                 u"Dent|new|0611111111"_s);
+        QCOMPARE(
+            scalar(u"SELECT body || '|' || status || '|' || driver_phone FROM driver_reports"_s),
+            u"Dent|new|0611111111"_s);
 
-        DataSender::FeedbackDraft feedback{u" 1.2 "_s, u"  Bug "_s, u"Brenmoor"_s, u"pc"_s,
-                                           u"0611111111"_s, u"It crashed"_s};
+        DataSender::FeedbackDraft feedback{u" 1.2 "_s, u"  Bug "_s,     u"Brenmoor"_s,
+                                           u"pc"_s,    u"0611111111"_s, u"It crashed"_s};
         QVERIFY(QCoro::waitFor(m_sender->submitUserFeedback(feedback)));
-        QCOMPARE(scalar(u"SELECT category || '|' || app_version || '|' || company_id FROM user_feedback"_s),
-                 u"bug|1.2|brenmoor"_s);
+        QCOMPARE(
+            scalar(
+                u"SELECT category || '|' || app_version || '|' || company_id FROM user_feedback"_s),
+            u"bug|1.2|brenmoor"_s);
 
         QVERIFY(!QCoro::waitFor(m_sender->submitLanguageRequest({u"nl_NL"_s, u" "_s, {}, {}})));
-        QVERIFY(QCoro::waitFor(m_sender->submitLanguageRequest({u"nl_NL"_s, u"fy"_s, {}, u" pls "_s})));
-        QCOMPARE(scalar(u"SELECT requested_lang || '|' || driver_phone || '|' || note FROM language_requests"_s),
-                 u"fy||pls"_s);
+        QVERIFY(
+            QCoro::waitFor(m_sender->submitLanguageRequest({u"nl_NL"_s, u"fy"_s, {}, u" pls "_s})));
+        QCOMPARE(
+            scalar(
+                u"SELECT requested_lang || '|' || driver_phone || '|' || note FROM language_requests"_s),
+            u"fy||pls"_s);
     }
 
     void photoUploadsAndReadsBackThroughItsPublicAddress_data()
@@ -503,7 +516,7 @@ private Q_SLOTS:
             m_sender->uploadReportPhoto(u"Brenmoor"_s, u"+31 6 1111 1111"_s, path));
         QVERIFY(url.has_value());
         const QString prefix = m_backend->rootUrl().toString()
-                               + u"/storage/v1/object/public/report-photos/brenmoor/31611111111/"_s;
+            + u"/storage/v1/object/public/report-photos/brenmoor/31611111111/"_s;
         QVERIFY2(url->startsWith(prefix), qPrintable(*url));
 
         BackendClient client(m_backend->rootUrl(), m_backend->anonKey());
@@ -520,8 +533,8 @@ private Q_SLOTS:
         empty.close();
         QCOMPARE(QCoro::waitFor(m_sender->uploadReportPhoto(u"a"_s, u"1"_s, empty.fileName())),
                  std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_sender->uploadReportPhoto(u"a"_s, u"1"_s,
-                                                            folder.filePath(u"gone.jpg"_s))),
+        QCOMPARE(QCoro::waitFor(
+                     m_sender->uploadReportPhoto(u"a"_s, u"1"_s, folder.filePath(u"gone.jpg"_s))),
                  std::nullopt);
     }
 
@@ -537,7 +550,8 @@ private Q_SLOTS:
         draft.text = u" "_s;
         QVERIFY(!QCoro::waitFor(m_sender->submitTerminalInstruction(draft)));
 
-        const QString dutch = scalar(u"SELECT id FROM terminal_instructions WHERE source_lang = 'nl'"_s);
+        const QString dutch
+            = scalar(u"SELECT id FROM terminal_instructions WHERE source_lang = 'nl'"_s);
         exec(u"INSERT INTO terminal_instruction_translations (instruction_id, target_lang, "
              u"translated_text) VALUES (%1, 'de', 'Spur 4')"_s.arg(dutch));
         QVERIFY(QCoro::waitFor(m_sender->upvoteTerminalInstruction(dutch)));
@@ -570,8 +584,8 @@ private Q_SLOTS:
         SupabaseSender *const sender = senderOf(*olderRoot);
 
         LogCapture log;
-        QVERIFY(!QCoro::waitFor(sender->updateUserPassword(u"acme"_s, u"31688888888"_s,
-                                                           u"old-pass"_s, u"new-pass"_s)));
+        QVERIFY(!QCoro::waitFor(
+            sender->updateUserPassword(u"acme"_s, u"31688888888"_s, u"old-pass"_s, u"new-pass"_s)));
         QVERIFY(log.linesStartingWith(u"[Supabase] app_set_password"_s).isEmpty());
         QVERIFY(readValue(sender->verifyLogin(u"acme"_s, u"old-pass"_s, u"31688888888"_s)));
 

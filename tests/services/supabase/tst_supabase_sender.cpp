@@ -35,8 +35,8 @@ private Q_SLOTS:
         m_server = std::make_unique<ScriptedHttpServer>();
         QUrl root = m_server->baseUrl();
         root.setPath(u"//"_s);
-        m_root = TestRoot{.backend = root, .anonKey = u"anon-key"_s, .requestTimeout = 300ms}
-                     .build();
+        m_root
+            = TestRoot{.backend = root, .anonKey = u"anon-key"_s, .requestTimeout = 300ms}.build();
         m_sender = static_cast<SupabaseSender *>(&m_root->dataSender().delegate());
     }
 
@@ -147,8 +147,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isNull");
         QTest::addColumn<QJsonObject>("expected");
         QTest::newRow("empty list") << 201 << QByteArray("[]") << false << QJsonObject();
-        QTest::newRow("stored row") << 201 << QByteArray(R"([{"id":7}])") << false
-                                    << QJsonObject{{u"id"_s, 7}};
+        QTest::newRow("stored row")
+            << 201 << QByteArray(R"([{"id":7}])") << false << QJsonObject{{u"id"_s, 7}};
         QTest::newRow("object") << 200 << QByteArray(R"({"id":8})") << false
                                 << QJsonObject{{u"id"_s, 8}};
         QTest::newRow("error") << 400 << QByteArray("bad") << true << QJsonObject();
@@ -164,7 +164,8 @@ private Q_SLOTS:
         QCOMPARE(!result.has_value(), isNull);
         if (result)
             QCOMPARE(*result, expected);
-        QCOMPARE(m_server->requests().first().header("prefer"), QByteArray("return=representation"));
+        QCOMPARE(m_server->requests().first().header("prefer"),
+                 QByteArray("return=representation"));
     }
 
     void patchAndDeleteLogAnErrorStatusOnce()
@@ -237,8 +238,8 @@ private Q_SLOTS:
     {
         m_server->enqueue(ScriptedReply::json(400, R"({"code":"PGRST204"})"));
         m_server->enqueue(ScriptedReply::json(201, ""));
-        const QJsonObject row{{u"driver_phone"_s, u"316"_s}, {u"last_action"_s, u"x"_s},
-                              {u"address_gps"_s, u"y"_s}};
+        const QJsonObject row{
+            {u"driver_phone"_s, u"316"_s}, {u"last_action"_s, u"x"_s}, {u"address_gps"_s, u"y"_s}};
         const WriteResult result = QCoro::waitFor(m_sender->_postTableWithOptional(
             u"live_status"_s, row, {u"last_action"_s, u"address_gps"_s}, true));
         QVERIFY(result.stored);
@@ -250,9 +251,27 @@ private Q_SLOTS:
         m_server->clearRequests();
         m_server->enqueue(ScriptedReply::json(400, ""));
         m_server->enqueue(ScriptedReply::json(400, ""));
-        QVERIFY(!QCoro::waitFor(m_sender->_patchWithOptional(
-            u"vehicle_maintenance"_s, u"id=eq.1"_s, {{u"severity"_s, u"high"_s}}, {u"severity"_s})));
+        QVERIFY(!QCoro::waitFor(m_sender->_patchWithOptional(u"vehicle_maintenance"_s, u"id=eq.1"_s,
+                                                             {{u"severity"_s, u"high"_s}},
+                                                             {u"severity"_s})));
         QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    // A status is one per driver id within its company: its upsert merges on both columns.
+    void liveStatusMergesOnItsCompanyAndDriver()
+    {
+        m_server->enqueue(ScriptedReply::json(201, ""));
+        LiveDriverStatus status;
+        status.driverId = u"pc:OZ-1"_s;
+        status.companyId = u"acme"_s;
+        QVERIFY(QCoro::waitFor(m_sender->pushLiveStatus(status)).stored);
+        QCOMPARE(m_server->requests().size(), 1);
+        const RecordedRequest &request = m_server->requests()[0];
+        QCOMPARE(request.path(), u"/rest/v1/live_status"_s);
+        QCOMPARE(request.query().queryItemValue(u"on_conflict"_s), u"company_id,driver_phone"_s);
+        QCOMPARE(request.header("prefer"),
+                 QByteArray("resolution=merge-duplicates,return=minimal"));
+        QCOMPARE(bodyOf(request)[u"company_id"_s].toString(), u"acme"_s);
     }
 
     void filterValuesCannotChangeTheFilter_data()
@@ -265,8 +284,8 @@ private Q_SLOTS:
                             << u"eq."_s + hostile;
         QTest::newRow("in") << PostgrestFilter::in(u"id"_s, {hostile, u"2"_s}) << u"id"_s
                             << u"in.(\"a,b)\\\"&x=1 \\\\ü\",\"2\")"_s;
-        QTest::newRow("or") << PostgrestFilter::anyOf({PostgrestFilter::condition(
-                                   u"phone"_s, u"eq"_s, hostile)})
+        QTest::newRow("or") << PostgrestFilter::anyOf(
+            {PostgrestFilter::condition(u"phone"_s, u"eq"_s, hostile)})
                             << u"or"_s << u"(phone.eq.\"a,b)\\\"&x=1 \\\\ü\")"_s;
     }
     void filterValuesCannotChangeTheFilter()
