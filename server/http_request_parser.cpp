@@ -19,14 +19,6 @@ constexpr QByteArrayView lineEnd = "\r\n";
 // A chunk-size line is a hexadecimal number and perhaps extensions, never long.
 constexpr qsizetype maxChunkLineBytes = 1024;
 
-// Beast bounds a chunk-size line only while it is still arriving; a whole one is held to the
-// same bound here. Stateless, so one object serves every parser.
-auto chunkLineBound
-    = [](std::uint64_t, boost::beast::string_view extensions, boost::beast::error_code &error) {
-          if (extensions.size() > std::size_t(maxChunkLineBytes))
-              error = http::error::bad_chunk_extension;
-      };
-
 bool holdsControlCharacters(QByteArrayView text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) {
@@ -232,7 +224,26 @@ std::optional<boost::beast::error_code> trailerLinesFault(QByteArrayView lastChu
 // While a request's body is read; none between requests.
 struct HttpRequestParser::Reading
 {
+    // Beast bounds a chunk-size line only while it is still arriving; a whole one is held to
+    // the same bound here. It also marks where the last chunk's line ends in the bytes Beast
+    // is given, since the trailer after it is held to the head's limit by its bytes as sent.
+    struct ChunkHeaders
+    {
+        const char *lastChunkLineEnd = nullptr;
+
+        void operator()(std::uint64_t size, boost::beast::string_view extensions,
+                        boost::beast::error_code &error)
+        {
+            if (extensions.size() > std::size_t(maxChunkLineBytes))
+                error = http::error::bad_chunk_extension;
+            if (size == 0)
+                lastChunkLineEnd = extensions.data() + extensions.size();
+        }
+    };
+
     std::optional<http::request_parser<ByteArrayBody>> parser;
+    // Beast keeps a reference to it: it lives as long as the parser.
+    ChunkHeaders chunkHeaders;
     // Beast stopped at the last chunk, its trailer still arriving.
     bool atLastChunk = false;
     // How much of the last chunk's framing has been checked for faults, whole lines only.
@@ -309,7 +320,8 @@ HttpRequestParser::Progress HttpRequestParser::parseHead(QByteArray &buffer)
     auto &parser = m_reading->parser.emplace();
     m_reading->atLastChunk = false;
     m_reading->lastChunkChecked = 0;
-    parser.on_chunk_header(chunkLineBound);
+    m_reading->chunkHeaders = {};
+    parser.on_chunk_header(m_reading->chunkHeaders);
     parser.header_limit(std::uint32_t(m_limits.maxHeadBytes));
     parser.body_limit(std::uint64_t(m_limits.maxBodyBytes));
     boost::beast::error_code error;
@@ -376,26 +388,25 @@ HttpRequestParser::Progress HttpRequestParser::parseBody(QByteArray &buffer)
         return awaitChunkFraming(buffer);
     auto &parser = *m_reading->parser;
     boost::beast::error_code error;
-    const std::size_t used = parser.put(bytesOf(buffer), error);
-    buffer.remove(0, qsizetype(used));
-    if (error == http::error::need_more)
+    const auto used = qsizetype(parser.put(bytesOf(buffer), error));
+    if (error == http::error::need_more) {
+        buffer.remove(0, used);
         return awaitChunkFraming(buffer);
+    }
     if (error) {
         const HttpRefusal refusal = refusalFor(error, {});
         return refuse(refusal.status, refusal.message);
     }
-    if (!parser.is_done())
+    if (!parser.is_done()) {
+        buffer.remove(0, used);
         return Progress::NeedMore;
-    // Trailer fields follow the head's in the message. The trailer keeps to the head's limit,
-    // which Beast checks only while it is still arriving.
-    qsizetype trailerBytes = 0;
-    qsizetype fieldIndex = 0;
-    for (const auto &field : parser.get()) {
-        if (fieldIndex++ >= m_request.headers.size())
-            trailerBytes += qsizetype(field.name_string().size() + field.value().size()) + 4;
     }
-    if (trailerBytes > m_limits.maxHeadBytes)
+    // The trailer, from the end of the last chunk's line to its empty line, keeps to the head's
+    // limit, counted as it is counted while it arrives; Beast checks it only then.
+    const char *const lastChunkLineEnd = m_reading->chunkHeaders.lastChunkLineEnd;
+    if (lastChunkLineEnd && buffer.constData() + used - lastChunkLineEnd > m_limits.maxHeadBytes)
         return refuse(431, u"The request trailers are too large"_s);
+    buffer.remove(0, used);
     m_request.body = std::move(parser.get().body());
     m_reading->parser.reset();
     return Progress::Complete;

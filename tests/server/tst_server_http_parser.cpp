@@ -180,6 +180,9 @@ private slots:
         QTest::newRow("trailers too large")
             << post + "Transfer-Encoding: chunked\r\n\r\n0\r\nX: " + repeated('t', 300) + "\r\n\r\n"
             << 431;
+        QTest::newRow("trailers too large by their blanks")
+            << post + "Transfer-Encoding: chunked\r\n\r\n0\r\nX:" + repeated(' ', 300) + "y\r\n\r\n"
+            << 431;
         QTest::newRow("trailer field not a token, trailer unfinished")
             << post + "Transfer-Encoding: chunked\r\n\r\n0\r\n?bad: x\r\nMore: y" << 400;
         QTest::newRow("body longer than the limit by its length")
