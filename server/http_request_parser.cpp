@@ -1,12 +1,10 @@
 #include "http_request_parser.h"
 
 #include <boost/beast/core/buffers_range.hpp>
-#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 
 #include <cctype>
-#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -199,26 +197,6 @@ boost::asio::const_buffer bytesOf(QByteArrayView bytes)
     return {bytes.data(), std::size_t(bytes.size())};
 }
 
-// What Beast finds wrong in the trailer lines that have arrived whole after a last chunk, read
-// as if the trailer ended there; none when nothing is wrong so far. Beast reads a trailer only
-// once it has arrived whole, so a fault in its first lines would otherwise wait for its end.
-std::optional<boost::beast::error_code> trailerLinesFault(QByteArrayView lastChunkLines)
-{
-    static constexpr QByteArrayView chunkedHead
-        = "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
-    QByteArray probe;
-    probe.reserve(chunkedHead.size() + lastChunkLines.size() + lineEnd.size());
-    probe.append(chunkedHead).append(lastChunkLines).append(lineEnd);
-    http::request_parser<http::empty_body> parser;
-    parser.header_limit(std::numeric_limits<std::uint32_t>::max());
-    parser.eager(true);
-    boost::beast::error_code error;
-    parser.put(bytesOf(probe), error);
-    if (!error || error == http::error::need_more)
-        return std::nullopt;
-    return error;
-}
-
 } // namespace
 
 // While a request's body is read; none between requests.
@@ -230,6 +208,8 @@ struct HttpRequestParser::Reading
     struct ChunkHeaders
     {
         const char *lastChunkLineEnd = nullptr;
+        // After a chunk's data, the next chunk-size line comes after a line end.
+        bool afterChunkData = false;
 
         void operator()(std::uint64_t size, boost::beast::string_view extensions,
                         boost::beast::error_code &error)
@@ -238,6 +218,8 @@ struct HttpRequestParser::Reading
                 error = http::error::bad_chunk_extension;
             if (size == 0)
                 lastChunkLineEnd = extensions.data() + extensions.size();
+            else
+                afterChunkData = true;
         }
     };
 
@@ -246,8 +228,6 @@ struct HttpRequestParser::Reading
     ChunkHeaders chunkHeaders;
     // Beast stopped at the last chunk, its trailer still arriving.
     bool atLastChunk = false;
-    // How much of the last chunk's framing has been checked for faults, whole lines only.
-    qsizetype lastChunkChecked = 0;
 };
 
 HttpRequestParser::HttpRequestParser(HttpLimits limits)
@@ -319,7 +299,6 @@ HttpRequestParser::Progress HttpRequestParser::parseHead(QByteArray &buffer)
 
     auto &parser = m_reading->parser.emplace();
     m_reading->atLastChunk = false;
-    m_reading->lastChunkChecked = 0;
     m_reading->chunkHeaders = {};
     parser.on_chunk_header(m_reading->chunkHeaders);
     parser.header_limit(std::uint32_t(m_limits.maxHeadBytes));
@@ -416,9 +395,15 @@ HttpRequestParser::Progress HttpRequestParser::parseBody(QByteArray &buffer)
 // trailer fields still arriving; neither may grow without bound.
 HttpRequestParser::Progress HttpRequestParser::awaitChunkFraming(QByteArrayView unread)
 {
-    // The line end after a chunk's data is read with the next chunk-size line.
-    if (unread.startsWith(lineEnd))
+    // The line end after a chunk's data is read with the next chunk-size line; without it, what
+    // follows is no chunk framing, and Beast refuses it once it has the two bytes.
+    if (m_reading->chunkHeaders.afterChunkData) {
+        if (!unread.startsWith(lineEnd)) {
+            m_reading->atLastChunk = false;
+            return Progress::NeedMore;
+        }
         unread = unread.sliced(lineEnd.size());
+    }
     const qsizetype sizeLineEnd = lineEndIn(unread, 0);
     QByteArrayView sizeText = sizeLineEnd < 0 ? QByteArrayView() : unread.first(sizeLineEnd);
     if (const qsizetype extension = sizeText.indexOf(';'); extension >= 0)
@@ -429,16 +414,6 @@ HttpRequestParser::Progress HttpRequestParser::awaitChunkFraming(QByteArrayView 
     m_reading->atLastChunk = lastChunk;
     if (lastChunk && unread.size() - sizeLineEnd > m_limits.maxHeadBytes)
         return refuse(431, u"The request trailers are too large"_s);
-    if (lastChunk) {
-        const qsizetype wholeLines = unread.lastIndexOf(lineEnd) + lineEnd.size();
-        if (wholeLines > m_reading->lastChunkChecked) {
-            m_reading->lastChunkChecked = wholeLines;
-            if (const auto fault = trailerLinesFault(unread.first(wholeLines))) {
-                const HttpRefusal refusal = refusalFor(*fault, {});
-                return refuse(refusal.status, refusal.message);
-            }
-        }
-    }
     if (!lastChunk && unread.size() > maxChunkLineBytes)
         return refuse(400, u"Malformed chunk"_s);
     return Progress::NeedMore;

@@ -183,8 +183,8 @@ private slots:
         QTest::newRow("trailers too large by their blanks")
             << post + "Transfer-Encoding: chunked\r\n\r\n0\r\nX:" + repeated(' ', 300) + "y\r\n\r\n"
             << 431;
-        QTest::newRow("trailer field not a token, trailer unfinished")
-            << post + "Transfer-Encoding: chunked\r\n\r\n0\r\n?bad: x\r\nMore: y" << 400;
+        QTest::newRow("chunk data without its line end, then a last chunk")
+            << post + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello0\r\nCheck" << 400;
         QTest::newRow("body longer than the limit by its length")
             << post + "Content-Length: 65\r\n\r\n" + repeated('b', 65) << 413;
         QTest::newRow("body longer than the limit in chunks") << post
