@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const HttpStreamReading whole = HttpStreamReading::whole(bytes, limits);
     const HttpStreamReading split = HttpStreamReading::inPieces(pieces, limits);
     // Bytes that break a size limit and another rule too are refused for whichever rule the
-    // read reaches first: a request line exactly at the head limit is too long (414) when only
-    // its "\r" has arrived and makes the head too large (431) once its line end has; a bad
-    // trailer line is refused (400) when it arrives before the trailer outgrows its limit (431).
+    // read reaches first: a request line exactly at the head limit, for one, is too long (414)
+    // when only its "\r" has arrived and makes the head too large (431) once its line end has.
     // The reads must still agree on the requests and on refusing.
     const auto isSizeRefusal
         = [](int status) { return status == 413 || status == 414 || status == 431; };
