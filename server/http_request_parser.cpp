@@ -414,7 +414,10 @@ HttpRequestParser::Progress HttpRequestParser::awaitChunkFraming(QByteArrayView 
     m_reading->atLastChunk = lastChunk;
     if (lastChunk && unread.size() - sizeLineEnd > m_limits.maxHeadBytes)
         return refuse(431, u"The request trailers are too large"_s);
-    if (!lastChunk && unread.size() > maxChunkLineBytes)
+    // Beast takes a whole chunk-size line at once: one it leaves has an extension that it reads
+    // on past the line's end (a quoted string left open), and would count its size once more
+    // each time more bytes come.
+    if (!lastChunk && (sizeLineEnd >= 0 || unread.size() > maxChunkLineBytes))
         return refuse(400, u"Malformed chunk"_s);
     return Progress::NeedMore;
 }

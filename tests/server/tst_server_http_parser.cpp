@@ -183,6 +183,9 @@ private slots:
         QTest::newRow("trailers too large by their blanks")
             << post + "Transfer-Encoding: chunked\r\n\r\n0\r\nX:" + repeated(' ', 300) + "y\r\n\r\n"
             << 431;
+        QTest::newRow("chunk extension with a quote left open")
+            << post + "Transfer-Encoding: chunked\r\n\r\n6;e=\"\tx\r\nhello!\r\n0\r\n\r\n"
+            << 400;
         QTest::newRow("chunk data without its line end, then a last chunk")
             << post + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello0\r\nCheck" << 400;
         QTest::newRow("body longer than the limit by its length")
