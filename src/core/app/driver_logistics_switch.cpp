@@ -98,18 +98,19 @@ QCoro::Task<bool> DriverLogisticsSwitch::switchLogistics(Move move)
 
     const WriteResult oldStubWritten = co_await m_sender.pushLiveStatus(oldStub);
     Q_UNUSED(oldStubWritten) // a row that was not sent waits in the offline queue
+    const WriteResult driverWritten = co_await m_sender.pushLiveStatus(driver);
+    const WriteResult newStubWritten = co_await m_sender.pushLiveStatus(newStub);
+    Q_UNUSED(newStubWritten)
     // Each company keeps its own row of the driver: the one he leaves stops showing him at work.
     if (found && found->companyId == from) {
         LiveDriverStatus left = *found;
+        left.driverName = name;
         left.tripState = TripState::unavailable;
         left.awaitingAssignmentHint = false;
         left.updatedAt = m_clock.now();
         const WriteResult leftWritten = co_await m_sender.pushLiveStatus(left);
         Q_UNUSED(leftWritten)
     }
-    const WriteResult driverWritten = co_await m_sender.pushLiveStatus(driver);
-    const WriteResult newStubWritten = co_await m_sender.pushLiveStatus(newStub);
-    Q_UNUSED(newStubWritten)
     co_return driverWritten.stored;
 }
 

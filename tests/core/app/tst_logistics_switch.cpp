@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(!companies.canSwitch(planner));
     }
 
-    void moveWritesTheThreeRowsInOrder_data()
+    void moveWritesTheRowsInOrder_data()
     {
         QTest::addColumn<std::optional<TripState>>("current");
         QTest::addColumn<bool>("midShift");
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QTest::newRow("mid-shift without any row")
             << std::optional<TripState>() << true << TripState::shiftActive;
     }
-    void moveWritesTheThreeRowsInOrder()
+    void moveWritesTheRowsInOrder()
     {
         QFETCH(std::optional<TripState>, current);
         QFETCH(bool, midShift);
@@ -177,12 +177,15 @@ private Q_SLOTS:
                                      .midShift = midShift})));
 
         const TripAction lastAction = current ? TripAction::gateIn : TripAction::shiftStart;
-        QCOMPARE(
-            summaryOf(sender.pushed),
-            (Pushed{{u"acme"_s, u"off:acme:31612"_s, TripState::unavailable, lastAction, u"Ivan"_s},
-                    {u"beta"_s, u"31612"_s, newState, lastAction, u"Ivan"_s},
-                    {u"beta"_s, u"off:beta:31612"_s, TripState::tripFinished,
-                     TripAction::shiftStart, QString()}}));
+        Pushed expected{
+            {u"acme"_s, u"off:acme:31612"_s, TripState::unavailable, lastAction, u"Ivan"_s},
+            {u"beta"_s, u"31612"_s, newState, lastAction, u"Ivan"_s},
+            {u"beta"_s, u"off:beta:31612"_s, TripState::tripFinished, TripAction::shiftStart,
+             QString()}};
+        // The row he had in the company he leaves stays there, no longer showing him at work.
+        if (current)
+            expected.append({u"acme"_s, u"31612"_s, TripState::unavailable, lastAction, u"Ivan"_s});
+        QCOMPARE(summaryOf(sender.pushed), expected);
         // The rig moves along with the driver; the stubs carry none of it.
         const LiveDriverStatus &driver = sender.pushed[1];
         const LiveDriverStatus expectedRig = current ? workingDriver(*current) : LiveDriverStatus{};

@@ -69,8 +69,8 @@ private Q_SLOTS:
 
         QVERIFY(moved);
         QCOMPARE(rowsOf(u"31611400101"_s),
-                 u"acme/31611400101/unavailable/gateIn|Delta Terminal/Ivan/AB-12-CD ; "
-                 "beta/31611400101/withContainer/gateIn|Delta Terminal/Ivan/AB-12-CD ; "
+                 u"beta/31611400101/withContainer/gateIn|Delta Terminal/Ivan/AB-12-CD ; "
+                 "acme/31611400101/unavailable/gateIn|Delta Terminal/Ivan/AB-12-CD ; "
                  "acme/off:acme:31611400101/unavailable/gateIn|Delta Terminal/Ivan ; "
                  "beta/off:beta:31611400101/tripFinished/shiftStart"_s);
         QCOMPARE(m_root->dataSender().queue().count(), 0);
