@@ -17,6 +17,7 @@ HttpLoop::HttpLoop(HttpServerSettings settings, HttpServices services, HttpHandl
     connect(&m_services.capacity, &HttpCapacity::becameCrowded, this,
             &HttpLoop::closeIdleConnections);
     connect(&m_services.clock, &ServerClock::advanced, this, &HttpLoop::closeIdleConnections);
+    connect(this, &HttpLoop::adopted, this, &HttpLoop::serveAdopted, Qt::QueuedConnection);
 }
 
 HttpLoop::~HttpLoop()
@@ -30,7 +31,22 @@ void HttpLoop::adopt(qintptr descriptor, const QHostAddress &client)
 {
     // Counted at once, so that the acceptor sees it before the next connection arrives.
     m_open.fetch_add(1, std::memory_order_relaxed);
-    QMetaObject::invokeMethod(this, [this, descriptor, client] { serve(descriptor, client); });
+    {
+        const std::lock_guard lock(m_adoptedMutex);
+        m_adopted.append({descriptor, client});
+    }
+    Q_EMIT adopted();
+}
+
+void HttpLoop::serveAdopted()
+{
+    QList<Adopted> waiting;
+    {
+        const std::lock_guard lock(m_adoptedMutex);
+        waiting.swap(m_adopted);
+    }
+    for (const Adopted &connection : std::as_const(waiting))
+        serve(connection.descriptor, connection.client);
 }
 
 int HttpLoop::openConnections() const

@@ -2,9 +2,12 @@
 
 #include "http_connection.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 
 #include <atomic>
+#include <mutex>
 
 // The client connections that one event loop serves: each connection handed over is served on
 // the thread the loop object belongs to, by an HttpConnection with the loop's handler, and
@@ -25,7 +28,18 @@ public:
     // The connections adopted and not closed yet.
     [[nodiscard]] int openConnections() const;
 
+Q_SIGNALS:
+    // Connections were adopted from another thread; they are served in the loop's own.
+    void adopted();
+
 private:
+    struct Adopted
+    {
+        qintptr descriptor;
+        QHostAddress client;
+    };
+
+    void serveAdopted();
     void serve(qintptr descriptor, const QHostAddress &client);
     void closeIdleConnections();
 
@@ -33,4 +47,8 @@ private:
     HttpServices m_services;
     HttpHandler m_handler;
     std::atomic<int> m_open{0};
+    // Handed over under a standard mutex, which the thread sanitizer sees, where a functor posted
+    // to the loop would pass through Qt's own locks, which it does not.
+    std::mutex m_adoptedMutex;
+    QList<Adopted> m_adopted;
 };
