@@ -1,0 +1,2 @@
+trabbet_add_test(tst_trip_session_storage SOURCES tst_trip_session_storage.cpp)
+trabbet_add_test(tst_trip_rules SOURCES tst_trip_rules.cpp)
