@@ -1,2 +1,3 @@
 trabbet_add_test(tst_trip_session_storage SOURCES tst_trip_session_storage.cpp)
 trabbet_add_test(tst_trip_rules SOURCES tst_trip_rules.cpp)
+trabbet_add_test(tst_route_progress_math SOURCES tst_route_progress_math.cpp)
