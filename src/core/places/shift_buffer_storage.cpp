@@ -6,14 +6,11 @@
 #include "places_logging.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Written by hand to keep the keys in their documented order (a QJsonObject sorts them); an
-// ISO-8601 text needs no escaping.
 [[nodiscard]] QString encode(const QList<GateCrossingEvent> &events,
                              const std::optional<QDateTime> &shiftStartedAt)
 {
@@ -22,8 +19,7 @@ namespace {
         array.append(event.toJson());
     const QString startText
         = shiftStartedAt ? JsonFields::dateTimeText(*shiftStartedAt) : QString();
-    return u"{\"shiftStartedAt\":\""_s + startText + u"\",\"events\":"_s
-        + QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)) + u'}';
+    return JsonFields::orderedObjectText({{u"shiftStartedAt"_s, startText}, {u"events"_s, array}});
 }
 
 } // namespace

@@ -271,7 +271,7 @@ QCoro::Task<bool> TripController::performAction(TripAction action,
     if (!alive || !m_status)
         co_return false;
 
-    LiveDriverStatus::Changes changes{.lastAction = action, .coordinates = coordinates};
+    LiveDriverStatus::Changes changes;
     if (const QString label = locationLabel.value_or(QString()).trimmed(); !label.isEmpty())
         changes.locationLabel = label;
     const QString override = containerOverride.value_or(QString()).trimmed();
@@ -299,10 +299,9 @@ QCoro::Task<bool> TripController::performAction(TripAction action,
         changes.tripState = TripState::inQueue;
         break;
     }
-    changeStatus(changes);
-    auto recording = recordAction(action, coordinates, loggedContainer);
-    co_await recording;
-    co_return !alive.isNull();
+    auto applying = applyAction(action, coordinates, changes, loggedContainer);
+    const bool applied = co_await applying;
+    co_return applied;
 }
 
 QCoro::Task<> TripController::recordGateCrossing(QString coordinates, bool isIn,
@@ -340,29 +339,23 @@ QCoro::Task<bool> TripController::coupleChassis(ChassisCoupling coupling)
     if (!m_status || !namesAVehicle(coupling.chassisPlate, coupling.chassisInternal))
         co_return false;
     const QPointer<TripController> alive(this);
-    auto registering
-        = registerVehicle(coupling.companyId, coupling.chassisInternal, coupling.chassisPlate,
-                          VehicleType::chassis, coupling.driverId);
-    co_await registering;
-    if (!alive)
-        co_return false;
-    auto locating = currentCoordinates();
-    const QString coordinates = co_await locating;
-    if (!alive || !m_status)
+    auto locating
+        = registerThenLocate(coupling.companyId, coupling.chassisInternal, coupling.chassisPlate,
+                             VehicleType::chassis, coupling.driverId);
+    const std::optional<QString> coordinates = co_await locating;
+    if (!alive || !coordinates)
         co_return false;
     const QString container = tripRigNumber(coupling.containerNo);
-    changeStatus({
+    const LiveDriverStatus::Changes changes{
         .chassisPlate = tripRigNumber(coupling.chassisPlate),
         .chassisInternal = tripRigNumber(coupling.chassisInternal),
         .containerNo = container,
         .sealNo = tripRigNumber(coupling.sealNo),
         .tripState = container.isEmpty() ? TripState::coupled : TripState::withContainer,
-        .lastAction = TripAction::couple,
-        .coordinates = coordinates,
-    });
-    auto recording = recordAction(TripAction::couple, coordinates);
-    co_await recording;
-    co_return !alive.isNull();
+    };
+    auto applying = applyAction(TripAction::couple, *coordinates, changes);
+    const bool applied = co_await applying;
+    co_return applied;
 }
 
 QCoro::Task<bool> TripController::swapChassis(ChassisSwap swap)
@@ -372,22 +365,15 @@ QCoro::Task<bool> TripController::swapChassis(ChassisSwap swap)
                          m_status->chassisInternal))
         co_return false;
     const QPointer<TripController> alive(this);
-    auto registering = registerVehicle(swap.companyId, swap.chassisInternal, swap.chassisPlate,
+    auto locating = registerThenLocate(swap.companyId, swap.chassisInternal, swap.chassisPlate,
                                        VehicleType::chassis, swap.driverId);
-    co_await registering;
-    if (!alive)
-        co_return false;
-    auto locating = currentCoordinates();
-    const QString coordinates = co_await locating;
-    if (!alive || !m_status)
+    const std::optional<QString> coordinates = co_await locating;
+    if (!alive || !coordinates)
         co_return false;
 
-    const QString previous = formatChassis(*m_status);
     LiveDriverStatus::Changes changes{
         .chassisPlate = tripRigNumber(swap.chassisPlate),
         .chassisInternal = tripRigNumber(swap.chassisInternal),
-        .lastAction = TripAction::swapChassis,
-        .coordinates = coordinates,
     };
     const bool hasContainer = !m_status->containerNo.trimmed().isEmpty();
     if (hasContainer && swap.clearContainer) {
@@ -396,12 +382,10 @@ QCoro::Task<bool> TripController::swapChassis(ChassisSwap swap)
     } else {
         changes.tripState = hasContainer ? TripState::withContainer : TripState::coupled;
     }
-    changeStatus(changes);
-    const QString next = formatChassis(*m_status);
-    auto recording
-        = recordAction(TripAction::swapChassis, coordinates, std::nullopt, previous, next);
-    co_await recording;
-    co_return !alive.isNull();
+    auto applying
+        = applyAction(TripAction::swapChassis, *coordinates, changes, std::nullopt, &formatChassis);
+    const bool applied = co_await applying;
+    co_return applied;
 }
 
 QCoro::Task<bool> TripController::swapTruck(TruckSwap swap)
@@ -411,25 +395,49 @@ QCoro::Task<bool> TripController::swapTruck(TruckSwap swap)
                          m_status->truckInternal))
         co_return false;
     const QPointer<TripController> alive(this);
-    auto registering = registerVehicle(swap.companyId, swap.truckInternal, swap.truckPlate,
+    auto locating = registerThenLocate(swap.companyId, swap.truckInternal, swap.truckPlate,
                                        VehicleType::truck, swap.driverId);
+    const std::optional<QString> coordinates = co_await locating;
+    if (!alive || !coordinates)
+        co_return false;
+    const LiveDriverStatus::Changes changes{
+        .truckPlate = tripRigNumber(swap.truckPlate),
+        .truckInternal = tripRigNumber(swap.truckInternal),
+    };
+    auto applying
+        = applyAction(TripAction::swapTruck, *coordinates, changes, std::nullopt, &formatTruck);
+    const bool applied = co_await applying;
+    co_return applied;
+}
+
+QCoro::Task<std::optional<QString>>
+TripController::registerThenLocate(QString companyId, QString internal, QString plate,
+                                   VehicleType type, QString driverId)
+{
+    const QPointer<TripController> alive(this);
+    auto registering = registerVehicle(companyId, internal, plate, type, driverId);
     co_await registering;
     if (!alive)
-        co_return false;
+        co_return std::nullopt;
     auto locating = currentCoordinates();
     const QString coordinates = co_await locating;
     if (!alive || !m_status)
-        co_return false;
+        co_return std::nullopt;
+    co_return coordinates;
+}
 
-    const QString previous = formatTruck(*m_status);
-    changeStatus({
-        .truckPlate = tripRigNumber(swap.truckPlate),
-        .truckInternal = tripRigNumber(swap.truckInternal),
-        .lastAction = TripAction::swapTruck,
-        .coordinates = coordinates,
-    });
-    const QString next = formatTruck(*m_status);
-    auto recording = recordAction(TripAction::swapTruck, coordinates, std::nullopt, previous, next);
+QCoro::Task<bool> TripController::applyAction(TripAction action, QString coordinates,
+                                              LiveDriverStatus::Changes changes,
+                                              std::optional<QString> loggedContainer,
+                                              UnitFormat swappedUnit)
+{
+    const QPointer<TripController> alive(this);
+    const QString previous = swappedUnit ? swappedUnit(*m_status) : QString();
+    changes.lastAction = action;
+    changes.coordinates = coordinates;
+    changeStatus(changes);
+    const QString next = swappedUnit ? swappedUnit(*m_status) : QString();
+    auto recording = recordAction(action, coordinates, loggedContainer, previous, next);
     co_await recording;
     co_return !alive.isNull();
 }

@@ -164,6 +164,18 @@ private:
     void closeTrip();
     QCoro::Task<> registerVehicle(QString companyId, QString internal, QString plate,
                                   VehicleType type, QString driverId);
+    // Registers the unit, then takes the position; nothing when the controller or its status is
+    // gone meanwhile.
+    QCoro::Task<std::optional<QString>> registerThenLocate(QString companyId, QString internal,
+                                                           QString plate, VehicleType type,
+                                                           QString driverId);
+    using UnitFormat = QString (*)(const LiveDriverStatus &);
+    // Applies the changes with the action and its position to the status and records the
+    // action; a swap notes the unit before and after in the form swappedUnit gives.
+    QCoro::Task<bool> applyAction(TripAction action, QString coordinates,
+                                  LiveDriverStatus::Changes changes,
+                                  std::optional<QString> loggedContainer = std::nullopt,
+                                  UnitFormat swappedUnit = nullptr);
 
     Services m_services;
     VehicleRegistryService m_registry;

@@ -5,25 +5,11 @@
 #include "core/platform/preference_store.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString compactJson(const QJsonArray &array)
-{
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
-// A text as a JSON string literal.
-QString tripSessionJsonString(const QString &text)
-{
-    const QString wrapped = compactJson(QJsonArray{text});
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-// Written by hand to keep the keys in their documented order (a QJsonObject sorts them).
 QString encodeTripSession(const QList<TripActionRecord> &actions, const QString &tripId,
                           const std::optional<QDateTime> &tripStartedAt)
 {
@@ -32,8 +18,8 @@ QString encodeTripSession(const QList<TripActionRecord> &actions, const QString 
         actionArray.append(action.toJson());
     const QString startText
         = tripStartedAt ? JsonFields::dateTimeText(tripStartedAt->toLocalTime()) : QString();
-    return u"{\"tripId\":"_s + tripSessionJsonString(tripId) + u",\"tripStartedAt\":"_s
-        + tripSessionJsonString(startText) + u",\"actions\":"_s + compactJson(actionArray) + u'}';
+    return JsonFields::orderedObjectText(
+        {{u"tripId"_s, tripId}, {u"tripStartedAt"_s, startText}, {u"actions"_s, actionArray}});
 }
 
 } // namespace
