@@ -50,11 +50,6 @@ SmokeCheck::Services smokeCheck(AppRoot &root)
     return {root.dataSender(), root.endpoint(), root.clock()};
 }
 
-TripController::Services trip(AppRoot &root)
-{
-    return {root.dataSender(), root.positionSource(), root.preferences(), root.clock()};
-}
-
 ReplayedShift::Services replayedShift(AppRoot &root)
 {
     return {.engine = {root.dataSender(), root.positionSource(), root.geocoding(), root.clock(),

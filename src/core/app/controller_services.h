@@ -2,7 +2,6 @@
 
 #include "app_shell_controller.h"
 #include "app_start.h"
-#include "core/trips/trip_controller.h"
 #include "password_reset_request_controller.h"
 #include "password_settings_controller.h"
 #include "replayed_shift.h"
@@ -23,7 +22,6 @@ namespace ControllerServices {
 [[nodiscard]] PasswordSettingsController::Services passwordSettings(AppRoot &root);
 [[nodiscard]] PasswordResetRequestController::Services passwordResetRequest(AppRoot &root);
 [[nodiscard]] SmokeCheck::Services smokeCheck(AppRoot &root);
-[[nodiscard]] TripController::Services trip(AppRoot &root);
 // The shift over the drive the settings name for the replay.
 [[nodiscard]] ReplayedShift::Services replayedShift(AppRoot &root);
 

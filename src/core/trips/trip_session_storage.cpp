@@ -2,7 +2,6 @@
 
 #include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
-#include "core/platform/preference_store.h"
 
 #include <QJsonArray>
 
@@ -25,7 +24,7 @@ QString encodeTripSession(const QList<TripActionRecord> &actions, const QString 
 } // namespace
 
 TripSessionStorage::TripSessionStorage(PreferenceStore &preferences, Clock &clock)
-    : m_preferences(preferences)
+    : m_entries(preferences, keyPrefix)
     , m_clock(clock)
 {
 }
@@ -39,23 +38,15 @@ bool TripSessionStorage::save(const QList<TripActionRecord> &actions, const QStr
                               const std::optional<QString> &tripId,
                               const std::optional<QDateTime> &tripStartedAt)
 {
-    if (driverId.isEmpty())
-        return true;
     if (!tripId && !tripStartedAt && actions.isEmpty())
-        return m_preferences.remove(storageKey(driverId));
-    return m_preferences.setString(
-        storageKey(driverId),
-        encodeTripSession(actions, tripId.value_or(QString()), tripStartedAt));
+        return m_entries.write(driverId, std::nullopt);
+    return m_entries.write(driverId,
+                           encodeTripSession(actions, tripId.value_or(QString()), tripStartedAt));
 }
 
 std::optional<StoredTripSession> TripSessionStorage::load(const QString &driverId) const
 {
-    if (driverId.isEmpty())
-        return std::nullopt;
-    const QString stored = m_preferences.string(storageKey(driverId)).value_or(QString());
-    if (stored.isEmpty())
-        return std::nullopt;
-    const std::optional<QJsonObject> object = JsonFields::parseObject(stored);
+    const std::optional<QJsonObject> object = m_entries.read(driverId);
     if (!object)
         return std::nullopt;
 
@@ -74,5 +65,5 @@ std::optional<StoredTripSession> TripSessionStorage::load(const QString &driverI
 
 bool TripSessionStorage::clear(const QString &driverId)
 {
-    return driverId.isEmpty() || m_preferences.remove(storageKey(driverId));
+    return m_entries.write(driverId, std::nullopt);
 }

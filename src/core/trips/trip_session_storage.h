@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/trips/trip_action_record.h"
+#include "core/platform/keyed_json_entries.h"
 
 #include <QDateTime>
 #include <QList>
@@ -46,6 +47,6 @@ public:
     [[nodiscard]] static QString storageKey(const QString &driverId);
 
 private:
-    PreferenceStore &m_preferences;
+    KeyedJsonEntries m_entries;
     Clock &m_clock;
 };
