@@ -2,18 +2,14 @@
 
 #include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
-#include "core/platform/preference_store.h"
 #include "places_logging.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Written by hand to keep the keys in their documented order (a QJsonObject sorts them); an
-// ISO-8601 text needs no escaping.
 [[nodiscard]] QString encode(const QList<GateCrossingEvent> &events,
                              const std::optional<QDateTime> &shiftStartedAt)
 {
@@ -22,14 +18,13 @@ namespace {
         array.append(event.toJson());
     const QString startText
         = shiftStartedAt ? JsonFields::dateTimeText(*shiftStartedAt) : QString();
-    return u"{\"shiftStartedAt\":\""_s + startText + u"\",\"events\":"_s
-        + QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)) + u'}';
+    return JsonFields::orderedObjectText({{u"shiftStartedAt"_s, startText}, {u"events"_s, array}});
 }
 
 } // namespace
 
 ShiftBufferStorage::ShiftBufferStorage(PreferenceStore &preferences, Clock &clock)
-    : m_preferences(preferences)
+    : m_entries(preferences, keyPrefix)
     , m_clock(clock)
 {
 }
@@ -42,21 +37,14 @@ QString ShiftBufferStorage::storageKey(const QString &driverId)
 bool ShiftBufferStorage::save(const QList<GateCrossingEvent> &events, const QString &driverId,
                               const std::optional<QDateTime> &shiftStartedAt)
 {
-    if (driverId.isEmpty())
-        return true;
     if (events.isEmpty() && !shiftStartedAt)
-        return m_preferences.remove(storageKey(driverId));
-    return m_preferences.setString(storageKey(driverId), encode(events, shiftStartedAt));
+        return m_entries.write(driverId, std::nullopt);
+    return m_entries.write(driverId, encode(events, shiftStartedAt));
 }
 
 std::optional<StoredShiftBuffer> ShiftBufferStorage::load(const QString &driverId) const
 {
-    if (driverId.isEmpty())
-        return std::nullopt;
-    const QString stored = m_preferences.string(storageKey(driverId)).value_or(QString());
-    if (stored.isEmpty())
-        return std::nullopt;
-    const std::optional<QJsonObject> object = JsonFields::parseObject(stored);
+    const std::optional<QJsonObject> object = m_entries.read(driverId);
     if (!object)
         return std::nullopt;
     StoredShiftBuffer buffer{
@@ -81,5 +69,5 @@ std::optional<StoredShiftBuffer> ShiftBufferStorage::load(const QString &driverI
 
 bool ShiftBufferStorage::clear(const QString &driverId)
 {
-    return driverId.isEmpty() || m_preferences.remove(storageKey(driverId));
+    return m_entries.write(driverId, std::nullopt);
 }

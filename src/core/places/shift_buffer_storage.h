@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/gates/gate_crossing_event.h"
+#include "core/platform/keyed_json_entries.h"
 
 #include <QDateTime>
 #include <QList>
@@ -44,6 +45,6 @@ public:
     [[nodiscard]] static QString storageKey(const QString &driverId);
 
 private:
-    PreferenceStore &m_preferences;
+    KeyedJsonEntries m_entries;
     Clock &m_clock;
 };

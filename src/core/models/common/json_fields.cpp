@@ -163,6 +163,20 @@ QJsonArray array(const QJsonObject &object, QStringView key)
     return object.value(key).toArray();
 }
 
+QString orderedObjectText(const QList<std::pair<QString, QJsonValue>> &members)
+{
+    // A value's own JSON text: that of a one-element array without its brackets.
+    const auto valueText = [](const QJsonValue &value) {
+        const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(array.mid(1, array.size() - 2));
+    };
+    QStringList texts;
+    texts.reserve(members.size());
+    for (const auto &[key, value] : members)
+        texts.append(valueText(key) + u':' + valueText(value));
+    return u'{' + texts.join(u',') + u'}';
+}
+
 std::optional<QJsonObject> parseObject(const QByteArray &json)
 {
     QJsonParseError error;

@@ -8,16 +8,19 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // Defensive readers of untrusted JSON (stored local state, backend rows): a missing field
 // or one of the wrong type gives the fallback or nullopt, never a crash.
 namespace JsonFields {
 
 // A string field; numbers and booleans are not strings and give the fallback.
-[[nodiscard]] QString string(const QJsonObject &object, QStringView key, const QString &fallback = {});
+[[nodiscard]] QString string(const QJsonObject &object, QStringView key,
+                             const QString &fallback = {});
 [[nodiscard]] std::optional<QString> optionalString(const QJsonObject &object, QStringView key);
 // A string field, else a number field written as text (ids that arrive either way).
-[[nodiscard]] QString text(const QJsonObject &object, QStringView key, const QString &fallback = {});
+[[nodiscard]] QString text(const QJsonObject &object, QStringView key,
+                           const QString &fallback = {});
 [[nodiscard]] std::optional<QString> optionalText(const QJsonObject &object, QStringView key);
 // The same rule for a value on its own (a list item): a string, else a number as text.
 [[nodiscard]] std::optional<QString> optionalText(const QJsonValue &value);
@@ -48,6 +51,10 @@ namespace JsonFields {
 [[nodiscard]] QStringList stringList(const QJsonObject &object, QStringView key);
 [[nodiscard]] QJsonObject object(const QJsonObject &object, QStringView key);
 [[nodiscard]] QJsonArray array(const QJsonObject &object, QStringView key);
+
+// The compact JSON text of an object with its members in the given order (a QJsonObject sorts
+// its keys), for stored values whose documented form fixes the order.
+[[nodiscard]] QString orderedObjectText(const QList<std::pair<QString, QJsonValue>> &members);
 
 // Parses a JSON document that must be an object.
 [[nodiscard]] std::optional<QJsonObject> parseObject(const QByteArray &json);

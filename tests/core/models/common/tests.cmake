@@ -1,1 +1,2 @@
 trabbet_add_test(tst_input_normalizer SOURCES tst_input_normalizer.cpp)
+trabbet_add_test(tst_bar_joined_fields SOURCES tst_bar_joined_fields.cpp)

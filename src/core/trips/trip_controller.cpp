@@ -1,0 +1,521 @@
+#include "trip_controller.h"
+
+#include "core/places/geo_point.h"
+#include "core/platform/clock.h"
+#include "core/positioning/position_source.h"
+#include "services/backend/data_sender.h"
+#include "trips_logging.h"
+
+#include <QPointer>
+#include <QUuid>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The name space of the trip reports' event ids.
+constexpr QUuid tripReports(0x5e1f0a3c, 0x8b27, 0x4c61, 0x9d, 0x04, 0x6a, 0x3e, 0x52, 0xc8, 0x17,
+                            0xb9);
+
+// Every attempt at one trip's report carries the same id, so the backend stores the report once
+// however often a finish is retried or a queued copy replayed.
+QString tripReportEventId(const QString &driverId, const QString &tripId)
+{
+    return QUuid::createUuidV5(tripReports, driverId + u'|' + tripId)
+        .toString(QUuid::WithoutBraces);
+}
+
+// A truck or chassis number as the status keeps it.
+QString tripRigNumber(const QString &number)
+{
+    return number.trimmed().toUpper();
+}
+
+bool namesAVehicle(const QString &plate, const QString &internal)
+{
+    return !plate.trimmed().isEmpty() || !internal.trimmed().isEmpty();
+}
+
+bool isSameVehicle(const QString &plate, const QString &internal, const QString &currentPlate,
+                   const QString &currentInternal)
+{
+    return tripRigNumber(plate) == tripRigNumber(currentPlate)
+        && tripRigNumber(internal) == tripRigNumber(currentInternal);
+}
+
+QString plateWithInternal(const QString &plate, const QString &internal)
+{
+    return internal.isEmpty() ? plate : plate + u" / "_s + internal;
+}
+
+// The journal entry of a recorded action: at the status's place (else its truck), noting a swap
+// as "before → after".
+TerminalEvent tripActionEvent(const std::optional<LiveDriverStatus> &status,
+                              const TripActionRecord &record,
+                              const std::optional<QString> &containerOverride)
+{
+    const QString place = status ? status->locationLabel.trimmed() : QString();
+    TerminalEvent event;
+    event.coordinates = record.coordinates;
+    event.eventType = TripActions::label(record.action);
+    if (!record.previousValue.isEmpty() && !record.newValue.isEmpty())
+        event.addressGps = record.previousValue + u" → "_s + record.newValue;
+    else
+        event.addressGps = place.isEmpty() ? u"Trip action"_s : place;
+    if (!status) {
+        event.terminalName = u"—"_s;
+        event.truckNo = event.chassisNo = u" / "_s;
+        event.containerNo = containerOverride.value_or(QString()).trimmed();
+        return event;
+    }
+    event.companyId = status->companyId;
+    event.driverId = status->driverId;
+    event.terminalName = place.isEmpty() ? status->displayTruck() : place;
+    event.truckNo = status->truckPlate + u" / "_s + status->truckInternal;
+    event.chassisNo = status->chassisPlate + u" / "_s + status->chassisInternal;
+    event.containerNo = containerOverride.value_or(status->containerNo).trimmed();
+    return event;
+}
+
+// The trip state that a rig gives at the start of a trip: a container counts only on a chassis.
+TripState startingTripState(const TripStart &start)
+{
+    if (!namesAVehicle(start.chassisPlate, start.chassisInternal))
+        return TripState::shiftActive;
+    return start.containerNo.trimmed().isEmpty() ? TripState::coupled : TripState::withContainer;
+}
+
+TripState stateAfterGateCrossing(TripState state, bool isIn)
+{
+    if (state == TripState::idle || state == TripState::tripFinished)
+        return TripState::shiftActive;
+    if (state == TripState::inQueue && isIn)
+        return TripState::shiftActive;
+    return state;
+}
+
+} // namespace
+
+TripController::TripController(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_registry(services.preferences, services.sender, services.clock)
+    , m_storage(services.preferences, services.clock)
+{
+}
+
+TripController::~TripController() = default;
+
+void TripController::setStatus(const std::optional<LiveDriverStatus> &status)
+{
+    m_status = status;
+    Q_EMIT statusChanged();
+}
+
+TripState TripController::tripState() const
+{
+    return m_status ? m_status->tripState : TripState::idle;
+}
+
+QString TripController::locationLabel() const
+{
+    return m_status ? m_status->locationLabel : QString();
+}
+
+QString TripController::formatTruck(const LiveDriverStatus &status)
+{
+    return plateWithInternal(status.truckPlate, status.truckInternal);
+}
+
+QString TripController::formatChassis(const LiveDriverStatus &status)
+{
+    return plateWithInternal(status.chassisPlate, status.chassisInternal);
+}
+
+QCoro::Task<QString> TripController::currentCoordinates()
+{
+    auto locating = m_services.positions.currentPosition(positionLimit);
+    const std::optional<PositionFix> fix = co_await locating;
+    if (!fix || !fix->isFinite())
+        co_return QString();
+    co_return GeoPoint{fix->latitude, fix->longitude}.toText();
+}
+
+void TripController::changeStatus(const LiveDriverStatus::Changes &changes)
+{
+    setStatus(m_status->copyWith(changes, m_services.clock.now()));
+}
+
+QCoro::Task<> TripController::pushStatus()
+{
+    if (!m_status)
+        co_return;
+    const LiveDriverStatus pushed = *m_status;
+    auto pushing = m_services.sender.pushLiveStatus(pushed);
+    co_await pushing;
+}
+
+void TripController::persistSession()
+{
+    if (!m_status || m_status->driverId.isEmpty())
+        return;
+    if (!m_storage.save(m_actions, m_status->driverId, m_tripId, m_tripStartedAt))
+        qCWarning(lcTrips).noquote() << u"[Trip] the open trip could not be saved on the device"_s;
+}
+
+void TripController::openTrip()
+{
+    const QDateTime now = m_services.clock.now();
+    m_tripId = QString::number(now.toMSecsSinceEpoch());
+    m_tripStartedAt = now;
+    m_actions.clear();
+    Q_EMIT tripChanged();
+}
+
+void TripController::closeTrip()
+{
+    m_tripId.reset();
+    m_tripStartedAt.reset();
+    m_actions.clear();
+    Q_EMIT tripChanged();
+}
+
+QCoro::Task<> TripController::registerVehicle(QString companyId, QString internal, QString plate,
+                                              VehicleType type, QString driverId)
+{
+    auto registering = m_registry.persistIfComplete(companyId, internal, plate, type, driverId);
+    co_await registering;
+}
+
+QCoro::Task<> TripController::recordAction(TripAction action, QString coordinates,
+                                           std::optional<QString> containerOverride,
+                                           QString previousValue, QString newValue)
+{
+    const QPointer<TripController> alive(this);
+    const TripActionRecord record{action, m_services.clock.now(), coordinates, previousValue,
+                                  newValue};
+    m_actions.append(record);
+    Q_EMIT tripChanged();
+    if (m_status) {
+        changeStatus({.lastAction = action, .coordinates = coordinates});
+        auto pushing = pushStatus();
+        co_await pushing;
+        if (!alive)
+            co_return;
+    }
+    const TerminalEvent event = tripActionEvent(m_status, record, containerOverride);
+    auto logging = m_services.sender.logTerminalEvent(event);
+    co_await logging;
+    if (alive)
+        persistSession();
+}
+
+QCoro::Task<bool> TripController::startTrip(TripStart start)
+{
+    const QPointer<TripController> alive(this);
+    auto locating = currentCoordinates();
+    const QString coordinates = co_await locating;
+    if (!alive)
+        co_return false;
+    openTrip();
+    auto truckRegistering = registerVehicle(start.companyId, start.truckInternal, start.truckPlate,
+                                            VehicleType::truck, start.driverId);
+    co_await truckRegistering;
+    if (!alive)
+        co_return false;
+    auto chassisRegistering
+        = registerVehicle(start.companyId, start.chassisInternal, start.chassisPlate,
+                          VehicleType::chassis, start.driverId);
+    co_await chassisRegistering;
+    if (!alive)
+        co_return false;
+
+    LiveDriverStatus status;
+    status.companyId = start.companyId;
+    status.driverId = start.driverId;
+    status.lastAction = TripAction::shiftStart;
+    status.tripState = startingTripState(start);
+    status.truckPlate = tripRigNumber(start.truckPlate);
+    status.truckInternal = tripRigNumber(start.truckInternal);
+    status.chassisPlate = tripRigNumber(start.chassisPlate);
+    status.chassisInternal = tripRigNumber(start.chassisInternal);
+    status.containerNo = tripRigNumber(start.containerNo);
+    status.sealNo = start.sealNo.trimmed();
+    status.coordinates = coordinates;
+    status.locationLabel = m_status ? m_status->locationLabel.trimmed() : QString();
+    status.updatedAt = m_services.clock.now();
+    setStatus(status);
+
+    auto recording = recordAction(TripAction::shiftStart, coordinates);
+    co_await recording;
+    if (!alive)
+        co_return false;
+    persistSession();
+    co_return true;
+}
+
+QCoro::Task<bool> TripController::performAction(TripAction action,
+                                                std::optional<QString> containerOverride,
+                                                std::optional<QString> locationLabel)
+{
+    static constexpr TripAction handled[]
+        = {TripAction::couple, TripAction::uncouple, TripAction::pickupContainer,
+           TripAction::dropContainer, TripAction::queue};
+    if (!m_status || std::find(std::begin(handled), std::end(handled), action) == std::end(handled))
+        co_return false;
+    const QPointer<TripController> alive(this);
+    auto locating = currentCoordinates();
+    const QString coordinates = co_await locating;
+    if (!alive || !m_status)
+        co_return false;
+
+    LiveDriverStatus::Changes changes;
+    if (const QString label = locationLabel.value_or(QString()).trimmed(); !label.isEmpty())
+        changes.locationLabel = label;
+    const QString override = containerOverride.value_or(QString()).trimmed();
+    std::optional<QString> loggedContainer;
+    switch (action) {
+    case TripAction::couple:
+        changes.tripState = TripState::coupled;
+        break;
+    case TripAction::uncouple:
+        changes.tripState = TripState::shiftActive;
+        changes.chassisPlate = changes.chassisInternal = changes.containerNo = changes.sealNo
+            = QString();
+        break;
+    case TripAction::pickupContainer:
+        changes.tripState = TripState::withContainer;
+        if (!override.isEmpty())
+            changes.containerNo = loggedContainer = override;
+        break;
+    case TripAction::dropContainer:
+        changes.tripState = TripState::coupled;
+        loggedContainer = containerOverride ? override : m_status->containerNo.trimmed();
+        changes.containerNo = changes.sealNo = QString();
+        break;
+    default:
+        changes.tripState = TripState::inQueue;
+        break;
+    }
+    auto applying = applyAction(action, coordinates, changes, loggedContainer);
+    const bool applied = co_await applying;
+    co_return applied;
+}
+
+QCoro::Task<> TripController::recordGateCrossing(QString coordinates, bool isIn,
+                                                 QString locationLabel)
+{
+    if (!m_status)
+        co_return;
+    const QString position = coordinates.trimmed();
+    changeStatus({
+        .tripState = stateAfterGateCrossing(m_status->tripState, isIn),
+        .lastAction = isIn ? TripAction::gateIn : TripAction::gateOut,
+        .locationLabel = locationLabel.trimmed(),
+        .coordinates = position.isEmpty() ? m_status->coordinates : position,
+    });
+    auto pushing = pushStatus();
+    co_await pushing;
+}
+
+QCoro::Task<> TripController::updateCargo(QString containerNo, QString sealNo)
+{
+    if (!m_status)
+        co_return;
+    LiveDriverStatus::Changes changes{.containerNo = containerNo, .sealNo = sealNo};
+    if (!containerNo.trimmed().isEmpty())
+        changes.tripState = TripState::withContainer;
+    else if (m_status->tripState == TripState::withContainer)
+        changes.tripState = TripState::coupled;
+    changeStatus(changes);
+    auto pushing = pushStatus();
+    co_await pushing;
+}
+
+QCoro::Task<bool> TripController::coupleChassis(ChassisCoupling coupling)
+{
+    if (!m_status || !namesAVehicle(coupling.chassisPlate, coupling.chassisInternal))
+        co_return false;
+    const QPointer<TripController> alive(this);
+    auto locating
+        = registerThenLocate(coupling.companyId, coupling.chassisInternal, coupling.chassisPlate,
+                             VehicleType::chassis, coupling.driverId);
+    const std::optional<QString> coordinates = co_await locating;
+    if (!alive || !coordinates)
+        co_return false;
+    const QString container = tripRigNumber(coupling.containerNo);
+    const LiveDriverStatus::Changes changes{
+        .chassisPlate = tripRigNumber(coupling.chassisPlate),
+        .chassisInternal = tripRigNumber(coupling.chassisInternal),
+        .containerNo = container,
+        .sealNo = tripRigNumber(coupling.sealNo),
+        .tripState = container.isEmpty() ? TripState::coupled : TripState::withContainer,
+    };
+    auto applying = applyAction(TripAction::couple, *coordinates, changes);
+    const bool applied = co_await applying;
+    co_return applied;
+}
+
+QCoro::Task<bool> TripController::swapChassis(ChassisSwap swap)
+{
+    if (!m_status || !namesAVehicle(swap.chassisPlate, swap.chassisInternal)
+        || isSameVehicle(swap.chassisPlate, swap.chassisInternal, m_status->chassisPlate,
+                         m_status->chassisInternal))
+        co_return false;
+    const QPointer<TripController> alive(this);
+    auto locating = registerThenLocate(swap.companyId, swap.chassisInternal, swap.chassisPlate,
+                                       VehicleType::chassis, swap.driverId);
+    const std::optional<QString> coordinates = co_await locating;
+    if (!alive || !coordinates)
+        co_return false;
+
+    LiveDriverStatus::Changes changes{
+        .chassisPlate = tripRigNumber(swap.chassisPlate),
+        .chassisInternal = tripRigNumber(swap.chassisInternal),
+    };
+    const bool hasContainer = !m_status->containerNo.trimmed().isEmpty();
+    if (hasContainer && swap.clearContainer) {
+        changes.containerNo = changes.sealNo = QString();
+        changes.tripState = TripState::coupled;
+    } else {
+        changes.tripState = hasContainer ? TripState::withContainer : TripState::coupled;
+    }
+    auto applying
+        = applyAction(TripAction::swapChassis, *coordinates, changes, std::nullopt, &formatChassis);
+    const bool applied = co_await applying;
+    co_return applied;
+}
+
+QCoro::Task<bool> TripController::swapTruck(TruckSwap swap)
+{
+    if (!m_status || swap.truckPlate.trimmed().isEmpty()
+        || isSameVehicle(swap.truckPlate, swap.truckInternal, m_status->truckPlate,
+                         m_status->truckInternal))
+        co_return false;
+    const QPointer<TripController> alive(this);
+    auto locating = registerThenLocate(swap.companyId, swap.truckInternal, swap.truckPlate,
+                                       VehicleType::truck, swap.driverId);
+    const std::optional<QString> coordinates = co_await locating;
+    if (!alive || !coordinates)
+        co_return false;
+    const LiveDriverStatus::Changes changes{
+        .truckPlate = tripRigNumber(swap.truckPlate),
+        .truckInternal = tripRigNumber(swap.truckInternal),
+    };
+    auto applying
+        = applyAction(TripAction::swapTruck, *coordinates, changes, std::nullopt, &formatTruck);
+    const bool applied = co_await applying;
+    co_return applied;
+}
+
+QCoro::Task<std::optional<QString>>
+TripController::registerThenLocate(QString companyId, QString internal, QString plate,
+                                   VehicleType type, QString driverId)
+{
+    const QPointer<TripController> alive(this);
+    auto registering = registerVehicle(companyId, internal, plate, type, driverId);
+    co_await registering;
+    if (!alive)
+        co_return std::nullopt;
+    auto locating = currentCoordinates();
+    const QString coordinates = co_await locating;
+    if (!alive || !m_status)
+        co_return std::nullopt;
+    co_return coordinates;
+}
+
+QCoro::Task<bool> TripController::applyAction(TripAction action, QString coordinates,
+                                              LiveDriverStatus::Changes changes,
+                                              std::optional<QString> loggedContainer,
+                                              UnitFormat swappedUnit)
+{
+    const QPointer<TripController> alive(this);
+    const QString previous = swappedUnit ? swappedUnit(*m_status) : QString();
+    changes.lastAction = action;
+    changes.coordinates = coordinates;
+    changeStatus(changes);
+    const QString next = swappedUnit ? swappedUnit(*m_status) : QString();
+    auto recording = recordAction(action, coordinates, loggedContainer, previous, next);
+    co_await recording;
+    co_return !alive.isNull();
+}
+
+QCoro::Task<std::optional<TripReport>>
+TripController::finishTrip(int pauseExcludedMinutes, std::optional<QDateTime> terminalClockStart)
+{
+    if (!m_status || !m_tripStartedAt || !m_tripId)
+        co_return std::nullopt;
+    const QPointer<TripController> alive(this);
+    auto locating = currentCoordinates();
+    const QString coordinates = co_await locating;
+    if (!alive || !m_status || !m_tripStartedAt || !m_tripId)
+        co_return std::nullopt;
+    auto recording = recordAction(TripAction::finishTrip, coordinates);
+    co_await recording;
+    if (!alive || !m_status || !m_tripStartedAt || !m_tripId)
+        co_return std::nullopt;
+
+    const QDateTime endedAt = m_services.clock.now();
+    const qint64 terminalMinutes
+        = terminalClockStart ? terminalClockStart->msecsTo(endedAt) / 60'000 : 0;
+    TripReport trip;
+    trip.tripId = *m_tripId;
+    trip.startedAt = *m_tripStartedAt;
+    trip.endedAt = endedAt;
+    trip.driverId = m_status->driverId;
+    trip.companyId = m_status->companyId;
+    trip.truckPlate = m_status->truckPlate;
+    trip.truckInternal = m_status->truckInternal;
+    trip.chassisPlate = m_status->chassisPlate;
+    trip.chassisInternal = m_status->chassisInternal;
+    trip.containerNo = m_status->containerNo;
+    trip.sealNo = m_status->sealNo;
+    trip.actions = m_actions;
+    const TripReport report = trip.withWaitTimes(int(terminalMinutes), pauseExcludedMinutes);
+
+    const QString clientEventId = tripReportEventId(report.driverId, report.tripId);
+    auto submitting = m_services.sender.submitTripReport(report, clientEventId);
+    const WriteResult result = co_await submitting;
+    if (!alive || !result.accepted())
+        co_return std::nullopt;
+    // A report the offline queue keeps reaches the backend with the queue's replay: the trip is
+    // over, so that a second finish cannot report it again.
+    closeTrip();
+    if (m_status) {
+        m_storage.clear(m_status->driverId);
+        changeStatus({.tripState = TripState::tripFinished});
+        auto pushing = pushStatus();
+        co_await pushing;
+    }
+    co_return report;
+}
+
+void TripController::restoreFrom(const LiveDriverStatus &status, bool markTripActive)
+{
+    setStatus(status);
+    if (!markTripActive || status.tripState == TripState::idle
+        || status.tripState == TripState::tripFinished)
+        return;
+    const QDateTime now = m_services.clock.now();
+    if (!m_tripStartedAt)
+        m_tripStartedAt = now;
+    if (!m_tripId)
+        m_tripId = QString::number(now.toMSecsSinceEpoch());
+    Q_EMIT tripChanged();
+}
+
+void TripController::restoreSession(const QString &driverId)
+{
+    const std::optional<StoredTripSession> stored = m_storage.load(driverId);
+    if (!stored)
+        return;
+    if (stored->tripId)
+        m_tripId = stored->tripId;
+    if (stored->tripStartedAt)
+        m_tripStartedAt = stored->tripStartedAt;
+    if (!stored->actions.isEmpty())
+        m_actions = stored->actions;
+    Q_EMIT tripChanged();
+}

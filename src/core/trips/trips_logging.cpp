@@ -1,0 +1,3 @@
+#include "trips_logging.h"
+
+Q_LOGGING_CATEGORY(lcTrips, "trabbet.trips")

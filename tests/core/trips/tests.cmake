@@ -1,0 +1,5 @@
+trabbet_add_test(tst_trip_session_storage SOURCES tst_trip_session_storage.cpp)
+trabbet_add_test(tst_trip_rules SOURCES tst_trip_rules.cpp)
+trabbet_add_test(tst_route_progress_math SOURCES tst_route_progress_math.cpp)
+trabbet_add_test(tst_trip_controller SOURCES tst_trip_controller.cpp)
+trabbet_add_test(tst_trip_report_backend SOURCES tst_trip_report_backend.cpp POSTGRES)
