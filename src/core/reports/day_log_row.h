@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QStringView>
+
+#include <initializer_list>
+#include <optional>
+
+// How the day analytics read one row of the event journal: a backend `logs` row with the report
+// columns added, or a spreadsheet row under its Ukrainian column names. Values are read as text;
+// a missing or null value reads as "".
+namespace DayLogRow {
+
+// The text of the first key whose value is not null, else "".
+[[nodiscard]] QString firstText(const QJsonObject &row, std::initializer_list<QStringView> keys);
+
+// Milliseconds since the epoch of an event time text ("2026-01-05 08:00:00", ISO 8601, local
+// time unless it names a zone); nothing when the text is empty or unreadable.
+[[nodiscard]] std::optional<qint64> eventTime(const QString &text);
+
+// A row the refinement of a place wrote to add a pin, not a visit of the truck.
+[[nodiscard]] bool isPinOnly(const QJsonObject &row);
+
+} // namespace DayLogRow
+
+// The day of a moment for the day analytics: from local midnight of its date, 24 hours.
+struct DaySpan
+{
+    qint64 startMs = 0;
+    qint64 endMs = 0; // excluded
+
+    [[nodiscard]] static DaySpan of(const QDateTime &now);
+    [[nodiscard]] bool contains(std::optional<qint64> timeMs) const
+    {
+        return timeMs && *timeMs >= startMs && *timeMs < endMs;
+    }
+};
