@@ -1,0 +1,3 @@
+# The day analytics over a driver's journal rows, and the texts of the reports.
+trabbet_add_test(tst_day_trip_counters SOURCES tst_day_trip_counters.cpp)
+trabbet_add_test(tst_fleet_day_timers SOURCES tst_fleet_day_timers.cpp)
