@@ -1,3 +1,4 @@
 # The day analytics over a driver's journal rows, and the texts of the reports.
 trabbet_add_test(tst_day_trip_counters SOURCES tst_day_trip_counters.cpp)
 trabbet_add_test(tst_fleet_day_timers SOURCES tst_fleet_day_timers.cpp)
+trabbet_add_test(tst_owner_daily_hops SOURCES tst_owner_daily_hops.cpp)
