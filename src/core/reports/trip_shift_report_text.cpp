@@ -154,7 +154,10 @@ QString TripShiftReportText::shift(const ShiftReport &report, ReportMessageLang 
 
 QString TripShiftReportText::gateLabel(const QString &gateName, bool english)
 {
-    const QString name = LocationNameFilter::normalizeDisplay(gateName).trimmed();
+    // A bare gate word ("Вʼїзд") has no display form of a place: it is shown as written.
+    QString name = LocationNameFilter::normalizeDisplay(gateName).trimmed();
+    if (name.isEmpty())
+        name = gateName.trimmed();
     if (name.isEmpty())
         return english ? u"Location"_s : u"Локація"_s;
     return english ? englishGateWords(name) : name;
