@@ -5,3 +5,4 @@ trabbet_add_test(tst_owner_daily_hops SOURCES tst_owner_daily_hops.cpp)
 trabbet_add_test(tst_report_texts SOURCES tst_report_texts.cpp)
 # Crossings are recorded in UTC and shown in local time: one zone for every run.
 set_property(TEST tst_report_texts APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amsterdam")
+trabbet_add_test(tst_report_test_config SOURCES tst_report_test_config.cpp)
