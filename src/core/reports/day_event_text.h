@@ -4,10 +4,11 @@
 #include <QStringView>
 
 // What one event text of the day's journal says happened. The journal holds the program's own
-// texts in Ukrainian or translated ("📥 АВТО В'ЇЗД", "📤 РУЧНИЙ ВИЇЗД", "🛠
-// КОРЕКЦІЯ В'ЇЗДУ"), older codes ("GATE_IN") and English labels; every analysis of the day (trip
-// counters, fleet timers, owner hops) asks these tests, so an entry or an exit means the same in
-// all of them. Each test looks for words in the text in upper case, apostrophe variants included.
+// texts in Ukrainian or translated ("📥 АВТО В'ЇЗД", "📤 РУЧНИЙ ВИЇЗД",
+// "🛠 КОРЕКЦІЯ В'ЇЗДУ"), older codes ("GATE_IN") and English labels; every analysis of the day
+// (trip counters, fleet timers, owner hops) asks these tests, so an entry or an exit means the same
+// in all of them. Each test looks for words in the text in upper case, apostrophe variants
+// included.
 class DayEventText
 {
 public:

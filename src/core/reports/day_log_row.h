@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QStringView>
@@ -16,14 +17,23 @@ namespace DayLogRow {
 // The text of the first key whose value is not null, else "".
 [[nodiscard]] QString firstText(const QJsonObject &row, std::initializer_list<QStringView> keys);
 
-// Milliseconds since the epoch of an event time text ("2026-01-05 08:00:00", ISO 8601, local
-// time unless it names a zone); nothing when the text is empty or unreadable.
-[[nodiscard]] std::optional<qint64> eventTime(const QString &text);
-
 // A row the refinement of a place wrote to add a pin, not a visit of the truck.
 [[nodiscard]] bool isPinOnly(const QJsonObject &row);
 
 } // namespace DayLogRow
+
+// Reads the event times of one analysis: milliseconds since the epoch of an event time text
+// ("2026-01-05 08:00:00", ISO 8601, local time unless it names a zone); nothing when the text
+// is empty or unreadable. The journal writes local wall-clock times; their offset from UTC is
+// looked up once per hour of the day, not once per row, as a lookup reads the zone's rules anew.
+class EventTimes
+{
+public:
+    [[nodiscard]] std::optional<qint64> msSinceEpoch(const QString &text);
+
+private:
+    QHash<qint64, qint64> m_offsetMsByLocalHour;
+};
 
 // The day of a moment for the day analytics: from local midnight of its date, 24 hours.
 struct DaySpan

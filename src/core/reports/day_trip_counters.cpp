@@ -25,15 +25,14 @@ struct CountedRow
     bool pinOnly = false;
 };
 
-CountedRow countedRow(const QJsonObject &row, DayPlaceKeys &keys)
+CountedRow countedRow(const QJsonObject &row, DayPlaceKeys &keys, EventTimes &times)
 {
     QString container
         = DayLogRow::firstText(row, {u"Контейнер", u"container_no", u"containerNo"}).trimmed();
     if (container == u"—" || container == u"-")
         container.clear();
     return {
-        .time
-        = DayLogRow::eventTime(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"})),
+        .time = times.msSinceEpoch(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"})),
         .eventText = DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}),
         .placeKey = keys.yardKey(DayLogRow::firstText(
             row, {u"terminal_name", u"Локація", u"location", u"location_name", u"gate_name"})),
@@ -314,7 +313,7 @@ void DayTripCount::gateEntry(const CountedRow &row)
         openUnit(row.container);
 }
 
-DayTripCounters count(QList<CountedRow> rows, const TripCountRules &rules)
+DayTripCounters countDay(QList<CountedRow> rows, const TripCountRules &rules)
 {
     // Rows without a time come first; rows of one time keep the order they came in.
     std::stable_sort(rows.begin(), rows.end(), [](const CountedRow &a, const CountedRow &b) {
@@ -337,17 +336,18 @@ DayTripCounters DayTripCounters::fromLogs(const QList<QJsonObject> &rows, QStrin
         return {};
     const DaySpan today = DaySpan::of(now);
     DayPlaceKeys keys(places);
+    EventTimes times;
     QList<CountedRow> counted;
     counted.reserve(rows.size());
     for (const QJsonObject &row : rows) {
         const QString phone = DayLogRow::firstText(row, {u"Водій", u"driver_phone"});
         if (InputNormalizer::cleanPhone(phone) != driver)
             continue;
-        CountedRow read = countedRow(row, keys);
+        CountedRow read = countedRow(row, keys, times);
         if (today.contains(read.time))
             counted.append(std::move(read));
     }
-    return count(std::move(counted), rules);
+    return countDay(std::move(counted), rules);
 }
 
 DayTripCounters DayTripCounters::fromOrderedDayLogs(const QList<QJsonObject> &rows,
@@ -355,9 +355,10 @@ DayTripCounters DayTripCounters::fromOrderedDayLogs(const QList<QJsonObject> &ro
                                                     const TripCountRules &rules)
 {
     DayPlaceKeys keys(places);
+    EventTimes times;
     QList<CountedRow> counted;
     counted.reserve(rows.size());
     for (const QJsonObject &row : rows)
-        counted.append(countedRow(row, keys));
-    return count(std::move(counted), rules);
+        counted.append(countedRow(row, keys, times));
+    return countDay(std::move(counted), rules);
 }

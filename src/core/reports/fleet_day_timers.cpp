@@ -439,9 +439,10 @@ FleetDayTimerTotals FleetDayTimers::fromLogs(const QList<QJsonObject> &rows, con
 {
     const DaySpan today = DaySpan::of(now);
     TimerSums sums(places, now.toMSecsSinceEpoch());
+    EventTimes times;
     for (const QJsonObject &row : rows) {
         const std::optional<qint64> time
-            = DayLogRow::eventTime(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"}));
+            = times.msSinceEpoch(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"}));
         if (today.contains(time))
             sums.add(row, *time);
     }

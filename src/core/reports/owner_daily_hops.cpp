@@ -41,7 +41,7 @@ bool isHopDrop(const DayEventText &event)
 }
 
 // A plate written with a trailing "/" where an internal number was left out.
-QString withoutTrailingSlash(const QString &text)
+QString plateWithoutTrailingSlash(const QString &text)
 {
     static const QRegularExpression trailingSlash(u"\\s*/\\s*$"_s);
     QString cleaned = text.trimmed();
@@ -163,11 +163,12 @@ void HopWalk::clearContainer()
 
 void HopWalk::apply(const QJsonObject &row, qint64 timeMs)
 {
-    const QString truck = withoutTrailingSlash(DayLogRow::firstText(row, {u"truck_no", u"Тягач"}));
+    const QString truck
+        = plateWithoutTrailingSlash(DayLogRow::firstText(row, {u"truck_no", u"Тягач"}));
     if (!truck.isEmpty())
         m_truck = truck;
     const QString chassis
-        = withoutTrailingSlash(DayLogRow::firstText(row, {u"chassis_no", u"Шасі"}));
+        = plateWithoutTrailingSlash(DayLogRow::firstText(row, {u"chassis_no", u"Шасі"}));
     if (!chassis.isEmpty())
         m_chassis = chassis;
     if (DayLogRow::isPinOnly(row))
@@ -314,10 +315,11 @@ QList<OwnerDailyHop> OwnerDailyHops::fromLogs(const QList<QJsonObject> &rows,
 {
     QList<std::pair<qint64, const QJsonObject *>> timed;
     timed.reserve(rows.size());
+    EventTimes times;
     for (const QJsonObject &row : rows) {
         const QString time
             = DayLogRow::firstText(row, {u"event_time", u"Час для Логіста", u"timestamp"});
-        if (const std::optional<qint64> at = DayLogRow::eventTime(time))
+        if (const std::optional<qint64> at = times.msSinceEpoch(time))
             timed.append({*at, &row});
     }
     std::stable_sort(timed.begin(), timed.end(),

@@ -1,11 +1,13 @@
 #include "core/geofence/crossing_log.h"
 #include "core/places/gate_loader.h"
 #include "core/reports/day_event_text.h"
+#include "core/reports/day_log_row.h"
 #include "core/reports/day_place_keys.h"
 #include "core/reports/day_trip_counters.h"
 #include "day_log_rows.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 using namespace DayLogRows;
@@ -84,6 +86,59 @@ private Q_SLOTS:
         QFETCH(QString, event);
         QFETCH(GateMove, move);
         QCOMPARE(DayEventText(event).gateMove(), move);
+    }
+
+    // The journal's local times, read in Europe/Amsterdam (tests.cmake), across the night the
+    // clocks go forward; a text with a zone keeps it.
+    void eventTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("utc");
+        const auto utc = [](int month, int day, QTime time) {
+            return QDateTime(QDate(2026, month, day), time, QTimeZone::utc());
+        };
+        QTest::newRow("backend, microseconds")
+            << u"2026-03-10T08:05:00.123456"_s << utc(3, 10, QTime(7, 5, 0, 123));
+        QTest::newRow("spreadsheet, blank")
+            << u" 2026-03-10 08:05:07 "_s << utc(3, 10, QTime(7, 5, 7));
+        QTest::newRow("one fraction digit")
+            << u"2026-03-10T08:05:00.5"_s << utc(3, 10, QTime(7, 5, 0, 500));
+        QTest::newRow("summer time") << u"2026-07-01T12:00:00"_s << utc(7, 1, QTime(10, 0));
+        QTest::newRow("before the clocks go forward")
+            << u"2026-03-29T01:59:00"_s << utc(3, 29, QTime(0, 59));
+        QTest::newRow("after the clocks go forward")
+            << u"2026-03-29T03:01:00"_s << utc(3, 29, QTime(1, 1));
+        QTest::newRow("UTC") << u"2026-03-10T08:05:00Z"_s << utc(3, 10, QTime(8, 5));
+        QTest::newRow("PostgreSQL offset")
+            << u"2026-03-10 08:05:00+02"_s << utc(3, 10, QTime(6, 5));
+        QTest::newRow("no such day") << u"2026-02-30T08:00:00"_s << QDateTime();
+        QTest::newRow("no seconds' digits") << u"2026-03-10T08:05:xx"_s << QDateTime();
+        QTest::newRow("empty") << QString() << QDateTime();
+    }
+    void eventTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, utc);
+        EventTimes times;
+        // Twice: the second reading of an hour uses the offset the first one looked up.
+        for (int reading = 0; reading < 2; ++reading) {
+            const std::optional<qint64> ms = times.msSinceEpoch(text);
+            QCOMPARE(ms.has_value(), utc.isValid());
+            if (ms)
+                QCOMPARE(QDateTime::fromMSecsSinceEpoch(*ms, QTimeZone::utc()), utc);
+        }
+    }
+
+    // The night the clocks go forward, 01:59 and 03:01 are two minutes apart for one reader.
+    void oneReaderAcrossTheClockChange()
+    {
+        EventTimes times;
+        const std::optional<qint64> before = times.msSinceEpoch(u"2026-03-29T01:59:00"_s);
+        const std::optional<qint64> after = times.msSinceEpoch(u"2026-03-29T03:01:00"_s);
+        const std::optional<qint64> beforeAgain = times.msSinceEpoch(u"2026-03-29 01:59:30"_s);
+        QVERIFY(before && after && beforeAgain);
+        QCOMPARE(*after - *before, qint64(2 * 60 * 1000));
+        QCOMPARE(*beforeAgain - *before, qint64(30 * 1000));
     }
 
     void placeKeysLeaveOutWhatIsNoYard_data()
