@@ -5,6 +5,31 @@
 DayEventText::DayEventText(QStringView eventText)
     : m_upper(eventText.toString().toUpper())
 {
+    const auto set = [this](Reading reading, bool holds) {
+        if (holds)
+            m_readings |= reading;
+    };
+    set(Reading::exitUndone, readsExitUndone());
+    set(Reading::cancelledEntry, readsCancelledEntry());
+    set(Reading::shiftStart, readsShiftStart());
+    set(Reading::realShiftStart, readsRealShiftStart());
+    set(Reading::shiftEnd, readsShiftEnd());
+    set(Reading::containerDrop, readsContainerDrop());
+    set(Reading::chassisUncouple, readsChassisUncouple());
+    set(Reading::containerTake, readsContainerTake());
+    set(Reading::chassisCouple, readsChassisCouple());
+    set(Reading::cargoWorkEnd, readsCargoWorkEnd());
+    set(Reading::gateExit, readsGateExit());
+    set(Reading::gateEntry, readsGateEntry());
+    set(Reading::queueArrival, readsQueueArrival());
+}
+
+const DayEventText &DayEventTexts::of(const QString &eventText)
+{
+    auto known = m_readings.constFind(eventText);
+    if (known == m_readings.cend())
+        known = m_readings.insert(eventText, DayEventText(eventText));
+    return *known;
 }
 
 bool DayEventText::containsAny(std::initializer_list<QStringView> words) const
@@ -26,7 +51,7 @@ DayEventText::GateMove DayEventText::gateMove() const
     return GateMove::none;
 }
 
-bool DayEventText::isExitUndone() const
+bool DayEventText::readsExitUndone() const
 {
     if (m_upper.contains(u"ENTRY CORRECTION"))
         return true;
@@ -34,7 +59,7 @@ bool DayEventText::isExitUndone() const
         && !m_upper.contains(u"ВИЇЗДУ");
 }
 
-bool DayEventText::isCancelledEntry() const
+bool DayEventText::readsCancelledEntry() const
 {
     if (containsAny({u"CANCELLED ENTRY", u"CANCEL ENTRY"}))
         return true;
@@ -42,7 +67,7 @@ bool DayEventText::isCancelledEntry() const
         && !m_upper.contains(u"ВИЇЗД");
 }
 
-bool DayEventText::isShiftStart() const
+bool DayEventText::readsShiftStart() const
 {
     if (containsAny({u"SHIFT_START", u"START SHIFT", u"ПОЧАТОК ЗМІНИ"}))
         return true;
@@ -50,7 +75,7 @@ bool DayEventText::isShiftStart() const
     return trimmed == u"СТАРТ ЗМІНИ" || trimmed == u"🚀 СТАРТ ЗМІНИ";
 }
 
-bool DayEventText::isRealShiftStart() const
+bool DayEventText::readsRealShiftStart() const
 {
     if (m_upper.contains(u"SHIFT_START"))
         return true;
@@ -59,43 +84,43 @@ bool DayEventText::isRealShiftStart() const
     return m_upper.contains(u"СТАРТ") && m_upper.contains(u"ЗМІН");
 }
 
-bool DayEventText::isShiftEnd() const
+bool DayEventText::readsShiftEnd() const
 {
     return containsAny({u"SHIFT_END", u"КІНЕЦЬ ЗМІНИ", u"END SHIFT"});
 }
 
-bool DayEventText::isContainerDrop() const
+bool DayEventText::readsContainerDrop() const
 {
     return containsAny({u"CONTAINER_DROP", u"DROP CONTAINER", u"ЗДАВ КОНТЕЙНЕР",
                         u"ВІДДАВ КОНТЕЙНЕР", u"GIVE CONTAINER"});
 }
 
-bool DayEventText::isChassisUncouple() const
+bool DayEventText::readsChassisUncouple() const
 {
     return containsAny({u"CHASSIS_UNCOUPLE", u"UNCOUPLE", u"ВІДЧЕПИВ", u"ВІДДАВ ШАСІ"});
 }
 
-bool DayEventText::isContainerTake() const
+bool DayEventText::readsContainerTake() const
 {
     return containsAny({u"CONTAINER_TAKE", u"PICKUP", u"ВЗЯВ КОНТЕЙНЕР", u"TAKE CONTAINER"});
 }
 
-bool DayEventText::isChassisCouple() const
+bool DayEventText::readsChassisCouple() const
 {
     if (containsAny({u"UNCOUPLE", u"ВІДЧЕП"}))
         return false;
     return containsAny({u"CHASSIS_COUPLE", u"COUPLE", u"ПРИЧЕПИВ", u"ПІДЧЕПИВ", u"ПРИЧЕПИТИ ШАСІ"});
 }
 
-bool DayEventText::isCargoWorkEnd() const
+bool DayEventText::readsCargoWorkEnd() const
 {
     return containsAny(
         {u"КІНЕЦЬ ВАНТАЖНИХ", u"CARGO_WORK_END", u"UNLOAD_DONE", u"LOAD_DONE", u"РОЗВАНТАЖЕН"});
 }
 
-bool DayEventText::isGateExit() const
+bool DayEventText::readsGateExit() const
 {
-    if (isExitUndone()
+    if (readsExitUndone()
         || containsAny({u"ВІДДАВ", u"CONTAINER_DROP", u"DROP CONTAINER", u"GIVE CONTAINER"}))
         return false;
     // ВІДБУВ twice: with a Cyrillic and with a Latin "I".
@@ -105,18 +130,18 @@ bool DayEventText::isGateExit() const
         || QStringView(m_upper).trimmed() == u"OUT";
 }
 
-bool DayEventText::isGateEntry() const
+bool DayEventText::readsGateEntry() const
 {
-    if (isContainerTake() || isContainerDrop())
+    if (readsContainerTake() || readsContainerDrop())
         return false;
-    if (isQueueArrival() || containsAny({u"ПРИБУВ", u"GATE_IN", u"GATE IN"}))
+    if (readsQueueArrival() || containsAny({u"ПРИБУВ", u"GATE_IN", u"GATE IN"}))
         return true;
     const bool byHandOrAuto = m_upper.contains(u"ЇЗД")
         && (m_upper.contains(u"РУЧНИЙ В") || m_upper.contains(u"АВТО В"));
     return byHandOrAuto || containsAny({u"MANUAL GATE IN", u"AUTO GATE IN"});
 }
 
-bool DayEventText::isQueueArrival() const
+bool DayEventText::readsQueueArrival() const
 {
     return containsAny({u"СТАВ У ЧЕРГУ", u"QUEUE_ARRIVAL", u"FAR APPROACH (QUEUE)"});
 }

@@ -27,9 +27,13 @@ bool isPinOnly(const QJsonObject &row)
     static constexpr std::array<QStringView, 5> markers{u"pin_only", u"pin-only", u"add_pin",
                                                         u"first_visit_pin", u"refinement_only"};
     QStringList values;
-    values.reserve(markerKeys.size());
-    for (const QStringView key : markerKeys)
-        values.append(JsonFields::text(row.value(key)).toLower());
+    for (const QStringView key : markerKeys) {
+        const QString value = JsonFields::text(row.value(key));
+        if (!value.isEmpty())
+            values.append(value.toLower());
+    }
+    if (values.isEmpty())
+        return false;
     const QString joined = values.join(u' ');
     return std::any_of(markers.begin(), markers.end(),
                        [&joined](QStringView marker) { return joined.contains(marker); });

@@ -88,6 +88,7 @@ private:
     void gateEntry(const CountedRow &row);
 
     const TripCountRules &m_rules;
+    DayEventTexts m_texts;
     TripState m_trip;
     QList<TripState> m_beforeExits;
     int m_containers = 0;
@@ -100,7 +101,7 @@ void DayTripCount::apply(const CountedRow &row)
 {
     if (row.pinOnly)
         return;
-    const DayEventText event(row.eventText);
+    const DayEventText &event = m_texts.of(row.eventText);
     if (event.isExitUndone()) {
         if (!m_beforeExits.isEmpty())
             m_trip = m_beforeExits.takeLast();

@@ -140,6 +140,7 @@ private:
     void addOpenVisit(int minutes);
 
     DayPlaceKeys m_keys;
+    DayEventTexts m_texts;
     qint64 m_nowMs;
     FleetDayTimerTotals m_totals;
     QList<std::pair<QString, QList<int>>> m_legs;
@@ -252,7 +253,8 @@ KeyedMinutes means(const QList<std::pair<QString, QList<int>>> &lists)
 
 void TimerSums::add(const QJsonObject &row, qint64 timeMs)
 {
-    const DayEventText event(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
+    const DayEventText &event
+        = m_texts.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
     const QString meta = DayLogRow::firstText(row, {u"Адреса GPS", u"address_gps"});
     if (isRoadLegEnd(event)) {
         addRoadLeg(meta);

@@ -106,6 +106,7 @@ private:
     const QHash<QString, QString> &m_labels;
     const GateLoader &m_places;
     DayPlaceKeys m_keys;
+    DayEventTexts m_texts;
     QList<OwnerDailyHop> m_hops;
     QString m_container;
     bool m_takenSinceArrival = false;
@@ -173,7 +174,8 @@ void HopWalk::apply(const QJsonObject &row, qint64 timeMs)
         m_chassis = chassis;
     if (DayLogRow::isPinOnly(row))
         return;
-    const DayEventText event(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
+    const DayEventText &event
+        = m_texts.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
     const DayEventText::GateMove move = event.gateMove();
     if (move == DayEventText::GateMove::exitUndone
         || move == DayEventText::GateMove::cancelledEntry)
@@ -333,8 +335,10 @@ QList<OwnerDailyHop> OwnerDailyHops::fromLogs(const QList<QJsonObject> &rows,
 int OwnerDailyHops::uniqueTakenContainers(const QList<QJsonObject> &rows)
 {
     QSet<QString> containers;
+    DayEventTexts texts;
     for (const QJsonObject &row : rows) {
-        const DayEventText event(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
+        const DayEventText &event
+            = texts.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
         const QString container
             = DayLogRow::firstText(row, {u"container_no", u"Контейнер"}).trimmed().toUpper();
         const bool taken = isHopTake(event) || (event.isChassisCouple() && !container.isEmpty());
