@@ -24,14 +24,6 @@ DayEventText::DayEventText(QStringView eventText)
     set(Reading::queueArrival, readsQueueArrival());
 }
 
-const DayEventText &DayEventTexts::of(const QString &eventText)
-{
-    auto known = m_readings.constFind(eventText);
-    if (known == m_readings.cend())
-        known = m_readings.insert(eventText, DayEventText(eventText));
-    return *known;
-}
-
 bool DayEventText::containsAny(std::initializer_list<QStringView> words) const
 {
     return std::any_of(words.begin(), words.end(),

@@ -7,10 +7,10 @@
 
 // What one event text of the day's journal says happened. The journal holds the program's own
 // texts in Ukrainian or translated ("📥 АВТО В'ЇЗД", "📤 РУЧНИЙ ВИЇЗД",
-// "🛠 КОРЕКЦІЯ В'ЇЗДУ"), older codes ("GATE_IN") and English labels; every analysis of the
-// day (trip counters, fleet timers, owner hops) asks these tests, so an entry or an exit means the
-// same in all of them. Each test looks for words in the text in upper case, apostrophe variants
-// included.
+// "🛠 КОРЕКЦІЯ В'ЇЗДУ"), older codes ("GATE_IN") and English labels; every analysis
+// of the day (trip counters, fleet timers, owner hops) asks these tests, so an entry or an exit
+// means the same in all of them. Each test looks for words in the text in upper case, apostrophe
+// variants included.
 class DayEventText
 {
 public:
@@ -107,12 +107,37 @@ private:
     Readings m_readings;
 };
 
-// The readings of one analysis, each event text read once: a day's journal repeats a few texts.
-class DayEventTexts
+// What one analysis makes of the event texts of its rows, each text read once: a day's journal
+// repeats a few texts many times.
+template<typename Reading> class EventTextReadings
 {
 public:
-    [[nodiscard]] const DayEventText &of(const QString &eventText);
+    using Read = Reading (*)(const QString &eventText);
+
+    explicit EventTextReadings(Read read)
+        : m_read(read)
+    {
+    }
+
+    [[nodiscard]] const Reading &of(const QString &eventText)
+    {
+        auto known = m_readings.constFind(eventText);
+        if (known == m_readings.cend())
+            known = m_readings.insert(eventText, m_read(eventText));
+        return *known;
+    }
 
 private:
-    QHash<QString, DayEventText> m_readings;
+    Read m_read;
+    QHash<QString, Reading> m_readings;
+};
+
+// The shared reading of the texts.
+class DayEventTexts : public EventTextReadings<DayEventText>
+{
+public:
+    DayEventTexts()
+        : EventTextReadings([](const QString &eventText) { return DayEventText(eventText); })
+    {
+    }
 };

@@ -116,6 +116,17 @@ std::optional<qint64> EventTimes::msSinceEpoch(const QString &text)
     return wallMs - *offset;
 }
 
+QDateTime EventTimes::localDateTime(qint64 msSinceEpoch)
+{
+    const qint64 hour = msSinceEpoch / msPerHour;
+    auto offset = m_offsetSecondsByHour.constFind(hour);
+    if (offset == m_offsetSecondsByHour.cend()) {
+        const int seconds = QDateTime::fromMSecsSinceEpoch(msSinceEpoch).offsetFromUtc();
+        offset = m_offsetSecondsByHour.insert(hour, seconds);
+    }
+    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::OffsetFromUTC, *offset);
+}
+
 DaySpan DaySpan::of(const QDateTime &now)
 {
     const qint64 start = now.toLocalTime().date().startOfDay().toMSecsSinceEpoch();

@@ -30,9 +30,12 @@ class EventTimes
 {
 public:
     [[nodiscard]] std::optional<qint64> msSinceEpoch(const QString &text);
+    // The local date and time of a moment, with the zone's offset of its hour.
+    [[nodiscard]] QDateTime localDateTime(qint64 msSinceEpoch);
 
 private:
     QHash<qint64, qint64> m_offsetMsByLocalHour;
+    QHash<qint64, int> m_offsetSecondsByHour;
 };
 
 // The day of a moment for the day analytics: from local midnight of its date, 24 hours.

@@ -118,6 +118,19 @@ std::optional<TimedKind> timedKind(const DayEventText &event)
     return std::nullopt;
 }
 
+// What the timers make of an event text.
+struct TimerEvent
+{
+    bool roadLegEnd = false;
+    std::optional<TimedKind> kind;
+};
+
+TimerEvent timerEvent(const QString &eventText)
+{
+    const DayEventText event(eventText);
+    return {.roadLegEnd = isRoadLegEnd(event), .kind = timedKind(event)};
+}
+
 // Sums and samples of the rows, with the lists the means are made of.
 class TimerSums
 {
@@ -140,7 +153,7 @@ private:
     void addOpenVisit(int minutes);
 
     DayPlaceKeys m_keys;
-    DayEventTexts m_texts;
+    EventTextReadings<TimerEvent> m_events{timerEvent};
     qint64 m_nowMs;
     FleetDayTimerTotals m_totals;
     QList<std::pair<QString, QList<int>>> m_legs;
@@ -253,10 +266,10 @@ KeyedMinutes means(const QList<std::pair<QString, QList<int>>> &lists)
 
 void TimerSums::add(const QJsonObject &row, qint64 timeMs)
 {
-    const DayEventText &event
-        = m_texts.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
+    const TimerEvent &event
+        = m_events.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
     const QString meta = DayLogRow::firstText(row, {u"Адреса GPS", u"address_gps"});
-    if (isRoadLegEnd(event)) {
+    if (event.roadLegEnd) {
         addRoadLeg(meta);
         return;
     }
@@ -264,8 +277,7 @@ void TimerSums::add(const QJsonObject &row, qint64 timeMs)
         = InputNormalizer::cleanPhone(DayLogRow::firstText(row, {u"Водій", u"driver_phone"}));
     if (driver.isEmpty())
         return;
-    const std::optional<TimedKind> kind = timedKind(event);
-    if (!kind)
+    if (!event.kind)
         return;
     static const QRegularExpression pausePattern(u"pause_excl_min\\s*=\\s*(\\d+)"_s,
                                                  QRegularExpression::CaseInsensitiveOption);
@@ -274,7 +286,7 @@ void TimerSums::add(const QJsonObject &row, qint64 timeMs)
         place = DayLogRow::firstText(row, {u"terminal_name", u"Terminal", u"location_name"});
     const TimedEvent timed{
         .timeMs = timeMs,
-        .kind = *kind,
+        .kind = *event.kind,
         .placeKey = m_keys.key(place),
         .pauseExcludedMinutes = metaMinutes(meta, pausePattern).value_or(0),
     };

@@ -40,6 +40,26 @@ bool isHopDrop(const DayEventText &event)
         || (upper.contains(u"DROP") && upper.contains(u"CONTAINER"));
 }
 
+// What the hops make of an event text.
+struct HopEvent
+{
+    DayEventText::GateMove move = DayEventText::GateMove::none;
+    bool take = false;
+    bool drop = false;
+    bool couple = false;
+    bool shiftStart = false;
+};
+
+HopEvent hopEvent(const QString &eventText)
+{
+    const DayEventText event(eventText);
+    return {.move = event.gateMove(),
+            .take = isHopTake(event),
+            .drop = isHopDrop(event),
+            .couple = event.isChassisCouple(),
+            .shiftStart = event.isRealShiftStart()};
+}
+
 // A plate written with a trailing "/" where an internal number was left out.
 QString plateWithoutTrailingSlash(const QString &text)
 {
@@ -75,10 +95,11 @@ QString titleFromSlug(const QString &key)
 class HopWalk
 {
 public:
-    HopWalk(const QHash<QString, QString> &labels, const GateLoader &places)
+    HopWalk(const QHash<QString, QString> &labels, const GateLoader &places, EventTimes &times)
         : m_labels(labels)
         , m_places(places)
         , m_keys(places)
+        , m_times(times)
     {
     }
 
@@ -106,7 +127,8 @@ private:
     const QHash<QString, QString> &m_labels;
     const GateLoader &m_places;
     DayPlaceKeys m_keys;
-    DayEventTexts m_texts;
+    EventTimes &m_times;
+    EventTextReadings<HopEvent> m_events{hopEvent};
     QList<OwnerDailyHop> m_hops;
     QString m_container;
     bool m_takenSinceArrival = false;
@@ -174,17 +196,17 @@ void HopWalk::apply(const QJsonObject &row, qint64 timeMs)
         m_chassis = chassis;
     if (DayLogRow::isPinOnly(row))
         return;
-    const DayEventText &event
-        = m_texts.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
-    const DayEventText::GateMove move = event.gateMove();
+    const HopEvent &event
+        = m_events.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
+    const DayEventText::GateMove move = event.move;
     if (move == DayEventText::GateMove::exitUndone
         || move == DayEventText::GateMove::cancelledEntry)
         return;
     const QString container = DayLogRow::firstText(row, {u"container_no", u"Контейнер"}).trimmed();
-    if (isHopTake(event)) {
+    if (event.take) {
         if (!container.isEmpty())
             carry(container);
-    } else if (isHopDrop(event)) {
+    } else if (event.drop) {
         if (!container.isEmpty()) {
             if (m_container.isEmpty() || m_container.compare(container, Qt::CaseInsensitive) == 0)
                 clearContainer();
@@ -193,9 +215,9 @@ void HopWalk::apply(const QJsonObject &row, qint64 timeMs)
         } else {
             clearContainer();
         }
-    } else if (event.isChassisCouple() && !container.isEmpty()) {
+    } else if (event.couple && !container.isEmpty()) {
         carry(container);
-    } else if (event.isRealShiftStart()) {
+    } else if (event.shiftStart) {
         const Place place = placeOf(row);
         const QString label = place.label.isEmpty() ? place.key : place.label;
         if (!place.key.isEmpty() && !DayPlaceKeys::isNonYard(label)) {
@@ -276,8 +298,8 @@ void HopWalk::arrive(const Place &place, const QJsonObject &row, const QString &
     if (hop.fromLabel.isEmpty())
         hop.fromLabel = *m_departureKey;
     hop.toLabel = label;
-    hop.departAt = QDateTime::fromMSecsSinceEpoch(*m_departureMs);
-    hop.arriveAt = QDateTime::fromMSecsSinceEpoch(timeMs);
+    hop.departAt = m_times.localDateTime(*m_departureMs);
+    hop.arriveAt = m_times.localDateTime(timeMs);
     hop.road = milliseconds(std::max<qint64>(timeMs - *m_departureMs, 0));
     m_hops.append(hop);
     if (m_pendingDrops > 0 && !m_container.trimmed().isEmpty() && --m_pendingDrops == 0)
@@ -326,7 +348,7 @@ QList<OwnerDailyHop> OwnerDailyHops::fromLogs(const QList<QJsonObject> &rows,
     }
     std::stable_sort(timed.begin(), timed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    HopWalk walk(labels, places);
+    HopWalk walk(labels, places, times);
     for (const auto &[at, row] : std::as_const(timed))
         walk.apply(*row, at);
     return walk.hops();
@@ -335,13 +357,13 @@ QList<OwnerDailyHop> OwnerDailyHops::fromLogs(const QList<QJsonObject> &rows,
 int OwnerDailyHops::uniqueTakenContainers(const QList<QJsonObject> &rows)
 {
     QSet<QString> containers;
-    DayEventTexts texts;
+    EventTextReadings<HopEvent> events(hopEvent);
     for (const QJsonObject &row : rows) {
-        const DayEventText &event
-            = texts.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
+        const HopEvent &event
+            = events.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
         const QString container
             = DayLogRow::firstText(row, {u"container_no", u"Контейнер"}).trimmed().toUpper();
-        const bool taken = isHopTake(event) || (event.isChassisCouple() && !container.isEmpty());
+        const bool taken = event.take || (event.couple && !container.isEmpty());
         if (taken && !container.isEmpty())
             containers.insert(container);
     }
