@@ -72,26 +72,22 @@ struct TimedEvent
 
 bool isBreakStart(const DayEventText &event)
 {
-    const QString &upper = event.upper();
-    if (upper.contains(u"BREAK_START") || upper.contains(u"ПАУЗА СТАРТ"))
+    if (event.containsAny({u"BREAK_START", u"ПАУЗА СТАРТ"}))
         return true;
-    return upper.contains(u"ПЕРЕРВА") && !upper.contains(u"КІНЕЦ") && !upper.contains(u"END")
-        && !upper.contains(u"ЗАВЕР");
+    return event.upper().contains(u"ПЕРЕРВА") && !event.containsAny({u"КІНЕЦ", u"END", u"ЗАВЕР"});
 }
 
 bool isBreakEnd(const DayEventText &event)
 {
-    const QString &upper = event.upper();
-    if (upper.contains(u"BREAK_END") || upper.contains(u"ПАУЗА КІНЕЦ"))
+    if (event.containsAny({u"BREAK_END", u"ПАУЗА КІНЕЦ"}))
         return true;
-    return upper.contains(u"ПЕРЕРВА")
-        && (upper.contains(u"КІНЕЦ") || upper.contains(u"END") || upper.contains(u"ЗАВЕР"));
+    return event.upper().contains(u"ПЕРЕРВА") && event.containsAny({u"КІНЕЦ", u"END", u"ЗАВЕР"});
 }
 
 bool isRoadLegEnd(const DayEventText &event)
 {
-    const QString &upper = event.upper();
-    return upper.contains(u"ON_ROAD_END") || (upper.contains(u"🛣") && upper.contains(u"END"));
+    return event.upper().contains(u"ON_ROAD_END")
+        || (event.upper().contains(u"🛣") && event.upper().contains(u"END"));
 }
 
 std::optional<TimedKind> timedKind(const DayEventText &event)

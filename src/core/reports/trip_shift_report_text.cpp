@@ -3,6 +3,7 @@
 #include "core/models/trips/shift_report.h"
 #include "core/models/trips/trip_report.h"
 #include "core/places/location_name_filter.h"
+#include "fleet_event_text.h"
 
 #include <QRegularExpression>
 
@@ -46,14 +47,6 @@ ReportLine shiftDuration(qint64 minutes)
         return {m + u" хв"_s, m + u" min"_s};
     const QString h = QString::number(minutes / 60);
     return {h + u"г "_s + m + u"хв"_s, h + u"h "_s + m + u"m"_s};
-}
-
-QString driverText(const QString &name, const QString &driverId)
-{
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return u"+"_s + driverId;
-    return trimmed + u" (+"_s + driverId + u')';
 }
 
 qsizetype tripsOf(const ShiftReport &report)
@@ -134,7 +127,7 @@ QString TripShiftReportText::shift(const ShiftReport &report, ReportMessageLang 
 {
     const bool english = language == ReportMessageLang::en;
     const QString date = report.shiftEndedAt.toLocalTime().toString(u"dd.MM.yyyy"_s);
-    const QString driver = driverText(driverName, report.driverId);
+    const QString driver = FleetEventText::driverLabel(driverName, report.driverId);
     const ReportLine duration = shiftDuration(report.durationMinutes());
     const QString trips = QString::number(tripsOf(report));
     QList<ReportLine> lines{

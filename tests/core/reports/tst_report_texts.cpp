@@ -1,5 +1,6 @@
 #include "core/models/trips/shift_report.h"
 #include "core/models/trips/trip_report.h"
+#include "core/reports/fleet_event_text.h"
 #include "core/reports/report_body_localizer.h"
 #include "core/reports/trip_shift_report_text.h"
 #include "log_capture.h"
@@ -184,6 +185,46 @@ private Q_SLOTS:
         QFETCH(QString, ukrainian);
         QCOMPARE(TripShiftReportText::gateLabel(gate, true), english);
         QCOMPARE(TripShiftReportText::gateLabel(gate, false), ukrainian);
+    }
+
+    void shortEventReport_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("trucks");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("truck and place")
+            << u" Euromax "_s << u"12-BXL-3 / T17"_s << u"12-BXL-3 📥 ПРИБУВ · Euromax"_s;
+        QTest::newRow("no place") << u"—"_s << u"12-BXL-3 / T17"_s << u"12-BXL-3 📥 ПРИБУВ"_s;
+        QTest::newRow("no truck") << u"Euromax"_s << u"—"_s << u"Euromax 📥 ПРИБУВ"_s;
+        QTest::newRow("neither") << QString() << u" / T17"_s << u"📥 ПРИБУВ"_s;
+    }
+    void shortEventReport()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, trucks);
+        QFETCH(QString, line);
+        QCOMPARE(FleetEventText::shortReport(u" 📥 ПРИБУВ "_s, location, trucks), line);
+    }
+
+    void eventReports()
+    {
+        const FleetEventText::Rig rig{
+            .trucks = u" / "_s, .chassis = u"OR-12-AB"_s, .containers = u"MSKU1234565"_s};
+        QCOMPARE(FleetEventText::mediumReport(u"📥 ПРИБУВ"_s, u"Euromax"_s, rig, {}),
+                 u"Подія: 📥 ПРИБУВ\nЛокація: Euromax\nШасі: OR-12-AB\nКонтейнер: MSKU1234565"_s);
+        const FleetEventText::Rig full{.trucks = u"12-BXL-3 / T17"_s, .seals = u"S123"_s};
+        QCOMPARE(FleetEventText::mediumReport(u"📤 ВІДБУВ"_s, u"ECT"_s, full, u"Note"_s,
+                                              ReportMessageLang::en),
+                 u"Event: 📤 ВІДБУВ\nLocation: ECT\nTruck: 12-BXL-3 / T17\nSeal: S123\nNote"_s);
+        const QDateTime now(day, QTime(9, 41, 7, 250));
+        QCOMPARE(FleetEventText::driverReport(u" "_s, u"31612345678"_s, u"📥 ПРИБУВ"_s, u"Euromax"_s,
+                                              full, {}, now),
+                 u"📦 Trabbet\nВодій: +31612345678\nПодія: 📥 ПРИБУВ\nЛокація: Euromax\n"
+                 "Трак: 12-BXL-3 / T17\nПломба: S123\n🕒 2026-03-10T09:41:07\n"_s);
+        QCOMPARE(FleetEventText::driverReport(u"Ivan"_s, u"31612345678"_s, u"E"_s, u"L"_s, {}, {},
+                                              now, ReportMessageLang::en),
+                 u"📦 Trabbet\nDriver: Ivan (+31612345678)\nEvent: E\nLocation: L\n"
+                 "🕒 2026-03-10T09:41:07\n"_s);
     }
 
     void bodyForRoute_data()
