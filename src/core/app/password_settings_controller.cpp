@@ -104,9 +104,12 @@ void PasswordSettingsController::sendConfirmation(MessengerChannel channel)
     const QString text
         = AuthPasswordService::confirmationMessage(m_session.homeCompanyId(), m_session.phone());
     m_clipboard.put(text);
-    m_services.messenger.sendText(
-        true, channel,
-        {.subject = u"Trabbet — пароль"_s, .text = text, .recipientPhone = m_session.phone()});
+    const std::optional<CompanyProfile> &profile = m_session.companyProfile();
+    m_services.messenger.sendText(true, channel,
+                                  {.subject = u"Trabbet — пароль"_s,
+                                   .text = text,
+                                   .recipientPhone = m_session.phone(),
+                                   .recipientCountry = profile ? profile->country : QString()});
 }
 
 void PasswordSettingsController::reloadResetRequests()

@@ -4,15 +4,35 @@
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/share_sheet.h"
 #include "core/platform/url_launcher.h"
+#include "country_calling_code.h"
 #include "messaging_logging.h"
+
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QUrl link(const QString &prefix, const QString &text)
+// A national number has at least this many digits; shorter ones are service numbers.
+constexpr qsizetype shortestNationalNumber = 9;
+
+using QueryItems = QList<std::pair<QString, QString>>;
+
+// QUrlQuery encodes the separators of a value ("&", "=", "#") but leaves "+" and "%" as
+// written, and a receiver reads "+" as a blank and "%xx" as a code: those two are encoded here.
+QString queryValue(QString text)
 {
-    return QUrl::fromEncoded(prefix.toUtf8() + QUrl::toPercentEncoding(text), QUrl::StrictMode);
+    return text.replace(u'%', u"%25"_s).replace(u'+', u"%2B"_s);
+}
+
+QUrl link(const QString &address, const QueryItems &items)
+{
+    QUrl url(address);
+    QUrlQuery query;
+    for (const auto &[key, value] : items)
+        query.addQueryItem(key, queryValue(value));
+    url.setQuery(query);
+    return url;
 }
 
 } // namespace
@@ -23,29 +43,43 @@ MessengerService::MessengerService(UrlLauncher &launcher, ShareSheet &shareSheet
 {
 }
 
+QString MessengerService::whatsAppDigits(QStringView phone, QStringView country)
+{
+    const QString digits = InputNormalizer::cleanPhone(phone);
+    const bool national = digits.size() >= shortestNationalNumber && digits.startsWith(u'0')
+        && !digits.startsWith(u"00");
+    const QString callingCode = national ? CountryCallingCode::of(country) : QString();
+    return callingCode.isEmpty() ? digits : callingCode + digits.mid(1);
+}
+
 QList<QUrl> MessengerService::links(MessengerChannel channel, const Message &message)
 {
-    const QString phone = InputNormalizer::cleanPhone(message.recipientPhone);
+    const QString phone = whatsAppDigits(message.recipientPhone, message.recipientCountry);
+    const QString &text = message.text;
     switch (channel) {
     case MessengerChannel::whatsapp:
         if (phone.isEmpty())
-            return {link(u"whatsapp://send?text="_s, message.text),
-                    link(u"https://wa.me/?text="_s, message.text)};
-        return {link(u"whatsapp://send?phone=%1&text="_s.arg(phone), message.text),
-                link(u"https://wa.me/%1?text="_s.arg(phone), message.text),
-                link(u"https://api.whatsapp.com/send?phone=%1&text="_s.arg(phone), message.text)};
+            return {link(u"whatsapp://send"_s, {{u"text"_s, text}}),
+                    link(u"https://wa.me/"_s, {{u"text"_s, text}})};
+        return {link(u"whatsapp://send"_s, {{u"phone"_s, phone}, {u"text"_s, text}}),
+                link(u"https://wa.me/"_s + phone, {{u"text"_s, text}}),
+                link(u"https://api.whatsapp.com/send"_s, {{u"phone"_s, phone}, {u"text"_s, text}})};
     case MessengerChannel::telegram:
-        return {link(u"https://t.me/share/url?url=%20&text="_s, message.text)};
+        return {link(u"https://t.me/share/url"_s, {{u"url"_s, u" "_s}, {u"text"_s, text}})};
     case MessengerChannel::viber:
-        return {link(u"viber://forward?text="_s, message.text)};
-    case MessengerChannel::signal:
-        return {phone.isEmpty() ? QUrl(u"sgnl://"_s)
-                                : QUrl::fromEncoded("https://signal.me/#p/+" + phone.toLatin1())};
+        return {link(u"viber://forward"_s, {{u"text"_s, text}})};
+    case MessengerChannel::signal: {
+        if (phone.isEmpty())
+            return {QUrl(u"sgnl://"_s)};
+        QUrl url(u"https://signal.me/"_s);
+        url.setFragment(u"p/+"_s + phone);
+        return {url};
+    }
     case MessengerChannel::email: {
-        const QByteArray address = QUrl::toPercentEncoding(message.recipientEmail.trimmed(), "@");
-        return {QUrl::fromEncoded("mailto:" + address
-                                  + "?subject=" + QUrl::toPercentEncoding(message.subject)
-                                  + "&body=" + QUrl::toPercentEncoding(message.text))};
+        QUrl url = link({}, {{u"subject"_s, message.subject}, {u"body"_s, text}});
+        url.setScheme(u"mailto"_s);
+        url.setPath(message.recipientEmail.trimmed());
+        return {url};
     }
     }
     return {};

@@ -9,6 +9,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +21,15 @@ const MessengerService::Message message{.subject = u"Trabbet — пароль"_s
                                         .recipientEmail = u"ops@example.nl"_s};
 // The text above as every link carries it.
 const QString encoded = u"%D0%9D%D0%BE%D0%B2%D0%B8%D0%B9%20%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C"
-                        "%3A%20A%26B%207%2B%3F%0AOK"_s;
+                        ":%20A%26B%207%2B?%0AOK"_s;
+
+// A report whose text looks like more parameters and an anchor.
+const MessengerService::Message report{.subject = u"Day & night #2"_s,
+                                       .text = u"50% done & phone=0 #1 a+b=c"_s,
+                                       .recipientPhone = u"0470 12 34 56"_s,
+                                       .recipientEmail = u"planner@example.be"_s,
+                                       .recipientCountry = u"BE"_s};
+const QString reportEncoded = u"50%25%20done%20%26%20phone%3D0%20%231%20a%2Bb%3Dc"_s;
 
 } // namespace
 
@@ -69,6 +78,88 @@ private Q_SLOTS:
         for (const QUrl &url : MessengerService::links(channel, to))
             texts.append(url.toString(QUrl::FullyEncoded));
         QCOMPARE(texts, links);
+    }
+
+    // A report's text and subject stay one value each, whatever they hold, and a national
+    // number is dialled in the country of the company.
+    void reportLinksKeepTheirTextInOneValue_data()
+    {
+        QTest::addColumn<MessengerChannel>("channel");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("WhatsApp")
+            << MessengerChannel::whatsapp
+            << QStringList{u"whatsapp://send?phone=32470123456&text="_s + reportEncoded,
+                           u"https://wa.me/32470123456?text="_s + reportEncoded,
+                           u"https://api.whatsapp.com/send?phone=32470123456&text="_s
+                               + reportEncoded};
+        QTest::newRow("Viber") << MessengerChannel::viber
+                               << QStringList{u"viber://forward?text="_s + reportEncoded};
+        QTest::newRow("e-mail") << MessengerChannel::email
+                                << QStringList{u"mailto:planner@example.be?subject=Day%20%26%20"
+                                               "night%20%232&body="_s
+                                               + reportEncoded};
+    }
+    void reportLinksKeepTheirTextInOneValue()
+    {
+        QFETCH(MessengerChannel, channel);
+        QFETCH(QStringList, links);
+        RecordingUrlLauncher launcher;
+        RecordingShareSheet share;
+        QVERIFY(MessengerService(launcher, share).sendText(false, channel, report));
+        QCOMPARE(launcher.openedTexts(), links.mid(0, 1));
+        for (const QString &link : links) {
+            const QUrl url(link, QUrl::StrictMode);
+            QVERIFY(url.isValid());
+            QVERIFY(!url.hasFragment());
+            const QUrlQuery query(url);
+            const QString key = channel == MessengerChannel::email ? u"body"_s : u"text"_s;
+            QCOMPARE(query.queryItemValue(key, QUrl::FullyDecoded), report.text);
+            QCOMPARE(query.hasQueryItem(u"phone"_s), link.contains(u"phone=32470123456"_s));
+        }
+    }
+
+    // An address that carries its own parameters stays the address.
+    void aMailAddressCannotAddParameters()
+    {
+        MessengerService::Message to = report;
+        to.recipientEmail = u"a@example.be?cc=b@example.com&bcc=c@example.com"_s;
+        const QList<QUrl> links = MessengerService::links(MessengerChannel::email, to);
+        QCOMPARE(links.size(), 1);
+        const QUrlQuery query(links.first());
+        QCOMPARE(query.queryItems().size(), 2);
+        QCOMPARE(query.queryItemValue(u"subject"_s, QUrl::FullyDecoded), report.subject);
+        QCOMPARE(links.first().path(), to.recipientEmail);
+    }
+
+    void whatsAppDigits_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("Belgian mobile") << u"0470 12 34 56"_s << u"BE"_s << u"32470123456"_s;
+        QTest::newRow("Belgian landline, nine digits")
+            << u"02 123 45 67"_s << u"Belgium"_s << u"3221234567"_s;
+        QTest::newRow("Dutch mobile") << u"06-12345678"_s << u"Nederland"_s << u"31612345678"_s;
+        QTest::newRow("Ukrainian mobile")
+            << u"050 123 45 67"_s << u" Україна "_s << u"380501234567"_s;
+        QTest::newRow("British mobile, eleven digits")
+            << u"07700 900123"_s << u"GB"_s << u"447700900123"_s;
+        QTest::newRow("no country: as typed") << u"0470 12 34 56"_s << QString() << u"0470123456"_s;
+        QTest::newRow("unknown country: as typed")
+            << u"0470 12 34 56"_s << u"Atlantis"_s << u"0470123456"_s;
+        QTest::newRow("international already")
+            << u"+31 6 1234 5678"_s << u"BE"_s << u"31612345678"_s;
+        QTest::newRow("international prefix kept")
+            << u"0032 470 12 34 56"_s << u"BE"_s << u"0032470123456"_s;
+        QTest::newRow("eight digits") << u"01234567"_s << u"BE"_s << u"01234567"_s;
+        QTest::newRow("no digits") << u"—"_s << u"BE"_s << QString();
+    }
+    void whatsAppDigits()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, country);
+        QFETCH(QString, digits);
+        QCOMPARE(MessengerService::whatsAppDigits(phone, country), digits);
     }
 
     void sendTextStopsAtTheFirstLinkThatOpens_data()

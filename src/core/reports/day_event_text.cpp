@@ -1,0 +1,139 @@
+#include "day_event_text.h"
+
+#include <algorithm>
+
+DayEventText::DayEventText(QStringView eventText)
+    : m_upper(eventText.toString().toUpper())
+{
+    const auto set = [this](Reading reading, bool holds) {
+        if (holds)
+            m_readings |= reading;
+    };
+    set(Reading::exitUndone, readsExitUndone());
+    set(Reading::cancelledEntry, readsCancelledEntry());
+    set(Reading::shiftStart, readsShiftStart());
+    set(Reading::realShiftStart, readsRealShiftStart());
+    set(Reading::shiftEnd, readsShiftEnd());
+    set(Reading::containerDrop, readsContainerDrop());
+    set(Reading::chassisUncouple, readsChassisUncouple());
+    set(Reading::containerTake, readsContainerTake());
+    set(Reading::chassisCouple, readsChassisCouple());
+    set(Reading::cargoWorkEnd, readsCargoWorkEnd());
+    set(Reading::gateExit, readsGateExit());
+    set(Reading::gateEntry, readsGateEntry());
+    set(Reading::queueArrival, readsQueueArrival());
+}
+
+bool DayEventText::containsAny(std::initializer_list<QStringView> words) const
+{
+    return std::any_of(words.begin(), words.end(),
+                       [this](QStringView word) { return m_upper.contains(word); });
+}
+
+DayEventText::GateMove DayEventText::gateMove() const
+{
+    if (isExitUndone())
+        return GateMove::exitUndone;
+    if (isCancelledEntry())
+        return GateMove::cancelledEntry;
+    if (isGateExit())
+        return GateMove::exit;
+    if (isGateEntry())
+        return GateMove::entry;
+    return GateMove::none;
+}
+
+bool DayEventText::readsExitUndone() const
+{
+    if (m_upper.contains(u"ENTRY CORRECTION"))
+        return true;
+    return m_upper.contains(u"КОРЕКЦІЯ") && containsAny({u"В'ЇЗДУ", u"ВʼЇЗДУ", u"ВЇЗДУ"})
+        && !m_upper.contains(u"ВИЇЗДУ");
+}
+
+bool DayEventText::readsCancelledEntry() const
+{
+    if (containsAny({u"CANCELLED ENTRY", u"CANCEL ENTRY"}))
+        return true;
+    return containsAny({u"СКАСОВАНО", u"СКАСУВАН"}) && containsAny({u"В'ЇЗД", u"ВʼЇЗД", u"ВЇЗД"})
+        && !m_upper.contains(u"ВИЇЗД");
+}
+
+bool DayEventText::readsShiftStart() const
+{
+    if (containsAny({u"SHIFT_START", u"START SHIFT", u"ПОЧАТОК ЗМІНИ"}))
+        return true;
+    const QStringView trimmed = QStringView(m_upper).trimmed();
+    return trimmed == u"СТАРТ ЗМІНИ" || trimmed == u"🚀 СТАРТ ЗМІНИ";
+}
+
+bool DayEventText::readsRealShiftStart() const
+{
+    if (m_upper.contains(u"SHIFT_START"))
+        return true;
+    if (containsAny({u"🚛", u"РЕЙС"}))
+        return false;
+    return m_upper.contains(u"СТАРТ") && m_upper.contains(u"ЗМІН");
+}
+
+bool DayEventText::readsShiftEnd() const
+{
+    return containsAny({u"SHIFT_END", u"КІНЕЦЬ ЗМІНИ", u"END SHIFT"});
+}
+
+bool DayEventText::readsContainerDrop() const
+{
+    return containsAny({u"CONTAINER_DROP", u"DROP CONTAINER", u"ЗДАВ КОНТЕЙНЕР",
+                        u"ВІДДАВ КОНТЕЙНЕР", u"GIVE CONTAINER"});
+}
+
+bool DayEventText::readsChassisUncouple() const
+{
+    return containsAny({u"CHASSIS_UNCOUPLE", u"UNCOUPLE", u"ВІДЧЕПИВ", u"ВІДДАВ ШАСІ"});
+}
+
+bool DayEventText::readsContainerTake() const
+{
+    return containsAny({u"CONTAINER_TAKE", u"PICKUP", u"ВЗЯВ КОНТЕЙНЕР", u"TAKE CONTAINER"});
+}
+
+bool DayEventText::readsChassisCouple() const
+{
+    if (containsAny({u"UNCOUPLE", u"ВІДЧЕП"}))
+        return false;
+    return containsAny({u"CHASSIS_COUPLE", u"COUPLE", u"ПРИЧЕПИВ", u"ПІДЧЕПИВ", u"ПРИЧЕПИТИ ШАСІ"});
+}
+
+bool DayEventText::readsCargoWorkEnd() const
+{
+    return containsAny(
+        {u"КІНЕЦЬ ВАНТАЖНИХ", u"CARGO_WORK_END", u"UNLOAD_DONE", u"LOAD_DONE", u"РОЗВАНТАЖЕН"});
+}
+
+bool DayEventText::readsGateExit() const
+{
+    if (readsExitUndone()
+        || containsAny({u"ВІДДАВ", u"CONTAINER_DROP", u"DROP CONTAINER", u"GIVE CONTAINER"}))
+        return false;
+    // ВІДБУВ twice: with a Cyrillic and with a Latin "I".
+    return containsAny({u"ВІДБУВ", u"ВIДБУВ", u"GATE_OUT", u"GATE OUT", u"РУЧНИЙ ВИЇЗД",
+                        u"АВТО ВИЇЗД", u"MANUAL GATE OUT", u"AUTO GATE OUT", u"КОРЕКЦІЯ ВИЇЗДУ",
+                        u"EXIT CORRECTION"})
+        || QStringView(m_upper).trimmed() == u"OUT";
+}
+
+bool DayEventText::readsGateEntry() const
+{
+    if (readsContainerTake() || readsContainerDrop())
+        return false;
+    if (readsQueueArrival() || containsAny({u"ПРИБУВ", u"GATE_IN", u"GATE IN"}))
+        return true;
+    const bool byHandOrAuto = m_upper.contains(u"ЇЗД")
+        && (m_upper.contains(u"РУЧНИЙ В") || m_upper.contains(u"АВТО В"));
+    return byHandOrAuto || containsAny({u"MANUAL GATE IN", u"AUTO GATE IN"});
+}
+
+bool DayEventText::readsQueueArrival() const
+{
+    return containsAny({u"СТАВ У ЧЕРГУ", u"QUEUE_ARRIVAL", u"FAR APPROACH (QUEUE)"});
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QStringView>
+
+#include <initializer_list>
+#include <optional>
+
+// How the day analytics read one row of the event journal: a backend `logs` row with the report
+// columns added, or a spreadsheet row under its Ukrainian column names. Values are read as text;
+// a missing or null value reads as "".
+namespace DayLogRow {
+
+// The text of the first key whose value is not null, else "".
+[[nodiscard]] QString firstText(const QJsonObject &row, std::initializer_list<QStringView> keys);
+
+// A row the refinement of a place wrote to add a pin, not a visit of the truck.
+[[nodiscard]] bool isPinOnly(const QJsonObject &row);
+
+} // namespace DayLogRow
+
+// Reads the event times of one analysis: milliseconds since the epoch of an event time text
+// ("2026-01-05 08:00:00", ISO 8601, local time unless it names a zone); nothing when the text
+// is empty or unreadable. The journal writes local wall-clock times; their offset from UTC is
+// looked up once per hour of the day, not once per row, as a lookup reads the zone's rules anew.
+class EventTimes
+{
+public:
+    [[nodiscard]] std::optional<qint64> msSinceEpoch(const QString &text);
+    // The local date and time of a moment, with the zone's offset of its hour.
+    [[nodiscard]] QDateTime localDateTime(qint64 msSinceEpoch);
+
+private:
+    QHash<qint64, qint64> m_offsetMsByLocalHour;
+    QHash<qint64, int> m_offsetSecondsByHour;
+};
+
+// The day of a moment for the day analytics: from local midnight of its date, 24 hours.
+struct DaySpan
+{
+    qint64 startMs = 0;
+    qint64 endMs = 0; // excluded
+
+    [[nodiscard]] static DaySpan of(const QDateTime &now);
+    [[nodiscard]] bool contains(std::optional<qint64> timeMs) const
+    {
+        return timeMs && *timeMs >= startMs && *timeMs < endMs;
+    }
+};

@@ -1,0 +1,3 @@
+#include "reports_logging.h"
+
+Q_LOGGING_CATEGORY(lcReports, "trabbet.reports")
