@@ -55,10 +55,20 @@ TripController::Services trip(AppRoot &root)
     return {root.dataSender(), root.positionSource(), root.preferences(), root.clock()};
 }
 
+CorvaneGeofenceService::Services geofenceEngine(AppRoot &root)
+{
+    return {root.dataSender(), root.positionSource(), root.geocoding(), root.clock(),
+            root.preferences(), root.places(), root.rejectedPins(),  root.deletedPins()};
+}
+
+DriverScreenController::Services driverScreen(AppRoot &root)
+{
+    return {geofenceEngine(root), root.dataSender()};
+}
+
 ReplayedShift::Services replayedShift(AppRoot &root)
 {
-    return {.engine = {root.dataSender(), root.positionSource(), root.geocoding(), root.clock(),
-                       root.preferences(), root.places(), root.rejectedPins(), root.deletedPins()},
+    return {.engine = geofenceEngine(root),
             .recordedDrive = root.settings().positionReplayFile};
 }
 
