@@ -57,8 +57,8 @@ TripController::Services trip(AppRoot &root)
 
 CorvaneGeofenceService::Services geofenceEngine(AppRoot &root)
 {
-    return {root.dataSender(), root.positionSource(), root.geocoding(), root.clock(),
-            root.preferences(), root.places(), root.rejectedPins(),  root.deletedPins()};
+    return {root.dataSender(),  root.positionSource(), root.geocoding(),    root.clock(),
+            root.preferences(), root.places(),         root.rejectedPins(), root.deletedPins()};
 }
 
 DriverScreenController::Services driverScreen(AppRoot &root)
@@ -68,8 +68,7 @@ DriverScreenController::Services driverScreen(AppRoot &root)
 
 ReplayedShift::Services replayedShift(AppRoot &root)
 {
-    return {.engine = geofenceEngine(root),
-            .recordedDrive = root.settings().positionReplayFile};
+    return {.engine = geofenceEngine(root), .recordedDrive = root.settings().positionReplayFile};
 }
 
 } // namespace ControllerServices

@@ -19,9 +19,9 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     , m_geofence(std::make_unique<CorvaneGeofenceService>(services.engine))
     , m_gates(std::make_unique<GateActionsController>(GateActionsController::Services{
           *m_geofence, services.engine.clock, services.engine.places}))
-    , m_trip(std::make_unique<TripController>(TripController::Services{
-          services.engine.sender, services.engine.positions, services.engine.preferences,
-          services.engine.clock}))
+    , m_trip(std::make_unique<TripController>(
+          TripController::Services{services.engine.sender, services.engine.positions,
+                                   services.engine.preferences, services.engine.clock}))
     , m_sendingLogWatchdog(services.engine.clock.createTimer())
     , m_chromePrefs(DriverChromePrefs::load(services.engine.preferences, driverId()))
 {
@@ -73,15 +73,14 @@ void DriverScreenController::restoreSavedState()
         // The gate record is the fuller one; the driver record stands in for what it lacks.
         const GatePersistedState saved = gate.value_or(GatePersistedState{});
         m_gates->loadPersisted({
-            .gateAction
-            = saved.gateAction.isEmpty() ? m_savedRig.lastGateAction : saved.gateAction,
+            .gateAction = saved.gateAction.isEmpty() ? m_savedRig.lastGateAction : saved.gateAction,
             .lastAutoOutGateId = saved.lastAutoOutGateId,
             .locationName = saved.location.isEmpty() ? m_savedRig.lastGateLocation : saved.location,
             .onRoadStartedAt = saved.onRoadStartedAt,
             .onRoadFrom = saved.onRoadFromLocation,
             .preservedTerminalStartedAt = saved.preservedClockStartedAt,
-            .terminalStartedAt = saved.clockStartedAt ? saved.clockStartedAt
-                                                      : m_savedRig.terminalStartedAt,
+            .terminalStartedAt
+            = saved.clockStartedAt ? saved.clockStartedAt : m_savedRig.terminalStartedAt,
         });
     }
     m_trip->restoreSession(driverId());
@@ -89,8 +88,8 @@ void DriverScreenController::restoreSavedState()
 
 void DriverScreenController::startTerminalClockSoon()
 {
-    QMetaObject::invokeMethod(
-        this, &DriverScreenController::startTerminalClockIfMissing, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DriverScreenController::startTerminalClockIfMissing,
+                              Qt::QueuedConnection);
 }
 
 void DriverScreenController::startTerminalClockIfMissing()
@@ -155,7 +154,8 @@ void DriverScreenController::setChromePrefs(const DriverChromePrefs &prefs)
         return;
     m_chromePrefs = prefs;
     if (!m_chromePrefs.save(m_services.engine.preferences, driverId()))
-        qCWarning(lcDriver).noquote() << u"[Driver] the order of the control tiles was not stored"_s;
+        qCWarning(lcDriver).noquote()
+            << u"[Driver] the order of the control tiles was not stored"_s;
     Q_EMIT changed();
 }
 
@@ -215,12 +215,10 @@ QString DriverScreenController::formatElapsedDuration(std::chrono::milliseconds 
     const qint64 m = (whole - hours).count();
     if (hours.count() == 0)
         return S::fmt(u"elapsed_m"_s, {{u"m"_s, m}}, u"{m} хв"_s);
-    return S::fmt(u"elapsed_hm"_s, {{u"h"_s, qint64(hours.count())}, {u"m"_s, m}},
-                  u"{h}г {m}хв"_s);
+    return S::fmt(u"elapsed_hm"_s, {{u"h"_s, qint64(hours.count())}, {u"m"_s, m}}, u"{h}г {m}хв"_s);
 }
 
-QString DriverScreenController::preferCargo(const QString &statusValue,
-                                            const QString &sectionValue)
+QString DriverScreenController::preferCargo(const QString &statusValue, const QString &sectionValue)
 {
     const QString status = statusValue.trimmed();
     return status.isEmpty() ? sectionValue.trimmed() : status;

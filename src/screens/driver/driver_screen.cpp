@@ -107,8 +107,7 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     connect(m_menuButton, &QToolButton::clicked, m_drawer, &AppSideDrawer::open);
     connect(m_reloadButton, &QToolButton::clicked, m_controller,
             &DriverScreenController::softReload);
-    connect(m_chatButton, &QPushButton::clicked, this,
-            [this] { workspaceTileTapped(u"chat"_s); });
+    connect(m_chatButton, &QPushButton::clicked, this, [this] { workspaceTileTapped(u"chat"_s); });
     connect(m_topRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
     connect(m_opsRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
     connect(m_statusBar, &DriverStatusBar::vehicleTileAction, this,
@@ -153,12 +152,10 @@ QList<QWidget *> DriverScreen::drawerItems(const Services &services)
     ScreenNavigator *const navigator = &m_navigator;
     ScreenFactory *const screens = &m_screens;
     QList<QWidget *> items;
-    items << AppSideDrawer::tile(u"🔒"_s, S::u(u"Змінити пароль / PIN"_s),
-                                 [navigator, screens, session] {
-                                     navigator->push([screens, session] {
-                                         return screens->passwordSettings(session);
-                                     });
-                                 });
+    items << AppSideDrawer::tile(
+        u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [navigator, screens, session] {
+            navigator->push([screens, session] { return screens->passwordSettings(session); });
+        });
     m_soundsEntry = AppSideDrawer::tile({}, {}, [this] { toggleSounds(); });
     items << m_soundsEntry;
     items << AppSideDrawer::tile(u"📐"_s, S::u(u"📐 Розташування кнопок"_s),

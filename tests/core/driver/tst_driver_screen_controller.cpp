@@ -28,8 +28,8 @@ struct ControllerFixture
         if (!root)
             root = setup.build();
         const AuthSession session(driverPhone, company, name, {u"driver"_s});
-        return std::make_unique<DriverScreenController>(
-            session, ControllerServices::driverScreen(*root));
+        return std::make_unique<DriverScreenController>(session,
+                                                        ControllerServices::driverScreen(*root));
     }
 };
 
@@ -118,10 +118,10 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QString() << QString() << QString() << QString() << u"—"_s;
         QTest::newRow("blank status, section plate")
             << u"  "_s << u" 12-BRN-4 "_s << QString() << QString() << u"12-BRN-4"_s;
-        QTest::newRow("number alone") << QString() << QString() << u"T101"_s << QString()
-                                      << u"T101"_s;
-        QTest::newRow("status wins") << u"34-BRN-7"_s << u"12-BRN-4"_s << QString() << u"T101"_s
-                                     << u"34-BRN-7\nT101"_s;
+        QTest::newRow("number alone")
+            << QString() << QString() << u"T101"_s << QString() << u"T101"_s;
+        QTest::newRow("status wins")
+            << u"34-BRN-7"_s << u"12-BRN-4"_s << QString() << u"T101"_s << u"34-BRN-7\nT101"_s;
     }
     void rigTextsPreferTheStatusAndPairPlateWithNumber()
     {

@@ -211,18 +211,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ops");
         const QStringList standard{u"undo"_s, u"redo"_s, u"shift"_s, u"trip"_s, u"jam"_s};
         const QStringList tripFirst{u"trip"_s, u"jam"_s, u"shift"_s, u"undo"_s, u"redo"_s};
-        QTest::newRow("shift closed") << false << false << false << standard
-                                      << QStringList{u"undo-"_s, u"redo-"_s, u"shift+"_s}
-                                      << QStringList{};
-        QTest::newRow("shift closed, sending") << false << false << true << standard
-                                               << QStringList{u"undo-"_s, u"redo-"_s, u"shift-"_s}
-                                               << QStringList{};
+        QTest::newRow("shift closed")
+            << false << false << false << standard
+            << QStringList{u"undo-"_s, u"redo-"_s, u"shift+"_s} << QStringList{};
+        QTest::newRow("shift closed, sending")
+            << false << false << true << standard
+            << QStringList{u"undo-"_s, u"redo-"_s, u"shift-"_s} << QStringList{};
         QTest::newRow("shift open") << true << false << false << standard
                                     << QStringList{u"undo-"_s, u"redo-"_s, u"shift+"_s}
                                     << QStringList{u"trip+"_s, u"jam+"_s};
-        QTest::newRow("shift open, sending") << true << false << true << standard
-                                             << QStringList{u"undo-"_s, u"redo-"_s, u"shift-"_s}
-                                             << QStringList{u"trip-"_s, u"jam-"_s};
+        QTest::newRow("shift open, sending")
+            << true << false << true << standard << QStringList{u"undo-"_s, u"redo-"_s, u"shift-"_s}
+            << QStringList{u"trip-"_s, u"jam-"_s};
         QTest::newRow("trip on top, shift closed, trip stored")
             << false << true << false << tripFirst
             << QStringList{u"trip-"_s, u"jam-"_s, u"shift+"_s} << QStringList{};
@@ -230,8 +230,7 @@ private Q_SLOTS:
                                                  << QStringList{u"trip+"_s, u"jam+"_s, u"shift+"_s}
                                                  << QStringList{u"undo-"_s, u"redo-"_s};
         QTest::newRow("trip on top, shift open, trip open, sending")
-            << true << true << true << tripFirst
-            << QStringList{u"trip-"_s, u"jam-"_s, u"shift-"_s}
+            << true << true << true << tripFirst << QStringList{u"trip-"_s, u"jam-"_s, u"shift-"_s}
             << QStringList{u"undo-"_s, u"redo-"_s};
     }
     void eachControlTileFollowsItsEnableRule()
@@ -304,8 +303,7 @@ private Q_SLOTS:
         QTest::newRow("feedback") << u"feedback"_s << u"Написати нам — скоро"_s << QString();
         QTest::newRow("passes") << u"passes"_s << QString() << u"PassesMenuScreen"_s;
         QTest::newRow("password") << u"password"_s << QString() << u"PasswordSettingsScreen"_s;
-        QTest::newRow("reload") << u"reload"_s << u"✅ Дані оновлено (не інсталер)"_s
-                                << QString();
+        QTest::newRow("reload") << u"reload"_s << u"✅ Дані оновлено (не інсталер)"_s << QString();
     }
     void workspaceTilesAct()
     {
@@ -354,9 +352,9 @@ private Q_SLOTS:
             else
                 labels << QString::fromLatin1(item->metaObject()->className());
         }
-        QCOMPARE(labels, (QStringList{u"Змінити пароль / PIN"_s, soundsOn,
-                                      u"📐 Розташування кнопок"_s,
-                                      u"ParallelRolesDrawerSection"_s}));
+        QCOMPARE(labels,
+                 (QStringList{u"Змінити пароль / PIN"_s, soundsOn, u"📐 Розташування кнопок"_s,
+                              u"ParallelRolesDrawerSection"_s}));
 
         driver->drawer()->open();
         QTest::mouseClick(qobject_cast<DrawerTile *>(driver->drawer()->items().first()),
