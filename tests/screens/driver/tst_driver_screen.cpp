@@ -363,6 +363,20 @@ private Q_SLOTS:
                  u"PasswordSettingsScreen"_s);
     }
 
+    // A driver who also plans reaches the planner's desk in a window of its own.
+    void theAdminTileOpensTheOfficeRoleBeside()
+    {
+        WindowHarness window;
+        DriverScreen *driver = showDriver(window, {u"planner"_s, u"driver"_s});
+        QVERIFY(driver);
+        const qsizetype at = driver->workspace()->shownIds().indexOf(u"admin"_s);
+        QVERIFY(at >= 0);
+
+        QTest::mouseClick(driver->workspace()->grid()->grid()->tiles().at(at), Qt::LeftButton);
+
+        QCOMPARE(window.startedArguments(), QStringList{u"--app-role=planner"_s});
+    }
+
     // An open shift stored before a restart is open again after it, and so is the order of the
     // control tiles the driver set in the layout editor.
     void theScreensStateSurvivesARestart()
