@@ -1,4 +1,5 @@
--- Demo data for the local backend: two organisations, one account for each role, a dozen
+-- Demo data for the local backend: two organisations, one account for each role and one that
+-- plans and drives (its desktop opens the driver screen beside the planner's), a dozen
 -- places with entry and exit pins around the port of Rotterdam (positions taken from public
 -- maps), vehicles, a cargo card and a few planned stops. Applying it again adds nothing.
 --
@@ -22,6 +23,7 @@ VALUES ('31611100001', 'brenmoor', 'superadmin', 'Brenmoor Platform Admin', NULL
        ('31611100005', 'brenmoor', 'location_staff', 'Brenmoor Gate Staff', NULL, NULL),
        ('31611100006', 'brenmoor', 'driver', 'Brenmoor Driver One', 'CC31611100006', NULL),
        ('31611100007', 'brenmoor', 'driver', 'Brenmoor Driver Two', NULL, NULL),
+       ('31611100008', 'brenmoor', 'planner,driver', 'Brenmoor Planner Driver', NULL, NULL),
        ('31622200001', 'velmar', 'group_admin', 'Velmar Office Admin', NULL, NULL),
        ('31622200002', 'velmar', 'driver', 'Velmar Driver', NULL, NULL)
 ON CONFLICT (phone, company_id) DO NOTHING;

@@ -62,7 +62,7 @@ stops=$(send GET "$TRABBET_SUPABASE_URL/rest/v1/planned_stops?select=location_id
     || fail "the anonymous key reads planned stops"
 
 [[ $("$backend" start 2>/dev/null) == "$first" ]] || fail "a second start answers differently"
-[[ $(wc -l <"$TRABBET_BACKEND_DIR/demo-logins.txt") -eq 9 ]] || fail "PINs were given twice"
+[[ $(wc -l <"$TRABBET_BACKEND_DIR/demo-logins.txt") -eq 10 ]] || fail "PINs were given twice"
 
 "$backend" stop
 if "$backend" status >/dev/null; then

@@ -50,11 +50,20 @@ SmokeCheck::Services smokeCheck(AppRoot &root)
     return {root.dataSender(), root.endpoint(), root.clock()};
 }
 
+CorvaneGeofenceService::Services geofenceEngine(AppRoot &root)
+{
+    return {root.dataSender(),  root.positionSource(), root.geocoding(),    root.clock(),
+            root.preferences(), root.places(),         root.rejectedPins(), root.deletedPins()};
+}
+
+DriverScreenController::Services driverScreen(AppRoot &root)
+{
+    return {geofenceEngine(root), root.dataSender()};
+}
+
 ReplayedShift::Services replayedShift(AppRoot &root)
 {
-    return {.engine = {root.dataSender(), root.positionSource(), root.geocoding(), root.clock(),
-                       root.preferences(), root.places(), root.rejectedPins(), root.deletedPins()},
-            .recordedDrive = root.settings().positionReplayFile};
+    return {.engine = geofenceEngine(root), .recordedDrive = root.settings().positionReplayFile};
 }
 
 } // namespace ControllerServices

@@ -2,6 +2,7 @@
 
 #include "app_shell_controller.h"
 #include "app_start.h"
+#include "core/driver/driver_screen_controller.h"
 #include "password_reset_request_controller.h"
 #include "password_settings_controller.h"
 #include "replayed_shift.h"
@@ -22,6 +23,8 @@ namespace ControllerServices {
 [[nodiscard]] PasswordSettingsController::Services passwordSettings(AppRoot &root);
 [[nodiscard]] PasswordResetRequestController::Services passwordResetRequest(AppRoot &root);
 [[nodiscard]] SmokeCheck::Services smokeCheck(AppRoot &root);
+[[nodiscard]] CorvaneGeofenceService::Services geofenceEngine(AppRoot &root);
+[[nodiscard]] DriverScreenController::Services driverScreen(AppRoot &root);
 // The shift over the drive the settings name for the replay.
 [[nodiscard]] ReplayedShift::Services replayedShift(AppRoot &root);
 

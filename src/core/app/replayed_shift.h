@@ -11,8 +11,8 @@
 // The run command's smoke check goes on with this when a recorded drive is replayed: the
 // signed-in driver's shift is tracked by the geofence engine over the drive and closed once the
 // drive has ended, so the crossings the program confirmed, and the shift report, are in the
-// backend. Until the driver work screen owns an engine, this is the program's only one. It
-// tells its outcome once, as plain values.
+// backend. Its engine is its own, beside the one a driver screen owns (the smoke check shows no
+// screen). It tells its outcome once, as plain values.
 class ReplayedShift : public QObject
 {
     Q_OBJECT

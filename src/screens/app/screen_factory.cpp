@@ -108,10 +108,11 @@ std::unique_ptr<QWidget> ScreenFactory::signedInHome(const HomeRoute &route)
 
 std::unique_ptr<QWidget> ScreenFactory::driver(const AuthSession &session)
 {
-    return std::make_unique<DriverScreen>(session,
-                                          DriverScreen::Services{m_root.driverSounds(),
-                                                                 m_root.notices(), workspace(),
-                                                                 drawer(), m_navigator});
+    return std::make_unique<DriverScreen>(
+        session,
+        DriverScreen::Services{ControllerServices::driverScreen(m_root), m_root.driverSounds(),
+                               m_root.notices(), workspace(), drawer(), roleOpener(), m_navigator,
+                               *this});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::desktopShell(const AuthSession &session)

@@ -1,54 +1,276 @@
 #include "driver_screen.h"
 
-#include "core/auth/app_roles.h"
+#include "core/app/app_catalog.h"
+#include "core/app/home_route.h"
+#include "core/app/parallel_role_open.h"
+#include "core/app/session_navigator.h"
+#include "core/auth/role_access.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/l10n/s.h"
+#include "core/models/fleet/cargo_card.h"
 #include "core/platform/notices.h"
+#include "screens/app/app_bar.h"
 #include "screens/app/drawer_tile.h"
+#include "screens/app/parallel_roles_drawer_section.h"
+#include "screens/app/screen_factory.h"
+#include "screens/app/screen_navigator.h"
+#include "screens/driver_widgets/driver_chrome_bar.h"
+#include "screens/driver_widgets/driver_chrome_layout_dialog.h"
+#include "screens/widgets/driver_status_bar.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
+namespace {
+
+constexpr auto driverNoticeDuration = 2s;
+const QColor driverBarColor{0x26, 0x32, 0x38};
+
+// The title of a workspace tile, in the user's language.
+QString workspaceTileTitle(const QString &id)
+{
+    const std::optional<AppEntry> entry = AppCatalog::find(AppSurface::workspace, id);
+    return entry ? S::u(entry->title.toString()) : id;
+}
+
+// The label of a rig action as its tile's menu names it.
+QString vehicleActionLabel(VehicleTileAction action)
+{
+    using RigTile = DriverStatusBarView::RigTile;
+    for (const RigTile tile : {RigTile::truck, RigTile::chassis, RigTile::container}) {
+        for (const DriverStatusBarView::MenuEntry &entry : DriverStatusBarView::menu(tile)) {
+            if (entry.action == action)
+                return entry.label;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *parent)
-    : SignedInScreen(AppRoles::label(AppRoles::driver.toString()), std::move(session),
-                     services.navigator, parent)
+    : QWidget(parent)
+    , m_controller(new DriverScreenController(std::move(session), services.controller, this))
     , m_sounds(services.sounds)
     , m_notices(services.notices)
-    , m_workspace(new DriverWorkspaceSection(this->session(), services.workspace, this))
-    , m_soundsEntry(AppSideDrawer::tile({}, {}, [this] { toggleSounds(); }))
-    , m_drawer(
-          new AppSideDrawer(this->session(), {m_soundsEntry}, std::nullopt, services.drawer, this))
-    , m_menuButton(new QToolButton)
+    , m_roles(services.roles)
+    , m_navigator(services.navigator)
+    , m_screens(services.screens)
+    , m_bar(new AppBar(m_controller->title(), this))
 {
-    contentLayout()->addWidget(m_workspace);
+    setObjectName(u"driverScreen"_s);
+    m_bar->setBackground(driverBarColor);
+    m_menuButton = m_bar->addLeadingButton(u"☰"_s, S::u(u"Меню"_s));
+    m_menuButton->setObjectName(u"driverMenu"_s);
+    m_reloadButton = new QToolButton(m_bar);
+    m_reloadButton->setObjectName(u"driverReload"_s);
+    m_reloadButton->setText(u"⟳"_s);
+    m_reloadButton->setToolTip(S::u(u"Оновити екран"_s));
+    m_reloadButton->setAutoRaise(true);
+    m_bar->addAction(m_reloadButton);
+
+    m_column = new QScrollArea(this);
+    m_column->setObjectName(u"driverColumn"_s);
+    m_column->setWidgetResizable(true);
+    m_column->setFrameShape(QFrame::NoFrame);
+    m_column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_column->setWidget(buildColumn(services));
+
+    // Left empty until the context map panel takes it.
+    m_mapSlot = new QWidget(this);
+    m_mapSlot->setObjectName(u"contextMapSlot"_s);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_column, 1);
+    body->addWidget(m_mapSlot, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addLayout(body, 1);
+
+    m_chatButton = new QPushButton(u"💬  "_s + S::u(u"Чат"_s), this);
+    m_chatButton->setObjectName(u"driverChat"_s);
+    m_chatButton->setMinimumWidth(160);
+
+    m_drawer = new AppSideDrawer(m_controller->session(), drawerItems(services), drawerSubtitle(),
+                                 services.drawer, this);
+
+    connect(m_menuButton, &QToolButton::clicked, m_drawer, &AppSideDrawer::open);
+    connect(m_reloadButton, &QToolButton::clicked, m_controller,
+            &DriverScreenController::softReload);
+    connect(m_chatButton, &QPushButton::clicked, this, [this] { workspaceTileTapped(u"chat"_s); });
+    connect(m_topRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
+    connect(m_opsRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
+    connect(m_statusBar, &DriverStatusBar::vehicleTileAction, this,
+            [this](VehicleTileAction action) { tellComingSoon(vehicleActionLabel(action)); });
     connect(m_workspace, &DriverWorkspaceSection::tileTapped, this,
             &DriverScreen::workspaceTileTapped);
-
-    m_menuButton->setObjectName(u"driverMenu"_s);
-    m_menuButton->setText(u"☰"_s);
-    m_menuButton->setToolTip(S::u(u"Меню"_s));
-    m_menuButton->setAutoRaise(true);
-    connect(m_menuButton, &QToolButton::clicked, m_drawer, &AppSideDrawer::open);
-    addTitleAction(m_menuButton);
+    connect(m_controller, &DriverScreenController::changed, this, &DriverScreen::showState);
+    connect(m_controller, &DriverScreenController::reloaded, this, [this] {
+        m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);
+    });
+    connect(&m_sounds, &DriverSoundService::enabledChanged, this, &DriverScreen::showSoundsSwitch);
 
     showSoundsSwitch(m_sounds.enabled());
-    connect(&m_sounds, &DriverSoundService::enabledChanged, this, &DriverScreen::showSoundsSwitch);
+    showState();
+}
+
+DriverScreen::~DriverScreen() = default;
+
+QWidget *DriverScreen::buildColumn(const Services &services)
+{
+    Clock &clock = services.controller.engine.clock;
+    auto *column = new QWidget;
+    column->setObjectName(u"driverMainColumn"_s);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(12, 12, 12, 72);
+    layout->setSpacing(10);
+    m_topRow = new DriverChromeTopRow(clock, column);
+    m_statusBar = new DriverStatusBar(clock, column);
+    m_opsRow = new DriverChromeOpsRow(clock, column);
+    m_workspace = new DriverWorkspaceSection(m_controller->session(), services.workspace, column);
+    layout->addWidget(m_topRow);
+    layout->addWidget(m_statusBar);
+    layout->addWidget(m_opsRow);
+    layout->addWidget(m_workspace);
+    layout->addStretch();
+    return column;
+}
+
+QList<QWidget *> DriverScreen::drawerItems(const Services &services)
+{
+    const AuthSession session = m_controller->session();
+    ScreenNavigator *const navigator = &m_navigator;
+    ScreenFactory *const screens = &m_screens;
+    QList<QWidget *> items;
+    items << AppSideDrawer::tile(
+        u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [navigator, screens, session] {
+            navigator->push([screens, session] { return screens->passwordSettings(session); });
+        });
+    m_soundsEntry = AppSideDrawer::tile({}, {}, [this] { toggleSounds(); });
+    items << m_soundsEntry;
+    items << AppSideDrawer::tile(u"📐"_s, S::u(u"📐 Розташування кнопок"_s),
+                                 [this] { openLayoutEditor(); });
+    if (session.hasMultipleRoles())
+        items << new ParallelRolesDrawerSection(session, services.roles);
+    return items;
+}
+
+std::optional<QString> DriverScreen::drawerSubtitle() const
+{
+    const std::optional<CargoCard> &card = m_controller->session().cargoCard();
+    if (card && !card->cardNumber.isEmpty())
+        return u"Cargo Card: "_s + card->cardNumber;
+    return S::u(u"Пароль: свій PIN (меню ☰)"_s);
+}
+
+void DriverScreen::showState()
+{
+    const DriverChromeState chrome = m_controller->chromeState();
+    const DriverChromePrefs &order = m_controller->chromePrefs();
+    m_topRow->setState(order.topRow(), chrome);
+    m_opsRow->setState(order.opsRow(), chrome);
+    m_statusBar->setInput(m_controller->statusBarInput());
+    m_workspace->setShiftActive(m_controller->shiftActive());
+    placeMapSlot();
+}
+
+void DriverScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeMapSlot();
+    placeChatButton();
+}
+
+void DriverScreen::placeMapSlot()
+{
+    const QWidget *shown = window();
+    const int shortSide = std::min(shown->width(), shown->height());
+    m_mapSlot->setVisible(m_controller->shiftActive() && shortSide >= tabletShortSide);
+}
+
+void DriverScreen::placeChatButton()
+{
+    m_chatButton->adjustSize();
+    const int margin = 16;
+    m_chatButton->move(width() - m_chatButton->width() - margin,
+                       height() - m_chatButton->height() - margin);
+    m_chatButton->raise();
+}
+
+void DriverScreen::controlActivated(DriverChromeId id)
+{
+    tellComingSoon(DriverChromePrefs::labelLocalized(id));
 }
 
 void DriverScreen::workspaceTileTapped(const QString &id)
 {
-    if (id == u"sounds")
+    const AuthSession session = m_controller->session();
+    ScreenFactory *const screens = &m_screens;
+    if (id == u"sounds") {
         toggleSounds();
+    } else if (id == u"reload") {
+        m_controller->softReload();
+    } else if (id == u"password") {
+        m_navigator.push([screens, session] { return screens->passwordSettings(session); });
+    } else if (id == u"passes") {
+        m_navigator.push([screens, session] { return screens->passesMenu(session); });
+    } else if (id == u"admin") {
+        openAdmin();
+    } else if (id == u"superadmin") {
+        openSuperAdminHub();
+    } else if (AppCatalog::find(AppSurface::workspace, id)) {
+        tellComingSoon(workspaceTileTitle(id));
+    }
+}
+
+void DriverScreen::openAdmin()
+{
+    const AuthSession &session = m_controller->session();
+    const std::optional<QString> officeRole = ParallelRoleOpen::officeRoleFrom(session);
+    if (session.roles().size() >= 2 && officeRole)
+        ParallelRoleOpener::open(m_roles, *officeRole, session);
+    else
+        tellComingSoon(workspaceTileTitle(u"admin"_s));
+}
+
+void DriverScreen::openSuperAdminHub()
+{
+    const AuthSession session = m_controller->session();
+    ScreenFactory *const screens = &m_screens;
+    if (session.activeRole()) {
+        const HomeRoute hub = SessionNavigator::backToHub(session);
+        m_navigator.replaceAll([screens, hub] { return screens->home(hub); });
+    } else {
+        m_navigator.replaceTop([screens, session] { return screens->superAdminHub(session); });
+    }
+}
+
+void DriverScreen::openLayoutEditor()
+{
+    m_layoutEditor = new DriverChromeLayoutDialog(m_controller->chromePrefs(), this);
+    m_layoutEditor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_layoutEditor, &QDialog::accepted, this, [this] {
+        if (const std::optional<DriverChromePrefs> chosen = m_layoutEditor->result())
+            m_controller->setChromePrefs(*chosen);
+    });
+    m_layoutEditor->open();
 }
 
 void DriverScreen::toggleSounds()
 {
     const bool enabled = m_sounds.toggle();
     m_notices.post(enabled ? S::u(u"🔊 Звуки подій увімкнено"_s) : S::u(u"🔇 Звуки подій вимкнено"_s),
-                   2s);
+                   driverNoticeDuration);
 }
 
 void DriverScreen::showSoundsSwitch(bool enabled)
@@ -57,4 +279,10 @@ void DriverScreen::showSoundsSwitch(bool enabled)
         m_soundsEntry->setLabel(u"🔊"_s, S::u(u"🔊 Звуки подій: УВІМК"_s));
     else
         m_soundsEntry->setLabel(u"🔇"_s, S::u(u"🔇 Звуки подій: ВИМК"_s));
+}
+
+void DriverScreen::tellComingSoon(const QString &title)
+{
+    m_notices.post(S::fmt(u"driver_action_soon"_s, {{u"title"_s, title}}, u"{title} — скоро"_s),
+                   driverNoticeDuration);
 }

@@ -1,47 +1,112 @@
 #pragma once
 
+#include "core/auth/auth_session.h"
+#include "core/driver/driver_screen_controller.h"
 #include "screens/app/app_side_drawer.h"
-#include "screens/app/signed_in_screen.h"
+#include "screens/app/parallel_role_opener.h"
+#include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/workspace/driver_workspace_section.h"
 
-class DrawerTile;
-class DriverSoundService;
-class Notices;
-class QToolButton;
+#include <QPointer>
+#include <QWidget>
 
-// The driver's work screen: the home of the driver role, for the driver id (the session's
-// phone) in the session's organisation. Its drawer and its workspace tiles hold the driver's
-// own settings and actions.
-class DriverScreen final : public SignedInScreen
+class AppBar;
+class DrawerTile;
+class DriverChromeOpsRow;
+class DriverChromeTopRow;
+class DriverSoundService;
+class DriverStatusBar;
+class Notices;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class ScreenFactory;
+class ScreenNavigator;
+
+// The driver's work screen, the home of the driver role for the whole session: the control
+// tiles, the status bar, the workspace tiles in a scrolling column and, on a wide window with the
+// shift open, the place of the context map beside it; the side menu and the chat button. It shows
+// what its controller (DriverScreenController) holds and hands it the driver's input; a control
+// whose screen is still to come says so in a notice.
+class DriverScreen final : public QWidget
 {
     Q_OBJECT
 
 public:
     struct Services
     {
+        DriverScreenController::Services controller;
         DriverSoundService &sounds;
         Notices &notices;
         DriverWorkspaceSection::Services workspace;
         AppSideDrawer::Services drawer;
-        // Where the way out asks for the sign-out.
+        // Opens the session's other roles.
+        ParallelRoleOpener::Services roles;
+        // Where the screens the driver opens are pushed.
         ScreenNavigator &navigator;
+        ScreenFactory &screens;
     };
 
-    DriverScreen(AuthSession session, Services services, QWidget *parent = nullptr);
+    // The shorter side of a window from which the screen splits in two halves.
+    static constexpr int tabletShortSide = 600;
 
-    [[nodiscard]] DriverWorkspaceSection *workspace() const { return m_workspace; }
+    DriverScreen(AuthSession session, Services services, QWidget *parent = nullptr);
+    ~DriverScreen() override;
+
+    [[nodiscard]] const AuthSession &session() const { return m_controller->session(); }
+    [[nodiscard]] DriverScreenController &controller() const { return *m_controller; }
+    [[nodiscard]] AppBar *bar() const { return m_bar; }
     [[nodiscard]] QToolButton *menuButton() const { return m_menuButton; }
+    [[nodiscard]] QToolButton *reloadButton() const { return m_reloadButton; }
     [[nodiscard]] AppSideDrawer *drawer() const { return m_drawer; }
+    [[nodiscard]] QScrollArea *column() const { return m_column; }
+    [[nodiscard]] DriverChromeTopRow *topRow() const { return m_topRow; }
+    [[nodiscard]] DriverChromeOpsRow *opsRow() const { return m_opsRow; }
+    [[nodiscard]] DriverStatusBar *statusBar() const { return m_statusBar; }
+    [[nodiscard]] DriverWorkspaceSection *workspace() const { return m_workspace; }
+    // Where the context map panel goes: beside the column on a wide window with the shift open.
+    [[nodiscard]] QWidget *mapSlot() const { return m_mapSlot; }
+    [[nodiscard]] QPushButton *chatButton() const { return m_chatButton; }
+    // The button layout editor, while it is open.
+    [[nodiscard]] DriverChromeLayoutDialog *layoutEditor() const { return m_layoutEditor; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    [[nodiscard]] QWidget *buildColumn(const Services &services);
+    [[nodiscard]] QList<QWidget *> drawerItems(const Services &services);
+    [[nodiscard]] std::optional<QString> drawerSubtitle() const;
+    void showState();
+    void placeMapSlot();
+    void placeChatButton();
+    void controlActivated(DriverChromeId id);
     void workspaceTileTapped(const QString &id);
+    void openAdmin();
+    void openSuperAdminHub();
+    void openLayoutEditor();
     void toggleSounds();
     void showSoundsSwitch(bool enabled);
+    // What a control or tile says until its own screen arrives.
+    void tellComingSoon(const QString &title);
 
+    DriverScreenController *m_controller;
     DriverSoundService &m_sounds;
     Notices &m_notices;
-    DriverWorkspaceSection *m_workspace;
-    DrawerTile *m_soundsEntry;
-    AppSideDrawer *m_drawer;
-    QToolButton *m_menuButton;
+    ParallelRoleOpener::Services m_roles;
+    ScreenNavigator &m_navigator;
+    ScreenFactory &m_screens;
+    AppBar *m_bar;
+    QToolButton *m_menuButton = nullptr;
+    QToolButton *m_reloadButton = nullptr;
+    DriverChromeTopRow *m_topRow = nullptr;
+    DriverStatusBar *m_statusBar = nullptr;
+    DriverChromeOpsRow *m_opsRow = nullptr;
+    DriverWorkspaceSection *m_workspace = nullptr;
+    QScrollArea *m_column = nullptr;
+    QWidget *m_mapSlot = nullptr;
+    QPushButton *m_chatButton = nullptr;
+    DrawerTile *m_soundsEntry = nullptr;
+    AppSideDrawer *m_drawer = nullptr;
+    QPointer<DriverChromeLayoutDialog> m_layoutEditor;
 };

@@ -7,6 +7,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 DraggableIconGrid::DraggableIconGrid(const QList<WorkspaceTileDef> &tiles, int columns,
@@ -18,6 +20,7 @@ DraggableIconGrid::DraggableIconGrid(const QList<WorkspaceTileDef> &tiles, int c
     setObjectName(u"draggableIconGrid"_s);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(gap);
+    m_grid->setSizeConstraint(QLayout::SetNoConstraint);
     m_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -41,7 +44,24 @@ WorkspaceMoveMenu *DraggableIconGrid::moveMenu() const
 
 int DraggableIconGrid::cellSize(int width) const
 {
-    return std::max(48, (width - gap * (m_columns - 1)) / m_columns);
+    return std::clamp((width - gap * (m_columns - 1)) / m_columns, minCell, maxCell);
+}
+
+int DraggableIconGrid::widthFor(int cell) const
+{
+    return m_columns * cell + gap * (m_columns - 1);
+}
+
+QSize DraggableIconGrid::minimumSizeHint() const
+{
+    const int width = widthFor(minCell);
+    return {width, heightForWidth(width)};
+}
+
+QSize DraggableIconGrid::sizeHint() const
+{
+    const int width = widthFor(maxCell);
+    return {width, heightForWidth(width)};
 }
 
 int DraggableIconGrid::heightForWidth(int width) const

@@ -23,6 +23,10 @@ class DraggableIconGrid final : public QWidget
 public:
     static constexpr int gap = 8;
     static constexpr int carriedSize = 96;
+    // A cell follows the grid's width between these sides: a wide desktop window gets a row of
+    // icons, not a wall of them.
+    static constexpr int minCell = 48;
+    static constexpr int maxCell = 120;
 
     DraggableIconGrid(const QList<WorkspaceTileDef> &tiles, int columns, Clock &clock,
                       QWidget *parent = nullptr);
@@ -37,6 +41,10 @@ public:
 
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
+    // From the cells' sides alone: the tiles sized for the current width never hold the grid
+    // at that width.
+    [[nodiscard]] QSize minimumSizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 Q_SIGNALS:
     void tapped(const QString &id);
@@ -54,6 +62,7 @@ private:
     void applyReorder(int from, int to);
     [[nodiscard]] std::optional<int> indexAt(QPoint globalPosition) const;
     [[nodiscard]] int cellSize(int width) const;
+    [[nodiscard]] int widthFor(int cell) const;
     void highlight();
 
     int m_columns;

@@ -45,6 +45,14 @@ WorkspaceSettingsDialog *DriverWorkspaceSection::settingsDialog() const
     return m_settings;
 }
 
+void DriverWorkspaceSection::setShiftActive(bool active)
+{
+    if (active == m_shiftActive)
+        return;
+    m_shiftActive = active;
+    rebuild();
+}
+
 void DriverWorkspaceSection::rebuild()
 {
     const QStringList effective = m_session.effectiveRoles();
@@ -52,9 +60,9 @@ void DriverWorkspaceSection::rebuild()
         .adminAllowed = RoleAccess::canOpenAdminPanel(effective)
             || (m_session.roles().size() >= 2 && ParallelRoleOpen::officeRoleFrom(m_session)),
         .superAdminAllowed = RoleAccess::hasSuperAdmin(m_session.roles()),
-        // Old installer packages exist only on the phone; no shift runs on the desktop.
+        // Old installer packages exist only on the phone.
         .cleanupAllowed = false,
-        .shiftActive = false,
+        .shiftActive = m_shiftActive,
     };
     const QList<WorkspaceTileDef> tiles
         = WorkspaceCatalog::ordered(WorkspaceCatalog::forRole(role(), allowances), m_prefs.order);

@@ -34,6 +34,8 @@ public:
     DriverWorkspaceSection(AuthSession session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] const WorkspacePrefs &prefs() const { return m_prefs; }
+    // The end-shift tile is offered while a shift is open.
+    void setShiftActive(bool active);
     [[nodiscard]] WorkspaceIconGrid *grid() const { return m_grid; }
     // The tile ids in the order shown.
     [[nodiscard]] QStringList shownIds() const;
@@ -57,4 +59,5 @@ private:
     QVBoxLayout *m_layout;
     WorkspaceIconGrid *m_grid = nullptr;
     QPointer<WorkspaceSettingsDialog> m_settings;
+    bool m_shiftActive = false;
 };

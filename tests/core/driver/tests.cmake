@@ -1,1 +1,5 @@
 trabbet_add_test(tst_driver_sound_service SOURCES tst_driver_sound_service.cpp)
+trabbet_add_test(tst_driver_state_storage SOURCES tst_driver_state_storage.cpp)
+trabbet_add_test(tst_driver_chrome SOURCES tst_driver_chrome.cpp)
+trabbet_add_test(tst_driver_panel_views SOURCES tst_driver_panel_views.cpp)
+trabbet_add_test(tst_driver_screen_controller SOURCES tst_driver_screen_controller.cpp)

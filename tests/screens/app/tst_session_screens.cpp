@@ -130,6 +130,10 @@ private Q_SLOTS:
             QCOMPARE(signedIn->session().activeRole().value_or(QString()), activeRole);
             QVERIFY(signedIn->shownIdentity().contains(u'+' + phone));
             QVERIFY(signedIn->isVisible());
+        } else if (auto *driver = qobject_cast<DriverScreen *>(home)) {
+            QCOMPARE(driver->session().phone(), phone);
+            QCOMPARE(driver->session().activeRole().value_or(QString()), activeRole);
+            QVERIFY(driver->isVisible());
         } else if (auto *shell = qobject_cast<DesktopShellScreen *>(home)) {
             QCOMPARE(shell->session().phone(), phone);
             QCOMPARE(shell->session().activeRole().value_or(QString()), activeRole);

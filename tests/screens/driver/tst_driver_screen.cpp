@@ -1,15 +1,27 @@
 #include "core/app/app_root.h"
 #include "core/driver/driver_sound_service.h"
+#include "core/driver/driver_state_storage.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/trips/trip_session_storage.h"
+#include "screens/app/app_shell.h"
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/drawer_tile.h"
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
+#include "screens/driver_widgets/driver_chrome_bar.h"
+#include "screens/driver_widgets/driver_chrome_layout_dialog.h"
+#include "screens/widgets/driver_status_bar.h"
+#include "screens/widgets/press_tile.h"
 #include "screens/workspace/draggable_icon_grid.h"
 #include "screens/workspace/driver_workspace_section.h"
 #include "screens/workspace/menu_or_drag_tile.h"
 #include "screens/workspace/workspace_icon_grid.h"
 #include "window_harness.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,13 +35,53 @@ const QString soundsOff = u"🔇 Звуки подій: ВИМК"_s;
 const QString turnedOn = u"🔊 Звуки подій увімкнено"_s;
 const QString turnedOff = u"🔇 Звуки подій вимкнено"_s;
 
-DriverScreen *showDriver(WindowHarness &window)
+const QString driverPhone = u"31611500001"_s;
+
+DriverScreen *showDriver(WindowHarness &window, const QStringList &roles = {u"driver"_s})
 {
     if (!window.show())
         return nullptr;
-    const AuthSession session(u"31611500001"_s, u"acme"_s, u"Dan"_s, {u"driver"_s},
-                              {.activeRole = u"driver"_s});
+    const AuthSession session(driverPhone, u"acme"_s, u"Dan"_s, roles, {.activeRole = u"driver"_s});
     return window.push<DriverScreen>(window.screens().driver(session));
+}
+
+// An open shift as the screen stored it before a restart: the truck, inside a terminal since
+// half an hour before the clock's time.
+void storeOpenShift(PreferenceStore &store, const QDateTime &now)
+{
+    DriverStateStorage::save(store, driverPhone,
+                             {.shiftActive = true,
+                              .truckPlate = u"BX-402-K"_s,
+                              .truckInternal = u"T12"_s,
+                              .lastGateAction = u"IN"_s,
+                              .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
+                              .terminalStartedAt = now.addSecs(-30 * 60),
+                              .shiftStartedAt = now.addSecs(-3 * 3600)});
+}
+
+void storeOpenTrip(PreferenceStore &store, Clock &clock)
+{
+    TripSessionStorage(store, clock).save({}, driverPhone, u"trip-1"_s, clock.now().addSecs(-600));
+}
+
+// The ids of a row's tiles, each followed by "+" when it is enabled and "-" when faded.
+QStringList tileStates(const DriverChromeRow &row)
+{
+    QStringList states;
+    if (row.isHidden())
+        return states;
+    for (const DriverChromeTile &tile : row.shownTiles())
+        states << DriverChromePrefs::valueName(tile.id) + (tile.enabled ? u"+"_s : u"-"_s);
+    return states;
+}
+
+PressTile *tileOf(const DriverChromeRow &row, DriverChromeId id)
+{
+    for (PressTile *tile : row.tiles()) {
+        if (tile->objectName() == DriverChromePrefs::valueName(id))
+            return tile;
+    }
+    return nullptr;
 }
 
 DrawerTile *soundsEntryOf(const DriverScreen &driver)
@@ -50,8 +102,8 @@ MenuOrDragTile *soundsTileOf(const DriverScreen &driver)
 
 } // namespace
 
-// The driver's switch of event sounds: its drawer entry, its workspace tile, the notice either
-// gives, and the switch kept between starts.
+// The driver's work screen: its control tiles and their rules, its workspace tiles and drawer, its
+// state across a restart, its fit in a small window, and the switch of event sounds.
 class TestDriverScreen : public QObject
 {
     Q_OBJECT
@@ -145,6 +197,260 @@ private Q_SLOTS:
         QVERIFY(driver);
         QVERIFY(!restarted.root().driverSounds().enabled());
         QCOMPARE(soundsEntryOf(*driver)->label(), soundsOff);
+    }
+
+    // The control tiles of both rows, enabled or faded by the shift, the open trip and a driver
+    // action being sent, in the default order and in one that puts the trip and the jam on top.
+    void eachControlTileFollowsItsEnableRule_data()
+    {
+        QTest::addColumn<bool>("shiftOpen");
+        QTest::addColumn<bool>("tripOpen");
+        QTest::addColumn<bool>("sending");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QStringList>("top");
+        QTest::addColumn<QStringList>("ops");
+        const QStringList standard{u"undo"_s, u"redo"_s, u"shift"_s, u"trip"_s, u"jam"_s};
+        const QStringList tripFirst{u"trip"_s, u"jam"_s, u"shift"_s, u"undo"_s, u"redo"_s};
+        QTest::newRow("shift closed")
+            << false << false << false << standard
+            << QStringList{u"undo-"_s, u"redo-"_s, u"shift+"_s} << QStringList{};
+        QTest::newRow("shift closed, sending")
+            << false << false << true << standard
+            << QStringList{u"undo-"_s, u"redo-"_s, u"shift-"_s} << QStringList{};
+        QTest::newRow("shift open") << true << false << false << standard
+                                    << QStringList{u"undo-"_s, u"redo-"_s, u"shift+"_s}
+                                    << QStringList{u"trip+"_s, u"jam+"_s};
+        QTest::newRow("shift open, sending")
+            << true << false << true << standard << QStringList{u"undo-"_s, u"redo-"_s, u"shift-"_s}
+            << QStringList{u"trip-"_s, u"jam-"_s};
+        QTest::newRow("trip on top, shift closed, trip stored")
+            << false << true << false << tripFirst
+            << QStringList{u"trip-"_s, u"jam-"_s, u"shift+"_s} << QStringList{};
+        QTest::newRow("trip on top, shift open") << true << false << false << tripFirst
+                                                 << QStringList{u"trip+"_s, u"jam+"_s, u"shift+"_s}
+                                                 << QStringList{u"undo-"_s, u"redo-"_s};
+        QTest::newRow("trip on top, shift open, trip open, sending")
+            << true << true << true << tripFirst << QStringList{u"trip-"_s, u"jam-"_s, u"shift-"_s}
+            << QStringList{u"undo-"_s, u"redo-"_s};
+    }
+    void eachControlTileFollowsItsEnableRule()
+    {
+        QFETCH(bool, shiftOpen);
+        QFETCH(bool, tripOpen);
+        QFETCH(bool, sending);
+        QFETCH(QStringList, order);
+        QFETCH(QStringList, top);
+        QFETCH(QStringList, ops);
+        TestRoot setup;
+        DriverChromePrefs::fromNames(order).save(*setup.preferences, driverPhone);
+        WindowHarness window(setup);
+        if (shiftOpen)
+            storeOpenShift(*setup.preferences, window.clock().now());
+        if (tripOpen)
+            storeOpenTrip(*setup.preferences, window.clock());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+
+        driver->controller().setSendingLog(sending);
+
+        QCOMPARE(tileStates(*driver->topRow()), top);
+        QCOMPARE(tileStates(*driver->opsRow()), ops);
+    }
+
+    // A tile whose action is still to come says so; a faded tile does nothing.
+    void aControlTileTellsWhatItWillDo()
+    {
+        WindowHarness window;
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+
+        QTest::mouseClick(tileOf(*driver->topRow(), DriverChromeId::undo), Qt::LeftButton);
+        QCOMPARE(window.notice(), QString());
+        QTest::mouseClick(tileOf(*driver->topRow(), DriverChromeId::shift), Qt::LeftButton);
+        QCOMPARE(window.notice(), u"Зміна / пауза — скоро"_s);
+    }
+
+    void aBusyFlagLeftOnIsReleasedTwentySecondsAfterItWasLastSet()
+    {
+        WindowHarness window;
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        DriverScreenController &state = driver->controller();
+
+        state.setSendingLog(true);
+        window.clock().advance(15s);
+        state.setSendingLog(true);
+        window.clock().advance(15s);
+        QVERIFY(state.busy());
+        QCOMPARE(tileStates(*driver->topRow()).last(), u"shift-"_s);
+        window.clock().advance(5s);
+
+        QVERIFY(!state.busy());
+        QCOMPARE(tileStates(*driver->topRow()).last(), u"shift+"_s);
+    }
+
+    // Each workspace tile acts: a screen that exists opens, the others say they are coming.
+    void workspaceTilesAct_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("map") << u"map"_s << u"Мапа — скоро"_s << QString();
+        QTest::newRow("chat") << u"chat"_s << u"Чат — скоро"_s << QString();
+        QTest::newRow("cmr") << u"cmr"_s << u"Створити CMR — скоро"_s << QString();
+        QTest::newRow("mechanic") << u"mechanic"_s << u"Звіт механіку — скоро"_s << QString();
+        QTest::newRow("help") << u"help"_s << u"Допомога — скоро"_s << QString();
+        QTest::newRow("feedback") << u"feedback"_s << u"Написати нам — скоро"_s << QString();
+        QTest::newRow("passes") << u"passes"_s << QString() << u"PassesMenuScreen"_s;
+        QTest::newRow("password") << u"password"_s << QString() << u"PasswordSettingsScreen"_s;
+        QTest::newRow("reload") << u"reload"_s << u"✅ Дані оновлено (не інсталер)"_s << QString();
+    }
+    void workspaceTilesAct()
+    {
+        QFETCH(QString, tile);
+        QFETCH(QString, notice);
+        QFETCH(QString, opened);
+        WindowHarness window;
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        const qsizetype at = driver->workspace()->shownIds().indexOf(tile);
+        QVERIFY(at >= 0);
+
+        QTest::mouseClick(driver->workspace()->grid()->grid()->tiles().at(at), Qt::LeftButton);
+
+        QTRY_COMPARE(window.notice(), notice);
+        if (!opened.isEmpty())
+            QCOMPARE(QString::fromLatin1(window.navigator().top()->metaObject()->className()),
+                     opened);
+    }
+
+    void theEndShiftTileIsOfferedOnlyWithTheShiftOpen()
+    {
+        WindowHarness closed;
+        DriverScreen *driver = showDriver(closed);
+        QVERIFY(driver);
+        QVERIFY(!driver->workspace()->shownIds().contains(u"end_shift"_s));
+
+        TestRoot setup;
+        WindowHarness open(setup);
+        storeOpenShift(*setup.preferences, open.clock().now());
+        driver = showDriver(open);
+        QVERIFY(driver);
+        QVERIFY(driver->workspace()->shownIds().contains(u"end_shift"_s));
+    }
+
+    // The drawer of a driver who also plans: the password entry and the other roles.
+    void theDrawerLeadsToThePasswordAndTheOtherRoles()
+    {
+        WindowHarness window;
+        DriverScreen *driver = showDriver(window, {u"planner"_s, u"driver"_s});
+        QVERIFY(driver);
+        QStringList labels;
+        for (QWidget *item : driver->drawer()->items()) {
+            if (auto *tile = qobject_cast<DrawerTile *>(item))
+                labels << tile->label();
+            else
+                labels << QString::fromLatin1(item->metaObject()->className());
+        }
+        QCOMPARE(labels,
+                 (QStringList{u"Змінити пароль / PIN"_s, soundsOn, u"📐 Розташування кнопок"_s,
+                              u"ParallelRolesDrawerSection"_s}));
+
+        driver->drawer()->open();
+        QTest::mouseClick(qobject_cast<DrawerTile *>(driver->drawer()->items().first()),
+                          Qt::LeftButton);
+        QCOMPARE(QString::fromLatin1(window.navigator().top()->metaObject()->className()),
+                 u"PasswordSettingsScreen"_s);
+    }
+
+    // A driver who also plans reaches the planner's desk in a window of its own.
+    void theAdminTileOpensTheOfficeRoleBeside()
+    {
+        WindowHarness window;
+        DriverScreen *driver = showDriver(window, {u"planner"_s, u"driver"_s});
+        QVERIFY(driver);
+        const qsizetype at = driver->workspace()->shownIds().indexOf(u"admin"_s);
+        QVERIFY(at >= 0);
+
+        QTest::mouseClick(driver->workspace()->grid()->grid()->tiles().at(at), Qt::LeftButton);
+
+        QCOMPARE(window.startedArguments(), QStringList{u"--app-role=planner"_s});
+    }
+
+    // An open shift stored before a restart is open again after it, and so is the order of the
+    // control tiles the driver set in the layout editor.
+    void theScreensStateSurvivesARestart()
+    {
+        const TestRoot setup;
+        {
+            WindowHarness window(setup);
+            storeOpenShift(*setup.preferences, window.clock().now());
+            DriverScreen *driver = showDriver(window);
+            QVERIFY(driver);
+            QVERIFY(driver->controller().shiftActive());
+            driver->drawer()->open();
+            QTest::mouseClick(qobject_cast<DrawerTile *>(driver->drawer()->items().at(2)),
+                              Qt::LeftButton);
+            DriverChromeLayoutDialog *editor = driver->layoutEditor();
+            QVERIFY(editor);
+            // The jam control first.
+            QVERIFY(editor->list()->model()->moveRow(QModelIndex(), 4, QModelIndex(), 0));
+            QTest::mouseClick(editor->button(u"Зберегти"_s), Qt::LeftButton);
+            QCOMPARE(tileStates(*driver->topRow()),
+                     (QStringList{u"jam+"_s, u"undo-"_s, u"redo-"_s}));
+        }
+
+        WindowHarness restarted(setup);
+        DriverScreen *driver = showDriver(restarted);
+
+        QVERIFY(driver);
+        QVERIFY(driver->controller().shiftActive());
+        QCOMPARE(driver->controller().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(tileStates(*driver->topRow()), (QStringList{u"jam+"_s, u"undo-"_s, u"redo-"_s}));
+        QCOMPARE(tileStates(*driver->opsRow()), (QStringList{u"shift+"_s, u"trip+"_s}));
+        const QString truck = driver->statusBar()
+                                  ->rigTile(DriverStatusBarView::RigTile::truck)
+                                  ->findChild<QLabel *>(u"value"_s)
+                                  ->text();
+        QCOMPARE(truck, u"BX-402-K\nT12"_s);
+    }
+
+    // A 1024 x 700 window holds the screen without growing: the column scrolls, nothing is wider
+    // than the window, and with the shift open the map's place takes the right half.
+    void theScreenFitsASmallDesktopWindow_data()
+    {
+        QTest::addColumn<bool>("shiftOpen");
+        QTest::newRow("shift closed") << false;
+        QTest::newRow("shift open") << true;
+    }
+    void theScreenFitsASmallDesktopWindow()
+    {
+        QFETCH(bool, shiftOpen);
+        TestRoot setup;
+        WindowHarness window(setup);
+        if (shiftOpen)
+            storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        QWidget &shell = window.window();
+        const QSize small(1024, 700);
+
+        shell.resize(small);
+        QApplication::processEvents();
+
+        QCOMPARE(shell.size(), small);
+        QVERIFY(shell.minimumSizeHint().width() <= small.width());
+        QVERIFY(shell.minimumSizeHint().height() <= small.height());
+        QScrollArea *column = driver->column();
+        QVERIFY(column->height() < small.height());
+        QVERIFY(column->widget()->width() <= column->viewport()->width());
+        // The column is never squeezed below what it needs: it scrolls instead.
+        QVERIFY(column->widget()->height() >= column->widget()->minimumSizeHint().height());
+        QCOMPARE(driver->mapSlot()->isVisible(), shiftOpen);
+        if (shiftOpen)
+            QVERIFY(qAbs(driver->mapSlot()->width() - column->width()) <= 1);
+        const QRect chat = driver->chatButton()->geometry();
+        QVERIFY(driver->rect().contains(chat));
     }
 };
 

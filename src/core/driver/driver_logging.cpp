@@ -1,0 +1,3 @@
+#include "driver_logging.h"
+
+Q_LOGGING_CATEGORY(lcDriver, "trabbet.driver")

@@ -1,0 +1,234 @@
+#include "driver_screen_controller.h"
+
+#include "core/geofence/gate_actions_controller.h"
+#include "core/l10n/s.h"
+#include "core/platform/clock.h"
+#include "core/trips/trip_controller.h"
+#include "driver_logging.h"
+#include "services/queued/queued_data_sender.h"
+
+using namespace Qt::StringLiterals;
+
+DriverScreenController::DriverScreenController(AuthSession session, Services services,
+                                               QObject *parent)
+    : QObject(parent)
+    , m_session(std::move(session))
+    , m_services(services)
+    , m_activeCompanyId(m_session.companyId())
+    , m_shiftCompanyIds{m_session.companyId().trimmed().toLower()}
+    , m_geofence(std::make_unique<CorvaneGeofenceService>(services.engine))
+    , m_gates(std::make_unique<GateActionsController>(GateActionsController::Services{
+          *m_geofence, services.engine.clock, services.engine.places}))
+    , m_trip(std::make_unique<TripController>(
+          TripController::Services{services.engine.sender, services.engine.positions,
+                                   services.engine.preferences, services.engine.clock}))
+    , m_sendingLogWatchdog(services.engine.clock.createTimer())
+    , m_chromePrefs(DriverChromePrefs::load(services.engine.preferences, driverId()))
+{
+    m_sendingLogWatchdog->setSingleShot(true);
+    connect(m_sendingLogWatchdog.get(), &ClockTimer::timeout, this, [this] {
+        if (!m_sendingLog)
+            return;
+        qCDebug(lcDriver).noquote() << u"[Driver] R203 _isSendingLog watchdog force-clear"_s;
+        setSendingLog(false);
+    });
+    connect(m_gates.get(), &GateActionsController::changed, this, [this] {
+        startTerminalClockSoon();
+        Q_EMIT changed();
+    });
+    connect(m_trip.get(), &TripController::statusChanged, this, &DriverScreenController::changed);
+    connect(m_trip.get(), &TripController::tripChanged, this, &DriverScreenController::changed);
+
+    restoreSavedState();
+    refreshPendingCount();
+    launch(replayQueue());
+}
+
+DriverScreenController::~DriverScreenController()
+{
+    // The gate controller's listeners go first, so that nothing it tells on its way out reaches
+    // a half-destroyed screen state.
+    m_gates->disconnect(this);
+    m_trip->disconnect(this);
+    m_sendingLogWatchdog->stop();
+}
+
+QString DriverScreenController::title() const
+{
+    const QString name = m_session.name().trimmed();
+    return name.isEmpty() ? u"+"_s + driverId() : name;
+}
+
+void DriverScreenController::restoreSavedState()
+{
+    PreferenceStore &store = m_services.engine.preferences;
+    if (const std::optional<DriverLocalState> saved = DriverStateStorage::load(store, driverId())) {
+        m_savedRig = *saved;
+        m_shiftActive = saved->shiftActive;
+        m_shiftStartedAt = saved->shiftStartedAt;
+    }
+    const std::optional<GatePersistedState> gate
+        = DriverStateStorage::loadGateState(store, driverId());
+    if (gate || !m_savedRig.lastGateAction.isEmpty()) {
+        // The gate record is the fuller one; the driver record stands in for what it lacks.
+        const GatePersistedState saved = gate.value_or(GatePersistedState{});
+        m_gates->loadPersisted({
+            .gateAction = saved.gateAction.isEmpty() ? m_savedRig.lastGateAction : saved.gateAction,
+            .lastAutoOutGateId = saved.lastAutoOutGateId,
+            .locationName = saved.location.isEmpty() ? m_savedRig.lastGateLocation : saved.location,
+            .onRoadStartedAt = saved.onRoadStartedAt,
+            .onRoadFrom = saved.onRoadFromLocation,
+            .preservedTerminalStartedAt = saved.preservedClockStartedAt,
+            .terminalStartedAt
+            = saved.clockStartedAt ? saved.clockStartedAt : m_savedRig.terminalStartedAt,
+        });
+    }
+    m_trip->restoreSession(driverId());
+}
+
+void DriverScreenController::startTerminalClockSoon()
+{
+    QMetaObject::invokeMethod(this, &DriverScreenController::startTerminalClockIfMissing,
+                              Qt::QueuedConnection);
+}
+
+void DriverScreenController::startTerminalClockIfMissing()
+{
+    if (m_gates->lastGateAction() == u"IN" && !m_gates->terminalStartedAt()
+        && !m_gates->chipShowsOnRoad())
+        m_gates->ensureTerminalClock(m_services.engine.clock.now());
+}
+
+void DriverScreenController::setSendingLog(bool sending)
+{
+    if (sending)
+        m_sendingLogWatchdog->start(sendingLogWatchdog);
+    else
+        m_sendingLogWatchdog->stop();
+    if (sending == m_sendingLog)
+        return;
+    m_sendingLog = sending;
+    Q_EMIT changed();
+}
+
+void DriverScreenController::setFinishingShift(bool finishing)
+{
+    if (finishing == m_finishingShift)
+        return;
+    m_finishingShift = finishing;
+    Q_EMIT changed();
+}
+
+void DriverScreenController::refreshPendingCount()
+{
+    const int count = m_services.queue.queue().count();
+    if (count == m_pendingCount)
+        return;
+    m_pendingCount = count;
+    Q_EMIT changed();
+}
+
+LaunchedTask DriverScreenController::replayQueue()
+{
+    auto replay = m_services.queue.flushPending();
+    co_await replay;
+    refreshPendingCount();
+}
+
+void DriverScreenController::softReload()
+{
+    launch(reload());
+}
+
+LaunchedTask DriverScreenController::reload()
+{
+    auto gates = m_geofence->reloadGates();
+    co_await gates;
+    refreshPendingCount();
+    Q_EMIT reloaded();
+}
+
+void DriverScreenController::setChromePrefs(const DriverChromePrefs &prefs)
+{
+    if (prefs == m_chromePrefs)
+        return;
+    m_chromePrefs = prefs;
+    if (!m_chromePrefs.save(m_services.engine.preferences, driverId()))
+        qCWarning(lcDriver).noquote()
+            << u"[Driver] the order of the control tiles was not stored"_s;
+    Q_EMIT changed();
+}
+
+DriverChromeState DriverScreenController::chromeState() const
+{
+    // Breaks and the undo stack come with the shift's own handlers; until then neither runs.
+    return {
+        .shiftOpen = m_shiftActive,
+        .screenBusy = busy(),
+        .tripActive = m_trip->isTripOpen(),
+    };
+}
+
+DriverStatusBarInput DriverScreenController::statusBarInput() const
+{
+    const LiveDriverStatus status = m_trip->status().value_or(LiveDriverStatus{});
+    DriverStatusBarInput input{
+        .shiftOpen = m_shiftActive,
+        .tripActive = m_trip->isTripOpen(),
+        .tripState = m_trip->tripState(),
+        .truckText = formatPair(preferCargo(status.truckPlate, m_savedRig.truckPlate),
+                                preferCargo(status.truckInternal, m_savedRig.truckInternal)),
+        .chassisText = formatPair(preferCargo(status.chassisPlate, m_savedRig.chassisPlate),
+                                  preferCargo(status.chassisInternal, m_savedRig.chassisInternal)),
+        .containerText = preferCargo(status.containerNo, m_savedRig.containerNo),
+        .elapsedLabel = terminalElapsedLabel(),
+        .onRoad = m_gates->chipShowsOnRoad(),
+        .pendingPosts = m_pendingCount,
+    };
+    if (m_shiftActive) {
+        // Today's counts are read by the shift's ticker; until its first count they are none.
+        input.tripsCount = 0;
+        input.containersCount = 0;
+        input.rigMenus = true;
+    }
+    return input;
+}
+
+std::optional<QString> DriverScreenController::terminalElapsedLabel() const
+{
+    const bool onRoad = m_gates->chipShowsOnRoad();
+    if (!onRoad && m_gates->lastGateAction() == u"IN" && !m_gates->terminalStartedAt())
+        return std::nullopt;
+    // No break runs before the shift's pause handling: nothing is taken off the visit.
+    const std::optional<std::chrono::milliseconds> elapsed
+        = m_gates->chipElapsed(std::chrono::milliseconds::zero());
+    if (!elapsed)
+        return std::nullopt;
+    return formatElapsedDuration(*elapsed);
+}
+
+QString DriverScreenController::formatElapsedDuration(std::chrono::milliseconds elapsed)
+{
+    using namespace std::chrono;
+    const auto whole = duration_cast<minutes>(std::max(elapsed, milliseconds::zero()));
+    const auto hours = duration_cast<std::chrono::hours>(whole);
+    const qint64 m = (whole - hours).count();
+    if (hours.count() == 0)
+        return S::fmt(u"elapsed_m"_s, {{u"m"_s, m}}, u"{m} хв"_s);
+    return S::fmt(u"elapsed_hm"_s, {{u"h"_s, qint64(hours.count())}, {u"m"_s, m}}, u"{h}г {m}хв"_s);
+}
+
+QString DriverScreenController::preferCargo(const QString &statusValue, const QString &sectionValue)
+{
+    const QString status = statusValue.trimmed();
+    return status.isEmpty() ? sectionValue.trimmed() : status;
+}
+
+QString DriverScreenController::formatPair(const QString &plate, const QString &internal)
+{
+    if (plate.isEmpty() && internal.isEmpty())
+        return u"—"_s;
+    if (plate.isEmpty() || internal.isEmpty())
+        return plate.isEmpty() ? internal : plate;
+    return plate + u'\n' + internal;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "core/auth/auth_session.h"
+#include "core/geofence/corvane_geofence_service.h"
+#include "core/platform/launched_task.h"
+#include "driver_chrome_prefs.h"
+#include "driver_chrome_tiles.h"
+#include "driver_state_storage.h"
+#include "driver_status_bar_view.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class ClockTimer;
+class GateActionsController;
+class QueuedDataSender;
+class TripController;
+
+// The state of the driver's work screen, for the whole signed-in session: the shift, the busy
+// flag of driver actions, the entries still waiting to be sent, the order of the control tiles,
+// and the per-shift services it owns (the geofence engine, the gate actions controller over it
+// and the trip controller). The screen shows what it holds and forwards the driver's input;
+// every change is told through changed().
+//
+// At its start it takes the shift and gate state the screen stored last (DriverStateStorage), so
+// an open shift is shown open after a restart, and it replays the offline post queue.
+class DriverScreenController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool shiftActive READ shiftActive NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY changed)
+    Q_PROPERTY(QString title READ title CONSTANT)
+public:
+    struct Services
+    {
+        // The shift's geofence engine is built over these; the gate actions controller and the
+        // trip controller take theirs from them too.
+        CorvaneGeofenceService::Services engine;
+        // The offline post queue: its length is shown, and it is replayed at the start.
+        QueuedDataSender &queue;
+    };
+
+    // A driver action left busy for this long is released by force.
+    static constexpr std::chrono::milliseconds sendingLogWatchdog = std::chrono::seconds(20);
+
+    DriverScreenController(AuthSession session, Services services, QObject *parent = nullptr);
+    ~DriverScreenController() override;
+
+    [[nodiscard]] const AuthSession &session() const { return m_session; }
+    // The driver id: the session's phone, the suffix of every stored key of the driver.
+    [[nodiscard]] const QString &driverId() const { return m_session.phone(); }
+    [[nodiscard]] const QString &activeCompanyId() const { return m_activeCompanyId; }
+    // The companies worked for on this screen (trimmed, lower case).
+    [[nodiscard]] const QSet<QString> &shiftCompanyIds() const { return m_shiftCompanyIds; }
+    // The driver's name, or "+" and the driver id without one; shown as written.
+    [[nodiscard]] QString title() const;
+
+    [[nodiscard]] CorvaneGeofenceService &geofence() const { return *m_geofence; }
+    [[nodiscard]] GateActionsController &gates() const { return *m_gates; }
+    [[nodiscard]] TripController &trip() const { return *m_trip; }
+
+    [[nodiscard]] bool shiftActive() const { return m_shiftActive; }
+    [[nodiscard]] const std::optional<QDateTime> &shiftStartedAt() const
+    {
+        return m_shiftStartedAt;
+    }
+    // The rig numbers stored with the shift.
+    [[nodiscard]] const DriverLocalState &savedRig() const { return m_savedRig; }
+
+    // A driver action is being sent or the shift is being closed: the control tiles rest.
+    [[nodiscard]] bool busy() const { return m_sendingLog || m_finishingShift; }
+    [[nodiscard]] bool isSendingLog() const { return m_sendingLog; }
+    // Setting it (re)arms a watchdog that releases it after sendingLogWatchdog.
+    void setSendingLog(bool sending);
+    void setFinishingShift(bool finishing);
+
+    [[nodiscard]] int pendingCount() const { return m_pendingCount; }
+    // Reads the length of the offline post queue again.
+    void refreshPendingCount();
+
+    // Reads the screen's data again (the engine's gate pins, then the waiting entries) and
+    // tells reloaded() when done.
+    void softReload();
+
+    [[nodiscard]] const DriverChromePrefs &chromePrefs() const { return m_chromePrefs; }
+    // Takes and stores a new order of the control tiles.
+    void setChromePrefs(const DriverChromePrefs &prefs);
+
+    // What the control rows and the status bar are given.
+    [[nodiscard]] DriverChromeState chromeState() const;
+    [[nodiscard]] DriverStatusBarInput statusBarInput() const;
+
+    // The time at the terminal or on the road as the status bar shows it; none without one.
+    [[nodiscard]] std::optional<QString> terminalElapsedLabel() const;
+    [[nodiscard]] static QString formatElapsedDuration(std::chrono::milliseconds elapsed);
+    // The status value trimmed when it has one, else the section's value trimmed.
+    [[nodiscard]] static QString preferCargo(const QString &statusValue,
+                                             const QString &sectionValue);
+    // A plate and an internal number as one rig tile shows them: "—" for neither.
+    [[nodiscard]] static QString formatPair(const QString &plate, const QString &internal);
+
+Q_SIGNALS:
+    void changed();
+    void reloaded();
+
+private:
+    void restoreSavedState();
+    // A visit inside a place without a clock start gets one after the current frame, when it is
+    // still so: the frame shows no time, the next one the clock.
+    void startTerminalClockSoon();
+    void startTerminalClockIfMissing();
+    LaunchedTask replayQueue();
+    LaunchedTask reload();
+
+    AuthSession m_session;
+    Services m_services;
+    QString m_activeCompanyId;
+    QSet<QString> m_shiftCompanyIds;
+    std::unique_ptr<CorvaneGeofenceService> m_geofence;
+    std::unique_ptr<GateActionsController> m_gates;
+    std::unique_ptr<TripController> m_trip;
+    std::unique_ptr<ClockTimer> m_sendingLogWatchdog;
+
+    bool m_shiftActive = false;
+    std::optional<QDateTime> m_shiftStartedAt;
+    bool m_finishingShift = false;
+    bool m_sendingLog = false;
+    int m_pendingCount = 0;
+    DriverLocalState m_savedRig;
+    DriverChromePrefs m_chromePrefs;
+};

@@ -1,0 +1,176 @@
+#include "driver_state_storage.h"
+
+#include "core/models/common/json_fields.h"
+#include "core/platform/preference_store.h"
+
+#include <QLocale>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QChar stateFieldSeparator = u'|';
+// Stands for "|" inside a field: it looks the same to the driver and splits nothing.
+constexpr QChar stateSeparatorStandIn = u'¦';
+constexpr qsizetype driverStateMinimumFields = 7;
+
+QString stateText(QString text)
+{
+    return text.replace(stateFieldSeparator, stateSeparatorStandIn);
+}
+
+QString stateFlagText(bool flag)
+{
+    return flag ? u"1"_s : u"0"_s;
+}
+
+// Local time without a zone, with milliseconds.
+QString stateTimeText(const std::optional<QDateTime> &time)
+{
+    return time ? time->toLocalTime().toString(Qt::ISODateWithMs) : QString();
+}
+
+QString stateNumberText(std::optional<double> number)
+{
+    return number ? QString::number(*number, 'g', QLocale::FloatingPointShortest) : QString();
+}
+
+// The fields of a stored text; a field past the end is empty.
+class StoredStateFields
+{
+public:
+    explicit StoredStateFields(const QString &text)
+        : m_parts(text.split(stateFieldSeparator))
+    {
+    }
+
+    [[nodiscard]] qsizetype count() const { return m_parts.size(); }
+    [[nodiscard]] QString text(qsizetype i) const { return m_parts.value(i); }
+    [[nodiscard]] bool flag(qsizetype i) const { return text(i) == u"1"; }
+    [[nodiscard]] std::optional<QDateTime> time(qsizetype i) const
+    {
+        return JsonFields::parseDateTime(text(i));
+    }
+    [[nodiscard]] std::optional<double> number(qsizetype i) const
+    {
+        bool ok = false;
+        const double value = text(i).trimmed().toDouble(&ok);
+        return ok ? std::optional<double>(value) : std::nullopt;
+    }
+
+private:
+    QStringList m_parts;
+};
+
+} // namespace
+
+QString DriverStateStorage::driverKey(const QString &driverId)
+{
+    return u"driver_state_v1_"_s + driverId;
+}
+
+QString DriverStateStorage::gateKey(const QString &driverId)
+{
+    return u"gate_state_v1_"_s + driverId;
+}
+
+QString DriverStateStorage::encode(const DriverLocalState &state)
+{
+    return QStringList{stateFlagText(state.shiftActive),
+                       stateText(state.truckPlate),
+                       stateText(state.truckInternal),
+                       stateText(state.chassisPlate),
+                       stateText(state.chassisInternal),
+                       stateText(state.containerNo),
+                       stateText(state.sealNo),
+                       stateText(state.lastGateAction),
+                       stateText(state.lastGateLocation),
+                       stateTimeText(state.terminalStartedAt),
+                       stateTimeText(state.shiftStartedAt)}
+        .join(stateFieldSeparator);
+}
+
+QString DriverStateStorage::encode(const GatePersistedState &state)
+{
+    return QStringList{stateText(state.gateAction),
+                       stateText(state.location),
+                       stateTimeText(state.clockStartedAt),
+                       stateNumberText(state.lat),
+                       stateNumberText(state.lng),
+                       stateText(state.insideName),
+                       stateText(state.destination),
+                       stateFlagText(state.fromManualTap),
+                       stateTimeText(state.preservedClockStartedAt),
+                       stateText(state.lastAutoOutGateId),
+                       stateTimeText(state.onRoadStartedAt),
+                       stateText(state.onRoadFromLocation),
+                       stateText(state.visitedPlannedStopId)}
+        .join(stateFieldSeparator);
+}
+
+std::optional<DriverLocalState> DriverStateStorage::decodeDriverState(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const StoredStateFields fields(text);
+    if (fields.count() < driverStateMinimumFields)
+        return std::nullopt;
+    return DriverLocalState{.shiftActive = fields.flag(0),
+                            .truckPlate = fields.text(1),
+                            .truckInternal = fields.text(2),
+                            .chassisPlate = fields.text(3),
+                            .chassisInternal = fields.text(4),
+                            .containerNo = fields.text(5),
+                            .sealNo = fields.text(6),
+                            .lastGateAction = fields.text(7),
+                            .lastGateLocation = fields.text(8),
+                            .terminalStartedAt = fields.time(9),
+                            .shiftStartedAt = fields.time(10)};
+}
+
+std::optional<GatePersistedState> DriverStateStorage::decodeGateState(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const StoredStateFields fields(text);
+    return GatePersistedState{.gateAction = fields.text(0),
+                              .location = fields.text(1),
+                              .clockStartedAt = fields.time(2),
+                              .lat = fields.number(3),
+                              .lng = fields.number(4),
+                              .insideName = fields.text(5),
+                              .destination = fields.text(6),
+                              .fromManualTap = fields.flag(7),
+                              .preservedClockStartedAt = fields.time(8),
+                              .lastAutoOutGateId = fields.text(9),
+                              .onRoadStartedAt = fields.time(10),
+                              .onRoadFromLocation = fields.text(11),
+                              .visitedPlannedStopId = fields.text(12)};
+}
+
+bool DriverStateStorage::save(PreferenceStore &store, const QString &driverId,
+                              const DriverLocalState &state)
+{
+    return store.setString(driverKey(driverId), encode(state));
+}
+
+std::optional<DriverLocalState> DriverStateStorage::load(const PreferenceStore &store,
+                                                         const QString &driverId)
+{
+    const std::optional<QString> text = store.string(driverKey(driverId));
+    return text ? decodeDriverState(*text) : std::nullopt;
+}
+
+bool DriverStateStorage::saveGateState(PreferenceStore &store, const QString &driverId,
+                                       const GatePersistedState &state)
+{
+    return store.setString(gateKey(driverId), encode(state));
+}
+
+std::optional<GatePersistedState> DriverStateStorage::loadGateState(const PreferenceStore &store,
+                                                                    const QString &driverId)
+{
+    const std::optional<QString> text = store.string(gateKey(driverId));
+    return text ? decodeGateState(*text) : std::nullopt;
+}

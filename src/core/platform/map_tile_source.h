@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QHashFunctions>
+#include <QImage>
+
+// One raster tile of the OpenStreetMap tile scheme ({z}/{x}/{y}).
+struct MapTileId
+{
+    int zoom = 0;
+    int x = 0;
+    int y = 0;
+
+    friend bool operator==(const MapTileId &, const MapTileId &) = default;
+    friend size_t qHash(const MapTileId &id, size_t seed = 0)
+    {
+        return qHashMulti(seed, id.zoom, id.x, id.y);
+    }
+};
+
+// Where a map view takes its raster tiles from.
+class MapTileSource
+{
+public:
+    static constexpr int tileSize = 256;
+
+    virtual ~MapTileSource() = default;
+    // The tile's image; a null image when there is none.
+    [[nodiscard]] virtual QCoro::Task<QImage> tile(MapTileId id) = 0;
+};

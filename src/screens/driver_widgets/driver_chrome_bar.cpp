@@ -1,0 +1,107 @@
+#include "driver_chrome_bar.h"
+
+#include "core/l10n/s.h"
+#include "screens/widgets/driver_panel_colors.h"
+#include "screens/widgets/press_tile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString chromeIconGlyph(DriverChromeIcon icon)
+{
+    switch (icon) {
+    case DriverChromeIcon::undo:
+        return u"↩"_s;
+    case DriverChromeIcon::redo:
+        return u"↪"_s;
+    case DriverChromeIcon::coffee:
+        return u"☕"_s;
+    case DriverChromeIcon::satellite:
+        return u"🛰"_s;
+    case DriverChromeIcon::flag:
+        return u"🏁"_s;
+    case DriverChromeIcon::truck:
+        return u"🚛"_s;
+    case DriverChromeIcon::trafficLight:
+        return u"🚦"_s;
+    }
+    return {};
+}
+
+QLabel *chromeLabel(const QString &text, const QString &name, const QString &style,
+                    QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
+DriverChromeRow::DriverChromeRow(TileSize size, Clock &clock, QWidget *parent)
+    : QWidget(parent)
+    , m_size(size)
+    , m_clock(clock)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+}
+
+void DriverChromeRow::setState(const QList<DriverChromeId> &ids, const DriverChromeState &state)
+{
+    // A tile may be the sender of the press that led here: it goes once the press is done.
+    for (PressTile *old : std::as_const(m_tiles)) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_tiles.clear();
+    m_shown = tilesFor(ids, state);
+    for (const DriverChromeTile &tile : std::as_const(m_shown)) {
+        PressTile *widget = buildTile(tile);
+        layout()->addWidget(widget);
+        m_tiles.append(widget);
+    }
+    setVisible(!m_shown.isEmpty());
+}
+
+PressTile *DriverChromeRow::buildTile(const DriverChromeTile &tile)
+{
+    auto *widget = new PressTile(m_clock, this);
+    widget->setObjectName(DriverChromePrefs::valueName(tile.id));
+    widget->setPresses(tile.tapActs, tile.longPressActs);
+    widget->setStyleSheet(DriverPanelColors::tileStyle(DriverPanelColors::of(tile.tone),
+                                                       !tile.enabled));
+    auto *column = new QVBoxLayout(widget);
+    column->setContentsMargins(4, 6, 4, 6);
+    column->setSpacing(2);
+    const bool large = m_size == TileSize::large;
+    if (large) {
+        widget->setMinimumHeight(104);
+        column->addWidget(chromeLabel(chromeIconGlyph(tile.icon), u"icon"_s,
+                                      u"font-size: 26px;"_s, widget));
+    } else {
+        widget->setMinimumHeight(56);
+    }
+    column->addWidget(chromeLabel(tile.label, u"label"_s,
+                                  large ? u"font-size: 14px; font-weight: bold;"_s
+                                        : u"font-size: 12px; font-weight: bold;"_s,
+                                  widget));
+    if (tile.badge)
+        column->addWidget(chromeLabel(*tile.badge, u"badge"_s, u"font-size: 11px;"_s, widget));
+    if (tile.showsHoldHint) {
+        column->addWidget(
+            chromeLabel(S::u(u"утримуй"_s), u"holdHint"_s, u"font-size: 10px;"_s, widget));
+    }
+    const DriverChromeId id = tile.id;
+    connect(widget, &PressTile::tapped, this, [this, id] { Q_EMIT activated(id); });
+    connect(widget, &PressTile::longPressed, this, [this, id] { Q_EMIT activated(id); });
+    return widget;
+}

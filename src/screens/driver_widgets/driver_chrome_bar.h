@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/driver/driver_chrome_tiles.h"
+
+#include <QList>
+#include <QWidget>
+
+class Clock;
+class PressTile;
+
+// A row of the driver's control tiles, rebuilt from the screen's state on every change; a press
+// that acts reports its control.
+class DriverChromeRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    void setState(const QList<DriverChromeId> &ids, const DriverChromeState &state);
+    [[nodiscard]] const QList<DriverChromeTile> &shownTiles() const { return m_shown; }
+    [[nodiscard]] const QList<PressTile *> &tiles() const { return m_tiles; }
+
+Q_SIGNALS:
+    void activated(DriverChromeId id);
+
+protected:
+    enum class TileSize { large, small };
+    DriverChromeRow(TileSize size, Clock &clock, QWidget *parent);
+
+private:
+    [[nodiscard]] virtual QList<DriverChromeTile>
+    tilesFor(const QList<DriverChromeId> &ids, const DriverChromeState &state) const = 0;
+    [[nodiscard]] PressTile *buildTile(const DriverChromeTile &tile);
+
+    TileSize m_size;
+    Clock &m_clock;
+    QList<DriverChromeTile> m_shown;
+    QList<PressTile *> m_tiles;
+};
+
+// The three large tiles at the top of the driver work screen.
+class DriverChromeTopRow final : public DriverChromeRow
+{
+    Q_OBJECT
+
+public:
+    explicit DriverChromeTopRow(Clock &clock, QWidget *parent = nullptr)
+        : DriverChromeRow(TileSize::large, clock, parent)
+    {
+    }
+
+private:
+    [[nodiscard]] QList<DriverChromeTile> tilesFor(const QList<DriverChromeId> &ids,
+                                                   const DriverChromeState &state) const override
+    {
+        return DriverChromeTiles::topRow(ids, state);
+    }
+};
+
+// The small tiles under the status bar; empty while the shift is closed.
+class DriverChromeOpsRow final : public DriverChromeRow
+{
+    Q_OBJECT
+
+public:
+    explicit DriverChromeOpsRow(Clock &clock, QWidget *parent = nullptr)
+        : DriverChromeRow(TileSize::small, clock, parent)
+    {
+    }
+
+private:
+    [[nodiscard]] QList<DriverChromeTile> tilesFor(const QList<DriverChromeId> &ids,
+                                                   const DriverChromeState &state) const override
+    {
+        return DriverChromeTiles::opsRow(ids, state);
+    }
+};

@@ -1,0 +1,159 @@
+#include "core/app/app_root.h"
+#include "core/app/controller_services.h"
+#include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_state_storage.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "test_root.h"
+#include "virtual_clock.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString driverPhone = u"31611500001"_s;
+
+struct ControllerFixture
+{
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    TestRoot setup{.clock = clock};
+    std::unique_ptr<AppRoot> root;
+
+    std::unique_ptr<DriverScreenController> start(const QString &name = u"Dan"_s,
+                                                  const QString &company = u" Acme "_s)
+    {
+        if (!root)
+            root = setup.build();
+        const AuthSession session(driverPhone, company, name, {u"driver"_s});
+        return std::make_unique<DriverScreenController>(session,
+                                                        ControllerServices::driverScreen(*root));
+    }
+};
+
+} // namespace
+
+// The driver screen's state without its widgets: the busy flag and its watchdog, the texts it
+// works out for the status bar, and the terminal clock of a visit restored without a start.
+class TestDriverScreenController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theTitleIsTheNameOrThePhone()
+    {
+        ControllerFixture fixture;
+        QCOMPARE(fixture.start(u"Dan Vos"_s)->title(), u"Dan Vos"_s);
+        QCOMPARE(fixture.start(u"  "_s)->title(), u"+31611500001"_s);
+    }
+
+    void theCompanyWorkedForIsKeptTrimmedInLowerCase()
+    {
+        ControllerFixture fixture;
+        const auto state = fixture.start();
+        QCOMPARE(state->shiftCompanyIds(), QSet<QString>{u"acme"_s});
+    }
+
+    // A watchdog armed twice fires once, twenty seconds after the second arming; a busy flag
+    // released by hand leaves nothing to fire.
+    void theBusyWatchdogCountsFromTheLastArming()
+    {
+        ControllerFixture fixture;
+        const auto state = fixture.start();
+        QSignalSpy changes(state.get(), &DriverScreenController::changed);
+
+        state->setSendingLog(true);
+        fixture.clock->advance(10s);
+        state->setSendingLog(true);
+        fixture.clock->advance(19s);
+        QVERIFY(state->busy());
+        fixture.clock->advance(1s);
+        QVERIFY(!state->busy());
+        QCOMPARE(changes.count(), 2);
+
+        state->setSendingLog(true);
+        state->setSendingLog(false);
+        fixture.clock->advance(30s);
+        QVERIFY(!state->busy());
+        QCOMPARE(changes.count(), 4);
+    }
+
+    void aClosingShiftIsBusyToo()
+    {
+        ControllerFixture fixture;
+        const auto state = fixture.start();
+        state->setFinishingShift(true);
+        QVERIFY(state->chromeState().screenBusy);
+        state->setFinishingShift(false);
+        QVERIFY(!state->chromeState().screenBusy);
+    }
+
+    void elapsedTimeReadsInMinutesThenHours_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("negative") << -5 << u"0 хв"_s;
+        QTest::newRow("none") << 0 << u"0 хв"_s;
+        QTest::newRow("59 minutes") << 59 << u"59 хв"_s;
+        QTest::newRow("an hour") << 60 << u"1г 0хв"_s;
+        QTest::newRow("two hours five") << 125 << u"2г 5хв"_s;
+    }
+    void elapsedTimeReadsInMinutesThenHours()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QString, text);
+        QCOMPARE(DriverScreenController::formatElapsedDuration(std::chrono::minutes(minutes)),
+                 text);
+    }
+
+    void rigTextsPreferTheStatusAndPairPlateWithNumber_data()
+    {
+        QTest::addColumn<QString>("statusPlate");
+        QTest::addColumn<QString>("sectionPlate");
+        QTest::addColumn<QString>("statusInternal");
+        QTest::addColumn<QString>("sectionInternal");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << QString() << QString() << QString() << QString() << u"—"_s;
+        QTest::newRow("blank status, section plate")
+            << u"  "_s << u" 12-BRN-4 "_s << QString() << QString() << u"12-BRN-4"_s;
+        QTest::newRow("number alone")
+            << QString() << QString() << u"T101"_s << QString() << u"T101"_s;
+        QTest::newRow("status wins")
+            << u"34-BRN-7"_s << u"12-BRN-4"_s << QString() << u"T101"_s << u"34-BRN-7\nT101"_s;
+    }
+    void rigTextsPreferTheStatusAndPairPlateWithNumber()
+    {
+        QFETCH(QString, statusPlate);
+        QFETCH(QString, sectionPlate);
+        QFETCH(QString, statusInternal);
+        QFETCH(QString, sectionInternal);
+        QFETCH(QString, text);
+        QCOMPARE(DriverScreenController::formatPair(
+                     DriverScreenController::preferCargo(statusPlate, sectionPlate),
+                     DriverScreenController::preferCargo(statusInternal, sectionInternal)),
+                 text);
+    }
+
+    // Inside a terminal without a clock start, the first frame shows no time; then the clock
+    // starts at the time of that frame.
+    void aVisitWithoutAClockStartGetsOneAfterTheFrame()
+    {
+        ControllerFixture fixture;
+        DriverStateStorage::saveGateState(*fixture.setup.preferences, driverPhone,
+                                          {.gateAction = u"IN"_s, .location = u"Delta"_s});
+        const auto state = fixture.start();
+        QCOMPARE(state->gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state->terminalElapsedLabel(), std::nullopt);
+
+        QCoreApplication::processEvents();
+
+        QCOMPARE(state->gates().terminalStartedAt(), std::optional(fixture.clock->now()));
+        fixture.clock->advance(7min);
+        QCOMPARE(state->statusBarInput().elapsedLabel, std::optional(u"7 хв"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDriverScreenController)
+#include "tst_driver_screen_controller.moc"
