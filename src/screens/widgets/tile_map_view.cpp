@@ -26,6 +26,7 @@ TileMapView::TileMapView(MapTileSource &tiles, GeoPoint centre, int zoom, QWidge
     grabGesture(Qt::PinchGesture);
     setCursor(Qt::OpenHandCursor);
     setMinimumSize(120, 120);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void TileMapView::setMarkers(QList<Marker> markers)

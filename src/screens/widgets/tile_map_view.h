@@ -44,6 +44,8 @@ public:
     [[nodiscard]] int pendingTiles() const { return int(m_pending.size()); }
     [[nodiscard]] bool hasTile(MapTileId id) const { return m_cache.contains(id); }
 
+    [[nodiscard]] QSize sizeHint() const override { return {360, 360}; }
+
 Q_SIGNALS:
     void viewChanged();
 
