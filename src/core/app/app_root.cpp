@@ -18,7 +18,6 @@
 #include "core/places/gate_loader.h"
 #include "core/places/location_alias_registry.h"
 #include "core/places/rejected_pins_store.h"
-#include "core/platform/sound_output.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/clock.h"
@@ -27,6 +26,7 @@
 #include "core/platform/notices.h"
 #include "core/platform/preference_store.h"
 #include "core/platform/process_control.h"
+#include "core/platform/sound_output.h"
 #include "core/platform/url_launcher.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
@@ -80,7 +80,7 @@ private:
 class NoSoundOutput final : public SoundOutput
 {
 public:
-    void play(const QByteArray &) override {}
+    void play(const QByteArray &) override { }
 };
 
 class NoUrlLauncher final : public UrlLauncher

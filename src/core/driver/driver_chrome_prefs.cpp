@@ -8,8 +8,8 @@ using namespace Qt::StringLiterals;
 
 QList<DriverChromeId> DriverChromePrefs::defaultOrder()
 {
-    return {DriverChromeId::undo, DriverChromeId::redo, DriverChromeId::shift,
-            DriverChromeId::trip, DriverChromeId::jam};
+    return {DriverChromeId::undo, DriverChromeId::redo, DriverChromeId::shift, DriverChromeId::trip,
+            DriverChromeId::jam};
 }
 
 DriverChromePrefs DriverChromePrefs::fromNames(const QStringList &names)

@@ -35,8 +35,7 @@ struct DriverChromePrefs
     // phone share an order.
     [[nodiscard]] static QString key(QStringView driverId);
     // The default order when nothing usable is stored.
-    [[nodiscard]] static DriverChromePrefs load(const PreferenceStore &store,
-                                                QStringView driverId);
+    [[nodiscard]] static DriverChromePrefs load(const PreferenceStore &store, QStringView driverId);
     // False when the store kept nothing.
     bool save(PreferenceStore &store, QStringView driverId) const;
 

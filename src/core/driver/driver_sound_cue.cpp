@@ -68,8 +68,8 @@ QByteArray DriverSoundCue::wav(const QList<SoundTone> &tones)
         const SoundTone &tone = tones.at(t);
         const qint64 count = cueSampleCount(tone.durationMs);
         for (qint64 i = 0; i < count; ++i) {
-            const double fade = std::min({1.0, double(i) / cueFadeSamples,
-                                          double(count - 1 - i) / cueFadeSamples});
+            const double fade = std::min(
+                {1.0, double(i) / cueFadeSamples, double(count - 1 - i) / cueFadeSamples});
             const double phase = 2 * M_PI * tone.frequencyHz * double(i) / sampleRate;
             samples.append(qint16(std::lround(cueAmplitude * fade * std::sin(phase))));
         }
@@ -84,8 +84,8 @@ QByteArray DriverSoundCue::wav(const QList<SoundTone> &tones)
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate)
-        << quint32(sampleRate * 2) << quint16(2) << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate) << quint32(sampleRate * 2)
+        << quint16(2) << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
     for (const qint16 sample : std::as_const(samples))

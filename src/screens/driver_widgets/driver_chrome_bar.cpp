@@ -33,8 +33,7 @@ QString chromeIconGlyph(DriverChromeIcon icon)
     return {};
 }
 
-QLabel *chromeLabel(const QString &text, const QString &name, const QString &style,
-                    QWidget *parent)
+QLabel *chromeLabel(const QString &text, const QString &name, const QString &style, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -77,16 +76,16 @@ PressTile *DriverChromeRow::buildTile(const DriverChromeTile &tile)
     auto *widget = new PressTile(m_clock, this);
     widget->setObjectName(DriverChromePrefs::valueName(tile.id));
     widget->setPresses(tile.tapActs, tile.longPressActs);
-    widget->setStyleSheet(DriverPanelColors::tileStyle(DriverPanelColors::of(tile.tone),
-                                                       !tile.enabled));
+    widget->setStyleSheet(
+        DriverPanelColors::tileStyle(DriverPanelColors::of(tile.tone), !tile.enabled));
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(4, 6, 4, 6);
     column->setSpacing(2);
     const bool large = m_size == TileSize::large;
     if (large) {
         widget->setMinimumHeight(104);
-        column->addWidget(chromeLabel(chromeIconGlyph(tile.icon), u"icon"_s,
-                                      u"font-size: 26px;"_s, widget));
+        column->addWidget(
+            chromeLabel(chromeIconGlyph(tile.icon), u"icon"_s, u"font-size: 26px;"_s, widget));
     } else {
         widget->setMinimumHeight(56);
     }

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -54,8 +54,7 @@ void showChromeRow(QListWidgetItem *item, const DriverChromeLayoutDraft::Row &ro
 
 } // namespace
 
-DriverChromeLayoutDialog::DriverChromeLayoutDialog(const DriverChromePrefs &prefs,
-                                                   QWidget *parent)
+DriverChromeLayoutDialog::DriverChromeLayoutDialog(const DriverChromePrefs &prefs, QWidget *parent)
     : QDialog(parent)
     , m_draft(prefs)
     , m_list(new QListWidget(this))
@@ -69,7 +68,8 @@ DriverChromeLayoutDialog::DriverChromeLayoutDialog(const DriverChromePrefs &pref
     title->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
     column->addWidget(title);
     auto *hint = new QLabel(
-        S::u(u"Перші 3 = квадрати зверху. Решта = ряд під статусом. Перетягни щоб змінити порядок."_s),
+        S::u(
+            u"Перші 3 = квадрати зверху. Решта = ряд під статусом. Перетягни щоб змінити порядок."_s),
         this);
     hint->setWordWrap(true);
     hint->setStyleSheet(u"color: #90A4AE;"_s);

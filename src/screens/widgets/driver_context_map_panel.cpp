@@ -23,12 +23,13 @@ void paintTruckMarker(QPainter &painter, const QRectF &box)
     const double h = box.height();
     painter.drawRoundedRect(QRectF(box.left() + 0.05 * w, box.top() + 0.3 * h, 0.55 * w, 0.4 * h),
                             2, 2);
-    painter.drawRoundedRect(QRectF(box.left() + 0.62 * w, box.top() + 0.4 * h, 0.3 * w, 0.3 * h),
-                            2, 2);
+    painter.drawRoundedRect(QRectF(box.left() + 0.62 * w, box.top() + 0.4 * h, 0.3 * w, 0.3 * h), 2,
+                            2);
     painter.setBrush(QColor(0x0A, 0x19, 0x29));
     const double wheel = 0.16 * w;
     for (const double x : {0.18, 0.45, 0.78})
-        painter.drawEllipse(QRectF(box.left() + x * w - wheel / 2, box.top() + 0.66 * h, wheel, wheel));
+        painter.drawEllipse(
+            QRectF(box.left() + x * w - wheel / 2, box.top() + 0.66 * h, wheel, wheel));
 }
 
 // An orange flag on its pole.
@@ -103,7 +104,8 @@ void DriverContextMapPanel::resizeEvent(QResizeEvent *)
     // Two lines at most, the rest cut with an ellipsis.
     const QFontMetrics metrics(m_caption->font());
     const int lineWidth = captionWidth - 16;
-    m_caption->setText(metrics.elidedText(m_captionText, Qt::ElideRight, 2 * lineWidth - metrics.averageCharWidth()));
+    m_caption->setText(metrics.elidedText(m_captionText, Qt::ElideRight,
+                                          2 * lineWidth - metrics.averageCharWidth()));
     m_caption->setMaximumHeight(2 * metrics.lineSpacing() + 10);
     m_caption->setFixedWidth(captionWidth);
     m_caption->adjustSize();

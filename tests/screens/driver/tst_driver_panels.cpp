@@ -131,10 +131,10 @@ private Q_SLOTS:
         ScreenHarness harness;
         auto *row = showAlone(harness, new DriverChromeOpsRow(harness.clock()));
         QVERIFY(row);
-        const Ids ops = DriverChromePrefs{{DriverChromeId::jam, DriverChromeId::trip,
-                                           DriverChromeId::shift, DriverChromeId::undo,
-                                           DriverChromeId::redo}}
-                            .opsRow();
+        const Ids ops
+            = DriverChromePrefs{{DriverChromeId::jam, DriverChromeId::trip, DriverChromeId::shift,
+                                 DriverChromeId::undo, DriverChromeId::redo}}
+                  .opsRow();
         row->setState(ops, {});
         QVERIFY(!row->isVisible());
 
@@ -193,12 +193,10 @@ private Q_SLOTS:
     {
         ScreenHarness harness;
         QVERIFY(showAlone(harness, new QWidget));
-        DriverChromeLayoutDialog dialog(DriverChromePrefs{{DriverChromeId::jam,
-                                                           DriverChromeId::trip,
-                                                           DriverChromeId::shift,
-                                                           DriverChromeId::undo,
-                                                           DriverChromeId::redo}},
-                                        harness.screen());
+        DriverChromeLayoutDialog dialog(
+            DriverChromePrefs{{DriverChromeId::jam, DriverChromeId::trip, DriverChromeId::shift,
+                               DriverChromeId::undo, DriverChromeId::redo}},
+            harness.screen());
         dialog.open();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -291,7 +289,8 @@ private Q_SLOTS:
         QVERIFY(strip->etaBox()->isVisible());
         QCOMPARE(strip->etaBox()->text(), u"~45 хв"_s);
 
-        QHelpEvent hover(QEvent::ToolTip, dots.at(1).center(), strip->mapToGlobal(dots.at(1).center()));
+        QHelpEvent hover(QEvent::ToolTip, dots.at(1).center(),
+                         strip->mapToGlobal(dots.at(1).center()));
         QCoreApplication::sendEvent(strip, &hover);
         QCOMPARE(QToolTip::text(), u"Euromax Terminal 2"_s);
         QCOMPARE(strip->dots().at(1).shortName, u"Euromax T…"_s);
@@ -371,8 +370,8 @@ private Q_SLOTS:
     {
         ScreenHarness harness;
         QVERIFY(showAlone(harness, new QWidget, {600, 480}));
-        QPointer<GpsStatusBanner> banner =
-            GpsStatusBanner::show(harness.screen(), true, harness.clock());
+        QPointer<GpsStatusBanner> banner
+            = GpsStatusBanner::show(harness.screen(), true, harness.clock());
         QVERIFY(banner);
         QSignalSpy closed(banner.data(), &GpsStatusBanner::closed);
         QCOMPARE(banner->title()->text(), u"GPS увімкнено"_s);
