@@ -44,9 +44,10 @@ QLabel *chromeLabel(const QString &text, const QString &name, const QString &sty
 
 } // namespace
 
-DriverChromeRow::DriverChromeRow(TileSize size, Clock &clock, QWidget *parent)
+DriverChromeRow::DriverChromeRow(TileSize size, TileRule tiles, Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_size(size)
+    , m_tileRule(tiles)
     , m_clock(clock)
 {
     auto *row = new QHBoxLayout(this);
@@ -62,7 +63,7 @@ void DriverChromeRow::setState(const QList<DriverChromeId> &ids, const DriverChr
         old->deleteLater();
     }
     m_tiles.clear();
-    m_shown = tilesFor(ids, state);
+    m_shown = m_tileRule(ids, state);
     for (const DriverChromeTile &tile : std::as_const(m_shown)) {
         PressTile *widget = buildTile(tile);
         layout()->addWidget(widget);
