@@ -11,12 +11,12 @@
 
 using namespace Qt::StringLiterals;
 
-GpsStatusBanner *GpsStatusBanner::show(QWidget *screen, bool on, Clock &clock)
+GpsStatusBanner *showGpsStatusBanner(QWidget *screen, bool on, Clock &clock)
 {
     if (!screen)
         return nullptr;
     auto *banner = new GpsStatusBanner(screen, GpsStatusBannerText::forTracking(on), clock);
-    banner->QWidget::show();
+    banner->show();
     banner->raise();
     return banner;
 }

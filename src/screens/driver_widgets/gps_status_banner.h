@@ -20,8 +20,7 @@ class GpsStatusBanner final : public QWidget
     Q_OBJECT
 
 public:
-    // Shows the banner over the screen's window; nothing (null) when there is no screen.
-    static GpsStatusBanner *show(QWidget *screen, bool on, Clock &clock);
+    GpsStatusBanner(QWidget *screen, const GpsStatusBannerText &text, Clock &clock);
     ~GpsStatusBanner() override;
 
     [[nodiscard]] QFrame *card() const { return m_card; }
@@ -38,7 +37,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    GpsStatusBanner(QWidget *screen, const GpsStatusBannerText &text, Clock &clock);
     void dismiss();
 
     QPointer<QWidget> m_screen;
@@ -47,3 +45,7 @@ private:
     QLabel *m_title;
     QLabel *m_explanation;
 };
+
+// Shows the banner of tracking on or off over the screen's window; nothing (null) when the screen
+// is already gone.
+GpsStatusBanner *showGpsStatusBanner(QWidget *screen, bool on, Clock &clock);

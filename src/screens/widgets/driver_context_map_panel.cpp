@@ -94,10 +94,15 @@ void DriverContextMapPanel::setInput(const DriverContextMapInput &input)
     m_map->setMarkers(drawn);
     m_captionText = view.caption();
     m_caption->setToolTip(m_captionText);
-    resizeEvent(nullptr);
+    placeCaption();
 }
 
 void DriverContextMapPanel::resizeEvent(QResizeEvent *)
+{
+    placeCaption();
+}
+
+void DriverContextMapPanel::placeCaption()
 {
     const int margin = 10;
     const int captionWidth = std::max(60, width() - 2 * margin);

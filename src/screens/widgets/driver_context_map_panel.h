@@ -32,6 +32,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeCaption();
+
     TileMapView *m_map;
     QLabel *m_caption;
     QString m_captionText;

@@ -55,7 +55,7 @@ void RouteProgressStrip::setContent(const Content &content)
     m_eta->setVisible(content.etaText.has_value());
     m_eta->adjustSize();
     updateGeometry();
-    resizeEvent(nullptr);
+    placeEtaBox();
     update();
 }
 
@@ -98,6 +98,11 @@ QList<QRect> RouteProgressStrip::dotRects() const
 }
 
 void RouteProgressStrip::resizeEvent(QResizeEvent *)
+{
+    placeEtaBox();
+}
+
+void RouteProgressStrip::placeEtaBox()
 {
     m_eta->move(width() - m_eta->width(), (height() - m_eta->height()) / 2);
 }

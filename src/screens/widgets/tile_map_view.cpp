@@ -92,7 +92,6 @@ void TileMapView::panBy(QPointF delta)
     m_centre = MapProjection::position(pixel, m_zoom);
     requestVisibleTiles();
     update();
-    Q_EMIT viewChanged();
 }
 
 void TileMapView::zoomTo(int zoom)
@@ -103,7 +102,6 @@ void TileMapView::zoomTo(int zoom)
     m_zoom = bounded;
     requestVisibleTiles();
     update();
-    Q_EMIT viewChanged();
 }
 
 void TileMapView::paintEvent(QPaintEvent *)

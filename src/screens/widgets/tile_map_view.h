@@ -46,9 +46,6 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override { return {360, 360}; }
 
-Q_SIGNALS:
-    void viewChanged();
-
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -11,9 +11,11 @@
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QGestureEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPinchGesture>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -354,6 +356,33 @@ private Q_SLOTS:
         QVERIFY(qAbs(movedTruck.y() - (truck.y() - 50)) < 1);
     }
 
+    void twoFingersZoomTheMap_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("spread to twice the size") << qreal(2.1) << 10;
+        QTest::newRow("pinched to a third") << qreal(0.3) << 8;
+        QTest::newRow("barely spread") << qreal(1.5) << 9;
+    }
+    void twoFingersZoomTheMap()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(int, zoom);
+        ScreenHarness harness;
+        DrawnMapTileSource tiles;
+        auto *panel = showAlone(harness, new DriverContextMapPanel({}, tiles));
+        QVERIFY(panel);
+        QPinchGesture pinch;
+        pinch.setScaleFactor(scale);
+        pinch.setRotationAngle(45);
+        QGestureEvent gesture({&pinch});
+
+        QCoreApplication::sendEvent(panel->map(), &gesture);
+
+        QCOMPARE(panel->map()->zoom(), zoom);
+        QCOMPARE(panel->map()->centre(), DriverContextMapView::fallbackCentre);
+    }
+
     void aMapWithoutPointsOpensOnTheOverview()
     {
         ScreenHarness harness;
@@ -371,7 +400,7 @@ private Q_SLOTS:
         ScreenHarness harness;
         QVERIFY(showAlone(harness, new QWidget, {600, 480}));
         QPointer<GpsStatusBanner> banner
-            = GpsStatusBanner::show(harness.screen(), true, harness.clock());
+            = showGpsStatusBanner(harness.screen(), true, harness.clock());
         QVERIFY(banner);
         QSignalSpy closed(banner.data(), &GpsStatusBanner::closed);
         QCOMPARE(banner->title()->text(), u"GPS увімкнено"_s);
@@ -391,7 +420,7 @@ private Q_SLOTS:
         ScreenHarness harness;
         QVERIFY(showAlone(harness, new QWidget, {600, 480}));
         auto *screen = new QWidget(harness.screen());
-        QPointer<GpsStatusBanner> banner = GpsStatusBanner::show(screen, false, harness.clock());
+        QPointer<GpsStatusBanner> banner = showGpsStatusBanner(screen, false, harness.clock());
         QVERIFY(banner);
         QCOMPARE(banner->title()->text(), u"GPS вимкнено"_s);
         QSignalSpy closed(banner.data(), &GpsStatusBanner::closed);
@@ -399,7 +428,7 @@ private Q_SLOTS:
         delete screen;
 
         QCOMPARE(closed.size(), 1);
-        QVERIFY(!GpsStatusBanner::show(nullptr, true, harness.clock()));
+        QVERIFY(!showGpsStatusBanner(nullptr, true, harness.clock()));
     }
 };
 
