@@ -15,6 +15,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPinchGesture>
 #include <QSignalSpy>
 #include <QTest>
@@ -56,6 +57,20 @@ QList<DriverChromeId> activatedIds(const QSignalSpy &spy)
     for (const QList<QVariant> &call : spy)
         ids.append(call.at(0).value<DriverChromeId>());
     return ids;
+}
+
+// Drags the row and drops it on the row at the given place: its lower half puts it below that
+// row, its upper half above.
+void dragRow(ChromeOrderList *list, int row, int onto, bool lowerHalf)
+{
+    list->setCurrentRow(row);
+    const QRect target = list->visualRect(list->model()->index(onto, 0));
+    const QPoint at
+        = target.center() + QPoint(0, lowerHalf ? target.height() / 4 : -target.height() / 4);
+    QMimeData dragged;
+    QDropEvent drop(at, Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    list->dropEvent(&drop);
+    QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
 }
 
 QString tileLabel(const PressTile *tile)
@@ -175,12 +190,11 @@ private Q_SLOTS:
         DriverChromeLayoutDialog dialog(DriverChromePrefs(), harness.screen());
         dialog.open();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QListWidget *list = dialog.list();
+        ChromeOrderList *list = dialog.list();
         QCOMPARE(list->count(), 5);
         QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), u"1 · верх"_s);
 
-        // The first row dropped below the last.
-        QVERIFY(list->model()->moveRow(QModelIndex(), 0, QModelIndex(), 5));
+        dragRow(list, 0, 4, true);
         QVERIFY(list->item(0)->text().endsWith(u"Вперед"_s));
         QVERIFY(list->item(4)->text().endsWith(u"Відмінити"_s));
         QCOMPARE(list->item(4)->data(Qt::UserRole).toString(), u"5 · низ"_s);
@@ -204,7 +218,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(dialog.button(u"За замовч."_s), Qt::LeftButton);
         QVERIFY(dialog.isVisible());
-        QVERIFY(dialog.list()->model()->moveRow(QModelIndex(), 4, QModelIndex(), 0));
+        dragRow(dialog.list(), 4, 0, false);
         QTest::mouseClick(dialog.button(u"Зберегти"_s), Qt::LeftButton);
 
         QCOMPARE(dialog.result(),
