@@ -1,6 +1,7 @@
 #include "driver_chrome_bar.h"
 
 #include "core/l10n/s.h"
+#include "core/models/common/enum_names.h"
 #include "screens/widgets/driver_panel_colors.h"
 #include "screens/widgets/press_tile.h"
 
@@ -75,7 +76,7 @@ void DriverChromeRow::setState(const QList<DriverChromeId> &ids, const DriverChr
 PressTile *DriverChromeRow::buildTile(const DriverChromeTile &tile)
 {
     auto *widget = new PressTile(m_clock, this);
-    widget->setObjectName(DriverChromePrefs::valueName(tile.id));
+    widget->setObjectName(enumName(tile.id));
     widget->setPresses(tile.tapActs, tile.longPressActs);
     widget->setStyleSheet(
         DriverPanelColors::tileStyle(DriverPanelColors::of(tile.tone), !tile.enabled));
