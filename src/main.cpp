@@ -7,6 +7,7 @@
 #include "core/platform/sqlite_preference_store.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/guarded_application.h"
+#include "screens/platform/desktop_sound_output.h"
 #include "screens/platform/desktop_url_launcher.h"
 #include "screens/theme/app_theme.h"
 
@@ -145,7 +146,8 @@ int main(int argc, char *argv[])
 
     AppRoot root({.settings = settings,
                   .preferences = preferences,
-                  .urlLauncher = std::make_shared<DesktopUrlLauncher>()});
+                  .urlLauncher = std::make_shared<DesktopUrlLauncher>(),
+                  .soundOutput = std::make_shared<DesktopSoundOutput>()});
     const Translation::Installation translation(root.translation());
     AppStart start(ControllerServices::appStart(root));
     start.begin(app.arguments());

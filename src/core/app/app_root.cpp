@@ -26,6 +26,7 @@
 #include "core/platform/notices.h"
 #include "core/platform/preference_store.h"
 #include "core/platform/process_control.h"
+#include "core/platform/sound_output.h"
 #include "core/platform/url_launcher.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
@@ -76,6 +77,12 @@ private:
 };
 
 // A root built without the window's launcher (a tool, a test of something else) opens no link.
+class NoSoundOutput final : public SoundOutput
+{
+public:
+    void play(const QByteArray &) override { }
+};
+
 class NoUrlLauncher final : public UrlLauncher
 {
 public:
@@ -151,6 +158,8 @@ AppRoot::AppRoot(Setup setup)
           givenOr(std::move(setup.clipboard), [] { return std::make_shared<SystemClipboard>(); }))
     , m_urlLauncher(
           givenOr(std::move(setup.urlLauncher), [] { return std::make_shared<NoUrlLauncher>(); }))
+    , m_soundOutput(
+          givenOr(std::move(setup.soundOutput), [] { return std::make_shared<NoSoundOutput>(); }))
     , m_shareSheet(givenOr(std::move(setup.shareSheet),
                            [this] {
                                return std::make_shared<ClipboardShareSheet>(
@@ -158,7 +167,7 @@ AppRoot::AppRoot(Setup setup)
                            }))
     , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet))
     , m_passwords(std::make_unique<AuthPasswordService>(*m_preferences, *m_clock))
-    , m_driverSounds(std::make_unique<DriverSoundService>(*m_preferences))
+    , m_driverSounds(std::make_unique<DriverSoundService>(*m_preferences, *m_soundOutput))
     , m_deskCounts(std::make_unique<DeskCounts>(dataSender()))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {

@@ -39,6 +39,7 @@ class RetentionPurgeService;
 class SecretStore;
 class SessionKeeper;
 class ShareSheet;
+class SoundOutput;
 class SupabaseEndpoint;
 class TextRecognizer;
 class Translation;
@@ -85,6 +86,9 @@ public:
         // Opens messenger, navigation and web links; the desktop's lives with the widgets, so
         // main gives it. Without one no link opens.
         std::shared_ptr<UrlLauncher> urlLauncher{};
+        // Plays the driver's event sounds; the desktop's lives with the widgets, so main gives
+        // it. Without one nothing sounds.
+        std::shared_ptr<SoundOutput> soundOutput{};
         // The system's clipboard when null.
         std::shared_ptr<Clipboard> clipboard{};
         // The desktop's when null: texts go to the clipboard, with a notice saying so.
@@ -185,6 +189,7 @@ private:
     std::unique_ptr<Notices> m_notices;
     std::shared_ptr<Clipboard> m_clipboard;
     std::shared_ptr<UrlLauncher> m_urlLauncher;
+    std::shared_ptr<SoundOutput> m_soundOutput;
     std::shared_ptr<ShareSheet> m_shareSheet;
     std::unique_ptr<MessengerService> m_messenger;
     std::unique_ptr<AuthPasswordService> m_passwords;

@@ -1,6 +1,7 @@
 #include "driver_chrome_prefs.h"
 
 #include "core/l10n/s.h"
+#include "core/models/common/enum_names.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/preference_store.h"
 
@@ -8,15 +9,15 @@ using namespace Qt::StringLiterals;
 
 QList<DriverChromeId> DriverChromePrefs::defaultOrder()
 {
-    return {DriverChromeId::undo, DriverChromeId::redo, DriverChromeId::shift,
-            DriverChromeId::trip, DriverChromeId::jam};
+    return {DriverChromeId::undo, DriverChromeId::redo, DriverChromeId::shift, DriverChromeId::trip,
+            DriverChromeId::jam};
 }
 
 DriverChromePrefs DriverChromePrefs::fromNames(const QStringList &names)
 {
     QList<DriverChromeId> order;
     for (const QString &name : names) {
-        const std::optional<DriverChromeId> id = fromValueName(name);
+        const std::optional<DriverChromeId> id = enumFromName<DriverChromeId>(name);
         if (id && !order.contains(*id))
             order.append(*id);
     }
@@ -31,7 +32,7 @@ QStringList DriverChromePrefs::names() const
 {
     QStringList names;
     for (const DriverChromeId id : order)
-        names.append(valueName(id));
+        names.append(enumName(id));
     return names;
 }
 
@@ -48,32 +49,6 @@ DriverChromePrefs DriverChromePrefs::load(const PreferenceStore &store, QStringV
 bool DriverChromePrefs::save(PreferenceStore &store, QStringView driverId) const
 {
     return store.setStringList(key(driverId), names());
-}
-
-QString DriverChromePrefs::valueName(DriverChromeId id)
-{
-    switch (id) {
-    case DriverChromeId::undo:
-        return u"undo"_s;
-    case DriverChromeId::redo:
-        return u"redo"_s;
-    case DriverChromeId::shift:
-        return u"shift"_s;
-    case DriverChromeId::trip:
-        return u"trip"_s;
-    case DriverChromeId::jam:
-        return u"jam"_s;
-    }
-    return {};
-}
-
-std::optional<DriverChromeId> DriverChromePrefs::fromValueName(QStringView name)
-{
-    for (const DriverChromeId id : defaultOrder()) {
-        if (name == valueName(id))
-            return id;
-    }
-    return std::nullopt;
 }
 
 QString DriverChromePrefs::labelLocalized(DriverChromeId id)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -10,8 +11,17 @@
 
 class PreferenceStore;
 
-// The five control tiles of the driver work screen; this is also their default order.
+namespace DriverChromeIds {
+Q_NAMESPACE
+
+// The five control tiles of the driver work screen; this is also their default order. Stored by
+// their value names.
 enum class DriverChromeId { undo, redo, shift, trip, jam };
+Q_ENUM_NS(DriverChromeId)
+
+} // namespace DriverChromeIds
+
+using DriverChromeIds::DriverChromeId;
 
 // The order of a driver's control tiles: the first three are the large tiles of the top row, the
 // rest the small tiles under the status bar. Every control is in the order exactly once.
@@ -35,18 +45,14 @@ struct DriverChromePrefs
     // phone share an order.
     [[nodiscard]] static QString key(QStringView driverId);
     // The default order when nothing usable is stored.
-    [[nodiscard]] static DriverChromePrefs load(const PreferenceStore &store,
-                                                QStringView driverId);
+    [[nodiscard]] static DriverChromePrefs load(const PreferenceStore &store, QStringView driverId);
     // False when the store kept nothing.
     bool save(PreferenceStore &store, QStringView driverId) const;
 
-    [[nodiscard]] static QString valueName(DriverChromeId id);
-    [[nodiscard]] static std::optional<DriverChromeId> fromValueName(QStringView name);
     // The control's name in the user's language, as the layout editor lists it.
     [[nodiscard]] static QString labelLocalized(DriverChromeId id);
 
     friend bool operator==(const DriverChromePrefs &, const DriverChromePrefs &) = default;
 };
 
-Q_DECLARE_METATYPE(DriverChromeId)
 Q_DECLARE_METATYPE(DriverChromePrefs)

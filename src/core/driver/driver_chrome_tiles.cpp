@@ -37,9 +37,9 @@ void setChromeLook(DriverChromeTile &tile, const DriverChromeState &state)
         tile.icon = DriverChromeIcon::redo;
         return;
     case DriverChromeId::shift:
-        tile.tone = state.paused      ? DriverChromeTone::orange
-                    : state.shiftOpen ? DriverChromeTone::green
-                                      : DriverChromeTone::red;
+        tile.tone = state.paused ? DriverChromeTone::orange
+            : state.shiftOpen    ? DriverChromeTone::green
+                                 : DriverChromeTone::red;
         tile.icon = state.paused ? DriverChromeIcon::coffee : DriverChromeIcon::satellite;
         return;
     case DriverChromeId::trip:

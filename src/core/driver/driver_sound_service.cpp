@@ -1,10 +1,15 @@
 #include "driver_sound_service.h"
 
-#include "core/platform/preference_store.h"
+#include "driver_sound_cue.h"
 
-DriverSoundService::DriverSoundService(PreferenceStore &preferences, QObject *parent)
+#include "core/platform/preference_store.h"
+#include "core/platform/sound_output.h"
+
+DriverSoundService::DriverSoundService(PreferenceStore &preferences, SoundOutput &output,
+                                       QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
+    , m_output(output)
 {
 }
 
@@ -62,5 +67,6 @@ std::optional<DriverSound> DriverSoundService::play(DriverSound sound)
     const DriverSound canonical = canonicalize(sound);
     if (!enabled())
         return std::nullopt;
+    m_output.play(DriverSoundCue::wav(DriverSoundCue::tonesFor(canonical)));
     return canonical;
 }

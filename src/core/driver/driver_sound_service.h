@@ -6,6 +6,7 @@
 #include <optional>
 
 class PreferenceStore;
+class SoundOutput;
 
 // The moments a driver should notice without looking. The last six are variants of the first
 // eleven; canonicalize() gives the kind each one sounds as.
@@ -32,7 +33,8 @@ enum class DriverSound {
 // The driver's event sounds: the switch that turns them on or off, kept on the device, and the
 // requests for a sound by kind. One service of the composition root serves every driver screen
 // of the process, so they all share one switch; the stored value is read once, when first
-// needed, and a later start finds what was last set.
+// needed, and a later start finds what was last set. A sound that is on plays its kind's cue
+// (DriverSoundCue) on the sound output.
 class DriverSoundService final : public QObject
 {
     Q_OBJECT
@@ -40,7 +42,8 @@ class DriverSoundService final : public QObject
 public:
     static constexpr QStringView enabledKey = u"driver_event_sounds_enabled";
 
-    explicit DriverSoundService(PreferenceStore &preferences, QObject *parent = nullptr);
+    DriverSoundService(PreferenceStore &preferences, SoundOutput &output,
+                       QObject *parent = nullptr);
 
     // On unless the driver turned sounds off; a value missing or unreadable in the store is on.
     [[nodiscard]] bool enabled();
@@ -51,8 +54,8 @@ public:
 
     // The kind that sounds for a request: a variant's canonical kind, any other kind itself.
     [[nodiscard]] static DriverSound canonicalize(DriverSound sound);
-    // Asks for the sound of an event. The canonical kind to sound, or nothing while sounds are
-    // off. Callers never wait for it.
+    // Asks for the sound of an event and plays it while sounds are on. The canonical kind that
+    // sounded, or nothing while sounds are off. Callers never wait for it.
     std::optional<DriverSound> play(DriverSound sound);
 
 Q_SIGNALS:
@@ -62,6 +65,7 @@ private:
     void ensureLoaded();
 
     PreferenceStore &m_preferences;
+    SoundOutput &m_output;
     bool m_loaded = false;
     bool m_enabled = true;
 };

@@ -52,8 +52,8 @@ std::optional<DriverStatusBarView::TextTile> DriverStatusBarView::countersTile()
     const int containers = *m_input.containersCount;
     const QString text = S::u(u"Рейси"_s) + u'\n' + QString::number(trips) + u"  ·  "_s
         + S::u(u"Конт."_s) + u' ' + QString::number(containers);
-    return TextTile{text, trips + containers >= 1 ? DriverStatusTone::deepPurple
-                                                  : DriverStatusTone::grey};
+    return TextTile{
+        text, trips + containers >= 1 ? DriverStatusTone::deepPurple : DriverStatusTone::grey};
 }
 
 QList<DriverStatusBarView::TextTile> DriverStatusBarView::chips() const
@@ -72,8 +72,9 @@ QList<DriverStatusBarView::TextTile> DriverStatusBarView::chips() const
 
 QString DriverStatusBarView::hint() const
 {
-    return m_input.rigMenus && m_input.shiftOpen ? S::u(u"Утримуйте 🚛 / 🛹 / 📦 — меню дій"_s)
-                                                 : QString();
+    return m_input.rigMenus && m_input.shiftOpen
+        ? S::u(u"Утримуйте 🚛 / 🛹 / 📦 — меню дій"_s)
+        : QString();
 }
 
 QList<DriverStatusBarView::MenuEntry> DriverStatusBarView::menu(RigTile tile)
@@ -82,16 +83,14 @@ QList<DriverStatusBarView::MenuEntry> DriverStatusBarView::menu(RigTile tile)
     case RigTile::truck:
         return {{VehicleTileAction::swapTruck, MenuIcon::swap, S::u(u"🔄 ЗМІНА ТРАКА"_s)}};
     case RigTile::chassis:
-        return {{VehicleTileAction::coupleChassis, MenuIcon::link, S::u(u"🔗 ПРИЧЕПИТИ ШАСІ"_s)},
-                {VehicleTileAction::uncoupleChassis, MenuIcon::brokenLink,
-                 S::u(u"🔓 ВІДЧЕПИТИ ШАСІ"_s)},
-                {VehicleTileAction::swapChassis, MenuIcon::swapOpposite,
-                 S::u(u"🔄 ЗМІНА ШАСІ"_s)}};
+        return {
+            {VehicleTileAction::coupleChassis, MenuIcon::link, S::u(u"🔗 ПРИЧЕПИТИ ШАСІ"_s)},
+            {VehicleTileAction::uncoupleChassis, MenuIcon::brokenLink, S::u(u"🔓 ВІДЧЕПИТИ ШАСІ"_s)},
+            {VehicleTileAction::swapChassis, MenuIcon::swapOpposite, S::u(u"🔄 ЗМІНА ШАСІ"_s)}};
     case RigTile::container:
-        return {{VehicleTileAction::pickupContainer, MenuIcon::trayIn,
-                 S::u(u"📥 ВЗЯВ КОНТЕЙНЕР"_s)},
-                {VehicleTileAction::dropContainer, MenuIcon::trayOut,
-                 S::u(u"📤 ВІДДАВ КОНТЕЙНЕР"_s)}};
+        return {
+            {VehicleTileAction::pickupContainer, MenuIcon::trayIn, S::u(u"📥 ВЗЯВ КОНТЕЙНЕР"_s)},
+            {VehicleTileAction::dropContainer, MenuIcon::trayOut, S::u(u"📤 ВІДДАВ КОНТЕЙНЕР"_s)}};
     }
     return {};
 }

@@ -34,7 +34,8 @@ QList<RouteProgressStripView::Dot> RouteProgressStripView::dots(const QList<Rout
             continue;
         const bool arrived = stop.state == RouteStopState::arrived;
         const bool next = !previous
-            || (previous->state == RouteStopState::arrived && stop.state == RouteStopState::pending);
+            || (previous->state == RouteStopState::arrived
+                && stop.state == RouteStopState::pending);
         const DotTone tone = arrived ? DotTone::arrived : next ? DotTone::next : DotTone::later;
         dots.append({stop.name, shortName(stop.name), tone});
         previous = &stop;

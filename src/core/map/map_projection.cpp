@@ -25,6 +25,7 @@ GeoPoint MapProjection::position(QPointF worldPixel, int zoom)
 {
     const double size = worldSize(zoom);
     const double lng = worldPixel.x() / size * 360.0 - 180.0;
-    const double lat = qRadiansToDegrees(std::atan(std::sinh(M_PI * (1.0 - 2.0 * worldPixel.y() / size))));
+    const double lat
+        = qRadiansToDegrees(std::atan(std::sinh(M_PI * (1.0 - 2.0 * worldPixel.y() / size))));
     return {lat, lng};
 }

@@ -1,6 +1,7 @@
 #include "driver_chrome_bar.h"
 
 #include "core/l10n/s.h"
+#include "core/models/common/enum_names.h"
 #include "screens/widgets/driver_panel_colors.h"
 #include "screens/widgets/press_tile.h"
 
@@ -33,8 +34,7 @@ QString chromeIconGlyph(DriverChromeIcon icon)
     return {};
 }
 
-QLabel *chromeLabel(const QString &text, const QString &name, const QString &style,
-                    QWidget *parent)
+QLabel *chromeLabel(const QString &text, const QString &name, const QString &style, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -45,9 +45,10 @@ QLabel *chromeLabel(const QString &text, const QString &name, const QString &sty
 
 } // namespace
 
-DriverChromeRow::DriverChromeRow(TileSize size, Clock &clock, QWidget *parent)
+DriverChromeRow::DriverChromeRow(TileSize size, TileRule tiles, Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_size(size)
+    , m_tileRule(tiles)
     , m_clock(clock)
 {
     auto *row = new QHBoxLayout(this);
@@ -63,7 +64,7 @@ void DriverChromeRow::setState(const QList<DriverChromeId> &ids, const DriverChr
         old->deleteLater();
     }
     m_tiles.clear();
-    m_shown = tilesFor(ids, state);
+    m_shown = m_tileRule(ids, state);
     for (const DriverChromeTile &tile : std::as_const(m_shown)) {
         PressTile *widget = buildTile(tile);
         layout()->addWidget(widget);
@@ -75,18 +76,18 @@ void DriverChromeRow::setState(const QList<DriverChromeId> &ids, const DriverChr
 PressTile *DriverChromeRow::buildTile(const DriverChromeTile &tile)
 {
     auto *widget = new PressTile(m_clock, this);
-    widget->setObjectName(DriverChromePrefs::valueName(tile.id));
+    widget->setObjectName(enumName(tile.id));
     widget->setPresses(tile.tapActs, tile.longPressActs);
-    widget->setStyleSheet(DriverPanelColors::tileStyle(DriverPanelColors::of(tile.tone),
-                                                       !tile.enabled));
+    widget->setStyleSheet(
+        DriverPanelColors::tileStyle(DriverPanelColors::of(tile.tone), !tile.enabled));
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(4, 6, 4, 6);
     column->setSpacing(2);
     const bool large = m_size == TileSize::large;
     if (large) {
         widget->setMinimumHeight(104);
-        column->addWidget(chromeLabel(chromeIconGlyph(tile.icon), u"icon"_s,
-                                      u"font-size: 26px;"_s, widget));
+        column->addWidget(
+            chromeLabel(chromeIconGlyph(tile.icon), u"icon"_s, u"font-size: 26px;"_s, widget));
     } else {
         widget->setMinimumHeight(56);
     }

@@ -24,14 +24,16 @@ Q_SIGNALS:
 
 protected:
     enum class TileSize { large, small };
-    DriverChromeRow(TileSize size, Clock &clock, QWidget *parent);
+    // The tiles a row shows for the ids and the screen's state.
+    using TileRule
+        = QList<DriverChromeTile> (*)(const QList<DriverChromeId> &, const DriverChromeState &);
+    DriverChromeRow(TileSize size, TileRule tiles, Clock &clock, QWidget *parent);
 
 private:
-    [[nodiscard]] virtual QList<DriverChromeTile>
-    tilesFor(const QList<DriverChromeId> &ids, const DriverChromeState &state) const = 0;
     [[nodiscard]] PressTile *buildTile(const DriverChromeTile &tile);
 
     TileSize m_size;
+    TileRule m_tileRule;
     Clock &m_clock;
     QList<DriverChromeTile> m_shown;
     QList<PressTile *> m_tiles;
@@ -44,15 +46,8 @@ class DriverChromeTopRow final : public DriverChromeRow
 
 public:
     explicit DriverChromeTopRow(Clock &clock, QWidget *parent = nullptr)
-        : DriverChromeRow(TileSize::large, clock, parent)
+        : DriverChromeRow(TileSize::large, &DriverChromeTiles::topRow, clock, parent)
     {
-    }
-
-private:
-    [[nodiscard]] QList<DriverChromeTile> tilesFor(const QList<DriverChromeId> &ids,
-                                                   const DriverChromeState &state) const override
-    {
-        return DriverChromeTiles::topRow(ids, state);
     }
 };
 
@@ -63,14 +58,7 @@ class DriverChromeOpsRow final : public DriverChromeRow
 
 public:
     explicit DriverChromeOpsRow(Clock &clock, QWidget *parent = nullptr)
-        : DriverChromeRow(TileSize::small, clock, parent)
+        : DriverChromeRow(TileSize::small, &DriverChromeTiles::opsRow, clock, parent)
     {
-    }
-
-private:
-    [[nodiscard]] QList<DriverChromeTile> tilesFor(const QList<DriverChromeId> &ids,
-                                                   const DriverChromeState &state) const override
-    {
-        return DriverChromeTiles::opsRow(ids, state);
     }
 };

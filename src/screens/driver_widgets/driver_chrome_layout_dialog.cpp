@@ -2,12 +2,12 @@
 
 #include "core/l10n/s.h"
 
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -54,11 +54,10 @@ void showChromeRow(QListWidgetItem *item, const DriverChromeLayoutDraft::Row &ro
 
 } // namespace
 
-DriverChromeLayoutDialog::DriverChromeLayoutDialog(const DriverChromePrefs &prefs,
-                                                   QWidget *parent)
+DriverChromeLayoutDialog::DriverChromeLayoutDialog(const DriverChromePrefs &prefs, QWidget *parent)
     : QDialog(parent)
     , m_draft(prefs)
-    , m_list(new QListWidget(this))
+    , m_list(new ChromeOrderList(this))
 {
     setObjectName(u"driverChromeLayout"_s);
     setModal(true);
@@ -69,7 +68,8 @@ DriverChromeLayoutDialog::DriverChromeLayoutDialog(const DriverChromePrefs &pref
     title->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
     column->addWidget(title);
     auto *hint = new QLabel(
-        S::u(u"Перші 3 = квадрати зверху. Решта = ряд під статусом. Перетягни щоб змінити порядок."_s),
+        S::u(
+            u"Перші 3 = квадрати зверху. Решта = ряд під статусом. Перетягни щоб змінити порядок."_s),
         this);
     hint->setWordWrap(true);
     hint->setStyleSheet(u"color: #90A4AE;"_s);
@@ -81,11 +81,7 @@ DriverChromeLayoutDialog::DriverChromeLayoutDialog(const DriverChromePrefs &pref
     m_list->setItemDelegate(new ChromeRowPlaceDelegate(m_list));
     column->addWidget(m_list);
     showRows();
-    // The list moves its own row; the draft follows and the rows show their new places.
-    connect(m_list->model(), &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
-                rowMoved(from, to);
-            });
+    connect(m_list, &ChromeOrderList::rowDropped, this, &DriverChromeLayoutDialog::rowDropped);
 
     auto *actions = new QHBoxLayout;
     QPushButton *defaults = chromeDialogButton(u"За замовч."_s, this);
@@ -118,12 +114,30 @@ void DriverChromeLayoutDialog::showRows()
     m_list->setFixedHeight(m_list->sizeHintForRow(0) * m_list->count() + 2 * m_list->frameWidth());
 }
 
-void DriverChromeLayoutDialog::rowMoved(int from, int to)
+void DriverChromeLayoutDialog::rowDropped(int from, int to)
 {
     m_draft.move(from, to);
-    const QList<DriverChromeLayoutDraft::Row> rows = m_draft.rows();
-    for (int i = 0; i < m_list->count() && i < rows.size(); ++i)
-        showChromeRow(m_list->item(i), rows.at(i));
+    showRows();
+    m_list->setCurrentRow(from < to ? to - 1 : to);
+}
+
+void ChromeOrderList::dropEvent(QDropEvent *event)
+{
+    const int from = currentRow();
+    const int to = dropRow(event->position().toPoint());
+    // The row moves in the draft only: the list itself moves nothing.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    Q_EMIT rowDropped(from, to);
+}
+
+int ChromeOrderList::dropRow(QPoint at) const
+{
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid())
+        return count();
+    const QRect row = visualRect(index);
+    return at.y() < row.center().y() ? index.row() : index.row() + 1;
 }
 
 void DriverChromeLayoutDialog::save()

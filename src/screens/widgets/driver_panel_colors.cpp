@@ -50,17 +50,17 @@ QString DriverPanelColors::tileStyle(const QColor &color, bool dimmed)
     return u"QFrame { background-color: rgba(%1, %2, %3, %4);"
            " border: 1px solid rgba(%1, %2, %3, 150); border-radius: 10px; }"
            " QLabel { border: none; background: transparent; color: %5; }"_s.arg(shown.red())
-        .arg(shown.green())
-        .arg(shown.blue())
-        .arg(dimmed ? 20 : 40)
-        .arg(shown.name());
+               .arg(shown.green())
+               .arg(shown.blue())
+               .arg(dimmed ? 20 : 40)
+               .arg(shown.name());
 }
 
 QString DriverPanelColors::chipStyle(const QColor &color)
 {
     return u"QLabel { background-color: rgba(%1, %2, %3, 30); border: 1px solid %4;"
            " border-radius: 12px; padding: 4px 10px; color: %4; }"_s.arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.name());
+               .arg(color.green())
+               .arg(color.blue())
+               .arg(color.name());
 }

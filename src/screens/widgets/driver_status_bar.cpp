@@ -61,12 +61,26 @@ RigActionSheet::RigActionSheet(const QList<DriverStatusBarView::MenuEntry> &entr
     setObjectName(u"rigActionSheet"_s);
     setModal(true);
     setStyleSheet(u"QDialog { background-color: #1E1E1E; }"
-                  " QPushButton { text-align: left; padding: 12px; font-size: 15px; }"_s);
+                  " QPushButton { border: none; background: transparent; min-height: 44px; }"
+                  " QPushButton:hover { background-color: #2A2A2A; }"
+                  " QLabel { font-size: 15px; background: transparent; }"_s);
     auto *column = new QVBoxLayout(this);
     for (const DriverStatusBarView::MenuEntry &entry : entries) {
-        auto *button = new QPushButton(rigMenuGlyph(entry.icon) + u"   "_s + entry.label, this);
+        auto *button = new QPushButton(this);
         button->setObjectName(entry.label);
-        button->setFlat(true);
+        auto *row = new QHBoxLayout(button);
+        row->setContentsMargins(12, 0, 12, 0);
+        row->setSpacing(14);
+        auto *icon = new QLabel(rigMenuGlyph(entry.icon), button);
+        icon->setStyleSheet(u"color: #FFC107;"_s);
+        auto *label = new QLabel(entry.label, button);
+        for (QLabel *part : {icon, label}) {
+            part->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->addWidget(part);
+        }
+        row->addStretch();
+        // A button does not size itself by a layout inside it.
+        button->setMinimumSize(row->sizeHint());
         const VehicleTileAction action = entry.action;
         connect(button, &QPushButton::clicked, this, [this, action] {
             m_chosen = action;

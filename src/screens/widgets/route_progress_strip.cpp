@@ -39,8 +39,9 @@ RouteProgressStrip::RouteProgressStrip(QWidget *parent)
     m_eta->setObjectName(u"etaBox"_s);
     m_eta->setAlignment(Qt::AlignCenter);
     m_eta->setMinimumWidth(56);
-    m_eta->setStyleSheet(u"QLabel { background-color: #1E2A2A; border: 1px solid rgba(38, 166, 154, 90);"
-                         " border-radius: 8px; color: #26A69A; font-weight: bold; padding: 2px 6px; }"_s);
+    m_eta->setStyleSheet(
+        u"QLabel { background-color: #1E2A2A; border: 1px solid rgba(38, 166, 154, 90);"
+        " border-radius: 8px; color: #26A69A; font-weight: bold; padding: 2px 6px; }"_s);
     m_eta->hide();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -54,7 +55,7 @@ void RouteProgressStrip::setContent(const Content &content)
     m_eta->setVisible(content.etaText.has_value());
     m_eta->adjustSize();
     updateGeometry();
-    resizeEvent(nullptr);
+    placeEtaBox();
     update();
 }
 
@@ -97,6 +98,11 @@ QList<QRect> RouteProgressStrip::dotRects() const
 }
 
 void RouteProgressStrip::resizeEvent(QResizeEvent *)
+{
+    placeEtaBox();
+}
+
+void RouteProgressStrip::placeEtaBox()
 {
     m_eta->move(width() - m_eta->width(), (height() - m_eta->height()) / 2);
 }
@@ -142,7 +148,8 @@ void RouteProgressStrip::paintEvent(QPaintEvent *)
             continue;
         const int nameWidth = 80;
         const int centre = rects.at(i).center().x();
-        const int left = std::clamp(centre - nameWidth / 2, 0, std::max(0, track.width() - nameWidth));
+        const int left
+            = std::clamp(centre - nameWidth / 2, 0, std::max(0, track.width() - nameWidth));
         painter.setPen(color);
         painter.drawText(QRect(left, rects.at(i).bottom() + 4, nameWidth, stripNameHeight),
                          Qt::AlignHCenter | Qt::AlignTop, dot.shortName);

@@ -45,6 +45,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeEtaBox();
     [[nodiscard]] QRect trackRect() const;
     [[nodiscard]] int dotDiameter() const;
 

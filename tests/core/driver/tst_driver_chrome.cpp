@@ -57,16 +57,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QStringList>>("stored");
         QTest::addColumn<Ids>("order");
-        QTest::newRow("nothing stored") << std::optional<QStringList>() << Ids{undo, redo, shift, trip, jam};
-        QTest::newRow("an empty list") << std::optional<QStringList>(QStringList())
-                                       << Ids{undo, redo, shift, trip, jam};
+        QTest::newRow("nothing stored")
+            << std::optional<QStringList>() << Ids{undo, redo, shift, trip, jam};
+        QTest::newRow("an empty list")
+            << std::optional<QStringList>(QStringList()) << Ids{undo, redo, shift, trip, jam};
         QTest::newRow("repeats and unknown names skipped")
             << std::optional<QStringList>(QStringList{u"jam"_s, u"jam"_s, u"undo"_s, u"horn"_s})
             << Ids{jam, undo, redo, shift, trip};
         QTest::newRow("one name, the rest in default order")
-            << std::optional<QStringList>(QStringList{u"trip"_s}) << Ids{trip, undo, redo, shift, jam};
-        QTest::newRow("names are exact") << std::optional<QStringList>(QStringList{u"Trip"_s, u" jam"_s})
-                                         << Ids{undo, redo, shift, trip, jam};
+            << std::optional<QStringList>(QStringList{u"trip"_s})
+            << Ids{trip, undo, redo, shift, jam};
+        QTest::newRow("names are exact")
+            << std::optional<QStringList>(QStringList{u"Trip"_s, u" jam"_s})
+            << Ids{undo, redo, shift, trip, jam};
     }
     void storedOrders()
     {
@@ -94,8 +97,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("driverId");
         QTest::addColumn<QString>("key");
-        QTest::newRow("plus and blanks") << u"+316 115-00001"_s
-                                         << u"driver_chrome_order_v1_31611500001"_s;
+        QTest::newRow("plus and blanks")
+            << u"+316 115-00001"_s << u"driver_chrome_order_v1_31611500001"_s;
         QTest::newRow("no digits") << u"driver"_s << u"driver_chrome_order_v1_"_s;
     }
     void keysKeepOnlyTheDigitsOfTheDriverId()
@@ -130,14 +133,14 @@ private Q_SLOTS:
         QTest::addColumn<Ids>("order");
         QTest::addColumn<QStringList>("top");
         QTest::addColumn<QStringList>("ops");
-        QTest::newRow("default")
-            << Ids{undo, redo, shift, trip, jam}
-            << QStringList{u"Відмінити"_s, u"Вперед"_s, u"🟢 Зміна\nвідкрита"_s}
-            << QStringList{u"🚛 Старт\nрейсу"_s, u"🚦 Затор"_s};
-        QTest::newRow("jam first")
-            << Ids{jam, trip, shift, undo, redo}
-            << QStringList{u"🚦 Затор"_s, u"🚛 Старт\nрейсу"_s, u"🟢 Зміна\nвідкрита"_s}
-            << QStringList{u"↩ Відмінити"_s, u"↪ Вперед"_s};
+        QTest::newRow("default") << Ids{undo, redo, shift, trip, jam}
+                                 << QStringList{u"Відмінити"_s, u"Вперед"_s,
+                                                u"🟢 Зміна\nвідкрита"_s}
+                                 << QStringList{u"🚛 Старт\nрейсу"_s, u"🚦 Затор"_s};
+        QTest::newRow("jam first") << Ids{jam, trip, shift, undo, redo}
+                                   << QStringList{u"🚦 Затор"_s, u"🚛 Старт\nрейсу"_s,
+                                                  u"🟢 Зміна\nвідкрита"_s}
+                                   << QStringList{u"↩ Відмінити"_s, u"↪ Вперед"_s};
     }
     void theRowsOfALayout()
     {
@@ -167,13 +170,15 @@ private Q_SLOTS:
         QTest::addColumn<DriverChromeState>("state");
         QTest::addColumn<std::optional<QString>>("undoBadge");
         QTest::addColumn<bool>("undoActs");
-        QTest::newRow("three to undo") << DriverChromeState{.shiftOpen = true, .canUndo = true,
-                                                            .undoCount = 3}
-                                       << std::optional<QString>(u"3/5"_s) << true;
+        QTest::newRow("three to undo")
+            << DriverChromeState{.shiftOpen = true, .canUndo = true, .undoCount = 3}
+            << std::optional<QString>(u"3/5"_s) << true;
         QTest::newRow("nothing to undo: no badge, dimmed")
             << DriverChromeState{.shiftOpen = true} << std::optional<QString>() << false;
         QTest::newRow("busy: the badge stays, the tile is off")
-            << DriverChromeState{.shiftOpen = true, .canUndo = true, .undoCount = 2,
+            << DriverChromeState{.shiftOpen = true,
+                                 .canUndo = true,
+                                 .undoCount = 2,
                                  .screenBusy = true}
             << std::optional<QString>(u"2/5"_s) << false;
         QTest::newRow("shift closed") << DriverChromeState{.canUndo = true, .undoCount = 1}
@@ -202,8 +207,8 @@ private Q_SLOTS:
         QTest::addColumn<DriverChromeTone>("tone");
         QTest::newRow("closed") << DriverChromeState{} << u"🔴 Зміна\nзакрита"_s << true << true
                                 << DriverChromeTone::red;
-        QTest::newRow("open") << openShift << u"🟢 Зміна\nвідкрита"_s << false << true
-                              << DriverChromeTone::green;
+        QTest::newRow("open") << openShift << u"🟢 Зміна\nвідкрита"_s << false
+                              << true << DriverChromeTone::green;
         QTest::newRow("closing") << DriverChromeState{.shiftOpen = true, .screenBusy = true}
                                  << u"🟢 Зміна\nвідкрита"_s << false << false
                                  << DriverChromeTone::green;
@@ -211,8 +216,8 @@ private Q_SLOTS:
             << DriverChromeState{.shiftOpen = true, .paused = true, .pauseMinutes = 25}
             << u"☕ Пауза\n25 хв"_s << false << true << DriverChromeTone::orange;
         QTest::newRow("a break shows whatever the shift state")
-            << DriverChromeState{.paused = true, .pauseMinutes = 7} << u"☕ Пауза\n7 хв"_s
-            << true << true << DriverChromeTone::orange;
+            << DriverChromeState{.paused = true, .pauseMinutes = 7} << u"☕ Пауза\n7 хв"_s << true
+            << true << DriverChromeTone::orange;
     }
     void theShiftTilePresses()
     {

@@ -87,8 +87,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<Tone>("tone");
         QTest::newRow("no shift") << false << false << u"⏸ Рейс\n—"_s << Tone::grey;
-        QTest::newRow("shift, no trip") << true << false << u"⏸ Рейс\nне підтверджено"_s
-                                        << Tone::orange;
+        QTest::newRow("shift, no trip")
+            << true << false << u"⏸ Рейс\nне підтверджено"_s << Tone::orange;
         QTest::newRow("trip") << true << true << u"🚛 Рейс\nактивний"_s << Tone::blue;
     }
     void theTripTile()
@@ -109,12 +109,12 @@ private Q_SLOTS:
         QTest::addColumn<Tone>("tone");
         QTest::newRow("on the road") << true << std::optional<QString>(u"25 хв"_s)
                                      << u"🛣 В дорозі\n25 хв"_s << Tone::amber;
-        QTest::newRow("on the road, no label") << true << std::optional<QString>()
-                                               << u"🛣 В дорозі"_s << Tone::grey;
+        QTest::newRow("on the road, no label")
+            << true << std::optional<QString>() << u"🛣 В дорозі"_s << Tone::grey;
         QTest::newRow("at the terminal") << false << std::optional<QString>(u"1г 5хв"_s)
                                          << u"⏱ На терміналі\n1г 5хв"_s << Tone::cyan;
-        QTest::newRow("empty label") << false << std::optional<QString>(QString())
-                                     << u"⏱ Час\nна терміналі"_s << Tone::grey;
+        QTest::newRow("empty label")
+            << false << std::optional<QString>(QString()) << u"⏱ Час\nна терміналі"_s << Tone::grey;
     }
     void theTerminalTile()
     {
@@ -190,10 +190,11 @@ private Q_SLOTS:
             for (const DriverStatusBarView::MenuEntry &entry : DriverStatusBarView::menu(tile))
                 actions.append(entry.action);
         }
-        QCOMPARE(actions, (QList<VehicleTileAction>{
-                              VehicleTileAction::swapTruck, VehicleTileAction::coupleChassis,
-                              VehicleTileAction::uncoupleChassis, VehicleTileAction::swapChassis,
-                              VehicleTileAction::pickupContainer, VehicleTileAction::dropContainer}));
+        QCOMPARE(actions,
+                 (QList<VehicleTileAction>{
+                     VehicleTileAction::swapTruck, VehicleTileAction::coupleChassis,
+                     VehicleTileAction::uncoupleChassis, VehicleTileAction::swapChassis,
+                     VehicleTileAction::pickupContainer, VehicleTileAction::dropContainer}));
         QCOMPARE(DriverStatusBarView::menu(RigTile::chassis).at(1).label, u"🔓 ВІДЧЕПИТИ ШАСІ"_s);
     }
 
@@ -241,8 +242,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, shortName);
-        const QList<RouteProgressStripView::Dot> dots =
-            RouteProgressStripView::dots({pending(name)});
+        const QList<RouteProgressStripView::Dot> dots
+            = RouteProgressStripView::dots({pending(name)});
         QCOMPARE(dots.first().shortName, shortName);
         QCOMPARE(dots.first().name, name);
     }
@@ -289,9 +290,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("zoom");
         QTest::addColumn<QList<Marker>>("markers");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("no coordinates")
-            << DriverContextMapInput{} << GeoPoint{51.22, 4.4} << 9 << QList<Marker>()
-            << u"Мапа контексту (планшет)"_s;
+        QTest::newRow("no coordinates") << DriverContextMapInput{} << GeoPoint{51.22, 4.4} << 9
+                                        << QList<Marker>() << u"Мапа контексту (планшет)"_s;
         QTest::newRow("only the destination")
             << DriverContextMapInput{.destLat = 51.95, .destLng = 4.05, .destLabel = u"Euromax"_s}
             << GeoPoint{51.95, 4.05} << 12
@@ -330,11 +330,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("zoom");
         QTest::addColumn<QPointF>("pixel");
         QTest::newRow("the origin at zoom 0") << GeoPoint{0, 0} << 0 << QPointF(128, 128);
-        QTest::newRow("the north-west corner") << GeoPoint{MapProjection::maxLatitude, -180} << 1
-                                               << QPointF(0, 0);
+        QTest::newRow("the north-west corner")
+            << GeoPoint{MapProjection::maxLatitude, -180} << 1 << QPointF(0, 0);
         // Antwerp lies in tile 12/2098/1367 of the OpenStreetMap scheme.
-        QTest::newRow("Antwerp in its tile") << GeoPoint{51.22, 4.4} << 12
-                                             << QPointF(2098 * 256 + 15.93, 1367 * 256 + 67.01);
+        QTest::newRow("Antwerp in its tile")
+            << GeoPoint{51.22, 4.4} << 12 << QPointF(2098 * 256 + 15.93, 1367 * 256 + 67.01);
     }
     void theTileProjection()
     {

@@ -1,5 +1,7 @@
+#include "core/driver/driver_sound_cue.h"
 #include "core/driver/driver_sound_service.h"
 #include "memory_preference_store.h"
+#include "recording_sound_output.h"
 #include "refusing_preference_store.h"
 
 #include <QSignalSpy>
@@ -38,12 +40,16 @@ private Q_SLOTS:
         QFETCH(DriverSound, requested);
         QFETCH(DriverSound, canonical);
         MemoryPreferenceStore preferences;
-        DriverSoundService sounds(preferences);
+        RecordingSoundOutput output;
+        DriverSoundService sounds(preferences, output);
 
         QCOMPARE(DriverSoundService::canonicalize(requested), canonical);
         QCOMPARE(sounds.play(requested), std::optional<DriverSound>(canonical));
+        QCOMPARE(output.played,
+                 QByteArrayList{DriverSoundCue::wav(DriverSoundCue::tonesFor(canonical))});
         sounds.setEnabled(false);
         QCOMPARE(sounds.play(requested), std::nullopt);
+        QCOMPARE(output.played.size(), 1);
     }
 
     void theStoredSwitch_data()
@@ -62,7 +68,8 @@ private Q_SLOTS:
         MemoryPreferenceStore preferences;
         if (stored)
             preferences.setValue(enabledKey, *stored);
-        DriverSoundService sounds(preferences);
+        RecordingSoundOutput output;
+        DriverSoundService sounds(preferences, output);
 
         QCOMPARE(sounds.enabled(), enabled);
         QCOMPARE(sounds.play(DriverSound::shiftStart).has_value(), enabled);
@@ -71,7 +78,8 @@ private Q_SLOTS:
     void switchingStoresTheSwitchAndTellsOfAChange()
     {
         MemoryPreferenceStore preferences;
-        DriverSoundService sounds(preferences);
+        RecordingSoundOutput output;
+        DriverSoundService sounds(preferences, output);
         QSignalSpy changes(&sounds, &DriverSoundService::enabledChanged);
 
         QCOMPARE(sounds.toggle(), false);
@@ -81,9 +89,9 @@ private Q_SLOTS:
         QCOMPARE(changes.first().first().toBool(), false);
 
         // The next start finds it off.
-        QCOMPARE(DriverSoundService(preferences).enabled(), false);
+        QCOMPARE(DriverSoundService(preferences, output).enabled(), false);
         QCOMPARE(sounds.toggle(), true);
-        QCOMPARE(DriverSoundService(preferences).enabled(), true);
+        QCOMPARE(DriverSoundService(preferences, output).enabled(), true);
         QCOMPARE(changes.size(), 2);
     }
 
@@ -91,7 +99,8 @@ private Q_SLOTS:
     void theSwitchIsReadOnce()
     {
         MemoryPreferenceStore preferences;
-        DriverSoundService sounds(preferences);
+        RecordingSoundOutput output;
+        DriverSoundService sounds(preferences, output);
         QVERIFY(sounds.enabled());
 
         preferences.setBool(enabledKey, false);
@@ -104,7 +113,8 @@ private Q_SLOTS:
     {
         MemoryPreferenceStore preferences;
         preferences.setBool(enabledKey, false);
-        DriverSoundService sounds(preferences);
+        RecordingSoundOutput output;
+        DriverSoundService sounds(preferences, output);
         QSignalSpy changes(&sounds, &DriverSoundService::enabledChanged);
 
         sounds.setEnabled(true);
@@ -114,11 +124,61 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 1);
     }
 
+    // Each of the eleven kinds sounds its own way; a variant like its canonical kind.
+    void everyKindHasACueOfItsOwn()
+    {
+        QList<QList<SoundTone>> cues;
+        for (int kind = int(DriverSound::gateIn); kind <= int(DriverSound::alert); ++kind) {
+            const auto sound = DriverSound(kind);
+            const QList<SoundTone> tones = DriverSoundCue::tonesFor(sound);
+            QVERIFY(!tones.isEmpty());
+            if (DriverSoundService::canonicalize(sound) != sound) {
+                QCOMPARE(tones, DriverSoundCue::tonesFor(DriverSoundService::canonicalize(sound)));
+                continue;
+            }
+            QVERIFY2(!cues.contains(tones), qPrintable(QString::number(kind)));
+            cues.append(tones);
+        }
+        QCOMPARE(cues.size(), 11);
+    }
+
+    void aCueIsAPlayableWavFile()
+    {
+        const QList<SoundTone> tones{{440, 100}, {880, 200}};
+        const QByteArray wav = DriverSoundCue::wav(tones);
+        const int rate = DriverSoundCue::sampleRate;
+        const qint64 samples = rate / 10 + rate * DriverSoundCue::gapMs / 1000 + rate / 5;
+
+        QCOMPARE(wav.size(), 44 + 2 * samples);
+        QCOMPARE(wav.first(4), QByteArray("RIFF"));
+        QCOMPARE(wav.sliced(8, 8), QByteArray("WAVEfmt "));
+        QDataStream in(wav.sliced(16, 20));
+        in.setByteOrder(QDataStream::LittleEndian);
+        quint32 formatSize = 0, sampleRate = 0, byteRate = 0;
+        quint16 format = 0, channels = 0, blockAlign = 0, bits = 0;
+        in >> formatSize >> format >> channels >> sampleRate >> byteRate >> blockAlign >> bits;
+        QCOMPARE(format, quint16(1));
+        QCOMPARE(channels, quint16(1));
+        QCOMPARE(sampleRate, quint32(rate));
+        QCOMPARE(bits, quint16(16));
+        QCOMPARE(wav.sliced(36, 4), QByteArray("data"));
+        // Faded in: the first sample is silent, and the tone is loud in its middle.
+        QDataStream data(wav.sliced(44));
+        data.setByteOrder(QDataStream::LittleEndian);
+        QList<qint16> pcm(samples);
+        for (qint16 &sample : pcm)
+            data >> sample;
+        QCOMPARE(pcm.first(), qint16(0));
+        const auto loudest = *std::max_element(pcm.cbegin(), pcm.cbegin() + rate / 10);
+        QVERIFY(loudest > 10000);
+    }
+
     void aRefusedWriteStillSwitchesThisProcess()
     {
         RefusingPreferenceStore preferences;
         preferences.refuseWrites = true;
-        DriverSoundService sounds(preferences);
+        RecordingSoundOutput output;
+        DriverSoundService sounds(preferences, output);
 
         QCOMPARE(sounds.toggle(), false);
 

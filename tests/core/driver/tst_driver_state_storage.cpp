@@ -64,8 +64,8 @@ private Q_SLOTS:
                                   .insideName = u"Delta Yard"_s,
                                   .destination = u"Euromax"_s,
                                   .fromManualTap = true,
-                                  .preservedClockStartedAt =
-                                      localTime(u"2026-03-04T07:00:00.000"_s),
+                                  .preservedClockStartedAt
+                                  = localTime(u"2026-03-04T07:00:00.000"_s),
                                   .lastAutoOutGateId = u"anchor_out_delta"_s,
                                   .onRoadStartedAt = localTime(u"2026-03-04T06:30:00.000"_s),
                                   .onRoadFromLocation = u"Depot"_s,
@@ -98,10 +98,10 @@ private Q_SLOTS:
                    .shiftActive = true, .truckPlate = u"AB123C"_s, .truckInternal = u"T7"_s});
         QTest::newRow("the first seven fields of an older record")
             << u"0|AB123C||||MSCU1|"_s
-            << std::optional(DriverLocalState{.truckPlate = u"AB123C"_s,
-                                              .containerNo = u"MSCU1"_s});
-        QTest::newRow("six parts do not load") << u"1|AB123C|T7|||"_s
-                                               << std::optional<DriverLocalState>();
+            << std::optional(
+                   DriverLocalState{.truckPlate = u"AB123C"_s, .containerNo = u"MSCU1"_s});
+        QTest::newRow("six parts do not load")
+            << u"1|AB123C|T7|||"_s << std::optional<DriverLocalState>();
         QTest::newRow("empty text") << QString() << std::optional<DriverLocalState>();
         QTest::newRow("a flag other than 1 is off, unreadable times are none")
             << u"true|||||||IN|Depot|yesterday|2026-13-45T99:00:00"_s
@@ -130,8 +130,8 @@ private Q_SLOTS:
                                   << std::optional(GatePersistedState{.gateAction = u"OUT"_s});
         QTest::newRow("numbers with blanks read, unreadable ones are none")
             << u"IN|Depot|| 51.5 |east"_s
-            << std::optional(GatePersistedState{
-                   .gateAction = u"IN"_s, .location = u"Depot"_s, .lat = 51.5});
+            << std::optional(
+                   GatePersistedState{.gateAction = u"IN"_s, .location = u"Depot"_s, .lat = 51.5});
         QTest::newRow("empty text") << QString() << std::optional<GatePersistedState>();
     }
     void storedGateStates()
@@ -167,13 +167,14 @@ private Q_SLOTS:
         DriverStateStorage::saveGateState(store, driverId, gate);
         DriverStateStorage::save(store, driverId, driver);
 
-        const std::optional<GatePersistedState> gateRead =
-            DriverStateStorage::loadGateState(store, driverId);
+        const std::optional<GatePersistedState> gateRead
+            = DriverStateStorage::loadGateState(store, driverId);
         QVERIFY(gateRead);
         QCOMPARE(gateRead->location, u"Yard ¦ North"_s);
         QCOMPARE(gateRead->destination, gate.destination);
         QCOMPARE(gateRead->visitedPlannedStopId, gate.visitedPlannedStopId);
-        const std::optional<DriverLocalState> driverRead = DriverStateStorage::load(store, driverId);
+        const std::optional<DriverLocalState> driverRead
+            = DriverStateStorage::load(store, driverId);
         QVERIFY(driverRead);
         QCOMPARE(driverRead->lastGateLocation, u"Yard ¦ North"_s);
         QCOMPARE(driverRead->shiftStartedAt, driver.shiftStartedAt);

@@ -1,0 +1,450 @@
+#include "core/platform/drawn_map_tile_source.h"
+#include "screen_harness.h"
+#include "screens/driver_widgets/driver_chrome_bar.h"
+#include "screens/driver_widgets/driver_chrome_layout_dialog.h"
+#include "screens/driver_widgets/gps_status_banner.h"
+#include "screens/widgets/driver_context_map_panel.h"
+#include "screens/widgets/driver_status_bar.h"
+#include "screens/widgets/press_tile.h"
+#include "screens/widgets/route_progress_strip.h"
+#include "screens/widgets/tile_map_view.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QGestureEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPinchGesture>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Ids = QList<DriverChromeId>;
+using RigTile = DriverStatusBarView::RigTile;
+
+// Shows the widget alone in a window of the given size.
+template<typename Widget>
+Widget *showAlone(ScreenHarness &harness, Widget *widget, QSize size = {480, 360})
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(size);
+    auto *column = new QVBoxLayout(window.get());
+    widget->setParent(window.get());
+    column->addWidget(widget);
+    column->addStretch();
+    return harness.show(std::move(window)) ? widget : nullptr;
+}
+
+void longPress(ScreenHarness &harness, QWidget *tile)
+{
+    QTest::mousePress(tile, Qt::LeftButton);
+    harness.clock().advance(PressTile::longPressDelay);
+    QTest::mouseRelease(tile, Qt::LeftButton);
+}
+
+QList<DriverChromeId> activatedIds(const QSignalSpy &spy)
+{
+    QList<DriverChromeId> ids;
+    for (const QList<QVariant> &call : spy)
+        ids.append(call.at(0).value<DriverChromeId>());
+    return ids;
+}
+
+// Drags the row and drops it on the row at the given place: its lower half puts it below that
+// row, its upper half above.
+void dragRow(ChromeOrderList *list, int row, int onto, bool lowerHalf)
+{
+    list->setCurrentRow(row);
+    const QRect target = list->visualRect(list->model()->index(onto, 0));
+    const QPoint at
+        = target.center() + QPoint(0, lowerHalf ? target.height() / 4 : -target.height() / 4);
+    QMimeData dragged;
+    QDropEvent drop(at, Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    list->dropEvent(&drop);
+    QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
+}
+
+QString tileLabel(const PressTile *tile)
+{
+    return tile->findChild<QLabel *>(u"label"_s)->text();
+}
+
+} // namespace
+
+// The driver's panels as he uses them: the control rows and their layout editor, the status bar
+// with its rig menus, the route strip, the context map and the GPS banner.
+class TestDriverPanels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Taps and long presses on the top row's tiles, by the shift's state.
+    void theTopRowActsOnThePressesItsTilesTake_data()
+    {
+        QTest::addColumn<DriverChromeState>("state");
+        QTest::addColumn<Ids>("afterTaps");
+        QTest::addColumn<Ids>("afterLongPresses");
+        QTest::newRow("shift closed: only the shift tile, tapped or held")
+            << DriverChromeState{} << Ids{DriverChromeId::shift} << Ids{DriverChromeId::shift};
+        // A hold on a tile without a long-press action is still a tap.
+        QTest::newRow("shift open: a tap on the shift tile does nothing, a hold opens its menu")
+            << DriverChromeState{.shiftOpen = true, .canUndo = true, .undoCount = 1}
+            << Ids{DriverChromeId::undo} << Ids{DriverChromeId::undo, DriverChromeId::shift};
+        QTest::newRow("closing the shift: nothing acts")
+            << DriverChromeState{.shiftOpen = true, .canUndo = true, .screenBusy = true} << Ids{}
+            << Ids{};
+    }
+    void theTopRowActsOnThePressesItsTilesTake()
+    {
+        QFETCH(DriverChromeState, state);
+        QFETCH(Ids, afterTaps);
+        QFETCH(Ids, afterLongPresses);
+        ScreenHarness harness;
+        auto *row = showAlone(harness, new DriverChromeTopRow(harness.clock()));
+        QVERIFY(row);
+        row->setState(DriverChromePrefs().topRow(), state);
+        QSignalSpy activated(row, &DriverChromeRow::activated);
+
+        for (PressTile *tile : row->tiles())
+            QTest::mouseClick(tile, Qt::LeftButton);
+        QCOMPARE(activatedIds(activated), afterTaps);
+
+        activated.clear();
+        for (PressTile *tile : row->tiles())
+            longPress(harness, tile);
+        QCOMPARE(activatedIds(activated), afterLongPresses);
+    }
+
+    void theTopRowShowsBadgesAndTheHoldHint()
+    {
+        ScreenHarness harness;
+        auto *row = showAlone(harness, new DriverChromeTopRow(harness.clock()));
+        QVERIFY(row);
+        row->setState({DriverChromeId::undo, DriverChromeId::shift},
+                      {.shiftOpen = true, .canUndo = true, .undoCount = 3});
+
+        QCOMPARE(row->tiles().size(), 3);
+        QCOMPARE(row->tiles().at(0)->findChild<QLabel *>(u"badge"_s)->text(), u"3/5"_s);
+        QVERIFY(row->tiles().at(1)->findChild<QLabel *>(u"holdHint"_s));
+        QCOMPARE(tileLabel(row->tiles().at(2)), u"🚦 Затор"_s);
+
+        row->setState({DriverChromeId::undo, DriverChromeId::shift},
+                      {.shiftOpen = true, .screenBusy = true});
+        QVERIFY(!row->tiles().at(0)->findChild<QLabel *>(u"badge"_s));
+        QVERIFY(!row->tiles().at(1)->findChild<QLabel *>(u"holdHint"_s));
+    }
+
+    void theOpsRowShowsOnlyWithTheShiftOpen()
+    {
+        ScreenHarness harness;
+        auto *row = showAlone(harness, new DriverChromeOpsRow(harness.clock()));
+        QVERIFY(row);
+        const Ids ops
+            = DriverChromePrefs{{DriverChromeId::jam, DriverChromeId::trip, DriverChromeId::shift,
+                                 DriverChromeId::undo, DriverChromeId::redo}}
+                  .opsRow();
+        row->setState(ops, {});
+        QVERIFY(!row->isVisible());
+
+        row->setState(ops, {.shiftOpen = true, .canUndo = true});
+        QVERIFY(row->isVisible());
+        QCOMPARE(tileLabel(row->tiles().at(0)), u"↩ Відмінити"_s);
+        QCOMPARE(tileLabel(row->tiles().at(1)), u"↪ Вперед"_s);
+        QSignalSpy activated(row, &DriverChromeRow::activated);
+        QTest::mouseClick(row->tiles().at(0), Qt::LeftButton);
+        QTest::mouseClick(row->tiles().at(1), Qt::LeftButton);
+        QCOMPARE(activatedIds(activated), Ids{DriverChromeId::undo});
+    }
+
+    // The screen rebuilds the row from the press's own handler.
+    void aRowRebuiltByItsOwnPressKeepsWorking()
+    {
+        ScreenHarness harness;
+        auto *row = showAlone(harness, new DriverChromeTopRow(harness.clock()));
+        QVERIFY(row);
+        row->setState(DriverChromePrefs().topRow(), {});
+        int presses = 0;
+        connect(row, &DriverChromeRow::activated, row, [row, &presses] {
+            ++presses;
+            row->setState(DriverChromePrefs().topRow(), {.shiftOpen = true});
+        });
+
+        QTest::mouseClick(row->tiles().at(2), Qt::LeftButton);
+        QCOMPARE(presses, 1);
+        QCOMPARE(tileLabel(row->tiles().at(2)), u"🟢 Зміна\nвідкрита"_s);
+    }
+
+    void theLayoutEditorSavesOnlyWhenAsked()
+    {
+        ScreenHarness harness;
+        QVERIFY(showAlone(harness, new QWidget));
+        DriverChromeLayoutDialog dialog(DriverChromePrefs(), harness.screen());
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ChromeOrderList *list = dialog.list();
+        QCOMPARE(list->count(), 5);
+        QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), u"1 · верх"_s);
+
+        dragRow(list, 0, 4, true);
+        QVERIFY(list->item(0)->text().endsWith(u"Вперед"_s));
+        QVERIFY(list->item(4)->text().endsWith(u"Відмінити"_s));
+        QCOMPARE(list->item(4)->data(Qt::UserRole).toString(), u"5 · низ"_s);
+        QCOMPARE(list->item(2)->data(Qt::UserRole).toString(), u"3 · верх"_s);
+
+        QTest::mouseClick(dialog.button(u"Скасувати"_s), Qt::LeftButton);
+        QCOMPARE(dialog.result(), std::nullopt);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void theLayoutEditorGivesTheNewOrder()
+    {
+        ScreenHarness harness;
+        QVERIFY(showAlone(harness, new QWidget));
+        DriverChromeLayoutDialog dialog(
+            DriverChromePrefs{{DriverChromeId::jam, DriverChromeId::trip, DriverChromeId::shift,
+                               DriverChromeId::undo, DriverChromeId::redo}},
+            harness.screen());
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QTest::mouseClick(dialog.button(u"За замовч."_s), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        dragRow(dialog.list(), 4, 0, false);
+        QTest::mouseClick(dialog.button(u"Зберегти"_s), Qt::LeftButton);
+
+        QCOMPARE(dialog.result(),
+                 std::optional(DriverChromePrefs{{DriverChromeId::jam, DriverChromeId::undo,
+                                                  DriverChromeId::redo, DriverChromeId::shift,
+                                                  DriverChromeId::trip}}));
+    }
+
+    void aHeldRigTileOffersItsActions()
+    {
+        ScreenHarness harness;
+        auto *bar = showAlone(harness, new DriverStatusBar(harness.clock()));
+        QVERIFY(bar);
+        bar->setInput({.shiftOpen = true,
+                       .containerText = u"mscu 123456-7"_s,
+                       .tripsCount = 1,
+                       .containersCount = 0,
+                       .rigMenus = true});
+        QSignalSpy actions(bar, &DriverStatusBar::vehicleTileAction);
+
+        QTest::mouseClick(bar->rigTile(RigTile::chassis), Qt::LeftButton);
+        QVERIFY(!bar->actionSheet());
+        longPress(harness, bar->rigTile(RigTile::chassis));
+        QVERIFY(bar->actionSheet());
+        QVERIFY(QTest::qWaitForWindowExposed(bar->actionSheet()));
+        QTest::mouseClick(bar->actionSheet()->entry(u"🔓 ВІДЧЕПИТИ ШАСІ"_s), Qt::LeftButton);
+
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.at(0).at(0).value<VehicleTileAction>(),
+                 VehicleTileAction::uncoupleChassis);
+        QVERIFY(bar->hint()->isVisible());
+        QVERIFY(bar->countersTile()->isVisible());
+        QCOMPARE(bar->rigTile(RigTile::container)->findChild<QLabel *>(u"value"_s)->text(),
+                 u"MSCU\n1234567"_s);
+    }
+
+    void aDismissedMenuChoosesNothing()
+    {
+        ScreenHarness harness;
+        auto *bar = showAlone(harness, new DriverStatusBar(harness.clock()));
+        QVERIFY(bar);
+        bar->setInput({.shiftOpen = true, .rigMenus = true});
+        QSignalSpy actions(bar, &DriverStatusBar::vehicleTileAction);
+
+        longPress(harness, bar->rigTile(RigTile::container));
+        QVERIFY(bar->actionSheet());
+        QTest::keyClick(bar->actionSheet(), Qt::Key_Escape);
+
+        QCOMPARE(actions.size(), 0);
+    }
+
+    void withoutAShiftTheRigTilesIgnoreHolds()
+    {
+        ScreenHarness harness;
+        auto *bar = showAlone(harness, new DriverStatusBar(harness.clock()));
+        QVERIFY(bar);
+        bar->setInput({.tripState = TripState::inQueue, .pendingPosts = 2});
+
+        longPress(harness, bar->rigTile(RigTile::truck));
+
+        QVERIFY(!bar->actionSheet());
+        QVERIFY(!bar->hint()->isVisible());
+        QVERIFY(!bar->countersTile()->isVisible());
+        QCOMPARE(bar->tripTile()->text(), u"⏸ Рейс\n—"_s);
+        QCOMPARE(bar->chipTexts(),
+                 QStringList({u"⏳ У черзі"_s, u"⏳ 2 подій очікують відправки"_s}));
+    }
+
+    void hoveringADotShowsTheWholeName()
+    {
+        ScreenHarness harness;
+        auto *strip = showAlone(harness, new RouteProgressStrip);
+        QVERIFY(strip);
+        strip->setContent({.stops = {{u"Delta"_s, RouteStopState::arrived},
+                                     {u"Euromax Terminal 2"_s, RouteStopState::pending},
+                                     {u"Depot"_s, RouteStopState::done},
+                                     {u"Maasvlakte"_s, RouteStopState::pending}},
+                           .etaText = u"~45 хв"_s});
+
+        const QList<QRect> dots = strip->dotRects();
+        QCOMPARE(dots.size(), 3);
+        QCOMPARE(dots.first().left(), 0);
+        QVERIFY(dots.last().right() < strip->etaBox()->geometry().left());
+        QVERIFY(strip->etaBox()->isVisible());
+        QCOMPARE(strip->etaBox()->text(), u"~45 хв"_s);
+
+        QHelpEvent hover(QEvent::ToolTip, dots.at(1).center(),
+                         strip->mapToGlobal(dots.at(1).center()));
+        QCoreApplication::sendEvent(strip, &hover);
+        QCOMPARE(QToolTip::text(), u"Euromax Terminal 2"_s);
+        QCOMPARE(strip->dots().at(1).shortName, u"Euromax T…"_s);
+    }
+
+    void theRouteBarWaitsWithoutStops()
+    {
+        ScreenHarness harness;
+        auto *bar = showAlone(harness, new DriverRouteProgressBar);
+        QVERIFY(bar);
+        bar->setRoute({}, u"~1г"_s);
+        QVERIFY(!bar->header()->isVisible());
+        QVERIFY(bar->strip()->showsWaitingBar());
+        QVERIFY(!bar->strip()->etaBox()->isVisible());
+
+        bar->setRoute({{u"Delta"_s, RouteStopState::done}}, std::nullopt);
+        QVERIFY(bar->header()->isVisible());
+        QCOMPARE(bar->stopsLeft()->text(), u"ще 0 точ."_s);
+        QVERIFY(!bar->strip()->showsWaitingBar());
+        QVERIFY(bar->strip()->dotRects().isEmpty());
+        QVERIFY(bar->strip()->content().compact);
+    }
+
+    void theContextMapOpensOnTheTruckAndMovesOnlyByDragging()
+    {
+        ScreenHarness harness;
+        DrawnMapTileSource tiles;
+        auto *panel = showAlone(harness,
+                                new DriverContextMapPanel({.driverLat = 51.9,
+                                                           .driverLng = 4.4,
+                                                           .destLat = 51.95,
+                                                           .destLng = 4.05,
+                                                           .destLabel = u"Euromax"_s},
+                                                          tiles),
+                                {600, 480});
+        QVERIFY(panel);
+        TileMapView *map = panel->map();
+        QCOMPARE(map->zoom(), 12);
+        QCOMPARE(panel->captionText(), u"Куди: Euromax"_s);
+        QCOMPARE(panel->markers().size(), 2);
+        const QPointF truck = map->pointAt({51.9, 4.4});
+        QVERIFY(qAbs(truck.x() - map->width() / 2.0) < 1);
+        QVERIFY(qAbs(truck.y() - map->height() / 2.0) < 1);
+        QCOMPARE(map->pendingTiles(), 0);
+        QVERIFY(map->hasTile({12, 2098, 1354}));
+
+        QWheelEvent wheel(QPointF(50, 50), map->mapToGlobal(QPointF(50, 50)), {}, {0, 120},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(map, &wheel);
+        QTest::mouseDClick(map, Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(map->zoom(), 12);
+        QCOMPARE(map->centre(), (GeoPoint{51.9, 4.4}));
+
+        QTest::mousePress(map, Qt::LeftButton, {}, QPoint(200, 200));
+        QTest::mouseMove(map, QPoint(100, 150));
+        QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(100, 150));
+        QVERIFY(map->centre().lng > 4.4);
+        QVERIFY(map->centre().lat < 51.9);
+        const QPointF movedTruck = map->pointAt({51.9, 4.4});
+        QVERIFY(qAbs(movedTruck.x() - (truck.x() - 100)) < 1);
+        QVERIFY(qAbs(movedTruck.y() - (truck.y() - 50)) < 1);
+    }
+
+    void twoFingersZoomTheMap_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("spread to twice the size") << qreal(2.1) << 10;
+        QTest::newRow("pinched to a third") << qreal(0.3) << 8;
+        QTest::newRow("barely spread") << qreal(1.5) << 9;
+    }
+    void twoFingersZoomTheMap()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(int, zoom);
+        ScreenHarness harness;
+        DrawnMapTileSource tiles;
+        auto *panel = showAlone(harness, new DriverContextMapPanel({}, tiles));
+        QVERIFY(panel);
+        QPinchGesture pinch;
+        pinch.setScaleFactor(scale);
+        pinch.setRotationAngle(45);
+        QGestureEvent gesture({&pinch});
+
+        QCoreApplication::sendEvent(panel->map(), &gesture);
+
+        QCOMPARE(panel->map()->zoom(), zoom);
+        QCOMPARE(panel->map()->centre(), DriverContextMapView::fallbackCentre);
+    }
+
+    void aMapWithoutPointsOpensOnTheOverview()
+    {
+        ScreenHarness harness;
+        DrawnMapTileSource tiles;
+        auto *panel = showAlone(harness, new DriverContextMapPanel({.destLabel = u"  "_s}, tiles));
+        QVERIFY(panel);
+        QCOMPARE(panel->map()->zoom(), 9);
+        QCOMPARE(panel->map()->centre(), (GeoPoint{51.22, 4.4}));
+        QVERIFY(panel->markers().isEmpty());
+        QCOMPARE(panel->caption()->text(), u"Мапа контексту (планшет)"_s);
+    }
+
+    void theGpsBannerStaysItsTimeWhateverIsClicked()
+    {
+        ScreenHarness harness;
+        QVERIFY(showAlone(harness, new QWidget, {600, 480}));
+        QPointer<GpsStatusBanner> banner
+            = showGpsStatusBanner(harness.screen(), true, harness.clock());
+        QVERIFY(banner);
+        QSignalSpy closed(banner.data(), &GpsStatusBanner::closed);
+        QCOMPARE(banner->title()->text(), u"GPS увімкнено"_s);
+
+        QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(5, 5));
+        harness.clock().advance(2799ms);
+        QVERIFY(banner->isVisible());
+        QCOMPARE(closed.size(), 0);
+
+        harness.clock().advance(1ms);
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!banner || !banner->isVisible());
+    }
+
+    void theGpsBannerGoesWithItsScreen()
+    {
+        ScreenHarness harness;
+        QVERIFY(showAlone(harness, new QWidget, {600, 480}));
+        auto *screen = new QWidget(harness.screen());
+        QPointer<GpsStatusBanner> banner = showGpsStatusBanner(screen, false, harness.clock());
+        QVERIFY(banner);
+        QCOMPARE(banner->title()->text(), u"GPS вимкнено"_s);
+        QSignalSpy closed(banner.data(), &GpsStatusBanner::closed);
+
+        delete screen;
+
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!showGpsStatusBanner(nullptr, true, harness.clock()));
+    }
+};
+
+QTEST_MAIN(TestDriverPanels)
+#include "tst_driver_panels.moc"
