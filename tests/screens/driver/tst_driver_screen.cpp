@@ -2,6 +2,7 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "core/models/common/enum_names.h"
 #include "core/trips/trip_session_storage.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/app_side_drawer.h"
@@ -71,14 +72,14 @@ QStringList tileStates(const DriverChromeRow &row)
     if (row.isHidden())
         return states;
     for (const DriverChromeTile &tile : row.shownTiles())
-        states << DriverChromePrefs::valueName(tile.id) + (tile.enabled ? u"+"_s : u"-"_s);
+        states << enumName(tile.id) + (tile.enabled ? u"+"_s : u"-"_s);
     return states;
 }
 
 PressTile *tileOf(const DriverChromeRow &row, DriverChromeId id)
 {
     for (PressTile *tile : row.tiles()) {
-        if (tile->objectName() == DriverChromePrefs::valueName(id))
+        if (tile->objectName() == enumName(id))
             return tile;
     }
     return nullptr;
