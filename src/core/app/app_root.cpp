@@ -165,7 +165,7 @@ AppRoot::AppRoot(Setup setup)
                                return std::make_shared<ClipboardShareSheet>(
                                    *m_clipboard, *m_urlLauncher, *m_notices);
                            }))
-    , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet))
+    , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet, *m_clipboard))
     , m_passwords(std::make_unique<AuthPasswordService>(*m_preferences, *m_clock))
     , m_driverSounds(std::make_unique<DriverSoundService>(*m_preferences, *m_soundOutput))
     , m_deskCounts(std::make_unique<DeskCounts>(dataSender()))

@@ -2,12 +2,15 @@
 
 #include "core/models/common/enum_names.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/platform/clipboard.h"
 #include "core/platform/share_sheet.h"
 #include "core/platform/url_launcher.h"
 #include "country_calling_code.h"
 #include "messaging_logging.h"
 
 #include <QUrlQuery>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -35,11 +38,21 @@ QUrl link(const QString &address, const QueryItems &items)
     return url;
 }
 
+// WhatsApp opened with the text and no recipient, for the user to pick the chat.
+QList<QUrl> chatPickerLinks(const QString &text)
+{
+    return {link(u"whatsapp://send"_s, {{u"text"_s, text}}),
+            link(u"https://wa.me/"_s, {{u"text"_s, text}}),
+            link(u"https://api.whatsapp.com/send"_s, {{u"text"_s, text}})};
+}
+
 } // namespace
 
-MessengerService::MessengerService(UrlLauncher &launcher, ShareSheet &shareSheet)
+MessengerService::MessengerService(UrlLauncher &launcher, ShareSheet &shareSheet,
+                                   Clipboard &clipboard)
     : m_launcher(launcher)
     , m_shareSheet(shareSheet)
+    , m_clipboard(clipboard)
 {
 }
 
@@ -59,8 +72,7 @@ QList<QUrl> MessengerService::links(MessengerChannel channel, const Message &mes
     switch (channel) {
     case MessengerChannel::whatsapp:
         if (phone.isEmpty())
-            return {link(u"whatsapp://send"_s, {{u"text"_s, text}}),
-                    link(u"https://wa.me/"_s, {{u"text"_s, text}})};
+            return chatPickerLinks(text);
         return {link(u"whatsapp://send"_s, {{u"phone"_s, phone}, {u"text"_s, text}}),
                 link(u"https://wa.me/"_s + phone, {{u"text"_s, text}}),
                 link(u"https://api.whatsapp.com/send"_s, {{u"phone"_s, phone}, {u"text"_s, text}})};
@@ -88,11 +100,8 @@ QList<QUrl> MessengerService::links(MessengerChannel channel, const Message &mes
 bool MessengerService::sendText(bool shareFallback, MessengerChannel channel,
                                 const Message &message)
 {
-    const QList<QUrl> tried = links(channel, message);
-    for (const QUrl &url : tried) {
-        if (m_launcher.openUrl(url))
-            return true;
-    }
+    if (openFirst(links(channel, message)))
+        return true;
     if (shareFallback) {
         m_shareSheet.shareText(message.text);
         return false;
@@ -100,4 +109,49 @@ bool MessengerService::sendText(bool shareFallback, MessengerChannel channel,
     qCInfo(lcMessenger).noquote().nospace()
         << u"[Messenger] silent skip — no deep link for MessengerChannel." << enumName(channel);
     return false;
+}
+
+std::optional<QUrl> MessengerService::openFirst(const QList<QUrl> &links) const
+{
+    for (const QUrl &url : links) {
+        if (m_launcher.openUrl(url))
+            return url;
+    }
+    return std::nullopt;
+}
+
+bool MessengerService::sendToWhatsAppChatPicker(const QStringList &files, const QString &text)
+{
+    // The desktop has no WhatsApp chat picker of its own to hand the text to: it waits on the
+    // clipboard, to be pasted into the chat the user picks.
+    m_clipboard.setText(text);
+    if (!files.isEmpty()) {
+        const bool allShared = std::all_of(files.begin(), files.end(), [&](const QString &file) {
+            return m_shareSheet.shareFile(file, text);
+        });
+        if (allShared)
+            return true;
+        qCInfo(lcMessenger).noquote()
+            << u"[Messenger] WA picker shareXFiles failed: the share sheet refused a file"_s;
+    }
+    if (const std::optional<QUrl> opened = openFirst(chatPickerLinks(text))) {
+        qCInfo(lcMessenger).noquote()
+            << u"[Messenger] WA chat picker open=true "_s + opened->toString(QUrl::RemoveQuery);
+        return true;
+    }
+    qCInfo(lcMessenger).noquote() << u"[Messenger] WA chat picker failed"_s;
+    return false;
+}
+
+bool MessengerService::sendToWhatsAppGroup(const QString &groupLink, const QStringList &files,
+                                           const QString &text)
+{
+    qCInfo(lcMessenger).noquote().nospace()
+        << u"[Messenger] WA group send via picker (invite not used; link="_s
+        << (groupLink.isEmpty() ? u"false"_s : u"true"_s) << u")"_s;
+    const bool textPicked = sendToWhatsAppChatPicker({}, text);
+    if (files.isEmpty())
+        return textPicked;
+    const bool filesPicked = sendToWhatsAppChatPicker(files, text);
+    return textPicked || filesPicked;
 }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
+class Clipboard;
 class ShareSheet;
 class UrlLauncher;
 
@@ -27,12 +30,23 @@ public:
         QString recipientCountry{};
     };
 
-    MessengerService(UrlLauncher &launcher, ShareSheet &shareSheet);
+    MessengerService(UrlLauncher &launcher, ShareSheet &shareSheet, Clipboard &clipboard);
 
     // Tries the channel's links in order and gives true as soon as one opens. When none opens:
     // with shareFallback the text goes to the share sheet, else nothing happens; false either
     // way.
     bool sendText(bool shareFallback, MessengerChannel channel, const Message &message);
+
+    // Hands the text, and the files, to WhatsApp for the user to pick the chat. The text is
+    // put on the clipboard first; the files go to the share sheet; without files, or when they
+    // cannot be shared, WhatsApp opens with the text and no recipient. True when something took
+    // them.
+    bool sendToWhatsAppChatPicker(const QStringList &files, const QString &text);
+    // A report for a WhatsApp group: the group's invite link is not opened (it joins the group,
+    // it sends nothing); the user picks the group, once for the text and once more for the
+    // files. True when either pick took.
+    bool sendToWhatsAppGroup(const QString &groupLink, const QStringList &files,
+                             const QString &text);
 
     // The links of a channel for a message, in the order they are tried: for WhatsApp with a
     // recipient the app, the click-to-chat and the web API link to that number; otherwise the
@@ -46,6 +60,10 @@ public:
     [[nodiscard]] static QString whatsAppDigits(QStringView phone, QStringView country);
 
 private:
+    // The first of the links that opens; none when none does.
+    [[nodiscard]] std::optional<QUrl> openFirst(const QList<QUrl> &links) const;
+
     UrlLauncher &m_launcher;
     ShareSheet &m_shareSheet;
+    Clipboard &m_clipboard;
 };

@@ -53,7 +53,8 @@ private Q_SLOTS:
         QTest::newRow("WhatsApp without a number")
             << MessengerChannel::whatsapp << QString()
             << QStringList{u"whatsapp://send?text="_s + encoded,
-                           u"https://wa.me/?text="_s + encoded};
+                           u"https://wa.me/?text="_s + encoded,
+                           u"https://api.whatsapp.com/send?text="_s + encoded};
         QTest::newRow("Telegram") << MessengerChannel::telegram << message.recipientPhone
                                   << QStringList{u"https://t.me/share/url?url=%20&text="_s
                                                  + encoded};
@@ -105,7 +106,8 @@ private Q_SLOTS:
         QFETCH(QStringList, links);
         RecordingUrlLauncher launcher;
         RecordingShareSheet share;
-        QVERIFY(MessengerService(launcher, share).sendText(false, channel, report));
+        MemoryClipboard clipboard;
+        QVERIFY(MessengerService(launcher, share, clipboard).sendText(false, channel, report));
         QCOMPARE(launcher.openedTexts(), links.mid(0, 1));
         for (const QString &link : links) {
             const QUrl url(link, QUrl::StrictMode);
@@ -187,7 +189,8 @@ private Q_SLOTS:
         RecordingUrlLauncher launcher;
         launcher.unavailableSchemes = unavailable;
         RecordingShareSheet share;
-        MessengerService messenger(launcher, share);
+        MemoryClipboard clipboard;
+        MessengerService messenger(launcher, share, clipboard);
         QCOMPARE(messenger.sendText(shareFallback, MessengerChannel::whatsapp, message), sent);
         QCOMPARE(launcher.opened.size(), tried);
         QCOMPARE(share.sharedTexts, shared ? QStringList{message.text} : QStringList());
@@ -200,10 +203,83 @@ private Q_SLOTS:
         launcher.unavailableSchemes = {u"viber"_s};
         RecordingShareSheet share;
         LogCapture log;
-        MessengerService(launcher, share).sendText(false, MessengerChannel::viber, message);
+        MemoryClipboard clipboard;
+        MessengerService(launcher, share, clipboard)
+            .sendText(false, MessengerChannel::viber, message);
         QCOMPARE(
             log.lines(),
             QStringList{u"[Messenger] silent skip — no deep link for MessengerChannel.viber"_s});
+    }
+
+    // The chat picker leaves the text on the clipboard, hands files to the share sheet and
+    // otherwise opens WhatsApp without a recipient; a group send never opens the invite link.
+    void whatsAppChatPickerAndGroup_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("unavailableSchemes");
+        QTest::addColumn<bool>("shareAccepts");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<int>("linksTried");
+        QTest::addColumn<int>("filesShared");
+        QTest::addColumn<QString>("lastLog");
+        const QStringList photos{u"/tmp/a.jpg"_s, u"/tmp/b.jpg"_s};
+        const QString opened = u"[Messenger] WA chat picker open=true whatsapp://send"_s;
+        QTest::newRow("text, WhatsApp installed")
+            << false << QStringList() << QStringList() << true << true << 1 << 0 << opened;
+        QTest::newRow("text, no WhatsApp handler at all")
+            << false << QStringList() << QStringList{u"whatsapp"_s, u"https"_s} << true << false
+            << 3 << 0 << u"[Messenger] WA chat picker failed"_s;
+        QTest::newRow("photos through the share sheet")
+            << false << photos << QStringList() << true << true << 0 << 2 << QString();
+        QTest::newRow("photos the share sheet refuses")
+            << false << photos << QStringList() << false << true << 1 << 1 << opened;
+        QTest::newRow("group, text and then photos")
+            << true << photos << QStringList() << true << true << 1 << 2 << opened;
+        QTest::newRow("group, nothing opens")
+            << true << QStringList() << QStringList{u"whatsapp"_s, u"https"_s} << true << false << 3
+            << 0 << u"[Messenger] WA chat picker failed"_s;
+    }
+    void whatsAppChatPickerAndGroup()
+    {
+        QFETCH(bool, group);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, unavailableSchemes);
+        QFETCH(bool, shareAccepts);
+        QFETCH(bool, sent);
+        QFETCH(int, linksTried);
+        QFETCH(int, filesShared);
+        QFETCH(QString, lastLog);
+        RecordingUrlLauncher launcher;
+        launcher.unavailableSchemes = unavailableSchemes;
+        RecordingShareSheet share;
+        share.accept = shareAccepts;
+        MemoryClipboard clipboard;
+        MessengerService messenger(launcher, share, clipboard);
+        LogCapture log;
+
+        const bool result = group ? messenger.sendToWhatsAppGroup(
+                                u"https://chat.whatsapp.com/Inv1te"_s, files, report.text)
+                                  : messenger.sendToWhatsAppChatPicker(files, report.text);
+
+        QCOMPARE(result, sent);
+        QCOMPARE(clipboard.text(), report.text);
+        QCOMPARE(launcher.opened.size(), linksTried);
+        for (const QUrl &url : std::as_const(launcher.opened)) {
+            QVERIFY(url.host() != u"chat.whatsapp.com"_s);
+            QCOMPARE(QUrlQuery(url).queryItemValue(u"text"_s, QUrl::FullyDecoded), report.text);
+        }
+        QCOMPARE(share.shared.size(), filesShared);
+        const QStringList lines = log.lines();
+        if (group) {
+            QCOMPARE(lines.value(0),
+                     u"[Messenger] WA group send via picker (invite not used; link=true)"_s);
+        }
+        if (!lastLog.isEmpty())
+            QCOMPARE(lines.value(lines.size() - 1), lastLog);
+        // The report's text is never written to the log.
+        for (const QString &line : lines)
+            QVERIFY(!line.contains(u"done"_s));
     }
 
     // The desktop's share sheet copies the text and says so; a file opens with its text copied.

@@ -394,8 +394,8 @@ private Q_SLOTS:
                               Qt::LeftButton);
             DriverChromeLayoutDialog *editor = driver->layoutEditor();
             QVERIFY(editor);
-            // The jam control first.
-            QVERIFY(editor->list()->model()->moveRow(QModelIndex(), 4, QModelIndex(), 0));
+            // The jam control dropped first, as the list reports a drop.
+            Q_EMIT editor->list()->rowDropped(4, 0);
             QTest::mouseClick(editor->button(u"Зберегти"_s), Qt::LeftButton);
             QCOMPARE(tileStates(*driver->topRow()),
                      (QStringList{u"jam+"_s, u"undo-"_s, u"redo-"_s}));
