@@ -21,6 +21,7 @@
 #include "core/platform/app_paths.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/clock.h"
+#include "core/platform/drawn_map_tile_source.h"
 #include "core/platform/installed_version_channel.h"
 #include "core/platform/keychain_secret_store.h"
 #include "core/platform/notices.h"
@@ -168,6 +169,7 @@ AppRoot::AppRoot(Setup setup)
     , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet, *m_clipboard))
     , m_passwords(std::make_unique<AuthPasswordService>(*m_preferences, *m_clock))
     , m_driverSounds(std::make_unique<DriverSoundService>(*m_preferences, *m_soundOutput))
+    , m_mapTiles(std::make_unique<DrawnMapTileSource>())
     , m_deskCounts(std::make_unique<DeskCounts>(dataSender()))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {

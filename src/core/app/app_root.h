@@ -27,6 +27,7 @@ class InstalledVersionChannel;
 class LanguageGate;
 class LaunchSwitches;
 class LoginRouter;
+class MapTileSource;
 class MessengerService;
 class Notices;
 class PositionSource;
@@ -148,6 +149,8 @@ public:
     [[nodiscard]] AuthPasswordService &passwords() { return *m_passwords; }
     // The driver's event sounds and their switch, shared by every driver screen of the process.
     [[nodiscard]] DriverSoundService &driverSounds() { return *m_driverSounds; }
+    // The raster tiles of the program's maps.
+    [[nodiscard]] MapTileSource &mapTiles() { return *m_mapTiles; }
     // The record counts of the desktop apps and the mechanic's badge, kept per company.
     [[nodiscard]] DeskCounts &deskCounts() { return *m_deskCounts; }
 
@@ -194,5 +197,6 @@ private:
     std::unique_ptr<MessengerService> m_messenger;
     std::unique_ptr<AuthPasswordService> m_passwords;
     std::unique_ptr<DriverSoundService> m_driverSounds;
+    std::unique_ptr<MapTileSource> m_mapTiles;
     std::unique_ptr<DeskCounts> m_deskCounts;
 };

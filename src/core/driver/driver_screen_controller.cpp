@@ -2,12 +2,35 @@
 
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
+#include "core/places/gate_loader.h"
 #include "core/platform/clock.h"
 #include "core/trips/trip_controller.h"
 #include "driver_logging.h"
 #include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The position of the first of the gates that belongs to the named place.
+std::optional<GeoPoint> placeGatePoint(const GateLoader &places, const QList<GateDefinition> &gates,
+                                       const QString &placeName)
+{
+    if (placeName.trimmed().isEmpty())
+        return std::nullopt;
+    const QString placeKey = GateLoader::slug(placeName);
+    for (const GateDefinition &gate : gates) {
+        const GateLoader::GatePlace place{
+            .locationKey = gate.locationId.isEmpty() ? gate.gateId : gate.locationId,
+            .name = gate.name,
+            .displayName = places.displayLocationNameFromGate(gate)};
+        if (places.gateMatchesDestination(place, placeKey, placeName))
+            return GeoPoint{gate.lat, gate.lng};
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 DriverScreenController::DriverScreenController(AuthSession session, Services services,
                                                QObject *parent)
@@ -144,6 +167,8 @@ LaunchedTask DriverScreenController::reload()
 {
     auto gates = m_geofence->reloadGates();
     co_await gates;
+    // The pins place the destination on the context map.
+    Q_EMIT changed();
     refreshPendingCount();
     Q_EMIT reloaded();
 }
@@ -190,6 +215,26 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
         input.tripsCount = 0;
         input.containersCount = 0;
         input.rigMenus = true;
+    }
+    return input;
+}
+
+DriverContextMapInput DriverScreenController::contextMapInput() const
+{
+    DriverContextMapInput input;
+    if (const std::optional<LiveDriverStatus> &status = m_trip->status()) {
+        if (const std::optional<GeoPoint> truck = GeoPoint::fromText(status->coordinates)) {
+            input.driverLat = truck->lat;
+            input.driverLng = truck->lng;
+        }
+    }
+    if (m_gates->lastGateAction() == u"IN")
+        input.destLabel = m_gates->lastGateLocation();
+    const std::optional<GeoPoint> destination
+        = placeGatePoint(m_services.engine.places, m_geofence->gates(), input.destLabel);
+    if (destination) {
+        input.destLat = destination->lat;
+        input.destLng = destination->lng;
     }
     return input;
 }

@@ -5,6 +5,7 @@
 #include "core/platform/launched_task.h"
 #include "driver_chrome_prefs.h"
 #include "driver_chrome_tiles.h"
+#include "driver_context_map_view.h"
 #include "driver_state_storage.h"
 #include "driver_status_bar_view.h"
 
@@ -96,6 +97,9 @@ public:
     // What the control rows and the status bar are given.
     [[nodiscard]] DriverChromeState chromeState() const;
     [[nodiscard]] DriverStatusBarInput statusBarInput() const;
+    // What the context map is given: the truck at the position of its live status, and the
+    // place it is inside, with the position of a gate of that place when one is known.
+    [[nodiscard]] DriverContextMapInput contextMapInput() const;
 
     // The time at the terminal or on the road as the status bar shows it; none without one.
     [[nodiscard]] std::optional<QString> terminalElapsedLabel() const;

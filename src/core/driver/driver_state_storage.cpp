@@ -1,5 +1,6 @@
 #include "driver_state_storage.h"
 
+#include "core/models/common/bar_joined_fields.h"
 #include "core/models/common/json_fields.h"
 #include "core/platform/preference_store.h"
 
@@ -10,15 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QChar stateFieldSeparator = u'|';
-// Stands for "|" inside a field: it looks the same to the driver and splits nothing.
-constexpr QChar stateSeparatorStandIn = u'¦';
 constexpr qsizetype driverStateMinimumFields = 7;
-
-QString stateText(QString text)
-{
-    return text.replace(stateFieldSeparator, stateSeparatorStandIn);
-}
+constexpr qsizetype driverStateFieldCount = 11;
+constexpr qsizetype gateStateFieldCount = 13;
 
 QString stateFlagText(bool flag)
 {
@@ -36,12 +31,12 @@ QString stateNumberText(std::optional<double> number)
     return number ? QString::number(*number, 'g', QLocale::FloatingPointShortest) : QString();
 }
 
-// The fields of a stored text; a field past the end is empty.
+// The fields of a stored text, at most fieldCount of them; a field past the end is empty.
 class StoredStateFields
 {
 public:
-    explicit StoredStateFields(const QString &text)
-        : m_parts(text.split(stateFieldSeparator))
+    StoredStateFields(const QString &text, qsizetype fieldCount)
+        : m_parts(BarJoinedFields::split(text, fieldCount))
     {
     }
 
@@ -77,43 +72,29 @@ QString DriverStateStorage::gateKey(const QString &driverId)
 
 QString DriverStateStorage::encode(const DriverLocalState &state)
 {
-    return QStringList{stateFlagText(state.shiftActive),
-                       stateText(state.truckPlate),
-                       stateText(state.truckInternal),
-                       stateText(state.chassisPlate),
-                       stateText(state.chassisInternal),
-                       stateText(state.containerNo),
-                       stateText(state.sealNo),
-                       stateText(state.lastGateAction),
-                       stateText(state.lastGateLocation),
-                       stateTimeText(state.terminalStartedAt),
-                       stateTimeText(state.shiftStartedAt)}
-        .join(stateFieldSeparator);
+    return BarJoinedFields::join({stateFlagText(state.shiftActive), state.truckPlate,
+                                  state.truckInternal, state.chassisPlate, state.chassisInternal,
+                                  state.containerNo, state.sealNo, state.lastGateAction,
+                                  state.lastGateLocation, stateTimeText(state.terminalStartedAt),
+                                  stateTimeText(state.shiftStartedAt)});
 }
 
 QString DriverStateStorage::encode(const GatePersistedState &state)
 {
-    return QStringList{stateText(state.gateAction),
-                       stateText(state.location),
-                       stateTimeText(state.clockStartedAt),
-                       stateNumberText(state.lat),
-                       stateNumberText(state.lng),
-                       stateText(state.insideName),
-                       stateText(state.destination),
-                       stateFlagText(state.fromManualTap),
-                       stateTimeText(state.preservedClockStartedAt),
-                       stateText(state.lastAutoOutGateId),
-                       stateTimeText(state.onRoadStartedAt),
-                       stateText(state.onRoadFromLocation),
-                       stateText(state.visitedPlannedStopId)}
-        .join(stateFieldSeparator);
+    return BarJoinedFields::join({state.gateAction, state.location,
+                                  stateTimeText(state.clockStartedAt), stateNumberText(state.lat),
+                                  stateNumberText(state.lng), state.insideName, state.destination,
+                                  stateFlagText(state.fromManualTap),
+                                  stateTimeText(state.preservedClockStartedAt),
+                                  state.lastAutoOutGateId, stateTimeText(state.onRoadStartedAt),
+                                  state.onRoadFromLocation, state.visitedPlannedStopId});
 }
 
 std::optional<DriverLocalState> DriverStateStorage::decodeDriverState(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    const StoredStateFields fields(text);
+    const StoredStateFields fields(text, driverStateFieldCount);
     if (fields.count() < driverStateMinimumFields)
         return std::nullopt;
     return DriverLocalState{.shiftActive = fields.flag(0),
@@ -133,7 +114,7 @@ std::optional<GatePersistedState> DriverStateStorage::decodeGateState(const QStr
 {
     if (text.isEmpty())
         return std::nullopt;
-    const StoredStateFields fields(text);
+    const StoredStateFields fields(text, gateStateFieldCount);
     return GatePersistedState{.gateAction = fields.text(0),
                               .location = fields.text(1),
                               .clockStartedAt = fields.time(2),

@@ -49,12 +49,14 @@ struct GatePersistedState
     friend bool operator==(const GatePersistedState &, const GatePersistedState &) = default;
 };
 
-// The two records in the preference store, each one text of fields joined by "|" under a key
-// per driver. The screen decides when to write them and applies what it reads.
+// The two records in the preference store, each one text of fields joined by "|"
+// (BarJoinedFields) under a key per driver. The screen decides when to write them and applies
+// what it reads.
 //
-// A field never holds "|": the writers put the look-alike "¦" in its place, so a place name that
-// holds one cannot shift the fields after it. Reading never fails on a stored text: short records
-// read with defaults, an unreadable time or number is none and a flag is true only for "1".
+// A "|" typed into a name reads back as it was written. Older records still read as they were
+// written, those whose writer turned a bar in a field into "¦" included. Reading never fails on a
+// stored text: short records read with defaults, an unreadable time or number is none and a flag
+// is true only for "1".
 class DriverStateStorage
 {
 public:

@@ -112,7 +112,7 @@ std::unique_ptr<QWidget> ScreenFactory::driver(const AuthSession &session)
         session,
         DriverScreen::Services{ControllerServices::driverScreen(m_root), m_root.driverSounds(),
                                m_root.notices(), workspace(), drawer(), roleOpener(), m_navigator,
-                               *this});
+                               *this, m_root.mapTiles()});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::desktopShell(const AuthSession &session)

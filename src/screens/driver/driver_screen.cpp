@@ -16,6 +16,7 @@
 #include "screens/app/screen_navigator.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
+#include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 
 #include <QHBoxLayout>
@@ -82,9 +83,13 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     m_column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_column->setWidget(buildColumn(services));
 
-    // Left empty until the context map panel takes it.
     m_mapSlot = new QWidget(this);
     m_mapSlot->setObjectName(u"contextMapSlot"_s);
+    m_contextMap
+        = new DriverContextMapPanel(m_controller->contextMapInput(), services.mapTiles, m_mapSlot);
+    auto *mapLayout = new QVBoxLayout(m_mapSlot);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
+    mapLayout->addWidget(m_contextMap);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -181,6 +186,7 @@ void DriverScreen::showState()
     m_opsRow->setState(order.opsRow(), chrome);
     m_statusBar->setInput(m_controller->statusBarInput());
     m_workspace->setShiftActive(m_controller->shiftActive());
+    m_contextMap->setInput(m_controller->contextMapInput());
     placeMapSlot();
 }
 

@@ -14,8 +14,10 @@ class AppBar;
 class DrawerTile;
 class DriverChromeOpsRow;
 class DriverChromeTopRow;
+class DriverContextMapPanel;
 class DriverSoundService;
 class DriverStatusBar;
+class MapTileSource;
 class Notices;
 class QPushButton;
 class QScrollArea;
@@ -25,7 +27,7 @@ class ScreenNavigator;
 
 // The driver's work screen, the home of the driver role for the whole session: the control
 // tiles, the status bar, the workspace tiles in a scrolling column and, on a wide window with the
-// shift open, the place of the context map beside it; the side menu and the chat button. It shows
+// shift open, the context map beside it; the side menu and the chat button. It shows
 // what its controller (DriverScreenController) holds and hands it the driver's input; a control
 // whose screen is still to come says so in a notice.
 class DriverScreen final : public QWidget
@@ -45,6 +47,8 @@ public:
         // Where the screens the driver opens are pushed.
         ScreenNavigator &navigator;
         ScreenFactory &screens;
+        // The tiles of the context map.
+        MapTileSource &mapTiles;
     };
 
     // The shorter side of a window from which the screen splits in two halves.
@@ -66,6 +70,7 @@ public:
     [[nodiscard]] DriverWorkspaceSection *workspace() const { return m_workspace; }
     // Where the context map panel goes: beside the column on a wide window with the shift open.
     [[nodiscard]] QWidget *mapSlot() const { return m_mapSlot; }
+    [[nodiscard]] DriverContextMapPanel *contextMap() const { return m_contextMap; }
     [[nodiscard]] QPushButton *chatButton() const { return m_chatButton; }
     // The button layout editor, while it is open.
     [[nodiscard]] DriverChromeLayoutDialog *layoutEditor() const { return m_layoutEditor; }
@@ -105,6 +110,7 @@ private:
     DriverWorkspaceSection *m_workspace = nullptr;
     QScrollArea *m_column = nullptr;
     QWidget *m_mapSlot = nullptr;
+    DriverContextMapPanel *m_contextMap = nullptr;
     QPushButton *m_chatButton = nullptr;
     DrawerTile *m_soundsEntry = nullptr;
     AppSideDrawer *m_drawer = nullptr;

@@ -100,6 +100,17 @@ private Q_SLOTS:
             << u"0|AB123C||||MSCU1|"_s
             << std::optional(
                    DriverLocalState{.truckPlate = u"AB123C"_s, .containerNo = u"MSCU1"_s});
+        QTest::newRow("written with a broken bar for a typed one")
+            << u"1|||||||IN|Yard ¦ North||2026-03-04T06:00:00.000"_s
+            << std::optional(
+                   DriverLocalState{.shiftActive = true,
+                                    .lastGateAction = u"IN"_s,
+                                    .lastGateLocation = u"Yard ¦ North"_s,
+                                    .shiftStartedAt = localTime(u"2026-03-04T06:00:00.000"_s)});
+        QTest::newRow("a backslash of an older record stays")
+            << u"0|||||||OUT|Depot\\North"_s
+            << std::optional(DriverLocalState{.lastGateAction = u"OUT"_s,
+                                              .lastGateLocation = u"Depot\\North"_s});
         QTest::newRow("six parts do not load")
             << u"1|AB123C|T7|||"_s << std::optional<DriverLocalState>();
         QTest::newRow("empty text") << QString() << std::optional<DriverLocalState>();
@@ -126,6 +137,26 @@ private Q_SLOTS:
             << u"IN|Delta Terminal"_s
             << std::optional(
                    GatePersistedState{.gateAction = u"IN"_s, .location = u"Delta Terminal"_s});
+        QTest::newRow("every field of an older record, plain bars")
+            << u"IN|Delta Terminal|2026-03-04T08:15:30.250|51.95|4.05|Delta Yard|Euromax|1||"
+               "anchor_out_delta||Depot|stop-7"_s
+            << std::optional(
+                   GatePersistedState{.gateAction = u"IN"_s,
+                                      .location = u"Delta Terminal"_s,
+                                      .clockStartedAt = localTime(u"2026-03-04T08:15:30.250"_s),
+                                      .lat = 51.95,
+                                      .lng = 4.05,
+                                      .insideName = u"Delta Yard"_s,
+                                      .destination = u"Euromax"_s,
+                                      .fromManualTap = true,
+                                      .lastAutoOutGateId = u"anchor_out_delta"_s,
+                                      .onRoadFromLocation = u"Depot"_s,
+                                      .visitedPlannedStopId = u"stop-7"_s});
+        QTest::newRow("written with broken bars for typed ones")
+            << u"IN|Yard ¦ North|||||Quay ¦ 3|0"_s
+            << std::optional(GatePersistedState{.gateAction = u"IN"_s,
+                                                .location = u"Yard ¦ North"_s,
+                                                .destination = u"Quay ¦ 3"_s});
         QTest::newRow("one part") << u"OUT"_s
                                   << std::optional(GatePersistedState{.gateAction = u"OUT"_s});
         QTest::newRow("numbers with blanks read, unreadable ones are none")
@@ -151,33 +182,40 @@ private Q_SLOTS:
         QCOMPARE(DriverStateStorage::loadGateState(store, driverId), std::nullopt);
     }
 
-    // A "|" inside a name would shift every field after it.
-    void aBarInsideAFieldShiftsNothing()
+    // Whatever a driver types or a geocoder returns comes back exactly, and moves no field.
+    void typedTextsReadBackExactly_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a bar inside") << u"Yard | North"_s;
+        QTest::newRow("a bar at either end") << u"|Yard|"_s;
+        QTest::newRow("a broken bar stays itself") << u"Yard ¦ North"_s;
+        QTest::newRow("a backslash before a bar") << u"Gate \\| 2"_s;
+        QTest::newRow("a backslash at the end") << u"Depot\\"_s;
+    }
+    void typedTextsReadBackExactly()
+    {
+        QFETCH(QString, text);
         MemoryPreferenceStore store;
-        const GatePersistedState gate{.gateAction = u"IN"_s,
-                                      .location = u"Yard | North"_s,
-                                      .destination = u"Euromax"_s,
-                                      .visitedPlannedStopId = u"stop-7"_s};
         const DriverLocalState driver{.shiftActive = true,
+                                      .truckPlate = text,
+                                      .sealNo = text,
                                       .lastGateAction = u"IN"_s,
-                                      .lastGateLocation = u"Yard | North"_s,
+                                      .lastGateLocation = text,
                                       .shiftStartedAt = localTime(u"2026-03-04T06:00:00.000"_s)};
+        const GatePersistedState gate{.gateAction = u"IN"_s,
+                                      .location = text,
+                                      .lat = 51.95,
+                                      .insideName = text,
+                                      .destination = text,
+                                      .fromManualTap = true,
+                                      .onRoadFromLocation = text,
+                                      .visitedPlannedStopId = text};
 
-        DriverStateStorage::saveGateState(store, driverId, gate);
-        DriverStateStorage::save(store, driverId, driver);
+        QVERIFY(DriverStateStorage::save(store, driverId, driver));
+        QVERIFY(DriverStateStorage::saveGateState(store, driverId, gate));
 
-        const std::optional<GatePersistedState> gateRead
-            = DriverStateStorage::loadGateState(store, driverId);
-        QVERIFY(gateRead);
-        QCOMPARE(gateRead->location, u"Yard ¦ North"_s);
-        QCOMPARE(gateRead->destination, gate.destination);
-        QCOMPARE(gateRead->visitedPlannedStopId, gate.visitedPlannedStopId);
-        const std::optional<DriverLocalState> driverRead
-            = DriverStateStorage::load(store, driverId);
-        QVERIFY(driverRead);
-        QCOMPARE(driverRead->lastGateLocation, u"Yard ¦ North"_s);
-        QCOMPARE(driverRead->shiftStartedAt, driver.shiftStartedAt);
+        QCOMPARE(DriverStateStorage::load(store, driverId), driver);
+        QCOMPARE(DriverStateStorage::loadGateState(store, driverId), gate);
     }
 };
 

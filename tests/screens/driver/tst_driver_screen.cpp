@@ -3,6 +3,7 @@
 #include "core/driver/driver_state_storage.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/models/common/enum_names.h"
+#include "core/trips/trip_controller.h"
 #include "core/trips/trip_session_storage.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/app_side_drawer.h"
@@ -11,12 +12,14 @@
 #include "screens/driver/driver_screen.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
+#include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
 #include "screens/workspace/draggable_icon_grid.h"
 #include "screens/workspace/driver_workspace_section.h"
 #include "screens/workspace/menu_or_drag_tile.h"
 #include "screens/workspace/workspace_icon_grid.h"
+#include "scripted_data_sender.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
@@ -452,6 +455,49 @@ private Q_SLOTS:
             QVERIFY(qAbs(driver->mapSlot()->width() - column->width()) <= 1);
         const QRect chat = driver->chatButton()->geometry();
         QVERIFY(driver->rect().contains(chat));
+    }
+
+    // Beside the column of a wide window with the shift open, the context map shows the truck at
+    // its live position and the terminal it is inside at a gate of that terminal.
+    void theContextMapShowsTheTruckAndItsPlace_data()
+    {
+        QTest::addColumn<bool>("shiftOpen");
+        QTest::newRow("shift closed") << false;
+        QTest::newRow("shift open") << true;
+    }
+    void theContextMapShowsTheTruckAndItsPlace()
+    {
+        QFETCH(bool, shiftOpen);
+        const GeoPoint truck{51.95, 4.05};
+        const GeoPoint gate{51.953, 4.056};
+        auto sender = std::make_shared<ScriptedDataSender>();
+        sender->setGates({GateDefinition{.gateId = u"delta-in"_s,
+                                         .name = u"Delta Terminal Maasvlakte — В'їзд"_s,
+                                         .lat = gate.lat,
+                                         .lng = gate.lng,
+                                         .locationId = u"delta-terminal-maasvlakte"_s}});
+        TestRoot setup;
+        setup.dataSender = sender;
+        WindowHarness window(setup);
+        if (shiftOpen)
+            storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        window.window().resize(1024, 700);
+
+        driver->controller().trip().setStatus(LiveDriverStatus{.coordinates = truck.toText()});
+        driver->controller().softReload();
+        QApplication::processEvents();
+
+        DriverContextMapPanel *map = driver->contextMap();
+        QVERIFY(driver->mapSlot()->isAncestorOf(map));
+        QCOMPARE(map->isVisible(), shiftOpen);
+        if (!shiftOpen)
+            return;
+        using Marker = DriverContextMapView::Marker;
+        using Kind = DriverContextMapView::MarkerKind;
+        QCOMPARE(map->markers(), (QList<Marker>{{Kind::truck, truck}, {Kind::destination, gate}}));
+        QCOMPARE(map->captionText(), u"Куди: Delta Terminal Maasvlakte"_s);
     }
 };
 
