@@ -10,7 +10,7 @@
 
 class QSoundEffect;
 
-// The desktop's sound through Qt Multimedia's sound effect, one player for the whole program.
+// The desktop's sound through Qt Multimedia's sound effect, one player kept for the output's life.
 // The player reads a sound from a file, so each cue is written once into a folder of this
 // output's own under a name taken from its content: the player keeps what it loaded by file
 // name, and a cue rewritten under an old name would go on sounding as before. Without a sound
@@ -31,5 +31,6 @@ private:
     [[nodiscard]] std::optional<QUrl> fileOf(const QByteArray &wav) const;
 
     QTemporaryDir m_cueFolder;
+    // Held by pointer so that Qt Multimedia stays out of this header, linked by the screens alone.
     std::unique_ptr<QSoundEffect> m_player;
 };

@@ -2,7 +2,11 @@
 #include "screens/platform/desktop_sound_output.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -51,6 +55,22 @@ private Q_SLOTS:
         output.play(gateIn);
         QCOMPARE(output.cueFile(), gateInFile);
         QCOMPARE(bytesAt(gateInFile), gateIn);
+    }
+
+    // Without a folder for its files the output says so and plays nothing.
+    void saysSoWhenItHasNoFolderForTheCues()
+    {
+        // The temporary folder named is a file, so no folder can be made in it.
+        QTemporaryFile notAFolder;
+        QVERIFY(notAFolder.open());
+        const QByteArray tempBefore = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+        DesktopSoundOutput output;
+        qputenv("TMPDIR", tempBefore);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^\\[Sound\\] no folder for the sounds: "_s));
+        output.play(cueOf(DriverSound::shiftStart));
+        QVERIFY(output.cueFile().isEmpty());
     }
 };
 
