@@ -63,10 +63,14 @@ private Q_SLOTS:
         // The temporary folder named is a file, so no folder can be made in it.
         QTemporaryFile notAFolder;
         QVERIFY(notAFolder.open());
-        const QByteArray tempBefore = qgetenv("TMPDIR");
+        const std::optional<QByteArray> tempBefore
+            = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
         qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
         DesktopSoundOutput output;
-        qputenv("TMPDIR", tempBefore);
+        if (tempBefore)
+            qputenv("TMPDIR", *tempBefore);
+        else
+            qunsetenv("TMPDIR");
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(u"^\\[Sound\\] no folder for the sounds: "_s));
         output.play(cueOf(DriverSound::shiftStart));
