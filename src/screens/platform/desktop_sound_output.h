@@ -2,16 +2,35 @@
 
 #include "core/platform/sound_output.h"
 
-// The desktop's sound: the system's own player on Windows, which plays a WAV file from memory
-// without waiting; elsewhere, where the toolkit offers no player, the system's bell.
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QSoundEffect;
+
+// The desktop's sound through Qt Multimedia's sound effect, one player kept for the output's life.
+// The player reads a sound from a file, so each cue is written once into a folder of this
+// output's own under a name taken from its content: the player keeps what it loaded by file
+// name, and a cue rewritten under an old name would go on sounding as before. Without a sound
+// device the player stays silent.
 class DesktopSoundOutput final : public SoundOutput
 {
 public:
+    DesktopSoundOutput();
     ~DesktopSoundOutput() override;
 
     void play(const QByteArray &wav) override;
 
+    // The file of the cue last handed to the player; empty until one was.
+    [[nodiscard]] QUrl cueFile() const;
+
 private:
-    // The sound being played: the system reads it while it plays.
-    QByteArray m_playing;
+    // The cue's file in the folder, written when it is not there yet; nothing when it cannot be.
+    [[nodiscard]] std::optional<QUrl> fileOf(const QByteArray &wav) const;
+
+    QTemporaryDir m_cueFolder;
+    // Held by pointer so that Qt Multimedia stays out of this header, linked by the screens alone.
+    std::unique_ptr<QSoundEffect> m_player;
 };
