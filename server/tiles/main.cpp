@@ -23,8 +23,8 @@ int main(int argc, char *argv[])
 
     const QCommandLineOption listen{u"listen"_s, u"Address to listen on."_s, u"address"_s,
                                     u"127.0.0.1"_s};
-    const QCommandLineOption port{u"port"_s, u"Port to listen on; 0 picks a free one."_s,
-                                  u"port"_s, u"0"_s};
+    const QCommandLineOption port{u"port"_s, u"Port to listen on; 0 picks a free one."_s, u"port"_s,
+                                  u"0"_s};
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Local map tile server of drawn raster tiles."_s);
     parser.addHelpOption();

@@ -1,2 +1,2 @@
 trabbet_add_test(tst_driver_screen SCREENS SOURCES tst_driver_screen.cpp)
-trabbet_add_test(tst_driver_panels SCREENS SOURCES tst_driver_panels.cpp)
+trabbet_add_test(tst_driver_panels SCREENS TILES SOURCES tst_driver_panels.cpp)
