@@ -21,8 +21,6 @@
 #include "core/platform/app_paths.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/clock.h"
-#include "core/platform/drawn_map_tile_source.h"
-#include "core/platform/http_map_tile_source.h"
 #include "core/platform/installed_version_channel.h"
 #include "core/platform/keychain_secret_store.h"
 #include "core/platform/notices.h"
@@ -62,16 +60,6 @@ constexpr bool updatesWindowsInstallation = false;
 template<typename T, typename Make> std::shared_ptr<T> givenOr(std::shared_ptr<T> given, Make make)
 {
     return given ? std::move(given) : make();
-}
-
-std::unique_ptr<MapTileSource> mapTilesOf(const BuildSettings &settings)
-{
-    if (settings.tileServerUrl.isEmpty())
-        return std::make_unique<DrawnMapTileSource>();
-    return std::make_unique<HttpMapTileSource>(HttpMapTileSource::Setup{
-        .root = QUrl(settings.tileServerUrl),
-        .cacheFolder = QDir(AppPaths::dataDir()).filePath(u"cache/tiles"_s),
-        .attribution = settings.tileAttribution});
 }
 
 // The backend a test gives, kept alive with the root's sender over it.
@@ -129,7 +117,6 @@ AppRoot::AppRoot(Setup setup)
                            ? std::move(setup.positionSource)
                            : PositionSourceFactory::create(*m_clock, m_settings.positionReplayFile))
     , m_geocoding(std::make_unique<GeocodingService>(*m_network, QUrl(m_settings.geocoderUrl)))
-    , m_mapTiles(mapTilesOf(m_settings))
     , m_devScenarios(std::make_unique<DevScenarioSimulator>(DevScenarioSimulator::Services{
           *m_network, m_settings, *m_clock, *m_preferences, *m_rejectedPins, *m_deletedPins}))
     , m_textRecognizer(std::make_unique<TextRecognizerOnFirstUse>(

@@ -27,7 +27,6 @@ class InstalledVersionChannel;
 class LanguageGate;
 class LaunchSwitches;
 class LoginRouter;
-class MapTileSource;
 class MessengerService;
 class Notices;
 class PositionSource;
@@ -128,8 +127,6 @@ public:
     // The device's positions, or the replay of a recorded drive.
     [[nodiscard]] PositionSource &positionSource() { return *m_positionSource; }
     [[nodiscard]] GeocodingService &geocoding() { return *m_geocoding; }
-    // The maps' raster tiles: the tile server's of the settings, else drawn on the device.
-    [[nodiscard]] MapTileSource &mapTiles() { return *m_mapTiles; }
     // The developer's built-in scenarios of the place rules.
     [[nodiscard]] DevScenarioSimulator &devScenarios() { return *m_devScenarios; }
     [[nodiscard]] CargoCardScanService &cargoCardScan() { return *m_cargoCardScan; }
@@ -174,7 +171,6 @@ private:
     std::unique_ptr<RetentionPurgeService> m_retentionPurge;
     std::shared_ptr<PositionSource> m_positionSource;
     std::unique_ptr<GeocodingService> m_geocoding;
-    std::unique_ptr<MapTileSource> m_mapTiles;
     std::unique_ptr<DevScenarioSimulator> m_devScenarios;
     // Tesseract, set up at the first reading.
     std::unique_ptr<TextRecognizer> m_textRecognizer;

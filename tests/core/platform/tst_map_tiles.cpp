@@ -1,5 +1,7 @@
 #include "core/platform/build_settings.h"
+#include "core/platform/drawn_map_tile_source.h"
 #include "core/platform/http_map_tile_source.h"
+#include "core/platform/map_tile_source_factory.h"
 #include "local_tiles.h"
 #include "log_capture.h"
 
@@ -127,6 +129,22 @@ private Q_SLOTS:
         const BuildSettings defaults = BuildSettings::load(folder.filePath(u"none.ini"_s));
         QVERIFY(defaults.tileServerUrl.isEmpty());
         QVERIFY(!defaults.tileAttribution.isEmpty());
+    }
+
+    void theSettingsPickTheTileSource()
+    {
+        BuildSettings settings;
+        const auto drawn = MapTileSourceFactory::create(settings, m_cache.path());
+        QVERIFY(dynamic_cast<DrawnMapTileSource *>(drawn.get()));
+        QVERIFY(drawn->attribution().isEmpty());
+
+        settings.tileServerUrl = m_root.toString();
+        settings.tileAttribution = u"Local tiles"_s;
+        const auto served = MapTileSourceFactory::create(settings, m_cache.path());
+        const auto *http = dynamic_cast<HttpMapTileSource *>(served.get());
+        QVERIFY(http);
+        QCOMPARE(http->tileUrl({1, 0, 1}), m_root.resolved(QUrl(u"/1/0/1.png"_s)));
+        QCOMPARE(served->attribution(), u"Local tiles"_s);
     }
 
     void aTileServerAddressMustBeAWebAddress_data()
