@@ -21,9 +21,10 @@
 #include "core/platform/app_paths.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/clock.h"
-#include "core/platform/drawn_map_tile_source.h"
 #include "core/platform/installed_version_channel.h"
 #include "core/platform/keychain_secret_store.h"
+#include "core/platform/map_tile_source.h"
+#include "core/platform/map_tile_source_factory.h"
 #include "core/platform/notices.h"
 #include "core/platform/preference_store.h"
 #include "core/platform/process_control.h"
@@ -169,7 +170,7 @@ AppRoot::AppRoot(Setup setup)
     , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet, *m_clipboard))
     , m_passwords(std::make_unique<AuthPasswordService>(*m_preferences, *m_clock))
     , m_driverSounds(std::make_unique<DriverSoundService>(*m_preferences, *m_soundOutput))
-    , m_mapTiles(std::make_unique<DrawnMapTileSource>())
+    , m_mapTiles(MapTileSourceFactory::create(m_settings, AppPaths::dataDir() + u"/cache/tiles"_s))
     , m_deskCounts(std::make_unique<DeskCounts>(dataSender()))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {

@@ -20,12 +20,14 @@ struct Field
     QString BuildSettings::*member;
 };
 
-const std::array<Field, 10> &fields()
+const std::array<Field, 12> &fields()
 {
-    static const std::array<Field, 10> list = {{
+    static const std::array<Field, 12> list = {{
         {u"backend/supabaseUrl"_s, "TRABBET_SUPABASE_URL", &BuildSettings::supabaseUrl},
-        {u"backend/supabaseAnonKey"_s, "TRABBET_SUPABASE_ANON_KEY", &BuildSettings::supabaseAnonKey},
-        {u"backend/updateServerUrl"_s, "TRABBET_UPDATE_SERVER_URL", &BuildSettings::updateServerUrl},
+        {u"backend/supabaseAnonKey"_s, "TRABBET_SUPABASE_ANON_KEY",
+         &BuildSettings::supabaseAnonKey},
+        {u"backend/updateServerUrl"_s, "TRABBET_UPDATE_SERVER_URL",
+         &BuildSettings::updateServerUrl},
         {u"backend/sheetUrl"_s, "TRABBET_SHEET_URL", &BuildSettings::sheetUrl},
         {u"backend/sheetId"_s, "TRABBET_SHEET_ID", &BuildSettings::sheetId},
         {u"backend/initialAccountPassword"_s, "TRABBET_INITIAL_ACCOUNT_PASSWORD",
@@ -35,6 +37,8 @@ const std::array<Field, 10> &fields()
         {u"location/geocoderUrl"_s, "TRABBET_GEOCODER_URL", &BuildSettings::geocoderUrl},
         {u"location/osmandWebUrl"_s, "TRABBET_OSMAND_WEB_URL", &BuildSettings::osmandWebUrl},
         {u"location/googleMapsUrl"_s, "TRABBET_GOOGLE_MAPS_URL", &BuildSettings::googleMapsUrl},
+        {u"map/tileServerUrl"_s, "TRABBET_TILE_SERVER_URL", &BuildSettings::tileServerUrl},
+        {u"map/tileAttribution"_s, "TRABBET_TILE_ATTRIBUTION", &BuildSettings::tileAttribution},
     }};
     return list;
 }
@@ -43,7 +47,7 @@ bool isWebAddress(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https")
-           && !url.host().isEmpty();
+        && !url.host().isEmpty();
 }
 
 } // namespace
@@ -84,9 +88,12 @@ QStringList BuildSettings::problems() const
     if (supabaseAnonKey.isEmpty())
         list << u"The backend's anonymous key is not set (TRABBET_SUPABASE_ANON_KEY)."_s;
     if (!updateServerUrl.isEmpty() && !isWebAddress(updateServerUrl))
-        list << u"The update server address \"%1\" is not an http(s) address."_s.arg(updateServerUrl);
+        list << u"The update server address \"%1\" is not an http(s) address."_s.arg(
+            updateServerUrl);
     if (!geocoderUrl.isEmpty() && !isWebAddress(geocoderUrl))
         list << u"The geocoder address \"%1\" is not an http(s) address."_s.arg(geocoderUrl);
+    if (!tileServerUrl.isEmpty() && !isWebAddress(tileServerUrl))
+        list << u"The tile server address \"%1\" is not an http(s) address."_s.arg(tileServerUrl);
     if (!isWebAddress(osmandWebUrl))
         list << u"The OsmAnd web address \"%1\" is not an http(s) address."_s.arg(osmandWebUrl);
     if (!isWebAddress(googleMapsUrl))

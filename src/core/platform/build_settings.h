@@ -24,14 +24,19 @@ struct BuildSettings
     // The web addresses of the OsmAnd map and of Google Maps that navigation links open.
     QString osmandWebUrl = QStringLiteral("https://osmand.net");
     QString googleMapsUrl = QStringLiteral("https://www.google.com");
+    // The raster tile server's root (tiles at <root>/<z>/<x>/<y>.png) and the credit its tiles
+    // owe; without a server the map draws its own tiles.
+    QString tileServerUrl;
+    QString tileAttribution = QStringLiteral("© OpenStreetMap contributors");
 
     // Loads the settings: the defaults, overridden by the settings file (INI, the backend's
     // keys in the [backend] group, positionReplayFile, geocoderUrl, osmandWebUrl and
-    // googleMapsUrl in [location]),
+    // googleMapsUrl in [location], tileServerUrl and tileAttribution in [map]),
     // overridden by the environment (TRABBET_SUPABASE_URL, TRABBET_SUPABASE_ANON_KEY,
     // TRABBET_UPDATE_SERVER_URL, TRABBET_SHEET_URL, TRABBET_SHEET_ID,
     // TRABBET_INITIAL_ACCOUNT_PASSWORD, TRABBET_POSITION_REPLAY, TRABBET_GEOCODER_URL,
-    // TRABBET_OSMAND_WEB_URL, TRABBET_GOOGLE_MAPS_URL). The file is TRABBET_SETTINGS, else
+    // TRABBET_OSMAND_WEB_URL, TRABBET_GOOGLE_MAPS_URL, TRABBET_TILE_SERVER_URL,
+    // TRABBET_TILE_ATTRIBUTION). The file is TRABBET_SETTINGS, else
     // "settings.ini" in the application data folder.
     [[nodiscard]] static BuildSettings load();
     [[nodiscard]] static BuildSettings load(const QString &settingsFile);

@@ -45,11 +45,16 @@ QCoro::Task<Http::Response> Http::send(QNetworkAccessManager &network, QNetworkR
                                        QByteArray verb, QByteArray body,
                                        std::chrono::milliseconds deadline)
 {
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        network.sendCustomRequest(request, verb, body), [](QNetworkReply *r) {
-            r->abort();
-            r->deleteLater();
-        });
+    // A GET goes out as one, not as a custom verb, so that a cache on the manager keeps and
+    // answers it.
+    QNetworkReply *sent = verb == "GET" && body.isEmpty()
+        ? network.get(request)
+        : network.sendCustomRequest(request, verb, body);
+    const auto abortAndDelete = [](QNetworkReply *r) {
+        r->abort();
+        r->deleteLater();
+    };
+    const std::unique_ptr<QNetworkReply, decltype(abortAndDelete)> reply(sent, abortAndDelete);
     if (deadline != noDeadline)
         applyDeadline(reply.get(), deadline);
     co_await reply.get();
@@ -59,8 +64,8 @@ QCoro::Task<Http::Response> Http::send(QNetworkAccessManager &network, QNetworkR
     response.body = reply->readAll();
     response.error = reply->error();
     response.timedOut = deadlineExpired(reply.get())
-                        || reply->error() == QNetworkReply::OperationCanceledError
-                        || reply->error() == QNetworkReply::TimeoutError;
+        || reply->error() == QNetworkReply::OperationCanceledError
+        || reply->error() == QNetworkReply::TimeoutError;
     if (response.timedOut)
         response.status = 0;
     if (deadlineExpired(reply.get()))
@@ -68,5 +73,6 @@ QCoro::Task<Http::Response> Http::send(QNetworkAccessManager &network, QNetworkR
     else if (reply->error() != QNetworkReply::NoError)
         response.errorText = reply->errorString();
     response.headers = reply->rawHeaderPairs();
+    response.fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
     co_return response;
 }

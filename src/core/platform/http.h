@@ -20,6 +20,8 @@ struct Response
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorText;
     bool timedOut = false;
+    // Answered from the network access manager's cache, without asking the server.
+    bool fromCache = false;
     QList<QNetworkReply::RawHeaderPair> headers;
 
     [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
@@ -38,7 +40,7 @@ inline constexpr std::chrono::milliseconds noDeadline = std::chrono::millisecond
 
 // Sends one request with the given verb ("GET", "POST", "PATCH", "DELETE", ...) and body
 // and completes when the answer has arrived or the deadline has passed.
-QCoro::Task<Response> send(QNetworkAccessManager &network, QNetworkRequest request,
-                           QByteArray verb, QByteArray body, std::chrono::milliseconds deadline);
+QCoro::Task<Response> send(QNetworkAccessManager &network, QNetworkRequest request, QByteArray verb,
+                           QByteArray body, std::chrono::milliseconds deadline);
 
 } // namespace Http

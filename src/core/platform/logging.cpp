@@ -16,6 +16,7 @@ Q_LOGGING_CATEGORY(lcApp, "trabbet.app")
 Q_LOGGING_CATEGORY(lcPrefs, "trabbet.prefs")
 Q_LOGGING_CATEGORY(lcHttp, "trabbet.http")
 Q_LOGGING_CATEGORY(lcSettings, "trabbet.settings")
+Q_LOGGING_CATEGORY(lcMap, "trabbet.map")
 
 namespace {
 

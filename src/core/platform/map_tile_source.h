@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QHashFunctions>
 #include <QImage>
+#include <QString>
 
 // One raster tile of the OpenStreetMap tile scheme ({z}/{x}/{y}).
 struct MapTileId
@@ -27,4 +28,6 @@ public:
     virtual ~MapTileSource() = default;
     // The tile's image; a null image when there is none.
     [[nodiscard]] virtual QCoro::Task<QImage> tile(MapTileId id) = 0;
+    // The credit the map shows for its tiles; empty when none is owed.
+    [[nodiscard]] virtual QString attribution() const { return {}; }
 };

@@ -121,6 +121,27 @@ void TileMapView::paintEvent(QPaintEvent *)
         if (marker.paint)
             marker.paint(painter, box);
     }
+    paintAttribution(painter);
+}
+
+void TileMapView::paintAttribution(QPainter &painter) const
+{
+    const QString text = m_tiles.attribution();
+    if (text.isEmpty())
+        return;
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int padding = 3;
+    const QString shown = metrics.elidedText(text, Qt::ElideLeft, width() - 2 * padding);
+    const QSize textSize(metrics.horizontalAdvance(shown), metrics.height());
+    const QRect box(width() - textSize.width() - 2 * padding,
+                    height() - textSize.height() - 2 * padding, textSize.width() + 2 * padding,
+                    textSize.height() + 2 * padding);
+    painter.fillRect(box, QColor(255, 255, 255, 190));
+    painter.setPen(QColor(0x33, 0x33, 0x33));
+    painter.drawText(box, Qt::AlignCenter, shown);
 }
 
 void TileMapView::resizeEvent(QResizeEvent *)

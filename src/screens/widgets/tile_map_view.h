@@ -15,8 +15,8 @@
 #include <optional>
 
 // A slippy map of raster tiles around a centre at a whole zoom level, with markers centred on
-// their points. Of the gestures only dragging (mouse or one finger) and two-finger zoom act: the
-// scroll wheel, double clicks and rotation do nothing.
+// their points and the tiles' credit in a corner. Of the gestures only dragging (mouse or one
+// finger) and two-finger zoom act: the scroll wheel, double clicks and rotation do nothing.
 class TileMapView final : public QWidget
 {
     Q_OBJECT
@@ -70,6 +70,8 @@ private:
     void zoomTo(int zoom);
     void requestVisibleTiles();
     LaunchedTask fetch(MapTileId id);
+    // The tile source's credit, small in the bottom right corner.
+    void paintAttribution(QPainter &painter) const;
 
     MapTileSource &m_tiles;
     GeoPoint m_centre;

@@ -1,3 +1,3 @@
 trabbet_add_test(tst_driver_screen SCREENS SOURCES tst_driver_screen.cpp)
-trabbet_add_test(tst_driver_panels SCREENS SOURCES tst_driver_panels.cpp)
+trabbet_add_test(tst_driver_panels SCREENS TILES SOURCES tst_driver_panels.cpp)
 trabbet_add_test(tst_desktop_sound_output SCREENS SOURCES tst_desktop_sound_output.cpp)

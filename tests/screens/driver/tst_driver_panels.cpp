@@ -1,4 +1,6 @@
 #include "core/platform/drawn_map_tile_source.h"
+#include "core/platform/http_map_tile_source.h"
+#include "local_tiles.h"
 #include "screen_harness.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
@@ -18,6 +20,7 @@
 #include <QMimeData>
 #include <QPinchGesture>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -368,6 +371,47 @@ private Q_SLOTS:
         const QPointF movedTruck = map->pointAt({51.9, 4.4});
         QVERIFY(qAbs(movedTruck.x() - (truck.x() - 100)) < 1);
         QVERIFY(qAbs(movedTruck.y() - (truck.y() - 50)) < 1);
+    }
+
+    void theContextMapDrawsTheLocalServersTilesUnderItsTwoMarkers()
+    {
+        QString why;
+        const QUrl root = LocalTiles::fixtureRoot(&why);
+        QVERIFY2(root.isValid(), qPrintable(why));
+        QTemporaryDir cache;
+        HttpMapTileSource tiles(
+            {.root = root, .cacheFolder = cache.path(), .attribution = u"Local tiles"_s});
+        ScreenHarness harness;
+        const GeoPoint truck{51.9, 4.4};
+        // Near enough to show both markers at the opening zoom.
+        const GeoPoint destination{51.91, 4.45};
+        auto *panel = showAlone(harness,
+                                new DriverContextMapPanel({.driverLat = truck.lat,
+                                                           .driverLng = truck.lng,
+                                                           .destLat = destination.lat,
+                                                           .destLng = destination.lng,
+                                                           .destLabel = u"Euromax"_s},
+                                                          tiles),
+                                {600, 480});
+        QVERIFY(panel);
+        TileMapView *map = panel->map();
+        QCOMPARE(map->zoom(), 12);
+        QCOMPARE(map->centre(), truck);
+
+        QTRY_COMPARE(map->pendingTiles(), 0);
+        QVERIFY(map->hasTile({12, 2098, 1354}));
+        QCOMPARE(tiles.counts().failed, 0);
+        QVERIFY(tiles.counts().fromServer > 0);
+
+        const QImage shown = map->grab().toImage();
+        // Ground away from the markers, the caption and the credit.
+        QCOMPARE(shown.pixel(20, shown.height() / 2), LocalTiles::groundColour());
+        // The truck's body at its point, the flag's cloth just above and right of its pole.
+        QCOMPARE(shown.pixel(map->pointAt(truck).toPoint()), qRgb(0x81, 0xD4, 0xFA));
+        const QPoint flag = (map->pointAt(destination) + QPointF(-2, -11)).toPoint();
+        QCOMPARE(shown.pixel(flag), qRgb(0xFF, 0x98, 0x00));
+        // The credit's light box in the bottom right corner.
+        QVERIFY(shown.pixel(shown.width() - 2, shown.height() - 2) != LocalTiles::groundColour());
     }
 
     void twoFingersZoomTheMap_data()
