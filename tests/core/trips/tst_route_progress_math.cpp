@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(RoutePosition)
+
 namespace {
 
 // A day with measured times of some places and legs.
@@ -254,8 +256,6 @@ private Q_SLOTS:
         QCOMPARE(row.boardSortScore(now), -20'000.0 - 90);
     }
 };
-
-Q_DECLARE_METATYPE(RoutePosition)
 
 QTEST_GUILESS_MAIN(TestRouteProgressMath)
 #include "tst_route_progress_math.moc"

@@ -21,6 +21,8 @@ LiveDriverStatus statusRow(const QString &driverId, const QString &plate, const 
 
 } // namespace
 
+Q_DECLARE_METATYPE(CargoYardContext)
+
 // The pure rules of the driver's rig operations: where a parked chassis stands, and the place a
 // container pickup or drop is logged at.
 class TestTripRules : public QObject
@@ -132,8 +134,6 @@ private Q_SLOTS:
         QCOMPARE(cargoYardForLog(m_places, context), yard);
     }
 };
-
-Q_DECLARE_METATYPE(CargoYardContext)
 
 QTEST_GUILESS_MAIN(TestTripRules)
 #include "tst_trip_rules.moc"
