@@ -15,6 +15,7 @@
 #include "http_capacity.h"
 #include "http_server.h"
 #include "http_worker.h"
+#include "listening_announcement.h"
 #include "photo_storage.h"
 #include "rest_service.h"
 #include "server_clock.h"
@@ -295,13 +296,7 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
                                                          parser.value(options.port)));
     if (!address.isLoopback())
         qCWarning(lcServer) << "[Server] listening beyond loopback on" << address.toString();
-    QUrl root;
-    root.setScheme(u"http"_s);
-    root.setHost(address.toString());
-    root.setPort(port);
-    // The first line on standard output: scripts and tests read the root address from it.
-    std::fputs(qPrintable(u"trabbet-server listening on "_s + root.toString() + u'\n'), stdout);
-    std::fflush(stdout);
+    announceListening(u"trabbet-server", address, port);
     return app.exec();
 }
 

@@ -3,6 +3,7 @@
 // The service id is read from a file, never from the command line, where other users could
 // see it.
 
+#include "listening_announcement.h"
 #include "sheet_store.h"
 #include "sheets_server.h"
 
@@ -12,9 +13,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <QUrl>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -89,13 +87,6 @@ int main(int argc, char *argv[])
     const quint16 port = server.listenOn(address, quint16(parser.value(options.port).toUInt()));
     if (port == 0)
         return fail(u"cannot listen on %1"_s.arg(parser.value(options.listen)));
-    QUrl root;
-    root.setScheme(u"http"_s);
-    root.setHost(address.toString());
-    root.setPort(port);
-    // The first line on standard output: scripts and tests read the service root from it.
-    std::fputs(qPrintable(u"trabbet-sheets-server listening on "_s + root.toString() + u'\n'),
-               stdout);
-    std::fflush(stdout);
+    announceListening(u"trabbet-sheets-server", address, port);
     return app.exec();
 }

@@ -2,14 +2,12 @@
 //   trabbet-tile-server [--listen ADDRESS] [--port PORT]
 // Prints "trabbet-tile-server listening on <root>" as its first line on standard output.
 
+#include "listening_announcement.h"
 #include "tile_server.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QTextStream>
-#include <QUrl>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -39,13 +37,6 @@ int main(int argc, char *argv[])
                             << Qt::endl;
         return 1;
     }
-    QUrl root;
-    root.setScheme(u"http"_s);
-    root.setHost(address.toString());
-    root.setPort(listened);
-    // The first line on standard output: scripts and tests read the server's root from it.
-    std::fputs(qPrintable(u"trabbet-tile-server listening on "_s + root.toString() + u'\n'),
-               stdout);
-    std::fflush(stdout);
+    announceListening(u"trabbet-tile-server", address, listened);
     return app.exec();
 }
