@@ -10,15 +10,9 @@ trabbet_add_test(tst_logistics_switch SOURCES tst_logistics_switch.cpp)
 trabbet_add_test(tst_logistics_switch_backend SOURCES tst_logistics_switch_backend.cpp POSTGRES)
 
 # The built program started as a role window over a session kept in a keyring of the test's own.
-trabbet_add_test(tst_role_window_program SOURCES tst_role_window_program.cpp POSTGRES)
-set_property(TEST tst_role_window_program APPEND PROPERTY ENVIRONMENT
-    "TRABBET_PROGRAM_BIN=$<TARGET_FILE:trabbet>")
-add_dependencies(tst_role_window_program trabbet)
+trabbet_add_test(tst_role_window_program SOURCES tst_role_window_program.cpp POSTGRES PROGRAM)
 trabbet_add_test(tst_app_catalog SOURCES tst_app_catalog.cpp)
 
 # The built program and the root on a session bus with no keyring: sessions handed to the windows
 # a window opens, and kept across a language change.
-trabbet_add_test(tst_keyringless_session SOURCES tst_keyringless_session.cpp POSTGRES)
-set_property(TEST tst_keyringless_session APPEND PROPERTY ENVIRONMENT
-    "TRABBET_PROGRAM_BIN=$<TARGET_FILE:trabbet>")
-add_dependencies(tst_keyringless_session trabbet)
+trabbet_add_test(tst_keyringless_session SOURCES tst_keyringless_session.cpp POSTGRES PROGRAM)

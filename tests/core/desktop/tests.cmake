@@ -9,7 +9,4 @@ set_property(TEST tst_desktop_drag_bus APPEND PROPERTY ENVIRONMENT
     "TRABBET_DRAG_BUS_PUBLISHER=$<TARGET_FILE:drag_bus_publisher>")
 
 # The built program started as a module window over a session kept in a keyring of the test's own.
-trabbet_add_test(tst_module_window_program SOURCES tst_module_window_program.cpp POSTGRES)
-set_property(TEST tst_module_window_program APPEND PROPERTY ENVIRONMENT
-    "TRABBET_PROGRAM_BIN=$<TARGET_FILE:trabbet>")
-add_dependencies(tst_module_window_program trabbet)
+trabbet_add_test(tst_module_window_program SOURCES tst_module_window_program.cpp POSTGRES PROGRAM)

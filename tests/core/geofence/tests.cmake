@@ -11,7 +11,4 @@ trabbet_add_test(tst_geofence_status_text SOURCES tst_geofence_status_text.cpp .
 trabbet_add_test(tst_geofence_backend SOURCES tst_geofence_backend.cpp POSTGRES)
 
 # The built program against the local backend; it replays a drive at real speed (about a minute).
-trabbet_add_test(tst_replay_program SOURCES tst_replay_program.cpp POSTGRES)
-set_property(TEST tst_replay_program APPEND PROPERTY ENVIRONMENT
-    "TRABBET_PROGRAM_BIN=$<TARGET_FILE:trabbet>")
-add_dependencies(tst_replay_program trabbet)
+trabbet_add_test(tst_replay_program SOURCES tst_replay_program.cpp POSTGRES PROGRAM)
