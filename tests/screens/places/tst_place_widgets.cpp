@@ -11,12 +11,11 @@
 #include "screens/places/navigation_picker_sheet.h"
 #include "scripted_http_server.h"
 #include "services/queued/queued_data_sender.h"
+#include "widget_input.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,32 +40,11 @@ std::unique_ptr<QWidget> hostOf(QWidget *content)
     return host;
 }
 
-template<typename Dialog> Dialog *openedDialog(const QWidget *parent)
-{
-    Dialog *dialog = nullptr;
-    const bool shown = QTest::qWaitFor([&] {
-        dialog = parent->findChild<Dialog *>();
-        return dialog && dialog->isVisible();
-    });
-    return shown ? dialog : nullptr;
-}
-
 void click(QWidget *parent, const QString &name)
 {
     auto *button = parent->findChild<QPushButton *>(name);
     QVERIFY2(button, qPrintable(name));
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Types text key by key, as a keyboard in any layout does (QTest::keyClicks knows only ASCII).
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 QStringList listedNames(const QWidget *parent)
