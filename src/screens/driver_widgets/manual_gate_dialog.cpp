@@ -24,6 +24,7 @@ constexpr int manualGateMapButtonHeight = 44;
 // The share of the screen's height the field and its list take, with and without the header.
 constexpr double manualGateCompactShare = 0.5;
 constexpr double manualGateFullShare = 0.58;
+constexpr int manualGateMinimumWidth = 420;
 
 QLabel *manualGateMutedLabel(const QString &text, QWidget *parent)
 {
@@ -72,6 +73,7 @@ ManualGateDialog::ManualGateDialog(ManualGateDialogModel::Services services,
     , m_confirm(manualGateButton(S::u(u"Підтвердити назву"_s), m_body))
 {
     setWindowTitle(m_model.title());
+    setMinimumWidth(manualGateMinimumWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 16, 12, 16);
     auto *title = new QLabel(m_model.title(), this);
@@ -115,6 +117,7 @@ ManualGateDialog::ManualGateDialog(ManualGateDialogModel::Services services,
             [this](LocationType type) { m_model.setType(type); });
     connect(m_types, &LocationTypePicker::detailChanged, this,
             [this](const QString &detail) { m_model.setCustomTypeText(detail); });
+    m_types->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     body->addWidget(m_types);
     m_confirm->setObjectName(u"confirm"_s);
     connect(m_confirm, &QPushButton::clicked, this, [this] { pick(m_search->text().trimmed()); });

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextLayout>
@@ -212,7 +213,8 @@ PlaceGatePointDialog::PlaceGatePointDialog(GatePointQuestion question,
     column->addWidget(customBeaconSection());
     column->addStretch();
 
-    QWidget *body = KeyboardSafe::scroll(column, {}, this);
+    auto *body = qobject_cast<QScrollArea *>(KeyboardSafe::scroll(column, {}, this));
+    body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QRect available = screen()->availableGeometry();
     const int width = parentWidget() ? parentWidget()->window()->width() : available.width();
     body->setMinimumWidth(int(gatePointBodyWidthShare * width));
