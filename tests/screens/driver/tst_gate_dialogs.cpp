@@ -280,6 +280,20 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(asked), OptionalPick(picked));
     }
 
+    void pickEndsWhenItsScreenGoesWhileTheFirmIsAsked()
+    {
+        auto *screen = new QWidget(m_harness->screen());
+        auto asked = ManualGateDialog::ask(
+            screen, {.suggestions = *m_suggestions, .places = m_harness->root().places()},
+            arrivalAtTheHarbour());
+        auto *dialog = openedDialog<ManualGateDialog>(screen);
+        QVERIFY(dialog);
+        tapName(dialog, u"ECT Delta"_s);
+        QVERIFY(openedDialog<FirmChooserDialog>(screen));
+        delete screen;
+        QCOMPARE(QCoro::waitFor(asked), OptionalPick());
+    }
+
     void typingANewNameAsksItsKind()
     {
         auto asked = askPlace(arrivalAtTheHarbour());
