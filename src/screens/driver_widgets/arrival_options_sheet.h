@@ -7,6 +7,8 @@
 // opens.
 class ArrivalOptionsSheet final : public DriverChooser<ArrivalMenuAction>
 {
+    Q_OBJECT
+
 public:
     explicit ArrivalOptionsSheet(QWidget *parent = nullptr)
         : DriverChooser(Form::sheet, ArrivalDepartureOptions::arrival(), parent)

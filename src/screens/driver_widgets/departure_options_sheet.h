@@ -7,6 +7,8 @@
 // opens.
 class DepartureOptionsSheet final : public DriverChooser<DepartureMenuAction>
 {
+    Q_OBJECT
+
 public:
     explicit DepartureOptionsSheet(QWidget *parent = nullptr)
         : DriverChooser(Form::sheet, ArrivalDepartureOptions::departure(), parent)

@@ -35,7 +35,7 @@ DriverChoiceDialog::DriverChoiceDialog(Form form, const QString &title, const QS
     setModal(true);
     // A sheet goes at a click outside it, as a popup does; a question stays until answered.
     if (form == Form::sheet)
-        setWindowFlag(Qt::Popup);
+        setWindowFlags(Qt::Popup);
     setStyleSheet(u"QDialog { background-color: #1E1E1E; }"
                   " QPushButton { border: 1px solid #37474F; border-radius: 10px;"
                   " background-color: #263238; text-align: left; }"

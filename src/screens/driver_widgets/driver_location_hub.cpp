@@ -160,7 +160,9 @@ void DriverLocationHub::openMenu()
 
 void DriverLocationHub::menuClosed()
 {
-    const std::optional<LocationHubAction> chosen = m_menu ? m_menu->chosen() : std::nullopt;
+    // The closed menu goes on its own; another may open at once.
+    const QPointer<LocationHubMenu> menu = std::exchange(m_menu, nullptr);
+    const std::optional<LocationHubAction> chosen = menu ? menu->chosen() : std::nullopt;
     if (!chosen || !isVisible())
         return;
     m_menuChoice = chosen;

@@ -8,6 +8,8 @@
 // it is nine tenths as wide as the window it is shown over.
 class FarFromEntryPinDialog final : public DriverChooser<FarFromEntryPinChoice>
 {
+    Q_OBJECT
+
 public:
     FarFromEntryPinDialog(const QString &locationName, bool probablyInside, double metres,
                           QWidget *parent = nullptr);

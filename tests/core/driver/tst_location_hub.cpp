@@ -14,6 +14,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+Q_DECLARE_METATYPE(DriverZoneFacts)
+Q_DECLARE_METATYPE(DriverTone)
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
