@@ -2,8 +2,11 @@
 
 #include "screens/widgets/driver_panel_colors.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -11,6 +14,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int choiceButtonHeight = 64;
+constexpr int choiceDialogWidthAlone = 360;
+
+// A sheet is as wide as its window, a question nine tenths of it.
+int choiceDialogWidth(DriverChoiceDialog::Form form, const QWidget *parent)
+{
+    if (!parent)
+        return choiceDialogWidthAlone;
+    const int window = parent->window()->width();
+    return form == DriverChoiceDialog::Form::sheet ? window : window * 9 / 10;
+}
 
 QLabel *choiceTextLabel(const QString &text, const QString &style, QWidget *parent)
 {
@@ -31,8 +44,10 @@ QString choiceColorStyle(DriverTone tone)
 DriverChoiceDialog::DriverChoiceDialog(Form form, const QString &title, const QStringList &notes,
                                        const QList<Row> &rows, QWidget *parent)
     : QDialog(parent)
+    , m_form(form)
 {
     setModal(true);
+    setFixedWidth(choiceDialogWidth(form, parent));
     // A sheet goes at a click outside it, as a popup does; a question stays until answered.
     if (form == Form::sheet)
         setWindowFlags(Qt::Popup);
@@ -40,7 +55,7 @@ DriverChoiceDialog::DriverChoiceDialog(Form form, const QString &title, const QS
                   " QPushButton { border: 1px solid #37474F; border-radius: 10px;"
                   " background-color: #263238; text-align: left; }"
                   " QPushButton:hover { background-color: #2E3C43; }"
-                  " QLabel { background: transparent; }"_s);
+                  " QLabel { background: transparent; color: #ECEFF1; }"_s);
     const Qt::Alignment alignment = form == Form::question ? Qt::AlignHCenter : Qt::AlignLeft;
     auto *column = new QVBoxLayout(this);
     column->setSpacing(8);
@@ -79,12 +94,36 @@ DriverChoiceDialog::DriverChoiceDialog(Form form, const QString &title, const QS
         m_buttons.append(button);
         column->addWidget(button);
     }
-    // A button does not size itself by the layout inside it; all take the height of the tallest.
-    int height = choiceButtonHeight;
+}
+
+void DriverChoiceDialog::fitHeights()
+{
+    // A button does not size itself by the layout inside it: each takes the height of its text
+    // at the dialog's width, and a question's buttons all that of the tallest. The dialog is as
+    // tall as its content at that width.
+    const QMargins margins = layout()->contentsMargins();
+    const int buttonWidth = width() - margins.left() - margins.right();
+    QList<int> heights;
     for (const QAbstractButton *button : std::as_const(m_buttons))
-        height = std::max(height, button->layout()->sizeHint().height());
-    for (QAbstractButton *button : std::as_const(m_buttons))
-        button->setMinimumHeight(height);
+        heights.append(
+            std::max(choiceButtonHeight, button->layout()->totalHeightForWidth(buttonWidth)));
+    const int tallest = heights.isEmpty() ? 0 : *std::max_element(heights.cbegin(), heights.cend());
+    for (qsizetype i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setMinimumHeight(m_form == Form::question ? tallest : heights.at(i));
+    setFixedHeight(layout()->totalHeightForWidth(width()));
+}
+
+void DriverChoiceDialog::showEvent(QShowEvent *event)
+{
+    // The style sheets are applied by now, and with them the sizes of the texts.
+    fitHeights();
+    QDialog::showEvent(event);
+    if (m_form != Form::sheet || !parentWidget())
+        return;
+    // A sheet rises from the bottom of its window.
+    const QWidget *window = parentWidget()->window();
+    const QPoint bottomLeft = window->mapToGlobal(QPoint(0, window->height()));
+    move(bottomLeft.x(), bottomLeft.y() - height());
 }
 
 QAbstractButton *DriverChoiceDialog::choice(const QString &title) const

@@ -14,8 +14,9 @@ class QAbstractButton;
 
 // A driver's chooser on a dark background: a title, lines of text and one large button per
 // choice, each with its title over a smaller line. A choice closes it; so does backing out
-// (Escape), with no choice. As a sheet it also closes at a click outside it; as a centred
-// question it does not, and its text is centred.
+// (Escape), with no choice. A sheet is as wide as its window, rises from its bottom and closes at
+// a click outside it; a question is nine tenths as wide, centred, its text centred and its
+// buttons of one height, and stays until answered.
 class DriverChoiceDialog : public QDialog
 {
     Q_OBJECT
@@ -41,7 +42,12 @@ protected:
     DriverChoiceDialog(Form form, const QString &title, const QStringList &notes,
                        const QList<Row> &rows, QWidget *parent);
 
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void fitHeights();
+
+    Form m_form;
     std::optional<qsizetype> m_chosen;
     QList<QAbstractButton *> m_buttons;
 };

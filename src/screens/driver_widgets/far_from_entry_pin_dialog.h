@@ -4,15 +4,18 @@
 #include "driver_choice_dialog.h"
 
 // The question of a manual entry far from the place's stored entry point: is the entry point
-// here, is the driver on a parking place inside, or neither. A click outside does not close it;
-// it is nine tenths as wide as the window it is shown over.
+// here, is the driver on a parking place inside, or neither. A click outside does not close it.
 class FarFromEntryPinDialog final : public DriverChooser<FarFromEntryPinChoice>
 {
     Q_OBJECT
 
 public:
     FarFromEntryPinDialog(const QString &locationName, bool probablyInside, double metres,
-                          QWidget *parent = nullptr);
+                          QWidget *parent = nullptr)
+        : DriverChooser(Form::question,
+                        FarFromEntryPinView::dialog(locationName, probablyInside, metres), parent)
+    {
+    }
 
     // The answer, or nothing when the dialog is closed some other way.
     [[nodiscard]] static QCoro::Task<std::optional<FarFromEntryPinChoice>>
