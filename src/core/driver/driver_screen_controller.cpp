@@ -6,6 +6,9 @@
 #include "core/platform/clock.h"
 #include "core/trips/trip_controller.h"
 #include "driver_logging.h"
+#include "driver_zone_label.h"
+#include "location_hub_dispatcher.h"
+#include "location_hub_view.h"
 #include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
@@ -45,6 +48,7 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     , m_trip(std::make_unique<TripController>(
           TripController::Services{services.engine.sender, services.engine.positions,
                                    services.engine.preferences, services.engine.clock}))
+    , m_hubActions(std::make_unique<LocationHubDispatcher>(*m_gates))
     , m_sendingLogWatchdog(services.engine.clock.createTimer())
     , m_chromePrefs(DriverChromePrefs::load(services.engine.preferences, driverId()))
 {
@@ -237,6 +241,20 @@ DriverContextMapInput DriverScreenController::contextMapInput() const
         input.destLng = destination->lng;
     }
     return input;
+}
+
+LocationHubInput DriverScreenController::locationHubInput() const
+{
+    // The destination, the planned stops, the terminal stage and the route's estimate come with
+    // the route's own handlers; until then the hub shows the gate state alone.
+    const DriverZoneFacts zone{
+        .lastGateAction = m_gates->lastGateAction(),
+        .chipShowsOnRoad = m_gates->chipShowsOnRoad(),
+        .tripState = m_trip->tripState(),
+        .shiftOpen = m_shiftActive,
+        .tripOpen = m_trip->isTripOpen(),
+    };
+    return {.visible = m_shiftActive, .zoneLabel = driverZoneLabel(zone)};
 }
 
 std::optional<QString> DriverScreenController::terminalElapsedLabel() const

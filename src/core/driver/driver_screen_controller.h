@@ -20,8 +20,10 @@
 
 class ClockTimer;
 class GateActionsController;
+class LocationHubDispatcher;
 class QueuedDataSender;
 class TripController;
+struct LocationHubInput;
 
 // The state of the driver's work screen, for the whole signed-in session: the shift, the busy
 // flag of driver actions, the entries still waiting to be sent, the order of the control tiles,
@@ -66,6 +68,8 @@ public:
     [[nodiscard]] CorvaneGeofenceService &geofence() const { return *m_geofence; }
     [[nodiscard]] GateActionsController &gates() const { return *m_gates; }
     [[nodiscard]] TripController &trip() const { return *m_trip; }
+    // Where the location hub's actions go.
+    [[nodiscard]] LocationHubDispatcher &hubActions() const { return *m_hubActions; }
 
     [[nodiscard]] bool shiftActive() const { return m_shiftActive; }
     [[nodiscard]] const std::optional<QDateTime> &shiftStartedAt() const
@@ -100,6 +104,8 @@ public:
     // What the context map is given: the truck at the position of its live status, and the
     // place it is inside, with the position of a gate of that place when one is known.
     [[nodiscard]] DriverContextMapInput contextMapInput() const;
+    // What the location hub is given.
+    [[nodiscard]] LocationHubInput locationHubInput() const;
 
     // The time at the terminal or on the road as the status bar shows it; none without one.
     [[nodiscard]] std::optional<QString> terminalElapsedLabel() const;
@@ -130,6 +136,7 @@ private:
     std::unique_ptr<CorvaneGeofenceService> m_geofence;
     std::unique_ptr<GateActionsController> m_gates;
     std::unique_ptr<TripController> m_trip;
+    std::unique_ptr<LocationHubDispatcher> m_hubActions;
     std::unique_ptr<ClockTimer> m_sendingLogWatchdog;
 
     bool m_shiftActive = false;

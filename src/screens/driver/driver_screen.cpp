@@ -6,6 +6,7 @@
 #include "core/app/session_navigator.h"
 #include "core/auth/role_access.h"
 #include "core/driver/driver_sound_service.h"
+#include "core/driver/location_hub_dispatcher.h"
 #include "core/l10n/s.h"
 #include "core/models/fleet/cargo_card.h"
 #include "core/platform/notices.h"
@@ -16,6 +17,7 @@
 #include "screens/app/screen_navigator.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
+#include "screens/driver_widgets/driver_gate_module.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 
@@ -117,6 +119,12 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     connect(m_opsRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
     connect(m_statusBar, &DriverStatusBar::vehicleTileAction, this,
             [this](VehicleTileAction action) { tellComingSoon(vehicleActionLabel(action)); });
+    connect(m_gateModule, &DriverGateModule::actionChosen, &m_controller->hubActions(),
+            &LocationHubDispatcher::handle);
+    connect(&m_controller->hubActions(), &LocationHubDispatcher::notBuiltYet, this,
+            [this](LocationHubAction action) {
+                tellComingSoon(m_gateModule->view().actionTitle(action));
+            });
     connect(m_workspace, &DriverWorkspaceSection::tileTapped, this,
             &DriverScreen::workspaceTileTapped);
     connect(m_controller, &DriverScreenController::changed, this, &DriverScreen::showState);
@@ -142,10 +150,13 @@ QWidget *DriverScreen::buildColumn(const Services &services)
     m_topRow = new DriverChromeTopRow(clock, column);
     m_statusBar = new DriverStatusBar(clock, column);
     m_opsRow = new DriverChromeOpsRow(clock, column);
+    m_gateModule = new DriverGateModule(
+        {m_controller->gates(), services.controller.engine.places, clock}, column);
     m_workspace = new DriverWorkspaceSection(m_controller->session(), services.workspace, column);
     layout->addWidget(m_topRow);
     layout->addWidget(m_statusBar);
     layout->addWidget(m_opsRow);
+    layout->addWidget(m_gateModule);
     layout->addWidget(m_workspace);
     layout->addStretch();
     return column;
@@ -184,6 +195,7 @@ void DriverScreen::showState()
     const DriverChromePrefs &order = m_controller->chromePrefs();
     m_topRow->setState(order.topRow(), chrome);
     m_opsRow->setState(order.opsRow(), chrome);
+    m_gateModule->setInput(m_controller->locationHubInput());
     m_statusBar->setInput(m_controller->statusBarInput());
     m_workspace->setShiftActive(m_controller->shiftActive());
     m_contextMap->setInput(m_controller->contextMapInput());

@@ -15,6 +15,7 @@ class DrawerTile;
 class DriverChromeOpsRow;
 class DriverChromeTopRow;
 class DriverContextMapPanel;
+class DriverGateModule;
 class DriverSoundService;
 class DriverStatusBar;
 class MapTileSource;
@@ -66,6 +67,7 @@ public:
     [[nodiscard]] QScrollArea *column() const { return m_column; }
     [[nodiscard]] DriverChromeTopRow *topRow() const { return m_topRow; }
     [[nodiscard]] DriverChromeOpsRow *opsRow() const { return m_opsRow; }
+    [[nodiscard]] DriverGateModule *gateModule() const { return m_gateModule; }
     [[nodiscard]] DriverStatusBar *statusBar() const { return m_statusBar; }
     [[nodiscard]] DriverWorkspaceSection *workspace() const { return m_workspace; }
     // Where the context map panel goes: beside the column on a wide window with the shift open.
@@ -107,6 +109,7 @@ private:
     DriverChromeTopRow *m_topRow = nullptr;
     DriverStatusBar *m_statusBar = nullptr;
     DriverChromeOpsRow *m_opsRow = nullptr;
+    DriverGateModule *m_gateModule = nullptr;
     DriverWorkspaceSection *m_workspace = nullptr;
     QScrollArea *m_column = nullptr;
     QWidget *m_mapSlot = nullptr;

@@ -44,6 +44,31 @@ QColor DriverPanelColors::of(DriverStatusTone tone)
     return Qt::white;
 }
 
+QColor DriverPanelColors::of(DriverTone tone)
+{
+    switch (tone) {
+    case DriverTone::plain:
+        return QColor(0xEC, 0xEF, 0xF1);
+    case DriverTone::dim:
+        return QColor(0x90, 0xA4, 0xAE);
+    case DriverTone::green:
+        return of(DriverChromeTone::green);
+    case DriverTone::orange:
+        return of(DriverStatusTone::orange);
+    case DriverTone::deepOrange:
+        return QColor(0xFF, 0x70, 0x43);
+    case DriverTone::red:
+        return of(DriverStatusTone::red);
+    case DriverTone::teal:
+        return of(DriverStatusTone::teal);
+    case DriverTone::amber:
+        return of(DriverStatusTone::amber);
+    case DriverTone::grey:
+        return QColor(0x75, 0x75, 0x75);
+    }
+    return Qt::white;
+}
+
 QString DriverPanelColors::tileStyle(const QColor &color, bool dimmed)
 {
     const QColor shown = dimmed ? QColor(0x61, 0x61, 0x61) : color;

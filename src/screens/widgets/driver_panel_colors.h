@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/driver/driver_choices.h"
 #include "core/driver/driver_chrome_tiles.h"
 #include "core/driver/driver_status_bar_view.h"
 
@@ -11,6 +12,7 @@ class DriverPanelColors
 public:
     [[nodiscard]] static QColor of(DriverChromeTone tone);
     [[nodiscard]] static QColor of(DriverStatusTone tone);
+    [[nodiscard]] static QColor of(DriverTone tone);
     // The style sheet of a tile in a colour: a faint fill and a border in it, text in it;
     // dimmed, the same in grey.
     [[nodiscard]] static QString tileStyle(const QColor &color, bool dimmed = false);

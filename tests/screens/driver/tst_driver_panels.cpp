@@ -1,17 +1,26 @@
+#include "core/geofence/gate_actions_controller.h"
 #include "core/platform/drawn_map_tile_source.h"
 #include "core/platform/http_map_tile_source.h"
+#include "geofence_test_bed.h"
 #include "local_tiles.h"
 #include "screen_harness.h"
+#include "screens/driver_widgets/arrival_options_sheet.h"
+#include "screens/driver_widgets/departure_options_sheet.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
+#include "screens/driver_widgets/driver_gate_module.h"
+#include "screens/driver_widgets/driver_location_hub.h"
+#include "screens/driver_widgets/far_from_entry_pin_dialog.h"
 #include "screens/driver_widgets/gps_status_banner.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
 #include "screens/widgets/route_progress_strip.h"
 #include "screens/widgets/tile_map_view.h"
+#include "scripted_position_source.h"
 
 #include <QAbstractButton>
+#include <QCoro/QCoroTask>
 #include <QFrame>
 #include <QGestureEvent>
 #include <QHelpEvent>
@@ -19,12 +28,15 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPinchGesture>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+Q_DECLARE_METATYPE(LocationHubGateState)
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -79,6 +91,40 @@ void dragRow(ChromeOrderList *list, int row, int onto, bool lowerHalf)
 QString tileLabel(const PressTile *tile)
 {
     return tile->findChild<QLabel *>(u"label"_s)->text();
+}
+
+using HubActions = QList<LocationHubAction>;
+
+// The actions told so far; the spy starts afresh.
+HubActions takeHubActions(QSignalSpy &spy)
+{
+    HubActions actions;
+    for (const QList<QVariant> &call : std::as_const(spy))
+        actions.append(call.at(0).value<LocationHubAction>());
+    spy.clear();
+    return actions;
+}
+
+void showHub(DriverLocationHub *hub, Clock &clock, const LocationHubGateState &gate,
+             const LocationHubInput &input = {.visible = true})
+{
+    const GateLoader places;
+    hub->setView(LocationHubView(input, gate, places, clock));
+}
+
+// The chooser of the type that the parent's window shows.
+template<typename Chooser> Chooser *shownChooser(QWidget *parent)
+{
+    auto *chooser = parent->window()->findChild<Chooser *>();
+    return chooser && QTest::qWaitForWindowExposed(chooser) ? chooser : nullptr;
+}
+
+QStringList choiceTitles(const DriverChoiceDialog &dialog)
+{
+    QStringList titles;
+    for (const QAbstractButton *button : dialog.choiceButtons())
+        titles.append(button->objectName());
+    return titles;
 }
 
 } // namespace
@@ -487,6 +533,282 @@ private Q_SLOTS:
 
         QCOMPARE(closed.size(), 1);
         QVERIFY(!showGpsStatusBanner(nullptr, true, harness.clock()));
+    }
+
+    void theHubIsDrawnOnlyWithTheShiftOpen()
+    {
+        ScreenHarness harness;
+        auto *hub = showAlone(harness, new DriverLocationHub(harness.clock()));
+        QVERIFY(hub);
+        QVERIFY(!hub->isVisible());
+        showHub(hub, harness.clock(), {});
+        QVERIFY(hub->isVisible());
+    }
+
+    void theHubShowsWhereTheDriverIsAndGoes()
+    {
+        ScreenHarness harness;
+        auto *hub = showAlone(harness, new DriverLocationHub(harness.clock()), {480, 640});
+        QVERIFY(hub);
+        const QList<PlannedStop> stops{{.id = u"1"_s, .locationName = u"Kade Noord"_s},
+                                       {.id = u"2"_s, .locationName = u"Shell Botlek"_s}};
+        showHub(hub, harness.clock(), {.gateAction = u"OUT"_s, .autoOutSuspect = true},
+                {.visible = true,
+                 .plannedStops = stops,
+                 .zoneLabel = u"🛣 Дорога"_s,
+                 .etaMinutes = 45});
+
+        QCOMPARE(hub->statusLine()->text(), u"🏭 В дорозі → Kade Noord"_s);
+        QVERIFY(hub->zoneLabel()->isVisible());
+        QCOMPARE(hub->zoneLabel()->text(), u"🛣 Дорога"_s);
+        QVERIFY(hub->routeLine()->isVisible());
+        QCOMPARE(hub->routeLine()->text(), u"📍 Далі (2): 🏭 Kade Noord → 🏭 Shell Botlek"_s);
+        QCOMPARE(hub->route()->strip()->content().stops.size(), 2);
+        QCOMPARE(hub->route()->strip()->etaBox()->text(), u"~45 хв"_s);
+        QCOMPARE(hub->bigButton()->findChild<QLabel *>(u"bigLabel"_s)->text(), u"📥 ПРИБУВ"_s);
+        QCOMPARE(hub->hint()->text(), u"AUTO OUT? Натисніть модуль → «Виправити статус»"_s);
+
+        showHub(hub, harness.clock(), {.gateAction = u"IN"_s, .locationName = u"Kade Noord"_s});
+        QCOMPARE(hub->statusLine()->text(), u"🏭 На терміналі: Kade Noord"_s);
+        QVERIFY(!hub->zoneLabel()->isVisible());
+        QVERIFY(!hub->routeLine()->isVisible());
+        QCOMPARE(hub->bigButton()->findChild<QLabel *>(u"bigLabel"_s)->text(), u"📤 ВІДБУВ"_s);
+        QCOMPARE(hub->hint()->text(), u"Модуль — маршрут, «що це?», виправити, «нічого немає»"_s);
+    }
+
+    // The two route buttons, a tap and a hold of the big button, by the gate state.
+    void eachHubControlGivesItsAction_data()
+    {
+        QTest::addColumn<LocationHubGateState>("gate");
+        QTest::addColumn<HubActions>("actions");
+        QTest::newRow("on the road")
+            << LocationHubGateState{.gateAction = u"OUT"_s}
+            << HubActions{LocationHubAction::addRouteStop, LocationHubAction::navigate,
+                          LocationHubAction::gateIn, LocationHubAction::arrivalMenu};
+        QTest::newRow("inside") << LocationHubGateState{.gateAction = u"IN"_s}
+                                << HubActions{LocationHubAction::addRouteStop,
+                                              LocationHubAction::navigate,
+                                              LocationHubAction::gateOut,
+                                              LocationHubAction::departureMenu};
+        QTest::newRow("the pause after a manual gate action")
+            << LocationHubGateState{.actionsLocked = true, .gateAction = u"IN"_s}
+            << HubActions{LocationHubAction::addRouteStop, LocationHubAction::navigate};
+        QTest::newRow("a gate action runs")
+            << LocationHubGateState{.actionsLocked = true, .busy = true} << HubActions{};
+    }
+    void eachHubControlGivesItsAction()
+    {
+        QFETCH(LocationHubGateState, gate);
+        QFETCH(HubActions, actions);
+        ScreenHarness harness;
+        auto *hub = showAlone(harness, new DriverLocationHub(harness.clock()), {480, 640});
+        QVERIFY(hub);
+        showHub(hub, harness.clock(), gate);
+        QSignalSpy chosen(hub, &DriverLocationHub::actionChosen);
+
+        QTest::mouseClick(hub->addStopButton(), Qt::LeftButton);
+        QTest::mouseClick(hub->navigateButton(), Qt::LeftButton);
+        QTest::mouseClick(hub->bigButton(), Qt::LeftButton);
+        longPress(harness, hub->bigButton());
+
+        QCOMPARE(takeHubActions(chosen), actions);
+    }
+
+    void aMenuChoiceReachesTheScreenAMomentAfterTheMenuCloses()
+    {
+        ScreenHarness harness;
+        auto *hub = showAlone(harness, new DriverLocationHub(harness.clock()), {480, 640});
+        QVERIFY(hub);
+        showHub(hub, harness.clock(), {.gateAction = u"IN"_s, .locationName = u"Kade Noord"_s});
+        QSignalSpy chosen(hub, &DriverLocationHub::actionChosen);
+
+        QTest::mouseClick(hub->header(), Qt::LeftButton);
+        QVERIFY(hub->menu());
+        QVERIFY(QTest::qWaitForWindowExposed(hub->menu()));
+        QCOMPARE(hub->menu()->findChild<QLabel *>(u"choiceTitle"_s)->text(),
+                 u"📍 Локація / маршрут"_s);
+        QAbstractButton *undo = hub->menu()->choice(u"Скасувати цей в'їзд"_s);
+        QVERIFY(undo);
+        QTest::mouseClick(undo, Qt::LeftButton);
+
+        QVERIFY(!hub->menu());
+        harness.clock().advance(DriverLocationHub::menuActionDelay - 1ms);
+        QCOMPARE(takeHubActions(chosen), HubActions{});
+        harness.clock().advance(1ms);
+        QCOMPARE(takeHubActions(chosen), HubActions{LocationHubAction::undoFalseIn});
+    }
+
+    // Backing out of the menu, a hub gone meanwhile, or a gate action running: nothing.
+    void aMenuGivesNothingWhenItCannotAct()
+    {
+        ScreenHarness harness;
+        auto *hub = showAlone(harness, new DriverLocationHub(harness.clock()), {480, 640});
+        QVERIFY(hub);
+        showHub(hub, harness.clock(), {.gateAction = u"OUT"_s});
+        QSignalSpy chosen(hub, &DriverLocationHub::actionChosen);
+
+        QTest::mouseClick(hub->header(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(hub->menu()));
+        QTest::keyClick(hub->menu(), Qt::Key_Escape);
+        QVERIFY(!hub->menu());
+
+        QTest::mouseClick(hub->header(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(hub->menu()));
+        QTest::mouseClick(hub->menu()->choice(u"Навігація"_s), Qt::LeftButton);
+        showHub(hub, harness.clock(), {}, {});
+        harness.clock().advance(DriverLocationHub::menuActionDelay);
+
+        showHub(hub, harness.clock(), {.actionsLocked = true, .busy = true});
+        QTest::mouseClick(hub->header(), Qt::LeftButton);
+        QVERIFY(!hub->menu());
+        QCOMPARE(takeHubActions(chosen), HubActions{});
+    }
+
+    // The module redraws the hub as the gate actions controller changes, and locks the big button
+    // through the pause after a manual gate action.
+    void theGateModuleFollowsTheGateActionsController()
+    {
+        GeofenceTestBed bed;
+        ScriptedPositionSource positions(bed.clock);
+        const std::unique_ptr<CorvaneGeofenceService> engine = bed.engine(positions);
+        GateActionsController gates({*engine, bed.clock, bed.places});
+        // The module goes with the harness's window, before the controller and its clock.
+        ScreenHarness harness;
+        auto *module
+            = showAlone(harness, new DriverGateModule({gates, bed.places, bed.clock}), {480, 640});
+        QVERIFY(module);
+        QVERIFY(!module->isVisible());
+        module->setInput({.visible = true});
+        QVERIFY(module->isVisible());
+        DriverLocationHub *hub = module->hub();
+        QSignalSpy chosen(module, &DriverGateModule::actionChosen);
+
+        gates.applyCrossing(u"IN"_s, u"Delta Terminal — Gate 3"_s, false);
+        gates.noteManualGateCommitted();
+        QCOMPARE(hub->statusLine()->text(), u"🏭 На терміналі: Delta Terminal"_s);
+        QTest::mouseClick(hub->bigButton(), Qt::LeftButton);
+        QTest::mouseClick(hub->navigateButton(), Qt::LeftButton);
+        QCOMPARE(takeHubActions(chosen), HubActions{LocationHubAction::navigate});
+
+        bed.clock.advance(GateActionsController::uiCooldown
+                          + GateActionsController::cooldownEndDelay);
+        QTest::mouseClick(hub->bigButton(), Qt::LeftButton);
+        QCOMPARE(takeHubActions(chosen), HubActions{LocationHubAction::gateOut});
+
+        gates.applyCrossing(u"OUT"_s, u"Delta Terminal — Gate 3"_s, true, u"gate-7"_s);
+        QCOMPARE(hub->statusLine()->text(), u"Виїхали: Delta Terminal"_s);
+        QCOMPARE(hub->hint()->text(), u"AUTO OUT? Натисніть модуль → «Виправити статус»"_s);
+    }
+
+    void eachArrivalExtraIsChosenByItsTile_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<ArrivalMenuAction>("action");
+        QTest::newRow("queue") << u"📍 Став у чергу на в'їзд"_s << ArrivalMenuAction::queue;
+        QTest::newRow("adjustGate")
+            << u"📍 Уточнити координати воріт"_s << ArrivalMenuAction::adjustGate;
+        QTest::newRow("newLocation")
+            << u"➕ Наступна точка маршруту"_s << ArrivalMenuAction::newLocation;
+    }
+    void eachArrivalExtraIsChosenByItsTile()
+    {
+        QFETCH(QString, tile);
+        QFETCH(ArrivalMenuAction, action);
+        ScreenHarness harness;
+        QVERIFY(showAlone(harness, new QWidget));
+
+        auto choosing = ArrivalOptionsSheet::show(harness.screen());
+        ArrivalOptionsSheet *sheet = shownChooser<ArrivalOptionsSheet>(harness.screen());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChild<QLabel *>(u"choiceNote"_s)->text(),
+                 u"Утримуйте кнопку ПРИБУВ для цього меню"_s);
+        QTest::mouseClick(sheet->choice(tile), Qt::LeftButton);
+
+        QCOMPARE(QCoro::waitFor(choosing), std::optional(action));
+    }
+
+    void eachDepartureExtraIsChosenByItsTile()
+    {
+        ScreenHarness harness;
+        QVERIFY(showAlone(harness, new QWidget));
+        const QList<std::pair<QString, DepartureMenuAction>> tiles{
+            {u"📤 Уточнити точку ВИЇЗДУ"_s, DepartureMenuAction::adjustExit},
+            {u"➕ Наступна точка в маршруті"_s, DepartureMenuAction::addPlannedStop}};
+        for (const auto &[tile, action] : tiles) {
+            DepartureOptionsSheet sheet(harness.screen());
+            sheet.open();
+            QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+            QCOMPARE(choiceTitles(sheet).size(), 2);
+            QTest::mouseClick(sheet.choice(tile), Qt::LeftButton);
+            QCOMPARE(sheet.chosen(), std::optional(action));
+            QVERIFY(!sheet.isVisible());
+        }
+    }
+
+    // Escape or a click beside a sheet closes it without a choice.
+    void backingOutOfAnExtrasSheetChoosesNothing()
+    {
+        ScreenHarness harness;
+        QVERIFY(showAlone(harness, new QWidget));
+
+        auto arriving = ArrivalOptionsSheet::show(harness.screen());
+        QWidget *sheet = shownChooser<ArrivalOptionsSheet>(harness.screen());
+        QVERIFY(sheet);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(!sheet->isVisible());
+        QCOMPARE(QCoro::waitFor(arriving), std::nullopt);
+
+        auto leaving = DepartureOptionsSheet::show(harness.screen());
+        sheet = shownChooser<DepartureOptionsSheet>(harness.screen());
+        QVERIFY(sheet);
+        QTest::mouseClick(harness.screen()->windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!sheet->isVisible());
+        QCOMPARE(QCoro::waitFor(leaving), std::nullopt);
+    }
+
+    void theFarFromEntryQuestionGivesThePressedAnswer_data()
+    {
+        QTest::addColumn<bool>("probablyInside");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<FarFromEntryPinChoice>("firstAnswer");
+        QTest::newRow("far from the stored entry")
+            << false
+            << QStringList{u"📥 Виправити точку В'ЇЗДУ — тут"_s,
+                           u"🅿️ Я на паркінгу / всередині двору"_s,
+                           u"Лише статус ПРИБУВ"_s}
+            << FarFromEntryPinChoice::correctEntry;
+        QTest::newRow("probably inside")
+            << true
+            << QStringList{u"🅿️ Я на паркінгу / всередині двору"_s,
+                           u"Лише статус (без нової точки)"_s, u"📥 Виправити точку В'ЇЗДУ — тут"_s}
+            << FarFromEntryPinChoice::markParking;
+    }
+    void theFarFromEntryQuestionGivesThePressedAnswer()
+    {
+        QFETCH(bool, probablyInside);
+        QFETCH(QStringList, answers);
+        QFETCH(FarFromEntryPinChoice, firstAnswer);
+        ScreenHarness harness;
+        QVERIFY(showAlone(harness, new QWidget, {400, 700}));
+
+        auto answering = FarFromEntryPinDialog::show(harness.screen(), u"Delta Terminal"_s,
+                                                     probablyInside, 96.6);
+        FarFromEntryPinDialog *dialog = shownChooser<FarFromEntryPinDialog>(harness.screen());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->width(), 360);
+        QCOMPARE(choiceTitles(*dialog), answers);
+        const QList<QLabel *> notes = dialog->findChildren<QLabel *>(u"choiceNote"_s);
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes.at(0)->text(), u"Delta Terminal"_s);
+        QVERIFY(notes.at(1)->text().startsWith(u"GPS ~97 м"_s));
+        const QList<QAbstractButton *> &buttons = dialog->choiceButtons();
+        QCOMPARE(buttons.at(0)->height(), buttons.at(2)->height());
+
+        QTest::mouseClick(harness.screen()->windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(buttons.at(0), Qt::LeftButton);
+
+        QCOMPARE(QCoro::waitFor(answering), std::optional(firstAnswer));
     }
 };
 

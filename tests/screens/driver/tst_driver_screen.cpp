@@ -12,6 +12,8 @@
 #include "screens/driver/driver_screen.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
+#include "screens/driver_widgets/driver_gate_module.h"
+#include "screens/driver_widgets/driver_location_hub.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
@@ -25,6 +27,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -341,6 +344,74 @@ private Q_SLOTS:
         driver = showDriver(open);
         QVERIFY(driver);
         QVERIFY(driver->workspace()->shownIds().contains(u"end_shift"_s));
+    }
+
+    // The location hub stands under the small control row while the shift is open.
+    void theLocationHubShowsTheGateStateWhileTheShiftIsOpen()
+    {
+        WindowHarness closed;
+        DriverScreen *driver = showDriver(closed);
+        QVERIFY(driver);
+        QVERIFY(!driver->gateModule()->isVisible());
+
+        TestRoot setup;
+        WindowHarness open(setup);
+        storeOpenShift(*setup.preferences, open.clock().now());
+        driver = showDriver(open);
+        QVERIFY(driver);
+        DriverLocationHub *hub = driver->gateModule()->hub();
+        QVERIFY(hub->isVisible());
+        QCOMPARE(hub->statusLine()->text(), u"🏭 На терміналі: Delta Terminal Maasvlakte"_s);
+        QCOMPARE(hub->zoneLabel()->text(), u"🏭 Термінал"_s);
+        const QLayout *column = driver->opsRow()->parentWidget()->layout();
+        QCOMPARE(column->indexOf(driver->gateModule()), column->indexOf(driver->opsRow()) + 1);
+    }
+
+    // Each of the hub's actions goes through the gate actions controller and, while its own
+    // screen is still to come, says so.
+    void theLocationHubSaysWhatItsControlsWillDo_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("a tap on the big button") << u"tap"_s << u"📤 ВІДБУВ — скоро"_s;
+        QTest::newRow("a hold of the big button")
+            << u"hold"_s << u"📤 ВІДБУВ — додаткові дії — скоро"_s;
+        QTest::newRow("the next location") << u"addStop"_s << u"➕ Наступна локація — скоро"_s;
+        QTest::newRow("navigation") << u"navigate"_s << u"Навігація — скоро"_s;
+        QTest::newRow("a menu entry")
+            << u"Що це за точка? (підтвердити)"_s << u"Що це за точка? (підтвердити) — скоро"_s;
+    }
+    void theLocationHubSaysWhatItsControlsWillDo()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, notice);
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        DriverLocationHub *hub = driver->gateModule()->hub();
+
+        if (control == u"tap") {
+            QTest::mouseClick(hub->bigButton(), Qt::LeftButton);
+        } else if (control == u"hold") {
+            QTest::mousePress(hub->bigButton(), Qt::LeftButton);
+            window.clock().advance(PressTile::longPressDelay);
+            QTest::mouseRelease(hub->bigButton(), Qt::LeftButton);
+        } else if (control == u"addStop") {
+            QTest::mouseClick(hub->addStopButton(), Qt::LeftButton);
+        } else if (control == u"navigate") {
+            QTest::mouseClick(hub->navigateButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(hub->header(), Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowExposed(hub->menu()));
+            QTest::mouseClick(hub->menu()->choice(control), Qt::LeftButton);
+            QCOMPARE(window.notice(), QString());
+            window.clock().advance(DriverLocationHub::menuActionDelay);
+        }
+
+        QCOMPARE(window.notice(), notice);
+        QVERIFY(!driver->controller().gates().isBusy());
     }
 
     // The drawer of a driver who also plans: the password entry and the other roles.

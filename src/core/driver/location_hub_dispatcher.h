@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/geofence/gate_actions_controller.h"
+#include "core/platform/launched_task.h"
+
+#include <QObject>
+
+// Takes the location hub's actions to the gate actions controller, which runs the ones that
+// change the gate state one at a time and hands each back here to be carried out. The screens
+// that carry them out come later; until then each action is told as not built yet, so that no
+// tap goes unanswered.
+class LocationHubDispatcher final : public QObject, public GateActionHost
+{
+    Q_OBJECT
+public:
+    explicit LocationHubDispatcher(GateActionsController &gates, QObject *parent = nullptr);
+
+    // Starts the action; it goes on after the call returns, and stops when this goes.
+    void handle(LocationHubAction action);
+
+    QCoro::Task<> onGateAction(LocationHubAction action) override;
+
+Q_SIGNALS:
+    void notBuiltYet(LocationHubAction action);
+
+private:
+    LaunchedTask dispatch(LocationHubAction action);
+
+    GateActionsController &m_gates;
+};
