@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +73,7 @@ DriverContextMapPanel::DriverContextMapPanel(const DriverContextMapInput &input,
                   " border-radius: %1px; }"_s.arg(contextMapRadius));
     const DriverContextMapView view(input);
     m_map = new TileMapView(tiles, view.initialCentre(), view.initialZoom(), this);
+    connect(m_map, &TileMapView::movedByGesture, this, [this] { m_waitingForPoint = false; });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_map);
@@ -86,6 +88,7 @@ DriverContextMapPanel::DriverContextMapPanel(const DriverContextMapInput &input,
 
 void DriverContextMapPanel::setInput(const DriverContextMapInput &input)
 {
+    m_input = input;
     const DriverContextMapView view(input);
     m_markers = view.markers();
     QList<TileMapView::Marker> drawn;
@@ -95,6 +98,23 @@ void DriverContextMapPanel::setInput(const DriverContextMapInput &input)
     m_captionText = view.caption();
     m_caption->setToolTip(m_captionText);
     placeCaption();
+    if (m_waitingForPoint && !m_markers.isEmpty() && isVisible())
+        openView();
+}
+
+void DriverContextMapPanel::openView()
+{
+    const DriverContextMapView view(m_input);
+    m_map->setView(view.initialCentre(), view.initialZoom());
+    m_waitingForPoint = m_markers.isEmpty();
+}
+
+void DriverContextMapPanel::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    // A window brought back from the task bar shows the map as the driver left it.
+    if (!event->spontaneous())
+        openView();
 }
 
 void DriverContextMapPanel::resizeEvent(QResizeEvent *)

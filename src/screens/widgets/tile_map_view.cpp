@@ -29,6 +29,14 @@ TileMapView::TileMapView(MapTileSource &tiles, GeoPoint centre, int zoom, QWidge
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+void TileMapView::setView(GeoPoint centre, int zoom)
+{
+    m_centre = centre;
+    m_zoom = std::clamp(zoom, minZoom, maxZoom);
+    requestVisibleTiles();
+    update();
+}
+
 void TileMapView::setMarkers(QList<Marker> markers)
 {
     m_markers = std::move(markers);
@@ -92,6 +100,7 @@ void TileMapView::panBy(QPointF delta)
     m_centre = MapProjection::position(pixel, m_zoom);
     requestVisibleTiles();
     update();
+    Q_EMIT movedByGesture();
 }
 
 void TileMapView::zoomTo(int zoom)
@@ -102,6 +111,7 @@ void TileMapView::zoomTo(int zoom)
     m_zoom = bounded;
     requestVisibleTiles();
     update();
+    Q_EMIT movedByGesture();
 }
 
 void TileMapView::paintEvent(QPaintEvent *)

@@ -37,6 +37,8 @@ public:
 
     [[nodiscard]] GeoPoint centre() const { return m_centre; }
     [[nodiscard]] int zoom() const { return m_zoom; }
+    // Moves the view there, as the program (not the user) does.
+    void setView(GeoPoint centre, int zoom);
     void setMarkers(QList<Marker> markers);
     // Where a position is drawn in the widget.
     [[nodiscard]] QPointF pointAt(GeoPoint point) const;
@@ -45,6 +47,10 @@ public:
     [[nodiscard]] bool hasTile(MapTileId id) const { return m_cache.contains(id); }
 
     [[nodiscard]] QSize sizeHint() const override { return {360, 360}; }
+
+Q_SIGNALS:
+    // The user dragged or zoomed the map.
+    void movedByGesture();
 
 protected:
     bool event(QEvent *event) override;
