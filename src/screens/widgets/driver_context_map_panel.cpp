@@ -53,13 +53,6 @@ void paintFlagMarker(QPainter &painter, const QRectF &box)
     painter.drawPath(flag);
 }
 
-TileMapView::Marker contextMapMarker(const DriverContextMapView::Marker &marker)
-{
-    if (marker.kind == DriverContextMapView::MarkerKind::truck)
-        return {marker.point, 40, paintTruckMarker};
-    return {marker.point, 44, paintFlagMarker};
-}
-
 } // namespace
 
 DriverContextMapPanel::DriverContextMapPanel(const DriverContextMapInput &input,
@@ -67,6 +60,8 @@ DriverContextMapPanel::DriverContextMapPanel(const DriverContextMapInput &input,
     : QFrame(parent)
     , m_map(nullptr)
     , m_caption(new QLabel(this))
+    , m_truckIcon(TileMapView::markerIcon(40, paintTruckMarker, devicePixelRatioF()))
+    , m_flagIcon(TileMapView::markerIcon(44, paintFlagMarker, devicePixelRatioF()))
 {
     setObjectName(u"driverContextMap"_s);
     setStyleSheet(u"#driverContextMap { background-color: #101418; border: 1px solid #2A2A2A;"
@@ -92,8 +87,10 @@ void DriverContextMapPanel::setInput(const DriverContextMapInput &input)
     const DriverContextMapView view(input);
     m_markers = view.markers();
     QList<TileMapView::Marker> drawn;
-    for (const DriverContextMapView::Marker &marker : std::as_const(m_markers))
-        drawn.append(contextMapMarker(marker));
+    for (const DriverContextMapView::Marker &marker : std::as_const(m_markers)) {
+        const bool truck = marker.kind == DriverContextMapView::MarkerKind::truck;
+        drawn.append({marker.point, truck ? m_truckIcon : m_flagIcon});
+    }
     m_map->setMarkers(drawn);
     m_captionText = view.caption();
     m_caption->setToolTip(m_captionText);

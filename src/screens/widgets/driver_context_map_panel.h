@@ -3,6 +3,7 @@
 #include "core/driver/driver_context_map_view.h"
 
 #include <QFrame>
+#include <QPixmap>
 
 class MapTileSource;
 class QLabel;
@@ -44,6 +45,9 @@ private:
     bool m_waitingForPoint = false;
     TileMapView *m_map;
     QLabel *m_caption;
+    // The two markers' icons, drawn once: light blue truck, orange flag.
+    QPixmap m_truckIcon;
+    QPixmap m_flagIcon;
     QString m_captionText;
     QList<DriverContextMapView::Marker> m_markers;
 };

@@ -37,6 +37,19 @@ void TileMapView::setView(GeoPoint centre, int zoom)
     update();
 }
 
+QPixmap TileMapView::markerIcon(int size,
+                                const std::function<void(QPainter &, const QRectF &)> &paint,
+                                qreal devicePixelRatio)
+{
+    QPixmap icon(QSize(size, size) * devicePixelRatio);
+    icon.setDevicePixelRatio(devicePixelRatio);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QRectF(0, 0, size, size));
+    return icon;
+}
+
 void TileMapView::setMarkers(QList<Marker> markers)
 {
     m_markers = std::move(markers);
@@ -123,13 +136,13 @@ void TileMapView::paintEvent(QPaintEvent *)
         if (!image.isNull())
             painter.drawImage(tile.at, image);
     }
-    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shown(rect());
     for (const Marker &marker : std::as_const(m_markers)) {
-        const QPointF at = pointAt(marker.point);
-        const QRectF box(at.x() - marker.size / 2.0, at.y() - marker.size / 2.0, marker.size,
-                         marker.size);
-        if (marker.paint)
-            marker.paint(painter, box);
+        const QSizeF size = marker.icon.deviceIndependentSize();
+        const QRectF box(pointAt(marker.point) - QPointF(size.width() / 2, size.height() / 2),
+                         size);
+        if (box.intersects(shown))
+            painter.drawPixmap(box.topLeft(), marker.icon);
     }
     paintAttribution(painter);
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QSet>
 #include <QWidget>
 
@@ -25,13 +26,18 @@ public:
     static constexpr int minZoom = 2;
     static constexpr int maxZoom = 18;
 
-    // A marker drawn by its painter, centred on its point and size pixels square.
+    // A marker: its icon centred on its point. Markers of a kind share one icon, drawn once, so
+    // that a frame only copies it however many markers there are.
     struct Marker
     {
         GeoPoint point{};
-        int size = 40;
-        std::function<void(QPainter &, const QRectF &)> paint{};
+        QPixmap icon{};
     };
+
+    // An icon size logical pixels square, drawn by paint at the given pixel density.
+    [[nodiscard]] static QPixmap
+    markerIcon(int size, const std::function<void(QPainter &, const QRectF &)> &paint,
+               qreal devicePixelRatio);
 
     TileMapView(MapTileSource &tiles, GeoPoint centre, int zoom, QWidget *parent = nullptr);
 
