@@ -30,7 +30,10 @@ namespace {
 void reportSmoke(bool passed, const QString &report)
 {
     const QString line = (passed ? u"[Smoke] passed: "_s : u"[Smoke] failed: "_s) + report;
-    std::fprintf(passed ? stdout : stderr, "%s\n", qPrintable(line));
+    FILE *const stream = passed ? stdout : stderr;
+    std::fprintf(stream, "%s\n", qPrintable(line));
+    // The sign-in's verdict shows at once, not after a replayed drive that may take minutes.
+    std::fflush(stream);
 }
 
 // The run command's smoke mode: once the first screen is on show, the program signs in with the
