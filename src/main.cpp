@@ -2,6 +2,7 @@
 #include "core/app/controller_services.h"
 #include "core/app/session_handover.h"
 #include "core/l10n/translation.h"
+#include "core/platform/clock.h"
 #include "core/platform/logging.h"
 #include "core/platform/process_stats.h"
 #include "core/platform/sqlite_preference_store.h"
@@ -18,6 +19,8 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -27,15 +30,18 @@ namespace {
 void reportSmoke(bool passed, const QString &report)
 {
     const QString line = (passed ? u"[Smoke] passed: "_s : u"[Smoke] failed: "_s) + report;
-    std::fprintf(passed ? stdout : stderr, "%s\n", qPrintable(line));
+    FILE *const stream = passed ? stdout : stderr;
+    std::fprintf(stream, "%s\n", qPrintable(line));
+    // The sign-in's verdict shows at once, not after a replayed drive that may take minutes.
+    std::fflush(stream);
 }
 
 // The run command's smoke mode: once the first screen is on show, the program signs in with the
 // account in TRABBET_SMOKE_ACCOUNT ("organisation phone credential"), reads from the backend as
 // that user and exits with 0, or with 1 and the reason. With a recorded drive to replay, it then
 // tracks the drive as that driver's shift and closes the shift when the drive has ended, before
-// it exits.
-void runSmokeCheck(AppRoot &root, const QWidget &firstScreen)
+// it exits; beforeReplay runs as the drive starts.
+void runSmokeCheck(AppRoot &root, const QWidget &firstScreen, std::function<void()> beforeReplay)
 {
     const SmokeCheck::Account account
         = SmokeCheck::accountFromText(qEnvironmentVariable("TRABBET_SMOKE_ACCOUNT"));
@@ -46,7 +52,7 @@ void runSmokeCheck(AppRoot &root, const QWidget &firstScreen)
     auto *check = new SmokeCheck(ControllerServices::smokeCheck(root), account,
                                  QCoreApplication::instance());
     QObject::connect(check, &SmokeCheck::finished, check,
-                     [&root, account, finish](bool passed, const QString &report) {
+                     [&root, account, finish, beforeReplay](bool passed, const QString &report) {
                          if (!passed || root.settings().positionReplayFile.isEmpty()) {
                              finish(passed, report);
                              return;
@@ -56,6 +62,7 @@ void runSmokeCheck(AppRoot &root, const QWidget &firstScreen)
                                                          account.phone, account.companyId,
                                                          QCoreApplication::instance());
                          QObject::connect(shift, &ReplayedShift::finished, finish);
+                         beforeReplay();
                          shift->start();
                      });
 
@@ -95,6 +102,22 @@ void reportStartTime(const AppShell &window, const QElapsedTimer &sinceMain)
         Qt::SingleShotConnection);
 }
 
+// The factor of --replay-speed: none when not given; a factor below 1 or not a number is
+// refused with a warning.
+std::optional<double> replaySpeedFrom(const QCommandLineParser &arguments,
+                                      const QCommandLineOption &option)
+{
+    if (!arguments.isSet(option))
+        return std::nullopt;
+    bool read = false;
+    const double factor = arguments.value(option).toDouble(&read);
+    if (read && factor >= 1)
+        return factor;
+    qCWarning(lcApp).noquote() << u"[main] the replay speed is a factor of at least 1, not \"%1\""_s
+                                      .arg(arguments.value(option));
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -115,6 +138,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption replay(
         u"position-replay"_s, u"Use the drive recorded in <file> as the positions."_s, u"file"_s);
     arguments.addOption(replay);
+    const QCommandLineOption replaySpeed(
+        u"replay-speed"_s,
+        u"With --smoke and a replayed drive: play the drive <factor> times as fast (the "
+        "program's clock runs as fast from the start of the drive)."_s,
+        u"factor"_s);
+    arguments.addOption(replaySpeed);
     const QCommandLineOption timing(
         u"startup-timing"_s,
         u"Print the time to the first painted screen and the resident memory, and exit."_s);
@@ -144,8 +173,11 @@ int main(int argc, char *argv[])
     for (const QString &problem : std::as_const(problems))
         qCWarning(lcApp).noquote() << u"[App] "_s + problem;
 
+    const std::optional<double> speed = replaySpeedFrom(arguments, replaySpeed);
+    const auto fastForward = speed ? std::make_shared<FastForwardClock>() : nullptr;
     AppRoot root({.settings = settings,
                   .preferences = preferences,
+                  .clock = fastForward,
                   .urlLauncher = std::make_shared<DesktopUrlLauncher>(),
                   .soundOutput = std::make_shared<DesktopSoundOutput>()});
     const Translation::Installation translation(root.translation());
@@ -155,7 +187,10 @@ int main(int argc, char *argv[])
     AppShell window(root, problems);
     window.show();
     if (arguments.isSet(smoke))
-        runSmokeCheck(root, window);
+        runSmokeCheck(root, window, [fastForward, speed] {
+            if (fastForward)
+                fastForward->setRate(*speed);
+        });
     if (arguments.isSet(timing))
         reportStartTime(window, sinceMain);
     return QApplication::exec();

@@ -2,9 +2,9 @@
 
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
-#include "core/places/gate_loader.h"
 #include "core/platform/clock.h"
 #include "core/trips/trip_controller.h"
+#include "driver_context_map_sources.h"
 #include "driver_logging.h"
 #include "driver_zone_label.h"
 #include "location_hub_dispatcher.h"
@@ -12,28 +12,6 @@
 #include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The position of the first of the gates that belongs to the named place.
-std::optional<GeoPoint> placeGatePoint(const GateLoader &places, const QList<GateDefinition> &gates,
-                                       const QString &placeName)
-{
-    if (placeName.trimmed().isEmpty())
-        return std::nullopt;
-    const QString placeKey = GateLoader::slug(placeName);
-    for (const GateDefinition &gate : gates) {
-        const GateLoader::GatePlace place{
-            .locationKey = gate.locationId.isEmpty() ? gate.gateId : gate.locationId,
-            .name = gate.name,
-            .displayName = places.displayLocationNameFromGate(gate)};
-        if (places.gateMatchesDestination(place, placeKey, placeName))
-            return GeoPoint{gate.lat, gate.lng};
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 DriverScreenController::DriverScreenController(AuthSession session, Services services,
                                                QObject *parent)
@@ -96,9 +74,10 @@ void DriverScreenController::restoreSavedState()
     }
     const std::optional<GatePersistedState> gate
         = DriverStateStorage::loadGateState(store, driverId());
+    m_savedGate = gate.value_or(GatePersistedState{});
     if (gate || !m_savedRig.lastGateAction.isEmpty()) {
         // The gate record is the fuller one; the driver record stands in for what it lacks.
-        const GatePersistedState saved = gate.value_or(GatePersistedState{});
+        const GatePersistedState &saved = m_savedGate;
         m_gates->loadPersisted({
             .gateAction = saved.gateAction.isEmpty() ? m_savedRig.lastGateAction : saved.gateAction,
             .lastAutoOutGateId = saved.lastAutoOutGateId,
@@ -225,22 +204,19 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
 
 DriverContextMapInput DriverScreenController::contextMapInput() const
 {
-    DriverContextMapInput input;
-    if (const std::optional<LiveDriverStatus> &status = m_trip->status()) {
-        if (const std::optional<GeoPoint> truck = GeoPoint::fromText(status->coordinates)) {
-            input.driverLat = truck->lat;
-            input.driverLng = truck->lng;
-        }
-    }
-    if (m_gates->lastGateAction() == u"IN")
-        input.destLabel = m_gates->lastGateLocation();
-    const std::optional<GeoPoint> destination
-        = placeGatePoint(m_services.engine.places, m_geofence->gates(), input.destLabel);
-    if (destination) {
-        input.destLat = destination->lat;
-        input.destLng = destination->lng;
-    }
-    return input;
+    const std::optional<LiveDriverStatus> &status = m_trip->status();
+    // Until the screen follows a route of its own, the place and the destination are those the
+    // screen stored last; the route's key and stops are not loaded yet.
+    const DriverContextMapSources sources{
+        .statusCoordinates = status ? status->coordinates : QString(),
+        .inside = m_gates->lastGateAction() == u"IN",
+        .lastGateLocation = m_gates->lastGateLocation(),
+        .insidePoint = m_savedGate.lat && m_savedGate.lng
+            ? GeoPoint::fromDegrees(*m_savedGate.lat, *m_savedGate.lng)
+            : std::nullopt,
+        .destinationName = m_savedGate.destination,
+    };
+    return sources.mapInput(m_geofence->gates(), m_services.engine.places);
 }
 
 LocationHubInput DriverScreenController::locationHubInput() const

@@ -101,8 +101,9 @@ public:
     // What the control rows and the status bar are given.
     [[nodiscard]] DriverChromeState chromeState() const;
     [[nodiscard]] DriverStatusBarInput statusBarInput() const;
-    // What the context map is given: the truck at the position of its live status, and the
-    // place it is inside, with the position of a gate of that place when one is known.
+    // What the context map is given: the truck at the position of its live status, else where
+    // it entered the place it is inside; that place, else the destination, with the position of
+    // a gate of it when one is known.
     [[nodiscard]] DriverContextMapInput contextMapInput() const;
     // What the location hub is given.
     [[nodiscard]] LocationHubInput locationHubInput() const;
@@ -145,5 +146,7 @@ private:
     bool m_sendingLog = false;
     int m_pendingCount = 0;
     DriverLocalState m_savedRig;
+    // The place, its position and the destination stored with the shift.
+    GatePersistedState m_savedGate;
     DriverChromePrefs m_chromePrefs;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <chrono>
@@ -48,4 +49,26 @@ class SystemClock final : public Clock
 public:
     [[nodiscard]] QDateTime now() const override;
     [[nodiscard]] std::unique_ptr<ClockTimer> createTimer() override;
+};
+
+// The system clock that can be run faster from a moment on, so that the developer's replay of a
+// recorded drive plays a shift of hours in minutes. The time goes on without a jump when the
+// rate changes; a timer started afterwards fires after its interval divided by the rate.
+class FastForwardClock final : public Clock
+{
+public:
+    FastForwardClock();
+
+    [[nodiscard]] QDateTime now() const override;
+    [[nodiscard]] std::unique_ptr<ClockTimer> createTimer() override;
+
+    // From now on, time goes rate times as fast as the system's (1: the system's pace).
+    void setRate(double rate);
+    [[nodiscard]] double rate() const { return m_rate; }
+
+private:
+    // The time when the rate last changed, and the real time since.
+    QDateTime m_rateSetAt;
+    QElapsedTimer m_sinceRateSet;
+    double m_rate = 1;
 };

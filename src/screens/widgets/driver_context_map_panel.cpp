@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -52,13 +53,6 @@ void paintFlagMarker(QPainter &painter, const QRectF &box)
     painter.drawPath(flag);
 }
 
-TileMapView::Marker contextMapMarker(const DriverContextMapView::Marker &marker)
-{
-    if (marker.kind == DriverContextMapView::MarkerKind::truck)
-        return {marker.point, 40, paintTruckMarker};
-    return {marker.point, 44, paintFlagMarker};
-}
-
 } // namespace
 
 DriverContextMapPanel::DriverContextMapPanel(const DriverContextMapInput &input,
@@ -66,12 +60,15 @@ DriverContextMapPanel::DriverContextMapPanel(const DriverContextMapInput &input,
     : QFrame(parent)
     , m_map(nullptr)
     , m_caption(new QLabel(this))
+    , m_truckIcon(TileMapView::markerIcon(40, paintTruckMarker, devicePixelRatioF()))
+    , m_flagIcon(TileMapView::markerIcon(44, paintFlagMarker, devicePixelRatioF()))
 {
     setObjectName(u"driverContextMap"_s);
     setStyleSheet(u"#driverContextMap { background-color: #101418; border: 1px solid #2A2A2A;"
                   " border-radius: %1px; }"_s.arg(contextMapRadius));
     const DriverContextMapView view(input);
     m_map = new TileMapView(tiles, view.initialCentre(), view.initialZoom(), this);
+    connect(m_map, &TileMapView::movedByGesture, this, [this] { m_waitingForPoint = false; });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_map);
@@ -86,15 +83,35 @@ DriverContextMapPanel::DriverContextMapPanel(const DriverContextMapInput &input,
 
 void DriverContextMapPanel::setInput(const DriverContextMapInput &input)
 {
+    m_input = input;
     const DriverContextMapView view(input);
     m_markers = view.markers();
     QList<TileMapView::Marker> drawn;
-    for (const DriverContextMapView::Marker &marker : std::as_const(m_markers))
-        drawn.append(contextMapMarker(marker));
+    for (const DriverContextMapView::Marker &marker : std::as_const(m_markers)) {
+        const bool truck = marker.kind == DriverContextMapView::MarkerKind::truck;
+        drawn.append({marker.point, truck ? m_truckIcon : m_flagIcon});
+    }
     m_map->setMarkers(drawn);
     m_captionText = view.caption();
     m_caption->setToolTip(m_captionText);
     placeCaption();
+    if (m_waitingForPoint && !m_markers.isEmpty() && isVisible())
+        openView();
+}
+
+void DriverContextMapPanel::openView()
+{
+    const DriverContextMapView view(m_input);
+    m_map->setView(view.initialCentre(), view.initialZoom());
+    m_waitingForPoint = m_markers.isEmpty();
+}
+
+void DriverContextMapPanel::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    // A window brought back from the task bar shows the map as the driver left it.
+    if (!event->spontaneous())
+        openView();
 }
 
 void DriverContextMapPanel::resizeEvent(QResizeEvent *)

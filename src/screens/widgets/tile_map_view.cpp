@@ -29,6 +29,27 @@ TileMapView::TileMapView(MapTileSource &tiles, GeoPoint centre, int zoom, QWidge
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+void TileMapView::setView(GeoPoint centre, int zoom)
+{
+    m_centre = centre;
+    m_zoom = std::clamp(zoom, minZoom, maxZoom);
+    requestVisibleTiles();
+    update();
+}
+
+QPixmap TileMapView::markerIcon(int size,
+                                const std::function<void(QPainter &, const QRectF &)> &paint,
+                                qreal devicePixelRatio)
+{
+    QPixmap icon(QSize(size, size) * devicePixelRatio);
+    icon.setDevicePixelRatio(devicePixelRatio);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QRectF(0, 0, size, size));
+    return icon;
+}
+
 void TileMapView::setMarkers(QList<Marker> markers)
 {
     m_markers = std::move(markers);
@@ -92,6 +113,7 @@ void TileMapView::panBy(QPointF delta)
     m_centre = MapProjection::position(pixel, m_zoom);
     requestVisibleTiles();
     update();
+    Q_EMIT movedByGesture();
 }
 
 void TileMapView::zoomTo(int zoom)
@@ -102,6 +124,7 @@ void TileMapView::zoomTo(int zoom)
     m_zoom = bounded;
     requestVisibleTiles();
     update();
+    Q_EMIT movedByGesture();
 }
 
 void TileMapView::paintEvent(QPaintEvent *)
@@ -113,13 +136,13 @@ void TileMapView::paintEvent(QPaintEvent *)
         if (!image.isNull())
             painter.drawImage(tile.at, image);
     }
-    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shown(rect());
     for (const Marker &marker : std::as_const(m_markers)) {
-        const QPointF at = pointAt(marker.point);
-        const QRectF box(at.x() - marker.size / 2.0, at.y() - marker.size / 2.0, marker.size,
-                         marker.size);
-        if (marker.paint)
-            marker.paint(painter, box);
+        const QSizeF size = marker.icon.deviceIndependentSize();
+        const QRectF box(pointAt(marker.point) - QPointF(size.width() / 2, size.height() / 2),
+                         size);
+        if (box.intersects(shown))
+            painter.drawPixmap(box.topLeft(), marker.icon);
     }
     paintAttribution(painter);
 }

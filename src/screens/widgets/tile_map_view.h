@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QSet>
 #include <QWidget>
 
@@ -25,18 +26,25 @@ public:
     static constexpr int minZoom = 2;
     static constexpr int maxZoom = 18;
 
-    // A marker drawn by its painter, centred on its point and size pixels square.
+    // A marker: its icon centred on its point. Markers of a kind share one icon, drawn once, so
+    // that a frame only copies it however many markers there are.
     struct Marker
     {
         GeoPoint point{};
-        int size = 40;
-        std::function<void(QPainter &, const QRectF &)> paint{};
+        QPixmap icon{};
     };
+
+    // An icon size logical pixels square, drawn by paint at the given pixel density.
+    [[nodiscard]] static QPixmap
+    markerIcon(int size, const std::function<void(QPainter &, const QRectF &)> &paint,
+               qreal devicePixelRatio);
 
     TileMapView(MapTileSource &tiles, GeoPoint centre, int zoom, QWidget *parent = nullptr);
 
     [[nodiscard]] GeoPoint centre() const { return m_centre; }
     [[nodiscard]] int zoom() const { return m_zoom; }
+    // Moves the view there, as the program (not the user) does.
+    void setView(GeoPoint centre, int zoom);
     void setMarkers(QList<Marker> markers);
     // Where a position is drawn in the widget.
     [[nodiscard]] QPointF pointAt(GeoPoint point) const;
@@ -45,6 +53,10 @@ public:
     [[nodiscard]] bool hasTile(MapTileId id) const { return m_cache.contains(id); }
 
     [[nodiscard]] QSize sizeHint() const override { return {360, 360}; }
+
+Q_SIGNALS:
+    // The user dragged or zoomed the map.
+    void movedByGesture();
 
 protected:
     bool event(QEvent *event) override;

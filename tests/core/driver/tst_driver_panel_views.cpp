@@ -1,3 +1,4 @@
+#include "core/driver/driver_context_map_sources.h"
 #include "core/driver/driver_context_map_view.h"
 #include "core/driver/driver_status_bar_view.h"
 #include "core/driver/gps_status_banner_text.h"
@@ -9,6 +10,9 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(DriverContextMapSources)
+Q_DECLARE_METATYPE(DriverContextMapInput)
 
 namespace {
 
@@ -37,6 +41,50 @@ RouteStripStop arrived(const QString &name = u"Depot"_s)
 RouteStripStop done(const QString &name = u"Depot"_s)
 {
     return {name, RouteStopState::done};
+}
+
+// The pins the context map finds its places by. The nameless pin comes first: a name that is
+// empty begins every name, and it must not stand for any place.
+QList<GateDefinition> contextMapGates()
+{
+    return {
+        {.gateId = u"nameless"_s, .name = u""_s, .lat = 50.1, .lng = 5.1},
+        {.gateId = u"euromax-in"_s,
+         .name = u"Euromax Terminal — В'їзд"_s,
+         .lat = 51.95,
+         .lng = 4.05,
+         .locationId = u"euromax"_s},
+        {.gateId = u"delta-in"_s,
+         .name = u"Delta Terminal Maasvlakte — В'їзд"_s,
+         .lat = 51.953,
+         .lng = 4.056,
+         .locationId = u"delta-terminal-maasvlakte"_s},
+        {.gateId = u"rwg-in"_s,
+         .name = u"RWG — В'їзд"_s,
+         .lat = 51.96,
+         .lng = 4.02,
+         .locationId = u"rwg"_s},
+    };
+}
+
+PlannedStop contextMapStop(const QString &name, const QString &key = {})
+{
+    return {.id = name, .locationName = name, .locationId = key};
+}
+
+DriverContextMapInput contextMapExpected(std::optional<GeoPoint> driver, const QString &label,
+                                         std::optional<GeoPoint> destination)
+{
+    DriverContextMapInput input{.destLabel = label};
+    if (driver) {
+        input.driverLat = driver->lat;
+        input.driverLng = driver->lng;
+    }
+    if (destination) {
+        input.destLat = destination->lat;
+        input.destLng = destination->lng;
+    }
+    return input;
 }
 
 } // namespace
@@ -322,6 +370,72 @@ private Q_SLOTS:
         QCOMPARE(view.initialZoom(), zoom);
         QCOMPARE(view.markers(), markers);
         QCOMPARE(view.caption(), caption);
+    }
+
+    // Each point and the label come from the first of their sources that has one.
+    void theContextMapTakesEachPointFromItsFirstSource_data()
+    {
+        QTest::addColumn<DriverContextMapSources>("sources");
+        QTest::addColumn<DriverContextMapInput>("input");
+        const GeoPoint truck{51.9, 4.4};
+        const GeoPoint entered{51.952, 4.051};
+        const GeoPoint euromax{51.95, 4.05};
+        const GeoPoint delta{51.953, 4.056};
+        const GeoPoint rwg{51.96, 4.02};
+        QTest::newRow("nothing known") << DriverContextMapSources{} << DriverContextMapInput{};
+        QTest::newRow("on the road: the live position alone")
+            << DriverContextMapSources{.statusCoordinates = u"51.9, 4.4"_s}
+            << contextMapExpected(truck, {}, std::nullopt);
+        QTest::newRow("inside: the place, and the live position over where it entered")
+            << DriverContextMapSources{.statusCoordinates = u"51.9, 4.4"_s,
+                                       .inside = true,
+                                       .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
+                                       .insidePoint = entered,
+                                       .destinationName = u"Euromax Terminal"_s}
+            << contextMapExpected(truck, u"Delta Terminal Maasvlakte"_s, delta);
+        QTest::newRow("inside without a readable live position: where it entered")
+            << DriverContextMapSources{.statusCoordinates = u"51.9"_s,
+                                       .inside = true,
+                                       .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
+                                       .insidePoint = entered}
+            << contextMapExpected(entered, u"Delta Terminal Maasvlakte"_s, delta);
+        QTest::newRow("on the road an old entry position is not the truck's")
+            << DriverContextMapSources{.insidePoint = entered,
+                                       .destinationName = u"Euromax Terminal"_s}
+            << contextMapExpected(std::nullopt, u"Euromax Terminal"_s, euromax);
+        QTest::newRow("inside a nameless place: the heading name, trimmed")
+            << DriverContextMapSources{.inside = true, .destinationName = u" Euromax Terminal "_s}
+            << contextMapExpected(std::nullopt, u"Euromax Terminal"_s, euromax);
+        QTest::newRow("the destination's key before its name")
+            << DriverContextMapSources{.destinationName = u"Euromax Terminal"_s,
+                                       .destinationKey = u" delta-terminal-maasvlakte "_s}
+            << contextMapExpected(std::nullopt, u"Euromax Terminal"_s, delta);
+        QTest::newRow("no destination: the first planned stop with its key")
+            << DriverContextMapSources{.plannedStops
+                                       = {contextMapStop(u"Rotterdam West"_s, u" rwg "_s),
+                                          contextMapStop(u"Euromax Terminal"_s)}}
+            << contextMapExpected(std::nullopt, u"Rotterdam West"_s, rwg);
+        QTest::newRow("the heading name before the planned stops")
+            << DriverContextMapSources{.destinationName = u"Euromax Terminal"_s,
+                                       .plannedStops = {contextMapStop(u"RWG"_s)}}
+            << contextMapExpected(std::nullopt, u"Euromax Terminal"_s, euromax);
+        QTest::newRow("a key without pins: by the name, a pin's name beginning it")
+            << DriverContextMapSources{.destinationName = u"Euromax Terminal Rotterdam"_s,
+                                       .destinationKey = u"euromax-rotterdam"_s}
+            << contextMapExpected(std::nullopt, u"Euromax Terminal Rotterdam"_s, euromax);
+        QTest::newRow("a stop's short name beginning a pin's")
+            << DriverContextMapSources{.plannedStops = {contextMapStop(u"delta"_s)}}
+            << contextMapExpected(std::nullopt, u"delta"_s, delta);
+        QTest::newRow("a place without pins: the label without a point")
+            << DriverContextMapSources{.destinationName = u"Waalhaven"_s}
+            << contextMapExpected(std::nullopt, u"Waalhaven"_s, std::nullopt);
+    }
+    void theContextMapTakesEachPointFromItsFirstSource()
+    {
+        QFETCH(DriverContextMapSources, sources);
+        QFETCH(DriverContextMapInput, input);
+        const GateLoader places;
+        QCOMPARE(sources.mapInput(contextMapGates(), places), input);
     }
 
     void theTileProjection_data()

@@ -1,11 +1,13 @@
 #include "core/platform/build_settings.h"
+#include "core/platform/clock.h"
 #include "core/platform/logging.h"
 #include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -48,12 +50,10 @@ private Q_SLOTS:
         auto every10 = clock.createTimer();
         auto once25 = clock.createTimer();
         once25->setSingleShot(true);
-        connect(every10.get(), &ClockTimer::timeout, this, [&] {
-            fired << u"10@%1"_s.arg(clock.now().time().second());
-        });
-        connect(once25.get(), &ClockTimer::timeout, this, [&] {
-            fired << u"25@%1"_s.arg(clock.now().time().second());
-        });
+        connect(every10.get(), &ClockTimer::timeout, this,
+                [&] { fired << u"10@%1"_s.arg(clock.now().time().second()); });
+        connect(once25.get(), &ClockTimer::timeout, this,
+                [&] { fired << u"25@%1"_s.arg(clock.now().time().second()); });
         every10->start(10s);
         once25->start(25s);
         clock.advance(35s);
@@ -71,8 +71,8 @@ private Q_SLOTS:
         QTest::newRow("jwt") << u"key eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.sig_Part-1 sent"_s
                              << u"eyJyb2xlIjoiYW5vbiJ9"_s;
         QTest::newRow("apikey header") << u"apikey: s3cr3tKey"_s << u"s3cr3tKey"_s;
-        QTest::newRow("json password") << u"{\"phone\":\"31612\",\"password\":\"hunter2\"}"_s
-                                       << u"hunter2"_s;
+        QTest::newRow("json password")
+            << u"{\"phone\":\"31612\",\"password\":\"hunter2\"}"_s << u"hunter2"_s;
         QTest::newRow("query pin") << u"GET /x?pin=4321&phone=1"_s << u"4321"_s;
         QTest::newRow("rpc credential") << u"{\"p_credential\": \"letmein\"}"_s << u"letmein"_s;
     }
@@ -147,6 +147,25 @@ private Q_SLOTS:
         QCOMPARE(settings.initialAccountPassword, u"from-env"_s);
         QVERIFY(settings.problems().isEmpty());
     }
+    // The developer's fast replay: an hour goes by in ten real milliseconds once the clock runs
+    // fast, and the time runs on from where it was. The only test here that waits on real time,
+    // as real time is what this clock is made of.
+    void aFastForwardClockRunsItsTimersFastWithoutAJump()
+    {
+        FastForwardClock clock;
+        const QDateTime start = clock.now();
+        clock.setRate(360'000);
+        QVERIFY(clock.now() >= start);
+        const std::unique_ptr<ClockTimer> timer = clock.createTimer();
+        timer->setSingleShot(true);
+        QSignalSpy fired(timer.get(), &ClockTimer::timeout);
+
+        timer->start(1h);
+
+        QVERIFY(fired.wait(5000));
+        QVERIFY(clock.now() >= start.addSecs(3600));
+    }
+
     void buildSettingsDefaultToLocalBackendAndReportProblems()
     {
         const BuildSettings defaults = BuildSettings::load(u"/nonexistent/settings.ini"_s);

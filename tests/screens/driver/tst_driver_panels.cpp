@@ -419,6 +419,68 @@ private Q_SLOTS:
         QVERIFY(qAbs(movedTruck.y() - (truck.y() - 50)) < 1);
     }
 
+    // A map that opened without a point opens again on the first one, unless the driver has
+    // moved it by then.
+    void theContextMapOpensOnTheFirstPointThatArrives_data()
+    {
+        QTest::addColumn<bool>("draggedFirst");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("dragged by the driver") << true;
+    }
+    void theContextMapOpensOnTheFirstPointThatArrives()
+    {
+        QFETCH(bool, draggedFirst);
+        ScreenHarness harness;
+        DrawnMapTileSource tiles;
+        auto *panel = showAlone(harness, new DriverContextMapPanel({}, tiles), {600, 480});
+        QVERIFY(panel);
+        TileMapView *map = panel->map();
+        if (draggedFirst) {
+            QTest::mousePress(map, Qt::LeftButton, {}, QPoint(200, 200));
+            QTest::mouseMove(map, QPoint(150, 200));
+            QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(150, 200));
+        }
+        const GeoPoint left = map->centre();
+
+        const GeoPoint truck{51.9, 4.4};
+        panel->setInput({.driverLat = truck.lat, .driverLng = truck.lng});
+        QCOMPARE(map->centre(), draggedFirst ? left : truck);
+        QCOMPARE(map->zoom(), draggedFirst ? 9 : 12);
+
+        // Once open on a point, the map stays where it is as the truck moves on.
+        panel->setInput({.driverLat = 51.95, .driverLng = 4.05});
+        QCOMPARE(map->centre(), draggedFirst ? left : truck);
+        QCOMPARE(panel->markers(),
+                 (QList<DriverContextMapView::Marker>{
+                     {DriverContextMapView::MarkerKind::truck, {51.95, 4.05}}}));
+    }
+
+    // Shown again (the shift opened again, the window made wide again), the map opens afresh on
+    // the truck, wherever the driver had moved it.
+    void theContextMapOpensAfreshEachTimeItIsShown()
+    {
+        ScreenHarness harness;
+        DrawnMapTileSource tiles;
+        auto *panel = showAlone(
+            harness, new DriverContextMapPanel({.driverLat = 51.9, .driverLng = 4.4}, tiles),
+            {600, 480});
+        QVERIFY(panel);
+        TileMapView *map = panel->map();
+        QPinchGesture pinch;
+        pinch.setScaleFactor(2.1);
+        QGestureEvent gesture({&pinch});
+        QCoreApplication::sendEvent(map, &gesture);
+        QCOMPARE(map->zoom(), 13);
+        panel->setInput({.driverLat = 51.95, .driverLng = 4.05});
+        QCOMPARE(map->centre(), (GeoPoint{51.9, 4.4}));
+
+        panel->hide();
+        panel->show();
+
+        QCOMPARE(map->centre(), (GeoPoint{51.95, 4.05}));
+        QCOMPARE(map->zoom(), 12);
+    }
+
     void theContextMapDrawsTheLocalServersTilesUnderItsTwoMarkers()
     {
         QString why;

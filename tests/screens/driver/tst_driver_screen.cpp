@@ -17,6 +17,7 @@
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
+#include "screens/widgets/tile_map_view.h"
 #include "screens/workspace/draggable_icon_grid.h"
 #include "screens/workspace/driver_workspace_section.h"
 #include "screens/workspace/menu_or_drag_tile.h"
@@ -569,6 +570,56 @@ private Q_SLOTS:
         using Kind = DriverContextMapView::MarkerKind;
         QCOMPARE(map->markers(), (QList<Marker>{{Kind::truck, truck}, {Kind::destination, gate}}));
         QCOMPARE(map->captionText(), u"Куди: Delta Terminal Maasvlakte"_s);
+    }
+
+    // The map is built with the screen, before any live position: it opens on the overview and
+    // then on the truck's first position.
+    void theContextMapOpensOnTheTrucksFirstPosition()
+    {
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        window.window().resize(1024, 700);
+        QApplication::processEvents();
+        TileMapView *map = driver->contextMap()->map();
+        QVERIFY(map->isVisible());
+        QCOMPARE(map->centre(), DriverContextMapView::fallbackCentre);
+        QCOMPARE(map->zoom(), DriverContextMapView::overviewZoom);
+
+        const GeoPoint truck{51.95, 4.05};
+        driver->controller().trip().setStatus(LiveDriverStatus{.coordinates = truck.toText()});
+
+        QCOMPARE(map->centre(), truck);
+        QCOMPARE(map->zoom(), DriverContextMapView::pointZoom);
+    }
+
+    // After a restart inside a place, without a live position yet, the truck is where it entered
+    // and the map opens there.
+    void aStoredVisitPutsTheTruckWhereItEntered()
+    {
+        const GeoPoint entered{51.952, 4.051};
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverStateStorage::saveGateState(*setup.preferences, driverPhone,
+                                          {.gateAction = u"IN"_s,
+                                           .location = u"Delta Terminal Maasvlakte"_s,
+                                           .lat = entered.lat,
+                                           .lng = entered.lng,
+                                           .destination = u"Euromax Terminal"_s});
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        window.window().resize(1024, 700);
+        QApplication::processEvents();
+
+        DriverContextMapPanel *panel = driver->contextMap();
+        QCOMPARE(panel->map()->centre(), entered);
+        QCOMPARE(panel->markers(),
+                 (QList<DriverContextMapView::Marker>{
+                     {DriverContextMapView::MarkerKind::truck, entered}}));
+        QCOMPARE(panel->captionText(), u"Куди: Delta Terminal Maasvlakte"_s);
     }
 };
 
