@@ -97,7 +97,6 @@ void DriverLocationHub::buildHeader()
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(4);
     auto *statusRow = new QHBoxLayout;
-    m_statusLine->setStyleSheet(u"font-size: 15px; font-weight: bold;"_s);
     statusRow->addWidget(m_statusLine, 1);
     QLabel *more = hubLabel(u"moreIcon"_s, m_header);
     more->setText(u"⋮"_s);
@@ -106,7 +105,7 @@ void DriverLocationHub::buildHeader()
     m_zoneLabel->setStyleSheet(hubColorStyle(DriverTone::deepOrange));
     column->addWidget(m_zoneLabel);
     m_routeLine->setStyleSheet(hubColorStyle(DriverTone::dim));
-    // At most two lines of the next stops; the whole line is its tooltip.
+    // At most two lines of the next stops.
     m_routeLine->setMaximumHeight(2 * m_routeLine->fontMetrics().lineSpacing() + 2);
     column->addWidget(m_routeLine);
     m_route->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -128,9 +127,7 @@ void DriverLocationHub::setView(const LocationHubView &view)
                                 + u" font-size: 15px; font-weight: bold;"_s);
     m_zoneLabel->setText(view.zoneLabel());
     m_zoneLabel->setVisible(!view.zoneLabel().isEmpty());
-    const QString route = view.routeLine().value_or(QString());
-    m_routeLine->setText(route);
-    m_routeLine->setToolTip(route);
+    m_routeLine->setText(view.routeLine().value_or(QString()));
     m_routeLine->setVisible(view.routeLine().has_value());
     m_route->setRoute(view.routeStops(), view.etaText());
     m_addStop->setEnabled(routeControls);
