@@ -45,6 +45,11 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     , m_trip(std::make_unique<TripController>(
           TripController::Services{services.engine.sender, services.engine.positions,
                                    services.engine.preferences, services.engine.clock}))
+    , m_liveStatus(std::make_unique<LiveStatusPusher>(
+          LiveStatusPusher::Services{*m_trip, services.engine.sender, services.engine.geocoding,
+                                     services.engine.positions, services.engine.clock,
+                                     services.engine.places},
+          [this] { return liveStatusInputs(); }))
     , m_sendingLogWatchdog(services.engine.clock.createTimer())
     , m_chromePrefs(DriverChromePrefs::load(services.engine.preferences, driverId()))
 {
@@ -80,6 +85,24 @@ QString DriverScreenController::title() const
 {
     const QString name = m_session.name().trimmed();
     return name.isEmpty() ? u"+"_s + driverId() : name;
+}
+
+LiveStatusInputs DriverScreenController::liveStatusInputs() const
+{
+    return {
+        .shiftOpen = m_shiftActive,
+        .companyId = m_activeCompanyId,
+        .driverId = driverId(),
+        .driverName = m_session.name().trimmed(),
+        .rig = {.truckPlate = m_savedRig.truckPlate,
+                .truckInternal = m_savedRig.truckInternal,
+                .chassisPlate = m_savedRig.chassisPlate,
+                .chassisInternal = m_savedRig.chassisInternal,
+                .containerNo = m_savedRig.containerNo,
+                .sealNo = m_savedRig.sealNo},
+        .inside = m_gates->lastGateAction() == u"IN",
+        .lastGateLocation = m_gates->lastGateLocation(),
+    };
 }
 
 void DriverScreenController::restoreSavedState()

@@ -8,6 +8,7 @@
 #include "driver_context_map_view.h"
 #include "driver_state_storage.h"
 #include "driver_status_bar_view.h"
+#include "live_status_pusher.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -66,6 +67,10 @@ public:
     [[nodiscard]] CorvaneGeofenceService &geofence() const { return *m_geofence; }
     [[nodiscard]] GateActionsController &gates() const { return *m_gates; }
     [[nodiscard]] TripController &trip() const { return *m_trip; }
+    // The driver's row on the planners' live board.
+    [[nodiscard]] LiveStatusPusher &liveStatus() const { return *m_liveStatus; }
+    // What a live status push takes from the screen now.
+    [[nodiscard]] LiveStatusInputs liveStatusInputs() const;
 
     [[nodiscard]] bool shiftActive() const { return m_shiftActive; }
     [[nodiscard]] const std::optional<QDateTime> &shiftStartedAt() const
@@ -130,6 +135,7 @@ private:
     std::unique_ptr<CorvaneGeofenceService> m_geofence;
     std::unique_ptr<GateActionsController> m_gates;
     std::unique_ptr<TripController> m_trip;
+    std::unique_ptr<LiveStatusPusher> m_liveStatus;
     std::unique_ptr<ClockTimer> m_sendingLogWatchdog;
 
     bool m_shiftActive = false;
