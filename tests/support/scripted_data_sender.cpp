@@ -73,6 +73,12 @@ QCoro::Task<WriteResult> ScriptedDataSender::pushLiveStatus(LiveDriverStatus sta
     co_return m_offline ? WriteResult{false, 0} : WriteResult{true, 201};
 }
 
+QCoro::Task<bool> ScriptedDataSender::recordPointConfirmation(PointConfirmation confirmation)
+{
+    m_confirmations.append(confirmation);
+    co_return !m_offline;
+}
+
 QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
 ScriptedDataSender::fetchLiveStatuses(LiveStatusQuery)
 {

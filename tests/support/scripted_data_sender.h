@@ -12,9 +12,9 @@ class Clock;
 
 // A backend double: it hands out the pins, yards, maintenance reports and live statuses a test
 // sets (or the failure it sets for every such read), records the event-log rows it stored and
-// every shift report and live status it was sent, and answers each write with the next scripted
-// result (stored, by default), at once or after a delay on a clock. Every other operation answers
-// neutrally.
+// every shift report, live status and pin confirmation it was sent, and answers each write with the
+// next scripted result (stored, by default), at once or after a delay on a clock. Every other
+// operation answers neutrally.
 class ScriptedDataSender final : public NeutralDataSender
 {
 public:
@@ -53,6 +53,10 @@ public:
     [[nodiscard]] const QList<LiveDriverStatus> &pushedStatuses() const { return m_pushed; }
     // Every shift report sent, stored or not.
     [[nodiscard]] const QList<ShiftReportWrite> &shiftReports() const { return m_shiftReports; }
+    [[nodiscard]] const QList<PointConfirmation> &pointConfirmations() const
+    {
+        return m_confirmations;
+    }
     [[nodiscard]] int gateFetches() const { return m_gateFetches; }
     [[nodiscard]] int reportFetches() const { return m_reportFetches; }
 
@@ -63,6 +67,7 @@ public:
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
+    QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
     QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
     fetchLiveStatuses(LiveStatusQuery query) override;
 
@@ -84,6 +89,7 @@ private:
     std::chrono::milliseconds m_delay{0};
     QList<TerminalEvent> m_events;
     QList<ShiftReportWrite> m_shiftReports;
+    QList<PointConfirmation> m_confirmations;
     int m_gateFetches = 0;
     int m_reportFetches = 0;
 };

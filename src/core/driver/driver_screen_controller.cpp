@@ -1,11 +1,13 @@
 #include "driver_screen_controller.h"
 
+#include "auto_crossing_handler.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
 #include "core/places/gate_loader.h"
 #include "core/platform/clock.h"
 #include "core/trips/trip_controller.h"
 #include "driver_logging.h"
+#include "driver_sound_service.h"
 #include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
@@ -50,6 +52,11 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
                                      services.engine.positions, services.engine.clock,
                                      services.engine.places},
           [this] { return liveStatusInputs(); }))
+    , m_autoCrossings(std::make_unique<AutoCrossingHandler>(
+          AutoCrossingHandler::Services{*m_geofence, *m_gates, *m_trip, *m_liveStatus,
+                                        services.engine.sender, services.engine.places,
+                                        services.engine.clock},
+          static_cast<AutoCrossingHost &>(*this), driverId()))
     , m_sendingLogWatchdog(services.engine.clock.createTimer())
     , m_chromePrefs(DriverChromePrefs::load(services.engine.preferences, driverId()))
 {
@@ -130,6 +137,51 @@ void DriverScreenController::restoreSavedState()
         });
     }
     m_trip->restoreSession(driverId());
+}
+
+void DriverScreenController::persistLocalState()
+{
+    DriverLocalState state = m_savedRig;
+    state.shiftActive = m_shiftActive;
+    state.lastGateAction = m_gates->lastGateAction();
+    state.lastGateLocation = m_gates->lastGateLocation();
+    state.terminalStartedAt = m_gates->terminalStartedAt();
+    state.shiftStartedAt = m_shiftStartedAt;
+    if (!DriverStateStorage::save(m_services.engine.preferences, driverId(), state))
+        qCWarning(lcDriver).noquote() << u"[Driver] the driver state was not stored"_s;
+}
+
+void DriverScreenController::persistGateState()
+{
+    const GatePersistedState state{
+        .gateAction = m_gates->lastGateAction(),
+        .location = m_gates->lastGateLocation(),
+        .clockStartedAt = m_gates->terminalStartedAt(),
+        .lat = m_place.inside ? std::optional(m_place.inside->lat) : std::nullopt,
+        .lng = m_place.inside ? std::optional(m_place.inside->lng) : std::nullopt,
+        .insideName
+        = m_place.insideName.isEmpty() ? m_gates->lastGateLocation() : m_place.insideName,
+        .fromManualTap = m_geofence->insideFromManualTap(),
+        .preservedClockStartedAt = m_gates->preservedTerminalStartedAt(),
+        .lastAutoOutGateId = m_gates->lastAutoOutGateId(),
+        .onRoadStartedAt = m_gates->onRoadStartedAt(),
+        .onRoadFromLocation = m_gates->onRoadFromLocation(),
+    };
+    if (!DriverStateStorage::saveGateState(m_services.engine.preferences, driverId(), state))
+        qCWarning(lcDriver).noquote() << u"[Driver] the gate state was not stored"_s;
+}
+
+void DriverScreenController::setPlace(const DriverPlace &place)
+{
+    if (place == m_place)
+        return;
+    m_place = place;
+    Q_EMIT changed();
+}
+
+void DriverScreenController::playSound(DriverSound sound)
+{
+    m_services.sounds.play(sound);
 }
 
 void DriverScreenController::startTerminalClockSoon()

@@ -5,6 +5,7 @@
 #include "core/app/parallel_role_open.h"
 #include "core/app/session_navigator.h"
 #include "core/auth/role_access.h"
+#include "core/driver/auto_crossing_handler.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/l10n/s.h"
 #include "core/models/fleet/cargo_card.h"
@@ -14,6 +15,7 @@
 #include "screens/app/parallel_roles_drawer_section.h"
 #include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
+#include "screens/driver_widgets/crossing_notice_bar.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/widgets/driver_context_map_panel.h"
@@ -101,6 +103,8 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addLayout(body, 1);
+    m_crossingNotice = new CrossingNoticeBar(this);
+    layout->addWidget(m_crossingNotice);
 
     m_chatButton = new QPushButton(u"💬  "_s + S::u(u"Чат"_s), this);
     m_chatButton->setObjectName(u"driverChat"_s);
@@ -124,6 +128,14 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
         m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);
     });
     connect(&m_sounds, &DriverSoundService::enabledChanged, this, &DriverScreen::showSoundsSwitch);
+    AutoCrossingHandler *const crossings = &m_controller->autoCrossings();
+    connect(crossings, &AutoCrossingHandler::crossingNoticeShown, this,
+            &DriverScreen::showCrossingNotice);
+    connect(crossings, &AutoCrossingHandler::gateRoleAsked, this, &DriverScreen::askGateRole);
+    connect(m_crossingNotice, &CrossingNoticeBar::mistakeReported, crossings,
+            [crossings](const CrossingNotice &notice) {
+                crossings->markFalseAutoTrigger(notice.event);
+            });
 
     showSoundsSwitch(m_sounds.enabled());
     showState();
@@ -291,4 +303,22 @@ void DriverScreen::tellComingSoon(const QString &title)
 {
     m_notices.post(S::fmt(u"driver_action_soon"_s, {{u"title"_s, title}}, u"{title} — скоро"_s),
                    driverNoticeDuration);
+}
+
+void DriverScreen::showCrossingNotice(const CrossingNotice &notice)
+{
+    m_notices.dismissAll();
+    m_crossingNotice->showNotice(notice);
+}
+
+void DriverScreen::askGateRole(const GateRoleQuestion &question)
+{
+    delete m_gateRoleDialog;
+    m_gateRoleDialog = new GateRoleDialog(question, this);
+    m_gateRoleDialog->setAttribute(Qt::WA_DeleteOnClose);
+    AutoCrossingHandler *const crossings = &m_controller->autoCrossings();
+    GateRoleDialog *const dialog = m_gateRoleDialog;
+    connect(dialog, &QDialog::finished, crossings,
+            [crossings, dialog] { crossings->answerGateRole(dialog->answer()); });
+    dialog->open();
 }
