@@ -57,6 +57,8 @@ public:
     void markFalseAutoTrigger(const GateCrossingUiEvent &event);
     // Whether a pin confirmation is waiting for its time.
     [[nodiscard]] bool stickyConfirmationPending() const;
+    // Drops the pending pin confirmation: the crossing it confirms was undone.
+    void cancelStickyConfirm();
 
 Q_SIGNALS:
     // Replaces the notice of the crossing before.
@@ -79,7 +81,6 @@ private:
     void updatePlace(const GateCrossingUiEvent &event, const QString &name);
     void askGateRole(const GateCrossingUiEvent &event);
     void scheduleStickyConfirm(const GateCrossingUiEvent &event);
-    void cancelStickyConfirm();
     LaunchedTask recordOnTrip(QString coordinates, bool entry, QString name, double lat,
                               double lng);
     LaunchedTask confirmSticky(StickyConfirmation pending);

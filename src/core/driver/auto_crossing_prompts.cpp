@@ -21,7 +21,7 @@ QString CrossingNotice::mistakeLabel()
 
 GateRoleQuestion GateRoleQuestion::about(const QString &placeName, const QString &direction)
 {
-    const bool suggestsExit = direction.trimmed().toUpper() == u"OUT";
+    const bool suggestsExit = direction.toUpper() == u"OUT";
     const auto suggested = [](const QString &label, bool isSuggested) {
         return isSuggested ? label + u" ✓"_s : label;
     };

@@ -313,12 +313,12 @@ void DriverScreen::showCrossingNotice(const CrossingNotice &notice)
 
 void DriverScreen::askGateRole(const GateRoleQuestion &question)
 {
+    // A newer question takes the place of one still open (deleted, it answers nothing).
     delete m_gateRoleDialog;
-    m_gateRoleDialog = new GateRoleDialog(question, this);
-    m_gateRoleDialog->setAttribute(Qt::WA_DeleteOnClose);
-    AutoCrossingHandler *const crossings = &m_controller->autoCrossings();
-    GateRoleDialog *const dialog = m_gateRoleDialog;
-    connect(dialog, &QDialog::finished, crossings,
-            [crossings, dialog] { crossings->answerGateRole(dialog->answer()); });
+    auto *dialog = new GateRoleDialog(question, this);
+    m_gateRoleDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this,
+            [this, dialog] { m_controller->autoCrossings().answerGateRole(dialog->answer()); });
     dialog->open();
 }

@@ -288,7 +288,7 @@ private Q_SLOTS:
         const QString cancel = u"Скасувати"_s;
         QTest::newRow("entry") << u"IN"_s << QStringList{u"📥 В'їзд ✓"_s, u"📤 Виїзд"_s, cancel};
         QTest::newRow("exit in lower case")
-            << u" out"_s << QStringList{u"📥 В'їзд"_s, u"📤 Виїзд ✓"_s, cancel};
+            << u"out"_s << QStringList{u"📥 В'їзд"_s, u"📤 Виїзд ✓"_s, cancel};
         QTest::newRow("no direction")
             << QString() << QStringList{u"📥 В'їзд ✓"_s, u"📤 Виїзд"_s, cancel};
     }

@@ -548,7 +548,8 @@ private Q_SLOTS:
         QVERIFY(!crossings.stickyConfirmationPending());
     }
 
-    // At a gate for both ways the screen asks, and the driver's choice is the crossing.
+    // At a gate for both ways the screen asks, and the driver's choice is the crossing; a newer
+    // question takes the place of one still open.
     void theRoleQuestionAsksAndTheChoiceIsApplied()
     {
         TestRoot setup;
@@ -556,13 +557,20 @@ private Q_SLOTS:
         storeOpenShift(*setup.preferences, window.clock().now());
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
+        AutoCrossingHandler &crossings = driver->controller().autoCrossings();
+        const GateCrossingUiEvent question{.direction = u"OUT"_s,
+                                           .label = u"Waalhaven"_s,
+                                           .lat = 51.89,
+                                           .lng = 4.42,
+                                           .gateId = u"g-2"_s,
+                                           .askRole = true};
+        GateCrossingUiEvent earlier = question;
+        earlier.label = u"Delta Terminal"_s;
 
-        driver->controller().autoCrossings().onGateCrossing({.direction = u"OUT"_s,
-                                                             .label = u"Waalhaven"_s,
-                                                             .lat = 51.89,
-                                                             .lng = 4.42,
-                                                             .gateId = u"g-2"_s,
-                                                             .askRole = true});
+        crossings.onGateCrossing(earlier);
+        const QPointer<GateRoleDialog> replaced = driver->gateRoleDialog();
+        crossings.onGateCrossing(question);
+        QVERIFY(!replaced);
         GateRoleDialog *dialog = driver->gateRoleDialog();
         QVERIFY(dialog);
         QVERIFY(dialog->isModal());
