@@ -65,3 +65,22 @@ QCoro::Task<WriteResult> ScriptedDataSender::submitShiftReport(ShiftReport repor
     m_shiftReports.append({report, clientEventId, result.stored});
     co_return result;
 }
+
+QCoro::Task<WriteResult> ScriptedDataSender::pushLiveStatus(LiveDriverStatus status)
+{
+    // Pushes take no scripted result: those belong to the journal and report writes.
+    m_pushed.append(status);
+    co_return m_offline ? WriteResult{false, 0} : WriteResult{true, 201};
+}
+
+QCoro::Task<bool> ScriptedDataSender::recordPointConfirmation(PointConfirmation confirmation)
+{
+    m_confirmations.append(confirmation);
+    co_return !m_offline;
+}
+
+QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
+ScriptedDataSender::fetchLiveStatuses(LiveStatusQuery)
+{
+    return answerOf(m_liveStatuses);
+}

@@ -10,10 +10,11 @@
 
 class Clock;
 
-// A backend double: it hands out the pins, yards and maintenance reports a test sets (or the
-// failure it sets for every such read), records the event-log rows it stored and every shift
-// report it was sent, and answers each write with the next scripted result (stored, by
-// default), at once or after a delay on a clock. Every other operation answers neutrally.
+// A backend double: it hands out the pins, yards, maintenance reports and live statuses a test
+// sets (or the failure it sets for every such read), records the event-log rows it stored and
+// every shift report, live status and pin confirmation it was sent, and answers each write with the
+// next scripted result (stored, by default), at once or after a delay on a clock. Every other
+// operation answers neutrally.
 class ScriptedDataSender final : public NeutralDataSender
 {
 public:
@@ -27,6 +28,7 @@ public:
     void setGates(const QList<GateDefinition> &gates) { m_gates = gates; }
     void setBoundaries(const QList<LocationBoundary> &boundaries) { m_boundaries = boundaries; }
     void setMaintenanceReports(const QList<MaintenanceReport> &reports) { m_reports = reports; }
+    void setLiveStatuses(const QList<LiveDriverStatus> &statuses) { m_liveStatuses = statuses; }
     // Every read above answers this failure from now on; none: they answer what was set.
     void failReads(std::optional<ReadError> failure) { m_readFailure = std::move(failure); }
     // The answers to the next writes, in order; stored once they are used up.
@@ -47,8 +49,14 @@ public:
     }
 
     [[nodiscard]] const QList<TerminalEvent> &loggedEvents() const { return m_events; }
+    // Every live status pushed, stored or not.
+    [[nodiscard]] const QList<LiveDriverStatus> &pushedStatuses() const { return m_pushed; }
     // Every shift report sent, stored or not.
     [[nodiscard]] const QList<ShiftReportWrite> &shiftReports() const { return m_shiftReports; }
+    [[nodiscard]] const QList<PointConfirmation> &pointConfirmations() const
+    {
+        return m_confirmations;
+    }
     [[nodiscard]] int gateFetches() const { return m_gateFetches; }
     [[nodiscard]] int reportFetches() const { return m_reportFetches; }
 
@@ -58,6 +66,10 @@ public:
                                                                               int limit) override;
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
+    QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
+    QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
+    QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
+    fetchLiveStatuses(LiveStatusQuery query) override;
 
 private:
     QCoro::Task<WriteResult> nextResult();
@@ -66,6 +78,8 @@ private:
     QList<GateDefinition> m_gates;
     QList<LocationBoundary> m_boundaries;
     QList<MaintenanceReport> m_reports;
+    QList<LiveDriverStatus> m_liveStatuses;
+    QList<LiveDriverStatus> m_pushed;
     std::optional<ReadError> m_readFailure;
     Clock *m_readDelayClock = nullptr;
     std::chrono::milliseconds m_readDelay{0};
@@ -75,6 +89,7 @@ private:
     std::chrono::milliseconds m_delay{0};
     QList<TerminalEvent> m_events;
     QList<ShiftReportWrite> m_shiftReports;
+    QList<PointConfirmation> m_confirmations;
     int m_gateFetches = 0;
     int m_reportFetches = 0;
 };

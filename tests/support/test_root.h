@@ -43,6 +43,7 @@ struct TestRoot
     std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
     std::shared_ptr<ShareSheet> shareSheet = nullptr;
     std::shared_ptr<DataSender> dataSender = nullptr;
+    std::shared_ptr<SoundOutput> soundOutput = nullptr;
 
     [[nodiscard]] std::unique_ptr<AppRoot> build() const
     {
@@ -64,6 +65,7 @@ struct TestRoot
                            .windowsSetupSupported = windowsSetupSupported,
                            .temporaryFolder = temporaryFolder,
                            .urlLauncher = urlLauncher,
+                           .soundOutput = soundOutput,
                            .clipboard = clipboard,
                            .shareSheet = shareSheet,
                            .dataSender = dataSender});

@@ -58,7 +58,7 @@ CorvaneGeofenceService::Services geofenceEngine(AppRoot &root)
 
 DriverScreenController::Services driverScreen(AppRoot &root)
 {
-    return {geofenceEngine(root), root.dataSender()};
+    return {geofenceEngine(root), root.dataSender(), root.driverSounds()};
 }
 
 ReplayedShift::Services replayedShift(AppRoot &root)

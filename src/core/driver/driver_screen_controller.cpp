@@ -1,5 +1,6 @@
 #include "driver_screen_controller.h"
 
+#include "auto_crossing_handler.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
@@ -9,6 +10,7 @@
 #include "driver_zone_label.h"
 #include "location_hub_dispatcher.h"
 #include "location_hub_view.h"
+#include "driver_sound_service.h"
 #include "services/queued/queued_data_sender.h"
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,16 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
           TripController::Services{services.engine.sender, services.engine.positions,
                                    services.engine.preferences, services.engine.clock}))
     , m_hubActions(std::make_unique<LocationHubDispatcher>(*m_gates))
+    , m_liveStatus(std::make_unique<LiveStatusPusher>(
+          LiveStatusPusher::Services{*m_trip, services.engine.sender, services.engine.geocoding,
+                                     services.engine.positions, services.engine.clock,
+                                     services.engine.places},
+          [this] { return liveStatusInputs(); }))
+    , m_autoCrossings(std::make_unique<AutoCrossingHandler>(
+          AutoCrossingHandler::Services{*m_geofence, *m_gates, *m_trip, *m_liveStatus,
+                                        services.engine.sender, services.engine.places,
+                                        services.engine.clock},
+          static_cast<AutoCrossingHost &>(*this), driverId()))
     , m_sendingLogWatchdog(services.engine.clock.createTimer())
     , m_chromePrefs(DriverChromePrefs::load(services.engine.preferences, driverId()))
 {
@@ -64,6 +76,24 @@ QString DriverScreenController::title() const
     return name.isEmpty() ? u"+"_s + driverId() : name;
 }
 
+LiveStatusInputs DriverScreenController::liveStatusInputs() const
+{
+    return {
+        .shiftOpen = m_shiftActive,
+        .companyId = m_activeCompanyId,
+        .driverId = driverId(),
+        .driverName = m_session.name().trimmed(),
+        .rig = {.truckPlate = m_savedRig.truckPlate,
+                .truckInternal = m_savedRig.truckInternal,
+                .chassisPlate = m_savedRig.chassisPlate,
+                .chassisInternal = m_savedRig.chassisInternal,
+                .containerNo = m_savedRig.containerNo,
+                .sealNo = m_savedRig.sealNo},
+        .inside = m_gates->lastGateAction() == u"IN",
+        .lastGateLocation = m_gates->lastGateLocation(),
+    };
+}
+
 void DriverScreenController::restoreSavedState()
 {
     PreferenceStore &store = m_services.engine.preferences;
@@ -90,6 +120,51 @@ void DriverScreenController::restoreSavedState()
         });
     }
     m_trip->restoreSession(driverId());
+}
+
+void DriverScreenController::persistLocalState()
+{
+    DriverLocalState state = m_savedRig;
+    state.shiftActive = m_shiftActive;
+    state.lastGateAction = m_gates->lastGateAction();
+    state.lastGateLocation = m_gates->lastGateLocation();
+    state.terminalStartedAt = m_gates->terminalStartedAt();
+    state.shiftStartedAt = m_shiftStartedAt;
+    if (!DriverStateStorage::save(m_services.engine.preferences, driverId(), state))
+        qCWarning(lcDriver).noquote() << u"[Driver] the driver state was not stored"_s;
+}
+
+void DriverScreenController::persistGateState()
+{
+    const GatePersistedState state{
+        .gateAction = m_gates->lastGateAction(),
+        .location = m_gates->lastGateLocation(),
+        .clockStartedAt = m_gates->terminalStartedAt(),
+        .lat = m_place.inside ? std::optional(m_place.inside->lat) : std::nullopt,
+        .lng = m_place.inside ? std::optional(m_place.inside->lng) : std::nullopt,
+        .insideName
+        = m_place.insideName.isEmpty() ? m_gates->lastGateLocation() : m_place.insideName,
+        .fromManualTap = m_geofence->insideFromManualTap(),
+        .preservedClockStartedAt = m_gates->preservedTerminalStartedAt(),
+        .lastAutoOutGateId = m_gates->lastAutoOutGateId(),
+        .onRoadStartedAt = m_gates->onRoadStartedAt(),
+        .onRoadFromLocation = m_gates->onRoadFromLocation(),
+    };
+    if (!DriverStateStorage::saveGateState(m_services.engine.preferences, driverId(), state))
+        qCWarning(lcDriver).noquote() << u"[Driver] the gate state was not stored"_s;
+}
+
+void DriverScreenController::setPlace(const DriverPlace &place)
+{
+    if (place == m_place)
+        return;
+    m_place = place;
+    Q_EMIT changed();
+}
+
+void DriverScreenController::playSound(DriverSound sound)
+{
+    m_services.sounds.play(sound);
 }
 
 void DriverScreenController::startTerminalClockSoon()

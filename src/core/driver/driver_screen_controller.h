@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auto_crossing_host.h"
 #include "core/auth/auth_session.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/platform/launched_task.h"
@@ -8,6 +9,7 @@
 #include "driver_context_map_view.h"
 #include "driver_state_storage.h"
 #include "driver_status_bar_view.h"
+#include "live_status_pusher.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -18,7 +20,9 @@
 #include <memory>
 #include <optional>
 
+class AutoCrossingHandler;
 class ClockTimer;
+class DriverSoundService;
 class GateActionsController;
 class LocationHubDispatcher;
 class QueuedDataSender;
@@ -33,7 +37,7 @@ struct LocationHubInput;
 //
 // At its start it takes the shift and gate state the screen stored last (DriverStateStorage), so
 // an open shift is shown open after a restart, and it replays the offline post queue.
-class DriverScreenController : public QObject
+class DriverScreenController : public QObject, private AutoCrossingHost
 {
     Q_OBJECT
     Q_PROPERTY(bool shiftActive READ shiftActive NOTIFY changed)
@@ -48,6 +52,8 @@ public:
         CorvaneGeofenceService::Services engine;
         // The offline post queue: its length is shown, and it is replayed at the start.
         QueuedDataSender &queue;
+        // The event sounds of the crossings.
+        DriverSoundService &sounds;
     };
 
     // A driver action left busy for this long is released by force.
@@ -70,6 +76,12 @@ public:
     [[nodiscard]] TripController &trip() const { return *m_trip; }
     // Where the location hub's actions go.
     [[nodiscard]] LocationHubDispatcher &hubActions() const { return *m_hubActions; }
+    // The driver's row on the planners' live board.
+    [[nodiscard]] LiveStatusPusher &liveStatus() const { return *m_liveStatus; }
+    // What a live status push takes from the screen now.
+    [[nodiscard]] LiveStatusInputs liveStatusInputs() const;
+    // The engine's crossings: their notices and the question at a gate for both ways.
+    [[nodiscard]] AutoCrossingHandler &autoCrossings() const { return *m_autoCrossings; }
 
     [[nodiscard]] bool shiftActive() const { return m_shiftActive; }
     [[nodiscard]] const std::optional<QDateTime> &shiftStartedAt() const
@@ -78,6 +90,12 @@ public:
     }
     // The rig numbers stored with the shift.
     [[nodiscard]] const DriverLocalState &savedRig() const { return m_savedRig; }
+    // The place the truck is in.
+    [[nodiscard]] DriverPlace place() const override { return m_place; }
+
+    // The driver and gate records of the screen as it stands now, stored for a restart.
+    void persistLocalState() override;
+    void persistGateState() override;
 
     // A driver action is being sent or the shift is being closed: the control tiles rest.
     [[nodiscard]] bool busy() const { return m_sendingLog || m_finishingShift; }
@@ -130,6 +148,28 @@ private:
     LaunchedTask replayQueue();
     LaunchedTask reload();
 
+    bool isShiftOpen() const override { return m_shiftActive; }
+    void setPlace(const DriverPlace &place) override;
+    void refreshScreen() override { Q_EMIT changed(); }
+    void playSound(DriverSound sound) override;
+    // Filled by the undo stack, the route, the breaks, the fleet reports, the place follow-ups,
+    // the CMR and the corrections of crossings.
+    bool isApplyingStackAction() const override { return false; }
+    LocationType destinationType() const override { return LocationType::terminal; }
+    void clearDestinationForArrival() override { }
+    void resetBreakTracker() override { }
+    void markRouteHeadVisited(const QString &) override { }
+    void promptAliasMerge(const QString &) override { }
+    void recordUndoableCrossing(const AutoCrossingRecord &) override { }
+    void logTransitEffect(const TransitGateEffect &, const QString &) override { }
+    void sendFleetReport(const AutoCrossingReport &) override { }
+    void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
+    void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { }
+    void advanceRouteAfterDeparture() override { }
+    QCoro::Task<> undoFalseAutoIn() override { co_return; }
+    QCoro::Task<> restoreStillInsideCorrection(bool) override { co_return; }
+    QCoro::Task<> fadePinRelevance(PinRelevanceFade) override { co_return; }
+
     AuthSession m_session;
     Services m_services;
     QString m_activeCompanyId;
@@ -138,6 +178,8 @@ private:
     std::unique_ptr<GateActionsController> m_gates;
     std::unique_ptr<TripController> m_trip;
     std::unique_ptr<LocationHubDispatcher> m_hubActions;
+    std::unique_ptr<LiveStatusPusher> m_liveStatus;
+    std::unique_ptr<AutoCrossingHandler> m_autoCrossings;
     std::unique_ptr<ClockTimer> m_sendingLogWatchdog;
 
     bool m_shiftActive = false;
@@ -148,5 +190,6 @@ private:
     DriverLocalState m_savedRig;
     // The place, its position and the destination stored with the shift.
     GatePersistedState m_savedGate;
+    DriverPlace m_place;
     DriverChromePrefs m_chromePrefs;
 };

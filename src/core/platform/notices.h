@@ -22,6 +22,10 @@ public:
         Q_EMIT posted(text, duration);
     }
 
+    // Takes away the notice on screen, for one that stays until the user acts on it.
+    void dismissAll() { Q_EMIT dismissedAll(); }
+
 Q_SIGNALS:
     void posted(const QString &text, std::chrono::milliseconds duration);
+    void dismissedAll();
 };

@@ -54,6 +54,7 @@ AppShell::AppShell(AppRoot &root, const QStringList &startProblems, QWidget *par
             [this] { launch(installPendingUpdate()); });
     connect(m_navigator, &ScreenNavigator::signOutRequested, this, &AppShell::signOut);
     connect(&root.notices(), &Notices::posted, m_snackBar, &SnackBar::showNotice);
+    connect(&root.notices(), &Notices::dismissedAll, m_snackBar, &QWidget::hide);
     root.onSessionRefused(this, [this] { signOut(); });
     connect(&root.translation().locale(), &LocaleService::changed, this,
             &AppShell::rebuildWhenKeyChanged);

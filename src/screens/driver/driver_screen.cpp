@@ -5,6 +5,7 @@
 #include "core/app/parallel_role_open.h"
 #include "core/app/session_navigator.h"
 #include "core/auth/role_access.h"
+#include "core/driver/auto_crossing_handler.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/location_hub_dispatcher.h"
 #include "core/l10n/s.h"
@@ -15,6 +16,7 @@
 #include "screens/app/parallel_roles_drawer_section.h"
 #include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
+#include "screens/driver_widgets/crossing_notice_bar.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/driver_gate_module.h"
@@ -103,6 +105,8 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addLayout(body, 1);
+    m_crossingNotice = new CrossingNoticeBar(this);
+    layout->addWidget(m_crossingNotice);
 
     m_chatButton = new QPushButton(u"💬  "_s + S::u(u"Чат"_s), this);
     m_chatButton->setObjectName(u"driverChat"_s);
@@ -132,6 +136,14 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
         m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);
     });
     connect(&m_sounds, &DriverSoundService::enabledChanged, this, &DriverScreen::showSoundsSwitch);
+    AutoCrossingHandler *const crossings = &m_controller->autoCrossings();
+    connect(crossings, &AutoCrossingHandler::crossingNoticeShown, this,
+            &DriverScreen::showCrossingNotice);
+    connect(crossings, &AutoCrossingHandler::gateRoleAsked, this, &DriverScreen::askGateRole);
+    connect(m_crossingNotice, &CrossingNoticeBar::mistakeReported, crossings,
+            [crossings](const CrossingNotice &notice) {
+                crossings->markFalseAutoTrigger(notice.event);
+            });
 
     showSoundsSwitch(m_sounds.enabled());
     showState();
@@ -303,4 +315,22 @@ void DriverScreen::tellComingSoon(const QString &title)
 {
     m_notices.post(S::fmt(u"driver_action_soon"_s, {{u"title"_s, title}}, u"{title} — скоро"_s),
                    driverNoticeDuration);
+}
+
+void DriverScreen::showCrossingNotice(const CrossingNotice &notice)
+{
+    m_notices.dismissAll();
+    m_crossingNotice->showNotice(notice);
+}
+
+void DriverScreen::askGateRole(const GateRoleQuestion &question)
+{
+    // A newer question takes the place of one still open (deleted, it answers nothing).
+    delete m_gateRoleDialog;
+    auto *dialog = new GateRoleDialog(question, this);
+    m_gateRoleDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this,
+            [this, dialog] { m_controller->autoCrossings().answerGateRole(dialog->answer()); });
+    dialog->open();
 }

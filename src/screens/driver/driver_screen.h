@@ -5,12 +5,14 @@
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/parallel_role_opener.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
+#include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/workspace/driver_workspace_section.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class AppBar;
+class CrossingNoticeBar;
 class DrawerTile;
 class DriverChromeOpsRow;
 class DriverChromeTopRow;
@@ -76,6 +78,9 @@ public:
     [[nodiscard]] QPushButton *chatButton() const { return m_chatButton; }
     // The button layout editor, while it is open.
     [[nodiscard]] DriverChromeLayoutDialog *layoutEditor() const { return m_layoutEditor; }
+    [[nodiscard]] CrossingNoticeBar *crossingNotice() const { return m_crossingNotice; }
+    // The question at a gate for both ways, while it is open.
+    [[nodiscard]] GateRoleDialog *gateRoleDialog() const { return m_gateRoleDialog; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -96,6 +101,8 @@ private:
     void showSoundsSwitch(bool enabled);
     // What a control or tile says until its own screen arrives.
     void tellComingSoon(const QString &title);
+    void showCrossingNotice(const CrossingNotice &notice);
+    void askGateRole(const GateRoleQuestion &question);
 
     DriverScreenController *m_controller;
     DriverSoundService &m_sounds;
@@ -118,4 +125,6 @@ private:
     DrawerTile *m_soundsEntry = nullptr;
     AppSideDrawer *m_drawer = nullptr;
     QPointer<DriverChromeLayoutDialog> m_layoutEditor;
+    CrossingNoticeBar *m_crossingNotice = nullptr;
+    QPointer<GateRoleDialog> m_gateRoleDialog;
 };

@@ -53,6 +53,8 @@ public:
         double lat = 0;
         double lng = 0;
         QString triggerType;
+
+        friend bool operator==(const PointConfirmation &, const PointConfirmation &) = default;
     };
     struct TerminalSample
     {

@@ -1,8 +1,11 @@
 #include "core/app/app_root.h"
 #include "core/app/controller_services.h"
+#include "core/driver/auto_crossing_handler.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_sound_cue.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "recording_sound_output.h"
 #include "test_root.h"
 #include "virtual_clock.h"
 
@@ -19,7 +22,8 @@ const QString driverPhone = u"31611500001"_s;
 struct ControllerFixture
 {
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    TestRoot setup{.clock = clock};
+    std::shared_ptr<RecordingSoundOutput> sounds = std::make_shared<RecordingSoundOutput>();
+    TestRoot setup{.clock = clock, .soundOutput = sounds};
     std::unique_ptr<AppRoot> root;
 
     std::unique_ptr<DriverScreenController> start(const QString &name = u"Dan"_s,
@@ -152,6 +156,47 @@ private Q_SLOTS:
         QCOMPARE(state->gates().terminalStartedAt(), std::optional(fixture.clock->now()));
         fixture.clock->advance(7min);
         QCOMPARE(state->statusBarInput().elapsedLabel, std::optional(u"7 хв"_s));
+    }
+
+    // The engine's crossings reach the screen: each sounds, and the place the truck is in is
+    // stored with the gate and driver records for a restart.
+    void aCrossingIsHeardAndStored()
+    {
+        ControllerFixture fixture;
+        const auto state = fixture.start();
+        const auto crossAt = [&state](const QString &action) {
+            state->geofence().commitAskedGateRole({.action = action,
+                                                   .locationName = u"Delta Terminal"_s,
+                                                   .lat = 51.95,
+                                                   .lng = 4.05,
+                                                   .gateId = u"g-1"_s});
+        };
+        const auto cue = [](DriverSound sound) {
+            return DriverSoundCue::wav(DriverSoundCue::tonesFor(sound));
+        };
+        PreferenceStore &store = *fixture.setup.preferences;
+
+        crossAt(u"IN"_s);
+        QCOMPARE(state->place(),
+                 (DriverPlace{.inside = GeoPoint{51.95, 4.05}, .insideName = u"Delta Terminal"_s}));
+        std::optional<GatePersistedState> gate
+            = DriverStateStorage::loadGateState(store, driverPhone);
+        QVERIFY(gate);
+        QCOMPARE(gate->gateAction, u"IN"_s);
+        QCOMPARE(gate->lat, std::optional(51.95));
+        QCOMPARE(gate->lng, std::optional(4.05));
+        QCOMPARE(gate->insideName, u"Delta Terminal"_s);
+        QCOMPARE(DriverStateStorage::load(store, driverPhone)->lastGateLocation,
+                 u"Delta Terminal"_s);
+
+        crossAt(u"OUT"_s);
+        gate = DriverStateStorage::loadGateState(store, driverPhone);
+        QCOMPARE(gate->gateAction, u"OUT"_s);
+        QCOMPARE(gate->lat, std::nullopt);
+        QCOMPARE(gate->lastAutoOutGateId, u"g-1"_s);
+        QCOMPARE(DriverStateStorage::load(store, driverPhone)->lastGateAction, u"OUT"_s);
+        QCOMPARE(fixture.sounds->played,
+                 QByteArrayList({cue(DriverSound::gateIn), cue(DriverSound::gateOut)}));
     }
 };
 

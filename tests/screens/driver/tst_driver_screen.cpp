@@ -1,8 +1,10 @@
 #include "core/app/app_root.h"
+#include "core/driver/auto_crossing_handler.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/models/common/enum_names.h"
+#include "core/platform/notices.h"
 #include "core/trips/trip_controller.h"
 #include "core/trips/trip_session_storage.h"
 #include "screens/app/app_shell.h"
@@ -10,10 +12,12 @@
 #include "screens/app/drawer_tile.h"
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
+#include "screens/driver_widgets/crossing_notice_bar.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/driver_gate_module.h"
 #include "screens/driver_widgets/driver_location_hub.h"
+#include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
@@ -620,6 +624,91 @@ private Q_SLOTS:
                  (QList<DriverContextMapView::Marker>{
                      {DriverContextMapView::MarkerKind::truck, entered}}));
         QCOMPARE(panel->captionText(), u"Куди: Delta Terminal Maasvlakte"_s);
+    }
+
+    // The engine's crossing shows its notice in place of any other, the next crossing's notice
+    // takes its place, and its mistake button undoes the crossing: the pin confirmation it
+    // scheduled goes with it.
+    void aCrossingShowsItsNoticeWhoseMistakeButtonUndoesIt()
+    {
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        CrossingNoticeBar *notice = driver->crossingNotice();
+        QVERIFY(!notice->isVisible());
+        window.root().notices().post(u"✅ Дані оновлено (не інсталер)"_s);
+        QCOMPARE(window.notice(), u"✅ Дані оновлено (не інсталер)"_s);
+        CorvaneGeofenceService &engine = driver->controller().geofence();
+
+        engine.commitAskedGateRole({.action = u"OUT"_s,
+                                    .locationName = u"Delta Terminal Maasvlakte"_s,
+                                    .lat = 51.95,
+                                    .lng = 4.05,
+                                    .gateId = u"g-1"_s});
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text()->text(), u"📤 Виїзд зафіксовано: Delta Terminal Maasvlakte"_s);
+        QVERIFY(notice->styleSheet().contains(u"#1565C0"_s));
+        QCOMPARE(window.notice(), QString());
+        window.clock().advance(1min);
+        QVERIFY(notice->isVisible());
+
+        engine.commitAskedGateRole({.action = u"IN"_s,
+                                    .locationName = u"Waalhaven"_s,
+                                    .lat = 51.89,
+                                    .lng = 4.42,
+                                    .gateId = u"g-2"_s});
+        QCOMPARE(driver->findChildren<CrossingNoticeBar *>().count(), 1);
+        QCOMPARE(notice->text()->text(), u"📥 В'їзд зафіксовано: Waalhaven"_s);
+        QVERIFY(notice->styleSheet().contains(u"#2E7D32"_s));
+        QCOMPARE(notice->mistakeButton()->text(), u"Помилка"_s);
+        AutoCrossingHandler &crossings = driver->controller().autoCrossings();
+        QVERIFY(crossings.stickyConfirmationPending());
+        QTest::mouseClick(notice->mistakeButton(), Qt::LeftButton);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(!crossings.stickyConfirmationPending());
+    }
+
+    // At a gate for both ways the screen asks, and the driver's choice is the crossing; a newer
+    // question takes the place of one still open.
+    void theRoleQuestionAsksAndTheChoiceIsApplied()
+    {
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        AutoCrossingHandler &crossings = driver->controller().autoCrossings();
+        const GateCrossingUiEvent question{.direction = u"OUT"_s,
+                                           .label = u"Waalhaven"_s,
+                                           .lat = 51.89,
+                                           .lng = 4.42,
+                                           .gateId = u"g-2"_s,
+                                           .askRole = true};
+        GateCrossingUiEvent earlier = question;
+        earlier.label = u"Delta Terminal"_s;
+
+        crossings.onGateCrossing(earlier);
+        const QPointer<GateRoleDialog> replaced = driver->gateRoleDialog();
+        crossings.onGateCrossing(question);
+        QVERIFY(!replaced);
+        GateRoleDialog *dialog = driver->gateRoleDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->windowTitle(), u"В'їзд чи виїзд?"_s);
+        QStringList labels;
+        for (const QAbstractButton *button : dialog->choiceButtons())
+            labels << button->text();
+        QCOMPARE(labels, QStringList({u"📥 В'їзд"_s, u"📤 Виїзд ✓"_s, u"Скасувати"_s}));
+        QVERIFY(!driver->crossingNotice()->isVisible());
+
+        QTest::mouseClick(dialog->choiceButtons().at(1), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!driver->gateRoleDialog());
+        QVERIFY(driver->crossingNotice()->isVisible());
+        QCOMPARE(driver->crossingNotice()->text()->text(), u"📤 Виїзд зафіксовано: Waalhaven"_s);
+        QCOMPARE(driver->controller().gates().lastGateAction(), u"OUT"_s);
     }
 };
 

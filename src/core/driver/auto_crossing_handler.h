@@ -1,0 +1,97 @@
+#pragma once
+
+#include "auto_crossing_prompts.h"
+#include "core/models/gates/gate_crossing_ui_event.h"
+#include "core/platform/launched_task.h"
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class AutoCrossingHost;
+class Clock;
+class ClockTimer;
+class CorvaneGeofenceService;
+class DataSender;
+class GateActionsController;
+class GateLoader;
+class LiveStatusPusher;
+class TripController;
+
+// What the driver work screen does with the crossings the geofence engine confirms: it is the
+// engine's crossing callback for the screen's lifetime. A crossing changes the gate state and
+// the place the truck is in at once, is saved, recorded on the trip and pushed to the live
+// board, and shown in a notice from which the driver can undo it as a mistake; 45 s later the
+// pin it went through is confirmed, if the state still agrees. At a place with one gate for both
+// ways the engine asks first, and nothing is applied until the driver answers.
+class AutoCrossingHandler : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        CorvaneGeofenceService &geofence;
+        GateActionsController &gates;
+        TripController &trip;
+        LiveStatusPusher &liveStatus;
+        DataSender &sender;
+        const GateLoader &places;
+        Clock &clock;
+    };
+
+    // How long after a crossing its pin is confirmed.
+    static constexpr std::chrono::milliseconds stickyConfirmDelay = std::chrono::seconds(45);
+
+    // Installs itself as the engine's crossing callback; driverPhone signs the confirmations.
+    AutoCrossingHandler(Services services, AutoCrossingHost &host, QString driverPhone,
+                        QObject *parent = nullptr);
+    ~AutoCrossingHandler() override;
+
+    void onGateCrossing(const GateCrossingUiEvent &event);
+    // The driver's answer to the pending question: "IN", "OUT", anything else cancels.
+    void answerGateRole(const QString &answer);
+    // Undoes the crossing as a false trigger and lowers the trust of its pin (shift open only).
+    void markFalseAutoTrigger(const GateCrossingUiEvent &event);
+    // Whether a pin confirmation is waiting for its time.
+    [[nodiscard]] bool stickyConfirmationPending() const;
+    // Drops the pending pin confirmation: the crossing it confirms was undone.
+    void cancelStickyConfirm();
+
+Q_SIGNALS:
+    // Replaces the notice of the crossing before.
+    void crossingNoticeShown(const CrossingNotice &notice);
+    void gateRoleAsked(const GateRoleQuestion &question);
+
+private:
+    struct StickyConfirmation
+    {
+        QString direction;
+        QString gateId;
+        QString locationId;
+        QString gateRole;
+        QString label;
+        double lat = 0;
+        double lng = 0;
+    };
+
+    void applyCrossing(const GateCrossingUiEvent &event);
+    void updatePlace(const GateCrossingUiEvent &event, const QString &name);
+    void askGateRole(const GateCrossingUiEvent &event);
+    void scheduleStickyConfirm(const GateCrossingUiEvent &event);
+    LaunchedTask recordOnTrip(QString coordinates, bool entry, QString name, double lat,
+                              double lng);
+    LaunchedTask confirmSticky(StickyConfirmation pending);
+    LaunchedTask fadeAfterCancelledQuestion(GateCrossingUiEvent event);
+    LaunchedTask undoFalseTrigger(GateCrossingUiEvent event);
+    [[nodiscard]] QString displayName(const GateCrossingUiEvent &event) const;
+
+    Services m_services;
+    AutoCrossingHost &m_host;
+    QString m_driverPhone;
+    std::optional<GateCrossingUiEvent> m_askedRole;
+    std::optional<StickyConfirmation> m_sticky;
+    std::unique_ptr<ClockTimer> m_stickyTimer;
+};

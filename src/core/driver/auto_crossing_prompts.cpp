@@ -1,0 +1,35 @@
+#include "auto_crossing_prompts.h"
+
+#include "core/l10n/s.h"
+
+using namespace Qt::StringLiterals;
+
+QString CrossingNotice::text() const
+{
+    const S::Values values{{u"name"_s, placeName}};
+    if (isEntry())
+        return S::fmt(u"s_v_yizd_zafiksovano_name_42b4213e"_s, values,
+                      u"📥 В'їзд зафіксовано: {name}"_s);
+    return S::fmt(u"s_vyyizd_zafiksovano_name_db3c3c0a"_s, values,
+                  u"📤 Виїзд зафіксовано: {name}"_s);
+}
+
+QString CrossingNotice::mistakeLabel()
+{
+    return S::u(u"Помилка"_s);
+}
+
+GateRoleQuestion GateRoleQuestion::about(const QString &placeName, const QString &direction)
+{
+    const bool suggestsExit = direction.toUpper() == u"OUT";
+    const auto suggested = [](const QString &label, bool isSuggested) {
+        return isSuggested ? label + u" ✓"_s : label;
+    };
+    return {
+        .title = S::u(u"В'їзд чи виїзд?"_s),
+        .body = S::u(u"Точка «"_s + placeName + u"»: яка дія? (в'їзд і виїзд на одній брамці)"_s),
+        .choices = {{suggested(S::u(u"📥 В'їзд"_s), !suggestsExit), u"IN"_s},
+                    {suggested(S::u(u"📤 Виїзд"_s), suggestsExit), u"OUT"_s},
+                    {S::u(u"Скасувати"_s), u"CANCEL"_s}},
+    };
+}

@@ -1,0 +1,547 @@
+#include "core/driver/auto_crossing_handler.h"
+#include "core/driver/auto_crossing_host.h"
+#include "core/driver/live_status_pusher.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/positioning/geocoding_service.h"
+#include "core/trips/trip_controller.h"
+#include "geofence_test_bed.h"
+#include "scripted_position_source.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(GateCrossingUiEvent)
+Q_DECLARE_METATYPE(PinRelevanceFade)
+Q_DECLARE_METATYPE(std::optional<PinRelevanceFade>)
+Q_DECLARE_METATYPE(CrossingNotice)
+Q_DECLARE_METATYPE(GateRoleQuestion)
+
+namespace {
+
+const QString driverPhone = u"31611100006"_s;
+const QString terminalLabel = u"Delta Terminal — poort 3"_s;
+const QString terminalName = u"Delta Terminal"_s;
+
+// The screen around the handler: what it was told, in order, and the state it holds.
+class RecordingCrossingHost final : public AutoCrossingHost
+{
+public:
+    bool shiftOpen = true;
+    bool applyingStackAction = false;
+    LocationType destination = LocationType::warehouse;
+    DriverPlace current;
+    QStringList steps;
+    QList<AutoCrossingRecord> records;
+    QList<AutoCrossingReport> reports;
+    QList<PinRelevanceFade> fades;
+
+    bool isShiftOpen() const override { return shiftOpen; }
+    bool isApplyingStackAction() const override { return applyingStackAction; }
+    LocationType destinationType() const override { return destination; }
+    DriverPlace place() const override { return current; }
+    void setPlace(const DriverPlace &place) override
+    {
+        current = place;
+        steps << u"place"_s;
+    }
+    void persistGateState() override { steps << u"save gate"_s; }
+    void persistLocalState() override { steps << u"save driver"_s; }
+    void refreshScreen() override { steps << u"refresh"_s; }
+    void playSound(DriverSound sound) override
+    {
+        steps << u"sound "_s + QString::number(int(sound));
+    }
+    void clearDestinationForArrival() override { steps << u"clear destination"_s; }
+    void resetBreakTracker() override { steps << u"reset break"_s; }
+    void markRouteHeadVisited(const QString &placeName) override
+    {
+        steps << u"route head "_s + placeName;
+    }
+    void promptAliasMerge(const QString &placeName) override { steps << u"alias "_s + placeName; }
+    void recordUndoableCrossing(const AutoCrossingRecord &record) override
+    {
+        records << record;
+        steps << u"record"_s;
+    }
+    void logTransitEffect(const TransitGateEffect &, const QString &coordinates) override
+    {
+        steps << u"transit "_s + coordinates;
+    }
+    void sendFleetReport(const AutoCrossingReport &report) override
+    {
+        reports << report;
+        steps << u"report"_s;
+    }
+    void stampCmrTerminalTime(const QString &direction, const QString &locationId,
+                              const QString &placeName) override
+    {
+        steps << u"cmr %1 %2 %3"_s.arg(direction, locationId, placeName);
+    }
+    void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
+    void advanceRouteAfterDeparture() override { steps << u"advance route"_s; }
+    QCoro::Task<> undoFalseAutoIn() override
+    {
+        steps << u"undo entry"_s;
+        co_return;
+    }
+    QCoro::Task<> restoreStillInsideCorrection(bool skipPinCleanupDialog) override
+    {
+        steps << u"still inside "_s + (skipPinCleanupDialog ? u"without"_s : u"with"_s)
+                + u" pin cleanup"_s;
+        co_return;
+    }
+    QCoro::Task<> fadePinRelevance(PinRelevanceFade fade) override
+    {
+        fades << fade;
+        steps << u"fade"_s;
+        co_return;
+    }
+};
+
+QString soundStep(DriverSound sound)
+{
+    return u"sound "_s + QString::number(int(sound));
+}
+
+GateCrossingUiEvent crossing(const QString &direction, const QString &gateId = u"g-17"_s,
+                             const QString &locationId = u"delta"_s)
+{
+    return {.direction = direction,
+            .label = terminalLabel,
+            .lat = 51.95,
+            .lng = 4.05,
+            .locationId = locationId,
+            .gateId = gateId,
+            .gateRole = direction == u"IN" ? u"entry"_s : u"exit"_s,
+            .speedMps = 3.5};
+}
+
+// The handler over the engine, gate state, trip and live status of a geofence test bed, and a
+// recording screen; the notices it showed and the questions it asked are kept too.
+struct HandlerFixture
+{
+    GeofenceTestBed bed;
+    ScriptedPositionSource positions{bed.clock};
+    QNetworkAccessManager network;
+    GeocodingService geocoding{network, QUrl()};
+    std::unique_ptr<CorvaneGeofenceService> engine = bed.engine(positions);
+    GateActionsController gates{{*engine, bed.clock, bed.places}};
+    TripController trip{{bed.backend, positions, bed.preferences, bed.clock}};
+    LiveStatusPusher pusher{{trip, bed.backend, geocoding, positions, bed.clock, bed.places},
+                            [] { return LiveStatusInputs{.shiftOpen = true}; }};
+    RecordingCrossingHost host;
+    AutoCrossingHandler handler{
+        {*engine, gates, trip, pusher, bed.backend, bed.places, bed.clock}, host, driverPhone};
+    QSignalSpy notices{&handler, &AutoCrossingHandler::crossingNoticeShown};
+    QSignalSpy questions{&handler, &AutoCrossingHandler::gateRoleAsked};
+
+    [[nodiscard]] QList<PlacesBackend::PointConfirmation> confirmations() const
+    {
+        return bed.backend.pointConfirmations();
+    }
+    [[nodiscard]] CrossingNotice lastNotice() const
+    {
+        return notices.last().first().value<CrossingNotice>();
+    }
+};
+
+} // namespace
+
+// The driver screen's handling of the engine's crossings: the state change and the steps after
+// it, the question at a gate for both ways, the pin confirmation 45 s later and the undo of a
+// crossing the driver reports as a mistake.
+class TestAutoCrossingHandler : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anEntryRunsItsStepsInOrder()
+    {
+        HandlerFixture fixture;
+        fixture.bed.clock.advance(1s);
+        fixture.handler.onGateCrossing(crossing(u"OUT"_s));
+        fixture.host.steps.clear();
+
+        fixture.handler.onGateCrossing(crossing(u"IN"_s));
+
+        QCOMPARE(
+            fixture.host.steps,
+            QStringList({u"place"_s, u"clear destination"_s, u"reset break"_s,
+                         u"route head Delta Terminal"_s, u"alias Delta Terminal"_s, u"record"_s,
+                         u"save gate"_s, u"save driver"_s, u"transit 51.95, 4.05"_s, u"report"_s,
+                         u"cmr IN delta Delta Terminal"_s, soundStep(DriverSound::gateIn),
+                         u"refine"_s}));
+        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.host.reports.last(),
+                 (AutoCrossingReport{.entry = true,
+                                     .titleUk = u"🚧 АВТО В'ЇЗД"_s,
+                                     .titleEn = u"🚧 AUTO GATE IN"_s,
+                                     .locationName = terminalName}));
+        QCOMPARE(fixture.notices.count(), 2);
+        QCOMPARE(fixture.lastNotice().text(), u"📥 В'їзд зафіксовано: Delta Terminal"_s);
+        QVERIFY(fixture.lastNotice().isEntry());
+    }
+
+    void anExitRunsItsStepsInOrder()
+    {
+        HandlerFixture fixture;
+        fixture.handler.onGateCrossing(crossing(u"OUT"_s, QString(), QString()));
+
+        QCOMPARE(fixture.host.steps,
+                 QStringList({u"place"_s, u"record"_s, u"save gate"_s, u"save driver"_s,
+                              u"transit 51.95, 4.05"_s, u"report"_s, u"cmr OUT  Delta Terminal"_s,
+                              soundStep(DriverSound::gateOut), u"refine"_s, u"advance route"_s}));
+        QCOMPARE(fixture.host.reports.last(),
+                 (AutoCrossingReport{.entry = false,
+                                     .titleUk = u"🚧 АВТО ВИЇЗД"_s,
+                                     .titleEn = u"🚧 AUTO GATE OUT"_s,
+                                     .locationName = terminalName}));
+        QCOMPARE(fixture.lastNotice().text(), u"📤 Виїзд зафіксовано: Delta Terminal"_s);
+        QVERIFY(!fixture.lastNotice().isEntry());
+    }
+
+    // An entry takes the destination's kind, whatever place it was; an exit forgets the place
+    // and keeps its kind.
+    void anEntrySetsThePlaceAndAnExitClearsIt()
+    {
+        HandlerFixture fixture;
+        fixture.host.current.currentType = LocationType::parking;
+
+        fixture.handler.onGateCrossing(crossing(u"IN"_s));
+        QCOMPARE(fixture.host.current,
+                 (DriverPlace{.inside = GeoPoint{51.95, 4.05},
+                              .insideName = terminalName,
+                              .currentType = LocationType::warehouse}));
+
+        fixture.handler.onGateCrossing(crossing(u"OUT"_s));
+        QCOMPARE(fixture.host.current, (DriverPlace{.currentType = LocationType::warehouse}));
+    }
+
+    // During an undo or redo the crossing is applied and saved but not recorded again; else
+    // the record carries the road segment the entry closed.
+    void anUndoOrRedoIsNotRecordedAgain_data()
+    {
+        QTest::addColumn<bool>("applyingStackAction");
+        QTest::newRow("a crossing") << false;
+        QTest::newRow("an undo or redo") << true;
+    }
+    void anUndoOrRedoIsNotRecordedAgain()
+    {
+        QFETCH(bool, applyingStackAction);
+        HandlerFixture fixture;
+        fixture.handler.onGateCrossing(crossing(u"OUT"_s));
+        const QDateTime leftAt = fixture.bed.clock.now();
+        fixture.bed.clock.advance(20min);
+        fixture.host.records.clear();
+        fixture.host.steps.clear();
+        fixture.host.applyingStackAction = applyingStackAction;
+
+        GateCrossingUiEvent entry = crossing(u"IN"_s, u"g-40"_s, u"waal"_s);
+        entry.label = u"Waalhaven"_s;
+        fixture.handler.onGateCrossing(entry);
+
+        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.host.steps.count(u"save gate"_s), 1);
+        QCOMPARE(fixture.host.steps.count(u"save driver"_s), 1);
+        if (applyingStackAction) {
+            QVERIFY(fixture.host.records.isEmpty());
+            return;
+        }
+        QCOMPARE(fixture.host.records,
+                 QList<AutoCrossingRecord>({{.entry = true,
+                                             .locationName = u"Waalhaven"_s,
+                                             .gateId = u"g-40"_s,
+                                             .gateRole = u"entry"_s,
+                                             .lat = 51.95,
+                                             .lng = 4.05,
+                                             .onRoadStartedAt = leftAt,
+                                             .onRoadFrom = terminalName}}));
+    }
+
+    // The trip's status follows the crossing, and the live board gets the crossing's position.
+    void theTripAndTheLiveBoardFollow()
+    {
+        HandlerFixture fixture;
+        fixture.pusher.ensureShell();
+
+        fixture.handler.onGateCrossing(crossing(u"IN"_s));
+        for (int step = 0; step < 20 && fixture.bed.backend.pushedStatuses().count() < 2; ++step) {
+            fixture.bed.clock.advance(1s);
+            QCoreApplication::processEvents();
+        }
+
+        const QList<LiveDriverStatus> pushed = fixture.bed.backend.pushedStatuses();
+        QCOMPARE(pushed.count(), 2);
+        QCOMPARE(pushed.first().lastAction, TripAction::gateIn);
+        QCOMPARE(pushed.first().locationLabel, terminalName);
+        QCOMPARE(pushed.last().coordinates, u"51.95, 4.05"_s);
+    }
+
+    void theQuestionSuggestsTheEnginesDirection_data()
+    {
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QStringList>("labels");
+        const QString cancel = u"Скасувати"_s;
+        QTest::newRow("entry") << u"IN"_s << QStringList{u"📥 В'їзд ✓"_s, u"📤 Виїзд"_s, cancel};
+        QTest::newRow("exit in lower case")
+            << u"out"_s << QStringList{u"📥 В'їзд"_s, u"📤 Виїзд ✓"_s, cancel};
+        QTest::newRow("no direction")
+            << QString() << QStringList{u"📥 В'їзд ✓"_s, u"📤 Виїзд"_s, cancel};
+    }
+    void theQuestionSuggestsTheEnginesDirection()
+    {
+        QFETCH(QString, direction);
+        QFETCH(QStringList, labels);
+        HandlerFixture fixture;
+        GateCrossingUiEvent asked = crossing(direction);
+        asked.askRole = true;
+
+        fixture.handler.onGateCrossing(asked);
+
+        QCOMPARE(fixture.questions.count(), 1);
+        const auto question = fixture.questions.first().first().value<GateRoleQuestion>();
+        QCOMPARE(question.title, u"В'їзд чи виїзд?"_s);
+        QCOMPARE(question.body,
+                 u"Точка «Delta Terminal»: яка дія? (в'їзд і виїзд на одній брамці)"_s);
+        QStringList shown;
+        QStringList answers;
+        for (const GateRoleQuestion::Choice &choice : question.choices) {
+            shown << choice.label;
+            answers << choice.answer;
+        }
+        QCOMPARE(shown, labels);
+        QCOMPARE(answers, QStringList({u"IN"_s, u"OUT"_s, u"CANCEL"_s}));
+    }
+
+    // Nothing is applied, saved or logged until the driver answers; the answer goes to the
+    // engine, which hands the crossing back with the role of the answer. A cancel lowers the
+    // pin's trust only when the question was about a pin.
+    void aQuestionChangesNothingUntilAnswered_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("gateId");
+        QTest::addColumn<QString>("gateAction");
+        QTest::addColumn<QString>("recordedRole");
+        QTest::addColumn<std::optional<PinRelevanceFade>>("fade");
+
+        const PinRelevanceFade cancelled{.gateId = u"g-17"_s,
+                                         .gateRole = u"exit"_s,
+                                         .locationId = u"delta"_s,
+                                         .trigger = u"role_ask_cancel"_s,
+                                         .lat = 51.95,
+                                         .lng = 4.05,
+                                         .defaultAction = u"false_trigger"_s};
+        const std::optional<PinRelevanceFade> none;
+        QTest::newRow("entry") << u"IN"_s << u"g-17"_s << u"IN"_s << u"entry"_s << none;
+        QTest::newRow("exit") << u"OUT"_s << u"g-17"_s << u"OUT"_s << u"exit"_s << none;
+        QTest::newRow("cancel at a pin") << u"CANCEL"_s << u"g-17"_s << QString() << QString()
+                                         << std::optional<PinRelevanceFade>(cancelled);
+        QTest::newRow("cancel without a pin")
+            << u"CANCEL"_s << u" "_s << QString() << QString() << none;
+        QTest::newRow("closed without an answer")
+            << QString() << u"g-17"_s << QString() << QString()
+            << std::optional<PinRelevanceFade>(cancelled);
+    }
+    void aQuestionChangesNothingUntilAnswered()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, gateId);
+        QFETCH(QString, gateAction);
+        QFETCH(QString, recordedRole);
+        QFETCH(std::optional<PinRelevanceFade>, fade);
+        HandlerFixture fixture;
+        GateCrossingUiEvent asked = crossing(u"OUT"_s, gateId);
+        asked.askRole = true;
+
+        fixture.handler.onGateCrossing(asked);
+        QCOMPARE(fixture.host.steps, QStringList{soundStep(DriverSound::roleAsk)});
+        QCOMPARE(fixture.gates.lastGateAction(), QString());
+        QCOMPARE(fixture.notices.count(), 0);
+
+        fixture.handler.answerGateRole(answer);
+
+        QCOMPARE(fixture.gates.lastGateAction(), gateAction);
+        QCOMPARE(fixture.host.records.isEmpty(), recordedRole.isEmpty());
+        if (!recordedRole.isEmpty())
+            QCOMPARE(fixture.host.records.first().gateRole, recordedRole);
+        QCOMPARE(fixture.host.fades.isEmpty(), !fade);
+        if (fade)
+            QCOMPARE(fixture.host.fades.first(), *fade);
+        QVERIFY(!fixture.engine->awaitingRoleChoice());
+
+        // The question was answered once: a second answer changes nothing.
+        const QStringList steps = fixture.host.steps;
+        fixture.handler.answerGateRole(u"IN"_s);
+        QCOMPARE(fixture.host.steps, steps);
+    }
+
+    // The pin of a crossing is confirmed 45 s later while the driver is still where the
+    // crossing put him and the shift is open.
+    void thePinIsConfirmedWhileTheStateAgrees_data()
+    {
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QString>("locationId");
+        QTest::addColumn<QString>("actionSince");
+        QTest::addColumn<bool>("shiftOpen");
+        QTest::addColumn<QString>("confirmedAction");
+        QTest::addColumn<QString>("confirmedLocation");
+
+        QTest::newRow("entry") << u"IN"_s << u" delta "_s << u"IN"_s << true << u"auto_in"_s
+                               << u"delta"_s;
+        QTest::newRow("exit of a place without id") << u"OUT"_s << QString() << u"OUT"_s << true
+                                                    << u"auto_out"_s << u"delta-terminal-poort-3"_s;
+        QTest::newRow("left since the entry")
+            << u"IN"_s << u"delta"_s << u"OUT"_s << true << QString() << QString();
+        QTest::newRow("back in since the exit")
+            << u"OUT"_s << u"delta"_s << u"IN"_s << true << QString() << QString();
+        QTest::newRow("shift closed")
+            << u"IN"_s << u"delta"_s << u"IN"_s << false << QString() << QString();
+    }
+    void thePinIsConfirmedWhileTheStateAgrees()
+    {
+        QFETCH(QString, direction);
+        QFETCH(QString, locationId);
+        QFETCH(QString, actionSince);
+        QFETCH(bool, shiftOpen);
+        QFETCH(QString, confirmedAction);
+        QFETCH(QString, confirmedLocation);
+        HandlerFixture fixture;
+
+        fixture.handler.onGateCrossing(crossing(direction, u" g-17 "_s, locationId));
+        fixture.gates.setLastGateAction(actionSince);
+        fixture.host.shiftOpen = shiftOpen;
+        fixture.bed.clock.advance(44s);
+        QVERIFY(fixture.confirmations().isEmpty());
+        fixture.bed.clock.advance(1s);
+
+        if (confirmedAction.isEmpty()) {
+            QVERIFY(fixture.confirmations().isEmpty());
+            return;
+        }
+        QCOMPARE(fixture.confirmations(),
+                 QList<PlacesBackend::PointConfirmation>(
+                     {{.action = confirmedAction,
+                       .driverPhone = driverPhone,
+                       .gateId = u"g-17"_s,
+                       .gateRole = direction == u"IN" ? u"entry"_s : u"exit"_s,
+                       .locationId = confirmedLocation,
+                       .lat = 51.95,
+                       .lng = 4.05,
+                       .triggerType = u"sticky_auto"_s}}));
+        QVERIFY(!fixture.handler.stickyConfirmationPending());
+    }
+
+    // Each crossing replaces the pending confirmation; one without a pin leaves none.
+    void aCrossingReplacesThePendingConfirmation()
+    {
+        HandlerFixture fixture;
+        fixture.handler.onGateCrossing(crossing(u"IN"_s, u"g-1"_s));
+        fixture.bed.clock.advance(30s);
+        fixture.handler.onGateCrossing(crossing(u"IN"_s, u"g-2"_s));
+        fixture.bed.clock.advance(30s);
+        QVERIFY(fixture.confirmations().isEmpty());
+        fixture.bed.clock.advance(15s);
+        QCOMPARE(fixture.confirmations().count(), 1);
+        QCOMPARE(fixture.confirmations().first().gateId, u"g-2"_s);
+
+        fixture.handler.onGateCrossing(crossing(u"OUT"_s, u"g-3"_s));
+        fixture.bed.clock.advance(10s);
+        fixture.handler.onGateCrossing(crossing(u"OUT"_s, u"  "_s));
+        QVERIFY(!fixture.handler.stickyConfirmationPending());
+        fixture.bed.clock.advance(2min);
+        QCOMPARE(fixture.confirmations().count(), 1);
+    }
+
+    // A crossing reported as a mistake is undone and its pin (for an exit without one, the
+    // last automatic exit's) loses trust; nothing of it while the shift is closed.
+    void aMistakeIsUndone_data()
+    {
+        QTest::addColumn<GateCrossingUiEvent>("event");
+        QTest::addColumn<bool>("shiftOpen");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<std::optional<PinRelevanceFade>>("fade");
+
+        const PinRelevanceFade entryFade{.gateId = u"g-17"_s,
+                                         .gateRole = u"entry"_s,
+                                         .locationId = u"delta-terminal"_s,
+                                         .trigger = u"false_auto_in"_s,
+                                         .lat = 51.95,
+                                         .lng = 4.05,
+                                         .defaultAction = u"false_trigger"_s};
+        QTest::newRow("entry through a pin")
+            << crossing(u"IN"_s, u" g-17 "_s, QString()) << true
+            << QStringList{u"undo entry"_s, u"fade"_s, u"refresh"_s}
+            << std::optional<PinRelevanceFade>(entryFade);
+        QTest::newRow("entry without a pin")
+            << crossing(u"IN"_s, QString()) << true << QStringList{u"undo entry"_s, u"refresh"_s}
+            << std::optional<PinRelevanceFade>();
+        PinRelevanceFade exitFade = entryFade;
+        exitFade.gateId = u"g-9"_s;
+        exitFade.gateRole = u"exit"_s;
+        exitFade.locationId = u"delta"_s;
+        exitFade.trigger = u"false_auto_out"_s;
+        QTest::newRow("exit without a pin: the last automatic exit's")
+            << crossing(u"OUT"_s, QString()) << true
+            << QStringList{u"still inside without pin cleanup"_s, u"fade"_s, u"refresh"_s}
+            << std::optional<PinRelevanceFade>(exitFade);
+        QTest::newRow("shift closed")
+            << crossing(u"IN"_s) << false << QStringList() << std::optional<PinRelevanceFade>();
+    }
+    void aMistakeIsUndone()
+    {
+        QFETCH(GateCrossingUiEvent, event);
+        QFETCH(bool, shiftOpen);
+        QFETCH(QStringList, steps);
+        QFETCH(std::optional<PinRelevanceFade>, fade);
+        HandlerFixture fixture;
+        fixture.handler.onGateCrossing(crossing(u"OUT"_s, u"g-1"_s));
+        fixture.gates.setLastAutoOutGateId(u" g-9 "_s);
+        fixture.host.steps.clear();
+        fixture.host.shiftOpen = shiftOpen;
+
+        fixture.handler.markFalseAutoTrigger(event);
+
+        QCOMPARE(fixture.host.steps, steps);
+        QCOMPARE(fixture.host.fades.isEmpty(), !fade);
+        if (fade)
+            QCOMPARE(fixture.host.fades.first(), *fade);
+        QCOMPARE(fixture.handler.stickyConfirmationPending(), !shiftOpen);
+        fixture.bed.clock.advance(1min);
+        QVERIFY(fixture.confirmations().isEmpty());
+    }
+
+    // Each crossing's notice names its own crossing, the one a mistake report undoes.
+    void eachCrossingHasItsOwnNotice()
+    {
+        HandlerFixture fixture;
+        const GateCrossingUiEvent exit = crossing(u"OUT"_s, u"g-1"_s);
+        GateCrossingUiEvent entry = crossing(u"IN"_s, u"g-2"_s, u"waal"_s);
+        entry.label = u"Waalhaven"_s;
+
+        fixture.handler.onGateCrossing(exit);
+        fixture.handler.onGateCrossing(entry);
+
+        QCOMPARE(fixture.notices.count(), 2);
+        QCOMPARE(fixture.notices.first().first().value<CrossingNotice>(),
+                 (CrossingNotice{.event = exit, .placeName = terminalName}));
+        QCOMPARE(fixture.lastNotice(),
+                 (CrossingNotice{.event = entry, .placeName = u"Waalhaven"_s}));
+    }
+
+    // The handler is the engine's: the engine's crossings reach it until it is gone.
+    void theEngineHandsItsCrossingsToTheHandler()
+    {
+        HandlerFixture fixture;
+        fixture.engine->commitAskedGateRole(
+            {.action = u"IN"_s, .locationName = terminalLabel, .lat = 51.95, .lng = 4.05});
+        QCOMPARE(fixture.notices.count(), 1);
+        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAutoCrossingHandler)
+#include "tst_auto_crossing_handler.moc"
