@@ -49,6 +49,12 @@ LaunchedTask pushInBackground(LiveStatusPusher *owner, std::optional<GeoPoint> a
     co_await pushing;
 }
 
+LaunchedTask sendInBackground(LiveStatusPusher *owner, LiveDriverStatus status)
+{
+    auto sending = owner->send(status);
+    co_await sending;
+}
+
 } // namespace
 
 LiveStatusPusher::LiveStatusPusher(Services services, InputsSource inputs, QObject *parent)
@@ -136,8 +142,19 @@ QCoro::Task<> LiveStatusPusher::push(std::optional<GeoPoint> at, bool skipGeocod
     const LiveDriverStatus current = m_services.trip.status().value_or(shell);
     const LiveDriverStatus pushed = merged(current, m_inputs(), m_services.places, coordinates,
                                            address, m_services.clock.now());
-    m_services.trip.setStatus(pushed);
-    auto sending = m_services.sender.pushLiveStatus(pushed);
+    auto sending = send(pushed);
+    co_await sending;
+}
+
+void LiveStatusPusher::startSend(LiveDriverStatus status)
+{
+    launch(sendInBackground(this, std::move(status)));
+}
+
+QCoro::Task<> LiveStatusPusher::send(LiveDriverStatus status)
+{
+    m_services.trip.setStatus(status);
+    auto sending = m_services.sender.pushLiveStatus(status);
     co_await sending;
 }
 
@@ -145,11 +162,9 @@ QCoro::Task<QString> LiveStatusPusher::coordinatesFor(std::optional<GeoPoint> at
 {
     if (at)
         co_return at->toText();
-    auto locating = PositionRequest::currentOrLastKnown(&m_services.positions, positionLimit);
-    const std::optional<PositionFix> fix = co_await locating;
-    if (!fix || !fix->isFinite())
-        co_return fallback;
-    co_return GeoPoint{fix->latitude, fix->longitude}.toText();
+    auto locating = PositionRequest::pointOrLastKnown(&m_services.positions, positionLimit);
+    const std::optional<GeoPoint> point = co_await locating;
+    co_return point ? point->toText() : fallback;
 }
 
 QCoro::Task<QString> LiveStatusPusher::addressAt(QString coordinates, QString fallback)
