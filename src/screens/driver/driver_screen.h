@@ -7,10 +7,12 @@
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/workspace/driver_workspace_section.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
 class AppBar;
+class Clock;
 class DrawerTile;
 class DriverChromeOpsRow;
 class DriverChromeTopRow;
@@ -74,6 +76,8 @@ public:
     [[nodiscard]] QPushButton *chatButton() const { return m_chatButton; }
     // The button layout editor, while it is open.
     [[nodiscard]] DriverChromeLayoutDialog *layoutEditor() const { return m_layoutEditor; }
+    // The shift tile's menu, while it is open.
+    [[nodiscard]] QMenu *shiftMenu() const { return m_shiftMenu; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -86,6 +90,7 @@ private:
     void placeMapSlot();
     void placeChatButton();
     void controlActivated(DriverChromeId id);
+    void showShiftMenu();
     void workspaceTileTapped(const QString &id);
     void openAdmin();
     void openSuperAdminHub();
@@ -115,4 +120,6 @@ private:
     DrawerTile *m_soundsEntry = nullptr;
     AppSideDrawer *m_drawer = nullptr;
     QPointer<DriverChromeLayoutDialog> m_layoutEditor;
+    QPointer<QMenu> m_shiftMenu;
+    Clock &m_clock;
 };
