@@ -1,5 +1,6 @@
 #include "geofence_status_filter.h"
 
+#include <algorithm>
 #include <array>
 
 bool GeofenceStatusFilter::isImportant(QStringView text)

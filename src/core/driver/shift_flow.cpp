@@ -79,6 +79,12 @@ void ShiftFlow::setShiftActive(bool active)
     Q_EMIT changed();
 }
 
+QString ShiftFlow::shownPlace(const QString &stored) const
+{
+    const QString shown = m_services.places.displayLocationName(stored);
+    return shown.isEmpty() ? stored : shown;
+}
+
 bool ShiftFlow::gateWorkBusy() const
 {
     return m_services.gates.isBusy() || m_services.gates.inUiCooldown();
@@ -194,7 +200,11 @@ QCoro::Task<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> 
         .cardNumber = driver.cardNumber,
         .companyId = driver.companyId,
         .driverId = driver.driverId,
-        .onStatus = [this](const GeofenceStatus &status) { applyGeofenceStatus(status); },
+        .onStatus =
+            [self = QPointer(this)](const GeofenceStatus &status) {
+                if (self)
+                    self->applyGeofenceStatus(status);
+            },
         .insideKey = decision.key,
         .shiftStartedAt = m_scene.shiftStartedAt,
     };
@@ -335,7 +345,7 @@ QCoro::Task<> ShiftFlow::bootstrap()
         gates.loadPersisted({
             .gateAction = gate->gateAction,
             .lastAutoOutGateId = gate->lastAutoOutGateId,
-            .locationName = m_services.places.displayLocationName(gate->location),
+            .locationName = shownPlace(gate->location),
             .onRoadStartedAt = gate->onRoadStartedAt,
             .onRoadFrom = gate->onRoadFromLocation,
             .preservedTerminalStartedAt = gate->preservedClockStartedAt,
@@ -363,8 +373,7 @@ QCoro::Task<> ShiftFlow::bootstrap()
         if (gates.lastGateAction().isEmpty())
             gates.setLastGateAction(saved->lastGateAction);
         if (gates.lastGateLocation().isEmpty())
-            gates.setLastGateLocation(
-                m_services.places.displayLocationName(saved->lastGateLocation));
+            gates.setLastGateLocation(shownPlace(saved->lastGateLocation));
         if (!gates.terminalStartedAt())
             gates.setTerminalStartedAt(saved->terminalStartedAt);
         if (!m_scene.shiftStartedAt)

@@ -98,9 +98,7 @@ public:
     // The engine's status callback: repaints for the texts the filter lets through.
     void applyGeofenceStatus(const GeofenceStatus &status);
 
-    [[nodiscard]] const GeofenceStatusFilter &statusFilter() const { return m_statusFilter; }
-    [[nodiscard]] const ShiftRecords &records() const { return m_records; }
-    [[nodiscard]] ShiftRecords::Sources recordSources() const;
+    // The stored driver and gate state, written from the screen's state now.
     void saveLocalState() const;
     void saveGateState() const;
 
@@ -119,6 +117,10 @@ private:
     void setShiftActive(bool active);
     [[nodiscard]] bool gateWorkBusy() const;
     [[nodiscard]] bool remembersInside() const;
+    [[nodiscard]] ShiftRecords::Sources recordSources() const;
+    // A stored place name as the screen shows it; the name as stored when it has no usable
+    // display form.
+    [[nodiscard]] QString shownPlace(const QString &stored) const;
 
     ShiftServices m_services;
     ShiftScene &m_scene;
