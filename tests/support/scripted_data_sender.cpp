@@ -72,9 +72,3 @@ QCoro::Task<WriteResult> ScriptedDataSender::pushLiveStatus(LiveDriverStatus sta
     m_pushed.append(status);
     co_return m_offline ? WriteResult{false, 0} : WriteResult{true, 201};
 }
-
-QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
-ScriptedDataSender::fetchLiveStatuses(LiveStatusQuery)
-{
-    return answerOf(m_liveStatuses);
-}

@@ -155,11 +155,18 @@ QCoro::Task<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> 
     QString placeLabel;
     if (logShiftStart) {
         m_scene.shiftStartedAt = m_services.clock.now();
-        auto locating
-            = PositionRequest::pointOrLastKnown(&m_services.positions, startPositionLimit);
-        startAt = co_await locating;
+        // The permission first: without it no position is asked, and tracking will not start.
+        auto asking = engine.requestBackgroundPermission();
+        const bool permitted = co_await asking;
         if (!alive)
             co_return;
+        if (permitted) {
+            auto locating
+                = PositionRequest::pointOrLastKnown(&m_services.positions, startPositionLimit);
+            startAt = co_await locating;
+            if (!alive)
+                co_return;
+        }
     }
     if (startAt) {
         auto addressing = m_services.geocoding.reverseAddress(startAt->lat, startAt->lng);

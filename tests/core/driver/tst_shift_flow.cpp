@@ -193,6 +193,7 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.startAt(onTheRoad);
 
         QVERIFY(!state.shiftActive());
+        QCOMPARE(fixture.positions->currentPositionRequestCount(), 0);
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
         QVERIFY(fixture.sounds->played.isEmpty());
         QVERIFY(!state.gates().openTransit());
