@@ -42,14 +42,14 @@ QString liveLocationLabel(const QString &shellLabel, const LiveStatusInputs &inp
     return shellLabel;
 }
 
-LaunchedTask pushInBackground(LiveStatusPusher *owner, std::optional<GeoPoint> at,
-                              bool skipGeocodeIfMoving)
+LaunchedTask livePushInBackground(LiveStatusPusher *owner, std::optional<GeoPoint> at,
+                                  bool skipGeocodeIfMoving)
 {
     auto pushing = owner->push(at, skipGeocodeIfMoving);
     co_await pushing;
 }
 
-LaunchedTask sendInBackground(LiveStatusPusher *owner, LiveDriverStatus status)
+LaunchedTask liveSendInBackground(LiveStatusPusher *owner, LiveDriverStatus status)
 {
     auto sending = owner->send(status);
     co_await sending;
@@ -118,7 +118,7 @@ LiveDriverStatus LiveStatusPusher::merged(const LiveDriverStatus &shell,
 
 void LiveStatusPusher::startPush(std::optional<GeoPoint> at, bool skipGeocodeIfMoving)
 {
-    launch(pushInBackground(this, at, skipGeocodeIfMoving));
+    launch(livePushInBackground(this, at, skipGeocodeIfMoving));
 }
 
 QCoro::Task<> LiveStatusPusher::push(std::optional<GeoPoint> at, bool skipGeocodeIfMoving)
@@ -148,7 +148,7 @@ QCoro::Task<> LiveStatusPusher::push(std::optional<GeoPoint> at, bool skipGeocod
 
 void LiveStatusPusher::startSend(LiveDriverStatus status)
 {
-    launch(sendInBackground(this, std::move(status)));
+    launch(liveSendInBackground(this, std::move(status)));
 }
 
 QCoro::Task<> LiveStatusPusher::send(LiveDriverStatus status)
