@@ -243,6 +243,34 @@ private Q_SLOTS:
         QCOMPARE(state.gates().lastGateLocation(), place);
     }
 
+    // Back in the foreground with the engine running, the remembered entry is checked again,
+    // unless a manual gate action holds the gate controller: then the inside state stays.
+    void aForegroundReturnChecksTheEntryUnlessGateWorkRuns_data()
+    {
+        QTest::addColumn<bool>("gateWorkRuns");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("free") << false << u"OUT"_s;
+        QTest::newRow("in the manual pause") << true << u"IN"_s;
+    }
+    void aForegroundReturnChecksTheEntryUnlessGateWorkRuns()
+    {
+        QFETCH(bool, gateWorkRuns);
+        QFETCH(QString, action);
+        ShiftFixture fixture;
+        fixture.storeInside(u"Delta Terminal"_s);
+        DriverScreenController &state = fixture.startAt(deltaGate);
+        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
+        if (gateWorkRuns)
+            state.gates().beginUiCooldown();
+
+        fixture.answerPosition(onTheRoad);
+        state.applicationActivated();
+        fixture.settle();
+
+        QCOMPARE(state.gates().lastGateAction(), action);
+        QCOMPARE(fixture.storedGate().gateAction, action);
+    }
+
     void aForegroundReturnWithAClosedShiftChangesNothing()
     {
         ShiftFixture fixture;
