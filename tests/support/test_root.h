@@ -26,6 +26,8 @@ struct TestRoot
     QString anonKey{};
     std::shared_ptr<PreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
     std::shared_ptr<Clock> clock = nullptr;
+    // The device's positions; the platform's when null.
+    std::shared_ptr<PositionSource> positionSource = nullptr;
     QString initialAccountPassword{};
     QString deviceLanguage = QStringLiteral("uk");
     std::chrono::milliseconds requestTimeout = std::chrono::seconds(12);
@@ -43,6 +45,7 @@ struct TestRoot
     std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
     std::shared_ptr<ShareSheet> shareSheet = nullptr;
     std::shared_ptr<DataSender> dataSender = nullptr;
+    // Nothing sounds when null.
     std::shared_ptr<SoundOutput> soundOutput = nullptr;
 
     [[nodiscard]] std::unique_ptr<AppRoot> build() const
@@ -56,6 +59,7 @@ struct TestRoot
             AppRoot::Setup{.settings = settings,
                            .preferences = preferences,
                            .clock = clock,
+                           .positionSource = positionSource,
                            .deviceLanguageCode = deviceLanguage,
                            .requestTimeout = requestTimeout,
                            .secrets = secrets,

@@ -5,13 +5,24 @@
 class VirtualTimer final : public ClockTimer
 {
 public:
-    explicit VirtualTimer(VirtualClock &clock) : m_clock(clock) { m_clock.m_timers.append(this); }
-    ~VirtualTimer() override { m_clock.m_timers.removeOne(this); }
+    explicit VirtualTimer(VirtualClock &clock)
+        : m_clock(&clock)
+    {
+        m_clock->m_timers.append(this);
+    }
+    ~VirtualTimer() override
+    {
+        if (m_clock)
+            m_clock->m_timers.removeOne(this);
+    }
 
     void start(std::chrono::milliseconds interval) override
     {
+        // A timer that outlived its clock never comes due.
+        if (!m_clock)
+            return;
         m_interval = interval;
-        m_due = m_clock.now().addMSecs(interval.count());
+        m_due = m_clock->now().addMSecs(interval.count());
         m_active = true;
     }
     void stop() override { m_active = false; }
@@ -29,15 +40,25 @@ public:
     }
 
 private:
-    VirtualClock &m_clock;
+    friend class VirtualClock;
+    VirtualClock *m_clock;
     std::chrono::milliseconds m_interval{0};
     QDateTime m_due;
     bool m_active = false;
 };
 
-VirtualClock::VirtualClock(QDateTime start) : m_now(std::move(start)) {}
+VirtualClock::VirtualClock(QDateTime start)
+    : m_now(std::move(start))
+{
+}
 
-VirtualClock::~VirtualClock() = default;
+VirtualClock::~VirtualClock()
+{
+    // Timers deleted later than their clock (a pending request's, deleted by the event loop)
+    // let go of it.
+    for (VirtualTimer *timer : std::as_const(m_timers))
+        timer->m_clock = nullptr;
+}
 
 std::unique_ptr<ClockTimer> VirtualClock::createTimer()
 {

@@ -1,6 +1,7 @@
 #include "controller_services.h"
 
 #include "app_root.h"
+#include "core/driver/driver_sound_service.h"
 #include "services/queued/queued_data_sender.h"
 
 namespace ControllerServices {
@@ -58,7 +59,7 @@ CorvaneGeofenceService::Services geofenceEngine(AppRoot &root)
 
 DriverScreenController::Services driverScreen(AppRoot &root)
 {
-    return {geofenceEngine(root), root.dataSender(), root.driverSounds()};
+    return {geofenceEngine(root), root.dataSender(), root.driverSounds(), root.endpoint()};
 }
 
 ReplayedShift::Services replayedShift(AppRoot &root)

@@ -1,6 +1,9 @@
 #include "driver_screen_controller.h"
 
 #include "auto_crossing_handler.h"
+#include "break_controller.h"
+#include "core/app/driver_logistics_switch.h"
+#include "core/app/logistics_companies.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
@@ -12,6 +15,7 @@
 #include "location_hub_view.h"
 #include "driver_sound_service.h"
 #include "services/queued/queued_data_sender.h"
+#include "shift_closer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,9 +43,42 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
                                         services.engine.sender, services.engine.places,
                                         services.engine.clock},
           static_cast<AutoCrossingHost &>(*this), driverId()))
+    , m_eventLog(
+          std::make_unique<DriverEventLog>(services.engine.sender, [this] { return logStamp(); }))
+    , m_logistics(std::make_unique<DriverLogisticsSwitch>(
+          services.engine.sender, services.engine.clock, LogisticsCompanies(services.endpoint)))
+    , m_breaks(std::make_unique<BreakController>(
+          BreakController::Services{*m_liveStatus, *m_trip, *m_eventLog, services.engine.positions,
+                                    services.engine.clock},
+          [this] {
+              return BreakController::Situation{m_scene.shiftActive, m_gates->lastGateLocation()};
+          }))
     , m_sendingLogWatchdog(services.engine.clock.createTimer())
     , m_chromePrefs(DriverChromePrefs::load(services.engine.preferences, driverId()))
 {
+    const ShiftServices shift{*m_geofence,
+                              *m_gates,
+                              *m_trip,
+                              *m_liveStatus,
+                              *m_eventLog,
+                              services.sounds,
+                              services.engine.sender,
+                              services.engine.positions,
+                              services.engine.geocoding,
+                              services.engine.clock,
+                              services.engine.preferences,
+                              services.engine.places};
+    m_shift = std::make_unique<ShiftFlow>(
+        shift, m_scene, [this] { return shiftDriver(); }, shiftHooks());
+    m_closer = std::make_unique<ShiftCloser>(
+        shift, *m_shift, m_scene, *m_logistics, [this] { return shiftDriver(); }, shiftHooks());
+    connect(m_shift.get(), &ShiftFlow::changed, this, &DriverScreenController::changed);
+    connect(m_shift.get(), &ShiftFlow::trackingStarted, this,
+            [this] { Q_EMIT trackingAnnounced(true); });
+    connect(m_closer.get(), &ShiftCloser::changed, this, &DriverScreenController::changed);
+    connect(m_closer.get(), &ShiftCloser::trackingStopped, this,
+            [this] { Q_EMIT trackingAnnounced(false); });
+    connect(m_breaks.get(), &BreakController::changed, this, &DriverScreenController::changed);
     m_sendingLogWatchdog->setSingleShot(true);
     connect(m_sendingLogWatchdog.get(), &ClockTimer::timeout, this, [this] {
         if (!m_sendingLog)
@@ -56,7 +93,7 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     connect(m_trip.get(), &TripController::statusChanged, this, &DriverScreenController::changed);
     connect(m_trip.get(), &TripController::tripChanged, this, &DriverScreenController::changed);
 
-    restoreSavedState();
+    launch(run(m_shift->bootstrap()));
     refreshPendingCount();
     launch(replayQueue());
 }
@@ -67,6 +104,9 @@ DriverScreenController::~DriverScreenController()
     // a half-destroyed screen state.
     m_gates->disconnect(this);
     m_trip->disconnect(this);
+    m_shift->disconnect(this);
+    m_closer->disconnect(this);
+    m_breaks->disconnect(this);
     m_sendingLogWatchdog->stop();
 }
 
@@ -79,87 +119,134 @@ QString DriverScreenController::title() const
 LiveStatusInputs DriverScreenController::liveStatusInputs() const
 {
     return {
-        .shiftOpen = m_shiftActive,
+        .shiftOpen = m_scene.shiftActive,
         .companyId = m_activeCompanyId,
         .driverId = driverId(),
         .driverName = m_session.name().trimmed(),
-        .rig = {.truckPlate = m_savedRig.truckPlate,
-                .truckInternal = m_savedRig.truckInternal,
-                .chassisPlate = m_savedRig.chassisPlate,
-                .chassisInternal = m_savedRig.chassisInternal,
-                .containerNo = m_savedRig.containerNo,
-                .sealNo = m_savedRig.sealNo},
+        .rig = {.truckPlate = m_scene.truckPlate,
+                .truckInternal = m_scene.truckInternal,
+                .chassisPlate = m_scene.chassisPlate,
+                .chassisInternal = m_scene.chassisInternal,
+                .containerNo = m_scene.containerNo,
+                .sealNo = m_scene.sealNo},
+        .breakRunning = m_breaks->running(),
         .inside = m_gates->lastGateAction() == u"IN",
         .lastGateLocation = m_gates->lastGateLocation(),
     };
 }
 
-void DriverScreenController::restoreSavedState()
+ShiftDriver DriverScreenController::shiftDriver() const
 {
-    PreferenceStore &store = m_services.engine.preferences;
-    if (const std::optional<DriverLocalState> saved = DriverStateStorage::load(store, driverId())) {
-        m_savedRig = *saved;
-        m_shiftActive = saved->shiftActive;
-        m_shiftStartedAt = saved->shiftStartedAt;
-    }
-    const std::optional<GatePersistedState> gate
-        = DriverStateStorage::loadGateState(store, driverId());
-    m_savedGate = gate.value_or(GatePersistedState{});
-    if (gate || !m_savedRig.lastGateAction.isEmpty()) {
-        // The gate record is the fuller one; the driver record stands in for what it lacks.
-        const GatePersistedState &saved = m_savedGate;
-        m_gates->loadPersisted({
-            .gateAction = saved.gateAction.isEmpty() ? m_savedRig.lastGateAction : saved.gateAction,
-            .lastAutoOutGateId = saved.lastAutoOutGateId,
-            .locationName = saved.location.isEmpty() ? m_savedRig.lastGateLocation : saved.location,
-            .onRoadStartedAt = saved.onRoadStartedAt,
-            .onRoadFrom = saved.onRoadFromLocation,
-            .preservedTerminalStartedAt = saved.preservedClockStartedAt,
-            .terminalStartedAt
-            = saved.clockStartedAt ? saved.clockStartedAt : m_savedRig.terminalStartedAt,
-        });
-    }
-    m_trip->restoreSession(driverId());
+    return {
+        .driverId = driverId(),
+        .driverName = m_session.name().trimmed(),
+        .companyId = m_activeCompanyId,
+        .cardNumber = m_session.cargoCard() ? m_session.cargoCard()->cardNumber : QString(),
+        .linkedGroups = m_session.linkedGroups(),
+    };
+}
+
+DriverLogStamp DriverScreenController::logStamp() const
+{
+    const ShiftDriver driver = shiftDriver();
+    return {
+        .companyId = driver.companyId,
+        .driverId = driver.driverId,
+        .truckNo = m_scene.truckPlate + u" / "_s + m_scene.truckInternal,
+        .chassisNo = m_scene.chassisPlate + u" / "_s + m_scene.chassisInternal,
+        .cardNumber = driver.cardNumber,
+    };
+}
+
+ShiftHooks DriverScreenController::shiftHooks() const
+{
+    // The fleet reports, the on-road segment log, the place names, the day counters, the
+    // planned route and the shift's report dispatch come with their own parts of the screen.
+    return {};
+}
+
+LaunchedTask DriverScreenController::run(QCoro::Task<> task)
+{
+    co_await task;
+}
+
+QList<ShiftMenu::Entry> DriverScreenController::shiftMenu() const
+{
+    if (busy())
+        return {};
+    return ShiftMenu::entries(m_scene.shiftActive, m_breaks->running());
+}
+
+void DriverScreenController::chooseShiftMenuEntry(const QString &value)
+{
+    if (value == u"start")
+        startShift();
+    else if (value == u"finish")
+        finishShift();
+    else if (value == u"pause_start" || value == u"pause_end")
+        togglePause();
+}
+
+void DriverScreenController::startShift()
+{
+    launch(run(m_shift->startShift()));
+}
+
+void DriverScreenController::finishShift()
+{
+    launch(run(m_closer->finishShift()));
+}
+
+void DriverScreenController::togglePause()
+{
+    launch(run(m_breaks->toggle()));
+}
+
+void DriverScreenController::applicationActivated()
+{
+    launch(run(m_shift->ensureGeofenceRunning()));
+}
+
+bool DriverScreenController::busy() const
+{
+    return m_sendingLog || m_closer->finishing();
 }
 
 void DriverScreenController::persistLocalState()
 {
-    DriverLocalState state = m_savedRig;
-    state.shiftActive = m_shiftActive;
-    state.lastGateAction = m_gates->lastGateAction();
-    state.lastGateLocation = m_gates->lastGateLocation();
-    state.terminalStartedAt = m_gates->terminalStartedAt();
-    state.shiftStartedAt = m_shiftStartedAt;
-    if (!DriverStateStorage::save(m_services.engine.preferences, driverId(), state))
-        qCWarning(lcDriver).noquote() << u"[Driver] the driver state was not stored"_s;
+    m_shift->saveLocalState();
 }
 
 void DriverScreenController::persistGateState()
 {
-    const GatePersistedState state{
-        .gateAction = m_gates->lastGateAction(),
-        .location = m_gates->lastGateLocation(),
-        .clockStartedAt = m_gates->terminalStartedAt(),
-        .lat = m_place.inside ? std::optional(m_place.inside->lat) : std::nullopt,
-        .lng = m_place.inside ? std::optional(m_place.inside->lng) : std::nullopt,
-        .insideName
-        = m_place.insideName.isEmpty() ? m_gates->lastGateLocation() : m_place.insideName,
-        .fromManualTap = m_geofence->insideFromManualTap(),
-        .preservedClockStartedAt = m_gates->preservedTerminalStartedAt(),
-        .lastAutoOutGateId = m_gates->lastAutoOutGateId(),
-        .onRoadStartedAt = m_gates->onRoadStartedAt(),
-        .onRoadFromLocation = m_gates->onRoadFromLocation(),
+    m_shift->saveGateState();
+}
+
+DriverPlace DriverScreenController::place() const
+{
+    const bool known = m_scene.insideLat && m_scene.insideLng;
+    return {
+        .inside = known ? std::optional(GeoPoint{*m_scene.insideLat, *m_scene.insideLng})
+                        : std::nullopt,
+        .insideName = m_scene.insideName,
+        .currentType = m_currentPlaceType,
     };
-    if (!DriverStateStorage::saveGateState(m_services.engine.preferences, driverId(), state))
-        qCWarning(lcDriver).noquote() << u"[Driver] the gate state was not stored"_s;
 }
 
 void DriverScreenController::setPlace(const DriverPlace &place)
 {
-    if (place == m_place)
+    if (place == this->place())
         return;
-    m_place = place;
+    m_scene.insideLat = place.inside ? std::optional(place.inside->lat) : std::nullopt;
+    m_scene.insideLng = place.inside ? std::optional(place.inside->lng) : std::nullopt;
+    m_scene.insideName = place.insideName;
+    m_currentPlaceType = place.currentType;
     Q_EMIT changed();
+}
+
+void DriverScreenController::resetBreakTracker()
+{
+    m_breaks->resetForNewVisit();
 }
 
 void DriverScreenController::playSound(DriverSound sound)
@@ -194,10 +281,7 @@ void DriverScreenController::setSendingLog(bool sending)
 
 void DriverScreenController::setFinishingShift(bool finishing)
 {
-    if (finishing == m_finishingShift)
-        return;
-    m_finishingShift = finishing;
-    Q_EMIT changed();
+    m_closer->setFinishing(finishing);
 }
 
 void DriverScreenController::refreshPendingCount()
@@ -244,9 +328,11 @@ void DriverScreenController::setChromePrefs(const DriverChromePrefs &prefs)
 
 DriverChromeState DriverScreenController::chromeState() const
 {
-    // Breaks and the undo stack come with the shift's own handlers; until then neither runs.
+    // The undo stack comes with its own handlers; until then nothing is undone.
     return {
-        .shiftOpen = m_shiftActive,
+        .shiftOpen = m_scene.shiftActive,
+        .paused = m_breaks->running(),
+        .pauseMinutes = m_breaks->pauses().billableExcludedMinutes(),
         .screenBusy = busy(),
         .tripActive = m_trip->isTripOpen(),
     };
@@ -256,19 +342,19 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
 {
     const LiveDriverStatus status = m_trip->status().value_or(LiveDriverStatus{});
     DriverStatusBarInput input{
-        .shiftOpen = m_shiftActive,
+        .shiftOpen = m_scene.shiftActive,
         .tripActive = m_trip->isTripOpen(),
         .tripState = m_trip->tripState(),
-        .truckText = formatPair(preferCargo(status.truckPlate, m_savedRig.truckPlate),
-                                preferCargo(status.truckInternal, m_savedRig.truckInternal)),
-        .chassisText = formatPair(preferCargo(status.chassisPlate, m_savedRig.chassisPlate),
-                                  preferCargo(status.chassisInternal, m_savedRig.chassisInternal)),
-        .containerText = preferCargo(status.containerNo, m_savedRig.containerNo),
+        .truckText = formatPair(preferCargo(status.truckPlate, m_scene.truckPlate),
+                                preferCargo(status.truckInternal, m_scene.truckInternal)),
+        .chassisText = formatPair(preferCargo(status.chassisPlate, m_scene.chassisPlate),
+                                  preferCargo(status.chassisInternal, m_scene.chassisInternal)),
+        .containerText = preferCargo(status.containerNo, m_scene.containerNo),
         .elapsedLabel = terminalElapsedLabel(),
         .onRoad = m_gates->chipShowsOnRoad(),
         .pendingPosts = m_pendingCount,
     };
-    if (m_shiftActive) {
+    if (m_scene.shiftActive) {
         // Today's counts are read by the shift's ticker; until its first count they are none.
         input.tripsCount = 0;
         input.containersCount = 0;
@@ -280,16 +366,16 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
 DriverContextMapInput DriverScreenController::contextMapInput() const
 {
     const std::optional<LiveDriverStatus> &status = m_trip->status();
-    // Until the screen follows a route of its own, the place and the destination are those the
-    // screen stored last; the route's key and stops are not loaded yet.
+    // The route's stops are not loaded yet: the destination is the one the driver chose.
     const DriverContextMapSources sources{
         .statusCoordinates = status ? status->coordinates : QString(),
         .inside = m_gates->lastGateAction() == u"IN",
         .lastGateLocation = m_gates->lastGateLocation(),
-        .insidePoint = m_savedGate.lat && m_savedGate.lng
-            ? GeoPoint::fromDegrees(*m_savedGate.lat, *m_savedGate.lng)
+        .insidePoint = m_scene.insideLat && m_scene.insideLng
+            ? GeoPoint::fromDegrees(*m_scene.insideLat, *m_scene.insideLng)
             : std::nullopt,
-        .destinationName = m_savedGate.destination,
+        .destinationName = m_scene.destinationName,
+        .destinationKey = m_scene.destinationKey,
     };
     return sources.mapInput(m_geofence->gates(), m_services.engine.places);
 }
@@ -302,10 +388,10 @@ LocationHubInput DriverScreenController::locationHubInput() const
         .lastGateAction = m_gates->lastGateAction(),
         .chipShowsOnRoad = m_gates->chipShowsOnRoad(),
         .tripState = m_trip->tripState(),
-        .shiftOpen = m_shiftActive,
+        .shiftOpen = m_scene.shiftActive,
         .tripOpen = m_trip->isTripOpen(),
     };
-    return {.visible = m_shiftActive, .zoneLabel = driverZoneLabel(zone)};
+    return {.visible = m_scene.shiftActive, .zoneLabel = driverZoneLabel(zone)};
 }
 
 std::optional<QString> DriverScreenController::terminalElapsedLabel() const
@@ -313,9 +399,9 @@ std::optional<QString> DriverScreenController::terminalElapsedLabel() const
     const bool onRoad = m_gates->chipShowsOnRoad();
     if (!onRoad && m_gates->lastGateAction() == u"IN" && !m_gates->terminalStartedAt())
         return std::nullopt;
-    // No break runs before the shift's pause handling: nothing is taken off the visit.
+    // Breaks are not waiting: the visit's time leaves them out.
     const std::optional<std::chrono::milliseconds> elapsed
-        = m_gates->chipElapsed(std::chrono::milliseconds::zero());
+        = m_gates->chipElapsed(m_breaks->pauses().billableExcluded());
     if (!elapsed)
         return std::nullopt;
     return formatElapsedDuration(*elapsed);

@@ -7,9 +7,13 @@
 #include "driver_chrome_prefs.h"
 #include "driver_chrome_tiles.h"
 #include "driver_context_map_view.h"
+#include "driver_event_log.h"
 #include "driver_state_storage.h"
 #include "driver_status_bar_view.h"
 #include "live_status_pusher.h"
+#include "shift_flow.h"
+#include "shift_menu.h"
+#include "shift_scene.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -21,11 +25,17 @@
 #include <optional>
 
 class AutoCrossingHandler;
+class BreakController;
 class ClockTimer;
+class DriverEventLog;
+class DriverLogisticsSwitch;
 class DriverSoundService;
 class GateActionsController;
 class LocationHubDispatcher;
 class QueuedDataSender;
+class ShiftCloser;
+class ShiftFlow;
+class SupabaseEndpoint;
 class TripController;
 struct LocationHubInput;
 
@@ -52,8 +62,10 @@ public:
         CorvaneGeofenceService::Services engine;
         // The offline post queue: its length is shown, and it is replayed at the start.
         QueuedDataSender &queue;
-        // The event sounds of the crossings.
+        // The shift's start and end sound, and the sounds of the crossings.
         DriverSoundService &sounds;
+        // Which companies the session acts for: the close marks the driver unavailable there.
+        const SupabaseEndpoint &endpoint;
     };
 
     // A driver action left busy for this long is released by force.
@@ -83,22 +95,36 @@ public:
     // The engine's crossings: their notices and the question at a gate for both ways.
     [[nodiscard]] AutoCrossingHandler &autoCrossings() const { return *m_autoCrossings; }
 
-    [[nodiscard]] bool shiftActive() const { return m_shiftActive; }
+    // The shift's start and resume, its breaks and its close.
+    [[nodiscard]] ShiftFlow &shiftFlow() const { return *m_shift; }
+    [[nodiscard]] BreakController &breaks() const { return *m_breaks; }
+    [[nodiscard]] ShiftCloser &shiftCloser() const { return *m_closer; }
+
+    [[nodiscard]] const ShiftScene &scene() const { return m_scene; }
+    [[nodiscard]] bool shiftActive() const { return m_scene.shiftActive; }
     [[nodiscard]] const std::optional<QDateTime> &shiftStartedAt() const
     {
-        return m_shiftStartedAt;
+        return m_scene.shiftStartedAt;
     }
-    // The rig numbers stored with the shift.
-    [[nodiscard]] const DriverLocalState &savedRig() const { return m_savedRig; }
     // The place the truck is in.
-    [[nodiscard]] DriverPlace place() const override { return m_place; }
+    [[nodiscard]] DriverPlace place() const override;
 
     // The driver and gate records of the screen as it stands now, stored for a restart.
     void persistLocalState() override;
     void persistGateState() override;
 
+    // The shift tile's menu: none while a driver action is sent or the shift is closed.
+    [[nodiscard]] QList<ShiftMenu::Entry> shiftMenu() const;
+    // The driver chose the entry of that value from the shift tile's menu.
+    void chooseShiftMenuEntry(const QString &value);
+    void startShift();
+    void finishShift();
+    void togglePause();
+    // The app is back in the foreground: a stopped engine of an open shift starts again.
+    void applicationActivated();
+
     // A driver action is being sent or the shift is being closed: the control tiles rest.
-    [[nodiscard]] bool busy() const { return m_sendingLog || m_finishingShift; }
+    [[nodiscard]] bool busy() const;
     [[nodiscard]] bool isSendingLog() const { return m_sendingLog; }
     // Setting it (re)arms a watchdog that releases it after sendingLogWatchdog.
     void setSendingLog(bool sending);
@@ -138,9 +164,16 @@ public:
 Q_SIGNALS:
     void changed();
     void reloaded();
+    // Tracking started with a new shift (on) or stopped with its close (off): the screen says
+    // so in its banner.
+    void trackingAnnounced(bool on);
 
 private:
-    void restoreSavedState();
+    [[nodiscard]] ShiftDriver shiftDriver() const;
+    [[nodiscard]] DriverLogStamp logStamp() const;
+    // Where the shift hands over to the parts of the screen that come later; empty until then.
+    [[nodiscard]] ShiftHooks shiftHooks() const;
+    LaunchedTask run(QCoro::Task<> task);
     // A visit inside a place without a clock start gets one after the current frame, when it is
     // still so: the frame shows no time, the next one the clock.
     void startTerminalClockSoon();
@@ -148,16 +181,16 @@ private:
     LaunchedTask replayQueue();
     LaunchedTask reload();
 
-    bool isShiftOpen() const override { return m_shiftActive; }
+    bool isShiftOpen() const override { return m_scene.shiftActive; }
     void setPlace(const DriverPlace &place) override;
     void refreshScreen() override { Q_EMIT changed(); }
     void playSound(DriverSound sound) override;
-    // Filled by the undo stack, the route, the breaks, the fleet reports, the place follow-ups,
-    // the CMR and the corrections of crossings.
+    void resetBreakTracker() override;
+    // Filled by the undo stack, the route, the fleet reports, the place follow-ups, the CMR and
+    // the corrections of crossings.
     bool isApplyingStackAction() const override { return false; }
     LocationType destinationType() const override { return LocationType::terminal; }
     void clearDestinationForArrival() override { }
-    void resetBreakTracker() override { }
     void markRouteHeadVisited(const QString &) override { }
     void promptAliasMerge(const QString &) override { }
     void recordUndoableCrossing(const AutoCrossingRecord &) override { }
@@ -174,22 +207,24 @@ private:
     Services m_services;
     QString m_activeCompanyId;
     QSet<QString> m_shiftCompanyIds;
+    // Before the services that work on it, so that it outlives them.
+    ShiftScene m_scene;
     std::unique_ptr<CorvaneGeofenceService> m_geofence;
     std::unique_ptr<GateActionsController> m_gates;
     std::unique_ptr<TripController> m_trip;
     std::unique_ptr<LocationHubDispatcher> m_hubActions;
     std::unique_ptr<LiveStatusPusher> m_liveStatus;
     std::unique_ptr<AutoCrossingHandler> m_autoCrossings;
+    std::unique_ptr<DriverEventLog> m_eventLog;
+    std::unique_ptr<DriverLogisticsSwitch> m_logistics;
+    std::unique_ptr<BreakController> m_breaks;
+    std::unique_ptr<ShiftFlow> m_shift;
+    std::unique_ptr<ShiftCloser> m_closer;
     std::unique_ptr<ClockTimer> m_sendingLogWatchdog;
 
-    bool m_shiftActive = false;
-    std::optional<QDateTime> m_shiftStartedAt;
-    bool m_finishingShift = false;
     bool m_sendingLog = false;
     int m_pendingCount = 0;
-    DriverLocalState m_savedRig;
-    // The place, its position and the destination stored with the shift.
-    GatePersistedState m_savedGate;
-    DriverPlace m_place;
+    // The kind of the place the truck entered last.
+    LocationType m_currentPlaceType = LocationType::terminal;
     DriverChromePrefs m_chromePrefs;
 };

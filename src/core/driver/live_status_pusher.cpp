@@ -42,11 +42,17 @@ QString liveLocationLabel(const QString &shellLabel, const LiveStatusInputs &inp
     return shellLabel;
 }
 
-LaunchedTask pushInBackground(LiveStatusPusher *owner, std::optional<GeoPoint> at,
-                              bool skipGeocodeIfMoving)
+LaunchedTask livePushInBackground(LiveStatusPusher *owner, std::optional<GeoPoint> at,
+                                  bool skipGeocodeIfMoving)
 {
     auto pushing = owner->push(at, skipGeocodeIfMoving);
     co_await pushing;
+}
+
+LaunchedTask liveSendInBackground(LiveStatusPusher *owner, LiveDriverStatus status)
+{
+    auto sending = owner->send(status);
+    co_await sending;
 }
 
 } // namespace
@@ -112,7 +118,7 @@ LiveDriverStatus LiveStatusPusher::merged(const LiveDriverStatus &shell,
 
 void LiveStatusPusher::startPush(std::optional<GeoPoint> at, bool skipGeocodeIfMoving)
 {
-    launch(pushInBackground(this, at, skipGeocodeIfMoving));
+    launch(livePushInBackground(this, at, skipGeocodeIfMoving));
 }
 
 QCoro::Task<> LiveStatusPusher::push(std::optional<GeoPoint> at, bool skipGeocodeIfMoving)
@@ -136,8 +142,19 @@ QCoro::Task<> LiveStatusPusher::push(std::optional<GeoPoint> at, bool skipGeocod
     const LiveDriverStatus current = m_services.trip.status().value_or(shell);
     const LiveDriverStatus pushed = merged(current, m_inputs(), m_services.places, coordinates,
                                            address, m_services.clock.now());
-    m_services.trip.setStatus(pushed);
-    auto sending = m_services.sender.pushLiveStatus(pushed);
+    auto sending = send(pushed);
+    co_await sending;
+}
+
+void LiveStatusPusher::startSend(LiveDriverStatus status)
+{
+    launch(liveSendInBackground(this, std::move(status)));
+}
+
+QCoro::Task<> LiveStatusPusher::send(LiveDriverStatus status)
+{
+    m_services.trip.setStatus(status);
+    auto sending = m_services.sender.pushLiveStatus(status);
     co_await sending;
 }
 
@@ -145,11 +162,9 @@ QCoro::Task<QString> LiveStatusPusher::coordinatesFor(std::optional<GeoPoint> at
 {
     if (at)
         co_return at->toText();
-    auto locating = PositionRequest::currentOrLastKnown(&m_services.positions, positionLimit);
-    const std::optional<PositionFix> fix = co_await locating;
-    if (!fix || !fix->isFinite())
-        co_return fallback;
-    co_return GeoPoint{fix->latitude, fix->longitude}.toText();
+    auto locating = PositionRequest::pointOrLastKnown(&m_services.positions, positionLimit);
+    const std::optional<GeoPoint> point = co_await locating;
+    co_return point ? point->toText() : fallback;
 }
 
 QCoro::Task<QString> LiveStatusPusher::addressAt(QString coordinates, QString fallback)

@@ -84,6 +84,10 @@ public:
     QCoro::Task<> push(std::optional<GeoPoint> at = std::nullopt, bool skipGeocodeIfMoving = false);
     // push(), not awaited: it ends with the pusher at the latest.
     void startPush(std::optional<GeoPoint> at = std::nullopt, bool skipGeocodeIfMoving = false);
+    // Makes the status the shell and sends it as it is: the single events (a break, the
+    // shift's close) that say themselves what changed.
+    QCoro::Task<> send(LiveDriverStatus status);
+    void startSend(LiveDriverStatus status);
 
     // A new shell for the screen's state, at the start of the shift.
     [[nodiscard]] static LiveDriverStatus shellFor(const LiveStatusInputs &inputs,

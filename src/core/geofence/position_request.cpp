@@ -21,3 +21,13 @@ PositionRequest::currentOrLastKnown(PositionSource *source, std::chrono::millise
                limit.count());
     co_return source->lastKnownPosition();
 }
+
+QCoro::Task<std::optional<GeoPoint>>
+PositionRequest::pointOrLastKnown(PositionSource *source, std::chrono::milliseconds limit)
+{
+    auto request = currentOrLastKnown(source, limit);
+    const std::optional<PositionFix> fix = co_await request;
+    if (!fix || !fix->isFinite())
+        co_return std::nullopt;
+    co_return GeoPoint{fix->latitude, fix->longitude};
+}

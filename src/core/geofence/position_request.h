@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/places/geo_point.h"
 #include "core/positioning/position_fix.h"
 
 #include <QCoro/QCoroTask>
@@ -21,5 +22,8 @@ inline constexpr std::chrono::milliseconds defaultLimit = std::chrono::seconds(1
 // it knows none, or when the source is gone before it answers.
 QCoro::Task<std::optional<PositionFix>>
 currentOrLastKnown(PositionSource *source, std::chrono::milliseconds limit = defaultLimit);
+// The same as a point; nothing for a fix without finite coordinates too.
+QCoro::Task<std::optional<GeoPoint>>
+pointOrLastKnown(PositionSource *source, std::chrono::milliseconds limit = defaultLimit);
 
 } // namespace PositionRequest

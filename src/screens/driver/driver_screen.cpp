@@ -20,10 +20,14 @@
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/driver_gate_module.h"
+#include "screens/driver_widgets/gps_status_banner.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -36,6 +40,20 @@ namespace {
 
 constexpr auto driverNoticeDuration = 2s;
 const QColor driverBarColor{0x26, 0x32, 0x38};
+const QColor shiftCloseAccent{0xe5, 0x39, 0x35};
+
+// The red dot that marks the entry closing the shift.
+QIcon shiftAccentIcon()
+{
+    QPixmap dot(12, 12);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shiftCloseAccent);
+    painter.drawEllipse(dot.rect());
+    return QIcon(dot);
+}
 
 // The title of a workspace tile, in the user's language.
 QString workspaceTileTitle(const QString &id)
@@ -68,6 +86,7 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     , m_navigator(services.navigator)
     , m_screens(services.screens)
     , m_bar(new AppBar(m_controller->title(), this))
+    , m_clock(services.controller.engine.clock)
 {
     setObjectName(u"driverScreen"_s);
     m_bar->setBackground(driverBarColor);
@@ -143,6 +162,13 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     connect(m_crossingNotice, &CrossingNoticeBar::mistakeReported, crossings,
             [crossings](const CrossingNotice &notice) {
                 crossings->markFalseAutoTrigger(notice.event);
+            });
+    connect(m_controller, &DriverScreenController::trackingAnnounced, this,
+            [this](bool on) { showGpsStatusBanner(this, on, m_clock); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    m_controller->applicationActivated();
             });
 
     showSoundsSwitch(m_sounds.enabled());
@@ -239,7 +265,31 @@ void DriverScreen::placeChatButton()
 
 void DriverScreen::controlActivated(DriverChromeId id)
 {
-    tellComingSoon(DriverChromePrefs::labelLocalized(id));
+    if (id == DriverChromeId::shift)
+        showShiftMenu();
+    else
+        tellComingSoon(DriverChromePrefs::labelLocalized(id));
+}
+
+void DriverScreen::showShiftMenu()
+{
+    const QList<ShiftMenu::Entry> entries = m_controller->shiftMenu();
+    if (entries.isEmpty())
+        return;
+    delete m_shiftMenu;
+    m_shiftMenu = new QMenu(this);
+    m_shiftMenu->setObjectName(u"shiftMenu"_s);
+    m_shiftMenu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const ShiftMenu::Entry &entry : entries) {
+        QAction *action = m_shiftMenu->addAction(entry.label);
+        action->setData(entry.value);
+        if (entry.accent)
+            action->setIcon(shiftAccentIcon());
+    }
+    connect(m_shiftMenu, &QMenu::triggered, this, [this](QAction *action) {
+        m_controller->chooseShiftMenuEntry(action->data().toString());
+    });
+    m_shiftMenu->popup(mapToGlobal(QPoint(width() / 2, m_bar->height())));
 }
 
 void DriverScreen::workspaceTileTapped(const QString &id)

@@ -8,11 +8,13 @@
 #include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/workspace/driver_workspace_section.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
 class AppBar;
 class CrossingNoticeBar;
+class Clock;
 class DrawerTile;
 class DriverChromeOpsRow;
 class DriverChromeTopRow;
@@ -81,6 +83,8 @@ public:
     [[nodiscard]] CrossingNoticeBar *crossingNotice() const { return m_crossingNotice; }
     // The question at a gate for both ways, while it is open.
     [[nodiscard]] GateRoleDialog *gateRoleDialog() const { return m_gateRoleDialog; }
+    // The shift tile's menu, while it is open.
+    [[nodiscard]] QMenu *shiftMenu() const { return m_shiftMenu; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -93,6 +97,7 @@ private:
     void placeMapSlot();
     void placeChatButton();
     void controlActivated(DriverChromeId id);
+    void showShiftMenu();
     void workspaceTileTapped(const QString &id);
     void openAdmin();
     void openSuperAdminHub();
@@ -127,4 +132,6 @@ private:
     QPointer<DriverChromeLayoutDialog> m_layoutEditor;
     CrossingNoticeBar *m_crossingNotice = nullptr;
     QPointer<GateRoleDialog> m_gateRoleDialog;
+    QPointer<QMenu> m_shiftMenu;
+    Clock &m_clock;
 };

@@ -2,6 +2,7 @@
 #include "core/positioning/geocoding_service.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
+#include "scripted_http_server.h"
 #include "scripted_position_source.h"
 
 #include <QNetworkAccessManager>
@@ -18,14 +19,19 @@ namespace {
 
 const QDateTime pushedAt(QDate(2026, 1, 5), QTime(9, 30));
 
-// The pusher over a scripted backend and location service, without a reverse geocoder: the
-// shell's address stays.
+// The pusher over a scripted backend and location service, and the reverse geocoder given
+// (none: the shell's address stays).
 struct PusherFixture
 {
+    explicit PusherFixture(const QUrl &geocoder = {})
+        : geocoding(network, geocoder)
+    {
+    }
+
     GeofenceTestBed bed;
     ScriptedPositionSource positions{bed.clock};
     QNetworkAccessManager network;
-    GeocodingService geocoding{network, QUrl()};
+    GeocodingService geocoding;
     TripController trip{{bed.backend, positions, bed.preferences, bed.clock}};
     LiveStatusInputs inputs{
         .shiftOpen = true,
@@ -234,6 +240,34 @@ private Q_SLOTS:
         if (pushes)
             QCOMPARE(fixture.bed.backend.pushedStatuses().constFirst().coordinates,
                      shellCoordinates);
+    }
+
+    // Event pushes look the street address up; the ticker's pushes while driving keep the
+    // shell's.
+    void theAddressIsLookedUpUnlessMoving_data()
+    {
+        QTest::addColumn<bool>("skipGeocodeIfMoving");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("lookups");
+        QTest::newRow("an event") << false << u"Maasvlakte"_s << 1;
+        QTest::newRow("moving") << true << u"Waalhaven Zuidzijde 1"_s << 0;
+    }
+    void theAddressIsLookedUpUnlessMoving()
+    {
+        QFETCH(bool, skipGeocodeIfMoving);
+        QFETCH(QString, address);
+        QFETCH(int, lookups);
+        ScriptedHttpServer geocoder;
+        geocoder.setDefaultReply(ScriptedReply::json(200, R"({"display_name":"Maasvlakte"})"));
+        PusherFixture fixture(geocoder.baseUrl());
+        fixture.trip.setStatus(liveShell());
+
+        auto push = fixture.pusher.push(GeoPoint{51.95, 4.05}, skipGeocodeIfMoving);
+        QTRY_VERIFY(push.isReady());
+
+        QCOMPARE(fixture.bed.backend.pushedStatuses().size(), 1);
+        QCOMPARE(fixture.bed.backend.pushedStatuses().constFirst().addressGps, address);
+        QCOMPARE(geocoder.requests().size(), lookups);
     }
 
     void theDevicePositionIsAskedWithoutOne()

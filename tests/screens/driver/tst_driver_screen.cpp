@@ -1,5 +1,6 @@
 #include "core/app/app_root.h"
 #include "core/driver/auto_crossing_handler.h"
+#include "core/driver/break_controller.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/geofence/gate_actions_controller.h"
@@ -27,6 +28,7 @@
 #include "screens/workspace/menu_or_drag_tile.h"
 #include "screens/workspace/workspace_icon_grid.h"
 #include "scripted_data_sender.h"
+#include "scripted_position_source.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
@@ -269,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(tileStates(*driver->opsRow()), ops);
     }
 
-    // A tile whose action is still to come says so; a faded tile does nothing.
+    // A faded tile does nothing; the shift tile opens its menu.
     void aControlTileTellsWhatItWillDo()
     {
         WindowHarness window;
@@ -278,8 +280,91 @@ private Q_SLOTS:
 
         QTest::mouseClick(tileOf(*driver->topRow(), DriverChromeId::undo), Qt::LeftButton);
         QCOMPARE(window.notice(), QString());
+        QVERIFY(!driver->shiftMenu());
         QTest::mouseClick(tileOf(*driver->topRow(), DriverChromeId::shift), Qt::LeftButton);
-        QCOMPARE(window.notice(), u"Зміна / пауза — скоро"_s);
+        QCOMPARE(window.notice(), QString());
+        QVERIFY(driver->shiftMenu());
+    }
+
+    // The shift tile's menu, entry by entry: the shift opens, a break starts and ends, the
+    // shift closes. A tap opens the menu of a closed shift, a long press that of an open one.
+    void theShiftTilesMenuActsOnEachEntry()
+    {
+        VirtualClock positionsClock;
+        const auto positions = std::make_shared<ScriptedPositionSource>(positionsClock);
+        const auto backend = std::make_shared<ScriptedDataSender>();
+        WindowHarness window(TestRoot{.positionSource = positions, .dataSender = backend});
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        DriverScreenController &state = driver->controller();
+        const auto settle = [&window] {
+            for (int step = 0; step < 40; ++step) {
+                window.clock().advance(100ms);
+                QCoreApplication::processEvents();
+            }
+        };
+        const auto answerPosition = [&positions, &positionsClock] {
+            positions->enqueueAnswer({PositionFix{51.8851, 4.2867, 5, 0, positionsClock.now()}});
+        };
+        const auto choose = [driver](const QString &label, const QStringList &shown) {
+            QMenu *menu = driver->shiftMenu();
+            QVERIFY(menu);
+            QTRY_VERIFY(menu->isVisible());
+            QStringList labels;
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                labels.append(action->text());
+                // The close is marked in red.
+                QCOMPARE(!action->icon().isNull(), action->data().toString() == u"finish");
+                if (action->text() == label)
+                    chosen = action;
+            }
+            QCOMPARE(labels, shown);
+            QVERIFY(chosen);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        };
+        const auto holdShiftTile = [driver, &window] {
+            PressTile *tile = tileOf(*driver->topRow(), DriverChromeId::shift);
+            QTest::mousePress(tile, Qt::LeftButton);
+            window.clock().advance(PressTile::longPressDelay);
+            QTest::mouseRelease(tile, Qt::LeftButton);
+        };
+        const auto eventsOf = [&backend](const QString &type) {
+            return std::count_if(
+                backend->loggedEvents().cbegin(), backend->loggedEvents().cend(),
+                [&type](const TerminalEvent &event) { return event.eventType == type; });
+        };
+
+        QTest::mouseClick(tileOf(*driver->topRow(), DriverChromeId::shift), Qt::LeftButton);
+        answerPosition();
+        choose(u"🚀 Відкрити зміну"_s, {u"🚀 Відкрити зміну"_s});
+        settle();
+        QVERIFY(state.shiftActive());
+        QCOMPARE(eventsOf(u"SHIFT_START"_s), 1);
+
+        holdShiftTile();
+        answerPosition();
+        choose(u"☕ Почати паузу"_s, {u"☕ Почати паузу"_s, u"🛑 Закрити зміну"_s});
+        settle();
+        QVERIFY(state.breaks().running());
+        QVERIFY(state.chromeState().paused);
+        QCOMPARE(eventsOf(u"☕ BREAK_START"_s), 1);
+
+        holdShiftTile();
+        choose(u"▶️ Закінчити паузу"_s,
+               {u"▶️ Закінчити паузу"_s, u"🛑 Закрити зміну"_s});
+        settle();
+        QVERIFY(!state.breaks().running());
+        QCOMPARE(eventsOf(u"▶️ BREAK_END"_s), 1);
+
+        holdShiftTile();
+        answerPosition();
+        answerPosition();
+        choose(u"🛑 Закрити зміну"_s,
+               {u"☕ Почати паузу"_s, u"🛑 Закрити зміну"_s});
+        settle();
+        QVERIFY(!state.shiftActive());
+        QCOMPARE(eventsOf(u"SHIFT_END"_s), 1);
     }
 
     void aBusyFlagLeftOnIsReleasedTwentySecondsAfterItWasLastSet()

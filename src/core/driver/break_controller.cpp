@@ -1,0 +1,135 @@
+#include "break_controller.h"
+
+#include "core/geofence/position_request.h"
+#include "core/platform/clock.h"
+#include "core/positioning/position_source.h"
+#include "core/trips/trip_controller.h"
+#include "driver_event_log.h"
+#include "driver_logging.h"
+#include "live_status_pusher.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+BreakController::BreakController(Services services, SituationSource situation, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_situation(std::move(situation))
+    , m_pauses(services.clock)
+    , m_watch(services.clock.createTimer())
+{
+    connect(m_watch.get(), &ClockTimer::timeout, this, &BreakController::onWatchTick);
+}
+
+BreakController::~BreakController()
+{
+    m_watch->stop();
+}
+
+QCoro::Task<> BreakController::toggle()
+{
+    if (!m_situation().shiftOpen)
+        co_return;
+    if (running()) {
+        endByHand();
+        co_return;
+    }
+    auto starting = start();
+    co_await starting;
+}
+
+QCoro::Task<> BreakController::start()
+{
+    const QPointer<BreakController> alive(this);
+    auto locating = PositionRequest::pointOrLastKnown(&m_services.positions, positionLimit);
+    const std::optional<GeoPoint> at = co_await locating;
+    if (!alive)
+        co_return;
+    if (!at) {
+        qCDebug(lcDriver).noquote() << u"[Pause] no position: the break did not start"_s;
+        Q_EMIT changed();
+        co_return;
+    }
+    m_pauses.start(*at);
+    m_watch->start(watchInterval);
+    const LiveDriverStatus shell = m_services.liveStatus.ensureShell();
+    m_services.liveStatus.startSend(shell.copyWith(
+        {
+            .lastAction = TripAction::breakStart,
+            .locationLabel = placeOr(shell.locationLabel),
+            .coordinates = at->toText(),
+        },
+        m_services.clock.now()));
+    launch(logBreak(true, at->toText()));
+    Q_EMIT changed();
+}
+
+void BreakController::endByHand()
+{
+    m_pauses.stop();
+    m_watch->stop();
+    if (const std::optional<LiveDriverStatus> &status = m_services.trip.status()) {
+        m_services.liveStatus.startSend(status->copyWith(
+            {.lastAction = TripAction::breakEnd, .locationLabel = placeOr(status->locationLabel)},
+            m_services.clock.now()));
+    }
+    launch(logBreak(false, {}));
+    Q_EMIT changed();
+}
+
+void BreakController::resetForNewVisit()
+{
+    m_watch->stop();
+    m_pauses.reset();
+    Q_EMIT changed();
+}
+
+void BreakController::onWatchTick()
+{
+    // A check still waiting for its position is not doubled.
+    if (!m_checking)
+        launch(checkMovement());
+}
+
+LaunchedTask BreakController::checkMovement()
+{
+    if (!running())
+        co_return;
+    m_checking = true;
+    auto locating = PositionRequest::pointOrLastKnown(&m_services.positions, positionLimit);
+    const std::optional<GeoPoint> at = co_await locating;
+    m_checking = false;
+    if (!at || !m_pauses.checkMovement(*at))
+        co_return;
+    m_watch->stop();
+    if (const std::optional<LiveDriverStatus> &status = m_services.trip.status()) {
+        m_services.liveStatus.startSend(
+            status->copyWith({.lastAction = TripAction::breakEnd}, m_services.clock.now()));
+    }
+    launch(logBreak(false, at->toText()));
+    Q_EMIT changed();
+}
+
+LaunchedTask BreakController::logBreak(bool isStart, QString coordinates)
+{
+    const QString place = m_situation().lastGateLocation;
+    const QString minutes = QString::number(isStart ? 0 : m_pauses.billableExcludedMinutes());
+    DriverEventLog::Entry entry{
+        .eventType = isStart ? u"☕ BREAK_START"_s : u"▶️ BREAK_END"_s,
+        .terminalName = place.isEmpty() ? u"pause"_s : place,
+        .coordinates = coordinates,
+        .addressGps
+        = (isStart ? u"pause_start; pause_excl_min="_s : u"pause_end; pause_excl_min="_s) + minutes,
+    };
+    auto writing = m_services.log.write(entry);
+    const bool stored = co_await writing;
+    if (!stored)
+        qCDebug(lcDriver).noquote() << u"[Pause] break log failed: not stored"_s;
+}
+
+QString BreakController::placeOr(const QString &label) const
+{
+    const QString place = m_situation().lastGateLocation;
+    return place.isEmpty() ? label : place;
+}

@@ -1,0 +1,27 @@
+#include "driver_event_log.h"
+
+#include "services/backend/event_log_backend.h"
+
+DriverEventLog::DriverEventLog(EventLogBackend &sender, StampSource stamp)
+    : m_sender(sender)
+    , m_stamp(std::move(stamp))
+{
+}
+
+QCoro::Task<bool> DriverEventLog::write(Entry entry)
+{
+    const DriverLogStamp stamp = m_stamp();
+    TerminalEvent event;
+    event.companyId = stamp.companyId;
+    event.coordinates = entry.coordinates;
+    event.driverId = stamp.driverId;
+    event.eventType = entry.eventType;
+    event.terminalName = entry.terminalName;
+    event.truckNo = stamp.truckNo;
+    event.chassisNo = stamp.chassisNo;
+    event.cardNumber = stamp.cardNumber;
+    event.addressGps = entry.addressGps;
+    auto writing = m_sender.logTerminalEvent(event);
+    const WriteResult result = co_await writing;
+    co_return result.stored;
+}

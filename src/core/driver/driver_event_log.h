@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+
+class EventLogBackend;
+
+// Who writes an entry of the driver screen into the event journal, and with which rig.
+struct DriverLogStamp
+{
+    QString companyId{};
+    QString driverId{};
+    // Plate and internal number joined by " / ", each empty when unknown.
+    QString truckNo{};
+    QString chassisNo{};
+    // The session's cargo card; empty without one.
+    QString cardNumber{};
+};
+
+// The driver screen's own entries in the event journal (shift start and end, breaks), each
+// stamped with the driver and the rig at the moment of writing. The queued sender keeps an entry
+// that cannot be sent for a later replay.
+class DriverEventLog
+{
+public:
+    using StampSource = std::function<DriverLogStamp()>;
+
+    struct Entry
+    {
+        QString eventType{};
+        QString terminalName{};
+        QString coordinates{};
+        QString addressGps{};
+    };
+
+    DriverEventLog(EventLogBackend &sender, StampSource stamp);
+
+    // Whether the backend or the offline queue has it.
+    QCoro::Task<bool> write(Entry entry);
+
+private:
+    EventLogBackend &m_sender;
+    StampSource m_stamp;
+};

@@ -1,0 +1,150 @@
+#include "shift_closer.h"
+
+#include "core/app/driver_logistics_switch.h"
+#include "core/driver/driver_sound_service.h"
+#include "core/geofence/corvane_geofence_service.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/geofence/position_request.h"
+#include "core/l10n/s.h"
+#include "core/platform/clock.h"
+#include "core/positioning/geocoding_service.h"
+#include "core/trips/trip_controller.h"
+#include "driver_event_log.h"
+#include "live_status_pusher.h"
+#include "shift_scene.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+ShiftCloser::ShiftCloser(ShiftServices services, ShiftFlow &flow, ShiftScene &scene,
+                         DriverLogisticsSwitch &logistics, ShiftFlow::DriverSource driver,
+                         ShiftHooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_flow(flow)
+    , m_scene(scene)
+    , m_logistics(logistics)
+    , m_driver(std::move(driver))
+    , m_hooks(std::move(hooks))
+{
+}
+
+void ShiftCloser::setFinishing(bool finishing)
+{
+    if (finishing == m_finishing)
+        return;
+    m_finishing = finishing;
+    Q_EMIT changed();
+}
+
+QCoro::Task<ShiftCloser::Whereabouts> ShiftCloser::locate()
+{
+    auto locating = PositionRequest::pointOrLastKnown(&m_services.positions, positionLimit);
+    const std::optional<GeoPoint> at = co_await locating;
+    if (!at)
+        co_return Whereabouts{};
+    auto looking = m_services.geocoding.reverseLookup(at->lat, at->lng, addressLimit);
+    const GeocodeHit hit = co_await looking;
+    co_return Whereabouts{.at = at, .address = hit.displayText};
+}
+
+QCoro::Task<> ShiftCloser::finishShift()
+{
+    if (m_finishing)
+        co_return;
+    const QPointer<ShiftCloser> alive(this);
+    GateActionsController &gates = m_services.gates;
+    setFinishing(true);
+    const TransitGateEffect closedTransit = gates.noteShiftEndCloseTransit();
+    if (m_hooks.logTransitEffect)
+        m_hooks.logTransitEffect(closedTransit, QString());
+
+    auto locating = locate();
+    const Whereabouts here = co_await locating;
+    if (!alive)
+        co_return;
+    QString place = m_scene.insideName.isEmpty() ? gates.lastGateLocation() : m_scene.insideName;
+    if (!here.address.isEmpty())
+        place = here.address;
+    auto logging = m_services.log.write({
+        .eventType = u"SHIFT_END"_s,
+        .terminalName = S::u(u"Кінець зміни"_s),
+        .coordinates = here.at ? here.at->toText() : QString(),
+        .addressGps = place,
+    });
+    co_await logging;
+    if (!alive)
+        co_return;
+    auto closing = m_services.engine.finishShiftManually();
+    const ShiftCloseResult result = co_await closing;
+    if (!alive)
+        co_return;
+
+    m_scene.shiftActive = false;
+    m_scene.shiftStartedAt.reset();
+    gates.setTerminalDwellReported(false);
+    setFinishing(false);
+    Q_EMIT trackingStopped();
+    if (result.ok && result.report) {
+        m_services.sounds.play(DriverSound::shiftEnd);
+        if (m_hooks.sendShiftReports) {
+            auto reporting = m_hooks.sendShiftReports(result);
+            co_await reporting;
+            if (!alive)
+                co_return;
+        }
+    }
+    m_flow.saveLocalState();
+
+    if (gates.lastGateAction() == u"IN") {
+        auto locatingInside
+            = PositionRequest::pointOrLastKnown(&m_services.positions, insidePositionLimit);
+        const std::optional<GeoPoint> inside = co_await locatingInside;
+        if (!alive)
+            co_return;
+        if (inside) {
+            m_scene.insideLat = inside->lat;
+            m_scene.insideLng = inside->lng;
+        }
+        m_flow.saveGateState();
+    }
+
+    auto announcing = announceUnavailable();
+    co_await announcing;
+    if (!alive || !m_hooks.onShiftEnded)
+        co_return;
+    auto ending = m_hooks.onShiftEnded();
+    co_await ending;
+}
+
+QCoro::Task<> ShiftCloser::announceUnavailable()
+{
+    const QPointer<ShiftCloser> alive(this);
+    const LiveDriverStatus shell = m_services.liveStatus.ensureShell();
+    auto locating = locate();
+    const Whereabouts here = co_await locating;
+    if (!alive)
+        co_return;
+    const ShiftDriver driver = m_driver();
+    const LiveDriverStatus unavailable = m_services.trip.status().value_or(shell).copyWith(
+        {
+            .driverName = driver.driverName,
+            .tripState = TripState::unavailable,
+            .lastAction = TripAction::shiftEnd,
+            .coordinates = here.at ? here.at->toText() : shell.coordinates,
+            .addressGps = here.address.isEmpty() ? shell.addressGps : here.address,
+        },
+        m_services.clock.now());
+    auto sending = m_services.liveStatus.send(unavailable);
+    co_await sending;
+    if (alive)
+        launch(markUnavailableEverywhere(driver));
+}
+
+LaunchedTask ShiftCloser::markUnavailableEverywhere(ShiftDriver driver)
+{
+    auto marking = m_logistics.markUnavailableEverywhere(driver.companyId, driver.driverName,
+                                                         driver.driverId, driver.linkedGroups);
+    co_await marking;
+}

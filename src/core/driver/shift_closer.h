@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/places/geo_point.h"
+#include "core/platform/launched_task.h"
+#include "shift_flow.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class DriverLogisticsSwitch;
+
+// Closes the driver's shift: the last on-road segment ends, SHIFT_END goes into the journal
+// with where it happened, the geofence engine stops and submits the shift report, and every
+// planner of every linked company sees the driver unavailable. The device keeps the place the
+// truck stands at, with a fresh position, for the next shift.
+class ShiftCloser : public QObject
+{
+    Q_OBJECT
+public:
+    // How long the close waits for the position and for a street address.
+    static constexpr std::chrono::milliseconds positionLimit = std::chrono::seconds(5);
+    static constexpr std::chrono::milliseconds addressLimit = std::chrono::seconds(2);
+    // The fresh position of the place the truck stays inside.
+    static constexpr std::chrono::milliseconds insidePositionLimit = std::chrono::seconds(10);
+
+    ShiftCloser(ShiftServices services, ShiftFlow &flow, ShiftScene &scene,
+                DriverLogisticsSwitch &logistics, ShiftFlow::DriverSource driver, ShiftHooks hooks,
+                QObject *parent = nullptr);
+
+    // From the start of a close to the screen's closed shift: the shift's controls rest.
+    [[nodiscard]] bool finishing() const { return m_finishing; }
+    void setFinishing(bool finishing);
+
+    // Nothing while a close runs.
+    QCoro::Task<> finishShift();
+
+Q_SIGNALS:
+    void changed();
+    // Tracking stopped: the screen says so.
+    void trackingStopped();
+
+private:
+    struct Whereabouts
+    {
+        std::optional<GeoPoint> at{};
+        QString address{};
+    };
+    // The device's position within positionLimit and its street address, if any.
+    QCoro::Task<Whereabouts> locate();
+    QCoro::Task<> announceUnavailable();
+    LaunchedTask markUnavailableEverywhere(ShiftDriver driver);
+
+    ShiftServices m_services;
+    ShiftFlow &m_flow;
+    ShiftScene &m_scene;
+    DriverLogisticsSwitch &m_logistics;
+    ShiftFlow::DriverSource m_driver;
+    ShiftHooks m_hooks;
+    bool m_finishing = false;
+};

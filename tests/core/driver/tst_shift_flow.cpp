@@ -1,0 +1,356 @@
+#include "claims_token.h"
+#include "core/app/app_root.h"
+#include "core/app/controller_services.h"
+#include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_state_storage.h"
+#include "core/driver/shift_closer.h"
+#include "core/driver/shift_flow.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/trips/trip_controller.h"
+#include "recording_sound_output.h"
+#include "scripted_data_sender.h"
+#include "scripted_position_source.h"
+#include "scripted_shift.h"
+#include "test_root.h"
+#include "virtual_clock.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString driverPhone = u"31611500001"_s;
+const GeoPoint onTheRoad{51.8851, 4.2867};
+const GeoPoint deltaGate{51.9575, 4.0302};
+
+// The driver screen's controller over a scripted backend, location service and sound output, in
+// virtual time.
+struct ShiftFixture
+{
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    std::shared_ptr<ScriptedDataSender> backend = std::make_shared<ScriptedDataSender>();
+    std::shared_ptr<ScriptedPositionSource> positions
+        = std::make_shared<ScriptedPositionSource>(*clock);
+    std::shared_ptr<RecordingSoundOutput> sounds = std::make_shared<RecordingSoundOutput>();
+    TestRoot setup{.clock = clock,
+                   .positionSource = positions,
+                   .sessionToken = tokenFor({u"acme"_s, u"beta"_s}),
+                   .dataSender = backend,
+                   .soundOutput = sounds};
+    std::unique_ptr<AppRoot> root;
+    std::unique_ptr<DriverScreenController> screen;
+
+    DriverScreenController &open()
+    {
+        root = setup.build();
+        const AuthSession session(driverPhone, u"acme"_s, u"Dan"_s, {u"driver"_s},
+                                  {.linkedGroups = {u"beta"_s}});
+        screen = std::make_unique<DriverScreenController>(session,
+                                                          ControllerServices::driverScreen(*root));
+        settle();
+        return *screen;
+    }
+
+    // Lets virtual time run on, with the work it wakes.
+    void settle(std::chrono::milliseconds span = 1s)
+    {
+        for (auto passed = 0ms; passed < span; passed += 100ms) {
+            clock->advance(100ms);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void answerPosition(GeoPoint at)
+    {
+        positions->enqueueAnswer({PositionFix{at.lat, at.lng, 5, 0, clock->now()}});
+    }
+
+    [[nodiscard]] int eventsOf(const QString &type) const
+    {
+        return int(
+            std::count_if(backend->loggedEvents().cbegin(), backend->loggedEvents().cend(),
+                          [&type](const TerminalEvent &event) { return event.eventType == type; }));
+    }
+
+    [[nodiscard]] GatePersistedState storedGate() const
+    {
+        return DriverStateStorage::loadGateState(*setup.preferences, driverPhone)
+            .value_or(GatePersistedState{});
+    }
+
+    [[nodiscard]] std::optional<DriverLocalState> storedShift() const
+    {
+        return DriverStateStorage::load(*setup.preferences, driverPhone);
+    }
+
+    void storeInside(const QString &place, bool fromManualTap = false)
+    {
+        DriverStateStorage::saveGateState(*setup.preferences, driverPhone,
+                                          {.gateAction = u"IN"_s,
+                                           .location = place,
+                                           .clockStartedAt = clock->now().addSecs(-1800),
+                                           .lat = deltaGate.lat,
+                                           .lng = deltaGate.lng,
+                                           .insideName = place,
+                                           .fromManualTap = fromManualTap});
+    }
+
+    void storeOpenShiftInside(const QString &place, bool fromManualTap = false)
+    {
+        storeInside(place, fromManualTap);
+        DriverStateStorage::save(*setup.preferences, driverPhone,
+                                 {.shiftActive = true,
+                                  .lastGateAction = u"IN"_s,
+                                  .lastGateLocation = place,
+                                  .shiftStartedAt = clock->now().addSecs(-3600)});
+    }
+
+    // Opens the screen and a shift at the position.
+    DriverScreenController &startAt(GeoPoint at)
+    {
+        DriverScreenController &state = open();
+        answerPosition(at);
+        state.startShift();
+        settle();
+        return state;
+    }
+};
+
+} // namespace
+
+// The driver's shift on the work screen: opening it on the road, at a remembered place and in a
+// yard; resuming it after a restart; closing it.
+class TestShiftFlow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aShiftOpensOnTheRoad()
+    {
+        ShiftFixture fixture;
+        DriverScreenController &state = fixture.startAt(onTheRoad);
+
+        QVERIFY(state.shiftActive());
+        QVERIFY(state.geofence().isTracking());
+        QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
+        QVERIFY(state.gates().openTransit());
+        QCOMPARE(state.gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(fixture.storedGate().gateAction, u"OUT"_s);
+        QVERIFY(fixture.storedGate().onRoadStartedAt);
+        QVERIFY(fixture.storedShift()->shiftActive);
+        QCOMPARE(fixture.sounds->played.size(), 1);
+        QVERIFY(!fixture.backend->pushedStatuses().isEmpty());
+        QCOMPARE(fixture.backend->pushedStatuses().constLast().coordinates, onTheRoad.toText());
+
+        state.startShift();
+        fixture.settle();
+        QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
+    }
+
+    // The stored entry stands: the shift starts inside, with the place and its running clock.
+    void aShiftOpensInsideTheRememberedPlace()
+    {
+        ShiftFixture fixture;
+        fixture.storeInside(u"Delta Terminal"_s);
+        const QDateTime clockStart = fixture.clock->now().addSecs(-1800);
+        DriverScreenController &state = fixture.startAt(deltaGate);
+
+        QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
+        QVERIFY(!state.gates().openTransit());
+        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.gates().lastGateLocation(), u"Delta Terminal"_s);
+        QCOMPARE(state.gates().terminalStartedAt(), std::optional(clockStart));
+        QVERIFY(state.geofence().hasInsideAnchor());
+        QCOMPARE(state.geofence().insideDisplayName(), u"Delta Terminal"_s);
+        QCOMPARE(fixture.storedGate().gateAction, u"IN"_s);
+    }
+
+    void aShiftOpensInsideAKnownYard()
+    {
+        ShiftFixture fixture;
+        const GeoPoint corner = offsetBy(deltaGate, -100, -100);
+        fixture.backend->setGates({placePin(u"Euromax Terminal"_s, GateRole::entry, deltaGate)});
+        fixture.backend->setBoundaries({rectangularYard(u"euromax-terminal"_s, corner, 400, 400)});
+        const GeoPoint inYard = offsetBy(deltaGate, 150, 150);
+        DriverScreenController &state = fixture.startAt(inYard);
+
+        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.gates().lastGateLocation(), u"Euromax Terminal"_s);
+        QCOMPARE(state.scene().insideLat, std::optional(inYard.lat));
+        QCOMPARE(state.scene().insideLng, std::optional(inYard.lng));
+        QVERIFY(!state.gates().openTransit());
+        QCOMPARE(fixture.storedGate().location, u"Euromax Terminal"_s);
+    }
+
+    // Without the location permission no tracking runs, so nothing of a shift is announced.
+    void aRefusedPermissionLeavesTheShiftClosedAndUnannounced()
+    {
+        ShiftFixture fixture;
+        fixture.positions->setPermission(PositionSource::Permission::Denied);
+        fixture.positions->setGrantLimit(PositionSource::Permission::Denied);
+        DriverScreenController &state = fixture.startAt(onTheRoad);
+
+        QVERIFY(!state.shiftActive());
+        QCOMPARE(fixture.positions->currentPositionRequestCount(), 0);
+        QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
+        QVERIFY(fixture.sounds->played.isEmpty());
+        QVERIFY(!state.gates().openTransit());
+        QVERIFY(!fixture.storedShift()->shiftActive);
+    }
+
+    // A silent location service holds the resume for 12 s at most, and the truck stays inside.
+    void aResumeWithoutAPositionStaysInside()
+    {
+        ShiftFixture fixture;
+        fixture.storeOpenShiftInside(u"Delta Terminal"_s);
+        DriverScreenController &state = fixture.open();
+        QVERIFY(!state.geofence().isTracking());
+
+        fixture.settle(ShiftFlow::resumePositionLimit);
+
+        QVERIFY(state.geofence().isTracking());
+        QVERIFY(state.shiftActive());
+        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.geofence().insideDisplayName(), u"Delta Terminal"_s);
+        QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
+    }
+
+    // The yard the position lies in names another place; an entry the driver tapped keeps its
+    // own name, an automatic one takes the yard's.
+    void aResumeKeepsTheNameOfATappedEntry_data()
+    {
+        QTest::addColumn<bool>("fromManualTap");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("tapped") << true << u"Delta Terminal"_s;
+        QTest::newRow("automatic") << false << u"Euromax Terminal"_s;
+    }
+    void aResumeKeepsTheNameOfATappedEntry()
+    {
+        QFETCH(bool, fromManualTap);
+        QFETCH(QString, place);
+        ShiftFixture fixture;
+        fixture.backend->setGates({placePin(u"Euromax Terminal"_s, GateRole::entry, deltaGate)});
+        fixture.backend->setBoundaries(
+            {rectangularYard(u"euromax-terminal"_s, offsetBy(deltaGate, -100, -100), 400, 400)});
+        fixture.storeOpenShiftInside(u"Delta Terminal"_s, fromManualTap);
+        fixture.answerPosition(offsetBy(deltaGate, 20, 20));
+        DriverScreenController &state = fixture.open();
+
+        QVERIFY(state.geofence().isTracking());
+        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.gates().lastGateLocation(), place);
+    }
+
+    // Back in the foreground with the engine running, the remembered entry is checked again,
+    // unless a manual gate action holds the gate controller: then the inside state stays.
+    void aForegroundReturnChecksTheEntryUnlessGateWorkRuns_data()
+    {
+        QTest::addColumn<bool>("gateWorkRuns");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("free") << false << u"OUT"_s;
+        QTest::newRow("in the manual pause") << true << u"IN"_s;
+    }
+    void aForegroundReturnChecksTheEntryUnlessGateWorkRuns()
+    {
+        QFETCH(bool, gateWorkRuns);
+        QFETCH(QString, action);
+        ShiftFixture fixture;
+        fixture.storeInside(u"Delta Terminal"_s);
+        DriverScreenController &state = fixture.startAt(deltaGate);
+        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
+        if (gateWorkRuns)
+            state.gates().beginUiCooldown();
+
+        fixture.answerPosition(onTheRoad);
+        state.applicationActivated();
+        fixture.settle();
+
+        QCOMPARE(state.gates().lastGateAction(), action);
+        QCOMPARE(fixture.storedGate().gateAction, action);
+    }
+
+    void aForegroundReturnWithAClosedShiftChangesNothing()
+    {
+        ShiftFixture fixture;
+        DriverScreenController &state = fixture.open();
+        state.applicationActivated();
+        fixture.settle();
+        QVERIFY(!state.shiftActive());
+        QVERIFY(!state.geofence().isTracking());
+    }
+
+    void closingTwiceEndsTheShiftOnce()
+    {
+        ShiftFixture fixture;
+        DriverScreenController &state = fixture.startAt(onTheRoad);
+        state.finishShift();
+        state.finishShift();
+        fixture.settle(20s);
+
+        QCOMPARE(fixture.eventsOf(u"SHIFT_END"_s), 1);
+        QVERIFY(!state.shiftActive());
+        QVERIFY(!state.busy());
+        QVERIFY(!state.geofence().isTracking());
+        QVERIFY(!fixture.storedShift()->shiftActive);
+        QCOMPARE(fixture.storedShift()->shiftStartedAt, std::nullopt);
+        QVERIFY(!state.gates().openTransit());
+    }
+
+    // The next shift starts where this one ended: inside, at the place, at a fresh position.
+    void closingInsideKeepsThePlaceForTheNextShift()
+    {
+        ShiftFixture fixture;
+        fixture.storeInside(u"Delta Terminal"_s);
+        DriverScreenController &state = fixture.startAt(deltaGate);
+        const GeoPoint moved = offsetBy(deltaGate, 60, 0);
+        fixture.answerPosition(moved);
+        fixture.answerPosition(moved);
+        state.finishShift();
+        fixture.settle(20s);
+
+        const GatePersistedState stored = fixture.storedGate();
+        QCOMPARE(stored.gateAction, u"IN"_s);
+        QCOMPARE(stored.location, u"Delta Terminal"_s);
+        QCOMPARE(stored.lat, std::optional(moved.lat));
+        QCOMPARE(stored.lng, std::optional(moved.lng));
+        QCOMPARE(fixture.eventsOf(u"SHIFT_END"_s), 1);
+    }
+
+    // A report the backend does not take still closes the shift, and the office still sees the
+    // driver unavailable, under his own row and an "off:" row in every company.
+    void theDriverIsUnavailableEvenWhenTheReportFails()
+    {
+        ShiftFixture fixture;
+        DriverScreenController &state = fixture.startAt(onTheRoad);
+        fixture.backend->setOffline(true);
+        state.finishShift();
+        fixture.settle(30s);
+
+        QVERIFY(!state.shiftActive());
+        QVERIFY(fixture.backend->shiftReports().isEmpty()
+                || !fixture.backend->shiftReports().constLast().stored);
+        QList<LiveDriverStatus> unavailable;
+        for (const LiveDriverStatus &status : fixture.backend->pushedStatuses()) {
+            if (status.tripState == TripState::unavailable)
+                unavailable.append(status);
+        }
+        QVERIFY(!unavailable.isEmpty());
+        QCOMPARE(unavailable.constFirst().driverId, driverPhone);
+        QCOMPARE(unavailable.constFirst().lastAction, TripAction::shiftEnd);
+        QStringList stubs;
+        for (const LiveDriverStatus &status : std::as_const(unavailable)) {
+            if (status.isUnavailableStub())
+                stubs.append(status.companyId);
+        }
+        // The offline queue sends its rows again; each company is marked all the same.
+        stubs.removeDuplicates();
+        stubs.sort();
+        QCOMPARE(stubs, (QStringList{u"acme"_s, u"beta"_s}));
+        QCOMPARE(state.trip().status()->tripState, TripState::unavailable);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShiftFlow)
+#include "tst_shift_flow.moc"
