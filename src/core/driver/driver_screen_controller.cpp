@@ -5,8 +5,14 @@
 #include "core/places/gate_loader.h"
 #include "core/platform/clock.h"
 #include "core/trips/trip_controller.h"
+#include "day_counters_refresher.h"
 #include "driver_logging.h"
+#include "driver_ticker.h"
+#include "fleet_report_sender.h"
+#include "owner_switch_poll.h"
 #include "services/queued/queued_data_sender.h"
+#include "terminal_dwell_check.h"
+#include "traffic_jam_reporter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -68,8 +74,10 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     connect(m_trip.get(), &TripController::tripChanged, this, &DriverScreenController::changed);
 
     restoreSavedState();
+    buildFleetServices();
     refreshPendingCount();
     launch(replayQueue());
+    m_ticker->start();
 }
 
 DriverScreenController::~DriverScreenController()
@@ -79,6 +87,99 @@ DriverScreenController::~DriverScreenController()
     m_gates->disconnect(this);
     m_trip->disconnect(this);
     m_sendingLogWatchdog->stop();
+    m_ticker->stop();
+}
+
+void DriverScreenController::buildFleetServices()
+{
+    CorvaneGeofenceService::Services &engine = m_services.engine;
+    m_reportDispatch = std::make_unique<LoggingFleetReportSink>();
+    m_fleetReports = std::make_unique<FleetReportSender>(*m_reportDispatch, engine.clock,
+                                                         [this] { return fleetReportContext(); });
+    m_dwellCheck = std::make_unique<TerminalDwellCheck>(
+        TerminalDwellCheck::Services{*m_gates, engine.preferences, engine.clock, *m_fleetReports},
+        driverId(), [this] { return terminalBreakTime(); });
+    m_dayCounters = std::make_unique<DayCountersRefresher>(
+        DayCountersRefresher::Services{engine.sender, engine.sender, engine.clock, engine.places},
+        [this] {
+            return DayCountersRefresher::Inputs{m_shiftActive, m_activeCompanyId, driverId()};
+        });
+    connect(m_dayCounters.get(), &DayCountersRefresher::changed, this,
+            &DriverScreenController::changed);
+    m_trafficJams = std::make_unique<TrafficJamReporter>(
+        TrafficJamReporter::Services{engine.sender, engine.sender, engine.positions, engine.clock,
+                                     engine.places, *m_trip, *m_liveStatus},
+        [this] {
+            // The planned destination comes with the route on the screen; until then the jam
+            // is placed by the last gate or by its position.
+            return TrafficJamReporter::Inputs{.shiftOpen = m_shiftActive,
+                                              .companyId = m_activeCompanyId,
+                                              .driverId = driverId(),
+                                              .lastGateLocation = m_gates->lastGateLocation()};
+        });
+    connect(m_trafficJams.get(), &TrafficJamReporter::changed, this,
+            &DriverScreenController::changed);
+    m_ownerSwitch = std::make_unique<OwnerSwitchPoll>(engine.sender, [this] {
+        return OwnerSwitchPoll::Inputs{m_shiftActive, m_activeCompanyId, m_session.linkedGroups(),
+                                       driverId()};
+    });
+    connect(m_ownerSwitch.get(), &OwnerSwitchPoll::switched, this,
+            &DriverScreenController::continueInCompany);
+    // Restarting a stopped engine, saving the gate state and reloading the planned stops come
+    // with the shift's and the route's own handlers; until they are given, the ticker skips them.
+    m_ticker = std::make_unique<DriverTicker>(
+        engine.clock,
+        DriverTicker::Steps{
+            .checkTerminalDwell = [this] { m_dwellCheck->check(); },
+            .keepPositionPipelineAlive = [this] { m_geofence->ensureGpsTickerAlive(); },
+            .shiftOpen = [this] { return m_shiftActive; },
+            .engineTracking = [this] { return m_geofence->isTracking(); },
+            .pushLiveStatus = [this] { m_liveStatus->startPush(m_geofence->lastFix(), true); },
+            .pollOwnerSwitch = [this] { m_ownerSwitch->startPoll(); },
+            .inside = [this] { return m_gates->lastGateAction() == u"IN"; },
+            .reloadGates = [this] { launch(reloadGatePins()); },
+            .askAboutExpiredJams = [this] { m_trafficJams->startAskAboutExpired(); },
+            .refreshDayCounters = [this] { m_dayCounters->startRefresh(); },
+        });
+}
+
+void DriverScreenController::setPrompts(DriverPrompts *prompts)
+{
+    m_trafficJams->setPrompts(prompts);
+    m_ownerSwitch->setPrompts(prompts);
+}
+
+FleetReportContext DriverScreenController::fleetReportContext() const
+{
+    const LiveDriverStatus shell = m_trip->status().value_or(LiveDriverStatus{});
+    const auto rigLine
+        = [](const QString &plate, const QString &internal) { return plate + u" / "_s + internal; };
+    return {
+        .companyId = m_activeCompanyId,
+        .driverId = driverId(),
+        .driverName = m_session.name().trimmed(),
+        .lastGateLocation = m_gates->lastGateLocation(),
+        .trucks = rigLine(m_savedRig.truckPlate, m_savedRig.truckInternal),
+        .chassis = rigLine(m_savedRig.chassisPlate, m_savedRig.chassisInternal),
+        .containers = preferCargo(m_savedRig.containerNo, shell.containerNo),
+        .seals = preferCargo(m_savedRig.sealNo, shell.sealNo),
+    };
+}
+
+std::chrono::milliseconds DriverScreenController::terminalBreakTime() const
+{
+    // No break runs before the shift's pause handling: nothing is taken off the visit.
+    return std::chrono::milliseconds::zero();
+}
+
+void DriverScreenController::continueInCompany(const QString &companyId)
+{
+    m_activeCompanyId = companyId;
+    m_shiftCompanyIds.insert(companyId);
+    m_session = m_session.withContext({.companyId = companyId});
+    Q_EMIT changed();
+    launch(reloadGatePins());
+    m_liveStatus->startPush();
 }
 
 QString DriverScreenController::title() const
@@ -186,6 +287,12 @@ void DriverScreenController::softReload()
     launch(reload());
 }
 
+LaunchedTask DriverScreenController::reloadGatePins()
+{
+    auto gates = m_geofence->reloadGates();
+    co_await gates;
+}
+
 LaunchedTask DriverScreenController::reload()
 {
     auto gates = m_geofence->reloadGates();
@@ -234,9 +341,10 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
         .pendingPosts = m_pendingCount,
     };
     if (m_shiftActive) {
-        // Today's counts are read by the shift's ticker; until its first count they are none.
-        input.tripsCount = 0;
-        input.containersCount = 0;
+        // Today's counts as the ticker last read them; none before its first count.
+        const DayTripCounters counted = m_dayCounters->counters().value_or(DayTripCounters{});
+        input.tripsCount = counted.trips;
+        input.containersCount = counted.containers;
         input.rigMenus = true;
     }
     return input;
@@ -267,9 +375,8 @@ std::optional<QString> DriverScreenController::terminalElapsedLabel() const
     const bool onRoad = m_gates->chipShowsOnRoad();
     if (!onRoad && m_gates->lastGateAction() == u"IN" && !m_gates->terminalStartedAt())
         return std::nullopt;
-    // No break runs before the shift's pause handling: nothing is taken off the visit.
     const std::optional<std::chrono::milliseconds> elapsed
-        = m_gates->chipElapsed(std::chrono::milliseconds::zero());
+        = m_gates->chipElapsed(terminalBreakTime());
     if (!elapsed)
         return std::nullopt;
     return formatElapsedDuration(*elapsed);

@@ -6,6 +6,7 @@
 #include "driver_chrome_prefs.h"
 #include "driver_chrome_tiles.h"
 #include "driver_context_map_view.h"
+#include "driver_prompts.h"
 #include "driver_state_storage.h"
 #include "driver_status_bar_view.h"
 #include "live_status_pusher.h"
@@ -20,6 +21,14 @@
 #include <optional>
 
 class ClockTimer;
+class DayCountersRefresher;
+class DriverTicker;
+class FleetReportSender;
+class FleetReportSink;
+class OwnerSwitchPoll;
+class TerminalDwellCheck;
+class TrafficJamReporter;
+struct FleetReportContext;
 class GateActionsController;
 class QueuedDataSender;
 class TripController;
@@ -71,6 +80,17 @@ public:
     [[nodiscard]] LiveStatusPusher &liveStatus() const { return *m_liveStatus; }
     // What a live status push takes from the screen now.
     [[nodiscard]] LiveStatusInputs liveStatusInputs() const;
+
+    // The fleet reports of the driver's events, to the company's report dispatch.
+    [[nodiscard]] FleetReportSender &fleetReports() const { return *m_fleetReports; }
+    // The "jam" control tile and the question about jams that ran out.
+    [[nodiscard]] TrafficJamReporter &trafficJams() const { return *m_trafficJams; }
+    // Today's counts and the company's day timers.
+    [[nodiscard]] DayCountersRefresher &dayCounters() const { return *m_dayCounters; }
+    // The screen's ten-second heartbeat, running from the start to the end of the controller.
+    [[nodiscard]] DriverTicker &ticker() const { return *m_ticker; }
+    // The dialogs of the screen: the jam question and the company switch notice.
+    void setPrompts(DriverPrompts *prompts);
 
     [[nodiscard]] bool shiftActive() const { return m_shiftActive; }
     [[nodiscard]] const std::optional<QDateTime> &shiftStartedAt() const
@@ -127,6 +147,15 @@ private:
     void startTerminalClockIfMissing();
     LaunchedTask replayQueue();
     LaunchedTask reload();
+    LaunchedTask reloadGatePins();
+    // The fleet reports, the jams, the company switch poll, the dwell check, the day counts and
+    // the ticker that drives them.
+    void buildFleetServices();
+    [[nodiscard]] FleetReportContext fleetReportContext() const;
+    // The break time of the current terminal visit, taken off its dwell and its clock.
+    [[nodiscard]] std::chrono::milliseconds terminalBreakTime() const;
+    // The shift goes on in the company the owner moved the driver to.
+    void continueInCompany(const QString &companyId);
 
     AuthSession m_session;
     Services m_services;
@@ -137,6 +166,13 @@ private:
     std::unique_ptr<TripController> m_trip;
     std::unique_ptr<LiveStatusPusher> m_liveStatus;
     std::unique_ptr<ClockTimer> m_sendingLogWatchdog;
+    std::unique_ptr<FleetReportSink> m_reportDispatch;
+    std::unique_ptr<FleetReportSender> m_fleetReports;
+    std::unique_ptr<TerminalDwellCheck> m_dwellCheck;
+    std::unique_ptr<DayCountersRefresher> m_dayCounters;
+    std::unique_ptr<TrafficJamReporter> m_trafficJams;
+    std::unique_ptr<OwnerSwitchPoll> m_ownerSwitch;
+    std::unique_ptr<DriverTicker> m_ticker;
 
     bool m_shiftActive = false;
     std::optional<QDateTime> m_shiftStartedAt;
