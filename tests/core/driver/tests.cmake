@@ -6,3 +6,4 @@ trabbet_add_test(tst_driver_screen_controller SOURCES tst_driver_screen_controll
 trabbet_add_test(tst_live_status_pusher SOURCES tst_live_status_pusher.cpp)
 trabbet_add_test(tst_fleet_report_sender SOURCES tst_fleet_report_sender.cpp)
 trabbet_add_test(tst_driver_ticker SOURCES tst_driver_ticker.cpp)
+trabbet_add_test(tst_driver_fleet_prompts SOURCES tst_driver_fleet_prompts.cpp)
