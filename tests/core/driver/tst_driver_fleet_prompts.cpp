@@ -436,7 +436,8 @@ private Q_SLOTS:
         fixture.prompts.holdNotices = true;
         QSignalSpy switched(&fixture.poll, &OwnerSwitchPoll::switched);
         auto first = fixture.poll.poll();
-        QTRY_VERIFY(fixture.poll.noticeOpen());
+        QCoreApplication::processEvents();
+        QVERIFY(fixture.poll.noticeOpen());
         QCoro::waitFor(fixture.poll.poll());
         QCOMPARE(fixture.prompts.notices.size(), 1);
         QCOMPARE(switched.count(), 0);

@@ -1,3 +1,4 @@
 trabbet_add_test(tst_driver_screen SCREENS SOURCES tst_driver_screen.cpp)
 trabbet_add_test(tst_driver_panels SCREENS TILES SOURCES tst_driver_panels.cpp)
 trabbet_add_test(tst_desktop_sound_output SCREENS SOURCES tst_desktop_sound_output.cpp)
+trabbet_add_test(tst_driver_fleet_dialogs SCREENS SOURCES tst_driver_fleet_dialogs.cpp)
