@@ -152,8 +152,9 @@ void DriverScreenController::setPrompts(DriverPrompts *prompts)
 FleetReportContext DriverScreenController::fleetReportContext() const
 {
     const LiveDriverStatus shell = m_trip->status().value_or(LiveDriverStatus{});
-    const auto rigLine
-        = [](const QString &plate, const QString &internal) { return plate + u" / "_s + internal; };
+    const auto rigLine = [](const QString &plate, const QString &internal) -> QString {
+        return plate + u" / "_s + internal;
+    };
     return {
         .companyId = m_activeCompanyId,
         .driverId = driverId(),

@@ -1,4 +1,8 @@
+#include "core/app/app_root.h"
+#include "core/app/controller_services.h"
 #include "core/driver/day_counters_refresher.h"
+#include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_state_storage.h"
 #include "core/driver/driver_ticker.h"
 #include "core/driver/fleet_report_sender.h"
 #include "core/driver/terminal_dwell_check.h"
@@ -6,6 +10,7 @@
 #include "geofence_test_bed.h"
 #include "log_capture.h"
 #include "scripted_position_source.h"
+#include "test_root.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -307,6 +312,44 @@ private Q_SLOTS:
         QCOMPARE(fixture.journal.companies.size(), 4);
         fixture.refresh(true);
         QCOMPARE(fixture.journal.companies, QStringList(4 + 1, u"brenmoor"_s));
+    }
+
+    // The screen's own ticker: a visit inside for more than an hour is reported on the first
+    // tick, and the day is counted on the sixth tick of the open shift.
+    void theScreensTickerDrivesTheDwellReportAndTheDayCount()
+    {
+        auto clock = std::make_shared<VirtualClock>();
+        auto journal = std::make_shared<DayJournalBackend>();
+        TestRoot setup{.clock = clock, .dataSender = journal};
+        const QString driverId = u"31611500001"_s;
+        const QDateTime enteredAt = clock->now().addSecs(-61 * 60);
+        DriverStateStorage::save(*setup.preferences, driverId,
+                                 {.shiftActive = true,
+                                  .lastGateAction = u"IN"_s,
+                                  .lastGateLocation = u"Euromax"_s,
+                                  .terminalStartedAt = enteredAt,
+                                  .shiftStartedAt = enteredAt});
+        const std::unique_ptr<AppRoot> root = setup.build();
+        DriverScreenController screen(AuthSession(driverId, u"acme"_s, u"Dan"_s, {u"driver"_s}),
+                                      ControllerServices::driverScreen(*root));
+        const QString dwellKey = TerminalDwellCheck::prefsKey(driverId, enteredAt);
+
+        clock->advance(9s);
+        QVERIFY(!setup.preferences->boolean(dwellKey).has_value());
+        clock->advance(1s);
+        QCOMPARE(setup.preferences->boolean(dwellKey), std::optional<bool>(true));
+
+        clock->advance(40s);
+        QVERIFY(journal->companies.isEmpty());
+        clock->advance(10s);
+        QCoreApplication::processEvents();
+        QCOMPARE(journal->companies, QStringList{u"acme"_s});
+        QCOMPARE(screen.statusBarInput().tripsCount, std::optional<int>(0));
+
+        // The live pushes of the ticks still wait for a position; they end before the clock.
+        screen.ticker().stop();
+        clock->advance(LiveStatusPusher::positionLimit);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void aFailedCountIsTriedAgainAtTheNextCall()

@@ -5,8 +5,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(ReportEventId)
-
 namespace {
 
 // Keeps what the driver screen hands to the report dispatch.
