@@ -87,7 +87,6 @@ DriverScreenController::~DriverScreenController()
     m_gates->disconnect(this);
     m_trip->disconnect(this);
     m_sendingLogWatchdog->stop();
-    m_ticker->stop();
 }
 
 void DriverScreenController::buildFleetServices()
@@ -342,7 +341,7 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
         .pendingPosts = m_pendingCount,
     };
     if (m_shiftActive) {
-        // Today's counts as the ticker last read them; none before its first count.
+        // Today's counts as the ticker last read them; zero before its first count.
         const DayTripCounters counted = m_dayCounters->counters().value_or(DayTripCounters{});
         input.tripsCount = counted.trips;
         input.containersCount = counted.containers;

@@ -25,13 +25,13 @@ class DayCountersRefresher;
 class DriverTicker;
 class FleetReportSender;
 class FleetReportSink;
+class GateActionsController;
 class OwnerSwitchPoll;
+class QueuedDataSender;
 class TerminalDwellCheck;
 class TrafficJamReporter;
-struct FleetReportContext;
-class GateActionsController;
-class QueuedDataSender;
 class TripController;
+struct FleetReportContext;
 
 // The state of the driver's work screen, for the whole signed-in session: the shift, the busy
 // flag of driver actions, the entries still waiting to be sent, the order of the control tiles,

@@ -2,6 +2,7 @@
 #include "core/driver/driver_state_storage.h"
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
+#include "screens/driver_widgets/driver_dialog_prompts.h"
 #include "scripted_data_sender.h"
 #include "window_harness.h"
 
@@ -13,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
@@ -31,13 +34,49 @@ DriverScreen *showDriverInShift(WindowHarness &window, PreferenceStore &store)
 
 } // namespace
 
-// The driver screen's own dialogs: the notice that the owner moved the driver to another
-// company, which only its button closes, and after which the shift goes on there.
+// The driver screen's own dialogs: the question whether a jam is still there, and the notice
+// that the owner moved the driver to another company, which only its button closes and after
+// which the shift goes on there.
 class TestDriverFleetDialogs : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void theJamQuestionIsAnsweredByItsButtons_data()
+    {
+        QTest::addColumn<QString>("button"); // empty: Escape
+        QTest::addColumn<std::optional<bool>>("answer");
+
+        QTest::newRow("still there") << u"confirm"_s << std::optional<bool>(true);
+        QTest::newRow("gone") << u"text"_s << std::optional<bool>(false);
+        QTest::newRow("dismissed") << QString() << std::optional<bool>();
+    }
+
+    void theJamQuestionIsAnsweredByItsButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(std::optional<bool>, answer);
+
+        QWidget screen;
+        screen.show();
+        DriverDialogPrompts prompts(&screen);
+        auto asking = prompts.askTrafficJamStillThere(
+            {.alertId = u"jam-7"_s, .locationName = u"Euromax"_s});
+        auto *question = screen.findChild<QDialog *>(u"trafficJamQuestion"_s);
+        QVERIFY(question);
+        QCOMPARE(question->findChild<QLabel *>(u"dialogTitle"_s)->text(), u"🚦 Затор ще є?"_s);
+        QCOMPARE(question->findChild<QLabel *>(u"dialogText"_s)->text(),
+                 u"На «Euromax» затор відмічали 30+ хв тому.\n"
+                 u"Ще стоїть, чи зняти попередження для всіх?"_s);
+        QCOMPARE(question->findChild<QPushButton *>(u"text"_s)->text(), u"Вже можна — зняти"_s);
+        QCOMPARE(question->findChild<QPushButton *>(u"confirm"_s)->text(), u"Ще затор (+30 хв)"_s);
+        if (button.isEmpty())
+            QTest::keyClick(question, Qt::Key_Escape);
+        else
+            question->findChild<QPushButton *>(button)->click();
+        QCOMPARE(QCoro::waitFor(asking), answer);
+    }
+
     void theOwnersSwitchIsShownThenTheShiftGoesOnInTheNewCompany()
     {
         auto sender = std::make_shared<ScriptedDataSender>();
