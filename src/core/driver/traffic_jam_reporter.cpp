@@ -88,8 +88,7 @@ TrafficJamReporter::positionWithin(std::chrono::milliseconds limit)
 
 QCoro::Task<> TrafficJamReporter::report()
 {
-    const Inputs inputs = m_inputs();
-    if (!inputs.shiftOpen)
+    if (!m_inputs().shiftOpen)
         co_return;
     Q_EMIT changed();
     const QPointer<TrafficJamReporter> alive(this);
@@ -101,14 +100,16 @@ QCoro::Task<> TrafficJamReporter::report()
         Q_EMIT changed();
         co_return;
     }
+    // The truck's place as it is now that the position has come.
+    const Inputs here = m_inputs();
     const QString place
-        = inputs.lastGateLocation.isEmpty() ? inputs.destinationName : inputs.lastGateLocation;
+        = here.lastGateLocation.isEmpty() ? here.destinationName : here.lastGateLocation;
     const QString label
         = place.isEmpty() ? QString() : m_services.places.displayLocationName(place);
     const JamPlace where = jamPlace(label, *at);
     RoutesBackend::TrafficJamReport jam{
-        .companyId = inputs.companyId,
-        .driverPhone = inputs.driverId,
+        .companyId = here.companyId,
+        .driverPhone = here.driverId,
         .locationId = where.locationId,
         .locationName = where.locationName,
         .lat = at->lat,
