@@ -10,7 +10,7 @@
 
 class Clock;
 
-// A backend double: it hands out the pins, yards and maintenance reports a test
+// A backend double: it hands out the pins, yards, maintenance reports and live statuses a test
 // sets (or the failure it sets for every such read), records the event-log rows it stored and
 // every shift report, live status and pin confirmation it was sent, and answers each write with the
 // next scripted result (stored, by default), at once or after a delay on a clock. Every other
@@ -28,6 +28,7 @@ public:
     void setGates(const QList<GateDefinition> &gates) { m_gates = gates; }
     void setBoundaries(const QList<LocationBoundary> &boundaries) { m_boundaries = boundaries; }
     void setMaintenanceReports(const QList<MaintenanceReport> &reports) { m_reports = reports; }
+    void setLiveStatuses(const QList<LiveDriverStatus> &statuses) { m_liveStatuses = statuses; }
     // Every read above answers this failure from now on; none: they answer what was set.
     void failReads(std::optional<ReadError> failure) { m_readFailure = std::move(failure); }
     // The answers to the next writes, in order; stored once they are used up.
@@ -77,6 +78,7 @@ private:
     QList<GateDefinition> m_gates;
     QList<LocationBoundary> m_boundaries;
     QList<MaintenanceReport> m_reports;
+    QList<LiveDriverStatus> m_liveStatuses;
     QList<LiveDriverStatus> m_pushed;
     std::optional<ReadError> m_readFailure;
     Clock *m_readDelayClock = nullptr;

@@ -8,14 +8,20 @@
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
 #include "core/trips/trip_controller.h"
+#include "day_counters_refresher.h"
 #include "driver_context_map_sources.h"
 #include "driver_logging.h"
+#include "driver_sound_service.h"
+#include "driver_ticker.h"
 #include "driver_zone_label.h"
+#include "fleet_report_sender.h"
 #include "location_hub_dispatcher.h"
 #include "location_hub_view.h"
-#include "driver_sound_service.h"
+#include "owner_switch_poll.h"
 #include "services/queued/queued_data_sender.h"
 #include "shift_closer.h"
+#include "terminal_dwell_check.h"
+#include "traffic_jam_reporter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,9 +99,11 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     connect(m_trip.get(), &TripController::statusChanged, this, &DriverScreenController::changed);
     connect(m_trip.get(), &TripController::tripChanged, this, &DriverScreenController::changed);
 
+    buildFleetServices();
     launch(run(m_shift->bootstrap()));
     refreshPendingCount();
     launch(replayQueue());
+    m_ticker->start();
 }
 
 DriverScreenController::~DriverScreenController()
@@ -108,6 +116,100 @@ DriverScreenController::~DriverScreenController()
     m_closer->disconnect(this);
     m_breaks->disconnect(this);
     m_sendingLogWatchdog->stop();
+}
+
+void DriverScreenController::buildFleetServices()
+{
+    CorvaneGeofenceService::Services &engine = m_services.engine;
+    m_reportDispatch = std::make_unique<LoggingFleetReportSink>();
+    m_fleetReports = std::make_unique<FleetReportSender>(*m_reportDispatch, engine.clock,
+                                                         [this] { return fleetReportContext(); });
+    m_dwellCheck = std::make_unique<TerminalDwellCheck>(
+        TerminalDwellCheck::Services{*m_gates, engine.preferences, engine.clock, *m_fleetReports},
+        driverId(), [this] { return terminalBreakTime(); });
+    m_dayCounters = std::make_unique<DayCountersRefresher>(
+        DayCountersRefresher::Services{engine.sender, engine.sender, engine.clock, engine.places},
+        [this] {
+            return DayCountersRefresher::Inputs{m_scene.shiftActive, m_activeCompanyId, driverId()};
+        });
+    connect(m_dayCounters.get(), &DayCountersRefresher::changed, this,
+            &DriverScreenController::changed);
+    m_trafficJams = std::make_unique<TrafficJamReporter>(
+        TrafficJamReporter::Services{engine.sender, engine.sender, engine.positions, engine.clock,
+                                     engine.places, *m_trip, *m_liveStatus},
+        [this] {
+            // The planned destination comes with the route on the screen; until then the jam
+            // is placed by the last gate or by its position.
+            return TrafficJamReporter::Inputs{.shiftOpen = m_scene.shiftActive,
+                                              .companyId = m_activeCompanyId,
+                                              .driverId = driverId(),
+                                              .lastGateLocation = m_gates->lastGateLocation()};
+        });
+    connect(m_trafficJams.get(), &TrafficJamReporter::changed, this,
+            &DriverScreenController::changed);
+    m_ownerSwitch = std::make_unique<OwnerSwitchPoll>(engine.sender, [this] {
+        return OwnerSwitchPoll::Inputs{m_scene.shiftActive, m_activeCompanyId, m_session.linkedGroups(),
+                                       driverId()};
+    });
+    connect(m_ownerSwitch.get(), &OwnerSwitchPoll::switched, this,
+            &DriverScreenController::continueInCompany);
+    // Reloading the planned stops comes with the route on the screen; until then the ticker
+    // skips it.
+    m_ticker = std::make_unique<DriverTicker>(
+        engine.clock,
+        DriverTicker::Steps{
+            .checkTerminalDwell = [this] { m_dwellCheck->check(); },
+            .keepPositionPipelineAlive = [this] { m_geofence->ensureGpsTickerAlive(); },
+            .shiftOpen = [this] { return m_scene.shiftActive; },
+            .engineTracking = [this] { return m_geofence->isTracking(); },
+            .ensureGeofenceRunning = [this] { launch(run(m_shift->ensureGeofenceRunning())); },
+            .pushLiveStatus = [this] { m_liveStatus->startPush(m_geofence->lastFix(), true); },
+            .pollOwnerSwitch = [this] { m_ownerSwitch->startPoll(); },
+            .inside = [this] { return m_gates->lastGateAction() == u"IN"; },
+            .persistGateState = [this] { m_shift->saveGateState(); },
+            .reloadGates = [this] { launch(reloadGatePins()); },
+            .askAboutExpiredJams = [this] { m_trafficJams->startAskAboutExpired(); },
+            .refreshDayCounters = [this] { m_dayCounters->startRefresh(); },
+        });
+}
+
+void DriverScreenController::setPrompts(DriverPrompts *prompts)
+{
+    m_trafficJams->setPrompts(prompts);
+    m_ownerSwitch->setPrompts(prompts);
+}
+
+FleetReportContext DriverScreenController::fleetReportContext() const
+{
+    const LiveDriverStatus shell = m_trip->status().value_or(LiveDriverStatus{});
+    const auto rigLine = [](const QString &plate, const QString &internal) -> QString {
+        return plate + u" / "_s + internal;
+    };
+    return {
+        .companyId = m_activeCompanyId,
+        .driverId = driverId(),
+        .driverName = m_session.name().trimmed(),
+        .lastGateLocation = m_gates->lastGateLocation(),
+        .trucks = rigLine(m_scene.truckPlate, m_scene.truckInternal),
+        .chassis = rigLine(m_scene.chassisPlate, m_scene.chassisInternal),
+        .containers = preferCargo(m_scene.containerNo, shell.containerNo),
+        .seals = preferCargo(m_scene.sealNo, shell.sealNo),
+    };
+}
+
+std::chrono::milliseconds DriverScreenController::terminalBreakTime() const
+{
+    return m_breaks->pauses().billableExcluded();
+}
+
+void DriverScreenController::continueInCompany(const QString &companyId)
+{
+    m_activeCompanyId = companyId;
+    m_shiftCompanyIds.insert(companyId);
+    m_session = m_session.withContext({.companyId = companyId});
+    Q_EMIT changed();
+    launch(reloadGatePins());
+    m_liveStatus->startPush();
 }
 
 QString DriverScreenController::title() const
@@ -160,9 +262,24 @@ DriverLogStamp DriverScreenController::logStamp() const
 
 ShiftHooks DriverScreenController::shiftHooks() const
 {
-    // The fleet reports, the on-road segment log, the place names, the day counters, the
-    // planned route and the shift's report dispatch come with their own parts of the screen.
-    return {};
+    // The on-road segment log, the place names, the planned route and the shift's report
+    // dispatch come with their own parts of the screen.
+    return {
+        .sendFleetReport = [this](FleetReportRequest report) {
+            return m_fleetReports->send(std::move(report));
+        },
+        .refreshDayCounters = [this](bool force) { m_dayCounters->startRefresh(force); },
+    };
+}
+
+void DriverScreenController::sendFleetReport(const AutoCrossingReport &report)
+{
+    m_fleetReports->startSend({
+        .event = report.entry ? ReportEventId::gateIn : ReportEventId::gateOut,
+        .title = report.titleUk,
+        .titleEn = report.titleEn,
+        .locationName = report.locationName,
+    });
 }
 
 LaunchedTask DriverScreenController::run(QCoro::Task<> task)
@@ -305,6 +422,12 @@ void DriverScreenController::softReload()
     launch(reload());
 }
 
+LaunchedTask DriverScreenController::reloadGatePins()
+{
+    auto gates = m_geofence->reloadGates();
+    co_await gates;
+}
+
 LaunchedTask DriverScreenController::reload()
 {
     auto gates = m_geofence->reloadGates();
@@ -355,9 +478,10 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
         .pendingPosts = m_pendingCount,
     };
     if (m_scene.shiftActive) {
-        // Today's counts are read by the shift's ticker; until its first count they are none.
-        input.tripsCount = 0;
-        input.containersCount = 0;
+        // Today's counts as the ticker last read them; zero before its first count.
+        const DayTripCounters counted = m_dayCounters->counters().value_or(DayTripCounters{});
+        input.tripsCount = counted.trips;
+        input.containersCount = counted.containers;
         input.rigMenus = true;
     }
     return input;
@@ -399,9 +523,8 @@ std::optional<QString> DriverScreenController::terminalElapsedLabel() const
     const bool onRoad = m_gates->chipShowsOnRoad();
     if (!onRoad && m_gates->lastGateAction() == u"IN" && !m_gates->terminalStartedAt())
         return std::nullopt;
-    // Breaks are not waiting: the visit's time leaves them out.
     const std::optional<std::chrono::milliseconds> elapsed
-        = m_gates->chipElapsed(m_breaks->pauses().billableExcluded());
+        = m_gates->chipElapsed(terminalBreakTime());
     if (!elapsed)
         return std::nullopt;
     return formatElapsedDuration(*elapsed);

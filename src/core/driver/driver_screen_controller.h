@@ -8,6 +8,7 @@
 #include "driver_chrome_tiles.h"
 #include "driver_context_map_view.h"
 #include "driver_event_log.h"
+#include "driver_prompts.h"
 #include "driver_state_storage.h"
 #include "driver_status_bar_view.h"
 #include "live_status_pusher.h"
@@ -27,16 +28,24 @@
 class AutoCrossingHandler;
 class BreakController;
 class ClockTimer;
+class DayCountersRefresher;
 class DriverEventLog;
 class DriverLogisticsSwitch;
 class DriverSoundService;
+class DriverTicker;
+class FleetReportSender;
+class FleetReportSink;
 class GateActionsController;
 class LocationHubDispatcher;
+class OwnerSwitchPoll;
 class QueuedDataSender;
 class ShiftCloser;
 class ShiftFlow;
 class SupabaseEndpoint;
+class TerminalDwellCheck;
+class TrafficJamReporter;
 class TripController;
+struct FleetReportContext;
 struct LocationHubInput;
 
 // The state of the driver's work screen, for the whole signed-in session: the shift, the busy
@@ -102,6 +111,17 @@ public:
 
     [[nodiscard]] const ShiftScene &scene() const { return m_scene; }
     [[nodiscard]] bool shiftActive() const { return m_scene.shiftActive; }
+
+    // The fleet reports of the driver's events, to the company's report dispatch.
+    [[nodiscard]] FleetReportSender &fleetReports() const { return *m_fleetReports; }
+    // The "jam" control tile and the question about jams that ran out.
+    [[nodiscard]] TrafficJamReporter &trafficJams() const { return *m_trafficJams; }
+    // Today's counts and the company's day timers.
+    [[nodiscard]] DayCountersRefresher &dayCounters() const { return *m_dayCounters; }
+    // The screen's ten-second heartbeat, running from the start to the end of the controller.
+    [[nodiscard]] DriverTicker &ticker() const { return *m_ticker; }
+    // The dialogs of the screen: the jam question and the company switch notice.
+    void setPrompts(DriverPrompts *prompts);
     [[nodiscard]] const std::optional<QDateTime> &shiftStartedAt() const
     {
         return m_scene.shiftStartedAt;
@@ -180,14 +200,24 @@ private:
     void startTerminalClockIfMissing();
     LaunchedTask replayQueue();
     LaunchedTask reload();
+    LaunchedTask reloadGatePins();
+    // The fleet reports, the jams, the company switch poll, the dwell check, the day counts and
+    // the ticker that drives them.
+    void buildFleetServices();
+    [[nodiscard]] FleetReportContext fleetReportContext() const;
+    // The break time of the current terminal visit, taken off its dwell and its clock.
+    [[nodiscard]] std::chrono::milliseconds terminalBreakTime() const;
+    // The shift goes on in the company the owner moved the driver to.
+    void continueInCompany(const QString &companyId);
 
     bool isShiftOpen() const override { return m_scene.shiftActive; }
     void setPlace(const DriverPlace &place) override;
     void refreshScreen() override { Q_EMIT changed(); }
     void playSound(DriverSound sound) override;
     void resetBreakTracker() override;
-    // Filled by the undo stack, the route, the fleet reports, the place follow-ups, the CMR and
-    // the corrections of crossings.
+    void sendFleetReport(const AutoCrossingReport &report) override;
+    // Filled by the undo stack, the route, the place follow-ups, the CMR and the corrections of
+    // crossings.
     bool isApplyingStackAction() const override { return false; }
     LocationType destinationType() const override { return LocationType::terminal; }
     void clearDestinationForArrival() override { }
@@ -195,7 +225,6 @@ private:
     void promptAliasMerge(const QString &) override { }
     void recordUndoableCrossing(const AutoCrossingRecord &) override { }
     void logTransitEffect(const TransitGateEffect &, const QString &) override { }
-    void sendFleetReport(const AutoCrossingReport &) override { }
     void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { }
     void advanceRouteAfterDeparture() override { }
@@ -221,6 +250,13 @@ private:
     std::unique_ptr<ShiftFlow> m_shift;
     std::unique_ptr<ShiftCloser> m_closer;
     std::unique_ptr<ClockTimer> m_sendingLogWatchdog;
+    std::unique_ptr<FleetReportSink> m_reportDispatch;
+    std::unique_ptr<FleetReportSender> m_fleetReports;
+    std::unique_ptr<TerminalDwellCheck> m_dwellCheck;
+    std::unique_ptr<DayCountersRefresher> m_dayCounters;
+    std::unique_ptr<TrafficJamReporter> m_trafficJams;
+    std::unique_ptr<OwnerSwitchPoll> m_ownerSwitch;
+    std::unique_ptr<DriverTicker> m_ticker;
 
     bool m_sendingLog = false;
     int m_pendingCount = 0;

@@ -319,12 +319,12 @@ QCoro::Task<> ShiftFlow::announceShiftStart(GeoPoint at, QString placeLabel, boo
     }
     if (m_hooks.sendFleetReport) {
         const FleetReportRequest report{
-            .event = u"shiftStart"_s,
+            .event = ReportEventId::shiftStart,
             .title = u"Старт зміни"_s,
             .titleEn = u"▶️ Shift start"_s,
-            .locationName = placeLabel,
             .extra = u"GPS: "_s + coordinates,
             .extraEn = u"GPS: "_s + coordinates,
+            .locationName = placeLabel,
         };
         auto reporting = m_hooks.sendFleetReport(report);
         co_await reporting;

@@ -2,22 +2,12 @@
 
 #include "core/models/trips/shift_close_result.h"
 #include "core/places/transit_segment.h"
+#include "fleet_report_sender.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <functional>
-
-// A report of a driver's event to the fleet's chat (the shift's start, a long wait, a jam).
-struct FleetReportRequest
-{
-    QString event{};
-    QString title{};
-    QString titleEn{};
-    QString locationName{};
-    QString extra{};
-    QString extraEn{};
-};
 
 // Where the shift's start, resume and close hand over to work that other parts of the driver
 // screen do. Each is empty until that part is wired in, and an empty one does nothing.

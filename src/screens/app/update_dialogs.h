@@ -28,8 +28,6 @@ public:
     [[nodiscard]] static QString progressLine(std::optional<double> fraction);
 
 private:
-    QCoro::Task<int> run(QDialog *dialog);
-
     QWidget *m_window;
     QPointer<QDialog> m_progress;
     QProgressBar *m_progressBar = nullptr;

@@ -8,6 +8,8 @@
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/driver_ticker.h"
+#include "core/driver/traffic_jam_reporter.h"
 #include "core/l10n/s.h"
 #include "core/models/fleet/cargo_card.h"
 #include "core/platform/notices.h"
@@ -21,6 +23,7 @@
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/driver_gate_module.h"
 #include "screens/driver_widgets/gps_status_banner.h"
+#include "screens/driver_widgets/driver_dialog_prompts.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 
@@ -151,6 +154,9 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     connect(m_workspace, &DriverWorkspaceSection::tileTapped, this,
             &DriverScreen::workspaceTileTapped);
     connect(m_controller, &DriverScreenController::changed, this, &DriverScreen::showState);
+    // The terminal and on-road clocks move on with every tick.
+    connect(&m_controller->ticker(), &DriverTicker::ticked, this, &DriverScreen::showState);
+    m_controller->setPrompts(new DriverDialogPrompts(this));
     connect(m_controller, &DriverScreenController::reloaded, this, [this] {
         m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);
     });
@@ -267,6 +273,8 @@ void DriverScreen::controlActivated(DriverChromeId id)
 {
     if (id == DriverChromeId::shift)
         showShiftMenu();
+    else if (id == DriverChromeId::jam)
+        m_controller->trafficJams().startReport();
     else
         tellComingSoon(DriverChromePrefs::labelLocalized(id));
 }

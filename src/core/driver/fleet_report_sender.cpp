@@ -1,0 +1,138 @@
+#include "fleet_report_sender.h"
+
+#include "core/platform/clock.h"
+#include "core/platform/launched_task.h"
+#include "core/reports/fleet_event_text.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool hasCyrillicLetter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; });
+}
+
+QString trimmedOr(const QString &given, const QString &fallback)
+{
+    const QString trimmed = given.trimmed();
+    return trimmed.isEmpty() ? fallback : trimmed;
+}
+
+LaunchedTask sendFleetReportInBackground(FleetReportSender *owner, FleetReportRequest request)
+{
+    auto sending = owner->send(std::move(request));
+    co_await sending;
+}
+
+} // namespace
+
+FleetReportSender::FleetReportSender(FleetReportSink &sink, Clock &clock, ContextSource context,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_sink(sink)
+    , m_clock(clock)
+    , m_context(std::move(context))
+{
+}
+
+QCoro::Task<> FleetReportSender::send(FleetReportRequest request)
+{
+    const FleetReport report = compose(request, m_context(), m_clock.now());
+    auto notifying = m_sink.notify(report);
+    co_await notifying;
+}
+
+void FleetReportSender::startSend(FleetReportRequest request)
+{
+    launch(sendFleetReportInBackground(this, std::move(request)));
+}
+
+FleetReport FleetReportSender::compose(const FleetReportRequest &request,
+                                       const FleetReportContext &context, const QDateTime &now)
+{
+    const QString where = place(request.locationName, context.lastGateLocation);
+    const QString whereEn = englishPlace(where, request.locationNameEn);
+    const FleetEventText::Rig rig{
+        .trucks = context.trucks,
+        .chassis = request.chassis.isEmpty() ? context.chassis : request.chassis,
+        .containers = request.containers.isEmpty() ? context.containers : request.containers,
+        .seals = request.seals.isEmpty() ? context.seals : request.seals,
+    };
+    const QString title
+        = trimmedOr(request.title, defaultTitle(request.event, ReportMessageLang::uk));
+    const QString titleEn
+        = trimmedOr(request.titleEn, defaultTitle(request.event, ReportMessageLang::en));
+    const QString extra = request.extra.trimmed();
+    const QString extraEn = request.extraEn.trimmed();
+    return {
+        .companyId = context.companyId,
+        .driverName = context.driverName,
+        .driverId = context.driverId,
+        .event = request.event,
+        .text = FleetEventText::driverReport(context.driverName, context.driverId, title, where,
+                                             rig, extra, now),
+        .textEn = FleetEventText::driverReport(context.driverName, context.driverId, titleEn,
+                                               whereEn, rig, extraEn, now, ReportMessageLang::en),
+        .textShort = FleetEventText::shortReport(title, where, rig.trucks),
+        .textShortEn = FleetEventText::shortReport(titleEn, whereEn, rig.trucks),
+        .textMedium = FleetEventText::mediumReport(title, where, rig, extra),
+        .textMediumEn
+        = FleetEventText::mediumReport(titleEn, whereEn, rig, extraEn, ReportMessageLang::en),
+        .imageFiles = request.imageFiles,
+    };
+}
+
+QString FleetReportSender::place(const QString &locationName, const QString &lastGateLocation)
+{
+    if (!locationName.isEmpty())
+        return locationName;
+    return lastGateLocation.isEmpty() ? u"—"_s : lastGateLocation;
+}
+
+QString FleetReportSender::englishPlace(const QString &place, const QString &locationNameEn)
+{
+    const QString given = locationNameEn.trimmed();
+    if (!given.isEmpty())
+        return given;
+    return hasCyrillicLetter(place) ? u"—"_s : place;
+}
+
+QString FleetReportSender::defaultTitle(ReportEventId event, ReportMessageLang language)
+{
+    const bool english = language == ReportMessageLang::en;
+    switch (event) {
+    case ReportEventId::shiftStart:
+        return english ? u"▶️ Shift start"_s : u"▶️ Початок зміни"_s;
+    case ReportEventId::shiftEnd:
+        return english ? u"🛑 Shift end"_s : u"🛑 Кінець зміни"_s;
+    case ReportEventId::truckTake:
+        return english ? u"🚛 Truck taken"_s : u"🚛 Взяв трак"_s;
+    case ReportEventId::truckDrop:
+        return english ? u"🚛 Truck returned"_s : u"🚛 Віддав трак"_s;
+    case ReportEventId::chassisCouple:
+        return english ? u"🔗 Chassis coupled"_s : u"🔗 Підчепив шасі"_s;
+    case ReportEventId::chassisUncouple:
+        return english ? u"🔓 Chassis uncoupled"_s : u"🔓 Віддав шасі"_s;
+    case ReportEventId::containerTake:
+        return english ? u"📥 Container picked up"_s : u"📥 Взяв контейнер"_s;
+    case ReportEventId::containerDrop:
+        return english ? u"📤 Container dropped"_s : u"📤 Віддав контейнер"_s;
+    case ReportEventId::gateIn:
+        return english ? u"🚧 Gate IN"_s : u"🚧 Прибув"_s;
+    case ReportEventId::gateOut:
+        return english ? u"🚧 Gate OUT"_s : u"🚧 Відбув"_s;
+    case ReportEventId::queue:
+        return english ? u"📍 Queue at gate"_s : u"📍 Став у черзі"_s;
+    case ReportEventId::terminalDwell:
+        return english ? u"⏱ Terminal dwell >60 min"_s : u"⏱ Простій >60 хв на терміналі"_s;
+    case ReportEventId::dailySummary:
+        return english ? u"📊 Daily summary"_s : u"📊 Денний звіт"_s;
+    case ReportEventId::tripEnd:
+        return english ? u"🏁 Trip ended"_s : u"🏁 Завершення рейсу"_s;
+    }
+    return {};
+}

@@ -1,0 +1,122 @@
+#include "core/app/app_root.h"
+#include "core/driver/driver_state_storage.h"
+#include "screens/app/screen_factory.h"
+#include "screens/driver/driver_screen.h"
+#include "screens/driver_widgets/driver_dialog_prompts.h"
+#include "scripted_data_sender.h"
+#include "window_harness.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+namespace {
+
+const QString driverPhone = u"31611500001"_s;
+
+DriverScreen *showDriverInShift(WindowHarness &window, PreferenceStore &store)
+{
+    DriverStateStorage::save(store, driverPhone,
+                             {.shiftActive = true, .shiftStartedAt = window.clock().now()});
+    if (!window.show())
+        return nullptr;
+    const AuthSession session(driverPhone, u"acme"_s, u"Dan"_s, {u"driver"_s},
+                              {.linkedGroups = {u"rotterlog"_s}, .activeRole = u"driver"_s});
+    return window.push<DriverScreen>(window.screens().driver(session));
+}
+
+} // namespace
+
+// The driver screen's own dialogs: the question whether a jam is still there, and the notice
+// that the owner moved the driver to another company, which only its button closes and after
+// which the shift goes on there.
+class TestDriverFleetDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theJamQuestionIsAnsweredByItsButtons_data()
+    {
+        QTest::addColumn<QString>("button"); // empty: Escape
+        QTest::addColumn<std::optional<bool>>("answer");
+
+        QTest::newRow("still there") << u"confirm"_s << std::optional<bool>(true);
+        QTest::newRow("gone") << u"text"_s << std::optional<bool>(false);
+        QTest::newRow("dismissed") << QString() << std::optional<bool>();
+    }
+
+    void theJamQuestionIsAnsweredByItsButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(std::optional<bool>, answer);
+
+        QWidget screen;
+        screen.show();
+        DriverDialogPrompts prompts(&screen);
+        auto asking = prompts.askTrafficJamStillThere(
+            {.alertId = u"jam-7"_s, .locationName = u"Euromax"_s});
+        auto *question = screen.findChild<QDialog *>(u"trafficJamQuestion"_s);
+        QVERIFY(question);
+        QCOMPARE(question->findChild<QLabel *>(u"dialogTitle"_s)->text(), u"🚦 Затор ще є?"_s);
+        QCOMPARE(question->findChild<QLabel *>(u"dialogText"_s)->text(),
+                 u"На «Euromax» затор відмічали 30+ хв тому.\n"
+                 u"Ще стоїть, чи зняти попередження для всіх?"_s);
+        QCOMPARE(question->findChild<QPushButton *>(u"text"_s)->text(), u"Вже можна — зняти"_s);
+        QCOMPARE(question->findChild<QPushButton *>(u"confirm"_s)->text(), u"Ще затор (+30 хв)"_s);
+        if (button.isEmpty())
+            QTest::keyClick(question, Qt::Key_Escape);
+        else
+            question->findChild<QPushButton *>(button)->click();
+        QCOMPARE(QCoro::waitFor(asking), answer);
+    }
+
+    void theOwnersSwitchIsShownThenTheShiftGoesOnInTheNewCompany()
+    {
+        auto sender = std::make_shared<ScriptedDataSender>();
+        LiveDriverStatus moved;
+        moved.driverId = driverPhone;
+        moved.companyId = u"Rotterlog"_s;
+        sender->setLiveStatuses({moved});
+        TestRoot setup;
+        setup.dataSender = sender;
+        WindowHarness window(setup);
+        DriverScreen *driver = showDriverInShift(window, *setup.preferences);
+        QVERIFY(driver);
+
+        window.clock().advance(10s);
+        QApplication::processEvents();
+        auto *notice = driver->findChild<QDialog *>(u"logisticsSwitchNotice"_s);
+        QVERIFY(notice);
+        QCOMPARE(notice->findChild<QLabel *>(u"dialogTitle"_s)->text(), u"Логістику змінено"_s);
+        QVERIFY(notice->findChild<QLabel *>(u"dialogText"_s)
+                    ->text()
+                    .startsWith(u"Власник перемкнув логістику:\nACME → ROTTERLOG\n\n"_s));
+        QTest::keyClick(notice, Qt::Key_Escape);
+        window.clock().advance(10s);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(driver->findChildren<QDialog *>(u"logisticsSwitchNotice"_s).size(), 1);
+        QCOMPARE(driver->controller().activeCompanyId(), u"acme"_s);
+
+        auto *understood = notice->findChild<QPushButton *>(u"confirm"_s);
+        QCOMPARE(understood->text(), u"Зрозуміло"_s);
+        understood->click();
+        // The dialog's end reaches the waiting poll through a queued call, and the poll goes on
+        // from the event loop's next pass.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QCOMPARE(driver->controller().activeCompanyId(), u"rotterlog"_s);
+        QCOMPARE(driver->controller().session().companyId(), u"rotterlog"_s);
+        QCOMPARE(driver->controller().shiftCompanyIds(),
+                 (QSet<QString>{u"acme"_s, u"rotterlog"_s}));
+    }
+};
+
+QTEST_MAIN(TestDriverFleetDialogs)
+#include "tst_driver_fleet_dialogs.moc"
