@@ -147,10 +147,11 @@ void DriverScreenController::buildFleetServices()
         });
     connect(m_trafficJams.get(), &TrafficJamReporter::changed, this,
             &DriverScreenController::changed);
-    m_ownerSwitch = std::make_unique<OwnerSwitchPoll>(engine.sender, [this] {
-        return OwnerSwitchPoll::Inputs{m_scene.shiftActive, m_activeCompanyId, m_session.linkedGroups(),
-                                       driverId()};
-    });
+    m_ownerSwitch = std::make_unique<OwnerSwitchPoll>(
+        engine.sender, LogisticsCompanies(m_services.endpoint), [this] {
+            return OwnerSwitchPoll::Inputs{m_scene.shiftActive, m_activeCompanyId,
+                                           m_session.linkedGroups(), driverId()};
+        });
     connect(m_ownerSwitch.get(), &OwnerSwitchPoll::switched, this,
             &DriverScreenController::continueInCompany);
     // Reloading the planned stops comes with the route on the screen; until then the ticker
@@ -207,6 +208,12 @@ void DriverScreenController::continueInCompany(const QString &companyId)
     m_activeCompanyId = companyId;
     m_shiftCompanyIds.insert(companyId);
     m_session = m_session.withContext({.companyId = companyId});
+    // The live row, the trip's entries and the crossings are written for the new company.
+    if (std::optional<LiveDriverStatus> shell = m_trip->status()) {
+        shell->companyId = companyId;
+        m_trip->setStatus(shell);
+    }
+    m_geofence->continueShiftFor(companyId);
     Q_EMIT changed();
     launch(reloadGatePins());
     m_liveStatus->startPush();
@@ -265,9 +272,8 @@ ShiftHooks DriverScreenController::shiftHooks() const
     // The on-road segment log, the place names, the planned route and the shift's report
     // dispatch come with their own parts of the screen.
     return {
-        .sendFleetReport = [this](FleetReportRequest report) {
-            return m_fleetReports->send(std::move(report));
-        },
+        .sendFleetReport
+        = [this](FleetReportRequest report) { return m_fleetReports->send(std::move(report)); },
         .refreshDayCounters = [this](bool force) { m_dayCounters->startRefresh(force); },
     };
 }
@@ -343,8 +349,8 @@ DriverPlace DriverScreenController::place() const
 {
     const bool known = m_scene.insideLat && m_scene.insideLng;
     return {
-        .inside = known ? std::optional(GeoPoint{*m_scene.insideLat, *m_scene.insideLng})
-                        : std::nullopt,
+        .inside
+        = known ? std::optional(GeoPoint{*m_scene.insideLat, *m_scene.insideLng}) : std::nullopt,
         .insideName = m_scene.insideName,
         .currentType = m_currentPlaceType,
     };

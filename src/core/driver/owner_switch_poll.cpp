@@ -3,6 +3,7 @@
 #include "core/models/common/input_normalizer.h"
 #include "core/models/trips/live_driver_status.h"
 #include "core/platform/launched_task.h"
+#include "driver_logging.h"
 #include "services/backend/event_log_backend.h"
 
 using namespace Qt::StringLiterals;
@@ -22,9 +23,11 @@ QString switchCompanyKey(const QString &companyId)
 
 } // namespace
 
-OwnerSwitchPoll::OwnerSwitchPoll(EventLogBackend &liveBoard, InputsSource inputs, QObject *parent)
+OwnerSwitchPoll::OwnerSwitchPoll(EventLogBackend &liveBoard, LogisticsCompanies companies,
+                                 InputsSource inputs, QObject *parent)
     : QObject(parent)
     , m_liveBoard(liveBoard)
+    , m_companies(companies)
     , m_inputs(std::move(inputs))
 {
 }
@@ -72,6 +75,11 @@ QCoro::Task<> OwnerSwitchPoll::poll()
     const std::optional<QString> to = switchTarget(*rows, inputs.driverId, inputs.activeCompanyId);
     if (!to)
         co_return;
+    if (!m_companies.actsFor(*to)) {
+        qCWarning(lcDriver).noquote()
+            << u"[Driver] company switch to %1 refused: the session does not act for it"_s.arg(*to);
+        co_return;
+    }
     m_noticeOpen = true;
     const LogisticsSwitchNotice notice{.fromCompanyId = switchCompanyKey(inputs.activeCompanyId),
                                        .toCompanyId = *to};

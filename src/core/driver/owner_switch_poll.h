@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/logistics_companies.h"
 #include "driver_prompts.h"
 
 #include <QCoro/QCoroTask>
@@ -18,6 +19,8 @@ struct LiveDriverStatus;
 // Notices that an owner with several linked companies has moved the driver to another company
 // during his shift: the driver's own row on the live board names a company other than the one
 // the screen works for. The driver is told, then switched() hands the new company to the screen.
+// Only a company the session's token names is taken: a row naming any other is refused, since
+// the screen would then write the driver's rows where the signed-in user does not act.
 class OwnerSwitchPoll : public QObject
 {
     Q_OBJECT
@@ -31,7 +34,8 @@ public:
     };
     using InputsSource = std::function<Inputs()>;
 
-    OwnerSwitchPoll(EventLogBackend &liveBoard, InputsSource inputs, QObject *parent = nullptr);
+    OwnerSwitchPoll(EventLogBackend &liveBoard, LogisticsCompanies companies, InputsSource inputs,
+                    QObject *parent = nullptr);
 
     // The screen that shows the notice; nothing is switched without one.
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
@@ -55,6 +59,7 @@ Q_SIGNALS:
 
 private:
     EventLogBackend &m_liveBoard;
+    LogisticsCompanies m_companies;
     InputsSource m_inputs;
     QPointer<DriverPrompts> m_prompts;
     bool m_noticeOpen = false;

@@ -525,6 +525,12 @@ void CorvaneGeofenceService::restoreInsideAnchor(const QString &name, bool fromM
     clearDestinationTarget();
 }
 
+void CorvaneGeofenceService::continueShiftFor(const QString &companyId)
+{
+    if (m_shift.isActive())
+        m_shift.companyId = companyId;
+}
+
 void CorvaneGeofenceService::resetOutsideState()
 {
     const QString key = m_state.insideKey.value_or(QString());

@@ -130,6 +130,8 @@ public:
                              std::optional<double> lng, const QString &key);
     // Forgets the inside anchor: the screen's state says the truck is outside.
     void resetOutsideState();
+    // The shift goes on for another company: its crossings are logged there from now on.
+    void continueShiftFor(const QString &companyId);
     [[nodiscard]] bool hasInsideAnchor() const { return m_state.hasInsideAnchor(); }
     [[nodiscard]] QString insideDisplayName() const { return m_state.insideName.trimmed(); }
     [[nodiscard]] bool insideFromManualTap() const { return m_state.insideFromManualTap; }

@@ -70,8 +70,7 @@ private Q_SLOTS:
         QTest::newRow("mechanic: every report") << u"mechanic"_s << true << std::optional(4);
         QTest::newRow("service queue: every report")
             << u"mechanic_queue"_s << true << std::optional(4);
-        // The sender keeps no statuses: no number, rather than none at all.
-        QTest::newRow("live: not read") << u"live"_s << true << none;
+        QTest::newRow("live: every row") << u"live"_s << true << std::optional(3);
         QTest::newRow("admin: nothing to count") << u"admin"_s << false << none;
         QTest::newRow("the mechanic's stand-in") << u"mechanic_todo"_s << false << none;
     }
@@ -83,6 +82,7 @@ private Q_SLOTS:
         ScriptedDataSender sender;
         sender.setGates({GateDefinition{}, GateDefinition{}});
         sender.setMaintenanceReports(fourReports);
+        sender.setLiveStatuses(QList<LiveDriverStatus>(3));
         DeskCounts desk(sender);
 
         DeskCount *records = desk.records(appId, acme);

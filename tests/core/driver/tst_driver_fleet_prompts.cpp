@@ -1,10 +1,13 @@
+#include "claims_token.h"
 #include "core/driver/live_status_pusher.h"
 #include "core/driver/owner_switch_poll.h"
 #include "core/driver/traffic_jam_reporter.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
+#include "log_capture.h"
 #include "scripted_position_source.h"
+#include "services/rest/supabase_endpoint.h"
 
 #include <QCoro/QCoroSignal>
 #include <QNetworkAccessManager>
@@ -156,11 +159,13 @@ struct SwitchFixture
                                    .activeCompanyId = u" Brenmoor "_s,
                                    .linkedGroups = {u"rotterlog"_s, u"delfvaart"_s},
                                    .driverId = u"31611100006"_s};
-    OwnerSwitchPoll poll{backend, [this] { return inputs; }};
+    SupabaseEndpoint endpoint{u"http://127.0.0.1:9"_s, u"anon"_s};
+    OwnerSwitchPoll poll{backend, LogisticsCompanies(endpoint), [this] { return inputs; }};
     ScriptedDriverPrompts prompts;
 
     SwitchFixture()
     {
+        endpoint.setSessionToken(tokenFor({u"brenmoor"_s, u"rotterlog"_s}));
         poll.setPrompts(&prompts);
         backend.rows = {driverRow(u"31611100006"_s, u"Rotterlog"_s)};
     }
@@ -427,6 +432,22 @@ private Q_SLOTS:
         QCoro::waitFor(fixture.poll.poll());
         QCOMPARE(fixture.prompts.notices.size(), 1);
         QCOMPARE(switched.count(), 1);
+    }
+
+    // A row naming a company the session's token does not name moves nothing: no notice, no
+    // switch, and so nothing is written for it.
+    void aSwitchToACompanyTheTokenDoesNotNameIsRefused()
+    {
+        SwitchFixture fixture;
+        fixture.backend.rows = {SwitchFixture::driverRow(u"31611100006"_s, u"Delfvaart"_s)};
+        QSignalSpy switched(&fixture.poll, &OwnerSwitchPoll::switched);
+        LogCapture log;
+        QCoro::waitFor(fixture.poll.poll());
+        QVERIFY(fixture.prompts.notices.isEmpty());
+        QCOMPARE(switched.count(), 0);
+        QVERIFY(!fixture.poll.noticeOpen());
+        QCOMPARE(log.linesStartingWith(u"[Driver] company switch to delfvaart refused"_s).size(),
+                 1);
     }
 
     // While the notice is open no poll asks again; without a shift none asks at all.

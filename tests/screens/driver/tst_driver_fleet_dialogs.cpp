@@ -1,5 +1,7 @@
+#include "claims_token.h"
 #include "core/app/app_root.h"
 #include "core/driver/driver_state_storage.h"
+#include "core/trips/trip_controller.h"
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
 #include "screens/driver_widgets/driver_dialog_prompts.h"
@@ -86,6 +88,7 @@ private Q_SLOTS:
         sender->setLiveStatuses({moved});
         TestRoot setup;
         setup.dataSender = sender;
+        setup.sessionToken = tokenFor({u"acme"_s, u"rotterlog"_s});
         WindowHarness window(setup);
         DriverScreen *driver = showDriverInShift(window, *setup.preferences);
         QVERIFY(driver);
@@ -115,6 +118,10 @@ private Q_SLOTS:
         QCOMPARE(driver->controller().session().companyId(), u"rotterlog"_s);
         QCOMPARE(driver->controller().shiftCompanyIds(),
                  (QSet<QString>{u"acme"_s, u"rotterlog"_s}));
+        // The driver's live row is written for the new company from now on.
+        const std::optional<LiveDriverStatus> &shell = driver->controller().trip().status();
+        QVERIFY(shell);
+        QCOMPARE(shell->companyId, u"rotterlog"_s);
     }
 };
 
