@@ -83,6 +83,8 @@ QString ProgramWindow::homeOpened(const QString &program, const QTemporaryDir &p
 
 QString ProgramWindow::homeOpenedBy(QProcess &program)
 {
+    // What the program said, told when no home line comes: why it hung or ended is in there.
+    QStringList said;
     const QDeadlineTimer deadline(30s);
     while (!deadline.hasExpired() && program.state() != QProcess::NotRunning) {
         while (program.canReadLine()) {
@@ -90,9 +92,14 @@ QString ProgramWindow::homeOpenedBy(QProcess &program)
             const qsizetype at = line.indexOf(homeLine);
             if (at >= 0)
                 return line.mid(at).trimmed();
+            said.append(line.trimmed());
         }
         program.waitForReadyRead(200);
     }
+    said.append(QString::fromUtf8(program.readAll()).trimmed());
+    qWarning().noquote() << u"No home line from the program (%1); it said:\n%2"_s.arg(
+        program.state() == QProcess::NotRunning ? u"it ended"_s : u"still running after 30 s"_s,
+        said.join(u'\n'));
     return {};
 }
 
