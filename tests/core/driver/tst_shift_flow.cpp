@@ -5,7 +5,9 @@
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/shift_closer.h"
 #include "core/driver/shift_flow.h"
+#include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "core/geofence/geofence_limits.h"
 #include "core/trips/trip_controller.h"
 #include "recording_sound_output.h"
 #include "scripted_data_sender.h"
@@ -14,6 +16,7 @@
 #include "test_root.h"
 #include "virtual_clock.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -296,6 +299,28 @@ private Q_SLOTS:
         QVERIFY(!fixture.storedShift()->shiftActive);
         QCOMPARE(fixture.storedShift()->shiftStartedAt, std::nullopt);
         QVERIFY(!state.gates().openTransit());
+    }
+
+    // The engine closes a shift 30 h after its start by itself: the screen closes it too, and
+    // neither its ticker nor a return to the foreground tracks the old shift again.
+    void theSafetyCapClosesTheShiftOnTheScreen()
+    {
+        ShiftFixture fixture;
+        DriverScreenController &state = fixture.startAt(onTheRoad);
+        QSignalSpy capClosed(&state.geofence(), &CorvaneGeofenceService::shiftClosedBySafetyCap);
+        fixture.clock->advance(GeofenceLimits::safetyCap);
+        fixture.settle(5s);
+        QCOMPARE(capClosed.count(), 1);
+
+        QVERIFY(!state.shiftActive());
+        QVERIFY(!fixture.storedShift()->shiftActive);
+        QCOMPARE(fixture.storedShift()->shiftStartedAt, std::nullopt);
+
+        state.applicationActivated();
+        fixture.settle(30s);
+        QVERIFY(!state.shiftActive());
+        QVERIFY(!state.geofence().isTracking());
+        QCOMPARE(capClosed.count(), 1);
     }
 
     // The next shift starts where this one ended: inside, at the place, at a fresh position.
