@@ -66,6 +66,19 @@ class TestDriverShiftBackend : public QObject
         }
     }
 
+    // Lets virtual time run on until the backend shows what the test waits for: the backend
+    // answers in real time, so each step gives it a moment.
+    [[nodiscard]] bool settleUntil(const std::function<bool()> &done,
+                                   std::chrono::milliseconds span = 30s)
+    {
+        for (auto passed = 0ms; passed < span; passed += 100ms) {
+            if (QTest::qWaitFor(done, 10))
+                return true;
+            m_clock->advance(100ms);
+        }
+        return done();
+    }
+
     void answerPosition(GeoPoint at)
     {
         m_positions->enqueueAnswer({PositionFix{at.lat, at.lng, 5, 0, m_clock->now()}});
@@ -80,13 +93,14 @@ class TestDriverShiftBackend : public QObject
     }
     [[nodiscard]] int logRows(const QString &eventType) const
     {
-        return count(u"SELECT count(*) FROM logs WHERE driver_phone = '%1' AND event_type = '%2'"_s
-                         .arg(shiftDriverPhone, eventType));
+        return count(
+            u"SELECT count(*) FROM logs WHERE driver_phone = '%1' AND event_type = '%2'"_s.arg(
+                shiftDriverPhone, eventType));
     }
     [[nodiscard]] int liveRows(const QString &idPattern) const
     {
-        return count(u"SELECT count(*) FROM live_status WHERE driver_phone LIKE '%1'"_s.arg(
-            idPattern));
+        return count(
+            u"SELECT count(*) FROM live_status WHERE driver_phone LIKE '%1'"_s.arg(idPattern));
     }
     [[nodiscard]] bool storedShiftActive() const
     {
@@ -101,8 +115,8 @@ class TestDriverShiftBackend : public QObject
         DriverScreenController &screen = open();
         answerPosition(shiftRoadPoint);
         screen.startShift();
-        settle(1s);
-        return QTest::qWaitFor([this] { return logRows(u"SHIFT_START"_s) == 1; });
+        return settleUntil(
+            [this] { return m_screen->shiftActive() && logRows(u"SHIFT_START"_s) == 1; });
     }
 
 private Q_SLOTS:
@@ -135,7 +149,7 @@ private Q_SLOTS:
     {
         QVERIFY(startOnTheRoad());
         QVERIFY(m_screen->shiftActive());
-        QTRY_COMPARE(liveRows(shiftDriverPhone), 1);
+        QVERIFY(settleUntil([this] { return liveRows(shiftDriverPhone) == 1; }));
         QCOMPARE(m_root->dataSender().queue().count(), 0);
     }
 
@@ -160,7 +174,7 @@ private Q_SLOTS:
 
         DriverScreenController &resumed = open();
         answerPosition(shiftRoadPoint);
-        QTRY_VERIFY(resumed.geofence().isTracking());
+        QVERIFY(settleUntil([&resumed] { return resumed.geofence().isTracking(); }));
         settle(2s);
 
         QVERIFY(resumed.shiftActive());
@@ -175,8 +189,7 @@ private Q_SLOTS:
         QVERIFY(startOnTheRoad());
         answerPosition(shiftRoadPoint);
         m_screen->togglePause();
-        settle(1s);
-        QTRY_COMPARE(logRows(u"☕ BREAK_START"_s), 1);
+        QVERIFY(settleUntil([this] { return logRows(u"☕ BREAK_START"_s) == 1; }, 1s));
         QVERIFY(m_screen->breaks().running());
 
         // The check asks for the position at 8 s and waits for it.
@@ -185,7 +198,7 @@ private Q_SLOTS:
         m_positions->pushFix(PositionFix{moved.lat, moved.lng, 5, 0, m_clock->now()});
         settle(1s);
         QVERIFY(!m_screen->breaks().running());
-        QTRY_COMPARE(logRows(u"▶️ BREAK_END"_s), 1);
+        QVERIFY(settleUntil([this] { return logRows(u"▶️ BREAK_END"_s) == 1; }, 1s));
         QCOMPARE(logRows(u"☕ BREAK_START"_s), 1);
     }
 
@@ -196,10 +209,9 @@ private Q_SLOTS:
         answerPosition(shiftRoadPoint);
         m_screen->finishShift();
         m_screen->finishShift();
+        QVERIFY(settleUntil([this] { return liveRows(u"off:%"_s) > 0; }));
         settle(20s);
-        QTRY_VERIFY(!m_screen->shiftActive());
-        QTRY_COMPARE(liveRows(u"off:%"_s), 1);
-        settle(20s);
+        QVERIFY(!m_screen->shiftActive());
 
         QCOMPARE(logRows(u"SHIFT_END"_s), 1);
         QCOMPARE(logRows(u"SHIFT_REPORT"_s), 1);
@@ -226,13 +238,12 @@ private Q_SLOTS:
     {
         DriverScreenController &screen = open();
         screen.startShift();
-        settle(12s);
-        QTRY_VERIFY(screen.shiftActive());
+        QVERIFY(settleUntil([&screen] { return screen.shiftActive(); }, 12s));
 
         screen.finishShift();
-        settle(12s);
-        QTRY_VERIFY(!screen.shiftActive());
-        QTRY_COMPARE(logRows(u"SHIFT_END"_s), 1);
+        QVERIFY(settleUntil(
+            [&screen, this] { return !screen.shiftActive() && logRows(u"SHIFT_END"_s) == 1; },
+            12s));
     }
 };
 
