@@ -153,11 +153,12 @@ private Q_SLOTS:
         QCOMPARE(m_root->dataSender().queue().count(), 0);
     }
 
-    // The program started again over the same preferences resumes the shift inside the place
-    // it was in, and announces nothing again.
+    // The program started again over the preferences the shift left resumes the shift inside
+    // the place the truck stood in, and announces nothing again.
     void aRestartInsideAPlaceResumesWithoutANewStart()
     {
         QVERIFY(startOnTheRoad());
+        // The driver entered the terminal by hand before the program stopped.
         DriverStateStorage::saveGateState(*m_preferences, shiftDriverPhone,
                                           {.gateAction = u"IN"_s,
                                            .location = u"Delta Terminal"_s,
@@ -166,11 +167,6 @@ private Q_SLOTS:
                                            .lng = shiftRoadPoint.lng,
                                            .insideName = u"Delta Terminal"_s,
                                            .fromManualTap = true});
-        DriverStateStorage::save(*m_preferences, shiftDriverPhone,
-                                 {.shiftActive = true,
-                                  .lastGateAction = u"IN"_s,
-                                  .lastGateLocation = u"Delta Terminal"_s,
-                                  .shiftStartedAt = m_clock->now()});
 
         DriverScreenController &resumed = open();
         answerPosition(shiftRoadPoint);
