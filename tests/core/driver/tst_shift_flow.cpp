@@ -323,6 +323,26 @@ private Q_SLOTS:
         QCOMPARE(capClosed.count(), 1);
     }
 
+    // A shift the stored state keeps open from more than 30 h ago is not tracked again after a
+    // restart: the screen shows it closed.
+    void aStoredShiftPastTheSafetyCapIsNotResumed()
+    {
+        ShiftFixture fixture;
+        fixture.storeOpenShiftInside(u"Delta Terminal"_s);
+        DriverStateStorage::save(*fixture.setup.preferences, driverPhone,
+                                 {.shiftActive = true,
+                                  .lastGateAction = u"IN"_s,
+                                  .lastGateLocation = u"Delta Terminal"_s,
+                                  .shiftStartedAt = fixture.clock->now().addSecs(
+                                      -GeofenceLimits::safetyCap.count() - 60)});
+        DriverScreenController &state = fixture.open();
+        fixture.settle(30s);
+
+        QVERIFY(!state.shiftActive());
+        QVERIFY(!state.geofence().isTracking());
+        QVERIFY(!fixture.storedShift()->shiftActive);
+    }
+
     // The next shift starts where this one ended: inside, at the place, at a fresh position.
     void closingInsideKeepsThePlaceForTheNextShift()
     {
