@@ -84,6 +84,8 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     connect(m_closer.get(), &ShiftCloser::changed, this, &DriverScreenController::changed);
     connect(m_closer.get(), &ShiftCloser::trackingStopped, this,
             [this] { Q_EMIT trackingAnnounced(false); });
+    connect(m_geofence.get(), &CorvaneGeofenceService::shiftClosedBySafetyCap, m_closer.get(),
+            &ShiftCloser::closeAfterSafetyCap);
     connect(m_breaks.get(), &BreakController::changed, this, &DriverScreenController::changed);
     m_sendingLogWatchdog->setSingleShot(true);
     connect(m_sendingLogWatchdog.get(), &ClockTimer::timeout, this, [this] {

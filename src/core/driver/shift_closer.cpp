@@ -81,11 +81,8 @@ QCoro::Task<> ShiftCloser::finishShift()
     if (!alive)
         co_return;
 
-    m_scene.shiftActive = false;
-    m_scene.shiftStartedAt.reset();
-    gates.setTerminalDwellReported(false);
+    markShiftClosed();
     setFinishing(false);
-    Q_EMIT trackingStopped();
     if (result.ok && result.report) {
         m_services.sounds.play(DriverSound::shiftEnd);
         if (m_hooks.sendShiftReports) {
@@ -147,4 +144,19 @@ LaunchedTask ShiftCloser::markUnavailableEverywhere(ShiftDriver driver)
     auto marking = m_logistics.markUnavailableEverywhere(driver.companyId, driver.driverName,
                                                          driver.driverId, driver.linkedGroups);
     co_await marking;
+}
+
+void ShiftCloser::markShiftClosed()
+{
+    m_scene.shiftActive = false;
+    m_scene.shiftStartedAt.reset();
+    m_services.gates.setTerminalDwellReported(false);
+    Q_EMIT trackingStopped();
+}
+
+void ShiftCloser::closeAfterSafetyCap()
+{
+    markShiftClosed();
+    m_flow.saveLocalState();
+    Q_EMIT changed();
 }

@@ -37,6 +37,9 @@ public:
 
     // Nothing while a close runs.
     QCoro::Task<> finishShift();
+    // The engine closed the shift by its safety cap and submitted the report: the screen's
+    // shift closes too, so that nothing tracks the old shift again.
+    void closeAfterSafetyCap();
 
 Q_SIGNALS:
     void changed();
@@ -51,6 +54,8 @@ private:
     };
     // The device's position within positionLimit and its street address, if any.
     QCoro::Task<Whereabouts> locate();
+    // The screen's part of every close, once the engine stopped.
+    void markShiftClosed();
     QCoro::Task<> announceUnavailable();
     LaunchedTask markUnavailableEverywhere(ShiftDriver driver);
 

@@ -5,7 +5,9 @@
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/shift_closer.h"
 #include "core/driver/shift_flow.h"
+#include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "core/geofence/geofence_limits.h"
 #include "core/trips/trip_controller.h"
 #include "recording_sound_output.h"
 #include "scripted_data_sender.h"
@@ -14,6 +16,7 @@
 #include "test_root.h"
 #include "virtual_clock.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -296,6 +299,48 @@ private Q_SLOTS:
         QVERIFY(!fixture.storedShift()->shiftActive);
         QCOMPARE(fixture.storedShift()->shiftStartedAt, std::nullopt);
         QVERIFY(!state.gates().openTransit());
+    }
+
+    // The engine closes a shift 30 h after its start by itself: the screen closes it too, and
+    // neither its ticker nor a return to the foreground tracks the old shift again.
+    void theSafetyCapClosesTheShiftOnTheScreen()
+    {
+        ShiftFixture fixture;
+        DriverScreenController &state = fixture.startAt(onTheRoad);
+        QSignalSpy capClosed(&state.geofence(), &CorvaneGeofenceService::shiftClosedBySafetyCap);
+        fixture.clock->advance(GeofenceLimits::safetyCap);
+        fixture.settle(5s);
+        QCOMPARE(capClosed.count(), 1);
+
+        QVERIFY(!state.shiftActive());
+        QVERIFY(!fixture.storedShift()->shiftActive);
+        QCOMPARE(fixture.storedShift()->shiftStartedAt, std::nullopt);
+
+        state.applicationActivated();
+        fixture.settle(30s);
+        QVERIFY(!state.shiftActive());
+        QVERIFY(!state.geofence().isTracking());
+        QCOMPARE(capClosed.count(), 1);
+    }
+
+    // A shift the stored state keeps open from more than 30 h ago is not tracked again after a
+    // restart: the screen shows it closed.
+    void aStoredShiftPastTheSafetyCapIsNotResumed()
+    {
+        ShiftFixture fixture;
+        fixture.storeOpenShiftInside(u"Delta Terminal"_s);
+        DriverStateStorage::save(*fixture.setup.preferences, driverPhone,
+                                 {.shiftActive = true,
+                                  .lastGateAction = u"IN"_s,
+                                  .lastGateLocation = u"Delta Terminal"_s,
+                                  .shiftStartedAt = fixture.clock->now().addSecs(
+                                      -GeofenceLimits::safetyCap.count() - 60)});
+        DriverScreenController &state = fixture.open();
+        fixture.settle(30s);
+
+        QVERIFY(!state.shiftActive());
+        QVERIFY(!state.geofence().isTracking());
+        QVERIFY(!fixture.storedShift()->shiftActive);
     }
 
     // The next shift starts where this one ended: inside, at the place, at a fresh position.
