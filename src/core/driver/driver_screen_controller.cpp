@@ -182,19 +182,26 @@ void DriverScreenController::setPrompts(DriverPrompts *prompts)
     m_ownerSwitch->setPrompts(prompts);
 }
 
+QString DriverScreenController::truckReportLine() const
+{
+    return m_scene.truckPlate + u" / "_s + m_scene.truckInternal;
+}
+
+QString DriverScreenController::chassisReportLine() const
+{
+    return m_scene.chassisPlate + u" / "_s + m_scene.chassisInternal;
+}
+
 FleetReportContext DriverScreenController::fleetReportContext() const
 {
     const LiveDriverStatus shell = m_trip->status().value_or(LiveDriverStatus{});
-    const auto rigLine = [](const QString &plate, const QString &internal) -> QString {
-        return plate + u" / "_s + internal;
-    };
     return {
         .companyId = m_activeCompanyId,
         .driverId = driverId(),
         .driverName = m_session.name().trimmed(),
         .lastGateLocation = m_gates->lastGateLocation(),
-        .trucks = rigLine(m_scene.truckPlate, m_scene.truckInternal),
-        .chassis = rigLine(m_scene.chassisPlate, m_scene.chassisInternal),
+        .trucks = truckReportLine(),
+        .chassis = chassisReportLine(),
         .containers = preferCargo(m_scene.containerNo, shell.containerNo),
         .seals = preferCargo(m_scene.sealNo, shell.sealNo),
     };
@@ -263,8 +270,8 @@ DriverLogStamp DriverScreenController::logStamp() const
     return {
         .companyId = driver.companyId,
         .driverId = driver.driverId,
-        .truckNo = m_scene.truckPlate + u" / "_s + m_scene.truckInternal,
-        .chassisNo = m_scene.chassisPlate + u" / "_s + m_scene.chassisInternal,
+        .truckNo = truckReportLine(),
+        .chassisNo = chassisReportLine(),
         .cardNumber = driver.cardNumber,
     };
 }

@@ -205,6 +205,10 @@ private:
     // the ticker that drives them.
     void buildFleetServices();
     [[nodiscard]] FleetReportContext fleetReportContext() const;
+    // "plate / internal number" of the truck and of the chassis, as reports and log rows name
+    // the rig.
+    [[nodiscard]] QString truckReportLine() const;
+    [[nodiscard]] QString chassisReportLine() const;
     // The break time of the current terminal visit, taken off its dwell and its clock.
     [[nodiscard]] std::chrono::milliseconds terminalBreakTime() const;
     // The shift goes on in the company the owner moved the driver to.
