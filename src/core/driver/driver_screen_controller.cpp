@@ -123,8 +123,11 @@ DriverScreenController::~DriverScreenController()
 void DriverScreenController::buildFleetServices()
 {
     CorvaneGeofenceService::Services &engine = m_services.engine;
-    m_reportDispatch = std::make_unique<LoggingFleetReportSink>();
-    m_fleetReports = std::make_unique<FleetReportSender>(*m_reportDispatch, engine.clock,
+    if (!m_services.reportDispatch)
+        m_loggedReports = std::make_unique<LoggingFleetReportSink>();
+    FleetReportSink &dispatch
+        = m_services.reportDispatch ? *m_services.reportDispatch : *m_loggedReports;
+    m_fleetReports = std::make_unique<FleetReportSender>(dispatch, engine.clock,
                                                          [this] { return fleetReportContext(); });
     m_dwellCheck = std::make_unique<TerminalDwellCheck>(
         TerminalDwellCheck::Services{*m_gates, engine.preferences, engine.clock, *m_fleetReports},

@@ -75,6 +75,8 @@ public:
         DriverSoundService &sounds;
         // Which companies the session acts for: the close marks the driver unavailable there.
         const SupabaseEndpoint &endpoint;
+        // Where the fleet reports go; they are only noted in the debug log when null.
+        FleetReportSink *reportDispatch = nullptr;
     };
 
     // A driver action left busy for this long is released by force.
@@ -254,7 +256,8 @@ private:
     std::unique_ptr<ShiftFlow> m_shift;
     std::unique_ptr<ShiftCloser> m_closer;
     std::unique_ptr<ClockTimer> m_sendingLogWatchdog;
-    std::unique_ptr<FleetReportSink> m_reportDispatch;
+    // The debug-log sink, when the services give no report dispatch.
+    std::unique_ptr<FleetReportSink> m_loggedReports;
     std::unique_ptr<FleetReportSender> m_fleetReports;
     std::unique_ptr<TerminalDwellCheck> m_dwellCheck;
     std::unique_ptr<DayCountersRefresher> m_dayCounters;

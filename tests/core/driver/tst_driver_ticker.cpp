@@ -9,6 +9,7 @@
 #include "core/geofence/gate_actions_controller.h"
 #include "geofence_test_bed.h"
 #include "log_capture.h"
+#include "recording_fleet_report_sink.h"
 #include "scripted_position_source.h"
 #include "test_root.h"
 
@@ -19,18 +20,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-class RecordingFleetReportSink final : public FleetReportSink
-{
-public:
-    QCoro::Task<> notify(FleetReport report) override
-    {
-        reports.append(report);
-        co_return;
-    }
-
-    QList<FleetReport> reports;
-};
 
 // A driver inside a terminal whose clock started at 08:00, with the dwell check over the bed's
 // preference store.

@@ -1,4 +1,5 @@
 #include "core/driver/fleet_report_sender.h"
+#include "recording_fleet_report_sink.h"
 #include "virtual_clock.h"
 
 #include <QTest>
@@ -6,19 +7,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Keeps what the driver screen hands to the report dispatch.
-class RecordingFleetReportSink final : public FleetReportSink
-{
-public:
-    QCoro::Task<> notify(FleetReport report) override
-    {
-        reports.append(report);
-        co_return;
-    }
-
-    QList<FleetReport> reports;
-};
 
 const FleetReportContext danAtTheYard{
     .companyId = u"brenmoor"_s,

@@ -8,8 +8,10 @@
 using namespace Qt::StringLiterals;
 
 ScreenHarness::ScreenHarness(TestRoot root)
-    : m_clock(std::make_shared<VirtualClock>())
+    : m_clock(std::dynamic_pointer_cast<VirtualClock>(root.clock))
 {
+    if (!m_clock)
+        m_clock = std::make_shared<VirtualClock>();
     root.clock = m_clock;
     m_root = root.build();
     m_translation.emplace(m_root->translation());
@@ -33,8 +35,8 @@ bool ScreenHarness::show(std::unique_ptr<QWidget> screen)
 
 QString ScreenHarness::saveWindowImage(const QString &name) const
 {
-    const QString folder = qEnvironmentVariable("TRABBET_SCREEN_FAILURES",
-                                                QDir::temp().filePath(u"trabbet-screen-failures"_s));
+    const QString folder = qEnvironmentVariable(
+        "TRABBET_SCREEN_FAILURES", QDir::temp().filePath(u"trabbet-screen-failures"_s));
     if (!m_screen || !QDir().mkpath(folder))
         return {};
     const QString path = QDir(folder).filePath(name + u".png"_s);

@@ -11,11 +11,11 @@
 #include <optional>
 
 // What a screen test stands on: the program's composition root over doubles (an in-memory
-// preference store, a virtual clock, the backend address the test gives), its translation
-// installed, and the screen under test shown on the offscreen platform and exposed. Input goes
-// through QTest. When the test function has failed by the time the harness ends, the window is
-// saved as a PNG under TRABBET_SCREEN_FAILURES (named after the test class and function), so a
-// failure shows what the user would have seen.
+// preference store, a virtual clock (the test's own when it gives one), the backend address the
+// test gives), its translation installed, and the screen under test shown on the offscreen platform
+// and exposed. Input goes through QTest. When the test function has failed by the time the harness
+// ends, the window is saved as a PNG under TRABBET_SCREEN_FAILURES (named after the test class and
+// function), so a failure shows what the user would have seen.
 class ScreenHarness
 {
 public:

@@ -1,0 +1,386 @@
+#include "core/app/app_root.h"
+#include "core/app/controller_services.h"
+#include "core/driver/auto_crossing_handler.h"
+#include "core/driver/driver_screen_controller.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/models/common/enum_names.h"
+#include "core/positioning/recorded_track.h"
+#include "local_backend.h"
+#include "recording_fleet_report_sink.h"
+#include "screens/app/screen_factory.h"
+#include "screens/driver/driver_screen.h"
+#include "screens/driver_widgets/crossing_notice_bar.h"
+#include "screens/driver_widgets/driver_chrome_bar.h"
+#include "screens/widgets/press_tile.h"
+#include "scripted_position_source.h"
+#include "source_tree.h"
+#include "window_harness.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The demo driver of Brenmoor, whose terminals and pins the demo data seeds.
+const QString crossingDriverPhone = u"31611100006"_s;
+const QString deltaTerminal = u"Delta Terminal Maasvlakte"_s;
+
+// The recorded drive through the demo terminal, handed to the device fix by fix as virtual time
+// passes; while the truck holds, its last fix is given again every second.
+class DeltaDrive
+{
+public:
+    DeltaDrive(VirtualClock &clock, ScriptedPositionSource &device)
+        : m_clock(clock)
+        , m_device(device)
+        , m_track(RecordedTrack::read(sourceTreePath(u"assets/tracks/delta_terminal_visit.csv"_s))
+                      .fixes)
+    {
+    }
+
+    [[nodiscard]] bool isValid() const { return !m_track.isEmpty(); }
+    [[nodiscard]] PositionFix start() const { return stamped(m_track.first()); }
+
+    // Drives on for the span; with holding, the truck stands where it is meanwhile.
+    void run(std::chrono::milliseconds span, bool holding = false)
+    {
+        for (auto passed = 0ms; passed < span; passed += step)
+            advance(holding);
+    }
+    // Drives on until done() holds, at most for the span; done() holds then.
+    [[nodiscard]] bool runUntil(const std::function<bool()> &done,
+                                std::chrono::milliseconds span = 10min)
+    {
+        for (auto passed = 0ms; passed < span && !done(); passed += step)
+            advance(false);
+        return done();
+    }
+
+private:
+    static constexpr std::chrono::milliseconds step = 250ms;
+
+    [[nodiscard]] PositionFix stamped(PositionFix fix) const
+    {
+        fix.time = m_clock.now();
+        return fix;
+    }
+    [[nodiscard]] std::chrono::milliseconds recordedOffset(qsizetype index) const
+    {
+        return std::chrono::milliseconds(m_track.first().time.msecsTo(m_track.at(index).time));
+    }
+
+    void advance(bool holding)
+    {
+        m_clock.advance(step);
+        m_driven += holding ? 0ms : step;
+        if (holding) {
+            m_sinceLastFix += step;
+            if (m_sinceLastFix >= 1s && m_next > 0)
+                give(m_track.at(m_next - 1));
+        }
+        while (!holding && m_next < m_track.size() && recordedOffset(m_next) <= m_driven)
+            give(m_track.at(m_next++));
+        QCoreApplication::processEvents();
+    }
+    void give(const PositionFix &fix)
+    {
+        m_device.pushFix(stamped(fix));
+        m_sinceLastFix = 0ms;
+    }
+
+    VirtualClock &m_clock;
+    ScriptedPositionSource &m_device;
+    QList<PositionFix> m_track;
+    qsizetype m_next = 0;
+    std::chrono::milliseconds m_driven{0};
+    std::chrono::milliseconds m_sinceLastFix{0};
+};
+
+} // namespace
+
+// The automatic crossings of the driver screen over the local backend and the real geofence
+// engine: the demo drive through Delta Terminal on virtual time, and the rows, notices and fleet
+// reports each crossing leaves. The backend answers in real time, so its rows are waited for.
+class TestDriverCrossingsBackend : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
+    std::shared_ptr<VirtualClock> m_clock;
+    std::shared_ptr<ScriptedPositionSource> m_device;
+    std::unique_ptr<WindowHarness> m_window;
+    std::unique_ptr<DeltaDrive> m_drive;
+    RecordingFleetReportSink m_reports;
+    QList<CrossingNotice> m_notices;
+    DriverScreen *m_driver = nullptr;
+
+    // The driver screen over the backend, its fleet reports recorded, as the program builds it.
+    [[nodiscard]] DriverScreen *showDriver()
+    {
+        m_window = std::make_unique<WindowHarness>(TestRoot{.backend = m_backend->rootUrl(),
+                                                            .anonKey = m_backend->anonKey(),
+                                                            .clock = m_clock,
+                                                            .positionSource = m_device,
+                                                            .sessionToken = m_token});
+        if (!m_window->show())
+            return nullptr;
+        AppRoot &root = m_window->root();
+        ScreenFactory &screens = m_window->screens();
+        DriverScreenController::Services controller = ControllerServices::driverScreen(root);
+        controller.reportDispatch = &m_reports;
+        const AuthSession session(crossingDriverPhone, u"brenmoor"_s, u"Dan"_s, {u"driver"_s},
+                                  {.activeRole = u"driver"_s});
+        auto *driver = m_window->push<DriverScreen>(std::make_unique<DriverScreen>(
+            session,
+            DriverScreen::Services{controller, root.driverSounds(), root.notices(),
+                                   screens.workspace(), screens.drawer(), screens.roleOpener(),
+                                   m_window->navigator(), screens, root.mapTiles()}));
+        if (driver) {
+            connect(&driver->controller().autoCrossings(),
+                    &AutoCrossingHandler::crossingNoticeShown, this,
+                    [this](const CrossingNotice &notice) { m_notices.append(notice); });
+        }
+        return driver;
+    }
+
+    // Opens the screen and starts the shift where the drive starts; true once the shift is
+    // open on the backend and the engine tracks the terminal's pins.
+    [[nodiscard]] bool startTheShift()
+    {
+        m_driver = showDriver();
+        if (!m_driver)
+            return false;
+        DriverScreenController &screen = m_driver->controller();
+        m_device->enqueueAnswer({m_drive->start()});
+        screen.startShift();
+        return waitFor([this, &screen] {
+            return screen.shiftActive() && screen.geofence().isTracking()
+                && !screen.geofence().gates().isEmpty() && logRows(u"SHIFT_START"_s) == 1;
+        });
+    }
+    // Drives into the terminal: true once the entry's notice is shown.
+    [[nodiscard]] bool enterTheTerminal()
+    {
+        return startTheShift()
+            && m_drive->runUntil([this] { return m_driver->crossingNotice()->isVisible(); });
+    }
+
+    // Waits in real time, the virtual clock standing, for the backend to show what is waited
+    // for.
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &done)
+    {
+        return QTest::qWaitFor(done, 10000);
+    }
+
+    [[nodiscard]] QVariant value(const QString &sql) const
+    {
+        QSqlQuery query(m_backend->database().connection());
+        if (!query.exec(sql) || !query.next())
+            return {};
+        return query.value(0);
+    }
+    [[nodiscard]] int logRows(const QString &eventType) const
+    {
+        return value(u"SELECT count(*) FROM logs WHERE driver_phone = '%1' AND event_type = '%2'"_s
+                         .arg(crossingDriverPhone, eventType))
+            .toInt();
+    }
+    [[nodiscard]] int confirmations(const QString &action) const
+    {
+        return value(u"SELECT count(*) FROM terminal_point_confirmations WHERE driver_phone = "
+                     "'%1' AND action = '%2' AND trigger_type = 'sticky_auto'"_s.arg(
+                         crossingDriverPhone, action))
+            .toInt();
+    }
+    [[nodiscard]] QString liveColumn(const QString &column) const
+    {
+        return value(u"SELECT %1 FROM live_status WHERE driver_phone = '%2'"_s.arg(
+                         column, crossingDriverPhone))
+            .toString();
+    }
+    [[nodiscard]] QList<FleetReport> reportsOf(ReportEventId event) const
+    {
+        QList<FleetReport> found;
+        for (const FleetReport &report : m_reports.reports) {
+            if (report.event == event)
+                found.append(report);
+        }
+        return found;
+    }
+    // The live row stands where the crossing was.
+    [[nodiscard]] bool liveRowAt(const GateCrossingUiEvent &crossing) const
+    {
+        const std::optional<GeoPoint> at = GeoPoint::fromText(liveColumn(u"coordinates"_s));
+        return at && qAbs(at->lat - crossing.lat) < 1e-5 && qAbs(at->lng - crossing.lng) < 1e-5;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        m_backend = LocalBackend::create(u"driver_crossings"_s, &why);
+        QVERIFY2(m_backend, qPrintable(why));
+        QVERIFY2(m_backend->database().runSqlFile(sourceTreePath(u"server/demo.sql"_s), &why),
+                 qPrintable(why));
+        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_token = m_backend->signInNewUser(crossingDriverPhone, u"brenmoor"_s, u"driver"_s);
+        QVERIFY(!m_token.isEmpty());
+    }
+    void init()
+    {
+        for (const QString &table : {u"logs"_s, u"live_status"_s, u"terminal_point_confirmations"_s,
+                                     u"traffic_alerts"_s}) {
+            QVERIFY(m_backend->database().exec(u"DELETE FROM %1 WHERE %2 = '%3'"_s.arg(
+                table, table == u"traffic_alerts"_s ? u"reported_by"_s : u"driver_phone"_s,
+                crossingDriverPhone)));
+        }
+        m_clock = std::make_shared<VirtualClock>();
+        m_device = std::make_shared<ScriptedPositionSource>(*m_clock);
+        m_drive = std::make_unique<DeltaDrive>(*m_clock, *m_device);
+        QVERIFY(m_drive->isValid());
+        m_reports.reports.clear();
+        m_notices.clear();
+    }
+    void cleanup()
+    {
+        m_driver = nullptr;
+        m_window.reset();
+        m_drive.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The entry shows its green notice with the mistake action, the engine logs it, the live
+    // row moves to where it was, and the fleet report goes to the dispatch.
+    void anEntryIsShownLoggedPushedAndReported()
+    {
+        QVERIFY(enterTheTerminal());
+        CrossingNoticeBar *notice = m_driver->crossingNotice();
+        QCOMPARE(notice->text()->text(), u"📥 В'їзд зафіксовано: "_s + deltaTerminal);
+        QVERIFY(notice->styleSheet().contains(u"#2E7D32"_s));
+        QCOMPARE(notice->mistakeButton()->text(), u"Помилка"_s);
+        QVERIFY(notice->mistakeButton()->isVisible());
+        QCOMPARE(m_notices.size(), 1);
+        const GateCrossingUiEvent entry = m_notices.first().event;
+        QCOMPARE(m_driver->controller().gates().lastGateAction(), u"IN"_s);
+
+        QVERIFY(waitFor([this] { return logRows(u"📥 АВТО В'ЇЗД"_s) == 1; }));
+        QVERIFY(waitFor([this, &entry] { return liveRowAt(entry); }));
+
+        const QList<FleetReport> reports = reportsOf(ReportEventId::gateIn);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.first().text.contains(u"🚧 АВТО В'ЇЗД"_s),
+                 qPrintable(reports.first().text));
+        QVERIFY(reports.first().text.contains(deltaTerminal));
+        QCOMPARE(reports.first().driverId, crossingDriverPhone);
+        QCOMPARE(reports.first().companyId, u"brenmoor"_s);
+    }
+
+    // The pin the truck entered through is confirmed once, 45 s after the entry and not before.
+    void theEntryIsConfirmedOnceAfter45s()
+    {
+        QVERIFY(enterTheTerminal());
+        QVERIFY(!m_notices.first().event.gateId.isEmpty());
+        m_drive->run(44s);
+        QVERIFY(m_driver->controller().autoCrossings().stickyConfirmationPending());
+        QCOMPARE(confirmations(u"auto_in"_s), 0);
+
+        m_drive->run(1s);
+        QVERIFY(waitFor([this] { return confirmations(u"auto_in"_s) == 1; }));
+        m_drive->run(30s);
+        QTest::qWait(200);
+        QCOMPARE(confirmations(u"auto_in"_s), 1);
+        QCOMPARE(value(u"SELECT gate_id FROM terminal_point_confirmations WHERE driver_phone = "
+                       "'%1' AND action = 'auto_in'"_s.arg(crossingDriverPhone))
+                     .toString(),
+                 m_notices.first().event.gateId);
+    }
+
+    // An hour inside, breaks none, gives one dwell report; ten minutes more give no other.
+    void anHourInsideIsReportedOnce()
+    {
+        QVERIFY(enterTheTerminal());
+        m_drive->run(59min, true);
+        QCOMPARE(reportsOf(ReportEventId::terminalDwell).size(), 0);
+        m_drive->run(1min + 20s, true);
+        const QList<FleetReport> dwell = reportsOf(ReportEventId::terminalDwell);
+        QCOMPARE(dwell.size(), 1);
+        QVERIFY2(dwell.first().text.contains(u"Простій на терміналі >60 хв"_s),
+                 qPrintable(dwell.first().text));
+        QVERIFY(dwell.first().text.contains(deltaTerminal));
+
+        m_drive->run(10min, true);
+        QCOMPARE(reportsOf(ReportEventId::terminalDwell).size(), 1);
+        QCOMPARE(m_driver->controller().gates().lastGateAction(), u"IN"_s);
+    }
+
+    // Leaving logs the exit, shows the blue notice, reports it and confirms the exit pin once,
+    // 45 s later.
+    void leavingIsLoggedShownAndConfirmed()
+    {
+        QVERIFY(enterTheTerminal());
+        QVERIFY(m_drive->runUntil([this] { return m_notices.size() == 2; }));
+        const GateCrossingUiEvent exit = m_notices.last().event;
+        QCOMPARE(exit.direction, u"OUT"_s);
+        CrossingNoticeBar *notice = m_driver->crossingNotice();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text()->text(), u"📤 Виїзд зафіксовано: "_s + deltaTerminal);
+        QVERIFY(notice->styleSheet().contains(u"#1565C0"_s));
+        QCOMPARE(m_driver->controller().gates().lastGateAction(), u"OUT"_s);
+        QVERIFY(waitFor([this] { return logRows(u"📤 АВТО ВИЇЗД"_s) == 1; }));
+        QVERIFY(waitFor([this, &exit] { return liveRowAt(exit); }));
+        QCOMPARE(reportsOf(ReportEventId::gateOut).size(), 1);
+        QVERIFY(reportsOf(ReportEventId::gateOut).first().text.contains(u"🚧 АВТО ВИЇЗД"_s));
+
+        QVERIFY(!exit.gateId.isEmpty());
+        m_drive->run(44s);
+        QCOMPARE(confirmations(u"auto_out"_s), 0);
+        m_drive->run(1s);
+        QVERIFY(waitFor([this] { return confirmations(u"auto_out"_s) == 1; }));
+        m_drive->run(30s);
+        QTest::qWait(200);
+        QCOMPARE(confirmations(u"auto_out"_s), 1);
+        QCOMPARE(logRows(u"📥 АВТО В'ЇЗД"_s), 1);
+        QCOMPARE(logRows(u"📤 АВТО ВИЇЗД"_s), 1);
+    }
+
+    // The jam tile marks a jam at the terminal: its alert and journal row, and the live row
+    // that says so.
+    void theJamTileMarksTheJam()
+    {
+        QVERIFY(enterTheTerminal());
+        PressTile *jam = nullptr;
+        for (const DriverChromeRow *row : {static_cast<DriverChromeRow *>(m_driver->topRow()),
+                                           static_cast<DriverChromeRow *>(m_driver->opsRow())}) {
+            for (PressTile *tile : row->tiles()) {
+                if (tile->objectName() == enumName(DriverChromeId::jam) && tile->isVisible())
+                    jam = tile;
+            }
+        }
+        QVERIFY(jam);
+        QTest::mouseClick(jam, Qt::LeftButton);
+        QVERIFY(m_drive->runUntil([this] {
+            return value(u"SELECT count(*) FROM traffic_alerts WHERE reported_by = '%1'"_s.arg(
+                             crossingDriverPhone))
+                       .toInt()
+                == 1;
+        }));
+        QCOMPARE(value(u"SELECT location_name FROM traffic_alerts WHERE reported_by = '%1'"_s.arg(
+                           crossingDriverPhone))
+                     .toString(),
+                 deltaTerminal);
+        QVERIFY(waitFor([this] { return logRows(u"TRAFFIC_JAM"_s) == 1; }));
+        QVERIFY(waitFor([this] {
+            return liveColumn(u"last_action"_s).startsWith(enumName(TripAction::trafficJam));
+        }));
+    }
+};
+
+QTEST_MAIN(TestDriverCrossingsBackend)
+#include "tst_driver_crossings_backend.moc"
