@@ -178,31 +178,55 @@ class TestDriverCrossingsBackend : public QObject
         return QTest::qWaitFor(done, 10000);
     }
 
-    [[nodiscard]] QVariant value(const QString &sql) const
+    // The first value of the query, its "?" bound to the values given in order.
+    [[nodiscard]] QVariant value(const QString &sql, const QVariantList &bound = {}) const
     {
         QSqlQuery query(m_backend->database().connection());
-        if (!query.exec(sql) || !query.next())
+        query.prepare(sql);
+        for (const QVariant &each : bound)
+            query.addBindValue(each);
+        if (!query.exec() || !query.next())
             return {};
         return query.value(0);
     }
     [[nodiscard]] int logRows(const QString &eventType) const
     {
-        return value(u"SELECT count(*) FROM logs WHERE driver_phone = '%1' AND event_type = '%2'"_s
-                         .arg(crossingDriverPhone, eventType))
+        return value(u"SELECT count(*) FROM logs WHERE driver_phone = ? AND event_type = ?"_s,
+                     {crossingDriverPhone, eventType})
             .toInt();
+    }
+    // The driver's journal, for a failure's message.
+    [[nodiscard]] QString journal() const
+    {
+        return value(u"SELECT string_agg(event_type, ', ' ORDER BY id) FROM logs "
+                     "WHERE driver_phone = ?"_s,
+                     {crossingDriverPhone})
+            .toString();
     }
     [[nodiscard]] int confirmations(const QString &action) const
     {
-        return value(u"SELECT count(*) FROM terminal_point_confirmations WHERE driver_phone = "
-                     "'%1' AND action = '%2' AND trigger_type = 'sticky_auto'"_s.arg(
-                         crossingDriverPhone, action))
+        return value(u"SELECT count(*) FROM terminal_point_confirmations WHERE driver_phone = ? "
+                     "AND action = ? AND trigger_type = 'sticky_auto'"_s,
+                     {crossingDriverPhone, action})
             .toInt();
+    }
+    [[nodiscard]] QString confirmedGate(const QString &action) const
+    {
+        return value(u"SELECT gate_id FROM terminal_point_confirmations WHERE driver_phone = ? "
+                     "AND action = ?"_s,
+                     {crossingDriverPhone, action})
+            .toString();
     }
     [[nodiscard]] QString liveColumn(const QString &column) const
     {
-        return value(u"SELECT %1 FROM live_status WHERE driver_phone = '%2'"_s.arg(
-                         column, crossingDriverPhone))
+        return value(u"SELECT %1 FROM live_status WHERE driver_phone = ?"_s.arg(column),
+                     {crossingDriverPhone})
             .toString();
+    }
+    [[nodiscard]] QVariant jamAlert(const QString &column) const
+    {
+        return value(u"SELECT %1 FROM traffic_alerts WHERE reported_by = ?"_s.arg(column),
+                     {crossingDriverPhone});
     }
     [[nodiscard]] QList<FleetReport> reportsOf(ReportEventId event) const
     {
@@ -234,12 +258,9 @@ private Q_SLOTS:
     }
     void init()
     {
-        for (const QString &table : {u"logs"_s, u"live_status"_s, u"terminal_point_confirmations"_s,
-                                     u"traffic_alerts"_s}) {
-            QVERIFY(m_backend->database().exec(u"DELETE FROM %1 WHERE %2 = '%3'"_s.arg(
-                table, table == u"traffic_alerts"_s ? u"reported_by"_s : u"driver_phone"_s,
-                crossingDriverPhone)));
-        }
+        for (const QString &table :
+             {u"logs"_s, u"live_status"_s, u"terminal_point_confirmations"_s, u"traffic_alerts"_s})
+            QVERIFY(m_backend->database().exec(u"DELETE FROM "_s + table));
         m_clock = std::make_shared<VirtualClock>();
         m_device = std::make_shared<ScriptedPositionSource>(*m_clock);
         m_drive = std::make_unique<DeltaDrive>(*m_clock, *m_device);
@@ -270,7 +291,8 @@ private Q_SLOTS:
         const GateCrossingUiEvent entry = m_notices.first().event;
         QCOMPARE(m_driver->controller().gates().lastGateAction(), u"IN"_s);
 
-        QVERIFY(waitFor([this] { return logRows(u"📥 АВТО В'ЇЗД"_s) == 1; }));
+        QVERIFY2(waitFor([this] { return logRows(u"📥 АВТО В'ЇЗД"_s) == 1; }),
+                 qPrintable(journal()));
         QVERIFY(waitFor([this, &entry] { return liveRowAt(entry); }));
 
         const QList<FleetReport> reports = reportsOf(ReportEventId::gateIn);
@@ -296,10 +318,7 @@ private Q_SLOTS:
         m_drive->run(30s);
         QTest::qWait(200);
         QCOMPARE(confirmations(u"auto_in"_s), 1);
-        QCOMPARE(value(u"SELECT gate_id FROM terminal_point_confirmations WHERE driver_phone = "
-                       "'%1' AND action = 'auto_in'"_s.arg(crossingDriverPhone))
-                     .toString(),
-                 m_notices.first().event.gateId);
+        QCOMPARE(confirmedGate(u"auto_in"_s), m_notices.first().event.gateId);
     }
 
     // An hour inside, breaks none, gives one dwell report; ten minutes more give no other.
@@ -333,7 +352,8 @@ private Q_SLOTS:
         QCOMPARE(notice->text()->text(), u"📤 Виїзд зафіксовано: "_s + deltaTerminal);
         QVERIFY(notice->styleSheet().contains(u"#1565C0"_s));
         QCOMPARE(m_driver->controller().gates().lastGateAction(), u"OUT"_s);
-        QVERIFY(waitFor([this] { return logRows(u"📤 АВТО ВИЇЗД"_s) == 1; }));
+        QVERIFY2(waitFor([this] { return logRows(u"📤 АВТО ВИЇЗД"_s) == 1; }),
+                 qPrintable(journal()));
         QVERIFY(waitFor([this, &exit] { return liveRowAt(exit); }));
         QCOMPARE(reportsOf(ReportEventId::gateOut).size(), 1);
         QVERIFY(reportsOf(ReportEventId::gateOut).first().text.contains(u"🚧 АВТО ВИЇЗД"_s));
@@ -365,16 +385,8 @@ private Q_SLOTS:
         }
         QVERIFY(jam);
         QTest::mouseClick(jam, Qt::LeftButton);
-        QVERIFY(m_drive->runUntil([this] {
-            return value(u"SELECT count(*) FROM traffic_alerts WHERE reported_by = '%1'"_s.arg(
-                             crossingDriverPhone))
-                       .toInt()
-                == 1;
-        }));
-        QCOMPARE(value(u"SELECT location_name FROM traffic_alerts WHERE reported_by = '%1'"_s.arg(
-                           crossingDriverPhone))
-                     .toString(),
-                 deltaTerminal);
+        QVERIFY(m_drive->runUntil([this] { return jamAlert(u"count(*)"_s).toInt() == 1; }));
+        QCOMPARE(jamAlert(u"location_name"_s).toString(), deltaTerminal);
         QVERIFY(waitFor([this] { return logRows(u"TRAFFIC_JAM"_s) == 1; }));
         QVERIFY(waitFor([this] {
             return liveColumn(u"last_action"_s).startsWith(enumName(TripAction::trafficJam));
