@@ -31,7 +31,7 @@ const QString crossingDriverPhone = u"31611100006"_s;
 const QString deltaTerminal = u"Delta Terminal Maasvlakte"_s;
 
 // The recorded drive through the demo terminal, handed to the device fix by fix as virtual time
-// passes; while the truck holds, its last fix is given again every second.
+// passes; the drive can be held, the truck standing meanwhile.
 class DeltaDrive
 {
 public:
@@ -46,23 +46,34 @@ public:
     [[nodiscard]] bool isValid() const { return !m_track.isEmpty(); }
     [[nodiscard]] PositionFix start() const { return stamped(m_track.first()); }
 
-    // Drives on for the span; with holding, the truck stands where it is meanwhile.
-    void run(std::chrono::milliseconds span, bool holding = false)
+    // Drives on for the span.
+    void run(std::chrono::milliseconds span)
     {
         for (auto passed = 0ms; passed < span; passed += step)
-            advance(holding);
+            advance(step);
+    }
+    // The truck stands where it is for the span, its fix given again every few seconds.
+    void hold(std::chrono::milliseconds span)
+    {
+        for (auto passed = 0ms; passed < span; passed += holdingFixEvery) {
+            m_clock.advance(holdingFixEvery);
+            if (m_next > 0)
+                m_device.pushFix(stamped(m_track.at(m_next - 1)));
+            QCoreApplication::processEvents();
+        }
     }
     // Drives on until done() holds, at most for the span; done() holds then.
     [[nodiscard]] bool runUntil(const std::function<bool()> &done,
                                 std::chrono::milliseconds span = 10min)
     {
         for (auto passed = 0ms; passed < span && !done(); passed += step)
-            advance(false);
+            advance(step);
         return done();
     }
 
 private:
     static constexpr std::chrono::milliseconds step = 250ms;
+    static constexpr std::chrono::milliseconds holdingFixEvery = 3s;
 
     [[nodiscard]] PositionFix stamped(PositionFix fix) const
     {
@@ -74,23 +85,13 @@ private:
         return std::chrono::milliseconds(m_track.first().time.msecsTo(m_track.at(index).time));
     }
 
-    void advance(bool holding)
+    void advance(std::chrono::milliseconds span)
     {
-        m_clock.advance(step);
-        m_driven += holding ? 0ms : step;
-        if (holding) {
-            m_sinceLastFix += step;
-            if (m_sinceLastFix >= 1s && m_next > 0)
-                give(m_track.at(m_next - 1));
-        }
-        while (!holding && m_next < m_track.size() && recordedOffset(m_next) <= m_driven)
-            give(m_track.at(m_next++));
+        m_clock.advance(span);
+        m_driven += span;
+        while (m_next < m_track.size() && recordedOffset(m_next) <= m_driven)
+            m_device.pushFix(stamped(m_track.at(m_next++)));
         QCoreApplication::processEvents();
-    }
-    void give(const PositionFix &fix)
-    {
-        m_device.pushFix(stamped(fix));
-        m_sinceLastFix = 0ms;
     }
 
     VirtualClock &m_clock;
@@ -98,7 +99,6 @@ private:
     QList<PositionFix> m_track;
     qsizetype m_next = 0;
     std::chrono::milliseconds m_driven{0};
-    std::chrono::milliseconds m_sinceLastFix{0};
 };
 
 } // namespace
@@ -325,16 +325,16 @@ private Q_SLOTS:
     void anHourInsideIsReportedOnce()
     {
         QVERIFY(enterTheTerminal());
-        m_drive->run(59min, true);
+        m_drive->hold(59min);
         QCOMPARE(reportsOf(ReportEventId::terminalDwell).size(), 0);
-        m_drive->run(1min + 20s, true);
+        m_drive->hold(1min + 20s);
         const QList<FleetReport> dwell = reportsOf(ReportEventId::terminalDwell);
         QCOMPARE(dwell.size(), 1);
         QVERIFY2(dwell.first().text.contains(u"Простій на терміналі >60 хв"_s),
                  qPrintable(dwell.first().text));
         QVERIFY(dwell.first().text.contains(deltaTerminal));
 
-        m_drive->run(10min, true);
+        m_drive->hold(10min);
         QCOMPARE(reportsOf(ReportEventId::terminalDwell).size(), 1);
         QCOMPARE(m_driver->controller().gates().lastGateAction(), u"IN"_s);
     }
