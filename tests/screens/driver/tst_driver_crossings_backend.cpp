@@ -6,6 +6,7 @@
 #include "core/models/common/enum_names.h"
 #include "core/positioning/recorded_track.h"
 #include "local_backend.h"
+#include "network_settled.h"
 #include "recording_fleet_report_sink.h"
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
@@ -52,7 +53,7 @@ public:
         for (auto passed = 0ms; passed < span; passed += step)
             advance(step);
     }
-    // The truck stands where it is for the span, its fix given again every few seconds.
+    // The truck stands where it is for the span, its fix given again every ten seconds.
     void hold(std::chrono::milliseconds span)
     {
         for (auto passed = 0ms; passed < span; passed += holdingFixEvery) {
@@ -73,7 +74,7 @@ public:
 
 private:
     static constexpr std::chrono::milliseconds step = 250ms;
-    static constexpr std::chrono::milliseconds holdingFixEvery = 3s;
+    static constexpr std::chrono::milliseconds holdingFixEvery = 10s;
 
     [[nodiscard]] PositionFix stamped(PositionFix fix) const
     {
@@ -311,12 +312,13 @@ private Q_SLOTS:
         QVERIFY(!m_notices.first().event.gateId.isEmpty());
         m_drive->run(44s);
         QVERIFY(m_driver->controller().autoCrossings().stickyConfirmationPending());
+        QVERIFY(networkSettles(m_window->root()));
         QCOMPARE(confirmations(u"auto_in"_s), 0);
 
         m_drive->run(1s);
         QVERIFY(waitFor([this] { return confirmations(u"auto_in"_s) == 1; }));
         m_drive->run(30s);
-        QTest::qWait(200);
+        QVERIFY(networkSettles(m_window->root()));
         QCOMPARE(confirmations(u"auto_in"_s), 1);
         QCOMPARE(confirmedGate(u"auto_in"_s), m_notices.first().event.gateId);
     }
@@ -360,11 +362,12 @@ private Q_SLOTS:
 
         QVERIFY(!exit.gateId.isEmpty());
         m_drive->run(44s);
+        QVERIFY(networkSettles(m_window->root()));
         QCOMPARE(confirmations(u"auto_out"_s), 0);
         m_drive->run(1s);
         QVERIFY(waitFor([this] { return confirmations(u"auto_out"_s) == 1; }));
         m_drive->run(30s);
-        QTest::qWait(200);
+        QVERIFY(networkSettles(m_window->root()));
         QCOMPARE(confirmations(u"auto_out"_s), 1);
         QCOMPARE(logRows(u"📥 АВТО В'ЇЗД"_s), 1);
         QCOMPARE(logRows(u"📤 АВТО ВИЇЗД"_s), 1);
