@@ -34,11 +34,13 @@ class DriverLogisticsSwitch;
 class DriverSoundService;
 class DriverTicker;
 class FleetReportSender;
-class FleetReportSink;
 class GateActionsController;
+class LocaleService;
 class LocationHubDispatcher;
+class MessengerService;
 class OwnerSwitchPoll;
 class QueuedDataSender;
+class ReportDispatchService;
 class ShiftCloser;
 class ShiftFlow;
 class SupabaseEndpoint;
@@ -75,6 +77,9 @@ public:
         DriverSoundService &sounds;
         // Which companies the session acts for: the close marks the driver unavailable there.
         const SupabaseEndpoint &endpoint;
+        // The outside channels of the fleet reports, and the language they are written in.
+        MessengerService &messenger;
+        const LocaleService &locale;
     };
 
     // A driver action left busy for this long is released by force.
@@ -254,7 +259,7 @@ private:
     std::unique_ptr<ShiftFlow> m_shift;
     std::unique_ptr<ShiftCloser> m_closer;
     std::unique_ptr<ClockTimer> m_sendingLogWatchdog;
-    std::unique_ptr<FleetReportSink> m_reportDispatch;
+    std::unique_ptr<ReportDispatchService> m_reportDispatch;
     std::unique_ptr<FleetReportSender> m_fleetReports;
     std::unique_ptr<TerminalDwellCheck> m_dwellCheck;
     std::unique_ptr<DayCountersRefresher> m_dayCounters;
