@@ -12,15 +12,11 @@
 #include "trip_shift_report_text.h"
 
 #include <QPointer>
+#include <QVariant>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString boolText(bool value)
-{
-    return value ? u"true"_s : u"false"_s;
-}
 
 // Where an outside route goes: a number, an address or a WhatsApp group, as the company's
 // contacts, the route and its test mode say.
@@ -88,10 +84,14 @@ QCoro::Task<> ReportDispatchService::notify(FleetReport report)
 QCoro::Task<> ReportDispatchService::notifyWithSubject(FleetReport report, QString subject)
 {
     const QPointer<ReportDispatchService> alive(this);
-    auto reading = profileFor(report.companyId, report.event);
+    auto reading = profileFor(report.companyId);
     const std::optional<CompanyProfile> profile = co_await reading;
-    if (!alive || !profile)
+    if (!alive)
         co_return;
+    if (!profile) {
+        noteNoProfile(report.event);
+        co_return;
+    }
     const ReportRule rule = profile->reportRules().ruleFor(report.event);
     // A report with photos goes even where the rule is off.
     if (!rule.enabled && report.imageFiles.isEmpty())
@@ -108,16 +108,18 @@ QCoro::Task<> ReportDispatchService::notifyWithSubject(FleetReport report, QStri
     }
 }
 
-QCoro::Task<std::optional<CompanyProfile>> ReportDispatchService::profileFor(QString companyId,
-                                                                             ReportEventId event)
+void ReportDispatchService::noteNoProfile(ReportEventId event)
+{
+    qCDebug(lcReports).noquote() << u"[Report] no profile — ReportEventId.%1 skipped"_s.arg(
+        enumName(event));
+}
+
+QCoro::Task<std::optional<CompanyProfile>> ReportDispatchService::profileFor(QString companyId)
 {
     auto reading = m_services.profiles.fetchCompanyProfile(companyId);
     const ReadResult<std::optional<CompanyProfile>> read = co_await reading;
-    if (!read.ok()) {
-        qCDebug(lcReports).noquote()
-            << u"[Report] no profile — ReportEventId.%1 skipped"_s.arg(enumName(event));
+    if (!read.ok())
         co_return std::nullopt;
-    }
     if (*read)
         co_return **read;
     CompanyProfile fresh;
@@ -150,9 +152,9 @@ QCoro::Task<> ReportDispatchService::holdOrDispatch(Delivery delivery, CompanyPr
 QCoro::Task<> ReportDispatchService::flush(ReportFrequency frequency, ReportAuthor author)
 {
     const QPointer<ReportDispatchService> alive(this);
-    // The event of the log line when there is no profile: the flush is about the held ones.
-    auto reading = profileFor(author.companyId, ReportEventId::dailySummary);
+    auto reading = profileFor(author.companyId);
     const std::optional<CompanyProfile> profile = co_await reading;
+    // Without the profile the held reports stay for the next flush.
     if (!alive || !profile)
         co_return;
     const QList<PendingReportItem> due = m_held.drain(
@@ -219,10 +221,14 @@ QCoro::Task<> ReportDispatchService::notifyOneRoute(ReportAuthor author, QString
                                                     QString bodyUk, QString bodyEn)
 {
     const QPointer<ReportDispatchService> alive(this);
-    auto reading = profileFor(author.companyId, ReportEventId::dailySummary);
+    auto reading = profileFor(author.companyId);
     const std::optional<CompanyProfile> profile = co_await reading;
-    if (!alive || !profile)
+    if (!alive)
         co_return;
+    if (!profile) {
+        noteNoProfile(ReportEventId::dailySummary);
+        co_return;
+    }
     const Delivery delivery{author, ReportEventId::dailySummary, route, subject, bodyUk, bodyEn,
                             files};
     auto dispatching = dispatchRoute(delivery, *profile);
@@ -273,7 +279,7 @@ QCoro::Task<> ReportDispatchService::dispatchRoute(Delivery delivery, CompanyPro
     if (!alive)
         co_return;
     qCDebug(lcReports).noquote() << u"[Report] chat=%1 %2 → %3"_s.arg(
-        boolText(posted), eventName, delivery.route.summaryLabel());
+        QVariant(posted).toString(), eventName, delivery.route.summaryLabel());
 }
 
 void ReportDispatchService::sendExternal(const Delivery &delivery, const CompanyProfile &profile,
@@ -301,13 +307,14 @@ void ReportDispatchService::sendExternal(const Delivery &delivery, const Company
         const bool sent = messenger.sendText(
             shareFallback, MessengerChannel::email,
             {.subject = delivery.subject, .text = body, .recipientEmail = to.email});
-        qCDebug(lcReports).noquote() << u"[Report] email ok=%1 → %2"_s.arg(boolText(sent), summary);
+        qCDebug(lcReports).noquote()
+            << u"[Report] email ok=%1 → %2"_s.arg(QVariant(sent).toString(), summary);
         return;
     }
     if ((toGroup && !to.testMode) || !to.groupLink.isEmpty()) {
         const bool sent = messenger.sendToWhatsAppGroup(to.groupLink, delivery.files, body);
         qCDebug(lcReports).noquote()
-            << u"[Report] WA group picker ok=%1 → %2"_s.arg(boolText(sent), summary);
+            << u"[Report] WA group picker ok=%1 → %2"_s.arg(QVariant(sent).toString(), summary);
         return;
     }
     if (!hasPhone) {
@@ -319,5 +326,6 @@ void ReportDispatchService::sendExternal(const Delivery &delivery, const Company
                                           .text = body,
                                           .recipientPhone = to.phone,
                                           .recipientCountry = profile.country});
-    qCDebug(lcReports).noquote() << u"[Report] WA ok=%1 → %2"_s.arg(boolText(sent), summary);
+    qCDebug(lcReports).noquote() << u"[Report] WA ok=%1 → %2"_s.arg(QVariant(sent).toString(),
+                                                                    summary);
 }

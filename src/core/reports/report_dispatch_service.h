@@ -91,9 +91,10 @@ private:
     };
 
     QCoro::Task<> notifyWithSubject(FleetReport report, QString subject);
-    // The company's profile; a company without one has the default rules. Nullopt, logged,
-    // when it could not be read.
-    QCoro::Task<std::optional<CompanyProfile>> profileFor(QString companyId, ReportEventId event);
+    // The company's profile; a company without one has the default rules. Nullopt when it
+    // could not be read.
+    QCoro::Task<std::optional<CompanyProfile>> profileFor(QString companyId);
+    static void noteNoProfile(ReportEventId event);
     QCoro::Task<> holdOrDispatch(Delivery delivery, CompanyProfile profile);
     QCoro::Task<> dispatchRoute(Delivery delivery, CompanyProfile profile);
     // The route's body: in its language, an English stand-in where English is missing, and the

@@ -8,12 +8,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString orFull(const QString &body, const QString &full)
+QString bodyOrFull(const QString &body, const QString &full)
 {
     return body.isEmpty() ? full : body;
 }
 
-QString labelledTag(const QString &icon, const QString &label)
+QString namedRecipientTag(const QString &icon, const QString &label)
 {
     return icon + label + u": "_s;
 }
@@ -33,9 +33,11 @@ ReportRouting::Bodies ReportRouting::bodiesFor(ReportDetailLevel level, const Fl
     case ReportDetailLevel::full:
         break;
     case ReportDetailLevel::medium:
-        return {orFull(report.textMedium, report.text), orFull(report.textMediumEn, report.textEn)};
+        return {bodyOrFull(report.textMedium, report.text),
+                bodyOrFull(report.textMediumEn, report.textEn)};
     case ReportDetailLevel::brief:
-        return {orFull(report.textShort, report.text), orFull(report.textShortEn, report.textEn)};
+        return {bodyOrFull(report.textShort, report.text),
+                bodyOrFull(report.textShortEn, report.textEn)};
     }
     return {report.text, report.textEn};
 }
@@ -70,7 +72,7 @@ QString ReportRouting::recipientTag(const ReportDeliveryRoute &route)
         break;
     case ReportRecipientId::whatsappGroup:
         if (!label.isEmpty())
-            return labelledTag(u"👥 "_s, label);
+            return namedRecipientTag(u"👥 "_s, label);
         switch (language) {
         case ReportMessageLang::uk:
             return u"👥 Група: "_s;
@@ -83,7 +85,7 @@ QString ReportRouting::recipientTag(const ReportDeliveryRoute &route)
         }
         break;
     case ReportRecipientId::custom:
-        return label.isEmpty() ? u"👤 "_s : labelledTag(u"👤 "_s, label);
+        return label.isEmpty() ? u"👤 "_s : namedRecipientTag(u"👤 "_s, label);
     }
     return {};
 }
