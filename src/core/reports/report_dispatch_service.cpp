@@ -295,7 +295,7 @@ void ReportDispatchService::sendExternal(const Delivery &delivery, const Company
     const bool hasPhone = !MessengerService::whatsAppDigits(to.phone, profile.country).isEmpty();
     if (toGroup && to.testMode && !hasPhone)
         return;
-    // Photos cannot ride on a link: they go to the share sheet.
+    // A report with photos is not dropped when no link opens: its text goes to the share sheet.
     const bool shareFallback = !delivery.files.isEmpty();
     MessengerService &messenger = m_services.messenger;
     const QString summary = route.summaryLabel();

@@ -498,6 +498,40 @@ private Q_SLOTS:
         QVERIFY(m_backend->reports.first().imageUrls.isEmpty());
     }
 
+    // Outside routes open a link to the company's contact of the recipient; without one
+    // nothing opens.
+    void outsideRoutesGoToTheCompanysContacts_data()
+    {
+        QTest::addColumn<ReportRecipientId>("recipient");
+        QTest::addColumn<ReportChannelId>("channel");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("owner on WhatsApp") << ReportRecipientId::owner << ReportChannelId::whatsapp
+                                           << u"whatsapp://send?phone=31655500001"_s;
+        QTest::newRow("planner by e-mail")
+            << ReportRecipientId::planner << ReportChannelId::email << u"mailto:plan@acme.nl"_s;
+        QTest::newRow("owner by e-mail, no address")
+            << ReportRecipientId::owner << ReportChannelId::email << QString();
+        QTest::newRow("planner on WhatsApp, no number")
+            << ReportRecipientId::planner << ReportChannelId::whatsapp << QString();
+    }
+    void outsideRoutesGoToTheCompanysContacts()
+    {
+        QFETCH(ReportRecipientId, recipient);
+        QFETCH(ReportChannelId, channel);
+        QFETCH(QString, link);
+        useRule(ReportEventId::gateIn, true,
+                {ReportDeliveryRoute::create(recipient, channel, ReportFrequency::endOfShift,
+                                             ReportMessageLang::uk, ReportDetailLevel::full)});
+        m_backend->profile->ownerWhatsApp = u"+31 6 5550 0001"_s;
+        m_backend->profile->plannerEmail = u" plan@acme.nl "_s;
+        QCoro::waitFor(dispatch()->notify(gateInReport()));
+        QCOMPARE(m_launcher.opened.size(), link.isEmpty() ? 0 : 1);
+        if (!link.isEmpty())
+            QVERIFY2(m_launcher.opened.first().toString().startsWith(link),
+                     qPrintable(m_launcher.opened.first().toString()));
+        QVERIFY(m_backend->chat.isEmpty());
+    }
+
     // In test mode a group route goes to the test number, or nowhere without one.
     void testModeRedirectsGroupRoutes_data()
     {
