@@ -14,15 +14,19 @@ QString baseChatLanguage(const QString &code)
     return code.trimmed().toLower().section(u'_', 0, 0);
 }
 
-// A message of the company's thread in the writer's language; the caller fills in the rest.
+// A message of the company's thread in the writer's language, without its body and photos.
 MessagingBackend::ChatMessageDraft
-fleetChatDraft(const QString &companyId, const QString &writerLanguage, const QString &messageType)
+fleetChatDraft(const QString &companyId, const QString &writerLanguage, const QString &messageType,
+               const QString &senderName, const QString &senderPhone, const QString &senderRole)
 {
     MessagingBackend::ChatMessageDraft draft;
     draft.companyId = companyId;
     draft.threadId = FleetChatService::threadId(companyId);
     draft.sourceLang = writerLanguage;
     draft.messageType = messageType;
+    draft.senderName = senderName;
+    draft.senderPhone = senderPhone;
+    draft.senderRole = senderRole;
     return draft;
 }
 
@@ -92,11 +96,9 @@ QCoro::Task<bool> FleetChatService::sendText(QString body, QString companyId,
                                              QString senderPhone, QString senderRole)
 {
     MessagingBackend *const backend = &m_services.backend;
-    MessagingBackend::ChatMessageDraft draft
-        = fleetChatDraft(companyId, m_services.locale.code(), u"text"_s);
-    draft.senderName = senderName;
-    draft.senderPhone = senderPhone;
-    draft.senderRole = senderRole.trimmed().isEmpty() ? u"driver"_s : senderRole;
+    const QString role = senderRole.trimmed().isEmpty() ? u"driver"_s : senderRole;
+    MessagingBackend::ChatMessageDraft draft = fleetChatDraft(
+        companyId, m_services.locale.code(), u"text"_s, senderName, senderPhone, role);
     auto uploading = uploadPhotos(backend, companyId, senderPhone, photoFiles);
     draft.imageUrls = co_await uploading;
     draft.body = body.trimmed();
@@ -115,11 +117,9 @@ QCoro::Task<bool> FleetChatService::sendPlanningTask(QString body, QString compa
                                                      QString senderName, QString senderPhone)
 {
     MessagingBackend::ChatMessageDraft draft
-        = fleetChatDraft(companyId, m_services.locale.code(), u"planning_task"_s);
+        = fleetChatDraft(companyId, m_services.locale.code(), u"planning_task"_s, senderName,
+                         senderPhone, u"planner"_s);
     draft.body = body;
-    draft.senderName = senderName;
-    draft.senderPhone = senderPhone;
-    draft.senderRole = u"planner"_s;
     const bool stored = co_await m_services.backend.sendChatMessage(draft);
     co_return stored;
 }
@@ -130,11 +130,9 @@ QCoro::Task<bool> FleetChatService::sendAutoReport(QString body, QString company
 {
     MessagingBackend *const backend = &m_services.backend;
     MessagingBackend::ChatMessageDraft draft
-        = fleetChatDraft(companyId, m_services.locale.code(), u"auto_report"_s);
+        = fleetChatDraft(companyId, m_services.locale.code(), u"auto_report"_s, driverName,
+                         driverPhone, u"driver"_s);
     draft.body = body;
-    draft.senderName = driverName;
-    draft.senderPhone = driverPhone;
-    draft.senderRole = u"driver"_s;
     draft.eventId = eventId;
     auto uploading = uploadPhotos(backend, companyId, driverPhone, photoFiles);
     draft.imageUrls = co_await uploading;

@@ -180,13 +180,11 @@ QCoro::Task<> ReportDispatchService::flush(ReportFrequency frequency, ReportAuth
 QCoro::Task<> ReportDispatchService::sendTripReport(ReportAuthor author, TripReport report)
 {
     const QPointer<ReportDispatchService> alive(this);
-    FleetReport fleetReport{.companyId = author.companyId,
-                            .driverName = author.driverName,
-                            .driverId = author.driverPhone,
-                            .event = ReportEventId::tripEnd};
-    fleetReport.text = TripShiftReportText::trip(report, ReportMessageLang::uk);
-    fleetReport.textEn = TripShiftReportText::trip(report, ReportMessageLang::en);
-    auto notifying = notifyWithSubject(fleetReport, u"Trabbet — trip report"_s);
+    auto notifying
+        = notifyWithSubject(closingReport(author, ReportEventId::tripEnd,
+                                          TripShiftReportText::trip(report, ReportMessageLang::uk),
+                                          TripShiftReportText::trip(report, ReportMessageLang::en)),
+                            u"Trabbet — trip report"_s);
     co_await notifying;
     if (!alive)
         co_return;
@@ -197,23 +195,32 @@ QCoro::Task<> ReportDispatchService::sendTripReport(ReportAuthor author, TripRep
 QCoro::Task<> ReportDispatchService::sendShiftReport(ReportAuthor author, ShiftReport report)
 {
     const QPointer<ReportDispatchService> alive(this);
-    FleetReport fleetReport{.companyId = author.companyId,
-                            .driverName = author.driverName,
-                            .driverId = author.driverPhone,
-                            .event = ReportEventId::shiftEnd};
-    fleetReport.text = TripShiftReportText::shift(report, ReportMessageLang::uk, author.driverName);
-    fleetReport.textEn
-        = TripShiftReportText::shift(report, ReportMessageLang::en, author.driverName);
-    auto notifying = notifyWithSubject(fleetReport, u"Trabbet — shift report"_s);
+    const QString name = author.driverName;
+    auto notifying = notifyWithSubject(
+        closingReport(author, ReportEventId::shiftEnd,
+                      TripShiftReportText::shift(report, ReportMessageLang::uk, name),
+                      TripShiftReportText::shift(report, ReportMessageLang::en, name)),
+        u"Trabbet — shift report"_s);
     co_await notifying;
-    if (!alive)
-        co_return;
-    auto flushingShift = flush(ReportFrequency::endOfShift, author);
-    co_await flushingShift;
-    if (!alive)
-        co_return;
-    auto flushingDay = flush(ReportFrequency::endOfDay, author);
-    co_await flushingDay;
+    for (const ReportFrequency frequency :
+         {ReportFrequency::endOfShift, ReportFrequency::endOfDay}) {
+        if (!alive)
+            co_return;
+        auto flushing = flush(frequency, author);
+        co_await flushing;
+    }
+}
+
+FleetReport ReportDispatchService::closingReport(const ReportAuthor &author, ReportEventId event,
+                                                 const QString &text, const QString &textEn)
+{
+    FleetReport report{.companyId = author.companyId,
+                       .driverName = author.driverName,
+                       .driverId = author.driverPhone,
+                       .event = event};
+    report.text = text;
+    report.textEn = textEn;
+    return report;
 }
 
 QCoro::Task<> ReportDispatchService::notifyOneRoute(ReportAuthor author, QStringList files,

@@ -91,6 +91,9 @@ private:
     };
 
     QCoro::Task<> notifyWithSubject(FleetReport report, QString subject);
+    // The trip or shift report: one full text per language, at every detail level.
+    [[nodiscard]] static FleetReport closingReport(const ReportAuthor &author, ReportEventId event,
+                                                   const QString &text, const QString &textEn);
     // The company's profile; a company without one has the default rules. Nullopt when it
     // could not be read.
     QCoro::Task<std::optional<CompanyProfile>> profileFor(QString companyId);
