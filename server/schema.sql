@@ -1538,7 +1538,10 @@ BEGIN
                                                'OR ' || v_office || ')'),
             ('traffic_alerts', 'UPDATE', v_member, v_member),
             ('chat_messages', 'SELECT', v_own_companies, NULL),
-            ('chat_messages', 'INSERT', NULL, v_member || ' AND app_private.is_self(sender_phone)'),
+            -- System messages are the backend's own: no user writes one.
+            ('chat_messages', 'INSERT', NULL, v_member || ' AND app_private.is_self(sender_phone) '
+                                              'AND coalesce(message_type, '''') <> ''system'' '
+                                              'AND coalesce(sender_role, '''') <> ''system'''),
             ('chat_message_translations', 'SELECT',
              'EXISTS (SELECT FROM public.chat_messages message '
              'WHERE message.id = chat_message_translations.message_id)', NULL),

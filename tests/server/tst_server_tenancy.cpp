@@ -397,6 +397,20 @@ private slots:
                          {u"sender_phone"_s, phoneOf(u"planner"_s)},
                          {u"body"_s, u"hi"_s}})
             << false;
+        QTest::newRow("driver posts a system message")
+            << u"driver"_s << post << u"/rest/v1/chat_messages"_s
+            << jsonBody({{u"company_id"_s, u"acme"_s},
+                         {u"sender_phone"_s, phoneOf(u"driver"_s)},
+                         {u"message_type"_s, u"system"_s},
+                         {u"body"_s, u"Shift cancelled"_s}})
+            << false;
+        QTest::newRow("driver posts as the system")
+            << u"driver"_s << post << u"/rest/v1/chat_messages"_s
+            << jsonBody({{u"company_id"_s, u"acme"_s},
+                         {u"sender_phone"_s, phoneOf(u"driver"_s)},
+                         {u"sender_role"_s, u"system"_s},
+                         {u"body"_s, u"Shift cancelled"_s}})
+            << false;
         QTest::newRow("driver writes the journal of a truck")
             << u"driver"_s << post << u"/rest/v1/vehicle_board_journal"_s
             << jsonBody({{u"company_id"_s, u"acme"_s},

@@ -2,6 +2,7 @@
 
 #include "app_root.h"
 #include "core/driver/driver_sound_service.h"
+#include "core/l10n/translation.h"
 #include "services/queued/queued_data_sender.h"
 
 namespace ControllerServices {
@@ -59,7 +60,8 @@ CorvaneGeofenceService::Services geofenceEngine(AppRoot &root)
 
 DriverScreenController::Services driverScreen(AppRoot &root)
 {
-    return {geofenceEngine(root), root.dataSender(), root.driverSounds(), root.endpoint()};
+    return {geofenceEngine(root), root.dataSender(), root.driverSounds(),
+            root.endpoint(),      root.messenger(),  root.translation().locale()};
 }
 
 ReplayedShift::Services replayedShift(AppRoot &root)

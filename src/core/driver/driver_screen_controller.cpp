@@ -7,6 +7,7 @@
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
+#include "core/reports/report_dispatch_service.h"
 #include "core/trips/trip_controller.h"
 #include "day_counters_refresher.h"
 #include "driver_context_map_sources.h"
@@ -123,10 +124,12 @@ DriverScreenController::~DriverScreenController()
 void DriverScreenController::buildFleetServices()
 {
     CorvaneGeofenceService::Services &engine = m_services.engine;
-    if (!m_services.reportDispatch)
-        m_loggedReports = std::make_unique<LoggingFleetReportSink>();
+    m_reportDispatch = std::make_unique<ReportDispatchService>(
+        ReportDispatchService::Services{engine.sender, engine.sender, engine.preferences,
+                                        engine.clock, m_services.messenger, m_services.locale},
+        ReportBodyLocalizer::fromFile(ReportBodyLocalizer::glossaryAsset.toString()), driverId());
     FleetReportSink &dispatch
-        = m_services.reportDispatch ? *m_services.reportDispatch : *m_loggedReports;
+        = m_services.reportDispatch ? *m_services.reportDispatch : *m_reportDispatch;
     m_fleetReports = std::make_unique<FleetReportSender>(dispatch, engine.clock,
                                                          [this] { return fleetReportContext(); });
     m_dwellCheck = std::make_unique<TerminalDwellCheck>(
@@ -281,12 +284,19 @@ DriverLogStamp DriverScreenController::logStamp() const
 
 ShiftHooks DriverScreenController::shiftHooks() const
 {
-    // The on-road segment log, the place names, the planned route and the shift's report
-    // dispatch come with their own parts of the screen.
+    // The on-road segment log, the place names, the planned route and the day's report come
+    // with their own parts of the screen.
     return {
         .sendFleetReport
         = [this](FleetReportRequest report) { return m_fleetReports->send(std::move(report)); },
         .refreshDayCounters = [this](bool force) { m_dayCounters->startRefresh(force); },
+        .sendShiftReports =
+            [this](ShiftCloseResult closed) {
+                const ReportAuthor author{m_activeCompanyId, m_session.name().trimmed(),
+                                          driverId()};
+                return m_reportDispatch->sendShiftReport(author,
+                                                         closed.report.value_or(ShiftReport{}));
+            },
     };
 }
 

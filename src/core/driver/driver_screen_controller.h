@@ -34,11 +34,13 @@ class DriverLogisticsSwitch;
 class DriverSoundService;
 class DriverTicker;
 class FleetReportSender;
-class FleetReportSink;
 class GateActionsController;
+class LocaleService;
 class LocationHubDispatcher;
+class MessengerService;
 class OwnerSwitchPoll;
 class QueuedDataSender;
+class ReportDispatchService;
 class ShiftCloser;
 class ShiftFlow;
 class SupabaseEndpoint;
@@ -75,7 +77,10 @@ public:
         DriverSoundService &sounds;
         // Which companies the session acts for: the close marks the driver unavailable there.
         const SupabaseEndpoint &endpoint;
-        // Where the fleet reports go; they are only noted in the debug log when null.
+        // The outside channels of the fleet reports, and the language they are written in.
+        MessengerService &messenger;
+        const LocaleService &locale;
+        // A sink in place of the company's report dispatch (tests record the reports).
         FleetReportSink *reportDispatch = nullptr;
     };
 
@@ -256,8 +261,9 @@ private:
     std::unique_ptr<ShiftFlow> m_shift;
     std::unique_ptr<ShiftCloser> m_closer;
     std::unique_ptr<ClockTimer> m_sendingLogWatchdog;
-    // The debug-log sink, when the services give no report dispatch.
-    std::unique_ptr<FleetReportSink> m_loggedReports;
+    // The company's report dispatch; the fleet reports go to the services' sink instead when one is
+    // named.
+    std::unique_ptr<ReportDispatchService> m_reportDispatch;
     std::unique_ptr<FleetReportSender> m_fleetReports;
     std::unique_ptr<TerminalDwellCheck> m_dwellCheck;
     std::unique_ptr<DayCountersRefresher> m_dayCounters;

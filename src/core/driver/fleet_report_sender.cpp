@@ -1,5 +1,6 @@
 #include "fleet_report_sender.h"
 
+#include "core/fleet_chat/fleet_chat_report_labels.h"
 #include "core/platform/clock.h"
 #include "core/platform/launched_task.h"
 #include "core/reports/fleet_event_text.h"
@@ -103,36 +104,5 @@ QString FleetReportSender::englishPlace(const QString &place, const QString &loc
 
 QString FleetReportSender::defaultTitle(ReportEventId event, ReportMessageLang language)
 {
-    const bool english = language == ReportMessageLang::en;
-    switch (event) {
-    case ReportEventId::shiftStart:
-        return english ? u"▶️ Shift start"_s : u"▶️ Початок зміни"_s;
-    case ReportEventId::shiftEnd:
-        return english ? u"🛑 Shift end"_s : u"🛑 Кінець зміни"_s;
-    case ReportEventId::truckTake:
-        return english ? u"🚛 Truck taken"_s : u"🚛 Взяв трак"_s;
-    case ReportEventId::truckDrop:
-        return english ? u"🚛 Truck returned"_s : u"🚛 Віддав трак"_s;
-    case ReportEventId::chassisCouple:
-        return english ? u"🔗 Chassis coupled"_s : u"🔗 Підчепив шасі"_s;
-    case ReportEventId::chassisUncouple:
-        return english ? u"🔓 Chassis uncoupled"_s : u"🔓 Віддав шасі"_s;
-    case ReportEventId::containerTake:
-        return english ? u"📥 Container picked up"_s : u"📥 Взяв контейнер"_s;
-    case ReportEventId::containerDrop:
-        return english ? u"📤 Container dropped"_s : u"📤 Віддав контейнер"_s;
-    case ReportEventId::gateIn:
-        return english ? u"🚧 Gate IN"_s : u"🚧 Прибув"_s;
-    case ReportEventId::gateOut:
-        return english ? u"🚧 Gate OUT"_s : u"🚧 Відбув"_s;
-    case ReportEventId::queue:
-        return english ? u"📍 Queue at gate"_s : u"📍 Став у черзі"_s;
-    case ReportEventId::terminalDwell:
-        return english ? u"⏱ Terminal dwell >60 min"_s : u"⏱ Простій >60 хв на терміналі"_s;
-    case ReportEventId::dailySummary:
-        return english ? u"📊 Daily summary"_s : u"📊 Денний звіт"_s;
-    case ReportEventId::tripEnd:
-        return english ? u"🏁 Trip ended"_s : u"🏁 Завершення рейсу"_s;
-    }
-    return {};
+    return FleetChatReportLabels::title(event, language);
 }

@@ -35,10 +35,3 @@ public:
     virtual QCoro::Task<> notify(FleetReport report) = 0;
 };
 
-// Until the report dispatch by the company's rules is built, reports are only noted in the
-// debug log; nothing is sent.
-class LoggingFleetReportSink final : public FleetReportSink
-{
-public:
-    QCoro::Task<> notify(FleetReport report) override;
-};

@@ -133,6 +133,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_backend->database().exec(u"DELETE FROM logs"_s));
         QVERIFY(m_backend->database().exec(u"DELETE FROM live_status"_s));
+        QVERIFY(m_backend->database().exec(u"DELETE FROM chat_messages"_s));
+        QVERIFY(m_backend->database().exec(u"DELETE FROM driver_reports"_s));
         m_clock = std::make_shared<VirtualClock>();
         m_positions = std::make_shared<ScriptedPositionSource>(*m_clock);
         m_preferences = std::make_shared<MemoryPreferenceStore>();
@@ -217,6 +219,22 @@ private Q_SLOTS:
                  1);
         QVERIFY(!storedShiftActive());
         QCOMPARE(m_root->dataSender().queue().count(), 0);
+    }
+
+    // Under the default rules the shift report goes to the owner at the end of the day, which
+    // the close itself brings: it is in the company's chat and report list once the shift is
+    // closed.
+    void aFinishSendsTheShiftReportToTheFleetChat()
+    {
+        QVERIFY(startOnTheRoad());
+        answerPosition(shiftRoadPoint);
+        m_screen->finishShift();
+        QVERIFY(settleUntil([this] {
+            return count(u"SELECT count(*) FROM driver_reports WHERE event_id = 'shiftEnd'"_s) == 1;
+        }));
+        QCOMPARE(count(u"SELECT count(*) FROM chat_messages WHERE event_id = 'shiftEnd' AND "
+                       u"thread_id = 'acme:fleet' AND body LIKE '👤 Owner: 📋 SHIFT REPORT%'"_s),
+                 1);
     }
 
     void aRefusedPermissionAnnouncesNothing()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+class MessagingBackend;
+
+// A report of the internal chat route as the office's report list keeps it: one
+// `driver_reports` row with status "new" and the photos that uploaded.
+class InternalMessengerService
+{
+public:
+    explicit InternalMessengerService(MessagingBackend &backend);
+
+    // True when the row was stored. Photos given and none uploaded: the body says so.
+    QCoro::Task<bool> sendReport(QString body, QString companyId, QString driverName,
+                                 QString driverPhone, QString eventName, QStringList photoFiles,
+                                 QString subject);
+
+    // The body, trimmed, with the warning line of photos that did not upload, in the body's
+    // language.
+    [[nodiscard]] static QString withPhotoWarning(const QString &body);
+
+private:
+    MessagingBackend &m_backend;
+};

@@ -1,0 +1,563 @@
+#include "core/driver/fleet_report_sink.h"
+#include "core/fleet_chat/fleet_chat_report_labels.h"
+#include "core/fleet_chat/fleet_chat_service.h"
+#include "core/l10n/locale_service.h"
+#include "core/messaging/messenger_service.h"
+#include "core/models/trips/shift_report.h"
+#include "core/reports/report_dispatch_service.h"
+#include "core/reports/report_routing.h"
+#include "core/reports/report_test_config.h"
+#include "log_capture.h"
+#include "memory_clipboard.h"
+#include "memory_preference_store.h"
+#include "recording_share_sheet.h"
+#include "recording_url_launcher.h"
+#include "report_dispatch_fixture.h"
+#include "services/backend/data_sender.h"
+#include "virtual_clock.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString dispatchCompany = u"acme"_s;
+const QString dispatchDriver = u"31611000001"_s;
+
+// The backend as the dispatch sees it: the company profile it is given (or a failed read), and
+// every chat message, report row and photo upload it is sent. A file whose name holds "broken"
+// does not upload.
+class ReportBackend final : public NeutralDataSender
+{
+public:
+    std::optional<CompanyProfile> profile;
+    bool profileFails = false;
+    QList<ChatMessageDraft> chat;
+    QList<DriverReportDraft> reports;
+    QHash<QString, QString> translations;
+    QList<ChatMessage> thread;
+    QStringList translationLookups;
+
+    QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+    fetchCompanyProfile(QString companyId) override
+    {
+        Q_UNUSED(companyId);
+        if (profileFails)
+            co_return ReadError{ReadFailure::noAnswer, 0, {}};
+        // A copy: co_return of a member would move it out.
+        const std::optional<CompanyProfile> answer = profile;
+        co_return answer;
+    }
+    QCoro::Task<bool> sendChatMessage(ChatMessageDraft draft) override
+    {
+        chat.append(draft);
+        co_return true;
+    }
+    QCoro::Task<bool> submitDriverReport(DriverReportDraft report) override
+    {
+        reports.append(report);
+        co_return true;
+    }
+    QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId, QString phone,
+                                                          QString filePath) override
+    {
+        if (filePath.contains(u"broken"_s))
+            co_return std::nullopt;
+        co_return u"https://photos/%1/%2/%3"_s.arg(companyId, phone,
+                                                   QFileInfo(filePath).fileName());
+    }
+    QCoro::Task<ReadResult<QList<ChatMessage>>> fetchChatMessages(QString threadId,
+                                                                  int limit) override
+    {
+        Q_UNUSED(threadId);
+        Q_UNUSED(limit);
+        co_return thread;
+    }
+    QCoro::Task<ReadResult<std::optional<QString>>>
+    fetchChatMessageTranslation(QString messageId, QString targetLang) override
+    {
+        translationLookups.append(messageId + u':' + targetLang);
+        co_return std::optional<QString>(translations.value(messageId));
+    }
+};
+
+FleetReport gateInReport(QStringList photos = {})
+{
+    return {.companyId = dispatchCompany,
+            .driverName = u"Dan"_s,
+            .driverId = dispatchDriver,
+            .event = ReportEventId::gateIn,
+            .text = u"Повний"_s,
+            .textEn = u"Full"_s,
+            .textShort = u"Короткий"_s,
+            .textShortEn = u"Short"_s,
+            .textMedium = u"Середній"_s,
+            .textMediumEn = u"Medium"_s,
+            .imageFiles = std::move(photos)};
+}
+
+} // namespace
+
+// The report dispatch over a recording backend: which routes of a rule hold, send at once or
+// send nothing, what each report says and to whom, and the held reports across a restart.
+class TestReportDispatch : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<MemoryPreferenceStore> m_preferences;
+    std::unique_ptr<ReportBackend> m_backend;
+    std::unique_ptr<VirtualClock> m_clock;
+    std::unique_ptr<LocaleService> m_locale;
+    RecordingUrlLauncher m_launcher;
+    RecordingShareSheet m_shareSheet;
+    MemoryClipboard m_clipboard;
+    std::unique_ptr<MessengerService> m_messenger;
+    QTemporaryDir m_files;
+
+    // A dispatch as a new driver screen makes it, over the test's store and backend.
+    std::unique_ptr<ReportDispatchService> dispatch()
+    {
+        return std::make_unique<ReportDispatchService>(
+            ReportDispatchService::Services{*m_backend, *m_backend, *m_preferences, *m_clock,
+                                            *m_messenger, *m_locale},
+            ReportBodyLocalizer(), dispatchDriver);
+    }
+    void useRule(ReportEventId event, bool enabled, const QList<ReportDeliveryRoute> &routes)
+    {
+        m_backend->profile = profileWithRule(dispatchCompany, {event, enabled, routes});
+    }
+    [[nodiscard]] QString photo(const QString &name)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("jpg") != 3)
+            return {};
+        return path;
+    }
+    [[nodiscard]] ReportAuthor author() const
+    {
+        return {dispatchCompany, u"Dan"_s, dispatchDriver};
+    }
+    // The bodies of the chat messages, of one event when given.
+    [[nodiscard]] QStringList chatBodies(const QString &eventId = {}) const
+    {
+        QStringList bodies;
+        for (const auto &message : m_backend->chat) {
+            if (eventId.isEmpty() || message.eventId == eventId)
+                bodies.append(message.body);
+        }
+        return bodies;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_preferences = std::make_shared<MemoryPreferenceStore>();
+        m_backend = std::make_unique<ReportBackend>();
+        m_clock = std::make_unique<VirtualClock>();
+        m_locale = std::make_unique<LocaleService>(*m_preferences, u"uk"_s);
+        m_launcher.opened.clear();
+        m_messenger = std::make_unique<MessengerService>(m_launcher, m_shareSheet, m_clipboard);
+    }
+
+    void heldRoutes_data()
+    {
+        QTest::addColumn<ReportRecipientId>("recipient");
+        QTest::addColumn<ReportChannelId>("channel");
+        QTest::addColumn<ReportFrequency>("frequency");
+        QTest::addColumn<bool>("attachments");
+        QTest::addColumn<bool>("held");
+        const auto owner = ReportRecipientId::owner;
+        const auto chat = ReportChannelId::internalChat;
+        QTest::newRow("chat at once")
+            << owner << chat << ReportFrequency::immediately << false << false;
+        QTest::newRow("chat at the end of the trip")
+            << owner << chat << ReportFrequency::endOfTrip << false << true;
+        QTest::newRow("chat at the end of the shift")
+            << ReportRecipientId::planner << chat << ReportFrequency::endOfShift << false << true;
+        QTest::newRow("chat at the end of the day, custom")
+            << ReportRecipientId::custom << chat << ReportFrequency::endOfDay << false << true;
+        QTest::newRow("chat at the end of the shift with photos")
+            << owner << chat << ReportFrequency::endOfShift << true << false;
+        QTest::newRow("WhatsApp group on the chat")
+            << ReportRecipientId::whatsappGroup << chat << ReportFrequency::endOfShift << false
+            << false;
+        QTest::newRow("WhatsApp at the end of the shift")
+            << owner << ReportChannelId::whatsapp << ReportFrequency::endOfShift << false << false;
+        QTest::newRow("e-mail at the end of the day")
+            << owner << ReportChannelId::email << ReportFrequency::endOfDay << false << false;
+    }
+    void heldRoutes()
+    {
+        QFETCH(ReportRecipientId, recipient);
+        QFETCH(ReportChannelId, channel);
+        QFETCH(ReportFrequency, frequency);
+        QFETCH(bool, attachments);
+        QFETCH(bool, held);
+        const ReportDeliveryRoute route = ReportDeliveryRoute::create(
+            recipient, channel, frequency, ReportMessageLang::uk, ReportDetailLevel::full);
+        QCOMPARE(ReportRouting::isHeld(route, attachments), held);
+    }
+
+    void bodiesByDetail_data()
+    {
+        QTest::addColumn<ReportDetailLevel>("level");
+        QTest::addColumn<bool>("withLevelBodies");
+        QTest::addColumn<QString>("uk");
+        QTest::addColumn<QString>("en");
+        QTest::newRow("full") << ReportDetailLevel::full << true << u"Повний"_s << u"Full"_s;
+        QTest::newRow("medium") << ReportDetailLevel::medium << true << u"Середній"_s
+                                << u"Medium"_s;
+        QTest::newRow("short") << ReportDetailLevel::brief << true << u"Короткий"_s << u"Short"_s;
+        QTest::newRow("medium without its body")
+            << ReportDetailLevel::medium << false << u"Повний"_s << u"Full"_s;
+        QTest::newRow("short without its body")
+            << ReportDetailLevel::brief << false << u"Повний"_s << u"Full"_s;
+    }
+    void bodiesByDetail()
+    {
+        QFETCH(ReportDetailLevel, level);
+        QFETCH(bool, withLevelBodies);
+        QFETCH(QString, uk);
+        QFETCH(QString, en);
+        FleetReport report = gateInReport();
+        if (!withLevelBodies)
+            report.textMedium = report.textMediumEn = report.textShort = report.textShortEn
+                = QString();
+        QCOMPARE(ReportRouting::bodiesFor(level, report), (ReportRouting::Bodies{uk, en}));
+    }
+
+    void recipientTags_data()
+    {
+        QTest::addColumn<ReportRecipientId>("recipient");
+        QTest::addColumn<ReportMessageLang>("language");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("owner uk") << ReportRecipientId::owner << ReportMessageLang::uk << QString()
+                                  << u"👤 Власнику: "_s;
+        QTest::newRow("owner pl") << ReportRecipientId::owner << ReportMessageLang::pl << QString()
+                                  << u"👤 Właścicielowi: "_s;
+        QTest::newRow("planner nl")
+            << ReportRecipientId::planner << ReportMessageLang::nl << QString() << u"👤 Planner: "_s;
+        QTest::newRow("group en") << ReportRecipientId::whatsappGroup << ReportMessageLang::en
+                                  << QString() << u"👥 Group: "_s;
+        QTest::newRow("group with its name")
+            << ReportRecipientId::whatsappGroup << ReportMessageLang::en << u"Night shift"_s
+            << u"👥 Night shift: "_s;
+        QTest::newRow("custom without a name")
+            << ReportRecipientId::custom << ReportMessageLang::nl << QString() << u"👤 "_s;
+        QTest::newRow("custom with a name")
+            << ReportRecipientId::custom << ReportMessageLang::uk << u"Yard"_s << u"👤 Yard: "_s;
+    }
+    void recipientTags()
+    {
+        QFETCH(ReportRecipientId, recipient);
+        QFETCH(ReportMessageLang, language);
+        QFETCH(QString, label);
+        QFETCH(QString, tag);
+        const ReportDeliveryRoute route
+            = chatRoute(recipient, ReportFrequency::immediately, language)
+                  .copyWith({.customLabel = label});
+        QCOMPARE(ReportRouting::recipientTag(route), tag);
+    }
+
+    void chatTitles_data()
+    {
+        QTest::addColumn<QString>("eventId");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English gate out") << u"gateOut"_s << u"🚧 Gate OUT"_s << u"🚧 Gate OUT"_s;
+        QTest::newRow("Ukrainian gate out") << u"gateOut"_s << u"Відбув"_s << u"🚧 Відбув"_s;
+        QTest::newRow("nothing") << QString() << QString() << u"📤 Авто-звіт"_s;
+        QTest::newRow("unknown event, English")
+            << u"gateWave"_s << u"Driver: Dan"_s << u"📤 Auto-report"_s;
+        QTest::newRow("marker in lower case")
+            << u"tripEnd"_s << u"driver: Dan"_s << u"🏁 Завершення рейсу"_s;
+    }
+    void chatTitles()
+    {
+        QFETCH(QString, eventId);
+        QFETCH(QString, body);
+        QFETCH(QString, title);
+        QCOMPARE(FleetChatReportLabels::titleFromEventId(eventId, body), title);
+    }
+
+    void threadOfACompany() { QCOMPARE(FleetChatService::threadId(u"  ACME "_s), u"acme:fleet"_s); }
+
+    // The reader's language is not looked up, nor a blank body or the photo placeholder; a
+    // message without a source language is, and an empty translation counts as none.
+    void translationsAreLookedUpOnlyWhereNeeded()
+    {
+        const auto message = [](const QString &id, const QString &body, const QString &language) {
+            ChatMessage m;
+            m.id = id;
+            m.body = body;
+            m.sourceLang = language;
+            return m;
+        };
+        m_backend->thread
+            = {message(u"1"_s, u"Hallo"_s, u"nl"_s), message(u"2"_s, u"Привіт"_s, u"uk"_s),
+               message(u"3"_s, u"  "_s, u"nl"_s), message(u"4"_s, u"📷 Фото"_s, QString()),
+               message(u"5"_s, u"Hi"_s, QString())};
+        m_backend->translations = {{u"1"_s, u"Привіт!"_s}, {u"5"_s, QString()}};
+        FleetChatService chat({*m_backend, *m_locale});
+        const QList<ChatMessage> read = QCoro::waitFor(chat.fetchMessages(dispatchCompany));
+        QCOMPARE(m_backend->translationLookups, (QStringList{u"1:uk"_s, u"5:uk"_s}));
+        QCOMPARE(read.size(), 5);
+        QCOMPARE(read.at(0).visibleBody(), u"Привіт!"_s);
+        QCOMPARE(read.at(4).visibleBody(), u"Hi"_s);
+    }
+
+    void sendTextKeepsTheUploadedPhotos()
+    {
+        FleetChatService chat({*m_backend, *m_locale});
+        const QStringList none;
+        QVERIFY(!QCoro::waitFor(
+            chat.sendText(u"  "_s, dispatchCompany, none, u"Dan"_s, dispatchDriver, u"driver"_s)));
+        const QStringList brokenOnly{photo(u"broken.jpg"_s)};
+        QVERIFY(!QCoro::waitFor(chat.sendText(u" "_s, dispatchCompany, brokenOnly, u"Dan"_s,
+                                              dispatchDriver, u"driver"_s)));
+        QVERIFY(m_backend->chat.isEmpty());
+
+        const QStringList photos{photo(u"gate.jpg"_s), m_files.filePath(u"gone.jpg"_s)};
+        QVERIFY(QCoro::waitFor(chat.sendText(u"  Gate 4  "_s, dispatchCompany, photos, u"Dan"_s,
+                                             dispatchDriver, QString())));
+        QCOMPARE(m_backend->chat.size(), 1);
+        const auto &sent = m_backend->chat.first();
+        QCOMPARE(sent.body, u"Gate 4"_s);
+        QCOMPARE(sent.messageType, u"photo"_s);
+        QCOMPARE(sent.senderRole, u"driver"_s);
+        QCOMPARE(sent.threadId, u"acme:fleet"_s);
+        QCOMPARE(sent.sourceLang, u"uk"_s);
+        QCOMPARE(sent.imageUrls, (QStringList{u"https://photos/acme/31611000001/gate.jpg"_s}));
+    }
+
+    // Where a report of one rule goes: (chat messages = report rows, held).
+    void ruleDispatch_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QList<ReportDeliveryRoute>>("routes");
+        QTest::addColumn<bool>("withPhoto");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("held");
+        const auto now = ReportFrequency::immediately;
+        const auto shiftEnd = ReportFrequency::endOfShift;
+        QTest::newRow("disabled rule")
+            << false << QList{chatRoute(ReportRecipientId::planner, now)} << false << 0 << 0;
+        QTest::newRow("disabled rule with a photo")
+            << false
+            << QList{chatRoute(ReportRecipientId::planner, now),
+                     chatRoute(ReportRecipientId::owner, shiftEnd)}
+            << true << 2 << 0;
+        QTest::newRow("at once and at the end of the shift")
+            << true
+            << QList{chatRoute(ReportRecipientId::planner, now),
+                     chatRoute(ReportRecipientId::owner, shiftEnd)}
+            << false << 1 << 1;
+        QTest::newRow("group at the end of the shift")
+            << true << QList{chatRoute(ReportRecipientId::whatsappGroup, shiftEnd)} << false << 1
+            << 0;
+    }
+    void ruleDispatch()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QList<ReportDeliveryRoute>, routes);
+        QFETCH(bool, withPhoto);
+        QFETCH(int, sent);
+        QFETCH(int, held);
+        useRule(ReportEventId::gateIn, enabled, routes);
+        auto service = dispatch();
+        const QStringList photos = withPhoto ? QStringList{photo(u"seal.jpg"_s)} : QStringList();
+        QCoro::waitFor(service->notify(gateInReport(photos)));
+        QCOMPARE(m_backend->chat.size(), sent);
+        QCOMPARE(m_backend->reports.size(), sent);
+        QCOMPARE(service->heldReports().items().size(), held);
+        for (const auto &message : m_backend->chat) {
+            QCOMPARE(message.messageType, u"auto_report"_s);
+            QCOMPARE(message.eventId, u"gateIn"_s);
+            QCOMPARE(message.imageUrls.size(), withPhoto ? 1 : 0);
+        }
+    }
+
+    void defaultRulesSendNothingForAGateIn()
+    {
+        CompanyProfile profile;
+        profile.companyId = dispatchCompany;
+        m_backend->profile = profile;
+        auto service = dispatch();
+        QCoro::waitFor(service->notify(gateInReport()));
+        QVERIFY(m_backend->chat.isEmpty());
+        QVERIFY(m_backend->reports.isEmpty());
+        QVERIFY(service->heldReports().items().isEmpty());
+    }
+
+    // Held reports go with the shift report, oldest first; the trip report releases only
+    // those of the end of the trip.
+    void heldReportsGoWithTheirFlush()
+    {
+        useRule(ReportEventId::gateIn, true,
+                {chatRoute(ReportRecipientId::owner, ReportFrequency::endOfShift),
+                 chatRoute(ReportRecipientId::planner, ReportFrequency::endOfTrip)});
+        auto service = dispatch();
+        FleetReport first = gateInReport();
+        first.text = u"перший"_s;
+        FleetReport second = gateInReport();
+        second.text = u"другий"_s;
+        QCoro::waitFor(service->notify(first));
+        QCoro::waitFor(service->notify(second));
+        QVERIFY(m_backend->chat.isEmpty());
+
+        QCoro::waitFor(service->flush(ReportFrequency::endOfTrip, author()));
+        QCOMPARE(chatBodies(), (QStringList{u"👤 Планеру: перший"_s, u"👤 Планеру: другий"_s}));
+        m_backend->chat.clear();
+        QCoro::waitFor(service->sendShiftReport(author(), ShiftReport{}));
+        QCOMPARE(chatBodies(u"gateIn"_s),
+                 (QStringList{u"👤 Власнику: перший"_s, u"👤 Власнику: другий"_s}));
+        // The shift report itself, held for the end of the day by the default rule, went too.
+        QCOMPARE(chatBodies(u"shiftEnd"_s).size(), 1);
+        QVERIFY(service->heldReports().items().isEmpty());
+    }
+
+    // A report held for the end of the shift is kept in the store: the screen opened after a
+    // restart sends it with its shift report.
+    void heldReportsSurviveARestart()
+    {
+        useRule(ReportEventId::gateIn, true,
+                {chatRoute(ReportRecipientId::owner, ReportFrequency::endOfShift)});
+        QCoro::waitFor(dispatch()->notify(gateInReport()));
+        QVERIFY(m_backend->chat.isEmpty());
+
+        auto restarted = dispatch();
+        QCOMPARE(restarted->heldReports().items().size(), 1);
+        QCoro::waitFor(restarted->sendShiftReport(author(), ShiftReport{}));
+        QCOMPARE(chatBodies(u"gateIn"_s), (QStringList{u"👤 Власнику: Повний"_s}));
+        QVERIFY(restarted->heldReports().items().isEmpty());
+    }
+
+    // Without the company's profile nothing goes: a notify is dropped, held reports stay.
+    void noProfileSendsNothing()
+    {
+        useRule(ReportEventId::gateIn, true,
+                {chatRoute(ReportRecipientId::owner, ReportFrequency::endOfShift)});
+        auto service = dispatch();
+        QCoro::waitFor(service->notify(gateInReport()));
+        m_backend->profileFails = true;
+        LogCapture log;
+        QCoro::waitFor(service->notify(gateInReport()));
+        QCoro::waitFor(service->flush(ReportFrequency::endOfShift, author()));
+        QVERIFY(m_backend->chat.isEmpty());
+        QCOMPARE(service->heldReports().items().size(), 1);
+        QVERIFY(log.lines().contains(u"[Report] no profile — ReportEventId.gateIn skipped"_s));
+    }
+
+    // The daily report of the default daily rule (owner, chat, end of day) goes at once: the
+    // shift close that asks for it has already released what was held.
+    void dailyReportGoesAtOnce()
+    {
+        m_backend->profile = profileWithRule(
+            dispatchCompany, ReportRulesConfig::defaults().ruleFor(ReportEventId::dailySummary));
+        auto service = dispatch();
+        const ReportDeliveryRoute route
+            = ReportRulesConfig::defaultRoutes(ReportEventId::dailySummary).first();
+        QCOMPARE(route.frequency, ReportFrequency::endOfDay);
+        QCoro::waitFor(service->notifyOneRoute(author(), {}, route, u"Trabbet — daily report · "_s,
+                                               u"Денний"_s, u"Daily"_s));
+        QCOMPARE(chatBodies(), (QStringList{u"👤 Owner: Daily"_s}));
+        QCOMPARE(m_backend->reports.size(), 1);
+        QCOMPARE(m_backend->reports.first().eventId, u"dailySummary"_s);
+        QVERIFY(service->heldReports().items().isEmpty());
+    }
+
+    // An English route of an event without an English body carries the English stand-in.
+    void englishRouteWithoutEnglishBody()
+    {
+        useRule(ReportEventId::gateIn, true,
+                {chatRoute(ReportRecipientId::owner, ReportFrequency::immediately,
+                           ReportMessageLang::en)});
+        FleetReport report = gateInReport();
+        report.textEn.clear();
+        QCoro::waitFor(dispatch()->notify(report));
+        QCOMPARE(m_backend->chat.size(), 1);
+        const QStringList lines = m_backend->chat.first().body.split(u'\n');
+        QCOMPARE(lines.at(0), u"👤 Owner: 📦 Trabbet"_s);
+        QCOMPARE(lines.at(2), u"Event: 🚧 Gate IN"_s);
+        QCOMPARE(lines.at(3), u"Location: —"_s);
+    }
+
+    void reportRowSaysWhenNoPhotoUploaded()
+    {
+        useRule(ReportEventId::gateIn, true,
+                {chatRoute(ReportRecipientId::planner, ReportFrequency::immediately)});
+        QCoro::waitFor(dispatch()->notify(gateInReport({photo(u"broken.jpg"_s)})));
+        QCOMPARE(m_backend->reports.size(), 1);
+        QCOMPARE(
+            m_backend->reports.first().body,
+            u"👤 Планеру: Повний\n\n⚠️ Фото не завантажено (storage report-photos)"_s);
+        QVERIFY(m_backend->reports.first().imageUrls.isEmpty());
+    }
+
+    // Outside routes open a link to the company's contact of the recipient; without one
+    // nothing opens.
+    void outsideRoutesGoToTheCompanysContacts_data()
+    {
+        QTest::addColumn<ReportRecipientId>("recipient");
+        QTest::addColumn<ReportChannelId>("channel");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("owner on WhatsApp") << ReportRecipientId::owner << ReportChannelId::whatsapp
+                                           << u"whatsapp://send?phone=31655500001"_s;
+        QTest::newRow("planner by e-mail")
+            << ReportRecipientId::planner << ReportChannelId::email << u"mailto:plan@acme.nl"_s;
+        QTest::newRow("owner by e-mail, no address")
+            << ReportRecipientId::owner << ReportChannelId::email << QString();
+        QTest::newRow("planner on WhatsApp, no number")
+            << ReportRecipientId::planner << ReportChannelId::whatsapp << QString();
+    }
+    void outsideRoutesGoToTheCompanysContacts()
+    {
+        QFETCH(ReportRecipientId, recipient);
+        QFETCH(ReportChannelId, channel);
+        QFETCH(QString, link);
+        useRule(ReportEventId::gateIn, true,
+                {ReportDeliveryRoute::create(recipient, channel, ReportFrequency::endOfShift,
+                                             ReportMessageLang::uk, ReportDetailLevel::full)});
+        m_backend->profile->ownerWhatsApp = u"+31 6 5550 0001"_s;
+        m_backend->profile->plannerEmail = u" plan@acme.nl "_s;
+        QCoro::waitFor(dispatch()->notify(gateInReport()));
+        QCOMPARE(m_launcher.opened.size(), link.isEmpty() ? 0 : 1);
+        if (!link.isEmpty())
+            QVERIFY2(m_launcher.opened.first().toString().startsWith(link),
+                     qPrintable(m_launcher.opened.first().toString()));
+        QVERIFY(m_backend->chat.isEmpty());
+    }
+
+    // In test mode a group route goes to the test number, or nowhere without one.
+    void testModeRedirectsGroupRoutes_data()
+    {
+        QTest::addColumn<QString>("testNumber");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("without a test number") << QString() << 0;
+        QTest::newRow("with a test number") << u"+31 6 9999 0000"_s << 1;
+    }
+    void testModeRedirectsGroupRoutes()
+    {
+        QFETCH(QString, testNumber);
+        QFETCH(int, opened);
+        QVERIFY(
+            ReportTestConfig::save(*m_preferences, dispatchCompany, true, QString(), testNumber));
+        useRule(ReportEventId::gateIn, true,
+                {ReportDeliveryRoute::create(
+                     ReportRecipientId::whatsappGroup, ReportChannelId::whatsapp,
+                     ReportFrequency::immediately, ReportMessageLang::uk, ReportDetailLevel::full)
+                     .copyWith({.whatsappGroupLink = u"https://chat.whatsapp.com/x"_s})});
+        QCoro::waitFor(dispatch()->notify(gateInReport()));
+        QCOMPARE(m_launcher.opened.size(), opened);
+        if (opened)
+            QVERIFY(m_launcher.opened.first().toString().contains(u"31699990000"_s));
+        QVERIFY(m_backend->chat.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportDispatch)
+#include "tst_report_dispatch.moc"
