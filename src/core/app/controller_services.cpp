@@ -59,7 +59,8 @@ CorvaneGeofenceService::Services geofenceEngine(AppRoot &root)
 
 DriverScreenController::Services driverScreen(AppRoot &root)
 {
-    return {geofenceEngine(root), root.dataSender(), root.driverSounds(), root.endpoint()};
+    return {geofenceEngine(root), root.dataSender(), root.driverSounds(), root.endpoint(),
+            root.placeSuggestions()};
 }
 
 ReplayedShift::Services replayedShift(AppRoot &root)

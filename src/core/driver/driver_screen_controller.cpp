@@ -17,6 +17,7 @@
 #include "fleet_report_sender.h"
 #include "location_hub_dispatcher.h"
 #include "location_hub_view.h"
+#include "manual_gate_actions.h"
 #include "owner_switch_poll.h"
 #include "services/queued/queued_data_sender.h"
 #include "shift_closer.h"
@@ -38,7 +39,6 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     , m_trip(std::make_unique<TripController>(
           TripController::Services{services.engine.sender, services.engine.positions,
                                    services.engine.preferences, services.engine.clock}))
-    , m_hubActions(std::make_unique<LocationHubDispatcher>(*m_gates))
     , m_liveStatus(std::make_unique<LiveStatusPusher>(
           LiveStatusPusher::Services{*m_trip, services.engine.sender, services.engine.geocoding,
                                      services.engine.positions, services.engine.clock,
@@ -87,6 +87,13 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     connect(m_geofence.get(), &CorvaneGeofenceService::shiftClosedBySafetyCap, m_closer.get(),
             &ShiftCloser::closeAfterSafetyCap);
     connect(m_breaks.get(), &BreakController::changed, this, &DriverScreenController::changed);
+    m_manualGates = std::make_unique<ManualGateActions>(
+        ManualGateActions::Services{*m_geofence, *m_gates, *m_trip, *m_liveStatus, *m_eventLog,
+                                    services.engine.sender, services.engine.positions,
+                                    services.engine.geocoding, services.suggestions,
+                                    services.engine.places},
+        static_cast<ManualGateHost &>(*this));
+    m_hubActions = std::make_unique<LocationHubDispatcher>(*m_gates, *m_manualGates);
     m_sendingLogWatchdog->setSingleShot(true);
     connect(m_sendingLogWatchdog.get(), &ClockTimer::timeout, this, [this] {
         if (!m_sendingLog)
@@ -180,6 +187,7 @@ void DriverScreenController::setPrompts(DriverPrompts *prompts)
 {
     m_trafficJams->setPrompts(prompts);
     m_ownerSwitch->setPrompts(prompts);
+    m_manualGates->setPrompts(prompts);
 }
 
 QString DriverScreenController::truckReportLine() const
@@ -293,8 +301,16 @@ void DriverScreenController::sendFleetReport(const AutoCrossingReport &report)
         .event = report.entry ? ReportEventId::gateIn : ReportEventId::gateOut,
         .title = report.titleUk,
         .titleEn = report.titleEn,
+        .containers = report.containers,
+        .extra = report.extraUk,
+        .extraEn = report.extraEn,
         .locationName = report.locationName,
     });
+}
+
+void DriverScreenController::refreshDayCounters(bool force)
+{
+    m_dayCounters->startRefresh(force);
 }
 
 LaunchedTask DriverScreenController::run(QCoro::Task<> task)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "auto_crossing_host.h"
 #include "core/auth/auth_session.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/platform/launched_task.h"
@@ -12,6 +11,7 @@
 #include "driver_state_storage.h"
 #include "driver_status_bar_view.h"
 #include "live_status_pusher.h"
+#include "manual_gate_host.h"
 #include "shift_flow.h"
 #include "shift_menu.h"
 #include "shift_scene.h"
@@ -37,11 +37,13 @@ class FleetReportSender;
 class FleetReportSink;
 class GateActionsController;
 class LocationHubDispatcher;
+class ManualGateActions;
 class OwnerSwitchPoll;
 class QueuedDataSender;
 class ShiftCloser;
 class ShiftFlow;
 class SupabaseEndpoint;
+class TerminalSuggestionsService;
 class TerminalDwellCheck;
 class TrafficJamReporter;
 class TripController;
@@ -56,7 +58,7 @@ struct LocationHubInput;
 //
 // At its start it takes the shift and gate state the screen stored last (DriverStateStorage), so
 // an open shift is shown open after a restart, and it replays the offline post queue.
-class DriverScreenController : public QObject, private AutoCrossingHost
+class DriverScreenController : public QObject, private ManualGateHost
 {
     Q_OBJECT
     Q_PROPERTY(bool shiftActive READ shiftActive NOTIFY changed)
@@ -75,6 +77,8 @@ public:
         DriverSoundService &sounds;
         // Which companies the session acts for: the close marks the driver unavailable there.
         const SupabaseEndpoint &endpoint;
+        // The place names offered and remembered for the manual entries and exits.
+        TerminalSuggestionsService &suggestions;
     };
 
     // A driver action left busy for this long is released by force.
@@ -145,9 +149,9 @@ public:
 
     // A driver action is being sent or the shift is being closed: the control tiles rest.
     [[nodiscard]] bool busy() const;
-    [[nodiscard]] bool isSendingLog() const { return m_sendingLog; }
+    [[nodiscard]] bool isSendingLog() const override { return m_sendingLog; }
     // Setting it (re)arms a watchdog that releases it after sendingLogWatchdog.
-    void setSendingLog(bool sending);
+    void setSendingLog(bool sending) override;
     void setFinishingShift(bool finishing);
 
     [[nodiscard]] int pendingCount() const { return m_pendingCount; }
@@ -190,7 +194,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] ShiftDriver shiftDriver() const;
-    [[nodiscard]] DriverLogStamp logStamp() const;
+    [[nodiscard]] DriverLogStamp logStamp() const override;
     // Where the shift hands over to the parts of the screen that come later; empty until then.
     [[nodiscard]] ShiftHooks shiftHooks() const;
     LaunchedTask run(QCoro::Task<> task);
@@ -220,6 +224,9 @@ private:
     void playSound(DriverSound sound) override;
     void resetBreakTracker() override;
     void sendFleetReport(const AutoCrossingReport &report) override;
+    QString destinationName() const override { return m_scene.destinationName; }
+    QString containerText() const override { return m_scene.containerNo; }
+    void refreshDayCounters(bool force) override;
     // Filled by the undo stack, the route, the place follow-ups, the CMR and the corrections of
     // crossings.
     bool isApplyingStackAction() const override { return false; }
@@ -245,6 +252,7 @@ private:
     std::unique_ptr<CorvaneGeofenceService> m_geofence;
     std::unique_ptr<GateActionsController> m_gates;
     std::unique_ptr<TripController> m_trip;
+    std::unique_ptr<ManualGateActions> m_manualGates;
     std::unique_ptr<LocationHubDispatcher> m_hubActions;
     std::unique_ptr<LiveStatusPusher> m_liveStatus;
     std::unique_ptr<AutoCrossingHandler> m_autoCrossings;
