@@ -37,6 +37,13 @@ public:
         co_return farFromEntryAnswers.isEmpty() ? std::nullopt : farFromEntryAnswers.takeFirst();
     }
 
+    QCoro::Task<std::optional<PlaceGatePointResult>>
+    askGatePoint(GatePointQuestion question) override
+    {
+        gatePointQuestions.append(question);
+        co_return gatePointAnswers.isEmpty() ? std::nullopt : gatePointAnswers.takeFirst();
+    }
+
     QList<std::optional<bool>> answers;
     QList<TrafficJamQuestion> questions;
     QList<LogisticsSwitchNotice> notices;
@@ -45,6 +52,8 @@ public:
     QList<ManualGateDialogModel::Arguments> placeQuestions;
     QList<std::optional<FarFromEntryPinChoice>> farFromEntryAnswers;
     QList<FarFromEntryPinQuestion> farFromEntryQuestions;
+    QList<std::optional<PlaceGatePointResult>> gatePointAnswers;
+    QList<GatePointQuestion> gatePointQuestions;
 
 Q_SIGNALS:
     void released();

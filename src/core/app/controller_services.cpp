@@ -59,8 +59,8 @@ CorvaneGeofenceService::Services geofenceEngine(AppRoot &root)
 
 DriverScreenController::Services driverScreen(AppRoot &root)
 {
-    return {geofenceEngine(root), root.dataSender(), root.driverSounds(), root.endpoint(),
-            root.placeSuggestions()};
+    return {geofenceEngine(root), root.dataSender(),       root.driverSounds(),
+            root.endpoint(),      root.placeSuggestions(), root.places()};
 }
 
 ReplayedShift::Services replayedShift(AppRoot &root)

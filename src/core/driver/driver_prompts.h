@@ -2,6 +2,7 @@
 
 #include "core/models/places/location_pick_result.h"
 #include "core/place_services/manual_gate_dialog_model.h"
+#include "core/place_services/place_gate_point_asker.h"
 #include "far_from_entry_pin_view.h"
 
 #include <QCoro/QCoroTask>
@@ -51,13 +52,14 @@ struct FarFromEntryPinQuestion
         = default;
 };
 
-// The dialogs the driver screen's controller puts to the driver, shown by the screen. The
-// controller holds it through a QPointer: once the screen is gone, nothing more is asked.
-class DriverPrompts : public QObject
+// The dialogs the driver screen's controller puts to the driver, shown by the screen, the
+// question about a gate point after a crossing among them. The controller holds it through a
+// QPointer: once the screen is gone, nothing more is asked.
+class DriverPrompts : public PlaceGatePointAsker
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using PlaceGatePointAsker::PlaceGatePointAsker;
 
     // True: the jam is still there; false: it is gone; none: the driver dismissed the question.
     virtual QCoro::Task<std::optional<bool>> askTrafficJamStillThere(TrafficJamQuestion question)

@@ -6,6 +6,7 @@
 #include "core/app/logistics_companies.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
+#include "core/place_services/location_refinement_flow.h"
 #include "core/platform/clock.h"
 #include "core/trips/trip_controller.h"
 #include "day_counters_refresher.h"
@@ -188,6 +189,7 @@ void DriverScreenController::setPrompts(DriverPrompts *prompts)
     m_trafficJams->setPrompts(prompts);
     m_ownerSwitch->setPrompts(prompts);
     m_manualGates->setPrompts(prompts);
+    m_prompts = prompts;
 }
 
 QString DriverScreenController::truckReportLine() const
@@ -311,6 +313,30 @@ void DriverScreenController::sendFleetReport(const AutoCrossingReport &report)
 void DriverScreenController::refreshDayCounters(bool force)
 {
     m_dayCounters->startRefresh(force);
+}
+
+void DriverScreenController::refinePlaceAfterCrossing(const GateCrossingUiEvent &event)
+{
+    launch(refinePlace(event));
+}
+
+LaunchedTask DriverScreenController::refinePlace(GateCrossingUiEvent event)
+{
+    CorvaneGeofenceService::Services &engine = m_services.engine;
+    const LocationRefinementFlow::Services services{
+        .backend = &engine.sender,
+        .counters = LocationRefinementService(engine.preferences, engine.clock),
+        .places = &m_services.places,
+        .rejectedPins = &engine.rejectedPins,
+    };
+    const LocationRefinementFlow::Crossing crossing{
+        .companyId = m_activeCompanyId,
+        .driverPhone = driverId(),
+        .event = event,
+        .locationTypeCode = LocationTypes::code(m_currentPlaceType),
+    };
+    auto refining = LocationRefinementFlow::afterCrossing(services, crossing, m_prompts.data());
+    co_await refining;
 }
 
 LaunchedTask DriverScreenController::run(QCoro::Task<> task)

@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -36,6 +37,7 @@ class DriverTicker;
 class FleetReportSender;
 class FleetReportSink;
 class GateActionsController;
+class GateLoader;
 class LocationHubDispatcher;
 class ManualGateActions;
 class OwnerSwitchPoll;
@@ -79,6 +81,8 @@ public:
         const SupabaseEndpoint &endpoint;
         // The place names offered and remembered for the manual entries and exits.
         TerminalSuggestionsService &suggestions;
+        // The place names a rename in the gate point question changes.
+        GateLoader &places;
     };
 
     // A driver action left busy for this long is released by force.
@@ -227,6 +231,9 @@ private:
     QString destinationName() const override { return m_scene.destinationName; }
     QString containerText() const override { return m_scene.containerNo; }
     void refreshDayCounters(bool force) override;
+    // Leaves the crossing's sample and, at an entry now and then, asks about the gate point.
+    void refinePlaceAfterCrossing(const GateCrossingUiEvent &event) override;
+    LaunchedTask refinePlace(GateCrossingUiEvent event);
     // Filled by the undo stack, the route, the place follow-ups, the CMR and the corrections of
     // crossings.
     bool isApplyingStackAction() const override { return false; }
@@ -237,7 +244,6 @@ private:
     void recordUndoableCrossing(const AutoCrossingRecord &) override { }
     void logTransitEffect(const TransitGateEffect &, const QString &) override { }
     void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
-    void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { }
     void advanceRouteAfterDeparture() override { }
     QCoro::Task<> undoFalseAutoIn() override { co_return; }
     QCoro::Task<> restoreStillInsideCorrection(bool) override { co_return; }
@@ -270,6 +276,7 @@ private:
     std::unique_ptr<OwnerSwitchPoll> m_ownerSwitch;
     std::unique_ptr<DriverTicker> m_ticker;
 
+    QPointer<DriverPrompts> m_prompts;
     bool m_sendingLog = false;
     int m_pendingCount = 0;
     // The kind of the place the truck entered last.

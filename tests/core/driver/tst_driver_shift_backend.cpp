@@ -207,6 +207,15 @@ private Q_SLOTS:
         }));
         QCOMPARE(prompts.placeQuestions.size(), 1);
         QCOMPARE(m_screen->gates().lastGateAction(), u"IN"_s);
+        // The first visit of the place asks what its point is, and leaves a crossing sample.
+        QVERIFY(settleUntil([&] { return !prompts.gatePointQuestions.isEmpty(); }));
+        QCOMPARE(prompts.gatePointQuestions.first().trigger, RefinementTrigger::firstVisit);
+        QCOMPARE(prompts.gatePointQuestions.first().locationName, u"Waalhaven Depot Noord"_s);
+        QVERIFY(settleUntil([&] {
+            return count(
+                       u"SELECT count(*) FROM terminal_samples WHERE location_id = '%1'"_s.arg(key))
+                == 1;
+        }));
         m_screen->setPrompts(nullptr);
     }
 

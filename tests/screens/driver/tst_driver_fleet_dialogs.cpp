@@ -10,7 +10,9 @@
 #include "screens/driver_widgets/driver_dialog_prompts.h"
 #include "screens/driver_widgets/far_from_entry_pin_dialog.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
+#include "screens/driver_widgets/place_gate_point_dialog.h"
 #include "scripted_data_sender.h"
+#include "virtual_clock.h"
 #include "widget_input.h"
 #include "window_harness.h"
 
@@ -52,6 +54,13 @@ class TestDriverFleetDialogs : public QObject
 
     MemoryPreferenceStore m_preferences;
     GateLoader m_places;
+    VirtualClock m_clock;
+
+    [[nodiscard]] DriverDialogPrompts::Services
+    promptServices(const TerminalSuggestionsService &suggestions)
+    {
+        return {.places = {suggestions, m_places}, .preferences = m_preferences, .clock = m_clock};
+    }
 
 private Q_SLOTS:
     void theJamQuestionIsAnsweredByItsButtons_data()
@@ -72,7 +81,7 @@ private Q_SLOTS:
         QWidget screen;
         screen.show();
         const TerminalSuggestionsService suggestions(m_preferences);
-        DriverDialogPrompts prompts(&screen, {suggestions, m_places});
+        DriverDialogPrompts prompts(&screen, promptServices(suggestions));
         auto asking = prompts.askTrafficJamStillThere(
             {.alertId = u"jam-7"_s, .locationName = u"Euromax"_s});
         auto *question = screen.findChild<QDialog *>(u"trafficJamQuestion"_s);
@@ -97,7 +106,7 @@ private Q_SLOTS:
         QWidget screen;
         screen.show();
         const TerminalSuggestionsService suggestions(m_preferences);
-        DriverDialogPrompts prompts(&screen, {suggestions, m_places});
+        DriverDialogPrompts prompts(&screen, promptServices(suggestions));
         auto asking = prompts.askFarFromEntryPin(
             {.locationName = u"Delta Terminal"_s, .probablyInside = true, .metres = 3012});
         auto *dialog = openedDialog<FarFromEntryPinDialog>(&screen);
@@ -117,7 +126,7 @@ private Q_SLOTS:
         QWidget screen;
         screen.show();
         const TerminalSuggestionsService suggestions(m_preferences);
-        DriverDialogPrompts prompts(&screen, {suggestions, m_places});
+        DriverDialogPrompts prompts(&screen, promptServices(suggestions));
         auto asking = prompts.askManualGatePlace({.mode = ManualGateDialogModel::Mode::in,
                                                   .recentNames = {u"Euromax"_s},
                                                   .gpsAddress = u"Moezelweg 101, Rotterdam"_s,
@@ -134,6 +143,32 @@ private Q_SLOTS:
         const std::optional<LocationPickResult> picked = QCoro::waitFor(asking);
         QVERIFY(picked);
         QCOMPARE(picked->name, u"Euromax"_s);
+    }
+
+    // The question what a gate point is, as the place refinement asks it after an entry.
+    void theGatePointQuestionGivesTheDriversAnswer()
+    {
+        QWidget screen;
+        screen.show();
+        const TerminalSuggestionsService suggestions(m_preferences);
+        DriverDialogPrompts prompts(&screen, promptServices(suggestions));
+        auto asking = prompts.askGatePoint({.locationName = u"Waalhaven Depot Noord"_s,
+                                            .trigger = RefinementTrigger::firstVisit,
+                                            .lat = 51.8851,
+                                            .lng = 4.2867,
+                                            .currentRole = u"entry"_s});
+        auto *dialog = openedDialog<PlaceGatePointDialog>(&screen);
+        QVERIFY(dialog);
+        QAbstractButton *nothingHere = nullptr;
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (button->text() == u"🚫 Тут нічого немає (хибна точка)" && button->isVisible())
+                nothingHere = button;
+        }
+        QVERIFY(nothingHere);
+        QTest::mouseClick(nothingHere, Qt::LeftButton);
+        const std::optional<PlaceGatePointResult> answer = QCoro::waitFor(asking);
+        QVERIFY(answer);
+        QCOMPARE(answer->roleCode, u"nothing_here"_s);
     }
 
     void theOwnersSwitchIsShownThenTheShiftGoesOnInTheNewCompany()
