@@ -133,11 +133,7 @@ private Q_SLOTS:
                                                   .routeHint = u"Euromax"_s});
         auto *dialog = openedDialog<ManualGateDialog>(&screen);
         QVERIFY(dialog);
-        QAbstractButton *suggested = nullptr;
-        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
-            if (button->text() == u"✅ Це «Euromax» (з маршруту)" && button->isVisible())
-                suggested = button;
-        }
+        QAbstractButton *suggested = shownButton(dialog, u"✅ Це «Euromax» (з маршруту)"_s);
         QVERIFY(suggested);
         QTest::mouseClick(suggested, Qt::LeftButton);
         const std::optional<LocationPickResult> picked = QCoro::waitFor(asking);
@@ -159,11 +155,7 @@ private Q_SLOTS:
                                             .currentRole = u"entry"_s});
         auto *dialog = openedDialog<PlaceGatePointDialog>(&screen);
         QVERIFY(dialog);
-        QAbstractButton *nothingHere = nullptr;
-        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
-            if (button->text() == u"🚫 Тут нічого немає (хибна точка)" && button->isVisible())
-                nothingHere = button;
-        }
+        QAbstractButton *nothingHere = shownButton(dialog, u"🚫 Тут нічого немає (хибна точка)"_s);
         QVERIFY(nothingHere);
         QTest::mouseClick(nothingHere, Qt::LeftButton);
         const std::optional<PlaceGatePointResult> answer = QCoro::waitFor(asking);

@@ -549,11 +549,7 @@ private Q_SLOTS:
         auto *search = dialog->findChild<QLineEdit *>();
         search->setFocus();
         typeText(search, u"Waalhaven Depot Noord"_s);
-        QAbstractButton *confirm = nullptr;
-        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
-            if (button->text() == u"Підтвердити назву" && button->isVisible())
-                confirm = button;
-        }
+        QAbstractButton *confirm = shownButton(dialog, u"Підтвердити назву"_s);
         QVERIFY(confirm);
         QTest::mouseClick(confirm, Qt::LeftButton);
         QTRY_COMPARE(gates.lastGateAction(), u"IN"_s);
