@@ -92,7 +92,7 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
         ManualGateActions::Services{*m_geofence, *m_gates, *m_trip, *m_liveStatus, *m_eventLog,
                                     services.engine.sender, services.engine.positions,
                                     services.engine.geocoding, services.suggestions,
-                                    services.engine.places},
+                                    services.engine.places, services.engine.clock},
         static_cast<ManualGateHost &>(*this));
     m_hubActions = std::make_unique<LocationHubDispatcher>(*m_gates, *m_manualGates);
     m_sendingLogWatchdog->setSingleShot(true);

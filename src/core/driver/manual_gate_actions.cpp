@@ -7,6 +7,7 @@
 #include "core/places/location_name_filter.h"
 #include "core/places/location_name_resolver.h"
 #include "core/places/terminal_suggestions_service.h"
+#include "core/platform/time_limit.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
 #include "core/trips/trip_controller.h"
@@ -77,10 +78,7 @@ QCoro::Task<> ManualGateActions::record(QString action, bool correction)
         co_return;
     }
 
-    const GeocodeHit geocode = co_await geocoding;
-    if (!alive)
-        co_return;
-    auto naming = chooseName(crossing, gpsPlace, geocode);
+    auto naming = chooseName(crossing, gpsPlace, std::move(geocoding));
     const std::optional<Crossing> named = co_await naming;
     if (!alive)
         co_return;
@@ -89,7 +87,6 @@ QCoro::Task<> ManualGateActions::record(QString action, bool correction)
         co_return;
     }
     crossing = *named;
-    crossing.address = geocode.displayText;
 
     if (isSamePlaceEntry(crossing)) {
         restoreInside(crossing);
@@ -160,9 +157,17 @@ bool ManualGateActions::isSilentReEntry(const Crossing &crossing,
                                     *current);
 }
 
+QCoro::Task<GeocodeHit> ManualGateActions::geocodeWithin(QCoro::Task<GeocodeHit> geocoding,
+                                                         std::chrono::milliseconds limit)
+{
+    auto waiting = TimeLimit::awaitWithin(m_services.clock, std::move(geocoding), limit);
+    const std::optional<GeocodeHit> hit = co_await waiting;
+    co_return hit.value_or(GeocodeHit{});
+}
+
 QCoro::Task<std::optional<ManualGateActions::Crossing>>
 ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal> gpsPlace,
-                              GeocodeHit geocode)
+                              QCoro::Task<GeocodeHit> geocoding)
 {
     const GateLoader &places = m_services.places;
     const std::optional<QString> gpsName
@@ -193,6 +198,11 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
     } else {
         if (!m_prompts)
             co_return std::nullopt;
+        const QPointer<ManualGateActions> alive(this);
+        auto waiting = geocodeWithin(std::move(geocoding), geocodeWaitBeforeDialog);
+        const GeocodeHit geocode = co_await waiting;
+        if (!alive || !m_prompts)
+            co_return std::nullopt;
         releaseForDialog();
         const QStringList suggestions = m_services.suggestions.memoryNames();
         QStringList offered{gpsName.value_or(QString()), destination.value_or(QString())};
@@ -218,9 +228,13 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
         crossing.name = *name;
         crossing.type = picked->type;
         crossing.typeCode = picked->typeCode();
+        crossing.address = geocode.displayText;
         co_return crossing;
     }
     crossing.typeCode = LocationTypes::code(crossing.type);
+    auto waiting = geocodeWithin(std::move(geocoding), geocodeWait);
+    const GeocodeHit geocode = co_await waiting;
+    crossing.address = geocode.displayText;
     co_return crossing;
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <optional>
 
+class Clock;
 class CorvaneGeofenceService;
 class DriverEventLog;
 class GateActionsController;
@@ -49,6 +50,7 @@ public:
         GeocodingService &geocoding;
         TerminalSuggestionsService &suggestions;
         const GateLoader &places;
+        Clock &clock;
     };
 
     // The GPS pin names the place without asking when its entry point is this close.
@@ -60,6 +62,10 @@ public:
     // At this speed or more the address is not looked up: it would be behind the truck.
     static constexpr double geocodeMaxSpeedMps = 4;
     static constexpr std::chrono::milliseconds geocodeLimit = std::chrono::milliseconds(1500);
+    // How long the name decision waits for the address: before the dialog, and without one.
+    static constexpr std::chrono::milliseconds geocodeWaitBeforeDialog
+        = std::chrono::milliseconds(250);
+    static constexpr std::chrono::milliseconds geocodeWait = std::chrono::milliseconds(50);
     static constexpr std::chrono::milliseconds positionLimit = std::chrono::seconds(3);
     // Without a last known position the device gets a second, longer chance.
     static constexpr std::chrono::milliseconds positionRetryLimit = std::chrono::seconds(5);
@@ -100,8 +106,14 @@ private:
     QCoro::Task<std::optional<PositionFix>> gpsSnapshotForGate();
     // The place of the crossing named without asking, or by the driver; none to stop.
     QCoro::Task<GeocodeHit> gateGeocodeHit(PositionFix fix);
-    QCoro::Task<std::optional<Crossing>>
-    chooseName(Crossing crossing, std::optional<ResolvedTerminal> gpsPlace, GeocodeHit geocode);
+    // The place of the crossing named without asking, or by the driver, with the address the
+    // lookup gave in time; none to stop.
+    QCoro::Task<std::optional<Crossing>> chooseName(Crossing crossing,
+                                                    std::optional<ResolvedTerminal> gpsPlace,
+                                                    QCoro::Task<GeocodeHit> geocoding);
+    // The lookup's hit when it comes within the limit, else the empty one.
+    QCoro::Task<GeocodeHit> geocodeWithin(QCoro::Task<GeocodeHit> geocoding,
+                                          std::chrono::milliseconds limit);
     QCoro::Task<std::optional<PinPlan>> planEntryPin(Crossing crossing);
     [[nodiscard]] bool isSilentReEntry(const Crossing &crossing,
                                        const std::optional<ResolvedTerminal> &gpsPlace) const;

@@ -98,7 +98,7 @@ struct ManualFixture
     RecordingManualHost host;
     ScriptedDriverPrompts prompts;
     ManualGateActions actions{{*engine, gates, trip, pusher, eventLog, bed.backend, positions,
-                               geocoding, suggestions, bed.places},
+                               geocoding, suggestions, bed.places, bed.clock},
                               host};
 
     explicit ManualFixture(bool entryPinKnown = true)
