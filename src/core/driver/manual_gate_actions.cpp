@@ -430,8 +430,11 @@ LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
     };
     auto logging = m_services.eventLog.write(event);
     const bool logged = co_await logging;
-    if (!logged)
-        qCDebug(lcDriver).noquote() << u"[Gate] B34 background finalize failed: log not stored"_s;
+    if (!logged) {
+        qCDebug(lcDriver).noquote()
+            << u"[Gate] B34 background finalize failed: the entry was not logged"_s;
+        co_return;
+    }
 
     if (pin.create) {
         const DriverLogStamp stamp = m_host.logStamp();
