@@ -79,6 +79,14 @@ QCoro::Task<bool> ScriptedDataSender::recordPointConfirmation(PointConfirmation 
     co_return !m_offline;
 }
 
+QCoro::Task<WriteResult> ScriptedDataSender::createNewTerminal(NewTerminalPoint point)
+{
+    m_points.append(point);
+    auto answer = nextResult();
+    const WriteResult result = co_await answer;
+    co_return result;
+}
+
 QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
 ScriptedDataSender::fetchLiveStatuses(LiveStatusQuery)
 {

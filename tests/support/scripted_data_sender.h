@@ -57,6 +57,8 @@ public:
     {
         return m_confirmations;
     }
+    // Every pin placed, stored or not.
+    [[nodiscard]] const QList<NewTerminalPoint> &createdPoints() const { return m_points; }
     [[nodiscard]] int gateFetches() const { return m_gateFetches; }
     [[nodiscard]] int reportFetches() const { return m_reportFetches; }
 
@@ -68,6 +70,7 @@ public:
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
     QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
+    QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
     QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
     fetchLiveStatuses(LiveStatusQuery query) override;
 
@@ -90,6 +93,7 @@ private:
     QList<TerminalEvent> m_events;
     QList<ShiftReportWrite> m_shiftReports;
     QList<PointConfirmation> m_confirmations;
+    QList<NewTerminalPoint> m_points;
     int m_gateFetches = 0;
     int m_reportFetches = 0;
 };

@@ -18,6 +18,7 @@
 #include "core/places/gate_loader.h"
 #include "core/places/location_alias_registry.h"
 #include "core/places/rejected_pins_store.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/clock.h"
@@ -109,6 +110,7 @@ AppRoot::AppRoot(Setup setup)
           setup.deviceLanguageCode.value_or(LocaleService::systemLanguageCode())))
     , m_locationAliases(std::make_unique<LocationAliasRegistry>(*m_preferences))
     , m_places(std::make_unique<GateLoader>())
+    , m_placeSuggestions(std::make_unique<TerminalSuggestionsService>(*m_preferences))
     , m_deletedPins(std::make_unique<DeletedPinsStore>(*m_preferences))
     , m_rejectedPins(std::make_unique<RejectedPinsStore>(*m_preferences))
     , m_journalStore(std::make_unique<BoardJournalLocalStore>(*m_preferences, *m_clock))

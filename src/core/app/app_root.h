@@ -23,6 +23,7 @@ class DriverSoundService;
 class GateLoader;
 class GeocodingService;
 class LocationAliasRegistry;
+class TerminalSuggestionsService;
 class InstalledVersionChannel;
 class LanguageGate;
 class LaunchSwitches;
@@ -120,6 +121,8 @@ public:
     // The alias groups of place names; its same-place test is the hook of places(), so what
     // fills it (a pull of the backend's aliases) reaches this process's place matching.
     [[nodiscard]] LocationAliasRegistry &locationAliases() { return *m_locationAliases; }
+    // The place names offered to whoever types one: remembered on the device and the backend's.
+    [[nodiscard]] TerminalSuggestionsService &placeSuggestions() { return *m_placeSuggestions; }
     [[nodiscard]] DeletedPinsStore &deletedPins() { return *m_deletedPins; }
     [[nodiscard]] RejectedPinsStore &rejectedPins() { return *m_rejectedPins; }
     // The one data sender that screens and services use.
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<Translation> m_translation;
     std::unique_ptr<LocationAliasRegistry> m_locationAliases;
     std::unique_ptr<GateLoader> m_places;
+    std::unique_ptr<TerminalSuggestionsService> m_placeSuggestions;
     std::unique_ptr<DeletedPinsStore> m_deletedPins;
     std::unique_ptr<RejectedPinsStore> m_rejectedPins;
     std::unique_ptr<BoardJournalLocalStore> m_journalStore;

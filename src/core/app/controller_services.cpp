@@ -60,8 +60,9 @@ CorvaneGeofenceService::Services geofenceEngine(AppRoot &root)
 
 DriverScreenController::Services driverScreen(AppRoot &root)
 {
-    return {geofenceEngine(root), root.dataSender(), root.driverSounds(),
-            root.endpoint(),      root.messenger(),  root.translation().locale()};
+    return {geofenceEngine(root),    root.dataSender(), root.driverSounds(),
+            root.endpoint(),         root.messenger(),  root.translation().locale(),
+            root.placeSuggestions(), root.places()};
 }
 
 ReplayedShift::Services replayedShift(AppRoot &root)

@@ -28,13 +28,17 @@ struct AutoCrossingRecord
     friend bool operator==(const AutoCrossingRecord &, const AutoCrossingRecord &) = default;
 };
 
-// The fleet report of an automatic crossing.
+// The fleet report of a crossing.
 struct AutoCrossingReport
 {
     bool entry = false;
     QString titleUk{};
     QString titleEn{};
     QString locationName{};
+    // A manual crossing names the containers on board and the address the position has.
+    QString containers{};
+    QString extraUk{};
+    QString extraEn{};
 
     friend bool operator==(const AutoCrossingReport &, const AutoCrossingReport &) = default;
 };

@@ -19,7 +19,9 @@ QCoro::Task<bool> DriverEventLog::write(Entry entry)
     event.terminalName = entry.terminalName;
     event.truckNo = stamp.truckNo;
     event.chassisNo = stamp.chassisNo;
+    event.containerNo = entry.containerNo;
     event.cardNumber = stamp.cardNumber;
+    event.locationId = entry.locationId;
     event.addressGps = entry.addressGps;
     auto writing = m_sender.logTerminalEvent(event);
     const WriteResult result = co_await writing;

@@ -33,6 +33,8 @@ public:
         QString terminalName{};
         QString coordinates{};
         QString addressGps{};
+        QString containerNo{};
+        QString locationId{};
     };
 
     DriverEventLog(EventLogBackend &sender, StampSource stamp);

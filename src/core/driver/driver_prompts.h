@@ -1,5 +1,10 @@
 #pragma once
 
+#include "core/models/places/location_pick_result.h"
+#include "core/place_services/manual_gate_dialog_model.h"
+#include "core/place_services/place_gate_point_asker.h"
+#include "far_from_entry_pin_view.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -34,17 +39,37 @@ struct LogisticsSwitchNotice
     friend bool operator==(const LogisticsSwitchNotice &, const LogisticsSwitchNotice &) = default;
 };
 
-// The dialogs the driver screen's controller puts to the driver, shown by the screen. The
-// controller holds it through a QPointer: once the screen is gone, nothing more is asked.
-class DriverPrompts : public QObject
+// The question of a manual entry far from the place's stored entry point.
+struct FarFromEntryPinQuestion
+{
+    QString locationName{};
+    // The entry is probably inside the yard rather than at its gate: a correction, or more than
+    // 150 m from the entry point.
+    bool probablyInside = false;
+    double metres = 0;
+
+    friend bool operator==(const FarFromEntryPinQuestion &, const FarFromEntryPinQuestion &)
+        = default;
+};
+
+// The dialogs the driver screen's controller puts to the driver, shown by the screen, the
+// question about a gate point after a crossing among them. The controller holds it through a
+// QPointer: once the screen is gone, nothing more is asked.
+class DriverPrompts : public PlaceGatePointAsker
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using PlaceGatePointAsker::PlaceGatePointAsker;
 
     // True: the jam is still there; false: it is gone; none: the driver dismissed the question.
     virtual QCoro::Task<std::optional<bool>> askTrafficJamStillThere(TrafficJamQuestion question)
         = 0;
     // Completes when the driver has closed the notice; it cannot be dismissed otherwise.
     virtual QCoro::Task<> showLogisticsSwitched(LogisticsSwitchNotice notice) = 0;
+    // The place of a manual entry or exit, named by the driver; none when cancelled.
+    virtual QCoro::Task<std::optional<LocationPickResult>>
+    askManualGatePlace(ManualGateDialogModel::Arguments arguments) = 0;
+    // What a manual entry far from the stored entry point means; none when dismissed.
+    virtual QCoro::Task<std::optional<FarFromEntryPinChoice>>
+    askFarFromEntryPin(FarFromEntryPinQuestion question) = 0;
 };

@@ -6,6 +6,7 @@
 #include "core/app/logistics_companies.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
+#include "core/place_services/location_refinement_flow.h"
 #include "core/platform/clock.h"
 #include "core/reports/report_dispatch_service.h"
 #include "core/trips/trip_controller.h"
@@ -18,6 +19,7 @@
 #include "fleet_report_sender.h"
 #include "location_hub_dispatcher.h"
 #include "location_hub_view.h"
+#include "manual_gate_actions.h"
 #include "owner_switch_poll.h"
 #include "services/queued/queued_data_sender.h"
 #include "shift_closer.h"
@@ -39,7 +41,6 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     , m_trip(std::make_unique<TripController>(
           TripController::Services{services.engine.sender, services.engine.positions,
                                    services.engine.preferences, services.engine.clock}))
-    , m_hubActions(std::make_unique<LocationHubDispatcher>(*m_gates))
     , m_liveStatus(std::make_unique<LiveStatusPusher>(
           LiveStatusPusher::Services{*m_trip, services.engine.sender, services.engine.geocoding,
                                      services.engine.positions, services.engine.clock,
@@ -88,6 +89,13 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     connect(m_geofence.get(), &CorvaneGeofenceService::shiftClosedBySafetyCap, m_closer.get(),
             &ShiftCloser::closeAfterSafetyCap);
     connect(m_breaks.get(), &BreakController::changed, this, &DriverScreenController::changed);
+    m_manualGates = std::make_unique<ManualGateActions>(
+        ManualGateActions::Services{*m_geofence, *m_gates, *m_trip, *m_liveStatus, *m_eventLog,
+                                    services.engine.sender, services.engine.positions,
+                                    services.engine.geocoding, services.suggestions,
+                                    services.engine.places, services.engine.clock},
+        static_cast<ManualGateHost &>(*this));
+    m_hubActions = std::make_unique<LocationHubDispatcher>(*m_gates, *m_manualGates);
     m_sendingLogWatchdog->setSingleShot(true);
     connect(m_sendingLogWatchdog.get(), &ClockTimer::timeout, this, [this] {
         if (!m_sendingLog)
@@ -186,6 +194,8 @@ void DriverScreenController::setPrompts(DriverPrompts *prompts)
 {
     m_trafficJams->setPrompts(prompts);
     m_ownerSwitch->setPrompts(prompts);
+    m_manualGates->setPrompts(prompts);
+    m_prompts = prompts;
 }
 
 QString DriverScreenController::truckReportLine() const
@@ -306,8 +316,40 @@ void DriverScreenController::sendFleetReport(const AutoCrossingReport &report)
         .event = report.entry ? ReportEventId::gateIn : ReportEventId::gateOut,
         .title = report.titleUk,
         .titleEn = report.titleEn,
+        .containers = report.containers,
+        .extra = report.extraUk,
+        .extraEn = report.extraEn,
         .locationName = report.locationName,
     });
+}
+
+void DriverScreenController::refreshDayCounters(bool force)
+{
+    m_dayCounters->startRefresh(force);
+}
+
+void DriverScreenController::refinePlaceAfterCrossing(const GateCrossingUiEvent &event)
+{
+    launch(refinePlace(event));
+}
+
+LaunchedTask DriverScreenController::refinePlace(GateCrossingUiEvent event)
+{
+    CorvaneGeofenceService::Services &engine = m_services.engine;
+    const LocationRefinementFlow::Services services{
+        .backend = &engine.sender,
+        .counters = LocationRefinementService(engine.preferences, engine.clock),
+        .places = &m_services.places,
+        .rejectedPins = &engine.rejectedPins,
+    };
+    const LocationRefinementFlow::Crossing crossing{
+        .companyId = m_activeCompanyId,
+        .driverPhone = driverId(),
+        .event = event,
+        .locationTypeCode = LocationTypes::code(m_currentPlaceType),
+    };
+    auto refining = LocationRefinementFlow::afterCrossing(services, crossing, m_prompts.data());
+    co_await refining;
 }
 
 LaunchedTask DriverScreenController::run(QCoro::Task<> task)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "auto_crossing_host.h"
 #include "core/auth/auth_session.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/platform/launched_task.h"
@@ -12,12 +11,14 @@
 #include "driver_state_storage.h"
 #include "driver_status_bar_view.h"
 #include "live_status_pusher.h"
+#include "manual_gate_host.h"
 #include "shift_flow.h"
 #include "shift_menu.h"
 #include "shift_scene.h"
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -34,9 +35,12 @@ class DriverLogisticsSwitch;
 class DriverSoundService;
 class DriverTicker;
 class FleetReportSender;
+class FleetReportSink;
 class GateActionsController;
+class GateLoader;
 class LocaleService;
 class LocationHubDispatcher;
+class ManualGateActions;
 class MessengerService;
 class OwnerSwitchPoll;
 class QueuedDataSender;
@@ -44,6 +48,7 @@ class ReportDispatchService;
 class ShiftCloser;
 class ShiftFlow;
 class SupabaseEndpoint;
+class TerminalSuggestionsService;
 class TerminalDwellCheck;
 class TrafficJamReporter;
 class TripController;
@@ -58,7 +63,7 @@ struct LocationHubInput;
 //
 // At its start it takes the shift and gate state the screen stored last (DriverStateStorage), so
 // an open shift is shown open after a restart, and it replays the offline post queue.
-class DriverScreenController : public QObject, private AutoCrossingHost
+class DriverScreenController : public QObject, private ManualGateHost
 {
     Q_OBJECT
     Q_PROPERTY(bool shiftActive READ shiftActive NOTIFY changed)
@@ -80,6 +85,10 @@ public:
         // The outside channels of the fleet reports, and the language they are written in.
         MessengerService &messenger;
         const LocaleService &locale;
+        // The place names offered and remembered for the manual entries and exits.
+        TerminalSuggestionsService &suggestions;
+        // The place names a rename in the gate point question changes.
+        GateLoader &places;
         // A sink in place of the company's report dispatch (tests record the reports).
         FleetReportSink *reportDispatch = nullptr;
     };
@@ -152,9 +161,9 @@ public:
 
     // A driver action is being sent or the shift is being closed: the control tiles rest.
     [[nodiscard]] bool busy() const;
-    [[nodiscard]] bool isSendingLog() const { return m_sendingLog; }
+    [[nodiscard]] bool isSendingLog() const override { return m_sendingLog; }
     // Setting it (re)arms a watchdog that releases it after sendingLogWatchdog.
-    void setSendingLog(bool sending);
+    void setSendingLog(bool sending) override;
     void setFinishingShift(bool finishing);
 
     [[nodiscard]] int pendingCount() const { return m_pendingCount; }
@@ -197,7 +206,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] ShiftDriver shiftDriver() const;
-    [[nodiscard]] DriverLogStamp logStamp() const;
+    [[nodiscard]] DriverLogStamp logStamp() const override;
     // Where the shift hands over to the parts of the screen that come later; empty until then.
     [[nodiscard]] ShiftHooks shiftHooks() const;
     LaunchedTask run(QCoro::Task<> task);
@@ -227,6 +236,12 @@ private:
     void playSound(DriverSound sound) override;
     void resetBreakTracker() override;
     void sendFleetReport(const AutoCrossingReport &report) override;
+    QString destinationName() const override { return m_scene.destinationName; }
+    QString containerText() const override { return m_scene.containerNo; }
+    void refreshDayCounters(bool force) override;
+    // Leaves the crossing's sample and, at an entry now and then, asks about the gate point.
+    void refinePlaceAfterCrossing(const GateCrossingUiEvent &event) override;
+    LaunchedTask refinePlace(GateCrossingUiEvent event);
     // Filled by the undo stack, the route, the place follow-ups, the CMR and the corrections of
     // crossings.
     bool isApplyingStackAction() const override { return false; }
@@ -237,7 +252,6 @@ private:
     void recordUndoableCrossing(const AutoCrossingRecord &) override { }
     void logTransitEffect(const TransitGateEffect &, const QString &) override { }
     void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
-    void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { }
     void advanceRouteAfterDeparture() override { }
     QCoro::Task<> undoFalseAutoIn() override { co_return; }
     QCoro::Task<> restoreStillInsideCorrection(bool) override { co_return; }
@@ -252,6 +266,7 @@ private:
     std::unique_ptr<CorvaneGeofenceService> m_geofence;
     std::unique_ptr<GateActionsController> m_gates;
     std::unique_ptr<TripController> m_trip;
+    std::unique_ptr<ManualGateActions> m_manualGates;
     std::unique_ptr<LocationHubDispatcher> m_hubActions;
     std::unique_ptr<LiveStatusPusher> m_liveStatus;
     std::unique_ptr<AutoCrossingHandler> m_autoCrossings;
@@ -271,6 +286,7 @@ private:
     std::unique_ptr<OwnerSwitchPoll> m_ownerSwitch;
     std::unique_ptr<DriverTicker> m_ticker;
 
+    QPointer<DriverPrompts> m_prompts;
     bool m_sendingLog = false;
     int m_pendingCount = 0;
     // The kind of the place the truck entered last.

@@ -1,8 +1,14 @@
 #include "location_hub_dispatcher.h"
 
-LocationHubDispatcher::LocationHubDispatcher(GateActionsController &gates, QObject *parent)
+#include "manual_gate_actions.h"
+
+using namespace Qt::StringLiterals;
+
+LocationHubDispatcher::LocationHubDispatcher(GateActionsController &gates,
+                                             ManualGateActions &manualGates, QObject *parent)
     : QObject(parent)
     , m_gates(gates)
+    , m_manualGates(manualGates)
 {
 }
 
@@ -19,6 +25,11 @@ LaunchedTask LocationHubDispatcher::dispatch(LocationHubAction action)
 
 QCoro::Task<> LocationHubDispatcher::onGateAction(LocationHubAction action)
 {
+    if (action == LocationHubAction::gateIn || action == LocationHubAction::gateOut) {
+        const QString direction = action == LocationHubAction::gateIn ? u"IN"_s : u"OUT"_s;
+        auto recording = m_manualGates.record(direction);
+        co_await recording;
+        co_return;
+    }
     Q_EMIT notBuiltYet(action);
-    co_return;
 }

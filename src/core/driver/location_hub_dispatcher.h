@@ -5,15 +5,18 @@
 
 #include <QObject>
 
+class ManualGateActions;
+
 // Takes the location hub's actions to the gate actions controller, which runs the ones that
-// change the gate state one at a time and hands each back here to be carried out. The screens
-// that carry them out come later; until then each action is told as not built yet, so that no
-// tap goes unanswered.
+// change the gate state one at a time and hands each back here to be carried out: the manual
+// entry and exit go to ManualGateActions. The handlers of the others come later; until then each
+// of them is told as not built yet, so that no tap goes unanswered.
 class LocationHubDispatcher final : public QObject, public GateActionHost
 {
     Q_OBJECT
 public:
-    explicit LocationHubDispatcher(GateActionsController &gates, QObject *parent = nullptr);
+    LocationHubDispatcher(GateActionsController &gates, ManualGateActions &manualGates,
+                          QObject *parent = nullptr);
 
     // Starts the action; it goes on after the call returns, and stops when this goes.
     void handle(LocationHubAction action);
@@ -27,4 +30,5 @@ private:
     LaunchedTask dispatch(LocationHubAction action);
 
     GateActionsController &m_gates;
+    ManualGateActions &m_manualGates;
 };

@@ -170,6 +170,12 @@ public:
     // empty key).
     [[nodiscard]] bool isInsideConfirmedYardBoundary(const QString &locationKey, double lat,
                                                      double lng) const;
+    // The metres to the place's nearest entry pin; none without one.
+    [[nodiscard]] std::optional<double> distanceToNearestEntryGate(const QString &locationKey,
+                                                                   GeoPoint point) const
+    {
+        return m_map.distanceToNearestEntryGate(locationKey, point);
+    }
     // The mean position of the place's entry pins.
     [[nodiscard]] std::optional<GeoPoint>
     entryCoordsForLocationKey(const QString &locationKey) const;

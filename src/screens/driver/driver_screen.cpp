@@ -156,7 +156,11 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     connect(m_controller, &DriverScreenController::changed, this, &DriverScreen::showState);
     // The terminal and on-road clocks move on with every tick.
     connect(&m_controller->ticker(), &DriverTicker::ticked, this, &DriverScreen::showState);
-    m_controller->setPrompts(new DriverDialogPrompts(this));
+    m_controller->setPrompts(new DriverDialogPrompts(
+        this,
+        {.places = {services.controller.suggestions, services.controller.engine.places},
+         .preferences = services.controller.engine.preferences,
+         .clock = services.controller.engine.clock}));
     connect(m_controller, &DriverScreenController::reloaded, this, [this] {
         m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);
     });

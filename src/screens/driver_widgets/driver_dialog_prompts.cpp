@@ -1,5 +1,9 @@
 #include "driver_dialog_prompts.h"
 
+#include "core/places/custom_point_type_store.h"
+#include "far_from_entry_pin_dialog.h"
+#include "manual_gate_dialog.h"
+#include "place_gate_point_dialog.h"
 #include "screens/widgets/prompt_dialog.h"
 
 #include <QDialog>
@@ -8,9 +12,10 @@
 
 using namespace Qt::StringLiterals;
 
-DriverDialogPrompts::DriverDialogPrompts(QWidget *screen)
+DriverDialogPrompts::DriverDialogPrompts(QWidget *screen, Services services)
     : DriverPrompts(screen)
     , m_screen(screen)
+    , m_services(services)
 {
 }
 
@@ -44,4 +49,30 @@ QCoro::Task<> DriverDialogPrompts::showLogisticsSwitched(LogisticsSwitchNotice n
     auto closing = PromptDialog::run(dialog);
     const int result = co_await closing;
     Q_UNUSED(result) // closed either way
+}
+
+QCoro::Task<std::optional<LocationPickResult>>
+DriverDialogPrompts::askManualGatePlace(ManualGateDialogModel::Arguments arguments)
+{
+    auto asking = ManualGateDialog::ask(m_screen, m_services.places, std::move(arguments));
+    const std::optional<LocationPickResult> picked = co_await asking;
+    co_return picked;
+}
+
+QCoro::Task<std::optional<FarFromEntryPinChoice>>
+DriverDialogPrompts::askFarFromEntryPin(FarFromEntryPinQuestion question)
+{
+    auto asking = FarFromEntryPinDialog::show(m_screen, question.locationName,
+                                              question.probablyInside, question.metres);
+    const std::optional<FarFromEntryPinChoice> choice = co_await asking;
+    co_return choice;
+}
+
+QCoro::Task<std::optional<PlaceGatePointResult>>
+DriverDialogPrompts::askGatePoint(GatePointQuestion question)
+{
+    const CustomPointTypeStore customTypes(m_services.preferences);
+    auto asking = PlaceGatePointDialog::ask(m_screen, question, customTypes, m_services.clock);
+    const std::optional<PlaceGatePointResult> answer = co_await asking;
+    co_return answer;
 }

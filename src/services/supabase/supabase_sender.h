@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/places/geo_point.h"
 #include "core/places/pin_trust.h"
 #include "services/backend/data_sender.h"
 
@@ -254,6 +255,9 @@ private:
     // The first row of a pin read with the columns asked for; nullopt when there is no such pin.
     QCoro::Task<ReadResult<std::optional<QJsonObject>>> _pinRow(QString gateId,
                                                                 QStringList columns);
+    // Where a confirmation is stored: where the driver stood, else where its pin stands;
+    // nullopt when neither is known (an unset 0, 0 is no position).
+    QCoro::Task<std::optional<GeoPoint>> _confirmationPosition(PointConfirmation confirmation);
 
     [[nodiscard]] QDateTime now() const;
 

@@ -390,6 +390,7 @@ QCoro::Task<bool> SupabaseSender::recordPointConfirmation(PointConfirmation conf
         co_return false;
     const QString gateId = confirmation.gateId.trimmed();
     const QString action = confirmation.action.trimmed();
+    const std::optional<GeoPoint> position = co_await _confirmationPosition(confirmation);
     const QJsonObject row{
         {u"location_id"_s, locationId},
         {u"gate_id"_s, gateId},
@@ -397,8 +398,8 @@ QCoro::Task<bool> SupabaseSender::recordPointConfirmation(PointConfirmation conf
         {u"driver_phone"_s, InputNormalizer::cleanPhone(confirmation.driverPhone)},
         {u"action"_s, action},
         {u"trigger_type"_s, confirmation.triggerType.trimmed()},
-        {u"lat"_s, confirmation.lat},
-        {u"lng"_s, confirmation.lng},
+        {u"lat"_s, position ? QJsonValue(position->lat) : QJsonValue(QJsonValue::Null)},
+        {u"lng"_s, position ? QJsonValue(position->lng) : QJsonValue(QJsonValue::Null)},
     };
     const QString table = u"terminal_point_confirmations"_s;
     const bool stored = co_await _postTable(table, row);
@@ -406,6 +407,21 @@ QCoro::Task<bool> SupabaseSender::recordPointConfirmation(PointConfirmation conf
     const QString driver = InputNormalizer::cleanPhone(confirmation.driverPhone);
     co_await _bumpPinTrust(feedback, gateId, driver);
     co_return stored;
+}
+
+QCoro::Task<std::optional<GeoPoint>>
+SupabaseSender::_confirmationPosition(PointConfirmation confirmation)
+{
+    if (const std::optional<GeoPoint> stood
+        = GeoPoint::fromDegrees(confirmation.lat, confirmation.lng))
+        co_return stood;
+    const QString gateId = confirmation.gateId.trimmed();
+    if (gateId.isEmpty())
+        co_return std::nullopt;
+    const QStringList columns{u"coordinates"_s};
+    const ReadResult<std::optional<QJsonObject>> pin = co_await _pinRow(gateId, columns);
+    const std::optional<QJsonObject> row = pin.valueOr(std::nullopt);
+    co_return row ? GeoPoint::fromText(JsonFields::text(*row, u"coordinates")) : std::nullopt;
 }
 
 QCoro::Task<> SupabaseSender::_bumpPinTrust(PinFeedback feedback, QString gateId,

@@ -6,6 +6,7 @@ trabbet_add_test(tst_driver_screen_controller SOURCES tst_driver_screen_controll
 trabbet_add_test(tst_location_hub SOURCES tst_location_hub.cpp)
 trabbet_add_test(tst_live_status_pusher SOURCES tst_live_status_pusher.cpp)
 trabbet_add_test(tst_auto_crossing_handler SOURCES tst_auto_crossing_handler.cpp)
+trabbet_add_test(tst_manual_gate_actions SOURCES tst_manual_gate_actions.cpp)
 trabbet_add_test(tst_shift_flow SOURCES tst_shift_flow.cpp)
 trabbet_add_test(tst_breaks SOURCES tst_breaks.cpp)
 trabbet_add_test(tst_fleet_report_sender SOURCES tst_fleet_report_sender.cpp)

@@ -6,6 +6,7 @@
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
 #include "log_capture.h"
+#include "scripted_driver_prompts.h"
 #include "scripted_position_source.h"
 #include "services/rest/supabase_endpoint.h"
 
@@ -71,33 +72,6 @@ public:
     QList<Confirmation> confirmations;
     QList<LiveDriverStatus> pushed;
     QList<LiveStatusQuery> queries;
-};
-
-// The driver's answers, in order (none: dismissed), and the notices he was shown; a held
-// notice stays open until released.
-class ScriptedDriverPrompts final : public DriverPrompts
-{
-    Q_OBJECT
-public:
-    QCoro::Task<std::optional<bool>> askTrafficJamStillThere(TrafficJamQuestion question) override
-    {
-        questions.append(question);
-        co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
-    }
-    QCoro::Task<> showLogisticsSwitched(LogisticsSwitchNotice notice) override
-    {
-        notices.append(notice);
-        if (holdNotices)
-            co_await qCoro(this, &ScriptedDriverPrompts::released);
-    }
-
-    QList<std::optional<bool>> answers;
-    QList<TrafficJamQuestion> questions;
-    QList<LogisticsSwitchNotice> notices;
-    bool holdNotices = false;
-
-Q_SIGNALS:
-    void released();
 };
 
 const GeoPoint euromaxGate{51.9790, 4.0470};

@@ -3,9 +3,12 @@
 #include "core/driver/break_controller.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/driver_state_storage.h"
+#include "core/driver/location_hub_dispatcher.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "core/places/gate_loader.h"
 #include "local_backend.h"
+#include "scripted_driver_prompts.h"
 #include "scripted_position_source.h"
 #include "scripted_shift.h"
 #include "services/queued/queued_data_sender.h"
@@ -95,7 +98,7 @@ class TestDriverShiftBackend : public QObject
     {
         return count(
             u"SELECT count(*) FROM logs WHERE driver_phone = '%1' AND event_type = '%2'"_s.arg(
-                shiftDriverPhone, eventType));
+                shiftDriverPhone, QString(eventType).replace(u"'"_s, u"''"_s)));
     }
     [[nodiscard]] int liveRows(const QString &idPattern) const
     {
@@ -178,6 +181,44 @@ private Q_SLOTS:
         QVERIFY(resumed.shiftActive());
         QCOMPARE(resumed.gates().lastGateAction(), u"IN"_s);
         QCOMPARE(logRows(u"SHIFT_START"_s), 1);
+    }
+
+    // A manual entry at a place the backend does not know yet, named in the dialog: the
+    // place's profile and its entry pin are created where the truck stands, and the entry is
+    // logged.
+    void aManualEntryWithoutAPinCreatesThePlace()
+    {
+        QVERIFY(m_backend->database().exec(u"DELETE FROM terminals"_s));
+        QVERIFY(m_backend->database().exec(u"DELETE FROM location_profiles"_s));
+        QVERIFY(startOnTheRoad());
+        ScriptedDriverPrompts prompts;
+        prompts.places = {LocationPickResult{.name = u"Waalhaven Depot Noord"_s}};
+        m_screen->setPrompts(&prompts);
+        answerPosition(shiftRoadPoint);
+        m_screen->hubActions().handle(LocationHubAction::gateIn);
+
+        const QString key = GateLoader::slug(u"Waalhaven Depot Noord"_s);
+        QVERIFY(settleUntil([&] {
+            return logRows(u"📥 РУЧНИЙ В'ЇЗД"_s) == 1
+                && count(u"SELECT count(*) FROM terminals WHERE location_id = '%1' AND "
+                         "gate_role = 'entry'"_s.arg(key))
+                == 1
+                && count(u"SELECT count(*) FROM location_profiles WHERE location_id = '%1'"_s.arg(
+                       key))
+                == 1;
+        }));
+        QCOMPARE(prompts.placeQuestions.size(), 1);
+        QCOMPARE(m_screen->gates().lastGateAction(), u"IN"_s);
+        // The first visit of the place asks what its point is, and leaves a crossing sample.
+        QVERIFY(settleUntil([&] { return !prompts.gatePointQuestions.isEmpty(); }));
+        QCOMPARE(prompts.gatePointQuestions.first().trigger, RefinementTrigger::firstVisit);
+        QCOMPARE(prompts.gatePointQuestions.first().locationName, u"Waalhaven Depot Noord"_s);
+        QVERIFY(settleUntil([&] {
+            return count(
+                       u"SELECT count(*) FROM terminal_samples WHERE location_id = '%1'"_s.arg(key))
+                == 1;
+        }));
+        m_screen->setPrompts(nullptr);
     }
 
     // A break starts where the truck stands and ends by itself once the truck moved 45 m by

@@ -1,17 +1,14 @@
 #include "core/driver/arrival_departure_options.h"
 #include "core/driver/driver_zone_label.h"
 #include "core/driver/far_from_entry_pin_view.h"
-#include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/location_hub_view.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
 #include "core/l10n/translation.h"
 #include "geofence_test_bed.h"
-#include "log_capture.h"
 #include "memory_preference_store.h"
 #include "scripted_position_source.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(DriverZoneFacts)
@@ -408,37 +405,6 @@ private Q_SLOTS:
 
         gates.applyCrossing(u"OUT"_s, deltaGate, false);
         QVERIFY(!LocationHubGateState::of(gates, true).autoOutSuspect);
-    }
-
-    // Every action reaches the controller's dispatch; those that change the gate state are
-    // dropped during the pause after a manual gate action, the others go through.
-    void theDispatcherHandsActionsToTheController()
-    {
-        ScriptedPositionSource positions(m_bed->clock);
-        const std::unique_ptr<CorvaneGeofenceService> engine = m_bed->engine(positions);
-        GateActionsController gates({*engine, m_bed->clock, m_bed->places});
-        LocationHubDispatcher dispatcher(gates);
-        QSignalSpy told(&dispatcher, &LocationHubDispatcher::notBuiltYet);
-        const auto toldActions = [&told] {
-            Actions actions;
-            for (const QList<QVariant> &call : std::as_const(told))
-                actions.append(call.at(0).value<LocationHubAction>());
-            told.clear();
-            return actions;
-        };
-
-        dispatcher.handle(LocationHubAction::gateIn);
-        dispatcher.handle(LocationHubAction::navigate);
-        QCOMPARE(toldActions(), (Actions{LocationHubAction::gateIn, LocationHubAction::navigate}));
-        QVERIFY(!gates.isBusy());
-
-        gates.noteManualGateCommitted();
-        const LogCapture log;
-        dispatcher.handle(LocationHubAction::arrivalMenu);
-        dispatcher.handle(LocationHubAction::confirmPin);
-        QCOMPARE(toldActions(), Actions{LocationHubAction::confirmPin});
-        QCOMPARE(log.linesStartingWith(u"[GateActions] skip gate UI"_s),
-                 QStringList{u"[GateActions] skip gate UI — busy=false cooldown=true"_s});
     }
 
     void theZoneLabel_data()

@@ -1,13 +1,22 @@
 #include "claims_token.h"
 #include "core/app/app_root.h"
 #include "core/driver/driver_state_storage.h"
+#include "core/places/gate_loader.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "core/trips/trip_controller.h"
+#include "memory_preference_store.h"
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
 #include "screens/driver_widgets/driver_dialog_prompts.h"
+#include "screens/driver_widgets/far_from_entry_pin_dialog.h"
+#include "screens/driver_widgets/manual_gate_dialog.h"
+#include "screens/driver_widgets/place_gate_point_dialog.h"
 #include "scripted_data_sender.h"
+#include "virtual_clock.h"
+#include "widget_input.h"
 #include "window_harness.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -43,6 +52,16 @@ class TestDriverFleetDialogs : public QObject
 {
     Q_OBJECT
 
+    MemoryPreferenceStore m_preferences;
+    GateLoader m_places;
+    VirtualClock m_clock;
+
+    [[nodiscard]] DriverDialogPrompts::Services
+    promptServices(const TerminalSuggestionsService &suggestions)
+    {
+        return {.places = {suggestions, m_places}, .preferences = m_preferences, .clock = m_clock};
+    }
+
 private Q_SLOTS:
     void theJamQuestionIsAnsweredByItsButtons_data()
     {
@@ -61,7 +80,8 @@ private Q_SLOTS:
 
         QWidget screen;
         screen.show();
-        DriverDialogPrompts prompts(&screen);
+        const TerminalSuggestionsService suggestions(m_preferences);
+        DriverDialogPrompts prompts(&screen, promptServices(suggestions));
         auto asking = prompts.askTrafficJamStillThere(
             {.alertId = u"jam-7"_s, .locationName = u"Euromax"_s});
         auto *question = screen.findChild<QDialog *>(u"trafficJamQuestion"_s);
@@ -77,6 +97,70 @@ private Q_SLOTS:
         else
             question->findChild<QPushButton *>(button)->click();
         QCOMPARE(QCoro::waitFor(asking), answer);
+    }
+
+    // The question of a manual entry far from the entry point, as the screen asks it: its
+    // place and distance shown, the pressed answer given back.
+    void theFarFromEntryQuestionIsAnsweredByItsButtons()
+    {
+        QWidget screen;
+        screen.show();
+        const TerminalSuggestionsService suggestions(m_preferences);
+        DriverDialogPrompts prompts(&screen, promptServices(suggestions));
+        auto asking = prompts.askFarFromEntryPin(
+            {.locationName = u"Delta Terminal"_s, .probablyInside = true, .metres = 3012});
+        auto *dialog = openedDialog<FarFromEntryPinDialog>(&screen);
+        QVERIFY(dialog);
+        const QList<QLabel *> notes = dialog->findChildren<QLabel *>(u"choiceNote"_s);
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes.at(0)->text(), u"Delta Terminal"_s);
+        QVERIFY(notes.at(1)->text().startsWith(u"GPS ~3012 м"_s));
+        QTest::mouseClick(dialog->choiceButtons().at(0), Qt::LeftButton);
+        QCOMPARE(QCoro::waitFor(asking), std::optional(FarFromEntryPinChoice::markParking));
+    }
+
+    // The place of a manual entry, as the screen asks it: the name suggested and the address
+    // of the position offered, the name tapped given back.
+    void theManualEntryPlaceIsAskedInThePlacePicker()
+    {
+        QWidget screen;
+        screen.show();
+        const TerminalSuggestionsService suggestions(m_preferences);
+        DriverDialogPrompts prompts(&screen, promptServices(suggestions));
+        auto asking = prompts.askManualGatePlace({.mode = ManualGateDialogModel::Mode::in,
+                                                  .recentNames = {u"Euromax"_s},
+                                                  .gpsAddress = u"Moezelweg 101, Rotterdam"_s,
+                                                  .routeHint = u"Euromax"_s});
+        auto *dialog = openedDialog<ManualGateDialog>(&screen);
+        QVERIFY(dialog);
+        QAbstractButton *suggested = shownButton(dialog, u"✅ Це «Euromax» (з маршруту)"_s);
+        QVERIFY(suggested);
+        QTest::mouseClick(suggested, Qt::LeftButton);
+        const std::optional<LocationPickResult> picked = QCoro::waitFor(asking);
+        QVERIFY(picked);
+        QCOMPARE(picked->name, u"Euromax"_s);
+    }
+
+    // The question what a gate point is, as the place refinement asks it after an entry.
+    void theGatePointQuestionGivesTheDriversAnswer()
+    {
+        QWidget screen;
+        screen.show();
+        const TerminalSuggestionsService suggestions(m_preferences);
+        DriverDialogPrompts prompts(&screen, promptServices(suggestions));
+        auto asking = prompts.askGatePoint({.locationName = u"Waalhaven Depot Noord"_s,
+                                            .trigger = RefinementTrigger::firstVisit,
+                                            .lat = 51.8851,
+                                            .lng = 4.2867,
+                                            .currentRole = u"entry"_s});
+        auto *dialog = openedDialog<PlaceGatePointDialog>(&screen);
+        QVERIFY(dialog);
+        QAbstractButton *nothingHere = shownButton(dialog, u"🚫 Тут нічого немає (хибна точка)"_s);
+        QVERIFY(nothingHere);
+        QTest::mouseClick(nothingHere, Qt::LeftButton);
+        const std::optional<PlaceGatePointResult> answer = QCoro::waitFor(asking);
+        QVERIFY(answer);
+        QCOMPARE(answer->roleCode, u"nothing_here"_s);
     }
 
     void theOwnersSwitchIsShownThenTheShiftGoesOnInTheNewCompany()

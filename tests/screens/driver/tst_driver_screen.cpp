@@ -19,6 +19,7 @@
 #include "screens/driver_widgets/driver_gate_module.h"
 #include "screens/driver_widgets/driver_location_hub.h"
 #include "screens/driver_widgets/gate_role_dialog.h"
+#include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
@@ -29,10 +30,12 @@
 #include "screens/workspace/workspace_icon_grid.h"
 #include "scripted_data_sender.h"
 #include "scripted_position_source.h"
+#include "widget_input.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -463,7 +466,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("a tap on the big button") << u"tap"_s << u"📤 ВІДБУВ — скоро"_s;
         QTest::newRow("a hold of the big button")
             << u"hold"_s << u"📤 ВІДБУВ — додаткові дії — скоро"_s;
         QTest::newRow("the next location") << u"addStop"_s << u"➕ Наступна локація — скоро"_s;
@@ -482,9 +484,7 @@ private Q_SLOTS:
         QVERIFY(driver);
         DriverLocationHub *hub = driver->gateModule()->hub();
 
-        if (control == u"tap") {
-            QTest::mouseClick(hub->bigButton(), Qt::LeftButton);
-        } else if (control == u"hold") {
+        if (control == u"hold") {
             QTest::mousePress(hub->bigButton(), Qt::LeftButton);
             window.clock().advance(PressTile::longPressDelay);
             QTest::mouseRelease(hub->bigButton(), Qt::LeftButton);
@@ -502,6 +502,60 @@ private Q_SLOTS:
 
         QCOMPARE(window.notice(), notice);
         QVERIFY(!driver->controller().gates().isBusy());
+    }
+
+    // The big button records the exit from the place the truck is in, then the entry into a
+    // place the driver names in the manual gate dialog; each is logged, and neither is left to
+    // a "— скоро" notice.
+    void theBigButtonRecordsTheExitThenTheNamedEntry()
+    {
+        VirtualClock positionsClock;
+        const auto positions = std::make_shared<ScriptedPositionSource>(positionsClock);
+        const auto backend = std::make_shared<ScriptedDataSender>();
+        TestRoot setup{.positionSource = positions, .dataSender = backend};
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        DriverLocationHub *hub = driver->gateModule()->hub();
+        GateActionsController &gates = driver->controller().gates();
+        const auto loggedTypes = [&backend] {
+            QStringList types;
+            for (const TerminalEvent &event : backend->loggedEvents())
+                types << event.eventType;
+            return types;
+        };
+        // The device's next fix answers the action's position request.
+        const auto tapWhereTheTruckStands = [&] {
+            QTest::mouseClick(hub->bigButton(), Qt::LeftButton);
+            positionsClock.advance(1s);
+            positions->pushFix(PositionFix{51.8851, 4.2867, 5, 0, positionsClock.now()});
+        };
+
+        tapWhereTheTruckStands();
+        QTRY_COMPARE(gates.lastGateAction(), u"OUT"_s);
+        QCOMPARE(gates.lastGateLocation(), u"Delta Terminal Maasvlakte"_s);
+        QTRY_COMPARE(loggedTypes(), QStringList{u"📤 РУЧНИЙ ВИЇЗД"_s});
+        QCOMPARE(window.notice(), QString());
+
+        // The button rests during the pause after a manual gate action.
+        QVERIFY(!hub->bigButton()->tapActs());
+        window.clock().advance(GateActionsController::uiCooldown
+                               + GateActionsController::cooldownEndDelay);
+        QTRY_VERIFY(hub->bigButton()->tapActs());
+        tapWhereTheTruckStands();
+        auto *dialog = openedDialog<ManualGateDialog>(driver);
+        QVERIFY(dialog);
+        auto *search = dialog->findChild<QLineEdit *>();
+        search->setFocus();
+        typeText(search, u"Waalhaven Depot Noord"_s);
+        QAbstractButton *confirm = shownButton(dialog, u"Підтвердити назву"_s);
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QTRY_COMPARE(gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(gates.lastGateLocation(), u"Waalhaven Depot Noord"_s);
+        QTRY_COMPARE(loggedTypes(), (QStringList{u"📤 РУЧНИЙ ВИЇЗД"_s, u"📥 РУЧНИЙ В'ЇЗД"_s}));
+        QCOMPARE(window.notice(), QString());
     }
 
     // The drawer of a driver who also plans: the password entry and the other roles.

@@ -27,16 +27,6 @@ Q_DECLARE_METATYPE(LocationPickResult)
 
 namespace {
 
-// The shown button of that text; nullptr when there is none.
-QAbstractButton *buttonTitled(const QWidget *parent, const QString &text)
-{
-    for (QAbstractButton *button : parent->findChildren<QAbstractButton *>()) {
-        if (button->text() == text && button->isVisible())
-            return button;
-    }
-    return nullptr;
-}
-
 bool showsText(const QWidget *parent, const QString &text)
 {
     for (const QLabel *label : parent->findChildren<QLabel *>()) {
@@ -48,7 +38,7 @@ bool showsText(const QWidget *parent, const QString &text)
 
 void tap(const QWidget *parent, const QString &text)
 {
-    QAbstractButton *button = buttonTitled(parent, text);
+    QAbstractButton *button = shownButton(parent, text);
     QVERIFY2(button, qPrintable(text));
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -157,8 +147,8 @@ private Q_SLOTS:
         auto *dialog = opened<ManualGateDialog>();
         QVERIFY(dialog);
         QVERIFY(showsText(dialog, u"📥 ПРИБУВ — оберіть локацію"_s));
-        QVERIFY(buttonTitled(dialog, u"✅ Це «RWG» (з маршруту)"_s));
-        QVERIFY(buttonTitled(dialog, u"📍 За картою: Euromax"_s));
+        QVERIFY(shownButton(dialog, u"✅ Це «RWG» (з маршруту)"_s));
+        QVERIFY(shownButton(dialog, u"📍 За картою: Euromax"_s));
         QVERIFY(showsText(dialog, u"📍 Адреса за GPS:"_s));
         QVERIFY(showsText(dialog, u"Moezelweg 101, Rotterdam"_s));
         QVERIFY(showsText(dialog, u"Натисніть один раз — без друку:"_s));
@@ -167,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(listedNames(dialog),
                  (QStringList{u"RWG"_s, u"Euromax"_s, u"Hapag Lloyd"_s, u"Maersk Line"_s,
                               u"ECT Delta"_s, u"APM Terminals"_s}));
-        QVERIFY(!buttonTitled(dialog, u"Підтвердити назву"_s));
+        QVERIFY(!shownButton(dialog, u"Підтвердити назву"_s));
         QVERIFY(!dialog->findChild<LocationTypePicker *>()->isVisible());
         tap(dialog, u"Скасувати"_s);
         QCOMPARE(QCoro::waitFor(asked), OptionalPick());
@@ -215,8 +205,8 @@ private Q_SLOTS:
         auto *dialog = opened<ManualGateDialog>();
         QVERIFY(dialog);
         QVERIFY(showsText(dialog, u"📤 ВІДБУВ — оберіть локацію"_s));
-        QVERIFY(!buttonTitled(dialog, u"✅ Це «RWG» (з маршруту)"_s));
-        QVERIFY(buttonTitled(dialog, u"📍 За картою: Euromax"_s));
+        QVERIFY(!shownButton(dialog, u"✅ Це «RWG» (з маршруту)"_s));
+        QVERIFY(shownButton(dialog, u"📍 За картою: Euromax"_s));
         QTest::keyClick(dialog, Qt::Key_Escape);
         QCOMPARE(QCoro::waitFor(asked), OptionalPick());
     }
@@ -301,7 +291,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         auto *search = dialog->findChild<QLineEdit *>();
         typeText(search, u"Shell Botlek"_s);
-        QVERIFY(!buttonTitled(dialog, u"✅ Це «RWG» (з маршруту)"_s));
+        QVERIFY(!shownButton(dialog, u"✅ Це «RWG» (з маршруту)"_s));
         QVERIFY(!showsText(dialog, u"📍 Адреса за GPS:"_s));
         QVERIFY(showsText(dialog, u"Підказки з глобальної бази терміналів"_s));
         QVERIFY(showsText(dialog, u"Нічого не знайдено — можна зберегти нову назву нижче"_s));
@@ -384,9 +374,9 @@ private Q_SLOTS:
         QVERIFY(showsText(dialog, u"Підтвердіть точку або оберіть правильний тип."_s));
         QVERIFY(showsText(dialog, u"ВОРОТА (авто ПРИБУВ / ВІДБУВ)"_s));
         QVERIFY(showsText(dialog, u"МАЯКИ всередині двору (НЕ ворота)"_s));
-        QVERIFY(buttonTitled(dialog, u"✅ Підтвердити — точка правильна"_s));
+        QVERIFY(shownButton(dialog, u"✅ Підтвердити — точка правильна"_s));
         for (const QString &role : gatePointRoles())
-            QVERIFY2(buttonTitled(dialog, GateRoleLabels::title(role)), qPrintable(role));
+            QVERIFY2(shownButton(dialog, GateRoleLabels::title(role)), qPrintable(role));
         tap(dialog, u"Пізніше"_s);
         QCOMPARE(QCoro::waitFor(asked), OptionalAnswer());
     }
@@ -417,8 +407,8 @@ private Q_SLOTS:
         auto *dialog = opened<PlaceGatePointDialog>();
         QVERIFY(dialog);
         QVERIFY(showsText(dialog, u"📍 Перший раз тут — поставити точку?"_s));
-        QVERIFY(!buttonTitled(dialog, u"✅ Підтвердити — точка правильна"_s));
-        QVERIFY(!buttonTitled(dialog, u"✏️ Перейменувати локацію"_s));
+        QVERIFY(!shownButton(dialog, u"✅ Підтвердити — точка правильна"_s));
+        QVERIFY(!shownButton(dialog, u"✏️ Перейменувати локацію"_s));
         tap(dialog, u"Пізніше"_s);
         QCOMPARE(QCoro::waitFor(asked), OptionalAnswer());
     }
@@ -473,7 +463,7 @@ private Q_SLOTS:
         QVERIFY(!showsText(dialog, u"Назва маяка *"_s));
         tap(dialog, u"➕ Свій маяк… (стоп, модуль, блок)"_s);
         QVERIFY(showsText(dialog, GateRoleLabels::hint(u"custom"_s)));
-        QVERIFY(buttonTitled(dialog, u"Сховати свій орієнтир"_s));
+        QVERIFY(shownButton(dialog, u"Сховати свій орієнтир"_s));
         // The beacon's field takes the focus as it shows.
         auto *beacon = qobject_cast<QLineEdit *>(dialog->focusWidget());
         QVERIFY(beacon);

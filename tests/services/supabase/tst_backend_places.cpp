@@ -306,7 +306,8 @@ private Q_SLOTS:
         insertPin(u"ect-delta_entry_3"_s, u"Entry"_s, north(yard, -20));
         insertPin(u"ect-delta_queue"_s, u"queue"_s, north(yard, 5));
         insertPin(u"ect-delta_entry_far"_s, u"entry"_s, north(yard, 80));
-        QVERIFY(QCoro::waitFor(m_sender->softDeleteTerminalPin({u" ect-delta_entry "_s, {}, {}, {}})));
+        QVERIFY(
+            QCoro::waitFor(m_sender->softDeleteTerminalPin({u" ect-delta_entry "_s, {}, {}, {}})));
         QCOMPARE(count(u"SELECT count(*) FROM terminals WHERE deleted_at IS NOT NULL"_s), 3);
         QCOMPARE(pinColumn(u"ect-delta_queue"_s, u"deleted_at"_s), u"<null>"_s);
         QCOMPARE(pinColumn(u"ect-delta_entry_far"_s, u"deleted_at"_s), u"<null>"_s);
@@ -319,7 +320,8 @@ private Q_SLOTS:
 
     void softDeleteWithoutAnIdDoesNothing()
     {
-        QVERIFY(!QCoro::waitFor(m_sender->softDeleteTerminalPin({u"  "_s, u"ect-delta"_s, {}, {}})));
+        QVERIFY(
+            !QCoro::waitFor(m_sender->softDeleteTerminalPin({u"  "_s, u"ect-delta"_s, {}, {}})));
         QVERIFY(m_tombstones->snapshot().ids.isEmpty());
     }
 
@@ -337,17 +339,20 @@ private Q_SLOTS:
         insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
         const auto record = [this](const QString &action) {
             const DataSender::PointConfirmation confirmation{
-                action, u"+31 6 1234 5678"_s, u"ect-delta_entry"_s, u"Entry"_s, u"ect-delta"_s,
-                yard.lat, yard.lng, u" manual "_s};
+                action,     u"+31 6 1234 5678"_s, u"ect-delta_entry"_s,
+                u"Entry"_s, u"ect-delta"_s,       yard.lat,
+                yard.lng,   u" manual "_s};
             return QCoro::waitFor(m_sender->recordPointConfirmation(confirmation));
         };
         for (int i = 0; i < confirmations; ++i)
             QVERIFY(record(u"Confirm"_s));
-        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"confirm_count"_s), QString::number(confirmations));
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"confirm_count"_s),
+                 QString::number(confirmations));
         // One driver, however often he confirms.
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"unique_drivers"_s),
                  QString::number(std::min(confirmations, 1)));
-        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"popularity"_s), QString::number(1 + confirmations));
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"popularity"_s),
+                 QString::number(1 + confirmations));
         for (int i = 1; i < rejectionsToDelete; ++i) {
             QVERIFY(record(u"nothing_here"_s));
             QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"deleted_at"_s), u"<null>"_s);
@@ -395,37 +400,77 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT count(*) FROM terminal_point_confirmations"_s), 0);
     }
 
+    // A confirmation is stored where the driver stood; without a position, where its pin
+    // stands; without either, with no position at all, never at 0, 0.
+    void confirmationIsStoredAtAKnownPosition_data()
+    {
+        QTest::addColumn<GeoPoint>("given");
+        QTest::addColumn<bool>("pinStored");
+        QTest::addColumn<QString>("storedAt");
+        const GeoPoint gate = north(yard, 40);
+        QTest::newRow("the driver's position") << gate << true << coordinates(gate);
+        QTest::newRow("no position: the pin's") << GeoPoint{} << true << coordinates(yard);
+        QTest::newRow("no position, no pin") << GeoPoint{} << false << u"<null>|<null>"_s;
+    }
+    void confirmationIsStoredAtAKnownPosition()
+    {
+        QFETCH(GeoPoint, given);
+        QFETCH(bool, pinStored);
+        QFETCH(QString, storedAt);
+        if (pinStored)
+            insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
+        const DataSender::PointConfirmation confirmation{
+            .action = u"confirm"_s,
+            .driverPhone = u"316"_s,
+            .gateId = u"ect-delta_entry"_s,
+            .gateRole = u"entry"_s,
+            .locationId = u"ect-delta"_s,
+            .lat = given.lat,
+            .lng = given.lng,
+            .triggerType = u"manual"_s,
+        };
+        QVERIFY(QCoro::waitFor(m_sender->recordPointConfirmation(confirmation)));
+        const QString stored
+            = scalar(u"SELECT coalesce(to_char(lat, 'FM990.0000000'), '<null>') || '|' || "
+                     "coalesce(to_char(lng, 'FM990.0000000'), '<null>') "
+                     "FROM terminal_point_confirmations"_s);
+        QCOMPARE(stored, QString(storedAt).replace(u", "_s, u"|"_s));
+    }
+
     void profileNamesThePlaceAndRenamesItsPins()
     {
         insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
-        QVERIFY(QCoro::waitFor(m_sender->upsertLocationProfile({}, u" ect-delta "_s, u" Parking "_s)));
+        QVERIFY(
+            QCoro::waitFor(m_sender->upsertLocationProfile({}, u" ect-delta "_s, u" Parking "_s)));
         QCOMPARE(scalar(u"SELECT display_name || '/' || location_type FROM location_profiles"_s),
                  u"ect-delta/parking"_s);
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"location_name"_s), u"ect-delta"_s);
-        QVERIFY(QCoro::waitFor(m_sender->upsertLocationProfile(u"ECT Delta"_s, u"ect-delta"_s, u"terminal"_s)));
+        QVERIFY(QCoro::waitFor(
+            m_sender->upsertLocationProfile(u"ECT Delta"_s, u"ect-delta"_s, u"terminal"_s)));
         QCOMPARE(count(u"SELECT count(*) FROM location_profiles"_s), 1);
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"location_name"_s), u"ECT Delta"_s);
     }
 
     void typeCodeComesFromTheProfileThenThePins()
     {
-        insertPin(u"ect-delta_parking"_s, u"parking"_s, yard, u", location_type"_s, u", 'parking'"_s);
+        insertPin(u"ect-delta_parking"_s, u"parking"_s, yard, u", location_type"_s,
+                  u", 'parking'"_s);
         QCOMPARE(readValue(m_sender->fetchLocationTypeCode(u"ect-delta"_s)), u"parking"_s);
         QCOMPARE(readValue(m_sender->fetchLocationTypeCode(u"nowhere"_s)), u"terminal"_s);
-        exec(u"INSERT INTO location_profiles (location_id, location_type) VALUES ('ect-delta', 'depot')"_s);
+        exec(
+            u"INSERT INTO location_profiles (location_id, location_type) VALUES ('ect-delta', 'depot')"_s);
         QCOMPARE(readValue(m_sender->fetchLocationTypeCode(u"ect-delta"_s)), u"depot"_s);
     }
 
     void firmsRankByPopularity()
     {
         for (int i = 0; i < 2; ++i)
-            QVERIFY(QCoro::waitFor(m_sender->upsertLocationFirm(u"Brenmoor"_s, u"+31 6"_s,
-                                                                u" Delta Cargo "_s,
-                                                                u"ect-delta"_s, {})));
-        QVERIFY(QCoro::waitFor(m_sender->upsertLocationFirm({}, {}, u"Nord Freight"_s,
-                                                            u"ect-delta"_s, {})));
-        QVERIFY(!QCoro::waitFor(m_sender->upsertLocationFirm({}, {}, u"AA 1234 BC"_s,
-                                                             u"ect-delta"_s, {})));
+            QVERIFY(QCoro::waitFor(m_sender->upsertLocationFirm(
+                u"Brenmoor"_s, u"+31 6"_s, u" Delta Cargo "_s, u"ect-delta"_s, {})));
+        QVERIFY(QCoro::waitFor(
+            m_sender->upsertLocationFirm({}, {}, u"Nord Freight"_s, u"ect-delta"_s, {})));
+        QVERIFY(!QCoro::waitFor(
+            m_sender->upsertLocationFirm({}, {}, u"AA 1234 BC"_s, u"ect-delta"_s, {})));
         exec(u"INSERT INTO location_firms (firm_id, location_id, firm_name) VALUES "
              "('ect-delta_blank', 'ect-delta', '  ')"_s);
         const QList<LocationFirm> firms = readValue(m_sender->fetchLocationFirms(u"ect-delta"_s));
@@ -451,10 +496,14 @@ private Q_SLOTS:
 
     void openStopsOfADriverInRouteOrder()
     {
-        exec(u"INSERT INTO planned_stops (company_id, driver_phone, location_name, sort_order, status)"
-             " VALUES ('brenmoor', '31611111111', 'C', 2, 'in'), ('brenmoor', '31611111111', 'A', 0, 'pending'),"
-             " ('brenmoor', '31611111111', 'B', 1, 'at_location'), ('brenmoor', '31611111111', 'Done', 3, 'done'),"
-             " ('brenmoor', '31622222222', 'D', 0, 'arrived'), ('other', '31611111111', 'E', 0, 'pending')"_s);
+        exec(
+            u"INSERT INTO planned_stops (company_id, driver_phone, location_name, sort_order, "
+            u"status)"
+            " VALUES ('brenmoor', '31611111111', 'C', 2, 'in'), ('brenmoor', '31611111111', 'A', "
+            "0, 'pending'),"
+            " ('brenmoor', '31611111111', 'B', 1, 'at_location'), ('brenmoor', '31611111111', "
+            "'Done', 3, 'done'),"
+            " ('brenmoor', '31622222222', 'D', 0, 'arrived'), ('other', '31611111111', 'E', 0, 'pending')"_s);
         const auto names = [](const QList<PlannedStop> &stops) {
             QStringList list;
             for (const PlannedStop &stop : stops)
@@ -541,23 +590,29 @@ private Q_SLOTS:
             {u"Brenmoor"_s, u"+31 6 1111"_s, {}, u"  "_s, 50.4501, 30.5234}, 30min));
         QVERIFY(!reported.isEmpty());
         QCOMPARE(scalar(u"SELECT location_name || '|' || location_id || '|' || reported_by FROM "
-                        "traffic_alerts WHERE id = "_s + reported),
+                        "traffic_alerts WHERE id = "_s
+                        + reported),
                  u"GPS 50.45010,30.52340|gps-50-45010-30-52340|3161111"_s);
-        QCOMPARE(count(u"SELECT round(extract(epoch FROM expires_at - reported_at)) FROM traffic_alerts WHERE id = "_s
-                       + reported),
-                 1800);
+        QCOMPARE(
+            count(
+                u"SELECT round(extract(epoch FROM expires_at - reported_at)) FROM traffic_alerts WHERE id = "_s
+                + reported),
+            1800);
         const QList<TrafficJamAlert> jams = readValue(m_sender->fetchTrafficJams(u"BRENMOOR"_s));
         QCOMPARE(jams.size(), 2);
         QCOMPARE(jams[0].id, reported);
         QCOMPARE(jams[1].locationName, u"recent"_s);
         QVERIFY(readValue(m_sender->fetchTrafficJams(u" "_s)).isEmpty());
 
-        QVERIFY(QCoro::waitFor(m_sender->confirmTrafficJam(u" "_s + reported + u" "_s, u"+31 6 22"_s, false)));
-        QCOMPARE(scalar(u"SELECT active || '|' || cleared_by FROM traffic_alerts WHERE id = "_s + reported),
+        QVERIFY(QCoro::waitFor(
+            m_sender->confirmTrafficJam(u" "_s + reported + u" "_s, u"+31 6 22"_s, false)));
+        QCOMPARE(scalar(u"SELECT active || '|' || cleared_by FROM traffic_alerts WHERE id = "_s
+                        + reported),
                  u"false|31622"_s);
         QCOMPARE(readValue(m_sender->fetchTrafficJams(u"brenmoor"_s)).size(), 1);
         QVERIFY(QCoro::waitFor(m_sender->confirmTrafficJam(reported, u"316 33"_s, true)));
-        QCOMPARE(scalar(u"SELECT active || '|' || reported_by FROM traffic_alerts WHERE id = "_s + reported),
+        QCOMPARE(scalar(u"SELECT active || '|' || reported_by FROM traffic_alerts WHERE id = "_s
+                        + reported),
                  u"true|31633"_s);
     }
 
@@ -572,8 +627,11 @@ private Q_SLOTS:
             revive.allowReviveTombstone = true;
             QVERIFY(!QCoro::waitFor(offline.createNewTerminal(revive)).stored);
             QCOMPARE(offline.queue().count(), 1);
-            QCOMPARE(offline.queue().peekAll()[0].value(u"payload"_s).toObject().value(
-                         u"allowReviveTombstone"_s),
+            QCOMPARE(offline.queue()
+                         .peekAll()[0]
+                         .value(u"payload"_s)
+                         .toObject()
+                         .value(u"allowReviveTombstone"_s),
                      QJsonValue(true));
         }
         QString why;

@@ -1,0 +1,470 @@
+#include "manual_gate_actions.h"
+
+#include "core/geofence/corvane_geofence_service.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/l10n/s.h"
+#include "core/places/gate_loader.h"
+#include "core/places/location_name_filter.h"
+#include "core/places/location_name_resolver.h"
+#include "core/places/terminal_suggestions_service.h"
+#include "core/platform/time_limit.h"
+#include "core/positioning/geocoding_service.h"
+#include "core/positioning/position_source.h"
+#include "core/trips/trip_controller.h"
+#include "driver_event_log.h"
+#include "driver_logging.h"
+#include "live_status_pusher.h"
+#include "manual_gate_host.h"
+#include "services/backend/places_backend.h"
+
+using namespace Qt::StringLiterals;
+
+ManualGateActions::ManualGateActions(Services services, ManualGateHost &host, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_host(host)
+{
+}
+
+QString ManualGateActions::Crossing::locationKey() const
+{
+    return GateLoader::slug(name);
+}
+
+std::optional<QString> ManualGateActions::usableName(const QString &name) const
+{
+    return LocationNameFilter::rejectGenericDepot(name);
+}
+
+QCoro::Task<> ManualGateActions::record(QString action, bool correction)
+{
+    if (!m_host.isShiftOpen() || m_host.isSendingLog())
+        co_return;
+    const bool inside = m_services.gates.lastGateAction() == u"IN";
+    if (!correction && (action == u"IN") == inside)
+        co_return;
+
+    const QPointer<ManualGateActions> alive(this);
+    m_host.setSendingLog(true);
+    auto positioning = gpsSnapshotForGate();
+    const std::optional<PositionFix> fix = co_await positioning;
+    if (!alive)
+        co_return;
+    if (!fix) {
+        m_host.setSendingLog(false);
+        co_return;
+    }
+
+    Crossing crossing{
+        .action = action,
+        .correction = correction,
+        .at = GeoPoint{fix->latitude, fix->longitude},
+        .speedMps = fix->speedMps,
+    };
+    // The address is looked up beside the decisions below.
+    auto geocoding = gateGeocodeHit(*fix);
+    const std::optional<ResolvedTerminal> gpsPlace
+        = m_services.geofence.resolveTerminalAtPosition(crossing.at.lat, crossing.at.lng);
+
+    if (isSilentReEntry(crossing, gpsPlace)) {
+        crossing.name = *usableName(m_services.gates.lastGateLocation());
+        restoreInside(crossing);
+        const GeocodeHit hit = co_await geocoding;
+        if (alive && !hit.displayText.isEmpty()) {
+            DriverPlace place = m_host.place();
+            place.insideName = hit.displayText;
+            m_host.setPlace(place);
+        }
+        co_return;
+    }
+
+    auto naming = chooseName(crossing, gpsPlace, std::move(geocoding));
+    const std::optional<Crossing> named = co_await naming;
+    if (!alive)
+        co_return;
+    if (!named) {
+        m_host.setSendingLog(false);
+        co_return;
+    }
+    crossing = *named;
+
+    if (isSamePlaceEntry(crossing)) {
+        restoreInside(crossing);
+        DriverPlace place = m_host.place();
+        place.currentType = crossing.type;
+        m_host.setPlace(place);
+        if (crossing.correction)
+            launch(finalize(crossing, {.role = u"entry"_s, .create = false}));
+        co_return;
+    }
+
+    PinPlan pin{.role = u"exit"_s, .create = true};
+    if (crossing.entry()) {
+        auto planning = planEntryPin(crossing);
+        const std::optional<PinPlan> planned = co_await planning;
+        if (!alive)
+            co_return;
+        pin = planned.value_or(PinPlan{});
+    }
+    apply(crossing);
+    launch(finalize(crossing, pin));
+}
+
+QCoro::Task<std::optional<PositionFix>> ManualGateActions::gpsSnapshotForGate()
+{
+    PositionSource *const positions = &m_services.positions;
+    const std::optional<PositionFix> lastKnown = positions->lastKnownPosition();
+    auto current = positions->currentPosition(positionLimit);
+    const std::optional<PositionFix> fix = co_await current;
+    if (fix)
+        co_return fix;
+    if (lastKnown)
+        co_return lastKnown;
+    auto retry = positions->currentPosition(positionRetryLimit);
+    const std::optional<PositionFix> retried = co_await retry;
+    co_return retried;
+}
+
+QCoro::Task<GeocodeHit> ManualGateActions::gateGeocodeHit(PositionFix fix)
+{
+    if (fix.speedMps >= geocodeMaxSpeedMps)
+        co_return GeocodeHit{};
+    GeocodingService *const geocoding = &m_services.geocoding;
+    auto lookup = geocoding->reverseLookup(fix.latitude, fix.longitude, geocodeLimit);
+    const GeocodeHit hit = co_await lookup;
+    co_return hit;
+}
+
+bool ManualGateActions::isSilentReEntry(const Crossing &crossing,
+                                        const std::optional<ResolvedTerminal> &gpsPlace) const
+{
+    if (!crossing.entry() || crossing.correction)
+        return false;
+    const std::optional<QString> current = usableName(m_services.gates.lastGateLocation());
+    if (!current)
+        return false;
+    const std::optional<QString> destination = usableName(m_host.destinationName());
+    const GateLoader &places = m_services.places;
+    const QString currentKey = GateLoader::slug(*current);
+    if (destination
+        && !places.locationKeysMatch(GateLoader::slug(*destination), currentKey, *destination,
+                                     *current))
+        return false;
+    if (!m_services.geofence.isWithinLocationYard(currentKey, crossing.at.lat, crossing.at.lng))
+        return false;
+    return !gpsPlace
+        || places.locationKeysMatch(gpsPlace->locationKey, currentKey, gpsPlace->displayName,
+                                    *current);
+}
+
+QCoro::Task<GeocodeHit> ManualGateActions::geocodeWithin(QCoro::Task<GeocodeHit> geocoding,
+                                                         std::chrono::milliseconds limit)
+{
+    auto waiting = TimeLimit::awaitWithin(m_services.clock, std::move(geocoding), limit);
+    const std::optional<GeocodeHit> hit = co_await waiting;
+    co_return hit.value_or(GeocodeHit{});
+}
+
+QCoro::Task<std::optional<ManualGateActions::Crossing>>
+ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal> gpsPlace,
+                              QCoro::Task<GeocodeHit> geocoding)
+{
+    const GateLoader &places = m_services.places;
+    const std::optional<QString> gpsName
+        = gpsPlace ? usableName(gpsPlace->displayName) : std::nullopt;
+    const std::optional<QString> destination = usableName(m_host.destinationName());
+    const std::optional<QString> current = usableName(m_services.gates.lastGateLocation());
+    bool atDestination = false;
+    if (destination) {
+        const QString destinationKey = GateLoader::slug(*destination);
+        atDestination = gpsPlace ? places.locationKeysMatch(gpsPlace->locationKey, destinationKey,
+                                                            gpsPlace->displayName, *destination)
+                                 : m_services.geofence.isWithinLocationYard(
+                                     destinationKey, crossing.at.lat, crossing.at.lng);
+    }
+    const bool terminalHit
+        = gpsPlace && gpsPlace->gate && gpsPlace->distanceMeters <= terminalHitMeters;
+    const LocationNamePickHint hint = LocationNameResolver::resolveForManualIn(
+        atDestination, destination, crossing.correction, gpsName, terminalHit);
+    const LocationType currentType = m_host.place().currentType;
+
+    if (!crossing.correction && !crossing.entry() && current) {
+        // The exit is from the place the truck was in, whatever place the GPS finds.
+        crossing.name = *current;
+        crossing.type = currentType;
+    } else if (!crossing.correction && crossing.entry() && !hint.ask && hint.prefillName) {
+        crossing.name = *hint.prefillName;
+        crossing.type = atDestination ? m_host.destinationType() : currentType;
+    } else {
+        if (!m_prompts)
+            co_return std::nullopt;
+        const QPointer<ManualGateActions> alive(this);
+        auto waiting = geocodeWithin(std::move(geocoding), geocodeWaitBeforeDialog);
+        const GeocodeHit geocode = co_await waiting;
+        if (!alive || !m_prompts)
+            co_return std::nullopt;
+        releaseForDialog();
+        const QStringList suggestions = m_services.suggestions.memoryNames();
+        QStringList offered{gpsName.value_or(QString()), destination.value_or(QString())};
+        offered += suggestions;
+        const QString prefill
+            = hint.preferredName().value_or(atDestination ? *destination : QString());
+        const ManualGateDialogModel::Arguments arguments{
+            .mode
+            = crossing.entry() ? ManualGateDialogModel::Mode::in : ManualGateDialogModel::Mode::out,
+            .recentNames = LocationNameFilter::dedupeAndFilter(offered),
+            .knownNames = m_services.suggestions.knownDbNames(),
+            .gates = m_services.geofence.gates(),
+            .gpsAddress = geocode.displayText,
+            .mapHint = geocode.placeName,
+            .routeHint = prefill,
+        };
+        auto asking = m_prompts->askManualGatePlace(arguments);
+        const std::optional<LocationPickResult> picked = co_await asking;
+        const std::optional<QString> name
+            = picked ? usableName(picked->name.trimmed()) : std::nullopt;
+        if (!name)
+            co_return std::nullopt;
+        crossing.name = *name;
+        crossing.type = picked->type;
+        crossing.typeCode = picked->typeCode();
+        crossing.address = geocode.displayText;
+        co_return crossing;
+    }
+    crossing.typeCode = LocationTypes::code(crossing.type);
+    auto waiting = geocodeWithin(std::move(geocoding), geocodeWait);
+    const GeocodeHit geocode = co_await waiting;
+    crossing.address = geocode.displayText;
+    co_return crossing;
+}
+
+bool ManualGateActions::isSamePlaceEntry(const Crossing &crossing) const
+{
+    const QString &last = m_services.gates.lastGateLocation();
+    return crossing.entry() && !last.isEmpty()
+        && m_services.places.locationKeysMatch(crossing.locationKey(), GateLoader::slug(last),
+                                               crossing.name, last);
+}
+
+QCoro::Task<std::optional<ManualGateActions::PinPlan>>
+ManualGateActions::planEntryPin(Crossing crossing)
+{
+    const CorvaneGeofenceService &engine = m_services.geofence;
+    const QString key = crossing.locationKey();
+    const GeoPoint at = crossing.at;
+    if (engine.isInsideConfirmedYardBoundary(key, at.lat, at.lng))
+        co_return PinPlan{};
+    const std::optional<double> metres = engine.distanceToNearestEntryGate(key, at);
+    const bool far = metres && *metres > farFromEntryMeters;
+    if (far && engine.isWithinLocationYard(key, at.lat, at.lng))
+        co_return PinPlan{};
+    if (!far || !m_prompts)
+        co_return PinPlan{.role = u"entry"_s, .create = true};
+
+    releaseForDialog();
+    const FarFromEntryPinQuestion question{
+        .locationName = crossing.name,
+        .probablyInside = crossing.correction || *metres > probablyInsideMeters,
+        .metres = *metres,
+    };
+    auto asking = m_prompts->askFarFromEntryPin(question);
+    const std::optional<FarFromEntryPinChoice> choice = co_await asking;
+    if (choice == FarFromEntryPinChoice::correctEntry)
+        co_return PinPlan{.role = u"entry"_s, .create = true};
+    if (choice == FarFromEntryPinChoice::markParking)
+        co_return PinPlan{.role = u"parking"_s, .create = true};
+    co_return PinPlan{};
+}
+
+void ManualGateActions::releaseForDialog()
+{
+    m_host.setSendingLog(false);
+    m_services.gates.releaseExclusive();
+}
+
+void ManualGateActions::restoreInside(const Crossing &crossing)
+{
+    if (m_host.isShiftOpen())
+        m_services.geofence.applyManualGateCrossing(u"IN"_s, crossing.name, crossing.at.lat,
+                                                    crossing.at.lng);
+    DriverPlace place = m_host.place();
+    place.inside = crossing.at;
+    place.insideName = crossing.address.isEmpty() ? crossing.name : crossing.address;
+    m_host.setPlace(place);
+
+    GateActionsController &gates = m_services.gates;
+    m_host.setSendingLog(false);
+    gates.setLastGateAction(u"IN"_s);
+    gates.setLastGateLocation(crossing.name);
+    gates.setHighlightStatusCorrection(false);
+    m_host.clearDestinationForArrival();
+    gates.ensureTerminalClock();
+    gates.noteManualGateCommitted();
+    gates.releaseExclusive();
+    m_host.persistGateState();
+    m_host.persistLocalState();
+}
+
+void ManualGateActions::apply(const Crossing &crossing)
+{
+    if (m_host.isShiftOpen())
+        m_services.geofence.applyManualGateCrossing(crossing.action, crossing.name, crossing.at.lat,
+                                                    crossing.at.lng);
+    DriverPlace place = m_host.place();
+    if (crossing.entry()) {
+        place.inside = crossing.at;
+        place.insideName = crossing.address.isEmpty() ? crossing.name : crossing.address;
+        place.currentType = crossing.type;
+    } else {
+        place.inside.reset();
+        place.insideName.clear();
+    }
+    m_host.setPlace(place);
+    noteOnTheScreen(crossing);
+}
+
+void ManualGateActions::noteOnTheScreen(const Crossing &crossing)
+{
+    GateActionsController &gates = m_services.gates;
+    const bool afterAutoExit = gates.highlightStatusCorrection();
+    m_host.setSendingLog(false);
+    gates.setLastGateAction(crossing.action);
+    gates.setLastGateLocation(crossing.name);
+    TransitGateEffect effect;
+    if (crossing.entry()) {
+        // A correction of an automatic exit takes the exit back: the road segment never was.
+        if (crossing.correction && afterAutoExit)
+            gates.cancelOnRoad();
+        else
+            effect.closed = gates.closeOnRoad(crossing.name);
+        if (crossing.correction || afterAutoExit) {
+            gates.restoreOrStartTerminalClock();
+        } else {
+            gates.startFreshTerminalClock();
+            m_host.resetBreakTracker();
+        }
+        gates.setTerminalDwellReported(false);
+        m_host.clearDestinationForArrival();
+        gates.setLastAutoOutGateId(QString());
+    } else {
+        if (crossing.correction) {
+            gates.clearPreservedTerminalClock();
+            gates.setTerminalStartedAt(std::nullopt);
+        } else {
+            gates.preserveTerminalClockOnOut();
+        }
+        effect.opened = gates.openOnRoad(crossing.name);
+        gates.setTerminalDwellReported(false);
+    }
+    gates.setHighlightStatusCorrection(false);
+    gates.noteManualGateCommitted();
+    gates.releaseExclusive();
+
+    if (!m_host.isApplyingStackAction()) {
+        const std::optional<ClosedTransitSegment> &closed = effect.closed;
+        m_host.recordUndoableCrossing({
+            .entry = crossing.entry(),
+            .locationName = crossing.name,
+            .lat = crossing.at.lat,
+            .lng = crossing.at.lng,
+            .onRoadStartedAt = closed ? std::optional(closed->startedAt) : std::nullopt,
+            .onRoadFrom = closed ? closed->from : QString(),
+        });
+    }
+    m_host.persistGateState();
+    m_host.persistLocalState();
+    m_host.refreshDayCounters(true);
+    m_host.logTransitEffect(effect, crossing.coordinates());
+    launch(recordOnTrip(crossing));
+    m_host.playSound(crossing.entry() ? DriverSound::gateIn : DriverSound::gateOut);
+
+    const QString role = crossing.entry() ? u"entry"_s : u"exit"_s;
+    m_host.refinePlaceAfterCrossing({
+        .direction = crossing.action,
+        .label = crossing.name,
+        .lat = crossing.at.lat,
+        .lng = crossing.at.lng,
+        .locationId = crossing.locationKey(),
+        .gateId = crossing.locationKey() + u'_' + role,
+        .gateRole = role,
+        .speedMps = crossing.speedMps,
+    });
+    if (crossing.entry())
+        m_host.markRouteHeadVisited(crossing.name);
+    else
+        m_host.advanceRouteAfterDeparture();
+    m_host.stampCmrTerminalTime(crossing.action, crossing.locationKey(), crossing.name);
+}
+
+LaunchedTask ManualGateActions::recordOnTrip(Crossing crossing)
+{
+    auto recording = m_services.trip.recordGateCrossing(crossing.coordinates(), crossing.entry(),
+                                                        crossing.name);
+    co_await recording;
+    m_services.liveStatus.startPush(crossing.at);
+}
+
+LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
+{
+    const QString key = crossing.locationKey();
+    const QString typeCode = crossing.typeCode.trimmed().isEmpty()
+        ? LocationTypes::code(crossing.type)
+        : crossing.typeCode;
+    auto profiling = m_services.sender.upsertLocationProfile(crossing.name, key, typeCode);
+    const bool profiled = co_await profiling;
+    Q_UNUSED(profiled) // the queued sender keeps a profile it could not send
+    m_services.suggestions.remember(crossing.name);
+
+    const bool entry = crossing.entry();
+    const QString eventType = crossing.correction
+        ? (entry ? S::u(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s)
+                 : S::u(u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s))
+        : (entry ? S::u(u"📥 РУЧНИЙ В'ЇЗД"_s) : S::u(u"📤 РУЧНИЙ ВИЇЗД"_s));
+    const DriverEventLog::Entry event{
+        .eventType = eventType,
+        .terminalName = crossing.name,
+        .coordinates = crossing.coordinates(),
+        .addressGps = crossing.address.isEmpty() ? crossing.name : crossing.address,
+        .containerNo = m_host.containerText(),
+        .locationId = key,
+    };
+    auto logging = m_services.eventLog.write(event);
+    const bool logged = co_await logging;
+    if (!logged) {
+        qCDebug(lcDriver).noquote()
+            << u"[Gate] B34 background finalize failed: the entry was not logged"_s;
+        co_return;
+    }
+
+    if (pin.create) {
+        const DriverLogStamp stamp = m_host.logStamp();
+        PlacesBackend::NewTerminalPoint point;
+        point.companyId = stamp.companyId;
+        point.coordinates = crossing.coordinates();
+        point.creatorPhone = stamp.driverId;
+        point.gateRole = pin.role;
+        point.locationId = key;
+        point.terminalName = crossing.name;
+        point.locationType = typeCode;
+        auto creating = m_services.sender.createNewTerminal(point);
+        const WriteResult created = co_await creating;
+        Q_UNUSED(created) // the queued sender keeps a pin it could not send
+        auto reloading = m_services.geofence.reloadGates();
+        co_await reloading;
+    }
+
+    const QString address = crossing.address;
+    m_host.sendFleetReport({
+        .entry = entry,
+        .titleUk = crossing.correction ? (entry ? u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s
+                                                : u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s)
+                                       : (entry ? u"🚧 РУЧНИЙ В'ЇЗД"_s : u"🚧 РУЧНИЙ ВИЇЗД"_s),
+        .titleEn = crossing.correction
+            ? (entry ? u"🛠 ENTRY CORRECTION"_s : u"🛠 EXIT CORRECTION"_s)
+            : (entry ? u"🚧 MANUAL GATE IN"_s : u"🚧 MANUAL GATE OUT"_s),
+        .locationName = crossing.name,
+        .containers = m_host.containerText(),
+        .extraUk = address.isEmpty() ? QString() : u"Адреса: "_s + address,
+        .extraEn = address.isEmpty() ? QString() : u"Address: "_s + address,
+    });
+}

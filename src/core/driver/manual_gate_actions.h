@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/models/places/location_type.h"
+#include "core/places/geo_point.h"
+#include "core/platform/launched_task.h"
+#include "core/positioning/geocode_hit.h"
+#include "core/positioning/position_fix.h"
+#include "driver_prompts.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class Clock;
+class CorvaneGeofenceService;
+class DriverEventLog;
+class GateActionsController;
+class GateLoader;
+class GeocodingService;
+class LiveStatusPusher;
+class ManualGateHost;
+class PlacesBackend;
+class PositionSource;
+class TerminalSuggestionsService;
+class TripController;
+struct ResolvedTerminal;
+
+// The entries and exits the driver records by hand from the location hub, and the corrections
+// that record one whatever the state says. The place is named by the GPS pin, the destination or
+// the driver (the manual gate dialog); an entry far from the place's entry point asks whether to
+// move the point. The crossing is applied to the engine, the gate state and the screen at once,
+// like an automatic one, and then logged, the place saved and a pin placed in the background.
+class ManualGateActions : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        CorvaneGeofenceService &geofence;
+        GateActionsController &gates;
+        TripController &trip;
+        LiveStatusPusher &liveStatus;
+        DriverEventLog &eventLog;
+        PlacesBackend &sender;
+        PositionSource &positions;
+        GeocodingService &geocoding;
+        TerminalSuggestionsService &suggestions;
+        const GateLoader &places;
+        Clock &clock;
+    };
+
+    // The GPS pin names the place without asking when its entry point is this close.
+    static constexpr double terminalHitMeters = 18;
+    // Farther than this from the entry point, and outside the yard, an entry asks about the pin.
+    static constexpr double farFromEntryMeters = 80;
+    // Farther than this the driver is probably inside the yard, not at its gate.
+    static constexpr double probablyInsideMeters = 150;
+    // At this speed or more the address is not looked up: it would be behind the truck.
+    static constexpr double geocodeMaxSpeedMps = 4;
+    static constexpr std::chrono::milliseconds geocodeLimit = std::chrono::milliseconds(1500);
+    // How long the name decision waits for the address: before the dialog, and without one.
+    static constexpr std::chrono::milliseconds geocodeWaitBeforeDialog
+        = std::chrono::milliseconds(250);
+    static constexpr std::chrono::milliseconds geocodeWait = std::chrono::milliseconds(50);
+    static constexpr std::chrono::milliseconds positionLimit = std::chrono::seconds(3);
+    // Without a last known position the device gets a second, longer chance.
+    static constexpr std::chrono::milliseconds positionRetryLimit = std::chrono::seconds(5);
+
+    ManualGateActions(Services services, ManualGateHost &host, QObject *parent = nullptr);
+
+    // The dialogs of the screen; without them a place that must be asked for is not recorded.
+    void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
+
+    // Records "IN" or "OUT". Outside a correction an entry while inside and an exit while not
+    // inside are ignored; one action at a time.
+    QCoro::Task<> record(QString action, bool correction = false);
+
+private:
+    // The crossing as it is recorded.
+    struct Crossing
+    {
+        QString action{};
+        bool correction = false;
+        QString name{};
+        LocationType type = LocationType::terminal;
+        QString typeCode{};
+        GeoPoint at{};
+        double speedMps = 0;
+        QString address{};
+
+        [[nodiscard]] bool entry() const { return action == u"IN"; }
+        [[nodiscard]] QString locationKey() const;
+        [[nodiscard]] QString coordinates() const { return at.toText(); }
+    };
+    // The pin the background step places, if any.
+    struct PinPlan
+    {
+        QString role{};
+        bool create = false;
+    };
+
+    QCoro::Task<std::optional<PositionFix>> gpsSnapshotForGate();
+    // The place of the crossing named without asking, or by the driver; none to stop.
+    QCoro::Task<GeocodeHit> gateGeocodeHit(PositionFix fix);
+    // The place of the crossing named without asking, or by the driver, with the address the
+    // lookup gave in time; none to stop.
+    QCoro::Task<std::optional<Crossing>> chooseName(Crossing crossing,
+                                                    std::optional<ResolvedTerminal> gpsPlace,
+                                                    QCoro::Task<GeocodeHit> geocoding);
+    // The lookup's hit when it comes within the limit, else the empty one.
+    QCoro::Task<GeocodeHit> geocodeWithin(QCoro::Task<GeocodeHit> geocoding,
+                                          std::chrono::milliseconds limit);
+    QCoro::Task<std::optional<PinPlan>> planEntryPin(Crossing crossing);
+    [[nodiscard]] bool isSilentReEntry(const Crossing &crossing,
+                                       const std::optional<ResolvedTerminal> &gpsPlace) const;
+    [[nodiscard]] bool isSamePlaceEntry(const Crossing &crossing) const;
+    // Back inside the place named, without a log, an undo record or a report.
+    void restoreInside(const Crossing &crossing);
+    void apply(const Crossing &crossing);
+    void noteOnTheScreen(const Crossing &crossing);
+    LaunchedTask recordOnTrip(Crossing crossing);
+    LaunchedTask finalize(Crossing crossing, PinPlan pin);
+    void releaseForDialog();
+    [[nodiscard]] std::optional<QString> usableName(const QString &name) const;
+
+    Services m_services;
+    ManualGateHost &m_host;
+    QPointer<DriverPrompts> m_prompts;
+};

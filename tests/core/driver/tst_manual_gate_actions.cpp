@@ -1,0 +1,350 @@
+#include "core/driver/driver_event_log.h"
+#include "core/driver/live_status_pusher.h"
+#include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/manual_gate_actions.h"
+#include "core/driver/manual_gate_host.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/places/gate_loader.h"
+#include "core/places/terminal_suggestions_service.h"
+#include "core/positioning/geocoding_service.h"
+#include "core/trips/trip_controller.h"
+#include "geofence_test_bed.h"
+#include "log_capture.h"
+#include "scripted_driver_prompts.h"
+#include "scripted_position_source.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<FarFromEntryPinChoice>)
+Q_DECLARE_METATYPE(std::optional<FarFromEntryPinQuestion>)
+
+namespace {
+
+const QString deltaName = u"Delta Terminal"_s;
+const GeoPoint deltaEntry{51.95, 4.05};
+constexpr double metersPerDegree = 111194.93;
+
+GeoPoint northOfDelta(double meters)
+{
+    return {deltaEntry.lat + meters / metersPerDegree, deltaEntry.lng};
+}
+
+// The screen around the manual gate actions: its state and the steps it was asked to take.
+class RecordingManualHost final : public ManualGateHost
+{
+public:
+    bool shiftOpen = true;
+    bool sendingLog = false;
+    QString destination;
+    DriverPlace current;
+    QStringList steps;
+    QList<AutoCrossingRecord> records;
+    QList<AutoCrossingReport> reports;
+
+    bool isShiftOpen() const override { return shiftOpen; }
+    bool isApplyingStackAction() const override { return false; }
+    LocationType destinationType() const override { return LocationType::terminal; }
+    DriverPlace place() const override { return current; }
+    void setPlace(const DriverPlace &place) override { current = place; }
+    void persistGateState() override { steps << u"save gate"_s; }
+    void persistLocalState() override { steps << u"save driver"_s; }
+    void refreshScreen() override { }
+    void playSound(DriverSound) override { steps << u"sound"_s; }
+    void clearDestinationForArrival() override { steps << u"clear destination"_s; }
+    void resetBreakTracker() override { }
+    void markRouteHeadVisited(const QString &) override { }
+    void promptAliasMerge(const QString &) override { }
+    void recordUndoableCrossing(const AutoCrossingRecord &record) override { records << record; }
+    void logTransitEffect(const TransitGateEffect &, const QString &) override { }
+    void sendFleetReport(const AutoCrossingReport &report) override { reports << report; }
+    void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
+    void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
+    void advanceRouteAfterDeparture() override { }
+    QCoro::Task<> undoFalseAutoIn() override { co_return; }
+    QCoro::Task<> restoreStillInsideCorrection(bool) override { co_return; }
+    QCoro::Task<> fadePinRelevance(PinRelevanceFade) override { co_return; }
+    bool isSendingLog() const override { return sendingLog; }
+    void setSendingLog(bool sending) override { sendingLog = sending; }
+    QString destinationName() const override { return destination; }
+    QString containerText() const override { return u"MSCU1234565"_s; }
+    DriverLogStamp logStamp() const override
+    {
+        return {.companyId = GeofenceTestBed::companyId.toString(),
+                .driverId = GeofenceTestBed::driverId.toString()};
+    }
+    void refreshDayCounters(bool) override { steps << u"day counters"_s; }
+};
+
+// The manual gate actions over the engine, gate state and trip of a geofence test bed, with the
+// place's entry pin loaded, a recording screen and scripted dialogs.
+struct ManualFixture
+{
+    GeofenceTestBed bed;
+    ScriptedPositionSource positions{bed.clock};
+    QNetworkAccessManager network;
+    GeocodingService geocoding{network, QUrl()};
+    std::unique_ptr<CorvaneGeofenceService> engine = bed.engine(positions);
+    GateActionsController gates{{*engine, bed.clock, bed.places}};
+    TripController trip{{bed.backend, positions, bed.preferences, bed.clock}};
+    LiveStatusPusher pusher{{trip, bed.backend, geocoding, positions, bed.clock, bed.places},
+                            [] { return LiveStatusInputs{.shiftOpen = true}; }};
+    DriverEventLog eventLog{bed.backend, [] { return DriverLogStamp{}; }};
+    TerminalSuggestionsService suggestions{bed.preferences};
+    RecordingManualHost host;
+    ScriptedDriverPrompts prompts;
+    ManualGateActions actions{{*engine, gates, trip, pusher, eventLog, bed.backend, positions,
+                               geocoding, suggestions, bed.places, bed.clock},
+                              host};
+
+    explicit ManualFixture(bool entryPinKnown = true)
+    {
+        if (entryPinKnown) {
+            bed.backend.setGates({GateDefinition{.gateId = u"delta-terminal_entry"_s,
+                                                 .name = deltaName + u" — В'їзд"_s,
+                                                 .lat = deltaEntry.lat,
+                                                 .lng = deltaEntry.lng,
+                                                 .locationId = GateLoader::slug(deltaName)}});
+            QCoro::waitFor(engine->reloadGates());
+        }
+        actions.setPrompts(&prompts);
+    }
+
+    void answerPosition(GeoPoint at)
+    {
+        positions.enqueueAnswer({PositionFix{at.lat, at.lng, 5, 0, bed.clock.now()}});
+    }
+    void record(const QString &action, GeoPoint at, bool correction = false)
+    {
+        answerPosition(at);
+        QCoro::waitFor(actions.record(action, correction));
+    }
+    [[nodiscard]] QStringList loggedTypes() const
+    {
+        QStringList types;
+        for (const TerminalEvent &event : bed.backend.loggedEvents())
+            types << event.eventType;
+        return types;
+    }
+    [[nodiscard]] QStringList placedPinRoles() const
+    {
+        QStringList roles;
+        for (const PlacesBackend::NewTerminalPoint &point : bed.backend.createdPoints())
+            roles << point.gateRole;
+        return roles;
+    }
+};
+
+LocationPickResult picked(const QString &name)
+{
+    return {.name = name, .locationId = GateLoader::slug(name)};
+}
+
+} // namespace
+
+// The driver's manual entries and exits: the guards, the name of the place, the question of an
+// entry far from the entry point, and what is applied and finalized.
+class TestManualGateActions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anEntryNamedInTheDialogIsAppliedAndLogged()
+    {
+        ManualFixture fixture(false);
+        fixture.prompts.places = {picked(deltaName)};
+        fixture.record(u"IN"_s, deltaEntry);
+
+        QCOMPARE(fixture.prompts.placeQuestions.size(), 1);
+        QCOMPARE(fixture.prompts.placeQuestions.first().mode, ManualGateDialogModel::Mode::in);
+        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
+        QCOMPARE(fixture.host.current.inside, std::optional(deltaEntry));
+        QVERIFY(!fixture.host.sendingLog);
+        QCOMPARE(fixture.host.records.size(), 1);
+        QTRY_COMPARE(fixture.loggedTypes(), QStringList{u"📥 РУЧНИЙ В'ЇЗД"_s});
+        const TerminalEvent logged = fixture.bed.backend.loggedEvents().first();
+        QCOMPARE(logged.terminalName, deltaName);
+        QCOMPARE(logged.locationId, GateLoader::slug(deltaName));
+        QCOMPARE(logged.containerNo, u"MSCU1234565"_s);
+        // No entry pin was known: one is placed where the driver stands.
+        QCOMPARE(fixture.placedPinRoles(), QStringList{u"entry"_s});
+        QCOMPARE(fixture.bed.backend.createdPoints().first().coordinates, deltaEntry.toText());
+        QTRY_COMPARE(fixture.host.reports.size(), 1);
+        QCOMPARE(fixture.host.reports.first().titleUk, u"🚧 РУЧНИЙ В'ЇЗД"_s);
+        QCOMPARE(fixture.suggestions.memoryNames(), QStringList{deltaName});
+    }
+
+    void aCancelledDialogRecordsNothing()
+    {
+        ManualFixture fixture;
+        fixture.prompts.places = {std::nullopt};
+        fixture.record(u"IN"_s, northOfDelta(3000));
+
+        QCOMPARE(fixture.prompts.placeQuestions.size(), 1);
+        QVERIFY(fixture.gates.lastGateAction().isEmpty());
+        QVERIFY(!fixture.host.sendingLog);
+        QVERIFY(fixture.bed.backend.createdPoints().isEmpty());
+        QVERIFY(fixture.host.records.isEmpty());
+    }
+
+    // An entry while inside, or an exit while outside, is ignored unless it is a correction.
+    void theGuardsRefuseWhatTheStateDoesNotAllow()
+    {
+        ManualFixture fixture;
+        fixture.record(u"OUT"_s, deltaEntry);
+        QCOMPARE(fixture.positions.currentPositionRequestCount(), 0);
+        fixture.host.sendingLog = true;
+        fixture.record(u"IN"_s, deltaEntry);
+        QCOMPARE(fixture.positions.currentPositionRequestCount(), 0);
+        fixture.host.sendingLog = false;
+        fixture.host.shiftOpen = false;
+        fixture.record(u"IN"_s, deltaEntry);
+        QCOMPARE(fixture.positions.currentPositionRequestCount(), 0);
+    }
+
+    // At the entry pin the GPS names the place: no dialog. The exit is from that place.
+    void anEntryAtThePinAndTheExitNeedNoDialog()
+    {
+        ManualFixture fixture;
+        fixture.record(u"IN"_s, deltaEntry);
+        QVERIFY(fixture.prompts.placeQuestions.isEmpty());
+        QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
+        QVERIFY(fixture.prompts.farFromEntryQuestions.isEmpty());
+
+        fixture.bed.clock.advance(GateActionsController::uiCooldown);
+        fixture.record(u"OUT"_s, northOfDelta(500));
+        QVERIFY(fixture.prompts.placeQuestions.isEmpty());
+        QCOMPARE(fixture.gates.lastGateAction(), u"OUT"_s);
+        QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
+        QVERIFY(!fixture.host.current.inside);
+        QTRY_COMPARE(fixture.loggedTypes(),
+                     (QStringList{u"📥 РУЧНИЙ В'ЇЗД"_s, u"📤 РУЧНИЙ ВИЇЗД"_s}));
+        // The known entry pin stays; every exit places an exit pin.
+        QCOMPARE(fixture.placedPinRoles(), (QStringList{u"entry"_s, u"exit"_s}));
+    }
+
+    // Where the entry stands against the place's entry point decides the pin, asking the
+    // driver when it is far off and outside the yard.
+    void theEntryPointDistanceDecidesThePin_data()
+    {
+        QTest::addColumn<double>("metres");
+        QTest::addColumn<bool>("correction");
+        QTest::addColumn<std::optional<FarFromEntryPinChoice>>("answer");
+        QTest::addColumn<std::optional<FarFromEntryPinQuestion>>("asked");
+        QTest::addColumn<QStringList>("pins");
+
+        const auto question = [](double metres) {
+            return std::optional(FarFromEntryPinQuestion{
+                .locationName = deltaName, .probablyInside = true, .metres = metres});
+        };
+        const std::optional<FarFromEntryPinQuestion> none;
+        const std::optional<FarFromEntryPinChoice> noAnswer;
+        QTest::newRow("near the entry point")
+            << 50.0 << false << noAnswer << none << QStringList{u"entry"_s};
+        QTest::newRow("far, inside the yard")
+            << 600.0 << false << noAnswer << none << QStringList{};
+        QTest::newRow("outside the yard: the entry point is here")
+            << 3000.0 << false << std::optional(FarFromEntryPinChoice::correctEntry)
+            << question(3000) << QStringList{u"entry"_s};
+        QTest::newRow("outside the yard: a parking place")
+            << 3000.0 << false << std::optional(FarFromEntryPinChoice::markParking)
+            << question(3000) << QStringList{u"parking"_s};
+        QTest::newRow("outside the yard: the status alone")
+            << 3000.0 << false << std::optional(FarFromEntryPinChoice::skip) << question(3000)
+            << QStringList{};
+        QTest::newRow("outside the yard: dismissed")
+            << 3000.0 << false << noAnswer << question(3000) << QStringList{};
+        QTest::newRow("a correction outside the yard")
+            << 3000.0 << true << std::optional(FarFromEntryPinChoice::correctEntry)
+            << question(3000) << QStringList{u"entry"_s};
+    }
+    void theEntryPointDistanceDecidesThePin()
+    {
+        QFETCH(double, metres);
+        QFETCH(bool, correction);
+        QFETCH(std::optional<FarFromEntryPinChoice>, answer);
+        QFETCH(std::optional<FarFromEntryPinQuestion>, asked);
+        QFETCH(QStringList, pins);
+
+        ManualFixture fixture;
+        // Far from the pin the GPS names no place: the driver does.
+        fixture.prompts.places = {picked(deltaName)};
+        fixture.prompts.farFromEntryAnswers = {answer};
+        fixture.record(u"IN"_s, northOfDelta(metres), correction);
+
+        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.prompts.farFromEntryQuestions.size(), asked ? 1 : 0);
+        if (asked) {
+            const FarFromEntryPinQuestion shown = fixture.prompts.farFromEntryQuestions.first();
+            QCOMPARE(shown.locationName, asked->locationName);
+            QCOMPARE(shown.probablyInside, asked->probablyInside);
+            QCOMPARE(qRound(shown.metres), qRound(asked->metres));
+        }
+        QTRY_VERIFY(!fixture.loggedTypes().isEmpty());
+        QCOMPARE(fixture.placedPinRoles(), pins);
+    }
+
+    // Tapping entry for the place just left, still in its yard, puts the truck back inside
+    // without a log, an undo record or a report.
+    void reEnteringThePlaceJustLeftIsSilent()
+    {
+        ManualFixture fixture;
+        fixture.gates.applyCrossing(u"OUT"_s, deltaName, true, u"delta-terminal_exit"_s);
+        fixture.record(u"IN"_s, northOfDelta(300));
+
+        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
+        QVERIFY(fixture.prompts.placeQuestions.isEmpty());
+        QVERIFY(fixture.host.records.isEmpty());
+        QVERIFY(fixture.host.reports.isEmpty());
+        QVERIFY(fixture.bed.backend.loggedEvents().isEmpty());
+        QVERIFY(!fixture.host.sendingLog);
+    }
+
+    // A correction always asks for the name and is logged as a correction.
+    void aCorrectionAsksAndIsLoggedAsOne()
+    {
+        ManualFixture fixture;
+        fixture.prompts.places = {picked(deltaName)};
+        fixture.record(u"IN"_s, deltaEntry, true);
+
+        QCOMPARE(fixture.prompts.placeQuestions.size(), 1);
+        QTRY_COMPARE(fixture.loggedTypes(), QStringList{u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s});
+        QTRY_COMPARE(fixture.host.reports.size(), 1);
+        QCOMPARE(fixture.host.reports.first().titleEn, u"🛠 ENTRY CORRECTION"_s);
+    }
+
+    // The hub's manual entry and exit are recorded; the actions of later parts are told as not
+    // built yet, and during the pause after a manual gate action the gate-changing ones drop.
+    void theDispatcherHandsActionsOn()
+    {
+        ManualFixture fixture;
+        LocationHubDispatcher dispatcher(fixture.gates, fixture.actions);
+        QSignalSpy told(&dispatcher, &LocationHubDispatcher::notBuiltYet);
+
+        fixture.answerPosition(deltaEntry);
+        dispatcher.handle(LocationHubAction::gateIn);
+        QTRY_COMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        dispatcher.handle(LocationHubAction::navigate);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.takeFirst().first().value<LocationHubAction>(), LocationHubAction::navigate);
+
+        const LogCapture log;
+        dispatcher.handle(LocationHubAction::arrivalMenu);
+        dispatcher.handle(LocationHubAction::gateOut);
+        QVERIFY(told.isEmpty());
+        QCOMPARE(log.linesStartingWith(u"[GateActions] skip gate UI"_s).size(), 2);
+        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        fixture.bed.clock.advance(GateActionsController::uiCooldown);
+        dispatcher.handle(LocationHubAction::arrivalMenu);
+        QCOMPARE(told.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestManualGateActions)
+#include "tst_manual_gate_actions.moc"
