@@ -37,10 +37,11 @@ QFont ReportPdfDocument::font(const TextStyle &style) const
     return font;
 }
 
-QList<QTextLine> ReportPdfDocument::layOut(QTextLayout &layout, double width, int maxLines) const
+QList<QTextLine> ReportPdfDocument::layOut(QTextLayout &layout, QTextOption::WrapMode wrap,
+                                           double width, int maxLines)
 {
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrap);
     layout.setTextOption(option);
     QList<QTextLine> lines;
     layout.beginLayout();
@@ -73,7 +74,8 @@ void ReportPdfDocument::makeRoom(double height)
 void ReportPdfDocument::addParagraph(const QString &text, const TextStyle &style, double spaceAfter)
 {
     QTextLayout layout(text, font(style), &m_writer);
-    const QList<QTextLine> lines = layOut(layout, m_area.width(), 0);
+    const QList<QTextLine> lines
+        = layOut(layout, QTextOption::WrapAtWordBoundaryOrAnywhere, m_area.width(), 0);
     m_painter.setPen(style.colour);
     for (const QTextLine &line : lines) {
         const double height = line.height() * style.lineSpacing;
@@ -127,8 +129,10 @@ void ReportPdfDocument::addTableRow(const ReportPdfTable &table, const QList<dou
     double textHeight = 0;
     for (qsizetype column = 0; column < widths.size(); ++column) {
         layouts.emplace_back(cells.value(column), cellFont, &m_writer);
-        lines.append(layOut(layouts.back(), std::max(0.0, widths.at(column) - 2 * padding),
-                            table.maxLinesPerCell));
+        // A word is never split in a cell ("06:10" stays whole): a word wider than the cell
+        // runs into its padding.
+        lines.append(layOut(layouts.back(), QTextOption::WordWrap,
+                            std::max(0.0, widths.at(column) - 2 * padding), table.maxLinesPerCell));
         textHeight = std::max(textHeight, linesHeight(lines.back(), 1));
     }
     const double height = textHeight + 2 * padding;

@@ -77,7 +77,8 @@ public:
 
 private:
     // The lines of a text laid out in the width, at most maxLines of them (0: all).
-    [[nodiscard]] QList<QTextLine> layOut(QTextLayout &layout, double width, int maxLines) const;
+    [[nodiscard]] static QList<QTextLine> layOut(QTextLayout &layout, QTextOption::WrapMode wrap,
+                                                 double width, int maxLines);
     [[nodiscard]] QFont font(const TextStyle &style) const;
     [[nodiscard]] static double linesHeight(const QList<QTextLine> &lines, double lineSpacing);
     // Starts a new page when the height does not fit below the current position.

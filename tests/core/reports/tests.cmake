@@ -8,3 +8,6 @@ trabbet_add_test(tst_report_texts SOURCES tst_report_texts.cpp)
 set_property(TEST tst_report_texts APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amsterdam")
 trabbet_add_test(tst_report_test_config SOURCES tst_report_test_config.cpp)
 trabbet_add_test(tst_report_files SOURCES tst_report_files.cpp)
+trabbet_add_test(tst_owner_daily_report SOURCES tst_owner_daily_report.cpp day_log_rows.h)
+
+

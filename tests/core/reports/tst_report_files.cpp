@@ -26,12 +26,12 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("comma") << u"Rotterdam, NL"_s << u"\"Rotterdam, NL\""_s;
         QTest::newRow("semicolon") << u"APM; gate 2"_s << u"\"APM; gate 2\""_s;
-        QTest::newRow("double quote doubled") << u"the \"Delta\" yard"_s
-                                              << u"\"the \"\"Delta\"\" yard\""_s;
+        QTest::newRow("double quote doubled")
+            << u"the \"Delta\" yard"_s << u"\"the \"\"Delta\"\" yard\""_s;
         QTest::newRow("line breaks as \\n") << u"a\r\nb\rc"_s << u"\"a\nb\nc\""_s;
         QTest::newRow("Cyrillic") << u"Київ"_s << u"Київ"_s;
-        QTest::newRow("formula =") << u"=HYPERLINK(\"http://x\")"_s
-                                   << u"\"'=HYPERLINK(\"\"http://x\"\")\""_s;
+        QTest::newRow("formula =")
+            << u"=HYPERLINK(\"http://x\")"_s << u"\"'=HYPERLINK(\"\"http://x\"\")\""_s;
         QTest::newRow("formula +") << u"+31612345678"_s << u"'+31612345678"_s;
         QTest::newRow("formula -") << u"-2+3"_s << u"'-2+3"_s;
         QTest::newRow("formula @") << u"@SUM(A1)"_s << u"'@SUM(A1)"_s;
