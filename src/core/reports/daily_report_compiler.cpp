@@ -117,11 +117,6 @@ QList<CompilerRow> compilerRows(const QList<QJsonObject> &rows)
     return read;
 }
 
-QDateTime metaTime(const QString &text)
-{
-    return QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
-}
-
 // The road meta of a road-end row: "from=…; to=…; duration_min=…; km=…; started=…; ended=…".
 struct RoadMeta
 {
@@ -173,12 +168,12 @@ RoadMeta roadMetaOf(const CompilerRow &row)
     const double kilometres = metaValue(row.meta, km).replace(u',', u'.').toDouble(&read);
     if (read)
         meta.km = kilometres;
-    meta.started = metaTime(metaValue(row.meta, started));
-    meta.ended = metaTime(metaValue(row.meta, ended));
+    meta.started = DayLogRow::isoDateTime(metaValue(row.meta, started));
+    meta.ended = DayLogRow::isoDateTime(metaValue(row.meta, ended));
     return meta;
 }
 
-qint64 wholeMinutes(const QDateTime &from, const QDateTime &to)
+qint64 minutesBetween(const QDateTime &from, const QDateTime &to)
 {
     return from.secsTo(to) / 60;
 }
@@ -200,7 +195,7 @@ qint64 terminalMinutesOf(const QList<CompilerRow> &rows)
             visitStart = row.time;
         } else if (row.gateOut && visitStart.isValid()) {
             const qint64 minutes
-                = wholeMinutes(visitStart, row.time.isValid() ? row.time : visitStart);
+                = minutesBetween(visitStart, row.time.isValid() ? row.time : visitStart);
             if (minutes >= 1)
                 total += minutes;
             visitStart = QDateTime();
@@ -232,7 +227,7 @@ DayTotals totalsOf(const QList<CompilerRow> &rows)
             shiftEnd = row.time;
     }
     if (shiftStart.isValid() && shiftEnd.isValid() && shiftEnd >= shiftStart)
-        totals.workMinutes = wholeMinutes(shiftStart, shiftEnd);
+        totals.workMinutes = minutesBetween(shiftStart, shiftEnd);
     else
         totals.workMinutes = totals.terminalMinutes + totals.roadMinutes;
     return totals;
@@ -422,7 +417,7 @@ QStringList over60Of(const QList<CompilerRow> &rows, CompilerWords words)
             start = row.time;
         } else if (row.gateOut && start.isValid()) {
             const QDateTime end = row.time.isValid() ? row.time : start;
-            if (wholeMinutes(start, end) >= 61) {
+            if (minutesBetween(start, end) >= 61) {
                 visits.append((row.place.isEmpty() ? label : row.place) + u" · "_s
                               + words.duration(seconds(start.secsTo(end))) + u" ("_s
                               + start.toString(u"HH:mm"_s) + u'–' + end.toString(u"HH:mm"_s)
@@ -459,13 +454,7 @@ QString trimmedAtEnd(QString text)
 
 QDateTime DailyReportCompiler::eventTime(const QJsonObject &row)
 {
-    QString text = DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"});
-    if (text.isEmpty())
-        return QDateTime();
-    const qsizetype blank = text.indexOf(u' ');
-    if (blank >= 0)
-        text[blank] = u'T';
-    return QDateTime::fromString(text, Qt::ISODateWithMs);
+    return DayLogRow::isoDateTime(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"}));
 }
 
 QString DailyReportCompiler::fmtDate(QDate day)

@@ -20,6 +20,14 @@ QString firstText(const QJsonObject &row, std::initializer_list<QStringView> key
     return {};
 }
 
+QDateTime isoDateTime(QString text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank >= 0)
+        text[blank] = u'T';
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
 bool isPinOnly(const QJsonObject &row)
 {
     static constexpr std::array<QStringView, 7> markerKeys{

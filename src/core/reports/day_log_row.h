@@ -17,6 +17,10 @@ namespace DayLogRow {
 // The text of the first key whose value is not null, else "".
 [[nodiscard]] QString firstText(const QJsonObject &row, std::initializer_list<QStringView> keys);
 
+// A time text as the reports read it: its first blank read as "T", then ISO 8601 (a time
+// without a zone is local time, one with a zone keeps its offset); invalid when unreadable.
+[[nodiscard]] QDateTime isoDateTime(QString text);
+
 // A row the refinement of a place wrote to add a pin, not a visit of the truck.
 [[nodiscard]] bool isPinOnly(const QJsonObject &row);
 

@@ -20,11 +20,8 @@ const QString noTime = u"—"_s;
 
 QDateTime ownerRowTime(const QJsonObject &row)
 {
-    QString text = DayLogRow::firstText(row, {u"event_time", u"Час для Логіста"}).trimmed();
-    const qsizetype blank = text.indexOf(u' ');
-    if (blank >= 0)
-        text[blank] = u'T';
-    return QDateTime::fromString(text, Qt::ISODateWithMs);
+    return DayLogRow::isoDateTime(
+        DayLogRow::firstText(row, {u"event_time", u"Час для Логіста"}).trimmed());
 }
 
 bool isUsableShiftAddress(const QString &text)
