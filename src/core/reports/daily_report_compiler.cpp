@@ -19,6 +19,62 @@ bool hasAny(const QString &upper, std::initializer_list<QStringView> words)
                        [&upper](QStringView word) { return upper.contains(word); });
 }
 
+// The road meta of a road-end row: "from=…; to=…; duration_min=…; km=…; started=…; ended=…".
+struct RoadMeta
+{
+    int minutes = 0;
+    QDateTime started;
+    QDateTime ended;
+    QString from;
+    QString to;
+    std::optional<double> km;
+
+    // The whole minutes of the leg: its duration, else the time between start and end.
+    [[nodiscard]] std::optional<qint64> spanSeconds() const
+    {
+        if (minutes >= 1)
+            return qint64(minutes) * 60;
+        if (started.isValid() && ended.isValid())
+            return started.secsTo(ended);
+        return std::nullopt;
+    }
+};
+
+QString metaValue(const QString &meta, const QRegularExpression &pattern)
+{
+    const QRegularExpressionMatch match = pattern.match(meta);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+RoadMeta roadMetaOf(const QString &place, const QString &metaText, EventTimes &times)
+{
+    static const QRegularExpression from(u"from=([^;]+)"_s);
+    static const QRegularExpression to(u"to=([^;]+)"_s);
+    static const QRegularExpression minutes(u"duration_min\\s*=\\s*(\\d+)"_s);
+    static const QRegularExpression km(u"(?:distance_km|km)\\s*=\\s*([\\d.,]+)"_s);
+    static const QRegularExpression started(u"started=([^;]+)"_s);
+    static const QRegularExpression ended(u"ended=([^;]+)"_s);
+    RoadMeta meta;
+    const qsizetype arrow = place.indexOf(u'→');
+    if (arrow >= 0) {
+        meta.from = place.left(arrow).trimmed();
+        meta.to = place.mid(arrow + 1).trimmed();
+    }
+    if (const QString value = metaValue(metaText, from); !value.isEmpty())
+        meta.from = value;
+    if (const QString value = metaValue(metaText, to); !value.isEmpty())
+        meta.to = value;
+    meta.minutes = metaValue(metaText, minutes).toInt();
+    bool read = false;
+    // A value such as "1.2.3" is no number: the leg then has no kilometres.
+    const double kilometres = metaValue(metaText, km).replace(u',', u'.').toDouble(&read);
+    if (read)
+        meta.km = kilometres;
+    meta.started = times.dateTime(metaValue(metaText, started));
+    meta.ended = times.dateTime(metaValue(metaText, ended));
+    return meta;
+}
+
 // What the daily report reads of one row: how it moves the truck and its cargo, its time,
 // place, meta text and container.
 struct CompilerRow
@@ -36,6 +92,7 @@ struct CompilerRow
     QString place;
     QString meta;
     QString container;
+    RoadMeta road; // of a road-end row
 
     [[nodiscard]] QString hm() const
     {
@@ -89,7 +146,7 @@ QString compilerContainer(const QString &value, const QString &meta)
     return match.hasMatch() ? match.captured(1).toUpper() : QString();
 }
 
-CompilerRow compilerRow(const QJsonObject &row)
+CompilerRow compilerRow(const QJsonObject &row, EventTimes &times)
 {
     const QString upper = DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}).toUpper();
     CompilerRow read;
@@ -100,77 +157,24 @@ CompilerRow compilerRow(const QJsonObject &row)
     read.cargo = compilerCargo(upper, read.uncouple);
     read.shiftStart = hasAny(upper, {u"SHIFT_START", u"ПОЧАТОК ЗМІНИ", u"START SHIFT"});
     read.shiftEnd = hasAny(upper, {u"SHIFT_END", u"КІНЕЦЬ ЗМІНИ", u"END SHIFT"});
-    read.time = DailyReportCompiler::eventTime(row);
+    read.time = times.dateTime(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"}));
     read.place = compilerPlace(row);
     read.meta = DayLogRow::firstText(row, {u"Адреса GPS", u"address_gps"});
     read.container
         = compilerContainer(DayLogRow::firstText(row, {u"container_no", u"Контейнер"}), read.meta);
+    if (read.roadEnd)
+        read.road = roadMetaOf(read.place, read.meta, times);
     return read;
 }
 
 QList<CompilerRow> compilerRows(const QList<QJsonObject> &rows)
 {
+    EventTimes times;
     QList<CompilerRow> read;
     read.reserve(rows.size());
     for (const QJsonObject &row : rows)
-        read.append(compilerRow(row));
+        read.append(compilerRow(row, times));
     return read;
-}
-
-// The road meta of a road-end row: "from=…; to=…; duration_min=…; km=…; started=…; ended=…".
-struct RoadMeta
-{
-    int minutes = 0;
-    QDateTime started;
-    QDateTime ended;
-    QString from;
-    QString to;
-    std::optional<double> km;
-
-    // The whole minutes of the leg: its duration, else the time between start and end.
-    [[nodiscard]] std::optional<qint64> spanSeconds() const
-    {
-        if (minutes >= 1)
-            return qint64(minutes) * 60;
-        if (started.isValid() && ended.isValid())
-            return started.secsTo(ended);
-        return std::nullopt;
-    }
-};
-
-QString metaValue(const QString &meta, const QRegularExpression &pattern)
-{
-    const QRegularExpressionMatch match = pattern.match(meta);
-    return match.hasMatch() ? match.captured(1).trimmed() : QString();
-}
-
-RoadMeta roadMetaOf(const CompilerRow &row)
-{
-    static const QRegularExpression from(u"from=([^;]+)"_s);
-    static const QRegularExpression to(u"to=([^;]+)"_s);
-    static const QRegularExpression minutes(u"duration_min\\s*=\\s*(\\d+)"_s);
-    static const QRegularExpression km(u"(?:distance_km|km)\\s*=\\s*([\\d.,]+)"_s);
-    static const QRegularExpression started(u"started=([^;]+)"_s);
-    static const QRegularExpression ended(u"ended=([^;]+)"_s);
-    RoadMeta meta;
-    const qsizetype arrow = row.place.indexOf(u'→');
-    if (arrow >= 0) {
-        meta.from = row.place.left(arrow).trimmed();
-        meta.to = row.place.mid(arrow + 1).trimmed();
-    }
-    if (const QString value = metaValue(row.meta, from); !value.isEmpty())
-        meta.from = value;
-    if (const QString value = metaValue(row.meta, to); !value.isEmpty())
-        meta.to = value;
-    meta.minutes = metaValue(row.meta, minutes).toInt();
-    bool read = false;
-    // A value such as "1.2.3" is no number: the leg then has no kilometres.
-    const double kilometres = metaValue(row.meta, km).replace(u',', u'.').toDouble(&read);
-    if (read)
-        meta.km = kilometres;
-    meta.started = DayLogRow::isoDateTime(metaValue(row.meta, started));
-    meta.ended = DayLogRow::isoDateTime(metaValue(row.meta, ended));
-    return meta;
 }
 
 qint64 minutesBetween(const QDateTime &from, const QDateTime &to)
@@ -212,7 +216,7 @@ DayTotals totalsOf(const QList<CompilerRow> &rows)
     QDateTime shiftEnd;
     for (const CompilerRow &row : rows) {
         if (row.roadEnd) {
-            const RoadMeta meta = roadMetaOf(row);
+            const RoadMeta &meta = row.road;
             const qint64 minutes = meta.spanSeconds().value_or(0) / 60;
             if (minutes > 0)
                 totals.roadMinutes += minutes;
@@ -302,7 +306,7 @@ QString Itinerary::atTime(const CompilerRow &row)
 
 void Itinerary::addRoadLeg(const CompilerRow &row)
 {
-    const RoadMeta meta = roadMetaOf(row);
+    const RoadMeta &meta = row.road;
     const QString from = meta.from.isEmpty() ? u"—"_s : meta.from;
     QString to = meta.to;
     if (to.isEmpty())
@@ -454,7 +458,8 @@ QString trimmedAtEnd(QString text)
 
 QDateTime DailyReportCompiler::eventTime(const QJsonObject &row)
 {
-    return DayLogRow::isoDateTime(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"}));
+    EventTimes times;
+    return times.dateTime(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"}));
 }
 
 QString DailyReportCompiler::fmtDate(QDate day)

@@ -36,8 +36,22 @@ public:
     [[nodiscard]] std::optional<qint64> msSinceEpoch(const QString &text);
     // The local date and time of a moment, with the zone's offset of its hour.
     [[nodiscard]] QDateTime localDateTime(qint64 msSinceEpoch);
+    // An event time text as written: a local time keeps its wall clock, with the zone's offset
+    // of its hour; a time that names a zone keeps that zone's offset (DayLogRow::isoDateTime).
+    [[nodiscard]] QDateTime dateTime(const QString &text);
 
 private:
+    struct WallClock
+    {
+        QDate date;
+        QTime time;
+    };
+    // A local date and time as the journal writes it, "yyyy-MM-dd[T ]HH:mm:ss[.fraction]" and
+    // no zone; nothing for any other form.
+    [[nodiscard]] static std::optional<WallClock> plainLocalTime(QStringView text);
+    // The zone's offset from UTC in milliseconds at the wall-clock time.
+    [[nodiscard]] qint64 offsetMsAt(const WallClock &local, qint64 wallMs);
+
     QHash<qint64, qint64> m_offsetMsByLocalHour;
     QHash<qint64, int> m_offsetSecondsByHour;
 };

@@ -18,10 +18,9 @@ namespace {
 
 const QString noTime = u"—"_s;
 
-QDateTime ownerRowTime(const QJsonObject &row)
+QDateTime ownerRowTime(const QJsonObject &row, EventTimes &times)
 {
-    return DayLogRow::isoDateTime(
-        DayLogRow::firstText(row, {u"event_time", u"Час для Логіста"}).trimmed());
+    return times.dateTime(DayLogRow::firstText(row, {u"event_time", u"Час для Логіста"}));
 }
 
 bool isUsableShiftAddress(const QString &text)
@@ -126,8 +125,9 @@ OwnerDailyReport::ShiftBounds OwnerDailyReport::shiftBoundsOf(const QList<QJsonO
     QDateTime latest;
     QString lastGateAddress;
     DayEventTexts texts;
+    EventTimes times;
     for (const QJsonObject &row : rows) {
-        const QDateTime time = ownerRowTime(row);
+        const QDateTime time = ownerRowTime(row, times);
         if (!time.isValid())
             continue;
         if (!earliest.isValid() || time < earliest)
