@@ -109,7 +109,7 @@ qint64 EventTimes::offsetMsAt(const WallClock &local, qint64 wallMs)
     const qint64 hour = wallMs / msPerHour;
     auto offset = m_offsetMsByLocalHour.constFind(hour);
     if (offset == m_offsetMsByLocalHour.cend()) {
-        const qint64 atMs = QDateTime(local.date, local.time).toMSecsSinceEpoch();
+        const qint64 atMs = QDateTime(local.date, local.time, m_zone).toMSecsSinceEpoch();
         offset = m_offsetMsByLocalHour.insert(hour, wallMs - atMs);
     }
     return *offset;
@@ -142,7 +142,8 @@ QDateTime EventTimes::localDateTime(qint64 msSinceEpoch)
     const qint64 hour = msSinceEpoch / msPerHour;
     auto offset = m_offsetSecondsByHour.constFind(hour);
     if (offset == m_offsetSecondsByHour.cend()) {
-        const int seconds = QDateTime::fromMSecsSinceEpoch(msSinceEpoch).offsetFromUtc();
+        const int seconds
+            = m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(msSinceEpoch, QTimeZone::utc()));
         offset = m_offsetSecondsByHour.insert(hour, seconds);
     }
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::OffsetFromUTC, *offset);

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringView>
+#include <QTimeZone>
 
 #include <initializer_list>
 #include <optional>
@@ -52,6 +53,9 @@ private:
     // The zone's offset from UTC in milliseconds at the wall-clock time.
     [[nodiscard]] qint64 offsetMsAt(const WallClock &local, qint64 wallMs);
 
+    // The zone's rules read once: a local QDateTime asks the C library, which looks at the
+    // zone file again on every conversion.
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
     QHash<qint64, qint64> m_offsetMsByLocalHour;
     QHash<qint64, int> m_offsetSecondsByHour;
 };
