@@ -136,10 +136,13 @@ OwnerDailyReport::ShiftBounds OwnerDailyReport::shiftBoundsOf(const QList<QJsonO
             latest = time;
         const DayEventText &event
             = texts.of(DayLogRow::firstText(row, {u"event_type", u"Подія (Статус)"}));
-        const QString address = addressFromEvent(row);
-        if (!address.isEmpty()
-            && event.containsAny(
-                {u"В'ЇЗД", u"ВʼЇЗД", u"ВИЇЗД", u"GATE_IN", u"GATE_OUT", u"ПРИБУВ", u"ВІДБУВ"}))
+        const bool gateRow = event.containsAny(
+            {u"В'ЇЗД", u"ВʼЇЗД", u"ВИЇЗД", u"GATE_IN", u"GATE_OUT", u"ПРИБУВ", u"ВІДБУВ"});
+        // Only gate and shift rows give an address: the others are not read for one.
+        const QString address = gateRow || event.isRealShiftStart() || event.isRealShiftEnd()
+            ? addressFromEvent(row)
+            : QString();
+        if (gateRow && !address.isEmpty())
             lastGateAddress = address;
         if (event.isRealShiftStart()) {
             if (!bounds.start.isValid())
