@@ -33,7 +33,6 @@ QFont ReportPdfDocument::font(const TextStyle &style) const
     QFont font(PdfFont::family.toString());
     font.setPointSizeF(style.points);
     font.setBold(style.bold);
-    font.setItalic(style.italic);
     return font;
 }
 
@@ -80,10 +79,26 @@ void ReportPdfDocument::addParagraph(const QString &text, const TextStyle &style
     for (const QTextLine &line : lines) {
         const double height = line.height() * style.lineSpacing;
         makeRoom(height);
-        line.draw(&m_painter, QPointF(m_area.left(), m_y - line.y()));
+        if (style.italic)
+            drawSlanted(line);
+        else
+            line.draw(&m_painter, QPointF(m_area.left(), m_y - line.y()));
         m_y += height;
     }
     m_y += spaceAfter;
+}
+
+void ReportPdfDocument::drawSlanted(const QTextLine &line)
+{
+    // The regular face slanted about the baseline, as DejaVu Sans Oblique is drawn: every face
+    // a PDF uses is embedded anew in each file, and a third face would cost more than the rest
+    // of a small report.
+    constexpr double slant = 0.2;
+    m_painter.save();
+    m_painter.translate(m_area.left(), m_y + line.ascent());
+    m_painter.setTransform(QTransform(1, 0, -slant, 1, 0, 0), true);
+    line.draw(&m_painter, QPointF(0, -line.y() - line.ascent()));
+    m_painter.restore();
 }
 
 void ReportPdfDocument::addGap(double points)

@@ -58,7 +58,7 @@ public:
     {
         double points = 11;
         bool bold = false;
-        bool italic = false;
+        bool italic = false; // the regular face slanted
         QColor colour = Qt::black;
         double lineSpacing = 1; // a line's height as a multiple of the font's
     };
@@ -83,6 +83,8 @@ private:
     [[nodiscard]] static double linesHeight(const QList<QTextLine> &lines, double lineSpacing);
     // Starts a new page when the height does not fit below the current position.
     void makeRoom(double height);
+    // Draws the line at the current position, slanted to the right.
+    void drawSlanted(const QTextLine &line);
     [[nodiscard]] QList<double> columnWidths(const ReportPdfTable &table) const;
     void addTableRow(const ReportPdfTable &table, const QList<double> &widths,
                      const QStringList &cells, const QColor &background, bool header);
