@@ -29,7 +29,7 @@ struct RoadMeta
     QString to;
     std::optional<double> km;
 
-    // The whole minutes of the leg: its duration, else the time between start and end.
+    // The length of the leg in seconds: its duration, else the time from its start to its end.
     [[nodiscard]] std::optional<qint64> spanSeconds() const
     {
         if (minutes >= 1)
@@ -190,20 +190,40 @@ struct DayTotals
     std::optional<double> km;
 };
 
+// A terminal visit as the totals and the list of long visits see it: a gate-in row with a time
+// opens it, the next gate-out row closes it (at the visit's start when that row has no time).
+struct ClosedVisit
+{
+    QString place; // the gate-out row's place, else the gate-in row's, else "Terminal"
+    QDateTime start;
+    QDateTime end;
+};
+
+QList<ClosedVisit> closedVisitsOf(const QList<CompilerRow> &rows)
+{
+    QList<ClosedVisit> visits;
+    QString label;
+    QDateTime start;
+    for (const CompilerRow &row : rows) {
+        if (row.gateIn) {
+            label = row.place.isEmpty() ? u"Terminal"_s : row.place;
+            start = row.time;
+        } else if (row.gateOut && start.isValid()) {
+            visits.append({row.place.isEmpty() ? label : row.place, start,
+                           row.time.isValid() ? row.time : start});
+            start = QDateTime();
+        }
+    }
+    return visits;
+}
+
 qint64 terminalMinutesOf(const QList<CompilerRow> &rows)
 {
     qint64 total = 0;
-    QDateTime visitStart;
-    for (const CompilerRow &row : rows) {
-        if (row.gateIn) {
-            visitStart = row.time;
-        } else if (row.gateOut && visitStart.isValid()) {
-            const qint64 minutes
-                = minutesBetween(visitStart, row.time.isValid() ? row.time : visitStart);
-            if (minutes >= 1)
-                total += minutes;
-            visitStart = QDateTime();
-        }
+    for (const ClosedVisit &visit : closedVisitsOf(rows)) {
+        const qint64 minutes = minutesBetween(visit.start, visit.end);
+        if (minutes >= 1)
+            total += minutes;
     }
     return total;
 }
@@ -413,22 +433,13 @@ QStringList itineraryOf(const QList<CompilerRow> &rows, CompilerWords words)
 QStringList over60Of(const QList<CompilerRow> &rows, CompilerWords words)
 {
     QStringList visits;
-    QString label;
-    QDateTime start;
-    for (const CompilerRow &row : rows) {
-        if (row.gateIn) {
-            label = row.place.isEmpty() ? u"Terminal"_s : row.place;
-            start = row.time;
-        } else if (row.gateOut && start.isValid()) {
-            const QDateTime end = row.time.isValid() ? row.time : start;
-            if (minutesBetween(start, end) >= 61) {
-                visits.append((row.place.isEmpty() ? label : row.place) + u" · "_s
-                              + words.duration(seconds(start.secsTo(end))) + u" ("_s
-                              + start.toString(u"HH:mm"_s) + u'–' + end.toString(u"HH:mm"_s)
-                              + u')');
-            }
-            start = QDateTime();
-        }
+    for (const ClosedVisit &visit : closedVisitsOf(rows)) {
+        if (minutesBetween(visit.start, visit.end) < 61)
+            continue;
+        visits.append(visit.place + u" · "_s
+                      + words.duration(seconds(visit.start.secsTo(visit.end))) + u" ("_s
+                      + visit.start.toString(u"HH:mm"_s) + u'–' + visit.end.toString(u"HH:mm"_s)
+                      + u')');
     }
     return visits;
 }
