@@ -4,39 +4,21 @@
 #include "cmr_pdf_content.h"
 #include "cmr_pdf_painter.h"
 
+#include "core/platform/pdf_font.h"
 #include "core/platform/share_sheet.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Where the font package puts DejaVu Sans; the fonts are added from there when the platform's
-// font database does not list the family.
-constexpr std::array<QStringView, 2> dejaVuFiles{u"fonts/truetype/dejavu/DejaVuSans.ttf",
-                                                 u"fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-
-void ensureFontFamily()
-{
-    if (QFontDatabase::hasFamily(CmrPdfService::fontFamily.toString()))
-        return;
-    for (const QStringView file : dejaVuFiles) {
-        const QString path
-            = QStandardPaths::locate(QStandardPaths::GenericDataLocation, file.toString());
-        if (path.isEmpty() || QFontDatabase::addApplicationFont(path) < 0)
-            qCWarning(lcCmr).noquote() << u"[CMR] PDF font not found: "_s + file;
-    }
-}
 
 constexpr double copyMargin = 22;
 constexpr double attachmentMargin = 20;
@@ -53,7 +35,7 @@ CmrPdfService::CmrPdfService(QString outputFolder, ShareSheet &shareSheet)
     : m_outputFolder(std::move(outputFolder))
     , m_shareSheet(shareSheet)
 {
-    ensureFontFamily();
+    PdfFont::ensureInstalled();
 }
 
 QString CmrPdfService::outputPath(const QString &cmrId, QString *why) const
@@ -120,7 +102,7 @@ CmrPdfService::Result CmrPdfService::generate(const CmrDocument &document,
         return result;
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    CmrPdfPainter pages(painter, fontFamily.toString());
+    CmrPdfPainter pages(painter, PdfFont::family.toString());
     const QList<CmrPdfContent::Box> boxes = CmrPdfContent::boxes(document);
     const QString footer = CmrPdfContent::footer(document);
     bool first = true;

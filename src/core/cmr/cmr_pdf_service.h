@@ -25,8 +25,6 @@ public:
         [[nodiscard]] bool ok() const { return error.isEmpty(); }
     };
 
-    static constexpr QStringView fontFamily = u"DejaVu Sans";
-
     CmrPdfService(QString outputFolder, ShareSheet &shareSheet);
 
     // Writes the file and shares it with the text "CMR " + note id.

@@ -14,6 +14,7 @@ DayEventText::DayEventText(QStringView eventText)
     set(Reading::shiftStart, readsShiftStart());
     set(Reading::realShiftStart, readsRealShiftStart());
     set(Reading::shiftEnd, readsShiftEnd());
+    set(Reading::realShiftEnd, readsRealShiftEnd());
     set(Reading::containerDrop, readsContainerDrop());
     set(Reading::chassisUncouple, readsChassisUncouple());
     set(Reading::containerTake, readsContainerTake());
@@ -79,6 +80,16 @@ bool DayEventText::readsRealShiftStart() const
 bool DayEventText::readsShiftEnd() const
 {
     return containsAny({u"SHIFT_END", u"КІНЕЦЬ ЗМІНИ", u"END SHIFT"});
+}
+
+bool DayEventText::readsRealShiftEnd() const
+{
+    if (m_upper.contains(u"SHIFT_END"))
+        return true;
+    if (containsAny({u"🚛", u"РЕЙС"}))
+        return false;
+    // "КIНЕЦЬ" with a Latin I, as some keyboards type it.
+    return containsAny({u"КІНЕЦЬ", u"КIНЕЦЬ"}) && m_upper.contains(u"ЗМІН");
 }
 
 bool DayEventText::readsContainerDrop() const

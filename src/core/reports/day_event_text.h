@@ -41,6 +41,8 @@ public:
         return m_readings.testFlag(Reading::realShiftStart);
     }
     [[nodiscard]] bool isShiftEnd() const { return m_readings.testFlag(Reading::shiftEnd); }
+    // A shift end as the owner's reports read it: no trip's end ("🚛", "РЕЙС").
+    [[nodiscard]] bool isRealShiftEnd() const { return m_readings.testFlag(Reading::realShiftEnd); }
     [[nodiscard]] bool isContainerDrop() const
     {
         return m_readings.testFlag(Reading::containerDrop);
@@ -86,6 +88,7 @@ private:
         gateExit = 1 << 10,
         gateEntry = 1 << 11,
         queueArrival = 1 << 12,
+        realShiftEnd = 1 << 13,
     };
     Q_DECLARE_FLAGS(Readings, Reading)
 
@@ -94,6 +97,7 @@ private:
     [[nodiscard]] bool readsShiftStart() const;
     [[nodiscard]] bool readsRealShiftStart() const;
     [[nodiscard]] bool readsShiftEnd() const;
+    [[nodiscard]] bool readsRealShiftEnd() const;
     [[nodiscard]] bool readsContainerDrop() const;
     [[nodiscard]] bool readsChassisUncouple() const;
     [[nodiscard]] bool readsContainerTake() const;

@@ -20,6 +20,14 @@ QString firstText(const QJsonObject &row, std::initializer_list<QStringView> key
     return {};
 }
 
+QDateTime isoDateTime(QString text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank >= 0)
+        text[blank] = u'T';
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
 bool isPinOnly(const QJsonObject &row)
 {
     static constexpr std::array<QStringView, 7> markerKeys{
@@ -59,15 +67,16 @@ std::optional<int> digitsAt(QStringView text, qsizetype from, qsizetype count)
     return value;
 }
 
-struct WallClock
+// The wall clock counted as if it were UTC.
+qint64 wallClockMs(QDate date, QTime time)
 {
-    QDate date;
-    QTime time;
-};
+    return (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * msPerDay
+        + time.msecsSinceStartOfDay();
+}
 
-// A local date and time as the journal writes it, "yyyy-MM-dd[T ]HH:mm:ss[.fraction]" and no
-// zone; nothing for any other form.
-std::optional<WallClock> plainLocalTime(QStringView text)
+} // namespace
+
+std::optional<EventTimes::WallClock> EventTimes::plainLocalTime(QStringView text)
 {
     if (text.size() < 19 || text.at(4) != u'-' || text.at(7) != u'-'
         || (text.at(10) != u'T' && text.at(10) != u' ') || text.at(13) != u':'
@@ -94,7 +103,17 @@ std::optional<WallClock> plainLocalTime(QStringView text)
     return WallClock{date, time};
 }
 
-} // namespace
+qint64 EventTimes::offsetMsAt(const WallClock &local, qint64 wallMs)
+{
+    // The zone's offset is the same for an hour.
+    const qint64 hour = wallMs / msPerHour;
+    auto offset = m_offsetMsByLocalHour.constFind(hour);
+    if (offset == m_offsetMsByLocalHour.cend()) {
+        const qint64 atMs = QDateTime(local.date, local.time, m_zone).toMSecsSinceEpoch();
+        offset = m_offsetMsByLocalHour.insert(hour, wallMs - atMs);
+    }
+    return *offset;
+}
 
 std::optional<qint64> EventTimes::msSinceEpoch(const QString &text)
 {
@@ -104,16 +123,18 @@ std::optional<qint64> EventTimes::msSinceEpoch(const QString &text)
         const std::optional<QDateTime> parsed = JsonFields::parseDateTime(text);
         return parsed ? std::optional<qint64>(parsed->toMSecsSinceEpoch()) : std::nullopt;
     }
-    // The wall clock counted as if it were UTC; the zone's offset is the same for an hour.
-    const qint64 wallMs = (local->date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * msPerDay
-        + local->time.msecsSinceStartOfDay();
-    const qint64 hour = wallMs / msPerHour;
-    auto offset = m_offsetMsByLocalHour.constFind(hour);
-    if (offset == m_offsetMsByLocalHour.cend()) {
-        const qint64 atMs = QDateTime(local->date, local->time).toMSecsSinceEpoch();
-        offset = m_offsetMsByLocalHour.insert(hour, wallMs - atMs);
-    }
-    return wallMs - *offset;
+    const qint64 wallMs = wallClockMs(local->date, local->time);
+    return wallMs - offsetMsAt(*local, wallMs);
+}
+
+QDateTime EventTimes::dateTime(const QString &text)
+{
+    const QStringView trimmed = QStringView(text).trimmed();
+    const std::optional<WallClock> local = plainLocalTime(trimmed);
+    if (!local)
+        return DayLogRow::isoDateTime(trimmed.toString());
+    const qint64 offsetMs = offsetMsAt(*local, wallClockMs(local->date, local->time));
+    return QDateTime(local->date, local->time, Qt::OffsetFromUTC, int(offsetMs / 1000));
 }
 
 QDateTime EventTimes::localDateTime(qint64 msSinceEpoch)
@@ -121,7 +142,8 @@ QDateTime EventTimes::localDateTime(qint64 msSinceEpoch)
     const qint64 hour = msSinceEpoch / msPerHour;
     auto offset = m_offsetSecondsByHour.constFind(hour);
     if (offset == m_offsetSecondsByHour.cend()) {
-        const int seconds = QDateTime::fromMSecsSinceEpoch(msSinceEpoch).offsetFromUtc();
+        const int seconds
+            = m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(msSinceEpoch, QTimeZone::utc()));
         offset = m_offsetSecondsByHour.insert(hour, seconds);
     }
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::OffsetFromUTC, *offset);

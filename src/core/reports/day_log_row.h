@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringView>
+#include <QTimeZone>
 
 #include <initializer_list>
 #include <optional>
@@ -16,6 +17,10 @@ namespace DayLogRow {
 
 // The text of the first key whose value is not null, else "".
 [[nodiscard]] QString firstText(const QJsonObject &row, std::initializer_list<QStringView> keys);
+
+// A time text as the reports read it: its first blank read as "T", then ISO 8601 (a time
+// without a zone is local time, one with a zone keeps its offset); invalid when unreadable.
+[[nodiscard]] QDateTime isoDateTime(QString text);
 
 // A row the refinement of a place wrote to add a pin, not a visit of the truck.
 [[nodiscard]] bool isPinOnly(const QJsonObject &row);
@@ -32,8 +37,25 @@ public:
     [[nodiscard]] std::optional<qint64> msSinceEpoch(const QString &text);
     // The local date and time of a moment, with the zone's offset of its hour.
     [[nodiscard]] QDateTime localDateTime(qint64 msSinceEpoch);
+    // An event time text as written: a local time keeps its wall clock, with the zone's offset
+    // of its hour; a time that names a zone keeps that zone's offset (DayLogRow::isoDateTime).
+    [[nodiscard]] QDateTime dateTime(const QString &text);
 
 private:
+    struct WallClock
+    {
+        QDate date;
+        QTime time;
+    };
+    // A local date and time as the journal writes it, "yyyy-MM-dd[T ]HH:mm:ss[.fraction]" and
+    // no zone; nothing for any other form.
+    [[nodiscard]] static std::optional<WallClock> plainLocalTime(QStringView text);
+    // The zone's offset from UTC in milliseconds at the wall-clock time.
+    [[nodiscard]] qint64 offsetMsAt(const WallClock &local, qint64 wallMs);
+
+    // The zone's rules read once: a local QDateTime asks the C library, which looks at the
+    // zone file again on every conversion.
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
     QHash<qint64, qint64> m_offsetMsByLocalHour;
     QHash<qint64, int> m_offsetSecondsByHour;
 };

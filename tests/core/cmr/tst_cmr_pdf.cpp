@@ -1,46 +1,22 @@
 #include "cmr_test_notes.h"
 #include "core/cmr/cmr_pdf_content.h"
 #include "core/cmr/cmr_pdf_service.h"
+#include "pdf_tools.h"
 #include "recording_share_sheet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using CmrTestNotes::note;
+using PdfTools::pixelsOf;
+using PdfTools::poppler;
 
 namespace {
-
-// The output of one of poppler's tools; empty when it could not run.
-QString poppler(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// How many pixels of the page have the colour (within a small tolerance for antialiasing).
-int pixelsOf(const QImage &page, const QColor &colour)
-{
-    int count = 0;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor pixel = page.pixelColor(x, y);
-            if (std::abs(pixel.red() - colour.red()) <= 6
-                && std::abs(pixel.green() - colour.green()) <= 6
-                && std::abs(pixel.blue() - colour.blue()) <= 6)
-                ++count;
-        }
-    }
-    return count;
-}
 
 CmrDocument filledNote()
 {
@@ -71,12 +47,7 @@ class TestCmrPdf : public QObject
     [[nodiscard]] QString path(const QString &name) const { return m_folder.filePath(name); }
     [[nodiscard]] QImage renderedPage(const QString &pdf, int page) const
     {
-        const QString prefix = path(u"page"_s);
-        const QString number = QString::number(page);
-        poppler(
-            u"pdftoppm"_s,
-            {u"-r"_s, u"36"_s, u"-f"_s, number, u"-l"_s, number, u"-singlefile"_s, pdf, prefix});
-        return QImage(prefix + u".ppm"_s);
+        return PdfTools::renderedPage(pdf, page, m_folder.path());
     }
 
 private Q_SLOTS:
@@ -161,8 +132,8 @@ private Q_SLOTS:
 
         const QString info = poppler(u"pdfinfo"_s, {result.filePath});
         QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+5\\n"_s)), qPrintable(info));
-        QVERIFY2(info.contains(
-                     QRegularExpression(u"Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"_s)),
+        QVERIFY2(info.contains(QRegularExpression(
+                     u"Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"_s)),
                  qPrintable(info));
 
         const QString fonts = poppler(u"pdffonts"_s, {result.filePath});

@@ -9,3 +9,7 @@ set_property(TEST tst_report_texts APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amster
 trabbet_add_test(tst_report_test_config SOURCES tst_report_test_config.cpp)
 trabbet_add_test(tst_report_dispatch SOURCES tst_report_dispatch.cpp)
 trabbet_add_test(tst_report_dispatch_backend SOURCES tst_report_dispatch_backend.cpp POSTGRES)
+trabbet_add_test(tst_report_files SOURCES tst_report_files.cpp)
+trabbet_add_test(tst_owner_daily_report SOURCES tst_owner_daily_report.cpp day_log_rows.h)
+trabbet_add_test(tst_daily_report_compiler SOURCES tst_daily_report_compiler.cpp day_log_rows.h)
+set_property(TEST tst_daily_report_compiler APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amsterdam")
