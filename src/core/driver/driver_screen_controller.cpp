@@ -18,6 +18,7 @@
 #include "location_hub_dispatcher.h"
 #include "location_hub_view.h"
 #include "owner_switch_poll.h"
+#include "planned_route_controller.h"
 #include "services/queued/queued_data_sender.h"
 #include "shift_closer.h"
 #include "terminal_dwell_check.h"
@@ -62,6 +63,7 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     , m_sendingLogWatchdog(services.engine.clock.createTimer())
     , m_chromePrefs(DriverChromePrefs::load(services.engine.preferences, driverId()))
 {
+    buildRoute();
     const ShiftServices shift{*m_geofence,
                               *m_gates,
                               *m_trip,
@@ -114,6 +116,7 @@ DriverScreenController::~DriverScreenController()
     // a half-destroyed screen state.
     m_gates->disconnect(this);
     m_trip->disconnect(this);
+    m_route->disconnect(this);
     m_shift->disconnect(this);
     m_closer->disconnect(this);
     m_breaks->disconnect(this);
@@ -156,13 +159,12 @@ void DriverScreenController::buildFleetServices()
         });
     connect(m_ownerSwitch.get(), &OwnerSwitchPoll::switched, this,
             &DriverScreenController::continueInCompany);
-    // Reloading the planned stops comes with the route on the screen; until then the ticker
-    // skips it.
     m_ticker = std::make_unique<DriverTicker>(
         engine.clock,
         DriverTicker::Steps{
             .checkTerminalDwell = [this] { m_dwellCheck->check(); },
             .keepPositionPipelineAlive = [this] { m_geofence->ensureGpsTickerAlive(); },
+            .reloadPlannedStops = [this] { m_route->startLoad(true); },
             .shiftOpen = [this] { return m_scene.shiftActive; },
             .engineTracking = [this] { return m_geofence->isTracking(); },
             .ensureGeofenceRunning = [this] { launch(run(m_shift->ensureGeofenceRunning())); },
@@ -278,13 +280,67 @@ DriverLogStamp DriverScreenController::logStamp() const
 
 ShiftHooks DriverScreenController::shiftHooks() const
 {
-    // The on-road segment log, the place names, the planned route and the shift's report
-    // dispatch come with their own parts of the screen.
+    // The on-road segment log, the place names and the shift's report dispatch come with
+    // their own parts of the screen.
     return {
         .sendFleetReport
         = [this](FleetReportRequest report) { return m_fleetReports->send(std::move(report)); },
         .refreshDayCounters = [this](bool force) { m_dayCounters->startRefresh(force); },
+        .loadPlannedStops = [this] { return m_route->load(); },
+        .syncDestinationFromRouteHead = [this] { m_route->syncDestinationFromRouteHead(); },
+        .syncRouteAllowlist = [this] { m_route->syncRouteAllowlist(); },
     };
+}
+
+void DriverScreenController::buildRoute()
+{
+    CorvaneGeofenceService::Services &engine = m_services.engine;
+    m_route = std::make_unique<PlannedRouteController>(
+        PlannedRouteController::Services{engine.sender, *m_geofence, *m_trip, m_services.sounds,
+                                         engine.places, engine.clock},
+        m_scene,
+        PlannedRouteController::Host{
+            .situation =
+                [this] {
+                    return PlannedRouteController::Situation{
+                        .shiftOpen = m_scene.shiftActive,
+                        .companyId = m_activeCompanyId,
+                        .driverId = driverId(),
+                        .lastGateLocation = m_gates->lastGateLocation(),
+                        .pausedMinutes = m_breaks->pauses().billableExcludedMinutes(),
+                        .terminalStartedAt = m_gates->terminalStartedAt(),
+                    };
+                },
+            .persistGateState = [this] { persistGateState(); },
+        });
+    connect(m_route.get(), &PlannedRouteController::changed, this,
+            &DriverScreenController::changed);
+}
+
+LocationType DriverScreenController::destinationType() const
+{
+    return m_route->destinationType();
+}
+
+void DriverScreenController::clearDestinationForArrival()
+{
+    m_route->clearDestinationForArrival();
+}
+
+void DriverScreenController::markRouteHeadVisited(const QString &placeName)
+{
+    m_route->startMarkHeadVisited(placeName);
+}
+
+void DriverScreenController::advanceRouteAfterDeparture()
+{
+    m_route->startAdvanceAfterDeparture();
+}
+
+QCoro::Task<> DriverScreenController::undoRouteOfFalseCrossing()
+{
+    auto undoing = m_route->undoLastCrossing();
+    co_await undoing;
 }
 
 void DriverScreenController::sendFleetReport(const AutoCrossingReport &report)

@@ -38,6 +38,7 @@ class FleetReportSink;
 class GateActionsController;
 class LocationHubDispatcher;
 class OwnerSwitchPoll;
+class PlannedRouteController;
 class QueuedDataSender;
 class ShiftCloser;
 class ShiftFlow;
@@ -95,6 +96,8 @@ public:
     [[nodiscard]] CorvaneGeofenceService &geofence() const { return *m_geofence; }
     [[nodiscard]] GateActionsController &gates() const { return *m_gates; }
     [[nodiscard]] TripController &trip() const { return *m_trip; }
+    // The planned route and the destination the screen follows.
+    [[nodiscard]] PlannedRouteController &route() const { return *m_route; }
     // Where the location hub's actions go.
     [[nodiscard]] LocationHubDispatcher &hubActions() const { return *m_hubActions; }
     // The driver's row on the planners' live board.
@@ -204,6 +207,7 @@ private:
     // The fleet reports, the jams, the company switch poll, the dwell check, the day counts and
     // the ticker that drives them.
     void buildFleetServices();
+    void buildRoute();
     [[nodiscard]] FleetReportContext fleetReportContext() const;
     // "plate / internal number" of the truck and of the chassis, as reports and log rows name
     // the rig.
@@ -223,15 +227,16 @@ private:
     // Filled by the undo stack, the route, the place follow-ups, the CMR and the corrections of
     // crossings.
     bool isApplyingStackAction() const override { return false; }
-    LocationType destinationType() const override { return LocationType::terminal; }
-    void clearDestinationForArrival() override { }
-    void markRouteHeadVisited(const QString &) override { }
+    LocationType destinationType() const override;
+    void clearDestinationForArrival() override;
+    void markRouteHeadVisited(const QString &placeName) override;
     void promptAliasMerge(const QString &) override { }
     void recordUndoableCrossing(const AutoCrossingRecord &) override { }
     void logTransitEffect(const TransitGateEffect &, const QString &) override { }
     void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { }
-    void advanceRouteAfterDeparture() override { }
+    void advanceRouteAfterDeparture() override;
+    QCoro::Task<> undoRouteOfFalseCrossing() override;
     QCoro::Task<> undoFalseAutoIn() override { co_return; }
     QCoro::Task<> restoreStillInsideCorrection(bool) override { co_return; }
     QCoro::Task<> fadePinRelevance(PinRelevanceFade) override { co_return; }
@@ -245,6 +250,7 @@ private:
     std::unique_ptr<CorvaneGeofenceService> m_geofence;
     std::unique_ptr<GateActionsController> m_gates;
     std::unique_ptr<TripController> m_trip;
+    std::unique_ptr<PlannedRouteController> m_route;
     std::unique_ptr<LocationHubDispatcher> m_hubActions;
     std::unique_ptr<LiveStatusPusher> m_liveStatus;
     std::unique_ptr<AutoCrossingHandler> m_autoCrossings;
