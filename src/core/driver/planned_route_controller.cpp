@@ -15,7 +15,6 @@
 #include <chrono>
 
 using namespace Qt::StringLiterals;
-using TripStates::TripState;
 
 namespace {
 
@@ -51,10 +50,12 @@ QString RouteNotice::text() const
         return S::fmt(u"s_marshrut_dali_nextname_3d3bffb3"_s, {{u"nextName"_s, placeName}},
                       u"🧭 Маршрут: далі «{nextName}»"_s);
     case Kind::loadFailed:
-        return S::u(u"⚠️ Маршрут не оновився — показано останній завантажений"_s);
+        return S::u(
+            u"⚠️ Маршрут не оновився — показано останній завантажений"_s);
     case Kind::duplicateLast:
-        return S::fmt(u"s_trimmed_uzhe_ostann_ne_8af5e954"_s, {{u"trimmed"_s, placeName}},
-                      u"⚠️ «{trimmed}» уже остання — не двічі підряд"_s);
+        return S::fmt(
+            u"s_trimmed_uzhe_ostann_ne_8af5e954"_s, {{u"trimmed"_s, placeName}},
+            u"⚠️ «{trimmed}» уже остання — не двічі підряд"_s);
     case Kind::addFailed:
         return S::u(u"❌ Не вдалося додати точку в маршрут"_s);
     }
@@ -103,8 +104,8 @@ QCoro::Task<> PlannedRouteController::load(bool notifyChange)
         = co_await m_services.sender.fetchPlannedStops(situation.companyId, situation.driverId);
     if (!read.ok()) {
         // A route that could not be read is not an empty one: the stops held stay.
-        qCWarning(lcDriver).noquote() << u"[Route] planned stops not loaded; keeping "_s
-                                             + QString::number(m_stops.size());
+        qCWarning(lcDriver).noquote()
+            << u"[Route] planned stops not loaded; keeping "_s + QString::number(m_stops.size());
         if (!m_lastLoadFailed) {
             m_lastLoadFailed = true;
             Q_EMIT noticeRaised({.kind = RouteNotice::Kind::loadFailed});
@@ -203,8 +204,7 @@ void PlannedRouteController::clearDestination()
     Q_EMIT changed();
 }
 
-void PlannedRouteController::applyDestination(const QString &name,
-                                              std::optional<LocationType> type,
+void PlannedRouteController::applyDestination(const QString &name, std::optional<LocationType> type,
                                               const QString &locationId)
 {
     const QString trimmed = name.trimmed();
@@ -276,9 +276,8 @@ LaunchedTask PlannedRouteController::runMarkHeadVisited(QString placeName)
 
 QCoro::Task<> PlannedRouteController::markHeadVisited(QString placeName)
 {
-    RouteCrossingEffect effect{.entry = true,
-                               .placeName = placeName,
-                               .visitedIdBefore = m_scene.visitedPlannedStopId};
+    RouteCrossingEffect effect{
+        .entry = true, .placeName = placeName, .visitedIdBefore = m_scene.visitedPlannedStopId};
     const QString display = m_services.places.displayLocationName(placeName);
     m_scene.visitedPlannedStopId.clear();
     if (!m_stops.isEmpty() && !display.isEmpty()) {
@@ -288,8 +287,9 @@ QCoro::Task<> PlannedRouteController::markHeadVisited(QString placeName)
             const QSet<QString> ids(skipped.cbegin(), skipped.cend());
             effect.completedStops = co_await completeStopIds(ids);
         }
-        const auto visited = std::find_if(m_stops.cbegin(), m_stops.cend(),
-                                          [&](const auto &s) { return rules.samePlace(s, display); });
+        const auto visited = std::find_if(m_stops.cbegin(), m_stops.cend(), [&](const auto &s) {
+            return rules.samePlace(s, display);
+        });
         if (visited != m_stops.cend()) {
             effect.visitedStop = *visited;
             m_scene.visitedPlannedStopId = visited->id;
@@ -316,8 +316,8 @@ QCoro::Task<QList<PlannedStop>> PlannedRouteController::completeStopIds(QSet<QSt
     for (const QString &id : std::as_const(ids)) {
         const bool completed = co_await m_services.sender.completePlannedStop(id);
         if (!completed) {
-            qCDebug(lcDriver).noquote() << u"[Route] completePlannedStop failed id="_s + id
-                                               + u" — retry"_s;
+            qCDebug(lcDriver).noquote()
+                << u"[Route] completePlannedStop failed id="_s + id + u" — retry"_s;
             launch(retryCompletion(id));
         }
     }
@@ -366,11 +366,9 @@ LaunchedTask PlannedRouteController::runAdvance()
 
 QCoro::Task<> PlannedRouteController::advanceAfterDeparture()
 {
-    const QString left
-        = m_services.places.displayLocationName(m_host.situation().lastGateLocation);
-    RouteCrossingEffect effect{.entry = false,
-                               .placeName = left,
-                               .visitedIdBefore = m_scene.visitedPlannedStopId};
+    const QString left = m_services.places.displayLocationName(m_host.situation().lastGateLocation);
+    RouteCrossingEffect effect{
+        .entry = false, .placeName = left, .visitedIdBefore = m_scene.visitedPlannedStopId};
     auto completing = completeVisitedStop(left, &effect);
     co_await completing;
     m_lastEffect = effect;
@@ -416,8 +414,8 @@ QCoro::Task<> PlannedRouteController::autoAdvanceTrip()
         const QString value = section.trimmed();
         return value.isEmpty() ? status.trimmed() : value;
     };
-    const QString truckPlate = trip.status() ? shell.truckPlate.trimmed()
-                                             : m_scene.truckPlate.trimmed();
+    const QString truckPlate
+        = trip.status() ? shell.truckPlate.trimmed() : m_scene.truckPlate.trimmed();
     if (truckPlate.isEmpty())
         co_return;
     const TripStart start{

@@ -92,9 +92,9 @@ class TestPlannedRouteBackend : public QObject
     {
         QSqlQuery query(m_backend->database().connection());
         StoredStops stops;
-        if (!query.exec(u"SELECT location_name, status, sort_order FROM planned_stops"
-                        " WHERE driver_phone = '%1' ORDER BY sort_order, id"_s.arg(
-                            routeDriverPhone)))
+        if (!query.exec(
+                u"SELECT location_name, status, sort_order FROM planned_stops"
+                " WHERE driver_phone = '%1' ORDER BY sort_order, id"_s.arg(routeDriverPhone)))
             return {{u"query failed"_s, {}, -1}};
         while (query.next())
             stops << StoredStop{query.value(0).toString(), query.value(1).toString(),
@@ -218,8 +218,8 @@ private Q_SLOTS:
         QVERIFY(*since >= m_clock->now().addSecs(-15));
         QVERIFY(settleUntil([this] {
             QSqlQuery query(m_backend->database().connection());
-            return query.exec(u"SELECT trip_state, address_gps FROM live_status"_s)
-                && query.next() && query.value(0).toString() == u"awaitingTask"_s
+            return query.exec(u"SELECT trip_state, address_gps FROM live_status"_s) && query.next()
+                && query.value(0).toString() == u"awaitingTask"_s
                 && query.value(1).toString().contains(u"await_since="_s);
         }));
     }
@@ -234,8 +234,7 @@ private Q_SLOTS:
         QVERIFY(settleUntil([this] { return route().lastLoadFailed(); }, 25s));
         QCOMPARE(route().stops().size(), 3);
         QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().first().value<RouteNotice>().kind,
-                 RouteNotice::Kind::loadFailed);
+        QCOMPARE(notices.first().first().value<RouteNotice>().kind, RouteNotice::Kind::loadFailed);
 
         auto adding = route().addStopAhead({.name = u"Charlie Terminal"_s});
         QVERIFY(!QCoro::waitFor(adding));
@@ -263,7 +262,9 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 1);
         const RouteNotice refused = notices.first().first().value<RouteNotice>();
         QCOMPARE(refused.kind, RouteNotice::Kind::duplicateLast);
-        QCOMPARE(refused.text(), u"⚠️ «Delta Terminal» уже остання — не двічі підряд"_s);
+        QCOMPARE(
+            refused.text(),
+            u"⚠️ «Delta Terminal» уже остання — не двічі підряд"_s);
     }
 };
 
