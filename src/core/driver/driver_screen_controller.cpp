@@ -7,6 +7,7 @@
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
+#include "core/trips/day_times.h"
 #include "core/trips/trip_controller.h"
 #include "day_counters_refresher.h"
 #include "driver_context_map_sources.h"
@@ -561,7 +562,6 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
 DriverContextMapInput DriverScreenController::contextMapInput() const
 {
     const std::optional<LiveDriverStatus> &status = m_trip->status();
-    // The route's stops are not loaded yet: the destination is the one the driver chose.
     const DriverContextMapSources sources{
         .statusCoordinates = status ? status->coordinates : QString(),
         .inside = m_gates->lastGateAction() == u"IN",
@@ -571,14 +571,14 @@ DriverContextMapInput DriverScreenController::contextMapInput() const
             : std::nullopt,
         .destinationName = m_scene.destinationName,
         .destinationKey = m_scene.destinationKey,
+        .plannedStops = m_route->stops(),
     };
     return sources.mapInput(m_geofence->gates(), m_services.engine.places);
 }
 
 LocationHubInput DriverScreenController::locationHubInput() const
 {
-    // The destination, the planned stops, the terminal stage and the route's estimate come with
-    // the route's own handlers; until then the hub shows the gate state alone.
+    // The terminal stage comes with its own handler.
     const DriverZoneFacts zone{
         .lastGateAction = m_gates->lastGateAction(),
         .chipShowsOnRoad = m_gates->chipShowsOnRoad(),
@@ -586,7 +586,39 @@ LocationHubInput DriverScreenController::locationHubInput() const
         .shiftOpen = m_scene.shiftActive,
         .tripOpen = m_trip->isTripOpen(),
     };
-    return {.visible = m_scene.shiftActive, .zoneLabel = driverZoneLabel(zone)};
+    // The day's measured times come with the day timers' estimate source; until then the
+    // estimate takes its defaults.
+    const NoDayTimes dayTimes;
+    return {.visible = m_scene.shiftActive,
+            .headingName = m_scene.destinationName,
+            .headingType = m_route->destinationType(),
+            .currentType = m_currentPlaceType,
+            .plannedStops = m_route->stops(),
+            .zoneLabel = driverZoneLabel(zone),
+            .etaMinutes = routeDisplay().etaMinutes(dayTimes, m_services.engine.clock.now())};
+}
+
+DriverRouteDisplay DriverScreenController::routeDisplay() const
+{
+    return {
+        .shiftOpen = m_scene.shiftActive,
+        .inside = m_gates->lastGateAction() == u"IN",
+        .lastGateLocation = m_gates->lastGateLocation(),
+        .insidePoint = place().inside,
+        .destinationName = m_scene.destinationName,
+        .destinationKey = m_scene.destinationKey,
+        .stops = m_route->stops(),
+        .terminalStartedAt = m_gates->terminalStartedAt(),
+        .onRoadStartedAt = m_gates->onRoadStartedAt(),
+    };
+}
+
+std::optional<NavigationTarget> DriverScreenController::navigationTarget() const
+{
+    const DriverRouteDisplay display = routeDisplay();
+    return display.navigationTarget(
+        [this](const QString &key) { return m_geofence->entryCoordsForLocationKey(key); },
+        m_services.engine.places);
 }
 
 std::optional<QString> DriverScreenController::terminalElapsedLabel() const

@@ -9,6 +9,7 @@
 #include "driver_context_map_view.h"
 #include "driver_event_log.h"
 #include "driver_prompts.h"
+#include "driver_route_display.h"
 #include "driver_state_storage.h"
 #include "driver_status_bar_view.h"
 #include "live_status_pusher.h"
@@ -174,6 +175,10 @@ public:
     [[nodiscard]] DriverContextMapInput contextMapInput() const;
     // What the location hub is given.
     [[nodiscard]] LocationHubInput locationHubInput() const;
+    // The route as the hub's estimate and the navigation action read it.
+    [[nodiscard]] DriverRouteDisplay routeDisplay() const;
+    // Where the navigation action heads for; none without a place.
+    [[nodiscard]] std::optional<NavigationTarget> navigationTarget() const;
 
     // The time at the terminal or on the road as the status bar shows it; none without one.
     [[nodiscard]] std::optional<QString> terminalElapsedLabel() const;
