@@ -3,7 +3,6 @@
 #include "core/trips/day_times.h"
 
 #include <QTest>
-#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -12,7 +11,7 @@ Q_DECLARE_METATYPE(std::optional<NavigationTarget>)
 
 namespace {
 
-const QDateTime routeNow = QDateTime(QDate(2026, 5, 12), QTime(10, 0), QTimeZone::UTC);
+const QDateTime routeNow = QDateTime(QDate(2026, 5, 12), QTime(10, 0), Qt::UTC);
 
 PlannedStop routeStop(const QString &name, const QString &status = u"pending"_s)
 {
