@@ -19,6 +19,15 @@ LaunchedTask LocationHubDispatcher::dispatch(LocationHubAction action)
 
 QCoro::Task<> LocationHubDispatcher::onGateAction(LocationHubAction action)
 {
+    switch (action) {
+    case LocationHubAction::manageRoute:
+    case LocationHubAction::routeSlot:
+    case LocationHubAction::addRouteStop:
+        Q_EMIT routeActionChosen(action);
+        co_return;
+    default:
+        break;
+    }
     Q_EMIT notBuiltYet(action);
     co_return;
 }

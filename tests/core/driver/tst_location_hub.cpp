@@ -410,6 +410,25 @@ private Q_SLOTS:
         QVERIFY(!LocationHubGateState::of(gates, true).autoOutSuspect);
     }
 
+    // The route's actions go to the screen's route dialogs, not to the "not built" notice.
+    void theRouteActionsGoToTheScreen()
+    {
+        ScriptedPositionSource positions(m_bed->clock);
+        const std::unique_ptr<CorvaneGeofenceService> engine = m_bed->engine(positions);
+        GateActionsController gates({*engine, m_bed->clock, m_bed->places});
+        LocationHubDispatcher dispatcher(gates);
+        QSignalSpy told(&dispatcher, &LocationHubDispatcher::notBuiltYet);
+        QSignalSpy routed(&dispatcher, &LocationHubDispatcher::routeActionChosen);
+        const Actions route{LocationHubAction::manageRoute, LocationHubAction::routeSlot,
+                            LocationHubAction::addRouteStop};
+        for (const LocationHubAction action : route)
+            dispatcher.handle(action);
+        QTRY_COMPARE(routed.size(), int(route.size()));
+        for (qsizetype i = 0; i < route.size(); ++i)
+            QCOMPARE(routed.at(i).at(0).value<LocationHubAction>(), route.at(i));
+        QVERIFY(told.isEmpty());
+    }
+
     // Every action reaches the controller's dispatch; those that change the gate state are
     // dropped during the pause after a manual gate action, the others go through.
     void theDispatcherHandsActionsToTheController()

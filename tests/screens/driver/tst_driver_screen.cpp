@@ -19,6 +19,7 @@
 #include "screens/driver_widgets/driver_gate_module.h"
 #include "screens/driver_widgets/driver_location_hub.h"
 #include "screens/driver_widgets/gate_role_dialog.h"
+#include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
@@ -31,11 +32,13 @@
 #include "scripted_position_source.h"
 #include "window_harness.h"
 
+#include "widget_input.h"
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+
 #include <QTest>
 #include <QToolButton>
 
@@ -466,7 +469,6 @@ private Q_SLOTS:
         QTest::newRow("a tap on the big button") << u"tap"_s << u"📤 ВІДБУВ — скоро"_s;
         QTest::newRow("a hold of the big button")
             << u"hold"_s << u"📤 ВІДБУВ — додаткові дії — скоро"_s;
-        QTest::newRow("the next location") << u"addStop"_s << u"➕ Наступна локація — скоро"_s;
         QTest::newRow("navigation") << u"navigate"_s << u"Навігація — скоро"_s;
         QTest::newRow("a menu entry")
             << u"Що це за точка? (підтвердити)"_s << u"Що це за точка? (підтвердити) — скоро"_s;
@@ -488,8 +490,6 @@ private Q_SLOTS:
             QTest::mousePress(hub->bigButton(), Qt::LeftButton);
             window.clock().advance(PressTile::longPressDelay);
             QTest::mouseRelease(hub->bigButton(), Qt::LeftButton);
-        } else if (control == u"addStop") {
-            QTest::mouseClick(hub->addStopButton(), Qt::LeftButton);
         } else if (control == u"navigate") {
             QTest::mouseClick(hub->navigateButton(), Qt::LeftButton);
         } else {
@@ -502,6 +502,21 @@ private Q_SLOTS:
 
         QCOMPARE(window.notice(), notice);
         QVERIFY(!driver->controller().gates().isBusy());
+    }
+
+    // The next location of the route is asked with the place picker in its destination form.
+    void theNextLocationAsksForThePlace()
+    {
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        QTest::mouseClick(driver->gateModule()->hub()->addStopButton(), Qt::LeftButton);
+        auto *picker = openedDialog<ManualGateDialog>(driver->window());
+        QVERIFY(picker);
+        picker->reject();
+        QCOMPARE(window.notice(), QString());
     }
 
     // The drawer of a driver who also plans: the password entry and the other roles.
