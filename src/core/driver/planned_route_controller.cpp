@@ -274,42 +274,53 @@ LaunchedTask PlannedRouteController::runMarkHeadVisited(QString placeName)
     co_await marking;
 }
 
-QCoro::Task<> PlannedRouteController::markHeadVisited(QString placeName)
+std::shared_ptr<RouteCrossingEffect>
+PlannedRouteController::beginCrossingEffect(bool entry, const QString &place)
 {
-    RouteCrossingEffect effect{
-        .entry = true, .placeName = placeName, .visitedIdBefore = m_scene.visitedPlannedStopId};
-    const QString display = m_services.places.displayLocationName(placeName);
-    m_scene.visitedPlannedStopId.clear();
-    if (!m_stops.isEmpty() && !display.isEmpty()) {
-        const PlannedStopUtils rules(m_services.places);
-        const QStringList skipped = rules.idsPassedBeforeArrival(display, m_stops);
-        if (!skipped.isEmpty()) {
-            const QSet<QString> ids(skipped.cbegin(), skipped.cend());
-            effect.completedStops = co_await completeStopIds(ids);
-        }
-        const auto visited = std::find_if(m_stops.cbegin(), m_stops.cend(), [&](const auto &s) {
-            return rules.samePlace(s, display);
-        });
-        if (visited != m_stops.cend()) {
-            effect.visitedStop = *visited;
-            m_scene.visitedPlannedStopId = visited->id;
-            markStopStatus(visited->id, u"arrived"_s);
-            // The arrival is told once; the next load keeps it shown meanwhile.
-            launch(sendStopStatus(visited->id, u"arrived"_s));
-        }
-    }
-    m_lastEffect = effect;
-    m_host.persistGateState();
+    m_lastEffect = std::make_shared<RouteCrossingEffect>(RouteCrossingEffect{
+        .entry = entry, .placeName = place, .visitedIdBefore = m_scene.visitedPlannedStopId});
+    return m_lastEffect;
 }
 
-QCoro::Task<QList<PlannedStop>> PlannedRouteController::completeStopIds(QSet<QString> ids)
+QCoro::Task<> PlannedRouteController::markHeadVisited(QString placeName)
 {
-    QList<PlannedStop> removed;
+    const std::shared_ptr<RouteCrossingEffect> record = beginCrossingEffect(true, placeName);
+    const QString display = m_services.places.displayLocationName(placeName);
+    m_scene.visitedPlannedStopId.clear();
+    if (m_stops.isEmpty() || display.isEmpty()) {
+        m_host.persistGateState();
+        co_return;
+    }
+    const PlannedStopUtils rules(m_services.places);
+    const QStringList skipped = rules.idsPassedBeforeArrival(display, m_stops);
+    // The visited stop is marked before the skipped ones are completed in the backend, so that
+    // an exit meanwhile finds it.
+    const auto visited = std::find_if(m_stops.cbegin(), m_stops.cend(),
+                                      [&](const auto &s) { return rules.samePlace(s, display); });
+    if (visited != m_stops.cend()) {
+        const QString id = visited->id;
+        record->visitedStop = *visited;
+        m_scene.visitedPlannedStopId = id;
+        markStopStatus(id, u"arrived"_s);
+        // The arrival is told once; the next load keeps it shown meanwhile.
+        launch(sendStopStatus(id, u"arrived"_s));
+    }
+    m_host.persistGateState();
+    auto completing = completeStopIds(QSet<QString>(skipped.cbegin(), skipped.cend()), record);
+    co_await completing;
+}
+
+QCoro::Task<> PlannedRouteController::completeStopIds(QSet<QString> ids,
+                                                      std::shared_ptr<RouteCrossingEffect> record)
+{
     if (ids.isEmpty())
-        co_return removed;
+        co_return;
+    QList<PlannedStop> removed;
     QList<PlannedStop> kept;
     for (const PlannedStop &stop : std::as_const(m_stops))
         (ids.contains(stop.id) ? removed : kept) << stop;
+    if (record)
+        record->completedStops << removed;
     m_completedIds.unite(ids);
     takeOver(kept);
     syncRouteAllowlist();
@@ -327,7 +338,6 @@ QCoro::Task<QList<PlannedStop>> PlannedRouteController::completeStopIds(QSet<QSt
             names << stop.locationName;
         qCDebug(lcDriver).noquote() << u"[Route] B76/B84 removed stops: "_s + names.join(u", ");
     }
-    co_return removed;
 }
 
 LaunchedTask PlannedRouteController::retryCompletion(QString id)
@@ -342,15 +352,17 @@ LaunchedTask PlannedRouteController::retryCompletion(QString id)
     qCDebug(lcDriver).noquote() << u"[Route] completePlannedStop gave up id="_s + id;
 }
 
-QCoro::Task<> PlannedRouteController::completeVisitedStop(QString placeName,
-                                                          RouteCrossingEffect *effect)
+QCoro::Task<>
+PlannedRouteController::completeVisitedStop(QString placeName,
+                                            std::shared_ptr<RouteCrossingEffect> record)
 {
     const QString visitedId = m_scene.visitedPlannedStopId.trimmed();
     m_scene.visitedPlannedStopId.clear();
     m_host.persistGateState();
     const PlannedStopUtils rules(m_services.places);
     const QSet<QString> ids = rules.idsToCompleteOnDeparture(placeName, m_stops, visitedId);
-    effect->completedStops = co_await completeStopIds(ids);
+    auto completing = completeStopIds(ids, record);
+    co_await completing;
 }
 
 void PlannedRouteController::startAdvanceAfterDeparture()
@@ -367,11 +379,8 @@ LaunchedTask PlannedRouteController::runAdvance()
 QCoro::Task<> PlannedRouteController::advanceAfterDeparture()
 {
     const QString left = m_services.places.displayLocationName(m_host.situation().lastGateLocation);
-    RouteCrossingEffect effect{
-        .entry = false, .placeName = left, .visitedIdBefore = m_scene.visitedPlannedStopId};
-    auto completing = completeVisitedStop(left, &effect);
+    auto completing = completeVisitedStop(left, beginCrossingEffect(false, left));
     co_await completing;
-    m_lastEffect = effect;
     clearSuspendedDestination();
     if (m_stops.isEmpty()) {
         clearDestination();
@@ -464,7 +473,8 @@ QCoro::Task<> PlannedRouteController::syncAwaitingAssignment()
 
 QCoro::Task<> PlannedRouteController::undoLastCrossing()
 {
-    const RouteCrossingEffect effect = std::exchange(m_lastEffect, {});
+    const RouteCrossingEffect effect = lastCrossingEffect();
+    m_lastEffect.reset();
     auto undoing = undoCrossing(effect);
     co_await undoing;
 }
@@ -496,7 +506,7 @@ QCoro::Task<> PlannedRouteController::undoCrossing(RouteCrossingEffect effect)
         // Back inside the place: its stop, added again under a new id, is the visited one.
         auto marking = markHeadVisited(effect.placeName);
         co_await marking;
-        m_lastEffect = {};
+        m_lastEffect.reset();
         clearDestinationForArrival();
     }
     m_host.persistGateState();

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -75,7 +76,11 @@ public:
     // The last load could not read the route: the stops shown are the ones read before.
     [[nodiscard]] bool lastLoadFailed() const { return m_lastLoadFailed; }
     [[nodiscard]] LocationType destinationType() const { return m_destinationType; }
-    [[nodiscard]] const RouteCrossingEffect &lastCrossingEffect() const { return m_lastEffect; }
+    // What the last crossing did to the route so far; empty before the first.
+    [[nodiscard]] RouteCrossingEffect lastCrossingEffect() const
+    {
+        return m_lastEffect ? *m_lastEffect : RouteCrossingEffect{};
+    }
 
     // Two lists with the same signature count as unchanged.
     [[nodiscard]] static QString signatureOf(const QList<PlannedStop> &stops);
@@ -118,10 +123,15 @@ private:
     void clearDestination();
     void takeOver(const QList<PlannedStop> &stops);
     void markStopStatus(const QString &id, const QString &status);
-    // Removes the stops locally and completes them in the backend; the stops removed.
-    QCoro::Task<QList<PlannedStop>> completeStopIds(QSet<QString> ids);
+    // Removes the stops locally, notes them in the crossing's record at once, and completes them
+    // in the backend.
+    QCoro::Task<> completeStopIds(QSet<QString> ids, std::shared_ptr<RouteCrossingEffect> record);
+    // A new record for a crossing that starts now; it stands as the last one from now on.
+    [[nodiscard]] std::shared_ptr<RouteCrossingEffect> beginCrossingEffect(bool entry,
+                                                                           const QString &place);
     LaunchedTask retryCompletion(QString id);
-    QCoro::Task<> completeVisitedStop(QString placeName, RouteCrossingEffect *effect);
+    QCoro::Task<> completeVisitedStop(QString placeName,
+                                      std::shared_ptr<RouteCrossingEffect> record);
     QCoro::Task<> autoAdvanceTrip();
     QCoro::Task<> syncAwaitingAssignment();
     QCoro::Task<> readdStops(QList<PlannedStop> stops);
@@ -139,6 +149,7 @@ private:
     QSet<QString> m_completedIds;
     LocationType m_destinationType = LocationType::terminal;
     SuspendedDestination m_suspended;
-    RouteCrossingEffect m_lastEffect;
+    // Shared with the crossing's steps still running, which fill it in as they go.
+    std::shared_ptr<RouteCrossingEffect> m_lastEffect;
     bool m_lastLoadFailed = false;
 };

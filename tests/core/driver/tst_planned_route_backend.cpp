@@ -224,6 +224,26 @@ private Q_SLOTS:
         }));
     }
 
+    // An exit found false puts back the stop it completed, visited again.
+    void aFalseExitPutsBackTheStopItCompleted()
+    {
+        cross(u"IN"_s, u"Charlie Terminal"_s);
+        QVERIFY(settleUntil([this] {
+            return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
+        }));
+        cross(u"OUT"_s, u"Charlie Terminal"_s);
+        QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
+
+        m_screen->autoCrossings().markFalseAutoTrigger(crossingAt(u"OUT"_s, u"Charlie Terminal"_s));
+        QVERIFY(settleUntil([this] {
+            return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
+        }));
+        QVERIFY(settleUntil([this] {
+            return stopNames(route().stops()) == QStringList{u"Charlie Terminal arrived"_s};
+        }));
+        QCOMPARE(m_screen->scene().visitedPlannedStopId, route().stops().constFirst().id);
+    }
+
     // A route that cannot be read is not an empty one: the stops stay, with a notice, and the
     // next add still refuses the place that is already last.
     void aFailedReadKeepsTheRoute()
