@@ -57,7 +57,9 @@ PlannedRouteSheet::PlannedRouteSheet(PlannedRouteSheetModel::Services services,
     , m_notice(new SnackBar(services.clock, this))
 {
     setWindowTitle(S::u(u"📍 Маршрут наперед"_s));
-    setStyleSheet(u"PlannedRouteSheet { background: #1E1E1E; } QLabel { color: #ECEFF4; }"_s);
+    setStyleSheet(u"PlannedRouteSheet, QScrollArea, QWidget#stopList { background: #1E1E1E; }"
+                  u" QLabel { color: #ECEFF4; }"
+                  u" QFrame#stopCard { background: #2B2F36; border-radius: 8px; }"_s);
     auto *outer = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
     header->addWidget(new QLabel(S::u(u"📍 Маршрут наперед"_s), this), 1);
@@ -83,6 +85,7 @@ PlannedRouteSheet::PlannedRouteSheet(PlannedRouteSheetModel::Services services,
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     auto *list = new QWidget(scroll);
+    list->setObjectName(u"stopList"_s);
     list->setLayout(m_cards);
     scroll->setWidget(list);
     outer->addWidget(scroll, 1);
