@@ -34,7 +34,7 @@ RoutesBackend::PlannedStopChange plannedStopStatusChange(const QString &id, cons
     return change;
 }
 
-void appendTrimmed(QStringList &list, const QString &text)
+void appendTrimmedRouteText(QStringList &list, const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty())
@@ -173,8 +173,8 @@ void PlannedRouteController::syncRouteAllowlist()
     QStringList routeNames;
     QStringList routeKeys;
     for (const PlannedStop &stop : std::as_const(m_stops)) {
-        appendTrimmed(routeKeys, stop.locationId);
-        appendTrimmed(routeNames, stop.locationName);
+        appendTrimmedRouteText(routeKeys, stop.locationId);
+        appendTrimmedRouteText(routeNames, stop.locationName);
     }
     const auto addDestination = [&](const QString &name, const QString &key) {
         if (name.trimmed().isEmpty())
@@ -188,8 +188,8 @@ void PlannedRouteController::syncRouteAllowlist()
     const PlannedStop &head = m_stops.constFirst();
     QStringList headKeys;
     QStringList headNames;
-    appendTrimmed(headKeys, head.locationId);
-    appendTrimmed(headNames, head.locationName);
+    appendTrimmedRouteText(headKeys, head.locationId);
+    appendTrimmedRouteText(headNames, head.locationName);
     if (head.locationId.trimmed().isEmpty() && !head.locationName.trimmed().isEmpty())
         headKeys << GateLoader::slug(head.locationName.trimmed());
     engine.setRouteAllowlist(routeNames, headNames, headKeys, routeKeys);
