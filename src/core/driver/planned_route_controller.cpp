@@ -109,11 +109,9 @@ QCoro::Task<> PlannedRouteController::load(bool notifyChange)
         if (!m_lastLoadFailed) {
             m_lastLoadFailed = true;
             Q_EMIT noticeRaised({.kind = RouteNotice::Kind::loadFailed});
-            Q_EMIT changed();
         }
         co_return;
     }
-    const bool recovered = m_lastLoadFailed;
     m_lastLoadFailed = false;
     const QStringList fetchedIds = plannedStopIds(*read);
     for (auto it = m_completedIds.begin(); it != m_completedIds.end();)
@@ -128,8 +126,6 @@ QCoro::Task<> PlannedRouteController::load(bool notifyChange)
         kept << (visited ? stop.copyWith(u"arrived"_s) : stop);
     }
     if (signatureOf(kept) == m_signature) {
-        if (recovered)
-            Q_EMIT changed();
         auto waiting = syncAwaitingAssignment();
         co_await waiting;
         co_return;
