@@ -80,6 +80,8 @@ QCoro::Task<CmrRoutePlaces::Outcome> CmrRoutePlaces::pushToRoute(CmrDocument doc
     const QList<GateDefinition> gates = pins.valueOr({});
     const PlannedStopUtils rules(m_places);
     const QStringList missing = missingPlaces(notePlaces, *stops);
+    // The route as it grows: each stop goes after the one added before it.
+    QList<PlannedStop> grown = *stops;
     for (const QString &place : missing) {
         const std::optional<GateDefinition> gate = gateFor(place, gates);
         RoutesBackend::NewPlannedStop stop{
@@ -89,7 +91,7 @@ QCoro::Task<CmrRoutePlaces::Outcome> CmrRoutePlaces::pushToRoute(CmrDocument doc
             .locationId = rules.slugFor(place),
             .locationName = m_places.displayLocationName(place),
             .locationType = u"terminal"_s,
-            .sortOrder = 0,
+            .sortOrder = PlannedStopUtils::nextSortOrder(grown),
             .scheduledAt = std::nullopt,
         };
         if (gate) {
@@ -99,9 +101,15 @@ QCoro::Task<CmrRoutePlaces::Outcome> CmrRoutePlaces::pushToRoute(CmrDocument doc
         }
         if (stop.locationName.isEmpty())
             stop.locationName = place;
+        if (rules.isDuplicate(grown, stop.locationName))
+            continue;
         const bool added = co_await m_backend.addPlannedStop(stop);
-        if (added)
-            ++outcome.addedCount;
+        if (!added)
+            continue;
+        ++outcome.addedCount;
+        grown << PlannedStop{.locationName = stop.locationName,
+                             .locationId = stop.locationId,
+                             .sortOrder = stop.sortOrder};
     }
     co_return outcome;
 }

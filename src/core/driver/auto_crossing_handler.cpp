@@ -244,6 +244,8 @@ LaunchedTask AutoCrossingHandler::undoFalseTrigger(GateCrossingUiEvent event)
     if (locationId.isEmpty())
         locationId = GateLoader::slug(displayName(event));
 
+    auto undoingRoute = m_host.undoRouteOfFalseCrossing();
+    co_await undoingRoute;
     if (entry) {
         auto undoing = m_host.undoFalseAutoIn();
         co_await undoing;

@@ -91,7 +91,9 @@ public:
     // After an exit.
     virtual void advanceRouteAfterDeparture() = 0;
 
-    // The corrections of a crossing the driver marks as false.
+    // The corrections of a crossing the driver marks as false. The route first: every stop
+    // the crossing completed or marked visited is put back as it was.
+    virtual QCoro::Task<> undoRouteOfFalseCrossing() = 0;
     virtual QCoro::Task<> undoFalseAutoIn() = 0;
     virtual QCoro::Task<> restoreStillInsideCorrection(bool skipPinCleanupDialog) = 0;
     virtual QCoro::Task<> fadePinRelevance(PinRelevanceFade fade) = 0;

@@ -9,6 +9,7 @@
 #include "core/place_services/location_refinement_flow.h"
 #include "core/platform/clock.h"
 #include "core/reports/report_dispatch_service.h"
+#include "core/trips/day_times.h"
 #include "core/trips/trip_controller.h"
 #include "day_counters_refresher.h"
 #include "driver_context_map_sources.h"
@@ -21,6 +22,7 @@
 #include "location_hub_view.h"
 #include "manual_gate_actions.h"
 #include "owner_switch_poll.h"
+#include "planned_route_controller.h"
 #include "services/queued/queued_data_sender.h"
 #include "shift_closer.h"
 #include "terminal_dwell_check.h"
@@ -64,6 +66,7 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     , m_sendingLogWatchdog(services.engine.clock.createTimer())
     , m_chromePrefs(DriverChromePrefs::load(services.engine.preferences, driverId()))
 {
+    buildRoute();
     const ShiftServices shift{*m_geofence,
                               *m_gates,
                               *m_trip,
@@ -123,6 +126,7 @@ DriverScreenController::~DriverScreenController()
     // a half-destroyed screen state.
     m_gates->disconnect(this);
     m_trip->disconnect(this);
+    m_route->disconnect(this);
     m_shift->disconnect(this);
     m_closer->disconnect(this);
     m_breaks->disconnect(this);
@@ -170,13 +174,12 @@ void DriverScreenController::buildFleetServices()
         });
     connect(m_ownerSwitch.get(), &OwnerSwitchPoll::switched, this,
             &DriverScreenController::continueInCompany);
-    // Reloading the planned stops comes with the route on the screen; until then the ticker
-    // skips it.
     m_ticker = std::make_unique<DriverTicker>(
         engine.clock,
         DriverTicker::Steps{
             .checkTerminalDwell = [this] { m_dwellCheck->check(); },
             .keepPositionPipelineAlive = [this] { m_geofence->ensureGpsTickerAlive(); },
+            .reloadPlannedStops = [this] { m_route->startLoad(true); },
             .shiftOpen = [this] { return m_scene.shiftActive; },
             .engineTracking = [this] { return m_geofence->isTracking(); },
             .ensureGeofenceRunning = [this] { launch(run(m_shift->ensureGeofenceRunning())); },
@@ -294,12 +297,14 @@ DriverLogStamp DriverScreenController::logStamp() const
 
 ShiftHooks DriverScreenController::shiftHooks() const
 {
-    // The on-road segment log, the place names, the planned route and the day's report come
-    // with their own parts of the screen.
+    // The on-road segment log and the place names come with their own parts of the screen.
     return {
         .sendFleetReport
         = [this](FleetReportRequest report) { return m_fleetReports->send(std::move(report)); },
         .refreshDayCounters = [this](bool force) { m_dayCounters->startRefresh(force); },
+        .loadPlannedStops = [this] { return m_route->load(); },
+        .syncDestinationFromRouteHead = [this] { m_route->syncDestinationFromRouteHead(); },
+        .syncRouteAllowlist = [this] { m_route->syncRouteAllowlist(); },
         .sendShiftReports =
             [this](ShiftCloseResult closed) {
                 const ReportAuthor author{m_activeCompanyId, m_session.name().trimmed(),
@@ -308,6 +313,57 @@ ShiftHooks DriverScreenController::shiftHooks() const
                                                          closed.report.value_or(ShiftReport{}));
             },
     };
+}
+
+void DriverScreenController::buildRoute()
+{
+    CorvaneGeofenceService::Services &engine = m_services.engine;
+    m_route = std::make_unique<PlannedRouteController>(
+        PlannedRouteController::Services{engine.sender, *m_geofence, *m_trip, m_services.sounds,
+                                         engine.places, engine.clock},
+        m_scene,
+        PlannedRouteController::Host{
+            .situation =
+                [this] {
+                    return PlannedRouteController::Situation{
+                        .shiftOpen = m_scene.shiftActive,
+                        .companyId = m_activeCompanyId,
+                        .driverId = driverId(),
+                        .lastGateLocation = m_gates->lastGateLocation(),
+                        .pausedMinutes = m_breaks->pauses().billableExcludedMinutes(),
+                        .terminalStartedAt = m_gates->terminalStartedAt(),
+                    };
+                },
+            .persistGateState = [this] { persistGateState(); },
+        });
+    connect(m_route.get(), &PlannedRouteController::changed, this,
+            &DriverScreenController::changed);
+}
+
+LocationType DriverScreenController::destinationType() const
+{
+    return m_route->destinationType();
+}
+
+void DriverScreenController::clearDestinationForArrival()
+{
+    m_route->clearDestinationForArrival();
+}
+
+void DriverScreenController::markRouteHeadVisited(const QString &placeName)
+{
+    m_route->startMarkHeadVisited(placeName);
+}
+
+void DriverScreenController::advanceRouteAfterDeparture()
+{
+    m_route->startAdvanceAfterDeparture();
+}
+
+QCoro::Task<> DriverScreenController::undoRouteOfFalseCrossing()
+{
+    auto undoing = m_route->undoLastCrossing();
+    co_await undoing;
 }
 
 void DriverScreenController::sendFleetReport(const AutoCrossingReport &report)
@@ -560,7 +616,6 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
 DriverContextMapInput DriverScreenController::contextMapInput() const
 {
     const std::optional<LiveDriverStatus> &status = m_trip->status();
-    // The route's stops are not loaded yet: the destination is the one the driver chose.
     const DriverContextMapSources sources{
         .statusCoordinates = status ? status->coordinates : QString(),
         .inside = m_gates->lastGateAction() == u"IN",
@@ -570,14 +625,14 @@ DriverContextMapInput DriverScreenController::contextMapInput() const
             : std::nullopt,
         .destinationName = m_scene.destinationName,
         .destinationKey = m_scene.destinationKey,
+        .plannedStops = m_route->stops(),
     };
     return sources.mapInput(m_geofence->gates(), m_services.engine.places);
 }
 
 LocationHubInput DriverScreenController::locationHubInput() const
 {
-    // The destination, the planned stops, the terminal stage and the route's estimate come with
-    // the route's own handlers; until then the hub shows the gate state alone.
+    // The terminal stage comes with its own handler.
     const DriverZoneFacts zone{
         .lastGateAction = m_gates->lastGateAction(),
         .chipShowsOnRoad = m_gates->chipShowsOnRoad(),
@@ -585,7 +640,39 @@ LocationHubInput DriverScreenController::locationHubInput() const
         .shiftOpen = m_scene.shiftActive,
         .tripOpen = m_trip->isTripOpen(),
     };
-    return {.visible = m_scene.shiftActive, .zoneLabel = driverZoneLabel(zone)};
+    // The day's measured times come with the day timers' estimate source; until then the
+    // estimate takes its defaults.
+    const NoDayTimes dayTimes;
+    return {.visible = m_scene.shiftActive,
+            .headingName = m_scene.destinationName,
+            .headingType = m_route->destinationType(),
+            .currentType = m_currentPlaceType,
+            .plannedStops = m_route->stops(),
+            .zoneLabel = driverZoneLabel(zone),
+            .etaMinutes = routeDisplay().etaMinutes(dayTimes, m_services.engine.clock.now())};
+}
+
+DriverRouteDisplay DriverScreenController::routeDisplay() const
+{
+    return {
+        .shiftOpen = m_scene.shiftActive,
+        .inside = m_gates->lastGateAction() == u"IN",
+        .lastGateLocation = m_gates->lastGateLocation(),
+        .insidePoint = place().inside,
+        .destinationName = m_scene.destinationName,
+        .destinationKey = m_scene.destinationKey,
+        .stops = m_route->stops(),
+        .terminalStartedAt = m_gates->terminalStartedAt(),
+        .onRoadStartedAt = m_gates->onRoadStartedAt(),
+    };
+}
+
+std::optional<NavigationTarget> DriverScreenController::navigationTarget() const
+{
+    const DriverRouteDisplay display = routeDisplay();
+    return display.navigationTarget(
+        [this](const QString &key) { return m_geofence->entryCoordsForLocationKey(key); },
+        m_services.engine.places);
 }
 
 std::optional<QString> DriverScreenController::terminalElapsedLabel() const

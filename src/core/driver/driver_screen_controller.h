@@ -8,6 +8,7 @@
 #include "driver_context_map_view.h"
 #include "driver_event_log.h"
 #include "driver_prompts.h"
+#include "driver_route_display.h"
 #include "driver_state_storage.h"
 #include "driver_status_bar_view.h"
 #include "live_status_pusher.h"
@@ -43,6 +44,7 @@ class LocationHubDispatcher;
 class ManualGateActions;
 class MessengerService;
 class OwnerSwitchPoll;
+class PlannedRouteController;
 class QueuedDataSender;
 class ReportDispatchService;
 class ShiftCloser;
@@ -111,6 +113,8 @@ public:
     [[nodiscard]] CorvaneGeofenceService &geofence() const { return *m_geofence; }
     [[nodiscard]] GateActionsController &gates() const { return *m_gates; }
     [[nodiscard]] TripController &trip() const { return *m_trip; }
+    // The planned route and the destination the screen follows.
+    [[nodiscard]] PlannedRouteController &route() const { return *m_route; }
     // Where the location hub's actions go.
     [[nodiscard]] LocationHubDispatcher &hubActions() const { return *m_hubActions; }
     // The driver's row on the planners' live board.
@@ -187,6 +191,10 @@ public:
     [[nodiscard]] DriverContextMapInput contextMapInput() const;
     // What the location hub is given.
     [[nodiscard]] LocationHubInput locationHubInput() const;
+    // The route as the hub's estimate and the navigation action read it.
+    [[nodiscard]] DriverRouteDisplay routeDisplay() const;
+    // Where the navigation action heads for; none without a place.
+    [[nodiscard]] std::optional<NavigationTarget> navigationTarget() const;
 
     // The time at the terminal or on the road as the status bar shows it; none without one.
     [[nodiscard]] std::optional<QString> terminalElapsedLabel() const;
@@ -220,6 +228,7 @@ private:
     // The fleet reports, the jams, the company switch poll, the dwell check, the day counts and
     // the ticker that drives them.
     void buildFleetServices();
+    void buildRoute();
     [[nodiscard]] FleetReportContext fleetReportContext() const;
     // "plate / internal number" of the truck and of the chassis, as reports and log rows name
     // the rig.
@@ -245,14 +254,15 @@ private:
     // Filled by the undo stack, the route, the place follow-ups, the CMR and the corrections of
     // crossings.
     bool isApplyingStackAction() const override { return false; }
-    LocationType destinationType() const override { return LocationType::terminal; }
-    void clearDestinationForArrival() override { }
-    void markRouteHeadVisited(const QString &) override { }
+    LocationType destinationType() const override;
+    void clearDestinationForArrival() override;
+    void markRouteHeadVisited(const QString &placeName) override;
     void promptAliasMerge(const QString &) override { }
     void recordUndoableCrossing(const AutoCrossingRecord &) override { }
     void logTransitEffect(const TransitGateEffect &, const QString &) override { }
     void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
-    void advanceRouteAfterDeparture() override { }
+    void advanceRouteAfterDeparture() override;
+    QCoro::Task<> undoRouteOfFalseCrossing() override;
     QCoro::Task<> undoFalseAutoIn() override { co_return; }
     QCoro::Task<> restoreStillInsideCorrection(bool) override { co_return; }
     QCoro::Task<> fadePinRelevance(PinRelevanceFade) override { co_return; }
@@ -267,6 +277,7 @@ private:
     std::unique_ptr<GateActionsController> m_gates;
     std::unique_ptr<TripController> m_trip;
     std::unique_ptr<ManualGateActions> m_manualGates;
+    std::unique_ptr<PlannedRouteController> m_route;
     std::unique_ptr<LocationHubDispatcher> m_hubActions;
     std::unique_ptr<LiveStatusPusher> m_liveStatus;
     std::unique_ptr<AutoCrossingHandler> m_autoCrossings;

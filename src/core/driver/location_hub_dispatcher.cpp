@@ -25,11 +25,21 @@ LaunchedTask LocationHubDispatcher::dispatch(LocationHubAction action)
 
 QCoro::Task<> LocationHubDispatcher::onGateAction(LocationHubAction action)
 {
-    if (action == LocationHubAction::gateIn || action == LocationHubAction::gateOut) {
+    switch (action) {
+    case LocationHubAction::gateIn:
+    case LocationHubAction::gateOut: {
         const QString direction = action == LocationHubAction::gateIn ? u"IN"_s : u"OUT"_s;
         auto recording = m_manualGates.record(direction);
         co_await recording;
         co_return;
+    }
+    case LocationHubAction::manageRoute:
+    case LocationHubAction::routeSlot:
+    case LocationHubAction::addRouteStop:
+        Q_EMIT routeActionChosen(action);
+        co_return;
+    default:
+        break;
     }
     Q_EMIT notBuiltYet(action);
 }

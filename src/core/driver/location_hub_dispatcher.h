@@ -25,6 +25,8 @@ public:
 
 Q_SIGNALS:
     void notBuiltYet(LocationHubAction action);
+    // The route's sheet, a stop ahead: carried out by the screen with its dialogs.
+    void routeActionChosen(LocationHubAction action);
 
 private:
     LaunchedTask dispatch(LocationHubAction action);

@@ -13,6 +13,7 @@
 #include "core/l10n/s.h"
 #include "core/models/fleet/cargo_card.h"
 #include "core/platform/notices.h"
+#include "driver_route_actions.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/drawer_tile.h"
 #include "screens/app/parallel_roles_drawer_section.h"
@@ -147,6 +148,13 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
             [this](VehicleTileAction action) { tellComingSoon(vehicleActionLabel(action)); });
     connect(m_gateModule, &DriverGateModule::actionChosen, &m_controller->hubActions(),
             &LocationHubDispatcher::handle);
+    auto *routeActions = new DriverRouteActions(
+        {*m_controller, services.controller.engine.sender, services.controller.engine.places,
+         services.controller.engine.clock, services.sounds, services.controller.engine.preferences,
+         services.notices},
+        this);
+    connect(&m_controller->hubActions(), &LocationHubDispatcher::routeActionChosen, routeActions,
+            &DriverRouteActions::handle);
     connect(&m_controller->hubActions(), &LocationHubDispatcher::notBuiltYet, this,
             [this](LocationHubAction action) {
                 tellComingSoon(m_gateModule->view().actionTitle(action));

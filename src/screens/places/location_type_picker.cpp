@@ -16,11 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array<LocationType, 7> chipOrder{
-    LocationType::terminal, LocationType::parking,   LocationType::fuel,  LocationType::carWash,
-    LocationType::rest,     LocationType::warehouse, LocationType::other,
-};
-
 constexpr int compactRowHeight = 40;
 
 const QString chipStyle
@@ -95,7 +90,7 @@ LocationTypePicker::LocationTypePicker(LocationType selected, const QString &det
         chipLayout = new CentredFlowLayout(chips);
         outer->addWidget(chips);
     }
-    for (const LocationType type : chipOrder) {
+    for (const LocationType type : LocationTypes::offeredOrder) {
         auto *chip = new QPushButton(chips);
         chip->setCheckable(true);
         chip->setStyleSheet(chipStyle);

@@ -41,6 +41,7 @@ class RouteBackend final : public NeutralDataSender
 public:
     std::optional<Stops> stops;
     QStringList added;
+    QList<int> addedOrders;
 
     QCoro::Task<ReadResult<Stops>> fetchPlannedStops(QString, QString) override
     {
@@ -51,6 +52,7 @@ public:
     QCoro::Task<bool> addPlannedStop(NewPlannedStop stop) override
     {
         added.append(stop.locationName);
+        addedOrders.append(stop.sortOrder);
         co_return true;
     }
 };
@@ -181,6 +183,22 @@ private Q_SLOTS:
         QCOMPARE(outcome.placeCount, 1);
         QCOMPARE(backend.added, added);
         QCOMPARE(outcome.addedCount, int(added.size()));
+    }
+
+    // Each place goes to the end of the route in the note's order, one above the stop before.
+    void addedPlacesFollowTheRoute()
+    {
+        RouteBackend backend;
+        backend.stops = Stops{stop(u"Euromax"_s, 7), stop(u"Botlek"_s, 3)};
+        CmrRoutePlaces routePlaces(backend, m_places);
+        const CmrDocument routed = CmrRouteBridge::applyRouteToDocument(
+            note(), {stop(u"ECT Delta"_s, 1), stop(u"Uniport"_s, 2)}, today);
+        const CmrRoutePlaces::Route driversRoute{u"brenmoor"_s, u"31600000001"_s, u"31612345678"_s};
+        auto pushing = routePlaces.pushToRoute(routed, driversRoute);
+        const CmrRoutePlaces::Outcome outcome = QCoro::waitFor(pushing);
+        QCOMPARE(outcome.addedCount, 2);
+        QCOMPARE(backend.added, (QStringList{u"ECT Delta"_s, u"Uniport"_s}));
+        QCOMPARE(backend.addedOrders, (QList<int>{8, 9}));
     }
 
     void gateOfAPlace()

@@ -83,6 +83,11 @@ public:
     }
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
     void advanceRouteAfterDeparture() override { steps << u"advance route"_s; }
+    QCoro::Task<> undoRouteOfFalseCrossing() override
+    {
+        steps << u"undo route"_s;
+        co_return;
+    }
     QCoro::Task<> undoFalseAutoIn() override
     {
         steps << u"undo entry"_s;
@@ -474,10 +479,11 @@ private Q_SLOTS:
                                          .defaultAction = u"false_trigger"_s};
         QTest::newRow("entry through a pin")
             << crossing(u"IN"_s, u" g-17 "_s, QString()) << true
-            << QStringList{u"undo entry"_s, u"fade"_s, u"refresh"_s}
+            << QStringList{u"undo route"_s, u"undo entry"_s, u"fade"_s, u"refresh"_s}
             << std::optional<PinRelevanceFade>(entryFade);
         QTest::newRow("entry without a pin")
-            << crossing(u"IN"_s, QString()) << true << QStringList{u"undo entry"_s, u"refresh"_s}
+            << crossing(u"IN"_s, QString()) << true
+            << QStringList{u"undo route"_s, u"undo entry"_s, u"refresh"_s}
             << std::optional<PinRelevanceFade>();
         PinRelevanceFade exitFade = entryFade;
         exitFade.gateId = u"g-9"_s;
@@ -486,7 +492,8 @@ private Q_SLOTS:
         exitFade.trigger = u"false_auto_out"_s;
         QTest::newRow("exit without a pin: the last automatic exit's")
             << crossing(u"OUT"_s, QString()) << true
-            << QStringList{u"still inside without pin cleanup"_s, u"fade"_s, u"refresh"_s}
+            << QStringList{u"undo route"_s, u"still inside without pin cleanup"_s, u"fade"_s,
+                           u"refresh"_s}
             << std::optional<PinRelevanceFade>(exitFade);
         QTest::newRow("shift closed")
             << crossing(u"IN"_s) << false << QStringList() << std::optional<PinRelevanceFade>();

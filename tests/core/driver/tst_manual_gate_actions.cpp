@@ -344,6 +344,23 @@ private Q_SLOTS:
         dispatcher.handle(LocationHubAction::arrivalMenu);
         QCOMPARE(told.size(), 1);
     }
+    // The route's actions go to the screen's route dialogs, not to the "not built" notice.
+    void theRouteActionsGoToTheScreen()
+    {
+        ManualFixture fixture;
+        LocationHubDispatcher dispatcher(fixture.gates, fixture.actions);
+        QSignalSpy told(&dispatcher, &LocationHubDispatcher::notBuiltYet);
+        QSignalSpy routed(&dispatcher, &LocationHubDispatcher::routeActionChosen);
+        const QList<LocationHubAction> route{LocationHubAction::manageRoute,
+                                             LocationHubAction::routeSlot,
+                                             LocationHubAction::addRouteStop};
+        for (const LocationHubAction action : route)
+            dispatcher.handle(action);
+        QTRY_COMPARE(routed.size(), int(route.size()));
+        for (qsizetype i = 0; i < route.size(); ++i)
+            QCOMPARE(routed.at(i).at(0).value<LocationHubAction>(), route.at(i));
+        QVERIFY(told.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestManualGateActions)

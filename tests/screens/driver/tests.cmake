@@ -4,3 +4,4 @@ trabbet_add_test(tst_desktop_sound_output SCREENS SOURCES tst_desktop_sound_outp
 trabbet_add_test(tst_gate_dialogs SCREENS SOURCES tst_gate_dialogs.cpp)
 trabbet_add_test(tst_driver_fleet_dialogs SCREENS SOURCES tst_driver_fleet_dialogs.cpp)
 trabbet_add_test(tst_driver_crossings_backend SCREENS POSTGRES SOURCES tst_driver_crossings_backend.cpp)
+trabbet_add_test(tst_planned_route_sheet SCREENS SOURCES tst_planned_route_sheet.cpp)

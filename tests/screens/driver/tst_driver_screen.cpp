@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+
 #include <QTest>
 #include <QToolButton>
 
@@ -468,7 +469,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("a hold of the big button")
             << u"hold"_s << u"📤 ВІДБУВ — додаткові дії — скоро"_s;
-        QTest::newRow("the next location") << u"addStop"_s << u"➕ Наступна локація — скоро"_s;
         QTest::newRow("navigation") << u"navigate"_s << u"Навігація — скоро"_s;
         QTest::newRow("a menu entry")
             << u"Що це за точка? (підтвердити)"_s << u"Що це за точка? (підтвердити) — скоро"_s;
@@ -488,8 +488,6 @@ private Q_SLOTS:
             QTest::mousePress(hub->bigButton(), Qt::LeftButton);
             window.clock().advance(PressTile::longPressDelay);
             QTest::mouseRelease(hub->bigButton(), Qt::LeftButton);
-        } else if (control == u"addStop") {
-            QTest::mouseClick(hub->addStopButton(), Qt::LeftButton);
         } else if (control == u"navigate") {
             QTest::mouseClick(hub->navigateButton(), Qt::LeftButton);
         } else {
@@ -555,6 +553,21 @@ private Q_SLOTS:
         QTRY_COMPARE(gates.lastGateAction(), u"IN"_s);
         QCOMPARE(gates.lastGateLocation(), u"Waalhaven Depot Noord"_s);
         QTRY_COMPARE(loggedTypes(), (QStringList{u"📤 РУЧНИЙ ВИЇЗД"_s, u"📥 РУЧНИЙ В'ЇЗД"_s}));
+        QCOMPARE(window.notice(), QString());
+    }
+
+    // The next location of the route is asked with the place picker in its destination form.
+    void theNextLocationAsksForThePlace()
+    {
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        QTest::mouseClick(driver->gateModule()->hub()->addStopButton(), Qt::LeftButton);
+        auto *picker = openedDialog<ManualGateDialog>(driver->window());
+        QVERIFY(picker);
+        picker->reject();
         QCOMPARE(window.notice(), QString());
     }
 

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+
 // The kind of a place, stored as a short code in place rows and planned stops. A place of the
 // kind `other` may carry a free kind text, stored as "other:" and that text.
 namespace LocationTypes {
@@ -10,6 +12,12 @@ Q_NAMESPACE
 
 enum class LocationType { terminal, parking, fuel, carWash, rest, warehouse, other };
 Q_ENUM_NS(LocationType)
+
+// The kinds in the order the pickers offer them.
+inline constexpr std::array<LocationType, 7> offeredOrder{
+    LocationType::terminal, LocationType::parking,   LocationType::fuel,  LocationType::carWash,
+    LocationType::rest,     LocationType::warehouse, LocationType::other,
+};
 
 [[nodiscard]] QString code(LocationType type);
 [[nodiscard]] QString emoji(LocationType type);

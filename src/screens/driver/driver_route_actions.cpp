@@ -1,0 +1,76 @@
+#include "driver_route_actions.h"
+
+#include "core/driver/driver_screen_controller.h"
+#include "core/driver/planned_route_controller.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/platform/notices.h"
+#include "screens/driver_widgets/manual_gate_dialog.h"
+#include "screens/driver_widgets/planned_route_sheet.h"
+
+#include <QWidget>
+
+DriverRouteActions::DriverRouteActions(Services services, QWidget *screen)
+    : QObject(screen)
+    , m_services(services)
+    , m_screen(screen)
+    , m_suggestions(services.preferences)
+{
+    connect(&services.controller.route(), &PlannedRouteController::noticeRaised, this,
+            [this](const RouteNotice &notice) { m_services.notices.post(notice.text()); });
+}
+
+void DriverRouteActions::handle(LocationHubAction action)
+{
+    if (!m_services.controller.shiftActive())
+        return;
+    if (action == LocationHubAction::addRouteStop)
+        launch(addStopAhead());
+    else
+        launch(openSheet());
+}
+
+QCoro::Task<std::optional<LocationPickResult>> DriverRouteActions::pickPlace(QWidget *over)
+{
+    const QStringList remembered = m_suggestions.memoryNames();
+    ManualGateDialogModel::Arguments arguments{
+        .mode = ManualGateDialogModel::Mode::destination,
+        .recentNames = remembered.isEmpty() ? m_suggestions.localNames() : remembered,
+        .knownNames = m_suggestions.knownDbNames(),
+        .gates = m_services.controller.geofence().gates(),
+    };
+    const ManualGateDialogModel::Services services{m_suggestions, m_services.places};
+    auto asking = ManualGateDialog::ask(over, services, std::move(arguments));
+    const std::optional<LocationPickResult> picked = co_await asking;
+    co_return picked;
+}
+
+LaunchedTask DriverRouteActions::addStopAhead()
+{
+    auto picking = pickPlace(m_screen);
+    const std::optional<LocationPickResult> picked = co_await picking;
+    if (!picked)
+        co_return;
+    auto adding = m_services.controller.route().addStopAhead(*picked);
+    co_await adding;
+}
+
+LaunchedTask DriverRouteActions::openSheet()
+{
+    DriverScreenController &controller = m_services.controller;
+    PlannedRouteController *const route = &controller.route();
+    const bool inside = controller.gates().lastGateAction() == u"IN";
+    PlannedRouteSheetModel::Arguments arguments{
+        .companyId = controller.activeCompanyId(),
+        .actingPhone = controller.driverId(),
+        .driverPhone = controller.driverId(),
+        .onRouteChanged = [route] { route->startLoad(); },
+        .stops = route->stops(),
+        .currentLocationName = controller.gates().lastGateLocation(),
+        .isInsideTerminal = inside,
+    };
+    const PlannedRouteSheetModel::Services services{m_services.sender, m_services.places,
+                                                    m_services.clock, m_services.sounds};
+    const PlannedRouteSheet::PlacePicker picker = [this] { return pickPlace(m_screen); };
+    auto showing = PlannedRouteSheet::showSheet(m_screen, services, std::move(arguments), picker);
+    co_await showing;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/geofence/location_hub_action.h"
+#include "core/models/places/location_pick_result.h"
+#include "core/places/terminal_suggestions_service.h"
+#include "core/platform/launched_task.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <optional>
+
+class Clock;
+class DataSender;
+class DriverScreenController;
+class DriverSoundService;
+class GateLoader;
+class Notices;
+class PreferenceStore;
+class QWidget;
+
+// The route's actions of the driver screen: the planned-route sheet, and a stop added ahead
+// with the place picker; the route's notices go to the screen's notice bar.
+class DriverRouteActions final : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        DriverScreenController &controller;
+        DataSender &sender;
+        const GateLoader &places;
+        Clock &clock;
+        DriverSoundService &sounds;
+        PreferenceStore &preferences;
+        Notices &notices;
+    };
+
+    DriverRouteActions(Services services, QWidget *screen);
+
+    void handle(LocationHubAction action);
+
+private:
+    LaunchedTask openSheet();
+    LaunchedTask addStopAhead();
+    // The place picker in its destination form, over the given widget.
+    QCoro::Task<std::optional<LocationPickResult>> pickPlace(QWidget *over);
+
+    Services m_services;
+    QWidget *m_screen;
+    TerminalSuggestionsService m_suggestions;
+};

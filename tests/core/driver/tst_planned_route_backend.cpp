@@ -1,0 +1,292 @@
+#include "core/app/app_root.h"
+#include "core/app/controller_services.h"
+#include "core/driver/auto_crossing_handler.h"
+#include "core/driver/driver_screen_controller.h"
+#include "core/driver/planned_route_controller.h"
+#include "core/trips/route_progress_math.h"
+#include "core/trips/trip_controller.h"
+#include "local_backend.h"
+#include "scripted_position_source.h"
+#include "test_root.h"
+#include "virtual_clock.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(RouteNotice)
+
+namespace {
+
+const QString routeDriverPhone = u"31611600044"_s;
+const GeoPoint routeRoadPoint{51.8851, 4.2867};
+
+// A stop as the backend holds it: place, status and order.
+struct StoredStop
+{
+    QString name;
+    QString status;
+    int sortOrder = 0;
+
+    friend bool operator==(const StoredStop &, const StoredStop &) = default;
+};
+
+char *toString(const StoredStop &stop)
+{
+    return QTest::toString(u"%1 %2 %3"_s.arg(stop.name, stop.status).arg(stop.sortOrder));
+}
+
+using StoredStops = QList<StoredStop>;
+
+GateCrossingUiEvent crossingAt(const QString &direction, const QString &place)
+{
+    return {.direction = direction,
+            .label = place,
+            .lat = 51.95,
+            .lng = 4.05,
+            .locationId = GateLoader::slug(place),
+            .gateId = QString(),
+            .gateRole = direction == u"IN" ? u"entry"_s : u"exit"_s,
+            .speedMps = 4};
+}
+
+QStringList stopNames(const QList<PlannedStop> &stops)
+{
+    QStringList names;
+    for (const PlannedStop &stop : stops)
+        names << stop.locationName + u' ' + stop.status;
+    return names;
+}
+
+} // namespace
+
+// The driver's planned route over the local backend: stops A, B and C that a planner put on the
+// route, an automatic entry at C and its undo as a mistake, the exit that leaves the driver
+// waiting for a task, a route that cannot be read and a stop added twice in a row.
+class TestPlannedRouteBackend : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
+    std::shared_ptr<VirtualClock> m_clock;
+    std::shared_ptr<ScriptedPositionSource> m_positions;
+    std::unique_ptr<AppRoot> m_root;
+    std::unique_ptr<DriverScreenController> m_screen;
+
+    [[nodiscard]] bool settleUntil(const std::function<bool()> &done,
+                                   std::chrono::milliseconds span = 30s)
+    {
+        for (auto passed = 0ms; passed < span; passed += 100ms) {
+            if (QTest::qWaitFor(done, 10))
+                return true;
+            m_clock->advance(100ms);
+        }
+        return done();
+    }
+
+    [[nodiscard]] StoredStops storedStops() const
+    {
+        QSqlQuery query(m_backend->database().connection());
+        StoredStops stops;
+        if (!query.exec(
+                u"SELECT location_name, status, sort_order FROM planned_stops"
+                " WHERE driver_phone = '%1' ORDER BY sort_order, id"_s.arg(routeDriverPhone)))
+            return {{u"query failed"_s, {}, -1}};
+        while (query.next())
+            stops << StoredStop{query.value(0).toString(), query.value(1).toString(),
+                                query.value(2).toInt()};
+        return stops;
+    }
+
+    void insertStop(const QString &name, int sortOrder)
+    {
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO planned_stops (company_id, driver_phone, location_name, location_id,"
+            " location_type, sort_order, created_by, status) VALUES"
+            " ('acme', '%1', '%2', '%3', 'terminal', %4, 'planner', 'pending')"_s
+                .arg(routeDriverPhone, name, GateLoader::slug(name))
+                .arg(sortOrder)));
+    }
+
+    [[nodiscard]] PlannedRouteController &route() const { return m_screen->route(); }
+
+    // The screen with an open shift on the road, its route A, B, C loaded.
+    [[nodiscard]] bool openShiftWithRoute()
+    {
+        m_root = TestRoot{.backend = m_backend->rootUrl(),
+                          .anonKey = m_backend->anonKey(),
+                          .preferences = std::make_shared<MemoryPreferenceStore>(),
+                          .clock = m_clock,
+                          .positionSource = m_positions,
+                          .sessionToken = m_token}
+                     .build();
+        const AuthSession session(routeDriverPhone, u"acme"_s, u"Dan"_s, {u"driver"_s}, {});
+        m_screen = std::make_unique<DriverScreenController>(
+            session, ControllerServices::driverScreen(*m_root));
+        m_positions->enqueueAnswer(
+            {PositionFix{routeRoadPoint.lat, routeRoadPoint.lng, 5, 0, m_clock->now()}});
+        m_screen->startShift();
+        return settleUntil([this] {
+            return m_screen->shiftActive() && m_screen->trip().status()
+                && route().stops().size() == 3;
+        });
+    }
+
+    void cross(const QString &direction, const QString &place)
+    {
+        m_screen->autoCrossings().onGateCrossing(crossingAt(direction, place));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        m_backend = LocalBackend::create(u"planned_route"_s, &why);
+        QVERIFY2(m_backend, qPrintable(why));
+        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        m_token = m_backend->signInNewUser(routeDriverPhone, u"acme"_s, u"driver"_s);
+        QVERIFY(!m_token.isEmpty());
+    }
+    void init()
+    {
+        QVERIFY(m_backend->database().exec(u"DELETE FROM planned_stops"_s));
+        QVERIFY(m_backend->database().exec(u"DELETE FROM live_status"_s));
+        insertStop(u"Alpha Terminal"_s, 1);
+        insertStop(u"Bravo Terminal"_s, 2);
+        insertStop(u"Charlie Terminal"_s, 3);
+        m_clock = std::make_shared<VirtualClock>();
+        m_positions = std::make_shared<ScriptedPositionSource>(*m_clock);
+        QVERIFY(openShiftWithRoute());
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_root.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // An entry at the last stop passes A and B and marks C arrived; the driver's "mistake"
+    // puts back all three as they were, not only C.
+    void aFalseEntryPutsBackEveryStopItChanged()
+    {
+        const StoredStops before{{u"Alpha Terminal"_s, u"pending"_s, 1},
+                                 {u"Bravo Terminal"_s, u"pending"_s, 2},
+                                 {u"Charlie Terminal"_s, u"pending"_s, 3}};
+        QCOMPARE(storedStops(), before);
+
+        cross(u"IN"_s, u"Charlie Terminal"_s);
+        QVERIFY(settleUntil([this] {
+            return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
+        }));
+        QCOMPARE(stopNames(route().stops()), QStringList{u"Charlie Terminal arrived"_s});
+        QVERIFY(!m_screen->scene().visitedPlannedStopId.isEmpty());
+
+        m_screen->autoCrossings().markFalseAutoTrigger(crossingAt(u"IN"_s, u"Charlie Terminal"_s));
+        QVERIFY(settleUntil([&] { return storedStops() == before; }));
+        QVERIFY(settleUntil([this] { return route().stops().size() == 3; }));
+        QCOMPARE(stopNames(route().stops()),
+                 (QStringList{u"Alpha Terminal pending"_s, u"Bravo Terminal pending"_s,
+                              u"Charlie Terminal pending"_s}));
+        QVERIFY(m_screen->scene().visitedPlannedStopId.isEmpty());
+        // The route's head is the destination again.
+        QCOMPARE(m_screen->scene().destinationName, u"Alpha Terminal"_s);
+    }
+
+    // The exit from the last stop completes it; the next reload shows the driver waiting for a
+    // task since the time of that reload.
+    void theExitFromTheLastStopLeavesTheDriverWaiting()
+    {
+        cross(u"IN"_s, u"Charlie Terminal"_s);
+        QVERIFY(settleUntil([this] { return storedStops().size() == 1; }));
+        cross(u"OUT"_s, u"Charlie Terminal"_s);
+        QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
+        QVERIFY(route().stops().isEmpty());
+        QVERIFY(!m_screen->scene().destinationActive);
+
+        QVERIFY(settleUntil([this] {
+            return m_screen->trip().tripState() == TripStates::TripState::awaitingTask;
+        }));
+        const std::optional<QDateTime> since
+            = RouteProgressMath::parseAwaitSince(m_screen->trip().status()->addressGps);
+        QVERIFY(since);
+        QVERIFY(*since <= m_clock->now());
+        QVERIFY(*since >= m_clock->now().addSecs(-15));
+        QVERIFY(settleUntil([this] {
+            QSqlQuery query(m_backend->database().connection());
+            return query.exec(u"SELECT trip_state, address_gps FROM live_status"_s) && query.next()
+                && query.value(0).toString() == u"awaitingTask"_s
+                && query.value(1).toString().contains(u"await_since="_s);
+        }));
+    }
+
+    // An exit found false puts back the stop it completed, visited again.
+    void aFalseExitPutsBackTheStopItCompleted()
+    {
+        cross(u"IN"_s, u"Charlie Terminal"_s);
+        QVERIFY(settleUntil([this] {
+            return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
+        }));
+        cross(u"OUT"_s, u"Charlie Terminal"_s);
+        QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
+
+        m_screen->autoCrossings().markFalseAutoTrigger(crossingAt(u"OUT"_s, u"Charlie Terminal"_s));
+        QVERIFY(settleUntil([this] {
+            return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
+        }));
+        QVERIFY(settleUntil([this] {
+            return stopNames(route().stops()) == QStringList{u"Charlie Terminal arrived"_s};
+        }));
+        QCOMPARE(m_screen->scene().visitedPlannedStopId, route().stops().constFirst().id);
+    }
+
+    // A route that cannot be read is not an empty one: the stops stay, with a notice, and the
+    // next add still refuses the place that is already last.
+    void aFailedReadKeepsTheRoute()
+    {
+        QSignalSpy notices(&route(), &PlannedRouteController::noticeRaised);
+        QVERIFY(m_backend->database().exec(
+            u"ALTER TABLE planned_stops RENAME TO planned_stops_away"_s));
+        QVERIFY(settleUntil([this] { return route().lastLoadFailed(); }, 25s));
+        QCOMPARE(route().stops().size(), 3);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().value<RouteNotice>().kind, RouteNotice::Kind::loadFailed);
+
+        auto adding = route().addStopAhead({.name = u"Charlie Terminal"_s});
+        QVERIFY(!QCoro::waitFor(adding));
+        QCOMPARE(notices.last().first().value<RouteNotice>().kind,
+                 RouteNotice::Kind::duplicateLast);
+        QVERIFY(m_backend->database().exec(
+            u"ALTER TABLE planned_stops_away RENAME TO planned_stops"_s));
+        QCOMPARE(storedStops().size(), 3);
+        QVERIFY(settleUntil([this] { return !route().lastLoadFailed(); }, 25s));
+        QCOMPARE(route().stops().size(), 3);
+    }
+
+    // A new stop goes to the end with the next order; the same place right after is refused.
+    void aPlaceAddedTwiceInARowIsRefused()
+    {
+        QSignalSpy notices(&route(), &PlannedRouteController::noticeRaised);
+        auto adding = route().addStopAhead({.name = u"Delta Terminal"_s});
+        QVERIFY(QCoro::waitFor(adding));
+        QCOMPARE(storedStops().constLast(), (StoredStop{u"Delta Terminal"_s, u"pending"_s, 4}));
+        QCOMPARE(route().stops().size(), 4);
+
+        auto again = route().addStopAhead({.name = u"Delta Terminal"_s});
+        QVERIFY(!QCoro::waitFor(again));
+        QCOMPARE(storedStops().size(), 4);
+        QCOMPARE(notices.size(), 1);
+        const RouteNotice refused = notices.first().first().value<RouteNotice>();
+        QCOMPARE(refused.kind, RouteNotice::Kind::duplicateLast);
+        QCOMPARE(
+            refused.text(),
+            u"⚠️ «Delta Terminal» уже остання — не двічі підряд"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlannedRouteBackend)
+#include "tst_planned_route_backend.moc"

@@ -1,0 +1,167 @@
+#include "core/driver/driver_sound_service.h"
+#include "core/driver/planned_route_controller.h"
+#include "core/trips/trip_controller.h"
+#include "geofence_test_bed.h"
+#include "memory_route_backend.h"
+#include "recording_sound_output.h"
+#include "scripted_position_source.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(RouteNotice)
+
+namespace {
+
+QStringList routeStopTexts(const QList<PlannedStop> &stops)
+{
+    QStringList texts;
+    for (const PlannedStop &stop : stops)
+        texts << stop.locationName + u' ' + stop.status;
+    return texts;
+}
+
+} // namespace
+
+// The planned route over a route held in memory: what an exit completes, what a reload shows
+// while a completion is still refused, and when a changed route sounds.
+class TestPlannedRouteController : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        GeofenceTestBed bed;
+        ScriptedPositionSource positions{bed.clock};
+        std::unique_ptr<CorvaneGeofenceService> engine = bed.engine(positions);
+        TripController trip{{bed.backend, positions, bed.preferences, bed.clock}};
+        RecordingSoundOutput output;
+        DriverSoundService sounds{bed.preferences, output};
+        MemoryRouteBackend backend;
+        ShiftScene scene{.shiftActive = true};
+        QString lastGateLocation;
+        PlannedRouteController route{{backend, *engine, trip, sounds, bed.places, bed.clock},
+                                     scene,
+                                     {.situation =
+                                          [this] {
+                                              return PlannedRouteController::Situation{
+                                                  .shiftOpen = true,
+                                                  .companyId = u"acme"_s,
+                                                  .driverId = u"31600000002"_s,
+                                                  .lastGateLocation = lastGateLocation};
+                                          },
+                                      .persistGateState = [] {}}};
+
+        explicit Fixture(const QStringList &names)
+        {
+            for (const QString &name : names)
+                backend.addStop(name);
+            auto loading = route.load();
+            QCoro::waitFor(loading);
+        }
+        void enter(const QString &place)
+        {
+            lastGateLocation = place;
+            auto marking = route.markHeadVisited(place);
+            QCoro::waitFor(marking);
+        }
+        void leave()
+        {
+            auto advancing = route.advanceAfterDeparture();
+            QCoro::waitFor(advancing);
+        }
+    };
+
+private Q_SLOTS:
+    // Two stops at the place just left go with one exit; the next place is the destination.
+    void anExitCompletesTheStopsAtThePlace()
+    {
+        Fixture f({u"Alpha Terminal"_s, u"Alpha Terminal"_s, u"Bravo Terminal"_s});
+        QSignalSpy notices(&f.route, &PlannedRouteController::noticeRaised);
+        f.enter(u"Alpha Terminal"_s);
+        QCOMPARE(routeStopTexts(f.route.stops()),
+                 (QStringList{u"Alpha Terminal arrived"_s, u"Alpha Terminal pending"_s,
+                              u"Bravo Terminal pending"_s}));
+        f.leave();
+        QCOMPARE(routeStopTexts(f.route.stops()), QStringList{u"Bravo Terminal pending"_s});
+        QStringList completed = f.backend.writes.filter(u"complete"_s);
+        completed.sort();
+        QCOMPARE(completed, (QStringList{u"complete 1"_s, u"complete 2"_s}));
+        QCOMPARE(f.scene.destinationName, u"Bravo Terminal"_s);
+        QVERIFY(f.scene.visitedPlannedStopId.isEmpty());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(
+            notices.first().first().value<RouteNotice>(),
+            (RouteNotice{.kind = RouteNotice::Kind::nextStop, .placeName = u"Bravo Terminal"_s}));
+    }
+
+    // An exit from a place on no stop completes nothing and makes the head the destination.
+    void anExitFromAnotherPlaceKeepsTheRoute()
+    {
+        Fixture f({u"Alpha Terminal"_s, u"Bravo Terminal"_s});
+        f.lastGateLocation = u"Yard Nine"_s;
+        f.leave();
+        QCOMPARE(f.route.stops().size(), 2);
+        QVERIFY(f.backend.writes.filter(u"complete"_s).isEmpty());
+        QCOMPARE(f.scene.destinationName, u"Alpha Terminal"_s);
+    }
+
+    // A stop completed here stays hidden while the backend still refuses its completion, and
+    // the retries go on until one is taken.
+    void aRefusedCompletionStaysHidden()
+    {
+        Fixture f({u"Alpha Terminal"_s, u"Bravo Terminal"_s});
+        f.backend.failWrites = true;
+        f.enter(u"Bravo Terminal"_s);
+        auto loading = f.route.load();
+        QCoro::waitFor(loading);
+        QCOMPARE(routeStopTexts(f.route.stops()), QStringList{u"Bravo Terminal arrived"_s});
+
+        f.bed.clock.advance(1s);
+        QTRY_COMPARE(f.backend.writes.count(u"complete 1"_s), 2);
+        f.backend.failWrites = false;
+        f.bed.clock.advance(2s);
+        QTRY_COMPARE(f.backend.stops.size(), 1);
+        f.bed.clock.advance(10s);
+        QCOMPARE(f.backend.writes.count(u"complete 1"_s), 3);
+    }
+
+    // The first load never sounds; a later change does, and an unchanged list does nothing.
+    void aChangedRouteSounds()
+    {
+        Fixture f({u"Alpha Terminal"_s});
+        QVERIFY(f.output.played.isEmpty());
+        QSignalSpy changes(&f.route, &PlannedRouteController::changed);
+        auto unchanged = f.route.load(true);
+        QCoro::waitFor(unchanged);
+        QVERIFY(changes.isEmpty());
+        QVERIFY(f.output.played.isEmpty());
+
+        f.backend.addStop(u"Bravo Terminal"_s);
+        auto changed = f.route.load(true);
+        QCoro::waitFor(changed);
+        QCOMPARE(f.output.played.size(), 1);
+        QCOMPARE(f.route.stops().size(), 2);
+    }
+
+    // The signature of a list: each stop's id, place, status, order and UTC time.
+    void signature()
+    {
+        PlannedStop stop;
+        stop.id = u"7"_s;
+        stop.locationName = u"Alpha"_s;
+        stop.sortOrder = 2;
+        stop.scheduledAt = QDateTime(QDate(2026, 5, 12), QTime(9, 30), Qt::UTC);
+        PlannedStop other = stop;
+        other.id = u"8"_s;
+        other.scheduledAt.reset();
+        QCOMPARE(PlannedRouteController::signatureOf({stop, other}),
+                 u"7|Alpha|pending|2|2026-05-12T09:30:00Z;8|Alpha|pending|2|"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlannedRouteController)
+#include "tst_planned_route_controller.moc"

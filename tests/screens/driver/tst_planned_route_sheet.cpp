@@ -1,0 +1,300 @@
+#include "core/driver/driver_sound_service.h"
+#include "core/places/gate_loader.h"
+#include "memory_preference_store.h"
+#include "memory_route_backend.h"
+#include "recording_sound_output.h"
+#include "screens/app/snack_bar.h"
+#include "screens/driver_widgets/driver_choice_dialog.h"
+#include "screens/driver_widgets/planned_route_sheet.h"
+#include "screens/driver_widgets/planned_stop_edit_dialog.h"
+#include "virtual_clock.h"
+#include "widget_input.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList routeNames(const QList<PlannedStop> &stops)
+{
+    QStringList names;
+    for (const PlannedStop &stop : stops)
+        names << stop.locationName;
+    return names;
+}
+
+} // namespace
+
+// The planned-route sheet as the user drives it: the card buttons, the add button, the form of
+// a stop and the stage button, over a route held in memory and a virtual clock.
+class TestPlannedRouteSheet : public QObject
+{
+    Q_OBJECT
+
+    VirtualClock m_clock;
+    GateLoader m_places;
+    MemoryPreferenceStore m_preferences;
+    RecordingSoundOutput m_output;
+    DriverSoundService m_sounds{m_preferences, m_output};
+    std::unique_ptr<MemoryRouteBackend> m_backend;
+    std::unique_ptr<PlannedRouteSheet> m_sheet;
+    int m_routeChanges = 0;
+    std::optional<LocationPickResult> m_nextPick;
+    QList<TerminalPhase> m_stagesMarked;
+
+    QCoro::Task<std::optional<LocationPickResult>> pickPlace() { co_return m_nextPick; }
+    QCoro::Task<> markStage(TerminalPhase phase)
+    {
+        m_stagesMarked << phase;
+        co_return;
+    }
+
+    PlannedRouteSheet &open(const QStringList &names, bool inside = false)
+    {
+        m_sheet.reset();
+        m_backend = std::make_unique<MemoryRouteBackend>();
+        for (const QString &name : names)
+            m_backend->addStop(name);
+        PlannedRouteSheetModel::Arguments arguments{
+            .companyId = u"acme"_s,
+            .actingPhone = u"31600000001"_s,
+            .driverPhone = u"31600000002"_s,
+            .onRouteChanged = [this] { ++m_routeChanges; },
+            .stops = m_backend->stops,
+            .currentLocationName = inside ? u"Delta Terminal"_s : QString(),
+            .currentPhase = std::nullopt,
+            .isInsideTerminal = inside,
+            .onMarkTerminalStage = [this](TerminalPhase phase) { return markStage(phase); },
+        };
+        m_sheet = std::make_unique<PlannedRouteSheet>(
+            PlannedRouteSheetModel::Services{*m_backend, m_places, m_clock, m_sounds},
+            std::move(arguments), [this] { return pickPlace(); });
+        m_sheet->show();
+        return *m_sheet;
+    }
+
+    [[nodiscard]] QList<QWidget *> cards() const
+    {
+        QList<QWidget *> shown;
+        for (QWidget *card : m_sheet->findChildren<QWidget *>(u"stopCard"_s)) {
+            if (card->isVisible())
+                shown << card;
+        }
+        std::sort(shown.begin(), shown.end(),
+                  [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        return shown;
+    }
+    [[nodiscard]] QToolButton *cardButton(int card, const QString &tip) const
+    {
+        QTest::qWait(0);
+        const QList<QWidget *> shown = cards();
+        if (card >= shown.size())
+            return nullptr;
+        for (QToolButton *button : shown.at(card)->findChildren<QToolButton *>()) {
+            if (button->toolTip() == tip)
+                return button;
+        }
+        return nullptr;
+    }
+    void tapCard(int card, const QString &tip)
+    {
+        QToolButton *button = cardButton(card, tip);
+        QVERIFY2(button && button->isEnabled(), qPrintable(tip));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void tap(const QString &text)
+    {
+        for (QAbstractButton *button : m_sheet->findChildren<QAbstractButton *>()) {
+            if (button->text() == text && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL(qPrintable(text));
+    }
+    // The stored stops in their order.
+    [[nodiscard]] QStringList storedOrder() const
+    {
+        QList<PlannedStop> stops = m_backend->stops;
+        std::stable_sort(stops.begin(), stops.end(),
+                         [](const auto &a, const auto &b) { return a.sortOrder < b.sortOrder; });
+        return routeNames(stops);
+    }
+    [[nodiscard]] QString notice() const
+    {
+        const SnackBar *bar = m_sheet->findChild<SnackBar *>();
+        return bar && bar->isVisible() ? bar->text() : QString();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_routeChanges = 0;
+        m_nextPick.reset();
+        m_stagesMarked.clear();
+    }
+    void cleanup()
+    {
+        m_sheet.reset();
+        m_backend.reset();
+    }
+
+    // The first card cannot go up nor the last down; a move that would put one place twice in a
+    // row is refused before anything is sent.
+    void moves_data()
+    {
+        QTest::addColumn<QStringList>("route");
+        QTest::addColumn<int>("card");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("warning");
+        const QStringList abc{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s};
+        QTest::newRow("down") << abc << 0 << u"Вниз"_s
+                              << QStringList{u"Bravo"_s, u"Alpha"_s, u"Charlie"_s} << QString();
+        QTest::newRow("up") << abc << 2 << u"Вгору"_s
+                            << QStringList{u"Alpha"_s, u"Charlie"_s, u"Bravo"_s} << QString();
+        QTest::newRow("twice in a row")
+            << QStringList{u"Alpha"_s, u"Bravo"_s, u"Alpha"_s} << 2 << u"Вгору"_s
+            << QStringList{u"Alpha"_s, u"Bravo"_s, u"Alpha"_s}
+            << u"⚠️ «Alpha» не можна двічі підряд"_s;
+    }
+    void moves()
+    {
+        QFETCH(QStringList, route);
+        QFETCH(int, card);
+        QFETCH(QString, button);
+        QFETCH(QStringList, after);
+        QFETCH(QString, warning);
+        open(route);
+        QVERIFY(!cardButton(0, u"Вгору"_s)->isEnabled());
+        QVERIFY(!cardButton(2, u"Вниз"_s)->isEnabled());
+
+        tapCard(card, button);
+        QTRY_COMPARE(routeNames(m_sheet->model().stops()), after);
+        QCOMPARE(storedOrder(), after);
+        QCOMPARE(notice(), warning);
+        QCOMPARE(m_backend->writes.isEmpty(), !warning.isEmpty());
+    }
+
+    // Adding the place that is already last is refused; a place earlier in the route goes to
+    // the end with the next order.
+    void addingAStop()
+    {
+        open({u"Alpha"_s, u"Bravo"_s});
+        m_nextPick = LocationPickResult{.name = u"Bravo"_s};
+        tap(u"Наступна локація маршруту"_s);
+        QTRY_COMPARE(notice(),
+                     u"⚠️ «Bravo» уже остання — не двічі підряд"_s);
+        QVERIFY(m_backend->writes.isEmpty());
+
+        m_nextPick = LocationPickResult{.name = u"Alpha"_s};
+        tap(u"Наступна локація маршруту"_s);
+        QTRY_COMPARE(routeNames(m_sheet->model().stops()),
+                     (QStringList{u"Alpha"_s, u"Bravo"_s, u"Alpha"_s}));
+        QCOMPARE(m_backend->writes, QStringList{u"add Alpha 3"_s});
+        QCOMPARE(notice(), u"✅ «Alpha» додано в маршрут"_s);
+        QCOMPARE(m_routeChanges, 1);
+    }
+
+    // The form saves a new place unless it is the name of a direct neighbour; clearing the
+    // time sends the clear.
+    void editingAStop()
+    {
+        open({u"Alpha"_s, u"Bravo"_s, u"Charlie"_s});
+        m_backend->stops[2].scheduledAt = m_clock.now();
+        tapCard(2, u"Редагувати"_s);
+        auto *form = openedDialog<PlannedStopEditDialog>(m_sheet.get());
+        QVERIFY(form);
+        form->findChild<QLineEdit *>()->setText(u"Bravo"_s);
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            if (button->text() == u"Зберегти")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_COMPARE(
+            notice(),
+            u"⚠️ «Bravo» поруч з такою ж — не двічі підряд"_s);
+        QVERIFY(m_backend->writes.isEmpty());
+
+        // The sheet rereads the stored time on its next tick.
+        m_clock.advance(PlannedRouteSheetModel::reloadInterval);
+        QTRY_VERIFY(m_sheet->model().stops().at(2).scheduledAt.has_value());
+        tapCard(2, u"Редагувати"_s);
+        QTRY_VERIFY((form = m_sheet->findChild<PlannedStopEditDialog *>()) && form->isVisible());
+        form->findChild<QLineEdit *>()->setText(u"Alpha"_s);
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            if (button->text() == u"✕")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            if (button->text() == u"Зберегти")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_COMPARE(m_backend->updates.size(), 1);
+        QCOMPARE(m_backend->updates.first().locationName, u"Alpha"_s);
+        QVERIFY(m_backend->updates.first().clearScheduledAt);
+        QTRY_COMPARE(routeNames(m_sheet->model().stops()),
+                     (QStringList{u"Alpha"_s, u"Bravo"_s, u"Alpha"_s}));
+    }
+
+    void removingAStop()
+    {
+        open({u"Alpha"_s, u"Bravo"_s});
+        tapCard(0, u"Прибрати"_s);
+        QTRY_COMPARE(routeNames(m_sheet->model().stops()), QStringList{u"Bravo"_s});
+        QCOMPARE(m_backend->writes, QStringList{u"complete 1"_s});
+    }
+
+    // Every 8 s the sheet reads the route again and tells its opener, changed or not; a read
+    // that fails keeps the stops shown and says so.
+    void reloadsEveryEightSeconds()
+    {
+        open({u"Alpha"_s});
+        m_clock.advance(7s);
+        QCOMPARE(m_backend->reads, 0);
+        m_clock.advance(1s);
+        QTRY_COMPARE(m_routeChanges, 1);
+        m_backend->addStop(u"Bravo"_s);
+        m_clock.advance(PlannedRouteSheetModel::reloadInterval);
+        QTRY_COMPARE(cards().size(), 2);
+
+        m_backend->failReads = true;
+        m_clock.advance(PlannedRouteSheetModel::reloadInterval);
+        QTRY_COMPARE(
+            notice(),
+            u"⚠️ Маршрут не оновився — показано останній завантажений"_s);
+        QCOMPARE(cards().size(), 2);
+    }
+
+    // The stage button shows only inside a terminal; a stage chosen goes to the opener.
+    void terminalStage()
+    {
+        open({u"Alpha"_s});
+        const auto stageButton = [this] {
+            for (QAbstractButton *button : m_sheet->findChildren<QAbstractButton *>()) {
+                if (button->text() == u"Етап на терміналі (для планера)")
+                    return button->isVisible();
+            }
+            return false;
+        };
+        QVERIFY(!stageButton());
+
+        open({u"Alpha"_s}, true);
+        QVERIFY(stageButton());
+        tap(u"Етап на терміналі (для планера)"_s);
+        auto *chooser = openedDialog<DriverChoiceDialog>(m_sheet.get());
+        QVERIFY(chooser);
+        QTest::mouseClick(chooser->choice(TerminalPhases::label(TerminalPhase::dock)),
+                          Qt::LeftButton);
+        QTRY_COMPARE(m_stagesMarked, QList<TerminalPhase>{TerminalPhase::dock});
+        QVERIFY(m_backend->writes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPlannedRouteSheet)
+#include "tst_planned_route_sheet.moc"

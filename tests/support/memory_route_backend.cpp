@@ -1,0 +1,79 @@
+#include "memory_route_backend.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+void MemoryRouteBackend::addStop(const QString &name)
+{
+    PlannedStop stop;
+    stop.id = QString::number(m_nextId++);
+    stop.locationName = name;
+    stop.sortOrder = int(stops.size()) + 1;
+    stops << stop;
+}
+
+QCoro::Task<ReadResult<QList<PlannedStop>>> MemoryRouteBackend::fetchPlannedStops(QString, QString)
+{
+    ++reads;
+    if (failReads)
+        co_return ReadError{ReadFailure::noAnswer};
+    QList<PlannedStop> ordered = stops;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto &a, const auto &b) { return a.sortOrder < b.sortOrder; });
+    co_return ordered;
+}
+
+QCoro::Task<bool> MemoryRouteBackend::addPlannedStop(NewPlannedStop stop)
+{
+    writes << u"add %1 %2"_s.arg(stop.locationName).arg(stop.sortOrder);
+    if (failWrites)
+        co_return false;
+    PlannedStop added;
+    added.id = QString::number(m_nextId++);
+    added.locationName = stop.locationName;
+    added.locationId = stop.locationId;
+    added.locationType = LocationTypes::fromCode(stop.locationType);
+    added.sortOrder = stop.sortOrder;
+    added.scheduledAt = stop.scheduledAt;
+    stops << added;
+    co_return true;
+}
+
+QCoro::Task<bool> MemoryRouteBackend::updatePlannedStop(PlannedStopChange change)
+{
+    writes << u"update "_s + change.id;
+    updates << change;
+    if (failWrites)
+        co_return false;
+    for (PlannedStop &stop : stops) {
+        if (stop.id != change.id)
+            continue;
+        stop.locationName = change.locationName.value_or(stop.locationName);
+        stop.status = change.status.value_or(stop.status);
+        if (change.scheduledAt)
+            stop.scheduledAt = change.scheduledAt;
+        if (change.clearScheduledAt)
+            stop.scheduledAt.reset();
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> MemoryRouteBackend::completePlannedStop(QString id)
+{
+    writes << u"complete "_s + id;
+    if (failWrites)
+        co_return false;
+    stops.removeIf([&id](const PlannedStop &stop) { return stop.id == id; });
+    co_return true;
+}
+
+QCoro::Task<bool> MemoryRouteBackend::reorderPlannedStops(QStringList orderedIds)
+{
+    writes << u"reorder "_s + orderedIds.join(u',');
+    if (failWrites)
+        co_return false;
+    for (PlannedStop &stop : stops)
+        stop.sortOrder = int(orderedIds.indexOf(stop.id));
+    co_return true;
+}

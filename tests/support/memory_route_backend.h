@@ -1,0 +1,33 @@
+#pragma once
+
+#include "services/backend/data_sender.h"
+
+#include <QList>
+#include <QStringList>
+
+// A driver's planned stops held in memory, as the backend keeps them: read in sort order, added,
+// changed, completed (gone) and renumbered. Reads fail while failReads is set, writes while
+// failWrites is set; every write is recorded as "<operation> <details>".
+class MemoryRouteBackend final : public NeutralDataSender
+{
+public:
+    QList<PlannedStop> stops;
+    bool failReads = false;
+    bool failWrites = false;
+    QStringList writes;
+    QList<RoutesBackend::PlannedStopChange> updates;
+    int reads = 0;
+
+    // A pending stop at the place, with the next id and order.
+    void addStop(const QString &name);
+
+    QCoro::Task<ReadResult<QList<PlannedStop>>> fetchPlannedStops(QString companyId,
+                                                                  QString driverPhone) override;
+    QCoro::Task<bool> addPlannedStop(NewPlannedStop stop) override;
+    QCoro::Task<bool> updatePlannedStop(PlannedStopChange change) override;
+    QCoro::Task<bool> completePlannedStop(QString id) override;
+    QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds) override;
+
+private:
+    int m_nextId = 1;
+};
