@@ -295,6 +295,11 @@ DriverLogStamp DriverScreenController::logStamp() const
     };
 }
 
+ReportAuthor DriverScreenController::reportAuthor() const
+{
+    return {m_activeCompanyId, m_session.name().trimmed(), driverId()};
+}
+
 ShiftHooks DriverScreenController::shiftHooks() const
 {
     // The on-road segment log and the place names come with their own parts of the screen.
@@ -307,9 +312,7 @@ ShiftHooks DriverScreenController::shiftHooks() const
         .syncRouteAllowlist = [this] { m_route->syncRouteAllowlist(); },
         .sendShiftReports =
             [this](ShiftCloseResult closed) {
-                const ReportAuthor author{m_activeCompanyId, m_session.name().trimmed(),
-                                          driverId()};
-                return m_reportDispatch->sendShiftReport(author,
+                return m_reportDispatch->sendShiftReport(reportAuthor(),
                                                          closed.report.value_or(ShiftReport{}));
             },
     };
@@ -335,6 +338,10 @@ void DriverScreenController::buildRoute()
                     };
                 },
             .persistGateState = [this] { persistGateState(); },
+            .sendTripReport =
+                [this](TripReport report) {
+                    return m_reportDispatch->sendTripReport(reportAuthor(), std::move(report));
+                },
         });
     connect(m_route.get(), &PlannedRouteController::changed, this,
             &DriverScreenController::changed);

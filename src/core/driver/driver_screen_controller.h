@@ -47,6 +47,7 @@ class OwnerSwitchPoll;
 class PlannedRouteController;
 class QueuedDataSender;
 class ReportDispatchService;
+struct ReportAuthor;
 class ShiftCloser;
 class ShiftFlow;
 class SupabaseEndpoint;
@@ -216,6 +217,8 @@ private:
     [[nodiscard]] ShiftDriver shiftDriver() const;
     [[nodiscard]] DriverLogStamp logStamp() const override;
     // Where the shift hands over to the parts of the screen that come later; empty until then.
+    // Whose reports the screen sends: the company acted for and the driver.
+    [[nodiscard]] ReportAuthor reportAuthor() const;
     [[nodiscard]] ShiftHooks shiftHooks() const;
     LaunchedTask run(QCoro::Task<> task);
     // A visit inside a place without a clock start gets one after the current frame, when it is

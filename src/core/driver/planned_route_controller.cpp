@@ -409,10 +409,12 @@ QCoro::Task<> PlannedRouteController::autoAdvanceTrip()
     const Situation situation = m_host.situation();
     TripController &trip = m_services.trip;
     if (trip.isTripOpen()) {
-        // The trip's report is stored with its close; the dispatch to the company's channels
-        // reads it from there.
         auto finishing = trip.finishTrip(situation.pausedMinutes, situation.terminalStartedAt);
-        co_await finishing;
+        const std::optional<TripReport> report = co_await finishing;
+        if (report && m_host.sendTripReport) {
+            auto sending = m_host.sendTripReport(*report);
+            co_await sending;
+        }
     }
     const LiveDriverStatus shell = trip.status().value_or(LiveDriverStatus{});
     const auto pick = [](const QString &section, const QString &status) {

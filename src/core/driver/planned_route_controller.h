@@ -3,6 +3,7 @@
 #include "core/models/places/location_pick_result.h"
 #include "core/models/places/location_type.h"
 #include "core/models/places/planned_stop.h"
+#include "core/models/trips/trip_report.h"
 #include "core/platform/launched_task.h"
 #include "planned_route_types.h"
 #include "shift_scene.h"
@@ -62,6 +63,8 @@ public:
         std::function<Situation()> situation;
         // The gate record holds the visited stop: it is stored again when that changes.
         std::function<void()> persistGateState;
+        // Sends the report of a trip the route closed to the company's channels.
+        std::function<QCoro::Task<>(TripReport)> sendTripReport;
     };
 
     // Attempts of a failed completion after the first, 1 s, 2 s, 3 s and 4 s apart.

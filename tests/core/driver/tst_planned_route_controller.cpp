@@ -43,17 +43,20 @@ class TestPlannedRouteController : public QObject
         MemoryRouteBackend backend;
         ShiftScene scene{.shiftActive = true};
         QString lastGateLocation;
-        PlannedRouteController route{{backend, *engine, trip, sounds, bed.places, bed.clock},
-                                     scene,
-                                     {.situation =
-                                          [this] {
-                                              return PlannedRouteController::Situation{
-                                                  .shiftOpen = true,
-                                                  .companyId = u"acme"_s,
-                                                  .driverId = u"31600000002"_s,
-                                                  .lastGateLocation = lastGateLocation};
-                                          },
-                                      .persistGateState = [] {}}};
+        QList<TripReport> sentTripReports;
+        PlannedRouteController route{
+            {backend, *engine, trip, sounds, bed.places, bed.clock},
+            scene,
+            {.situation =
+                 [this] {
+                     return PlannedRouteController::Situation{.shiftOpen = true,
+                                                              .companyId = u"acme"_s,
+                                                              .driverId = u"31600000002"_s,
+                                                              .lastGateLocation = lastGateLocation};
+                 },
+             .persistGateState = [] {},
+             .sendTripReport
+             = [this](TripReport report) { return reportTrip(std::move(report)); }}};
 
         explicit Fixture(const QStringList &names)
         {
@@ -61,6 +64,11 @@ class TestPlannedRouteController : public QObject
                 backend.addStop(name);
             auto loading = route.load();
             QCoro::waitFor(loading);
+        }
+        QCoro::Task<> reportTrip(TripReport report)
+        {
+            sentTripReports.append(std::move(report));
+            co_return;
         }
         void enter(const QString &place)
         {
@@ -96,6 +104,23 @@ private Q_SLOTS:
         QCOMPARE(
             notices.first().first().value<RouteNotice>(),
             (RouteNotice{.kind = RouteNotice::Kind::nextStop, .placeName = u"Bravo Terminal"_s}));
+    }
+
+    // Leaving the last stop's place closes the open trip, whose report goes to the company, and
+    // starts the next one.
+    void theTripClosedAtTheExitIsReported()
+    {
+        Fixture f({u"Alpha Terminal"_s, u"Bravo Terminal"_s});
+        const TripStart start{
+            .companyId = u"acme"_s, .driverId = u"31600000002"_s, .truckPlate = u"AB-12-CD"_s};
+        QVERIFY(QCoro::waitFor(f.trip.startTrip(start)));
+        const QString firstTrip = f.trip.tripIdText();
+        f.enter(u"Alpha Terminal"_s);
+        f.leave();
+        QCOMPARE(f.sentTripReports.size(), 1);
+        QCOMPARE(f.sentTripReports.first().tripId, firstTrip);
+        QVERIFY(f.trip.isTripOpen());
+        QVERIFY(f.trip.tripIdText() != firstTrip);
     }
 
     // An exit from a place on no stop completes nothing and makes the head the destination.
