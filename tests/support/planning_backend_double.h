@@ -18,10 +18,7 @@ public:
     QList<NewPlannedStop> added;
     bool failLiveStatuses = false;
 
-    QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString) override
-    {
-        co_return users;
-    }
+    QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString) override { co_return users; }
     QCoro::Task<ReadResult<QStringList>> fetchSavedTerminalNames() override
     {
         co_return QStringList{QStringLiteral("Delta"), QStringLiteral("Nippon")};
@@ -37,7 +34,7 @@ public:
         co_return QList<QJsonObject>{};
     }
     QCoro::Task<ReadResult<QList<PlannedStop>>> fetchCompanyPlannedStops(QString companyId,
-                                                                          QString phone) override
+                                                                         QString phone) override
     {
         QList<PlannedStop> found;
         for (const PlannedStop &stop : stops.value(companyId)) {

@@ -68,8 +68,7 @@ class TestPlannerRouteBackend : public QObject
     [[nodiscard]] bool settled() const
     {
         return networkSettles(*m_root)
-               && QTest::qWaitFor([this] { return !m_panel->busy() && !m_panel->loading(); },
-                                  30000);
+            && QTest::qWaitFor([this] { return !m_panel->busy() && !m_panel->loading(); }, 30000);
     }
     [[nodiscard]] PlannerRouteNotice nextNotice(QSignalSpy &notices) const
     {
@@ -158,7 +157,9 @@ private Q_SLOTS:
         m_panel->addStop(u"delta terminal"_s);
         const PlannerRouteNotice refused = nextNotice(notices);
         QCOMPARE(refused.tone, PlannerRouteNotice::Tone::warning);
-        QCOMPARE(refused.text, u"⚠️ «delta terminal» уже остання — не двічі підряд"_s);
+        QCOMPARE(
+            refused.text,
+            u"⚠️ «delta terminal» уже остання — не двічі підряд"_s);
         QCOMPARE(queue(), u"1 Delta Terminal [car_wash]"_s);
 
         m_panel->setLocationType(LocationType::terminal);
@@ -169,8 +170,9 @@ private Q_SLOTS:
         m_panel->addStop(u"Delta Terminal"_s);
         QCOMPARE(nextNotice(notices).tone, PlannerRouteNotice::Tone::success);
         QVERIFY(settled());
-        QCOMPARE(queue(), u"1 Delta Terminal [car_wash] | 2 Nippon [terminal] | "
-                          "3 Delta Terminal [terminal]"_s);
+        QCOMPARE(queue(),
+                 u"1 Delta Terminal [car_wash] | 2 Nippon [terminal] | "
+                 "3 Delta Terminal [terminal]"_s);
     }
 
     // The batch numbers its stops after the highest order saved: after removals the count of
@@ -179,8 +181,11 @@ private Q_SLOTS:
     {
         exec(u"INSERT INTO planned_stops (company_id, driver_phone, location_name, location_id, "
              "location_type, sort_order, status) VALUES "
-             "('acme', '"_s + driverPhone + u"', 'Yard A', 'yard-a', 'terminal', 1, 'pending'), "
-             "('acme', '"_s + driverPhone + u"', 'Yard E', 'yard-e', 'terminal', 5, 'pending')"_s);
+             "('acme', '"_s
+             + driverPhone
+             + u"', 'Yard A', 'yard-a', 'terminal', 1, 'pending'), "
+               "('acme', '"_s
+             + driverPhone + u"', 'Yard E', 'yard-e', 'terminal', 5, 'pending')"_s);
         m_panel->chooseDriver(driverPhone);
         QVERIFY(settled());
         QCOMPARE(shownNames(), (QStringList{u"Yard A"_s, u"Yard E"_s}));
@@ -192,8 +197,9 @@ private Q_SLOTS:
         const PlannerRouteNotice done = nextNotice(notices);
         QCOMPARE(done.text, u"✅ Додано 2 точок для +"_s + driverPhone);
         QVERIFY(settled());
-        QCOMPARE(queue(), u"1 Yard A [terminal] | 5 Yard E [terminal] | 6 Nippon [fuel] | "
-                          "7 RWG [terminal]"_s);
+        QCOMPARE(queue(),
+                 u"1 Yard A [terminal] | 5 Yard E [terminal] | 6 Nippon [fuel] | "
+                 "7 RWG [terminal]"_s);
         QCOMPARE(rows(u"SELECT scheduled_at = '"_s + at.toUTC().toString(Qt::ISODate)
                       + u"'::timestamptz FROM planned_stops WHERE location_name = 'RWG'"_s),
                  u"true"_s);
@@ -209,7 +215,9 @@ private Q_SLOTS:
             {{.name = u"Nippon"_s}, {.name = u"Nippon"_s}, {.name = u"Delta"_s}});
         const PlannerRouteNotice partly = nextNotice(notices);
         QCOMPARE(partly.tone, PlannerRouteNotice::Tone::success);
-        QCOMPARE(partly.text, u"⚠️ Збережено 2 з 3 (перевірте Supabase SQL 032 для часу)"_s);
+        QCOMPARE(
+            partly.text,
+            u"⚠️ Збережено 2 з 3 (перевірте Supabase SQL 032 для часу)"_s);
         QVERIFY(settled());
         QCOMPARE(queue(), u"1 Nippon [terminal] | 2 Delta [terminal]"_s);
     }
@@ -218,9 +226,14 @@ private Q_SLOTS:
     {
         exec(u"INSERT INTO planned_stops (company_id, driver_phone, location_name, location_id, "
              "location_type, sort_order, status) VALUES "
-             "('acme', '"_s + driverPhone + u"', 'Last', 'last', 'terminal', 9, 'pending'), "
-             "('acme', '"_s + driverPhone + u"', 'First', 'first', 'terminal', 2, 'arrived'), "
-             "('acme', '"_s + driverPhone + u"', 'Middle', 'middle', 'terminal', 4, 'pending')"_s);
+             "('acme', '"_s
+             + driverPhone
+             + u"', 'Last', 'last', 'terminal', 9, 'pending'), "
+               "('acme', '"_s
+             + driverPhone
+             + u"', 'First', 'first', 'terminal', 2, 'arrived'), "
+               "('acme', '"_s
+             + driverPhone + u"', 'Middle', 'middle', 'terminal', 4, 'pending')"_s);
         m_panel->chooseDriver(driverPhone);
         QVERIFY(settled());
         QVERIFY(m_panel->canUndo());
@@ -245,7 +258,8 @@ private Q_SLOTS:
     {
         exec(u"INSERT INTO planned_stops (company_id, driver_phone, location_name, location_id, "
              "location_type, sort_order, status) VALUES "
-             "('acme', '"_s + driverPhone + u"', 'Delta', 'delta', 'terminal', 1, 'pending')"_s);
+             "('acme', '"_s
+             + driverPhone + u"', 'Delta', 'delta', 'terminal', 1, 'pending')"_s);
         m_panel->chooseDriver(driverPhone);
         QVERIFY(settled());
         QCOMPARE(m_panel->stopSubtitle(m_panel->stops().first()), u"Далі · delta"_s);
