@@ -27,7 +27,7 @@ public:
     {
         if (failLiveStatuses)
             co_return ReadError{ReadFailure::noAnswer};
-        co_return statuses;
+        co_return ReadResult<QList<LiveDriverStatus>>(statuses);
     }
     QCoro::Task<ReadResult<QList<QJsonObject>>> fetchTerminalEvents(QString) override
     {
@@ -50,6 +50,7 @@ public:
                                       .locationName = stop.locationName,
                                       .locationId = stop.locationId,
                                       .driverPhone = stop.driverPhone,
+                                      .locationType = LocationTypes::fromCode(stop.locationType),
                                       .sortOrder = stop.sortOrder,
                                       .scheduledAt = stop.scheduledAt});
         co_return true;
