@@ -19,7 +19,7 @@ namespace {
 
 using Tone = PlannerRouteNotice::Tone;
 
-QList<PlannerDriver> driversOf(const QList<DataSender::UserMap> &users)
+QList<PlannerDriver> routePanelDrivers(const QList<DataSender::UserMap> &users)
 {
     QList<PlannerDriver> drivers;
     for (const DataSender::UserMap &user : users) {
@@ -36,7 +36,7 @@ QList<PlannerDriver> driversOf(const QList<DataSender::UserMap> &users)
     return drivers;
 }
 
-QStringList gateNames(const QList<GateDefinition> &gates)
+QStringList routePanelGateNames(const QList<GateDefinition> &gates)
 {
     QStringList names;
     for (const GateDefinition &gate : gates) {
@@ -46,8 +46,9 @@ QStringList gateNames(const QList<GateDefinition> &gates)
     return LocationNameFilter::dedupeAndFilter(names);
 }
 
-RoutesBackend::NewPlannedStop plannedStopRow(const AuthSession &session, const QString &driverPhone,
-                                             const PlannerBatchStopDraft &stop, int sortOrder)
+RoutesBackend::NewPlannedStop routePanelStopRow(const AuthSession &session,
+                                                const QString &driverPhone,
+                                                const PlannerBatchStopDraft &stop, int sortOrder)
 {
     return {.companyId = session.companyId(),
             .createdBy = session.phone(),
@@ -59,12 +60,12 @@ RoutesBackend::NewPlannedStop plannedStopRow(const AuthSession &session, const Q
             .scheduledAt = stop.scheduledAt};
 }
 
-PlannerRouteNotice saveFailedNotice()
+PlannerRouteNotice routeSaveFailedNotice()
 {
     return {Tone::failure, S::u(u"❌ Не вдалося зберегти (перевірте Supabase SQL 027)"_s)};
 }
 
-PlannerRouteNotice removeFailedNotice()
+PlannerRouteNotice routeRemoveFailedNotice()
 {
     return {Tone::failure, S::u(u"❌ Не вдалося прибрати точку"_s)};
 }
@@ -188,10 +189,10 @@ LaunchedTask PlannerRouteController::bootstrap()
     QStringList names = saved.valueOr({});
     if (names.isEmpty()) {
         const ReadResult<QList<GateDefinition>> gates = co_await m_services.backend.fetchGates();
-        names = gateNames(gates.valueOr({}));
+        names = routePanelGateNames(gates.valueOr({}));
     }
     m_services.suggestions.warmCache(names);
-    m_drivers = driversOf(users.valueOr({}));
+    m_drivers = routePanelDrivers(users.valueOr({}));
     m_databaseNames = m_services.suggestions.knownDbNames();
     m_rememberedNames = m_services.suggestions.memoryNames();
     m_loading = false;
@@ -247,12 +248,12 @@ LaunchedTask PlannerRouteController::saveStop(QString typedName)
     setBusy(true);
     const QString phone = m_chosenPhone;
     const RoutesBackend::NewPlannedStop stop
-        = plannedStopRow(m_session, phone, {.name = name, .type = m_locationType},
-                         PlannedStopUtils::nextSortOrder(m_stops));
+        = routePanelStopRow(m_session, phone, {.name = name, .type = m_locationType},
+                            PlannedStopUtils::nextSortOrder(m_stops));
     const bool saved = co_await m_services.backend.addPlannedStop(stop);
     setBusy(false);
     if (!saved) {
-        Q_EMIT notice(saveFailedNotice());
+        Q_EMIT notice(routeSaveFailedNotice());
         co_return;
     }
     Q_EMIT stopAdded();
@@ -275,7 +276,8 @@ LaunchedTask PlannerRouteController::saveBatch(QList<PlannerBatchStopDraft> draf
         if (rules.isDuplicate(queue, draft.name))
             continue;
         const int order = firstOrder + savedCount;
-        const RoutesBackend::NewPlannedStop stop = plannedStopRow(m_session, phone, draft, order);
+        const RoutesBackend::NewPlannedStop stop
+            = routePanelStopRow(m_session, phone, draft, order);
         const bool saved = co_await m_services.backend.addPlannedStop(stop);
         if (!saved)
             continue;
@@ -323,12 +325,12 @@ LaunchedTask PlannerRouteController::saveWaitingPlace()
     setBusy(true);
     const QString phone = m_chosenPhone;
     const RoutesBackend::NewPlannedStop stop
-        = plannedStopRow(m_session, phone, {.name = name, .type = m_locationType},
-                         PlannedStopUtils::nextSortOrder(m_stops));
+        = routePanelStopRow(m_session, phone, {.name = name, .type = m_locationType},
+                            PlannedStopUtils::nextSortOrder(m_stops));
     const bool saved = co_await m_services.backend.addPlannedStop(stop);
     setBusy(false);
     if (!saved) {
-        Q_EMIT notice(saveFailedNotice());
+        Q_EMIT notice(routeSaveFailedNotice());
         co_return;
     }
     launch(loadStops(false));
@@ -343,7 +345,7 @@ LaunchedTask PlannerRouteController::undoLast()
     const bool removed = co_await m_services.backend.completePlannedStop(last.id);
     setBusy(false);
     if (!removed) {
-        Q_EMIT notice(removeFailedNotice());
+        Q_EMIT notice(routeRemoveFailedNotice());
         co_return;
     }
     launch(loadStops(false));
@@ -354,7 +356,7 @@ LaunchedTask PlannerRouteController::removeOne(QString stopId)
 {
     const bool removed = co_await m_services.backend.completePlannedStop(stopId);
     if (!removed) {
-        Q_EMIT notice(removeFailedNotice());
+        Q_EMIT notice(routeRemoveFailedNotice());
         co_return;
     }
     launch(loadStops(false));

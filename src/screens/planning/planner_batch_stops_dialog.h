@@ -31,10 +31,7 @@ public:
                             QWidget *parent = nullptr);
 
     // The drafts saved; none when cancelled.
-    [[nodiscard]] std::optional<QList<PlannerBatchStopDraft>> answer() const
-    {
-        return m_answer;
-    }
+    [[nodiscard]] std::optional<QList<PlannerBatchStopDraft>> answer() const { return m_answer; }
     [[nodiscard]] const PlannerBatchStopsModel &model() const { return m_model; }
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
     [[nodiscard]] QPushButton *addRowButton() const { return m_addRow; }

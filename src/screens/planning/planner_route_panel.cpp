@@ -130,8 +130,7 @@ QWidget *PlannerRoutePanel::buildEditor()
     nameRow->addWidget(m_type, 1, Qt::AlignTop);
     column->addLayout(nameRow);
 
-    m_addOne = routePanelButton(u"＋ "_s + S::u(u"Додати одну"_s), u"addOneStop"_s, u"#66BB6A"_s,
-                                content);
+    m_addOne = routePanelButton(QString(), u"addOneStop"_s, u"#66BB6A"_s, content);
     m_batch = routePanelButton(S::u(u"Кілька точок + час"_s), u"addBatchStops"_s, u"#FFC107"_s,
                                content);
     auto *addRow = new QHBoxLayout;
@@ -259,7 +258,7 @@ void PlannerRoutePanel::redraw()
     m_undo->setEnabled(route.canUndo());
     m_name->setEnabled(!busy);
     m_addOne->setEnabled(!busy);
-    m_addOne->setText((busy ? u"… "_s : u"＋ "_s) + S::u(u"Додати одну"_s));
+    m_addOne->setText((busy ? u"… "_s : u"+ "_s) + S::u(u"Додати одну"_s));
     m_batch->setEnabled(!busy);
     m_routeSheet->setEnabled(route.hasDriver());
     m_cmr->setEnabled(route.hasDriver());
