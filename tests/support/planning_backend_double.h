@@ -7,7 +7,7 @@
 
 // A backend double of the planners' screens: the company's users, live statuses and planned
 // stops as a test sets them, answered at once. Planned stops it is sent are kept (with ids of its
-// own) and removed; a read of the live statuses can be made to fail.
+// own) and removed; a read of the live statuses or of the stops can be made to fail.
 class PlanningBackendDouble final : public NeutralDataSender
 {
 public:
@@ -17,6 +17,7 @@ public:
     QHash<QString, QList<PlannedStop>> stops;
     QList<NewPlannedStop> added;
     bool failLiveStatuses = false;
+    bool failPlannedStops = false;
 
     QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString) override { co_return users; }
     QCoro::Task<ReadResult<QStringList>> fetchSavedTerminalNames() override
@@ -36,6 +37,8 @@ public:
     QCoro::Task<ReadResult<QList<PlannedStop>>> fetchCompanyPlannedStops(QString companyId,
                                                                          QString phone) override
     {
+        if (failPlannedStops)
+            co_return ReadError{ReadFailure::noAnswer};
         QList<PlannedStop> found;
         for (const PlannedStop &stop : stops.value(companyId)) {
             if (phone.isEmpty() || stop.driverPhone == phone)

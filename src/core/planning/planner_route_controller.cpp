@@ -192,7 +192,10 @@ LaunchedTask PlannerRouteController::bootstrap()
         names = routePanelGateNames(gates.valueOr({}));
     }
     m_services.suggestions.warmCache(names);
-    m_drivers = routePanelDrivers(users.valueOr({}));
+    if (users.ok())
+        m_drivers = routePanelDrivers(*users);
+    else
+        Q_EMIT notice({Tone::failure, S::u(u"❌ Не вдалося завантажити водіїв"_s)});
     m_databaseNames = m_services.suggestions.knownDbNames();
     m_rememberedNames = m_services.suggestions.memoryNames();
     m_loading = false;
@@ -219,7 +222,15 @@ LaunchedTask PlannerRouteController::loadStops(bool silent)
     // A driver chosen meanwhile has his own read under way.
     if (phone != m_chosenPhone)
         co_return;
-    const QList<PlannedStop> stops = read.valueOr({});
+    if (!read.ok()) {
+        // The queue shown stays; only a reload the planner asked for says so.
+        m_loading = false;
+        Q_EMIT changed();
+        if (!silent)
+            Q_EMIT notice({Tone::failure, S::u(u"❌ Не вдалося завантажити точки"_s)});
+        co_return;
+    }
+    const QList<PlannedStop> &stops = *read;
     const QString signature = signatureOf(stops);
     if (silent && signature == m_signature) {
         if (m_loading) {

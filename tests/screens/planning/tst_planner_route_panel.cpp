@@ -145,6 +145,25 @@ private Q_SLOTS:
         QCOMPARE(cardTitles(*panel), QStringList{u"🏭 RWG"_s});
     }
 
+    // A reload that fails keeps the queue shown and says so.
+    void aFailedReloadKeepsTheQueue()
+    {
+        m_backend->stops[u"acme"_s] = {
+            {.id = u"7"_s, .locationName = u"Delta"_s, .driverPhone = driverPhone, .sortOrder = 1}};
+        PlannerRoutePanel *panel = pushPanel();
+        chooseDriver(*panel, driverPhone);
+        m_backend->failPlannedStops = true;
+
+        m_window->clock().advance(PlannerRouteController::stopReloadInterval);
+        QCOMPARE(cardTitles(*panel), QStringList{u"🏭 Delta"_s});
+        QVERIFY(!panel->snackBar()->isVisible());
+
+        QTest::keyClick(panel, Qt::Key_F5);
+        QCOMPARE(cardTitles(*panel), QStringList{u"🏭 Delta"_s});
+        QCOMPARE(panel->snackBar()->text(), u"❌ Не вдалося завантажити точки"_s);
+        QVERIFY(panel->undoButton()->isEnabled());
+    }
+
     // The batch dialog's drafts follow the highest order saved.
     void aBatchFromTheDialogIsWritten()
     {
