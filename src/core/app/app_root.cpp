@@ -2,6 +2,7 @@
 
 #include "app_logging.h"
 #include "core/app/desk_counts.h"
+#include "core/app/desktop_drag_bus.h"
 #include "core/app/language_gate.h"
 #include "core/app/launch_switches.h"
 #include "core/app/login_router.h"
@@ -174,6 +175,8 @@ AppRoot::AppRoot(Setup setup)
     , m_driverSounds(std::make_unique<DriverSoundService>(*m_preferences, *m_soundOutput))
     , m_mapTiles(MapTileSourceFactory::create(m_settings, AppPaths::dataDir() + u"/cache/tiles"_s))
     , m_deskCounts(std::make_unique<DeskCounts>(dataSender()))
+    , m_placeSuggestions(std::make_unique<TerminalSuggestionsService>(*m_preferences))
+    , m_dragBus(std::make_unique<DesktopDragBus>(DesktopDragBus::userRuntimeFolder(), *m_clock))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
         return aliases->samePlace(a, b);

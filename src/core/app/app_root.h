@@ -18,6 +18,7 @@ class Clipboard;
 class DataSender;
 class DeletedPinsStore;
 class DeskCounts;
+class DesktopDragBus;
 class DevScenarioSimulator;
 class DriverSoundService;
 class GateLoader;
@@ -43,6 +44,7 @@ class SessionKeeper;
 class ShareSheet;
 class SoundOutput;
 class SupabaseEndpoint;
+class TerminalSuggestionsService;
 class TextRecognizer;
 class Translation;
 class UpdateService;
@@ -156,6 +158,10 @@ public:
     [[nodiscard]] MapTileSource &mapTiles() { return *m_mapTiles; }
     // The record counts of the desktop apps and the mechanic's badge, kept per company.
     [[nodiscard]] DeskCounts &deskCounts() { return *m_deskCounts; }
+    // The place names offered where a planner types one.
+    [[nodiscard]] TerminalSuggestionsService &placeSuggestions() { return *m_placeSuggestions; }
+    // The place dragged between the user's windows, in the user's runtime folder.
+    [[nodiscard]] const DesktopDragBus &dragBus() const { return *m_dragBus; }
 
 private:
     // The backend behind the queued sender: the given one, else the REST sender.
@@ -203,4 +209,6 @@ private:
     std::unique_ptr<DriverSoundService> m_driverSounds;
     std::unique_ptr<MapTileSource> m_mapTiles;
     std::unique_ptr<DeskCounts> m_deskCounts;
+    std::unique_ptr<TerminalSuggestionsService> m_placeSuggestions;
+    std::unique_ptr<DesktopDragBus> m_dragBus;
 };

@@ -70,4 +70,15 @@ ReplayedShift::Services replayedShift(AppRoot &root)
     return {.engine = geofenceEngine(root), .recordedDrive = root.settings().positionReplayFile};
 }
 
+PlannerRouteController::Services plannerRoute(AppRoot &root)
+{
+    return {root.dataSender(), root.places(), root.placeSuggestions(), root.dragBus(),
+            root.clock()};
+}
+
+RouteProgressBoardModel::Services routeProgress(AppRoot &root)
+{
+    return {root.dataSender(), root.places(), root.clock()};
+}
+
 } // namespace ControllerServices

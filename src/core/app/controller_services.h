@@ -3,6 +3,8 @@
 #include "app_shell_controller.h"
 #include "app_start.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/planning/planner_route_controller.h"
+#include "core/planning/route_progress_board_model.h"
 #include "password_reset_request_controller.h"
 #include "password_settings_controller.h"
 #include "replayed_shift.h"
@@ -27,5 +29,7 @@ namespace ControllerServices {
 [[nodiscard]] DriverScreenController::Services driverScreen(AppRoot &root);
 // The shift over the drive the settings name for the replay.
 [[nodiscard]] ReplayedShift::Services replayedShift(AppRoot &root);
+[[nodiscard]] PlannerRouteController::Services plannerRoute(AppRoot &root);
+[[nodiscard]] RouteProgressBoardModel::Services routeProgress(AppRoot &root);
 
 } // namespace ControllerServices

@@ -36,10 +36,6 @@ std::optional<DeskCount::Read> recordsRead(const QString &appId, DataSender *sen
             query.companyId = company;
             return sizeOf(sender->fetchLiveStatuses(query));
         };
-    if (appId == u"routes" || appId == u"progress")
-        return [sender, company] {
-            return sizeOf(sender->fetchCompanyPlannedStops(company, QString()));
-        };
     if (appId == u"cmr")
         return [sender, company] {
             return sizeOf(

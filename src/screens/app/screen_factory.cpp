@@ -20,6 +20,7 @@
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/dev/dev_scenario_sim_screen.h"
 #include "screens/driver/driver_screen.h"
+#include "screens/planning/mobile_planner_lite_screen.h"
 #include "upcoming_screen.h"
 
 ScreenFactory::ScreenFactory(AppRoot &root, AppShellController &shell, ScreenNavigator &navigator)
@@ -53,6 +54,12 @@ LogisticsSwitchBar::Services ScreenFactory::companySwitch() const
 DriverWorkspaceSection::Services ScreenFactory::workspace() const
 {
     return {m_root.preferences(), m_root.clock()};
+}
+
+DeskModuleScreens::Services ScreenFactory::deskModules()
+{
+    return {m_root.deskCounts(), ControllerServices::plannerRoute(m_root),
+            ControllerServices::routeProgress(m_root)};
 }
 
 std::unique_ptr<QWidget> ScreenFactory::authBootstrap()
@@ -138,7 +145,7 @@ std::unique_ptr<QWidget> ScreenFactory::homeMenu(const AuthSession &session)
 std::unique_ptr<QWidget> ScreenFactory::moduleWindow(const AuthSession &session,
                                                      const QString &moduleId)
 {
-    return std::make_unique<DesktopModuleWindow>(session, moduleId, m_root.deskCounts());
+    return std::make_unique<DesktopModuleWindow>(session, moduleId, deskModules());
 }
 
 std::unique_ptr<QWidget> ScreenFactory::desktopDriverHint(const AuthSession &session)
@@ -183,4 +190,10 @@ std::unique_ptr<QWidget> ScreenFactory::devScenarios()
 std::unique_ptr<QWidget> ScreenFactory::upcoming(const QString &title)
 {
     return std::make_unique<UpcomingScreen>(title, m_navigator);
+}
+
+std::unique_ptr<QWidget> ScreenFactory::mobilePlannerLite(const AuthSession &session)
+{
+    return std::make_unique<MobilePlannerLiteScreen>(
+        session, ControllerServices::plannerRoute(m_root), m_navigator);
 }

@@ -5,6 +5,7 @@
 #include "global_app_bar_actions.h"
 #include "logistics_switch_bar.h"
 #include "parallel_role_opener.h"
+#include "screens/desktop/desk_module_screens.h"
 #include "screens/workspace/driver_workspace_section.h"
 
 #include <QObject>
@@ -34,6 +35,7 @@ public:
     [[nodiscard]] ParallelRoleOpener::Services roleOpener();
     [[nodiscard]] LogisticsSwitchBar::Services companySwitch() const;
     [[nodiscard]] DriverWorkspaceSection::Services workspace() const;
+    [[nodiscard]] DeskModuleScreens::Services deskModules();
 
     // The first screen after the language check: the sign-in form, and the stored session's
     // home once restored.
@@ -62,6 +64,7 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> brenmoorRolePick(const AuthSession &session);
     [[nodiscard]] std::unique_ptr<QWidget> devScenarios();
     [[nodiscard]] std::unique_ptr<QWidget> upcoming(const QString &title);
+    [[nodiscard]] std::unique_ptr<QWidget> mobilePlannerLite(const AuthSession &session);
 
 private:
     AppRoot &m_root;

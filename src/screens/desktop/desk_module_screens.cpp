@@ -5,6 +5,8 @@
 #include "core/app/desk_counts.h"
 #include "core/l10n/s.h"
 #include "module_preview.h"
+#include "screens/planning/planner_route_panel.h"
+#include "screens/planning/route_progress_board.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,10 +28,22 @@ std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &sess
                                            counts.records(appId, session.companyId()));
 }
 
+// The screen of an app or module that the shell and a module window show alike.
+std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &session,
+                                      const DeskModuleScreens::Services &services)
+{
+    if (appId == u"routes")
+        return std::make_unique<PlannerRoutePanel>(session, services.plannerRoute);
+    if (appId == u"progress")
+        return std::make_unique<RouteProgressBoard>(session, services.routeProgress);
+    return previewOf(appId, session, services.counts);
+}
+
 } // namespace
 
 std::unique_ptr<QWidget> DeskModuleScreens::inPlace(const QString &appId,
-                                                    const AuthSession &session, DeskCounts &counts)
+                                                    const AuthSession &session,
+                                                    const Services &services)
 {
     if (!DeskApps::idsFor(session.effectiveRoles()).contains(appId))
         return nullptr;
@@ -37,11 +51,12 @@ std::unique_ptr<QWidget> DeskModuleScreens::inPlace(const QString &appId,
         return std::make_unique<ModulePreview>(
             S::u(u"TODO (скоро)"_s),
             S::u(u"Заглушка кабінету — повна логіка сервісу зʼявиться пізніше"_s), nullptr);
-    return previewOf(appId, session, counts);
+    return deskScreenOf(appId, session, services);
 }
 
 std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
-                                                     const AuthSession &session, DeskCounts &counts)
+                                                     const AuthSession &session,
+                                                     const Services &services)
 {
     if (!DeskApps::isModule(moduleId))
         return nullptr;
@@ -50,5 +65,5 @@ std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
         return std::make_unique<ModulePreview>(S::u(u"Нова CMR"_s),
                                                S::u(u"По рейсу · контейнеру"_s), nullptr);
     }
-    return previewOf(moduleId, session, counts);
+    return deskScreenOf(moduleId, session, services);
 }

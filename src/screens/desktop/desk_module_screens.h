@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
+#include "core/planning/planner_route_controller.h"
+#include "core/planning/route_progress_board_model.h"
 
 #include <QWidget>
 
@@ -12,12 +14,20 @@ class DeskCounts;
 class DeskModuleScreens
 {
 public:
+    struct Services
+    {
+        // The records the stand-in screens count.
+        DeskCounts &counts;
+        PlannerRouteController::Services plannerRoute;
+        RouteProgressBoardModel::Services routeProgress;
+    };
+
     // The app's screen inside the shell; an app of no known id gets none.
     [[nodiscard]] static std::unique_ptr<QWidget>
-    inPlace(const QString &appId, const AuthSession &session, DeskCounts &counts);
+    inPlace(const QString &appId, const AuthSession &session, const Services &services);
     // The module's screen in a window of its own; none for an id that names no module. The
     // same as in place, except that the module "cmr" starts a new CMR note where the app lists
     // the company's notes.
     [[nodiscard]] static std::unique_ptr<QWidget>
-    inWindow(const QString &moduleId, const AuthSession &session, DeskCounts &counts);
+    inWindow(const QString &moduleId, const AuthSession &session, const Services &services);
 };

@@ -165,9 +165,9 @@ void DesktopShellScreen::showSelectedApp(const QString &appId)
     if (key != m_shownKey || !m_app) {
         delete m_app;
         const AuthSession session = m_session;
-        DeskCounts *const counts = &m_services.counts;
-        m_app = ScreenNavigator::build([appId, session, counts] {
-                    return DeskModuleScreens::inPlace(appId, session, *counts);
+        ScreenFactory *const screens = &m_services.screens;
+        m_app = ScreenNavigator::build([appId, session, screens] {
+                    return DeskModuleScreens::inPlace(appId, session, screens->deskModules());
                 }).release();
         m_body->addWidget(m_app);
         m_shownKey = key;

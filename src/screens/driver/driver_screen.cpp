@@ -324,6 +324,8 @@ void DriverScreen::workspaceTileTapped(const QString &id)
         m_navigator.push([screens, session] { return screens->passwordSettings(session); });
     } else if (id == u"passes") {
         m_navigator.push([screens, session] { return screens->passesMenu(session); });
+    } else if (id == u"planner_lite") {
+        m_navigator.push([screens, session] { return screens->mobilePlannerLite(session); });
     } else if (id == u"admin") {
         openAdmin();
     } else if (id == u"superadmin") {

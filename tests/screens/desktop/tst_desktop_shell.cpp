@@ -15,6 +15,7 @@
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/desktop/module_preview.h"
 #include "screens/desktop/shell_top_bar.h"
+#include "screens/planning/planner_route_panel.h"
 #include "window_harness.h"
 
 #include <QLabel>
@@ -266,10 +267,9 @@ private Q_SLOTS:
         QTest::mouseClick(shell->homeGrid()->tileOf(u"routes"_s), Qt::RightButton);
 
         QVERIFY(window.startedArguments().isEmpty());
-        auto *routes = qobject_cast<ModulePreview *>(shell->shownApp());
+        auto *routes = qobject_cast<PlannerRoutePanel *>(shell->shownApp());
         QVERIFY(routes);
         QVERIFY(routes->isVisible());
-        QCOMPARE(routes->title(), u"Маршрути"_s);
         QCOMPARE(shell->topBar()->title(), u"Маршрути"_s);
         QCOMPARE(shell->topBar()->leadingButton()->toolTip(), u"На робочий стіл"_s);
 
@@ -349,7 +349,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
-        QTest::newRow("routes") << u"routes"_s << u"Trabbet · Маршрути"_s << u"Маршрути"_s;
+        // The body of a module with a screen of its own is named by the screen.
+        QTest::newRow("routes") << u"routes"_s << u"Trabbet · Маршрути"_s << u"plannerRoutePanel"_s;
+        QTest::newRow("progress") << u"progress"_s << u"Trabbet · Прогрес"_s
+                                  << u"routeProgressBoard"_s;
         QTest::newRow("live") << u"live"_s << u"Trabbet · Live флот"_s << u"Live флот"_s;
         QTest::newRow("new CMR note") << u"cmr"_s << u"Trabbet · CMR"_s << u"Нова CMR"_s;
         QTest::newRow("super-admin")
@@ -371,8 +374,10 @@ private Q_SLOTS:
         QCOMPARE(moduleWindow->findChild<QLabel *>(u"companyChip"_s)->text(), u"ACME"_s);
         if (auto *preview = qobject_cast<ModulePreview *>(moduleWindow->body()))
             QCOMPARE(preview->title(), body);
+        else if (auto *label = qobject_cast<QLabel *>(moduleWindow->body()))
+            QCOMPARE(label->text(), body);
         else
-            QCOMPARE(static_cast<QLabel *>(moduleWindow->body())->text(), body);
+            QCOMPARE(moduleWindow->body()->objectName(), body);
         QVERIFY(moduleWindow->body()->isVisible());
     }
 };

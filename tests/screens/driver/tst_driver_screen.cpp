@@ -425,6 +425,23 @@ private Q_SLOTS:
                      opened);
     }
 
+    // A planner in the driver screen corrects a queue from the road.
+    void thePlannerLiteTileOpensTheRouteEditor()
+    {
+        WindowHarness window;
+        QVERIFY(window.show());
+        auto *driver = window.push<DriverScreen>(window.screens().driver(AuthSession(
+            driverPhone, u"acme"_s, u"Dan"_s, {u"planner"_s}, {.activeRole = u"planner"_s})));
+        QVERIFY(driver);
+        const qsizetype at = driver->workspace()->shownIds().indexOf(u"planner_lite"_s);
+        QVERIFY(at >= 0);
+
+        QTest::mouseClick(driver->workspace()->grid()->grid()->tiles().at(at), Qt::LeftButton);
+
+        QCOMPARE(QString::fromLatin1(window.navigator().top()->metaObject()->className()),
+                 u"MobilePlannerLiteScreen"_s);
+    }
+
     void theEndShiftTileIsOfferedOnlyWithTheShiftOpen()
     {
         WindowHarness closed;

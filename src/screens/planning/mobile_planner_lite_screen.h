@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/planning/planner_route_controller.h"
+
+#include <QWidget>
+
+class AppBar;
+class PlannerRoutePanel;
+class ScreenNavigator;
+
+// The phone-sized entry to the route editor for an office role working in the driver screen:
+// a title bar with its back button, a one-line hint and the route panel, which does the work.
+class MobilePlannerLiteScreen final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MobilePlannerLiteScreen(AuthSession session, PlannerRouteController::Services services,
+                            ScreenNavigator &navigator, QWidget *parent = nullptr);
+
+    [[nodiscard]] AppBar *bar() const { return m_bar; }
+    [[nodiscard]] PlannerRoutePanel *panel() const { return m_panel; }
+
+private:
+    AppBar *m_bar;
+    PlannerRoutePanel *m_panel;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/planning/planner_batch_stops_model.h"
+#include "core/platform/launched_task.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+class Clock;
+class QPushButton;
+class QVBoxLayout;
+
+// Several planned stops typed at once, each with its kind and an optional time for the driver:
+// the dialog hands back the drafts of the rows that name a place and writes nothing itself.
+// Tapping outside does not close it.
+class PlannerBatchStopsDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Names
+    {
+        QStringList database;
+        QStringList remembered;
+    };
+
+    PlannerBatchStopsDialog(const GateLoader &places, Names names, Clock &clock,
+                            QWidget *parent = nullptr);
+
+    // The drafts saved; none when cancelled.
+    [[nodiscard]] std::optional<QList<PlannerBatchStopDraft>> answer() const { return m_answer; }
+    [[nodiscard]] const PlannerBatchStopsModel &model() const { return m_model; }
+    [[nodiscard]] QPushButton *saveButton() const { return m_save; }
+    [[nodiscard]] QPushButton *addRowButton() const { return m_addRow; }
+    // The row blocks, in order.
+    [[nodiscard]] QList<QWidget *> rowWidgets() const;
+
+    // Asks the row's time, within the dates it may take; a cancelled picker leaves the row.
+    void pickTime(qsizetype index);
+
+private:
+    void rebuildRows();
+    [[nodiscard]] QWidget *rowWidget(qsizetype index);
+    void showSaveCount();
+    LaunchedTask askTime(qsizetype index);
+
+    PlannerBatchStopsModel m_model;
+    Names m_names;
+    Clock &m_clock;
+    QVBoxLayout *m_rows;
+    QPushButton *m_addRow;
+    QPushButton *m_save;
+    std::optional<QList<PlannerBatchStopDraft>> m_answer;
+};

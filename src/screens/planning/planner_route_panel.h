@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/planning/planner_route_controller.h"
+#include "core/platform/launched_task.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+class LocationNameTypeaheadField;
+class LocationTypeCombo;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedLayout;
+class QVBoxLayout;
+class SnackBar;
+
+// The planner's editor of one driver's queue of planned stops, over PlannerRouteController:
+// the driver, the stops in order with their remove buttons, the name field with the kind of
+// place, the batch dialog, undo, and the card of a place dragged from another window.
+class PlannerRoutePanel final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PlannerRoutePanel(AuthSession session, PlannerRouteController::Services services,
+                      QWidget *parent = nullptr);
+
+    [[nodiscard]] PlannerRouteController &controller() const { return *m_controller; }
+    [[nodiscard]] QComboBox *driverChoice() const { return m_driver; }
+    [[nodiscard]] LocationNameTypeaheadField *nameField() const { return m_name; }
+    [[nodiscard]] QPushButton *addOneButton() const { return m_addOne; }
+    [[nodiscard]] QPushButton *batchButton() const { return m_batch; }
+    [[nodiscard]] QPushButton *undoButton() const { return m_undo; }
+    [[nodiscard]] QPushButton *routeSheetButton() const { return m_routeSheet; }
+    [[nodiscard]] QPushButton *cmrButton() const { return m_cmr; }
+    // The card of the place waiting from another window; hidden while none waits.
+    [[nodiscard]] QFrame *waitingCard() const { return m_waitingCard; }
+    [[nodiscard]] QPushButton *waitingCardButton() const { return m_waitingButton; }
+    [[nodiscard]] QLabel *queueHeader() const { return m_queueHeader; }
+    // The stop cards, in order.
+    [[nodiscard]] QList<QFrame *> stopCards() const;
+    [[nodiscard]] QLabel *noDriversText() const { return m_noDrivers; }
+    [[nodiscard]] SnackBar *snackBar() const { return m_snackBar; }
+
+    // The batch dialog, while it is open.
+    [[nodiscard]] QDialog *batchDialog() const { return m_batchDialog; }
+
+private:
+    [[nodiscard]] QWidget *buildEditor();
+    [[nodiscard]] QFrame *buildWaitingCard();
+    [[nodiscard]] QFrame *stopCard(int position, const PlannedStop &stop);
+    void showNotice(const PlannerRouteNotice &notice);
+    void tellComingSoon(const QString &title);
+    void redraw();
+    void showDrivers();
+    void showStops();
+    LaunchedTask askBatch();
+
+    PlannerRouteController *m_controller;
+    const GateLoader &m_places;
+    Clock &m_clock;
+    QStackedLayout *m_pages;
+    QWidget *m_loadingPage;
+    QLabel *m_noDrivers;
+    QWidget *m_editor = nullptr;
+    QPushButton *m_undo;
+    QFrame *m_waitingCard;
+    QPushButton *m_waitingButton;
+    QComboBox *m_driver;
+    LocationNameTypeaheadField *m_name;
+    LocationTypeCombo *m_type;
+    QPushButton *m_addOne;
+    QPushButton *m_batch;
+    QPushButton *m_routeSheet;
+    QPushButton *m_cmr;
+    QLabel *m_queueHeader;
+    QProgressBar *m_stopsLoading;
+    QLabel *m_noStops;
+    QVBoxLayout *m_stopList;
+    SnackBar *m_snackBar;
+    QPointer<QDialog> m_batchDialog;
+    QList<PlannedStop> m_shownStops;
+};

@@ -1,0 +1,3 @@
+trabbet_add_test(tst_planner_batch_stops_model SOURCES tst_planner_batch_stops_model.cpp)
+trabbet_add_test(tst_route_progress_board_model SOURCES tst_route_progress_board_model.cpp)
+trabbet_add_test(tst_planner_route_backend SOURCES tst_planner_route_backend.cpp POSTGRES)

@@ -1,0 +1,6 @@
+trabbet_add_test(tst_planner_route_panel SCREENS SOURCES tst_planner_route_panel.cpp)
+# The other window of the drag: a second process publishes the place.
+add_dependencies(tst_planner_route_panel drag_bus_publisher)
+set_property(TEST tst_planner_route_panel APPEND PROPERTY ENVIRONMENT
+    "TRABBET_DRAG_BUS_PUBLISHER=$<TARGET_FILE:drag_bus_publisher>")
+trabbet_add_test(tst_route_progress_board SCREENS SOURCES tst_route_progress_board.cpp)

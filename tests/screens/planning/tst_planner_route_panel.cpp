@@ -1,0 +1,279 @@
+#include "core/app/desktop_drag_bus.h"
+#include "planning_backend_double.h"
+#include "screens/app/app_bar.h"
+#include "screens/app/screen_factory.h"
+#include "screens/app/snack_bar.h"
+#include "screens/places/location_name_typeahead_field.h"
+#include "screens/planning/mobile_planner_lite_screen.h"
+#include "screens/planning/planner_batch_stops_dialog.h"
+#include "screens/planning/planner_route_panel.h"
+#include "window_harness.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString driverPhone = u"31612345052"_s;
+
+} // namespace
+
+// The planner's route panel and its batch dialog as the planner uses them, over a backend
+// double: what a click writes and what is shown; and a place dragged in another process.
+class TestPlannerRoutePanel : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_runtimeFolder;
+    std::shared_ptr<PlanningBackendDouble> m_backend;
+    std::unique_ptr<WindowHarness> m_window;
+
+    [[nodiscard]] static AuthSession planner()
+    {
+        return AuthSession(u"31600000052"_s, u"acme"_s, u"Olga"_s, {u"planner"_s});
+    }
+    [[nodiscard]] PlannerRoutePanel *pushPanel()
+    {
+        return m_window->push<PlannerRoutePanel>(std::make_unique<PlannerRoutePanel>(
+            planner(), m_window->screens().deskModules().plannerRoute));
+    }
+    static void chooseDriver(PlannerRoutePanel &panel, const QString &phone)
+    {
+        QComboBox *drivers = panel.driverChoice();
+        const int index = drivers->findData(phone);
+        QVERIFY(index >= 0);
+        drivers->setCurrentIndex(index);
+        Q_EMIT drivers->activated(index);
+    }
+    [[nodiscard]] static QStringList cardTitles(const PlannerRoutePanel &panel)
+    {
+        QStringList titles;
+        for (QFrame *card : panel.stopCards())
+            titles.append(card->findChild<QLabel *>(u"stopTitle"_s)->text());
+        return titles;
+    }
+    [[nodiscard]] QStringList writtenOrders() const
+    {
+        QStringList written;
+        for (const RoutesBackend::NewPlannedStop &stop : m_backend->added)
+            written.append(QString::number(stop.sortOrder) + u' ' + stop.locationName);
+        return written;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_runtimeFolder.isValid());
+        // The drag file of every window of this test lies here.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeFolder.path()));
+    }
+
+    void init()
+    {
+        m_backend = std::make_shared<PlanningBackendDouble>();
+        m_backend->users
+            = {{{u"phone"_s, driverPhone}, {u"role"_s, u"driver"_s}, {u"name"_s, u"Dirk"_s}},
+               {{u"phone"_s, u"31600000099"_s}, {u"role"_s, u"mechanic"_s}}};
+        m_window = std::make_unique<WindowHarness>(TestRoot{.dataSender = m_backend});
+        QVERIFY(m_window->show());
+        m_window->root().dragBus().clear();
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void withoutDriversOnlyTheNoDriversTextShows()
+    {
+        m_backend->users.clear();
+        PlannerRoutePanel *panel = pushPanel();
+        QVERIFY(panel->noDriversText()->isVisible());
+        QCOMPARE(panel->noDriversText()->text(),
+                 u"Немає водіїв у групі acme.\nДодайте користувача з роллю «driver» в Адмін → "
+                 "Користувачі."_s);
+        QVERIFY(!panel->addOneButton()->isVisible());
+    }
+
+    void aTypedPlaceIsAddedToTheChosenDriver()
+    {
+        PlannerRoutePanel *panel = pushPanel();
+        QCOMPARE(panel->driverChoice()->count(), 2);
+        QVERIFY(!panel->undoButton()->isEnabled());
+        QVERIFY(!panel->routeSheetButton()->isEnabled());
+        chooseDriver(*panel, driverPhone);
+        QVERIFY(panel->routeSheetButton()->isEnabled());
+        QVERIFY(!panel->undoButton()->isEnabled());
+
+        QTest::keyClicks(panel->nameField()->lineEdit(), u"Delta"_s);
+        QTest::mouseClick(panel->addOneButton(), Qt::LeftButton);
+
+        QCOMPARE(writtenOrders(), QStringList{u"1 Delta"_s});
+        QCOMPARE(m_backend->added.first().createdBy, u"31600000052"_s);
+        QCOMPARE(m_backend->added.first().driverPhone, driverPhone);
+        QCOMPARE(panel->nameField()->text(), QString());
+        QCOMPARE(cardTitles(*panel), QStringList{u"🏭 Delta"_s});
+        QCOMPARE(panel->queueHeader()->text(), u"Черга для +"_s + driverPhone + u" (1)"_s);
+        QCOMPARE(panel->snackBar()->text(), u"✅ «Delta» додано для +"_s + driverPhone);
+        QVERIFY(panel->undoButton()->isEnabled());
+    }
+
+    void undoAndRemoveTakeStopsOut()
+    {
+        m_backend->stops[u"acme"_s] = {
+            {.id = u"7"_s, .locationName = u"Delta"_s, .driverPhone = driverPhone, .sortOrder = 2},
+            {.id = u"8"_s, .locationName = u"RWG"_s, .driverPhone = driverPhone, .sortOrder = 3},
+            {.id = u"9"_s, .locationName = u"ECT"_s, .driverPhone = driverPhone, .sortOrder = 4}};
+        PlannerRoutePanel *panel = pushPanel();
+        chooseDriver(*panel, driverPhone);
+        QCOMPARE(cardTitles(*panel), (QStringList{u"🏭 Delta"_s, u"🏭 RWG"_s, u"🏭 ECT"_s}));
+
+        QTest::mouseClick(panel->undoButton(), Qt::LeftButton);
+        QCOMPARE(cardTitles(*panel), (QStringList{u"🏭 Delta"_s, u"🏭 RWG"_s}));
+        QCOMPARE(panel->snackBar()->text(), u"↩ Прибрано: ECT"_s);
+
+        QTest::mouseClick(panel->stopCards().first()->findChild<QToolButton *>(u"removeStop"_s),
+                          Qt::LeftButton);
+        QCOMPARE(cardTitles(*panel), QStringList{u"🏭 RWG"_s});
+    }
+
+    // A reload that fails keeps the queue shown and says so.
+    void aFailedReloadKeepsTheQueue()
+    {
+        m_backend->stops[u"acme"_s] = {
+            {.id = u"7"_s, .locationName = u"Delta"_s, .driverPhone = driverPhone, .sortOrder = 1}};
+        PlannerRoutePanel *panel = pushPanel();
+        chooseDriver(*panel, driverPhone);
+        m_backend->failPlannedStops = true;
+
+        m_window->clock().advance(PlannerRouteController::stopReloadInterval);
+        QCOMPARE(cardTitles(*panel), QStringList{u"🏭 Delta"_s});
+        QVERIFY(!panel->snackBar()->isVisible());
+
+        QTest::keyClick(panel, Qt::Key_F5);
+        QCOMPARE(cardTitles(*panel), QStringList{u"🏭 Delta"_s});
+        QCOMPARE(panel->snackBar()->text(), u"❌ Не вдалося завантажити точки"_s);
+        QVERIFY(panel->undoButton()->isEnabled());
+    }
+
+    // The batch dialog's drafts follow the highest order saved.
+    void aBatchFromTheDialogIsWritten()
+    {
+        m_backend->stops[u"acme"_s] = {
+            {.id = u"7"_s, .locationName = u"Delta"_s, .driverPhone = driverPhone, .sortOrder = 4}};
+        PlannerRoutePanel *panel = pushPanel();
+        chooseDriver(*panel, driverPhone);
+        QTest::mouseClick(panel->batchButton(), Qt::LeftButton);
+        QVERIFY(panel->batchDialog());
+        auto *dialog = static_cast<PlannerBatchStopsDialog *>(panel->batchDialog());
+        QCOMPARE(dialog->saveButton()->text(), u"Зберегти 0 точок"_s);
+        QVERIFY(!dialog->saveButton()->isEnabled());
+        QVERIFY(!dialog->rowWidgets().first()->findChild<QToolButton *>(u"removeRow"_s));
+
+        QTest::keyClicks(dialog->rowWidgets().at(0)->findChild<QLineEdit *>(), u"Nippon"_s);
+        QCOMPARE(dialog->saveButton()->text(), u"Зберегти 1 точку"_s);
+        QTest::mouseClick(dialog->addRowButton(), Qt::LeftButton);
+        QTest::keyClicks(dialog->rowWidgets().at(1)->findChild<QLineEdit *>(), u"RWG"_s);
+        QVERIFY(dialog->rowWidgets().at(1)->findChild<QToolButton *>(u"removeRow"_s));
+        QCOMPARE(dialog->saveButton()->text(), u"Зберегти 2 точки"_s);
+
+        const auto setTime = [dialog](int row, const QDateTime &time) {
+            dialog->pickTime(row);
+            auto *picker = dialog->findChild<QDialog *>(u"batchStopTimeDialog"_s);
+            QVERIFY(picker);
+            picker->findChild<QDateTimeEdit *>()->setDateTime(time);
+            QTest::mouseClick(picker->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+            // A finished dialog answers from the event loop.
+            QVERIFY(QTest::qWaitFor([dialog, row] {
+                return dialog->rowWidgets().at(row)->findChild<QPushButton *>(u"clearTime"_s);
+            }));
+        };
+        const QDateTime afternoon(QDate(2026, 1, 5), QTime(14, 30));
+        setTime(0, QDateTime(QDate(2026, 1, 5), QTime(7, 0)));
+        setTime(1, afternoon);
+        QCOMPARE(dialog->rowWidgets().at(1)->findChild<QPushButton *>(u"clearTime"_s)->text(),
+                 u"⏱ 05.01 14:30 — прибрати"_s);
+        // A time set and cleared again leaves the draft without one.
+        QTest::mouseClick(dialog->rowWidgets().at(0)->findChild<QPushButton *>(u"clearTime"_s),
+                          Qt::LeftButton);
+        QVERIFY(!dialog->rowWidgets().at(0)->findChild<QPushButton *>(u"clearTime"_s));
+
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return !m_backend->added.isEmpty(); }));
+        QCOMPARE(writtenOrders(), (QStringList{u"5 Nippon"_s, u"6 RWG"_s}));
+        QCOMPARE(m_backend->added.at(0).scheduledAt, std::nullopt);
+        QCOMPARE(m_backend->added.at(1).scheduledAt, std::optional(afternoon));
+        QCOMPARE(cardTitles(*panel), (QStringList{u"🏭 Delta"_s, u"🏭 Nippon"_s, u"🏭 RWG"_s}));
+        QCOMPARE(panel->snackBar()->text(), u"✅ Додано 2 точок для +"_s + driverPhone);
+    }
+
+    // Another window is another process: the place it publishes shows here within 2 s and is
+    // added to the chosen driver with a click.
+    void aPlaceDraggedInAnotherProcessShows()
+    {
+        PlannerRoutePanel *panel = pushPanel();
+        QVERIFY(!panel->waitingCard()->isVisible());
+        const QString publisher = qEnvironmentVariable("TRABBET_DRAG_BUS_PUBLISHER");
+        QVERIFY2(!publisher.isEmpty(), "TRABBET_DRAG_BUS_PUBLISHER is not set");
+        QProcess other;
+        other.start(publisher, {u"  Terminal Noord "_s});
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(other.exitCode(), 0);
+
+        m_window->clock().advance(PlannerRouteController::dragCheckInterval);
+        QVERIFY(panel->waitingCard()->isVisible());
+        QCOMPARE(panel->waitingCardButton()->text(),
+                 u"⇥ З іншого вікна: «Terminal Noord» — натисніть, щоб додати водію"_s);
+
+        QTest::mouseClick(panel->waitingCardButton(), Qt::LeftButton);
+        QCOMPARE(panel->snackBar()->text(), u"Спочатку оберіть водія"_s);
+        QVERIFY(panel->waitingCard()->isVisible());
+
+        chooseDriver(*panel, driverPhone);
+        QTest::mouseClick(panel->waitingCardButton(), Qt::LeftButton);
+        QCOMPARE(writtenOrders(), QStringList{u"1 Terminal Noord"_s});
+        QVERIFY(!panel->waitingCard()->isVisible());
+        QVERIFY(!m_window->root().dragBus().peek());
+    }
+
+    void theCloseButtonDismissesTheDraggedPlace()
+    {
+        PlannerRoutePanel *panel = pushPanel();
+        m_window->root().dragBus().publish(u"ECT"_s, {}, {}, u"cmr"_s);
+        m_window->clock().advance(PlannerRouteController::dragCheckInterval);
+        QVERIFY(panel->waitingCard()->isVisible());
+        QTest::mouseClick(panel->waitingCard()->findChild<QToolButton *>(u"dismissWaitingPlace"_s),
+                          Qt::LeftButton);
+        QVERIFY(!panel->waitingCard()->isVisible());
+        QVERIFY(!m_window->root().dragBus().peek());
+    }
+
+    void theMobilePlannerLiteHoldsThePanel()
+    {
+        auto *lite = m_window->push<MobilePlannerLiteScreen>(
+            m_window->screens().mobilePlannerLite(planner()));
+        QVERIFY(lite);
+        QCOMPARE(lite->bar()->title(), u"Маршрут водія"_s);
+        QCOMPARE(lite->findChild<QLabel *>(u"plannerLiteHint"_s)->text(),
+                 u"Швидко виправити чергу в дорозі. Повний офіс — на компʼютері."_s);
+        chooseDriver(*lite->panel(), driverPhone);
+        QTest::keyClicks(lite->panel()->nameField()->lineEdit(), u"Nippon"_s);
+        QTest::mouseClick(lite->panel()->addOneButton(), Qt::LeftButton);
+        QCOMPARE(writtenOrders(), QStringList{u"1 Nippon"_s});
+
+        QTest::mouseClick(lite->bar()->leadingButton(), Qt::LeftButton);
+        QVERIFY(m_window->navigator().top() != lite);
+    }
+};
+
+QTEST_MAIN(TestPlannerRoutePanel)
+#include "tst_planner_route_panel.moc"
