@@ -15,6 +15,7 @@
 #include "core/messaging/clipboard_share_sheet.h"
 #include "core/messaging/messenger_service.h"
 #include "core/offline/board_journal_local_store.h"
+#include "core/place_services/navigation_launcher.h"
 #include "core/places/deleted_pins_store.h"
 #include "core/places/gate_loader.h"
 #include "core/places/location_alias_registry.h"
@@ -171,11 +172,12 @@ AppRoot::AppRoot(Setup setup)
                                    *m_clipboard, *m_urlLauncher, *m_notices);
                            }))
     , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet, *m_clipboard))
+    , m_navigation(std::make_unique<NavigationLauncher>(*m_urlLauncher, m_settings.osmandWebUrl,
+                                                        m_settings.googleMapsUrl))
     , m_passwords(std::make_unique<AuthPasswordService>(*m_preferences, *m_clock))
     , m_driverSounds(std::make_unique<DriverSoundService>(*m_preferences, *m_soundOutput))
     , m_mapTiles(MapTileSourceFactory::create(m_settings, AppPaths::dataDir() + u"/cache/tiles"_s))
     , m_deskCounts(std::make_unique<DeskCounts>(dataSender()))
-    , m_placeSuggestions(std::make_unique<TerminalSuggestionsService>(*m_preferences))
     , m_dragBus(std::make_unique<DesktopDragBus>(DesktopDragBus::userRuntimeFolder(), *m_clock))
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {

@@ -44,11 +44,11 @@ class SessionKeeper;
 class ShareSheet;
 class SoundOutput;
 class SupabaseEndpoint;
-class TerminalSuggestionsService;
 class TextRecognizer;
 class Translation;
 class UpdateService;
 class UrlLauncher;
+class NavigationLauncher;
 class WindowsSetupUpdater;
 
 // The composition root: every long-lived service of one process, built once (by main, and by
@@ -150,6 +150,8 @@ public:
     [[nodiscard]] Notices &notices() { return *m_notices; }
     [[nodiscard]] Clipboard &clipboard() { return *m_clipboard; }
     [[nodiscard]] MessengerService &messenger() { return *m_messenger; }
+    // Hands a destination to an outside navigation or map application.
+    [[nodiscard]] NavigationLauncher &navigation() { return *m_navigation; }
     // The password flags of this device and the reset cool-down.
     [[nodiscard]] AuthPasswordService &passwords() { return *m_passwords; }
     // The driver's event sounds and their switch, shared by every driver screen of the process.
@@ -158,8 +160,6 @@ public:
     [[nodiscard]] MapTileSource &mapTiles() { return *m_mapTiles; }
     // The record counts of the desktop apps and the mechanic's badge, kept per company.
     [[nodiscard]] DeskCounts &deskCounts() { return *m_deskCounts; }
-    // The place names offered where a planner types one.
-    [[nodiscard]] TerminalSuggestionsService &placeSuggestions() { return *m_placeSuggestions; }
     // The place dragged between the user's windows, in the user's runtime folder.
     [[nodiscard]] const DesktopDragBus &dragBus() const { return *m_dragBus; }
 
@@ -205,10 +205,10 @@ private:
     std::shared_ptr<SoundOutput> m_soundOutput;
     std::shared_ptr<ShareSheet> m_shareSheet;
     std::unique_ptr<MessengerService> m_messenger;
+    std::unique_ptr<NavigationLauncher> m_navigation;
     std::unique_ptr<AuthPasswordService> m_passwords;
     std::unique_ptr<DriverSoundService> m_driverSounds;
     std::unique_ptr<MapTileSource> m_mapTiles;
     std::unique_ptr<DeskCounts> m_deskCounts;
-    std::unique_ptr<TerminalSuggestionsService> m_placeSuggestions;
     std::unique_ptr<DesktopDragBus> m_dragBus;
 };

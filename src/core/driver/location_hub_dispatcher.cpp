@@ -36,6 +36,7 @@ QCoro::Task<> LocationHubDispatcher::onGateAction(LocationHubAction action)
     case LocationHubAction::manageRoute:
     case LocationHubAction::routeSlot:
     case LocationHubAction::addRouteStop:
+    case LocationHubAction::navigate:
         Q_EMIT routeActionChosen(action);
         co_return;
     default:

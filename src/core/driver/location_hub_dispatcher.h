@@ -25,7 +25,7 @@ public:
 
 Q_SIGNALS:
     void notBuiltYet(LocationHubAction action);
-    // The route's sheet, a stop ahead: carried out by the screen with its dialogs.
+    // The route's sheet, a stop ahead, navigation: carried out by the screen with its dialogs.
     void routeActionChosen(LocationHubAction action);
 
 private:

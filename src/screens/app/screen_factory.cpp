@@ -119,7 +119,7 @@ std::unique_ptr<QWidget> ScreenFactory::driver(const AuthSession &session)
         session,
         DriverScreen::Services{ControllerServices::driverScreen(m_root), m_root.driverSounds(),
                                m_root.notices(), workspace(), drawer(), roleOpener(), m_navigator,
-                               *this, m_root.mapTiles()});
+                               *this, m_root.mapTiles(), m_root.navigation()});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::desktopShell(const AuthSession &session)

@@ -6,6 +6,7 @@
 #include "core/platform/notices.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
+#include "screens/places/navigation_picker_sheet.h"
 
 #include <QWidget>
 
@@ -21,6 +22,10 @@ DriverRouteActions::DriverRouteActions(Services services, QWidget *screen)
 
 void DriverRouteActions::handle(LocationHubAction action)
 {
+    if (action == LocationHubAction::navigate) {
+        launch(openNavigation());
+        return;
+    }
     if (!m_services.controller.shiftActive())
         return;
     if (action == LocationHubAction::addRouteStop)
@@ -72,5 +77,18 @@ LaunchedTask DriverRouteActions::openSheet()
                                                     m_services.clock, m_services.sounds};
     const PlannedRouteSheet::PlacePicker picker = [this] { return pickPlace(m_screen); };
     auto showing = PlannedRouteSheet::showSheet(m_screen, services, std::move(arguments), picker);
+    co_await showing;
+}
+
+LaunchedTask DriverRouteActions::openNavigation()
+{
+    // Without a place to head for there is nothing to offer.
+    std::optional<NavigationTarget> target = m_services.controller.navigationTarget();
+    if (!target)
+        co_return;
+    Notices &notices = m_services.notices;
+    auto showing
+        = NavigationPickerSheet::show(m_screen, m_services.navigation, std::move(*target),
+                                      [&notices](const QString &text) { notices.post(text); });
     co_await showing;
 }

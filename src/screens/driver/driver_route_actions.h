@@ -15,12 +15,14 @@ class DataSender;
 class DriverScreenController;
 class DriverSoundService;
 class GateLoader;
+class NavigationLauncher;
 class Notices;
 class PreferenceStore;
 class QWidget;
 
-// The route's actions of the driver screen: the planned-route sheet, and a stop added ahead
-// with the place picker; the route's notices go to the screen's notice bar.
+// The route's actions of the driver screen: the planned-route sheet, a stop added ahead with the
+// place picker, and the navigation sheet for where the truck is or heads; the route's notices go
+// to the screen's notice bar.
 class DriverRouteActions final : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ public:
         DriverSoundService &sounds;
         PreferenceStore &preferences;
         Notices &notices;
+        NavigationLauncher &navigation;
     };
 
     DriverRouteActions(Services services, QWidget *screen);
@@ -43,6 +46,7 @@ public:
 private:
     LaunchedTask openSheet();
     LaunchedTask addStopAhead();
+    LaunchedTask openNavigation();
     // The place picker in its destination form, over the given widget.
     QCoro::Task<std::optional<LocationPickResult>> pickPlace(QWidget *over);
 

@@ -151,7 +151,7 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     auto *routeActions = new DriverRouteActions(
         {*m_controller, services.controller.engine.sender, services.controller.engine.places,
          services.controller.engine.clock, services.sounds, services.controller.engine.preferences,
-         services.notices},
+         services.notices, services.navigation},
         this);
     connect(&m_controller->hubActions(), &LocationHubDispatcher::routeActionChosen, routeActions,
             &DriverRouteActions::handle);

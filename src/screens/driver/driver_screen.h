@@ -22,6 +22,7 @@ class DriverContextMapPanel;
 class DriverGateModule;
 class DriverSoundService;
 class DriverStatusBar;
+class NavigationLauncher;
 class MapTileSource;
 class Notices;
 class QPushButton;
@@ -54,6 +55,8 @@ public:
         ScreenFactory &screens;
         // The tiles of the context map.
         MapTileSource &mapTiles;
+        // The outside navigation applications the route's navigation action opens.
+        NavigationLauncher &navigation;
     };
 
     // The shorter side of a window from which the screen splits in two halves.

@@ -65,6 +65,7 @@ public:
     void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
     void advanceRouteAfterDeparture() override { }
+    QCoro::Task<> undoRouteOfFalseCrossing() override { co_return; }
     QCoro::Task<> undoFalseAutoIn() override { co_return; }
     QCoro::Task<> restoreStillInsideCorrection(bool) override { co_return; }
     QCoro::Task<> fadePinRelevance(PinRelevanceFade) override { co_return; }
@@ -330,9 +331,10 @@ private Q_SLOTS:
         fixture.answerPosition(deltaEntry);
         dispatcher.handle(LocationHubAction::gateIn);
         QTRY_COMPARE(fixture.gates.lastGateAction(), u"IN"_s);
-        dispatcher.handle(LocationHubAction::navigate);
+        dispatcher.handle(LocationHubAction::openInstructions);
         QCOMPARE(told.size(), 1);
-        QCOMPARE(told.takeFirst().first().value<LocationHubAction>(), LocationHubAction::navigate);
+        QCOMPARE(told.takeFirst().first().value<LocationHubAction>(),
+                 LocationHubAction::openInstructions);
 
         const LogCapture log;
         dispatcher.handle(LocationHubAction::arrivalMenu);
@@ -344,16 +346,17 @@ private Q_SLOTS:
         dispatcher.handle(LocationHubAction::arrivalMenu);
         QCOMPARE(told.size(), 1);
     }
-    // The route's actions go to the screen's route dialogs, not to the "not built" notice.
+    // The route's actions and navigation go to the screen's dialogs, not to the "not built"
+    // notice.
     void theRouteActionsGoToTheScreen()
     {
         ManualFixture fixture;
         LocationHubDispatcher dispatcher(fixture.gates, fixture.actions);
         QSignalSpy told(&dispatcher, &LocationHubDispatcher::notBuiltYet);
         QSignalSpy routed(&dispatcher, &LocationHubDispatcher::routeActionChosen);
-        const QList<LocationHubAction> route{LocationHubAction::manageRoute,
-                                             LocationHubAction::routeSlot,
-                                             LocationHubAction::addRouteStop};
+        const QList<LocationHubAction> route{
+            LocationHubAction::manageRoute, LocationHubAction::routeSlot,
+            LocationHubAction::addRouteStop, LocationHubAction::navigate};
         for (const LocationHubAction action : route)
             dispatcher.handle(action);
         QTRY_COMPARE(routed.size(), int(route.size()));

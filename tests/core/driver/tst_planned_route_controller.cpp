@@ -5,6 +5,7 @@
 #include "memory_route_backend.h"
 #include "recording_sound_output.h"
 #include "scripted_position_source.h"
+#include "services/backend/data_sender.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +25,24 @@ QStringList routeStopTexts(const QList<PlannedStop> &stops)
     return texts;
 }
 
+// Takes every trip write, so that a trip the route closes has its report.
+class AcceptingTripBackend final : public NeutralDataSender
+{
+public:
+    QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus) override
+    {
+        co_return WriteResult{true, 201};
+    }
+    QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent) override
+    {
+        co_return WriteResult{true, 201};
+    }
+    QCoro::Task<WriteResult> submitTripReport(TripReport, QString) override
+    {
+        co_return WriteResult{true, 201};
+    }
+};
+
 } // namespace
 
 // The planned route over a route held in memory: what an exit completes, what a reload shows
@@ -37,7 +56,8 @@ class TestPlannedRouteController : public QObject
         GeofenceTestBed bed;
         ScriptedPositionSource positions{bed.clock};
         std::unique_ptr<CorvaneGeofenceService> engine = bed.engine(positions);
-        TripController trip{{bed.backend, positions, bed.preferences, bed.clock}};
+        AcceptingTripBackend tripBackend;
+        TripController trip{{tripBackend, positions, bed.preferences, bed.clock}};
         RecordingSoundOutput output;
         DriverSoundService sounds{bed.preferences, output};
         MemoryRouteBackend backend;
@@ -113,9 +133,14 @@ private Q_SLOTS:
         Fixture f({u"Alpha Terminal"_s, u"Bravo Terminal"_s});
         const TripStart start{
             .companyId = u"acme"_s, .driverId = u"31600000002"_s, .truckPlate = u"AB-12-CD"_s};
+        // The trip's start, its close and the next trip's start each ask where the truck is.
+        const PositionFix here{51.9500, 4.0500, 5, 0, f.bed.clock.now()};
+        for (int request = 0; request < 3; ++request)
+            f.positions.enqueueAnswer({here});
         QVERIFY(QCoro::waitFor(f.trip.startTrip(start)));
         const QString firstTrip = f.trip.tripIdText();
         f.enter(u"Alpha Terminal"_s);
+        f.bed.clock.advance(40min);
         f.leave();
         QCOMPARE(f.sentTripReports.size(), 1);
         QCOMPARE(f.sentTripReports.first().tripId, firstTrip);

@@ -141,7 +141,8 @@ class TestDriverCrossingsBackend : public QObject
             session,
             DriverScreen::Services{controller, root.driverSounds(), root.notices(),
                                    screens.workspace(), screens.drawer(), screens.roleOpener(),
-                                   m_window->navigator(), screens, root.mapTiles()}));
+                                   m_window->navigator(), screens, root.mapTiles(),
+                                   root.navigation()}));
         if (driver) {
             connect(&driver->controller().autoCrossings(),
                     &AutoCrossingHandler::crossingNoticeShown, this,
@@ -259,9 +260,13 @@ private Q_SLOTS:
     }
     void init()
     {
-        for (const QString &table :
-             {u"logs"_s, u"live_status"_s, u"terminal_point_confirmations"_s, u"traffic_alerts"_s})
+        for (const QString &table : {u"logs"_s, u"live_status"_s, u"terminal_point_confirmations"_s,
+                                     u"traffic_alerts"_s, u"planned_stops"_s})
             QVERIFY(m_backend->database().exec(u"DELETE FROM "_s + table));
+        // The demo route again, headed by the terminal: a case that left it completed it.
+        QString why;
+        QVERIFY2(m_backend->database().runSqlFile(sourceTreePath(u"server/demo.sql"_s), &why),
+                 qPrintable(why));
         m_clock = std::make_shared<VirtualClock>();
         m_device = std::make_shared<ScriptedPositionSource>(*m_clock);
         m_drive = std::make_unique<DeltaDrive>(*m_clock, *m_device);

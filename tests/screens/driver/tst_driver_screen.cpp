@@ -20,6 +20,7 @@
 #include "screens/driver_widgets/driver_location_hub.h"
 #include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
+#include "screens/places/navigation_picker_sheet.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
@@ -486,7 +487,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("a hold of the big button")
             << u"hold"_s << u"📤 ВІДБУВ — додаткові дії — скоро"_s;
-        QTest::newRow("navigation") << u"navigate"_s << u"Навігація — скоро"_s;
+        QTest::newRow("navigation without a place: nothing") << u"navigate"_s << QString();
         QTest::newRow("a menu entry")
             << u"Що це за точка? (підтвердити)"_s << u"Що це за точка? (підтвердити) — скоро"_s;
     }
@@ -571,6 +572,13 @@ private Q_SLOTS:
         QCOMPARE(gates.lastGateLocation(), u"Waalhaven Depot Noord"_s);
         QTRY_COMPARE(loggedTypes(), (QStringList{u"📤 РУЧНИЙ ВИЇЗД"_s, u"📥 РУЧНИЙ В'ЇЗД"_s}));
         QCOMPARE(window.notice(), QString());
+
+        // Inside the named place, navigation offers the ways to it.
+        QTest::mouseClick(hub->navigateButton(), Qt::LeftButton);
+        auto *navigation = openedDialog<NavigationPickerSheet>(driver);
+        QVERIFY(navigation);
+        QVERIFY(navigation->findChild<QLabel *>() != nullptr);
+        navigation->reject();
     }
 
     // The next location of the route is asked with the place picker in its destination form.
