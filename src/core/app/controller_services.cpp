@@ -67,4 +67,19 @@ ReplayedShift::Services replayedShift(AppRoot &root)
     return {.engine = geofenceEngine(root), .recordedDrive = root.settings().positionReplayFile};
 }
 
+LiveFleetReader::Services liveFleet(AppRoot &root)
+{
+    return {root.dataSender(), root.dataSender(), root.clock()};
+}
+
+PlannerBoard::Services plannerBoard(AppRoot &root)
+{
+    return {liveFleet(root), root.places()};
+}
+
+PlannerLivePanelController::Services plannerLivePanel(AppRoot &root)
+{
+    return {liveFleet(root), LogisticsCompanies(root.endpoint())};
+}
+
 } // namespace ControllerServices

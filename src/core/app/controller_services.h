@@ -3,6 +3,8 @@
 #include "app_shell_controller.h"
 #include "app_start.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/planning/planner_board.h"
+#include "core/planning/planner_live_panel_controller.h"
 #include "password_reset_request_controller.h"
 #include "password_settings_controller.h"
 #include "replayed_shift.h"
@@ -27,5 +29,9 @@ namespace ControllerServices {
 [[nodiscard]] DriverScreenController::Services driverScreen(AppRoot &root);
 // The shift over the drive the settings name for the replay.
 [[nodiscard]] ReplayedShift::Services replayedShift(AppRoot &root);
+// The live statuses and planned stops the office's fleet lists read.
+[[nodiscard]] LiveFleetReader::Services liveFleet(AppRoot &root);
+[[nodiscard]] PlannerBoard::Services plannerBoard(AppRoot &root);
+[[nodiscard]] PlannerLivePanelController::Services plannerLivePanel(AppRoot &root);
 
 } // namespace ControllerServices
