@@ -20,8 +20,8 @@ bool isOnRoadForSummary(const LiveDriverStatus &row)
     const QString action = row.plannerLastActionLabel().toLower();
     const bool road = address.contains(u"дорог"_s) || address.contains(u"on_road"_s)
         || action.contains(u"відбув"_s) || action.contains(u"виїх"_s);
-    const bool atStop = action.contains(u"прибув"_s) || action.contains(u"черз"_s)
-        || action.contains(u"queue"_s);
+    const bool atStop
+        = action.contains(u"прибув"_s) || action.contains(u"черз"_s) || action.contains(u"queue"_s);
     return road && !atStop;
 }
 

@@ -12,6 +12,6 @@ FleetScope FleetScope::of(const AuthSession &session)
     return {.companyId = session.companyId(),
             .linkedGroups = session.linkedGroups(),
             .allCompanies = superAdmin || session.isPlatformMode(),
-            .groupLabel = superAdmin ? S::u(u"Усі групи"_s)
-                                     : session.visibleCompanyIds().join(u", "_s)};
+            .groupLabel
+            = superAdmin ? S::u(u"Усі групи"_s) : session.visibleCompanyIds().join(u", "_s)};
 }

@@ -18,7 +18,8 @@ QCoro::Task<LiveFleet> LiveFleetReader::read(Services services, FleetScope scope
     if (!statuses.ok())
         co_return LiveFleet{.rows = statuses.error()};
 
-    const std::optional<QSet<QString>> phones = co_await phonesWithOpenStops(&services.routes, scope);
+    const std::optional<QSet<QString>> phones
+        = co_await phonesWithOpenStops(&services.routes, scope);
     QList<LiveDriverStatus> rows = phones
         ? applyAwaitingAssignmentHints(*statuses, *phones, services.clock.now())
         : *statuses;
@@ -26,8 +27,8 @@ QCoro::Task<LiveFleet> LiveFleetReader::read(Services services, FleetScope scope
     co_return LiveFleet{.rows = rows, .awaitingKnown = phones.has_value()};
 }
 
-QCoro::Task<std::optional<QSet<QString>>> LiveFleetReader::phonesWithOpenStops(RoutesBackend *routes,
-                                                                               FleetScope scope)
+QCoro::Task<std::optional<QSet<QString>>>
+LiveFleetReader::phonesWithOpenStops(RoutesBackend *routes, FleetScope scope)
 {
     QSet<QString> phones;
     const QString everyDriver;

@@ -35,8 +35,9 @@ QList<LiveDriverStatus> PlannerBoard::filtered() const
 {
     const QString query = m_searchText.trimmed().toLower();
     QList<LiveDriverStatus> matching;
-    std::ranges::copy_if(m_rows, std::back_inserter(matching),
-                         [&query](const LiveDriverStatus &row) { return matchesSearch(row, query); });
+    std::ranges::copy_if(
+        m_rows, std::back_inserter(matching),
+        [&query](const LiveDriverStatus &row) { return matchesSearch(row, query); });
     return matching;
 }
 
@@ -102,8 +103,7 @@ LaunchedTask PlannerBoard::refresh(bool silent)
     auto reading = LiveFleetReader::read(m_services.fleet, m_scope);
     const LiveFleet fleet = co_await reading;
     if (!fleet.rows.ok()) {
-        qCWarning(lcPlanning).noquote()
-            << u"[Live] board rows not read: "_s + fleet.rows.detail();
+        qCWarning(lcPlanning).noquote() << u"[Live] board rows not read: "_s + fleet.rows.detail();
         m_loading = false;
         m_errorText = ReadNotice::couldNotLoad();
         Q_EMIT changed();

@@ -18,8 +18,8 @@ PlannerDriverPickerModel::PlannerDriverPickerModel(QString companyId,
 {
     m_drivers.reserve(drivers.size());
     for (const QMap<QString, QString> &user : drivers)
-        m_drivers.append({InputNormalizer::cleanPhone(user.value(u"phone"_s)),
-                          user.value(u"name"_s).trimmed()});
+        m_drivers.append(
+            {InputNormalizer::cleanPhone(user.value(u"phone"_s)), user.value(u"name"_s).trimmed()});
 }
 
 QString PlannerDriverPickerModel::preferenceKey(const QString &companyId)
@@ -30,8 +30,8 @@ QString PlannerDriverPickerModel::preferenceKey(const QString &companyId)
 void PlannerDriverPickerModel::start()
 {
     m_remembered = m_preferences.string(preferenceKey(m_companyId)).value_or(QString());
-    const bool rememberedListed = std::ranges::find(m_drivers, m_remembered, &Driver::phone)
-        != m_drivers.end();
+    const bool rememberedListed
+        = std::ranges::find(m_drivers, m_remembered, &Driver::phone) != m_drivers.end();
     if (m_selectedPhone.isEmpty() && !m_remembered.isEmpty() && rememberedListed) {
         m_selectedPhone = m_remembered;
         Q_EMIT picked(m_remembered);

@@ -102,7 +102,8 @@ LaunchedTask PlannerLivePanelController::move(LiveDriverStatus row, QString toCo
                                         .toCompany = toCompany,
                                         .midShift = midShift};
     if (midShift)
-        request.beforeSwitch = [sender, shiftEnd] { return logLogisticsShiftEnd(sender, shiftEnd); };
+        request.beforeSwitch
+            = [sender, shiftEnd] { return logLogisticsShiftEnd(sender, shiftEnd); };
     auto switching = logistics.switchLogistics(request);
     const bool moved = co_await switching;
     Q_EMIT switched(moved, toCompany);

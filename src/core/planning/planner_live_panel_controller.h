@@ -25,8 +25,7 @@ public:
         LogisticsCompanies companies;
     };
 
-    PlannerLivePanelController(AuthSession session, Services services,
-                               QObject *parent = nullptr);
+    PlannerLivePanelController(AuthSession session, Services services, QObject *parent = nullptr);
 
     [[nodiscard]] const FleetScope &scope() const { return m_scope; }
     [[nodiscard]] const QList<LiveDriverStatus> &rows() const { return m_rows; }
@@ -50,7 +49,8 @@ public:
     void switchDriver(const LiveDriverStatus &row, const QString &toCompany);
 
     // The event type of the shift end a mid-shift move logs, as stored.
-    static constexpr QStringView shiftEndEvent = u"🛑 КІНЕЦЬ ЗМІНИ (логістика)";
+    static constexpr QStringView shiftEndEvent
+        = u"🛑 КІНЕЦЬ ЗМІНИ (логістика)";
 
 Q_SIGNALS:
     void changed();

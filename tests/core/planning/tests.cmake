@@ -1,0 +1,4 @@
+trabbet_add_test(tst_planner_board SOURCES tst_planner_board.cpp)
+trabbet_add_test(tst_planner_driver_picker SOURCES tst_planner_driver_picker.cpp)
+trabbet_add_test(tst_planner_live_panel SOURCES tst_planner_live_panel.cpp)
+trabbet_add_test(tst_planner_live_panel_backend SOURCES tst_planner_live_panel_backend.cpp POSTGRES)
