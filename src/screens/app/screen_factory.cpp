@@ -55,6 +55,11 @@ DriverWorkspaceSection::Services ScreenFactory::workspace() const
     return {m_root.preferences(), m_root.clock()};
 }
 
+DeskModuleScreens::Services ScreenFactory::deskModules() const
+{
+    return {m_root.deskCounts(), {ControllerServices::plannerBoard(m_root), m_root.version()}};
+}
+
 std::unique_ptr<QWidget> ScreenFactory::authBootstrap()
 {
     return std::make_unique<AuthBootstrapScreen>(AuthBootstrapScreen::Services{
@@ -119,8 +124,8 @@ std::unique_ptr<QWidget> ScreenFactory::desktopShell(const AuthSession &session)
 {
     return std::make_unique<DesktopShellScreen>(
         session,
-        DesktopShellScreen::Services{m_root.processes(), m_root.endpoint(), m_root.deskCounts(),
-                                     drawer(), companySwitch(), roleOpener(), m_navigator, *this});
+        DesktopShellScreen::Services{m_root.processes(), m_root.endpoint(), deskModules(), drawer(),
+                                     companySwitch(), roleOpener(), m_navigator, *this});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::superAdminHub(const AuthSession &session)
@@ -138,7 +143,7 @@ std::unique_ptr<QWidget> ScreenFactory::homeMenu(const AuthSession &session)
 std::unique_ptr<QWidget> ScreenFactory::moduleWindow(const AuthSession &session,
                                                      const QString &moduleId)
 {
-    return std::make_unique<DesktopModuleWindow>(session, moduleId, m_root.deskCounts());
+    return std::make_unique<DesktopModuleWindow>(session, moduleId, deskModules());
 }
 
 std::unique_ptr<QWidget> ScreenFactory::desktopDriverHint(const AuthSession &session)

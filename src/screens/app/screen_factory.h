@@ -5,6 +5,7 @@
 #include "global_app_bar_actions.h"
 #include "logistics_switch_bar.h"
 #include "parallel_role_opener.h"
+#include "screens/desktop/desk_module_screens.h"
 #include "screens/workspace/driver_workspace_section.h"
 
 #include <QObject>
@@ -34,6 +35,7 @@ public:
     [[nodiscard]] ParallelRoleOpener::Services roleOpener();
     [[nodiscard]] LogisticsSwitchBar::Services companySwitch() const;
     [[nodiscard]] DriverWorkspaceSection::Services workspace() const;
+    [[nodiscard]] DeskModuleScreens::Services deskModules() const;
 
     // The first screen after the language check: the sign-in form, and the stored session's
     // home once restored.

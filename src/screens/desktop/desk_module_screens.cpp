@@ -26,10 +26,20 @@ std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &sess
                                            counts.records(appId, session.companyId()));
 }
 
+// The screen of an app, in the shell or in a window of its own.
+std::unique_ptr<QWidget> appScreenOf(const QString &appId, const AuthSession &session,
+                                     const DeskModuleScreens::Services &services)
+{
+    if (appId == u"live")
+        return std::make_unique<PlannerBoardView>(session, services.plannerBoard);
+    return previewOf(appId, session, services.counts);
+}
+
 } // namespace
 
 std::unique_ptr<QWidget> DeskModuleScreens::inPlace(const QString &appId,
-                                                    const AuthSession &session, DeskCounts &counts)
+                                                    const AuthSession &session,
+                                                    const Services &services)
 {
     if (!DeskApps::idsFor(session.effectiveRoles()).contains(appId))
         return nullptr;
@@ -37,11 +47,12 @@ std::unique_ptr<QWidget> DeskModuleScreens::inPlace(const QString &appId,
         return std::make_unique<ModulePreview>(
             S::u(u"TODO (скоро)"_s),
             S::u(u"Заглушка кабінету — повна логіка сервісу зʼявиться пізніше"_s), nullptr);
-    return previewOf(appId, session, counts);
+    return appScreenOf(appId, session, services);
 }
 
 std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
-                                                     const AuthSession &session, DeskCounts &counts)
+                                                     const AuthSession &session,
+                                                     const Services &services)
 {
     if (!DeskApps::isModule(moduleId))
         return nullptr;
@@ -50,5 +61,5 @@ std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
         return std::make_unique<ModulePreview>(S::u(u"Нова CMR"_s),
                                                S::u(u"По рейсу · контейнеру"_s), nullptr);
     }
-    return previewOf(moduleId, session, counts);
+    return appScreenOf(moduleId, session, services);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
+#include "screens/planning/planner_board_view.h"
 
 #include <QWidget>
 
@@ -12,12 +13,19 @@ class DeskCounts;
 class DeskModuleScreens
 {
 public:
+    struct Services
+    {
+        // The records the apps still to come count.
+        DeskCounts &counts;
+        PlannerBoardView::Services plannerBoard;
+    };
+
     // The app's screen inside the shell; an app of no known id gets none.
     [[nodiscard]] static std::unique_ptr<QWidget>
-    inPlace(const QString &appId, const AuthSession &session, DeskCounts &counts);
+    inPlace(const QString &appId, const AuthSession &session, const Services &services);
     // The module's screen in a window of its own; none for an id that names no module. The
     // same as in place, except that the module "cmr" starts a new CMR note where the app lists
     // the company's notes.
     [[nodiscard]] static std::unique_ptr<QWidget>
-    inWindow(const QString &moduleId, const AuthSession &session, DeskCounts &counts);
+    inWindow(const QString &moduleId, const AuthSession &session, const Services &services);
 };

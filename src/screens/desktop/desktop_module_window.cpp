@@ -11,7 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-DesktopModuleWindow::DesktopModuleWindow(AuthSession session, QString moduleId, DeskCounts &counts,
+DesktopModuleWindow::DesktopModuleWindow(AuthSession session, QString moduleId,
+                                         const DeskModuleScreens::Services &modules,
                                          QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
@@ -24,9 +25,8 @@ DesktopModuleWindow::DesktopModuleWindow(AuthSession session, QString moduleId, 
     m_bar->addAction(company);
     const AuthSession scoped = m_session;
     const QString id = m_moduleId;
-    DeskCounts *const records = &counts;
-    m_body = ScreenNavigator::build([id, scoped, records]() -> std::unique_ptr<QWidget> {
-                 if (auto screen = DeskModuleScreens::inWindow(id, scoped, *records))
+    m_body = ScreenNavigator::build([id, scoped, &modules]() -> std::unique_ptr<QWidget> {
+                 if (auto screen = DeskModuleScreens::inWindow(id, scoped, modules))
                      return screen;
                  auto unknown = std::make_unique<QLabel>(S::u(u"Невідомий модуль: "_s) + id);
                  unknown->setObjectName(u"unknownModule"_s);

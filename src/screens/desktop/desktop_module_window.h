@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
+#include "desk_module_screens.h"
 
 #include <QWidget>
 
 class AppBar;
-class DeskCounts;
 
 // The screen of a module window: a process of its own that shows one module of the desktop
 // shell, under a bar with the module's title and the company.
@@ -14,9 +14,8 @@ class DesktopModuleWindow final : public QWidget
     Q_OBJECT
 
 public:
-    // counts: the records the module counts.
-    DesktopModuleWindow(AuthSession session, QString moduleId, DeskCounts &counts,
-                        QWidget *parent = nullptr);
+    DesktopModuleWindow(AuthSession session, QString moduleId,
+                        const DeskModuleScreens::Services &modules, QWidget *parent = nullptr);
 
     [[nodiscard]] const AuthSession &session() const { return m_session; }
     [[nodiscard]] const QString &moduleId() const { return m_moduleId; }
