@@ -72,8 +72,9 @@ private:
     QStackedWidget *m_body;
     QWidget *m_loading;
     QWidget *m_empty;
-    QLabel *m_emptyText = nullptr;
-    QPushButton *m_emptyRefresh = nullptr;
+    // Set by buildEmptyState().
+    QLabel *m_emptyText;
+    QPushButton *m_emptyRefresh;
     QWidget *m_content;
     QStackedWidget *m_tableArea;
     QTableWidget *m_table;
