@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -127,7 +129,9 @@ PlannerBoardView::PlannerBoardView(const AuthSession &session, Services services
     connect(m_board, &PlannerBoard::changed, this, &PlannerBoardView::showBoard);
     connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int) { selectRowAt(row); });
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        const QString phone = LiveDriverStatus::realPhoneFromDriverId(m_lineIds.value(row));
+        const QString phone = row >= 0 && row < m_lines.size()
+            ? LiveDriverStatus::realPhoneFromDriverId(m_lines.at(row).driverId)
+            : QString();
         if (!phone.isEmpty())
             Q_EMIT routePanelRequested(phone);
     });
@@ -206,16 +210,20 @@ void PlannerBoardView::showSummary()
     m_summary->show(m_board->rows(), m_board->dayTotals());
 }
 
+// Lines are built anew only when their rows changed, so that a click that selects a line does
+// not pull the line from under a double click.
 void PlannerBoardView::showTable(const QList<LiveDriverStatus> &rows)
 {
+    if (rows == m_lines) {
+        showSelectedLine();
+        return;
+    }
     const QSignalBlocker quiet(m_table);
     m_table->clearContents();
     m_table->setRowCount(int(rows.size()));
-    m_lineIds.clear();
-    int selectedLine = -1;
+    m_lines = rows;
     for (int line = 0; line < rows.size(); ++line) {
         const LiveDriverStatus &row = rows.at(line);
-        m_lineIds << row.driverId;
         auto *driver = boardCell(plannerTextOrDash(row.plannerDriverLabel()));
         QFont bold = driver->font();
         bold.setBold(true);
@@ -235,19 +243,26 @@ void PlannerBoardView::showTable(const QList<LiveDriverStatus> &rows)
         m_table->setItem(line, addressColumn, boardCell(plannerTextOrDash(row.addressGps)));
         m_table->setItem(line, groupColumn, boardCell(row.companyId));
         m_table->setItem(line, updatedColumn, boardCell(formatTime(row.updatedAt)));
-        if (m_board->selectedDriverId() == row.driverId)
-            selectedLine = line;
     }
-    if (selectedLine >= 0)
-        m_table->selectRow(selectedLine);
-    else
+    showSelectedLine();
+}
+
+void PlannerBoardView::showSelectedLine()
+{
+    const QSignalBlocker quiet(m_table);
+    const std::optional<QString> &selected = m_board->selectedDriverId();
+    const auto line = selected ? std::ranges::find(m_lines, *selected, &LiveDriverStatus::driverId)
+                               : m_lines.end();
+    if (line == m_lines.end())
         m_table->clearSelection();
+    else
+        m_table->selectRow(int(line - m_lines.begin()));
 }
 
 void PlannerBoardView::selectRowAt(int row)
 {
-    if (row >= 0 && row < m_lineIds.size())
-        m_board->select(m_lineIds.at(row));
+    if (row >= 0 && row < m_lines.size())
+        m_board->select(m_lines.at(row).driverId);
 }
 
 void PlannerBoardView::resizeEvent(QResizeEvent *event)

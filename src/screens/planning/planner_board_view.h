@@ -60,6 +60,7 @@ private:
     [[nodiscard]] QWidget *buildEmptyState();
     void showBoard();
     void showTable(const QList<LiveDriverStatus> &rows);
+    void showSelectedLine();
     void showSummary();
     void showDetailPaneByWidth();
     void selectRowAt(int row);
@@ -81,6 +82,6 @@ private:
     QLabel *m_noMatch;
     QWidget *m_divider;
     PlannerBoardDetailPane *m_detail;
-    // The driver ids of the table's lines, in order.
-    QStringList m_lineIds;
+    // The rows of the table's lines, in order.
+    QList<LiveDriverStatus> m_lines;
 };

@@ -1,0 +1,3 @@
+trabbet_add_test(tst_planner_board_view SCREENS SOURCES tst_planner_board_view.cpp)
+trabbet_add_test(tst_planner_board_backend SCREENS POSTGRES SOURCES tst_planner_board_backend.cpp)
+trabbet_add_test(tst_planner_panels SCREENS SOURCES tst_planner_panels.cpp)
