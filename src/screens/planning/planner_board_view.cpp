@@ -229,7 +229,6 @@ void PlannerBoardView::showTable(const QList<LiveDriverStatus> &rows)
         bold.setBold(true);
         driver->setFont(bold);
         m_table->setItem(line, driverColumn, driver);
-        m_table->setItem(line, statusColumn, boardCell(row.plannerStatusLabel()));
         m_table->setCellWidget(line, statusColumn,
                                new PlannerStatusChip(row.plannerStatusLabel(), row.tripState,
                                                      row.isAwaitingAssignment()));
@@ -244,6 +243,8 @@ void PlannerBoardView::showTable(const QList<LiveDriverStatus> &rows)
         m_table->setItem(line, groupColumn, boardCell(row.companyId));
         m_table->setItem(line, updatedColumn, boardCell(formatTime(row.updatedAt)));
     }
+    m_table->resizeColumnsToContents();
+    m_table->setColumnWidth(addressColumn, 220);
     showSelectedLine();
 }
 
