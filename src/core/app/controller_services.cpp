@@ -81,4 +81,19 @@ RouteProgressBoardModel::Services routeProgress(AppRoot &root)
     return {root.dataSender(), root.places(), root.clock()};
 }
 
+LiveFleetReader::Services liveFleet(AppRoot &root)
+{
+    return {root.dataSender(), root.dataSender(), root.clock()};
+}
+
+PlannerBoard::Services plannerBoard(AppRoot &root)
+{
+    return {liveFleet(root), root.places()};
+}
+
+PlannerLivePanelController::Services plannerLivePanel(AppRoot &root)
+{
+    return {liveFleet(root), LogisticsCompanies(root.endpoint())};
+}
+
 } // namespace ControllerServices

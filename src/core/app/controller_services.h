@@ -3,6 +3,8 @@
 #include "app_shell_controller.h"
 #include "app_start.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/planning/planner_board.h"
+#include "core/planning/planner_live_panel_controller.h"
 #include "core/planning/planner_route_controller.h"
 #include "core/planning/route_progress_board_model.h"
 #include "password_reset_request_controller.h"
@@ -31,5 +33,9 @@ namespace ControllerServices {
 [[nodiscard]] ReplayedShift::Services replayedShift(AppRoot &root);
 [[nodiscard]] PlannerRouteController::Services plannerRoute(AppRoot &root);
 [[nodiscard]] RouteProgressBoardModel::Services routeProgress(AppRoot &root);
+// The live statuses and planned stops the office's fleet lists read.
+[[nodiscard]] LiveFleetReader::Services liveFleet(AppRoot &root);
+[[nodiscard]] PlannerBoard::Services plannerBoard(AppRoot &root);
+[[nodiscard]] PlannerLivePanelController::Services plannerLivePanel(AppRoot &root);
 
 } // namespace ControllerServices

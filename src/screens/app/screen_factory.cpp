@@ -56,10 +56,12 @@ DriverWorkspaceSection::Services ScreenFactory::workspace() const
     return {m_root.preferences(), m_root.clock()};
 }
 
-DeskModuleScreens::Services ScreenFactory::deskModules()
+DeskModuleScreens::Services ScreenFactory::deskModules() const
 {
-    return {m_root.deskCounts(), ControllerServices::plannerRoute(m_root),
-            ControllerServices::routeProgress(m_root)};
+    return {m_root.deskCounts(),
+            ControllerServices::plannerRoute(m_root),
+            ControllerServices::routeProgress(m_root),
+            {ControllerServices::plannerBoard(m_root), m_root.version()}};
 }
 
 std::unique_ptr<QWidget> ScreenFactory::authBootstrap()
@@ -126,8 +128,8 @@ std::unique_ptr<QWidget> ScreenFactory::desktopShell(const AuthSession &session)
 {
     return std::make_unique<DesktopShellScreen>(
         session,
-        DesktopShellScreen::Services{m_root.processes(), m_root.endpoint(), m_root.deskCounts(),
-                                     drawer(), companySwitch(), roleOpener(), m_navigator, *this});
+        DesktopShellScreen::Services{m_root.processes(), m_root.endpoint(), deskModules(), drawer(),
+                                     companySwitch(), roleOpener(), m_navigator, *this});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::superAdminHub(const AuthSession &session)

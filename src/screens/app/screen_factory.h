@@ -35,7 +35,7 @@ public:
     [[nodiscard]] ParallelRoleOpener::Services roleOpener();
     [[nodiscard]] LogisticsSwitchBar::Services companySwitch() const;
     [[nodiscard]] DriverWorkspaceSection::Services workspace() const;
-    [[nodiscard]] DeskModuleScreens::Services deskModules();
+    [[nodiscard]] DeskModuleScreens::Services deskModules() const;
 
     // The first screen after the language check: the sign-in form, and the stored session's
     // home once restored.

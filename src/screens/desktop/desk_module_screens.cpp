@@ -36,6 +36,8 @@ std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &s
         return std::make_unique<PlannerRoutePanel>(session, services.plannerRoute);
     if (appId == u"progress")
         return std::make_unique<RouteProgressBoard>(session, services.routeProgress);
+    if (appId == u"live")
+        return std::make_unique<PlannerBoardView>(session, services.plannerBoard);
     return previewOf(appId, session, services.counts);
 }
 

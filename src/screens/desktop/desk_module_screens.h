@@ -3,6 +3,7 @@
 #include "core/auth/auth_session.h"
 #include "core/planning/planner_route_controller.h"
 #include "core/planning/route_progress_board_model.h"
+#include "screens/planning/planner_board_view.h"
 
 #include <QWidget>
 
@@ -20,6 +21,7 @@ public:
         DeskCounts &counts;
         PlannerRouteController::Services plannerRoute;
         RouteProgressBoardModel::Services routeProgress;
+        PlannerBoardView::Services plannerBoard;
     };
 
     // The app's screen inside the shell; an app of no known id gets none.

@@ -28,7 +28,7 @@ DesktopShellScreen::DesktopShellScreen(AuthSession session, Services services, Q
     : QWidget(parent)
     , m_session(std::move(session))
     , m_services(services)
-    , m_mechanicBadge(&m_services.counts.openMaintenanceReports(m_session.companyId()))
+    , m_mechanicBadge(&m_services.modules.counts.openMaintenanceReports(m_session.companyId()))
     , m_layout(new QVBoxLayout(this))
     , m_body(new QStackedWidget(this))
     , m_grid(new DesktopHomeGrid(m_body))
@@ -165,9 +165,9 @@ void DesktopShellScreen::showSelectedApp(const QString &appId)
     if (key != m_shownKey || !m_app) {
         delete m_app;
         const AuthSession session = m_session;
-        ScreenFactory *const screens = &m_services.screens;
-        m_app = ScreenNavigator::build([appId, session, screens] {
-                    return DeskModuleScreens::inPlace(appId, session, screens->deskModules());
+        const DeskModuleScreens::Services *const modules = &m_services.modules;
+        m_app = ScreenNavigator::build([appId, session, modules] {
+                    return DeskModuleScreens::inPlace(appId, session, *modules);
                 }).release();
         m_body->addWidget(m_app);
         m_shownKey = key;

@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/platform/launched_task.h"
+#include "desk_module_screens.h"
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/logistics_switch_bar.h"
 #include "screens/app/parallel_role_opener.h"
@@ -39,8 +40,8 @@ public:
         ProcessControl &processes;
         // Holds the session token a module window is handed.
         SupabaseEndpoint &endpoint;
-        // The records the apps count and the mechanic's badge.
-        DeskCounts &counts;
+        // The screens of the apps, and the records they count with the mechanic's badge.
+        DeskModuleScreens::Services modules;
         AppSideDrawer::Services drawer;
         LogisticsSwitchBar::Services companySwitch;
         ParallelRoleOpener::Services roles;

@@ -1,3 +1,7 @@
 trabbet_add_test(tst_planner_batch_stops_model SOURCES tst_planner_batch_stops_model.cpp)
 trabbet_add_test(tst_route_progress_board_model SOURCES tst_route_progress_board_model.cpp)
 trabbet_add_test(tst_planner_route_backend SOURCES tst_planner_route_backend.cpp POSTGRES)
+trabbet_add_test(tst_planner_board SOURCES tst_planner_board.cpp)
+trabbet_add_test(tst_planner_driver_picker SOURCES tst_planner_driver_picker.cpp)
+trabbet_add_test(tst_planner_live_panel SOURCES tst_planner_live_panel.cpp)
+trabbet_add_test(tst_planner_live_panel_backend SOURCES tst_planner_live_panel_backend.cpp POSTGRES)

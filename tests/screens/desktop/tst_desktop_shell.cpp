@@ -15,6 +15,7 @@
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/desktop/module_preview.h"
 #include "screens/desktop/shell_top_bar.h"
+#include "screens/planning/planner_board_view.h"
 #include "screens/planning/planner_route_panel.h"
 #include "window_harness.h"
 
@@ -353,7 +354,6 @@ private Q_SLOTS:
         QTest::newRow("routes") << u"routes"_s << u"Trabbet · Маршрути"_s << u"plannerRoutePanel"_s;
         QTest::newRow("progress") << u"progress"_s << u"Trabbet · Прогрес"_s
                                   << u"routeProgressBoard"_s;
-        QTest::newRow("live") << u"live"_s << u"Trabbet · Live флот"_s << u"Live флот"_s;
         QTest::newRow("new CMR note") << u"cmr"_s << u"Trabbet · CMR"_s << u"Нова CMR"_s;
         QTest::newRow("super-admin")
             << u"super"_s << u"Trabbet · Super-Admin"_s << u"Super-Admin"_s;
@@ -379,6 +379,23 @@ private Q_SLOTS:
         else
             QCOMPARE(moduleWindow->body()->objectName(), body);
         QVERIFY(moduleWindow->body()->isVisible());
+    }
+
+    // The live fleet is the planner board, in its window and in the shell; no stand-in.
+    void theLiveModuleIsThePlannerBoard()
+    {
+        WindowHarness window;
+        QVERIFY(window.show());
+        auto *moduleWindow = window.push<DesktopModuleWindow>(
+            window.screens().moduleWindow(sessionOf({u"planner"_s}), u"live"_s));
+        QCOMPARE(moduleWindow->bar()->title(), u"Trabbet · Live флот"_s);
+        QVERIFY(qobject_cast<PlannerBoardView *>(moduleWindow->body()));
+
+        auto *shell = window.push<DesktopShellScreen>(
+            window.screens().desktopShell(sessionOf({u"planner"_s})));
+        QTest::mouseClick(shell->homeGrid()->tileOf(u"live"_s), Qt::RightButton);
+        QVERIFY(qobject_cast<PlannerBoardView *>(shell->shownApp()));
+        QCOMPARE(shell->topBar()->title(), u"Live флот"_s);
     }
 };
 

@@ -1,0 +1,58 @@
+#include "fleet_day_summary.h"
+
+#include "core/l10n/s.h"
+#include "core/reports/fleet_day_timers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isClosedShiftState(TripState state)
+{
+    return state == TripState::idle || state == TripState::tripFinished;
+}
+
+// The road by the address the live push wrote or by the last action; an arrival or a queue
+// says the truck stands somewhere, whatever the address says.
+bool isOnRoadForSummary(const LiveDriverStatus &row)
+{
+    const QString address = row.addressGps.toLower();
+    const QString action = row.plannerLastActionLabel().toLower();
+    const bool road = address.contains(u"дорог"_s) || address.contains(u"on_road"_s)
+        || action.contains(u"відбув"_s) || action.contains(u"виїх"_s);
+    const bool atStop
+        = action.contains(u"прибув"_s) || action.contains(u"черз"_s) || action.contains(u"queue"_s);
+    return road && !atStop;
+}
+
+} // namespace
+
+FleetDaySummary FleetDaySummary::of(const QList<LiveDriverStatus> &rows)
+{
+    FleetDaySummary summary;
+    for (const LiveDriverStatus &row : rows) {
+        if (row.driverId.startsWith(u"pc:"_s)) {
+            ++summary.parkedChassis;
+            continue;
+        }
+        if (isClosedShiftState(row.tripState))
+            continue;
+        ++summary.onShift;
+        if (!row.containerNo.trimmed().isEmpty())
+            ++summary.withContainer;
+        if (isOnRoadForSummary(row))
+            ++summary.onRoad;
+        else
+            ++summary.atTerminal;
+    }
+    return summary;
+}
+
+QString FleetDaySummary::footnote(const FleetDayTimerTotals &totals)
+{
+    const QString open = totals.openDwellCount >= 1
+        ? u", зараз на терміналі %1"_s.arg(totals.openDwellCount)
+        : QString();
+    return S::u(u"Час за сьогодні з логів R81 (дорога %1, термінал %2%3)"_s.arg(
+        QString::number(totals.roadSamples), QString::number(totals.dwellSamples), open));
+}

@@ -1,0 +1,3 @@
+#include "planning_logging.h"
+
+Q_LOGGING_CATEGORY(lcPlanning, "trabbet.planning")
