@@ -15,3 +15,5 @@ trabbet_add_test(tst_daily_report_compiler SOURCES tst_daily_report_compiler.cpp
 set_property(TEST tst_daily_report_compiler APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amsterdam")
 trabbet_add_test(tst_daily_report_service SOURCES tst_daily_report_service.cpp day_log_rows.h)
 set_property(TEST tst_daily_report_service APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amsterdam")
+trabbet_add_test(tst_daily_report_backend SOURCES tst_daily_report_backend.cpp day_log_rows.h POSTGRES)
+set_property(TEST tst_daily_report_backend APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amsterdam")
