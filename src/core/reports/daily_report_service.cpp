@@ -1,5 +1,6 @@
 #include "daily_report_service.h"
 
+#include "core/models/common/input_normalizer.h"
 #include "core/platform/clock.h"
 #include "daily_report_compiler.h"
 #include "daily_report_pdf_service.h"
@@ -10,7 +11,6 @@
 #include "services/backend/event_log_backend.h"
 
 #include <QPointer>
-#include <QSet>
 
 #include <algorithm>
 
@@ -19,16 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 dailyReportDayMs = 86'400'000;
-
-QString phoneDigitsOf(const QString &phone)
-{
-    QString digits;
-    for (const QChar c : phone) {
-        if (c.isDigit())
-            digits.append(c);
-    }
-    return digits;
-}
 
 bool dailyReportWantsPdf(const ReportContentOptions &options)
 {
@@ -80,7 +70,7 @@ QStringList DailyReportService::companySet(const QString &activeCompanyId,
 QList<QJsonObject> DailyReportService::dayRows(const QList<QJsonObject> &rows, QDate day,
                                                const QString &driverPhone)
 {
-    const QString phone = phoneDigitsOf(driverPhone);
+    const QString phone = InputNormalizer::cleanPhone(driverPhone);
     const qint64 dayStart = day.startOfDay().toMSecsSinceEpoch();
     struct DatedRow
     {
@@ -89,7 +79,8 @@ QList<QJsonObject> DailyReportService::dayRows(const QList<QJsonObject> &rows, Q
     };
     QList<DatedRow> taken;
     for (const QJsonObject &row : rows) {
-        if (phoneDigitsOf(DayLogRow::firstText(row, {u"Водій", u"driver_phone"})) != phone)
+        if (InputNormalizer::cleanPhone(DayLogRow::firstText(row, {u"Водій", u"driver_phone"}))
+            != phone)
             continue;
         const QDateTime at = DailyReportCompiler::eventTime(row);
         const qint64 atMs = at.isValid() ? at.toMSecsSinceEpoch() : 0;
@@ -121,6 +112,7 @@ QCoro::Task<> DailyReportService::sendDailyIfEnabled(Request request,
     DayContext context{request.author, day, {}, {}};
     const QStringList ids = companySet(request.author.companyId, request.workedCompanyIds);
     for (const QString &id : ids) {
+        // The active company is named by the profile already read.
         CompanyDay company{id,
                            (*profile)->legalName.trimmed(),
                            (*profile)->chatConfig().logisticsReportName.trimmed(),
