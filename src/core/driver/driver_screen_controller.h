@@ -19,8 +19,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
