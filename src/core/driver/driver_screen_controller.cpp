@@ -7,7 +7,9 @@
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
 #include "core/place_services/location_refinement_flow.h"
+#include "core/platform/app_paths.h"
 #include "core/platform/clock.h"
+#include "core/reports/daily_report_service.h"
 #include "core/reports/report_dispatch_service.h"
 #include "core/trips/day_times.h"
 #include "core/trips/trip_controller.h"
@@ -28,7 +30,21 @@
 #include "terminal_dwell_check.h"
 #include "traffic_jam_reporter.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The daily report files, in the program's own data folder.
+QString dailyReportFolder()
+{
+    const QString folder = QDir(AppPaths::dataDir()).filePath(u"reports"_s);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
 
 DriverScreenController::DriverScreenController(AuthSession session, Services services,
                                                QObject *parent)
@@ -234,7 +250,8 @@ std::chrono::milliseconds DriverScreenController::terminalBreakTime() const
 void DriverScreenController::continueInCompany(const QString &companyId)
 {
     m_activeCompanyId = companyId;
-    m_shiftCompanyIds.insert(companyId);
+    if (!m_shiftCompanyIds.contains(companyId))
+        m_shiftCompanyIds.append(companyId);
     m_session = m_session.withContext({.companyId = companyId});
     // The live row, the trip's entries and the crossings are written for the new company.
     if (std::optional<LiveDriverStatus> shell = m_trip->status()) {
@@ -310,11 +327,8 @@ ShiftHooks DriverScreenController::shiftHooks() const
         .loadPlannedStops = [this] { return m_route->load(); },
         .syncDestinationFromRouteHead = [this] { m_route->syncDestinationFromRouteHead(); },
         .syncRouteAllowlist = [this] { m_route->syncRouteAllowlist(); },
-        .sendShiftReports =
-            [this](ShiftCloseResult closed) {
-                return m_reportDispatch->sendShiftReport(reportAuthor(),
-                                                         closed.report.value_or(ShiftReport{}));
-            },
+        .sendShiftReports
+        = [this](ShiftCloseResult closed) { return sendShiftAndDailyReports(std::move(closed)); },
     };
 }
 
@@ -371,6 +385,22 @@ QCoro::Task<> DriverScreenController::undoRouteOfFalseCrossing()
 {
     auto undoing = m_route->undoLastCrossing();
     co_await undoing;
+}
+
+QCoro::Task<> DriverScreenController::sendShiftAndDailyReports(ShiftCloseResult closed) const
+{
+    const ReportAuthor author = reportAuthor();
+    auto sendingShift
+        = m_reportDispatch->sendShiftReport(author, closed.report.value_or(ShiftReport{}));
+    co_await sendingShift;
+    const CorvaneGeofenceService::Services &engine = m_services.engine;
+    const ReportFileWriter files(dailyReportFolder(), engine.clock);
+    DailyReportService daily(
+        {engine.sender, engine.sender, engine.clock, engine.places, files},
+        ReportBodyLocalizer::fromFile(ReportBodyLocalizer::glossaryAsset.toString()));
+    const DailyReportService::Request request{author, m_shiftCompanyIds};
+    auto sendingDaily = daily.sendDailyIfEnabled(request, *m_reportDispatch);
+    co_await sendingDaily;
 }
 
 void DriverScreenController::sendFleetReport(const AutoCrossingReport &report)

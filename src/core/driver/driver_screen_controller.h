@@ -20,8 +20,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -106,8 +106,9 @@ public:
     // The driver id: the session's phone, the suffix of every stored key of the driver.
     [[nodiscard]] const QString &driverId() const { return m_session.phone(); }
     [[nodiscard]] const QString &activeCompanyId() const { return m_activeCompanyId; }
-    // The companies worked for on this screen (trimmed, lower case).
-    [[nodiscard]] const QSet<QString> &shiftCompanyIds() const { return m_shiftCompanyIds; }
+    // The companies worked for on this screen (trimmed, lower case): the one it opened with,
+    // then each an owner's switch moved the driver to.
+    [[nodiscard]] const QStringList &shiftCompanyIds() const { return m_shiftCompanyIds; }
     // The driver's name, or "+" and the driver id without one; shown as written.
     [[nodiscard]] QString title() const;
 
@@ -220,6 +221,8 @@ private:
     // Whose reports the screen sends: the company acted for and the driver.
     [[nodiscard]] ReportAuthor reportAuthor() const;
     [[nodiscard]] ShiftHooks shiftHooks() const;
+    // The shift report, then the day's reports over every company worked for.
+    QCoro::Task<> sendShiftAndDailyReports(ShiftCloseResult closed) const;
     LaunchedTask run(QCoro::Task<> task);
     // A visit inside a place without a clock start gets one after the current frame, when it is
     // still so: the frame shows no time, the next one the clock.
@@ -273,7 +276,7 @@ private:
     AuthSession m_session;
     Services m_services;
     QString m_activeCompanyId;
-    QSet<QString> m_shiftCompanyIds;
+    QStringList m_shiftCompanyIds;
     // Before the services that work on it, so that it outlives them.
     ShiftScene m_scene;
     std::unique_ptr<CorvaneGeofenceService> m_geofence;

@@ -57,7 +57,7 @@ private Q_SLOTS:
     {
         ControllerFixture fixture;
         const auto state = fixture.start();
-        QCOMPARE(state->shiftCompanyIds(), QSet<QString>{u"acme"_s});
+        QCOMPARE(state->shiftCompanyIds(), QStringList{u"acme"_s});
     }
 
     // A watchdog armed twice fires once, twenty seconds after the second arming; a busy flag

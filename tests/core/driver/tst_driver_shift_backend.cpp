@@ -138,6 +138,7 @@ private Q_SLOTS:
         QVERIFY(m_backend->database().exec(u"DELETE FROM live_status"_s));
         QVERIFY(m_backend->database().exec(u"DELETE FROM chat_messages"_s));
         QVERIFY(m_backend->database().exec(u"DELETE FROM driver_reports"_s));
+        QVERIFY(m_backend->database().exec(u"DELETE FROM companies"_s));
         m_clock = std::make_shared<VirtualClock>();
         m_positions = std::make_shared<ScriptedPositionSource>(*m_clock);
         m_preferences = std::make_shared<MemoryPreferenceStore>();
@@ -275,6 +276,29 @@ private Q_SLOTS:
         }));
         QCOMPARE(count(u"SELECT count(*) FROM chat_messages WHERE event_id = 'shiftEnd' AND "
                        u"thread_id = 'acme:fleet' AND body LIKE '👤 Owner: 📋 SHIFT REPORT%'"_s),
+                 1);
+    }
+
+    // The company's default daily summary rule sends the owner's report of the day after the
+    // shift report.
+    void aFinishSendsTheOwnerDailyReport()
+    {
+        QVERIFY(
+            m_backend->database().exec(u"INSERT INTO companies (company_id) VALUES ('acme')"_s));
+        QVERIFY(startOnTheRoad());
+        answerPosition(shiftRoadPoint);
+        m_screen->finishShift();
+        QVERIFY(settleUntil([this] {
+            return count(u"SELECT count(*) FROM driver_reports WHERE event_id = 'dailySummary' "
+                         u"AND subject = 'Trabbet — owner daily · acme'"_s)
+                == 1;
+        }));
+        QCOMPARE(count(u"SELECT count(*) FROM chat_messages WHERE event_id = 'dailySummary' AND "
+                       u"thread_id = 'acme:fleet' AND body LIKE '👤 Owner: DAILY REPORT (owner)%' "
+                       u"AND body LIKE '%Driver: Dan (+31611600001)%'"_s),
+                 1);
+        QCOMPARE(count(u"SELECT count(*) FROM driver_reports WHERE event_id = 'shiftEnd' AND id < "
+                       u"(SELECT id FROM driver_reports WHERE event_id = 'dailySummary')"_s),
                  1);
     }
 

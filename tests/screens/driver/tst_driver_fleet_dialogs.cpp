@@ -201,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(driver->controller().activeCompanyId(), u"rotterlog"_s);
         QCOMPARE(driver->controller().session().companyId(), u"rotterlog"_s);
         QCOMPARE(driver->controller().shiftCompanyIds(),
-                 (QSet<QString>{u"acme"_s, u"rotterlog"_s}));
+                 (QStringList{u"acme"_s, u"rotterlog"_s}));
         // The driver's live row is written for the new company from now on.
         const std::optional<LiveDriverStatus> &shell = driver->controller().trip().status();
         QVERIFY(shell);

@@ -1,0 +1,151 @@
+#include "core/app/app_root.h"
+#include "core/l10n/translation.h"
+#include "core/models/trips/shift_report.h"
+#include "core/places/gate_loader.h"
+#include "core/reports/daily_report_service.h"
+#include "day_log_rows.h"
+#include "local_backend.h"
+#include "memory_preference_store.h"
+#include "report_dispatch_fixture.h"
+#include "services/queued/queued_data_sender.h"
+#include "test_root.h"
+#include "virtual_clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The shift close's reports over the local backend, for a driver of one company who also
+// worked for a linked one: the owner's reports of both days and their digest, as the rows they
+// leave in `chat_messages` and `driver_reports` and the files they write.
+class TestDailyReportBackend : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocalBackend> m_backend;
+    QString m_token;
+
+    void storeCompany(const QString &companyId, const QString &logisticsName,
+                      const QList<ReportDeliveryRoute> &routes)
+    {
+        const CompanyProfile profile
+            = profileWithRule(companyId, {ReportEventId::dailySummary, true, routes});
+        ChatConfig chat;
+        chat.logisticsReportName = logisticsName;
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO companies (company_id, legal_name, report_rules, chat_config) VALUES "
+            u"('%1', 'Haulage %2', '%3', '%4'::jsonb)"_s.arg(
+                companyId, logisticsName, profile.reportRulesJson, chat.toJsonString())));
+    }
+    void storeDay(const QString &companyId)
+    {
+        for (const QJsonObject &row : DayLogRows::yardTerminalYard(true)) {
+            QVERIFY(m_backend->database().exec(
+                u"INSERT INTO logs (company_id, driver_phone, event_type, terminal_name, "
+                u"event_time) VALUES ('%1', '%2', '%3', '%4', '%5')"_s.arg(
+                    companyId, DayLogRows::driverPhone,
+                    row.value(u"event_type"_s).toString().replace(u"'"_s, u"''"_s),
+                    row.value(u"terminal_name"_s).toString(),
+                    row.value(u"event_time"_s).toString())));
+        }
+    }
+    [[nodiscard]] QString column(const QString &select) const
+    {
+        return m_backend->database()
+            .scalar(u"SELECT string_agg(%1, '|' ORDER BY id) FROM driver_reports WHERE event_id = "
+                    u"'dailySummary'"_s.arg(select))
+            .toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        m_backend = LocalBackend::create(u"daily_report"_s, &why);
+        QVERIFY2(m_backend, qPrintable(why));
+        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO company_links (company_id, linked_company_id) VALUES "
+            u"('acme', 'rotter')"_s));
+        m_token = m_backend->signInNewUser(DayLogRows::driverPhone, u"acme"_s, u"driver"_s,
+                                           u"rotter"_s);
+        QVERIFY(!m_token.isEmpty());
+    }
+
+    void aCloseAfterASwitchReportsBothCompaniesAndTheirDigest()
+    {
+        const ReportDeliveryRoute owner
+            = chatRoute(ReportRecipientId::owner, ReportFrequency::endOfDay, ReportMessageLang::en);
+        ReportDeliveryRoute withFiles = owner;
+        withFiles.content = owner.content.copyWith(
+            {.sendMessageText = false, .sendPdfFile = true, .sendTableFile = true});
+        storeCompany(u"acme"_s, u"Acme Log"_s, {withFiles});
+        storeCompany(u"rotter"_s, u"Rotter Log"_s, {});
+        storeDay(u"acme"_s);
+        storeDay(u"rotter"_s);
+
+        const auto clock = std::make_shared<VirtualClock>(QDateTime(DayLogRows::day, QTime(20, 0)));
+        const std::unique_ptr<AppRoot> root
+            = TestRoot{.backend = m_backend->rootUrl(),
+                       .anonKey = m_backend->anonKey(),
+                       .preferences = std::make_shared<MemoryPreferenceStore>(),
+                       .clock = clock,
+                       .sessionToken = m_token}
+                  .build();
+        ReportDispatchService dispatch(
+            ReportDispatchService::Services{root->dataSender(), root->dataSender(),
+                                            root->preferences(), root->clock(), root->messenger(),
+                                            root->translation().locale()},
+            ReportBodyLocalizer(), DayLogRows::driverPhone);
+        const ReportAuthor author{u"acme"_s, u"Dan"_s, DayLogRows::driverPhone};
+        QCoro::waitFor(dispatch.sendShiftReport(author, ShiftReport{}));
+
+        QTemporaryDir folder;
+        const ReportFileWriter files(folder.path(), root->clock());
+        const GateLoader places;
+        DailyReportService daily(
+            {root->dataSender(), root->dataSender(), root->clock(), places, files},
+            ReportBodyLocalizer());
+        QCoro::waitFor(daily.sendDailyIfEnabled({author, {u"Rotter"_s, u"acme"_s}}, dispatch));
+
+        QCOMPARE(column(u"subject"_s),
+                 u"Trabbet — owner daily · Acme Log|Trabbet — owner daily · Rotter Log|"
+                 u"Trabbet — daily report · ALL"_s);
+        QCOMPARE(m_backend->database()
+                     .scalar(u"SELECT count(*) FROM chat_messages WHERE thread_id = 'acme:fleet' "
+                             u"AND event_id = 'dailySummary' AND sender_phone = '%1'"_s.arg(
+                                 DayLogRows::driverPhone))
+                     .toInt(),
+                 3);
+
+        const QDir written(folder.path());
+        QStringList names = written.entryList(QDir::Files, QDir::Name);
+        // The linked company's day was read: its hop to the terminal is in its table.
+        const QStringList rotterTables = written.entryList({u"*Rotter_Log*.csv"_s});
+        QCOMPARE(rotterTables.size(), 1);
+        QFile rotterTable(written.filePath(rotterTables.first()));
+        QVERIFY(rotterTable.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(rotterTable.readAll()).contains(u"Euromax Terminal"_s));
+        for (QString &name : names)
+            name.remove(QRegularExpression(u"_\\d+\\.(pdf|csv)$"_s));
+        QCOMPARE(names,
+                 (QStringList{u"daily_acme_31612345678_ALL_0"_s,
+                              u"owner_daily_acme_31612345678_Acme_Log"_s,
+                              u"owner_daily_acme_31612345678_Acme_Log"_s,
+                              u"owner_daily_acme_31612345678_Rotter_Log"_s,
+                              u"owner_daily_acme_31612345678_Rotter_Log"_s}));
+        QCOMPARE(
+            m_backend->database()
+                .scalar(u"SELECT count(*) FROM driver_reports, "
+                        u"jsonb_array_elements_text(image_urls) WHERE event_id = 'dailySummary'"_s)
+                .toInt(),
+            5);
+    }
+};
+
+QTEST_MAIN(TestDailyReportBackend)
+#include "tst_daily_report_backend.moc"
