@@ -245,6 +245,20 @@ LaunchedTask PlannerRouteController::loadStops(bool silent)
     Q_EMIT changed();
 }
 
+QCoro::Task<bool> PlannerRouteController::writeStop(QString name)
+{
+    setBusy(true);
+    const RoutesBackend::NewPlannedStop stop
+        = routePanelStopRow(m_session, m_chosenPhone, {.name = name, .type = m_locationType},
+                            PlannedStopUtils::nextSortOrder(m_stops));
+    auto adding = m_services.backend.addPlannedStop(stop);
+    const bool saved = co_await adding;
+    setBusy(false);
+    if (!saved)
+        Q_EMIT notice(routeSaveFailedNotice());
+    co_return saved;
+}
+
 LaunchedTask PlannerRouteController::saveStop(QString typedName)
 {
     const QString name = m_services.places.displayLocationName(typedName.trimmed());
@@ -256,17 +270,11 @@ LaunchedTask PlannerRouteController::saveStop(QString typedName)
             {Tone::warning, u"⚠️ «"_s + name + u"» уже остання — не двічі підряд"_s});
         co_return;
     }
-    setBusy(true);
     const QString phone = m_chosenPhone;
-    const RoutesBackend::NewPlannedStop stop
-        = routePanelStopRow(m_session, phone, {.name = name, .type = m_locationType},
-                            PlannedStopUtils::nextSortOrder(m_stops));
-    const bool saved = co_await m_services.backend.addPlannedStop(stop);
-    setBusy(false);
-    if (!saved) {
-        Q_EMIT notice(routeSaveFailedNotice());
+    auto writing = writeStop(name);
+    const bool saved = co_await writing;
+    if (!saved)
         co_return;
-    }
     Q_EMIT stopAdded();
     launch(loadStops(false));
     Q_EMIT notice({Tone::success, u"✅ «"_s + name + u"» додано для +"_s + phone});
@@ -333,17 +341,11 @@ LaunchedTask PlannerRouteController::saveWaitingPlace()
         co_return;
     }
     m_waitingPlace.reset();
-    setBusy(true);
     const QString phone = m_chosenPhone;
-    const RoutesBackend::NewPlannedStop stop
-        = routePanelStopRow(m_session, phone, {.name = name, .type = m_locationType},
-                            PlannedStopUtils::nextSortOrder(m_stops));
-    const bool saved = co_await m_services.backend.addPlannedStop(stop);
-    setBusy(false);
-    if (!saved) {
-        Q_EMIT notice(routeSaveFailedNotice());
+    auto writing = writeStop(name);
+    const bool saved = co_await writing;
+    if (!saved)
         co_return;
-    }
     launch(loadStops(false));
     Q_EMIT notice({Tone::success, u"✅ З іншого вікна: «"_s + name + u"» → +"_s + phone});
 }

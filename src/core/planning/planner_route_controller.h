@@ -5,6 +5,7 @@
 #include "core/platform/launched_task.h"
 #include "planner_batch_stop_draft.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -110,6 +111,8 @@ Q_SIGNALS:
 private:
     LaunchedTask bootstrap();
     LaunchedTask loadStops(bool silent);
+    // Writes one stop of the chosen driver after the queue; a failure is told as a notice.
+    QCoro::Task<bool> writeStop(QString name);
     LaunchedTask saveStop(QString typedName);
     LaunchedTask saveBatch(QList<PlannerBatchStopDraft> drafts);
     LaunchedTask saveWaitingPlace();
