@@ -92,7 +92,9 @@ class TestPlannedRouteSheet : public QObject
     }
     [[nodiscard]] QToolButton *cardButton(int card, const QString &tip) const
     {
-        QTest::qWait(0);
+        // The cards of the last redraw: their layout done and the replaced ones gone.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QList<QWidget *> shown = cards();
         if (card >= shown.size())
             return nullptr;
