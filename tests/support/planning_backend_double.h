@@ -19,7 +19,11 @@ public:
     bool failLiveStatuses = false;
     bool failPlannedStops = false;
 
-    QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString) override { co_return users; }
+    QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString) override
+    {
+        const QList<UserMap> answer = users;
+        co_return answer;
+    }
     QCoro::Task<ReadResult<QStringList>> fetchSavedTerminalNames() override
     {
         co_return QStringList{QStringLiteral("Delta"), QStringLiteral("Nippon")};

@@ -56,10 +56,15 @@ DriverWorkspaceSection::Services ScreenFactory::workspace() const
     return {m_root.preferences(), m_root.clock()};
 }
 
+PlannerRoutePanel::Services ScreenFactory::plannerRoutePanel() const
+{
+    return {ControllerServices::plannerRoute(m_root), m_root.preferences(), m_root.driverSounds()};
+}
+
 DeskModuleScreens::Services ScreenFactory::deskModules() const
 {
     return {m_root.deskCounts(),
-            ControllerServices::plannerRoute(m_root),
+            plannerRoutePanel(),
             ControllerServices::routeProgress(m_root),
             {ControllerServices::plannerBoard(m_root), m_root.version()}};
 }
@@ -197,5 +202,5 @@ std::unique_ptr<QWidget> ScreenFactory::upcoming(const QString &title)
 std::unique_ptr<QWidget> ScreenFactory::mobilePlannerLite(const AuthSession &session)
 {
     return std::make_unique<MobilePlannerLiteScreen>(
-        session, ControllerServices::plannerRoute(m_root), m_navigator);
+        session, plannerRoutePanel(), m_navigator);
 }

@@ -67,6 +67,8 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> mobilePlannerLite(const AuthSession &session);
 
 private:
+    [[nodiscard]] PlannerRoutePanel::Services plannerRoutePanel() const;
+
     AppRoot &m_root;
     AppShellController &m_shell;
     ScreenNavigator &m_navigator;

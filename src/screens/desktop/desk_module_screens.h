@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "core/planning/planner_route_controller.h"
 #include "core/planning/route_progress_board_model.h"
 #include "screens/planning/planner_board_view.h"
+#include "screens/planning/planner_route_panel.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ public:
     {
         // The records the stand-in screens count.
         DeskCounts &counts;
-        PlannerRouteController::Services plannerRoute;
+        PlannerRoutePanel::Services plannerRoute;
         RouteProgressBoardModel::Services routeProgress;
         PlannerBoardView::Services plannerBoard;
     };

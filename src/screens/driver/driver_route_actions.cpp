@@ -36,17 +36,8 @@ void DriverRouteActions::handle(LocationHubAction action)
 
 QCoro::Task<std::optional<LocationPickResult>> DriverRouteActions::pickPlace(QWidget *over)
 {
-    const QStringList remembered = m_suggestions.memoryNames();
-    ManualGateDialogModel::Arguments arguments{
-        .mode = ManualGateDialogModel::Mode::destination,
-        .recentNames = remembered.isEmpty() ? m_suggestions.localNames() : remembered,
-        .knownNames = m_suggestions.knownDbNames(),
-        .gates = m_services.controller.geofence().gates(),
-    };
-    const ManualGateDialogModel::Services services{m_suggestions, m_services.places};
-    auto asking = ManualGateDialog::ask(over, services, std::move(arguments));
-    const std::optional<LocationPickResult> picked = co_await asking;
-    co_return picked;
+    return ManualGateDialog::askRouteStop(over, m_suggestions, m_services.places,
+                                          m_services.controller.geofence().gates());
 }
 
 LaunchedTask DriverRouteActions::addStopAhead()

@@ -1,6 +1,7 @@
 #include "manual_gate_dialog.h"
 
 #include "core/l10n/s.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "firm_chooser_dialog.h"
 #include "screens/places/awaited_dialog.h"
 #include "screens/places/db_suggest_list.h"
@@ -140,6 +141,22 @@ ManualGateDialog::ask(QWidget *parent, ManualGateDialogModel::Services services,
 {
     auto answered = answerOf(new ManualGateDialog(services, std::move(arguments), parent));
     const std::optional<LocationPickResult> picked = co_await answered;
+    co_return picked;
+}
+
+QCoro::Task<std::optional<LocationPickResult>>
+ManualGateDialog::askRouteStop(QWidget *parent, TerminalSuggestionsService &suggestions,
+                               const GateLoader &places, QList<GateDefinition> gates)
+{
+    const QStringList remembered = suggestions.memoryNames();
+    ManualGateDialogModel::Arguments arguments{
+        .mode = ManualGateDialogModel::Mode::destination,
+        .recentNames = remembered.isEmpty() ? suggestions.localNames() : remembered,
+        .knownNames = suggestions.knownDbNames(),
+        .gates = std::move(gates),
+    };
+    auto asking = ask(parent, {suggestions, places}, std::move(arguments));
+    const std::optional<LocationPickResult> picked = co_await asking;
     co_return picked;
 }
 

@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 
 MobilePlannerLiteScreen::MobilePlannerLiteScreen(AuthSession session,
-                                                 PlannerRouteController::Services services,
+                                                 PlannerRoutePanel::Services services,
                                                  ScreenNavigator &navigator, QWidget *parent)
     : QWidget(parent)
     , m_bar(new AppBar(S::u(u"Маршрут водія"_s), this))

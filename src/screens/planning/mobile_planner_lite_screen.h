@@ -1,11 +1,10 @@
 #pragma once
 
-#include "core/planning/planner_route_controller.h"
+#include "planner_route_panel.h"
 
 #include <QWidget>
 
 class AppBar;
-class PlannerRoutePanel;
 class ScreenNavigator;
 
 // The phone-sized entry to the route editor for an office role working in the driver screen:
@@ -15,7 +14,7 @@ class MobilePlannerLiteScreen final : public QWidget
     Q_OBJECT
 
 public:
-    MobilePlannerLiteScreen(AuthSession session, PlannerRouteController::Services services,
+    MobilePlannerLiteScreen(AuthSession session, PlannerRoutePanel::Services services,
                             ScreenNavigator &navigator, QWidget *parent = nullptr);
 
     [[nodiscard]] AppBar *bar() const { return m_bar; }

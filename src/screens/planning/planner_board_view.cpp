@@ -128,13 +128,6 @@ PlannerBoardView::PlannerBoardView(const AuthSession &session, Services services
     connect(m_errorBanner, &LoadFailureNotice::retryRequested, m_board, &PlannerBoard::refreshNow);
     connect(m_board, &PlannerBoard::changed, this, &PlannerBoardView::showBoard);
     connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int) { selectRowAt(row); });
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        const QString phone = row >= 0 && row < m_lines.size()
-            ? LiveDriverStatus::realPhoneFromDriverId(m_lines.at(row).driverId)
-            : QString();
-        if (!phone.isEmpty())
-            Q_EMIT routePanelRequested(phone);
-    });
     showBoard();
     m_board->start();
 }

@@ -49,10 +49,6 @@ public:
     // The table's time of a row: dd.MM HH:mm.
     [[nodiscard]] static QString formatTime(const QDateTime &time);
 
-Q_SIGNALS:
-    // The route panel for the driver (phone digits) is asked for.
-    void routePanelRequested(const QString &driverPhone);
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -3,11 +3,13 @@
 #include "core/l10n/s.h"
 #include "location_type_combo.h"
 #include "planner_batch_stops_dialog.h"
+#include "planner_driver_picker.h"
 #include "screens/app/snack_bar.h"
+#include "screens/driver_widgets/manual_gate_dialog.h"
+#include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/places/awaited_dialog.h"
 #include "screens/places/location_name_typeahead_field.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,16 +55,14 @@ QProgressBar *routeProgressIndicator(QWidget *parent)
 
 } // namespace
 
-PlannerRoutePanel::PlannerRoutePanel(AuthSession session, PlannerRouteController::Services services,
-                                     QWidget *parent)
+PlannerRoutePanel::PlannerRoutePanel(AuthSession session, Services services, QWidget *parent)
     : QWidget(parent)
-    , m_controller(new PlannerRouteController(std::move(session), services, this))
-    , m_places(services.places)
-    , m_clock(services.clock)
+    , m_services(services)
+    , m_controller(new PlannerRouteController(std::move(session), services.route, this))
     , m_pages(new QStackedLayout(this))
     , m_loadingPage(routeProgressIndicator(this))
     , m_noDrivers(new QLabel(this))
-    , m_snackBar(new SnackBar(services.clock, this))
+    , m_snackBar(new SnackBar(services.route.clock, this))
 {
     setObjectName(u"plannerRoutePanel"_s);
     m_editor = buildEditor();
@@ -116,9 +116,8 @@ QWidget *PlannerRoutePanel::buildEditor()
     m_waitingCard = buildWaitingCard();
     column->addWidget(m_waitingCard);
 
-    m_driver = new QComboBox(content);
-    m_driver->setObjectName(u"driverChoice"_s);
-    column->addWidget(m_driver);
+    m_driverSlot = new QVBoxLayout;
+    column->addLayout(m_driverSlot);
 
     m_name = new LocationNameTypeaheadField(
         {.label = S::u(u"Наступна точка"_s), .hint = u"Delta, Nippon, RWG…"_s, .showHelper = true},
@@ -159,8 +158,6 @@ QWidget *PlannerRoutePanel::buildEditor()
     column->addStretch();
 
     connect(m_undo, &QPushButton::clicked, m_controller, &PlannerRouteController::undoLastStop);
-    connect(m_driver, &QComboBox::activated, this,
-            [this] { m_controller->chooseDriver(m_driver->currentData().toString()); });
     connect(m_type, &LocationTypeCombo::typeChosen, m_controller,
             &PlannerRouteController::setLocationType);
     connect(m_name, &LocationNameTypeaheadField::picked, m_controller,
@@ -168,8 +165,7 @@ QWidget *PlannerRoutePanel::buildEditor()
     connect(m_addOne, &QPushButton::clicked, this,
             [this] { m_controller->addStop(m_name->text()); });
     connect(m_batch, &QPushButton::clicked, this, [this] { launch(askBatch()); });
-    connect(m_routeSheet, &QPushButton::clicked, this,
-            [this] { tellComingSoon(m_routeSheet->text()); });
+    connect(m_routeSheet, &QPushButton::clicked, this, [this] { launch(openRouteSheet()); });
     connect(m_cmr, &QPushButton::clicked, this, [this] { tellComingSoon(m_cmr->text()); });
 
     auto *scroll = new QScrollArea(this);
@@ -275,16 +271,23 @@ void PlannerRoutePanel::redraw()
 void PlannerRoutePanel::showDrivers()
 {
     const QList<PlannerDriver> &drivers = m_controller->drivers();
-    if (m_driver->count() != drivers.size() + 1) {
-        m_driver->clear();
-        m_driver->addItem(S::u(u"Оберіть водія"_s), QString());
-        for (const PlannerDriver &driver : drivers) {
-            const QString name = driver.name.trimmed();
-            const QString phone = u'+' + driver.phone;
-            m_driver->addItem(name.isEmpty() ? phone : name + u" · "_s + phone, driver.phone);
-        }
+    if (m_driver && drivers == m_pickerDrivers) {
+        m_driver->setSelectedPhone(m_controller->chosenPhone());
+        return;
     }
-    m_driver->setCurrentIndex(std::max(0, m_driver->findData(m_controller->chosenPhone())));
+    // The picker takes its drivers once; a new list of drivers gets a new picker.
+    delete m_driver;
+    m_pickerDrivers = drivers;
+    QList<QMap<QString, QString>> pickerDrivers;
+    for (const PlannerDriver &driver : drivers)
+        pickerDrivers.append({{u"phone"_s, driver.phone}, {u"name"_s, driver.name}});
+    m_driver = new PlannerDriverPicker(m_controller->session().companyId(), pickerDrivers,
+                                       m_controller->chosenPhone(), m_services.preferences,
+                                       m_editor);
+    m_driverSlot->addWidget(m_driver);
+    connect(m_driver, &PlannerDriverPicker::picked, m_controller,
+            &PlannerRouteController::chooseDriver);
+    m_driver->start();
 }
 
 void PlannerRoutePanel::showStops()
@@ -312,10 +315,35 @@ LaunchedTask PlannerRoutePanel::askBatch()
     if (!m_controller->hasDriver())
         co_return;
     auto *dialog = new PlannerBatchStopsDialog(
-        m_places, {m_controller->databaseNames(), m_controller->rememberedNames()}, m_clock, this);
+        m_services.route.places, {m_controller->databaseNames(), m_controller->rememberedNames()},
+        m_services.route.clock, this);
     m_batchDialog = dialog;
     auto asking = answerOf(dialog);
     const std::optional<QList<PlannerBatchStopDraft>> drafts = co_await asking;
     if (drafts)
         m_controller->addBatchStops(*drafts);
+}
+
+LaunchedTask PlannerRoutePanel::openRouteSheet()
+{
+    if (!m_controller->hasDriver())
+        co_return;
+    const PlannerRouteController::Services &route = m_services.route;
+    PlannerRouteController *const controller = m_controller;
+    PlannedRouteSheetModel::Arguments arguments{
+        .companyId = controller->session().companyId(),
+        .actingPhone = controller->session().phone(),
+        .driverPhone = controller->chosenPhone(),
+        .onRouteChanged = [controller] { controller->reloadStops(); },
+        .stops = controller->stops(),
+    };
+    TerminalSuggestionsService &suggestions = route.suggestions;
+    const GateLoader &places = route.places;
+    const PlannedRouteSheet::PlacePicker picker = [this, &suggestions, &places] {
+        return ManualGateDialog::askRouteStop(this, suggestions, places, {});
+    };
+    auto showing = PlannedRouteSheet::showSheet(
+        this, {route.backend, route.places, route.clock, m_services.sounds}, std::move(arguments),
+        picker);
+    co_await showing;
 }

@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QWidget>
 
+class DriverSoundService;
 class LocationNameTypeaheadField;
 class LocationTypeCombo;
-class QComboBox;
+class PlannerDriverPicker;
+class PreferenceStore;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -20,17 +22,25 @@ class SnackBar;
 
 // The planner's editor of one driver's queue of planned stops, over PlannerRouteController:
 // the driver, the stops in order with their remove buttons, the name field with the kind of
-// place, the batch dialog, undo, and the card of a place dragged from another window.
+// place, the batch dialog, undo, the full route sheet, and the card of a place dragged from
+// another window.
 class PlannerRoutePanel final : public QWidget
 {
     Q_OBJECT
 
 public:
-    PlannerRoutePanel(AuthSession session, PlannerRouteController::Services services,
-                      QWidget *parent = nullptr);
+    struct Services
+    {
+        PlannerRouteController::Services route;
+        PreferenceStore &preferences; // the driver picked last, per company
+        DriverSoundService &sounds; // the route sheet's sound of a change
+    };
+
+    PlannerRoutePanel(AuthSession session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] PlannerRouteController &controller() const { return *m_controller; }
-    [[nodiscard]] QComboBox *driverChoice() const { return m_driver; }
+    // The driver picker; none until the drivers are read.
+    [[nodiscard]] PlannerDriverPicker *driverPicker() const { return m_driver; }
     [[nodiscard]] LocationNameTypeaheadField *nameField() const { return m_name; }
     [[nodiscard]] QPushButton *addOneButton() const { return m_addOne; }
     [[nodiscard]] QPushButton *batchButton() const { return m_batch; }
@@ -59,10 +69,10 @@ private:
     void showDrivers();
     void showStops();
     LaunchedTask askBatch();
+    LaunchedTask openRouteSheet();
 
+    Services m_services;
     PlannerRouteController *m_controller;
-    const GateLoader &m_places;
-    Clock &m_clock;
     QStackedLayout *m_pages;
     QWidget *m_loadingPage;
     QLabel *m_noDrivers;
@@ -70,7 +80,9 @@ private:
     QPushButton *m_undo;
     QFrame *m_waitingCard;
     QPushButton *m_waitingButton;
-    QComboBox *m_driver;
+    QVBoxLayout *m_driverSlot;
+    PlannerDriverPicker *m_driver = nullptr;
+    QList<PlannerDriver> m_pickerDrivers;
     LocationNameTypeaheadField *m_name;
     LocationTypeCombo *m_type;
     QPushButton *m_addOne;

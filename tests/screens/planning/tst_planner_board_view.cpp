@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -155,14 +154,12 @@ private Q_SLOTS:
         QCOMPARE(buttonEnabled, QList<bool>{true});
     }
 
-    // A click selects a line and shows its details while the window is wide enough; a double
-    // click asks for the driver's route panel.
-    void aClickShowsTheDetailsAndADoubleClickAsksForTheRoute()
+    // A click selects a line and shows its details while the window is wide enough.
+    void aClickShowsTheDetailsWhileTheWindowIsWide()
     {
         PlannerBoardView *view = showBoard();
         QVERIFY(view);
         QCOMPARE(view->detailPane()->title(), u"Оберіть рядок у таблиці — деталі водія справа."_s);
-        QSignalSpy routeAsked(view, &PlannerBoardView::routePanelRequested);
 
         const QRect ivan = view->table()->visualItemRect(view->table()->item(1, 2));
         QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, ivan.center());
@@ -171,10 +168,6 @@ private Q_SLOTS:
         QCOMPARE(view->detailPane()->phoneLine(), u"+31611"_s);
         QVERIFY(view->detailPane()->blocks().contains(u"Трак: AB-12-CD"_s));
         QVERIFY(view->detailPane()->isVisible());
-
-        QTest::mouseDClick(view->table()->viewport(), Qt::LeftButton, {}, ivan.center());
-        QCOMPARE(routeAsked.size(), 1);
-        QCOMPARE(routeAsked.first().first().toString(), u"31611"_s);
 
         view->window()->resize(900, 700);
         QTRY_VERIFY(!view->detailPane()->isVisible());

@@ -5,16 +5,18 @@
 #include "screens/app/snack_bar.h"
 #include "screens/places/location_name_typeahead_field.h"
 #include "screens/planning/mobile_planner_lite_screen.h"
+#include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/planning/planner_batch_stops_dialog.h"
+#include "screens/planning/planner_driver_picker.h"
 #include "screens/planning/planner_route_panel.h"
 #include "window_harness.h"
 
-#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -43,18 +45,29 @@ class TestPlannerRoutePanel : public QObject
     {
         return AuthSession(u"31600000052"_s, u"acme"_s, u"Olga"_s, {u"planner"_s});
     }
-    [[nodiscard]] PlannerRoutePanel *pushPanel()
+    [[nodiscard]] PlannerRoutePanel *pushPanel(const AuthSession &session = planner())
     {
         return m_window->push<PlannerRoutePanel>(std::make_unique<PlannerRoutePanel>(
-            planner(), m_window->screens().deskModules().plannerRoute));
+            session, m_window->screens().deskModules().plannerRoute));
     }
+    // Opens the picker's list and clicks the driver's entry.
     static void chooseDriver(PlannerRoutePanel &panel, const QString &phone)
     {
-        QComboBox *drivers = panel.driverChoice();
-        const int index = drivers->findData(phone);
-        QVERIFY(index >= 0);
-        drivers->setCurrentIndex(index);
-        Q_EMIT drivers->activated(index);
+        PlannerDriverPicker *picker = panel.driverPicker();
+        QVERIFY(picker);
+        QTest::mouseClick(picker->field(), Qt::LeftButton);
+        QListWidget *list = picker->list();
+        QVERIFY(list->isVisible());
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem *entry = list->item(row);
+            if (entry->data(Qt::UserRole).toString() == phone) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(entry).center());
+                QCOMPARE(panel.controller().chosenPhone(), phone);
+                return;
+            }
+        }
+        QFAIL("the driver is not offered");
     }
     [[nodiscard]] static QStringList cardTitles(const PlannerRoutePanel &panel)
     {
@@ -106,7 +119,8 @@ private Q_SLOTS:
     void aTypedPlaceIsAddedToTheChosenDriver()
     {
         PlannerRoutePanel *panel = pushPanel();
-        QCOMPARE(panel->driverChoice()->count(), 2);
+        QCOMPARE(panel->driverPicker()->model().sortedFiltered(),
+                 (QList<PlannerDriverPickerModel::Driver>{{driverPhone, u"Dirk"_s}}));
         QVERIFY(!panel->undoButton()->isEnabled());
         QVERIFY(!panel->routeSheetButton()->isEnabled());
         chooseDriver(*panel, driverPhone);
@@ -255,6 +269,39 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QVERIFY(!panel->waitingCard()->isVisible());
         QVERIFY(!m_window->root().dragBus().peek());
+    }
+
+    void theDriverPickedLastIsChosenAgainInTheSameCompany()
+    {
+        m_backend->stops[u"acme"_s] = {
+            {.id = u"7"_s, .locationName = u"Delta"_s, .driverPhone = driverPhone, .sortOrder = 1}};
+        PlannerRoutePanel *first = pushPanel();
+        chooseDriver(*first, driverPhone);
+        QCOMPARE(cardTitles(*first), QStringList{u"🏭 Delta"_s});
+
+        PlannerRoutePanel *again = pushPanel();
+        QCOMPARE(again->controller().chosenPhone(), driverPhone);
+        QCOMPARE(again->driverPicker()->field()->text(), u"Dirk · +"_s + driverPhone);
+        QCOMPARE(cardTitles(*again), QStringList{u"🏭 Delta"_s});
+
+        const AuthSession otherCompany(u"31600000052"_s, u"beta"_s, u"Olga"_s, {u"planner"_s});
+        PlannerRoutePanel *other = pushPanel(otherCompany);
+        QVERIFY(other->controller().chosenPhone().isEmpty());
+        QVERIFY(!other->routeSheetButton()->isEnabled());
+    }
+
+    void theRouteSheetOpensOnTheChosenDriversStops()
+    {
+        m_backend->stops[u"acme"_s] = {
+            {.id = u"7"_s, .locationName = u"Delta"_s, .driverPhone = driverPhone, .sortOrder = 1},
+            {.id = u"8"_s, .locationName = u"RWG"_s, .driverPhone = driverPhone, .sortOrder = 2}};
+        PlannerRoutePanel *panel = pushPanel();
+        chooseDriver(*panel, driverPhone);
+        QTest::mouseClick(panel->routeSheetButton(), Qt::LeftButton);
+        PlannedRouteSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = panel->findChild<PlannedRouteSheet *>()));
+        QCOMPARE(sheet->model().stops().size(), 2);
+        sheet->reject();
     }
 
     void theMobilePlannerLiteHoldsThePanel()
