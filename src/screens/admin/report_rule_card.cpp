@@ -1,5 +1,7 @@
 #include "report_rule_card.h"
 
+#include "settings_note.h"
+
 #include "core/l10n/s.h"
 #include "core/models/common/enum_names.h"
 
@@ -83,17 +85,11 @@ bool hasContentOptions(ReportEventId event)
     return event == ReportEventId::shiftEnd || event == ReportEventId::dailySummary;
 }
 
-QLabel *smallNote(const QString &text, QWidget *parent)
-{
-    auto *note = new QLabel(text, parent);
-    note->setWordWrap(true);
-    note->setStyleSheet(u"font-size: 11px; color: #9E9E9E;"_s);
-    return note;
-}
-
-QLineEdit *compactField(const QString &label, const QString &text, QWidget *parent)
+QLineEdit *compactField(const QString &name, const QString &label, const QString &text,
+                        QWidget *parent)
 {
     auto *field = new QLineEdit(text, parent);
+    field->setObjectName(name);
     field->setPlaceholderText(label);
     field->setAccessibleName(label);
     return field;
@@ -293,13 +289,13 @@ QWidget *ReportRuleCard::contentOptions(int index, const ReportDeliveryRoute &ro
     auto *heading = new QLabel(S::u(u"Зміст підсумкового звіту (опційно)"_s), section);
     heading->setStyleSheet(u"font-weight: bold;"_s);
     layout->addWidget(heading);
-    layout->addWidget(smallNote(
+    layout->addWidget(settingsNote(
         S::u(u"Отримувач налаштовує: що саме бачити, мову і куди слати. Планер бачить лише свою "
              u"логістику; власник — по кожній окремо + зведення по водію."_s),
         section));
-    layout->addWidget(smallNote(S::u(u"Куди відправляти (можна кілька)"_s), section));
+    layout->addWidget(settingsNote(S::u(u"Куди відправляти (можна кілька)"_s), section));
     addSwitches(deliverySwitches);
-    layout->addWidget(smallNote(
+    layout->addWidget(settingsNote(
         S::u(u"Рейс / контейнер: загальний алгоритм платформи (старт зміни → ВІДБУВ наступної "
              u"точки; DROP+PICK ріже рейс; останній рейс завжди рахується)."_s),
         section));
@@ -314,12 +310,11 @@ QWidget *ReportRuleCard::groupFields(int index, const ReportDeliveryRoute &route
     auto *fields = new QWidget(m_body);
     fields->setObjectName(u"group-%1-%2"_s.arg(enumName(m_rule.event)).arg(index));
     auto *layout = new QHBoxLayout(fields);
-    QLineEdit *name = compactField(S::u(u"Назва групи"_s), route.customLabel, fields);
-    name->setObjectName(u"groupName"_s);
+    QLineEdit *name
+        = compactField(u"groupName"_s, S::u(u"Назва групи"_s), route.customLabel, fields);
     const QString link = route.whatsappGroupLink.isEmpty() ? m_groupLink() : route.whatsappGroupLink;
-    QLineEdit *linkField
-        = compactField(S::u(u"Invite link (опційно; порожньо = вибір з чатів)"_s), link, fields);
-    linkField->setObjectName(u"groupLink"_s);
+    QLineEdit *linkField = compactField(
+        u"groupLink"_s, S::u(u"Invite link (опційно; порожньо = вибір з чатів)"_s), link, fields);
     layout->addWidget(name);
     layout->addWidget(linkField);
     const auto emitFields = [this, index, name, linkField] {
@@ -337,13 +332,12 @@ QWidget *ReportRuleCard::contactFields(int index, const ReportDeliveryRoute &rou
     auto *fields = new QWidget(m_body);
     fields->setObjectName(u"custom-%1-%2"_s.arg(enumName(m_rule.event)).arg(index));
     auto *layout = new QVBoxLayout(fields);
-    QLineEdit *label = compactField(S::u(u"Підпис (напр. Диспетчер)"_s), route.customLabel, fields);
-    label->setObjectName(u"customLabel"_s);
-    QLineEdit *phone = compactField(S::u(u"Телефон WA"_s), route.customPhone, fields);
-    phone->setObjectName(u"customPhone"_s);
+    QLineEdit *label = compactField(u"customLabel"_s, S::u(u"Підпис (напр. Диспетчер)"_s),
+                                    route.customLabel, fields);
+    QLineEdit *phone
+        = compactField(u"customPhone"_s, S::u(u"Телефон WA"_s), route.customPhone, fields);
     phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    QLineEdit *email = compactField(u"Email"_s, route.customEmail, fields);
-    email->setObjectName(u"customEmail"_s);
+    QLineEdit *email = compactField(u"customEmail"_s, u"Email"_s, route.customEmail, fields);
     layout->addWidget(label);
     auto *row = new QHBoxLayout;
     row->addWidget(phone);

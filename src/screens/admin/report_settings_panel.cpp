@@ -2,6 +2,7 @@
 
 #include "core/l10n/s.h"
 #include "report_rule_card.h"
+#include "settings_note.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -41,14 +42,6 @@ const QList<RecordSwitch<TripCountRules>> tripCountSwitches{
      &TripCountRules::alwaysCountLastOpenTrip},
 };
 
-QLabel *sectionNote(const QString &text, QWidget *parent)
-{
-    auto *note = new QLabel(text, parent);
-    note->setWordWrap(true);
-    note->setStyleSheet(u"font-size: 11px; color: #9E9E9E;"_s);
-    return note;
-}
-
 QWidget *darkCard(const QString &heading, const QString &note, QWidget *parent)
 {
     auto *card = new QWidget(parent);
@@ -58,7 +51,7 @@ QWidget *darkCard(const QString &heading, const QString &note, QWidget *parent)
     auto *title = new QLabel(heading, card);
     title->setStyleSheet(u"font-weight: bold;"_s);
     layout->addWidget(title);
-    layout->addWidget(sectionNote(note, card));
+    layout->addWidget(settingsNote(note, card));
     return card;
 }
 
@@ -121,9 +114,9 @@ QWidget *ReportSettingsPanel::buildForm()
     auto *heading = new QLabel(S::u(u"📊 Звітність"_s), form);
     heading->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
     layout->addWidget(heading);
-    m_explanation = sectionNote({}, form);
+    m_explanation = settingsNote({}, form);
     layout->addWidget(m_explanation);
-    m_stamp = sectionNote({}, form);
+    m_stamp = settingsNote({}, form);
     layout->addWidget(m_stamp);
     layout->addWidget(tripIndicatorSection());
     layout->addSpacing(12);
@@ -138,7 +131,7 @@ QWidget *ReportSettingsPanel::buildForm()
     addField(layout, u"plannerEmail"_s, S::u(u"Email планера"_s));
     addField(layout, u"groupLink"_s, S::u(u"WhatsApp група (invite link, опційно)"_s));
     addField(layout, u"groupName"_s, S::u(u"Назва групи (опційно)"_s));
-    layout->addWidget(sectionNote(
+    layout->addWidget(settingsNote(
         u"Так — звіти можна на групу.\n"
         u"Посилання: відкрий групу в WhatsApp → Інфо групи (назва зверху) → «Запросити через "
         u"посилання» / Invite via link → Скопіювати.\n"
@@ -208,7 +201,7 @@ QWidget *ReportSettingsPanel::tripCountSection()
              u"водій / власник) — так і працює."_s),
         this);
     card->setObjectName(u"tripCount"_s);
-    m_countStamp = sectionNote({}, card);
+    m_countStamp = settingsNote({}, card);
     card->layout()->addWidget(m_countStamp);
     ReportSettingsController &controller = *m_controller;
     addRecordSwitches<TripCountRules>(
@@ -229,7 +222,7 @@ QWidget *ReportSettingsPanel::testModeSection()
     m_testMode = new QCheckBox(S::u(u"🧪 Тестовий режим"_s), box);
     m_testMode->setObjectName(u"testModeSwitch"_s);
     layout->addWidget(m_testMode);
-    layout->addWidget(sectionNote(S::u(u"Зовнішні канали → лише ваш WA/email"_s), box));
+    layout->addWidget(settingsNote(S::u(u"Зовнішні канали → лише ваш WA/email"_s), box));
     m_testFields = new QWidget(box);
     auto *fields = new QVBoxLayout(m_testFields);
     fields->setContentsMargins(0, 0, 0, 0);
