@@ -111,14 +111,13 @@ LaunchedTask ReportSettingsController::runLoad()
     if (!read)
         m_services.notices.post(ReadNotice::couldNotLoad());
     const CompanyProfile profile = m_store.profile();
-    const QString localRules
-        = m_services.preferences.string(localRulesKey()).value_or(QString());
+    const QString localRules = m_services.preferences.string(localRulesKey()).value_or(QString());
     const ReportTestConfig test = ReportTestConfig::load(m_services.preferences, m_companyId);
     const QString storedRules
         = profile.reportRulesJson.trimmed().isEmpty() ? localRules : profile.reportRulesJson;
     const ReportRulesConfig rules = storedRules.trimmed().isEmpty()
-                                        ? ReportRulesConfig::defaults()
-                                        : ReportRulesConfig::fromJsonString(storedRules);
+        ? ReportRulesConfig::defaults()
+        : ReportRulesConfig::fromJsonString(storedRules);
     const ChatConfig chat = ReportSettingsRules::withGroupFromRoutes(
         ChatConfig::fromJsonString(profile.chatConfigJson), rules);
     m_fields = {
@@ -157,7 +156,8 @@ void ReportSettingsController::updateRule(ReportEventId event,
 
 void ReportSettingsController::setRuleEnabled(ReportEventId event, bool enabled)
 {
-    updateRule(event, [enabled](const ReportRule &rule) { return rule.copyWith({.enabled = enabled}); });
+    updateRule(event,
+               [enabled](const ReportRule &rule) { return rule.copyWith({.enabled = enabled}); });
 }
 
 void ReportSettingsController::addRoute(ReportEventId event)
@@ -217,9 +217,8 @@ ReportRulesConfig ReportSettingsController::stamped(const QList<ReportRule> &rul
     const QString phone = m_session.phone();
     const QString name = m_session.name().trimmed();
     const QString label = name.isEmpty() ? phone : name;
-    const auto nowIso = [this] {
-        return m_services.clock.now().toUTC().toString(Qt::ISODateWithMs);
-    };
+    const auto nowIso
+        = [this] { return m_services.clock.now().toUTC().toString(Qt::ISODateWithMs); };
     const TripCountRules countRules = m_rules.tripCountRules.copyWith(
         {.updatedByPhone = phone, .updatedByLabel = label, .updatedAtIso = nowIso()});
     return m_rules.copyWith({.rules = rules,
@@ -236,12 +235,12 @@ LaunchedTask ReportSettingsController::runSave()
     const ReportContactFields fields = m_fields;
     const QString groupLink = fields.groupLink.trimmed();
     const QString groupName = fields.groupName.trimmed();
-    const ReportRulesConfig config = stamped(
-        ReportSettingsRules::withGroupDefaults(m_rules.rules, groupLink, groupName));
+    const ReportRulesConfig config
+        = stamped(ReportSettingsRules::withGroupDefaults(m_rules.rules, groupLink, groupName));
     const QString rulesJson = config.toJsonString();
     m_services.preferences.setValue(localRulesKey(), rulesJson);
-    ReportTestConfig::save(m_services.preferences, m_companyId, fields.testMode,
-                           fields.testEmail, fields.testWhatsApp);
+    ReportTestConfig::save(m_services.preferences, m_companyId, fields.testMode, fields.testEmail,
+                           fields.testWhatsApp);
     const auto edit = [&fields, &rulesJson, &groupLink, &groupName](CompanyProfile profile) {
         profile.ownerEmail = fields.ownerEmail.trimmed();
         profile.plannerEmail = fields.plannerEmail.trimmed();
@@ -251,10 +250,10 @@ LaunchedTask ReportSettingsController::runSave()
         profile.reportTrip = true;
         profile.reportGate = true;
         profile.reportRulesJson = rulesJson;
-        profile.chatConfigJson = ChatConfig::fromJsonString(profile.chatConfigJson)
-                                     .copyWith({.whatsappGroupLink = groupLink,
-                                                .whatsappGroupName = groupName})
-                                     .toJsonString();
+        profile.chatConfigJson
+            = ChatConfig::fromJsonString(profile.chatConfigJson)
+                  .copyWith({.whatsappGroupLink = groupLink, .whatsappGroupName = groupName})
+                  .toJsonString();
         return profile;
     };
     const CompanySettingsStore::SaveOutcome outcome = co_await m_store.save(edit);
@@ -263,13 +262,14 @@ LaunchedTask ReportSettingsController::runSave()
     Q_EMIT savingChanged(false);
     switch (outcome) {
     case CompanySettingsStore::SaveOutcome::saved:
-        m_services.notices.post(u"✅ Збережено"_s
-                                    + (fields.testMode ? u" (тестовий режим)"_s : QString()),
-                                5s);
+        m_services.notices.post(
+            u"✅ Збережено"_s + (fields.testMode ? u" (тестовий режим)"_s : QString()), 5s);
         break;
     case CompanySettingsStore::SaveOutcome::notSaved:
-        m_services.notices.post(S::u(u"⚠️ Supabase не прийняв — правила збережено локально."_s),
-                                5s);
+        m_services.notices.post(
+            S::u(
+                u"⚠️ Supabase не прийняв — правила збережено локально."_s),
+            5s);
         break;
     case CompanySettingsStore::SaveOutcome::notRead:
         m_services.notices.post(CompanySettingsStore::notReadNotice(), 5s);

@@ -56,28 +56,28 @@ struct ContentSwitch
 };
 
 const QList<ContentSwitch> deliverySwitches{
-        {u"Текст у WhatsApp / чат"_s, &ReportContentOptions::sendMessageText},
-        {u"PDF (A4 таблиця)"_s, &ReportContentOptions::sendPdfFile},
-        {u"Таблиця CSV (Excel / Sheets)"_s, &ReportContentOptions::sendTableFile},
+    {u"Текст у WhatsApp / чат"_s, &ReportContentOptions::sendMessageText},
+    {u"PDF (A4 таблиця)"_s, &ReportContentOptions::sendPdfFile},
+    {u"Таблиця CSV (Excel / Sheets)"_s, &ReportContentOptions::sendTableFile},
 };
 
 const QList<ContentSwitch> contentSwitches{
-        {u"Таблиця рейсів (рядки A→B)"_s, &ReportContentOptions::includeHopTable},
-        {u"Кількість рейсів"_s, &ReportContentOptions::includeTripCount},
-        {u"Кількість контейнерів / вантажів"_s, &ReportContentOptions::includeContainerCount},
-        {u"Час роботи за період"_s, &ReportContentOptions::includeWorkTime},
-        {u"Час на терміналі (загальний)"_s, &ReportContentOptions::includeTerminalTimeTotal},
-        {u"Час на терміналі (кожен заїзд)"_s, &ReportContentOptions::includeTerminalTimePerVisit},
-        {u"Кілометри за зміну"_s, &ReportContentOptions::includeShiftKm},
-        {u"Список заїздів >60 хв"_s, &ReportContentOptions::includeOver60List},
-        {u"Назва логістики в звіті"_s, &ReportContentOptions::includeLogisticsName},
-        {u"Транспортна компанія в звіті"_s, &ReportContentOptions::includeTransportCompany},
+    {u"Таблиця рейсів (рядки A→B)"_s, &ReportContentOptions::includeHopTable},
+    {u"Кількість рейсів"_s, &ReportContentOptions::includeTripCount},
+    {u"Кількість контейнерів / вантажів"_s, &ReportContentOptions::includeContainerCount},
+    {u"Час роботи за період"_s, &ReportContentOptions::includeWorkTime},
+    {u"Час на терміналі (загальний)"_s, &ReportContentOptions::includeTerminalTimeTotal},
+    {u"Час на терміналі (кожен заїзд)"_s, &ReportContentOptions::includeTerminalTimePerVisit},
+    {u"Кілометри за зміну"_s, &ReportContentOptions::includeShiftKm},
+    {u"Список заїздів >60 хв"_s, &ReportContentOptions::includeOver60List},
+    {u"Назва логістики в звіті"_s, &ReportContentOptions::includeLogisticsName},
+    {u"Транспортна компанія в звіті"_s, &ReportContentOptions::includeTransportCompany},
 };
 
 const QList<ContentSwitch> ownerSwitches{
-        {u"Окремий звіт по кожній логістиці"_s, &ReportContentOptions::separateByLogistics},
-        {u"Додатково: зведення по водію (усі логістики)"_s,
-         &ReportContentOptions::includeDriverCrossLogisticsSummary},
+    {u"Окремий звіт по кожній логістиці"_s, &ReportContentOptions::separateByLogistics},
+    {u"Додатково: зведення по водію (усі логістики)"_s,
+     &ReportContentOptions::includeDriverCrossLogisticsSummary},
 };
 
 bool hasContentOptions(ReportEventId event)
@@ -97,8 +97,7 @@ QLineEdit *compactField(const QString &name, const QString &label, const QString
 
 } // namespace
 
-ReportRuleCard::ReportRuleCard(ReportRule rule, std::function<QString()> groupLink,
-                               QWidget *parent)
+ReportRuleCard::ReportRuleCard(ReportRule rule, std::function<QString()> groupLink, QWidget *parent)
     : QWidget(parent)
     , m_rule(std::move(rule))
     , m_groupLink(std::move(groupLink))
@@ -202,9 +201,9 @@ QWidget *ReportRuleCard::routeBox(int index, const ReportDeliveryRoute &route)
 
     auto *recipientRow = new QHBoxLayout;
     QComboBox *recipient = enumCombo(u"recipient"_s,
-                                      {ReportRecipientId::owner, ReportRecipientId::planner,
-                                       ReportRecipientId::whatsappGroup, ReportRecipientId::custom},
-                                      route.recipient, &ReportEnums::label, box);
+                                     {ReportRecipientId::owner, ReportRecipientId::planner,
+                                      ReportRecipientId::whatsappGroup, ReportRecipientId::custom},
+                                     route.recipient, &ReportEnums::label, box);
     recipientRow->addWidget(recipient, 1);
     auto *remove = new QPushButton(u"🗑"_s, box);
     remove->setObjectName(u"removeRoute"_s);
@@ -223,14 +222,14 @@ QWidget *ReportRuleCard::routeBox(int index, const ReportDeliveryRoute &route)
     });
 
     auto *channelRow = new QHBoxLayout;
-    QComboBox *channel = enumCombo(u"channel"_s,
-                                    {ReportChannelId::internalChat, ReportChannelId::whatsapp,
-                                     ReportChannelId::email},
-                                    route.channel, &ReportEnums::label, box);
+    QComboBox *channel = enumCombo(
+        u"channel"_s,
+        {ReportChannelId::internalChat, ReportChannelId::whatsapp, ReportChannelId::email},
+        route.channel, &ReportEnums::label, box);
     QComboBox *frequency = enumCombo(u"frequency"_s,
-                                      {ReportFrequency::immediately, ReportFrequency::endOfTrip,
-                                       ReportFrequency::endOfShift, ReportFrequency::endOfDay},
-                                      route.frequency, &ReportEnums::label, box);
+                                     {ReportFrequency::immediately, ReportFrequency::endOfTrip,
+                                      ReportFrequency::endOfShift, ReportFrequency::endOfDay},
+                                     route.frequency, &ReportEnums::label, box);
     channelRow->addWidget(channel);
     channelRow->addWidget(frequency);
     layout->addLayout(channelRow);
@@ -243,13 +242,12 @@ QWidget *ReportRuleCard::routeBox(int index, const ReportDeliveryRoute &route)
 
     auto *captions = new QFormLayout;
     QComboBox *language = enumCombo(u"language"_s,
-                                     {ReportMessageLang::uk, ReportMessageLang::en,
-                                      ReportMessageLang::pl, ReportMessageLang::nl},
-                                     route.messageLang, &ReportEnums::label, box);
-    QComboBox *detail = enumCombo(u"detail"_s,
-                                   {ReportDetailLevel::brief, ReportDetailLevel::medium,
-                                    ReportDetailLevel::full},
-                                   route.detailLevel, &detailText, box);
+                                    {ReportMessageLang::uk, ReportMessageLang::en,
+                                     ReportMessageLang::pl, ReportMessageLang::nl},
+                                    route.messageLang, &ReportEnums::label, box);
+    QComboBox *detail = enumCombo(
+        u"detail"_s, {ReportDetailLevel::brief, ReportDetailLevel::medium, ReportDetailLevel::full},
+        route.detailLevel, &detailText, box);
     captions->addRow(S::u(u"Мова тексту"_s), language);
     captions->addRow(S::u(u"Деталізація"_s), detail);
     layout->addLayout(captions);
@@ -312,15 +310,17 @@ QWidget *ReportRuleCard::groupFields(int index, const ReportDeliveryRoute &route
     auto *layout = new QHBoxLayout(fields);
     QLineEdit *name
         = compactField(u"groupName"_s, S::u(u"Назва групи"_s), route.customLabel, fields);
-    const QString link = route.whatsappGroupLink.isEmpty() ? m_groupLink() : route.whatsappGroupLink;
+    const QString link
+        = route.whatsappGroupLink.isEmpty() ? m_groupLink() : route.whatsappGroupLink;
     QLineEdit *linkField = compactField(
         u"groupLink"_s, S::u(u"Invite link (опційно; порожньо = вибір з чатів)"_s), link, fields);
     layout->addWidget(name);
     layout->addWidget(linkField);
     const auto emitFields = [this, index, name, linkField] {
-        typed(index, m_rule.routes.at(index).copyWith({.channel = ReportChannelId::whatsapp,
-                                                       .customLabel = name->text(),
-                                                       .whatsappGroupLink = linkField->text()}));
+        typed(index,
+              m_rule.routes.at(index).copyWith({.channel = ReportChannelId::whatsapp,
+                                                .customLabel = name->text(),
+                                                .whatsappGroupLink = linkField->text()}));
     };
     connect(name, &QLineEdit::textEdited, this, emitFields);
     connect(linkField, &QLineEdit::textEdited, this, emitFields);
@@ -344,9 +344,10 @@ QWidget *ReportRuleCard::contactFields(int index, const ReportDeliveryRoute &rou
     row->addWidget(email);
     layout->addLayout(row);
     const auto emitFields = [this, index, label, phone, email] {
-        typed(index, m_rule.routes.at(index).copyWith({.customPhone = phone->text(),
-                                                       .customEmail = email->text(),
-                                                       .customLabel = label->text()}));
+        typed(index,
+              m_rule.routes.at(index).copyWith({.customPhone = phone->text(),
+                                                .customEmail = email->text(),
+                                                .customLabel = label->text()}));
     };
     for (QLineEdit *field : {label, phone, email})
         connect(field, &QLineEdit::textEdited, this, emitFields);

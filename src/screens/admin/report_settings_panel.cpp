@@ -17,8 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template<typename Record>
-struct RecordSwitch
+template<typename Record> struct RecordSwitch
 {
     QString text;
     bool Record::*field;
@@ -38,8 +37,7 @@ const QList<RecordSwitch<TripCountRules>> tripCountSwitches{
     {u"Вантаж/розвантаження = новий рейс"_s, &TripCountRules::countLoadUnloadAsTripSplit},
     {u"Вантаж/розвантаження = контейнер"_s, &TripCountRules::countLoadUnloadAsContainer},
     {u"ВІДБУВ з наступної точки = кінець рейсу"_s, &TripCountRules::countGateOutAsTripBoundary},
-    {u"Останній відкритий рейс зміни завжди рахується"_s,
-     &TripCountRules::alwaysCountLastOpenTrip},
+    {u"Останній відкритий рейс зміни завжди рахується"_s, &TripCountRules::alwaysCountLastOpenTrip},
 };
 
 QWidget *darkCard(const QString &heading, const QString &note, QWidget *parent)
@@ -182,8 +180,9 @@ QLineEdit *ReportSettingsPanel::field(const QString &name) const
 
 QWidget *ReportSettingsPanel::tripIndicatorSection()
 {
-    QWidget *card = darkCard(S::u(u"🧾 Індикатор рейсу"_s),
-                             S::u(u"Що збираємо в рейсі (не плутати зі звітами в чат/WA)."_s), this);
+    QWidget *card
+        = darkCard(S::u(u"🧾 Індикатор рейсу"_s),
+                   S::u(u"Що збираємо в рейсі (не плутати зі звітами в чат/WA)."_s), this);
     card->setObjectName(u"tripIndicator"_s);
     ReportSettingsController &controller = *m_controller;
     addRecordSwitches<TripIndicatorConfig>(
@@ -247,12 +246,13 @@ void ReportSettingsPanel::showRules()
              u"Хто останній зберіг — так і працює для компанії.\n"
              u"Активних маршрутів: "_s)
         + QString::number(ReportSettingsRules::activeRouteCount(rules)));
-    const QString stamp = ReportSettingsRules::stampLabel(rules.updatedByLabel, rules.updatedByPhone);
+    const QString stamp
+        = ReportSettingsRules::stampLabel(rules.updatedByLabel, rules.updatedByPhone);
     m_stamp->setText(S::u(u"Останній налаштував"_s) + u": "_s + stamp);
     m_stamp->setVisible(!stamp.isEmpty());
     const TripCountRules &count = rules.tripCountRules;
-    const QString countStamp = ReportSettingsRules::stampLabel(count.updatedByLabel,
-                                                               count.updatedByPhone);
+    const QString countStamp
+        = ReportSettingsRules::stampLabel(count.updatedByLabel, count.updatedByPhone);
     m_countStamp->setText(S::u(u"Останній"_s) + u": "_s + countStamp);
     m_countStamp->setVisible(!countStamp.isEmpty());
     for (const auto &[toggle, field] : std::as_const(m_indicatorSwitches)) {
@@ -270,8 +270,9 @@ void ReportSettingsPanel::showRules()
             shown->show(rule);
             continue;
         }
-        auto *card = new ReportRuleCard(rule, [this] { return m_fields.value(u"groupLink"_s)->text(); },
-                                        m_cardList->parentWidget());
+        auto *card = new ReportRuleCard(
+            rule, [this] { return m_fields.value(u"groupLink"_s)->text(); },
+            m_cardList->parentWidget());
         const ReportEventId event = rule.event;
         connect(card, &ReportRuleCard::enabledToggled, this,
                 [&controller, event](bool on) { controller.setRuleEnabled(event, on); });

@@ -15,7 +15,7 @@ QString cardText(MessengerChannel channel)
 {
     const QString strength = MessengerChannelMeta::strengthUk(channel);
     return MessengerChannelMeta::icon(channel) + u' ' + MessengerChannelMeta::displayName(channel)
-           + u'\n' + (channel == MessengerChannel::signal ? u"🔒 "_s + strength : strength);
+        + u'\n' + (channel == MessengerChannel::signal ? u"🔒 "_s + strength : strength);
 }
 
 } // namespace

@@ -99,8 +99,9 @@ private slots:
             if (rule.enabled)
                 enabled.append(rule.event);
         }
-        QCOMPARE(enabled, (QList{ReportEventId::shiftEnd, ReportEventId::terminalDwell,
-                                 ReportEventId::dailySummary}));
+        QCOMPARE(enabled,
+                 (QList{ReportEventId::shiftEnd, ReportEventId::terminalDwell,
+                        ReportEventId::dailySummary}));
         QCOMPARE(ReportSettingsRules::activeRouteCount(rules), 4);
     }
 
@@ -213,7 +214,8 @@ private slots:
         QCOMPARE(chat.whatsappGroupLink, u"https://chat.whatsapp.com/x"_s);
         QCOMPARE(chat.whatsappGroupName, u"Fleet"_s);
 
-        const QJsonObject envelope = QJsonDocument::fromJson(saved.reportRulesJson.toUtf8()).object();
+        const QJsonObject envelope
+            = QJsonDocument::fromJson(saved.reportRulesJson.toUtf8()).object();
         QCOMPARE(envelope.value(u"v"_s).toInt(), 3);
         const QString savedAt = u"2026-03-02T09:30:00.000Z"_s;
         QCOMPARE(envelope.value(u"updatedByPhone"_s).toString(), u"31655500011"_s);
@@ -276,9 +278,9 @@ private slots:
         QTest::newRow("panel's link and name")
             << groupRoute({}, u" "_s) << u"Fleet"_s << u"https://chat.whatsapp.com/panel"_s
             << u"Fleet"_s;
-        QTest::newRow("no name anywhere") << groupRoute({}, {}) << QString()
-                                          << u"https://chat.whatsapp.com/panel"_s
-                                          << u"Група WhatsApp"_s;
+        QTest::newRow("no name anywhere")
+            << groupRoute({}, {}) << QString() << u"https://chat.whatsapp.com/panel"_s
+            << u"Група WhatsApp"_s;
     }
     void groupRoutesTakeThePanelsGroupWhereTheyHaveNone()
     {
@@ -289,8 +291,8 @@ private slots:
         const QList<ReportRule> mapped = ReportSettingsRules::withGroupDefaults(
             rulesWithGateInRoutes({route, ReportSettingsRules::newRoute()}).rules,
             u"https://chat.whatsapp.com/panel"_s, panelName);
-        const ReportRule gateIn = *std::ranges::find(mapped, ReportEventId::gateIn,
-                                                     &ReportRule::event);
+        const ReportRule gateIn
+            = *std::ranges::find(mapped, ReportEventId::gateIn, &ReportRule::event);
         QCOMPARE(gateIn.routes.at(0).whatsappGroupLink, expectedLink);
         QCOMPARE(gateIn.routes.at(0).customLabel, expectedLabel);
         QCOMPARE(gateIn.routes.at(1), ReportSettingsRules::newRoute());
@@ -300,7 +302,8 @@ private slots:
     {
         Fixture fixture;
         ReportSettingsController &controller = fixture.open();
-        const auto gateIn = [&controller] { return controller.rules().ruleFor(ReportEventId::gateIn); };
+        const auto gateIn
+            = [&controller] { return controller.rules().ruleFor(ReportEventId::gateIn); };
         const int defaultRoutes = int(gateIn().routes.size());
         controller.setRuleEnabled(ReportEventId::gateIn, true);
         controller.addRoute(ReportEventId::gateIn);
@@ -331,7 +334,9 @@ private slots:
         fixture.backend.saveFails = true;
         fixture.open();
         fixture.saveAndSettle();
-        QCOMPARE(fixture.lastNotice(), u"⚠️ Supabase не прийняв — правила збережено локально."_s);
+        QCOMPARE(
+            fixture.lastNotice(),
+            u"⚠️ Supabase не прийняв — правила збережено локально."_s);
         QVERIFY(fixture.preferences.string(localRulesKey).has_value());
         QVERIFY(!fixture.backend.stored.has_value());
     }

@@ -129,8 +129,7 @@ private slots:
         QCOMPARE(envelope.value(u"v"_s).toInt(), 3);
         QCOMPARE(envelope.value(u"updatedByLabel"_s).toString(), u"Olena"_s);
         QCOMPARE(envelope.value(u"updatedByPhone"_s).toString(), u"31655500011"_s);
-        const QString savedAt
-            = window.harness.clock().now().toUTC().toString(Qt::ISODateWithMs);
+        const QString savedAt = window.harness.clock().now().toUTC().toString(Qt::ISODateWithMs);
         QCOMPARE(envelope.value(u"updatedAtIso"_s).toString(), savedAt);
         QVERIFY(saved.reportRules().tripCountRules.countDropPickAsTripSplit);
         QCOMPARE(saved.reportRules().tripCountRules.updatedByLabel, u"Olena"_s);
@@ -208,16 +207,19 @@ private slots:
         QVERIFY(window.open());
         ReportRuleCard *shiftEnd = window.card(ReportEventId::shiftEnd);
         while (routeBoxes(shiftEnd).size() > 1)
-            QTest::mouseClick(routeBoxes(shiftEnd).first()->findChild<QPushButton *>(u"removeRoute"_s),
-                              Qt::LeftButton);
-        QVERIFY(!routeBoxes(shiftEnd).first()->findChild<QPushButton *>(u"removeRoute"_s)->isEnabled());
+            QTest::mouseClick(
+                routeBoxes(shiftEnd).first()->findChild<QPushButton *>(u"removeRoute"_s),
+                Qt::LeftButton);
+        QVERIFY(
+            !routeBoxes(shiftEnd).first()->findChild<QPushButton *>(u"removeRoute"_s)->isEnabled());
         QTest::mouseClick(shiftEnd->addButton(), Qt::LeftButton);
         const QList<QWidget *> boxes = routeBoxes(shiftEnd);
         QCOMPARE(boxes.size(), 2);
         for (QWidget *box : boxes)
             QVERIFY(box->findChild<QPushButton *>(u"removeRoute"_s)->isEnabled());
         QTest::mouseClick(boxes.at(1)->findChild<QPushButton *>(u"removeRoute"_s), Qt::LeftButton);
-        QCOMPARE(window.panel->controller().rules().ruleFor(ReportEventId::shiftEnd).routes.size(), 1);
+        QCOMPARE(window.panel->controller().rules().ruleFor(ReportEventId::shiftEnd).routes.size(),
+                 1);
     }
 
     void choosingAGroupSwitchesChannelAndLanguage()
@@ -227,7 +229,10 @@ private slots:
         QTest::keyClicks(window.panel->field(u"groupLink"_s), u"https://chat.whatsapp.com/panel"_s);
         ReportRuleCard *dwell = window.card(ReportEventId::terminalDwell);
         const auto route = [&window] {
-            return window.panel->controller().rules().ruleFor(ReportEventId::terminalDwell).routes.first();
+            return window.panel->controller()
+                .rules()
+                .ruleFor(ReportEventId::terminalDwell)
+                .routes.first();
         };
         choose(routeBoxes(dwell).first()->findChild<QComboBox *>(u"recipient"_s),
                int(ReportRecipientId::whatsappGroup));
@@ -276,7 +281,8 @@ private slots:
         box = routeBoxes(window.card(event)).first();
         QVERIFY(!switchNamed(box, ownerSwitch));
         QTest::mouseClick(switchNamed(box, u"PDF (A4 таблиця)"_s), Qt::LeftButton);
-        QVERIFY(window.panel->controller().rules().ruleFor(event).routes.first().content.sendPdfFile);
+        QVERIFY(
+            window.panel->controller().rules().ruleFor(event).routes.first().content.sendPdfFile);
     }
 
     void messengerChoiceIsSavedFromItsCard()
