@@ -7,6 +7,7 @@
 #include "screens/admin/report_settings_panel.h"
 #include "screens/widgets/messenger_picker_row.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -31,6 +32,17 @@ CompanyProfile acmeProfile()
     profile.ownerEmail = u"owner@acme.test"_s;
     profile.chatConfigJson = ChatConfig().copyWith({.groupEnabled = false}).toJsonString();
     return profile;
+}
+
+// Clicks a button once the layout has given it its place: a rebuilt route box has no size
+// until the layout runs. A switch is clicked on its box, which its text may not reach across.
+void click(QAbstractButton *button)
+{
+    QVERIFY(button);
+    QTRY_VERIFY(!button->size().isEmpty());
+    const bool isSwitch = qobject_cast<QCheckBox *>(button) != nullptr;
+    const QPoint at = isSwitch ? QPoint(8, button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
 // A shown panel over an in-memory company profile, signed in as a planner.
@@ -59,7 +71,7 @@ struct PanelWindow
     void save()
     {
         QSignalSpy saving(&panel->controller(), &ReportSettingsController::savingChanged);
-        QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
+        click(panel->saveButton());
         QTRY_COMPARE(saving.count(), 2);
     }
 
@@ -114,7 +126,7 @@ private slots:
         QTest::keyClicks(window.panel->field(u"plannerWhatsApp"_s), u"+48 (600) 700"_s);
         QCheckBox *dropPick = switchNamed(window.panel, u"DROP+PICK = новий рейс"_s);
         QVERIFY(dropPick && !dropPick->isChecked());
-        QTest::mouseClick(dropPick, Qt::LeftButton);
+        click(dropPick);
 
         window.save();
 
@@ -161,12 +173,12 @@ private slots:
         PanelWindow window;
         QVERIFY(window.open());
         QVERIFY(!window.panel->testFields()->isVisible());
-        QTest::mouseClick(window.panel->testModeSwitch(), Qt::LeftButton);
+        click(window.panel->testModeSwitch());
         QVERIFY(window.panel->testFields()->isVisible());
         QTest::keyClicks(window.panel->field(u"testWhatsApp"_s), u"+31 6 1"_s);
-        QTest::mouseClick(window.panel->testModeSwitch(), Qt::LeftButton);
+        click(window.panel->testModeSwitch());
         QVERIFY(!window.panel->testFields()->isVisible());
-        QTest::mouseClick(window.panel->testModeSwitch(), Qt::LeftButton);
+        click(window.panel->testModeSwitch());
         QCOMPARE(window.panel->field(u"testWhatsApp"_s)->text(), u"+31 6 1"_s);
 
         window.save();
@@ -181,11 +193,11 @@ private slots:
         ReportRuleCard *gateIn = window.card(ReportEventId::gateIn);
         QVERIFY(!gateIn->summary()->isVisible());
         QVERIFY(!gateIn->addButton());
-        QTest::mouseClick(gateIn->enabledSwitch(), Qt::LeftButton);
+        click(gateIn->enabledSwitch());
         QVERIFY(gateIn->addButton());
         const int before = int(routeBoxes(gateIn).size());
 
-        QTest::mouseClick(gateIn->addButton(), Qt::LeftButton);
+        click(gateIn->addButton());
 
         QCOMPARE(routeBoxes(gateIn).size(), before + 1);
         QVERIFY(gateIn->summary()->isVisible());
@@ -194,10 +206,10 @@ private slots:
             u"Активних маршрутів: %1"_s.arg(4 + before + 1)));
 
         // Disabling hides routes and summary; they come back.
-        QTest::mouseClick(gateIn->enabledSwitch(), Qt::LeftButton);
+        click(gateIn->enabledSwitch());
         QVERIFY(!gateIn->summary()->isVisible());
         QVERIFY(routeBoxes(gateIn).isEmpty());
-        QTest::mouseClick(gateIn->enabledSwitch(), Qt::LeftButton);
+        click(gateIn->enabledSwitch());
         QCOMPARE(routeBoxes(gateIn).size(), before + 1);
     }
 
@@ -207,17 +219,15 @@ private slots:
         QVERIFY(window.open());
         ReportRuleCard *shiftEnd = window.card(ReportEventId::shiftEnd);
         while (routeBoxes(shiftEnd).size() > 1)
-            QTest::mouseClick(
-                routeBoxes(shiftEnd).first()->findChild<QPushButton *>(u"removeRoute"_s),
-                Qt::LeftButton);
+            click(routeBoxes(shiftEnd).first()->findChild<QPushButton *>(u"removeRoute"_s));
         QVERIFY(
             !routeBoxes(shiftEnd).first()->findChild<QPushButton *>(u"removeRoute"_s)->isEnabled());
-        QTest::mouseClick(shiftEnd->addButton(), Qt::LeftButton);
+        click(shiftEnd->addButton());
         const QList<QWidget *> boxes = routeBoxes(shiftEnd);
         QCOMPARE(boxes.size(), 2);
         for (QWidget *box : boxes)
             QVERIFY(box->findChild<QPushButton *>(u"removeRoute"_s)->isEnabled());
-        QTest::mouseClick(boxes.at(1)->findChild<QPushButton *>(u"removeRoute"_s), Qt::LeftButton);
+        click(boxes.at(1)->findChild<QPushButton *>(u"removeRoute"_s));
         QCOMPARE(window.panel->controller().rules().ruleFor(ReportEventId::shiftEnd).routes.size(),
                  1);
     }
@@ -280,7 +290,7 @@ private slots:
         choose(box->findChild<QComboBox *>(u"recipient"_s), int(ReportRecipientId::planner));
         box = routeBoxes(window.card(event)).first();
         QVERIFY(!switchNamed(box, ownerSwitch));
-        QTest::mouseClick(switchNamed(box, u"PDF (A4 таблиця)"_s), Qt::LeftButton);
+        click(switchNamed(box, u"PDF (A4 таблиця)"_s));
         QVERIFY(
             window.panel->controller().rules().ruleFor(event).routes.first().content.sendPdfFile);
     }
@@ -298,7 +308,7 @@ private slots:
         QTRY_VERIFY(!panel->controller().isLoading());
         QVERIFY(panel->picker()->button(MessengerChannel::whatsapp)->isChecked());
 
-        QTest::mouseClick(panel->picker()->button(MessengerChannel::telegram), Qt::LeftButton);
+        click(panel->picker()->button(MessengerChannel::telegram));
 
         QTRY_COMPARE(backend->saves.size(), 1);
         QCOMPARE(backend->saves.first().preferredMessenger, u"telegram"_s);
