@@ -40,11 +40,13 @@ const QList<RecordSwitch<TripCountRules>> tripCountSwitches{
     {u"Останній відкритий рейс зміни завжди рахується"_s, &TripCountRules::alwaysCountLastOpenTrip},
 };
 
-QWidget *darkCard(const QString &heading, const QString &note, QWidget *parent)
+// Styled by name, so that its switches and labels keep their own look.
+QWidget *darkCard(const QString &name, const QString &heading, const QString &note, QWidget *parent)
 {
     auto *card = new QWidget(parent);
+    card->setObjectName(name);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(u"background: #1E1E1E; border-radius: 8px;"_s);
+    card->setStyleSheet(u"#%1 { background: #1E1E1E; border-radius: 8px; }"_s.arg(name));
     auto *layout = new QVBoxLayout(card);
     auto *title = new QLabel(heading, card);
     title->setStyleSheet(u"font-weight: bold;"_s);
@@ -181,9 +183,8 @@ QLineEdit *ReportSettingsPanel::field(const QString &name) const
 QWidget *ReportSettingsPanel::tripIndicatorSection()
 {
     QWidget *card
-        = darkCard(S::u(u"🧾 Індикатор рейсу"_s),
+        = darkCard(u"tripIndicator"_s, S::u(u"🧾 Індикатор рейсу"_s),
                    S::u(u"Що збираємо в рейсі (не плутати зі звітами в чат/WA)."_s), this);
-    card->setObjectName(u"tripIndicator"_s);
     ReportSettingsController &controller = *m_controller;
     addRecordSwitches<TripIndicatorConfig>(
         card, tripIndicatorSwitches, m_indicatorSwitches,
@@ -195,11 +196,10 @@ QWidget *ReportSettingsPanel::tripIndicatorSection()
 QWidget *ReportSettingsPanel::tripCountSection()
 {
     QWidget *card = darkCard(
-        S::u(u"🚛 Що рахувати рейсом / контейнером"_s),
+        u"tripCount"_s, S::u(u"🚛 Що рахувати рейсом / контейнером"_s),
         S::u(u"За замовчуванням — загальний алгоритм платформи. Хто останній зберіг (планер / "
              u"водій / власник) — так і працює."_s),
         this);
-    card->setObjectName(u"tripCount"_s);
     m_countStamp = settingsNote({}, card);
     card->layout()->addWidget(m_countStamp);
     ReportSettingsController &controller = *m_controller;
