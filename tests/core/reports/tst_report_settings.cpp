@@ -266,6 +266,27 @@ private slots:
         QVERIFY(!saved.firstTripCompletesOnExitOnly);
     }
 
+    // Only switched-off items are stored: all on again leaves no trace of the indicator.
+    void tripIndicatorSwitchedBackOnIsNotStored()
+    {
+        Fixture fixture;
+        ReportRulesConfig loaded = ReportRulesConfig::defaults();
+        loaded.tripIndicator.includePhotos = false;
+        CompanyProfile profile;
+        profile.companyId = company;
+        profile.reportRulesJson = loaded.toJsonString();
+        fixture.backend.stored = profile;
+        ReportSettingsController &controller = fixture.open();
+        QVERIFY(!controller.rules().tripIndicator.includePhotos);
+        controller.setTripIndicator(TripIndicatorConfig());
+
+        fixture.saveAndSettle();
+
+        const QString saved = fixture.backend.saves.first().reportRulesJson;
+        QVERIFY(!QJsonDocument::fromJson(saved.toUtf8()).object().contains(u"tripIndicator"_s));
+        QCOMPARE(ReportRulesConfig::fromJsonString(saved).tripIndicator, TripIndicatorConfig());
+    }
+
     void groupRoutesTakeThePanelsGroupWhereTheyHaveNone_data()
     {
         QTest::addColumn<ReportDeliveryRoute>("route");
