@@ -96,4 +96,14 @@ PlannerLivePanelController::Services plannerLivePanel(AppRoot &root)
     return {liveFleet(root), LogisticsCompanies(root.endpoint())};
 }
 
+ReportSettingsController::Services reportSettings(AppRoot &root)
+{
+    return {root.dataSender(), root.preferences(), root.clock(), root.notices()};
+}
+
+MessengerSettingsController::Services messengerSettings(AppRoot &root)
+{
+    return {root.dataSender(), root.preferences(), root.notices()};
+}
+
 } // namespace ControllerServices

@@ -10,6 +10,8 @@
 #include "desktop_driver_hint.h"
 #include "home_menu_screen.h"
 #include "passes_menu_screen.h"
+#include "screens/admin/messenger_settings_panel.h"
+#include "screens/admin/report_settings_panel.h"
 #include "screens/admin/super_admin_hub_screen.h"
 #include "screens/auth/forgot_password_screen.h"
 #include "screens/auth/login_screen.h"
@@ -203,4 +205,17 @@ std::unique_ptr<QWidget> ScreenFactory::mobilePlannerLite(const AuthSession &ses
 {
     return std::make_unique<MobilePlannerLiteScreen>(
         session, plannerRoutePanel(), m_navigator);
+}
+
+std::unique_ptr<QWidget> ScreenFactory::reportSettings(const AuthSession &session,
+                                                       const QString &companyId)
+{
+    return std::make_unique<ReportSettingsPanel>(ControllerServices::reportSettings(m_root),
+                                                 companyId, session);
+}
+
+std::unique_ptr<QWidget> ScreenFactory::messengerSettings(const QString &companyId)
+{
+    return std::make_unique<MessengerSettingsPanel>(ControllerServices::messengerSettings(m_root),
+                                                    companyId);
 }

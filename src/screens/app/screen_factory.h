@@ -66,6 +66,11 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> upcoming(const QString &title);
     [[nodiscard]] std::unique_ptr<QWidget> mobilePlannerLite(const AuthSession &session);
 
+    // The administration panel's sections of one company.
+    [[nodiscard]] std::unique_ptr<QWidget> reportSettings(const AuthSession &session,
+                                                          const QString &companyId);
+    [[nodiscard]] std::unique_ptr<QWidget> messengerSettings(const QString &companyId);
+
 private:
     [[nodiscard]] PlannerRoutePanel::Services plannerRoutePanel() const;
 

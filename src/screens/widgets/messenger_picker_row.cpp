@@ -8,6 +8,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The name line over the strength line.
+QString cardText(MessengerChannel channel)
+{
+    const QString strength = MessengerChannelMeta::strengthUk(channel);
+    return MessengerChannelMeta::icon(channel) + u' ' + MessengerChannelMeta::displayName(channel)
+        + u'\n' + (channel == MessengerChannel::signal ? u"🔒 "_s + strength : strength);
+}
+
+} // namespace
+
 MessengerPickerRow::MessengerPickerRow(MessengerChannel selected, QWidget *parent)
     : QWidget(parent)
     , m_buttons(new QButtonGroup(this))
@@ -19,14 +31,15 @@ MessengerPickerRow::MessengerPickerRow(MessengerChannel selected, QWidget *paren
     for (const MessengerChannel channel :
          {MessengerChannel::signal, MessengerChannel::whatsapp, MessengerChannel::telegram,
           MessengerChannel::viber, MessengerChannel::email}) {
-        auto *choice = new QPushButton(MessengerChannelMeta::icon(channel) + u' '
-                                           + MessengerChannelMeta::displayName(channel),
-                                       this);
+        auto *choice = new QPushButton(cardText(channel), this);
         choice->setObjectName(enumName(channel));
         choice->setCheckable(true);
         choice->setChecked(channel == selected);
-        choice->setStyleSheet(u"QPushButton:checked { border: 1.5px solid #FFB300; "
-                              "color: #FFB300; }"_s);
+        // Signal is the one recommended: a wider border marks it.
+        const int border = channel == MessengerChannel::signal ? 3 : 1;
+        choice->setStyleSheet(u"QPushButton { border: %1px solid #455A64; padding: 6px; } "
+                              u"QPushButton:checked { background: #1B5E20; font-weight: bold; "
+                              u"border: %1px solid #69F0AE; }"_s.arg(border));
         m_buttons->addButton(choice, int(channel));
         layout->addWidget(choice);
     }
@@ -40,4 +53,10 @@ MessengerPickerRow::MessengerPickerRow(MessengerChannel selected, QWidget *paren
 QPushButton *MessengerPickerRow::button(MessengerChannel channel) const
 {
     return static_cast<QPushButton *>(m_buttons->button(int(channel)));
+}
+
+void MessengerPickerRow::setSelected(MessengerChannel channel)
+{
+    m_selected = channel;
+    button(channel)->setChecked(true);
 }

@@ -18,6 +18,8 @@ public:
 
     [[nodiscard]] MessengerChannel selected() const { return m_selected; }
     [[nodiscard]] QPushButton *button(MessengerChannel channel) const;
+    // Shows the channel as chosen without telling anyone.
+    void setSelected(MessengerChannel channel);
 
 Q_SIGNALS:
     void picked(MessengerChannel channel);

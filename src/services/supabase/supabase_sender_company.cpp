@@ -161,10 +161,12 @@ QCoro::Task<bool> SupabaseSender::saveCompanyProfile(CompanyProfile profile)
             withoutChat.remove(chatConfigColumn);
             const bool updatedWithoutChat = co_await _patchWithOptional(
                 companiesTable, filter, withoutChat, legalDataColumns);
+            // The other settings are kept, but the chat settings asked for are not: the
+            // caller must not tell the user the profile was saved.
             if (updatedWithoutChat) {
                 qCDebug(lcSupabase).noquote()
                     << u"[Supabase] company saved without chat_config (column missing?)"_s;
-                co_return true;
+                co_return false;
             }
         }
     }

@@ -594,7 +594,8 @@ private Q_SLOTS:
         profile.legalName = u"Acme"_s;
         profile.regNo = u"123"_s;
         profile.chatConfigJson = u"{\"enabled\":true}"_s;
-        QVERIFY(QCoro::waitFor(sender->saveCompanyProfile(profile)));
+        // Stored without its chat settings: not saved as asked.
+        QVERIFY(!QCoro::waitFor(sender->saveCompanyProfile(profile)));
         QVERIFY(!log.linesStartingWith(
                         u"[Supabase] company saved without chat_config (column missing?)"_s)
                      .isEmpty());

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/models/company/messenger_channel.h"
+#include "core/reports/company_settings_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class AccountsBackend;
+class PreferenceStore;
+
+// A company's preferred outside messenger: kept in the company profile, with a copy on the
+// device that stands in when the profile names none.
+class MessengerConfigService
+{
+public:
+    MessengerConfigService(AccountsBackend &backend, PreferenceStore &preferences);
+
+    // The profile's choice, else the device's copy, else Signal.
+    QCoro::Task<MessengerChannel> loadForCompany(QString companyId);
+    // The device's copy is written first; the profile keeps every other setting as read.
+    QCoro::Task<CompanySettingsStore::SaveOutcome> saveForCompany(QString companyId,
+                                                                  MessengerChannel channel);
+
+private:
+    [[nodiscard]] static QString localKey(const QString &companyId);
+
+    AccountsBackend &m_backend;
+    PreferenceStore &m_preferences;
+};
