@@ -3,6 +3,9 @@
 #include "app_shell_controller.h"
 #include "app_start.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/fleet_chat/chat_settings_controller.h"
+#include "core/fleet_chat/fleet_chat_controller.h"
+#include "core/help/user_feedback_controller.h"
 #include "core/planning/planner_board.h"
 #include "core/planning/planner_live_panel_controller.h"
 #include "core/planning/planner_route_controller.h"
@@ -37,5 +40,8 @@ namespace ControllerServices {
 [[nodiscard]] LiveFleetReader::Services liveFleet(AppRoot &root);
 [[nodiscard]] PlannerBoard::Services plannerBoard(AppRoot &root);
 [[nodiscard]] PlannerLivePanelController::Services plannerLivePanel(AppRoot &root);
+[[nodiscard]] FleetChatController::Services fleetChat(AppRoot &root);
+[[nodiscard]] UserFeedbackController::Services userFeedback(AppRoot &root);
+[[nodiscard]] ChatSettingsController::Services chatSettings(AppRoot &root);
 
 } // namespace ControllerServices
