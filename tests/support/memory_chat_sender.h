@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -20,7 +21,7 @@ public:
     QList<ChatMessage> thread;
     bool threadReadFails = false;
     bool postsFail = false;
-    QDateTime postedAt = QDateTime(QDate(2026, 1, 5), QTime(7, 30), QTimeZone::UTC);
+    QDateTime postedAt = QDateTime(QDate(2026, 1, 5), QTime(7, 30), QTimeZone::utc());
     QString photoRoot = QStringLiteral("https://storage.test/storage/v1/object/public/report-photos");
     QStringList uploads;
     std::optional<CompanyProfile> profile;

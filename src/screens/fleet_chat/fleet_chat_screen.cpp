@@ -78,13 +78,13 @@ public:
         connect(controller, &FleetChatController::photoLoaded, this,
                 [this, controller](const QString &loaded) {
                     if (loaded == m_address)
-                        show(*controller);
+                        showPhoto(*controller);
                 });
-        show(chat);
+        showPhoto(chat);
     }
 
 private:
-    void show(FleetChatController &chat)
+    void showPhoto(FleetChatController &chat)
     {
         const QImage image = chat.photo(m_address);
         if (!image.isNull()) {
@@ -95,7 +95,6 @@ private:
             return;
         }
         setText(chat.failedPhoto(m_address) ? u"⛔"_s : u"…"_s);
-        setProperty("broken", chat.failedPhoto(m_address));
         setStyleSheet(u"background: #212121; color: #9E9E9E; font-size: 28px;"_s);
     }
 
@@ -206,11 +205,12 @@ void FleetChatScreen::showState()
     const FleetChatController &chat = *m_controller;
     m_bar->setTitle(chat.title());
     const QStringList planners = chat.config().plannerPhones;
-    m_info->setText(planners.isEmpty()
-                        ? u"Ворота · контейнер · шасі — звіти з номерами автоматично\n"_s
-                              + S::u(u"📷 Фото — кнопка зліва · WhatsApp — дубль (Admin → Звітність)"_s)
-                        : S::u(u"Планери в чаті"_s) + u": "_s + QString::number(planners.size())
-                              + u" · "_s + S::u(u"один тред компанії"_s));
+    m_info->setText(
+        planners.isEmpty()
+            ? u"Ворота · контейнер · шасі — звіти з номерами автоматично\n"_s
+                  + S::u(u"📷 Фото — кнопка зліва · WhatsApp — дубль (Admin → Звітність)"_s)
+            : QString(S::u(u"Планери в чаті"_s) + u": "_s + QString::number(planners.size())
+                      + u" · "_s + S::u(u"один тред компанії"_s)));
     if (chat.loading())
         m_status->setText(S::u(u"Завантаження…"_s));
     else if (chat.readFailed())

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class ScreenNavigator;
 
 // The driver's offline help: a note with the guide's address, the way into the FAQ assistant

@@ -41,7 +41,7 @@ ChatMessage messageOf(const QString &phone, const QString &role, const QString &
                       const QString &body)
 {
     return ChatMessage{.id = u"m"_s,
-                       .createdAt = QDateTime(QDate(2026, 1, 5), QTime(6, 5), QTimeZone::UTC),
+                       .createdAt = QDateTime(QDate(2026, 1, 5), QTime(6, 5), QTimeZone::utc()),
                        .companyId = company,
                        .threadId = u"acme:fleet"_s,
                        .senderPhone = phone,
