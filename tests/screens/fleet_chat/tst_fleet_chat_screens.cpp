@@ -74,6 +74,16 @@ class TestFleetChatScreens : public QObject
         return shown;
     }
 
+    ChatSettingsPanel *showSettings()
+    {
+        AppRoot &root = m_harness->root();
+        auto panel = std::make_unique<ChatSettingsPanel>(
+            company,
+            ChatSettingsPanel::Services{ControllerServices::chatSettings(root), root.notices()});
+        ChatSettingsPanel *shown = panel.get();
+        return m_harness->show(std::move(panel)) ? shown : nullptr;
+    }
+
     QString photoFile(const QString &name)
     {
         const QString path = m_files.filePath(name);
@@ -247,12 +257,8 @@ private Q_SLOTS:
 
     void aPlannerIsAddedAsDigitsOnce()
     {
-        AppRoot &root = m_harness->root();
-        auto panel = std::make_unique<ChatSettingsPanel>(
-            company,
-            ChatSettingsPanel::Services{ControllerServices::chatSettings(root), root.notices()});
-        ChatSettingsPanel *settings = panel.get();
-        QVERIFY(m_harness->show(std::move(panel)));
+        ChatSettingsPanel *settings = showSettings();
+        QVERIFY(settings);
         QTRY_VERIFY(!settings->controller().loading());
         auto *phone = settings->findChild<QLineEdit *>(u"plannerPhone"_s);
         auto *add = settings->findChild<QPushButton *>(u"plannerAdd"_s);
@@ -271,11 +277,8 @@ private Q_SLOTS:
     {
         m_backend->profile = profileWith(ChatConfig{});
         AppRoot &root = m_harness->root();
-        auto panel = std::make_unique<ChatSettingsPanel>(
-            company,
-            ChatSettingsPanel::Services{ControllerServices::chatSettings(root), root.notices()});
-        ChatSettingsPanel *settings = panel.get();
-        QVERIFY(m_harness->show(std::move(panel)));
+        ChatSettingsPanel *settings = showSettings();
+        QVERIFY(settings);
         QTRY_VERIFY(!settings->controller().loading());
         auto *name = settings->findChild<QLineEdit *>(u"chatName"_s);
         QCOMPARE(name->text(), u"Робочий чат"_s);
@@ -300,11 +303,8 @@ private Q_SLOTS:
         m_backend->profile = profileWith(ChatConfig{});
         m_backend->profileReadFails = true;
         AppRoot &root = m_harness->root();
-        auto panel = std::make_unique<ChatSettingsPanel>(
-            company,
-            ChatSettingsPanel::Services{ControllerServices::chatSettings(root), root.notices()});
-        ChatSettingsPanel *settings = panel.get();
-        QVERIFY(m_harness->show(std::move(panel)));
+        ChatSettingsPanel *settings = showSettings();
+        QVERIFY(settings);
         QTRY_VERIFY(!settings->controller().loading());
         QSignalSpy notices(&root.notices(), &Notices::posted);
         QTest::mouseClick(settings->findChild<QPushButton *>(u"chatSave"_s), Qt::LeftButton);
