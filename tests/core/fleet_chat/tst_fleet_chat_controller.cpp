@@ -295,7 +295,7 @@ private Q_SLOTS:
         QTest::newRow("photo") << messageOf(u"1"_s, u"driver"_s, u"photo"_s, u"📷 Фото"_s)
                                << Kind::photo << u"📷 Фото · 08:05"_s << false << QString();
         QTest::newRow("auto report")
-            << messageOf(driverPhone, u"driver"_s, u"auto_report"_s, u"")
+            << messageOf(driverPhone, u"driver"_s, u"auto_report"_s, QString())
             << Kind::autoReport << u"📤 Авто-звіт · 08:05"_s << true << QString();
     }
     void aBubbleShowsItsKind()
