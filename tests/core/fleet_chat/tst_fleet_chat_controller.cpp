@@ -97,11 +97,13 @@ class TestFleetChatController : public QObject
         return path;
     }
 
-    // Posts and waits for the answer; false when none came.
+    // Posts and waits for the answer; false when nothing was posted or no answer came.
     static bool posted(FleetChatController &chat, const QString &text)
     {
         QSignalSpy done(&chat, &FleetChatController::posted);
         chat.send(text);
+        if (done.isEmpty() && !chat.sending())
+            return false;
         return (!done.isEmpty() || done.wait(5000)) && done.first().first().toBool();
     }
 

@@ -116,13 +116,14 @@ private Q_SLOTS:
         auto *send = chat->findChild<QPushButton *>(u"chatSend"_s);
         QVERIFY(field->isEnabled());
         QCOMPARE(field->placeholderText(), u"Повідомлення або підпис до фото…"_s);
-        QTest::keyClicks(field, u"На воротах"_s);
+        QTest::keyClicks(field, u"At the gate"_s);
         QTest::mouseClick(send, Qt::LeftButton);
         QTRY_COMPARE(chat->bubbles().size(), 1);
         QCOMPARE(field->text(), QString());
 
         m_picker.answers = {PickedImage{.path = photoFile(u"seal.png"_s)}};
-        QCoro::waitFor(chat->pickPhoto(ImageSource::gallery));
+        launch(chat->pickPhoto(ImageSource::gallery));
+        QTRY_COMPARE(chat->controller().pendingPhotos().size(), 1);
         QCOMPARE(m_picker.requests.first().quality, FleetChatScreen::photoQuality);
         auto *pending = chat->findChild<QWidget *>(u"pendingPhotos"_s);
         QVERIFY(pending->isVisible());
@@ -133,7 +134,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_backend->thread.size(), 2);
         QCOMPARE(m_backend->thread.at(0).messageType, u"text"_s);
-        QCOMPARE(m_backend->thread.at(0).body, u"На воротах"_s);
+        QCOMPARE(m_backend->thread.at(0).body, u"At the gate"_s);
         QCOMPARE(m_backend->thread.at(1).messageType, u"photo"_s);
         QCOMPARE(m_backend->thread.at(1).imageUrls.size(), 1);
         QWidget *photoBubble = chat->bubbles().at(1);
@@ -149,10 +150,11 @@ private Q_SLOTS:
         QVERIFY(chat);
         m_picker.answers = {PickedImage{.path = photoFile(u"a.png"_s)},
                             PickedImage{.error = u"camera busy"_s}};
-        QCoro::waitFor(chat->pickPhoto(ImageSource::camera));
+        launch(chat->pickPhoto(ImageSource::camera));
+        QTRY_COMPARE(chat->controller().pendingPhotos().size(), 1);
         QSignalSpy notices(&m_harness->root().notices(), &Notices::posted);
-        QCoro::waitFor(chat->pickPhoto(ImageSource::camera));
-        QCOMPARE(notices.size(), 1);
+        launch(chat->pickPhoto(ImageSource::camera));
+        QTRY_COMPARE(notices.size(), 1);
         QCOMPARE(notices.first().first().toString(), u"Фото: camera busy"_s);
         auto *badge = chat->findChild<QToolButton *>(u"pendingPhoto"_s);
         QVERIFY(badge);
