@@ -150,6 +150,8 @@ public:
     [[nodiscard]] Notices &notices() { return *m_notices; }
     [[nodiscard]] Clipboard &clipboard() { return *m_clipboard; }
     [[nodiscard]] MessengerService &messenger() { return *m_messenger; }
+    // Hands web and messenger addresses to the platform.
+    [[nodiscard]] UrlLauncher &urlLauncher() { return *m_urlLauncher; }
     // Hands a destination to an outside navigation or map application.
     [[nodiscard]] NavigationLauncher &navigation() { return *m_navigation; }
     // The password flags of this device and the reset cool-down.

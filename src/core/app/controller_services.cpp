@@ -106,4 +106,24 @@ MessengerSettingsController::Services messengerSettings(AppRoot &root)
     return {root.dataSender(), root.preferences(), root.notices()};
 }
 
+FleetChatController::Services fleetChat(AppRoot &root)
+{
+    return {{root.dataSender(), root.translation().locale()},
+            root.dataSender(),
+            root.clock(),
+            root.urlLauncher(),
+            root.network(),
+            QUrl(root.settings().supabaseUrl)};
+}
+
+UserFeedbackController::Services userFeedback(AppRoot &root)
+{
+    return {root.dataSender(), root.version(), UserFeedbackController::currentDeviceInfo()};
+}
+
+ChatSettingsController::Services chatSettings(AppRoot &root)
+{
+    return {root.dataSender(), root.preferences()};
+}
+
 } // namespace ControllerServices

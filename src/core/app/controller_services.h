@@ -4,6 +4,9 @@
 #include "app_start.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/messaging/messenger_settings_controller.h"
+#include "core/fleet_chat/chat_settings_controller.h"
+#include "core/fleet_chat/fleet_chat_controller.h"
+#include "core/help/user_feedback_controller.h"
 #include "core/planning/planner_board.h"
 #include "core/planning/planner_live_panel_controller.h"
 #include "core/planning/planner_route_controller.h"
@@ -41,5 +44,8 @@ namespace ControllerServices {
 [[nodiscard]] PlannerLivePanelController::Services plannerLivePanel(AppRoot &root);
 [[nodiscard]] ReportSettingsController::Services reportSettings(AppRoot &root);
 [[nodiscard]] MessengerSettingsController::Services messengerSettings(AppRoot &root);
+[[nodiscard]] FleetChatController::Services fleetChat(AppRoot &root);
+[[nodiscard]] UserFeedbackController::Services userFeedback(AppRoot &root);
+[[nodiscard]] ChatSettingsController::Services chatSettings(AppRoot &root);
 
 } // namespace ControllerServices

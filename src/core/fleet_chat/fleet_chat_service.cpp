@@ -55,14 +55,14 @@ bool FleetChatService::wantsTranslation(const ChatMessage &message, const QStrin
     return baseChatLanguage(message.sourceLang) != readerLanguage;
 }
 
-QCoro::Task<QList<ChatMessage>> FleetChatService::fetchMessages(QString companyId)
+QCoro::Task<ReadResult<QList<ChatMessage>>> FleetChatService::fetchMessages(QString companyId)
 {
     MessagingBackend *const backend = &m_services.backend;
     const QString language = readerLanguage();
     auto reading = backend->fetchChatMessages(threadId(companyId), messageLimit);
     const ReadResult<QList<ChatMessage>> read = co_await reading;
     if (!read.ok())
-        co_return QList<ChatMessage>();
+        co_return read;
     QList<ChatMessage> messages = *read;
     for (ChatMessage &message : messages) {
         if (!wantsTranslation(message, language))

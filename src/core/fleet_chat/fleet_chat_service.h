@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/company/chat_message.h"
+#include "core/platform/read_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -34,8 +35,8 @@ public:
     // The company id trimmed and in lower case, then ":fleet".
     [[nodiscard]] static QString threadId(const QString &companyId);
 
-    // The newest messages of the company's thread, oldest first; empty when none could be read.
-    QCoro::Task<QList<ChatMessage>> fetchMessages(QString companyId);
+    // The newest messages of the company's thread, oldest first, or why they could not be read.
+    QCoro::Task<ReadResult<QList<ChatMessage>>> fetchMessages(QString companyId);
     // A typed message, with the photos that uploaded: a "photo" message ("📷 Фото" without a
     // caption) when any did, else a "text" one. False, and nothing written, without a text and
     // without an uploaded photo.

@@ -20,9 +20,9 @@ struct Field
     QString BuildSettings::*member;
 };
 
-const std::array<Field, 12> &fields()
+const std::array<Field, 13> &fields()
 {
-    static const std::array<Field, 12> list = {{
+    static const std::array<Field, 13> list = {{
         {u"backend/supabaseUrl"_s, "TRABBET_SUPABASE_URL", &BuildSettings::supabaseUrl},
         {u"backend/supabaseAnonKey"_s, "TRABBET_SUPABASE_ANON_KEY",
          &BuildSettings::supabaseAnonKey},
@@ -39,6 +39,7 @@ const std::array<Field, 12> &fields()
         {u"location/googleMapsUrl"_s, "TRABBET_GOOGLE_MAPS_URL", &BuildSettings::googleMapsUrl},
         {u"map/tileServerUrl"_s, "TRABBET_TILE_SERVER_URL", &BuildSettings::tileServerUrl},
         {u"map/tileAttribution"_s, "TRABBET_TILE_ATTRIBUTION", &BuildSettings::tileAttribution},
+        {u"help/driverGuideUrl"_s, "TRABBET_DRIVER_GUIDE_URL", &BuildSettings::driverGuideUrl},
     }};
     return list;
 }
@@ -98,6 +99,8 @@ QStringList BuildSettings::problems() const
         list << u"The OsmAnd web address \"%1\" is not an http(s) address."_s.arg(osmandWebUrl);
     if (!isWebAddress(googleMapsUrl))
         list << u"The Google Maps address \"%1\" is not an http(s) address."_s.arg(googleMapsUrl);
+    if (!isWebAddress(driverGuideUrl))
+        list << u"The driver guide address \"%1\" is not an http(s) address."_s.arg(driverGuideUrl);
     if (!positionReplayFile.isEmpty() && !QFileInfo::exists(positionReplayFile))
         list << u"The position replay file \"%1\" does not exist."_s.arg(positionReplayFile);
     return list;

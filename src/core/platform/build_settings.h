@@ -28,6 +28,8 @@ struct BuildSettings
     // owe; without a server the map draws its own tiles.
     QString tileServerUrl;
     QString tileAttribution = QStringLiteral("© OpenStreetMap contributors");
+    // The start page of the driver guide on the makers' web site, named by the help screen.
+    QString driverGuideUrl = QStringLiteral("https://trabbet.app/start.html");
 
     // Loads the settings: the defaults, overridden by the settings file (INI, the backend's
     // keys in the [backend] group, positionReplayFile, geocoderUrl, osmandWebUrl and
@@ -36,7 +38,7 @@ struct BuildSettings
     // TRABBET_UPDATE_SERVER_URL, TRABBET_SHEET_URL, TRABBET_SHEET_ID,
     // TRABBET_INITIAL_ACCOUNT_PASSWORD, TRABBET_POSITION_REPLAY, TRABBET_GEOCODER_URL,
     // TRABBET_OSMAND_WEB_URL, TRABBET_GOOGLE_MAPS_URL, TRABBET_TILE_SERVER_URL,
-    // TRABBET_TILE_ATTRIBUTION). The file is TRABBET_SETTINGS, else
+    // TRABBET_TILE_ATTRIBUTION, TRABBET_DRIVER_GUIDE_URL). The file is TRABBET_SETTINGS, else
     // "settings.ini" in the application data folder.
     [[nodiscard]] static BuildSettings load();
     [[nodiscard]] static BuildSettings load(const QString &settingsFile);

@@ -44,6 +44,11 @@ void AppBar::setBackground(const QColor &color)
     setStyleSheet(u"QFrame#appBar { background: %1; }"_s.arg(color.name()));
 }
 
+void AppBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
 QString AppBar::title() const
 {
     return m_title->text();

@@ -23,6 +23,7 @@ public:
     void setBackground(const QColor &color);
 
     [[nodiscard]] QString title() const;
+    void setTitle(const QString &title);
     [[nodiscard]] QToolButton *leadingButton() const { return m_leading; }
 
 private:

@@ -6,6 +6,7 @@
 #include "core/app/app_shell_controller.h"
 #include "core/app/controller_services.h"
 #include "core/app/home_route.h"
+#include "core/help/driver_help_items.h"
 #include "core/l10n/translation.h"
 #include "desktop_driver_hint.h"
 #include "home_menu_screen.h"
@@ -22,7 +23,13 @@
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/dev/dev_scenario_sim_screen.h"
 #include "screens/driver/driver_screen.h"
+#include "screens/fleet_chat/chat_settings_panel.h"
+#include "screens/fleet_chat/fleet_chat_screen.h"
+#include "screens/help/driver_help_screen.h"
+#include "screens/help/help_faq_chat_screen.h"
+#include "screens/help/user_feedback_screen.h"
 #include "screens/planning/mobile_planner_lite_screen.h"
+#include "screen_navigator.h"
 #include "upcoming_screen.h"
 
 ScreenFactory::ScreenFactory(AppRoot &root, AppShellController &shell, ScreenNavigator &navigator)
@@ -218,4 +225,38 @@ std::unique_ptr<QWidget> ScreenFactory::messengerSettings(const QString &company
 {
     return std::make_unique<MessengerSettingsPanel>(ControllerServices::messengerSettings(m_root),
                                                     companyId);
+}
+
+std::unique_ptr<QWidget> ScreenFactory::fleetChat(const AuthSession &session, bool planningMode)
+{
+    return std::make_unique<FleetChatScreen>(
+        session, planningMode,
+        FleetChatScreen::Services{ControllerServices::fleetChat(m_root), m_root.notices()},
+        &m_navigator);
+}
+
+std::unique_ptr<QWidget> ScreenFactory::driverHelp()
+{
+    const QString guideUrl = m_root.settings().driverGuideUrl;
+    ScreenNavigator *const navigator = &m_navigator;
+    return std::make_unique<DriverHelpScreen>(guideUrl, m_navigator, [navigator, guideUrl] {
+        navigator->push([navigator, guideUrl] {
+            return std::make_unique<HelpFaqChatScreen>(DriverHelpItems::all(guideUrl), *navigator);
+        });
+    });
+}
+
+std::unique_ptr<QWidget> ScreenFactory::userFeedback(const AuthSession &session)
+{
+    return std::make_unique<UserFeedbackScreen>(
+        session.phone(), session.companyId(),
+        UserFeedbackScreen::Services{ControllerServices::userFeedback(m_root), m_root.notices()},
+        m_navigator);
+}
+
+std::unique_ptr<QWidget> ScreenFactory::chatSettings(const QString &companyId)
+{
+    return std::make_unique<ChatSettingsPanel>(
+        companyId,
+        ChatSettingsPanel::Services{ControllerServices::chatSettings(m_root), m_root.notices()});
 }

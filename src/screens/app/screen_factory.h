@@ -65,6 +65,12 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> devScenarios();
     [[nodiscard]] std::unique_ptr<QWidget> upcoming(const QString &title);
     [[nodiscard]] std::unique_ptr<QWidget> mobilePlannerLite(const AuthSession &session);
+    [[nodiscard]] std::unique_ptr<QWidget> fleetChat(const AuthSession &session,
+                                                     bool planningMode);
+    [[nodiscard]] std::unique_ptr<QWidget> driverHelp();
+    [[nodiscard]] std::unique_ptr<QWidget> userFeedback(const AuthSession &session);
+    // The administration's section of the company's fleet chat settings.
+    [[nodiscard]] std::unique_ptr<QWidget> chatSettings(const QString &companyId);
 
     // The administration panel's sections of one company.
     [[nodiscard]] std::unique_ptr<QWidget> reportSettings(const AuthSession &session,

@@ -326,6 +326,12 @@ void DriverScreen::workspaceTileTapped(const QString &id)
         m_navigator.push([screens, session] { return screens->passesMenu(session); });
     } else if (id == u"planner_lite") {
         m_navigator.push([screens, session] { return screens->mobilePlannerLite(session); });
+    } else if (id == u"chat") {
+        m_navigator.push([screens, session] { return screens->fleetChat(session, false); });
+    } else if (id == u"help") {
+        m_navigator.push([screens] { return screens->driverHelp(); });
+    } else if (id == u"feedback") {
+        m_navigator.push([screens, session] { return screens->userFeedback(session); });
     } else if (id == u"admin") {
         openAdmin();
     } else if (id == u"superadmin") {

@@ -303,7 +303,10 @@ private Q_SLOTS:
                message(u"5"_s, u"Hi"_s, QString())};
         m_backend->translations = {{u"1"_s, u"Привіт!"_s}, {u"5"_s, QString()}};
         FleetChatService chat({*m_backend, *m_locale});
-        const QList<ChatMessage> read = QCoro::waitFor(chat.fetchMessages(dispatchCompany));
+        const ReadResult<QList<ChatMessage>> reading
+            = QCoro::waitFor(chat.fetchMessages(dispatchCompany));
+        QVERIFY(reading.ok());
+        const QList<ChatMessage> &read = *reading;
         QCOMPARE(m_backend->translationLookups, (QStringList{u"1:uk"_s, u"5:uk"_s}));
         QCOMPARE(read.size(), 5);
         QCOMPARE(read.at(0).visibleBody(), u"Привіт!"_s);

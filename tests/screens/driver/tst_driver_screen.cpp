@@ -398,11 +398,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("opened");
         QTest::newRow("map") << u"map"_s << u"Мапа — скоро"_s << QString();
-        QTest::newRow("chat") << u"chat"_s << u"Чат — скоро"_s << QString();
+        QTest::newRow("chat") << u"chat"_s << QString() << u"FleetChatScreen"_s;
         QTest::newRow("cmr") << u"cmr"_s << u"Створити CMR — скоро"_s << QString();
         QTest::newRow("mechanic") << u"mechanic"_s << u"Звіт механіку — скоро"_s << QString();
-        QTest::newRow("help") << u"help"_s << u"Допомога — скоро"_s << QString();
-        QTest::newRow("feedback") << u"feedback"_s << u"Написати нам — скоро"_s << QString();
+        QTest::newRow("help") << u"help"_s << QString() << u"DriverHelpScreen"_s;
+        QTest::newRow("feedback") << u"feedback"_s << QString() << u"UserFeedbackScreen"_s;
         QTest::newRow("passes") << u"passes"_s << QString() << u"PassesMenuScreen"_s;
         QTest::newRow("password") << u"password"_s << QString() << u"PasswordSettingsScreen"_s;
         QTest::newRow("reload") << u"reload"_s << u"✅ Дані оновлено (не інсталер)"_s << QString();
