@@ -96,4 +96,17 @@ PlannerLivePanelController::Services plannerLivePanel(AppRoot &root)
     return {liveFleet(root), LogisticsCompanies(root.endpoint())};
 }
 
+CmrCaptureController::Services cmrCapture(AppRoot &root)
+{
+    return {root.dataSender(),       root.preferences(),      root.clock(),
+            root.positionSource(),   root.textRecognizer(),   root.places(),
+            root.translation().locale(), root.cmrDrafts(),    root.cmrTerminalTimes(),
+            root.shareSheet(),       root.temporaryFolder()};
+}
+
+CmrDocumentsList::Services cmrDocuments(AppRoot &root)
+{
+    return {root.dataSender(), root.cmrDrafts(), root.clock()};
+}
+
 } // namespace ControllerServices

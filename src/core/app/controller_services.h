@@ -2,6 +2,8 @@
 
 #include "app_shell_controller.h"
 #include "app_start.h"
+#include "core/cmr/cmr_capture_controller.h"
+#include "core/cmr/cmr_documents_list.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/planning/planner_board.h"
 #include "core/planning/planner_live_panel_controller.h"
@@ -37,5 +39,7 @@ namespace ControllerServices {
 [[nodiscard]] LiveFleetReader::Services liveFleet(AppRoot &root);
 [[nodiscard]] PlannerBoard::Services plannerBoard(AppRoot &root);
 [[nodiscard]] PlannerLivePanelController::Services plannerLivePanel(AppRoot &root);
+[[nodiscard]] CmrCaptureController::Services cmrCapture(AppRoot &root);
+[[nodiscard]] CmrDocumentsList::Services cmrDocuments(AppRoot &root);
 
 } // namespace ControllerServices

@@ -2,6 +2,7 @@
 
 #include "app_side_drawer.h"
 #include "core/auth/auth_session.h"
+#include "core/cmr/cmr_capture_request.h"
 #include "global_app_bar_actions.h"
 #include "logistics_switch_bar.h"
 #include "parallel_role_opener.h"
@@ -65,6 +66,9 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> devScenarios();
     [[nodiscard]] std::unique_ptr<QWidget> upcoming(const QString &title);
     [[nodiscard]] std::unique_ptr<QWidget> mobilePlannerLite(const AuthSession &session);
+    [[nodiscard]] std::unique_ptr<QWidget> cmrCapture(const AuthSession &session,
+                                                      const CmrCaptureRequest &request) const;
+    [[nodiscard]] std::unique_ptr<QWidget> cmrDocuments(const AuthSession &session) const;
 
 private:
     AppRoot &m_root;

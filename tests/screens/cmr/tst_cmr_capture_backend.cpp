@@ -1,0 +1,118 @@
+#include "cmr_screen_steps.h"
+#include "core/app/app_root.h"
+#include "local_backend.h"
+#include "pdf_tools.h"
+#include "recording_share_sheet.h"
+#include "scripted_position_source.h"
+#include "screens/app/screen_factory.h"
+#include "screens/cmr/cmr_capture_screen.h"
+#include "screens/cmr/cmr_documents_list_screen.h"
+#include "test_database.h"
+#include "virtual_clock.h"
+#include "window_harness.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString driverPhone = u"31612348048"_s;
+
+const QString planningText = u"TRANSPORTOPDRACHT 4711\n"
+                             "PICKING UP: ECT Delta Terminal\n"
+                             "UNLOADING: Venlo DC Noord\n"
+                             "Container: MSKU1234565\n"
+                             "Seal: 778899\n"
+                             "Goods: office chairs"_s;
+
+} // namespace
+
+// A driver fills a note on the local backend from start to end, as he would: a pasted planning
+// text, the save without the red copy, the PDF and the note finished in the company's list.
+class TestCmrCaptureBackend : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocalBackend> m_backend;
+    QTemporaryDir m_pdfFolder;
+
+    [[nodiscard]] QString scalar(const QString &sql) const
+    {
+        QSqlQuery query(m_backend->database().connection());
+        return query.exec(sql) && query.next() ? query.value(0).toString() : u"<none>"_s;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        m_backend = LocalBackend::create(u"cmr_capture"_s, &why);
+        QVERIFY2(m_backend, qPrintable(why));
+        QVERIFY2(m_backend->start({}, &why), qPrintable(why));
+        QVERIFY(m_pdfFolder.isValid());
+    }
+
+    void aPastedPlanningSavedWithoutTheRedCopyIsFinished()
+    {
+        auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
+        auto positions = std::make_shared<ScriptedPositionSource>(*clock);
+        positions->enqueueAnswer({std::nullopt});
+        auto shareSheet = std::make_shared<RecordingShareSheet>();
+        WindowHarness window(TestRoot{
+            .backend = m_backend->rootUrl(),
+            .anonKey = m_backend->anonKey(),
+            .clock = clock,
+            .positionSource = positions,
+            .sessionToken = m_backend->signInNewUser(driverPhone, u"brenmoor"_s, u"driver"_s),
+            .temporaryFolder = m_pdfFolder.path(),
+            .shareSheet = shareSheet});
+        QVERIFY(window.show());
+        const AuthSession driver(driverPhone, u"brenmoor"_s, u"Dirk"_s, {u"driver"_s});
+
+        auto *screen = window.push<CmrCaptureScreen>(window.screens().cmrCapture(driver, {}));
+        QVERIFY(screen);
+        QVERIFY(answerDialog(u"cmrBlankChoice"_s, u"blankBrenmoor"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->controller().opened(), 20000);
+
+        QTest::mouseClick(screen->planningButton(), Qt::LeftButton);
+        QVERIFY(answerDialog(u"planningSource"_s, u"sourcePaste"_s));
+        QPlainTextEdit *pasted = nullptr;
+        QVERIFY(QTest::qWaitFor([&pasted] {
+            pasted = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
+            return pasted != nullptr;
+        }));
+        pasted->setPlainText(planningText);
+        QVERIFY(answerDialog(u"cmrPasteSheet"_s, u"confirm"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->controller().document().containerNo,
+                                  u"MSKU1234565"_s, 20000);
+        QTRY_VERIFY(!screen->controller().loading());
+        const QString cmrId = screen->controller().document().cmrId;
+
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QVERIFY(answerDialog(u"cmrRedCopy"_s, u"noRed"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(shareSheet->shared.size(), 1, 20000);
+        const QString pdf = shareSheet->shared.first().first;
+        QCOMPARE(pdf, m_pdfFolder.filePath(u"cmr_"_s + cmrId + u".pdf"_s));
+        QVERIFY(PdfTools::poppler(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+3\\b"_s)));
+        QTRY_COMPARE(window.notice(), u"CMR збережено + PDF"_s);
+        QCOMPARE(scalar(u"SELECT status FROM cmr_documents WHERE cmr_id = '%1'"_s.arg(cmrId)),
+                 u"finished"_s);
+        QCOMPARE(scalar(u"SELECT container_number FROM cmr_documents WHERE cmr_id = '%1'"_s.arg(
+                     cmrId)),
+                 u"MSKU1234565"_s);
+
+        auto *list = window.push<CmrDocumentsListScreen>(window.screens().cmrDocuments(driver));
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(list->records()->count() == 1, 20000);
+        QVERIFY(list->records()->item(0)->text().startsWith(u"✅ MSKU1234565"_s));
+        QVERIFY(list->records()->item(0)->text().contains(u"Готова · Рейс "_s));
+    }
+};
+
+QTEST_MAIN(TestCmrCaptureBackend)
+#include "tst_cmr_capture_backend.moc"
