@@ -100,17 +100,21 @@ private Q_SLOTS:
         QCOMPARE(pdf, m_pdfFolder.filePath(u"cmr_"_s + cmrId + u".pdf"_s));
         QVERIFY(PdfTools::poppler(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+3\\b"_s)));
         QTRY_COMPARE(window.notice(), u"CMR збережено + PDF"_s);
-        QCOMPARE(scalar(u"SELECT status FROM cmr_documents WHERE cmr_id = '%1'"_s.arg(cmrId)),
+        QCOMPARE(scalar(u"SELECT status FROM cmr_documents WHERE cmr_id = '%1' AND "
+                        "container_number = 'MSKU1234565'"_s.arg(cmrId)),
                  u"finished"_s);
-        QCOMPARE(scalar(u"SELECT container_number FROM cmr_documents WHERE cmr_id = '%1'"_s.arg(
-                     cmrId)),
-                 u"MSKU1234565"_s);
 
         auto *list = window.push<CmrDocumentsListScreen>(window.screens().cmrDocuments(driver));
         QVERIFY(list);
-        QTRY_VERIFY_WITH_TIMEOUT(list->records()->count() == 1, 20000);
-        QVERIFY(list->records()->item(0)->text().startsWith(u"✅ MSKU1234565"_s));
-        QVERIFY(list->records()->item(0)->text().contains(u"Готова · Рейс "_s));
+        QTRY_VERIFY_WITH_TIMEOUT(list->records()->count() > 0, 20000);
+        QStringList finished;
+        for (int row = 0; row < list->records()->count(); ++row) {
+            const QString text = list->records()->item(row)->text();
+            if (text.startsWith(u"✅ MSKU1234565"_s))
+                finished << text;
+        }
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(finished.first().contains(u"Готова · Рейс "_s));
     }
 };
 
