@@ -1,5 +1,6 @@
 #include "cmr_screen_steps.h"
 #include "core/app/app_root.h"
+#include "core/platform/notices.h"
 #include "local_backend.h"
 #include "pdf_tools.h"
 #include "recording_share_sheet.h"
@@ -20,8 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString driverPhone = u"31612348048"_s;
 
 const QString planningText = u"TRANSPORTOPDRACHT 4711\n"
                              "PICKING UP: ECT Delta Terminal\n"
@@ -57,12 +56,32 @@ private Q_SLOTS:
         QVERIFY(m_pdfFolder.isValid());
     }
 
-    void aPastedPlanningSavedWithoutTheRedCopyIsFinished()
+    void aPastedPlanningSavedIsFinishedWithItsPdf_data()
     {
+        QTest::addColumn<QString>("driverPhone");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<QString>("redCopyAnswer");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("without the red copy")
+            << u"31612348048"_s << true << u"noRed"_s << 3 << u"CMR збережено + PDF"_s;
+        // The note is saved all the same; the user is told that the PDF is missing.
+        QTest::newRow("the PDF cannot be handed out")
+            << u"31612348049"_s << false << u"withRed"_s << 4
+            << u"CMR збережено, PDF не створено"_s;
+    }
+    void aPastedPlanningSavedIsFinishedWithItsPdf()
+    {
+        QFETCH(QString, driverPhone);
+        QFETCH(bool, shared);
+        QFETCH(QString, redCopyAnswer);
+        QFETCH(int, pages);
+        QFETCH(QString, notice);
         auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
         auto positions = std::make_shared<ScriptedPositionSource>(*clock);
         positions->enqueueAnswer({std::nullopt});
         auto shareSheet = std::make_shared<RecordingShareSheet>();
+        shareSheet->accept = shared;
         WindowHarness window(TestRoot{
             .backend = m_backend->rootUrl(),
             .anonKey = m_backend->anonKey(),
@@ -72,6 +91,9 @@ private Q_SLOTS:
             .temporaryFolder = m_pdfFolder.path(),
             .shareSheet = shareSheet});
         QVERIFY(window.show());
+        QStringList notices;
+        connect(&window.root().notices(), &Notices::posted, this,
+                [&notices](const QString &text) { notices.append(text); });
         const AuthSession driver(driverPhone, u"brenmoor"_s, u"Dirk"_s, {u"driver"_s});
 
         auto *screen = window.push<CmrCaptureScreen>(window.screens().cmrCapture(driver, {}));
@@ -94,12 +116,13 @@ private Q_SLOTS:
         const QString cmrId = screen->controller().document().cmrId;
 
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
-        QVERIFY(answerDialog(u"cmrRedCopy"_s, u"noRed"_s));
+        QVERIFY(answerDialog(u"cmrRedCopy"_s, redCopyAnswer));
         QTRY_COMPARE_WITH_TIMEOUT(shareSheet->shared.size(), 1, 20000);
         const QString pdf = shareSheet->shared.first().first;
         QCOMPARE(pdf, m_pdfFolder.filePath(u"cmr_"_s + cmrId + u".pdf"_s));
-        QVERIFY(PdfTools::poppler(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+3\\b"_s)));
-        QTRY_COMPARE(window.notice(), u"CMR збережено + PDF"_s);
+        QVERIFY(PdfTools::poppler(u"pdfinfo"_s, {pdf}).contains(
+            QRegularExpression(u"Pages:\\s+%1\\b"_s.arg(pages))));
+        QTRY_VERIFY(notices.contains(notice));
         QCOMPARE(scalar(u"SELECT status FROM cmr_documents WHERE cmr_id = '%1' AND "
                         "container_number = 'MSKU1234565'"_s.arg(cmrId)),
                  u"finished"_s);
@@ -110,7 +133,7 @@ private Q_SLOTS:
         QStringList finished;
         for (int row = 0; row < list->records()->count(); ++row) {
             const QString text = list->records()->item(row)->text();
-            if (text.startsWith(u"✅ MSKU1234565"_s))
+            if (text.startsWith(u"✅ MSKU1234565"_s) && text.contains(cmrId))
                 finished << text;
         }
         QCOMPARE(finished.size(), 1);
