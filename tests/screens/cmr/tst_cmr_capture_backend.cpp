@@ -113,6 +113,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(screen->controller().document().containerNo,
                                   u"MSKU1234565"_s, 20000);
         QTRY_VERIFY(!screen->controller().loading());
+        // The note's places join the driver's route one after the other, each once.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            scalar(u"SELECT count(*) > 1 AND count(*) = count(DISTINCT sort_order) AND "
+                   "count(*) = count(DISTINCT location_name) FROM planned_stops "
+                   "WHERE driver_phone = '%1'"_s.arg(driverPhone)),
+            u"true"_s, 20000);
         const QString cmrId = screen->controller().document().cmrId;
 
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
