@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -294,6 +295,46 @@ private Q_SLOTS:
         Q_EMIT form->fieldDropped(CmrFieldId::sender, u"file:///no/such/order.txt"_s);
         QTRY_COMPARE(m_window->notice(), u"Не вдалося прочитати файл"_s);
         QVERIFY(screen->controller().document().sender != u"file:///no/such/order.txt"_s);
+    }
+
+    void aFoundDraftIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("screenStays");
+        QTest::addColumn<bool>("draftKept");
+        QTest::newRow("cancel") << u"cancel"_s << false << true;
+        QTest::newRow("open") << u"confirm"_s << true << true;
+        QTest::newRow("create new") << u"createNew"_s << true << false;
+    }
+    void aFoundDraftIsAskedAbout()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, screenStays);
+        QFETCH(bool, draftKept);
+        CmrDraftStore &drafts = m_window->root().cmrDrafts();
+        CmrDocument kept;
+        kept.cmrId = u"1778572800000"_s;
+        kept.companyId = u"brenmoor"_s;
+        kept.driverId = plannerPhone;
+        kept.sender = u"Sitra BV"_s;
+        QVERIFY(drafts.save(CmrBlankKind::iruClassic, kept, plannerPhone));
+
+        auto *screen = m_window->push<CmrCaptureScreen>(
+            m_window->screens().cmrCapture(planner(), CmrCaptureRequest{}));
+        QVERIFY(screen);
+        const QPointer<CmrCaptureScreen> shown(screen);
+        QVERIFY(answerDialog(u"cmrDraftChoice"_s, answer));
+        if (answer == u"createNew")
+            QVERIFY(answerDialog(u"cmrBlankChoice"_s, u"blankBrenmoor"_s));
+        if (screenStays) {
+            QTRY_VERIFY(screen->controller().opened());
+            QCOMPARE(screen->controller().document().sender == u"Sitra BV"_s, draftKept);
+            QCOMPARE(screen->controller().blankKind(),
+                     draftKept ? CmrBlankKind::iruClassic : CmrBlankKind::brenmoor);
+        } else {
+            QTRY_VERIFY(!shown || m_window->navigator().top() != shown);
+            QCOMPARE(drafts.load(plannerPhone)->document.sender, u"Sitra BV"_s);
+        }
     }
 
     void aDriverSeesNoOfficeParts()
