@@ -37,20 +37,41 @@ using F = CmrFieldId;
 
 // The boxes a planning input can fill, in the order they are counted.
 constexpr std::array planningBoxes{
-    F::sender,           F::consignee,       F::placeOfDelivery,   F::placeAndDateTakingOver,
-    F::attachedDocuments, F::marksAndNumbers, F::packingMethod,     F::goodsDescription,
-    F::grossWeightKg,    F::packageCount,    F::senderInstructions, F::specialAgreements,
-    F::freightPayment,   F::establishedAt,
+    F::sender,
+    F::consignee,
+    F::placeOfDelivery,
+    F::placeAndDateTakingOver,
+    F::attachedDocuments,
+    F::marksAndNumbers,
+    F::packingMethod,
+    F::goodsDescription,
+    F::grossWeightKg,
+    F::packageCount,
+    F::senderInstructions,
+    F::specialAgreements,
+    F::freightPayment,
+    F::establishedAt,
 };
 
 constexpr std::array terminalPaperBoxes{F::marksAndNumbers, F::packingMethod, F::goodsDescription,
                                         F::carrierReservations};
 
 constexpr std::array<QStringView, 15> fullPlanningMarkers{
-    u"PICKING",          u"UNLOADING",       u"LOADING PLACE",     u"PICK UP FULL",
-    u"DELIVER FULL",     u"10 LOADING",      u"20 UNLOADING",      u"CONTAINER",
-    u"TRANSPORTOPDRACHT", u"TRANSPORT ORDER", u"SHIPMENT ORDER",    u"DRIVER ASSIGNMENT",
-    u"SARA",             u"AFZENDER",        u"GEADRESSEERDE",
+    u"PICKING",
+    u"UNLOADING",
+    u"LOADING PLACE",
+    u"PICK UP FULL",
+    u"DELIVER FULL",
+    u"10 LOADING",
+    u"20 UNLOADING",
+    u"CONTAINER",
+    u"TRANSPORTOPDRACHT",
+    u"TRANSPORT ORDER",
+    u"SHIPMENT ORDER",
+    u"DRIVER ASSIGNMENT",
+    u"SARA",
+    u"AFZENDER",
+    u"GEADRESSEERDE",
 };
 
 constexpr qsizetype shortestFullPlanning = 81;
@@ -94,8 +115,8 @@ CmrCaptureController::CmrCaptureController(AuthSession session, CmrCaptureReques
     , m_photoText(std::make_unique<RecognizerPhotoText>(m_services.recognizer))
     , m_cmr(std::make_unique<CmrController>(m_services.backend, *m_vehicles, *m_photoText,
                                             m_services.positions, m_services.clock))
-    , m_cloud(std::make_unique<CmrCloudStore>(m_services.backend, m_services.drafts,
-                                              m_services.clock))
+    , m_cloud(
+          std::make_unique<CmrCloudStore>(m_services.backend, m_services.drafts, m_services.clock))
     , m_pdf(std::make_unique<CmrPdfService>(m_services.pdfFolder, m_services.shareSheet))
     , m_routePlaces(std::make_unique<CmrRoutePlaces>(m_services.backend, m_services.places))
     , m_officeDriverPhone(m_request.driverPhone.trimmed())
@@ -300,8 +321,8 @@ QCoro::Task<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &ro
     if (!self)
         co_return;
     if (stops.ok() && !stops->isEmpty()) {
-        const CmrDocument routed = CmrRouteBridge::applyRouteToDocument(
-            note, *stops, m_services.clock.now().date());
+        const CmrDocument routed
+            = CmrRouteBridge::applyRouteToDocument(note, *stops, m_services.clock.now().date());
         routeChanged = routed.placeAndDateTakingOver != note.placeAndDateTakingOver
             || routed.placeOfDelivery != note.placeOfDelivery
             || routed.specialAgreements != note.specialAgreements;
@@ -351,8 +372,7 @@ LaunchedTask CmrCaptureController::loadOfficeDrivers()
         co_return;
     m_officeDrivers.clear();
     for (const UserRow &row : *users) {
-        if (AppRoles::parseField(row.value(u"role"_s), row.value(u"roles"_s))
-                .contains(u"driver"_s))
+        if (AppRoles::parseField(row.value(u"role"_s), row.value(u"roles"_s)).contains(u"driver"_s))
             m_officeDrivers.append(row);
     }
     Q_EMIT changed();
@@ -553,8 +573,8 @@ QCoro::Task<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocumen
     QString photoType = hints.containerType.trimmed();
     if (photoType.isEmpty())
         photoType = extractTypeHint(photoNote.goodsDescription);
-    if (photoType.isEmpty() && photoNote.packingMethod.trimmed().compare(planningType,
-                                                                         Qt::CaseInsensitive))
+    if (photoType.isEmpty()
+        && photoNote.packingMethod.trimmed().compare(planningType, Qt::CaseInsensitive))
         photoType = photoNote.packingMethod.trimmed();
     if (!photoType.isEmpty() && !planningType.isEmpty()
         && photoType.compare(planningType, Qt::CaseInsensitive)) {
@@ -623,9 +643,8 @@ LaunchedTask CmrCaptureController::refreshFromRoute(bool overwritePlaces)
         tell(S::u(u"Немає запланованих точок маршруту"_s), Notices::defaultDuration);
         co_return;
     }
-    m_document = CmrRouteBridge::applyRouteToDocument(m_document, *stops,
-                                                      m_services.clock.now().date(),
-                                                      overwritePlaces);
+    m_document = CmrRouteBridge::applyRouteToDocument(
+        m_document, *stops, m_services.clock.now().date(), overwritePlaces);
     m_tracker.markAuto({F::placeAndDateTakingOver, F::placeOfDelivery, F::specialAgreements});
     m_tracker.refreshEmptyStates(m_document);
     Q_EMIT changed();

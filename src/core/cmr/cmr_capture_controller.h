@@ -137,8 +137,8 @@ public:
         QString containerType{};
         QString tareKg{};
     };
-    QCoro::Task<CmrDocument> resolvePhotoVsPlanning(CmrDocument photoNote,
-                                                    CmrDocument planningNote, PhotoHints hints);
+    QCoro::Task<CmrDocument> resolvePhotoVsPlanning(CmrDocument photoNote, CmrDocument planningNote,
+                                                    PhotoHints hints);
 
 Q_SIGNALS:
     void changed();

@@ -21,8 +21,9 @@ public:
     // The blank of a new note; the firm's own when no answer comes.
     virtual QCoro::Task<CmrBlankKind> chooseBlankKind() = 0;
     // Which of two differing values of a box to keep (or the user's own); none for "later".
-    virtual QCoro::Task<std::optional<QString>>
-    settleConflict(QString field, QString photoValue, QString planningValue) = 0;
+    virtual QCoro::Task<std::optional<QString>> settleConflict(QString field, QString photoValue,
+                                                               QString planningValue)
+        = 0;
     // Whether the red sender copy goes into the PDF; none when no PDF is wanted.
     virtual QCoro::Task<std::optional<bool>> askIncludeRedCopy() = 0;
     // A planning photo gave no boxes: whether to paste the text by hand instead.

@@ -123,8 +123,8 @@ void CmrBlankBox::setContent(const QString &text, CmrFieldSource source, bool ac
     update();
 }
 
-CmrBlankBox::Look CmrBlankBox::lookFor(CmrFieldId field, CmrFieldSource source,
-                                       const QString &text, bool hovered, bool active)
+CmrBlankBox::Look CmrBlankBox::lookFor(CmrFieldId field, CmrFieldSource source, const QString &text,
+                                       bool hovered, bool active)
 {
     Look look = sourceLook(source);
     if (field == F::carrier || text.trimmed().isEmpty())
@@ -345,8 +345,8 @@ QWidget *CmrBlankForm::header(int copyNumber)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addWidget(centredLabel(u"LETTRE DE VOITURE INTERNATIONALE"_s, 12, true, header));
-    titles->addWidget(centredLabel(
-        u"INTERNATIONALE VRACHTBRIEF · INTERNATIONAL CONSIGNMENT NOTE"_s, 7.5, false, header));
+    titles->addWidget(centredLabel(u"INTERNATIONALE VRACHTBRIEF · INTERNATIONAL CONSIGNMENT NOTE"_s,
+                                   7.5, false, header));
     titles->addWidget(centredLabel(u"Convention relative au contrat de transport international de "
                                    "marchandises par route (CMR) · 1956"_s,
                                    6.5, false, header));

@@ -45,9 +45,9 @@ QPushButton *bodyButton(const QString &text, const QString &name, const QString 
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setStyleSheet(u"QPushButton { background: %1; color: white; padding: 8px;"
-                          " font-weight: bold; } QPushButton:disabled { background: #555; }"_s
-                              .arg(colour));
+    button->setStyleSheet(
+        u"QPushButton { background: %1; color: white; padding: 8px;"
+        " font-weight: bold; } QPushButton:disabled { background: #555; }"_s.arg(colour));
     return button;
 }
 
@@ -69,8 +69,8 @@ struct TextSheet
     QVBoxLayout *column;
 };
 
-TextSheet textSheet(QWidget *parent, const QString &title, const QString &line,
-                    const QString &text, const QString &placeholder, int visibleLines)
+TextSheet textSheet(QWidget *parent, const QString &title, const QString &line, const QString &text,
+                    const QString &placeholder, int visibleLines)
 {
     QDialog *dialog = PromptDialog::make(parent, title, line, false);
     auto *field = new QPlainTextEdit(text, dialog);
@@ -158,9 +158,8 @@ CmrCaptureScreen::CmrCaptureScreen(AuthSession session, CmrCaptureRequest reques
     auto *column = new QVBoxLayout(page);
     if (m_controller->isOffice())
         column->addWidget(buildOfficePart());
-    column->addWidget(
-        lineOf(S::u(u"IRU CMR — pinch-zoom · tap · drag текст/фото в клітину"_s), u"#BDBDBD"_s,
-               page));
+    column->addWidget(lineOf(S::u(u"IRU CMR — pinch-zoom · tap · drag текст/фото в клітину"_s),
+                             u"#BDBDBD"_s, page));
     column->addWidget(buildLegend());
     auto *inputs = new QHBoxLayout;
     inputs->addWidget(m_planning);
@@ -229,8 +228,8 @@ void CmrCaptureScreen::buildAppBar()
     connect(addAction(u"⇢"_s, S::u(u"CMR → маршрут (додати точки)"_s), u"pushToRoute"_s),
             &QToolButton::clicked, controller,
             [controller] { launch(controller->pushPlacesToRoute()); });
-    connect(addAction(u"✎"_s, S::u(u"Редагувати маршрут"_s), u"editRoute"_s),
-            &QToolButton::clicked, this, [this] { launch(openRouteEditor()); });
+    connect(addAction(u"✎"_s, S::u(u"Редагувати маршрут"_s), u"editRoute"_s), &QToolButton::clicked,
+            this, [this] { launch(openRouteEditor()); });
     connect(addAction(u"🖨"_s, S::u(u"PDF / друк"_s), u"exportPdf"_s), &QToolButton::clicked,
             controller, [controller] { launch(controller->exportPdf()); });
     m_bar->addAction(new LanguagePickerButton(m_services.languages, m_bar));
@@ -258,10 +257,10 @@ QWidget *CmrCaptureScreen::buildOfficePart()
     m_office->setObjectName(u"officePart"_s);
     auto *column = new QVBoxLayout(m_office);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(lineOf(
-        S::u(u"Планер CMR: водій · 📎 Planning · drag текст/фото в клітини · ⛶ окреме вікно "
-             "бланка"_s),
-        u"#FFC107"_s, m_office));
+    column->addWidget(
+        lineOf(S::u(u"Планер CMR: водій · 📎 Planning · drag текст/фото в клітини · ⛶ окреме вікно "
+                    "бланка"_s),
+               u"#FFC107"_s, m_office));
     m_attach = bodyButton(S::u(u"📎 Planning: фото / текст / OCR"_s), u"attachPlanning"_s,
                           u"#37474F"_s, m_office);
     connect(m_attach, &QPushButton::clicked, this, [this] { launch(pickPlanningSource()); });
@@ -320,8 +319,7 @@ void CmrCaptureScreen::showState()
     if (m_attach)
         m_attach->setEnabled(!busy);
     m_planning->setText(state.planningApplied() ? u"✓ Planning"_s : u"📎 Planning"_s);
-    m_terminal->setText(state.terminalScanned() ? S::u(u"✓ Термінал"_s)
-                                                : S::u(u"📷 Термінал"_s));
+    m_terminal->setText(state.terminalScanned() ? S::u(u"✓ Термінал"_s) : S::u(u"📷 Термінал"_s));
     m_save->setEnabled(!state.saving());
     m_save->setText(state.saving() ? S::u(u"ЗБЕРЕЖЕННЯ…"_s) : S::u(u"💾 ЗБЕРЕГТИ CMR + PDF"_s));
     if (state.opened())
@@ -332,8 +330,8 @@ void CmrCaptureScreen::showState()
 
 void CmrCaptureScreen::showChips()
 {
-    const QStringList texts = m_controller->isOffice() ? m_controller->planningChips()
-                                                       : QStringList();
+    const QStringList texts
+        = m_controller->isOffice() ? m_controller->planningChips() : QStringList();
     m_chips->setVisible(!texts.isEmpty());
     if (texts == m_chipTexts)
         return;
@@ -343,9 +341,8 @@ void CmrCaptureScreen::showChips()
     const DesktopDragBus &bus = m_services.dragBus;
     for (const QString &text : texts) {
         auto *chip = new CmrPlanningChip(text, m_chips);
-        connect(chip, &CmrPlanningChip::dragStarting, this, [&bus](const QString &dragged) {
-            bus.publish(dragged, {}, {}, u"cmr"_s);
-        });
+        connect(chip, &CmrPlanningChip::dragStarting, this,
+                [&bus](const QString &dragged) { bus.publish(dragged, {}, {}, u"cmr"_s); });
         m_chipLayout->insertWidget(m_chipLayout->count() - 1, chip);
     }
 }
@@ -359,11 +356,10 @@ LaunchedTask CmrCaptureScreen::openFieldEditor(CmrFieldId field)
     m_controller->selectField(field);
     const int box = CmrFields::box(field);
     const bool address = box <= 5;
-    TextSheet sheet = textSheet(this, u"Поле "_s + QString::number(box) + u": "_s
-                                          + CmrFields::title(field),
-                                CmrFields::hint(field),
-                                CmrFieldAccessor::read(m_controller->document(), field),
-                                S::u(u"Введіть або змініть текст"_s), address ? 4 : 3);
+    TextSheet sheet
+        = textSheet(this, u"Поле "_s + QString::number(box) + u": "_s + CmrFields::title(field),
+                    CmrFields::hint(field), CmrFieldAccessor::read(m_controller->document(), field),
+                    S::u(u"Введіть або змініть текст"_s), address ? 4 : 3);
     sheet.dialog->setObjectName(u"cmrFieldEditor"_s);
     QHBoxLayout *row = PromptDialog::buttonRow(sheet.dialog);
     enum { save = answerYes, camera = answerNo };
@@ -402,10 +398,9 @@ LaunchedTask CmrCaptureScreen::pickPlanningSource()
                          [dialog, result] { dialog->done(result); });
         column->addWidget(button);
     };
-    option(S::u(u"Галерея / WhatsApp"_s), S::u(u"Скрін planning з WhatsApp"_s),
-           u"sourceGallery"_s, gallery);
-    option(S::u(u"Камера"_s), S::u(u"Сфотографувати екран або папір"_s), u"sourceCamera"_s,
-           camera);
+    option(S::u(u"Галерея / WhatsApp"_s), S::u(u"Скрін planning з WhatsApp"_s), u"sourceGallery"_s,
+           gallery);
+    option(S::u(u"Камера"_s), S::u(u"Сфотографувати екран або папір"_s), u"sourceCamera"_s, camera);
     option(S::u(u"Вставити текст"_s),
            S::u(u"Якщо фото OCR порожній — скопіюйте текст із WhatsApp"_s), u"sourcePaste"_s,
            paste);
@@ -446,14 +441,13 @@ LaunchedTask CmrCaptureScreen::openRouteEditor()
     const GateLoader &places = m_services.routeSheet.places;
     QWidget *const over = this;
     const PlannedRouteSheet::PlacePicker picker = [over, &suggestions, &places] {
-        return ManualGateDialog::ask(
-            over, {suggestions, places},
-            {.mode = ManualGateDialogModel::Mode::destination,
-             .recentNames = suggestions.memoryNames(),
-             .knownNames = suggestions.knownDbNames()});
+        return ManualGateDialog::ask(over, {suggestions, places},
+                                     {.mode = ManualGateDialogModel::Mode::destination,
+                                      .recentNames = suggestions.memoryNames(),
+                                      .knownNames = suggestions.knownDbNames()});
     };
-    auto showing = PlannedRouteSheet::showSheet(this, m_services.routeSheet, std::move(arguments),
-                                                picker);
+    auto showing
+        = PlannedRouteSheet::showSheet(this, m_services.routeSheet, std::move(arguments), picker);
     co_await showing;
     launch(m_controller->refreshFromRoute(false));
 }
@@ -526,8 +520,7 @@ QCoro::Task<CmrCapturePrompts::DraftChoice> CmrCaptureScreen::askDraftChoice()
     dialog->setObjectName(u"cmrDraftChoice"_s);
     QHBoxLayout *row = PromptDialog::buttonRow(dialog);
     PromptDialog::addButton(dialog, row, S::u(u"Скасувати"_s), u"cancel"_s, answerCancel);
-    PromptDialog::addButton(dialog, row, S::u(u"Створити нову"_s), u"createNew"_s,
-                            answerCreateNew)
+    PromptDialog::addButton(dialog, row, S::u(u"Створити нову"_s), u"createNew"_s, answerCreateNew)
         ->setStyleSheet(u"QPushButton { color: #EF6C00; }"_s);
     PromptDialog::addButton(dialog, row, S::u(u"Відкрити"_s), u"confirm"_s, answerOpen)
         ->setDefault(true);
@@ -545,17 +538,15 @@ QCoro::Task<CmrBlankKind> CmrCaptureScreen::chooseBlankKind()
     auto *column = static_cast<QVBoxLayout *>(dialog->layout());
     for (const CmrBlankKind kind : {CmrBlankKind::brenmoor, CmrBlankKind::iruClassic}) {
         auto *button = new QPushButton(CmrFields::blankLabel(kind), dialog);
-        button->setObjectName(kind == CmrBlankKind::brenmoor ? u"blankBrenmoor"_s
-                                                             : u"blankIru"_s);
+        button->setObjectName(kind == CmrBlankKind::brenmoor ? u"blankBrenmoor"_s : u"blankIru"_s);
         connect(button, &QPushButton::clicked, dialog,
                 [dialog, kind] { dialog->done(answerCancel + 1 + int(kind)); });
         column->addWidget(button);
     }
     auto asking = PromptDialog::run(dialog);
     const int answer = co_await asking;
-    co_return answer == answerCancel + 1 + int(CmrBlankKind::iruClassic)
-        ? CmrBlankKind::iruClassic
-        : CmrBlankKind::brenmoor;
+    co_return answer == answerCancel + 1 + int(CmrBlankKind::iruClassic) ? CmrBlankKind::iruClassic
+                                                                         : CmrBlankKind::brenmoor;
 }
 
 QCoro::Task<std::optional<QString>>
@@ -608,16 +599,15 @@ QCoro::Task<bool> CmrCaptureScreen::askPasteAfterEmptyScan()
 
 QCoro::Task<QString> CmrCaptureScreen::askPlanningText()
 {
-    TextSheet sheet = textSheet(
-        this, S::u(u"Текст planning (SITRA / WhatsApp)"_s),
-        S::u(u"Вставте TRANSPORTOPDRACHT цілком — поля заповняться як з фото."_s), QString(),
-        u"TRANSPORTOPDRACHT\nPICKING UP\n…"_s, 10);
+    TextSheet sheet
+        = textSheet(this, S::u(u"Текст planning (SITRA / WhatsApp)"_s),
+                    S::u(u"Вставте TRANSPORTOPDRACHT цілком — поля заповняться як з фото."_s),
+                    QString(), u"TRANSPORTOPDRACHT\nPICKING UP\n…"_s, 10);
     sheet.dialog->setObjectName(u"cmrPasteSheet"_s);
     QHBoxLayout *row = PromptDialog::buttonRow(sheet.dialog);
     PromptDialog::addButton(sheet.dialog, row, S::u(u"Скасувати"_s), u"cancel"_s,
                             QDialog::Rejected);
-    PromptDialog::addButton(sheet.dialog, row, S::u(u"Заповнити бланк"_s), u"confirm"_s,
-                            answerYes);
+    PromptDialog::addButton(sheet.dialog, row, S::u(u"Заповнити бланк"_s), u"confirm"_s, answerYes);
     const QPointer<QPlainTextEdit> field = sheet.field;
     QString typed;
     connect(sheet.field, &QPlainTextEdit::textChanged, this,

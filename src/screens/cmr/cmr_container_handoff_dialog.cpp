@@ -52,7 +52,7 @@ CmrContainerHandoffDialog::CmrContainerHandoffDialog(const QString &container, Q
     column->addWidget(title);
     auto *text = new QLabel(S::u(u"Накладна їде з"_s) + u' ' + container + u". "_s
                                 + S::u(u"Заповніть наступного перевізника (поле 17), або "
-                                         "«Пізніше»."_s),
+                                       "«Пізніше»."_s),
                             this);
     text->setObjectName(u"dialogText"_s);
     text->setWordWrap(true);

@@ -81,8 +81,8 @@ CmrDocumentsListScreen::CmrDocumentsListScreen(const AuthSession &session, Servi
 
 QString CmrDocumentsListScreen::subtitle(const CmrCloudRecord &record)
 {
-    QString line = (record.status == CmrDocStatus::finished ? S::u(u"Готова"_s)
-                                                            : S::u(u"Чернетка"_s))
+    QString line
+        = (record.status == CmrDocStatus::finished ? S::u(u"Готова"_s) : S::u(u"Чернетка"_s))
         + u" · "_s + S::u(u"Рейс"_s) + u' ' + record.tripId + u" · "_s
         + record.updatedAt.toLocalTime().toString(u"dd.MM HH:mm"_s);
     if (!record.driverPhone.isEmpty())
@@ -101,12 +101,12 @@ void CmrDocumentsListScreen::showRecords()
     m_records->clear();
     for (const CmrCloudRecord &record : std::as_const(m_shown)) {
         const bool finished = record.status == CmrDocStatus::finished;
-        auto *item = new QListWidgetItem(
-            (finished ? u"✅ "_s : u"📝 "_s)
-                + (record.containerNumber.isEmpty() ? S::u(u"(без контейнера)"_s)
+        auto *item = new QListWidgetItem((finished ? u"✅ "_s : u"📝 "_s)
+                                             + (record.containerNumber.isEmpty()
+                                                    ? S::u(u"(без контейнера)"_s)
                                                     : record.containerNumber)
-                + u"  ›\n"_s + subtitle(record),
-            m_records);
+                                             + u"  ›\n"_s + subtitle(record),
+                                         m_records);
         item->setForeground(finished ? QColor(0x2E7D32) : QColor(0xFF8F00));
     }
     m_body->setCurrentIndex(m_shown.isEmpty() ? emptyPage : listPage);

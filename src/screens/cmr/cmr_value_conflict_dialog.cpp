@@ -18,19 +18,19 @@ CmrValueConflictDialog::CmrValueConflictDialog(const QString &field, const QStri
     setObjectName(u"cmrValueConflict"_s);
     setWindowModality(Qt::WindowModal);
     setStyleSheet(u"QDialog { background: #1E1E1E; } QLabel { color: white; }"_s);
-    const QString title = S::fmt(u"cmr_conflict_title"_s, {{u"field"_s, field}},
-                                 u"Різні значення: {field}"_s);
+    const QString title
+        = S::fmt(u"cmr_conflict_title"_s, {{u"field"_s, field}}, u"Різні значення: {field}"_s);
     setWindowTitle(title);
     auto *column = new QVBoxLayout(this);
     auto *heading = new QLabel(title, this);
     heading->setObjectName(u"dialogTitle"_s);
     column->addWidget(heading);
     column->addWidget(new QLabel(S::u(u"Planning і фото дверей не збігаються. Оберіть:"_s), this));
-    column->addWidget(option(S::u(u"З наряду (planning)"_s), u"#81D4FA"_s, planningValue,
-                             u"planningOption"_s));
+    column->addWidget(
+        option(S::u(u"З наряду (planning)"_s), u"#81D4FA"_s, planningValue, u"planningOption"_s));
     column->addWidget(option(S::u(u"З фото"_s), u"#81C784"_s, photoValue, u"photoOption"_s));
-    column->addWidget(option(S::u(u"Обидва"_s), u"#FFC107"_s,
-                             planningValue + u" / "_s + photoValue, u"bothOption"_s));
+    column->addWidget(option(S::u(u"Обидва"_s), u"#FFC107"_s, planningValue + u" / "_s + photoValue,
+                             u"bothOption"_s));
     auto *own = new QPushButton(S::u(u"Ввести свою…"_s), this);
     own->setObjectName(u"ownValue"_s);
     own->setFlat(true);

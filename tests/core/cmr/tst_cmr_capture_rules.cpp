@@ -80,8 +80,8 @@ private Q_SLOTS:
         QTest::newRow("edited stays") << F::marksAndNumbers << Src::edited << Src::edited;
         QTest::newRow("mismatch stays") << F::sender << Src::mismatch << Src::mismatch;
         QTest::newRow("auto box emptied") << F::sender << Src::automatic << Src::empty;
-        QTest::newRow("auto box 6 emptied") << F::marksAndNumbers << Src::automatic
-                                            << Src::needsOcr;
+        QTest::newRow("auto box 6 emptied")
+            << F::marksAndNumbers << Src::automatic << Src::needsOcr;
     }
     void refreshKeepsWhatTheUserSettled()
     {
@@ -115,9 +115,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dropped");
         QTest::newRow("missing file") << u"file:///no/such/file.txt"_s;
         QTest::newRow("a folder") << u"file://"_s + m_folder.path();
-        QTest::newRow("binary") << u"file://"_s + fileWith(u"photo.jpg"_s, QByteArray("\xff\xd8\0\x10", 4));
-        QTest::newRow("too large")
-            << u"file://"_s + fileWith(u"big.txt"_s, QByteArray(CmrDroppedText::maxFileBytes + 1, 'a'));
+        QTest::newRow("binary") << u"file://"_s
+                + fileWith(u"photo.jpg"_s, QByteArray("\xff\xd8\0\x10", 4));
+        QTest::newRow("too large") << u"file://"_s
+                + fileWith(u"big.txt"_s, QByteArray(CmrDroppedText::maxFileBytes + 1, 'a'));
         QTest::newRow("remote") << u"file://server/share/order.txt"_s;
     }
     void aDroppedFileThatIsNoTextIsRefused()
@@ -134,8 +135,7 @@ private Q_SLOTS:
         QTest::newRow("80 characters") << marker + QString(70, u'x') << false;
         QTest::newRow("81 characters, lower-case marker") << marker + QString(71, u'x') << true;
         QTest::newRow("long, no marker") << QString(200, u'x') << false;
-        QTest::newRow("long, order heading") << u"TRANSPORTOPDRACHT "_s + QString(90, u'x')
-                                             << true;
+        QTest::newRow("long, order heading") << u"TRANSPORTOPDRACHT "_s + QString(90, u'x') << true;
     }
     void aFullPlanningTextNeedsLengthAndAMarker()
     {
@@ -161,15 +161,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("goods");
         QTest::addColumn<QString>("newMarks");
         QTest::addColumn<QString>("newGoods");
-        QTest::newRow("empty marks") << QString() << u"Chairs"_s << u"Tare: 2200 kg"_s
-                                     << u"Chairs"_s;
+        QTest::newRow("empty marks")
+            << QString() << u"Chairs"_s << u"Tare: 2200 kg"_s << u"Chairs"_s;
         QTest::newRow("replaces a tare")
             << u"Container no: MSKU1234565\nTare: 2250 kg"_s << u"Tare: 2250 kg, chairs"_s
             << u"Container no: MSKU1234565\nTare: 2200 kg"_s << u"Tare: 2200 kg, chairs"_s;
         QTest::newRow("appends") << u"Container no: MSKU1234565"_s << u"Chairs"_s
                                  << u"Container no: MSKU1234565\nTare: 2200 kg"_s << u"Chairs"_s;
-        QTest::newRow("label without number stays") << u"Tare: ?"_s << QString() << u"Tare: ?"_s
-                                                     << QString();
+        QTest::newRow("label without number stays")
+            << u"Tare: ?"_s << QString() << u"Tare: ?"_s << QString();
     }
     void theTareLineIsWrittenIntoTheMarks()
     {
@@ -177,8 +177,8 @@ private Q_SLOTS:
         QFETCH(QString, goods);
         QFETCH(QString, newMarks);
         QFETCH(QString, newGoods);
-        const CmrDocument note = CmrTestNotes::note().copyWith(
-            {.marksAndNumbers = marks, .goodsDescription = goods});
+        const CmrDocument note
+            = CmrTestNotes::note().copyWith({.marksAndNumbers = marks, .goodsDescription = goods});
         const CmrDocument written = CmrCaptureController::upsertTareInMarks(note, u"2200"_s);
         QCOMPARE(written.marksAndNumbers, newMarks);
         QCOMPARE(written.goodsDescription, newGoods);
@@ -188,8 +188,7 @@ private Q_SLOTS:
     {
         QCOMPARE(CmrCaptureController::extractTypeHint(u"Container type: 45g1 reefer"_s),
                  u"45G1"_s);
-        QCOMPARE(CmrCaptureController::extractTareKg(u"MSKU1234565\nТара 3800 кг"_s),
-                 u"3800"_s);
+        QCOMPARE(CmrCaptureController::extractTareKg(u"MSKU1234565\nТара 3800 кг"_s), u"3800"_s);
         QCOMPARE(CmrCaptureController::extractTareKg(u"Tare: 12 kg"_s), QString());
     }
 };

@@ -4,10 +4,10 @@
 #include "local_backend.h"
 #include "pdf_tools.h"
 #include "recording_share_sheet.h"
-#include "scripted_position_source.h"
 #include "screens/app/screen_factory.h"
 #include "screens/cmr/cmr_capture_screen.h"
 #include "screens/cmr/cmr_documents_list_screen.h"
+#include "scripted_position_source.h"
 #include "test_database.h"
 #include "virtual_clock.h"
 #include "window_harness.h"
@@ -66,9 +66,8 @@ private Q_SLOTS:
         QTest::newRow("without the red copy")
             << u"31612348048"_s << true << u"noRed"_s << 3 << u"CMR збережено + PDF"_s;
         // The note is saved all the same; the user is told that the PDF is missing.
-        QTest::newRow("the PDF cannot be handed out")
-            << u"31612348049"_s << false << u"withRed"_s << 4
-            << u"CMR збережено, PDF не створено"_s;
+        QTest::newRow("the PDF cannot be handed out") << u"31612348049"_s << false << u"withRed"_s
+                                                      << 4 << u"CMR збережено, PDF не створено"_s;
     }
     void aPastedPlanningSavedIsFinishedWithItsPdf()
     {
@@ -110,8 +109,8 @@ private Q_SLOTS:
         }));
         pasted->setPlainText(planningText);
         QVERIFY(answerDialog(u"cmrPasteSheet"_s, u"confirm"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(screen->controller().document().containerNo,
-                                  u"MSKU1234565"_s, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->controller().document().containerNo, u"MSKU1234565"_s,
+                                  20000);
         QTRY_VERIFY(!screen->controller().loading());
         // The note's places join the driver's route one after the other, each once.
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -126,8 +125,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(shareSheet->shared.size(), 1, 20000);
         const QString pdf = shareSheet->shared.first().first;
         QCOMPARE(pdf, m_pdfFolder.filePath(u"cmr_"_s + cmrId + u".pdf"_s));
-        QVERIFY(PdfTools::poppler(u"pdfinfo"_s, {pdf}).contains(
-            QRegularExpression(u"Pages:\\s+%1\\b"_s.arg(pages))));
+        QVERIFY(PdfTools::poppler(u"pdfinfo"_s, {pdf})
+                    .contains(QRegularExpression(u"Pages:\\s+%1\\b"_s.arg(pages))));
         QTRY_VERIFY(notices.contains(notice));
         QCOMPARE(scalar(u"SELECT status FROM cmr_documents WHERE cmr_id = '%1' AND "
                         "container_number = 'MSKU1234565'"_s.arg(cmrId)),

@@ -2,7 +2,6 @@
 #include "core/app/app_root.h"
 #include "core/app/desktop_drag_bus.h"
 #include "core/cmr/cmr_draft_store.h"
-#include "scripted_position_source.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/screen_factory.h"
 #include "screens/cmr/cmr_blank_form.h"
@@ -11,6 +10,7 @@
 #include "screens/cmr/cmr_documents_list_screen.h"
 #include "screens/cmr/cmr_value_conflict_dialog.h"
 #include "screens/desktop/desk_module_screens.h"
+#include "scripted_position_source.h"
 #include "virtual_clock.h"
 #include "window_harness.h"
 
@@ -64,7 +64,7 @@ class TestCmrCaptureScreen : public QObject
         if (!screen || !answerDialog(u"cmrBlankChoice"_s, u"blankBrenmoor"_s))
             return nullptr;
         return QTest::qWaitFor([screen] { return screen->controller().opened(); }) ? screen
-                                                                                  : nullptr;
+                                                                                   : nullptr;
     }
 
 private Q_SLOTS:
@@ -95,8 +95,7 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("ground");
         QTest::addColumn<QColor>("frame");
         QTest::newRow("empty") << CmrFieldSource::empty << QColor(Qt::white) << QColor(Qt::black);
-        QTest::newRow("auto") << CmrFieldSource::automatic << QColor(0xE8F5E9)
-                              << QColor(0x388E3C);
+        QTest::newRow("auto") << CmrFieldSource::automatic << QColor(0xE8F5E9) << QColor(0x388E3C);
         QTest::newRow("edited") << CmrFieldSource::edited << QColor(0xFFF3E0) << QColor(0xF57C00);
         QTest::newRow("needs recognition")
             << CmrFieldSource::needsOcr << QColor(0xE3F2FD) << QColor(0x1976D2);
@@ -167,9 +166,9 @@ private Q_SLOTS:
         QCOMPARE(target->hovered(), accepted);
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        const QList<std::pair<CmrFieldId, QString>> expected
-            = accepted ? QList{std::pair{target->field(), text.trimmed()}}
-                       : QList<std::pair<CmrFieldId, QString>>{};
+        const QList<std::pair<CmrFieldId, QString>> expected = accepted
+            ? QList{std::pair{target->field(), text.trimmed()}}
+            : QList<std::pair<CmrFieldId, QString>>{};
         QCOMPARE(dropped, expected);
     }
 
@@ -179,8 +178,7 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("answer");
         QTest::newRow("planning") << u"planningOption"_s << std::optional(u"MSKU1234565"_s);
         QTest::newRow("photo") << u"photoOption"_s << std::optional(u"TGHU7654321"_s);
-        QTest::newRow("both") << u"bothOption"_s
-                              << std::optional(u"MSKU1234565 / TGHU7654321"_s);
+        QTest::newRow("both") << u"bothOption"_s << std::optional(u"MSKU1234565 / TGHU7654321"_s);
         QTest::newRow("later") << u"later"_s << std::optional<QString>();
     }
     void theConflictDialogOffersEveryValue()
@@ -211,8 +209,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("photo");
         QTest::addColumn<QString>("planning");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("same ignoring case") << u"abcu1234567"_s << u"ABCU1234567"_s
-                                            << u"ABCU1234567"_s;
+        QTest::newRow("same ignoring case")
+            << u"abcu1234567"_s << u"ABCU1234567"_s << u"ABCU1234567"_s;
         QTest::newRow("no photo value") << u" "_s << u"45G1"_s << u"45G1"_s;
         QTest::newRow("no planning value") << u"45G1"_s << QString() << u"45G1"_s;
     }
@@ -221,8 +219,7 @@ private Q_SLOTS:
         QFETCH(QString, photo);
         QFETCH(QString, planning);
         QFETCH(QString, answer);
-        auto asking
-            = CmrValueConflictDialog::ask(&m_window->window(), u"Тип"_s, photo, planning);
+        auto asking = CmrValueConflictDialog::ask(&m_window->window(), u"Тип"_s, photo, planning);
         QCOMPARE(QCoro::waitFor(asking), std::optional(answer));
         QVERIFY(!m_window->window().findChild<CmrValueConflictDialog *>());
     }
@@ -254,13 +251,13 @@ private Q_SLOTS:
 
         // The driver screen hands the answer to the container's draft: box 17 names it.
         CmrDraftStore &drafts = m_window->root().cmrDrafts();
-        const std::optional<CmrDraftRecord> handed = drafts.applyContainerHandoff(
-            {.companyId = u"brenmoor"_s,
-             .container = u"MSKU1234565"_s,
-             .locationLabel = u"ECT Delta"_s,
-             .nextCarrier = *carrier,
-             .phone = plannerPhone,
-             .stampDropHandover = true});
+        const std::optional<CmrDraftRecord> handed
+            = drafts.applyContainerHandoff({.companyId = u"brenmoor"_s,
+                                            .container = u"MSKU1234565"_s,
+                                            .locationLabel = u"ECT Delta"_s,
+                                            .nextCarrier = *carrier,
+                                            .phone = plannerPhone,
+                                            .stampDropHandover = true});
         QVERIFY(handed);
         QCOMPARE(handed->document.nextCarrier, *carrier);
         QCOMPARE(drafts.loadByContainer(u"MSKU1234565"_s)->document.nextCarrier, *carrier);
@@ -339,8 +336,8 @@ private Q_SLOTS:
 
     void aDriverSeesNoOfficeParts()
     {
-        CmrCaptureScreen *screen = openNewNote(
-            AuthSession(u"31600000049"_s, u"brenmoor"_s, u"Dirk"_s, {u"driver"_s}));
+        CmrCaptureScreen *screen
+            = openNewNote(AuthSession(u"31600000049"_s, u"brenmoor"_s, u"Dirk"_s, {u"driver"_s}));
         QVERIFY(screen);
         QVERIFY(!screen->officePart());
         QVERIFY(!screen->action(u"blankWindow"_s));
@@ -384,11 +381,11 @@ private Q_SLOTS:
     void theDesktopShellOpensTheRealCmrScreens()
     {
         const DeskModuleScreens::Services services = m_window->screens().deskModules();
-        const std::unique_ptr<QWidget> app = DeskModuleScreens::inPlace(u"cmr"_s, planner(),
-                                                                         services);
+        const std::unique_ptr<QWidget> app
+            = DeskModuleScreens::inPlace(u"cmr"_s, planner(), services);
         QVERIFY(qobject_cast<CmrDocumentsListScreen *>(app.get()));
-        const std::unique_ptr<QWidget> module = DeskModuleScreens::inWindow(u"cmr"_s, planner(),
-                                                                             services);
+        const std::unique_ptr<QWidget> module
+            = DeskModuleScreens::inWindow(u"cmr"_s, planner(), services);
         QVERIFY(qobject_cast<CmrCaptureScreen *>(module.get()));
     }
 
