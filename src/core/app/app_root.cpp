@@ -10,6 +10,8 @@
 #include "core/auth/auth_password_service.h"
 #include "core/auth/initial_password_text.h"
 #include "core/cargo/cargo_card_service.h"
+#include "core/cmr/cmr_draft_store.h"
+#include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/l10n/translation.h"
 #include "core/messaging/clipboard_share_sheet.h"
@@ -179,6 +181,10 @@ AppRoot::AppRoot(Setup setup)
     , m_mapTiles(MapTileSourceFactory::create(m_settings, AppPaths::dataDir() + u"/cache/tiles"_s))
     , m_deskCounts(std::make_unique<DeskCounts>(dataSender()))
     , m_dragBus(std::make_unique<DesktopDragBus>(DesktopDragBus::userRuntimeFolder(), *m_clock))
+    , m_cmrDrafts(std::make_unique<CmrDraftStore>(*m_preferences, *m_clock))
+    , m_cmrTerminalTimes(std::make_unique<CmrTerminalTimesStore>(*m_preferences, *m_clock))
+    , m_temporaryFolder(setup.temporaryFolder.isEmpty() ? QDir::tempPath()
+                                                        : setup.temporaryFolder)
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
         return aliases->samePlace(a, b);

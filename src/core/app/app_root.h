@@ -14,6 +14,8 @@ class AuthPasswordService;
 class BoardJournalLocalStore;
 class CargoCardScanService;
 class CargoCardService;
+class CmrDraftStore;
+class CmrTerminalTimesStore;
 class Clipboard;
 class DataSender;
 class DeletedPinsStore;
@@ -164,6 +166,16 @@ public:
     [[nodiscard]] DeskCounts &deskCounts() { return *m_deskCounts; }
     // The place dragged between the user's windows, in the user's runtime folder.
     [[nodiscard]] const DesktopDragBus &dragBus() const { return *m_dragBus; }
+    // On-device text recognition, set up at the first reading.
+    [[nodiscard]] TextRecognizer &textRecognizer() { return *m_textRecognizer; }
+    [[nodiscard]] ShareSheet &shareSheet() { return *m_shareSheet; }
+    // The unfinished CMR notes kept on the device.
+    [[nodiscard]] CmrDraftStore &cmrDrafts() { return *m_cmrDrafts; }
+    // The driver's visits of places for the CMR notes: one store in the process, which the
+    // driver screen feeds and an open capture screen listens to.
+    [[nodiscard]] CmrTerminalTimesStore &cmrTerminalTimes() { return *m_cmrTerminalTimes; }
+    // Where the program writes the files it hands out (the CMR PDF).
+    [[nodiscard]] QString temporaryFolder() const { return m_temporaryFolder; }
 
 private:
     // The backend behind the queued sender: the given one, else the REST sender.
@@ -213,4 +225,7 @@ private:
     std::unique_ptr<MapTileSource> m_mapTiles;
     std::unique_ptr<DeskCounts> m_deskCounts;
     std::unique_ptr<DesktopDragBus> m_dragBus;
+    std::unique_ptr<CmrDraftStore> m_cmrDrafts;
+    std::unique_ptr<CmrTerminalTimesStore> m_cmrTerminalTimes;
+    QString m_temporaryFolder;
 };

@@ -126,4 +126,17 @@ ChatSettingsController::Services chatSettings(AppRoot &root)
     return {root.dataSender(), root.preferences()};
 }
 
+CmrCaptureController::Services cmrCapture(AppRoot &root)
+{
+    return {root.dataSender(),       root.preferences(),      root.clock(),
+            root.positionSource(),   root.textRecognizer(),   root.places(),
+            root.translation().locale(), root.cmrDrafts(),    root.cmrTerminalTimes(),
+            root.shareSheet(),       root.temporaryFolder()};
+}
+
+CmrDocumentsList::Services cmrDocuments(AppRoot &root)
+{
+    return {root.dataSender(), root.cmrDrafts(), root.clock()};
+}
+
 } // namespace ControllerServices

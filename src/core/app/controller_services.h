@@ -2,6 +2,8 @@
 
 #include "app_shell_controller.h"
 #include "app_start.h"
+#include "core/cmr/cmr_capture_controller.h"
+#include "core/cmr/cmr_documents_list.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/messaging/messenger_settings_controller.h"
 #include "core/fleet_chat/chat_settings_controller.h"
@@ -47,5 +49,7 @@ namespace ControllerServices {
 [[nodiscard]] FleetChatController::Services fleetChat(AppRoot &root);
 [[nodiscard]] UserFeedbackController::Services userFeedback(AppRoot &root);
 [[nodiscard]] ChatSettingsController::Services chatSettings(AppRoot &root);
+[[nodiscard]] CmrCaptureController::Services cmrCapture(AppRoot &root);
+[[nodiscard]] CmrDocumentsList::Services cmrDocuments(AppRoot &root);
 
 } // namespace ControllerServices

@@ -19,6 +19,8 @@
 #include "screens/auth/password_migrate_gate.h"
 #include "screens/auth/password_settings_screen.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
+#include "screens/cmr/cmr_capture_screen.h"
+#include "screens/cmr/cmr_documents_list_screen.h"
 #include "screens/desktop/desktop_module_window.h"
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/dev/dev_scenario_sim_screen.h"
@@ -75,7 +77,9 @@ DeskModuleScreens::Services ScreenFactory::deskModules() const
     return {m_root.deskCounts(),
             plannerRoutePanel(),
             ControllerServices::routeProgress(m_root),
-            {ControllerServices::plannerBoard(m_root), m_root.version()}};
+            {ControllerServices::plannerBoard(m_root), m_root.version()},
+            [this](const AuthSession &session) { return cmrDocuments(session); },
+            [this](const AuthSession &session) { return cmrCapture(session, {}); }};
 }
 
 std::unique_ptr<QWidget> ScreenFactory::authBootstrap()
@@ -259,4 +263,30 @@ std::unique_ptr<QWidget> ScreenFactory::chatSettings(const QString &companyId)
     return std::make_unique<ChatSettingsPanel>(
         companyId,
         ChatSettingsPanel::Services{ControllerServices::chatSettings(m_root), m_root.notices()});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::cmrCapture(const AuthSession &session,
+                                                   const CmrCaptureRequest &request) const
+{
+    const CmrCaptureController::Services cmr = ControllerServices::cmrCapture(m_root);
+    return std::make_unique<CmrCaptureScreen>(
+        session, request,
+        CmrCaptureScreen::Services{
+            cmr,
+            {cmr.backend, m_root.places(), m_root.clock(), m_root.driverSounds()},
+            m_root.placeSuggestions(),
+            m_root.dragBus(),
+            m_shell.languageSwitch(),
+            m_root.notices(),
+            m_navigator});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::cmrDocuments(const AuthSession &session) const
+{
+    return std::make_unique<CmrDocumentsListScreen>(
+        session, CmrDocumentsListScreen::Services{
+                     ControllerServices::cmrDocuments(m_root), m_navigator,
+                     [this, session](const CmrCaptureRequest &request) {
+                         return cmrCapture(session, request);
+                     }});
 }

@@ -2,6 +2,7 @@
 
 #include "app_side_drawer.h"
 #include "core/auth/auth_session.h"
+#include "core/cmr/cmr_capture_request.h"
 #include "global_app_bar_actions.h"
 #include "logistics_switch_bar.h"
 #include "parallel_role_opener.h"
@@ -76,6 +77,9 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> reportSettings(const AuthSession &session,
                                                           const QString &companyId);
     [[nodiscard]] std::unique_ptr<QWidget> messengerSettings(const QString &companyId);
+    [[nodiscard]] std::unique_ptr<QWidget> cmrCapture(const AuthSession &session,
+                                                      const CmrCaptureRequest &request) const;
+    [[nodiscard]] std::unique_ptr<QWidget> cmrDocuments(const AuthSession &session) const;
 
 private:
     [[nodiscard]] PlannerRoutePanel::Services plannerRoutePanel() const;

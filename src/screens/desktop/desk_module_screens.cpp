@@ -1,6 +1,5 @@
 #include "desk_module_screens.h"
 
-#include "core/app/app_module_registry.h"
 #include "core/app/desk_apps.h"
 #include "core/app/desk_counts.h"
 #include "core/l10n/s.h"
@@ -38,6 +37,8 @@ std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &s
         return std::make_unique<RouteProgressBoard>(session, services.routeProgress);
     if (appId == u"live")
         return std::make_unique<PlannerBoardView>(session, services.plannerBoard);
+    if (appId == u"cmr")
+        return services.cmrNotes(session);
     return previewOf(appId, session, services.counts);
 }
 
@@ -62,10 +63,7 @@ std::unique_ptr<QWidget> DeskModuleScreens::inWindow(const QString &moduleId,
 {
     if (!DeskApps::isModule(moduleId))
         return nullptr;
-    if (moduleId == u"cmr") {
-        AppModuleRegistry::requireActive(u"cmr"_s);
-        return std::make_unique<ModulePreview>(S::u(u"Нова CMR"_s),
-                                               S::u(u"По рейсу · контейнеру"_s), nullptr);
-    }
+    if (moduleId == u"cmr")
+        return services.newCmrNote(session);
     return deskScreenOf(moduleId, session, services);
 }

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class DeskCounts;
@@ -22,6 +23,9 @@ public:
         PlannerRoutePanel::Services plannerRoute;
         RouteProgressBoardModel::Services routeProgress;
         PlannerBoardView::Services plannerBoard;
+        // The company's CMR notes, and a new note; both push further screens.
+        std::function<std::unique_ptr<QWidget>(const AuthSession &)> cmrNotes;
+        std::function<std::unique_ptr<QWidget>(const AuthSession &)> newCmrNote;
     };
 
     // The app's screen inside the shell; an app of no known id gets none.

@@ -17,6 +17,7 @@
 #include "screens/app/app_bar.h"
 #include "screens/app/drawer_tile.h"
 #include "screens/app/parallel_roles_drawer_section.h"
+#include "core/trips/trip_controller.h"
 #include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/driver_widgets/crossing_notice_bar.h"
@@ -336,6 +337,20 @@ void DriverScreen::workspaceTileTapped(const QString &id)
         openAdmin();
     } else if (id == u"superadmin") {
         openSuperAdminHub();
+    } else if (id == u"cmr") {
+        const ShiftScene &rig = m_controller->scene();
+        const TripController &trip = m_controller->trip();
+        const CmrCaptureRequest request{
+            .liveStatus = trip.status(),
+            .tripId = trip.tripIdText(),
+            .truckPlate = rig.truckPlate,
+            .truckInternal = rig.truckInternal,
+            .chassisPlate = rig.chassisPlate,
+            .chassisInternal = rig.chassisInternal,
+            .container = {.containerNo = rig.containerNo, .sealNo = rig.sealNo},
+        };
+        m_navigator.push(
+            [screens, session, request] { return screens->cmrCapture(session, request); });
     } else if (AppCatalog::find(AppSurface::workspace, id)) {
         tellComingSoon(workspaceTileTitle(id));
     }

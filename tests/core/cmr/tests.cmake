@@ -7,3 +7,4 @@ trabbet_add_test(tst_cmr_cloud_store SOURCES tst_cmr_cloud_store.cpp cmr_test_no
 trabbet_add_test(tst_cmr_backend SOURCES tst_cmr_backend.cpp cmr_test_notes.h fake_cmr_backend.h POSTGRES)
 trabbet_add_test(tst_cmr_pdf SOURCES tst_cmr_pdf.cpp cmr_test_notes.h)
 trabbet_add_test(tst_cmr_device_services SOURCES tst_cmr_device_services.cpp)
+trabbet_add_test(tst_cmr_capture_rules SOURCES tst_cmr_capture_rules.cpp cmr_test_notes.h)

@@ -354,7 +354,7 @@ private Q_SLOTS:
         QTest::newRow("routes") << u"routes"_s << u"Trabbet · Маршрути"_s << u"plannerRoutePanel"_s;
         QTest::newRow("progress") << u"progress"_s << u"Trabbet · Прогрес"_s
                                   << u"routeProgressBoard"_s;
-        QTest::newRow("new CMR note") << u"cmr"_s << u"Trabbet · CMR"_s << u"Нова CMR"_s;
+        QTest::newRow("new CMR note") << u"cmr"_s << u"Trabbet · CMR"_s << u"cmrCaptureScreen"_s;
         QTest::newRow("super-admin")
             << u"super"_s << u"Trabbet · Super-Admin"_s << u"Super-Admin"_s;
         QTest::newRow("unknown") << u"xyz"_s << u"Trabbet · xyz"_s << u"Невідомий модуль: xyz"_s;

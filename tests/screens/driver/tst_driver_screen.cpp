@@ -399,7 +399,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("opened");
         QTest::newRow("map") << u"map"_s << u"Мапа — скоро"_s << QString();
         QTest::newRow("chat") << u"chat"_s << QString() << u"FleetChatScreen"_s;
-        QTest::newRow("cmr") << u"cmr"_s << u"Створити CMR — скоро"_s << QString();
+        QTest::newRow("cmr") << u"cmr"_s << QString() << u"CmrCaptureScreen"_s;
         QTest::newRow("mechanic") << u"mechanic"_s << u"Звіт механіку — скоро"_s << QString();
         QTest::newRow("help") << u"help"_s << QString() << u"DriverHelpScreen"_s;
         QTest::newRow("feedback") << u"feedback"_s << QString() << u"UserFeedbackScreen"_s;

@@ -1,0 +1,806 @@
+#include "cmr_capture_controller.h"
+
+#include "cmr_cloud_store.h"
+#include "cmr_draft_store.h"
+#include "cmr_dropped_text.h"
+#include "cmr_field_accessor.h"
+#include "cmr_logging.h"
+#include "cmr_pdf_service.h"
+#include "cmr_route_bridge.h"
+#include "cmr_route_places.h"
+#include "cmr_terminal_times_store.h"
+#include "cmr_visit_sections.h"
+#include "recognizer_photo_text.h"
+#include "registry_vehicle_lookup.h"
+
+#include "core/app/app_module_registry.h"
+#include "core/auth/app_roles.h"
+#include "core/auth/role_access.h"
+#include "core/fleet_chat/fleet_chat_service.h"
+#include "core/l10n/s.h"
+#include "core/platform/clock.h"
+#include "core/platform/notices.h"
+#include "core/vehicles/vehicle_registry_service.h"
+#include "services/backend/data_sender.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using F = CmrFieldId;
+
+// The boxes a planning input can fill, in the order they are counted.
+constexpr std::array planningBoxes{
+    F::sender,
+    F::consignee,
+    F::placeOfDelivery,
+    F::placeAndDateTakingOver,
+    F::attachedDocuments,
+    F::marksAndNumbers,
+    F::packingMethod,
+    F::goodsDescription,
+    F::grossWeightKg,
+    F::packageCount,
+    F::senderInstructions,
+    F::specialAgreements,
+    F::freightPayment,
+    F::establishedAt,
+};
+
+constexpr std::array terminalPaperBoxes{F::marksAndNumbers, F::packingMethod, F::goodsDescription,
+                                        F::carrierReservations};
+
+constexpr std::array<QStringView, 15> fullPlanningMarkers{
+    u"PICKING",
+    u"UNLOADING",
+    u"LOADING PLACE",
+    u"PICK UP FULL",
+    u"DELIVER FULL",
+    u"10 LOADING",
+    u"20 UNLOADING",
+    u"CONTAINER",
+    u"TRANSPORTOPDRACHT",
+    u"TRANSPORT ORDER",
+    u"SHIPMENT ORDER",
+    u"DRIVER ASSIGNMENT",
+    u"SARA",
+    u"AFZENDER",
+    u"GEADRESSEERDE",
+};
+
+constexpr qsizetype shortestFullPlanning = 81;
+constexpr qsizetype shortestChip = 3;
+constexpr qsizetype longestChip = 80;
+
+QString captureFirstGroup(const QString &text, const QRegularExpression &pattern)
+{
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+QString upperTrimmed(const QString &text)
+{
+    return text.trimmed().toUpper();
+}
+
+QString digitsOf(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digits.append(c);
+    }
+    return digits;
+}
+
+} // namespace
+
+CmrCaptureController::CmrCaptureController(AuthSession session, CmrCaptureRequest request,
+                                           Services services, CmrCapturePrompts &prompts,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_session(std::move(session))
+    , m_request(std::move(request))
+    , m_services(std::move(services))
+    , m_prompts(prompts)
+    , m_registry(std::make_unique<VehicleRegistryService>(m_services.preferences,
+                                                          m_services.backend, m_services.clock))
+    , m_vehicles(std::make_unique<RegistryVehicleLookup>(*m_registry))
+    , m_photoText(std::make_unique<RecognizerPhotoText>(m_services.recognizer))
+    , m_cmr(std::make_unique<CmrController>(m_services.backend, *m_vehicles, *m_photoText,
+                                            m_services.positions, m_services.clock))
+    , m_cloud(
+          std::make_unique<CmrCloudStore>(m_services.backend, m_services.drafts, m_services.clock))
+    , m_pdf(std::make_unique<CmrPdfService>(m_services.pdfFolder, m_services.shareSheet))
+    , m_routePlaces(std::make_unique<CmrRoutePlaces>(m_services.backend, m_services.places))
+    , m_officeDriverPhone(m_request.driverPhone.trimmed())
+{
+    AppModuleRegistry::requireActive(u"cmr"_s);
+    connect(&m_services.terminalTimes, &CmrTerminalTimesStore::visitsChanged, this,
+            &CmrCaptureController::onTerminalTimesChanged);
+}
+
+CmrCaptureController::~CmrCaptureController()
+{
+    // Only the device's copy: a backend write cannot outlive the services it runs on.
+    if (!m_loading && !m_submitted)
+        m_services.drafts.save(m_blankKind, m_document, routePhone());
+}
+
+void CmrCaptureController::start()
+{
+    launch(openNote());
+    if (isOffice())
+        launch(loadOfficeDrivers());
+}
+
+bool CmrCaptureController::isOffice() const
+{
+    return RoleAccess::isOfficeOrganizer(m_session.effectiveRoles());
+}
+
+QString CmrCaptureController::routePhone() const
+{
+    const QString given = m_request.driverPhone.trimmed();
+    if (!given.isEmpty())
+        return given;
+    return m_officeDriverPhone.isEmpty() ? m_session.phone() : m_officeDriverPhone;
+}
+
+QString CmrCaptureController::upperContainer() const
+{
+    return upperTrimmed(m_request.container.containerNo);
+}
+
+void CmrCaptureController::selectField(std::optional<CmrFieldId> field)
+{
+    m_selectedField = field;
+    Q_EMIT changed();
+}
+
+void CmrCaptureController::pickOfficeDriver(const QString &phone)
+{
+    m_officeDriverPhone = phone.trimmed();
+    launch(refreshFromRoute(true));
+}
+
+void CmrCaptureController::tell(const QString &text, std::chrono::milliseconds duration)
+{
+    Q_EMIT notice(text, duration);
+}
+
+void CmrCaptureController::setLoading(bool loading)
+{
+    m_loading = loading;
+    Q_EMIT changed();
+}
+
+void CmrCaptureController::show(const CmrDocument &document)
+{
+    m_document = document;
+    m_loading = false;
+    m_opened = true;
+    Q_EMIT changed();
+}
+
+CmrDocument CmrCaptureController::withTerminalTimes(const CmrDocument &document)
+{
+    return CmrVisitSections::applyToDocument(document, m_services.terminalTimes.visits());
+}
+
+void CmrCaptureController::markTerminalBoxesWhenVisited()
+{
+    if (!m_services.terminalTimes.visits().isEmpty()) {
+        m_tracker.markAuto({F::senderInstructions, F::carrierReservations,
+                            F::placeAndDateTakingOver, F::placeOfDelivery, F::goodsReceived});
+    }
+}
+
+int CmrCaptureController::markPlanningBoxes(const CmrDocument &document)
+{
+    int count = 0;
+    for (const CmrFieldId field : planningBoxes) {
+        if (!CmrFieldAccessor::read(document, field).trimmed().isEmpty()) {
+            m_tracker.markAuto(field);
+            ++count;
+        }
+    }
+    m_tracker.refreshEmptyStates(document);
+    return count;
+}
+
+LaunchedTask CmrCaptureController::openNote()
+{
+    if (m_request.existingRecord) {
+        const CmrCloudRecord &record = *m_request.existingRecord;
+        openExistingRecord(CmrDraftRecord{record.document, record.blankKind, record.driverPhone});
+        co_return;
+    }
+    auto looking = m_cloud->loadForDriver(m_session.companyId(), m_request.container.containerNo,
+                                          routePhone(), m_request.tripId);
+    const ReadResult<std::optional<CmrDraftRecord>> found = co_await looking;
+    if (found.ok() && found->has_value()) {
+        const CmrDraftRecord &draft = **found;
+        if (m_request.openExisting) {
+            openExistingRecord(draft);
+            co_return;
+        }
+        auto asking = m_prompts.askDraftChoice();
+        const CmrCapturePrompts::DraftChoice choice = co_await asking;
+        if (choice == CmrCapturePrompts::DraftChoice::cancel) {
+            Q_EMIT finished();
+            co_return;
+        }
+        if (choice == CmrCapturePrompts::DraftChoice::open) {
+            openExistingRecord(draft);
+            co_return;
+        }
+        discardDraft(draft);
+    }
+    auto choosing = m_prompts.chooseBlankKind();
+    m_blankKind = co_await choosing;
+    bool planningApplied = false;
+    bool routeChanged = false;
+    auto settingUp = setUpNewNote(planningApplied, routeChanged);
+    co_await settingUp;
+    if (planningApplied) {
+        tell(u"📋 CMR: дані з завдання планера ("_s + QString::number(m_planningBoxCount)
+                 + u" полів)"_s,
+             4s);
+    } else if (routeChanged) {
+        tell(S::u(u"Маршрут → CMR: місця прийому/доставки + маршрут у полі 19"_s), 3s);
+    } else if (!m_services.terminalTimes.visits().isEmpty()) {
+        tell(u"⏱ Час терміналу → CMR: Aankomst/Vertrek (13) · belading/lossing (18)"_s, 3s);
+    }
+}
+
+void CmrCaptureController::discardDraft(const CmrDraftRecord &found)
+{
+    m_services.drafts.clear(routePhone());
+    const QString container = upperContainer();
+    if (!container.isEmpty())
+        m_services.drafts.clearContainerIndex(container);
+    const QString linked = found.document.effectiveLinkedContainer();
+    if (!linked.isEmpty() && linked != container)
+        m_services.drafts.clearContainerIndex(linked);
+    launch(deleteFromCloud(linked.isEmpty() ? container : linked,
+                           CmrCloudRecord::resolveTripKey(found.document)));
+}
+
+LaunchedTask CmrCaptureController::deleteFromCloud(QString container, QString tripKey)
+{
+    auto deleting = m_cloud->deleteForKeys(m_session.companyId(), container, tripKey);
+    const bool deleted = co_await deleting;
+    if (!deleted)
+        qCInfo(lcCmr).noquote() << u"[CMR] discarded draft kept in the backend"_s;
+}
+
+QCoro::Task<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &routeChanged)
+{
+    const QPointer<CmrCaptureController> self(this);
+    CmrController::DraftSetup setup{.companyId = m_session.companyId(),
+                                    .driverId = m_session.phone(),
+                                    .liveStatus = m_request.liveStatus,
+                                    .tripId = m_request.tripId,
+                                    .truckPlate = m_request.truckPlate,
+                                    .truckInternal = m_request.truckInternal,
+                                    .chassisPlate = m_request.chassisPlate,
+                                    .chassisInternal = m_request.chassisInternal,
+                                    .container = m_request.container};
+    auto creating = m_cmr->createDraft(m_session, setup);
+    CmrDocument note = co_await creating;
+    if (!self)
+        co_return;
+
+    FleetChatService chat({m_services.backend, m_services.locale});
+    auto reading = chat.fetchMessages(m_session.companyId());
+    const QList<ChatMessage> messages = co_await reading;
+    if (!self)
+        co_return;
+    std::optional<ChatMessage> task;
+    for (const ChatMessage &message : messages) {
+        if (message.isPlanningTask() && (!task || message.createdAt > task->createdAt))
+            task = message;
+    }
+    if (task) {
+        note = CmrController::applyPlanningText(note, task->body);
+        planningApplied = true;
+    }
+
+    m_services.terminalTimes.ensureLoaded(m_session.phone());
+    note = withTerminalTimes(note);
+
+    auto fetching = m_services.backend.fetchPlannedStops(m_session.companyId(), routePhone());
+    const ReadResult<QList<PlannedStop>> stops = co_await fetching;
+    if (!self)
+        co_return;
+    if (stops.ok() && !stops->isEmpty()) {
+        const CmrDocument routed
+            = CmrRouteBridge::applyRouteToDocument(note, *stops, m_services.clock.now().date());
+        routeChanged = routed.placeAndDateTakingOver != note.placeAndDateTakingOver
+            || routed.placeOfDelivery != note.placeOfDelivery
+            || routed.specialAgreements != note.specialAgreements;
+        note = routed;
+    }
+
+    m_tracker.seedFromDocument(note);
+    if (planningApplied) {
+        m_planningApplied = true;
+        m_planningBoxCount = int(std::count_if(
+            CmrFields::all().cbegin(), CmrFields::all().cend(), [&note](CmrFieldId field) {
+                return !CmrFieldAccessor::read(note, field).trimmed().isEmpty();
+            }));
+    }
+    if (routeChanged)
+        m_tracker.markAuto({F::placeAndDateTakingOver, F::placeOfDelivery, F::specialAgreements});
+    markTerminalBoxesWhenVisited();
+
+    if (!m_request.container.containerType.trimmed().isEmpty()
+        || !m_request.container.tareKg.trimmed().isEmpty()) {
+        auto settling = resolvePhotoVsPlanning(
+            note, note, {m_request.container.containerType, m_request.container.tareKg});
+        note = co_await settling;
+        if (!self)
+            co_return;
+    }
+    show(note);
+    persistDraft();
+}
+
+void CmrCaptureController::openExistingRecord(const CmrDraftRecord &draft)
+{
+    m_services.terminalTimes.ensureLoaded(m_session.phone());
+    const CmrDocument note = withTerminalTimes(draft.document);
+    m_tracker.seedFromDocument(note);
+    markTerminalBoxesWhenVisited();
+    m_blankKind = draft.blankKind;
+    show(note);
+    persistDraft();
+}
+
+LaunchedTask CmrCaptureController::loadOfficeDrivers()
+{
+    auto reading = m_services.backend.fetchCompanyUsers(m_session.companyId());
+    const ReadResult<QList<UserRow>> users = co_await reading;
+    if (!users.ok())
+        co_return;
+    m_officeDrivers.clear();
+    for (const UserRow &row : *users) {
+        if (AppRoles::parseField(row.value(u"role"_s), row.value(u"roles"_s)).contains(u"driver"_s))
+            m_officeDrivers.append(row);
+    }
+    Q_EMIT changed();
+}
+
+void CmrCaptureController::persistDraft()
+{
+    if (m_loading || m_submitted)
+        return;
+    const QString owner = routePhone();
+    m_services.drafts.save(m_blankKind, m_document, owner);
+    // Never waited for: the next change stores the whole note again.
+    launch(mirrorToCloud(m_blankKind, m_document, owner));
+}
+
+LaunchedTask CmrCaptureController::mirrorToCloud(CmrBlankKind blankKind, CmrDocument document,
+                                                 QString owner)
+{
+    auto saving = m_cloud->save(blankKind, document, owner);
+    const bool stored = co_await saving;
+    if (!stored)
+        qCInfo(lcCmr).noquote() << u"[CMR] draft not mirrored to the backend"_s;
+}
+
+void CmrCaptureController::leave()
+{
+    persistDraft();
+}
+
+void CmrCaptureController::onTerminalTimesChanged()
+{
+    if (m_loading || !m_opened)
+        return;
+    m_document = withTerminalTimes(m_document);
+    m_tracker.markAuto({F::senderInstructions, F::carrierReservations, F::placeAndDateTakingOver,
+                        F::placeOfDelivery, F::goodsReceived});
+    m_tracker.refreshEmptyStates(m_document);
+    Q_EMIT changed();
+    persistDraft();
+}
+
+void CmrCaptureController::editField(CmrFieldId field, const QString &text)
+{
+    if (field == F::carrier)
+        return;
+    m_document = CmrFieldAccessor::write(m_document, field, text);
+    m_tracker.markEdited(field);
+    m_tracker.refreshEmptyStates(m_document);
+    Q_EMIT changed();
+    persistDraft();
+}
+
+LaunchedTask CmrCaptureController::dropText(CmrFieldId field, QString text)
+{
+    if (field == F::carrier) {
+        tell(S::u(u"Перевізник — з нашої бази (поле 16)"_s), Notices::defaultDuration);
+        co_return;
+    }
+    const std::optional<QString> resolved = CmrDroppedText::resolve(text);
+    if (!resolved) {
+        tell(S::u(u"Не вдалося прочитати файл"_s), Notices::defaultDuration);
+        co_return;
+    }
+    const QString dropped = resolved->trimmed();
+    if (dropped.isEmpty())
+        co_return;
+    if (looksLikeFullPlanning(dropped)) {
+        auto applying = applyPlanning(dropped);
+        co_await applying;
+        co_return;
+    }
+    m_document = CmrFieldAccessor::write(m_document, field, dropped);
+    m_tracker.markEdited(field);
+    m_selectedField = field;
+    Q_EMIT changed();
+    persistDraft();
+    tell(S::u(u"Поле"_s) + u' ' + QString::number(CmrFields::box(field)) + u": "_s
+             + S::u(u"текст вставлено"_s),
+         2s);
+}
+
+LaunchedTask CmrCaptureController::applyPlanningText(QString text)
+{
+    auto applying = applyPlanning(text);
+    co_await applying;
+}
+
+QCoro::Task<> CmrCaptureController::applyPlanning(QString text)
+{
+    const QPointer<CmrCaptureController> self(this);
+    setLoading(true);
+    CmrDocument note = CmrController::applyPlanningText(m_document, text);
+    note = withTerminalTimes(note);
+    m_planningBoxCount = markPlanningBoxes(note);
+    markTerminalBoxesWhenVisited();
+    m_document = note;
+    m_planningApplied = true;
+    m_planningChips = chipsFromPlanning(text);
+    setLoading(false);
+    persistDraft();
+    if (m_planningBoxCount == 0) {
+        tell(S::u(u"Текст не розпізнано — перевірте маркери PICKING UP / UNLOADING"_s), 5s);
+        co_return;
+    }
+    auto pushing = pushPlaces();
+    co_await pushing;
+    if (self) {
+        tell(u"Planning: "_s + QString::number(m_planningBoxCount) + u" полів → CMR + маршрут"_s,
+             3s);
+    }
+}
+
+LaunchedTask CmrCaptureController::pastePlanningText()
+{
+    auto pasting = askAndApplyPlanningText();
+    co_await pasting;
+}
+
+QCoro::Task<> CmrCaptureController::askAndApplyPlanningText()
+{
+    const QPointer<CmrCaptureController> self(this);
+    auto asking = m_prompts.askPlanningText();
+    const QString text = (co_await asking).trimmed();
+    if (!self || text.isEmpty())
+        co_return;
+    auto applying = applyPlanning(text);
+    co_await applying;
+}
+
+LaunchedTask CmrCaptureController::scanPhoto(CmrScanKind kind, QString imagePath)
+{
+    const bool planning = kind == CmrScanKind::planning;
+    setLoading(true);
+    QSet<CmrFieldId> typedBoxes;
+    for (const CmrFieldId field : CmrFields::all()) {
+        if (m_tracker.source(field) == CmrFieldSource::edited)
+            typedBoxes.insert(field);
+    }
+    auto scanning = m_cmr->scanPhoto(imagePath, m_document, kind, typedBoxes);
+    const CmrController::ScanResult scanned = co_await scanning;
+    if (!scanned.error.isEmpty()) {
+        qCInfo(lcCmr).noquote() << u"[CMR] photo not read: "_s + scanned.error;
+        setLoading(false);
+        tell(S::u(u"Фото не розпізнано"_s), Notices::defaultDuration);
+        co_return;
+    }
+    CmrDocument note = scanned.document;
+    if (planning) {
+        note = withTerminalTimes(note);
+        m_planningBoxCount = markPlanningBoxes(note);
+        markTerminalBoxesWhenVisited();
+    } else {
+        for (const CmrFieldId field : terminalPaperBoxes) {
+            if (!CmrFieldAccessor::read(note, field).trimmed().isEmpty())
+                m_tracker.markAuto(field);
+        }
+        m_tracker.refreshEmptyStates(note);
+        auto settling = resolvePhotoVsPlanning(note, m_document, {});
+        note = co_await settling;
+    }
+    m_document = note;
+    if (planning) {
+        m_planningApplied = true;
+        m_planningPhotoPath = imagePath;
+    } else {
+        m_terminalScanned = true;
+        m_terminalPhotoPath = imagePath;
+    }
+    setLoading(false);
+    if (planning && m_planningBoxCount == 0) {
+        auto asking = m_prompts.askPasteAfterEmptyScan();
+        const bool paste = co_await asking;
+        if (paste) {
+            auto pasting = askAndApplyPlanningText();
+            co_await pasting;
+        }
+        co_return;
+    }
+    if (planning) {
+        auto pushing = pushPlaces();
+        co_await pushing;
+        tell(u"Planning OCR: "_s + QString::number(m_planningBoxCount)
+                 + u" полів → CMR + маршрут"_s,
+             3s);
+    } else {
+        tell(S::u(u"Термінал OCR — перевірте поля 6 і 17–18"_s), 3s);
+    }
+}
+
+QCoro::Task<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocument photoNote,
+                                                                      CmrDocument planningNote,
+                                                                      PhotoHints hints)
+{
+    const QPointer<CmrCaptureController> self(this);
+    CmrDocument result = photoNote;
+
+    const QString planningType = planningNote.packingMethod.trimmed();
+    QString photoType = hints.containerType.trimmed();
+    if (photoType.isEmpty())
+        photoType = extractTypeHint(photoNote.goodsDescription);
+    if (photoType.isEmpty()
+        && photoNote.packingMethod.trimmed().compare(planningType, Qt::CaseInsensitive))
+        photoType = photoNote.packingMethod.trimmed();
+    if (!photoType.isEmpty() && !planningType.isEmpty()
+        && photoType.compare(planningType, Qt::CaseInsensitive)) {
+        auto asking = m_prompts.settleConflict(S::u(u"Тип контейнера"_s), photoType, planningType);
+        const std::optional<QString> answer = co_await asking;
+        if (!self)
+            co_return photoNote;
+        const QString chosen = answer.value_or(QString()).trimmed();
+        result = result.copyWith({.packingMethod = chosen.isEmpty() ? planningType : chosen});
+        if (chosen.isEmpty())
+            m_tracker.markMismatch(F::packingMethod);
+        else
+            m_tracker.markEdited(F::packingMethod);
+    }
+
+    const QString planningTare
+        = extractTareKg(planningNote.marksAndNumbers + u'\n' + planningNote.goodsDescription);
+    QString photoTare = hints.tareKg.trimmed();
+    if (photoTare.isEmpty())
+        photoTare = extractTareKg(photoNote.marksAndNumbers + u'\n' + photoNote.goodsDescription);
+    if (!photoTare.isEmpty() && !planningTare.isEmpty() && photoTare != planningTare) {
+        auto asking = m_prompts.settleConflict(S::u(u"Тара (кг)"_s), photoTare, planningTare);
+        const std::optional<QString> answer = co_await asking;
+        if (!self)
+            co_return photoNote;
+        // "Both" joins the two numbers, which is no tare: only an answer of one number counts.
+        const QString chosen = answer.value_or(QString()).trimmed();
+        const QString digits = digitsOf(chosen);
+        if (!digits.isEmpty() && !chosen.contains(u" / "_s))
+            result = upsertTareInMarks(result, digits);
+    }
+
+    struct NumberCheck
+    {
+        QString label;
+        QString CmrDocument::*number;
+    };
+    const std::array checks{NumberCheck{S::u(u"Контейнер"_s), &CmrDocument::containerNo},
+                            NumberCheck{S::u(u"Пломба / Zegel"_s), &CmrDocument::sealNo}};
+    for (const NumberCheck &check : checks) {
+        const QString planningValue = upperTrimmed(planningNote.*check.number);
+        const QString photoValue = upperTrimmed(photoNote.*check.number);
+        if (planningValue.isEmpty() || photoValue.isEmpty() || planningValue == photoValue)
+            continue;
+        auto asking = m_prompts.settleConflict(check.label, photoValue, planningValue);
+        const std::optional<QString> answer = co_await asking;
+        if (!self)
+            co_return photoNote;
+        const QString chosen = upperTrimmed(answer.value_or(QString()));
+        result.*check.number = chosen.isEmpty() ? planningValue : chosen;
+        if (chosen.isEmpty())
+            m_tracker.markMismatch(F::marksAndNumbers);
+        else
+            m_tracker.markEdited(F::marksAndNumbers);
+        result = CmrController::applyExteriorContainer(
+            result, {.containerNo = result.containerNo, .sealNo = result.sealNo});
+    }
+    co_return result;
+}
+
+LaunchedTask CmrCaptureController::refreshFromRoute(bool overwritePlaces)
+{
+    auto fetching = m_services.backend.fetchPlannedStops(m_session.companyId(), routePhone());
+    const ReadResult<QList<PlannedStop>> stops = co_await fetching;
+    if (!stops.ok() || stops->isEmpty()) {
+        tell(S::u(u"Немає запланованих точок маршруту"_s), Notices::defaultDuration);
+        co_return;
+    }
+    m_document = CmrRouteBridge::applyRouteToDocument(
+        m_document, *stops, m_services.clock.now().date(), overwritePlaces);
+    m_tracker.markAuto({F::placeAndDateTakingOver, F::placeOfDelivery, F::specialAgreements});
+    m_tracker.refreshEmptyStates(m_document);
+    Q_EMIT changed();
+    tell(overwritePlaces ? S::u(u"Маршрут оновлено в CMR (перезаписано місця)"_s)
+                         : S::u(u"Маршрут підтягнуто в порожні поля CMR"_s),
+         Notices::defaultDuration);
+}
+
+QCoro::Task<QList<PlannedStop>> CmrCaptureController::routeStops()
+{
+    auto fetching = m_services.backend.fetchPlannedStops(m_session.companyId(), routePhone());
+    const ReadResult<QList<PlannedStop>> stops = co_await fetching;
+    co_return stops.valueOr({});
+}
+
+LaunchedTask CmrCaptureController::pushPlacesToRoute()
+{
+    auto pushing = pushPlaces();
+    co_await pushing;
+}
+
+QCoro::Task<> CmrCaptureController::pushPlaces()
+{
+    const QPointer<CmrCaptureController> self(this);
+    auto pushing = m_routePlaces->pushToRoute(
+        m_document, {m_session.companyId(), m_session.phone(), routePhone()});
+    const CmrRoutePlaces::Outcome outcome = co_await pushing;
+    if (!self)
+        co_return;
+    if (outcome.placeCount == 0) {
+        tell(S::u(u"У CMR немає місць для маршруту"_s), Notices::defaultDuration);
+    } else if (outcome.addedCount == 0) {
+        tell(S::u(u"Точки з CMR уже в маршруті (або помилка мережі)"_s), Notices::defaultDuration);
+    } else {
+        tell(S::fmt(u"cmr_route_added_n"_s, {{u"n"_s, QString::number(outcome.addedCount)}},
+                    u"✅ CMR → маршрут: додано {n} точок"_s),
+             Notices::defaultDuration);
+    }
+}
+
+LaunchedTask CmrCaptureController::submit()
+{
+    m_saving = true;
+    Q_EMIT changed();
+    auto submitting = m_cmr->submit(m_document, m_blankKind);
+    const bool stored = co_await submitting;
+    m_saving = false;
+    Q_EMIT changed();
+    if (!stored) {
+        tell(S::u(u"Помилка збереження CMR"_s), Notices::defaultDuration);
+        co_return;
+    }
+    m_submitted = true;
+    m_services.drafts.clear(routePhone());
+    const QString linked = m_document.effectiveLinkedContainer();
+    if (!linked.isEmpty())
+        m_services.drafts.clearContainerIndex(linked);
+    QStringList attachments;
+    for (const QString &path : {m_planningPhotoPath, m_terminalPhotoPath}) {
+        if (!path.isEmpty())
+            attachments << path;
+    }
+    auto printing = printPdf(attachments);
+    const bool printed = co_await printing;
+    // A refused print question is no failure: the note is saved all the same.
+    tell(printed ? S::u(u"CMR збережено + PDF"_s) : S::u(u"CMR збережено, PDF не створено"_s),
+         Notices::defaultDuration);
+    Q_EMIT finished();
+}
+
+LaunchedTask CmrCaptureController::exportPdf()
+{
+    auto printing = printPdf({});
+    const bool printed = co_await printing;
+    Q_UNUSED(printed) // printPdf tells either way
+}
+
+QCoro::Task<bool> CmrCaptureController::printPdf(QStringList attachmentPaths)
+{
+    const QPointer<CmrCaptureController> self(this);
+    auto asking = m_prompts.askIncludeRedCopy();
+    const std::optional<bool> includeRed = co_await asking;
+    if (!self || !includeRed)
+        co_return true;
+    const CmrPdfService::Result pdf
+        = m_pdf->generateAndShare(m_document, attachmentPaths, *includeRed);
+    if (!pdf.ok()) {
+        qCWarning(lcCmr).noquote() << u"[CMR] PDF failed: "_s + pdf.error;
+        co_return false;
+    }
+    tell(u"PDF: "_s + QString::number(*includeRed ? 4 : 3) + u" копії CMR + додатки"_s, 3s);
+    co_return true;
+}
+
+bool CmrCaptureController::looksLikeFullPlanning(const QString &text)
+{
+    if (text.size() < shortestFullPlanning)
+        return false;
+    const QString upper = text.toUpper();
+    return std::any_of(fullPlanningMarkers.cbegin(), fullPlanningMarkers.cend(),
+                       [&upper](QStringView marker) { return upper.contains(marker); });
+}
+
+QStringList CmrCaptureController::chipsFromPlanning(const QString &text)
+{
+    static const QRegularExpression lineBreaks(u"[\r\n]+"_s);
+    QStringList chips;
+    for (const QString &line : text.split(lineBreaks)) {
+        const QString chip = line.trimmed();
+        if (chip.size() >= shortestChip && chip.size() <= longestChip)
+            chips << chip;
+        if (chips.size() == maxChips)
+            break;
+    }
+    return chips;
+}
+
+QString CmrCaptureController::extractTypeHint(const QString &text)
+{
+    static const QRegularExpression type(
+        u"(?:Container type|Type|Тип)\\s*[:：]?\\s*([A-Z0-9]{2,8})"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return captureFirstGroup(text, type).toUpper();
+}
+
+QString CmrCaptureController::extractTareKg(const QString &text)
+{
+    static const QRegularExpression tare(u"(?:Tare|Тара)\\s*[:：]?\\s*(\\d{3,5})\\s*(?:kg|кг)?"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    return captureFirstGroup(text, tare);
+}
+
+CmrDocument CmrCaptureController::upsertTareInMarks(const CmrDocument &document,
+                                                    const QString &digits)
+{
+    static const QRegularExpression label(u"Tare\\s*:"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression line(u"Tare\\s*:\\s*\\d+\\s*kg"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString tareLine = u"Tare: "_s + digits + u" kg"_s;
+    const auto replaceFirst = [&tareLine](QString text) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            text.replace(match.capturedStart(), match.capturedLength(), tareLine);
+        return text;
+    };
+    const QString marks = document.marksAndNumbers.trimmed();
+    QString newMarks;
+    if (marks.isEmpty())
+        newMarks = tareLine;
+    else if (marks.contains(label))
+        newMarks = replaceFirst(marks);
+    else
+        newMarks = marks + u'\n' + tareLine;
+    const QString goods = document.goodsDescription.contains(label)
+        ? replaceFirst(document.goodsDescription)
+        : document.goodsDescription;
+    return document.copyWith({.marksAndNumbers = newMarks, .goodsDescription = goods});
+}

@@ -1,0 +1,418 @@
+#include "cmr_screen_steps.h"
+#include "core/app/app_root.h"
+#include "core/app/desktop_drag_bus.h"
+#include "core/cmr/cmr_draft_store.h"
+#include "screens/app/app_shell.h"
+#include "screens/app/screen_factory.h"
+#include "screens/cmr/cmr_blank_form.h"
+#include "screens/cmr/cmr_capture_screen.h"
+#include "screens/cmr/cmr_container_handoff_dialog.h"
+#include "screens/cmr/cmr_documents_list_screen.h"
+#include "screens/cmr/cmr_value_conflict_dialog.h"
+#include "screens/desktop/desk_module_screens.h"
+#include "scripted_position_source.h"
+#include "virtual_clock.h"
+#include "window_harness.h"
+
+#include <QCoro/QCoroTask>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(CmrFieldSource)
+
+namespace {
+
+const QString plannerPhone = u"31600000048"_s;
+
+const QString planningText = u"TRANSPORTOPDRACHT 4711\n"
+                             "PICKING UP: ECT Delta Terminal\n"
+                             "UNLOADING: Venlo DC Noord\n"
+                             "Container: MSKU1234565\n"
+                             "Seal: 778899\n"
+                             "Goods: office chairs"_s;
+
+AuthSession planner()
+{
+    return AuthSession(plannerPhone, u"brenmoor"_s, u"Olga"_s, {u"planner"_s});
+}
+
+} // namespace
+
+// The CMR capture screen and its parts as the user works them: the blank's colours and drops,
+// the conflict and hand-off dialogs, the planning chips that another window takes, and the
+// desktop shell's CMR app and module.
+class TestCmrCaptureScreen : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_runtimeFolder;
+    std::unique_ptr<WindowHarness> m_window;
+
+    // The capture screen of a new note on the firm's blank, once its note shows.
+    CmrCaptureScreen *openNewNote(const AuthSession &session)
+    {
+        auto *screen = m_window->push<CmrCaptureScreen>(
+            m_window->screens().cmrCapture(session, CmrCaptureRequest{}));
+        if (!screen || !answerDialog(u"cmrBlankChoice"_s, u"blankBrenmoor"_s))
+            return nullptr;
+        return QTest::qWaitFor([screen] { return screen->controller().opened(); }) ? screen
+                                                                                   : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_runtimeFolder.isValid());
+        // The drag file of every window of this test lies here.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeFolder.path()));
+    }
+
+    void init()
+    {
+        // The other process reads the drag file on the system clock.
+        auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
+        auto positions = std::make_shared<ScriptedPositionSource>(*clock);
+        positions->enqueueAnswer({std::nullopt});
+        m_window = std::make_unique<WindowHarness>(
+            TestRoot{.clock = clock, .positionSource = positions});
+        QVERIFY(m_window->show());
+        m_window->root().dragBus().clear();
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void eachSourceColoursItsBox_data()
+    {
+        QTest::addColumn<CmrFieldSource>("source");
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<QColor>("frame");
+        QTest::newRow("empty") << CmrFieldSource::empty << QColor(Qt::white) << QColor(Qt::black);
+        QTest::newRow("auto") << CmrFieldSource::automatic << QColor(0xE8F5E9) << QColor(0x388E3C);
+        QTest::newRow("edited") << CmrFieldSource::edited << QColor(0xFFF3E0) << QColor(0xF57C00);
+        QTest::newRow("needs recognition")
+            << CmrFieldSource::needsOcr << QColor(0xE3F2FD) << QColor(0x1976D2);
+        QTest::newRow("mismatch") << CmrFieldSource::mismatch << QColor(0xFFEBEE)
+                                  << QColor(0xD32F2F);
+    }
+    void eachSourceColoursItsBox()
+    {
+        QFETCH(CmrFieldSource, source);
+        QFETCH(QColor, ground);
+        QFETCH(QColor, frame);
+        CmrBlankForm form(CmrBlankKind::brenmoor, 4);
+        CmrDocument note;
+        note.goodsDescription = u"Office chairs"_s;
+        form.setNote(note, {{CmrFieldId::goodsDescription, source}}, std::nullopt);
+        const CmrBlankBox::Look look = form.box(CmrFieldId::goodsDescription)->look();
+        QCOMPARE(look.ground, ground);
+        QCOMPARE(look.frame, frame);
+        QCOMPARE(look.dot.isValid(), source != CmrFieldSource::empty);
+        // The box being edited keeps its ground under a strong orange frame.
+        form.setNote(note, {{CmrFieldId::goodsDescription, source}}, CmrFieldId::goodsDescription);
+        QCOMPARE(form.box(CmrFieldId::goodsDescription)->look().ground, ground);
+        QCOMPARE(form.box(CmrFieldId::goodsDescription)->look().frame, QColor(0xEF6C00));
+    }
+
+    void theTextSizeFollowsItsLength()
+    {
+        QCOMPARE(CmrBlankBox::textPointSize(QString(50, u'x')), 8.0);
+        QCOMPARE(CmrBlankBox::textPointSize(QString(51, u'x')), 7.0);
+        QCOMPARE(CmrBlankBox::textPointSize(QString(201, u'x')), 5.5);
+    }
+
+    void theCaptionsFollowTheBlank()
+    {
+        QCOMPARE(CmrBlankForm::caption(CmrFieldId::carrier, CmrBlankKind::iruClassic),
+                 QStringList{u"16 Carrier (name, address, country)"_s});
+        QCOMPARE(CmrBlankForm::caption(CmrFieldId::carrier, CmrBlankKind::brenmoor),
+                 (QStringList{u"16  Vervoerder (Brenmoor — uit onze DB)"_s, u"Transporteur"_s}));
+    }
+
+    void aDropOnBox16IsRefused_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("box 16") << 16 << u"Other Transport BV"_s << false;
+        QTest::newRow("blanks only") << 1 << u"   "_s << false;
+        QTest::newRow("box 1") << 1 << u" Sitra BV "_s << true;
+    }
+    void aDropOnBox16IsRefused()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        CmrBlankForm form(CmrBlankKind::brenmoor, 4);
+        form.setNote(CmrDocument{}, {}, std::nullopt);
+        QList<std::pair<CmrFieldId, QString>> dropped;
+        connect(&form, &CmrBlankForm::fieldDropped, this,
+                [&dropped](CmrFieldId field, const QString &dropText) {
+                    dropped.append({field, dropText});
+                });
+        CmrBlankBox *target = form.box(*CmrFields::fromBox(box));
+        QMimeData mime;
+        mime.setText(text);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        QCOMPARE(target->hovered(), accepted);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        const QList<std::pair<CmrFieldId, QString>> expected = accepted
+            ? QList{std::pair{target->field(), text.trimmed()}}
+            : QList<std::pair<CmrFieldId, QString>>{};
+        QCOMPARE(dropped, expected);
+    }
+
+    void theConflictDialogOffersEveryValue_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("planning") << u"planningOption"_s << std::optional(u"MSKU1234565"_s);
+        QTest::newRow("photo") << u"photoOption"_s << std::optional(u"TGHU7654321"_s);
+        QTest::newRow("both") << u"bothOption"_s << std::optional(u"MSKU1234565 / TGHU7654321"_s);
+        QTest::newRow("later") << u"later"_s << std::optional<QString>();
+    }
+    void theConflictDialogOffersEveryValue()
+    {
+        QFETCH(QString, button);
+        QFETCH(std::optional<QString>, answer);
+        auto asking = CmrValueConflictDialog::ask(&m_window->window(), u"Контейнер"_s,
+                                                  u" TGHU7654321 "_s, u"MSKU1234565"_s);
+        QVERIFY(answerDialog(u"cmrValueConflict"_s, button));
+        QCOMPARE(QCoro::waitFor(asking), answer);
+    }
+
+    void theConflictDialogTakesAnOwnValue()
+    {
+        auto asking = CmrValueConflictDialog::ask(&m_window->window(), u"Пломба / Zegel"_s,
+                                                  u"778899"_s, u"778890"_s);
+        QVERIFY(answerDialog(u"cmrValueConflict"_s, u"ownValue"_s));
+        auto *own = openedDialog<CmrOwnValueDialog>(&m_window->window());
+        QVERIFY(own);
+        QCOMPARE(own->field()->text(), u"778899"_s);
+        own->field()->setText(u" 778891 "_s);
+        QTest::mouseClick(own->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
+        QCOMPARE(QCoro::waitFor(asking), std::optional(u"778891"_s));
+    }
+
+    void noQuestionWithoutADifference_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QString>("planning");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("same ignoring case")
+            << u"abcu1234567"_s << u"ABCU1234567"_s << u"ABCU1234567"_s;
+        QTest::newRow("no photo value") << u" "_s << u"45G1"_s << u"45G1"_s;
+        QTest::newRow("no planning value") << u"45G1"_s << QString() << u"45G1"_s;
+    }
+    void noQuestionWithoutADifference()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QString, planning);
+        QFETCH(QString, answer);
+        auto asking = CmrValueConflictDialog::ask(&m_window->window(), u"Тип"_s, photo, planning);
+        QCOMPARE(QCoro::waitFor(asking), std::optional(answer));
+        QVERIFY(!m_window->window().findChild<CmrValueConflictDialog *>());
+    }
+
+    void theHandoffWritesTheNextCarrier_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("save") << u"confirm"_s << false;
+        QTest::newRow("later") << u"later"_s << true;
+    }
+    void theHandoffWritesTheNextCarrier()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, pending);
+        auto asking = CmrContainerHandoffDialog::ask(&m_window->window(), u"MSKU1234565"_s);
+        auto *dialog = openedDialog<CmrContainerHandoffDialog>(&m_window->window());
+        QVERIFY(dialog);
+        dialog->companyField()->setText(u" Noord Transport BV "_s);
+        dialog->truckPlateField()->setText(u"  ab-12-cd "_s);
+        dialog->firstNameField()->setText(u"Jan"_s);
+        dialog->lastNameField()->setText(u"de Vries"_s);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+        const std::optional<CmrNextCarrier> carrier = QCoro::waitFor(asking);
+        QVERIFY(carrier);
+        QCOMPARE(carrier->companyName, u"Noord Transport BV"_s);
+        QCOMPARE(carrier->truckPlate, u"AB-12-CD"_s);
+        QCOMPARE(carrier->pending, pending);
+
+        // The driver screen hands the answer to the container's draft: box 17 names it.
+        CmrDraftStore &drafts = m_window->root().cmrDrafts();
+        const std::optional<CmrDraftRecord> handed
+            = drafts.applyContainerHandoff({.companyId = u"brenmoor"_s,
+                                            .container = u"MSKU1234565"_s,
+                                            .locationLabel = u"ECT Delta"_s,
+                                            .nextCarrier = *carrier,
+                                            .phone = plannerPhone,
+                                            .stampDropHandover = true});
+        QVERIFY(handed);
+        QCOMPARE(handed->document.nextCarrier, *carrier);
+        QCOMPARE(drafts.loadByContainer(u"MSKU1234565"_s)->document.nextCarrier, *carrier);
+    }
+
+    void cancellingTheHandoffGivesNothing()
+    {
+        auto asking = CmrContainerHandoffDialog::ask(&m_window->window(), u"MSKU1234565"_s);
+        auto *dialog = openedDialog<CmrContainerHandoffDialog>(&m_window->window());
+        QVERIFY(dialog);
+        // Escape does not close it; only its own buttons do.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"cancel"_s), Qt::LeftButton);
+        QCOMPARE(QCoro::waitFor(asking), std::nullopt);
+    }
+
+    void aDropOnABoxIsWrittenAndMarkedEdited()
+    {
+        CmrCaptureScreen *screen = openNewNote(planner());
+        QVERIFY(screen);
+        CmrBlankForm *form = screen->blankForm();
+        Q_EMIT form->fieldDropped(CmrFieldId::goodsDescription, u"Office chairs"_s);
+        QTRY_COMPARE(screen->controller().document().goodsDescription, u"Office chairs"_s);
+        QCOMPARE(screen->controller().tracker().source(CmrFieldId::goodsDescription),
+                 CmrFieldSource::edited);
+        QCOMPARE(form->box(CmrFieldId::goodsDescription)->look().ground, QColor(0xFFF3E0));
+        QCOMPARE(m_window->notice(), u"Поле 9: текст вставлено"_s);
+
+        Q_EMIT form->fieldDropped(CmrFieldId::carrier, u"Other BV"_s);
+        QTRY_COMPARE(m_window->notice(), u"Перевізник — з нашої бази (поле 16)"_s);
+        Q_EMIT form->fieldDropped(CmrFieldId::sender, u"file:///no/such/order.txt"_s);
+        QTRY_COMPARE(m_window->notice(), u"Не вдалося прочитати файл"_s);
+        QVERIFY(screen->controller().document().sender != u"file:///no/such/order.txt"_s);
+    }
+
+    void aFoundDraftIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("screenStays");
+        QTest::addColumn<bool>("draftKept");
+        QTest::newRow("cancel") << u"cancel"_s << false << true;
+        QTest::newRow("open") << u"confirm"_s << true << true;
+        QTest::newRow("create new") << u"createNew"_s << true << false;
+    }
+    void aFoundDraftIsAskedAbout()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, screenStays);
+        QFETCH(bool, draftKept);
+        CmrDraftStore &drafts = m_window->root().cmrDrafts();
+        CmrDocument kept;
+        kept.cmrId = u"1778572800000"_s;
+        kept.companyId = u"brenmoor"_s;
+        kept.driverId = plannerPhone;
+        kept.sender = u"Sitra BV"_s;
+        QVERIFY(drafts.save(CmrBlankKind::iruClassic, kept, plannerPhone));
+
+        auto *screen = m_window->push<CmrCaptureScreen>(
+            m_window->screens().cmrCapture(planner(), CmrCaptureRequest{}));
+        QVERIFY(screen);
+        const QPointer<CmrCaptureScreen> shown(screen);
+        QVERIFY(answerDialog(u"cmrDraftChoice"_s, answer));
+        if (answer == u"createNew")
+            QVERIFY(answerDialog(u"cmrBlankChoice"_s, u"blankBrenmoor"_s));
+        if (screenStays) {
+            QTRY_VERIFY(screen->controller().opened());
+            QCOMPARE(screen->controller().document().sender == u"Sitra BV"_s, draftKept);
+            QCOMPARE(screen->controller().blankKind(),
+                     draftKept ? CmrBlankKind::iruClassic : CmrBlankKind::brenmoor);
+        } else {
+            QTRY_VERIFY(!shown || m_window->navigator().top() != shown);
+            QCOMPARE(drafts.load(plannerPhone)->document.sender, u"Sitra BV"_s);
+        }
+    }
+
+    void aDriverSeesNoOfficeParts()
+    {
+        CmrCaptureScreen *screen
+            = openNewNote(AuthSession(u"31600000049"_s, u"brenmoor"_s, u"Dirk"_s, {u"driver"_s}));
+        QVERIFY(screen);
+        QVERIFY(!screen->officePart());
+        QVERIFY(!screen->action(u"blankWindow"_s));
+        QVERIFY(!screen->chipRow()->isVisible());
+        QCOMPARE(screen->planningButton()->text(), u"📎 Planning"_s);
+    }
+
+    // A chip of a pasted planning text dragged in this window is taken by another process.
+    void aChipDraggedHereIsTakenByAnotherProcess()
+    {
+        CmrCaptureScreen *screen = openNewNote(planner());
+        QVERIFY(screen);
+        launch(screen->controller().applyPlanningText(planningText));
+        QTRY_VERIFY(screen->chipRow()->isVisible());
+        QCOMPARE(screen->planningButton()->text(), u"✓ Planning"_s);
+        auto *chip = screen->chipRow()->findChild<CmrPlanningChip *>();
+        QVERIFY(chip);
+        QCOMPARE(chip->text(), u"TRANSPORTOPDRACHT 4711"_s);
+
+        // The drag runs its own loop until the pointer is released; Escape ends it here.
+        QTimer::singleShot(0, chip, [] {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : QApplication::activeWindow(),
+                            Qt::Key_Escape);
+        });
+        QTest::mousePress(chip, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseMove(chip, QPoint(4 + 4 * QApplication::startDragDistance(), 4));
+        QTest::mouseRelease(chip, Qt::LeftButton, {}, QPoint(8, 4));
+
+        const QString taker = qEnvironmentVariable("TRABBET_DRAG_BUS_TAKER");
+        QVERIFY2(!taker.isEmpty(), "TRABBET_DRAG_BUS_TAKER is not set");
+        QProcess other;
+        other.start(taker, {});
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(other.readAllStandardOutput()).trimmed(),
+                 u"TRANSPORTOPDRACHT 4711"_s);
+        QVERIFY(!m_window->root().dragBus().peek());
+    }
+
+    void theDesktopShellOpensTheRealCmrScreens()
+    {
+        const DeskModuleScreens::Services services = m_window->screens().deskModules();
+        const std::unique_ptr<QWidget> app
+            = DeskModuleScreens::inPlace(u"cmr"_s, planner(), services);
+        QVERIFY(qobject_cast<CmrDocumentsListScreen *>(app.get()));
+        const std::unique_ptr<QWidget> module
+            = DeskModuleScreens::inWindow(u"cmr"_s, planner(), services);
+        QVERIFY(qobject_cast<CmrCaptureScreen *>(module.get()));
+    }
+
+    void theListSearchesItsNotes_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("container, lower case") << u"msku"_s << true;
+        QTest::newRow("part of the phone") << u"612345"_s << true;
+        QTest::newRow("trip key") << u"cmr:17"_s << true;
+        QTest::newRow("carrier") << u"brenmoor trans"_s << true;
+        QTest::newRow("nothing like it") << u"TGHU"_s << false;
+        QTest::newRow("blank") << u"  "_s << true;
+    }
+    void theListSearchesItsNotes()
+    {
+        QFETCH(QString, search);
+        QFETCH(bool, found);
+        CmrCloudRecord record;
+        record.containerNumber = u"MSKU1234565"_s;
+        record.tripId = u"cmr:1778572800000"_s;
+        record.cmrId = u"1778572800000"_s;
+        record.driverPhone = u"31612345678"_s;
+        record.document.carrierName = u"Brenmoor Transport B.V."_s;
+        QCOMPARE(CmrDocumentsList::matches(record, search), found);
+    }
+};
+
+QTEST_MAIN(TestCmrCaptureScreen)
+#include "tst_cmr_capture_screen.moc"
