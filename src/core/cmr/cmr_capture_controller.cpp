@@ -300,11 +300,12 @@ QCoro::Task<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &ro
 
     FleetChatService chat({m_services.backend, m_services.locale});
     auto reading = chat.fetchMessages(m_session.companyId());
-    const QList<ChatMessage> messages = co_await reading;
+    const ReadResult<QList<ChatMessage>> messages = co_await reading;
     if (!self)
         co_return;
+    // Without the chat the note opens without a planning task.
     std::optional<ChatMessage> task;
-    for (const ChatMessage &message : messages) {
+    for (const ChatMessage &message : messages.valueOr({})) {
         if (message.isPlanningTask() && (!task || message.createdAt > task->createdAt))
             task = message;
     }

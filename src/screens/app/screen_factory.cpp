@@ -69,7 +69,12 @@ DriverWorkspaceSection::Services ScreenFactory::workspace() const
 
 PlannerRoutePanel::Services ScreenFactory::plannerRoutePanel() const
 {
-    return {ControllerServices::plannerRoute(m_root), m_root.preferences(), m_root.driverSounds()};
+    return {ControllerServices::plannerRoute(m_root), m_root.preferences(), m_root.driverSounds(),
+            [this](const AuthSession &session, const QString &driverPhone) {
+                m_navigator.push([this, session, driverPhone] {
+                    return cmrCapture(session, {.driverPhone = driverPhone});
+                });
+            }};
 }
 
 DeskModuleScreens::Services ScreenFactory::deskModules() const

@@ -166,7 +166,10 @@ QWidget *PlannerRoutePanel::buildEditor()
             [this] { m_controller->addStop(m_name->text()); });
     connect(m_batch, &QPushButton::clicked, this, [this] { launch(askBatch()); });
     connect(m_routeSheet, &QPushButton::clicked, this, [this] { launch(openRouteSheet()); });
-    connect(m_cmr, &QPushButton::clicked, this, [this] { tellComingSoon(m_cmr->text()); });
+    connect(m_cmr, &QPushButton::clicked, this, [this] {
+        if (m_controller->hasDriver())
+            m_services.openCmrNote(m_controller->session(), m_controller->chosenPhone());
+    });
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -234,12 +237,6 @@ void PlannerRoutePanel::showNotice(const PlannerRouteNotice &notice)
 {
     m_snackBar->setStyleSheet(routeNoticeStyle(notice.tone));
     m_snackBar->showNotice(notice.text, std::chrono::seconds(4));
-}
-
-void PlannerRoutePanel::tellComingSoon(const QString &title)
-{
-    showNotice({PlannerRouteNotice::Tone::warning,
-                S::fmt(u"driver_action_soon"_s, {{u"title"_s, title}}, u"{title} — скоро"_s)});
 }
 
 void PlannerRoutePanel::redraw()

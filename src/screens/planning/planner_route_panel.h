@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class DriverSoundService;
 class LocationNameTypeaheadField;
 class LocationTypeCombo;
@@ -34,6 +36,8 @@ public:
         PlannerRouteController::Services route;
         PreferenceStore &preferences; // the driver picked last, per company
         DriverSoundService &sounds; // the route sheet's sound of a change
+        // Pushes a new CMR note for the driver (phone digits) of the route.
+        std::function<void(const AuthSession &, const QString &driverPhone)> openCmrNote;
     };
 
     PlannerRoutePanel(AuthSession session, Services services, QWidget *parent = nullptr);
@@ -64,7 +68,6 @@ private:
     [[nodiscard]] QFrame *buildWaitingCard();
     [[nodiscard]] QFrame *stopCard(int position, const PlannedStop &stop);
     void showNotice(const PlannerRouteNotice &notice);
-    void tellComingSoon(const QString &title);
     void redraw();
     void showDrivers();
     void showStops();

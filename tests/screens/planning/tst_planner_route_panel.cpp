@@ -304,6 +304,15 @@ private Q_SLOTS:
         sheet->reject();
     }
 
+    void theCmrButtonOpensANoteForTheChosenDriver()
+    {
+        PlannerRoutePanel *panel = pushPanel();
+        QVERIFY(!panel->cmrButton()->isEnabled());
+        chooseDriver(*panel, driverPhone);
+        QTest::mouseClick(panel->cmrButton(), Qt::LeftButton);
+        QCOMPARE(m_window->navigator().top()->metaObject()->className(), "CmrCaptureScreen");
+    }
+
     void theMobilePlannerLiteHoldsThePanel()
     {
         auto *lite = m_window->push<MobilePlannerLiteScreen>(
