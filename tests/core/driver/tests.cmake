@@ -17,3 +17,4 @@ trabbet_add_test(tst_planned_route_backend SOURCES tst_planned_route_backend.cpp
 trabbet_add_test(tst_driver_route_display SOURCES tst_driver_route_display.cpp)
 trabbet_add_test(tst_planned_route_controller SOURCES tst_planned_route_controller.cpp)
 trabbet_add_test(tst_driver_action_stack SOURCES tst_driver_action_stack.cpp)
+trabbet_add_test(tst_rig_actions SOURCES tst_rig_actions.cpp)
