@@ -124,7 +124,6 @@ public:
     // Whether a dropped container must not be filled back from the screen's numbers.
     [[nodiscard]] bool containerResurrectBlocked() const;
     [[nodiscard]] const ContainerDetails &containerDetails() const { return m_details; }
-    [[nodiscard]] ParkedChassisRows &parkedChassis() { return m_parked; }
 
 Q_SIGNALS:
     void changed();

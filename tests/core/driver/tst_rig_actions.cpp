@@ -339,6 +339,102 @@ private Q_SLOTS:
                  (Rig{u"CH300"_s, u"MSCU1234565"_s, QString(), TripState::withContainer}));
     }
 
+    // Where the chassis stands by the live table: near enough couples without a question;
+    // farther the driver is asked, and only "Так, шасі тут" goes on.
+    void aChassisFarFromWhereItWasLeftIsQuestioned_data()
+    {
+        QTest::addColumn<double>("metres");
+        QTest::addColumn<bool>("here");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("coupled");
+        QTest::newRow("150 m") << 150.0 << false << 0 << u"CH400"_s;
+        QTest::newRow("250 m, cancelled") << 250.0 << false << 1 << QString();
+        QTest::newRow("250 m, confirmed") << 250.0 << true << 1 << u"CH400"_s;
+    }
+    void aChassisFarFromWhereItWasLeftIsQuestioned()
+    {
+        QFETCH(double, metres);
+        QFETCH(bool, here);
+        QFETCH(int, questions);
+        QFETCH(QString, coupled);
+        RigFixture rig;
+        const GeoPoint parkedAt{depot.lat + metres / 111195.0, depot.lng};
+        rig.bed.backend.setLiveStatuses({LiveDriverStatus{.driverId = u"pc:CH400"_s,
+                                                          .companyId = u"brenmoor"_s,
+                                                          .chassisPlate = u"CH400"_s,
+                                                          .coordinates = parkedAt.toText()}});
+        rig.questions.chassisHereAnswer = here;
+        rig.couple(u"CH400"_s);
+        QCOMPARE(rig.questions.elsewhereQuestions.size(), questions);
+        if (questions)
+            QCOMPARE(qRound(rig.questions.elsewhereQuestions.first().metres), qRound(metres));
+        QCOMPARE(rig.rigNow().chassisPlate, coupled);
+    }
+
+    // A parked row with the chassis's container is taken as remembered; the device's memory
+    // wins over it, and a row without a container is no memory.
+    void theLiveTableRemembersTheContainerOnAChassis_data()
+    {
+        QTest::addColumn<QString>("rowContainer");
+        QTest::addColumn<QString>("deviceContainer");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("live row") << u"TGHU7654321"_s << QString() << u"TGHU7654321"_s;
+        QTest::newRow("device wins") << u"TGHU7654321"_s << u"MSCU1234565"_s
+                                     << u"MSCU1234565"_s;
+        QTest::newRow("row without container") << QString() << QString() << QString();
+    }
+    void theLiveTableRemembersTheContainerOnAChassis()
+    {
+        QFETCH(QString, rowContainer);
+        QFETCH(QString, deviceContainer);
+        QFETCH(QString, offered);
+        RigFixture rig;
+        rig.bed.backend.setLiveStatuses({LiveDriverStatus{.driverId = u"pc:CH500"_s,
+                                                          .companyId = u"brenmoor"_s,
+                                                          .chassisPlate = u"CH500"_s,
+                                                          .containerNo = rowContainer}});
+        if (!deviceContainer.isEmpty()) {
+            ChassisCargoCache(rig.bed.preferences, rig.bed.clock)
+                .save({u"CH500"_s, {}}, deviceContainer, {});
+        }
+        rig.questions.takeRememberedAnswer = false;
+        rig.couple(u"CH500"_s);
+        QCOMPARE(rig.questions.rememberedQuestions.value(0).container, offered);
+        QCOMPARE(rig.questions.rememberedQuestions.size(), offered.isEmpty() ? 0 : 1);
+        // The chassis's parked rows are blanked once it is coupled.
+        const QList<LiveDriverStatus> parked = rig.parkedPushes();
+        QVERIFY(!parked.isEmpty());
+        QCOMPARE(parked.last().driverId, u"pc:CH500"_s);
+        QCOMPARE(parked.last().lastAction, TripAction::couple);
+        QVERIFY(parked.last().coordinates.isEmpty());
+    }
+
+    void aDropFreesOnlyTheRowsShowingThatContainer()
+    {
+        RigFixture rig;
+        rig.pickup(u"MSCU1234565, TGHU7654321"_s);
+        const auto parkedWith = [](const QString &id, const QString &container) {
+            return LiveDriverStatus{.driverId = id,
+                                    .companyId = u"brenmoor"_s,
+                                    .chassisPlate = id.mid(3),
+                                    .containerNo = container,
+                                    .coordinates = u"51.9, 4.0"_s};
+        };
+        rig.bed.backend.setLiveStatuses({parkedWith(u"pc:CH1"_s, u"MSCU1234565, TGHU7654321"_s),
+                                         parkedWith(u"pc:CH2"_s, u"MSCU1234565"_s)});
+        rig.drop(u"MSCU1234565, TGHU7654321"_s);
+        const QList<LiveDriverStatus> parked = rig.parkedPushes();
+        QCOMPARE(parked.size(), 1);
+        QCOMPARE(parked.first().driverId, u"pc:CH1"_s);
+        QCOMPARE(parked.first().containerNo, QString());
+        QCOMPARE(parked.first().coordinates, u"51.9, 4.0"_s);
+        QCOMPARE(parked.first().lastAction, TripAction::dropContainer);
+        QCOMPARE(rig.questions.handoffContainers, QStringList{u"MSCU1234565, TGHU7654321"_s});
+        QCOMPARE(rig.questions.dropNotices, 1);
+        QCOMPARE(rig.undoRedo->stack().undoList().last().containerNo,
+                 u"MSCU1234565, TGHU7654321"_s);
+    }
+
     void undoOfAPickupLogsACancelledTake()
     {
         RigFixture rig;
