@@ -435,6 +435,46 @@ private Q_SLOTS:
                  u"MSCU1234565, TGHU7654321"_s);
     }
 
+    void aChassisSwapIsConfirmedFirst_data()
+    {
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QString>("newPlate");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("warned");
+        QTest::addColumn<Rig>("after");
+        QTest::newRow("with a container")
+            << u"MSCU1234565"_s << u"CH2"_s << true << true
+            << Rig{u"CH2"_s, {}, {}, TripState::coupled};
+        QTest::newRow("without a container")
+            << QString() << u"CH2"_s << true << false << Rig{u"CH2"_s, {}, {}, TripState::coupled};
+        QTest::newRow("refused") << u"MSCU1234565"_s << u"CH2"_s << false << true
+                                 << Rig{u"CH1"_s, u"MSCU1234565"_s, {}, TripState::withContainer};
+        QTest::newRow("same numbers")
+            << QString() << u"CH1"_s << true << false << Rig{u"CH1"_s, {}, {}, TripState::coupled};
+    }
+    void aChassisSwapIsConfirmedFirst()
+    {
+        QFETCH(QString, container);
+        QFETCH(QString, newPlate);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, warned);
+        QFETCH(Rig, after);
+        RigFixture rig;
+        rig.couple(u"CH1"_s, container);
+        rig.questions.swapAnswer = confirmed;
+        rig.dialogs.chassis.push_back(CoupleChassisResult{.plate = newPlate});
+        rig.start(rig.rig.handleVehicleTileAction(VehicleTileAction::swapChassis));
+        QCOMPARE(rig.questions.swaps.size(), 1);
+        const SwapConfirmation asked = rig.questions.swaps.first();
+        QCOMPARE(asked.from, u"CH1"_s);
+        QCOMPARE(asked.to, newPlate);
+        QCOMPARE(!asked.warning.isEmpty(), warned);
+        QCOMPARE(rig.rigNow(), after);
+        QCOMPARE(rig.scene.chassisPlate, after.chassisPlate);
+        // Swaps are not undone.
+        QCOMPARE(rig.undoRedo->stack().undoList().last().kind, DriverActionKind::coupleChassis);
+    }
+
     void undoOfAPickupLogsACancelledTake()
     {
         RigFixture rig;
