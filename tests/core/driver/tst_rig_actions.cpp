@@ -1,3 +1,4 @@
+#include "core/cargo/chassis_container_merge.h"
 #include "core/driver/driver_event_log.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_undo_redo.h"
@@ -255,6 +256,7 @@ private Q_SLOTS:
     }
 
     // The trip carries A and the chassis is remembered with B (or the same A written otherwise).
+    // What the chassis is remembered with afterwards is what it carries.
     void couplingAsksWhichContainerIsRight_data()
     {
         QTest::addColumn<QString>("remembered");
@@ -262,21 +264,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("questions");
         QTest::addColumn<QString>("chassisAfter");
         QTest::addColumn<QString>("containerAfter");
-        QTest::addColumn<bool>("memoryKept");
-        QTest::newRow("keep mine") << u"TGHU7654321"_s
-                                   << std::optional(ContainerConflictChoice::trip) << 1
-                                   << u"CH200"_s << u"MSCU1234565"_s << true;
+        QTest::addColumn<QString>("memoryAfter");
+        const QString a = u"MSCU1234565"_s;
+        const QString b = u"TGHU7654321"_s;
+        QTest::newRow("keep mine") << b << std::optional(ContainerConflictChoice::trip) << 1
+                                   << u"CH200"_s << a << a;
         QTest::newRow("take the chassis's")
-            << u"TGHU7654321"_s << std::optional(ContainerConflictChoice::db) << 1 << u"CH200"_s
-            << u"TGHU7654321"_s << false;
-        QTest::newRow("cancel") << u"TGHU7654321"_s
-                                << std::optional(ContainerConflictChoice::cancel) << 1
-                                << QString() << u"MSCU1234565"_s << true;
-        QTest::newRow("dismissed") << u"TGHU7654321"_s << std::optional<ContainerConflictChoice>()
-                                   << 1 << QString() << u"MSCU1234565"_s << true;
+            << b << std::optional(ContainerConflictChoice::db) << 1 << u"CH200"_s << b << b;
+        QTest::newRow("cancel") << b << std::optional(ContainerConflictChoice::cancel) << 1
+                                << QString() << a << b;
+        QTest::newRow("dismissed")
+            << b << std::optional<ContainerConflictChoice>() << 1 << QString() << a << b;
         QTest::newRow("same with a blank") << u"MSCU 1234565"_s
                                            << std::optional<ContainerConflictChoice>() << 0
-                                           << u"CH200"_s << u"MSCU1234565"_s << true;
+                                           << u"CH200"_s << a << a;
     }
     void couplingAsksWhichContainerIsRight()
     {
@@ -285,7 +286,7 @@ private Q_SLOTS:
         QFETCH(int, questions);
         QFETCH(QString, chassisAfter);
         QFETCH(QString, containerAfter);
-        QFETCH(bool, memoryKept);
+        QFETCH(QString, memoryAfter);
         RigFixture rig;
         rig.pickup(u"MSCU1234565"_s, u"S1"_s);
         ChassisCargoCache cache(rig.bed.preferences, rig.bed.clock);
@@ -302,32 +303,33 @@ private Q_SLOTS:
         }
         QCOMPARE(rig.rigNow().chassisPlate, chassisAfter);
         QCOMPARE(rig.rigNow().containerNo, containerAfter);
-        QCOMPARE(cache.load({u"CH200"_s, {}}).has_value(), memoryKept);
+        QCOMPARE(ChassisContainerMerge::normalize(cache.load({u"CH200"_s, {}}).value_or(ChassisCargoCache::Cargo{}).container),
+                 ChassisContainerMerge::normalize(memoryAfter));
     }
 
     void aRememberedContainerIsOfferedWhenTheTripHasNone_data()
     {
         QTest::addColumn<std::optional<bool>>("take");
         QTest::addColumn<QString>("containerAfter");
-        QTest::addColumn<bool>("memoryKept");
-        QTest::newRow("chassis and container") << std::optional(true) << u"TGHU7654321"_s << false;
-        QTest::newRow("chassis alone") << std::optional(false) << QString() << true;
-        QTest::newRow("dismissed") << std::optional<bool>() << QString() << true;
+        QTest::newRow("chassis and container") << std::optional(true) << u"TGHU7654321"_s;
+        QTest::newRow("chassis alone") << std::optional(false) << QString();
+        QTest::newRow("dismissed") << std::optional<bool>() << QString();
     }
     void aRememberedContainerIsOfferedWhenTheTripHasNone()
     {
         QFETCH(std::optional<bool>, take);
         QFETCH(QString, containerAfter);
-        QFETCH(bool, memoryKept);
         RigFixture rig;
         ChassisCargoCache cache(rig.bed.preferences, rig.bed.clock);
         cache.save({u"CH200"_s, {}}, u"TGHU7654321"_s, {});
         rig.questions.takeRememberedAnswer = take;
         rig.couple(u"CH200"_s);
         QCOMPARE(rig.questions.rememberedQuestions.size(), 1);
+        QCOMPARE(rig.questions.rememberedQuestions.first().plate, u"CH200"_s);
         QCOMPARE(rig.rigNow().chassisPlate, u"CH200"_s);
         QCOMPARE(rig.rigNow().containerNo, containerAfter);
-        QCOMPARE(cache.load({u"CH200"_s, {}}).has_value(), memoryKept);
+        // Coupled alone, the chassis keeps its memory; with it, the memory is what it carries.
+        QCOMPARE(cache.load({u"CH200"_s, {}}).value_or(ChassisCargoCache::Cargo{}).container, u"TGHU7654321"_s);
     }
 
     void aContainerOnTheChassisPhotoIsTakenWithoutAQuestion()
