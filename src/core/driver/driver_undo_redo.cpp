@@ -107,8 +107,8 @@ QCoro::Task<> DriverUndoRedo::reverse(DriverActionRecord record)
         QCoro::Task<> step = entry ? m_gates.undoEntry(record) : m_gates.undoExit();
         co_await step;
         if (!record.gateId.trimmed().isEmpty()) {
-            const QString role = record.gateRole.isEmpty() ? (entry ? u"entry"_s : u"exit"_s)
-                                                           : record.gateRole;
+            const QString role
+                = record.gateRole.isEmpty() ? (entry ? u"entry"_s : u"exit"_s) : record.gateRole;
             auto fading = m_gates.fadePin({
                 .gateId = record.gateId,
                 .gateRole = role,

@@ -139,8 +139,7 @@ ParkedChassisRows::distanceFromParked(ChassisCargoCache::Chassis chassis)
 {
     auto reading = parkedRows();
     const QList<LiveDriverStatus> rows = co_await reading;
-    const std::optional<ChassisCargoCache::Parked> remembered
-        = m_services.cargo.loadFull(chassis);
+    const std::optional<ChassisCargoCache::Parked> remembered = m_services.cargo.loadFull(chassis);
     const QString where = ChassisParkedGuard::resolveParkedCoordinates(
         chassis.internal, chassis.plate, rows, remembered ? remembered->coordinates : QString());
     if (!ChassisParkedGuard::parseCoordinates(where))

@@ -1,8 +1,8 @@
 #include "rig_actions.h"
 
+#include "core/cargo/chassis_container_merge.h"
 #include "core/cmr/cmr_cloud_store.h"
 #include "core/cmr/cmr_draft_store.h"
-#include "core/cargo/chassis_container_merge.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/clock.h"
@@ -311,17 +311,17 @@ QCoro::Task<> RigActions::swapTruck()
         co_return;
     auto confirming = m_questions->confirmSwap({
         .title = S::u(u"🔄 Заміна трака"_s),
-        .from = status ? DriverScreenController::formatPair(status->truckPlate,
-                                                            status->truckInternal)
-                       : u"—"_s,
+        .from = status
+            ? DriverScreenController::formatPair(status->truckPlate, status->truckInternal)
+            : u"—"_s,
         .to = DriverScreenController::formatPair(truck->plate, truck->internal),
     });
     const bool confirmed = co_await confirming;
     if (!confirmed)
         co_return;
     m_host.setSendingLog(true);
-    auto swapping = m_services.trip.swapTruck({situation.companyId, situation.driverId,
-                                               truck->plate, truck->internal});
+    auto swapping = m_services.trip.swapTruck(
+        {situation.companyId, situation.driverId, truck->plate, truck->internal});
     co_await swapping;
     syncFieldsFromStatus();
     m_host.setSendingLog(false);
@@ -346,9 +346,9 @@ QCoro::Task<> RigActions::swapChassis()
     const bool withContainer = hasContainerInStatus();
     auto confirming = m_questions->confirmSwap({
         .title = S::u(u"🔄 Заміна шасі"_s),
-        .from = status ? DriverScreenController::formatPair(status->chassisPlate,
-                                                            status->chassisInternal)
-                       : u"—"_s,
+        .from = status
+            ? DriverScreenController::formatPair(status->chassisPlate, status->chassisInternal)
+            : u"—"_s,
         .to = DriverScreenController::formatPair(chassis->plate, chassis->internal),
         .warning = withContainer
             ? S::u(u"Контейнер залишиться на старому шасі — поля контейнера будуть очищені."_s)
@@ -515,7 +515,8 @@ RigActions::chooseCoupledCargo(const CoupleChassisResult &chosen)
     const std::optional<LiveDriverStatus> &status = m_services.trip.status();
     const QString tripContainer
         = InputNormalizer::upperTrimmed(status ? status->containerNo : m_scene.containerNo);
-    const QString tripSeal = InputNormalizer::upperTrimmed(status ? status->sealNo : m_scene.sealNo);
+    const QString tripSeal
+        = InputNormalizer::upperTrimmed(status ? status->sealNo : m_scene.sealNo);
     const ChassisContainerMergeDecision decision = ChassisContainerMerge::decide({
         .tripContainer = tripContainer,
         .tripSeal = tripSeal,
@@ -546,9 +547,9 @@ RigActions::chooseCoupledCargo(const CoupleChassisResult &chosen)
     case ChassisContainerMergeOutcome::askConflict: {
         if (!mounted())
             co_return CoupledCargo{};
-        auto asking = m_questions->askContainerConflict(
-            {decision.tripContainer, decision.tripSeal, decision.rememberedContainer,
-             decision.rememberedSeal});
+        auto asking = m_questions->askContainerConflict({decision.tripContainer, decision.tripSeal,
+                                                         decision.rememberedContainer,
+                                                         decision.rememberedSeal});
         const std::optional<ContainerConflictChoice> choice = co_await asking;
         if (!choice || *choice == ContainerConflictChoice::cancel)
             co_return std::nullopt;
@@ -611,9 +612,11 @@ QCoro::Task<> RigActions::couple()
     m_host.refresh();
     m_host.setSendingLog(true);
     const std::optional<LiveDriverStatus> &status = m_services.trip.status();
-    const QString container
-        = nonBlankOr(cargo->container, InputNormalizer::upperTrimmed(status ? status->containerNo : m_scene.containerNo));
-    const QString seal = nonBlankOr(cargo->seal, InputNormalizer::upperTrimmed(status ? status->sealNo : m_scene.sealNo));
+    const QString container = nonBlankOr(
+        cargo->container,
+        InputNormalizer::upperTrimmed(status ? status->containerNo : m_scene.containerNo));
+    const QString seal = nonBlankOr(
+        cargo->seal, InputNormalizer::upperTrimmed(status ? status->sealNo : m_scene.sealNo));
     auto coupling = m_services.trip.coupleChassis({
         .companyId = situation.companyId,
         .driverId = situation.driverId,
@@ -677,8 +680,8 @@ QCoro::Task<> RigActions::pickupContainer()
     co_await loading;
     clearContainerDropLock();
     const QString yard = yardForCargoLog();
-    auto picking = m_services.trip.performAction(TripAction::pickupContainer,
-                                                 result->containers, unlessEmpty(yard));
+    auto picking = m_services.trip.performAction(TripAction::pickupContainer, result->containers,
+                                                 unlessEmpty(yard));
     co_await picking;
     situation = m_host.situation();
     m_drafts->stampLegTime(result->containers, nonBlankOr(yard, situation.lastGateLocation),
@@ -747,10 +750,10 @@ QCoro::Task<> RigActions::pickupContainer()
     addExtraLine(extra, extraEn, result->maxGrossKg, u"Макс. вага (CSC): "_s,
                  u"Max gross (CSC): "_s, u" кг"_s, u" kg"_s);
     if (!result->chassisPlate.isEmpty()) {
-        addExtraLine(extra, extraEn,
-                     DriverScreenController::formatPair(result->chassisPlate,
-                                                         result->chassisInternal),
-                     u"Шасі (з фото): "_s, u"Chassis (photo): "_s);
+        addExtraLine(
+            extra, extraEn,
+            DriverScreenController::formatPair(result->chassisPlate, result->chassisInternal),
+            u"Шасі (з фото): "_s, u"Chassis (photo): "_s);
     }
     addDamageLine(extra, extraEn, *result);
     if (!photos.isEmpty()) {
@@ -832,13 +835,13 @@ QCoro::Task<> RigActions::dropContainer()
     auto freeing = m_parked.clearContainer(container);
     co_await freeing;
     if (const std::optional<LiveDriverStatus> shell = m_services.trip.status()) {
-        const LiveDriverStatus landed = shell->copyWith(
-            {.containerNo = QString(),
-             .sealNo = QString(),
-             .tripState = TripState::coupled,
-             .lastAction = TripAction::dropContainer,
-             .locationLabel = nonBlankOr(yard, shell->locationLabel)},
-            m_services.clock.now());
+        const LiveDriverStatus landed
+            = shell->copyWith({.containerNo = QString(),
+                               .sealNo = QString(),
+                               .tripState = TripState::coupled,
+                               .lastAction = TripAction::dropContainer,
+                               .locationLabel = nonBlankOr(yard, shell->locationLabel)},
+                              m_services.clock.now());
         m_services.trip.setStatus(landed);
         auto pushing = m_services.sender.pushLiveStatus(landed);
         co_await pushing;
@@ -958,8 +961,8 @@ QCoro::Task<> RigActions::silentRestoreContainer(DriverActionRecord record)
     setContainerField(container);
     if (!record.sealNo.trimmed().isEmpty())
         setSealField(record.sealNo);
-    auto picking = m_services.trip.performAction(TripAction::pickupContainer, container,
-                                                 unlessEmpty(yard));
+    auto picking
+        = m_services.trip.performAction(TripAction::pickupContainer, container, unlessEmpty(yard));
     co_await picking;
     settleQuietChange(true);
 }

@@ -75,7 +75,8 @@ QString ChassisElsewhereQuestion::text() const
 {
     const QString distance = ChassisParkedGuard::formatDistanceUk(metres);
     return S::fmt(u"chassis_parked_mismatch"_s, {{u"distance"_s, distance}},
-                  u"У базі / на мапі шасі стоїть ~{distance} від тебе.\n\nМожливо його перевезли на іншу локацію і не відмітили в "
-                        u"додатку.\n\nПеревір номер і місце. Підтвердити, що шасі ТУТ, і оновити "
-                        u"мапу?"_s);
+                  u"У базі / на мапі шасі стоїть ~{distance} від тебе.\n\nМожливо його перевезли "
+                  u"на іншу локацію і не відмітили в "
+                  u"додатку.\n\nПеревір номер і місце. Підтвердити, що шасі ТУТ, і оновити "
+                  u"мапу?"_s);
 }

@@ -49,8 +49,8 @@ struct RememberedContainerQuestion
     [[nodiscard]] static QString title();
     [[nodiscard]] QString text() const;
 
-    friend bool operator==(const RememberedContainerQuestion &,
-                           const RememberedContainerQuestion &) = default;
+    friend bool operator==(const RememberedContainerQuestion &, const RememberedContainerQuestion &)
+        = default;
 };
 
 // The trip carries one container and the chassis is remembered with another.

@@ -49,15 +49,15 @@ QCoro::Task<bool> RigQuestionDialogs::confirmSwap(SwapConfirmation confirmation)
     QStringList lines{confirmation.fromLine(), confirmation.toLine()};
     if (!confirmation.warning.isEmpty())
         lines.append(confirmation.warning);
-    auto asking = askWithButtons(m_screen, u"swapConfirmation"_s, confirmation.title,
-                                 lines.join(u"\n\n"_s), false,
-                                 {{S::u(u"Скасувати"_s), QDialog::Rejected},
-                                  {S::u(u"Підтвердити"_s), QDialog::Accepted}});
+    auto asking = askWithButtons(
+        m_screen, u"swapConfirmation"_s, confirmation.title, lines.join(u"\n\n"_s), false,
+        {{S::u(u"Скасувати"_s), QDialog::Rejected}, {S::u(u"Підтвердити"_s), QDialog::Accepted}});
     const int result = co_await asking;
     co_return result == QDialog::Accepted;
 }
 
-QCoro::Task<std::optional<UncoupleChoice>> RigQuestionDialogs::askUncouple(UncoupleQuestion question)
+QCoro::Task<std::optional<UncoupleChoice>>
+RigQuestionDialogs::askUncouple(UncoupleQuestion question)
 {
     auto asking = askWithButtons(m_screen, u"uncoupleQuestion"_s, UncoupleQuestion::title(),
                                  question.text(), false,
@@ -75,10 +75,10 @@ QCoro::Task<std::optional<UncoupleChoice>> RigQuestionDialogs::askUncouple(Uncou
 QCoro::Task<std::optional<bool>>
 RigQuestionDialogs::askTakeRememberedContainer(RememberedContainerQuestion question)
 {
-    auto asking = askWithButtons(m_screen, u"rememberedContainerQuestion"_s,
-                                 RememberedContainerQuestion::title(), question.text(), false,
-                                 {{S::u(u"Тільки шасі"_s), firstAnswer},
-                                  {S::u(u"Шасі + контейнер"_s), secondAnswer}});
+    auto asking = askWithButtons(
+        m_screen, u"rememberedContainerQuestion"_s, RememberedContainerQuestion::title(),
+        question.text(), false,
+        {{S::u(u"Тільки шасі"_s), firstAnswer}, {S::u(u"Шасі + контейнер"_s), secondAnswer}});
     const int result = co_await asking;
     if (result == firstAnswer)
         co_return false;
@@ -105,10 +105,10 @@ RigQuestionDialogs::askContainerConflict(ContainerConflictQuestion question)
 
 QCoro::Task<bool> RigQuestionDialogs::confirmChassisHere(ChassisElsewhereQuestion question)
 {
-    auto asking = askWithButtons(m_screen, u"chassisElsewhereQuestion"_s,
-                                 ChassisElsewhereQuestion::title(), question.text(), true,
-                                 {{S::u(u"Скасувати"_s), QDialog::Rejected},
-                                  {S::u(u"Так, шасі тут"_s), QDialog::Accepted}});
+    auto asking = askWithButtons(
+        m_screen, u"chassisElsewhereQuestion"_s, ChassisElsewhereQuestion::title(), question.text(),
+        true,
+        {{S::u(u"Скасувати"_s), QDialog::Rejected}, {S::u(u"Так, шасі тут"_s), QDialog::Accepted}});
     const int result = co_await asking;
     co_return result == QDialog::Accepted;
 }
@@ -137,14 +137,14 @@ QCoro::Task<std::optional<CmrNextCarrier>> RigQuestionDialogs::askNextCarrier(QS
         ->setDefault(true);
     // The texts are read before the dialog closes: run() deletes it afterwards.
     CmrNextCarrier carrier;
-    QObject::connect(dialog, &QDialog::accepted, dialog, [&carrier, company, requisites, plate,
-                                                          firstName, lastName] {
-        carrier = {.companyName = company->text().trimmed(),
-                   .companyRequisites = requisites->text().trimmed(),
-                   .truckPlate = plate->text().trimmed().toUpper(),
-                   .driverFirstName = firstName->text().trimmed(),
-                   .driverLastName = lastName->text().trimmed()};
-    });
+    QObject::connect(dialog, &QDialog::accepted, dialog,
+                     [&carrier, company, requisites, plate, firstName, lastName] {
+                         carrier = {.companyName = company->text().trimmed(),
+                                    .companyRequisites = requisites->text().trimmed(),
+                                    .truckPlate = plate->text().trimmed().toUpper(),
+                                    .driverFirstName = firstName->text().trimmed(),
+                                    .driverLastName = lastName->text().trimmed()};
+                     });
     auto answering = PromptDialog::run(dialog);
     const int result = co_await answering;
     if (result != QDialog::Accepted)

@@ -123,8 +123,7 @@ private Q_SLOTS:
         stack.openMergeWindow(undoneAt.addSecs(15));
         if (!windowOpen)
             stack.closeMergeWindow();
-        const bool recorded
-            = stack.record(recordOf(kind, 9), undoneAt.addSecs(secondsAfterUndo));
+        const bool recorded = stack.record(recordOf(kind, 9), undoneAt.addSecs(secondsAfterUndo));
         QCOMPARE(recorded, merged);
         QCOMPARE(containersOf(stack.undoList()), undo);
         QCOMPARE(stack.redoDepth(), redoDepth);

@@ -55,50 +55,46 @@ struct RigFixture
     RecordingSoundOutput soundOutput;
     DriverSoundService sounds{bed.preferences, soundOutput};
     ShiftScene scene{.shiftActive = true};
-    DriverEventLog eventLog{bed.backend, [] {
-                                return DriverLogStamp{.companyId = u"brenmoor"_s,
-                                                      .driverId = u"31611100006"_s};
-                            }};
+    DriverEventLog eventLog{
+        bed.backend,
+        [] { return DriverLogStamp{.companyId = u"brenmoor"_s, .driverId = u"31611100006"_s}; }};
     ScriptedRigDialogPrompts dialogs;
     ScriptedRigPrompts questions;
     QString lastGateLocation = u"Delta Terminal"_s;
     int persisted = 0;
     std::unique_ptr<DriverUndoRedo> undoRedo;
-    RigActions rig{
-        {trip, bed.backend, positions, bed.preferences, bed.clock, bed.places, sounds, reports,
-         eventLog},
-        scene,
-        RigActions::Host{
-            .situation =
-                [this] {
-                    return RigActions::Situation{.shiftOpen = scene.shiftActive,
-                                                 .companyId = u"brenmoor"_s,
-                                                 .driverId = u"31611100006"_s,
-                                                 .lastGateAction = u"IN"_s,
-                                                 .lastGateLocation = lastGateLocation,
-                                                 .terminalStartedAt = bed.clock.now()};
-                },
-            .setSendingLog = [](bool) {},
-            .persistLocalState = [this] { ++persisted; },
-            .pushLiveStatus = [] {},
-            .startTerminalClock = [] {},
-            .refreshDayCounters = [](bool) {},
-            .recordAction =
-                [this](DriverActionRecord record, std::optional<QString> placeName) {
-                    undoRedo->record(std::move(record), std::move(placeName));
-                },
-            .sendTripReport = [](TripReport) -> QCoro::Task<> { co_return; },
-            .refresh = [] {},
-        }};
+    RigActions rig{{trip, bed.backend, positions, bed.preferences, bed.clock, bed.places, sounds,
+                    reports, eventLog},
+                   scene,
+                   RigActions::Host{
+                       .situation =
+                           [this] {
+                               return RigActions::Situation{.shiftOpen = scene.shiftActive,
+                                                            .companyId = u"brenmoor"_s,
+                                                            .driverId = u"31611100006"_s,
+                                                            .lastGateAction = u"IN"_s,
+                                                            .lastGateLocation = lastGateLocation,
+                                                            .terminalStartedAt = bed.clock.now()};
+                           },
+                       .setSendingLog = [](bool) {},
+                       .persistLocalState = [this] { ++persisted; },
+                       .pushLiveStatus = [] {},
+                       .startTerminalClock = [] {},
+                       .refreshDayCounters = [](bool) {},
+                       .recordAction =
+                           [this](DriverActionRecord record, std::optional<QString> placeName) {
+                               undoRedo->record(std::move(record), std::move(placeName));
+                           },
+                       .sendTripReport = [](TripReport) -> QCoro::Task<> { co_return; },
+                       .refresh = [] {},
+                   }};
 
     RigFixture()
     {
         undoRedo = std::make_unique<DriverUndoRedo>(
             rig, bed.clock,
             DriverUndoRedo::GateSteps{
-                .undoEntry = [](std::optional<DriverActionRecord>) -> QCoro::Task<> {
-                    co_return;
-                },
+                .undoEntry = [](std::optional<DriverActionRecord>) -> QCoro::Task<> { co_return; },
                 .undoExit = []() -> QCoro::Task<> { co_return; },
                 .fadePin = [](PinRelevanceFade) -> QCoro::Task<> { co_return; },
                 .manualGate = [](QString, bool) -> QCoro::Task<> { co_return; },
@@ -137,14 +133,12 @@ struct RigFixture
     }
     void pickup(const QString &container, const QString &seal = {})
     {
-        dialogs.containers.push_back(ContainerPickupResult{.containers = container,
-                                                           .seals = seal});
+        dialogs.containers.push_back(ContainerPickupResult{.containers = container, .seals = seal});
         start(rig.handleVehicleTileAction(VehicleTileAction::pickupContainer));
     }
     void drop(const QString &container, const QString &seal = {})
     {
-        dialogs.containers.push_back(ContainerPickupResult{.containers = container,
-                                                           .seals = seal});
+        dialogs.containers.push_back(ContainerPickupResult{.containers = container, .seals = seal});
         start(rig.handleVehicleTileAction(VehicleTileAction::dropContainer));
     }
     void uncouple(std::optional<UncoupleChoice> choice)
@@ -217,8 +211,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chassisAfter");
         QTest::newRow("keep") << std::optional(UncoupleChoice::keep) << u"MSCU1234565"_s
                               << QStringList{u"MSCU1234565"_s} << QString();
-        QTest::newRow("clear") << std::optional(UncoupleChoice::clear) << QString()
-                               << QStringList() << QString();
+        QTest::newRow("clear") << std::optional(UncoupleChoice::clear) << QString() << QStringList()
+                               << QString();
         QTest::newRow("cancel") << std::optional<UncoupleChoice>() << u"none"_s << QStringList()
                                 << u"CH100"_s;
     }
@@ -267,17 +261,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("memoryAfter");
         const QString a = u"MSCU1234565"_s;
         const QString b = u"TGHU7654321"_s;
-        QTest::newRow("keep mine") << b << std::optional(ContainerConflictChoice::trip) << 1
-                                   << u"CH200"_s << a << a;
+        QTest::newRow("keep mine")
+            << b << std::optional(ContainerConflictChoice::trip) << 1 << u"CH200"_s << a << a;
         QTest::newRow("take the chassis's")
             << b << std::optional(ContainerConflictChoice::db) << 1 << u"CH200"_s << b << b;
         QTest::newRow("cancel") << b << std::optional(ContainerConflictChoice::cancel) << 1
                                 << QString() << a << b;
         QTest::newRow("dismissed")
             << b << std::optional<ContainerConflictChoice>() << 1 << QString() << a << b;
-        QTest::newRow("same with a blank") << u"MSCU 1234565"_s
-                                           << std::optional<ContainerConflictChoice>() << 0
-                                           << u"CH200"_s << a << a;
+        QTest::newRow("same with a blank")
+            << u"MSCU 1234565"_s << std::optional<ContainerConflictChoice>() << 0 << u"CH200"_s << a
+            << a;
     }
     void couplingAsksWhichContainerIsRight()
     {
@@ -303,7 +297,8 @@ private Q_SLOTS:
         }
         QCOMPARE(rig.rigNow().chassisPlate, chassisAfter);
         QCOMPARE(rig.rigNow().containerNo, containerAfter);
-        QCOMPARE(ChassisContainerMerge::normalize(cache.load({u"CH200"_s, {}}).value_or(ChassisCargoCache::Cargo{}).container),
+        QCOMPARE(ChassisContainerMerge::normalize(
+                     cache.load({u"CH200"_s, {}}).value_or(ChassisCargoCache::Cargo{}).container),
                  ChassisContainerMerge::normalize(memoryAfter));
     }
 
@@ -329,7 +324,8 @@ private Q_SLOTS:
         QCOMPARE(rig.rigNow().chassisPlate, u"CH200"_s);
         QCOMPARE(rig.rigNow().containerNo, containerAfter);
         // Coupled alone, the chassis keeps its memory; with it, the memory is what it carries.
-        QCOMPARE(cache.load({u"CH200"_s, {}}).value_or(ChassisCargoCache::Cargo{}).container, u"TGHU7654321"_s);
+        QCOMPARE(cache.load({u"CH200"_s, {}}).value_or(ChassisCargoCache::Cargo{}).container,
+                 u"TGHU7654321"_s);
     }
 
     void aContainerOnTheChassisPhotoIsTakenWithoutAQuestion()
@@ -381,8 +377,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("deviceContainer");
         QTest::addColumn<QString>("offered");
         QTest::newRow("live row") << u"TGHU7654321"_s << QString() << u"TGHU7654321"_s;
-        QTest::newRow("device wins") << u"TGHU7654321"_s << u"MSCU1234565"_s
-                                     << u"MSCU1234565"_s;
+        QTest::newRow("device wins") << u"TGHU7654321"_s << u"MSCU1234565"_s << u"MSCU1234565"_s;
         QTest::newRow("row without container") << QString() << QString() << QString();
     }
     void theLiveTableRemembersTheContainerOnAChassis()
@@ -444,9 +439,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<bool>("warned");
         QTest::addColumn<Rig>("after");
-        QTest::newRow("with a container")
-            << u"MSCU1234565"_s << u"CH2"_s << true << true
-            << Rig{u"CH2"_s, {}, {}, TripState::coupled};
+        QTest::newRow("with a container") << u"MSCU1234565"_s << u"CH2"_s << true << true
+                                          << Rig{u"CH2"_s, {}, {}, TripState::coupled};
         QTest::newRow("without a container")
             << QString() << u"CH2"_s << true << false << Rig{u"CH2"_s, {}, {}, TripState::coupled};
         QTest::newRow("refused") << u"MSCU1234565"_s << u"CH2"_s << false << true

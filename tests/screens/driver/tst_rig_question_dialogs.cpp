@@ -114,8 +114,7 @@ private Q_SLOTS:
         RigQuestionDialogs prompts(&screen);
         const QString warning
             = u"Контейнер залишиться на старому шасі — поля контейнера будуть очищені."_s;
-        auto asking = prompts.confirmSwap(
-            {u"🔄 Заміна шасі"_s, u"CH1"_s, u"CH2\n12"_s, warning});
+        auto asking = prompts.confirmSwap({u"🔄 Заміна шасі"_s, u"CH1"_s, u"CH2\n12"_s, warning});
         QDialog *dialog = openDialog(screen, u"swapConfirmation"_s);
         QVERIFY(dialog);
         const QString text = dialog->findChild<QLabel *>(u"dialogText"_s)->text();
