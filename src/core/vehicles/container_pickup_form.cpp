@@ -86,7 +86,10 @@ void ContainerPickupForm::typeSeal(qsizetype row, const QString &text)
 
 void ContainerPickupForm::typeText(Field field, const QString &text)
 {
-    textOf(field) = text;
+    if (field == Field::chassisPlate)
+        setChassisPlate(text);
+    else
+        textOf(field) = text;
     if (field == Field::chassisBoard)
         m_boardFromDriver = !text.trimmed().isEmpty();
     Q_EMIT changed();

@@ -506,15 +506,24 @@ private Q_SLOTS:
     void aNewChassisPlateDropsABoardNumberTheDriverDidNotType_data()
     {
         QTest::addColumn<bool>("typedBoard");
+        QTest::addColumn<bool>("typedPlate");
         QTest::addColumn<QString>("secondPlate");
         QTest::addColumn<QString>("boardAfter");
-        QTest::newRow("read board, other plate") << false << u"XY-999-Z"_s << QString();
-        QTest::newRow("read board, same plate") << false << u"AB-123-C"_s << u"K7"_s;
-        QTest::newRow("typed board, other plate") << true << u"XY-999-Z"_s << u"B55"_s;
+        QTest::newRow("read board, other plate read")
+            << false << false << u"XY-999-Z"_s << QString();
+        QTest::newRow("read board, same plate read")
+            << false << false << u"AB-123-C"_s << u"K7"_s;
+        QTest::newRow("read board, other plate typed")
+            << false << true << u"XY-999-Z"_s << QString();
+        QTest::newRow("typed board, other plate read")
+            << true << false << u"XY-999-Z"_s << u"B55"_s;
+        QTest::newRow("typed board, other plate typed")
+            << true << true << u"XY-999-Z"_s << u"B55"_s;
     }
     void aNewChassisPlateDropsABoardNumberTheDriverDidNotType()
     {
         QFETCH(bool, typedBoard);
+        QFETCH(bool, typedPlate);
         QFETCH(QString, secondPlate);
         QFETCH(QString, boardAfter);
         ContainerPickupForm form({}, {});
@@ -523,8 +532,11 @@ private Q_SLOTS:
         form.takeRowScan(CargoFieldKind::container, first);
         if (typedBoard)
             form.typeText(ContainerPickupForm::Field::chassisBoard, u"B55"_s);
-        form.takeRowScan(CargoFieldKind::container,
-                         photoScan({{CargoFieldKind::chassis, secondPlate}}));
+        if (typedPlate)
+            form.typeText(ContainerPickupForm::Field::chassisPlate, secondPlate);
+        else
+            form.takeRowScan(CargoFieldKind::container,
+                             photoScan({{CargoFieldKind::chassis, secondPlate}}));
         QCOMPARE(form.text(ContainerPickupForm::Field::chassisBoard), boardAfter);
     }
 
