@@ -6,3 +6,4 @@ trabbet_add_test(tst_driver_fleet_dialogs SCREENS SOURCES tst_driver_fleet_dialo
 trabbet_add_test(tst_driver_crossings_backend SCREENS POSTGRES SOURCES tst_driver_crossings_backend.cpp)
 trabbet_add_test(tst_planned_route_sheet SCREENS SOURCES tst_planned_route_sheet.cpp)
 trabbet_add_test(tst_rig_question_dialogs SCREENS SOURCES tst_rig_question_dialogs.cpp)
+trabbet_add_test(tst_rig_dialogs SCREENS SOURCES tst_rig_dialogs.cpp)
