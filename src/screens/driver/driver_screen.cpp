@@ -26,7 +26,9 @@
 #include "screens/driver_widgets/driver_dialog_prompts.h"
 #include "screens/driver_widgets/driver_gate_module.h"
 #include "screens/driver_widgets/gps_status_banner.h"
+#include "screens/driver_widgets/driver_rig_dialogs.h"
 #include "screens/driver_widgets/rig_question_dialogs.h"
+#include "screens/platform/desktop_image_picker.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 
@@ -158,7 +160,11 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
         {.places = {services.controller.suggestions, services.controller.engine.places},
          .preferences = services.controller.engine.preferences,
          .clock = services.controller.engine.clock}));
-    m_controller->setRigPrompts(nullptr, new RigQuestionDialogs(this));
+    m_rigPhotos = std::make_unique<DesktopImagePicker>(this);
+    m_controller->setRigPrompts(
+        new DriverRigDialogs(this,
+                             {services.cargoOcr, *m_rigPhotos, services.controller.engine.clock}),
+        new RigQuestionDialogs(this));
     connect(m_controller, &DriverScreenController::reloaded, this, [this] {
         m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);
     });
