@@ -96,93 +96,111 @@ QCoro::Task<> DriverUndoRedo::redo()
     Q_EMIT changed();
 }
 
+QCoro::Task<> DriverUndoRedo::runQuietStep(QuietRigStep step, DriverActionRecord record)
+{
+    // A rig action that carried a container keeps it on the truck when it is taken back.
+    const bool keepContainer = !record.containerNo.trimmed().isEmpty();
+    QCoro::Task<> running = [&]() -> QCoro::Task<> {
+        switch (step) {
+        case QuietRigStep::couple:
+            return m_rig.silentCoupleChassis(record);
+        case QuietRigStep::uncouple:
+            return m_rig.silentUncoupleChassis(keepContainer);
+        case QuietRigStep::takeBack:
+            return m_rig.silentClearContainer(true);
+        case QuietRigStep::dropAgain:
+            return m_rig.silentClearContainer(false);
+        case QuietRigStep::restore:
+            break;
+        }
+        return m_rig.silentRestoreContainer(record);
+    }();
+    co_await running;
+}
+
+std::optional<DriverUndoRedo::QuietRigStep> DriverUndoRedo::reversalOf(DriverActionKind kind)
+{
+    switch (kind) {
+    case DriverActionKind::coupleChassis:
+        return QuietRigStep::uncouple;
+    case DriverActionKind::uncoupleChassis:
+        return QuietRigStep::couple;
+    case DriverActionKind::pickupContainer:
+        return QuietRigStep::takeBack;
+    case DriverActionKind::dropContainer:
+        return QuietRigStep::restore;
+    case DriverActionKind::gateIn:
+    case DriverActionKind::gateOut:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<DriverUndoRedo::QuietRigStep> DriverUndoRedo::replayOf(DriverActionKind kind)
+{
+    switch (kind) {
+    case DriverActionKind::coupleChassis:
+        return QuietRigStep::couple;
+    case DriverActionKind::uncoupleChassis:
+        return QuietRigStep::uncouple;
+    case DriverActionKind::pickupContainer:
+        return QuietRigStep::restore;
+    case DriverActionKind::dropContainer:
+        return QuietRigStep::dropAgain;
+    case DriverActionKind::gateIn:
+    case DriverActionKind::gateOut:
+        break;
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<> DriverUndoRedo::reverse(DriverActionRecord record)
 {
     m_applying = true;
-    const bool carriesContainer = !record.containerNo.trimmed().isEmpty();
-    switch (record.kind) {
-    case DriverActionKind::gateIn:
-    case DriverActionKind::gateOut: {
-        const bool entry = record.kind == DriverActionKind::gateIn;
-        QCoro::Task<> step = entry ? m_gates.undoEntry(record) : m_gates.undoExit();
-        co_await step;
-        if (!record.gateId.trimmed().isEmpty()) {
-            const QString role
-                = record.gateRole.isEmpty() ? (entry ? u"entry"_s : u"exit"_s) : record.gateRole;
-            auto fading = m_gates.fadePin({
-                .gateId = record.gateId,
-                .gateRole = role,
-                .locationId = record.locationId,
-                .trigger = entry ? u"undo_gate_in"_s : u"undo_gate_out"_s,
-                .lat = record.lat,
-                .lng = record.lng,
-            });
-            co_await fading;
-        }
-        break;
-    }
-    case DriverActionKind::coupleChassis: {
-        auto step = m_rig.silentUncoupleChassis(carriesContainer);
-        co_await step;
-        break;
-    }
-    case DriverActionKind::uncoupleChassis: {
-        auto step = m_rig.silentCoupleChassis(record);
-        co_await step;
-        break;
-    }
-    case DriverActionKind::pickupContainer: {
-        auto step = m_rig.silentClearContainer(true);
-        co_await step;
-        break;
-    }
-    case DriverActionKind::dropContainer: {
-        auto step = m_rig.silentRestoreContainer(record);
-        co_await step;
-        break;
-    }
+    if (const std::optional<QuietRigStep> step = reversalOf(record.kind)) {
+        auto running = runQuietStep(*step, record);
+        co_await running;
+    } else {
+        auto undoing = reverseCrossing(record);
+        co_await undoing;
     }
     m_applying = false;
+}
+
+QCoro::Task<> DriverUndoRedo::reverseCrossing(DriverActionRecord record)
+{
+    const bool entry = record.kind == DriverActionKind::gateIn;
+    QCoro::Task<> step = entry ? m_gates.undoEntry(record) : m_gates.undoExit();
+    co_await step;
+    if (record.gateId.trimmed().isEmpty())
+        co_return;
+    const QString role
+        = record.gateRole.isEmpty() ? (entry ? u"entry"_s : u"exit"_s) : record.gateRole;
+    auto fading = m_gates.fadePin({
+        .gateId = record.gateId,
+        .gateRole = role,
+        .locationId = record.locationId,
+        .trigger = entry ? u"undo_gate_in"_s : u"undo_gate_out"_s,
+        .lat = record.lat,
+        .lng = record.lng,
+    });
+    co_await fading;
 }
 
 QCoro::Task<> DriverUndoRedo::replay(DriverActionRecord record)
 {
     m_applying = true;
-    const bool inside = m_situation().lastGateAction == u"IN";
-    const bool carriesContainer = !record.containerNo.trimmed().isEmpty();
-    switch (record.kind) {
-    case DriverActionKind::gateIn:
-        if (!inside) {
-            auto step = m_gates.manualGate(u"IN"_s, true);
-            co_await step;
+    if (const std::optional<QuietRigStep> step = replayOf(record.kind)) {
+        auto running = runQuietStep(*step, record);
+        co_await running;
+    } else {
+        // A crossing is made again only where it still makes a difference.
+        const bool entry = record.kind == DriverActionKind::gateIn;
+        const bool inside = m_situation().lastGateAction == u"IN";
+        if (entry != inside) {
+            auto crossing = m_gates.manualGate(entry ? u"IN"_s : u"OUT"_s, entry);
+            co_await crossing;
         }
-        break;
-    case DriverActionKind::gateOut:
-        if (inside) {
-            auto step = m_gates.manualGate(u"OUT"_s, false);
-            co_await step;
-        }
-        break;
-    case DriverActionKind::coupleChassis: {
-        auto step = m_rig.silentCoupleChassis(record);
-        co_await step;
-        break;
-    }
-    case DriverActionKind::uncoupleChassis: {
-        auto step = m_rig.silentUncoupleChassis(carriesContainer);
-        co_await step;
-        break;
-    }
-    case DriverActionKind::pickupContainer: {
-        auto step = m_rig.silentRestoreContainer(record);
-        co_await step;
-        break;
-    }
-    case DriverActionKind::dropContainer: {
-        auto step = m_rig.silentClearContainer(false);
-        co_await step;
-        break;
-    }
     }
     m_applying = false;
 }

@@ -67,8 +67,15 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The quiet rig operations that reverse and replay rig actions.
+    enum class QuietRigStep { couple, uncouple, takeBack, dropAgain, restore };
+
     QCoro::Task<> reverse(DriverActionRecord record);
+    QCoro::Task<> reverseCrossing(DriverActionRecord record);
     QCoro::Task<> replay(DriverActionRecord record);
+    QCoro::Task<> runQuietStep(QuietRigStep step, DriverActionRecord record);
+    [[nodiscard]] static std::optional<QuietRigStep> reversalOf(DriverActionKind kind);
+    [[nodiscard]] static std::optional<QuietRigStep> replayOf(DriverActionKind kind);
     QCoro::Task<> undoLastGateWithoutRecord(const QString &lastGateAction,
                                             const QString &lastGateLocation);
     [[nodiscard]] bool idle() const;

@@ -233,6 +233,46 @@ void RigActions::settleQuietChange(bool refreshCounts)
     m_host.refresh();
 }
 
+VehicleDialogArguments RigActions::vehicleArguments(const QString &internal,
+                                                    const QString &plate) const
+{
+    const Situation situation = m_host.situation();
+    return {
+        .companyId = situation.companyId,
+        .updatedBy = situation.driverId,
+        .internal = internal,
+        .plate = plate,
+        .registry = &m_services.trip.registry(),
+    };
+}
+
+QCoro::Task<bool> RigActions::coupleOnTrip(ChassisCargoCache::Chassis chassis, QString container,
+                                           QString seal)
+{
+    const Situation situation = m_host.situation();
+    auto coupling = m_services.trip.coupleChassis({
+        .companyId = situation.companyId,
+        .driverId = situation.driverId,
+        .chassisPlate = chassis.plate,
+        .chassisInternal = chassis.internal,
+        .containerNo = container,
+        .sealNo = seal,
+    });
+    const bool coupled = co_await coupling;
+    co_return coupled;
+}
+
+void RigActions::recordRigChange(DriverActionKind kind, const ChassisCargoCache::Chassis &chassis,
+                                 const QString &container, const QString &seal)
+{
+    m_host.recordAction({.kind = kind,
+                         .chassisPlate = chassis.plate,
+                         .chassisInternal = chassis.internal,
+                         .containerNo = container,
+                         .sealNo = seal},
+                        std::nullopt);
+}
+
 QCoro::Task<> RigActions::sendReport(FleetReportRequest request)
 {
     auto sending = m_services.reports.send(std::move(request));
@@ -248,13 +288,9 @@ QCoro::Task<> RigActions::confirmTripStart()
     const LiveDriverStatus shell = m_services.trip.status().value_or(LiveDriverStatus{});
     const bool fieldHasTruck = !m_scene.truckPlate.isEmpty() || !m_scene.truckInternal.isEmpty();
     const Situation situation = m_host.situation();
-    auto asking = m_dialogs->askTakeTruck({
-        .companyId = situation.companyId,
-        .updatedBy = situation.driverId,
-        .internal = fieldHasTruck ? m_scene.truckInternal : shell.truckInternal,
-        .plate = fieldHasTruck ? m_scene.truckPlate : shell.truckPlate,
-        .registry = &m_services.trip.registry(),
-    });
+    auto asking = m_dialogs->askTakeTruck(
+        vehicleArguments(fieldHasTruck ? m_scene.truckInternal : shell.truckInternal,
+                         fieldHasTruck ? m_scene.truckPlate : shell.truckPlate));
     const std::optional<TakeTruckResult> truck = co_await asking;
     if (!truck)
         co_return;
@@ -299,13 +335,8 @@ QCoro::Task<> RigActions::swapTruck()
         co_return;
     const std::optional<LiveDriverStatus> status = m_services.trip.status();
     const Situation situation = m_host.situation();
-    auto asking = m_dialogs->askTakeTruck({
-        .companyId = situation.companyId,
-        .updatedBy = situation.driverId,
-        .internal = status ? status->truckInternal : QString(),
-        .plate = status ? status->truckPlate : QString(),
-        .registry = &m_services.trip.registry(),
-    });
+    auto asking = m_dialogs->askTakeTruck(vehicleArguments(
+        status ? status->truckInternal : QString(), status ? status->truckPlate : QString()));
     const std::optional<TakeTruckResult> truck = co_await asking;
     if (!truck || !mounted())
         co_return;
@@ -333,13 +364,8 @@ QCoro::Task<> RigActions::swapChassis()
         co_return;
     const std::optional<LiveDriverStatus> status = m_services.trip.status();
     const Situation situation = m_host.situation();
-    auto asking = m_dialogs->askCoupleChassis({
-        .companyId = situation.companyId,
-        .updatedBy = situation.driverId,
-        .internal = m_scene.chassisInternal,
-        .plate = m_scene.chassisPlate,
-        .registry = &m_services.trip.registry(),
-    });
+    auto asking = m_dialogs->askCoupleChassis(
+        vehicleArguments(m_scene.chassisInternal, m_scene.chassisPlate));
     const std::optional<CoupleChassisResult> chassis = co_await asking;
     if (!chassis || !mounted())
         co_return;
@@ -409,12 +435,7 @@ QCoro::Task<> RigActions::uncoupleWithContainer()
     m_host.setSendingLog(false);
     if (!ok)
         co_return;
-    m_host.recordAction({.kind = DriverActionKind::uncoupleChassis,
-                         .chassisPlate = plate,
-                         .chassisInternal = internal,
-                         .containerNo = container,
-                         .sealNo = seal},
-                        std::nullopt);
+    recordRigChange(DriverActionKind::uncoupleChassis, {plate, internal}, container, seal);
     m_services.sounds.play(DriverSound::uncoupleChassis);
     m_host.persistLocalState();
     m_host.pushLiveStatus();
@@ -457,12 +478,8 @@ QCoro::Task<> RigActions::uncoupleEmpty()
     if (!ok)
         co_return;
     const LiveDriverStatus shell = before.value_or(LiveDriverStatus{});
-    m_host.recordAction({.kind = DriverActionKind::uncoupleChassis,
-                         .chassisPlate = shell.chassisPlate,
-                         .chassisInternal = shell.chassisInternal,
-                         .containerNo = shell.containerNo,
-                         .sealNo = shell.sealNo},
-                        std::nullopt);
+    recordRigChange(DriverActionKind::uncoupleChassis, {shell.chassisPlate, shell.chassisInternal},
+                    shell.containerNo, shell.sealNo);
     m_services.sounds.play(DriverSound::uncoupleChassis);
     auto reporting = sendReport({
         .event = ReportEventId::chassisUncouple,
@@ -570,14 +587,8 @@ QCoro::Task<> RigActions::couple()
     const bool tripReady = co_await ensuring;
     if (!tripReady || !mounted())
         co_return;
-    const Situation situation = m_host.situation();
-    auto asking = m_dialogs->askCoupleChassis({
-        .companyId = situation.companyId,
-        .updatedBy = situation.driverId,
-        .internal = m_scene.chassisInternal,
-        .plate = m_scene.chassisPlate,
-        .registry = &m_services.trip.registry(),
-    });
+    auto asking = m_dialogs->askCoupleChassis(
+        vehicleArguments(m_scene.chassisInternal, m_scene.chassisPlate));
     const std::optional<CoupleChassisResult> chosen = co_await asking;
     if (!chosen)
         co_return;
@@ -617,14 +628,7 @@ QCoro::Task<> RigActions::couple()
         InputNormalizer::upperTrimmed(status ? status->containerNo : m_scene.containerNo));
     const QString seal = nonBlankOr(
         cargo->seal, InputNormalizer::upperTrimmed(status ? status->sealNo : m_scene.sealNo));
-    auto coupling = m_services.trip.coupleChassis({
-        .companyId = situation.companyId,
-        .driverId = situation.driverId,
-        .chassisPlate = plate,
-        .chassisInternal = internal,
-        .containerNo = container,
-        .sealNo = seal,
-    });
+    auto coupling = coupleOnTrip({plate, internal}, container, seal);
     const bool ok = co_await coupling;
     if (!container.isEmpty()) {
         setContainerField(container);
@@ -635,12 +639,7 @@ QCoro::Task<> RigActions::couple()
     m_host.setSendingLog(false);
     if (!ok)
         co_return;
-    m_host.recordAction({.kind = DriverActionKind::coupleChassis,
-                         .chassisPlate = plate,
-                         .chassisInternal = internal,
-                         .containerNo = container,
-                         .sealNo = seal},
-                        std::nullopt);
+    recordRigChange(DriverActionKind::coupleChassis, {plate, internal}, container, seal);
     m_services.sounds.play(DriverSound::coupleChassis);
     auto unparking = m_parked.clearMarker({plate, internal});
     co_await unparking;
@@ -697,14 +696,7 @@ QCoro::Task<> RigActions::pickupContainer()
             m_cargo.save({plate, internal}, result->containers, result->seals);
             if (!status || status->chassisPlate.trimmed().isEmpty()) {
                 setChassisField(internal, plate);
-                auto coupling = m_services.trip.coupleChassis({
-                    .companyId = situation.companyId,
-                    .driverId = situation.driverId,
-                    .chassisPlate = plate,
-                    .chassisInternal = internal,
-                    .containerNo = result->containers,
-                    .sealNo = result->seals,
-                });
+                auto coupling = coupleOnTrip({plate, internal}, result->containers, result->seals);
                 co_await coupling;
             } else if ((!result->chassisPlate.isEmpty()
                         && result->chassisPlate != status->chassisPlate)
@@ -776,12 +768,10 @@ QCoro::Task<> RigActions::pickupContainer()
     });
     co_await reporting;
     const std::optional<LiveDriverStatus> &status = m_services.trip.status();
-    m_host.recordAction({.kind = DriverActionKind::pickupContainer,
-                         .chassisPlate = status ? status->chassisPlate : QString(),
-                         .chassisInternal = status ? status->chassisInternal : QString(),
-                         .containerNo = result->containers,
-                         .sealNo = result->seals},
-                        std::nullopt);
+    recordRigChange(
+        DriverActionKind::pickupContainer,
+        {status ? status->chassisPlate : QString(), status ? status->chassisInternal : QString()},
+        result->containers, result->seals);
     m_services.sounds.play(DriverSound::containerTook);
     m_host.refreshDayCounters(true);
     m_host.refresh();
@@ -823,12 +813,8 @@ QCoro::Task<> RigActions::dropContainer()
     auto unloading = m_services.trip.updateCargo({}, {});
     co_await unloading;
     m_scene.containerNo.clear();
-    m_host.recordAction({.kind = DriverActionKind::dropContainer,
-                         .chassisPlate = m_scene.chassisPlate,
-                         .chassisInternal = m_scene.chassisInternal,
-                         .containerNo = container,
-                         .sealNo = result->seals},
-                        std::nullopt);
+    recordRigChange(DriverActionKind::dropContainer,
+                    {m_scene.chassisPlate, m_scene.chassisInternal}, container, result->seals);
     m_scene.sealNo.clear();
     syncFieldsFromStatus();
     m_host.persistLocalState();
@@ -998,15 +984,7 @@ QCoro::Task<> RigActions::silentCoupleChassis(DriverActionRecord record)
     const QString internal = record.chassisInternal.trimmed();
     if (plate.isEmpty() && internal.isEmpty())
         co_return;
-    const Situation situation = m_host.situation();
-    auto coupling = m_services.trip.coupleChassis({
-        .companyId = situation.companyId,
-        .driverId = situation.driverId,
-        .chassisPlate = plate,
-        .chassisInternal = internal,
-        .containerNo = record.containerNo,
-        .sealNo = record.sealNo,
-    });
+    auto coupling = coupleOnTrip({plate, internal}, record.containerNo, record.sealNo);
     co_await coupling;
     setChassisField(internal, plate);
     if (!record.containerNo.trimmed().isEmpty()) {

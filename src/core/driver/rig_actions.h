@@ -150,6 +150,13 @@ private:
     QCoro::Task<> promptCmrContainerHandoff(QString container, bool stampDropHandover,
                                             bool stampUncoupled);
     QCoro::Task<> sendReport(FleetReportRequest request);
+    [[nodiscard]] VehicleDialogArguments vehicleArguments(const QString &internal,
+                                                          const QString &plate) const;
+    QCoro::Task<bool> coupleOnTrip(ChassisCargoCache::Chassis chassis, QString container,
+                                   QString seal);
+    // An undoable rig action succeeded.
+    void recordRigChange(DriverActionKind kind, const ChassisCargoCache::Chassis &chassis,
+                         const QString &container, const QString &seal);
 
     // The rig numbers the screen holds.
     void setTruckField(const QString &internal, const QString &plate);
