@@ -89,7 +89,7 @@ struct RigFixture
                        .refresh = [] {},
                    }};
 
-    RigFixture()
+    explicit RigFixture(bool tripOpen = true)
     {
         undoRedo = std::make_unique<DriverUndoRedo>(
             rig, bed.clock,
@@ -108,9 +108,11 @@ struct RigFixture
         // Every position the actions ask for.
         for (int answer = 0; answer < 60; ++answer)
             positions.enqueueAnswer({PositionFix{depot.lat, depot.lng, 5, 0, bed.clock.now()}});
-        start(trip.startTrip({.companyId = u"brenmoor"_s,
-                              .driverId = u"31611100006"_s,
-                              .truckPlate = u"AB1234CD"_s}));
+        if (tripOpen) {
+            start(trip.startTrip({.companyId = u"brenmoor"_s,
+                                  .driverId = u"31611100006"_s,
+                                  .truckPlate = u"AB1234CD"_s}));
+        }
     }
 
     void start(QCoro::Task<> task)
@@ -195,12 +197,24 @@ private Q_SLOTS:
 
     void aTileActionBeforeATripDoesNothing()
     {
-        RigFixture rig;
-        rig.start(rig.trip.finishTrip(0, std::nullopt));
-        QVERIFY(!rig.trip.isTripOpen());
+        RigFixture rig(false);
         rig.couple(u"CH100"_s);
         QVERIFY(rig.dialogs.vehicleAsks.isEmpty());
         QCOMPARE(rig.rigNow().chassisPlate, QString());
+    }
+
+    // The trip control asks for the truck first: cancelled, nothing starts.
+    void theTripControlStartsATripWithTheTruckTaken()
+    {
+        RigFixture rig(false);
+        rig.start(rig.rig.handleTripAction(TripAction::shiftStart));
+        QCOMPARE(rig.dialogs.vehicleAsks.size(), 1);
+        QVERIFY(!rig.trip.isTripOpen());
+        rig.dialogs.trucks.push_back(TakeTruckResult{u"AB1234CD"_s, u"17"_s});
+        rig.start(rig.rig.handleTripAction(TripAction::shiftStart));
+        QVERIFY(rig.trip.isTripOpen());
+        QCOMPARE(rig.trip.status()->truckPlate, u"AB1234CD"_s);
+        QCOMPARE(rig.scene.truckInternal, u"17"_s);
     }
 
     void uncouplingParksTheChassis_data()
