@@ -660,11 +660,18 @@ QCoro::Task<> RigActions::couple()
 
 // --- Containers --------------------------------------------------------------------------
 
-QCoro::Task<> RigActions::pickupContainer()
+QCoro::Task<std::optional<ContainerPickupResult>> RigActions::askContainer(bool isDrop)
 {
     if (!mounted())
-        co_return;
-    auto asking = m_dialogs->askContainerPickup({m_scene.containerNo, m_scene.sealNo, false});
+        co_return std::nullopt;
+    auto asking = m_dialogs->askContainerPickup({m_scene.containerNo, m_scene.sealNo, isDrop});
+    const std::optional<ContainerPickupResult> result = co_await asking;
+    co_return result;
+}
+
+QCoro::Task<> RigActions::pickupContainer()
+{
+    auto asking = askContainer(false);
     const std::optional<ContainerPickupResult> result = co_await asking;
     if (!result)
         co_return;
@@ -779,9 +786,7 @@ QCoro::Task<> RigActions::pickupContainer()
 
 QCoro::Task<> RigActions::dropContainer()
 {
-    if (!mounted())
-        co_return;
-    auto asking = m_dialogs->askContainerPickup({m_scene.containerNo, m_scene.sealNo, true});
+    auto asking = askContainer(true);
     const std::optional<ContainerPickupResult> result = co_await asking;
     if (!result)
         co_return;

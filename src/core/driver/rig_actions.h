@@ -137,6 +137,9 @@ private:
     QCoro::Task<> uncoupleWithContainer();
     QCoro::Task<> uncoupleEmpty();
     QCoro::Task<> couple();
+    // The container dialog with the first container and seal of the rig; none once the screen is
+    // gone.
+    QCoro::Task<std::optional<ContainerPickupResult>> askContainer(bool isDrop);
     QCoro::Task<> pickupContainer();
     QCoro::Task<> dropContainer();
     QCoro::Task<bool> ensureTripForVehicleOps();
