@@ -39,6 +39,7 @@
 #include "core/positioning/position_source.h"
 #include "core/positioning/position_source_factory.h"
 #include "core/recognition/cargo_card_scan_service.h"
+#include "core/recognition/cargo_ocr_service.h"
 #include "core/recognition/tesseract_text_recognizer.h"
 #include "core/simulator/dev_scenario_simulator.h"
 #include "core/update/app_version.h"
@@ -130,6 +131,7 @@ AppRoot::AppRoot(Setup setup)
     , m_textRecognizer(std::make_unique<TextRecognizerOnFirstUse>(
           [] { return std::make_unique<TesseractTextRecognizer>(); }))
     , m_cargoCardScan(std::make_unique<CargoCardScanService>(*m_textRecognizer))
+    , m_cargoOcr(std::make_unique<CargoOcrService>(*m_textRecognizer))
     , m_cargoCards(std::make_unique<CargoCardService>(*m_dataSender))
     , m_secrets(givenOr(std::move(setup.secrets),
                         [] {

@@ -13,6 +13,7 @@ class AppVersion;
 class AuthPasswordService;
 class BoardJournalLocalStore;
 class CargoCardScanService;
+class CargoOcrService;
 class CargoCardService;
 class CmrDraftStore;
 class CmrTerminalTimesStore;
@@ -138,6 +139,8 @@ public:
     // The developer's built-in scenarios of the place rules.
     [[nodiscard]] DevScenarioSimulator &devScenarios() { return *m_devScenarios; }
     [[nodiscard]] CargoCardScanService &cargoCardScan() { return *m_cargoCardScan; }
+    // The rig dialogs' photo scans.
+    [[nodiscard]] CargoOcrService &cargoOcr() { return *m_cargoOcr; }
     [[nodiscard]] CargoCardService &cargoCards() { return *m_cargoCards; }
     [[nodiscard]] ProcessControl &processes() { return *m_processes; }
     [[nodiscard]] LanguageGate &languageGate() { return *m_languageGate; }
@@ -202,6 +205,7 @@ private:
     // Tesseract, set up at the first reading.
     std::unique_ptr<TextRecognizer> m_textRecognizer;
     std::unique_ptr<CargoCardScanService> m_cargoCardScan;
+    std::unique_ptr<CargoOcrService> m_cargoOcr;
     std::unique_ptr<CargoCardService> m_cargoCards;
     std::shared_ptr<SecretStore> m_secrets;
     std::shared_ptr<ProcessControl> m_processes;

@@ -50,15 +50,7 @@ bool VehicleUnitEditor::isNotEmpty() const
 
 QStringList VehicleUnitEditor::suggestionLabels() const
 {
-    QStringList labels;
-    for (const VehicleUnit &unit : m_suggestions) {
-        QStringList parts{unit.primaryPlate(), unit.primaryInternal()};
-        parts.removeAll(QString());
-        const QString label = parts.join(u" · "_s);
-        if (!label.isEmpty())
-            labels.append(label);
-    }
-    return labels;
+    return VehicleRegistryService::labels(m_suggestions);
 }
 
 void VehicleUnitEditor::typePlate(const QString &text)

@@ -18,6 +18,7 @@
 #include "driver_logging.h"
 #include "driver_sound_service.h"
 #include "driver_ticker.h"
+#include "driver_undo_redo.h"
 #include "driver_zone_label.h"
 #include "fleet_report_sender.h"
 #include "location_hub_dispatcher.h"
@@ -25,6 +26,7 @@
 #include "manual_gate_actions.h"
 #include "owner_switch_poll.h"
 #include "planned_route_controller.h"
+#include "rig_actions.h"
 #include "services/queued/queued_data_sender.h"
 #include "shift_closer.h"
 #include "terminal_dwell_check.h"
@@ -130,6 +132,7 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     connect(m_trip.get(), &TripController::tripChanged, this, &DriverScreenController::changed);
 
     buildFleetServices();
+    buildRigServices();
     launch(run(m_shift->bootstrap()));
     refreshPendingCount();
     launch(replayQueue());
@@ -209,6 +212,112 @@ void DriverScreenController::buildFleetServices()
         });
 }
 
+void DriverScreenController::buildRigServices()
+{
+    CorvaneGeofenceService::Services &engine = m_services.engine;
+    m_rig = std::make_unique<RigActions>(
+        RigActions::Services{*m_trip, engine.sender, engine.positions, engine.preferences,
+                             engine.clock, engine.places, m_services.sounds, *m_fleetReports,
+                             *m_eventLog},
+        m_scene,
+        RigActions::Host{
+            .situation =
+                [this] {
+                    return RigActions::Situation{
+                        .shiftOpen = m_scene.shiftActive,
+                        .companyId = m_activeCompanyId,
+                        .driverId = driverId(),
+                        .lastGateAction = m_gates->lastGateAction(),
+                        .lastGateLocation = m_gates->lastGateLocation(),
+                        .engineInside = m_geofence->hasInsideAnchor(),
+                        .engineInsideName = m_geofence->insideDisplayName(),
+                        .terminalStartedAt = m_gates->terminalStartedAt(),
+                        .pausedMinutes = m_breaks->pauses().billableExcludedMinutes(),
+                    };
+                },
+            .setSendingLog = [this](bool sending) { setSendingLog(sending); },
+            .persistLocalState = [this] { persistLocalState(); },
+            .pushLiveStatus = [this] { m_liveStatus->startPush(); },
+            .startTerminalClock =
+                [this] { m_gates->ensureTerminalClock(m_services.engine.clock.now()); },
+            .refreshDayCounters = [this](bool force) { m_dayCounters->startRefresh(force); },
+            .recordAction =
+                [this](DriverActionRecord record, std::optional<QString> placeName) {
+                    m_undoRedo->record(std::move(record), std::move(placeName));
+                },
+            .sendTripReport =
+                [this](TripReport report) {
+                    return m_reportDispatch->sendTripReport(reportAuthor(), std::move(report));
+                },
+            .refresh = [this] { Q_EMIT changed(); },
+        });
+    m_undoRedo = std::make_unique<DriverUndoRedo>(
+        *m_rig, engine.clock,
+        DriverUndoRedo::GateSteps{
+            .undoEntry = [this](std::optional<DriverActionRecord>) { return undoFalseAutoIn(); },
+            .undoExit = [this] { return restoreStillInsideCorrection(true); },
+            .fadePin = [this](PinRelevanceFade fade) { return fadePinRelevance(std::move(fade)); },
+            .manualGate =
+                [this](QString direction, bool correction) {
+                    return m_manualGates->record(std::move(direction), correction);
+                },
+        },
+        [this] {
+            return DriverUndoRedo::Situation{
+                .shiftOpen = m_scene.shiftActive,
+                .busy = busy(),
+                .lastGateAction = m_gates->lastGateAction(),
+                .lastGateLocation = m_gates->lastGateLocation(),
+            };
+        });
+    connect(m_undoRedo.get(), &DriverUndoRedo::changed, this, &DriverScreenController::changed);
+}
+
+void DriverScreenController::setRigPrompts(RigDialogPrompts *dialogs, RigPrompts *questions)
+{
+    m_rig->setPrompts(dialogs, questions);
+}
+
+void DriverScreenController::startTripAction(TripAction action)
+{
+    launch(run(m_rig->handleTripAction(action)));
+}
+
+void DriverScreenController::startVehicleTileAction(VehicleTileAction action)
+{
+    launch(run(m_rig->handleVehicleTileAction(action)));
+}
+
+void DriverScreenController::undoLastAction()
+{
+    launch(run(m_undoRedo->undo()));
+}
+
+void DriverScreenController::redoLastAction()
+{
+    launch(run(m_undoRedo->redo()));
+}
+
+bool DriverScreenController::isApplyingStackAction() const
+{
+    return m_undoRedo->applying();
+}
+
+void DriverScreenController::recordUndoableCrossing(const AutoCrossingRecord &record)
+{
+    m_undoRedo->record(
+        {
+            .kind = record.entry ? DriverActionKind::gateIn : DriverActionKind::gateOut,
+            .onRoadStartedAt = record.onRoadStartedAt,
+            .onRoadFromLocation = record.onRoadFrom,
+            .gateId = record.gateId,
+            .gateRole = record.gateRole,
+            .lat = record.lat,
+            .lng = record.lng,
+        },
+        record.locationName);
+}
+
 void DriverScreenController::setPrompts(DriverPrompts *prompts)
 {
     m_trafficJams->setPrompts(prompts);
@@ -283,6 +392,7 @@ LiveStatusInputs DriverScreenController::liveStatusInputs() const
                 .chassisInternal = m_scene.chassisInternal,
                 .containerNo = m_scene.containerNo,
                 .sealNo = m_scene.sealNo},
+        .containerDropLock = m_rig->containerResurrectBlocked(),
         .breakRunning = m_breaks->running(),
         .inside = m_gates->lastGateAction() == u"IN",
         .lastGateLocation = m_gates->lastGateLocation(),
@@ -614,11 +724,14 @@ void DriverScreenController::setChromePrefs(const DriverChromePrefs &prefs)
 
 DriverChromeState DriverScreenController::chromeState() const
 {
-    // The undo stack comes with its own handlers; until then nothing is undone.
     return {
         .shiftOpen = m_scene.shiftActive,
         .paused = m_breaks->running(),
         .pauseMinutes = m_breaks->pauses().billableExcludedMinutes(),
+        .canUndo = m_undoRedo->canUndo(),
+        .canRedo = m_undoRedo->canRedo(),
+        .undoCount = m_undoRedo->stack().undoDepth(),
+        .redoCount = m_undoRedo->stack().redoDepth(),
         .screenBusy = busy(),
         .tripActive = m_trip->isTripOpen(),
     };

@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/geofence/corvane_geofence_service.h"
+#include "core/models/trips/trip_action.h"
 #include "core/platform/launched_task.h"
 #include "driver_chrome_prefs.h"
 #include "driver_chrome_tiles.h"
@@ -35,6 +36,7 @@ class DriverEventLog;
 class DriverLogisticsSwitch;
 class DriverSoundService;
 class DriverTicker;
+class DriverUndoRedo;
 class FleetReportSender;
 class FleetReportSink;
 class GateActionsController;
@@ -47,6 +49,9 @@ class OwnerSwitchPoll;
 class PlannedRouteController;
 class QueuedDataSender;
 class ReportDispatchService;
+class RigActions;
+class RigDialogPrompts;
+class RigPrompts;
 struct ReportAuthor;
 class ShiftCloser;
 class ShiftFlow;
@@ -144,6 +149,16 @@ public:
     [[nodiscard]] DriverTicker &ticker() const { return *m_ticker; }
     // The dialogs of the screen: the jam question and the company switch notice.
     void setPrompts(DriverPrompts *prompts);
+    // The rig's dialogs and questions.
+    void setRigPrompts(RigDialogPrompts *dialogs, RigPrompts *questions);
+    // The trip control and the rig tiles' actions.
+    [[nodiscard]] RigActions &rig() const { return *m_rig; }
+    // Undo and redo of the driver's last crossings and rig changes.
+    [[nodiscard]] DriverUndoRedo &undoRedo() const { return *m_undoRedo; }
+    void startTripAction(TripAction action);
+    void startVehicleTileAction(VehicleTileAction action);
+    void undoLastAction();
+    void redoLastAction();
     [[nodiscard]] const std::optional<QDateTime> &shiftStartedAt() const
     {
         return m_scene.shiftStartedAt;
@@ -244,6 +259,8 @@ private:
     [[nodiscard]] std::chrono::milliseconds terminalBreakTime() const;
     // The shift goes on in the company the owner moved the driver to.
     void continueInCompany(const QString &companyId);
+    // The rig actions and the undo and redo over them.
+    void buildRigServices();
 
     bool isShiftOpen() const override { return m_scene.shiftActive; }
     void setPlace(const DriverPlace &place) override;
@@ -259,12 +276,12 @@ private:
     LaunchedTask refinePlace(GateCrossingUiEvent event);
     // Filled by the undo stack, the route, the place follow-ups, the CMR and the corrections of
     // crossings.
-    bool isApplyingStackAction() const override { return false; }
+    bool isApplyingStackAction() const override;
     LocationType destinationType() const override;
     void clearDestinationForArrival() override;
     void markRouteHeadVisited(const QString &placeName) override;
     void promptAliasMerge(const QString &) override { }
-    void recordUndoableCrossing(const AutoCrossingRecord &) override { }
+    void recordUndoableCrossing(const AutoCrossingRecord &record) override;
     void logTransitEffect(const TransitGateEffect &, const QString &) override { }
     void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
     void advanceRouteAfterDeparture() override;
@@ -302,6 +319,8 @@ private:
     std::unique_ptr<TrafficJamReporter> m_trafficJams;
     std::unique_ptr<OwnerSwitchPoll> m_ownerSwitch;
     std::unique_ptr<DriverTicker> m_ticker;
+    std::unique_ptr<RigActions> m_rig;
+    std::unique_ptr<DriverUndoRedo> m_undoRedo;
 
     QPointer<DriverPrompts> m_prompts;
     bool m_sendingLog = false;

@@ -55,6 +55,19 @@ VehicleRegistryService::VehicleRegistryService(PreferenceStore &preferences, Fle
 {
 }
 
+QStringList VehicleRegistryService::labels(const QList<VehicleUnit> &units)
+{
+    QStringList labels;
+    for (const VehicleUnit &unit : units) {
+        QStringList parts{unit.primaryPlate(), unit.primaryInternal()};
+        parts.removeAll(QString());
+        const QString label = parts.join(u" · "_s);
+        if (!label.isEmpty())
+            labels.append(label);
+    }
+    return labels;
+}
+
 QString VehicleRegistryService::unitCacheKey(VehicleType type)
 {
     return u"vehicle_global_"_s + enumName(type);

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -45,6 +46,10 @@ public:
     // backend.
     QCoro::Task<> persistIfComplete(QString companyId, QString internal, QString plate,
                                     VehicleType type, QString updatedBy);
+
+    // What a list of suggested units shows: each unit's plate and board number joined by " · ",
+    // or the one it has; units without either left out.
+    [[nodiscard]] static QStringList labels(const QList<VehicleUnit> &units);
 
     [[nodiscard]] static QString unitCacheKey(VehicleType type);
     [[nodiscard]] static QString pairCacheKey(const QString &companyId, VehicleType type);

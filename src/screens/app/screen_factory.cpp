@@ -144,7 +144,7 @@ std::unique_ptr<QWidget> ScreenFactory::driver(const AuthSession &session)
         session,
         DriverScreen::Services{ControllerServices::driverScreen(m_root), m_root.driverSounds(),
                                m_root.notices(), workspace(), drawer(), roleOpener(), m_navigator,
-                               *this, m_root.mapTiles(), m_root.navigation()});
+                               *this, m_root.mapTiles(), m_root.navigation(), m_root.cargoOcr()});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::desktopShell(const AuthSession &session)

@@ -1,6 +1,7 @@
 #include "dual_number_cargo_section.h"
 
 #include "core/cargo/vehicle_unit_editor.h"
+#include "followed_field.h"
 #include "internal_number_scan_button.h"
 #include "ocr_field_scan_button.h"
 #include "screens/places/db_suggest_list.h"
@@ -15,13 +16,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int suggestionListHeight = 140;
-
-// The field shows the editor's text; what the driver is typing is left alone, cursor and all.
-void follow(QLineEdit *field, const QString &text)
-{
-    if (field->text() != text)
-        field->setText(text);
-}
 
 } // namespace
 
@@ -69,9 +63,9 @@ DualNumberCargoSection::DualNumberCargoSection(Setup setup, CargoInputServices s
     layout->addWidget(m_status);
 
     connect(m_editor, &VehicleUnitEditor::plateTextChanged, m_plate,
-            [this](const QString &text) { follow(m_plate, text); });
+            [this](const QString &text) { followText(m_plate, text); });
     connect(m_editor, &VehicleUnitEditor::boardTextChanged, m_board,
-            [this](const QString &text) { follow(m_board, text); });
+            [this](const QString &text) { followText(m_board, text); });
     connect(m_editor, &VehicleUnitEditor::statusChanged, this, &DualNumberCargoSection::showStatus);
     connect(m_editor, &VehicleUnitEditor::suggestionsChanged, m_suggestionList,
             [this] { m_suggestionList->setNames(m_editor->suggestionLabels()); });

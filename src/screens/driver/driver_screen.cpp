@@ -13,6 +13,7 @@
 #include "core/l10n/s.h"
 #include "core/models/fleet/cargo_card.h"
 #include "core/platform/notices.h"
+#include "core/trips/trip_controller.h"
 #include "driver_route_actions.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/drawer_tile.h"
@@ -26,6 +27,9 @@
 #include "screens/driver_widgets/driver_dialog_prompts.h"
 #include "screens/driver_widgets/driver_gate_module.h"
 #include "screens/driver_widgets/gps_status_banner.h"
+#include "screens/driver_widgets/driver_rig_dialogs.h"
+#include "screens/driver_widgets/rig_question_dialogs.h"
+#include "screens/platform/desktop_image_picker.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 
@@ -65,19 +69,6 @@ QString workspaceTileTitle(const QString &id)
 {
     const std::optional<AppEntry> entry = AppCatalog::find(AppSurface::workspace, id);
     return entry ? S::u(entry->title.toString()) : id;
-}
-
-// The label of a rig action as its tile's menu names it.
-QString vehicleActionLabel(VehicleTileAction action)
-{
-    using RigTile = DriverStatusBarView::RigTile;
-    for (const RigTile tile : {RigTile::truck, RigTile::chassis, RigTile::container}) {
-        for (const DriverStatusBarView::MenuEntry &entry : DriverStatusBarView::menu(tile)) {
-            if (entry.action == action)
-                return entry.label;
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -145,8 +136,8 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     connect(m_chatButton, &QPushButton::clicked, this, [this] { workspaceTileTapped(u"chat"_s); });
     connect(m_topRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
     connect(m_opsRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
-    connect(m_statusBar, &DriverStatusBar::vehicleTileAction, this,
-            [this](VehicleTileAction action) { tellComingSoon(vehicleActionLabel(action)); });
+    connect(m_statusBar, &DriverStatusBar::vehicleTileAction, m_controller,
+            &DriverScreenController::startVehicleTileAction);
     connect(m_gateModule, &DriverGateModule::actionChosen, &m_controller->hubActions(),
             &LocationHubDispatcher::handle);
     auto *routeActions = new DriverRouteActions(
@@ -170,6 +161,11 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
         {.places = {services.controller.suggestions, services.controller.engine.places},
          .preferences = services.controller.engine.preferences,
          .clock = services.controller.engine.clock}));
+    m_rigPhotos = std::make_unique<DesktopImagePicker>(this);
+    m_controller->setRigPrompts(
+        new DriverRigDialogs(this,
+                             {services.cargoOcr, *m_rigPhotos, services.controller.engine.clock}),
+        new RigQuestionDialogs(this));
     connect(m_controller, &DriverScreenController::reloaded, this, [this] {
         m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);
     });
@@ -288,8 +284,13 @@ void DriverScreen::controlActivated(DriverChromeId id)
         showShiftMenu();
     else if (id == DriverChromeId::jam)
         m_controller->trafficJams().startReport();
-    else
-        tellComingSoon(DriverChromePrefs::labelLocalized(id));
+    else if (id == DriverChromeId::trip)
+        m_controller->startTripAction(m_controller->trip().isTripOpen() ? TripAction::finishTrip
+                                                                        : TripAction::shiftStart);
+    else if (id == DriverChromeId::undo)
+        m_controller->undoLastAction();
+    else if (id == DriverChromeId::redo)
+        m_controller->redoLastAction();
 }
 
 void DriverScreen::showShiftMenu()

@@ -12,7 +12,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class AppBar;
+class CargoOcrService;
 class CrossingNoticeBar;
 class Clock;
 class DrawerTile;
@@ -22,6 +25,7 @@ class DriverContextMapPanel;
 class DriverGateModule;
 class DriverSoundService;
 class DriverStatusBar;
+class ImagePicker;
 class NavigationLauncher;
 class MapTileSource;
 class Notices;
@@ -57,6 +61,8 @@ public:
         MapTileSource &mapTiles;
         // The outside navigation applications the route's navigation action opens.
         NavigationLauncher &navigation;
+        // The photo scans of the rig dialogs.
+        CargoOcrService &cargoOcr;
     };
 
     // The shorter side of a window from which the screen splits in two halves.
@@ -137,4 +143,6 @@ private:
     QPointer<GateRoleDialog> m_gateRoleDialog;
     QPointer<QMenu> m_shiftMenu;
     Clock &m_clock;
+    // The desktop's photos for the rig dialogs.
+    std::unique_ptr<ImagePicker> m_rigPhotos;
 };

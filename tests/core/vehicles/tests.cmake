@@ -1,1 +1,2 @@
 trabbet_add_test(tst_vehicle_registry SOURCES tst_vehicle_registry.cpp)
+trabbet_add_test(tst_rig_dialog_forms SOURCES tst_rig_dialog_forms.cpp)

@@ -142,7 +142,7 @@ class TestDriverCrossingsBackend : public QObject
             DriverScreen::Services{controller, root.driverSounds(), root.notices(),
                                    screens.workspace(), screens.drawer(), screens.roleOpener(),
                                    m_window->navigator(), screens, root.mapTiles(),
-                                   root.navigation()}));
+                                   root.navigation(), root.cargoOcr()}));
         if (driver) {
             connect(&driver->controller().autoCrossings(),
                     &AutoCrossingHandler::crossingNoticeShown, this,

@@ -236,8 +236,9 @@ private Q_SLOTS:
         QTest::newRow("shift closed, sending")
             << false << false << true << standard
             << QStringList{u"undo-"_s, u"redo-"_s, u"shift-"_s} << QStringList{};
+        // Inside a place, undo takes the entry back even with nothing recorded.
         QTest::newRow("shift open") << true << false << false << standard
-                                    << QStringList{u"undo-"_s, u"redo-"_s, u"shift+"_s}
+                                    << QStringList{u"undo+"_s, u"redo-"_s, u"shift+"_s}
                                     << QStringList{u"trip+"_s, u"jam+"_s};
         QTest::newRow("shift open, sending")
             << true << false << true << standard << QStringList{u"undo-"_s, u"redo-"_s, u"shift-"_s}
@@ -247,7 +248,7 @@ private Q_SLOTS:
             << QStringList{u"trip-"_s, u"jam-"_s, u"shift+"_s} << QStringList{};
         QTest::newRow("trip on top, shift open") << true << false << false << tripFirst
                                                  << QStringList{u"trip+"_s, u"jam+"_s, u"shift+"_s}
-                                                 << QStringList{u"undo-"_s, u"redo-"_s};
+                                                 << QStringList{u"undo+"_s, u"redo-"_s};
         QTest::newRow("trip on top, shift open, trip open, sending")
             << true << true << true << tripFirst << QStringList{u"trip-"_s, u"jam-"_s, u"shift-"_s}
             << QStringList{u"undo-"_s, u"redo-"_s};
@@ -654,7 +655,7 @@ private Q_SLOTS:
             Q_EMIT editor->list()->rowDropped(4, 0);
             QTest::mouseClick(editor->button(u"Зберегти"_s), Qt::LeftButton);
             QCOMPARE(tileStates(*driver->topRow()),
-                     (QStringList{u"jam+"_s, u"undo-"_s, u"redo-"_s}));
+                     (QStringList{u"jam+"_s, u"undo+"_s, u"redo-"_s}));
         }
 
         WindowHarness restarted(setup);
@@ -663,7 +664,7 @@ private Q_SLOTS:
         QVERIFY(driver);
         QVERIFY(driver->controller().shiftActive());
         QCOMPARE(driver->controller().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(tileStates(*driver->topRow()), (QStringList{u"jam+"_s, u"undo-"_s, u"redo-"_s}));
+        QCOMPARE(tileStates(*driver->topRow()), (QStringList{u"jam+"_s, u"undo+"_s, u"redo-"_s}));
         QCOMPARE(tileStates(*driver->opsRow()), (QStringList{u"shift+"_s, u"trip+"_s}));
         const QString truck = driver->statusBar()
                                   ->rigTile(DriverStatusBarView::RigTile::truck)

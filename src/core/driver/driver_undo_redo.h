@@ -1,0 +1,89 @@
+#pragma once
+
+#include "auto_crossing_host.h"
+#include "driver_action_stack.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class Clock;
+class RigActions;
+
+// Undo and redo of the driver work screen: the undoable actions (gate crossings and rig
+// changes) are recorded on a DriverActionStack; undo reverses the newest, redo replays the
+// newest undone. Crossings are reversed and replayed through the screen's gate corrections and
+// its manual gate action, rig changes through the quiet forms of RigActions. While one runs,
+// what it causes is not recorded again.
+class DriverUndoRedo : public QObject
+{
+    Q_OBJECT
+public:
+    // What the controls depend on.
+    struct Situation
+    {
+        bool shiftOpen = false;
+        // A driver action is being sent or the shift is being closed.
+        bool busy = false;
+        QString lastGateAction{}; // "IN", "OUT" or empty
+        QString lastGateLocation{};
+    };
+
+    // The screen's gate steps that reverse and replay crossings.
+    struct GateSteps
+    {
+        // Takes a false entry back; with the record, its on-road segment is restored.
+        std::function<QCoro::Task<>(std::optional<DriverActionRecord>)> undoEntry;
+        // Takes an exit back: the truck is inside again.
+        std::function<QCoro::Task<>()> undoExit;
+        std::function<QCoro::Task<>(PinRelevanceFade)> fadePin;
+        // A manual entry ("IN", forced as a correction) or exit ("OUT").
+        std::function<QCoro::Task<>(QString direction, bool correction)> manualGate;
+    };
+
+    // How long after an undo the same action coming again takes the undone record back.
+    static constexpr std::chrono::seconds mergeWindow{15};
+
+    DriverUndoRedo(RigActions &rig, Clock &clock, GateSteps gates,
+                   std::function<Situation()> situation, QObject *parent = nullptr);
+
+    // Records a successful action at the named place (the last gate's when none); nothing
+    // while an undo or redo runs.
+    void record(DriverActionRecord record, std::optional<QString> placeName = std::nullopt);
+
+    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] bool canRedo() const;
+    QCoro::Task<> undo();
+    QCoro::Task<> redo();
+
+    [[nodiscard]] bool applying() const { return m_applying; }
+    [[nodiscard]] const DriverActionStack &stack() const { return m_stack; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    // The quiet rig operations that reverse and replay rig actions.
+    enum class QuietRigStep { couple, uncouple, takeBack, dropAgain, restore };
+
+    QCoro::Task<> reverse(DriverActionRecord record);
+    QCoro::Task<> reverseCrossing(DriverActionRecord record);
+    QCoro::Task<> replay(DriverActionRecord record);
+    QCoro::Task<> runQuietStep(QuietRigStep step, DriverActionRecord record);
+    [[nodiscard]] static std::optional<QuietRigStep> reversalOf(DriverActionKind kind);
+    [[nodiscard]] static std::optional<QuietRigStep> replayOf(DriverActionKind kind);
+    QCoro::Task<> undoLastGateWithoutRecord(const QString &lastGateAction,
+                                            const QString &lastGateLocation);
+    [[nodiscard]] bool idle() const;
+
+    RigActions &m_rig;
+    Clock &m_clock;
+    GateSteps m_gates;
+    std::function<Situation()> m_situation;
+    DriverActionStack m_stack;
+    bool m_applying = false;
+};

@@ -1,0 +1,178 @@
+#include "parked_chassis_rows.h"
+
+#include "core/models/common/input_normalizer.h"
+#include "core/models/trips/live_driver_status.h"
+#include "core/places/geo_point.h"
+#include "core/platform/clock.h"
+#include "core/positioning/position_source.h"
+#include "core/trips/chassis_parked_guard.h"
+#include "core/trips/trip_controller.h"
+#include "services/backend/event_log_backend.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool namesAChassis(const ChassisCargoCache::Chassis &chassis)
+{
+    return !chassis.plate.trimmed().isEmpty() || !chassis.internal.trimmed().isEmpty();
+}
+
+} // namespace
+
+ParkedChassisRows::ParkedChassisRows(Services services, CompanySource companyId)
+    : m_services(services)
+    , m_companyId(std::move(companyId))
+{
+}
+
+QCoro::Task<QString> ParkedChassisRows::currentCoordinates()
+{
+    auto locating = m_services.positions.currentPosition(positionLimit);
+    const std::optional<PositionFix> fix = co_await locating;
+    if (!fix || !fix->isFinite())
+        co_return QString();
+    co_return GeoPoint{fix->latitude, fix->longitude}.toText();
+}
+
+QCoro::Task<> ParkedChassisRows::park(ChassisCargoCache::Chassis chassis, QString container,
+                                      QString seal)
+{
+    if (!namesAChassis(chassis))
+        co_return;
+    auto locating = currentCoordinates();
+    QString coordinates = co_await locating;
+    if (coordinates.isEmpty() && m_services.trip.status())
+        coordinates = m_services.trip.status()->coordinates.trimmed();
+    if (coordinates.isEmpty())
+        co_return;
+    auto clearing = clearMarker(chassis);
+    co_await clearing;
+    m_services.cargo.save(chassis, container, seal, coordinates);
+    LiveDriverStatus row{
+        .driverId = LiveDriverStatus::parkedDriverId(chassis.plate, chassis.internal),
+        .companyId = m_companyId(),
+        .chassisPlate = InputNormalizer::upperTrimmed(chassis.plate),
+        .chassisInternal = InputNormalizer::upperTrimmed(chassis.internal),
+        .containerNo = InputNormalizer::upperTrimmed(container),
+        .sealNo = InputNormalizer::upperTrimmed(seal),
+        .tripState = TripState::idle,
+        .lastAction = TripAction::uncouple,
+        .coordinates = coordinates,
+        .updatedAt = m_services.clock.now(),
+    };
+    auto pushing = m_services.sender.pushLiveStatus(row);
+    co_await pushing;
+}
+
+QCoro::Task<QList<LiveDriverStatus>> ParkedChassisRows::parkedRows()
+{
+    LiveStatusQuery query;
+    query.companyId = m_companyId();
+    auto fetching = m_services.sender.fetchLiveStatuses(query);
+    const ReadResult<QList<LiveDriverStatus>> read = co_await fetching;
+    QList<LiveDriverStatus> parked;
+    for (const LiveDriverStatus &row : read.valueOr({})) {
+        if (row.isParkedChassis())
+            parked.append(row);
+    }
+    co_return parked;
+}
+
+QCoro::Task<> ParkedChassisRows::pushBlank(QString driverId)
+{
+    const LiveDriverStatus blank{
+        .driverId = driverId,
+        .companyId = m_companyId(),
+        .tripState = TripState::idle,
+        .lastAction = TripAction::couple,
+        .updatedAt = m_services.clock.now(),
+    };
+    auto pushing = m_services.sender.pushLiveStatus(blank);
+    co_await pushing;
+}
+
+QCoro::Task<> ParkedChassisRows::clearMarker(ChassisCargoCache::Chassis chassis)
+{
+    if (!namesAChassis(chassis))
+        co_return;
+    QStringList ids = LiveDriverStatus::parkedIdsForChassis(chassis.plate, chassis.internal);
+    auto reading = parkedRows();
+    const QList<LiveDriverStatus> rows = co_await reading;
+    for (const LiveDriverStatus &row : rows) {
+        if (row.matchesChassis(chassis.plate, chassis.internal) && !ids.contains(row.driverId))
+            ids.append(row.driverId);
+    }
+    for (const QString &id : std::as_const(ids)) {
+        auto blanking = pushBlank(id);
+        co_await blanking;
+    }
+}
+
+QCoro::Task<> ParkedChassisRows::clearContainer(QString container)
+{
+    const QString key = InputNormalizer::upperTrimmed(container);
+    if (key.isEmpty())
+        co_return;
+    auto reading = parkedRows();
+    const QList<LiveDriverStatus> rows = co_await reading;
+    for (const LiveDriverStatus &row : rows) {
+        if (InputNormalizer::upperTrimmed(row.containerNo) != key)
+            continue;
+        const LiveDriverStatus freed{
+            .driverId = row.driverId,
+            .companyId = row.companyId,
+            .chassisPlate = row.chassisPlate,
+            .chassisInternal = row.chassisInternal,
+            .tripState = TripState::idle,
+            .lastAction = TripAction::dropContainer,
+            .coordinates = row.coordinates,
+            .updatedAt = m_services.clock.now(),
+        };
+        auto pushing = m_services.sender.pushLiveStatus(freed);
+        co_await pushing;
+    }
+}
+
+QCoro::Task<std::optional<double>>
+ParkedChassisRows::distanceFromParked(ChassisCargoCache::Chassis chassis)
+{
+    auto reading = parkedRows();
+    const QList<LiveDriverStatus> rows = co_await reading;
+    const std::optional<ChassisCargoCache::Parked> remembered = m_services.cargo.loadFull(chassis);
+    const QString where = ChassisParkedGuard::resolveParkedCoordinates(
+        chassis.internal, chassis.plate, rows, remembered ? remembered->coordinates : QString());
+    if (!ChassisParkedGuard::parseCoordinates(where))
+        co_return std::nullopt;
+    auto locating = m_services.positions.currentPosition(positionLimit);
+    const std::optional<PositionFix> fix = co_await locating;
+    if (!fix || !fix->isFinite())
+        co_return std::nullopt;
+    co_return ChassisParkedGuard::distanceMeters(where, fix->latitude, fix->longitude);
+}
+
+QCoro::Task<ChassisCargoCache::Cargo>
+ParkedChassisRows::parkedCargo(ChassisCargoCache::Chassis chassis)
+{
+    const QString plate = InputNormalizer::upperTrimmed(chassis.plate);
+    const QString internal = InputNormalizer::upperTrimmed(chassis.internal);
+    const QString parkedId = LiveDriverStatus::parkedDriverId(plate, internal);
+    const auto belongs = [&](const LiveDriverStatus &row) {
+        if (row.driverId == parkedId)
+            return true;
+        const QString rowPlate = InputNormalizer::upperTrimmed(row.chassisPlate);
+        const QString rowInternal = InputNormalizer::upperTrimmed(row.chassisInternal);
+        if (!plate.isEmpty() && !internal.isEmpty())
+            return rowPlate == plate && (rowInternal == internal || rowInternal.isEmpty());
+        if (!plate.isEmpty())
+            return rowPlate == plate;
+        return !internal.isEmpty() && rowInternal == internal;
+    };
+    auto reading = parkedRows();
+    const QList<LiveDriverStatus> rows = co_await reading;
+    for (const LiveDriverStatus &row : rows) {
+        if (!row.containerNo.trimmed().isEmpty() && belongs(row))
+            co_return ChassisCargoCache::Cargo{row.containerNo.trimmed(), row.sealNo.trimmed()};
+    }
+    co_return ChassisCargoCache::Cargo{};
+}

@@ -1,0 +1,205 @@
+#include "vehicle_number_form.h"
+
+#include "core/l10n/s.h"
+#include "core/platform/clock.h"
+#include "vehicle_registry_service.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString vehicleFormCleaned(const QString &text)
+{
+    return text.trimmed().toUpper();
+}
+
+QCoro::Task<> recordVehiclePair(VehicleRegistryService &registry, QString companyId,
+                                QString internal, QString plate, VehicleType type,
+                                QString updatedBy)
+{
+    if (companyId.isEmpty())
+        co_return;
+    auto recording = registry.persistIfComplete(std::move(companyId), std::move(internal),
+                                                std::move(plate), type, std::move(updatedBy));
+    co_await recording;
+}
+
+} // namespace
+
+VehicleNumberForm::VehicleNumberForm(Setup setup, Services services, QObject *parent)
+    : QObject(parent)
+    , m_setup(std::move(setup))
+    , m_services(services)
+    , m_hydrateTimer(services.clock.createTimer())
+    , m_suggestTimer(services.clock.createTimer())
+    , m_plate(m_setup.plate)
+    , m_board(m_setup.internal)
+{
+    m_hydrateTimer->setSingleShot(true);
+    m_suggestTimer->setSingleShot(true);
+    connect(m_hydrateTimer.get(), &ClockTimer::timeout, this, [this] {
+        if (m_typedText.trimmed().size() >= minHydrateLength)
+            launch(hydrate(m_typedText));
+    });
+    connect(m_suggestTimer.get(), &ClockTimer::timeout, this, [this] {
+        setSuggestions(m_services.registry.suggestUnits(m_typedText, m_setup.vehicleType));
+    });
+}
+
+VehicleNumberForm::~VehicleNumberForm() = default;
+
+void VehicleNumberForm::start()
+{
+    launch(hydrate({}));
+}
+
+QStringList VehicleNumberForm::suggestionLabels() const
+{
+    return VehicleRegistryService::labels(m_suggestions);
+}
+
+void VehicleNumberForm::typePlate(const QString &text)
+{
+    setPlate(text);
+    schedule(text);
+}
+
+void VehicleNumberForm::typeBoard(const QString &text)
+{
+    setBoard(text);
+    schedule(text);
+}
+
+void VehicleNumberForm::chooseSuggestion(const QString &label)
+{
+    const qsizetype index = suggestionLabels().indexOf(label);
+    if (index < 0 || index >= m_suggestions.size())
+        return;
+    const VehicleUnit unit = m_suggestions.at(index);
+    if (!unit.primaryPlate().isEmpty())
+        setPlate(unit.primaryPlate());
+    if (!unit.primaryInternal().isEmpty())
+        setBoard(unit.primaryInternal());
+    setSuggestions({});
+    showUnitStatus(unit);
+}
+
+void VehicleNumberForm::takeRecognisedPlate(const QString &plate)
+{
+    setPlate(plate);
+    const S::Values values{{u"v"_s, plate}};
+    setStatus(m_setup.vehicleType == VehicleType::chassis
+                  ? S::fmt(u"s_ocr_shasi_v_shukaya_10161f9a"_s, values,
+                           u"OCR шасі: {v} — шукаю пару в базі…"_s)
+                  : S::fmt(u"s_ocr_v_shukaya_paru_cc9f487d"_s, values,
+                           u"OCR: {v} — шукаю пару в базі…"_s));
+    launch(hydrate(plate));
+}
+
+void VehicleNumberForm::takeBoardBesidePlate(const QString &board)
+{
+    setBoard(board);
+}
+
+void VehicleNumberForm::takeScannedBoard(const QString &board)
+{
+    setBoard(board);
+    setStatus(S::fmt(u"s_bortovyy_v_shukaya_paru_d9f14cbd"_s, {{u"v"_s, board}},
+                     u"Бортовий: {v} — шукаю пару в базі…"_s));
+    launch(hydrate(board));
+}
+
+void VehicleNumberForm::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged(m_status);
+}
+
+std::optional<TakeTruckResult> VehicleNumberForm::result() const
+{
+    const QString plate = vehicleFormCleaned(m_plate);
+    if (plate.isEmpty())
+        return std::nullopt;
+    return TakeTruckResult{.plate = plate, .internal = vehicleFormCleaned(m_board)};
+}
+
+QCoro::Task<> VehicleNumberForm::record() const
+{
+    return recordVehiclePair(m_services.registry, m_setup.companyId, m_board, m_plate,
+                             m_setup.vehicleType, m_setup.updatedBy);
+}
+
+LaunchedTask VehicleNumberForm::hydrate(QString entered)
+{
+    QString number = entered.trimmed();
+    if (number.isEmpty())
+        number = m_plate.trimmed().isEmpty() ? m_board.trimmed() : m_plate.trimmed();
+    if (number.isEmpty())
+        co_return;
+    const int sequence = ++m_hydrateSequence;
+    auto resolving
+        = m_services.registry.resolveUnit(m_setup.companyId, number, m_setup.vehicleType);
+    const std::optional<VehicleUnit> unit = co_await resolving;
+    if (sequence != m_hydrateSequence)
+        co_return;
+    if (!unit) {
+        setStatus(S::u(u"Немає в базі — введіть обидва номери, збережемо в Supabase"_s));
+        co_return;
+    }
+    takeUnit(*unit);
+    showUnitStatus(*unit);
+    Q_EMIT unitFound(*unit);
+}
+
+void VehicleNumberForm::schedule(const QString &text)
+{
+    m_typedText = text;
+    m_hydrateTimer->stop();
+    m_hydrateTimer->start(hydratePause);
+    m_suggestTimer->stop();
+    m_suggestTimer->start(suggestPause);
+}
+
+void VehicleNumberForm::takeUnit(const VehicleUnit &unit)
+{
+    const bool overwrite = m_setup.vehicleType == VehicleType::chassis;
+    if ((overwrite || m_plate.trimmed().isEmpty()) && !unit.primaryPlate().isEmpty())
+        setPlate(unit.primaryPlate());
+    if ((overwrite || m_board.trimmed().isEmpty()) && !unit.primaryInternal().isEmpty())
+        setBoard(unit.primaryInternal());
+}
+
+void VehicleNumberForm::showUnitStatus(const VehicleUnit &unit)
+{
+    const QString internal = unit.primaryInternal();
+    QString status = S::fmt(u"s_z_bazy_plate_458bf032"_s, {{u"plate"_s, unit.primaryPlate()}},
+                            u"✓ З бази: {plate}"_s);
+    if (!internal.isEmpty())
+        status += S::fmt(u"s_bort_internal_20226bd3"_s, {{u"internal"_s, internal}},
+                         u"· борт {internal}"_s);
+    setStatus(status);
+}
+
+void VehicleNumberForm::setSuggestions(const QList<VehicleUnit> &suggestions)
+{
+    m_suggestions = suggestions;
+    Q_EMIT suggestionsChanged();
+}
+
+void VehicleNumberForm::setPlate(const QString &plate)
+{
+    if (plate == m_plate)
+        return;
+    m_plate = plate;
+    Q_EMIT plateTextChanged(m_plate);
+}
+
+void VehicleNumberForm::setBoard(const QString &board)
+{
+    if (board == m_board)
+        return;
+    m_board = board;
+    Q_EMIT boardTextChanged(m_board);
+}

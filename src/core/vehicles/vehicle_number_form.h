@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/models/fleet/vehicle_unit.h"
+#include "core/platform/launched_task.h"
+#include "rig_dialog_results.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class Clock;
+class ClockTimer;
+class VehicleRegistryService;
+
+// The form of the take-truck and couple-chassis dialogs: a truck's or chassis's plate and board
+// number, completed from the vehicle registry and recorded there on confirming. The registry is
+// asked 500 ms after the last key in either field (three characters at least) and at once on
+// Enter; known units are offered 220 ms after the last key. Only the newest look-up's answer
+// counts. Feedback goes into one status line, the newest message replacing the one before.
+//
+// The truck form fills only blank fields from the registry. The chassis form takes both numbers
+// of the unit found: a chassis is usually read off a photo, where the board number beside the
+// plate is the least sure.
+class VehicleNumberForm final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString plateText READ plateText NOTIFY plateTextChanged)
+    Q_PROPERTY(QString boardText READ boardText NOTIFY boardTextChanged)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QStringList suggestionLabels READ suggestionLabels NOTIFY suggestionsChanged)
+
+public:
+    struct Setup
+    {
+        VehicleType vehicleType = VehicleType::truck;
+        QString companyId{}; // empty: nothing is recorded
+        QString updatedBy{};
+        QString plate{};
+        QString internal{};
+    };
+
+    struct Services
+    {
+        VehicleRegistryService &registry;
+        // The clock of the typing pauses.
+        Clock &clock;
+    };
+
+    static constexpr std::chrono::milliseconds hydratePause{500};
+    static constexpr std::chrono::milliseconds suggestPause{220};
+    static constexpr qsizetype minHydrateLength = 3;
+
+    VehicleNumberForm(Setup setup, Services services, QObject *parent = nullptr);
+    ~VehicleNumberForm() override;
+
+    // Completes the numbers the form opened with; call once the form's watchers are connected.
+    void start();
+
+    [[nodiscard]] VehicleType vehicleType() const { return m_setup.vehicleType; }
+    [[nodiscard]] QString plateText() const { return m_plate; }
+    [[nodiscard]] QString boardText() const { return m_board; }
+    // Empty for none.
+    [[nodiscard]] QString status() const { return m_status; }
+    [[nodiscard]] QStringList suggestionLabels() const;
+
+    // What the driver does.
+    void typePlate(const QString &text);
+    void typeBoard(const QString &text);
+    void submitPlate() { launch(hydrate(m_plate)); }
+    void submitBoard() { launch(hydrate(m_board)); }
+    // A label of suggestionLabels(); any other is ignored.
+    void chooseSuggestion(const QString &label);
+    // A plate recognised on a photo, then looked up.
+    void takeRecognisedPlate(const QString &plate);
+    // A board number recognised beside the plate: taken as it is.
+    void takeBoardBesidePlate(const QString &board);
+    // A board number recognised on its own photo, then looked up.
+    void takeScannedBoard(const QString &board);
+    // A message for the driver, a recognition error among them.
+    void setStatus(const QString &status);
+
+    // The numbers as they stand; none while the plate is blank.
+    [[nodiscard]] std::optional<TakeTruckResult> result() const;
+    // The registry's recording of the numbers as they stand (nothing without a company). It
+    // touches nothing of the form after it starts, so the form may go while it runs.
+    [[nodiscard]] QCoro::Task<> record() const;
+
+Q_SIGNALS:
+    void plateTextChanged(const QString &text);
+    void boardTextChanged(const QString &text);
+    void statusChanged(const QString &status);
+    void suggestionsChanged();
+    // A look-up found the unit of the numbers.
+    void unitFound(const VehicleUnit &unit);
+
+private:
+    LaunchedTask hydrate(QString entered);
+    void schedule(const QString &text);
+    void takeUnit(const VehicleUnit &unit);
+    void showUnitStatus(const VehicleUnit &unit);
+    void setSuggestions(const QList<VehicleUnit> &suggestions);
+    void setPlate(const QString &plate);
+    void setBoard(const QString &board);
+
+    Setup m_setup;
+    Services m_services;
+    std::unique_ptr<ClockTimer> m_hydrateTimer;
+    std::unique_ptr<ClockTimer> m_suggestTimer;
+    QString m_plate;
+    QString m_board;
+    QString m_status;
+    QString m_typedText;
+    int m_hydrateSequence = 0;
+    QList<VehicleUnit> m_suggestions;
+};
