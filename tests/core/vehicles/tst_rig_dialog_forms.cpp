@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(truck->boardText(), QString());
         QCOMPARE(truck->status(), QString());
 
-        truck->typePlate(u"AB1"_s);
+        truck->typePlate(u"AB12CD"_s);
         m_clock->advance(499ms);
         QCOMPARE(truck->boardText(), QString());
         m_clock->advance(1ms);
