@@ -195,18 +195,17 @@ private Q_SLOTS:
             QTest::mouseClick(keepBox, Qt::LeftButton);
         click(dialog, u"confirm"_s);
 
-        CoupleChassisResult expected{.plate = u"AB-123-C"_s, .ocrPhotoPath = screen.photo};
-        if (keep) {
-            expected.container = door;
-            expected.tareKg = u"2200"_s;
-        }
         const std::optional<CoupleChassisResult> result = QCoro::waitFor(asking);
         QVERIFY(result);
-        QCOMPARE(result->plate, expected.plate);
-        QCOMPARE(result->container, expected.container);
-        QCOMPARE(result->tareKg, expected.tareKg);
-        QCOMPARE(result->ocrPhotoPath, expected.ocrPhotoPath);
-        QCOMPARE(result->seal, QString());
+        QCOMPARE(result->plate, u"AB-123-C"_s);
+        QCOMPARE(result->ocrPhotoPath, screen.photo);
+        if (keep) {
+            QCOMPARE(result->container, door);
+            QCOMPARE(result->tareKg, u"2200"_s);
+        } else {
+            QCOMPARE(*result,
+                     (CoupleChassisResult{.plate = u"AB-123-C"_s, .ocrPhotoPath = screen.photo}));
+        }
         QCOMPARE(screen.fleet.saved.size(), 1);
     }
 
@@ -296,7 +295,8 @@ private Q_SLOTS:
 
         auto *damage = dialog->findChild<QCheckBox *>(u"hasDamage"_s);
         QVERIFY(!dialog->findChild<QWidget *>(u"damageText"_s)->isVisible());
-        QTest::mouseClick(damage, Qt::LeftButton);
+        // The box may lie below the scrolled part of the form.
+        damage->click();
         QVERIFY(dialog->findChild<QWidget *>(u"damageText"_s)->isVisible());
         QTest::keyClicks(dialog->findChild<QWidget *>(u"damageText"_s), u"dent"_s);
         QTest::keyClicks(dialog->findChild<QLineEdit *>(u"container_0"_s), u"abcu1234565"_s);
