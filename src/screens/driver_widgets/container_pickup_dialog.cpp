@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -153,7 +154,9 @@ ContainerPickupDialog::ContainerPickupDialog(const QString &container, const QSt
     body->addWidget(m_damagePart);
     body->addStretch();
 
-    QWidget *scroll = KeyboardSafe::scroll(body, {}, this);
+    auto *scroll = qobject_cast<QScrollArea *>(KeyboardSafe::scroll(body, {}, this));
+    // The form scrolls down only: its fields narrow to the dialog.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QScreen *display = screen();
     scroll->setMaximumHeight(int(display->availableGeometry().height() * pickupBodyHeightShare));
     column->addWidget(scroll, 1);
