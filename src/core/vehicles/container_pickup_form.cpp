@@ -24,7 +24,7 @@ QString joinedRows(const QStringList &rows)
 }
 
 // A weight as digits alone: a tare typed as "12 300 kg" is 12300.
-QString digitsOnly(const QString &text)
+QString weightDigits(const QString &text)
 {
     QString digits;
     for (const QChar character : text) {
@@ -224,9 +224,9 @@ std::optional<ContainerPickupResult> ContainerPickupForm::result() const
         .secondPhotoPath = m_sealPhoto,
         .damagePhotoPath = m_damagePhoto,
         .containerType = pickupCleaned(text(Field::containerType)),
-        .tareKg = digitsOnly(text(Field::tareKg)),
-        .maxGrossKg = digitsOnly(text(Field::maxGrossKg)),
-        .payloadKg = digitsOnly(text(Field::payloadKg)),
+        .tareKg = weightDigits(text(Field::tareKg)),
+        .maxGrossKg = weightDigits(text(Field::maxGrossKg)),
+        .payloadKg = weightDigits(text(Field::payloadKg)),
         .volumeM3 = text(Field::cubatureM3).trimmed().replace(u',', u'.'),
         .chassisPlate = chassisText(Field::chassisPlate),
         .chassisInternal = chassisText(Field::chassisBoard),
