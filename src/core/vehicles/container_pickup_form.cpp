@@ -24,7 +24,7 @@ QString joinedRows(const QStringList &rows)
 }
 
 // A weight as digits alone: a tare typed as "12 300 kg" is 12300.
-QString digitsOnly(const QString &text)
+QString weightDigits(const QString &text)
 {
     QString digits;
     for (const QChar character : text) {
@@ -162,13 +162,13 @@ void ContainerPickupForm::applyExteriorScan(const CargoOcrMultiResult &scan)
             m_containers.first() = container;
         parts.append(container);
     }
-    const auto takeMarking = [&](Field field, const std::optional<QString> &value,
-                                 const QString &part) {
-        if (!value || value->isEmpty())
-            return;
-        textOf(field) = *value;
-        parts.append(part);
-    };
+    const auto takeMarking
+        = [&](Field field, const std::optional<QString> &value, const QString &part) {
+              if (!value || value->isEmpty())
+                  return;
+              textOf(field) = *value;
+              parts.append(part);
+          };
     const QString type = scan.containerType.value_or(QString());
     const QString tare = scan.tareKg.value_or(QString());
     takeMarking(Field::containerType, scan.containerType,
@@ -179,8 +179,7 @@ void ContainerPickupForm::applyExteriorScan(const CargoOcrMultiResult &scan)
                 u"max gross "_s + scan.maxGrossKg.value_or(QString()));
     takeMarking(Field::payloadKg, scan.payloadKg,
                 u"payload "_s + scan.payloadKg.value_or(QString()));
-    takeMarking(Field::cubatureM3, scan.cubatureM3,
-                scan.cubatureM3.value_or(QString()) + u" m³"_s);
+    takeMarking(Field::cubatureM3, scan.cubatureM3, scan.cubatureM3.value_or(QString()) + u" m³"_s);
 
     const auto chassis = scan.results.constFind(CargoFieldKind::chassis);
     const QString plate = chassis != scan.results.cend()
@@ -214,9 +213,8 @@ std::optional<ContainerPickupResult> ContainerPickupForm::result() const
     const QString containers = joinedRows(m_containers);
     if (containers.isEmpty())
         return std::nullopt;
-    const auto chassisText = [this](Field field) {
-        return m_linkChassis ? pickupCleaned(text(field)) : QString();
-    };
+    const auto chassisText
+        = [this](Field field) { return m_linkChassis ? pickupCleaned(text(field)) : QString(); };
     return ContainerPickupResult{
         .containers = containers,
         .seals = joinedRows(m_seals),
@@ -226,9 +224,9 @@ std::optional<ContainerPickupResult> ContainerPickupForm::result() const
         .secondPhotoPath = m_sealPhoto,
         .damagePhotoPath = m_damagePhoto,
         .containerType = pickupCleaned(text(Field::containerType)),
-        .tareKg = digitsOnly(text(Field::tareKg)),
-        .maxGrossKg = digitsOnly(text(Field::maxGrossKg)),
-        .payloadKg = digitsOnly(text(Field::payloadKg)),
+        .tareKg = weightDigits(text(Field::tareKg)),
+        .maxGrossKg = weightDigits(text(Field::maxGrossKg)),
+        .payloadKg = weightDigits(text(Field::payloadKg)),
         .volumeM3 = text(Field::cubatureM3).trimmed().replace(u',', u'.'),
         .chassisPlate = chassisText(Field::chassisPlate),
         .chassisInternal = chassisText(Field::chassisBoard),

@@ -4,20 +4,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-VehicleNumberForm::Setup asChassisSetup(VehicleNumberForm::Setup setup)
-{
-    setup.vehicleType = VehicleType::chassis;
-    return setup;
-}
-
-} // namespace
-
-CoupleChassisForm::CoupleChassisForm(VehicleNumberForm::Setup setup,
+CoupleChassisForm::CoupleChassisForm(const VehicleNumberForm::Setup &setup,
                                      VehicleNumberForm::Services services, QObject *parent)
     : QObject(parent)
-    , m_numbers(asChassisSetup(std::move(setup)), services)
+    , m_numbers(setup.withType(VehicleType::chassis), services)
 {
     connect(&m_numbers, &VehicleNumberForm::unitFound, this, [this] {
         if (m_cargo.holdsContainer())

@@ -15,7 +15,7 @@ class CoupleChassisForm final : public QObject
 {
     Q_OBJECT
 public:
-    CoupleChassisForm(VehicleNumberForm::Setup setup, VehicleNumberForm::Services services,
+    CoupleChassisForm(const VehicleNumberForm::Setup &setup, VehicleNumberForm::Services services,
                       QObject *parent = nullptr);
 
     [[nodiscard]] VehicleNumberForm &numbers() { return m_numbers; }

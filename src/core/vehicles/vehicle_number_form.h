@@ -43,6 +43,13 @@ public:
         QString updatedBy{};
         QString plate{};
         QString internal{};
+
+        [[nodiscard]] Setup withType(VehicleType type) const
+        {
+            Setup setup = *this;
+            setup.vehicleType = type;
+            return setup;
+        }
     };
 
     struct Services

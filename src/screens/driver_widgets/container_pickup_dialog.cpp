@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -87,8 +88,7 @@ ContainerPickupDialog::ContainerPickupDialog(const QString &container, const QSt
     , m_damagePart(new QWidget(this))
     , m_damagePhoto(new PhotoReportButton(S::u(u"Пошкодження"_s), services.picker, this))
 {
-    const QString title
-        = S::u(isDrop ? u"📤 Віддав контейнер"_s : u"📦 Взяв контейнер"_s);
+    const QString title = S::u(isDrop ? u"📤 Віддав контейнер"_s : u"📦 Взяв контейнер"_s);
     setWindowTitle(title);
     setMinimumWidth(pickupDialogMinimumWidth);
     auto *column = new QVBoxLayout(this);
@@ -98,26 +98,25 @@ ContainerPickupDialog::ContainerPickupDialog(const QString &container, const QSt
     column->addWidget(titleLabel);
 
     auto *body = new QVBoxLayout;
-    body->addWidget(pickupMuted(
-        S::u(u"📷 Зовнішнє фото / табличка → номер, тип, тара, payload, m³"_s), this));
     body->addWidget(
-        pickupMuted(S::u(u"📷+🔗 одне фото контейнер+шасі — збереже обидва"_s), this));
+        pickupMuted(S::u(u"📷 Зовнішнє фото / табличка → номер, тип, тара, payload, m³"_s), this));
+    body->addWidget(pickupMuted(S::u(u"📷+🔗 одне фото контейнер+шасі — збереже обидва"_s), this));
     body->addLayout(pickupSectionHeader(S::u(u"Контейнер(и)"_s), u"addContainer"_s, this,
                                         [this] { m_form.addContainer(); }));
     body->addLayout(m_containerRows.layout);
 
-    const auto addField = [this](QVBoxLayout *layout, const PickupFieldLook &look,
-                                 QWidget *parent) {
-        auto *field = new QLineEdit(parent);
-        field->setPlaceholderText(S::u(QString::fromUtf16(look.label)));
-        field->setToolTip(field->placeholderText());
-        field->setInputMethodHints(look.numeric ? Qt::ImhFormattedNumbersOnly
-                                                : Qt::ImhUppercaseOnly);
-        connect(field, &QLineEdit::textEdited, this,
-                [this, look](const QString &text) { m_form.typeText(look.field, text); });
-        m_fields.at(std::size_t(look.field)) = field;
-        layout->addWidget(field);
-    };
+    const auto addField
+        = [this](QVBoxLayout *layout, const PickupFieldLook &look, QWidget *parent) {
+              auto *field = new QLineEdit(parent);
+              field->setPlaceholderText(S::u(QString::fromUtf16(look.label)));
+              field->setToolTip(field->placeholderText());
+              field->setInputMethodHints(look.numeric ? Qt::ImhFormattedNumbersOnly
+                                                      : Qt::ImhUppercaseOnly);
+              connect(field, &QLineEdit::textEdited, this,
+                      [this, look](const QString &text) { m_form.typeText(look.field, text); });
+              m_fields.at(std::size_t(look.field)) = field;
+              layout->addWidget(field);
+          };
     for (const PickupFieldLook &look : pickupMarkingFields)
         addField(body, look, this);
 
@@ -143,9 +142,9 @@ ContainerPickupDialog::ContainerPickupDialog(const QString &container, const QSt
     damageLayout->setContentsMargins(0, 0, 0, 0);
     m_damageText->setObjectName(u"damageText"_s);
     m_damageText->setPlaceholderText(S::u(u"Опис пошкодження"_s));
-    m_damageText->setFixedHeight(
-        m_damageText->fontMetrics().lineSpacing() * pickupDamageLines
-        + 2 * int(m_damageText->document()->documentMargin()) + 2 * m_damageText->frameWidth());
+    m_damageText->setFixedHeight(m_damageText->fontMetrics().lineSpacing() * pickupDamageLines
+                                 + 2 * int(m_damageText->document()->documentMargin())
+                                 + 2 * m_damageText->frameWidth());
     damageLayout->addWidget(m_damageText);
     auto *damagePhotoRow = new QHBoxLayout;
     damagePhotoRow->addWidget(new QLabel(S::u(u"Фото пошкодження"_s), m_damagePart), 1);
@@ -155,7 +154,9 @@ ContainerPickupDialog::ContainerPickupDialog(const QString &container, const QSt
     body->addWidget(m_damagePart);
     body->addStretch();
 
-    QWidget *scroll = KeyboardSafe::scroll(body, {}, this);
+    auto *scroll = qobject_cast<QScrollArea *>(KeyboardSafe::scroll(body, {}, this));
+    // The form scrolls down only: its fields narrow to the dialog.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QScreen *display = screen();
     scroll->setMaximumHeight(int(display->availableGeometry().height() * pickupBodyHeightShare));
     column->addWidget(scroll, 1);
@@ -177,9 +178,8 @@ ContainerPickupDialog::ContainerPickupDialog(const QString &container, const QSt
     connect(confirmButton, &QPushButton::clicked, this, &ContainerPickupDialog::confirm);
     connect(m_linkChassis, &QCheckBox::toggled, &m_form, &ContainerPickupForm::setLinkChassis);
     connect(m_hasDamage, &QCheckBox::toggled, &m_form, &ContainerPickupForm::setHasDamage);
-    connect(m_damageText, &QPlainTextEdit::textChanged, this, [this] {
-        m_form.typeText(PickupField::damageText, m_damageText->toPlainText());
-    });
+    connect(m_damageText, &QPlainTextEdit::textChanged, this,
+            [this] { m_form.typeText(PickupField::damageText, m_damageText->toPlainText()); });
     connect(m_damagePhoto, &PhotoReportButton::picked, &m_form,
             &ContainerPickupForm::takeDamagePhoto);
     connect(m_damagePhoto, &PhotoReportButton::failed, &m_form, &ContainerPickupForm::setStatus);
@@ -191,8 +191,7 @@ QCoro::Task<std::optional<ContainerPickupResult>>
 ContainerPickupDialog::ask(QWidget *parent, const QString &container, const QString &seal,
                            bool isDrop, Services services)
 {
-    auto answered
-        = answerOf(new ContainerPickupDialog(container, seal, isDrop, services, parent));
+    auto answered = answerOf(new ContainerPickupDialog(container, seal, isDrop, services, parent));
     const std::optional<ContainerPickupResult> result = co_await answered;
     co_return result;
 }

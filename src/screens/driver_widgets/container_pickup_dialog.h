@@ -41,9 +41,10 @@ public:
     [[nodiscard]] std::optional<ContainerPickupResult> answer() const { return m_answer; }
 
     // Asks over the parent; the report confirmed, or nothing when cancelled.
-    static QCoro::Task<std::optional<ContainerPickupResult>>
-    ask(QWidget *parent, const QString &container, const QString &seal, bool isDrop,
-        Services services);
+    static QCoro::Task<std::optional<ContainerPickupResult>> ask(QWidget *parent,
+                                                                 const QString &container,
+                                                                 const QString &seal, bool isDrop,
+                                                                 Services services);
 
 private:
     struct NumberRows

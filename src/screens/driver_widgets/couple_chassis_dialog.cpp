@@ -8,18 +8,17 @@
 
 using namespace Qt::StringLiterals;
 
-CoupleChassisDialog::CoupleChassisDialog(VehicleNumberForm::Setup setup,
+CoupleChassisDialog::CoupleChassisDialog(const VehicleNumberForm::Setup &setup,
                                          CargoInputServices services, QWidget *parent)
     : VehicleNumberDialog(
-          {.title = S::u(u"🔗 ПРИЧЕПИТИ ШАСІ"_s),
-           .plateLabel = S::u(u"Держномер шасі"_s),
-           .hint = S::u(
-               u"📷 OCR таблички · 📌 окремо — бортовий · 📷🔗 одне фото з контейнером"_s),
-           .plateScanKind = CargoFieldKind::chassis,
-           .plateScanMode = CargoOcrMode::containerAndChassis,
-           .heightShare = 0.52},
-          services, parent)
-    , m_form(std::move(setup), {services.registry, services.clock})
+        {.title = S::u(u"🔗 ПРИЧЕПИТИ ШАСІ"_s),
+         .plateLabel = S::u(u"Держномер шасі"_s),
+         .hint = S::u(u"📷 OCR таблички · 📌 окремо — бортовий · 📷🔗 одне фото з контейнером"_s),
+         .plateScanKind = CargoFieldKind::chassis,
+         .plateScanMode = CargoOcrMode::containerAndChassis,
+         .heightShare = 0.52},
+        services, parent)
+    , m_form(setup, {services.registry, services.clock})
     , m_keepContainer(new QCheckBox(this))
 {
     m_keepContainer->setObjectName(u"keepContainer"_s);

@@ -18,7 +18,7 @@ class CoupleChassisDialog final : public VehicleNumberDialog
     Q_OBJECT
 public:
     // The setup's vehicle type is taken as a chassis.
-    CoupleChassisDialog(VehicleNumberForm::Setup setup, CargoInputServices services,
+    CoupleChassisDialog(const VehicleNumberForm::Setup &setup, CargoInputServices services,
                         QWidget *parent = nullptr);
 
     [[nodiscard]] CoupleChassisForm &form() { return m_form; }

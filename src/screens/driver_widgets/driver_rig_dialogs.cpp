@@ -23,12 +23,16 @@ DriverRigDialogs::DriverRigDialogs(QWidget *screen, Services services)
 {
 }
 
+CargoInputServices DriverRigDialogs::cargoServices(const VehicleDialogArguments &arguments) const
+{
+    return {m_services.ocr, m_services.picker, *arguments.registry, m_services.clock};
+}
+
 QCoro::Task<std::optional<TakeTruckResult>>
 DriverRigDialogs::askTakeTruck(VehicleDialogArguments arguments)
 {
-    auto asking = TakeTruckDialog::ask(
-        m_screen, vehicleFormSetup(arguments),
-        {m_services.ocr, m_services.picker, *arguments.registry, m_services.clock});
+    auto asking
+        = TakeTruckDialog::ask(m_screen, vehicleFormSetup(arguments), cargoServices(arguments));
     const std::optional<TakeTruckResult> result = co_await asking;
     co_return result;
 }
@@ -36,9 +40,8 @@ DriverRigDialogs::askTakeTruck(VehicleDialogArguments arguments)
 QCoro::Task<std::optional<CoupleChassisResult>>
 DriverRigDialogs::askCoupleChassis(VehicleDialogArguments arguments)
 {
-    auto asking = CoupleChassisDialog::ask(
-        m_screen, vehicleFormSetup(arguments),
-        {m_services.ocr, m_services.picker, *arguments.registry, m_services.clock});
+    auto asking
+        = CoupleChassisDialog::ask(m_screen, vehicleFormSetup(arguments), cargoServices(arguments));
     const std::optional<CoupleChassisResult> result = co_await asking;
     co_return result;
 }
@@ -47,8 +50,7 @@ QCoro::Task<std::optional<ContainerPickupResult>>
 DriverRigDialogs::askContainerPickup(ContainerPickupArguments arguments)
 {
     auto asking = ContainerPickupDialog::ask(m_screen, arguments.container, arguments.seal,
-                                             arguments.isDrop,
-                                             {m_services.ocr, m_services.picker});
+                                             arguments.isDrop, {m_services.ocr, m_services.picker});
     const std::optional<ContainerPickupResult> result = co_await asking;
     co_return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/driver/rig_dialog_prompts.h"
+#include "screens/cargo/cargo_input_services.h"
 
 class CargoOcrService;
 class Clock;
@@ -32,6 +33,9 @@ public:
     askContainerPickup(ContainerPickupArguments arguments) override;
 
 private:
+    // What the truck and chassis dialogs scan with, and the registry they were given.
+    [[nodiscard]] CargoInputServices cargoServices(const VehicleDialogArguments &arguments) const;
+
     QWidget *m_screen;
     Services m_services;
 };

@@ -5,17 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-VehicleNumberForm::Setup asTruckSetup(VehicleNumberForm::Setup setup)
-{
-    setup.vehicleType = VehicleType::truck;
-    return setup;
-}
-
-} // namespace
-
-TakeTruckDialog::TakeTruckDialog(VehicleNumberForm::Setup setup, CargoInputServices services,
+TakeTruckDialog::TakeTruckDialog(const VehicleNumberForm::Setup &setup, CargoInputServices services,
                                  QWidget *parent)
     : VehicleNumberDialog({.title = S::u(u"🚛 НОМЕР ТРАКА"_s),
                            .plateLabel = S::u(u"Держномер трака"_s),
@@ -23,7 +13,7 @@ TakeTruckDialog::TakeTruckDialog(VehicleNumberForm::Setup setup, CargoInputServi
                            .plateScanKind = CargoFieldKind::truck,
                            .heightShare = 0.48},
                           services, parent)
-    , m_form(asTruckSetup(std::move(setup)), {services.registry, services.clock})
+    , m_form(setup.withType(VehicleType::truck), {services.registry, services.clock})
 {
     attach(m_form);
 }

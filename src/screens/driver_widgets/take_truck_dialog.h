@@ -15,7 +15,7 @@ class TakeTruckDialog final : public VehicleNumberDialog
     Q_OBJECT
 public:
     // The setup's vehicle type is taken as a truck.
-    TakeTruckDialog(VehicleNumberForm::Setup setup, CargoInputServices services,
+    TakeTruckDialog(const VehicleNumberForm::Setup &setup, CargoInputServices services,
                     QWidget *parent = nullptr);
 
     [[nodiscard]] VehicleNumberForm &form() { return m_form; }

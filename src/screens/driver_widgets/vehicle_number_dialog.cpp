@@ -40,8 +40,7 @@ QLabel *vehicleDialogMuted(const QString &text, QWidget *parent)
 
 } // namespace
 
-VehicleNumberDialog::VehicleNumberDialog(Look look, CargoInputServices services,
-                                         QWidget *parent)
+VehicleNumberDialog::VehicleNumberDialog(Look look, CargoInputServices services, QWidget *parent)
     : QDialog(parent)
     , m_plate(vehicleNumberField(u"plateField"_s, look.plateLabel, this))
     , m_board(vehicleNumberField(u"boardField"_s, S::u(u"Бортовий (наклейка)"_s), this))
@@ -59,10 +58,9 @@ VehicleNumberDialog::VehicleNumberDialog(Look look, CargoInputServices services,
     setMinimumWidth(vehicleDialogMinimumWidth);
     // The fields, suggestions and status line take their share of the screen's height.
     const QScreen *display = screen();
-    setMinimumHeight(int(KeyboardSafe::typeaheadHeight(display->availableGeometry().height(),
-                                                       KeyboardSafe::inset(this),
-                                                       display->devicePixelRatio(),
-                                                       look.heightShare)));
+    setMinimumHeight(int(KeyboardSafe::typeaheadHeight(
+        display->availableGeometry().height(), KeyboardSafe::inset(this),
+        display->devicePixelRatio(), look.heightShare)));
     auto *column = new QVBoxLayout(this);
     auto *title = new QLabel(look.title, this);
     title->setObjectName(u"dialogTitle"_s);

@@ -62,8 +62,7 @@ CargoOcrMultiResult photoScan(const QMap<CargoFieldKind, QString> &fields,
     return scan;
 }
 
-CargoOcrMultiResult withMarkings(CargoOcrMultiResult scan, const QString &type,
-                                 const QString &tare)
+CargoOcrMultiResult withMarkings(CargoOcrMultiResult scan, const QString &type, const QString &tare)
 {
     scan.containerType = type;
     scan.tareKg = tare;
@@ -142,8 +141,8 @@ private Q_SLOTS:
         QTest::newRow("unknown plate")
             << u"QQ999"_s << QString() << u"QQ999"_s << QString()
             << u"Немає в базі — введіть обидва номери, збережемо в Supabase"_s << 1;
-        QTest::newRow("nothing given") << QString() << QString() << QString() << QString()
-                                       << QString() << 0;
+        QTest::newRow("nothing given")
+            << QString() << QString() << QString() << QString() << QString() << 0;
     }
     void openingCompletesTheNumbersGiven()
     {
@@ -179,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(truck->boardText(), QString());
         QCOMPARE(truck->status(), QString());
 
-        truck->typePlate(u"AB1"_s);
+        truck->typePlate(u"AB12CD"_s);
         m_clock->advance(499ms);
         QCOMPARE(truck->boardText(), QString());
         m_clock->advance(1ms);
@@ -192,8 +191,7 @@ private Q_SLOTS:
         QTest::addColumn<VehicleType>("type");
         QTest::addColumn<QString>("plateAfter");
         QTest::addColumn<QString>("boardAfter");
-        QTest::newRow("truck keeps what was typed")
-            << VehicleType::truck << u"ab12cd"_s << u"99"_s;
+        QTest::newRow("truck keeps what was typed") << VehicleType::truck << u"ab12cd"_s << u"99"_s;
         QTest::newRow("chassis takes the unit's numbers")
             << VehicleType::chassis << u"AB-12-CD"_s << u"77"_s;
     }
@@ -353,10 +351,11 @@ private Q_SLOTS:
         CargoOcrMultiResult noPath = both;
         noPath.imagePath = u"  "_s;
         QTest::newRow("a blank path keeps no path")
-            << QList{noPath} << ChassisPhotoCargo{.container = u"MSKU1234565"_s,
-                                                  .seal = u"S1234"_s,
-                                                  .containerType = u"22G1"_s,
-                                                  .tareKg = u"2200"_s};
+            << QList{noPath}
+            << ChassisPhotoCargo{.container = u"MSKU1234565"_s,
+                                 .seal = u"S1234"_s,
+                                 .containerType = u"22G1"_s,
+                                 .tareKg = u"2200"_s};
     }
     void photosOfChassisAndContainerGrow()
     {
@@ -382,8 +381,7 @@ private Q_SLOTS:
         chassis.takeScan(withMarkings(scan, u"22G1"_s, u"2200"_s));
         QCOMPARE(chassis.numbers().status(),
                  u"OCR: шасі + контейнер MSKU1234565 — збережемо разом"_s);
-        QCOMPARE(chassis.keepContainerTitle(),
-                 u"Контейнер з фото: MSKU1234565 — зберегти разом"_s);
+        QCOMPARE(chassis.keepContainerTitle(), u"Контейнер з фото: MSKU1234565 — зберегти разом"_s);
         chassis.numbers().takeRecognisedPlate(u"AB-123-C"_s);
         QCOMPARE(chassis.numbers().status(),
                  u"Немає в базі — введіть обидва номери, збережемо в Supabase"_s);
@@ -422,14 +420,13 @@ private Q_SLOTS:
         QTest::newRow("second row, first blank")
             << QStringList{u"  "_s, QString()} << 1 << QStringList{read, read};
         QTest::newRow("second row, first typed")
-            << QStringList{u"tghu7654321"_s, QString()} << 1
-            << QStringList{u"tghu7654321"_s, read};
+            << QStringList{u"tghu7654321"_s, QString()} << 1 << QStringList{u"tghu7654321"_s, read};
         QTest::newRow("third row, first typed, second typed")
             << QStringList{u"TGHU7654321"_s, u"ABCU1234560"_s, QString()} << 2
             << QStringList{u"TGHU7654321"_s, u"ABCU1234560"_s, read};
         // The driver asked that very row to be read.
-        QTest::newRow("first row, typed") << QStringList{u"TGHU7654321"_s} << 0
-                                          << QStringList{read};
+        QTest::newRow("first row, typed")
+            << QStringList{u"TGHU7654321"_s} << 0 << QStringList{read};
     }
     void anExteriorScanFillsTheFirstRowOnlyWhenEmpty()
     {
@@ -441,8 +438,7 @@ private Q_SLOTS:
             form.addContainer();
             form.typeContainer(row, rowsBefore.at(row));
         }
-        const CargoOcrMultiResult scan
-            = photoScan({{CargoFieldKind::container, u"MSKU1234565"_s}});
+        const CargoOcrMultiResult scan = photoScan({{CargoFieldKind::container, u"MSKU1234565"_s}});
         form.takeRowScan(CargoFieldKind::container, scan);
         form.takeRowValue(CargoFieldKind::container, scannedRow, u"MSKU1234565"_s);
         QCOMPARE(form.containers(), rowsAfter);
@@ -511,8 +507,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("boardAfter");
         QTest::newRow("read board, other plate read")
             << false << false << u"XY-999-Z"_s << QString();
-        QTest::newRow("read board, same plate read")
-            << false << false << u"AB-123-C"_s << u"K7"_s;
+        QTest::newRow("read board, same plate read") << false << false << u"AB-123-C"_s << u"K7"_s;
         QTest::newRow("read board, other plate typed")
             << false << true << u"XY-999-Z"_s << QString();
         QTest::newRow("typed board, other plate read")
@@ -561,8 +556,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("linked");
         QTest::addColumn<std::optional<ContainerPickupResult>>("report");
 
-        QTest::newRow("no container") << QStringList{QString(), u" "_s} << true
-                                      << std::optional<ContainerPickupResult>();
+        QTest::newRow("no container")
+            << QStringList{QString(), u" "_s} << true << std::optional<ContainerPickupResult>();
         const ContainerPickupResult base{.containers = u"ABCU1234565"_s,
                                          .seals = u"S1, S2"_s,
                                          .damageText = u"dent left"_s,

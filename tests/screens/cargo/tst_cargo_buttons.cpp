@@ -294,12 +294,10 @@ private Q_SLOTS:
             QSKIP("no Tesseract language data (scripts/deps installs it)");
         ButtonScreen screen;
         CargoOcrService ocr(tesseract, screen.folder.path());
-        QRandomGenerator random(42);
-        const CargoPhoto photo
-            = CargoPhotoSet::draw(CargoPhotoKind::containerOnChassis, random, true, false);
         const QString path = screen.folder.filePath(u"rig.jpg"_s);
-        QVERIFY(photo.image.save(path, "JPEG", 92));
-        screen.picker.answers.append({.path = path});
+        const std::optional<CargoPhoto> photo
+            = screen.handOutDrawnPhoto(CargoPhotoKind::containerOnChassis, path);
+        QVERIFY(photo);
 
         // The coupling dialog's plate button: the chassis field, read with its container.
         auto *button = new OcrFieldScanButton(CargoFieldKind::chassis, ocr, screen.picker,
@@ -309,12 +307,12 @@ private Q_SLOTS:
         QSignalSpy value(button, &OcrFieldScanButton::valueFound);
         pickThrough(button->scanButton(), u"cameraEntry"_s);
         QVERIFY(QTest::qWaitFor([&] { return value.size() == 1; }, 60000));
-        QCOMPARE(value.first().first().toString(), photo.plate);
+        QCOMPARE(value.first().first().toString(), photo->plate);
         const auto result = scanned.first().first().value<CargoOcrMultiResult>();
-        QCOMPARE(result.results.value(CargoFieldKind::container).value, photo.container);
-        QCOMPARE(result.tareKg, photo.tareKg);
-        QCOMPARE(result.maxGrossKg, photo.maxGrossKg);
-        QCOMPARE(result.payloadKg, photo.payloadKg);
+        QCOMPARE(result.results.value(CargoFieldKind::container).value, photo->container);
+        QCOMPARE(result.tareKg, photo->tareKg);
+        QCOMPARE(result.maxGrossKg, photo->maxGrossKg);
+        QCOMPARE(result.payloadKg, photo->payloadKg);
         QCOMPARE(result.imagePath, path);
     }
 };

@@ -1,4 +1,3 @@
-#include "cargo_photo_set.h"
 #include "cargo_scan_kit.h"
 #include "core/recognition/tesseract_text_recognizer.h"
 #include "core/vehicles/vehicle_registry_service.h"
@@ -196,18 +195,17 @@ private Q_SLOTS:
             QTest::mouseClick(keepBox, Qt::LeftButton);
         click(dialog, u"confirm"_s);
 
-        CoupleChassisResult expected{.plate = u"AB-123-C"_s, .ocrPhotoPath = screen.photo};
-        if (keep) {
-            expected.container = door;
-            expected.tareKg = u"2200"_s;
-        }
         const std::optional<CoupleChassisResult> result = QCoro::waitFor(asking);
         QVERIFY(result);
-        QCOMPARE(result->plate, expected.plate);
-        QCOMPARE(result->container, expected.container);
-        QCOMPARE(result->tareKg, expected.tareKg);
-        QCOMPARE(result->ocrPhotoPath, expected.ocrPhotoPath);
-        QCOMPARE(result->seal, QString());
+        QCOMPARE(result->plate, u"AB-123-C"_s);
+        QCOMPARE(result->ocrPhotoPath, screen.photo);
+        if (keep) {
+            QCOMPARE(result->container, door);
+            QCOMPARE(result->tareKg, u"2200"_s);
+        } else {
+            QCOMPARE(*result,
+                     (CoupleChassisResult{.plate = u"AB-123-C"_s, .ocrPhotoPath = screen.photo}));
+        }
         QCOMPARE(screen.fleet.saved.size(), 1);
     }
 
@@ -218,31 +216,28 @@ private Q_SLOTS:
             QSKIP("no Tesseract language data (scripts/deps installs it)");
         RigScreen screen;
         CargoOcrService ocr(tesseract, screen.folder.path());
-        QRandomGenerator random(42);
-        const CargoPhoto photo
-            = CargoPhotoSet::draw(CargoPhotoKind::containerOnChassis, random, true, false);
         const QString path = screen.folder.filePath(u"rig.jpg"_s);
-        QVERIFY(photo.image.save(path, "JPEG", 92));
-        screen.picker.answers.append({.path = path});
+        const std::optional<CargoPhoto> photo
+            = screen.handOutDrawnPhoto(CargoPhotoKind::containerOnChassis, path);
+        QVERIFY(photo);
         QVERIFY(screen.show());
         auto *dialog = new CoupleChassisDialog(
             {.companyId = company, .updatedBy = driverPhone},
-            {ocr, screen.picker, screen.registry, screen.harness.clock()},
-            screen.harness.screen());
+            {ocr, screen.picker, screen.registry, screen.harness.clock()}, screen.harness.screen());
         dialog->open();
 
         scanWith(dialog, u"plateScan"_s);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<QCheckBox *>(u"keepContainer"_s)->isVisible(),
                                  60000);
-        QTRY_COMPARE(dialog->findChild<QLineEdit *>(u"plateField"_s)->text(), photo.plate);
+        QTRY_COMPARE(dialog->findChild<QLineEdit *>(u"plateField"_s)->text(), photo->plate);
         click(dialog, u"confirm"_s);
         QTRY_VERIFY(dialog->answer());
         const CoupleChassisResult result = *dialog->answer();
-        QCOMPARE(result.plate, photo.plate.toUpper());
-        QCOMPARE(result.container, photo.container);
-        QCOMPARE(result.tareKg, photo.tareKg);
-        QCOMPARE(result.maxGrossKg, photo.maxGrossKg);
-        QCOMPARE(result.payloadKg, photo.payloadKg);
+        QCOMPARE(result.plate, photo->plate.toUpper());
+        QCOMPARE(result.container, photo->container);
+        QCOMPARE(result.tareKg, photo->tareKg);
+        QCOMPARE(result.maxGrossKg, photo->maxGrossKg);
+        QCOMPARE(result.payloadKg, photo->payloadKg);
         QCOMPARE(result.ocrPhotoPath, path);
     }
 
@@ -300,16 +295,18 @@ private Q_SLOTS:
 
         auto *damage = dialog->findChild<QCheckBox *>(u"hasDamage"_s);
         QVERIFY(!dialog->findChild<QWidget *>(u"damageText"_s)->isVisible());
-        QTest::mouseClick(damage, Qt::LeftButton);
+        // The box may lie below the scrolled part of the form.
+        damage->click();
         QVERIFY(dialog->findChild<QWidget *>(u"damageText"_s)->isVisible());
         QTest::keyClicks(dialog->findChild<QWidget *>(u"damageText"_s), u"dent"_s);
         QTest::keyClicks(dialog->findChild<QLineEdit *>(u"container_0"_s), u"abcu1234565"_s);
         click(dialog, u"confirm"_s);
         const std::optional<ContainerPickupResult> result = QCoro::waitFor(asking);
-        QCOMPARE(result, std::optional(ContainerPickupResult{.containers = u"ABCU1234565"_s,
-                                                             .seals = u"S1"_s,
-                                                             .damageText = u"dent"_s,
-                                                             .hasDamage = true}));
+        QCOMPARE(result,
+                 std::optional(ContainerPickupResult{.containers = u"ABCU1234565"_s,
+                                                     .seals = u"S1"_s,
+                                                     .damageText = u"dent"_s,
+                                                     .hasDamage = true}));
     }
 };
 
