@@ -16,3 +16,5 @@ trabbet_add_test(tst_driver_shift_backend SOURCES tst_driver_shift_backend.cpp P
 trabbet_add_test(tst_planned_route_backend SOURCES tst_planned_route_backend.cpp POSTGRES)
 trabbet_add_test(tst_driver_route_display SOURCES tst_driver_route_display.cpp)
 trabbet_add_test(tst_planned_route_controller SOURCES tst_planned_route_controller.cpp)
+trabbet_add_test(tst_pin_corrections SOURCES tst_pin_corrections.cpp)
+trabbet_add_test(tst_crossing_follow_ups SOURCES tst_crossing_follow_ups.cpp)
