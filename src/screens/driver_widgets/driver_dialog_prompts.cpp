@@ -83,30 +83,23 @@ DriverDialogPrompts::askGatePoint(GatePointQuestion question)
 
 QCoro::Task<std::optional<bool>> DriverDialogPrompts::askNothingHere(DriverChoices<bool> question)
 {
-    auto choosing = chooseWith<DriverChooser<bool>>(m_screen, DriverChoiceDialog::Form::question,
-                                                    question);
-    const std::optional<bool> chosen = co_await choosing;
-    co_return chosen;
+    return chooseWith<DriverChooser<bool>>(m_screen, DriverChoiceDialog::Form::question, question);
 }
 
 QCoro::Task<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
 DriverDialogPrompts::askFalseExitCleanup(
     DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question)
 {
-    using Chooser = DriverChooser<PinCorrectionQuestions::FalseExitCleanup>;
-    auto choosing = chooseWith<Chooser>(m_screen, DriverChoiceDialog::Form::question, question);
-    const std::optional<PinCorrectionQuestions::FalseExitCleanup> chosen = co_await choosing;
-    co_return chosen;
+    return chooseWith<DriverChooser<PinCorrectionQuestions::FalseExitCleanup>>(
+        m_screen, DriverChoiceDialog::Form::question, question);
 }
 
 QCoro::Task<std::optional<PinCorrectionQuestions::StatusCorrection>>
 DriverDialogPrompts::askStatusCorrection(
     DriverChoices<PinCorrectionQuestions::StatusCorrection> menu)
 {
-    using Chooser = DriverChooser<PinCorrectionQuestions::StatusCorrection>;
-    auto choosing = chooseWith<Chooser>(m_screen, DriverChoiceDialog::Form::sheet, menu);
-    const std::optional<PinCorrectionQuestions::StatusCorrection> chosen = co_await choosing;
-    co_return chosen;
+    return chooseWith<DriverChooser<PinCorrectionQuestions::StatusCorrection>>(
+        m_screen, DriverChoiceDialog::Form::sheet, menu);
 }
 
 QCoro::Task<std::optional<bool>> DriverDialogPrompts::askLocationAliasMerge(QString name,

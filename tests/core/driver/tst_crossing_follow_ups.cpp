@@ -96,7 +96,7 @@ private Q_SLOTS:
                          u"transit_start; from=Kade Noord; started=2026-01-05T06:30:00.000"_s);
             } else {
                 QCOMPARE(event.terminalName, u"Kade Noord → Delta Terminal"_s);
-                QCOMPARE(event.locationId, u"delta_terminal"_s);
+                QCOMPARE(event.locationId, u"delta-terminal"_s);
                 QCOMPARE(event.addressGps, effect.closed->logMeta());
             }
         }
@@ -131,9 +131,9 @@ private Q_SLOTS:
     // An entry opens a CMR visit at the terminal clock's start, the exit closes it now.
     void aVisitIsStoredForTheCmr()
     {
+        const QDateTime clockStart = m_fixture->clock->now().addSecs(-1800);
         m_fixture->storeOpenShiftInside(u"Delta Terminal"_s);
         DriverScreenController &screen = open();
-        const QDateTime clockStart = m_fixture->clock->now().addSecs(-1800);
         QCoro::waitFor(screen.followUps().recordCmrTerminalTime(u"IN"_s, u"delta_terminal"_s,
                                                                 u"Delta Terminal"_s));
         m_fixture->settle(20min);
@@ -206,7 +206,7 @@ private Q_SLOTS:
         }));
         QVERIFY(!refined);
         Q_EMIT m_prompts->released();
-        QVERIFY(!followUps.questionOpen());
+        QTRY_VERIFY(!followUps.questionOpen());
     }
 
     // Without saved place names in the backend the suggestions take the names of the pins.

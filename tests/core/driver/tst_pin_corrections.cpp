@@ -1,3 +1,4 @@
+#include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_corrections.h"
 #include "core/driver/gate_pin_moderation.h"
@@ -271,9 +272,9 @@ private Q_SLOTS:
         screen.gates().setLastAutoOutGateId(m_exitPin.gateId);
 
         m_prompts->falseExitAnswers = {answer};
-        standAt(deltaExit);
         // Past the cooldown of the exit.
         m_fixture->settle(13s);
+        standAt(deltaExit);
         QCoro::waitFor(screen.corrections().restoreStillInsideCorrection());
         QVERIFY(loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
         QCOMPARE(screen.gates().lastGateAction(), u"IN"_s);
