@@ -400,9 +400,13 @@ private Q_SLOTS:
         const GateCrossingUiEvent entry = m_notices.first().event;
         QVERIFY(!entry.gateId.isEmpty());
         QTest::mouseClick(m_driver->crossingNotice()->mistakeButton(), Qt::LeftButton);
+        // The truck stands while the correction takes its position.
+        m_drive->hold(10s);
         QVERIFY2(waitFor([this] { return logRows(u"🛠 СКАСОВАНО В'ЇЗД"_s) == 1; }),
                  qPrintable(journal()));
-        QCOMPARE(m_driver->controller().gates().lastGateAction(), u"OUT"_s);
+        // The row is in the backend before its answer is back at the screen.
+        QVERIFY(waitFor(
+            [this] { return m_driver->controller().gates().lastGateAction() == u"OUT"; }));
         QVERIFY(waitFor([this, &entry] {
             return confirmationsTriggered(u"false_trigger"_s, u"false_auto_in"_s, entry.gateId)
                 == 1;
