@@ -16,7 +16,6 @@
 #include "manual_gate_host.h"
 #include "services/backend/data_sender.h"
 
-
 using namespace Qt::StringLiterals;
 using PinCorrectionQuestions::FalseExitCleanup;
 using PinCorrectionQuestions::StatusCorrection;
@@ -86,8 +85,7 @@ QCoro::Task<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     const std::optional<PositionFix> fix = co_await locating;
     if (!alive)
         co_return;
-    const QString coordinates
-        = fix ? GeoPoint{fix->latitude, fix->longitude}.toText() : QString();
+    const QString coordinates = fix ? GeoPoint{fix->latitude, fix->longitude}.toText() : QString();
     const DriverEventLog::Entry cancelled{
         .eventType = S::u(u"🛠 СКАСОВАНО В'ЇЗД"_s),
         .terminalName = name.isEmpty() ? S::u(u"невідомо"_s) : name,
@@ -211,8 +209,8 @@ QCoro::Task<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinClea
     co_await offering;
 }
 
-QCoro::Task<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates,
-                                                           QString locationKey, QString name)
+QCoro::Task<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, QString locationKey,
+                                                           QString name)
 {
     if (!m_prompts)
         co_return;

@@ -72,8 +72,7 @@ Q_SIGNALS:
     void entryUndone();
 
 private:
-    QCoro::Task<> offerFalseOutPinCleanup(QString coordinates, QString locationKey,
-                                          QString name);
+    QCoro::Task<> offerFalseOutPinCleanup(QString coordinates, QString locationKey, QString name);
     // The last crossing as the false-trigger correction takes it.
     [[nodiscard]] GateCrossingUiEvent lastCrossing() const;
     [[nodiscard]] QString lastPlaceName() const;

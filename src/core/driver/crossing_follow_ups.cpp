@@ -33,8 +33,7 @@ constexpr int visitedNamesLimit = 40;
 
 } // namespace
 
-CrossingFollowUps::CrossingFollowUps(Services services, SituationSource situation,
-                                     QObject *parent)
+CrossingFollowUps::CrossingFollowUps(Services services, SituationSource situation, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_situation(std::move(situation))
@@ -97,8 +96,7 @@ QCoro::Task<> CrossingFollowUps::recordCmrTerminalTime(QString direction, QStrin
         stored = m_services.cmrTimes.recordArrival(situation.terminalStartedAt.value_or(now),
                                                    locationId, name, situation.driverPhone, role);
     } else {
-        stored = m_services.cmrTimes.recordDeparture(locationId, name, situation.driverPhone,
-                                                     role);
+        stored = m_services.cmrTimes.recordDeparture(locationId, name, situation.driverPhone, role);
         const QString container = situation.tripContainer.trimmed();
         if (!container.isEmpty())
             m_services.cmrDrafts.stampLegTime(container, name, situation.driverPhone,
@@ -149,8 +147,8 @@ QCoro::Task<> CrossingFollowUps::promptLocationAliasMerge(QString name)
     const QStringList candidates = co_await gathering;
     if (!alive)
         co_return;
-    const QStringList suggestions = m_services.aliases.suggestDuplicates(
-        candidates, m_services.geofence.gates(), shown);
+    const QStringList suggestions
+        = m_services.aliases.suggestDuplicates(candidates, m_services.geofence.gates(), shown);
     if (suggestions.isEmpty() || m_questionOpen || !m_prompts)
         co_return;
 

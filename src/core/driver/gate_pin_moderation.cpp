@@ -50,8 +50,7 @@ QString GatePinModeration::placeTypeCode() const
     return LocationTypes::code(inside ? m_host.place().currentType : m_host.destinationType());
 }
 
-QCoro::Task<std::optional<PositionFix>>
-GatePinModeration::position(std::chrono::milliseconds limit)
+QCoro::Task<std::optional<PositionFix>> GatePinModeration::position(std::chrono::milliseconds limit)
 {
     auto locating = m_services.positions.currentPosition(limit);
     const std::optional<PositionFix> fix = co_await locating;

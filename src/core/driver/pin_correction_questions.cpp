@@ -51,10 +51,10 @@ DriverChoices<StatusCorrection> statusCorrection(const QString &knownPlace,
                      .tone = DriverTone::red}},
     };
     if (!knownPlace.isEmpty() && lastGateAction == u"OUT") {
-        choices.choices.append({.value = StatusCorrection::stillInside,
-                                .title = S::fmt(u"s_vse_shche_na_known_ca94cd67"_s,
-                                                {{u"known"_s, knownPlace}},
-                                                u"📍 Все ще на «{known}»"_s)});
+        choices.choices.append(
+            {.value = StatusCorrection::stillInside,
+             .title = S::fmt(u"s_vse_shche_na_known_ca94cd67"_s, {{u"known"_s, knownPlace}},
+                             u"📍 Все ще на «{known}»"_s)});
     }
     choices.choices.append(
         {.value = StatusCorrection::entry, .title = S::u(u"Я зараз НА локації…"_s)});

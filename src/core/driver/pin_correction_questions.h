@@ -15,7 +15,7 @@ enum class FalseExitCleanup { later, rejectPin, addParking };
 // After a false exit was undone: lower the exit pin's trust (offered only when the pin is
 // known) and/or add a parking point inside the place.
 [[nodiscard]] DriverChoices<FalseExitCleanup> falseExitCleanup(const QString &placeName,
-                                                              bool pinKnown);
+                                                               bool pinKnown);
 
 // The corrections of the status-correction menu.
 enum class StatusCorrection { falseTrigger, stillInside, entry, exit };

@@ -83,8 +83,8 @@ private Q_SLOTS:
         if (opened)
             effect.opened = OpenTransitSegment{u"Kade Noord"_s, leftAt};
         if (closed)
-            effect.closed = ClosedTransitSegment{u"Kade Noord"_s, u"Delta Terminal"_s, leftAt,
-                                                 arrivedAt};
+            effect.closed
+                = ClosedTransitSegment{u"Kade Noord"_s, u"Delta Terminal"_s, leftAt, arrivedAt};
         QCoro::waitFor(screen.followUps().logTransitEffect(effect, u"51.9, 4.0"_s));
         QCOMPARE(loggedTypes(), types);
         for (const TerminalEvent &event : m_fixture->backend->loggedEvents()) {

@@ -64,7 +64,8 @@ class TestPinCorrections : public QObject
     [[nodiscard]] QList<PlacesBackend::PointConfirmation> confirmationsOf(const QString &action)
     {
         QList<PlacesBackend::PointConfirmation> found;
-        for (const PlacesBackend::PointConfirmation &each : m_fixture->backend->pointConfirmations())
+        for (const PlacesBackend::PointConfirmation &each :
+             m_fixture->backend->pointConfirmations())
             if (each.action == action)
                 found.append(each);
         return found;
@@ -177,7 +178,8 @@ private Q_SLOTS:
         screen.autoCrossings().markFalseAutoTrigger(entry);
         m_fixture->settle();
 
-        const std::optional<TerminalEvent> cancelled = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
+        const std::optional<TerminalEvent> cancelled
+            = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
         QVERIFY(cancelled);
         QCOMPARE(cancelled->terminalName, deltaTerminal);
         QCOMPARE(cancelled->coordinates, deltaEntry.toText());
@@ -203,7 +205,8 @@ private Q_SLOTS:
         screen.gates().setLastGateLocation(QString());
         m_fixture->positions->enqueueAnswer({std::nullopt});
         QCoro::waitFor(screen.corrections().undoFalseAutoIn());
-        const std::optional<TerminalEvent> cancelled = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
+        const std::optional<TerminalEvent> cancelled
+            = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
         QVERIFY(cancelled);
         QCOMPARE(cancelled->terminalName, u"невідомо"_s);
         QVERIFY(cancelled->coordinates.isEmpty());
@@ -282,8 +285,8 @@ private Q_SLOTS:
         QCOMPARE(screen.gates().terminalStartedAt(), clockStart);
         QVERIFY(!screen.gates().openTransit());
         QCOMPARE(m_prompts->falseExitQuestions.size(), 1);
-        QVERIFY(m_prompts->falseExitQuestions.first().values().contains(
-            FalseExitCleanup::rejectPin));
+        QVERIFY(
+            m_prompts->falseExitQuestions.first().values().contains(FalseExitCleanup::rejectPin));
         QCOMPARE(rejectedHere(m_exitPin.gateId), rejected);
         if (rejected)
             QCOMPARE(confirmationsOf(u"false_trigger"_s).first().triggerType,
@@ -314,10 +317,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("known");
         QTest::addColumn<QList<StatusCorrection>>("entries");
-        const QList<StatusCorrection> withStillInside{StatusCorrection::falseTrigger,
-                                                      StatusCorrection::stillInside,
-                                                      StatusCorrection::entry,
-                                                      StatusCorrection::exit};
+        const QList<StatusCorrection> withStillInside{
+            StatusCorrection::falseTrigger, StatusCorrection::stillInside, StatusCorrection::entry,
+            StatusCorrection::exit};
         const QList<StatusCorrection> without{StatusCorrection::falseTrigger,
                                               StatusCorrection::entry, StatusCorrection::exit};
         QTest::newRow("after an exit") << u"OUT"_s << deltaTerminal << withStillInside;
