@@ -1957,3 +1957,29 @@ GRANT EXECUTE ON FUNCTION public.app_password_reset_requests(),
     TO authenticated, service_role;
 
 -- End of sign-in failures and password resets
+
+-- Gate pin moves by drivers
+-- A driver moves (new position, role or place) only the pins of a company it works for: a merge
+-- into another company's pin that would move it is refused whole. The refusal is final (409),
+-- so that a queued write does not hold up the queue for ever.
+CREATE OR REPLACE FUNCTION app_private.guard_pin_move() RETURNS trigger
+LANGUAGE plpgsql
+AS $$
+BEGIN
+    IF current_user = 'authenticated' AND NOT app_private.is_platform()
+       AND NOT app_private.ranks_at_least(40)
+       AND coalesce(OLD.company_id, '') <> '' AND NOT app_private.acts_for(OLD.company_id)
+       AND (NEW.coordinates IS DISTINCT FROM OLD.coordinates
+            OR NEW.gate_role IS DISTINCT FROM OLD.gate_role
+            OR NEW.location_id IS DISTINCT FROM OLD.location_id) THEN
+        RAISE EXCEPTION 'a driver moves only the pins of its own company'
+            USING ERRCODE = 'PT409';
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER terminals_move
+    BEFORE UPDATE OF coordinates, gate_role, location_id ON public.terminals
+    FOR EACH ROW EXECUTE FUNCTION app_private.guard_pin_move();
+-- End of gate pin moves by drivers

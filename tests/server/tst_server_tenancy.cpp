@@ -568,6 +568,58 @@ private slots:
                        "popularity = 1 WHERE gate_id IN ('a_entry', 'b_entry')"_s);
     }
 
+    // A driver moves (position, role, place) only its own company's pins, and is told so with
+    // a final refusal; a vote on another company's pin, office staff and the platform still
+    // change it.
+    void aDriverMovesOnlyItsOwnCompanysPins_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("gateId");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("status");
+        QTest::addRow("driver moves its company's pin")
+            << u"driver"_s << u"a_entry"_s << u"coordinates"_s << u"51.9, 4.1"_s << 200;
+        QTest::addRow("driver moves another company's pin")
+            << u"driver"_s << u"b_entry"_s << u"coordinates"_s << u"51.9, 4.1"_s << 409;
+        QTest::addRow("driver reclassifies another company's pin")
+            << u"driver"_s << u"b_entry"_s << u"gate_role"_s << u"exit"_s << 409;
+        QTest::addRow("driver files another company's pin elsewhere")
+            << u"driver"_s << u"b_entry"_s << u"location_id"_s << u"a"_s << 409;
+        QTest::addRow("driver votes on another company's pin")
+            << u"driver"_s << u"b_entry"_s << u"popularity"_s << u"7"_s << 200;
+        QTest::addRow("that company's driver moves it")
+            << u"betaDriver"_s << u"b_entry"_s << u"coordinates"_s << u"51.9, 4.1"_s << 200;
+        QTest::addRow("a planner moves another company's pin")
+            << u"planner"_s << u"b_entry"_s << u"coordinates"_s << u"51.8, 4.1"_s << 200;
+        QTest::addRow("the platform moves it")
+            << u"platform"_s << u"b_entry"_s << u"coordinates"_s << u"51.7, 4.1"_s << 200;
+    }
+    void aDriverMovesOnlyItsOwnCompanysPins()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, gateId);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(int, status);
+        const QString stored = u"SELECT coalesce(%1::text, '') FROM public.terminals "
+                               "WHERE gate_id = '%2'"_s.arg(column, gateId);
+        const QString before = m_server->scalar(stored).toString();
+        const QByteArray change = column == u"popularity"
+            ? jsonBody({{column, value.toInt()}})
+            : jsonBody({{column, value}});
+        const BackendReply reply = as(account).send(
+            "PATCH", u"/rest/v1/terminals?gate_id=eq.%1"_s.arg(gateId), change, representation);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(m_server->scalar(stored).toString(), status == 200 ? value : before);
+        if (status != 200)
+            QVERIFY2(reply.body.contains("own company"), reply.body.constData());
+        m_server->exec(u"UPDATE public.terminals SET coordinates = NULL, gate_role = NULL, "
+                       "popularity = 1, location_id = 'b' WHERE gate_id = 'b_entry'"_s);
+        m_server->exec(u"UPDATE public.terminals SET coordinates = NULL, popularity = 1 "
+                       "WHERE gate_id = 'a_entry'"_s);
+    }
+
     // Statuses (parked chassis among them) and cargo cards are keyed within their company: a
     // key another company took first is neither taken from its owner nor told apart from a free
     // one, and each company's upsert merges into its own row.

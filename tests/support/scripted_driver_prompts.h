@@ -44,6 +44,33 @@ public:
         co_return gatePointAnswers.isEmpty() ? std::nullopt : gatePointAnswers.takeFirst();
     }
 
+    QCoro::Task<std::optional<bool>> askNothingHere(DriverChoices<bool> question) override
+    {
+        nothingHereQuestions.append(question);
+        co_return nothingHereAnswers.isEmpty() ? std::nullopt : nothingHereAnswers.takeFirst();
+    }
+    QCoro::Task<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
+    askFalseExitCleanup(DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question) override
+    {
+        falseExitQuestions.append(question);
+        co_return falseExitAnswers.isEmpty() ? std::nullopt : falseExitAnswers.takeFirst();
+    }
+    QCoro::Task<std::optional<PinCorrectionQuestions::StatusCorrection>>
+    askStatusCorrection(DriverChoices<PinCorrectionQuestions::StatusCorrection> menu) override
+    {
+        statusMenus.append(menu);
+        co_return statusAnswers.isEmpty() ? std::nullopt : statusAnswers.takeFirst();
+    }
+    QCoro::Task<std::optional<bool>> askLocationAliasMerge(QString name,
+                                                           QStringList proposals) override
+    {
+        aliasQuestions.append({name, proposals});
+        if (holdAliasQuestions)
+            co_await qCoro(this, &ScriptedDriverPrompts::released);
+        co_return aliasAnswers.isEmpty() ? std::nullopt : aliasAnswers.takeFirst();
+    }
+    void tellPinChangeRefused(QString placeName) override { refusedPinChanges.append(placeName); }
+
     QList<std::optional<bool>> answers;
     QList<TrafficJamQuestion> questions;
     QList<LogisticsSwitchNotice> notices;
@@ -54,6 +81,17 @@ public:
     QList<FarFromEntryPinQuestion> farFromEntryQuestions;
     QList<std::optional<PlaceGatePointResult>> gatePointAnswers;
     QList<GatePointQuestion> gatePointQuestions;
+    QList<std::optional<bool>> nothingHereAnswers;
+    QList<DriverChoices<bool>> nothingHereQuestions;
+    QList<std::optional<PinCorrectionQuestions::FalseExitCleanup>> falseExitAnswers;
+    QList<DriverChoices<PinCorrectionQuestions::FalseExitCleanup>> falseExitQuestions;
+    QList<std::optional<PinCorrectionQuestions::StatusCorrection>> statusAnswers;
+    QList<DriverChoices<PinCorrectionQuestions::StatusCorrection>> statusMenus;
+    // The name asked about and the names proposed for it.
+    QList<std::pair<QString, QStringList>> aliasQuestions;
+    QList<std::optional<bool>> aliasAnswers;
+    bool holdAliasQuestions = false;
+    QStringList refusedPinChanges;
 
 Q_SIGNALS:
     void released();

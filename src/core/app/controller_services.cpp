@@ -62,7 +62,7 @@ DriverScreenController::Services driverScreen(AppRoot &root)
 {
     return {geofenceEngine(root),    root.dataSender(), root.driverSounds(),
             root.endpoint(),         root.messenger(),  root.translation().locale(),
-            root.placeSuggestions(), root.places()};
+            root.placeSuggestions(), root.places(),    root.locationAliases()};
 }
 
 ReplayedShift::Services replayedShift(AppRoot &root)

@@ -4,10 +4,12 @@
 #include "core/place_services/manual_gate_dialog_model.h"
 #include "core/place_services/place_gate_point_asker.h"
 #include "far_from_entry_pin_view.h"
+#include "pin_correction_questions.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -72,4 +74,19 @@ public:
     // What a manual entry far from the stored entry point means; none when dismissed.
     virtual QCoro::Task<std::optional<FarFromEntryPinChoice>>
     askFarFromEntryPin(FarFromEntryPinQuestion question) = 0;
+    // The pin corrections' choosers (PinCorrectionQuestions): the value chosen, none when the
+    // driver backed out. "Nothing here" and the false exit's pin are questions, the status
+    // correction a sheet.
+    virtual QCoro::Task<std::optional<bool>> askNothingHere(DriverChoices<bool> question) = 0;
+    virtual QCoro::Task<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
+    askFalseExitCleanup(DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question) = 0;
+    virtual QCoro::Task<std::optional<PinCorrectionQuestions::StatusCorrection>>
+    askStatusCorrection(DriverChoices<PinCorrectionQuestions::StatusCorrection> menu) = 0;
+    // Whether the name just used and the first proposal are one place: true once they were
+    // merged, false for different places, none without an answer.
+    virtual QCoro::Task<std::optional<bool>> askLocationAliasMerge(QString name,
+                                                                   QStringList proposals)
+        = 0;
+    // The backend refused the driver's change of a pin: it is another company's.
+    virtual void tellPinChangeRefused(QString placeName) = 0;
 };

@@ -4,8 +4,11 @@
 #include "break_controller.h"
 #include "core/app/driver_logistics_switch.h"
 #include "core/app/logistics_companies.h"
+#include "core/cmr/cmr_draft_store.h"
+#include "core/cmr/cmr_terminal_times_store.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
+#include "core/place_services/location_alias_cloud_sync.h"
 #include "core/place_services/location_refinement_flow.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/clock.h"
@@ -14,6 +17,8 @@
 #include "core/trips/day_times.h"
 #include "core/trips/trip_controller.h"
 #include "day_counters_refresher.h"
+#include "crossing_corrections.h"
+#include "crossing_follow_ups.h"
 #include "driver_context_map_sources.h"
 #include "driver_logging.h"
 #include "driver_sound_service.h"
@@ -21,6 +26,7 @@
 #include "driver_undo_redo.h"
 #include "driver_zone_label.h"
 #include "fleet_report_sender.h"
+#include "gate_pin_moderation.h"
 #include "location_hub_dispatcher.h"
 #include "location_hub_view.h"
 #include "manual_gate_actions.h"
@@ -44,6 +50,20 @@ QString dailyReportFolder()
     const QString folder = QDir(AppPaths::dataDir()).filePath(u"reports"_s);
     QDir().mkpath(folder);
     return folder;
+}
+
+// The entry the undo stack takes back, as the correction restores its on-road segment.
+std::optional<AutoCrossingRecord> undoneEntryOf(const std::optional<DriverActionRecord> &record)
+{
+    if (!record)
+        return std::nullopt;
+    return AutoCrossingRecord{.entry = true,
+                              .gateId = record->gateId,
+                              .gateRole = record->gateRole,
+                              .lat = record->lat,
+                              .lng = record->lng,
+                              .onRoadStartedAt = record->onRoadStartedAt,
+                              .onRoadFrom = record->onRoadFromLocation};
 }
 
 } // namespace
@@ -105,8 +125,10 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     connect(m_shift.get(), &ShiftFlow::trackingStarted, this,
             [this] { Q_EMIT trackingAnnounced(true); });
     connect(m_closer.get(), &ShiftCloser::changed, this, &DriverScreenController::changed);
-    connect(m_closer.get(), &ShiftCloser::trackingStopped, this,
-            [this] { Q_EMIT trackingAnnounced(false); });
+    connect(m_closer.get(), &ShiftCloser::trackingStopped, this, [this] {
+        m_followUps->forgetPromptedPlaces();
+        Q_EMIT trackingAnnounced(false);
+    });
     connect(m_geofence.get(), &CorvaneGeofenceService::shiftClosedBySafetyCap, m_closer.get(),
             &ShiftCloser::closeAfterSafetyCap);
     connect(m_breaks.get(), &BreakController::changed, this, &DriverScreenController::changed);
@@ -116,7 +138,9 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
                                     services.engine.geocoding, services.suggestions,
                                     services.engine.places, services.engine.clock},
         static_cast<ManualGateHost &>(*this));
-    m_hubActions = std::make_unique<LocationHubDispatcher>(*m_gates, *m_manualGates);
+    buildCrossingWork();
+    m_hubActions = std::make_unique<LocationHubDispatcher>(*m_gates, *m_manualGates,
+                                                           *m_corrections, *m_pinModeration);
     m_sendingLogWatchdog->setSingleShot(true);
     connect(m_sendingLogWatchdog.get(), &ClockTimer::timeout, this, [this] {
         if (!m_sendingLog)
@@ -254,7 +278,10 @@ void DriverScreenController::buildRigServices()
     m_undoRedo = std::make_unique<DriverUndoRedo>(
         *m_rig, engine.clock,
         DriverUndoRedo::GateSteps{
-            .undoEntry = [this](std::optional<DriverActionRecord>) { return undoFalseAutoIn(); },
+            .undoEntry =
+                [this](std::optional<DriverActionRecord> record) {
+                    return m_corrections->undoFalseAutoIn(true, undoneEntryOf(record));
+                },
             .undoExit = [this] { return restoreStillInsideCorrection(true); },
             .fadePin = [this](PinRelevanceFade fade) { return fadePinRelevance(std::move(fade)); },
             .manualGate =
@@ -318,8 +345,54 @@ void DriverScreenController::recordUndoableCrossing(const AutoCrossingRecord &re
         record.locationName);
 }
 
+void DriverScreenController::buildCrossingWork()
+{
+    CorvaneGeofenceService::Services &engine = m_services.engine;
+    m_cmrTimes = std::make_unique<CmrTerminalTimesStore>(engine.preferences, engine.clock);
+    m_cmrDrafts = std::make_unique<CmrDraftStore>(engine.preferences, engine.clock);
+    m_aliasSync = std::make_unique<LocationAliasCloudSync>(engine.sender, m_services.aliases,
+                                                           engine.clock);
+    m_followUps = std::make_unique<CrossingFollowUps>(
+        CrossingFollowUps::Services{*m_eventLog, engine.sender, *m_geofence,
+                                    m_services.suggestions, m_services.aliases, *m_cmrTimes,
+                                    *m_cmrDrafts, engine.places, engine.clock},
+        [this] {
+            const std::optional<LiveDriverStatus> trip = m_trip->status();
+            return CrossingFollowUps::Situation{
+                .shiftOpen = m_scene.shiftActive,
+                .companyId = m_activeCompanyId,
+                .driverPhone = driverId(),
+                .plannedStops = m_route->stops(),
+                .lastGateLocation = m_gates->lastGateLocation(),
+                .destinationName = m_scene.destinationName,
+                .terminalStartedAt = m_gates->terminalStartedAt(),
+                .tripContainer = trip ? trip->containerNo : QString(),
+            };
+        });
+    m_pinModeration = std::make_unique<GatePinModeration>(
+        GatePinModeration::Services{
+            *m_geofence, *m_gates, engine.sender, engine.positions, engine.rejectedPins,
+            engine.places,
+            LocationRefinementFlow::Services{
+                .backend = &engine.sender,
+                .counters = LocationRefinementService(engine.preferences, engine.clock),
+                .places = &m_services.places,
+                .rejectedPins = &engine.rejectedPins,
+            }},
+        static_cast<ManualGateHost &>(*this), [this] { return m_session.effectiveRoles(); });
+    m_corrections = std::make_unique<CrossingCorrections>(
+        CrossingCorrections::Services{*m_geofence, *m_gates, *m_autoCrossings, *m_manualGates,
+                                      *m_pinModeration, *m_eventLog, engine.sender,
+                                      engine.positions, engine.geocoding, *m_cmrTimes,
+                                      engine.places},
+        static_cast<ManualGateHost &>(*this));
+}
+
 void DriverScreenController::setPrompts(DriverPrompts *prompts)
 {
+    m_followUps->setPrompts(prompts);
+    m_pinModeration->setPrompts(prompts);
+    m_corrections->setPrompts(prompts);
     m_trafficJams->setPrompts(prompts);
     m_ownerSwitch->setPrompts(prompts);
     m_manualGates->setPrompts(prompts);
@@ -427,12 +500,16 @@ ReportAuthor DriverScreenController::reportAuthor() const
     return {m_activeCompanyId, m_session.name().trimmed(), driverId()};
 }
 
-ShiftHooks DriverScreenController::shiftHooks() const
+ShiftHooks DriverScreenController::shiftHooks()
 {
-    // The on-road segment log and the place names come with their own parts of the screen.
     return {
         .sendFleetReport
         = [this](FleetReportRequest report) { return m_fleetReports->send(std::move(report)); },
+        .logTransitEffect = [this](const TransitGateEffect &effect,
+                                   const QString &coordinates) {
+            logTransitEffect(effect, coordinates);
+        },
+        .refreshLocationSuggestions = [this] { launch(refreshLocationSuggestions()); },
         .refreshDayCounters = [this](bool force) { m_dayCounters->startRefresh(force); },
         .loadPlannedStops = [this] { return m_route->load(); },
         .syncDestinationFromRouteHead = [this] { m_route->syncDestinationFromRouteHead(); },
@@ -497,6 +574,50 @@ QCoro::Task<> DriverScreenController::undoRouteOfFalseCrossing()
     co_await undoing;
 }
 
+QCoro::Task<> DriverScreenController::undoFalseAutoIn()
+{
+    auto undoing = m_corrections->undoFalseAutoIn();
+    co_await undoing;
+}
+
+QCoro::Task<> DriverScreenController::restoreStillInsideCorrection(bool skipPinCleanupDialog)
+{
+    auto restoring = m_corrections->restoreStillInsideCorrection(skipPinCleanupDialog);
+    co_await restoring;
+}
+
+QCoro::Task<> DriverScreenController::fadePinRelevance(PinRelevanceFade fade)
+{
+    auto fading = m_pinModeration->fadePinRelevance(std::move(fade));
+    co_await fading;
+}
+
+void DriverScreenController::promptAliasMerge(const QString &placeName)
+{
+    launch(run(m_followUps->promptLocationAliasMerge(placeName)));
+}
+
+void DriverScreenController::logTransitEffect(const TransitGateEffect &effect,
+                                              const QString &coordinates)
+{
+    if (!effect.changedNothing())
+        launch(run(m_followUps->logTransitEffect(effect, coordinates)));
+}
+
+LaunchedTask DriverScreenController::refreshLocationSuggestions()
+{
+    auto refreshing = m_followUps->refreshLocationSuggestions();
+    const QStringList merged = co_await refreshing;
+    Q_UNUSED(merged) // the dialogs read the suggestions service
+}
+
+void DriverScreenController::stampCmrTerminalTime(const QString &direction,
+                                                  const QString &locationId,
+                                                  const QString &placeName)
+{
+    launch(run(m_followUps->recordCmrTerminalTime(direction, locationId, placeName)));
+}
+
 QCoro::Task<> DriverScreenController::sendShiftAndDailyReports(ShiftCloseResult closed) const
 {
     const ReportAuthor author = reportAuthor();
@@ -533,10 +654,10 @@ void DriverScreenController::refreshDayCounters(bool force)
 
 void DriverScreenController::refinePlaceAfterCrossing(const GateCrossingUiEvent &event)
 {
-    launch(refinePlace(event));
+    launch(run(m_followUps->refineAfterCrossing([this, event] { return refinePlace(event); })));
 }
 
-LaunchedTask DriverScreenController::refinePlace(GateCrossingUiEvent event)
+QCoro::Task<> DriverScreenController::refinePlace(GateCrossingUiEvent event)
 {
     CorvaneGeofenceService::Services &engine = m_services.engine;
     const LocationRefinementFlow::Services services{

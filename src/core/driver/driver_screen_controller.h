@@ -31,6 +31,10 @@
 class AutoCrossingHandler;
 class BreakController;
 class ClockTimer;
+class CmrDraftStore;
+class CmrTerminalTimesStore;
+class CrossingCorrections;
+class CrossingFollowUps;
 class DayCountersRefresher;
 class DriverEventLog;
 class DriverLogisticsSwitch;
@@ -41,7 +45,10 @@ class FleetReportSender;
 class FleetReportSink;
 class GateActionsController;
 class GateLoader;
+class GatePinModeration;
 class LocaleService;
+class LocationAliasCloudSync;
+class LocationAliasRegistry;
 class LocationHubDispatcher;
 class ManualGateActions;
 class MessengerService;
@@ -97,6 +104,8 @@ public:
         TerminalSuggestionsService &suggestions;
         // The place names a rename in the gate point question changes.
         GateLoader &places;
+        // The names known as one place, which a crossing may ask the driver to extend.
+        LocationAliasRegistry &aliases;
         // A sink in place of the company's report dispatch (tests record the reports).
         FleetReportSink *reportDispatch = nullptr;
     };
@@ -130,6 +139,16 @@ public:
     [[nodiscard]] LiveStatusInputs liveStatusInputs() const;
     // The engine's crossings: their notices and the question at a gate for both ways.
     [[nodiscard]] AutoCrossingHandler &autoCrossings() const { return *m_autoCrossings; }
+    // What follows a crossing: the on-road log, the CMR visit times, the place questions.
+    [[nodiscard]] CrossingFollowUps &followUps() const { return *m_followUps; }
+    // The driver's changes of the shared gate pins.
+    [[nodiscard]] GatePinModeration &pinModeration() const { return *m_pinModeration; }
+    // The corrections of wrong crossings.
+    [[nodiscard]] CrossingCorrections &corrections() const { return *m_corrections; }
+    // Shares the alias names the driver merges with the other devices.
+    [[nodiscard]] LocationAliasCloudSync &aliasSync() const { return *m_aliasSync; }
+    // The driver's place visits for the CMR notes.
+    [[nodiscard]] CmrTerminalTimesStore &cmrTerminalTimes() const { return *m_cmrTimes; }
 
     // The shift's start and resume, its breaks and its close.
     [[nodiscard]] ShiftFlow &shiftFlow() const { return *m_shift; }
@@ -235,7 +254,7 @@ private:
     // Where the shift hands over to the parts of the screen that come later; empty until then.
     // Whose reports the screen sends: the company acted for and the driver.
     [[nodiscard]] ReportAuthor reportAuthor() const;
-    [[nodiscard]] ShiftHooks shiftHooks() const;
+    [[nodiscard]] ShiftHooks shiftHooks();
     // The shift report, then the day's reports over every company worked for.
     QCoro::Task<> sendShiftAndDailyReports(ShiftCloseResult closed) const;
     LaunchedTask run(QCoro::Task<> task);
@@ -273,22 +292,24 @@ private:
     void refreshDayCounters(bool force) override;
     // Leaves the crossing's sample and, at an entry now and then, asks about the gate point.
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &event) override;
-    LaunchedTask refinePlace(GateCrossingUiEvent event);
-    // Filled by the undo stack, the route, the place follow-ups, the CMR and the corrections of
-    // crossings.
+    QCoro::Task<> refinePlace(GateCrossingUiEvent event);
+    // The crossing follow-ups and the corrections, over the services above.
+    void buildCrossingWork();
     bool isApplyingStackAction() const override;
     LocationType destinationType() const override;
     void clearDestinationForArrival() override;
     void markRouteHeadVisited(const QString &placeName) override;
-    void promptAliasMerge(const QString &) override { }
+    void promptAliasMerge(const QString &placeName) override;
+    LaunchedTask refreshLocationSuggestions();
     void recordUndoableCrossing(const AutoCrossingRecord &record) override;
-    void logTransitEffect(const TransitGateEffect &, const QString &) override { }
-    void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
+    void logTransitEffect(const TransitGateEffect &effect, const QString &coordinates) override;
+    void stampCmrTerminalTime(const QString &direction, const QString &locationId,
+                              const QString &placeName) override;
     void advanceRouteAfterDeparture() override;
     QCoro::Task<> undoRouteOfFalseCrossing() override;
-    QCoro::Task<> undoFalseAutoIn() override { co_return; }
-    QCoro::Task<> restoreStillInsideCorrection(bool) override { co_return; }
-    QCoro::Task<> fadePinRelevance(PinRelevanceFade) override { co_return; }
+    QCoro::Task<> undoFalseAutoIn() override;
+    QCoro::Task<> restoreStillInsideCorrection(bool skipPinCleanupDialog) override;
+    QCoro::Task<> fadePinRelevance(PinRelevanceFade fade) override;
 
     AuthSession m_session;
     Services m_services;
@@ -321,6 +342,12 @@ private:
     std::unique_ptr<DriverTicker> m_ticker;
     std::unique_ptr<RigActions> m_rig;
     std::unique_ptr<DriverUndoRedo> m_undoRedo;
+    std::unique_ptr<CmrTerminalTimesStore> m_cmrTimes;
+    std::unique_ptr<CmrDraftStore> m_cmrDrafts;
+    std::unique_ptr<LocationAliasCloudSync> m_aliasSync;
+    std::unique_ptr<CrossingFollowUps> m_followUps;
+    std::unique_ptr<GatePinModeration> m_pinModeration;
+    std::unique_ptr<CrossingCorrections> m_corrections;
 
     QPointer<DriverPrompts> m_prompts;
     bool m_sendingLog = false;

@@ -1,14 +1,20 @@
 #include "location_hub_dispatcher.h"
 
+#include "crossing_corrections.h"
+#include "gate_pin_moderation.h"
 #include "manual_gate_actions.h"
 
 using namespace Qt::StringLiterals;
 
 LocationHubDispatcher::LocationHubDispatcher(GateActionsController &gates,
-                                             ManualGateActions &manualGates, QObject *parent)
+                                             ManualGateActions &manualGates,
+                                             CrossingCorrections &corrections,
+                                             GatePinModeration &pins, QObject *parent)
     : QObject(parent)
     , m_gates(gates)
     , m_manualGates(manualGates)
+    , m_corrections(corrections)
+    , m_pins(pins)
 {
 }
 
@@ -31,6 +37,26 @@ QCoro::Task<> LocationHubDispatcher::onGateAction(LocationHubAction action)
         const QString direction = action == LocationHubAction::gateIn ? u"IN"_s : u"OUT"_s;
         auto recording = m_manualGates.record(direction);
         co_await recording;
+        co_return;
+    }
+    case LocationHubAction::correctStatus: {
+        auto correcting = m_corrections.openLocationStatusCorrectionMenu();
+        co_await correcting;
+        co_return;
+    }
+    case LocationHubAction::undoFalseIn: {
+        auto undoing = m_corrections.undoFalseAutoIn();
+        co_await undoing;
+        co_return;
+    }
+    case LocationHubAction::nothingHere: {
+        auto reporting = m_pins.reportNothingHereNearby();
+        co_await reporting;
+        co_return;
+    }
+    case LocationHubAction::confirmPin: {
+        auto moderating = m_pins.moderateNearestPin();
+        co_await moderating;
         co_return;
     }
     case LocationHubAction::manageRoute:

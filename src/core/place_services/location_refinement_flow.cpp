@@ -169,8 +169,10 @@ QCoro::Task<QString> LocationRefinementFlow::applyModerationPick(Services servic
         auto recorded = services.backend->recordPointConfirmation(confirmed);
         co_await recorded;
         const PlacesBackend::NewTerminalPoint point = newPoint(role, false);
-        auto created = services.backend->createNewTerminal(point);
-        co_await created;
+        auto creating = services.backend->createNewTerminal(point);
+        const WriteResult created = co_await creating;
+        if (PlacesBackend::refusesPinChange(created))
+            co_return refusedOutcome.toString();
         co_return renamed ? u"confirmed_renamed"_s : u"confirmed"_s;
     }
 
@@ -183,8 +185,10 @@ QCoro::Task<QString> LocationRefinementFlow::applyModerationPick(Services servic
         co_await deleted;
     }
     const PlacesBackend::NewTerminalPoint point = newPoint(roleCode, true);
-    auto created = services.backend->createNewTerminal(point);
-    co_await created;
+    auto creating = services.backend->createNewTerminal(point);
+    const WriteResult created = co_await creating;
+    if (PlacesBackend::refusesPinChange(created))
+        co_return refusedOutcome.toString();
     const PlacesBackend::PointConfirmation added = confirmation(
         reclassified ? u"reclassify"_s : u"add"_s, placeId + u'_' + roleCode, roleCode);
     auto recorded = services.backend->recordPointConfirmation(added);

@@ -63,7 +63,8 @@ public:
     // screen is gone.
     static QCoro::Task<> afterCrossing(Services services, Crossing crossing,
                                        QPointer<PlaceGatePointAsker> screen);
-    // "faded", "confirmed", "confirmed_renamed", "added", "reclassified", or "" when nothing
-    // was done.
+    // "faded", "confirmed", "confirmed_renamed", "added", "reclassified", "refused" when the
+    // backend refused to change the pin, or "" when nothing was done.
+    static constexpr QStringView refusedOutcome = u"refused";
     static QCoro::Task<QString> applyModerationPick(Services services, ModerationPick pick);
 };

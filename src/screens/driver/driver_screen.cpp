@@ -6,6 +6,7 @@
 #include "core/app/session_navigator.h"
 #include "core/auth/role_access.h"
 #include "core/driver/auto_crossing_handler.h"
+#include "core/driver/crossing_corrections.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_ticker.h"
 #include "core/driver/location_hub_dispatcher.h"
@@ -160,12 +161,18 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
         this,
         {.places = {services.controller.suggestions, services.controller.engine.places},
          .preferences = services.controller.engine.preferences,
-         .clock = services.controller.engine.clock}));
+         .clock = services.controller.engine.clock,
+         .aliasSync = m_controller->aliasSync(),
+         .notices = m_notices}));
     m_rigPhotos = std::make_unique<DesktopImagePicker>(this);
     m_controller->setRigPrompts(
         new DriverRigDialogs(this,
                              {services.cargoOcr, *m_rigPhotos, services.controller.engine.clock}),
         new RigQuestionDialogs(this));
+    connect(&m_controller->corrections(), &CrossingCorrections::entryUndone, this, [this] {
+        m_notices.dismissAll();
+        m_notices.post(S::u(u"↩️ В'їзд скасовано. Маршрут на місці."_s), driverNoticeDuration);
+    });
     connect(m_controller, &DriverScreenController::reloaded, this, [this] {
         m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);
     });

@@ -1,9 +1,13 @@
 #include "driver_dialog_prompts.h"
 
+#include "core/l10n/s.h"
 #include "core/places/custom_point_type_store.h"
+#include "core/platform/notices.h"
+#include "driver_choice_dialog.h"
 #include "far_from_entry_pin_dialog.h"
 #include "manual_gate_dialog.h"
 #include "place_gate_point_dialog.h"
+#include "screens/places/location_alias_merge_dialog.h"
 #include "screens/widgets/prompt_dialog.h"
 
 #include <QDialog>
@@ -75,4 +79,40 @@ DriverDialogPrompts::askGatePoint(GatePointQuestion question)
     auto asking = PlaceGatePointDialog::ask(m_screen, question, customTypes, m_services.clock);
     const std::optional<PlaceGatePointResult> answer = co_await asking;
     co_return answer;
+}
+
+QCoro::Task<std::optional<bool>> DriverDialogPrompts::askNothingHere(DriverChoices<bool> question)
+{
+    return chooseWith<DriverChooser<bool>>(m_screen, DriverChoiceDialog::Form::question, question);
+}
+
+QCoro::Task<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
+DriverDialogPrompts::askFalseExitCleanup(
+    DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question)
+{
+    return chooseWith<DriverChooser<PinCorrectionQuestions::FalseExitCleanup>>(
+        m_screen, DriverChoiceDialog::Form::question, question);
+}
+
+QCoro::Task<std::optional<PinCorrectionQuestions::StatusCorrection>>
+DriverDialogPrompts::askStatusCorrection(
+    DriverChoices<PinCorrectionQuestions::StatusCorrection> menu)
+{
+    return chooseWith<DriverChooser<PinCorrectionQuestions::StatusCorrection>>(
+        m_screen, DriverChoiceDialog::Form::sheet, menu);
+}
+
+QCoro::Task<std::optional<bool>> DriverDialogPrompts::askLocationAliasMerge(QString name,
+                                                                            QStringList proposals)
+{
+    auto asking = LocationAliasMergeDialog::ask(m_screen, m_services.aliasSync, name, proposals);
+    const std::optional<bool> samePlace = co_await asking;
+    co_return samePlace;
+}
+
+void DriverDialogPrompts::tellPinChangeRefused(QString placeName)
+{
+    m_services.notices.post(S::fmt(u"driver_pin_change_refused"_s, {{u"name"_s, placeName}},
+                                   u"⛔ Точку «{name}» додала інша компанія: змінити її "
+                                   u"може лише вона."_s));
 }

@@ -3,13 +3,16 @@
 #include "core/driver/driver_prompts.h"
 
 class Clock;
+class LocationAliasCloudSync;
+class Notices;
 class PreferenceStore;
 class QWidget;
 
 // The driver screen's dialogs over its window: the question whether a jam is still there, which
 // tapping outside dismisses, the notice of a company switch, which only its button closes, the
-// place of a manual entry or exit with the question of one far from the entry point, and the
-// question what a gate point is.
+// place of a manual entry or exit with the question of one far from the entry point, the
+// question what a gate point is, the pin corrections' choosers and the question whether two
+// names are one place.
 class DriverDialogPrompts final : public DriverPrompts
 {
     Q_OBJECT
@@ -21,6 +24,10 @@ public:
         // Where the gate point question keeps the driver's own point kinds, and its clock.
         PreferenceStore &preferences;
         Clock &clock;
+        // Merges the names the driver answers to be one place.
+        LocationAliasCloudSync &aliasSync;
+        // Where a refusal of the backend is told.
+        Notices &notices;
     };
 
     // Lives as long as the screen given, over which it shows its dialogs.
@@ -34,6 +41,14 @@ public:
     askFarFromEntryPin(FarFromEntryPinQuestion question) override;
     QCoro::Task<std::optional<PlaceGatePointResult>>
     askGatePoint(GatePointQuestion question) override;
+    QCoro::Task<std::optional<bool>> askNothingHere(DriverChoices<bool> question) override;
+    QCoro::Task<std::optional<PinCorrectionQuestions::FalseExitCleanup>> askFalseExitCleanup(
+        DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question) override;
+    QCoro::Task<std::optional<PinCorrectionQuestions::StatusCorrection>>
+    askStatusCorrection(DriverChoices<PinCorrectionQuestions::StatusCorrection> menu) override;
+    QCoro::Task<std::optional<bool>> askLocationAliasMerge(QString name,
+                                                           QStringList proposals) override;
+    void tellPinChangeRefused(QString placeName) override;
 
     // The result codes of the jam question's buttons.
     static constexpr int jamGone = 2;

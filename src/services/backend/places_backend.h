@@ -78,6 +78,14 @@ public:
         [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
     };
 
+    // The backend refuses for good a change of another company's pin (moving, reclassifying)
+    // that the writer has no right to.
+    [[nodiscard]] static bool refusesPinChange(const WriteResult &result)
+    {
+        return !result.stored && result.status == pinChangeRefusedStatus;
+    }
+    static constexpr int pinChangeRefusedStatus = 409;
+
     // Live pins, without those deleted on this device.
     virtual QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates();
     virtual QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point);

@@ -1,4 +1,8 @@
+#include "core/cmr/cmr_terminal_times_store.h"
+#include "core/driver/auto_crossing_handler.h"
+#include "core/driver/crossing_corrections.h"
 #include "core/driver/driver_event_log.h"
+#include "core/driver/gate_pin_moderation.h"
 #include "core/driver/live_status_pusher.h"
 #include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/manual_gate_actions.h"
@@ -101,6 +105,21 @@ struct ManualFixture
     ManualGateActions actions{{*engine, gates, trip, pusher, eventLog, bed.backend, positions,
                                geocoding, suggestions, bed.places, bed.clock},
                               host};
+    // What the hub's corrections and pin actions go to.
+    AutoCrossingHandler autoCrossings{
+        {*engine, gates, trip, pusher, bed.backend, bed.places, bed.clock}, host, QString()};
+    CmrTerminalTimesStore cmrTimes{bed.preferences, bed.clock};
+    GatePinModeration pins{{*engine, gates, bed.backend, positions, bed.rejectedPins, bed.places,
+                            LocationRefinementFlow::Services{
+                                .backend = &bed.backend,
+                                .counters = LocationRefinementService(bed.preferences, bed.clock),
+                                .places = &bed.places,
+                                .rejectedPins = &bed.rejectedPins,
+                            }},
+                           host, [] { return QStringList{QStringLiteral("driver")}; }};
+    CrossingCorrections corrections{{*engine, gates, autoCrossings, actions, pins, eventLog,
+                                     bed.backend, positions, geocoding, cmrTimes, bed.places},
+                                    host};
 
     explicit ManualFixture(bool entryPinKnown = true)
     {
@@ -325,7 +344,8 @@ private Q_SLOTS:
     void theDispatcherHandsActionsOn()
     {
         ManualFixture fixture;
-        LocationHubDispatcher dispatcher(fixture.gates, fixture.actions);
+        LocationHubDispatcher dispatcher(fixture.gates, fixture.actions, fixture.corrections,
+                                         fixture.pins);
         QSignalSpy told(&dispatcher, &LocationHubDispatcher::notBuiltYet);
 
         fixture.answerPosition(deltaEntry);
@@ -351,7 +371,8 @@ private Q_SLOTS:
     void theRouteActionsGoToTheScreen()
     {
         ManualFixture fixture;
-        LocationHubDispatcher dispatcher(fixture.gates, fixture.actions);
+        LocationHubDispatcher dispatcher(fixture.gates, fixture.actions, fixture.corrections,
+                                         fixture.pins);
         QSignalSpy told(&dispatcher, &LocationHubDispatcher::notBuiltYet);
         QSignalSpy routed(&dispatcher, &LocationHubDispatcher::routeActionChosen);
         const QList<LocationHubAction> route{

@@ -9,6 +9,7 @@
 #include "core/geofence/gate_actions_controller.h"
 #include "core/geofence/geofence_limits.h"
 #include "core/trips/trip_controller.h"
+#include "driver_shift_fixture.h"
 #include "recording_sound_output.h"
 #include "scripted_data_sender.h"
 #include "scripted_position_source.h"
@@ -24,102 +25,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString driverPhone = u"31611500001"_s;
+const QString driverPhone = DriverShiftFixture::driverPhone.toString();
 const GeoPoint onTheRoad{51.8851, 4.2867};
-const GeoPoint deltaGate{51.9575, 4.0302};
+const GeoPoint deltaGate = DriverShiftFixture::deltaGate;
 
-// The driver screen's controller over a scripted backend, location service and sound output, in
-// virtual time.
-struct ShiftFixture
-{
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    std::shared_ptr<ScriptedDataSender> backend = std::make_shared<ScriptedDataSender>();
-    std::shared_ptr<ScriptedPositionSource> positions
-        = std::make_shared<ScriptedPositionSource>(*clock);
-    std::shared_ptr<RecordingSoundOutput> sounds = std::make_shared<RecordingSoundOutput>();
-    TestRoot setup{.clock = clock,
-                   .positionSource = positions,
-                   .sessionToken = tokenFor({u"acme"_s, u"beta"_s}),
-                   .dataSender = backend,
-                   .soundOutput = sounds};
-    std::unique_ptr<AppRoot> root;
-    std::unique_ptr<DriverScreenController> screen;
-
-    DriverScreenController &open()
-    {
-        root = setup.build();
-        const AuthSession session(driverPhone, u"acme"_s, u"Dan"_s, {u"driver"_s},
-                                  {.linkedGroups = {u"beta"_s}});
-        screen = std::make_unique<DriverScreenController>(session,
-                                                          ControllerServices::driverScreen(*root));
-        settle();
-        return *screen;
-    }
-
-    // Lets virtual time run on, with the work it wakes.
-    void settle(std::chrono::milliseconds span = 1s)
-    {
-        for (auto passed = 0ms; passed < span; passed += 100ms) {
-            clock->advance(100ms);
-            QCoreApplication::processEvents();
-        }
-    }
-
-    void answerPosition(GeoPoint at)
-    {
-        positions->enqueueAnswer({PositionFix{at.lat, at.lng, 5, 0, clock->now()}});
-    }
-
-    [[nodiscard]] int eventsOf(const QString &type) const
-    {
-        return int(
-            std::count_if(backend->loggedEvents().cbegin(), backend->loggedEvents().cend(),
-                          [&type](const TerminalEvent &event) { return event.eventType == type; }));
-    }
-
-    [[nodiscard]] GatePersistedState storedGate() const
-    {
-        return DriverStateStorage::loadGateState(*setup.preferences, driverPhone)
-            .value_or(GatePersistedState{});
-    }
-
-    [[nodiscard]] std::optional<DriverLocalState> storedShift() const
-    {
-        return DriverStateStorage::load(*setup.preferences, driverPhone);
-    }
-
-    void storeInside(const QString &place, bool fromManualTap = false)
-    {
-        DriverStateStorage::saveGateState(*setup.preferences, driverPhone,
-                                          {.gateAction = u"IN"_s,
-                                           .location = place,
-                                           .clockStartedAt = clock->now().addSecs(-1800),
-                                           .lat = deltaGate.lat,
-                                           .lng = deltaGate.lng,
-                                           .insideName = place,
-                                           .fromManualTap = fromManualTap});
-    }
-
-    void storeOpenShiftInside(const QString &place, bool fromManualTap = false)
-    {
-        storeInside(place, fromManualTap);
-        DriverStateStorage::save(*setup.preferences, driverPhone,
-                                 {.shiftActive = true,
-                                  .lastGateAction = u"IN"_s,
-                                  .lastGateLocation = place,
-                                  .shiftStartedAt = clock->now().addSecs(-3600)});
-    }
-
-    // Opens the screen and a shift at the position.
-    DriverScreenController &startAt(GeoPoint at)
-    {
-        DriverScreenController &state = open();
-        answerPosition(at);
-        state.startShift();
-        settle();
-        return state;
-    }
-};
+using ShiftFixture = DriverShiftFixture;
 
 } // namespace
 

@@ -1,9 +1,12 @@
 #include "core/app/app_root.h"
 #include "core/app/controller_services.h"
+#include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/models/common/enum_names.h"
+#include "core/places/rejected_pins_store.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "core/positioning/recorded_track.h"
 #include "local_backend.h"
 #include "network_settled.h"
@@ -12,11 +15,13 @@
 #include "screens/driver/driver_screen.h"
 #include "screens/driver_widgets/crossing_notice_bar.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
+#include "screens/places/location_alias_merge_dialog.h"
 #include "screens/widgets/press_tile.h"
 #include "scripted_position_source.h"
 #include "source_tree.h"
 #include "window_harness.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -212,6 +217,14 @@ class TestDriverCrossingsBackend : public QObject
                      {crossingDriverPhone, action})
             .toInt();
     }
+    [[nodiscard]] int confirmationsTriggered(const QString &action, const QString &trigger,
+                                             const QString &gateId) const
+    {
+        return value(u"SELECT count(*) FROM terminal_point_confirmations WHERE driver_phone = ? "
+                     "AND action = ? AND trigger_type = ? AND gate_id = ?"_s,
+                     {crossingDriverPhone, action, trigger, gateId})
+            .toInt();
+    }
     [[nodiscard]] QString confirmedGate(const QString &action) const
     {
         return value(u"SELECT gate_id FROM terminal_point_confirmations WHERE driver_phone = ? "
@@ -260,8 +273,9 @@ private Q_SLOTS:
     }
     void init()
     {
-        for (const QString &table : {u"logs"_s, u"live_status"_s, u"terminal_point_confirmations"_s,
-                                     u"traffic_alerts"_s, u"planned_stops"_s})
+        for (const QString &table :
+             {u"logs"_s, u"live_status"_s, u"terminal_point_confirmations"_s, u"traffic_alerts"_s,
+              u"planned_stops"_s, u"location_aliases"_s})
             QVERIFY(m_backend->database().exec(u"DELETE FROM "_s + table));
         // The demo route again, headed by the terminal: a case that left it completed it.
         QString why;
@@ -376,6 +390,76 @@ private Q_SLOTS:
         QCOMPARE(confirmations(u"auto_out"_s), 1);
         QCOMPARE(logRows(u"📥 АВТО В'ЇЗД"_s), 1);
         QCOMPARE(logRows(u"📤 АВТО ВИЇЗД"_s), 1);
+    }
+
+    // "Помилка" on the entry's notice cancels it: the cancellation is logged, the driver is on
+    // the road again, and the entry pin is ignored here and counted as a false trigger.
+    void theMistakeButtonUndoesTheEntry()
+    {
+        QVERIFY(enterTheTerminal());
+        const GateCrossingUiEvent entry = m_notices.first().event;
+        QVERIFY(!entry.gateId.isEmpty());
+        QTest::mouseClick(m_driver->crossingNotice()->mistakeButton(), Qt::LeftButton);
+        // The truck stands while the correction takes its position.
+        m_drive->hold(10s);
+        QVERIFY2(waitFor([this] { return logRows(u"🛠 СКАСОВАНО В'ЇЗД"_s) == 1; }),
+                 qPrintable(journal()));
+        // The row is in the backend before its answer is back at the screen.
+        QVERIFY(waitFor(
+            [this] { return m_driver->controller().gates().lastGateAction() == u"OUT"; }));
+        QVERIFY(waitFor([this, &entry] {
+            return confirmationsTriggered(u"false_trigger"_s, u"false_auto_in"_s, entry.gateId)
+                == 1;
+        }));
+        RejectedPinsStore rejected(m_window->root().preferences());
+        QVERIFY(rejected.snapshot().gateIds.contains(entry.gateId));
+        QVERIFY(!m_driver->controller().autoCrossings().stickyConfirmationPending());
+    }
+
+    // The drive's on-road stretches reach the journal (the shift's start opens one, the entry
+    // closes it, the exit opens the next), and the visit is kept for the CMR notes.
+    void theVisitLeavesOnRoadRowsAndACmrVisit()
+    {
+        QVERIFY(enterTheTerminal());
+        QVERIFY2(waitFor([this] { return logRows(u"🛣 ON_ROAD_END"_s) == 1; }),
+                 qPrintable(journal()));
+        QVERIFY(m_drive->runUntil([this] { return m_notices.size() == 2; }));
+        QVERIFY2(waitFor([this] { return logRows(u"🛣 ON_ROAD_START"_s) == 2; }),
+                 qPrintable(journal()));
+        const QList<CmrTerminalVisit> visits
+            = m_driver->controller().cmrTerminalTimes().visits();
+        QCOMPARE(visits.size(), 1);
+        QCOMPARE(visits.first().locationName, deltaTerminal);
+        QVERIFY(visits.first().departedAt);
+    }
+
+    // A name that looks like a remembered place asks whether they are one; "yes" shares the
+    // pair through the backend's alias table.
+    void aMergeAnswerWritesTheAliases()
+    {
+        const QStringList remembered{u"Delta Terminal"_s, u"Kade Noord"_s, u"Shell Botlek"_s,
+                                     u"Moerdijk Parking"_s};
+        QVERIFY(startTheShift());
+        for (const QString &name : remembered)
+            m_window->root().placeSuggestions().remember(name);
+        LocationAliasMergeDialog *dialog = nullptr;
+        QVERIFY(m_drive->runUntil([&dialog] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<LocationAliasMergeDialog *>(widget);
+                    found && found->isVisible())
+                    dialog = found;
+            }
+            return dialog != nullptr;
+        }));
+        auto *same = dialog->findChild<QPushButton *>(u"samePlaceButton"_s);
+        QVERIFY(same);
+        QTest::mouseClick(same, Qt::LeftButton);
+        QVERIFY(waitFor([this] {
+            return value(u"SELECT count(*) FROM location_aliases WHERE alias_name IN (?, ?)"_s,
+                         {deltaTerminal, u"Delta Terminal"_s})
+                       .toInt()
+                == 2;
+        }));
     }
 
     // The jam tile marks a jam at the terminal: its alert and journal row, and the live row

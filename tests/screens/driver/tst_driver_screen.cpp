@@ -489,8 +489,8 @@ private Q_SLOTS:
         QTest::newRow("a hold of the big button")
             << u"hold"_s << u"📤 ВІДБУВ — додаткові дії — скоро"_s;
         QTest::newRow("navigation without a place: nothing") << u"navigate"_s << QString();
-        QTest::newRow("a menu entry")
-            << u"Що це за точка? (підтвердити)"_s << u"Що це за точка? (підтвердити) — скоро"_s;
+        QTest::newRow("a pin entry: asks about a pin nearby, none here")
+            << u"Що це за точка? (підтвердити)"_s << QString();
     }
     void theLocationHubSaysWhatItsControlsWillDo()
     {
@@ -552,7 +552,7 @@ private Q_SLOTS:
         tapWhereTheTruckStands();
         QTRY_COMPARE(gates.lastGateAction(), u"OUT"_s);
         QCOMPARE(gates.lastGateLocation(), u"Delta Terminal Maasvlakte"_s);
-        QTRY_COMPARE(loggedTypes(), QStringList{u"📤 РУЧНИЙ ВИЇЗД"_s});
+        QTRY_COMPARE(loggedTypes(), (QStringList{u"🛣 ON_ROAD_START"_s, u"📤 РУЧНИЙ ВИЇЗД"_s}));
         QCOMPARE(window.notice(), QString());
 
         // The button rests during the pause after a manual gate action.
@@ -571,7 +571,8 @@ private Q_SLOTS:
         QTest::mouseClick(confirm, Qt::LeftButton);
         QTRY_COMPARE(gates.lastGateAction(), u"IN"_s);
         QCOMPARE(gates.lastGateLocation(), u"Waalhaven Depot Noord"_s);
-        QTRY_COMPARE(loggedTypes(), (QStringList{u"📤 РУЧНИЙ ВИЇЗД"_s, u"📥 РУЧНИЙ В'ЇЗД"_s}));
+        QTRY_COMPARE(loggedTypes(), (QStringList{u"🛣 ON_ROAD_START"_s, u"📤 РУЧНИЙ ВИЇЗД"_s,
+                                                 u"🛣 ON_ROAD_END"_s, u"📥 РУЧНИЙ В'ЇЗД"_s}));
         QCOMPARE(window.notice(), QString());
 
         // Inside the named place, navigation offers the ways to it.

@@ -1,0 +1,321 @@
+#include "crossing_corrections.h"
+
+#include "auto_crossing_handler.h"
+#include "core/cmr/cmr_terminal_times_store.h"
+#include "core/geofence/corvane_geofence_service.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/l10n/s.h"
+#include "core/models/common/enum_names.h"
+#include "core/places/gate_loader.h"
+#include "core/positioning/geocoding_service.h"
+#include "core/positioning/position_source.h"
+#include "driver_event_log.h"
+#include "driver_prompts.h"
+#include "gate_pin_moderation.h"
+#include "manual_gate_actions.h"
+#include "manual_gate_host.h"
+#include "services/backend/data_sender.h"
+
+using namespace Qt::StringLiterals;
+using PinCorrectionQuestions::FalseExitCleanup;
+using PinCorrectionQuestions::StatusCorrection;
+
+namespace {
+
+// Releases the busy flag of driver actions when a correction ends early, unless it was handed
+// back already.
+class BusyFlag
+{
+public:
+    BusyFlag(ManualGateHost &host, QObject *owner)
+        : m_host(&host)
+        , m_owner(owner)
+    {
+        m_host->setSendingLog(true);
+    }
+    ~BusyFlag() { release(); }
+    BusyFlag(const BusyFlag &) = delete;
+    BusyFlag &operator=(const BusyFlag &) = delete;
+
+    void release()
+    {
+        if (m_owner && m_held)
+            m_host->setSendingLog(false);
+        m_held = false;
+    }
+
+private:
+    ManualGateHost *m_host;
+    QPointer<QObject> m_owner;
+    bool m_held = true;
+};
+
+} // namespace
+
+CrossingCorrections::CrossingCorrections(Services services, ManualGateHost &host, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_host(host)
+{
+}
+
+QString CrossingCorrections::lastPlaceName() const
+{
+    return m_services.places.displayLocationName(m_services.gates.lastGateLocation());
+}
+
+QCoro::Task<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
+                                                   std::optional<AutoCrossingRecord> restoreFrom)
+{
+    m_services.autoCrossings.cancelStickyConfirm();
+    if (!m_host.isShiftOpen() || (m_host.isSendingLog() && !fromStack))
+        co_return;
+    GateActionsController *const gates = &m_services.gates;
+    if (gates->lastGateAction() != u"IN")
+        co_return;
+    const QString name = lastPlaceName();
+    const QPointer<CrossingCorrections> alive(this);
+    ManualGateHost *const host = &m_host;
+    BusyFlag busy(*host, this);
+
+    m_services.geofence.resetOutsideState();
+    m_services.geofence.suppressAutoCrossingsFor();
+    // Without a fix the cancellation is logged without coordinates.
+    auto locating = m_services.positions.currentPosition(undoPositionLimit);
+    const std::optional<PositionFix> fix = co_await locating;
+    if (!alive)
+        co_return;
+    const QString coordinates = fix ? GeoPoint{fix->latitude, fix->longitude}.toText() : QString();
+    const DriverEventLog::Entry cancelled{
+        .eventType = S::u(u"🛠 СКАСОВАНО В'ЇЗД"_s),
+        .terminalName = name.isEmpty() ? S::u(u"невідомо"_s) : name,
+        .coordinates = coordinates,
+        .addressGps = name,
+        .containerNo = host->containerText(),
+        .locationId = name.isEmpty() ? QString() : GateLoader::slug(name),
+    };
+    auto logging = m_services.eventLog.write(cancelled);
+    const bool logged = co_await logging;
+    Q_UNUSED(logged) // the queue keeps what the backend did not take
+    if (!alive)
+        co_return;
+
+    DriverPlace place = host->place();
+    place.inside.reset();
+    place.insideName.clear();
+    host->setPlace(place);
+    const QString road = name.isEmpty() ? S::u(u"дорога"_s) : name;
+    gates->setLastGateAction(u"OUT"_s);
+    gates->setLastGateLocation(road);
+    gates->bumpStateEpoch();
+    gates->preserveTerminalClockOnOut();
+    gates->setTerminalStartedAt(std::nullopt);
+    gates->setLastAutoInGateId(QString());
+    if (restoreFrom && restoreFrom->onRoadStartedAt) {
+        const QString origin = restoreFrom->onRoadFrom.trimmed();
+        gates->restoreOnRoad(origin.isEmpty() ? name : origin, restoreFrom->onRoadStartedAt);
+    } else {
+        gates->restartOnRoad(road);
+    }
+    gates->setHighlightStatusCorrection(false);
+    busy.release();
+    gates->noteManualGateCommitted();
+    host->persistLocalState();
+    host->persistGateState();
+    host->refreshScreen();
+    // The stop the entry marked visited is pending again; once only, whoever asks first.
+    auto undoingRoute = host->undoRouteOfFalseCrossing();
+    co_await undoingRoute;
+    if (!alive)
+        co_return;
+    Q_EMIT entryUndone();
+    host->playSound(DriverSound::gateOut);
+}
+
+QCoro::Task<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupDialog)
+{
+    const QString name = lastPlaceName();
+    if (name.isEmpty()) {
+        auto correcting = m_services.manualGates.record(u"IN"_s, true);
+        co_await correcting;
+        co_return;
+    }
+    if (m_host.isSendingLog())
+        co_return;
+    const QPointer<CrossingCorrections> alive(this);
+    ManualGateHost *const host = &m_host;
+    GateActionsController *const gates = &m_services.gates;
+    CorvaneGeofenceService *const geofence = &m_services.geofence;
+    BusyFlag busy(*host, this);
+
+    auto locating = m_services.positions.currentPosition(stillInsidePositionLimit);
+    const std::optional<PositionFix> fix = co_await locating;
+    if (!alive || !fix)
+        co_return;
+    const GeoPoint at{fix->latitude, fix->longitude};
+    const QString coordinates = at.toText();
+    auto addressing = m_services.geocoding.reverseAddress(at.lat, at.lng);
+    const QString address = co_await addressing;
+    if (!alive)
+        co_return;
+    const QString key = GateLoader::slug(name);
+    const DriverEventLog::Entry corrected{
+        .eventType = S::u(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s),
+        .terminalName = name,
+        .coordinates = coordinates,
+        .addressGps = address.isEmpty() ? name : address,
+        .containerNo = host->containerText(),
+        .locationId = key,
+    };
+    auto logging = m_services.eventLog.write(corrected);
+    const bool logged = co_await logging;
+    Q_UNUSED(logged) // the queue keeps what the backend did not take
+    if (!alive)
+        co_return;
+    auto reloading = geofence->reloadGates();
+    co_await reloading;
+    if (!alive)
+        co_return;
+    geofence->applyManualGateCrossing(u"IN"_s, name, at.lat, at.lng);
+
+    DriverPlace place = host->place();
+    place.inside = at;
+    place.insideName = address.isEmpty() ? name : address;
+    host->setPlace(place);
+    busy.release();
+    gates->setLastGateAction(u"IN"_s);
+    gates->setLastGateLocation(name);
+    gates->setHighlightStatusCorrection(false);
+    host->clearDestinationForArrival();
+    gates->cancelOnRoad();
+    gates->restoreOrStartTerminalClock();
+    gates->noteManualGateCommitted();
+    host->persistLocalState();
+    host->persistGateState();
+    host->refreshScreen();
+    host->sendFleetReport({
+        .entry = true,
+        .titleUk = u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s,
+        .titleEn = u"🛠 ENTRY CORRECTION"_s,
+        .locationName = name,
+        .extraUk = address.isEmpty() ? u"Хибний AUTO OUT скасовано"_s : u"Адреса: "_s + address,
+        .extraEn = address.isEmpty() ? u"False AUTO OUT cancelled"_s : u"Address: "_s + address,
+    });
+    m_services.cmrTimes.reopenLastVisit(name, host->logStamp().driverId);
+    host->playSound(DriverSound::gateIn);
+    if (skipPinCleanupDialog)
+        co_return;
+    auto offering = offerFalseOutPinCleanup(coordinates, key, name);
+    co_await offering;
+}
+
+QCoro::Task<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, QString locationKey,
+                                                           QString name)
+{
+    if (!m_prompts)
+        co_return;
+    const QPointer<CrossingCorrections> alive(this);
+    GateActionsController *const gates = &m_services.gates;
+    CorvaneGeofenceService *const geofence = &m_services.geofence;
+    const std::optional<GateDefinition> pin = geofence->gateById(gates->lastAutoOutGateId());
+    auto asking = m_prompts->askFalseExitCleanup(
+        PinCorrectionQuestions::falseExitCleanup(name, pin.has_value()));
+    const std::optional<FalseExitCleanup> choice = co_await asking;
+    if (!alive || !choice)
+        co_return;
+    if (*choice == FalseExitCleanup::rejectPin && pin) {
+        const std::optional<GeoPoint> inside = m_host.place().inside;
+        auto fading = m_services.pins.fadePinRelevance({
+            .gateId = pin->gateId,
+            .gateRole = enumName(pin->role),
+            .locationId = locationKey,
+            .trigger = u"false_out_correction"_s,
+            .lat = inside ? inside->lat : 0,
+            .lng = inside ? inside->lng : 0,
+            .defaultAction = u"false_trigger"_s,
+        });
+        co_await fading;
+        if (!alive)
+            co_return;
+        gates->setLastAutoOutGateId(QString());
+    } else if (*choice == FalseExitCleanup::addParking) {
+        const DriverLogStamp stamp = m_host.logStamp();
+        PlacesBackend::NewTerminalPoint parking;
+        parking.companyId = stamp.companyId;
+        parking.coordinates = coordinates;
+        parking.creatorPhone = stamp.driverId;
+        parking.gateRole = u"parking"_s;
+        parking.locationId = locationKey;
+        parking.terminalName = name;
+        parking.pointLabel = S::u(u"Корекція — всередині"_s);
+        auto creating = m_services.sender.createNewTerminal(parking);
+        const WriteResult created = co_await creating;
+        Q_UNUSED(created) // the queued sender keeps a pin it could not send
+        if (!alive)
+            co_return;
+    } else {
+        co_return;
+    }
+    auto reloading = geofence->reloadGates();
+    co_await reloading;
+    if (alive)
+        m_host.refreshScreen();
+}
+
+GateCrossingUiEvent CrossingCorrections::lastCrossing() const
+{
+    const GateActionsController &gates = m_services.gates;
+    const bool exit = gates.lastGateAction() == u"OUT";
+    const QString gateId = exit ? gates.lastAutoOutGateId() : gates.lastAutoInGateId();
+    std::optional<GateDefinition> pin;
+    if (!gateId.isEmpty())
+        pin = m_services.geofence.gateById(gateId);
+    const std::optional<GeoPoint> inside = m_host.place().inside;
+    if (!pin && inside)
+        pin = m_services.geofence.nearestGateAt(inside->lat, inside->lng,
+                                                falseTriggerPinRadiusMeters);
+    const QString known = lastPlaceName();
+    QString locationId = pin ? pin->locationId : QString();
+    if (locationId.isEmpty() && !known.isEmpty())
+        locationId = GateLoader::slug(known);
+    return {
+        .direction = exit ? u"OUT"_s : u"IN"_s,
+        .label = !known.isEmpty() ? known : (pin ? pin->name : QString()),
+        .lat = inside ? inside->lat : 0,
+        .lng = inside ? inside->lng : 0,
+        .locationId = locationId,
+        .gateId = pin ? pin->gateId : gateId,
+        .gateRole = pin ? enumName(pin->role) : (exit ? u"exit"_s : u"entry"_s),
+        .speedMps = 0,
+        .askRole = false,
+    };
+}
+
+QCoro::Task<> CrossingCorrections::openLocationStatusCorrectionMenu()
+{
+    if (!m_host.isShiftOpen() || m_host.isSendingLog() || !m_prompts)
+        co_return;
+    const QPointer<CrossingCorrections> alive(this);
+    auto asking = m_prompts->askStatusCorrection(PinCorrectionQuestions::statusCorrection(
+        lastPlaceName(), m_services.gates.lastGateAction()));
+    const std::optional<StatusCorrection> chosen = co_await asking;
+    if (!alive || !chosen)
+        co_return;
+    switch (*chosen) {
+    case StatusCorrection::falseTrigger:
+        m_services.autoCrossings.markFalseAutoTrigger(lastCrossing());
+        co_return;
+    case StatusCorrection::stillInside: {
+        auto restoring = restoreStillInsideCorrection();
+        co_await restoring;
+        co_return;
+    }
+    case StatusCorrection::entry:
+    case StatusCorrection::exit: {
+        const QString action = *chosen == StatusCorrection::entry ? u"IN"_s : u"OUT"_s;
+        auto correcting = m_services.manualGates.record(action, true);
+        co_await correcting;
+        co_return;
+    }
+    }
+}

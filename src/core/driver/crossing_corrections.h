@@ -1,0 +1,83 @@
+#pragma once
+
+#include "auto_crossing_host.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class AutoCrossingHandler;
+class CmrTerminalTimesStore;
+class CorvaneGeofenceService;
+class DataSender;
+class DriverEventLog;
+class DriverPrompts;
+class GateActionsController;
+class GateLoader;
+class GatePinModeration;
+class GeocodingService;
+class ManualGateActions;
+class ManualGateHost;
+class PositionSource;
+
+// The driver's ways back from a wrong crossing: an entry that did not happen is cancelled and
+// the truck is on the road again; an exit that did not happen is cancelled and the truck is
+// inside again with its terminal clock resumed, after which the exit pin that fired may lose
+// trust or a parking point be added; and the menu that reaches these and the manual
+// corrections. No correction is recorded on the undo stack, and for 12 s after one no
+// automatic crossing contradicts it.
+class CrossingCorrections : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        CorvaneGeofenceService &geofence;
+        GateActionsController &gates;
+        AutoCrossingHandler &autoCrossings;
+        ManualGateActions &manualGates;
+        GatePinModeration &pins;
+        DriverEventLog &eventLog;
+        DataSender &sender;
+        PositionSource &positions;
+        GeocodingService &geocoding;
+        CmrTerminalTimesStore &cmrTimes;
+        const GateLoader &places;
+    };
+
+    static constexpr std::chrono::milliseconds undoPositionLimit = std::chrono::seconds(8);
+    static constexpr std::chrono::milliseconds stillInsidePositionLimit = std::chrono::seconds(25);
+    // Without a remembered pin, a false entry is put on the nearest pin this close to where the
+    // truck entered.
+    static constexpr double falseTriggerPinRadiusMeters = 120;
+
+    CrossingCorrections(Services services, ManualGateHost &host, QObject *parent = nullptr);
+
+    void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
+
+    // Cancels the last entry. The undo stack passes the crossing it undoes, whose on-road
+    // segment is restored with its first start, and may act while a driver action runs.
+    QCoro::Task<> undoFalseAutoIn(bool fromStack = false,
+                                  std::optional<AutoCrossingRecord> restoreFrom = std::nullopt);
+    // Cancels the last exit; then asks about its pin unless told not to.
+    QCoro::Task<> restoreStillInsideCorrection(bool skipPinCleanupDialog = false);
+    QCoro::Task<> openLocationStatusCorrectionMenu();
+
+Q_SIGNALS:
+    // A false entry was cancelled and the route is as it was.
+    void entryUndone();
+
+private:
+    QCoro::Task<> offerFalseOutPinCleanup(QString coordinates, QString locationKey, QString name);
+    // The last crossing as the false-trigger correction takes it.
+    [[nodiscard]] GateCrossingUiEvent lastCrossing() const;
+    [[nodiscard]] QString lastPlaceName() const;
+
+    Services m_services;
+    ManualGateHost &m_host;
+    QPointer<DriverPrompts> m_prompts;
+};

@@ -1,0 +1,287 @@
+#include "gate_pin_moderation.h"
+
+#include "core/auth/role_access.h"
+#include "core/geofence/corvane_geofence_service.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/l10n/s.h"
+#include "core/models/common/enum_names.h"
+#include "core/places/gate_loader.h"
+#include "core/places/rejected_pins_store.h"
+#include "core/positioning/position_source.h"
+#include "driver_prompts.h"
+#include "manual_gate_host.h"
+#include "services/backend/data_sender.h"
+
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QStringView defaultFadeAction = u"false_trigger";
+
+[[nodiscard]] QString pinNameOf(const GateLoader &places, const GateDefinition &pin)
+{
+    const QString name = places.displayLocationNameFromGate(pin);
+    return name.isEmpty() ? pin.name : name;
+}
+
+} // namespace
+
+GatePinModeration::GatePinModeration(Services services, ManualGateHost &host, RolesSource roles,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_host(host)
+    , m_roles(std::move(roles))
+{
+}
+
+bool GatePinModeration::mayMutatePins() const
+{
+    return m_host.isShiftOpen()
+        && RoleAccess::canDriverMutateMapPins(m_services.gates.lastGateAction() == u"IN",
+                                              m_roles());
+}
+
+QString GatePinModeration::placeTypeCode() const
+{
+    const bool inside = m_services.gates.lastGateAction() == u"IN";
+    return LocationTypes::code(inside ? m_host.place().currentType : m_host.destinationType());
+}
+
+QCoro::Task<std::optional<PositionFix>> GatePinModeration::position(std::chrono::milliseconds limit)
+{
+    auto locating = m_services.positions.currentPosition(limit);
+    const std::optional<PositionFix> fix = co_await locating;
+    co_return fix;
+}
+
+struct GatePinModeration::NearbyPin
+{
+    GateDefinition pin;
+    double lat = 0;
+    double lng = 0;
+};
+
+QCoro::Task<std::optional<GatePinModeration::NearbyPin>>
+GatePinModeration::nearestPinWithin(double radiusMeters)
+{
+    const QPointer<GatePinModeration> alive(this);
+    auto locating = position(nearbyPositionLimit);
+    const std::optional<PositionFix> fix = co_await locating;
+    if (!alive || !fix)
+        co_return std::nullopt;
+    const std::optional<GateDefinition> pin
+        = m_services.geofence.nearestGateAt(fix->latitude, fix->longitude, radiusMeters);
+    if (!pin)
+        co_return std::nullopt;
+    co_return NearbyPin{*pin, fix->latitude, fix->longitude};
+}
+
+QCoro::Task<> GatePinModeration::adjustGateCoords(std::optional<QString> preferredRole)
+{
+    if (!mayMutatePins())
+        co_return;
+    const QPointer<GatePinModeration> alive(this);
+    ManualGateHost *const host = &m_host;
+    host->setSendingLog(true);
+    // Cleared whatever happens, also when the screen went meanwhile.
+    const auto release = qScopeGuard([host, alive] {
+        if (alive)
+            host->setSendingLog(false);
+    });
+    auto locating = position(precisePositionLimit);
+    const std::optional<PositionFix> fix = co_await locating;
+    if (!alive)
+        co_return;
+    host->setSendingLog(false);
+    if (!fix)
+        co_return;
+
+    QString name = m_services.gates.lastGateLocation();
+    if (name.isEmpty())
+        name = host->destinationName();
+    if (name.isEmpty())
+        name = S::u(u"Поточна локація"_s);
+    const QString key = GateLoader::slug(name);
+    const QString typeCode = placeTypeCode();
+    const DriverLogStamp stamp = host->logStamp();
+
+    if (!preferredRole) {
+        if (!m_prompts)
+            co_return;
+        const GatePointQuestion question{.locationName = name,
+                                         .trigger = RefinementTrigger::manual,
+                                         .lat = fix->latitude,
+                                         .lng = fix->longitude};
+        auto asking = m_prompts->askGatePoint(question);
+        const std::optional<PlaceGatePointResult> answer = co_await asking;
+        if (!alive || !answer)
+            co_return;
+        auto applying = applyPick({
+            .companyId = stamp.companyId,
+            .locationName = name,
+            .driverPhone = stamp.driverId,
+            .currentGateRole = u"entry"_s,
+            .locationId = key,
+            .locationTypeCode = typeCode,
+            .lat = fix->latitude,
+            .lng = fix->longitude,
+            .result = *answer,
+            .trigger = RefinementTrigger::manual,
+        });
+        co_await applying;
+        co_return;
+    }
+
+    DataSender *const sender = &m_services.sender;
+    CorvaneGeofenceService *const geofence = &m_services.geofence;
+    const QString role = *preferredRole;
+    PlacesBackend::NewTerminalPoint point;
+    point.companyId = stamp.companyId;
+    point.coordinates = GeoPoint{fix->latitude, fix->longitude}.toText();
+    point.creatorPhone = stamp.driverId;
+    point.gateRole = role;
+    point.locationId = key;
+    point.terminalName = name;
+    point.locationType = typeCode;
+    point.forceNewBarrier = true;
+    auto creating = sender->createNewTerminal(point);
+    const WriteResult created = co_await creating;
+    if (!alive)
+        co_return;
+    if (PlacesBackend::refusesPinChange(created)) {
+        if (m_prompts)
+            m_prompts->tellPinChangeRefused(name);
+        co_return;
+    }
+    // A point waiting in the offline queue is confirmed by nobody: it may yet be merged away.
+    if (!created.stored)
+        co_return;
+    const PlacesBackend::PointConfirmation placed{
+        .action = u"pin"_s,
+        .driverPhone = stamp.driverId,
+        .gateId = key + u'_' + role,
+        .gateRole = role,
+        .locationId = key,
+        .lat = fix->latitude,
+        .lng = fix->longitude,
+        .triggerType = u"manual"_s,
+    };
+    auto confirming = sender->recordPointConfirmation(placed);
+    const bool confirmed = co_await confirming;
+    Q_UNUSED(confirmed) // the pin stands either way
+    auto reloading = geofence->reloadGates();
+    co_await reloading;
+}
+
+QCoro::Task<> GatePinModeration::moderateNearestPin()
+{
+    if (!mayMutatePins() || !m_prompts)
+        co_return;
+    const QPointer<GatePinModeration> alive(this);
+    auto finding = nearestPinWithin(moderationRadiusMeters);
+    const std::optional<NearbyPin> nearby = co_await finding;
+    if (!alive || !nearby || !m_prompts)
+        co_return;
+    const GateDefinition pin = nearby->pin;
+    const QString name = pinNameOf(m_services.places, pin);
+    const GatePointQuestion question{
+        .locationName = name,
+        .trigger = RefinementTrigger::communityAsk,
+        .lat = nearby->lat,
+        .lng = nearby->lng,
+        .currentRole = enumName(pin.role),
+        .currentLabel = pin.pointLabel.value_or(QString()),
+    };
+    auto asking = m_prompts->askGatePoint(question);
+    const std::optional<PlaceGatePointResult> answer = co_await asking;
+    if (!alive || !answer)
+        co_return;
+    const DriverLogStamp stamp = m_host.logStamp();
+    auto applying = applyPick({
+        .companyId = stamp.companyId,
+        .locationName = name,
+        .driverPhone = stamp.driverId,
+        .currentGateRole = enumName(pin.role),
+        .locationId = pin.locationId,
+        .locationTypeCode = placeTypeCode(),
+        .lat = nearby->lat,
+        .lng = nearby->lng,
+        .result = *answer,
+        .trigger = RefinementTrigger::communityAsk,
+        .gateId = pin.gateId,
+    });
+    co_await applying;
+}
+
+QCoro::Task<> GatePinModeration::applyPick(LocationRefinementFlow::ModerationPick pick)
+{
+    const QPointer<GatePinModeration> alive(this);
+    CorvaneGeofenceService *const geofence = &m_services.geofence;
+    auto applying = LocationRefinementFlow::applyModerationPick(m_services.refinement, pick);
+    const QString outcome = co_await applying;
+    if (!alive)
+        co_return;
+    if (outcome == LocationRefinementFlow::refusedOutcome && m_prompts)
+        m_prompts->tellPinChangeRefused(pick.locationName);
+    auto reloading = geofence->reloadGates();
+    co_await reloading;
+    if (alive)
+        m_host.refreshScreen();
+}
+
+QCoro::Task<> GatePinModeration::reportNothingHereNearby()
+{
+    if (!m_host.isShiftOpen() || !m_prompts)
+        co_return;
+    const QPointer<GatePinModeration> alive(this);
+    auto finding = nearestPinWithin(nothingHereRadiusMeters);
+    const std::optional<NearbyPin> nearby = co_await finding;
+    if (!alive || !nearby || !m_prompts)
+        co_return;
+    const GateDefinition pin = nearby->pin;
+    auto asking = m_prompts->askNothingHere(
+        PinCorrectionQuestions::nothingHere(pinNameOf(m_services.places, pin)));
+    const std::optional<bool> confirmed = co_await asking;
+    if (!alive || confirmed != true)
+        co_return;
+    auto fading = fadePinRelevance({
+        .gateId = pin.gateId,
+        .gateRole = enumName(pin.role),
+        .locationId = pin.locationId,
+        .trigger = u"manual"_s,
+        .lat = nearby->lat,
+        .lng = nearby->lng,
+        .defaultAction = u"nothing_here"_s,
+    });
+    co_await fading;
+    if (alive)
+        m_host.refreshScreen();
+}
+
+QCoro::Task<> GatePinModeration::fadePinRelevance(PinRelevanceFade fade)
+{
+    const QString gateId = fade.gateId.trimmed();
+    if (gateId.isEmpty())
+        co_return;
+    m_services.rejectedPins.reject(gateId);
+    DataSender *const sender = &m_services.sender;
+    CorvaneGeofenceService *const geofence = &m_services.geofence;
+    const PlacesBackend::PointConfirmation rejection{
+        .action = fade.defaultAction.isEmpty() ? defaultFadeAction.toString() : fade.defaultAction,
+        .driverPhone = m_host.logStamp().driverId,
+        .gateId = gateId,
+        .gateRole = fade.gateRole,
+        .locationId = fade.locationId,
+        .lat = fade.lat,
+        .lng = fade.lng,
+        .triggerType = fade.trigger,
+    };
+    auto recording = sender->recordPointConfirmation(rejection);
+    const bool recorded = co_await recording;
+    Q_UNUSED(recorded) // ignored here already; the backend counts it when it can
+    auto reloading = geofence->reloadGates();
+    co_await reloading;
+}

@@ -1,0 +1,230 @@
+#include "core/cmr/cmr_terminal_times_store.h"
+#include "core/driver/crossing_follow_ups.h"
+#include "core/places/location_alias_registry.h"
+#include "core/places/terminal_suggestions_service.h"
+#include "driver_shift_fixture.h"
+#include "scripted_driver_prompts.h"
+#include "scripted_shift.h"
+
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(CmrStopRole)
+
+namespace {
+
+const QDateTime leftAt(QDate(2026, 1, 5), QTime(6, 30));
+const QDateTime arrivedAt(QDate(2026, 1, 5), QTime(7, 45));
+
+PlannedStop stopAt(const QString &name)
+{
+    return {.id = name, .locationName = name};
+}
+
+} // namespace
+
+// What follows a crossing on the driver screen, over its controller with a scripted backend
+// and dialogs: the on-road events, the CMR visit times and their stop roles, the question
+// whether a name is a known place, and the place names offered afterwards.
+class TestCrossingFollowUps : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DriverShiftFixture> m_fixture;
+    ScriptedDriverPrompts *m_prompts = nullptr;
+
+    DriverScreenController &open()
+    {
+        DriverScreenController &screen = m_fixture->open();
+        m_prompts = new ScriptedDriverPrompts;
+        m_prompts->setParent(&screen);
+        screen.setPrompts(m_prompts);
+        return screen;
+    }
+    [[nodiscard]] QStringList loggedTypes() const
+    {
+        QStringList types;
+        for (const TerminalEvent &event : m_fixture->backend->loggedEvents())
+            types.append(event.eventType);
+        return types;
+    }
+
+private Q_SLOTS:
+    void init() { m_fixture = std::make_unique<DriverShiftFixture>(); }
+    void cleanup()
+    {
+        m_prompts = nullptr;
+        m_fixture.reset();
+    }
+
+    // An entry that closes a segment logs its end, an exit that opens one its start, both
+    // start before end, and an empty effect nothing.
+    void theOnRoadSegmentIsLogged_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QStringList>("types");
+        QTest::newRow("an exit opens one") << true << false << QStringList{u"🛣 ON_ROAD_START"_s};
+        QTest::newRow("an entry closes one") << false << true << QStringList{u"🛣 ON_ROAD_END"_s};
+        QTest::newRow("both, in order")
+            << true << true << QStringList{u"🛣 ON_ROAD_START"_s, u"🛣 ON_ROAD_END"_s};
+        QTest::newRow("nothing") << false << false << QStringList{};
+    }
+    void theOnRoadSegmentIsLogged()
+    {
+        QFETCH(bool, opened);
+        QFETCH(bool, closed);
+        QFETCH(QStringList, types);
+        DriverScreenController &screen = open();
+        TransitGateEffect effect;
+        if (opened)
+            effect.opened = OpenTransitSegment{u"Kade Noord"_s, leftAt};
+        if (closed)
+            effect.closed
+                = ClosedTransitSegment{u"Kade Noord"_s, u"Delta Terminal"_s, leftAt, arrivedAt};
+        QCoro::waitFor(screen.followUps().logTransitEffect(effect, u"51.9, 4.0"_s));
+        QCOMPARE(loggedTypes(), types);
+        for (const TerminalEvent &event : m_fixture->backend->loggedEvents()) {
+            QCOMPARE(event.driverId, DriverShiftFixture::driverPhone.toString());
+            QCOMPARE(event.coordinates, u"51.9, 4.0"_s);
+            if (event.eventType == u"🛣 ON_ROAD_START") {
+                QCOMPARE(event.terminalName, u"Kade Noord"_s);
+                QCOMPARE(event.addressGps,
+                         u"transit_start; from=Kade Noord; started=2026-01-05T06:30:00.000"_s);
+            } else {
+                QCOMPARE(event.terminalName, u"Kade Noord → Delta Terminal"_s);
+                QCOMPARE(event.locationId, u"delta-terminal"_s);
+                QCOMPARE(event.addressGps, effect.closed->logMeta());
+            }
+        }
+    }
+
+    // The first planned stop is where the load is taken, a later one where it is delivered.
+    void theStopRoleFollowsThePlannedRoute_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<PlannedStop>>("stops");
+        QTest::addColumn<CmrStopRole>("role");
+        const QList<PlannedStop> route{stopAt(u"Delta Terminal"_s), stopAt(u"Kade Noord"_s),
+                                       stopAt(u"RWG"_s)};
+        QTest::newRow("the first stop") << u"Delta Terminal"_s << route << CmrStopRole::loading;
+        QTest::newRow("a later stop") << u"Kade Noord"_s << route << CmrStopRole::unload;
+        QTest::newRow("a name containing a stop")
+            << u"RWG Terminal Maasvlakte"_s << route << CmrStopRole::unload;
+        QTest::newRow("the same key") << u"kade-noord"_s << route << CmrStopRole::unload;
+        QTest::newRow("elsewhere") << u"Shell Botlek"_s << route << CmrStopRole::unknown;
+        QTest::newRow("a blank name") << u"  "_s << route << CmrStopRole::unknown;
+        QTest::newRow("no route") << u"Delta Terminal"_s << QList<PlannedStop>()
+                                  << CmrStopRole::unknown;
+    }
+    void theStopRoleFollowsThePlannedRoute()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<PlannedStop>, stops);
+        QFETCH(CmrStopRole, role);
+        QCOMPARE(CrossingFollowUps::inferCmrStopRole(name, stops), role);
+    }
+
+    // An entry opens a CMR visit at the terminal clock's start, the exit closes it now.
+    void aVisitIsStoredForTheCmr()
+    {
+        const QDateTime clockStart = m_fixture->clock->now().addSecs(-1800);
+        m_fixture->storeOpenShiftInside(u"Delta Terminal"_s);
+        DriverScreenController &screen = open();
+        QCoro::waitFor(screen.followUps().recordCmrTerminalTime(u"IN"_s, u"delta_terminal"_s,
+                                                                u"Delta Terminal"_s));
+        m_fixture->settle(20min);
+        QCoro::waitFor(screen.followUps().recordCmrTerminalTime(u"OUT"_s, u"delta_terminal"_s,
+                                                                u"Delta Terminal"_s));
+        CmrTerminalTimesStore stored(*m_fixture->setup.preferences, *m_fixture->clock);
+        stored.ensureLoaded(DriverShiftFixture::driverPhone.toString());
+        const QList<CmrTerminalVisit> visits = stored.visits();
+        QCOMPARE(visits.size(), 1);
+        QCOMPARE(visits.first().locationName, u"Delta Terminal"_s);
+        QCOMPARE(visits.first().arrivedAt, clockStart);
+        QCOMPARE(visits.first().departedAt, m_fixture->clock->now());
+    }
+
+    // A name of fewer than three characters is never asked about; a place is asked about once a
+    // shift, however the question ended, and again in the next shift.
+    void aPlaceIsAskedAboutOncePerShift()
+    {
+        DriverScreenController &screen = open();
+        for (const QString &name :
+             {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
+            m_fixture->root->placeSuggestions().remember(name);
+        CrossingFollowUps &followUps = screen.followUps();
+
+        QCoro::waitFor(followUps.promptLocationAliasMerge(u"RW"_s));
+        QVERIFY(m_prompts->aliasQuestions.isEmpty());
+
+        QCoro::waitFor(followUps.promptLocationAliasMerge(u"RWG Terminal"_s));
+        QCOMPARE(m_prompts->aliasQuestions.size(), 1);
+        QCOMPARE(m_prompts->aliasQuestions.first().first, u"RWG Terminal"_s);
+        QCOMPARE(m_prompts->aliasQuestions.first().second, QStringList{u"RWG"_s});
+        QVERIFY(!followUps.questionOpen());
+
+        QCoro::waitFor(followUps.promptLocationAliasMerge(u"RWG Terminal"_s));
+        QCOMPARE(m_prompts->aliasQuestions.size(), 1);
+        followUps.forgetPromptedPlaces();
+        QCoro::waitFor(followUps.promptLocationAliasMerge(u"RWG Terminal"_s));
+        QCOMPARE(m_prompts->aliasQuestions.size(), 2);
+    }
+
+    // "Different places" is remembered, so the pair is not proposed again.
+    void differentPlacesAreRemembered()
+    {
+        DriverScreenController &screen = open();
+        for (const QString &name :
+             {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
+            m_fixture->root->placeSuggestions().remember(name);
+        m_prompts->aliasAnswers = {false};
+        QCoro::waitFor(screen.followUps().promptLocationAliasMerge(u"RWG Terminal"_s));
+        QCOMPARE(m_prompts->aliasQuestions.size(), 1);
+        LocationAliasRegistry &aliases = m_fixture->root->locationAliases();
+        QVERIFY(aliases.suggestDuplicates({u"RWG"_s}, {}, u"RWG Terminal"_s).isEmpty());
+    }
+
+    // While another question is open the merge question gives way.
+    void theMergeQuestionGivesWayToAnOpenQuestion()
+    {
+        DriverScreenController &screen = open();
+        for (const QString &name :
+             {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
+            m_fixture->root->placeSuggestions().remember(name);
+        m_prompts->holdAliasQuestions = true;
+        CrossingFollowUps &followUps = screen.followUps();
+        const QCoro::Task<> first = followUps.promptLocationAliasMerge(u"RWG Terminal"_s);
+        QVERIFY(followUps.questionOpen());
+        bool refined = false;
+        QCoro::waitFor(followUps.refineAfterCrossing([&refined]() -> QCoro::Task<> {
+            refined = true;
+            co_return;
+        }));
+        QVERIFY(!refined);
+        Q_EMIT m_prompts->released();
+        QTRY_VERIFY(!followUps.questionOpen());
+    }
+
+    // Without saved place names in the backend the suggestions take the names of the pins.
+    void theSuggestionsFallBackToThePinNames()
+    {
+        GateDefinition delta = placePin(u"Delta Terminal"_s, GateRole::entry, {51.9575, 4.0302});
+        delta.name = u"Delta Terminal"_s;
+        GateDefinition kade = placePin(u"Kade Noord"_s, GateRole::entry, {51.95, 4.1});
+        kade.name = u"Kade Noord"_s;
+        m_fixture->backend->setGates({delta, kade});
+        DriverScreenController &screen = open();
+        const QStringList merged = QCoro::waitFor(screen.followUps().refreshLocationSuggestions());
+        const QStringList known = m_fixture->root->placeSuggestions().knownDbNames();
+        QVERIFY2(known.contains(u"Delta Terminal"_s) && known.contains(u"Kade Noord"_s),
+                 qPrintable(known.join(u", ")));
+        QVERIFY(merged.contains(u"Delta Terminal"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrossingFollowUps)
+#include "tst_crossing_follow_ups.moc"

@@ -1,0 +1,408 @@
+#include "core/cmr/cmr_terminal_times_store.h"
+#include "core/driver/auto_crossing_handler.h"
+#include "core/driver/crossing_corrections.h"
+#include "core/driver/gate_pin_moderation.h"
+#include "core/driver/pin_correction_questions.h"
+#include "core/geofence/corvane_geofence_service.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/places/rejected_pins_store.h"
+#include "driver_shift_fixture.h"
+#include "scripted_driver_prompts.h"
+#include "scripted_shift.h"
+
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using PinCorrectionQuestions::FalseExitCleanup;
+using PinCorrectionQuestions::StatusCorrection;
+
+namespace {
+
+const QString deltaTerminal = u"Delta Terminal"_s;
+const GeoPoint deltaEntry = DriverShiftFixture::deltaGate;
+const GeoPoint deltaExit = offsetBy(deltaEntry, 0, 300);
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(std::optional<FalseExitCleanup>)
+Q_DECLARE_METATYPE(QList<StatusCorrection>)
+
+// The driver's work on the gate pins and the corrections of wrong crossings, over the screen's
+// controller with a scripted backend, location service and dialogs: which pin is asked about
+// and from how far, what a false entry or exit undoes, and what the backend and the local
+// rejections are told.
+class TestPinCorrections : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DriverShiftFixture> m_fixture;
+    ScriptedDriverPrompts *m_prompts = nullptr;
+    const GateDefinition m_entryPin = placePin(deltaTerminal, GateRole::entry, deltaEntry);
+    const GateDefinition m_exitPin = placePin(deltaTerminal, GateRole::exit, deltaExit);
+
+    // The screen with an open shift inside the terminal, its pins loaded.
+    DriverScreenController &openInside()
+    {
+        m_fixture->storeOpenShiftInside(deltaTerminal);
+        DriverScreenController &screen = m_fixture->open();
+        m_prompts = new ScriptedDriverPrompts;
+        m_prompts->setParent(&screen);
+        screen.setPrompts(m_prompts);
+        QCoro::waitFor(screen.geofence().reloadGates());
+        return screen;
+    }
+    void standAt(GeoPoint at) { m_fixture->answerPosition(at); }
+
+    [[nodiscard]] bool rejectedHere(const QString &gateId) const
+    {
+        RejectedPinsStore stored(*m_fixture->setup.preferences);
+        return stored.snapshot().gateIds.contains(gateId);
+    }
+    [[nodiscard]] QList<PlacesBackend::PointConfirmation> confirmationsOf(const QString &action)
+    {
+        QList<PlacesBackend::PointConfirmation> found;
+        for (const PlacesBackend::PointConfirmation &each :
+             m_fixture->backend->pointConfirmations())
+            if (each.action == action)
+                found.append(each);
+        return found;
+    }
+    [[nodiscard]] std::optional<TerminalEvent> loggedEvent(const QString &type) const
+    {
+        for (const TerminalEvent &event : m_fixture->backend->loggedEvents())
+            if (event.eventType == type)
+                return event;
+        return std::nullopt;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<DriverShiftFixture>();
+        m_fixture->backend->setGates({m_entryPin, m_exitPin});
+    }
+    void cleanup()
+    {
+        m_prompts = nullptr;
+        m_fixture.reset();
+    }
+
+    // Moderation looks for a pin within 120 m and only inside a place; "nothing here" within
+    // 80 m anywhere during a shift. Out of range or out of turn nothing is asked.
+    void eachPinQuestionReachesOnlyItsRadius_data()
+    {
+        QTest::addColumn<bool>("moderation");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<double>("metres");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("moderation at 100 m") << true << true << 100.0 << true;
+        QTest::newRow("moderation at 118 m") << true << true << 118.0 << true;
+        QTest::newRow("moderation at 125 m") << true << true << 125.0 << false;
+        QTest::newRow("moderation outside a place") << true << false << 10.0 << false;
+        QTest::newRow("nothing here at 78 m") << false << true << 78.0 << true;
+        QTest::newRow("nothing here at 85 m") << false << true << 85.0 << false;
+        QTest::newRow("nothing here at 100 m") << false << true << 100.0 << false;
+        QTest::newRow("nothing here outside a place") << false << false << 10.0 << true;
+    }
+    void eachPinQuestionReachesOnlyItsRadius()
+    {
+        QFETCH(bool, moderation);
+        QFETCH(bool, inside);
+        QFETCH(double, metres);
+        QFETCH(bool, asked);
+        DriverScreenController &screen = openInside();
+        if (!inside)
+            screen.gates().setLastGateAction(u"OUT"_s);
+        // West of the entry pin, so the exit pin 300 m east is farther still.
+        standAt(offsetBy(deltaEntry, 0, -metres));
+        GatePinModeration &pins = screen.pinModeration();
+        if (moderation) {
+            QCoro::waitFor(pins.moderateNearestPin());
+            QCOMPARE(m_prompts->gatePointQuestions.size(), asked ? 1 : 0);
+            if (asked) {
+                const GatePointQuestion question = m_prompts->gatePointQuestions.first();
+                QCOMPARE(question.trigger, RefinementTrigger::communityAsk);
+                QCOMPARE(question.currentRole, u"entry"_s);
+            }
+        } else {
+            QCoro::waitFor(pins.reportNothingHereNearby());
+            QCOMPARE(m_prompts->nothingHereQuestions.size(), asked ? 1 : 0);
+        }
+        QVERIFY(confirmationsOf(u"nothing_here"_s).isEmpty());
+    }
+
+    // A pin the driver marks as nothing here is ignored on this device at once and counted as a
+    // rejection by the backend; a "no" leaves it.
+    void nothingHereRejectsThePinOnlyOnYes_data()
+    {
+        QTest::addColumn<std::optional<bool>>("answer");
+        QTest::addColumn<bool>("rejected");
+        QTest::newRow("yes") << std::optional<bool>(true) << true;
+        QTest::newRow("no") << std::optional<bool>(false) << false;
+        QTest::newRow("dismissed") << std::optional<bool>() << false;
+    }
+    void nothingHereRejectsThePinOnlyOnYes()
+    {
+        QFETCH(std::optional<bool>, answer);
+        QFETCH(bool, rejected);
+        DriverScreenController &screen = openInside();
+        standAt(offsetBy(deltaEntry, 20, 0));
+        m_prompts->nothingHereAnswers = {answer};
+        QCoro::waitFor(screen.pinModeration().reportNothingHereNearby());
+        QCOMPARE(rejectedHere(m_entryPin.gateId), rejected);
+        const QList<PlacesBackend::PointConfirmation> sent = confirmationsOf(u"nothing_here"_s);
+        QCOMPARE(sent.size(), rejected ? 1 : 0);
+        if (rejected) {
+            QCOMPARE(sent.first().gateId, m_entryPin.gateId);
+            QCOMPARE(sent.first().triggerType, u"manual"_s);
+            QVERIFY(!screen.geofence().gateById(m_entryPin.gateId));
+        }
+    }
+
+    // "Помилка" on an automatic entry: the cancellation is logged, the truck is on the road
+    // again, and the entry pin is rejected here and reported as a false trigger.
+    void aFalseEntryIsUndoneAndItsPinRejected()
+    {
+        DriverScreenController &screen = openInside();
+        standAt(deltaEntry);
+        const GateCrossingUiEvent entry{.direction = u"IN"_s,
+                                        .label = deltaTerminal,
+                                        .lat = deltaEntry.lat,
+                                        .lng = deltaEntry.lng,
+                                        .locationId = m_entryPin.locationId,
+                                        .gateId = m_entryPin.gateId,
+                                        .gateRole = u"entry"_s};
+        screen.autoCrossings().markFalseAutoTrigger(entry);
+        m_fixture->settle();
+
+        const std::optional<TerminalEvent> cancelled
+            = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
+        QVERIFY(cancelled);
+        QCOMPARE(cancelled->terminalName, deltaTerminal);
+        QCOMPARE(cancelled->coordinates, deltaEntry.toText());
+        QCOMPARE(screen.gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.gates().lastGateLocation(), deltaTerminal);
+        QVERIFY(!screen.gates().terminalStartedAt());
+        QVERIFY(screen.gates().openTransit());
+        QVERIFY(!screen.place().inside);
+        QVERIFY(!screen.busy());
+        QCOMPARE(m_fixture->storedGate().gateAction, u"OUT"_s);
+        QVERIFY(rejectedHere(m_entryPin.gateId));
+        const QList<PlacesBackend::PointConfirmation> sent = confirmationsOf(u"false_trigger"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().gateId, m_entryPin.gateId);
+        QCOMPARE(sent.first().triggerType, u"false_auto_in"_s);
+    }
+
+    // Undoing an entry of a place without a name logs "невідомо" and leaves the driver on the
+    // "дорога"; without a fix the cancellation is logged without coordinates.
+    void anUnnamedEntryIsUndoneToTheRoad()
+    {
+        DriverScreenController &screen = openInside();
+        screen.gates().setLastGateLocation(QString());
+        m_fixture->positions->enqueueAnswer({std::nullopt});
+        QCoro::waitFor(screen.corrections().undoFalseAutoIn());
+        const std::optional<TerminalEvent> cancelled
+            = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
+        QVERIFY(cancelled);
+        QCOMPARE(cancelled->terminalName, u"невідомо"_s);
+        QVERIFY(cancelled->coordinates.isEmpty());
+        QCOMPARE(screen.gates().lastGateLocation(), u"дорога"_s);
+        QCOMPARE(screen.gates().openTransit()->from, u"дорога"_s);
+    }
+
+    // The undo stack restores the on-road segment the entry closed, with its first start; a
+    // correction from the hub starts a new one now.
+    void anUndoFromTheStackRestoresTheClosedSegment_data()
+    {
+        QTest::addColumn<bool>("fromStack");
+        QTest::newRow("from the stack") << true;
+        QTest::newRow("from the hub") << false;
+    }
+    void anUndoFromTheStackRestoresTheClosedSegment()
+    {
+        QFETCH(bool, fromStack);
+        DriverScreenController &screen = openInside();
+        standAt(deltaEntry);
+        const QDateTime firstStart = m_fixture->clock->now().addSecs(-5400);
+        std::optional<AutoCrossingRecord> record;
+        if (fromStack)
+            record = AutoCrossingRecord{.entry = true,
+                                        .locationName = deltaTerminal,
+                                        .onRoadStartedAt = firstStart,
+                                        .onRoadFrom = u"Kade Noord"_s};
+        QCoro::waitFor(screen.corrections().undoFalseAutoIn(fromStack, record));
+        const std::optional<OpenTransitSegment> segment = screen.gates().openTransit();
+        QVERIFY(segment);
+        QCOMPARE(segment->from, fromStack ? u"Kade Noord"_s : deltaTerminal);
+        QCOMPARE(segment->startedAt, fromStack ? firstStart : m_fixture->clock->now());
+    }
+
+    // A false exit is taken back: the truck is inside again with the clock it had, the exit pin
+    // loses trust when the driver says so, and the CMR visit is open again.
+    void aFalseExitPutsTheDriverBackInside_data()
+    {
+        QTest::addColumn<std::optional<FalseExitCleanup>>("answer");
+        QTest::addColumn<bool>("rejected");
+        QTest::addColumn<bool>("parking");
+        QTest::newRow("reject the exit pin")
+            << std::optional(FalseExitCleanup::rejectPin) << true << false;
+        QTest::newRow("add a parking point")
+            << std::optional(FalseExitCleanup::addParking) << false << true;
+        QTest::newRow("later") << std::optional(FalseExitCleanup::later) << false << false;
+        QTest::newRow("dismissed") << std::optional<FalseExitCleanup>() << false << false;
+    }
+    void aFalseExitPutsTheDriverBackInside()
+    {
+        QFETCH(std::optional<FalseExitCleanup>, answer);
+        QFETCH(bool, rejected);
+        QFETCH(bool, parking);
+        DriverScreenController &screen = openInside();
+        const std::optional<QDateTime> clockStart = screen.gates().terminalStartedAt();
+        QVERIFY(clockStart);
+        screen.autoCrossings().onGateCrossing({.direction = u"OUT"_s,
+                                               .label = deltaTerminal,
+                                               .lat = deltaExit.lat,
+                                               .lng = deltaExit.lng,
+                                               .locationId = m_exitPin.locationId,
+                                               .gateId = m_exitPin.gateId,
+                                               .gateRole = u"exit"_s});
+        m_fixture->settle();
+        QCOMPARE(screen.gates().lastGateAction(), u"OUT"_s);
+        screen.gates().setLastAutoOutGateId(m_exitPin.gateId);
+
+        m_prompts->falseExitAnswers = {answer};
+        // Past the cooldown of the exit.
+        m_fixture->settle(13s);
+        standAt(deltaExit);
+        QCoro::waitFor(screen.corrections().restoreStillInsideCorrection());
+        QVERIFY(loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
+        QCOMPARE(screen.gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(screen.gates().terminalStartedAt(), clockStart);
+        QVERIFY(!screen.gates().openTransit());
+        QCOMPARE(m_prompts->falseExitQuestions.size(), 1);
+        QVERIFY(
+            m_prompts->falseExitQuestions.first().values().contains(FalseExitCleanup::rejectPin));
+        QCOMPARE(rejectedHere(m_exitPin.gateId), rejected);
+        if (rejected)
+            QCOMPARE(confirmationsOf(u"false_trigger"_s).first().triggerType,
+                     u"false_out_correction"_s);
+        QCOMPARE(m_fixture->backend->createdPoints().size(), parking ? 1 : 0);
+        if (parking)
+            QCOMPARE(m_fixture->backend->createdPoints().first().gateRole, u"parking"_s);
+        const QList<CmrTerminalVisit> visits = screen.cmrTerminalTimes().visits();
+        QVERIFY(!visits.isEmpty());
+        QVERIFY(!visits.last().departedAt);
+    }
+
+    // With no place to go back into, the correction is a manual entry with the place dialog.
+    void stillInsideWithoutAPlaceAsksForTheEntry()
+    {
+        DriverScreenController &screen = openInside();
+        screen.gates().setLastGateAction(u"OUT"_s);
+        screen.gates().setLastGateLocation(QString());
+        standAt(deltaEntry);
+        QCoro::waitFor(screen.corrections().restoreStillInsideCorrection());
+        QCOMPARE(m_prompts->placeQuestions.size(), 1);
+        QVERIFY(!loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
+    }
+
+    // The menu offers "still at" only outside after an exit from a named place.
+    void theMenuOffersStillInsideOnlyAfterANamedExit_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("known");
+        QTest::addColumn<QList<StatusCorrection>>("entries");
+        const QList<StatusCorrection> withStillInside{
+            StatusCorrection::falseTrigger, StatusCorrection::stillInside, StatusCorrection::entry,
+            StatusCorrection::exit};
+        const QList<StatusCorrection> without{StatusCorrection::falseTrigger,
+                                              StatusCorrection::entry, StatusCorrection::exit};
+        QTest::newRow("after an exit") << u"OUT"_s << deltaTerminal << withStillInside;
+        QTest::newRow("after an unnamed exit") << u"OUT"_s << QString() << without;
+        QTest::newRow("inside") << u"IN"_s << deltaTerminal << without;
+    }
+    void theMenuOffersStillInsideOnlyAfterANamedExit()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, known);
+        QFETCH(QList<StatusCorrection>, entries);
+        const DriverChoices<StatusCorrection> menu
+            = PinCorrectionQuestions::statusCorrection(known, action);
+        QCOMPARE(menu.values(), entries);
+        if (entries.contains(StatusCorrection::stillInside))
+            QCOMPARE(menu.choices.at(1).title, u"📍 Все ще на «Delta Terminal»"_s);
+    }
+
+    // The menu's false trigger after an automatic entry that remembered no pin takes the pin
+    // nearest to where the truck entered, within 120 m.
+    void theMenusFalseTriggerFindsTheNearestPin()
+    {
+        DriverScreenController &screen = openInside();
+        screen.gates().setLastAutoInGateId(QString());
+        m_prompts->statusAnswers = {StatusCorrection::falseTrigger};
+        standAt(deltaEntry);
+        QCoro::waitFor(screen.corrections().openLocationStatusCorrectionMenu());
+        m_fixture->settle();
+        QCOMPARE(m_prompts->statusMenus.size(), 1);
+        QVERIFY(loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s));
+        const QList<PlacesBackend::PointConfirmation> sent = confirmationsOf(u"false_trigger"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().gateId, m_entryPin.gateId);
+    }
+
+    // The menu opens only during a shift and while no other driver action is sent.
+    void theMenuWaitsForABusyAction()
+    {
+        DriverScreenController &screen = openInside();
+        screen.setSendingLog(true);
+        QCoro::waitFor(screen.corrections().openLocationStatusCorrectionMenu());
+        QVERIFY(m_prompts->statusMenus.isEmpty());
+        screen.setSendingLog(false);
+        QCoro::waitFor(screen.corrections().openLocationStatusCorrectionMenu());
+        QCOMPARE(m_prompts->statusMenus.size(), 1);
+    }
+
+    // A pin set from the departure menu is a new barrier, confirmed only when the backend took
+    // it at once; a pin set by the question always passes "entry" as the current role.
+    void anAdjustedPinIsConfirmedOnlyWhenStored_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("queued") << false;
+    }
+    void anAdjustedPinIsConfirmedOnlyWhenStored()
+    {
+        QFETCH(bool, stored);
+        DriverScreenController &screen = openInside();
+        standAt(deltaExit);
+        m_fixture->backend->enqueueWriteResult({.stored = stored, .status = stored ? 201 : 0});
+        QCoro::waitFor(screen.pinModeration().adjustGateCoords(u"exit"_s));
+        QCOMPARE(m_fixture->backend->createdPoints().size(), 1);
+        const PlacesBackend::NewTerminalPoint point = m_fixture->backend->createdPoints().first();
+        QVERIFY(point.forceNewBarrier);
+        QCOMPARE(point.gateRole, u"exit"_s);
+        QCOMPARE(point.terminalName, deltaTerminal);
+        QCOMPARE(confirmationsOf(u"pin"_s).size(), stored ? 1 : 0);
+        QVERIFY(!screen.busy());
+    }
+
+    // A change the backend refuses as another company's pin is told to the driver.
+    void aRefusedPinChangeIsTold()
+    {
+        DriverScreenController &screen = openInside();
+        standAt(deltaExit);
+        m_fixture->backend->enqueueWriteResult(
+            {.stored = false, .status = PlacesBackend::pinChangeRefusedStatus});
+        QCoro::waitFor(screen.pinModeration().adjustGateCoords(u"exit"_s));
+        QCOMPARE(m_prompts->refusedPinChanges, QStringList{deltaTerminal});
+        QVERIFY(confirmationsOf(u"pin"_s).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPinCorrections)
+#include "tst_pin_corrections.moc"
