@@ -96,4 +96,14 @@ PlannerLivePanelController::Services plannerLivePanel(AppRoot &root)
     return {liveFleet(root), LogisticsCompanies(root.endpoint())};
 }
 
+MapAdminController::Services mapAdmin(AppRoot &root)
+{
+    return {root.dataSender(), root.geocoding(), root.locationAliases(), root.clock()};
+}
+
+TerminalInstructionsController::Services terminalInstructions(AppRoot &root)
+{
+    return {root.dataSender(), root.translation().locale()};
+}
+
 } // namespace ControllerServices

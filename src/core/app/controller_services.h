@@ -3,10 +3,12 @@
 #include "app_shell_controller.h"
 #include "app_start.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/planning/map_admin_controller.h"
 #include "core/planning/planner_board.h"
 #include "core/planning/planner_live_panel_controller.h"
 #include "core/planning/planner_route_controller.h"
 #include "core/planning/route_progress_board_model.h"
+#include "core/planning/terminal_instructions_controller.h"
 #include "password_reset_request_controller.h"
 #include "password_settings_controller.h"
 #include "replayed_shift.h"
@@ -37,5 +39,8 @@ namespace ControllerServices {
 [[nodiscard]] LiveFleetReader::Services liveFleet(AppRoot &root);
 [[nodiscard]] PlannerBoard::Services plannerBoard(AppRoot &root);
 [[nodiscard]] PlannerLivePanelController::Services plannerLivePanel(AppRoot &root);
+
+[[nodiscard]] MapAdminController::Services mapAdmin(AppRoot &root);
+[[nodiscard]] TerminalInstructionsController::Services terminalInstructions(AppRoot &root);
 
 } // namespace ControllerServices

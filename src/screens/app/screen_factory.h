@@ -36,6 +36,7 @@ public:
     [[nodiscard]] LogisticsSwitchBar::Services companySwitch() const;
     [[nodiscard]] DriverWorkspaceSection::Services workspace() const;
     [[nodiscard]] DeskModuleScreens::Services deskModules() const;
+    [[nodiscard]] MapAdminScreen::Services mapAdmin() const;
 
     // The first screen after the language check: the sign-in form, and the stored session's
     // home once restored.
@@ -65,6 +66,9 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> devScenarios();
     [[nodiscard]] std::unique_ptr<QWidget> upcoming(const QString &title);
     [[nodiscard]] std::unique_ptr<QWidget> mobilePlannerLite(const AuthSession &session);
+    // The driver's map of his own unit in the company he works for.
+    [[nodiscard]] std::unique_ptr<QWidget> driverMap(const QString &companyId,
+                                                     const QString &driverId);
 
 private:
     AppRoot &m_root;

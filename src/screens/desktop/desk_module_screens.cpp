@@ -38,6 +38,10 @@ std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &s
         return std::make_unique<RouteProgressBoard>(session, services.routeProgress);
     if (appId == u"live")
         return std::make_unique<PlannerBoardView>(session, services.plannerBoard);
+    if (appId == u"map")
+        return std::make_unique<MapAdminScreen>(
+            MapAdminOpening{.companyId = session.companyId(), .userPhone = session.phone()},
+            services.mapAdmin);
     return previewOf(appId, session, services.counts);
 }
 

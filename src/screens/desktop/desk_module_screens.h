@@ -3,6 +3,7 @@
 #include "core/auth/auth_session.h"
 #include "core/planning/planner_route_controller.h"
 #include "core/planning/route_progress_board_model.h"
+#include "screens/planning/map_admin_screen.h"
 #include "screens/planning/planner_board_view.h"
 
 #include <QWidget>
@@ -22,6 +23,7 @@ public:
         PlannerRouteController::Services plannerRoute;
         RouteProgressBoardModel::Services routeProgress;
         PlannerBoardView::Services plannerBoard;
+        MapAdminScreen::Services mapAdmin;
     };
 
     // The app's screen inside the shell; an app of no known id gets none.

@@ -326,6 +326,11 @@ void DriverScreen::workspaceTileTapped(const QString &id)
         m_navigator.push([screens, session] { return screens->passesMenu(session); });
     } else if (id == u"planner_lite") {
         m_navigator.push([screens, session] { return screens->mobilePlannerLite(session); });
+    } else if (id == u"map") {
+        const QString companyId = m_controller->activeCompanyId();
+        const QString driverId = m_controller->driverId();
+        m_navigator.push(
+            [screens, companyId, driverId] { return screens->driverMap(companyId, driverId); });
     } else if (id == u"admin") {
         openAdmin();
     } else if (id == u"superadmin") {
