@@ -36,14 +36,18 @@ public:
 
     QCoro::Task<ReadResult<QList<LiveDriverStatus>>> fetchLiveStatuses(LiveStatusQuery) override
     {
-        co_return statuses;
+        // A copy: GCC 12 moves a member named in a co_return.
+        co_return QList<LiveDriverStatus>(statuses);
     }
     QCoro::Task<ReadResult<QList<PlannedStop>>> fetchCompanyPlannedStops(QString,
                                                                         QString) override
     {
         co_return QList<PlannedStop>();
     }
-    QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override { co_return gates; }
+    QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override
+    {
+        co_return QList<GateDefinition>(gates);
+    }
     QCoro::Task<ReadResult<QList<TrafficJamAlert>>> fetchTrafficJams(QString) override
     {
         co_return QList<TrafficJamAlert>();

@@ -4,6 +4,7 @@
 #include "core/places/gate_role_labels.h"
 #include "core/planning/map_admin_points.h"
 #include "screens/widgets/prompt_dialog.h"
+#include "titled_dialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -47,16 +48,9 @@ MapPinDialog::MapPinDialog(Purpose purpose, GeoPoint point, const QString &mapHi
     , m_roleHint(new QLabel(this))
 {
     const bool adding = purpose == Purpose::add;
-    setObjectName(u"mapPinDialog"_s);
-    setWindowModality(Qt::WindowModal);
-    const QString title
-        = adding ? S::u(u"Поставити точку (для всіх)"_s) : S::u(u"Редагувати точку"_s);
-    setWindowTitle(title);
-    auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(title, this);
-    heading->setObjectName(u"dialogTitle"_s);
-    heading->setStyleSheet(u"font-weight: bold; font-size: 13pt;"_s);
-    layout->addWidget(heading);
+    QVBoxLayout *layout = TitledDialog::layOut(
+        this, u"mapPinDialog"_s,
+        adding ? S::u(u"Поставити точку (для всіх)"_s) : S::u(u"Редагувати точку"_s));
     layout->addWidget(new QLabel(MapAdminPoints::pointCaption(point), this));
     if (adding && !mapHint.isEmpty()) {
         auto *hint = new QPushButton(S::u(u"Підказка з карти:"_s) + u' ' + mapHint, this);
@@ -121,15 +115,8 @@ MapFirmDialog::MapFirmDialog(const QString &pinName, const QList<LocationFirm> &
     : QDialog(parent)
     , m_name(new QLineEdit(this))
 {
-    setObjectName(u"mapFirmDialog"_s);
-    setWindowModality(Qt::WindowModal);
-    const QString title = S::u(u"Додати фірму на локацію"_s);
-    setWindowTitle(title);
-    auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(title, this);
-    heading->setObjectName(u"dialogTitle"_s);
-    heading->setStyleSheet(u"font-weight: bold; font-size: 13pt;"_s);
-    layout->addWidget(heading);
+    QVBoxLayout *layout
+        = TitledDialog::layOut(this, u"mapFirmDialog"_s, S::u(u"Додати фірму на локацію"_s));
     layout->addWidget(new QLabel(pinName, this));
     layout->addWidget(mapDialogNote(
         S::u(u"Кілька фірм на одній адресі/координатах — ок. Назва як у вашій групі. Ворота "

@@ -4,6 +4,7 @@
 #include "core/l10n/supported_languages.h"
 #include "screens/app/snack_bar.h"
 #include "screens/widgets/prompt_dialog.h"
+#include "titled_dialog.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -198,15 +199,8 @@ TerminalInstructionDialog::TerminalInstructionDialog(const QString &readerLangua
     , m_phase(new QComboBox(this))
     , m_text(new QPlainTextEdit(this))
 {
-    setObjectName(u"instructionDialog"_s);
-    setWindowModality(Qt::WindowModal);
-    const QString title = S::u(u"✍️ Ваша інструкція"_s);
-    setWindowTitle(title);
-    auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(title, this);
-    heading->setObjectName(u"dialogTitle"_s);
-    heading->setStyleSheet(u"font-weight: bold; font-size: 13pt;"_s);
-    layout->addWidget(heading);
+    QVBoxLayout *layout
+        = TitledDialog::layOut(this, u"instructionDialog"_s, S::u(u"✍️ Ваша інструкція"_s));
     auto *language = new QLabel(u"Пишіть рідною мовою ("_s + nativeNameOf(readerLanguage)
                                     + u"). Інші прочитають переклад."_s,
                                 this);

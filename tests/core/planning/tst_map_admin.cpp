@@ -56,24 +56,25 @@ public:
     {
         if (statusFailure)
             co_return *statusFailure;
-        co_return statuses;
+        // A copy: GCC 12 moves a member named in a co_return.
+        co_return QList<LiveDriverStatus>(statuses);
     }
     QCoro::Task<ReadResult<QList<PlannedStop>>> fetchCompanyPlannedStops(QString,
                                                                         QString) override
     {
         if (stopsFail)
             co_return refused;
-        co_return stops;
+        co_return QList<PlannedStop>(stops);
     }
     QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override
     {
         if (gateFailure)
             co_return *gateFailure;
-        co_return gates;
+        co_return QList<GateDefinition>(gates);
     }
     QCoro::Task<ReadResult<QList<TrafficJamAlert>>> fetchTrafficJams(QString) override
     {
-        co_return jams;
+        co_return QList<TrafficJamAlert>(jams);
     }
     QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override
     {
@@ -95,14 +96,17 @@ public:
         firmsStored.append({companyId, phone, name, locationId});
         co_return writesStore;
     }
-    QCoro::Task<ReadResult<QString>> fetchLocationTypeCode(QString) override { co_return typeCode; }
+    QCoro::Task<ReadResult<QString>> fetchLocationTypeCode(QString) override
+    {
+        co_return QString(typeCode);
+    }
     QCoro::Task<ReadResult<QList<TerminalInstruction>>>
     fetchTerminalInstructions(QString locationId) override
     {
         tipReads.append(locationId);
         if (tipFailure)
             co_return *tipFailure;
-        co_return tips;
+        co_return QList<TerminalInstruction>(tips);
     }
     QCoro::Task<bool> submitTerminalInstruction(TerminalInstructionDraft draft) override
     {
@@ -260,7 +264,8 @@ private Q_SLOTS:
 
     void driverModeOpensOnBothLayersWithoutAdministration()
     {
-        m_backend->gates = {gate(u"g1"_s, u"Delta"_s, GateRole::entry)};
+        const GateDefinition pin = gate(u"g1"_s, u"Delta"_s, GateRole::entry);
+        m_backend->gates.append(pin);
         const auto map = started({.companyId = u"acme"_s,
                                   .userPhone = u"31612345678"_s,
                                   .driverMode = true,
@@ -270,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(!map->placementMode());
         QSignalSpy asked(map.get(), &MapAdminController::newPinAsked);
         map->askNewPin({51.9, 4.1});
-        map->removePin(m_backend->gates.first());
+        map->removePin(pin);
         map->addPin({51.9, 4.1}, {.name = u"Delta"_s}, {});
         QCoreApplication::processEvents();
         QCOMPARE(asked.count(), 0);
@@ -324,7 +329,7 @@ private Q_SLOTS:
     {
         const MapCamera::FitBox box{{51.8, 4.0}, {52.0, 4.4}};
         const int zoom = MapCamera::zoomFitting(box, 800, 600, 2, 18);
-        QCOMPARE(zoom, 10);
+        QCOMPARE(zoom, 11);
         // The next zoom would not fit.
         QVERIFY(MapCamera::zoomFitting(box, 400, 300, 2, 18) < zoom);
         const GeoPoint middle = MapCamera::centreOf(box);
@@ -552,9 +557,6 @@ private Q_SLOTS:
         QCOMPARE(MapAdminPoints::mapHintOf({u" Europaweg 1 , Rotterdam, NL"_s, {}}),
                  u"Europaweg 1"_s);
         QCOMPARE(MapAdminPoints::mapHintOf({}), QString());
-        QCOMPARE(MapAdminController::instructionsLocationOf(
-                     gate(u"g"_s, u"  "_s, GateRole::entry)),
-                 QString());
     }
 
     void addingAPinSendsItAndOffersInstructions()

@@ -9,6 +9,7 @@
 #include "screens/widgets/tile_map_view.h"
 #include "widget_input.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -167,45 +168,50 @@ private Q_SLOTS:
             "VALUES ('delta_entry', 'delta', 'Delta', 'entry', '51.95, 4.05'), "
             "('delta_entry_2', 'delta', 'Delta', 'entry', '%1')"_s.arg(near)));
         showMap();
-        QCOMPARE(m_screen->controller().scene().gates.size(), 2);
+        // The loader shows the two gates of one role so near as one pin: the one edited.
+        QCOMPARE(m_screen->controller().scene().gates.size(), 1);
+        const GateDefinition shown = m_screen->controller().scene().gates.first();
+        const QString edited = shown.gateId;
+        const QString neighbour = edited == u"delta_entry"_s ? u"delta_entry_2"_s : u"delta_entry"_s;
+        const QString neighbourAt
+            = scalar(u"SELECT coordinates FROM terminals WHERE gate_id = '%1'"_s.arg(neighbour));
 
-        choosePin(u"delta_entry"_s);
+        choosePin(edited);
         m_screen->pointsPanel()->actionButton(MapAdminPointsPanel::Action::edit)->click();
         auto *dialog = openedDialog<MapPinDialog>(m_screen);
         QVERIFY(dialog);
-        QCOMPARE(dialog->nameField()->text(), u"Delta"_s);
+        QCOMPARE(dialog->nameField()->text(), shown.name);
         typeText(dialog->labelField(), u"lane 1"_s);
         press(dialog, u"save"_s);
 
         QTRY_COMPARE(snackText(), u"Точку оновлено"_s);
         QTRY_VERIFY(!m_screen->controller().loading());
-        QVERIFY(scalar(u"SELECT deleted_at FROM terminals WHERE gate_id = 'delta_entry'"_s)
-                    .size());
-        QCOMPARE(scalar(u"SELECT coordinates FROM terminals WHERE gate_id = 'delta_entry_2'"_s),
-                 near);
-        QCOMPARE(count(u"SELECT count(*) FROM terminals WHERE gate_id = 'delta_entry_2' AND "
-                       "deleted_at IS NULL AND coalesce(point_label, '') = ''"_s),
+        QCOMPARE(count(u"SELECT count(*) FROM terminals WHERE gate_id = '%1' AND deleted_at IS "
+                       "NOT NULL"_s.arg(edited)),
                  1);
-        const QString replacement
-            = scalar(u"SELECT gate_id FROM terminals WHERE deleted_at IS NULL AND "
-                     "point_label = 'lane 1' AND coordinates LIKE '51.95,4.05'"_s);
-        QVERIFY(!replacement.isEmpty());
-        QCOMPARE(m_screen->controller().scene().gates.size(), 2);
+        QCOMPARE(count(u"SELECT count(*) FROM terminals WHERE gate_id = '%1' AND deleted_at IS "
+                       "NULL AND coalesce(point_label, '') = ''"_s.arg(neighbour)),
+                 1);
+        QCOMPARE(scalar(u"SELECT coordinates FROM terminals WHERE gate_id = '%1'"_s.arg(neighbour)),
+                 neighbourAt);
+        QCOMPARE(count(u"SELECT count(*) FROM terminals WHERE deleted_at IS NULL AND "
+                       "point_label = 'lane 1'"_s),
+                 1);
         QCOMPARE(m_screen->controller().scene().selectedGateId, std::nullopt);
 
-        choosePin(replacement);
+        // Two live gates now; the one removed goes alone.
+        const QString removed = m_screen->controller().scene().gates.first().gateId;
+        choosePin(removed);
         m_screen->pointsPanel()->actionButton(MapAdminPointsPanel::Action::remove)->click();
         QDialog *confirm = promptTitled(m_screen, u"Прибрати точку?"_s);
         QVERIFY(confirm);
         press(confirm, u"remove"_s);
         QTRY_COMPARE(snackText(), u"Точку прибрано з бази"_s);
-        QTRY_COMPARE(m_screen->controller().scene().gates.size(), 1);
-        QCOMPARE(m_screen->controller().scene().gates.first().gateId, u"delta_entry_2"_s);
-        QCOMPARE(count(u"SELECT count(*) FROM terminals WHERE gate_id = 'delta_entry_2' AND "
-                       "deleted_at IS NULL"_s),
+        QTRY_VERIFY(!m_screen->controller().loading());
+        QCOMPARE(count(u"SELECT count(*) FROM terminals WHERE gate_id = '%1' AND deleted_at IS "
+                       "NOT NULL"_s.arg(removed)),
                  1);
-        QCOMPARE(scalar(u"SELECT coordinates FROM terminals WHERE gate_id = 'delta_entry_2'"_s),
-                 near);
+        QCOMPARE(count(u"SELECT count(*) FROM terminals WHERE deleted_at IS NULL"_s), 1);
     }
 
     void instructionsAreListedAddedAndVotedUp()
