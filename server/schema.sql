@@ -1983,3 +1983,29 @@ CREATE OR REPLACE TRIGGER terminals_move
     BEFORE UPDATE OF coordinates, gate_role, location_id ON public.terminals
     FOR EACH ROW EXECUTE FUNCTION app_private.guard_pin_move();
 -- End of gate pin moves by drivers
+-- Terminal instructions: an upvote adds one in a single statement, so that votes cast at the same
+-- moment all count. NULL when there is no such tip. Row policies apply as to a direct update.
+CREATE OR REPLACE FUNCTION public.app_upvote_terminal_instruction(p_id text)
+RETURNS integer
+LANGUAGE plpgsql
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_upvotes integer;
+BEGIN
+    IF btrim(coalesce(p_id, '')) !~ '^[0-9]+$' THEN
+        RETURN NULL;
+    END IF;
+    UPDATE public.terminal_instructions
+       SET upvotes = coalesce(upvotes, 0) + 1
+     WHERE id = btrim(p_id)::bigint
+    RETURNING upvotes INTO v_upvotes;
+    RETURN v_upvotes;
+END
+$$;
+
+REVOKE ALL ON FUNCTION public.app_upvote_terminal_instruction(text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.app_upvote_terminal_instruction(text)
+    TO authenticated, service_role;
+
+-- End of terminal instructions

@@ -139,4 +139,14 @@ CmrDocumentsList::Services cmrDocuments(AppRoot &root)
     return {root.dataSender(), root.cmrDrafts(), root.clock()};
 }
 
+MapAdminController::Services mapAdmin(AppRoot &root)
+{
+    return {root.dataSender(), root.geocoding(), root.locationAliases(), root.clock()};
+}
+
+TerminalInstructionsController::Services terminalInstructions(AppRoot &root)
+{
+    return {root.dataSender(), root.translation().locale()};
+}
+
 } // namespace ControllerServices

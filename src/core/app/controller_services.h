@@ -9,11 +9,13 @@
 #include "core/fleet_chat/chat_settings_controller.h"
 #include "core/fleet_chat/fleet_chat_controller.h"
 #include "core/help/user_feedback_controller.h"
+#include "core/planning/map_admin_controller.h"
 #include "core/planning/planner_board.h"
 #include "core/planning/planner_live_panel_controller.h"
 #include "core/planning/planner_route_controller.h"
 #include "core/planning/route_progress_board_model.h"
 #include "core/reports/report_settings_controller.h"
+#include "core/planning/terminal_instructions_controller.h"
 #include "password_reset_request_controller.h"
 #include "password_settings_controller.h"
 #include "replayed_shift.h"
@@ -51,5 +53,8 @@ namespace ControllerServices {
 [[nodiscard]] ChatSettingsController::Services chatSettings(AppRoot &root);
 [[nodiscard]] CmrCaptureController::Services cmrCapture(AppRoot &root);
 [[nodiscard]] CmrDocumentsList::Services cmrDocuments(AppRoot &root);
+
+[[nodiscard]] MapAdminController::Services mapAdmin(AppRoot &root);
+[[nodiscard]] TerminalInstructionsController::Services terminalInstructions(AppRoot &root);
 
 } // namespace ControllerServices

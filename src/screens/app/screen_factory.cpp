@@ -1,5 +1,6 @@
 #include "screen_factory.h"
 
+#include "app_bar.h"
 #include "auth_bootstrap_screen.h"
 #include "brenmoor_role_pick_screen.h"
 #include "core/app/app_root.h"
@@ -7,6 +8,7 @@
 #include "core/app/controller_services.h"
 #include "core/app/home_route.h"
 #include "core/help/driver_help_items.h"
+#include "core/l10n/s.h"
 #include "core/l10n/translation.h"
 #include "desktop_driver_hint.h"
 #include "home_menu_screen.h"
@@ -33,6 +35,10 @@
 #include "screens/planning/mobile_planner_lite_screen.h"
 #include "screen_navigator.h"
 #include "upcoming_screen.h"
+
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
 
 ScreenFactory::ScreenFactory(AppRoot &root, AppShellController &shell, ScreenNavigator &navigator)
     : QObject(&shell)
@@ -84,7 +90,15 @@ DeskModuleScreens::Services ScreenFactory::deskModules() const
             ControllerServices::routeProgress(m_root),
             {ControllerServices::plannerBoard(m_root), m_root.version()},
             [this](const AuthSession &session) { return cmrDocuments(session); },
-            [this](const AuthSession &session) { return cmrCapture(session, {}); }};
+            [this](const AuthSession &session) { return cmrCapture(session, {}); },
+            mapAdmin()};
+}
+
+MapAdminScreen::Services ScreenFactory::mapAdmin() const
+{
+    return {ControllerServices::mapAdmin(m_root),
+            {ControllerServices::terminalInstructions(m_root), m_root.clock()},
+            m_root.mapTiles()};
 }
 
 std::unique_ptr<QWidget> ScreenFactory::authBootstrap()
@@ -215,6 +229,19 @@ std::unique_ptr<QWidget> ScreenFactory::devScenarios()
 std::unique_ptr<QWidget> ScreenFactory::upcoming(const QString &title)
 {
     return std::make_unique<UpcomingScreen>(title, m_navigator);
+}
+
+std::unique_ptr<QWidget> ScreenFactory::driverMap(const QString &companyId,
+                                                  const QString &driverId)
+{
+    auto screen = std::make_unique<MapAdminScreen>(MapAdminOpening{.companyId = companyId,
+                                                                   .userPhone = driverId,
+                                                                   .driverMode = true,
+                                                                   .driverPhoneFilter = driverId},
+                                                   mapAdmin());
+    connect(screen->appBar()->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked,
+            &m_navigator, &ScreenNavigator::pop);
+    return screen;
 }
 
 std::unique_ptr<QWidget> ScreenFactory::mobilePlannerLite(const AuthSession &session)

@@ -37,6 +37,7 @@ public:
     [[nodiscard]] LogisticsSwitchBar::Services companySwitch() const;
     [[nodiscard]] DriverWorkspaceSection::Services workspace() const;
     [[nodiscard]] DeskModuleScreens::Services deskModules() const;
+    [[nodiscard]] MapAdminScreen::Services mapAdmin() const;
 
     // The first screen after the language check: the sign-in form, and the stored session's
     // home once restored.
@@ -80,6 +81,9 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> cmrCapture(const AuthSession &session,
                                                       const CmrCaptureRequest &request) const;
     [[nodiscard]] std::unique_ptr<QWidget> cmrDocuments(const AuthSession &session) const;
+    // The driver's map of his own unit in the company he works for.
+    [[nodiscard]] std::unique_ptr<QWidget> driverMap(const QString &companyId,
+                                                     const QString &driverId);
 
 private:
     [[nodiscard]] PlannerRoutePanel::Services plannerRoutePanel() const;

@@ -39,6 +39,10 @@ std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &s
         return std::make_unique<PlannerBoardView>(session, services.plannerBoard);
     if (appId == u"cmr")
         return services.cmrNotes(session);
+    if (appId == u"map")
+        return std::make_unique<MapAdminScreen>(
+            MapAdminOpening{.companyId = session.companyId(), .userPhone = session.phone()},
+            services.mapAdmin);
     return previewOf(appId, session, services.counts);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/planning/route_progress_board_model.h"
+#include "screens/planning/map_admin_screen.h"
 #include "screens/planning/planner_board_view.h"
 #include "screens/planning/planner_route_panel.h"
 
@@ -26,6 +27,7 @@ public:
         // The company's CMR notes, and a new note; both push further screens.
         std::function<std::unique_ptr<QWidget>(const AuthSession &)> cmrNotes;
         std::function<std::unique_ptr<QWidget>(const AuthSession &)> newCmrNote;
+        MapAdminScreen::Services mapAdmin;
     };
 
     // The app's screen inside the shell; an app of no known id gets none.

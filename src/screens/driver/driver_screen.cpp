@@ -341,6 +341,11 @@ void DriverScreen::workspaceTileTapped(const QString &id)
         m_navigator.push([screens] { return screens->driverHelp(); });
     } else if (id == u"feedback") {
         m_navigator.push([screens, session] { return screens->userFeedback(session); });
+    } else if (id == u"map") {
+        const QString companyId = m_controller->activeCompanyId();
+        const QString driverId = m_controller->driverId();
+        m_navigator.push(
+            [screens, companyId, driverId] { return screens->driverMap(companyId, driverId); });
     } else if (id == u"admin") {
         openAdmin();
     } else if (id == u"superadmin") {

@@ -67,6 +67,12 @@ QPointF TileMapView::pointAt(GeoPoint point) const
         + QPointF(width() / 2.0, height() / 2.0);
 }
 
+GeoPoint TileMapView::positionAt(QPointF widgetPoint) const
+{
+    return MapProjection::position(
+        centrePixel() + widgetPoint - QPointF(width() / 2.0, height() / 2.0), m_zoom);
+}
+
 QList<TileMapView::PlacedTile> TileMapView::visibleTiles() const
 {
     const QPointF origin = centrePixel() - QPointF(width() / 2.0, height() / 2.0);

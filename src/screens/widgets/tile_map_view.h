@@ -48,6 +48,8 @@ public:
     void setMarkers(QList<Marker> markers);
     // Where a position is drawn in the widget.
     [[nodiscard]] QPointF pointAt(GeoPoint point) const;
+    // The position drawn at a point of the widget.
+    [[nodiscard]] GeoPoint positionAt(QPointF widgetPoint) const;
     // The tiles asked for and not yet come.
     [[nodiscard]] int pendingTiles() const { return int(m_pending.size()); }
     [[nodiscard]] bool hasTile(MapTileId id) const { return m_cache.contains(id); }

@@ -15,6 +15,11 @@ QCoro::Task<bool> PlacesBackend::softDeleteTerminalPin(PinDeletion deletion)
     return forwardOrNeutral(&PlacesBackend::softDeleteTerminalPin, deletion);
 }
 
+QCoro::Task<PlacesBackend::PinRemoval> PlacesBackend::softDeleteOnePin(PinDeletion deletion)
+{
+    return forwardOrNeutral(&PlacesBackend::softDeleteOnePin, deletion);
+}
+
 QCoro::Task<bool> PlacesBackend::recordPointConfirmation(PointConfirmation confirmation)
 {
     return forwardOrNeutral(&PlacesBackend::recordPointConfirmation, confirmation);

@@ -43,6 +43,12 @@ public:
         std::optional<double> latitude;
         std::optional<double> longitude;
     };
+    // How far the removal of one pin went.
+    enum class PinRemoval {
+        notRemoved, // no gate id, or the device could not tombstone it
+        removed, // deleted in the backend and tombstoned here
+        removedOnDeviceOnly, // the backend kept it: only this device hides it
+    };
     struct PointConfirmation
     {
         QString action;
@@ -91,6 +97,9 @@ public:
     virtual QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point);
     // True once the pin is tombstoned at least on this device.
     virtual QCoro::Task<bool> softDeleteTerminalPin(PinDeletion deletion);
+    // That one pin, its twins left alone (a planner removing one gate among several), and
+    // whether the backend deleted it or only this device hides it.
+    virtual QCoro::Task<PinRemoval> softDeleteOnePin(PinDeletion deletion);
     // Whether the confirmation row was stored; the pin's trust counters move either way.
     virtual QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation);
     virtual QCoro::Task<bool> recordTerminalSample(TerminalSample sample);

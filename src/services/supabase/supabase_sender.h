@@ -2,6 +2,7 @@
 
 #include "core/places/geo_point.h"
 #include "core/places/pin_trust.h"
+#include "core/places/pin_twins.h"
 #include "services/backend/data_sender.h"
 
 #include <QCoro/QCoroTask>
@@ -63,6 +64,7 @@ public:
     QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override;
     QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
     QCoro::Task<bool> softDeleteTerminalPin(PinDeletion deletion) override;
+    QCoro::Task<PinRemoval> softDeleteOnePin(PinDeletion deletion) override;
     QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
     QCoro::Task<bool> recordTerminalSample(TerminalSample sample) override;
     QCoro::Task<ReadResult<QList<LocationBoundary>>> fetchLocationBoundaries() override;
@@ -229,6 +231,8 @@ private:
                                                                   QStringList variants, bool loose);
     // Renumbers the stops one update each, where the backend lacks the reorder procedure.
     QCoro::Task<bool> _reorderStopByStop(QStringList orderedIds);
+    // An upvote by reading and writing the count, where the backend lacks the procedure.
+    QCoro::Task<bool> _upvoteByPatch(QString instructionId);
     QCoro::Task<QString> _translatedInstructionText(QString instructionId, QString text,
                                                     QString sourceLang, QString appLang);
     // What one upload of a journal entry came to: the stored row (empty when the backend held
@@ -252,6 +256,11 @@ private:
     // the counters after the change, nullopt when there is no such pin.
     QCoro::Task<std::optional<PinCounters>> _bumpPinTrustByPatch(PinFeedback feedback,
                                                                  QString gateId);
+    // The pin a deletion is about, with its stored row's place, role and position.
+    QCoro::Task<PinToDelete> _pinToDelete(PinDeletion deletion);
+    // Soft-deletes the plan's pins in the backend and tombstones them here; whether the backend
+    // took every one.
+    QCoro::Task<bool> _tombstonePins(PinDeletionPlan plan);
     // The first row of a pin read with the columns asked for; nullopt when there is no such pin.
     QCoro::Task<ReadResult<std::optional<QJsonObject>>> _pinRow(QString gateId,
                                                                 QStringList columns);

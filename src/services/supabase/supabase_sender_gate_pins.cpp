@@ -336,15 +336,9 @@ QCoro::Task<WriteResult> SupabaseSender::createNewTerminal(NewTerminalPoint poin
     co_return inserted;
 }
 
-QCoro::Task<bool> SupabaseSender::softDeleteTerminalPin(PinDeletion deletion)
+QCoro::Task<PinToDelete> SupabaseSender::_pinToDelete(PinDeletion deletion)
 {
     const QString gateId = deletion.gateId.trimmed();
-    if (gateId.isEmpty()) {
-        qCInfo(lcSupabase).noquote()
-            << u"[Supabase] softDeleteTerminalPin skipped (no gate_id; loc=%1)"_s.arg(
-                   deletion.locationId);
-        co_return false;
-    }
     const QStringList pinColumns
         = {u"gate_id"_s, u"location_id"_s, u"gate_role"_s, u"coordinates"_s};
     // A pin that cannot be read is deleted by what the caller tells of it.
@@ -352,8 +346,39 @@ QCoro::Task<bool> SupabaseSender::softDeleteTerminalPin(PinDeletion deletion)
     const std::optional<QJsonObject> storedRow = row.valueOr(std::nullopt);
     const std::optional<StoredPin> stored
         = storedRow ? std::optional(storedPinOf(*storedRow)) : std::nullopt;
-    const PinToDelete pin = PinTwins::pinToDelete(gateId, deletion.locationId, deletion.latitude,
-                                                  deletion.longitude, stored);
+    co_return PinTwins::pinToDelete(gateId, deletion.locationId, deletion.latitude,
+                                    deletion.longitude, stored);
+}
+
+QCoro::Task<bool> SupabaseSender::_tombstonePins(PinDeletionPlan plan)
+{
+    const QJsonObject changes{{u"deleted_at"_s, utcNowText(now())}};
+    bool allPatched = true;
+    for (const QString &id : plan.gateIds) {
+        const QString filter = F::eq(u"gate_id"_s, id);
+        const bool patched = co_await _patch(terminalsTable, filter, changes);
+        if (!patched) {
+            allPatched = false;
+            qCWarning(lcSupabase).noquote()
+                << u"[Supabase] softDelete terminals gate_id=%1 failed; local tombstone only"_s.arg(
+                       id);
+        }
+    }
+    m_services.deletedPins.markDeletedWithCoords(plan.positions, plan.gateIds);
+    for (const QString &id : plan.gateIds)
+        m_services.rejectedPins.reject(id);
+    co_return allPatched;
+}
+
+QCoro::Task<bool> SupabaseSender::softDeleteTerminalPin(PinDeletion deletion)
+{
+    if (deletion.gateId.trimmed().isEmpty()) {
+        qCInfo(lcSupabase).noquote()
+            << u"[Supabase] softDeleteTerminalPin skipped (no gate_id; loc=%1)"_s.arg(
+                   deletion.locationId);
+        co_return false;
+    }
+    const PinToDelete pin = co_await _pinToDelete(deletion);
 
     QList<StoredPin> placePins;
     if (pin.mayHaveTwins()) {
@@ -367,20 +392,19 @@ QCoro::Task<bool> SupabaseSender::softDeleteTerminalPin(PinDeletion deletion)
             placePins.append(storedPinOf(placeRow));
     }
     const PinDeletionPlan plan = PinTwins::plan(pin, placePins);
-
-    const QJsonObject changes{{u"deleted_at"_s, utcNowText(now())}};
-    for (const QString &id : plan.gateIds) {
-        const QString filter = F::eq(u"gate_id"_s, id);
-        const bool patched = co_await _patch(terminalsTable, filter, changes);
-        if (!patched)
-            qCWarning(lcSupabase).noquote()
-                << u"[Supabase] softDelete terminals gate_id=%1 failed; local tombstone only"_s.arg(
-                       id);
-    }
-    m_services.deletedPins.markDeletedWithCoords(plan.positions, plan.gateIds);
-    for (const QString &id : plan.gateIds)
-        m_services.rejectedPins.reject(id);
+    const bool inBackend = co_await _tombstonePins(plan);
+    Q_UNUSED(inBackend) // tombstoned on the device either way
     co_return true;
+}
+
+QCoro::Task<SupabaseSender::PinRemoval> SupabaseSender::softDeleteOnePin(PinDeletion deletion)
+{
+    if (deletion.gateId.trimmed().isEmpty())
+        co_return PinRemoval::notRemoved;
+    const PinToDelete pin = co_await _pinToDelete(deletion);
+    const PinDeletionPlan plan = PinTwins::plan(pin, {});
+    const bool inBackend = co_await _tombstonePins(plan);
+    co_return inBackend ? PinRemoval::removed : PinRemoval::removedOnDeviceOnly;
 }
 
 QCoro::Task<bool> SupabaseSender::recordPointConfirmation(PointConfirmation confirmation)

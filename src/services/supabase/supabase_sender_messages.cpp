@@ -20,6 +20,7 @@ namespace {
 
 const QString chatTable = u"chat_messages"_s;
 const QString instructionsTable = u"terminal_instructions"_s;
+const QString upvoteProcedure = u"app_upvote_terminal_instruction"_s;
 const QString translatedTextColumn = u"translated_text"_s;
 const QString photoBucket = u"report-photos"_s;
 // How long a photo upload may go without any progress.
@@ -276,7 +277,23 @@ QCoro::Task<bool> SupabaseSender::upvoteTerminalInstruction(QString instructionI
     const QString id = instructionId.trimmed();
     if (id.isEmpty())
         co_return false;
-    const QString filter = PostgrestFilter::eq(u"id"_s, id);
+    // One statement in the backend, so that votes cast at the same moment all count.
+    const QJsonObject arguments{{u"p_id"_s, id}};
+    const std::chrono::milliseconds timeout = m_rest.timeout();
+    const RestResult result = co_await _rpc(upvoteProcedure, arguments, timeout);
+    if (result.saysProcedureMissing()) {
+        const bool counted = co_await _upvoteByPatch(id);
+        co_return counted;
+    }
+    // The procedure answers null for no such tip.
+    co_return result.isSuccess() && !result.json.isNull();
+}
+
+// A backend without the procedure: the count is read and written back, so two votes at the same
+// moment may count once.
+QCoro::Task<bool> SupabaseSender::_upvoteByPatch(QString instructionId)
+{
+    const QString filter = PostgrestFilter::eq(u"id"_s, instructionId);
     const QString query = PostgrestFilter::join(
         {filter, PostgrestFilter::select({u"upvotes"_s}), PostgrestFilter::limit(1)});
     const ReadResult<QList<QJsonObject>> rows = co_await _get(instructionsTable, query);

@@ -219,7 +219,7 @@ private Q_SLOTS:
         QTest::mouseClick(shell->homeGrid()->tileOf(u"map"_s), Qt::LeftButton);
 
         QCOMPARE(shell->selectedAppId(), std::optional<QString>(u"map"_s));
-        QVERIFY(qobject_cast<ModulePreview *>(shell->shownApp()));
+        QVERIFY(qobject_cast<MapAdminScreen *>(shell->shownApp()));
         QCOMPARE(log.linesStartingWith(u"[F47] spawn failed: no process control"_s).size(), 1);
     }
 

@@ -398,7 +398,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tile");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("map") << u"map"_s << u"Мапа — скоро"_s << QString();
+        QTest::newRow("map") << u"map"_s << QString() << u"MapAdminScreen"_s;
         QTest::newRow("chat") << u"chat"_s << QString() << u"FleetChatScreen"_s;
         QTest::newRow("cmr") << u"cmr"_s << QString() << u"CmrCaptureScreen"_s;
         QTest::newRow("mechanic") << u"mechanic"_s << u"Звіт механіку — скоро"_s << QString();

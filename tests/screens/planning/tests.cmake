@@ -7,3 +7,4 @@ trabbet_add_test(tst_route_progress_board SCREENS SOURCES tst_route_progress_boa
 trabbet_add_test(tst_planner_board_view SCREENS SOURCES tst_planner_board_view.cpp)
 trabbet_add_test(tst_planner_board_backend SCREENS POSTGRES SOURCES tst_planner_board_backend.cpp)
 trabbet_add_test(tst_planner_panels SCREENS SOURCES tst_planner_panels.cpp)
+trabbet_add_test(tst_map_admin_backend SCREENS POSTGRES SOURCES tst_map_admin_backend.cpp)

@@ -566,6 +566,23 @@ private Q_SLOTS:
         QCOMPARE(instructions.at(1).translatedText, u"Use lane 3"_s);
     }
 
+    void upvotesCastAtTheSameMomentAllCount()
+    {
+        exec(u"DELETE FROM terminal_instructions"_s);
+        const DataSender::TerminalInstructionDraft draft{u"+31 6 1111 1111"_s, u"ect-delta"_s,
+                                                         u"gate"_s, u"en"_s, u"Lane 3"_s};
+        QVERIFY(QCoro::waitFor(m_sender->submitTerminalInstruction(draft)));
+        const QString id = scalar(u"SELECT id FROM terminal_instructions"_s);
+        // Both requests are on their way before either answers.
+        auto first = m_sender->upvoteTerminalInstruction(id);
+        auto second = m_sender->upvoteTerminalInstruction(id);
+        QVERIFY(QCoro::waitFor(std::move(first)));
+        QVERIFY(QCoro::waitFor(std::move(second)));
+        QCOMPARE(scalar(u"SELECT upvotes FROM terminal_instructions WHERE id = %1"_s.arg(id)),
+                 u"2"_s);
+        QVERIFY(!QCoro::waitFor(m_sender->upvoteTerminalInstruction(u"not-a-number"_s)));
+    }
+
     // An older schema: no password procedure, no chat configuration or legal data columns.
     void olderSchema()
     {

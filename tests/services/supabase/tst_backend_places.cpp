@@ -318,6 +318,41 @@ private Q_SLOTS:
         QCOMPARE(gates.size(), 2);
     }
 
+    void removingOnePinLeavesItsNeighbourOfTheSameRole()
+    {
+        insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
+        insertPin(u"ect-delta_entry_2"_s, u"entry"_s, north(yard, 20));
+        const auto removal = QCoro::waitFor(
+            m_sender->softDeleteOnePin({u"ect-delta_entry"_s, u"ect-delta"_s, yard.lat, yard.lng}));
+        QCOMPARE(removal, DataSender::PinRemoval::removed);
+        QVERIFY(pinColumn(u"ect-delta_entry"_s, u"deleted_at"_s) != u"<null>"_s);
+        QCOMPARE(pinColumn(u"ect-delta_entry_2"_s, u"deleted_at"_s), u"<null>"_s);
+        QCOMPARE(pinColumn(u"ect-delta_entry_2"_s, u"coordinates"_s),
+                 coordinates(north(yard, 20)));
+        QCOMPARE(m_tombstones->snapshot().ids, QSet<QString>{u"ect-delta_entry"_s});
+        const QList<GateDefinition> gates = readValue(m_sender->fetchGates());
+        QCOMPARE(gates.size(), 1);
+        QCOMPARE(gates[0].gateId, u"ect-delta_entry_2"_s);
+    }
+
+    void removingOnePinWithoutTheBackendSaysItIsHiddenOnlyHere()
+    {
+        insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
+        auto unreachable = TestRoot{.backend = QUrl(u"http://127.0.0.1:9"_s),
+                                    .anonKey = m_backend->anonKey(),
+                                    .preferences = m_prefs,
+                                    .sessionToken = m_token}
+                               .build();
+        DataSender &offline = unreachable->dataSender().delegate();
+        const auto removal = QCoro::waitFor(
+            offline.softDeleteOnePin({u"ect-delta_entry"_s, u"ect-delta"_s, yard.lat, yard.lng}));
+        QCOMPARE(removal, DataSender::PinRemoval::removedOnDeviceOnly);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"deleted_at"_s), u"<null>"_s);
+        QVERIFY(unreachable->deletedPins().snapshot().isDeleted(u"ect-delta_entry"_s));
+        QCOMPARE(QCoro::waitFor(offline.softDeleteOnePin({u" "_s, {}, {}, {}})),
+                 DataSender::PinRemoval::notRemoved);
+    }
+
     void softDeleteWithoutAnIdDoesNothing()
     {
         QVERIFY(
