@@ -1,14 +1,12 @@
 #include "rig_question_dialogs.h"
 
 #include "core/l10n/s.h"
+#include "screens/cmr/cmr_container_handoff_dialog.h"
 #include "screens/widgets/prompt_dialog.h"
 
 #include <QDialog>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -115,41 +113,7 @@ QCoro::Task<bool> RigQuestionDialogs::confirmChassisHere(ChassisElsewhereQuestio
 
 QCoro::Task<std::optional<CmrNextCarrier>> RigQuestionDialogs::askNextCarrier(QString container)
 {
-    QDialog *dialog = PromptDialog::make(m_screen, S::u(u"Наступний перевізник"_s),
-                                         S::u(u"Контейнер"_s) + u": "_s + container, false);
-    dialog->setObjectName(u"nextCarrierForm"_s);
-    auto *form = new QFormLayout;
-    const auto field = [dialog, form](const QString &name, const QString &label) {
-        auto *edit = new QLineEdit(dialog);
-        edit->setObjectName(name);
-        form->addRow(label, edit);
-        return edit;
-    };
-    QLineEdit *company = field(u"carrierCompany"_s, S::u(u"Компанія"_s));
-    QLineEdit *requisites = field(u"carrierRequisites"_s, S::u(u"Реквізити"_s));
-    QLineEdit *plate = field(u"carrierPlate"_s, S::u(u"Держномер"_s));
-    QLineEdit *firstName = field(u"carrierFirstName"_s, S::u(u"Імʼя водія"_s));
-    QLineEdit *lastName = field(u"carrierLastName"_s, S::u(u"Прізвище водія"_s));
-    static_cast<QVBoxLayout *>(dialog->layout())->addLayout(form);
-    QHBoxLayout *row = PromptDialog::buttonRow(dialog);
-    PromptDialog::addButton(dialog, row, S::u(u"Скасувати"_s), u"cancel"_s, QDialog::Rejected);
-    PromptDialog::addButton(dialog, row, S::u(u"Зберегти"_s), u"confirm"_s, QDialog::Accepted)
-        ->setDefault(true);
-    // The texts are read before the dialog closes: run() deletes it afterwards.
-    CmrNextCarrier carrier;
-    QObject::connect(dialog, &QDialog::accepted, dialog,
-                     [&carrier, company, requisites, plate, firstName, lastName] {
-                         carrier = {.companyName = company->text().trimmed(),
-                                    .companyRequisites = requisites->text().trimmed(),
-                                    .truckPlate = plate->text().trimmed().toUpper(),
-                                    .driverFirstName = firstName->text().trimmed(),
-                                    .driverLastName = lastName->text().trimmed()};
-                     });
-    auto answering = PromptDialog::run(dialog);
-    const int result = co_await answering;
-    if (result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return carrier;
+    return CmrContainerHandoffDialog::ask(m_screen, std::move(container));
 }
 
 QCoro::Task<> RigQuestionDialogs::showDropReportNotice()

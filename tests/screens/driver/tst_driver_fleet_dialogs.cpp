@@ -1,6 +1,9 @@
 #include "claims_token.h"
 #include "core/app/app_root.h"
 #include "core/driver/driver_state_storage.h"
+#include "core/place_services/location_alias_cloud_sync.h"
+#include "core/places/location_alias_registry.h"
+#include "core/platform/notices.h"
 #include "core/places/gate_loader.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/trips/trip_controller.h"
@@ -55,11 +58,19 @@ class TestDriverFleetDialogs : public QObject
     MemoryPreferenceStore m_preferences;
     GateLoader m_places;
     VirtualClock m_clock;
+    ScriptedDataSender m_backend;
+    LocationAliasRegistry m_aliases{m_preferences};
+    LocationAliasCloudSync m_aliasSync{m_backend, m_aliases, m_clock};
+    Notices m_notices;
 
     [[nodiscard]] DriverDialogPrompts::Services
     promptServices(const TerminalSuggestionsService &suggestions)
     {
-        return {.places = {suggestions, m_places}, .preferences = m_preferences, .clock = m_clock};
+        return {.places = {suggestions, m_places},
+                .preferences = m_preferences,
+                .clock = m_clock,
+                .aliasSync = m_aliasSync,
+                .notices = m_notices};
     }
 
 private Q_SLOTS:

@@ -131,11 +131,11 @@ private Q_SLOTS:
         screen.show();
         RigQuestionDialogs prompts(&screen);
         auto asking = prompts.askNextCarrier(u"MSCU1234565"_s);
-        QDialog *form = openDialog(screen, u"nextCarrierForm"_s);
+        QDialog *form = openDialog(screen, u"cmrContainerHandoff"_s);
         QVERIFY(form);
-        QTest::keyClicks(form->findChild<QLineEdit *>(u"carrierCompany"_s), u" Lindqvist BV "_s);
-        QTest::keyClicks(form->findChild<QLineEdit *>(u"carrierPlate"_s), u"bt-45-xl"_s);
-        QTest::keyClicks(form->findChild<QLineEdit *>(u"carrierLastName"_s), u"Verbeek"_s);
+        QTest::keyClicks(form->findChild<QLineEdit *>(u"handoffCompany"_s), u" Lindqvist BV "_s);
+        QTest::keyClicks(form->findChild<QLineEdit *>(u"handoffTruckPlate"_s), u"bt-45-xl"_s);
+        QTest::keyClicks(form->findChild<QLineEdit *>(u"handoffLastName"_s), u"Verbeek"_s);
         form->findChild<QPushButton *>(u"confirm"_s)->click();
         const std::optional<CmrNextCarrier> carrier = QCoro::waitFor(asking);
         QVERIFY(carrier);
@@ -151,9 +151,9 @@ private Q_SLOTS:
         screen.show();
         RigQuestionDialogs prompts(&screen);
         auto asking = prompts.askNextCarrier(u"MSCU1234565"_s);
-        QDialog *form = openDialog(screen, u"nextCarrierForm"_s);
+        QDialog *form = openDialog(screen, u"cmrContainerHandoff"_s);
         QVERIFY(form);
-        QTest::keyClicks(form->findChild<QLineEdit *>(u"carrierCompany"_s), u"Lindqvist BV"_s);
+        QTest::keyClicks(form->findChild<QLineEdit *>(u"handoffCompany"_s), u"Lindqvist BV"_s);
         form->findChild<QPushButton *>(u"cancel"_s)->click();
         QCOMPARE(QCoro::waitFor(asking), std::nullopt);
     }
