@@ -51,7 +51,8 @@ public:
     QCoro::Task<Reading> readText(QString imagePath) override
     {
         read << imagePath;
-        co_return reading;
+        const Reading answer = reading;
+        co_return answer;
     }
 };
 

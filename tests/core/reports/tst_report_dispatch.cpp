@@ -73,7 +73,8 @@ public:
     {
         Q_UNUSED(threadId);
         Q_UNUSED(limit);
-        co_return thread;
+        const QList<ChatMessage> answer = thread;
+        co_return answer;
     }
     QCoro::Task<ReadResult<std::optional<QString>>>
     fetchChatMessageTranslation(QString messageId, QString targetLang) override
