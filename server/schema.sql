@@ -2009,3 +2009,42 @@ GRANT EXECUTE ON FUNCTION public.app_upvote_terminal_instruction(text)
     TO authenticated, service_role;
 
 -- End of terminal instructions
+
+-- Maintenance reports
+-- A mechanic's change of a report appends its history event and sets the status, the note and
+-- the severity in a single statement, so that changes made at the same moment all keep their
+-- events. Row policies apply as to a direct update; NULL when no row was changed (no such report,
+-- or one the caller may not change).
+CREATE OR REPLACE FUNCTION public.app_update_maintenance_report(
+    p_id text, p_status text, p_event jsonb, p_updated_by text,
+    p_mechanic_note text DEFAULT NULL, p_severity text DEFAULT NULL)
+RETURNS bigint
+LANGUAGE plpgsql
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_id bigint;
+BEGIN
+    IF btrim(coalesce(p_id, '')) !~ '^[0-9]+$' OR jsonb_typeof(p_event) IS DISTINCT FROM 'object'
+       OR btrim(coalesce(p_status, '')) = '' THEN
+        RETURN NULL;
+    END IF;
+    UPDATE public.vehicle_maintenance
+       SET history = CASE WHEN jsonb_typeof(history) = 'array' THEN history ELSE '[]'::jsonb END
+                     || jsonb_build_array(p_event),
+           status = p_status,
+           mechanic_note = coalesce(p_mechanic_note, mechanic_note),
+           severity = coalesce(p_severity, severity),
+           updated_at = localtimestamp,
+           updated_by = regexp_replace(coalesce(p_updated_by, ''), '[^0-9]', '', 'g')
+     WHERE id = btrim(p_id)::bigint
+    RETURNING id INTO v_id;
+    RETURN v_id;
+END
+$$;
+
+REVOKE ALL ON FUNCTION public.app_update_maintenance_report(text, text, jsonb, text, text, text)
+    FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.app_update_maintenance_report(text, text, jsonb, text, text, text)
+    TO authenticated, service_role;
+-- End of maintenance reports

@@ -31,10 +31,12 @@ public:
         QString unitLabel;
         QString unitType;
     };
-    // A mechanic's change of a report; history replaces the stored list.
+    // A mechanic's change of a report; the event (a MaintenanceHistoryEvent::toJson object) is
+    // appended to the history the backend holds, so that changes made at the same moment all
+    // keep theirs.
     struct MaintenanceUpdate
     {
-        QList<QJsonObject> history;
+        QJsonObject event;
         QString reportId;
         QString status;
         QString updatedByPhone;

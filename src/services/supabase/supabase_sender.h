@@ -233,6 +233,9 @@ private:
     QCoro::Task<bool> _reorderStopByStop(QStringList orderedIds);
     // An upvote by reading and writing the count, where the backend lacks the procedure.
     QCoro::Task<bool> _upvoteByPatch(QString instructionId);
+    // A maintenance change by reading and writing the history, where the backend lacks the
+    // procedure.
+    QCoro::Task<bool> _updateMaintenanceByPatch(MaintenanceUpdate update);
     QCoro::Task<QString> _translatedInstructionText(QString instructionId, QString text,
                                                     QString sourceLang, QString appLang);
     // What one upload of a journal entry came to: the stored row (empty when the backend held

@@ -20,6 +20,7 @@ namespace {
 
 const QString maintenanceTable = u"vehicle_maintenance"_s;
 const QString journalTable = u"vehicle_board_journal"_s;
+const QString maintenanceUpdateProcedure = u"app_update_maintenance_report"_s;
 // The local id an entry was uploaded under; the backend keeps each once.
 const QString uploadKeyColumn = u"client_entry_id"_s;
 // Columns an older schema may lack.
@@ -202,17 +203,48 @@ QCoro::Task<bool> SupabaseSender::submitMaintenanceReport(MaintenanceSubmission 
 
 QCoro::Task<bool> SupabaseSender::updateMaintenanceReport(MaintenanceUpdate update)
 {
+    QJsonObject arguments{
+        {u"p_id"_s, update.reportId},
+        {u"p_status"_s, update.status},
+        {u"p_event"_s, update.event},
+        {u"p_updated_by"_s, InputNormalizer::cleanPhone(update.updatedByPhone)},
+    };
+    if (update.mechanicNote)
+        arguments.insert(u"p_mechanic_note"_s, *update.mechanicNote);
+    if (update.severity)
+        arguments.insert(u"p_severity"_s, *update.severity);
+    // One statement in the backend appends the event and sets the rest.
+    const std::chrono::milliseconds timeout = m_rest.timeout();
+    const RestResult result = co_await _rpc(maintenanceUpdateProcedure, arguments, timeout);
+    if (result.saysProcedureMissing()) {
+        const bool stored = co_await _updateMaintenanceByPatch(update);
+        co_return stored;
+    }
+    // The procedure answers null when no row was changed.
+    co_return result.isSuccess() && !result.json.isNull();
+}
+
+// A backend without the procedure: the stored history is read and written back with the event,
+// so two changes at the same moment may keep only one event.
+QCoro::Task<bool> SupabaseSender::_updateMaintenanceByPatch(MaintenanceUpdate update)
+{
+    const QString filter = Filter::eq(u"id"_s, update.reportId);
+    const QString query = Filter::join({filter, Filter::select({u"history"_s})});
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(maintenanceTable, query);
+    if (!rows.ok() || rows->isEmpty())
+        co_return false;
+    QJsonArray history = rows->first().value(u"history"_s).toArray();
+    history.append(update.event);
     QJsonObject changes{
         {u"updated_at"_s, JsonFields::localIsoMicrosText(now())},
         {u"updated_by"_s, InputNormalizer::cleanPhone(update.updatedByPhone)},
         {u"status"_s, update.status},
-        {u"history"_s, toArray(update.history)},
+        {u"history"_s, history},
     };
     if (update.mechanicNote)
         changes.insert(u"mechanic_note"_s, *update.mechanicNote);
     if (update.severity)
         changes.insert(u"severity"_s, *update.severity);
-    const QString filter = Filter::eq(u"id"_s, update.reportId);
     const bool stored = co_await _patchWithOptional(maintenanceTable, filter, changes,
                                                     maintenanceOptionalColumns);
     co_return stored;

@@ -402,7 +402,7 @@ private Q_SLOTS:
         const MaintenanceHistoryEvent severe{testTime.addSecs(600), u"31622222222"_s, u"Mech"_s,
                                              u"severity_changed"_s, u"critical"_s,    {}};
         DataSender::MaintenanceUpdate update;
-        update.history = {opened.toJson(), severe.toJson()};
+        update.event = severe.toJson();
         update.reportId = reports[0].id;
         update.status = u"in_progress"_s;
         update.updatedByPhone = u"+31 6 2222 2222"_s;
