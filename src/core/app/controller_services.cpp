@@ -149,4 +149,29 @@ TerminalInstructionsController::Services terminalInstructions(AppRoot &root)
     return {root.dataSender(), root.translation().locale()};
 }
 
+MaintenanceQueue::Services maintenanceQueue(AppRoot &root)
+{
+    return {root.dataSender(), root.clock()};
+}
+
+MechanicReportForm::Services mechanicReport(AppRoot &root)
+{
+    return {root.dataSender(), root.clock()};
+}
+
+BoardJournalController::Services boardJournal(AppRoot &root)
+{
+    return {root.dataSender()};
+}
+
+MechanicFleetList::Services mechanicFleet(AppRoot &root)
+{
+    return {root.dataSender()};
+}
+
+RepairHistoryList::Services repairHistory(AppRoot &root)
+{
+    return {root.dataSender()};
+}
+
 } // namespace ControllerServices

@@ -16,6 +16,10 @@
 #include "core/planning/route_progress_board_model.h"
 #include "core/reports/report_settings_controller.h"
 #include "core/planning/terminal_instructions_controller.h"
+#include "core/maintenance/board_journal_controller.h"
+#include "core/maintenance/maintenance_queue.h"
+#include "core/maintenance/mechanic_lists.h"
+#include "core/maintenance/mechanic_report_form.h"
 #include "password_reset_request_controller.h"
 #include "password_settings_controller.h"
 #include "replayed_shift.h"
@@ -56,5 +60,10 @@ namespace ControllerServices {
 
 [[nodiscard]] MapAdminController::Services mapAdmin(AppRoot &root);
 [[nodiscard]] TerminalInstructionsController::Services terminalInstructions(AppRoot &root);
+[[nodiscard]] MaintenanceQueue::Services maintenanceQueue(AppRoot &root);
+[[nodiscard]] MechanicReportForm::Services mechanicReport(AppRoot &root);
+[[nodiscard]] BoardJournalController::Services boardJournal(AppRoot &root);
+[[nodiscard]] MechanicFleetList::Services mechanicFleet(AppRoot &root);
+[[nodiscard]] RepairHistoryList::Services repairHistory(AppRoot &root);
 
 } // namespace ControllerServices

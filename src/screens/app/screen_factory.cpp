@@ -32,6 +32,10 @@
 #include "screens/help/driver_help_screen.h"
 #include "screens/help/help_faq_chat_screen.h"
 #include "screens/help/user_feedback_screen.h"
+#include "screens/maintenance/mechanic_fleet_screen.h"
+#include "screens/maintenance/mechanic_repair_history_screen.h"
+#include "screens/maintenance/mechanic_report_screen.h"
+#include "screens/maintenance/mechanic_unit_screen.h"
 #include "screens/planning/mobile_planner_lite_screen.h"
 #include "screen_navigator.h"
 #include "upcoming_screen.h"
@@ -91,7 +95,10 @@ DeskModuleScreens::Services ScreenFactory::deskModules() const
             {ControllerServices::plannerBoard(m_root), m_root.version()},
             [this](const AuthSession &session) { return cmrDocuments(session); },
             [this](const AuthSession &session) { return cmrCapture(session, {}); },
-            mapAdmin()};
+            mapAdmin(),
+            [this](const AuthSession &session) { return maintenanceQueue(session); },
+            [this](const AuthSession &session) { return mechanicFleet(session); },
+            [this](const AuthSession &session) { return repairHistory(session); }};
 }
 
 MapAdminScreen::Services ScreenFactory::mapAdmin() const
@@ -321,4 +328,55 @@ std::unique_ptr<QWidget> ScreenFactory::cmrDocuments(const AuthSession &session)
                      [this, session](const CmrCaptureRequest &request) {
                          return cmrCapture(session, request);
                      }});
+}
+
+MaintenancePanel::Services ScreenFactory::maintenancePanel() const
+{
+    return {ControllerServices::maintenanceQueue(m_root)};
+}
+
+std::unique_ptr<QWidget> ScreenFactory::maintenanceQueue(const AuthSession &session) const
+{
+    return std::make_unique<MaintenancePanel>(session, maintenancePanel());
+}
+
+std::unique_ptr<QWidget> ScreenFactory::mechanicReport(const AuthSession &session,
+                                                       const QString &truckLine,
+                                                       const QString &chassisLine) const
+{
+    return std::make_unique<MechanicReportScreen>(
+        session, truckLine, chassisLine,
+        MechanicReportScreen::Services{ControllerServices::mechanicReport(m_root),
+                                       m_root.notices(), m_navigator});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::mechanicFleet(const AuthSession &session) const
+{
+    return std::make_unique<MechanicFleetScreen>(
+        session, MechanicFleetScreen::Services{
+                     ControllerServices::mechanicFleet(m_root), m_navigator,
+                     [this](const AuthSession &user, const FleetUnitRef &unit) {
+                         return mechanicUnit(user, unit);
+                     }});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::repairHistory(const AuthSession &session) const
+{
+    return std::make_unique<MechanicRepairHistoryScreen>(
+        session, MechanicRepairHistoryScreen::Services{
+                     ControllerServices::repairHistory(m_root), m_navigator,
+                     [this](const AuthSession &user, const FleetUnitRef &unit) {
+                         return mechanicUnit(user, unit);
+                     }});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::mechanicUnit(const AuthSession &session,
+                                                     const FleetUnitRef &unit) const
+{
+    return std::make_unique<MechanicUnitScreen>(
+        session, unit,
+        MechanicUnitScreen::Services{
+            {ControllerServices::boardJournal(m_root), m_root.notices(), m_root.clock()},
+            maintenancePanel(),
+            m_navigator});
 }

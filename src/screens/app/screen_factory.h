@@ -7,6 +7,7 @@
 #include "logistics_switch_bar.h"
 #include "parallel_role_opener.h"
 #include "screens/desktop/desk_module_screens.h"
+#include "screens/maintenance/maintenance_panel.h"
 #include "screens/workspace/driver_workspace_section.h"
 
 #include <QObject>
@@ -81,12 +82,23 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> cmrCapture(const AuthSession &session,
                                                       const CmrCaptureRequest &request) const;
     [[nodiscard]] std::unique_ptr<QWidget> cmrDocuments(const AuthSession &session) const;
+    // The maintenance screens: the service queue, the driver's report on his rig, the fleet list,
+    // the repair history and the page of one unit.
+    [[nodiscard]] std::unique_ptr<QWidget> maintenanceQueue(const AuthSession &session) const;
+    [[nodiscard]] std::unique_ptr<QWidget> mechanicReport(const AuthSession &session,
+                                                          const QString &truckLine,
+                                                          const QString &chassisLine) const;
+    [[nodiscard]] std::unique_ptr<QWidget> mechanicFleet(const AuthSession &session) const;
+    [[nodiscard]] std::unique_ptr<QWidget> repairHistory(const AuthSession &session) const;
+    [[nodiscard]] std::unique_ptr<QWidget> mechanicUnit(const AuthSession &session,
+                                                        const FleetUnitRef &unit) const;
     // The driver's map of his own unit in the company he works for.
     [[nodiscard]] std::unique_ptr<QWidget> driverMap(const QString &companyId,
                                                      const QString &driverId);
 
 private:
     [[nodiscard]] PlannerRoutePanel::Services plannerRoutePanel() const;
+    [[nodiscard]] MaintenancePanel::Services maintenancePanel() const;
 
     AppRoot &m_root;
     AppShellController &m_shell;

@@ -43,6 +43,12 @@ std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &s
         return std::make_unique<MapAdminScreen>(
             MapAdminOpening{.companyId = session.companyId(), .userPhone = session.phone()},
             services.mapAdmin);
+    if (appId == u"mechanic" || appId == u"mechanic_queue")
+        return services.maintenanceQueue(session);
+    if (appId == u"mechanic_fleet" || appId == u"board_journal")
+        return services.mechanicFleet(session);
+    if (appId == u"mechanic_history" || appId == u"repair_history")
+        return services.repairHistory(session);
     return previewOf(appId, session, services.counts);
 }
 

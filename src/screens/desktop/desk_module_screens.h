@@ -28,6 +28,11 @@ public:
         std::function<std::unique_ptr<QWidget>(const AuthSession &)> cmrNotes;
         std::function<std::unique_ptr<QWidget>(const AuthSession &)> newCmrNote;
         MapAdminScreen::Services mapAdmin;
+        // The mechanic's service queue, fleet list and repair history; the last two push the
+        // page of a unit.
+        std::function<std::unique_ptr<QWidget>(const AuthSession &)> maintenanceQueue;
+        std::function<std::unique_ptr<QWidget>(const AuthSession &)> mechanicFleet;
+        std::function<std::unique_ptr<QWidget>(const AuthSession &)> repairHistory;
     };
 
     // The app's screen inside the shell; an app of no known id gets none.

@@ -364,6 +364,12 @@ void DriverScreen::workspaceTileTapped(const QString &id)
         };
         m_navigator.push(
             [screens, session, request] { return screens->cmrCapture(session, request); });
+    } else if (id == u"mechanic") {
+        const QString truck = m_controller->truckReportLine();
+        const QString chassis = m_controller->chassisReportLine();
+        m_navigator.push([screens, session, truck, chassis] {
+            return screens->mechanicReport(session, truck, chassis);
+        });
     } else if (AppCatalog::find(AppSurface::workspace, id)) {
         tellComingSoon(workspaceTileTitle(id));
     }

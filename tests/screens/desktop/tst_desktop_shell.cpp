@@ -223,26 +223,35 @@ private Q_SLOTS:
         QCOMPARE(log.linesStartingWith(u"[F47] spawn failed: no process control"_s).size(), 1);
     }
 
-    // Apps that no module window knows open here, instead of a window with nothing to show.
+    // Apps that no module window knows open here, instead of a window with nothing to show: the
+    // maintenance screens, and the stand-in of the mechanic's todo list.
     void aLeftClickOnAnAppWithoutAModuleOpensItHere_data()
     {
         QTest::addColumn<QStringList>("roles");
         QTest::addColumn<QString>("app");
         QTest::addColumn<QString>("title");
-        QTest::newRow("service queue")
-            << QStringList{u"mechanic"_s} << u"mechanic_queue"_s << u"Черга сервісу"_s;
-        QTest::newRow("mechanic's todo")
-            << QStringList{u"mechanic"_s} << u"mechanic_todo"_s << u"TODO (скоро)"_s;
-        QTest::newRow("board journal")
-            << QStringList{u"planner"_s} << u"board_journal"_s << u"Бортжурнал"_s;
-        QTest::newRow("repair history")
-            << QStringList{u"planner"_s} << u"repair_history"_s << u"Історія ремонтів"_s;
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("service queue") << QStringList{u"mechanic"_s} << u"mechanic_queue"_s
+                                       << u"Черга сервісу"_s << u"maintenancePanel"_s;
+        QTest::newRow("fleet list") << QStringList{u"mechanic"_s} << u"mechanic_fleet"_s
+                                    << u"Транспорт / техніка"_s << u"mechanicFleetScreen"_s;
+        QTest::newRow("mechanic's history")
+            << QStringList{u"mechanic"_s} << u"mechanic_history"_s << u"Історія ремонтів"_s
+            << u"mechanicRepairHistoryScreen"_s;
+        QTest::newRow("mechanic's todo") << QStringList{u"mechanic"_s} << u"mechanic_todo"_s
+                                         << u"TODO (скоро)"_s << u"modulePreview"_s;
+        QTest::newRow("board journal") << QStringList{u"planner"_s} << u"board_journal"_s
+                                       << u"Бортжурнал"_s << u"mechanicFleetScreen"_s;
+        QTest::newRow("repair history") << QStringList{u"planner"_s} << u"repair_history"_s
+                                        << u"Історія ремонтів"_s
+                                        << u"mechanicRepairHistoryScreen"_s;
     }
     void aLeftClickOnAnAppWithoutAModuleOpensItHere()
     {
         QFETCH(QStringList, roles);
         QFETCH(QString, app);
         QFETCH(QString, title);
+        QFETCH(QString, screen);
         WindowHarness window;
         QVERIFY(window.show());
         auto *shell
@@ -252,9 +261,10 @@ private Q_SLOTS:
 
         QVERIFY(window.startedArguments().isEmpty());
         QCOMPARE(shell->selectedAppId(), std::optional<QString>(app));
-        auto *shown = qobject_cast<ModulePreview *>(shell->shownApp());
-        QVERIFY(shown);
-        QCOMPARE(shown->title(), title);
+        QVERIFY(shell->shownApp());
+        QCOMPARE(shell->shownApp()->objectName(), screen);
+        if (auto *preview = qobject_cast<ModulePreview *>(shell->shownApp()))
+            QCOMPARE(preview->title(), title);
         QCOMPARE(shell->topBar()->title(), title);
     }
 
@@ -355,6 +365,8 @@ private Q_SLOTS:
         QTest::newRow("progress") << u"progress"_s << u"Trabbet · Прогрес"_s
                                   << u"routeProgressBoard"_s;
         QTest::newRow("new CMR note") << u"cmr"_s << u"Trabbet · CMR"_s << u"cmrCaptureScreen"_s;
+        QTest::newRow("service queue")
+            << u"mechanic"_s << u"Trabbet · Механік"_s << u"maintenancePanel"_s;
         QTest::newRow("super-admin")
             << u"super"_s << u"Trabbet · Super-Admin"_s << u"Super-Admin"_s;
         QTest::newRow("unknown") << u"xyz"_s << u"Trabbet · xyz"_s << u"Невідомий модуль: xyz"_s;

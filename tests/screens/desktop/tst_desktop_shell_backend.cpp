@@ -8,10 +8,11 @@
 #include "screens/desktop/app_icon_tile.h"
 #include "screens/desktop/desktop_home_grid.h"
 #include "screens/desktop/desktop_shell_screen.h"
-#include "screens/desktop/module_preview.h"
 #include "screens/desktop/shell_top_bar.h"
+#include "screens/maintenance/maintenance_panel.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -98,14 +99,12 @@ private Q_SLOTS:
         QCOMPARE(shell->homeGrid()->tileOf(u"mechanic_queue"_s)->shownBadge(), u"3"_s);
         QCOMPARE(shell->homeGrid()->tileOf(u"mechanic_fleet"_s)->shownBadge(), QString());
 
-        // The queue in place reads the same reports.
-        DeskCount *reports = window.counts().records(u"mechanic_queue"_s, u"acme"_s);
-        QSignalSpy reportsRead(reports, &DeskCount::changed);
+        // The queue in place lists the same reports, with the same number open.
         QTest::mouseClick(shell->homeGrid()->tileOf(u"mechanic_queue"_s), Qt::RightButton);
-        auto *queue = qobject_cast<ModulePreview *>(shell->shownApp());
+        auto *queue = qobject_cast<MaintenancePanel *>(shell->shownApp());
         QVERIFY(queue);
-        QVERIFY(window.readEnded(reportsRead));
-        QCOMPARE(queue->countLine(), u"Записів: 4"_s);
+        QTRY_COMPARE(queue->cards().size(), 4);
+        QCOMPARE(queue->openBadge()->text(), u"3"_s);
     }
 
     // A switch of the company shows the home grid; the badge is not fetched again.

@@ -50,11 +50,12 @@ class TestDesktopShellReads : public QObject
     {
         return shell.homeGrid()->tileOf(u"mechanic_queue"_s)->shownBadge();
     }
-    // The service queue opened in place by a right click.
-    [[nodiscard]] static ModulePreview *openQueue(DesktopShellScreen &shell)
+    // A preview over the records of the service queue, as the shell shows an app whose screen
+    // is still to come.
+    [[nodiscard]] ModulePreview *openQueuePreview()
     {
-        QTest::mouseClick(shell.homeGrid()->tileOf(u"mechanic_queue"_s), Qt::RightButton);
-        return qobject_cast<ModulePreview *>(shell.shownApp());
+        return m_window->push<ModulePreview>(std::make_unique<ModulePreview>(
+            u"Черга сервісу"_s, QString(), counts().records(u"mechanic_queue"_s, u"acme"_s)));
     }
 
 private Q_SLOTS:
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(reports);
         QSignalSpy read(reports, &DeskCount::changed);
         m_server->setDefaultReply(ScriptedReply::json(200, fourReports));
-        ModulePreview *first = openQueue(*pushMechanicsShell());
+        ModulePreview *first = openQueuePreview();
         QVERIFY(first);
         QVERIFY(readEnded(read));
         QCOMPARE(first->countLine(), u"Записів: 4"_s);
@@ -117,7 +118,7 @@ private Q_SLOTS:
         // Opened again, the preview shows the count at once and reads it again, which fails.
         m_server->setDefaultReply(ScriptedReply::serverError());
         read.clear();
-        ModulePreview *second = openQueue(*pushMechanicsShell());
+        ModulePreview *second = openQueuePreview();
         QVERIFY(second);
         QCOMPARE(second->countLine(), u"Записів: 4"_s);
         QVERIFY(readEnded(read));

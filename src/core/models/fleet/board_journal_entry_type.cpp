@@ -32,9 +32,14 @@ QString code(BoardJournalEntryType type)
     return entryKinds.at(std::size_t(type)).code.toString();
 }
 
+QString sourceLabel(BoardJournalEntryType type)
+{
+    return entryKinds.at(std::size_t(type)).label.toString();
+}
+
 QString label(BoardJournalEntryType type)
 {
-    return S::u(entryKinds.at(std::size_t(type)).label.toString());
+    return S::u(sourceLabel(type));
 }
 
 bool allowedForUnitType(BoardJournalEntryType type, const QString &unitType)

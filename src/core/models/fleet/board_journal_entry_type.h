@@ -13,6 +13,8 @@ Q_ENUM_NS(BoardJournalEntryType)
 
 // The stored code: "remark", "breakdown", "service", "fuel_diesel", "fuel_adblue".
 [[nodiscard]] QString code(BoardJournalEntryType type);
+// The Ukrainian source label as written, whatever the interface language.
+[[nodiscard]] QString sourceLabel(BoardJournalEntryType type);
 // The Ukrainian source label in the interface language.
 [[nodiscard]] QString label(BoardJournalEntryType type);
 // Whether a unit of this type ("truck" or "chassis", any case and padding) takes entries of

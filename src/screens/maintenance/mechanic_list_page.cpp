@@ -1,0 +1,113 @@
+#include "mechanic_list_page.h"
+
+#include "core/auth/auth_session.h"
+#include "core/l10n/s.h"
+#include "core/models/fleet/fleet_unit_ref.h"
+#include "screens/app/app_bar.h"
+#include "screens/app/screen_navigator.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum ListPage { listLoadingPage, listEmptyPage, listRowsPage };
+
+} // namespace
+
+MechanicListPage::MechanicListPage(const QString &title, const QString &searchHint,
+                                   const QString &emptyText, bool canRead, QWidget *parent)
+    : QWidget(parent)
+    , m_refresh(new QToolButton(this))
+    , m_search(new QLineEdit(this))
+    , m_above(new QVBoxLayout)
+    , m_body(new QStackedWidget(this))
+    , m_empty(new QLabel(emptyText, this))
+    , m_list(new QWidget)
+    , m_rows(new QVBoxLayout(m_list))
+{
+    auto *bar = new AppBar(title, this);
+    bar->setBackground(QColor(0x6A1B9A));
+    m_refresh->setObjectName(u"refresh"_s);
+    m_refresh->setText(u"⟳"_s);
+    m_refresh->setToolTip(S::u(u"Оновити"_s));
+    bar->addAction(m_refresh);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    if (!canRead) {
+        m_search->hide();
+        auto *denied = new QLabel(S::u(u"Немає доступу"_s), this);
+        denied->setObjectName(u"noAccess"_s);
+        denied->setAlignment(Qt::AlignCenter);
+        layout->addWidget(denied, 1);
+        m_body->hide();
+        return;
+    }
+    m_search->setObjectName(u"search"_s);
+    m_search->setPlaceholderText(searchHint);
+    layout->addWidget(m_search);
+    layout->addLayout(m_above);
+    auto *spinner = new QProgressBar(m_body);
+    spinner->setRange(0, 0);
+    m_body->insertWidget(listLoadingPage, spinner);
+    m_empty->setObjectName(u"emptyText"_s);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_body->insertWidget(listEmptyPage, m_empty);
+    auto *scroll = new QScrollArea(m_body);
+    scroll->setWidget(m_list);
+    scroll->setWidgetResizable(true);
+    m_rows->setSpacing(8);
+    m_body->insertWidget(listRowsPage, scroll);
+    layout->addWidget(m_body, 1);
+}
+
+QList<QWidget *> MechanicListPage::rows() const
+{
+    return m_list->findChildren<QWidget *>(u"listRow"_s, Qt::FindDirectChildrenOnly);
+}
+
+void MechanicListPage::addAboveList(QWidget *widget)
+{
+    m_above->addWidget(widget);
+}
+
+void MechanicListPage::show(bool loading, const QList<QWidget *> &rows)
+{
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (loading) {
+        m_body->setCurrentIndex(listLoadingPage);
+        return;
+    }
+    for (QWidget *row : rows)
+        m_rows->addWidget(row);
+    m_rows->addStretch();
+    m_body->setCurrentIndex(rows.isEmpty() ? listEmptyPage : listRowsPage);
+}
+
+void MechanicListPage::openUnit(ScreenNavigator &navigator, const UnitScreen &unitScreen,
+                                const AuthSession &session, const FleetUnitRef &unit,
+                                QObject *opener, const std::function<void()> &afterClosed)
+{
+    const QPointer<QObject> stillThere = opener;
+    navigator.push([unitScreen, session, unit, stillThere, afterClosed] {
+        std::unique_ptr<QWidget> page = unitScreen(session, unit);
+        QObject::connect(page.get(), &QObject::destroyed, [stillThere, afterClosed] {
+            if (stillThere && afterClosed)
+                afterClosed();
+        });
+        return page;
+    });
+}
