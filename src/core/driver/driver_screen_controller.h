@@ -156,6 +156,10 @@ public:
     [[nodiscard]] ShiftCloser &shiftCloser() const { return *m_closer; }
 
     [[nodiscard]] const ShiftScene &scene() const { return m_scene; }
+    // "plate / internal number" of the truck and of the chassis, as reports and log rows name
+    // the rig.
+    [[nodiscard]] QString truckReportLine() const;
+    [[nodiscard]] QString chassisReportLine() const;
     [[nodiscard]] bool shiftActive() const { return m_scene.shiftActive; }
 
     // The fleet reports of the driver's events, to the company's report dispatch.
@@ -270,10 +274,6 @@ private:
     void buildFleetServices();
     void buildRoute();
     [[nodiscard]] FleetReportContext fleetReportContext() const;
-    // "plate / internal number" of the truck and of the chassis, as reports and log rows name
-    // the rig.
-    [[nodiscard]] QString truckReportLine() const;
-    [[nodiscard]] QString chassisReportLine() const;
     // The break time of the current terminal visit, taken off its dwell and its clock.
     [[nodiscard]] std::chrono::milliseconds terminalBreakTime() const;
     // The shift goes on in the company the owner moved the driver to.

@@ -3,6 +3,7 @@
 #include "app_side_drawer.h"
 #include "core/auth/auth_session.h"
 #include "core/cmr/cmr_capture_request.h"
+#include "core/models/fleet/fleet_unit_ref.h"
 #include "global_app_bar_actions.h"
 #include "logistics_switch_bar.h"
 #include "parallel_role_opener.h"

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QButtonGroup;
 
 // The whole company's board journal, newest first, narrowed by kind and by a search of numbers

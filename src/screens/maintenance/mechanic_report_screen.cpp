@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -92,7 +93,7 @@ MechanicReportScreen::MechanicReportScreen(const AuthSession &session, const QSt
     setObjectName(u"mechanicReportScreen"_s);
     auto *bar = new AppBar(S::u(u"🔧 Звіт механіку"_s), this);
     ScreenNavigator *const navigator = &m_services.navigator;
-    connect(bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QPushButton::clicked, navigator,
+    connect(bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, navigator,
             &ScreenNavigator::pop);
 
     auto *content = new QWidget;

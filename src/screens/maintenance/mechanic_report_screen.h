@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/maintenance/mechanic_report_form.h"
+#include "core/platform/image_picker.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class ImagePicker;
 class Notices;
 class QHBoxLayout;
 class QPlainTextEdit;

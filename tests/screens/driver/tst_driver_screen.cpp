@@ -401,7 +401,7 @@ private Q_SLOTS:
         QTest::newRow("map") << u"map"_s << QString() << u"MapAdminScreen"_s;
         QTest::newRow("chat") << u"chat"_s << QString() << u"FleetChatScreen"_s;
         QTest::newRow("cmr") << u"cmr"_s << QString() << u"CmrCaptureScreen"_s;
-        QTest::newRow("mechanic") << u"mechanic"_s << u"Звіт механіку — скоро"_s << QString();
+        QTest::newRow("mechanic") << u"mechanic"_s << QString() << u"MechanicReportScreen"_s;
         QTest::newRow("help") << u"help"_s << QString() << u"DriverHelpScreen"_s;
         QTest::newRow("feedback") << u"feedback"_s << QString() << u"UserFeedbackScreen"_s;
         QTest::newRow("passes") << u"passes"_s << QString() << u"PassesMenuScreen"_s;

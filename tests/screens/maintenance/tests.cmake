@@ -1,0 +1,2 @@
+trabbet_add_test(tst_maintenance_screens SCREENS SOURCES tst_maintenance_screens.cpp)
+trabbet_add_test(tst_maintenance_backend SCREENS POSTGRES SOURCES tst_maintenance_backend.cpp)
