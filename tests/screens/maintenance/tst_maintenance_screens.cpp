@@ -65,14 +65,14 @@ BoardJournalEntry entryOf(const QString &unit, BoardJournalEntryType type, const
 template<typename Dialog = QDialog> Dialog *openedDialog(const QWidget *parent, const QString &name)
 {
     Dialog *found = nullptr;
-    QTest::qWaitFor([&] {
+    const bool shown = QTest::qWaitFor([&] {
         for (Dialog *dialog : parent->findChildren<Dialog *>(name)) {
             if (dialog->isVisible())
                 found = dialog;
         }
         return found != nullptr;
     });
-    return found;
+    return shown ? found : nullptr;
 }
 
 QPushButton *buttonOf(const QWidget *parent, const QString &name)
@@ -433,7 +433,8 @@ private Q_SLOTS:
         QVERIFY(history->filterChips()[2]->isChecked());
         QCOMPARE(history->list().filter(), RepairHistoryFilter::fuel);
 
-        static_cast<QPushButton *>(row)->click();
+        QCOMPARE(history->page().rows().size(), 1);
+        static_cast<QPushButton *>(history->page().rows()[0])->click();
         auto *unit = qobject_cast<MechanicUnitScreen *>(m_window->navigator().top());
         QVERIFY(unit);
         QCOMPARE(labelText(unit, u"unitType"_s), u"Трак"_s);
