@@ -51,7 +51,7 @@ void MechanicFleetScreen::redraw()
         for (const FleetUnitRef &unit : m_list->visible())
             rows.append(rowOf(unit));
     }
-    m_page->show(m_list->loading(), rows);
+    m_page->showRows(m_list->loading(), rows);
 }
 
 QWidget *MechanicFleetScreen::rowOf(const FleetUnitRef &unit)

@@ -81,7 +81,7 @@ void MechanicListPage::addAboveList(QWidget *widget)
     m_above->addWidget(widget);
 }
 
-void MechanicListPage::show(bool loading, const QList<QWidget *> &rows)
+void MechanicListPage::showRows(bool loading, const QList<QWidget *> &rows)
 {
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         delete item->widget();

@@ -35,7 +35,7 @@ public:
     [[nodiscard]] QList<QWidget *> rows() const;
     void addAboveList(QWidget *widget);
     // Takes the rows shown before; a row's object name is "listRow".
-    void show(bool loading, const QList<QWidget *> &rows);
+    void showRows(bool loading, const QList<QWidget *> &rows);
     [[nodiscard]] QWidget *rowParent() const { return m_list; }
 
     // Pushes the unit page; afterClosed runs when it goes, if the opener is still there.

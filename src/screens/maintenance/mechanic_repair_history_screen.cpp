@@ -109,7 +109,7 @@ void MechanicRepairHistoryScreen::redraw()
         for (const BoardJournalEntry &entry : m_list->visible())
             cards.append(cardOf(entry));
     }
-    m_page->show(m_list->loading(), cards);
+    m_page->showRows(m_list->loading(), cards);
 }
 
 QWidget *MechanicRepairHistoryScreen::cardOf(const BoardJournalEntry &entry)
