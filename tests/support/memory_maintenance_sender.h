@@ -36,8 +36,7 @@ public:
     QList<BoardJournalEntry> addedEntries;
     JournalAnswer journalAnswer = JournalAnswer::store;
 
-    QCoro::Task<ReadResult<QList<MaintenanceReport>>> fetchMaintenanceReports(QString,
-                                                                             int) override
+    QCoro::Task<ReadResult<QList<MaintenanceReport>>> fetchMaintenanceReports(QString, int) override
     {
         ++reportReads;
         if (readFailure)

@@ -29,9 +29,9 @@ QDate BoardJournalDraft::latestDate(const QDateTime &now)
     return now.addSecs(86400).toLocalTime().date();
 }
 
-std::variant<BoardJournalEntry, QString>
-BoardJournalDraft::read(const AuthSession &author, const FleetUnitRef &unit,
-                        const QDateTime &now) const
+std::variant<BoardJournalEntry, QString> BoardJournalDraft::read(const AuthSession &author,
+                                                                 const FleetUnitRef &unit,
+                                                                 const QDateTime &now) const
 {
     QString body = text.trimmed();
     const bool fuel = isFuel(type);

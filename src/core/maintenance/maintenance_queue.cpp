@@ -81,14 +81,12 @@ LaunchedTask MaintenanceQueue::saveComment(MaintenanceReport report, QString not
     load();
 }
 
-void MaintenanceQueue::changeSeverity(const MaintenanceReport &report,
-                                      MaintenanceSeverity severity)
+void MaintenanceQueue::changeSeverity(const MaintenanceReport &report, MaintenanceSeverity severity)
 {
     launch(saveSeverity(report, severity));
 }
 
-LaunchedTask MaintenanceQueue::saveSeverity(MaintenanceReport report,
-                                            MaintenanceSeverity severity)
+LaunchedTask MaintenanceQueue::saveSeverity(MaintenanceReport report, MaintenanceSeverity severity)
 {
     const bool resolved = severity == MaintenanceSeverity::ok;
     const QString code = MaintenanceSeverities::code(severity);

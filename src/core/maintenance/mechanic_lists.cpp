@@ -7,46 +7,51 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Whether any of the texts, upper-cased, holds the needle (already upper-cased).
-bool anyHolds(const QString &needle, std::initializer_list<QString> texts)
-{
-    return std::ranges::any_of(texts,
-                               [&needle](const QString &text) { return text.toUpper().contains(needle); });
-}
-
-} // namespace
-
-MechanicFleetList::MechanicFleetList(AuthSession session, Services services, QObject *parent)
+MechanicList::MechanicList(AuthSession session, Services services, QObject *parent)
     : QObject(parent)
     , m_session(std::move(session))
     , m_services(services)
 {
 }
 
-bool MechanicFleetList::canRead() const
+bool MechanicList::canRead() const
 {
     return RoleAccess::canReadBoardJournal(m_session.effectiveRoles());
 }
 
-QList<FleetUnitRef> MechanicFleetList::visible() const
-{
-    const QString needle = m_search.trimmed().toUpper();
-    if (needle.isEmpty())
-        return m_units;
-    QList<FleetUnitRef> shown;
-    for (const FleetUnitRef &unit : m_units) {
-        if (anyHolds(needle, {unit.displayTitle(), unit.label, unit.plate, unit.internal}))
-            shown.append(unit);
-    }
-    return shown;
-}
-
-void MechanicFleetList::setSearch(const QString &text)
+void MechanicList::setSearch(const QString &text)
 {
     m_search = text;
     Q_EMIT changed();
+}
+
+bool MechanicList::searchFinds(std::initializer_list<QString> texts) const
+{
+    const QString needle = m_search.trimmed().toUpper();
+    return needle.isEmpty() || std::ranges::any_of(texts, [&needle](const QString &text) {
+               return text.toUpper().contains(needle);
+           });
+}
+
+void MechanicList::setLoading(bool loading)
+{
+    m_loading = loading;
+    Q_EMIT changed();
+}
+
+MechanicFleetList::MechanicFleetList(AuthSession session, Services services, QObject *parent)
+    : MechanicList(std::move(session), services, parent)
+{
+}
+
+QList<FleetUnitRef> MechanicFleetList::visible() const
+{
+    QList<FleetUnitRef> shown;
+    for (const FleetUnitRef &unit : m_units) {
+        if (searchFinds({unit.displayTitle(), unit.label, unit.plate, unit.internal}))
+            shown.append(unit);
+    }
+    return shown;
 }
 
 void MechanicFleetList::load()
@@ -56,25 +61,16 @@ void MechanicFleetList::load()
 
 LaunchedTask MechanicFleetList::read()
 {
-    m_loading = true;
-    Q_EMIT changed();
+    setLoading(true);
     const ReadResult<QList<FleetUnitRef>> units
-        = co_await m_services.backend.fetchCompanyFleetUnits(m_session.companyId());
+        = co_await backend().fetchCompanyFleetUnits(session().companyId());
     m_units = units.valueOr({});
-    m_loading = false;
-    Q_EMIT changed();
+    setLoading(false);
 }
 
 RepairHistoryList::RepairHistoryList(AuthSession session, Services services, QObject *parent)
-    : QObject(parent)
-    , m_session(std::move(session))
-    , m_services(services)
+    : MechanicList(std::move(session), services, parent)
 {
-}
-
-bool RepairHistoryList::canRead() const
-{
-    return RoleAccess::canReadBoardJournal(m_session.effectiveRoles());
 }
 
 bool RepairHistoryList::keeps(RepairHistoryFilter filter, BoardJournalEntryType type)
@@ -112,23 +108,14 @@ QString RepairHistoryList::filterCaption(RepairHistoryFilter filter)
 
 QList<BoardJournalEntry> RepairHistoryList::visible() const
 {
-    const QString needle = m_search.trimmed().toUpper();
     QList<BoardJournalEntry> shown;
     for (const BoardJournalEntry &entry : m_entries) {
-        if (!keeps(m_filter, entry.entryType))
-            continue;
-        if (needle.isEmpty()
-            || anyHolds(needle, {entry.unitLabel, entry.unitPlate, entry.unitInternal, entry.body,
-                                 BoardJournalEntryTypes::sourceLabel(entry.entryType)}))
+        if (keeps(m_filter, entry.entryType)
+            && searchFinds({entry.unitLabel, entry.unitPlate, entry.unitInternal, entry.body,
+                            BoardJournalEntryTypes::sourceLabel(entry.entryType)}))
             shown.append(entry);
     }
     return shown;
-}
-
-void RepairHistoryList::setSearch(const QString &text)
-{
-    m_search = text;
-    Q_EMIT changed();
 }
 
 void RepairHistoryList::setFilter(RepairHistoryFilter filter)
@@ -144,14 +131,12 @@ void RepairHistoryList::load()
 
 LaunchedTask RepairHistoryList::read()
 {
-    m_loading = true;
-    Q_EMIT changed();
+    setLoading(true);
     const ReadResult<QList<BoardJournalEntry>> entries
-        = co_await m_services.backend.fetchCompanyBoardJournal(
-            m_session.companyId(), QueuedDataSender::companyBoardJournalLimit);
+        = co_await backend().fetchCompanyBoardJournal(session().companyId(),
+                                                      QueuedDataSender::companyBoardJournalLimit);
     m_entries = entries.valueOr({});
-    m_loading = false;
-    Q_EMIT changed();
+    setLoading(false);
 }
 
 FleetUnitRef RepairHistoryList::unitOf(const BoardJournalEntry &entry)

@@ -17,8 +17,8 @@ bool namesUnit(const QString &line)
 
 } // namespace
 
-MechanicReportForm::MechanicReportForm(AuthSession session, QString truckLine,
-                                       QString chassisLine, Services services, QObject *parent)
+MechanicReportForm::MechanicReportForm(AuthSession session, QString truckLine, QString chassisLine,
+                                       Services services, QObject *parent)
     : QObject(parent)
     , m_session(std::move(session))
     , m_truckLine(std::move(truckLine))
@@ -143,8 +143,8 @@ LaunchedTask MechanicReportForm::send(QString description, QString unitLabel)
     audit.action = u"maintenance_report"_s;
     audit.actorPhone = phone;
     audit.companyId = companyId;
-    audit.details = {{u"unit_type"_s, m_unitType}, {u"unit_label"_s, unitLabel},
-                     {u"severity"_s, code}};
+    audit.details
+        = {{u"unit_type"_s, m_unitType}, {u"unit_label"_s, unitLabel}, {u"severity"_s, code}};
     audit.targetTable = u"vehicle_maintenance"_s;
     co_await m_services.backend.logAuditEvent(audit);
     Q_EMIT submitted();

@@ -346,28 +346,29 @@ std::unique_ptr<QWidget> ScreenFactory::mechanicReport(const AuthSession &sessio
 {
     return std::make_unique<MechanicReportScreen>(
         session, truckLine, chassisLine,
-        MechanicReportScreen::Services{ControllerServices::mechanicReport(m_root),
-                                       m_root.notices(), m_navigator});
+        MechanicReportScreen::Services{ControllerServices::mechanicReport(m_root), m_root.notices(),
+                                       m_navigator});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::mechanicFleet(const AuthSession &session) const
 {
     return std::make_unique<MechanicFleetScreen>(
-        session, MechanicFleetScreen::Services{
-                     ControllerServices::mechanicFleet(m_root), m_navigator,
-                     [this](const AuthSession &user, const FleetUnitRef &unit) {
-                         return mechanicUnit(user, unit);
-                     }});
+        session,
+        MechanicFleetScreen::Services{ControllerServices::mechanicFleet(m_root), m_navigator,
+                                      [this](const AuthSession &user, const FleetUnitRef &unit) {
+                                          return mechanicUnit(user, unit);
+                                      }});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::repairHistory(const AuthSession &session) const
 {
     return std::make_unique<MechanicRepairHistoryScreen>(
-        session, MechanicRepairHistoryScreen::Services{
-                     ControllerServices::repairHistory(m_root), m_navigator,
-                     [this](const AuthSession &user, const FleetUnitRef &unit) {
-                         return mechanicUnit(user, unit);
-                     }});
+        session,
+        MechanicRepairHistoryScreen::Services{
+            ControllerServices::repairHistory(m_root), m_navigator,
+            [this](const AuthSession &user, const FleetUnitRef &unit) {
+                return mechanicUnit(user, unit);
+            }});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::mechanicUnit(const AuthSession &session,

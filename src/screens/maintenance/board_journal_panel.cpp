@@ -1,5 +1,6 @@
 #include "board_journal_panel.h"
 
+#include "card_column.h"
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
 #include "core/platform/notices.h"
@@ -32,8 +33,10 @@ constexpr int entryTextLines = 3;
 
 QString colorWithAlpha(const QColor &color, double alpha)
 {
-    return u"rgba(%1, %2, %3, %4)"_s.arg(color.red()).arg(color.green()).arg(color.blue()).arg(
-        qRound(alpha * 255));
+    return u"rgba(%1, %2, %3, %4)"_s.arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(qRound(alpha * 255));
 }
 
 QLineEdit *numberField(const QString &objectName, const QString &label, QWidget *parent)
@@ -42,8 +45,7 @@ QLineEdit *numberField(const QString &objectName, const QString &label, QWidget 
     field->setObjectName(objectName);
     field->setPlaceholderText(label);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    field->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), field));
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), field));
     return field;
 }
 
@@ -124,13 +126,10 @@ void BoardJournalPanel::redraw()
         m_body->setCurrentIndex(journalEmptyPage);
         return;
     }
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    QList<QWidget *> cards;
     for (const BoardJournalEntry &entry : entries)
-        m_cards->addWidget(cardOf(entry));
-    m_cards->addStretch();
+        cards.append(cardOf(entry));
+    CardColumn::replace(m_cards, cards);
     m_body->setCurrentIndex(journalListPage);
 }
 

@@ -1,5 +1,6 @@
 #include "maintenance_panel.h"
 
+#include "card_column.h"
 #include "core/l10n/s.h"
 #include "core/maintenance/maintenance_card.h"
 #include "maintenance_severity_dot.h"
@@ -48,8 +49,7 @@ QIcon severityIcon(MaintenanceSeverity severity)
 
 } // namespace
 
-MaintenancePanel::MaintenancePanel(const AuthSession &session, Services services,
-                                   QWidget *parent)
+MaintenancePanel::MaintenancePanel(const AuthSession &session, Services services, QWidget *parent)
     : QWidget(parent)
     , m_queue(new MaintenanceQueue(session, services.queue, this))
     , m_badge(new QLabel(this))
@@ -112,13 +112,10 @@ void MaintenancePanel::redraw()
         m_body->setCurrentIndex(queueEmptyPage);
         return;
     }
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    QList<QWidget *> cards;
     for (const MaintenanceReport &report : reports)
-        m_cards->addWidget(cardOf(report));
-    m_cards->addStretch();
+        cards.append(cardOf(report));
+    CardColumn::replace(m_cards, cards);
     m_body->setCurrentIndex(queueListPage);
 }
 
@@ -160,8 +157,8 @@ QWidget *MaintenancePanel::cardOf(const MaintenanceReport &report)
     severity->setObjectName(u"reportSeverity"_s);
     auto *menu = new QMenu(severity);
     for (const MaintenanceSeverity chosen : MaintenanceCard::severities()) {
-        QAction *action = menu->addAction(severityIcon(chosen),
-                                          MaintenanceCard::severityLabel(chosen));
+        QAction *action
+            = menu->addAction(severityIcon(chosen), MaintenanceCard::severityLabel(chosen));
         MaintenanceQueue *const queue = m_queue;
         connect(action, &QAction::triggered, queue,
                 [queue, report, chosen] { queue->changeSeverity(report, chosen); });
@@ -213,23 +210,20 @@ MaintenanceHistorySheet::MaintenanceHistorySheet(const MaintenanceReport &report
                                                  const QDateTime &now, QWidget *parent)
     : QDialog(parent)
 {
-    QVBoxLayout *layout
-        = TitledDialog::layOut(this, u"historySheet"_s, S::u(u"Бортовий журнал"_s));
-    layout->addWidget(wrappedLabel(MaintenanceCard::unitTypeLabel(report.unitType) + u": "_s
-                                       + report.unitLabel,
-                                   u"historyUnit"_s, this));
-    for (const MaintenanceHistoryEvent &event :
-         MaintenanceCard::historyNewestFirst(report, now)) {
+    QVBoxLayout *layout = TitledDialog::layOut(this, u"historySheet"_s, S::u(u"Бортовий журнал"_s));
+    layout->addWidget(
+        wrappedLabel(MaintenanceCard::unitTypeLabel(report.unitType) + u": "_s + report.unitLabel,
+                     u"historyUnit"_s, this));
+    for (const MaintenanceHistoryEvent &event : MaintenanceCard::historyNewestFirst(report, now)) {
         auto *row = new QHBoxLayout;
         if (event.severity.isEmpty())
             row->addSpacing(historyDotGap);
         else
-            row->addWidget(new MaintenanceSeverityDot(
-                               MaintenanceSeverities::fromCode(event.severity), historyDotSize,
-                               this),
-                           0, Qt::AlignTop);
-        row->addWidget(wrappedLabel(MaintenanceCard::historyLine(event), u"historyRow"_s, this),
-                       1);
+            row->addWidget(
+                new MaintenanceSeverityDot(MaintenanceSeverities::fromCode(event.severity),
+                                           historyDotSize, this),
+                0, Qt::AlignTop);
+        row->addWidget(wrappedLabel(MaintenanceCard::historyLine(event), u"historyRow"_s, this), 1);
         layout->addLayout(row);
     }
     auto *close = PromptDialog::addButton(this, PromptDialog::buttonRow(this), S::u(u"Закрити"_s),

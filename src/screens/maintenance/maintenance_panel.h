@@ -65,6 +65,5 @@ class MaintenanceHistorySheet final : public QDialog
     Q_OBJECT
 
 public:
-    MaintenanceHistorySheet(const MaintenanceReport &report, const QDateTime &now,
-                            QWidget *parent);
+    MaintenanceHistorySheet(const MaintenanceReport &report, const QDateTime &now, QWidget *parent);
 };

@@ -31,8 +31,8 @@ class UnitLabelWithStatus final : public QWidget
     Q_OBJECT
 
 public:
-    UnitLabelWithStatus(const QString &label, MaintenanceSeverity severity,
-                        const QString &subLabel, QWidget *parent = nullptr);
+    UnitLabelWithStatus(const QString &label, MaintenanceSeverity severity, const QString &subLabel,
+                        QWidget *parent = nullptr);
 
     [[nodiscard]] QString label() const;
     [[nodiscard]] MaintenanceSeverity severity() const { return m_dot->severity(); }

@@ -1,5 +1,6 @@
 #include "mechanic_list_page.h"
 
+#include "card_column.h"
 #include "core/auth/auth_session.h"
 #include "core/l10n/s.h"
 #include "core/models/fleet/fleet_unit_ref.h"
@@ -83,17 +84,11 @@ void MechanicListPage::addAboveList(QWidget *widget)
 
 void MechanicListPage::showRows(bool loading, const QList<QWidget *> &rows)
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    CardColumn::replace(m_rows, rows);
     if (loading) {
         m_body->setCurrentIndex(listLoadingPage);
         return;
     }
-    for (QWidget *row : rows)
-        m_rows->addWidget(row);
-    m_rows->addStretch();
     m_body->setCurrentIndex(rows.isEmpty() ? listEmptyPage : listRowsPage);
 }
 

@@ -1,5 +1,6 @@
 #include "mechanic_report_screen.h"
 
+#include "card_column.h"
 #include "core/l10n/s.h"
 #include "core/maintenance/maintenance_card.h"
 #include "core/platform/notices.h"
@@ -55,9 +56,8 @@ public:
 
 QPixmap thumbnailOf(const QString &path)
 {
-    const QPixmap picture = QPixmap(path).scaled(thumbnailSize, thumbnailSize,
-                                                 Qt::KeepAspectRatioByExpanding,
-                                                 Qt::SmoothTransformation);
+    const QPixmap picture = QPixmap(path).scaled(
+        thumbnailSize, thumbnailSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     QPixmap rounded(thumbnailSize, thumbnailSize);
     rounded.fill(Qt::transparent);
     QPainter painter(&rounded);
@@ -111,9 +111,8 @@ MechanicReportScreen::MechanicReportScreen(const AuthSession &session, const QSt
     form->addLayout(m_severityRows);
     form->addWidget(new QLabel(S::u(u"Опис (текст)"_s), content));
     m_description->setObjectName(u"description"_s);
-    m_description->setFixedHeight(m_description->fontMetrics().lineSpacing()
-                                      * reportDescriptionLines
-                                  + 12);
+    m_description->setFixedHeight(
+        m_description->fontMetrics().lineSpacing() * reportDescriptionLines + 12);
     form->addWidget(m_description);
     auto *pickers = new QHBoxLayout;
     m_camera->setObjectName(u"camera"_s);
@@ -176,8 +175,8 @@ void MechanicReportScreen::addChoiceRows()
         auto *title = new QLabel(unit.title, row);
         title->setStyleSheet(u"font-weight: bold;"_s);
         texts->addWidget(title);
-        auto *label = new QLabel(unit.label.isEmpty() ? S::u(u"(немає номера)"_s) : unit.label,
-                                 row);
+        auto *label
+            = new QLabel(unit.label.isEmpty() ? S::u(u"(немає номера)"_s) : unit.label, row);
         label->setObjectName(u"unitNumber"_s);
         label->setStyleSheet(unit.label.isEmpty() ? u"color: #FF5252;"_s : u"color: #FFD740;"_s);
         texts->addWidget(label);
@@ -218,18 +217,15 @@ void MechanicReportScreen::redraw()
         row->findChild<QLabel *>(u"severityLabel"_s)
             ->setStyleSheet(chosen ? u"font-weight: bold;"_s : QString());
     }
-    while (QLayoutItem *item = m_photos->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    QList<QWidget *> thumbnails;
     for (const QString &path : m_form->photos()) {
         auto *thumbnail = new QLabel(m_photoStrip);
         thumbnail->setObjectName(u"photo"_s);
         thumbnail->setPixmap(thumbnailOf(path));
         thumbnail->setFixedSize(thumbnailSize, thumbnailSize);
-        m_photos->addWidget(thumbnail);
+        thumbnails.append(thumbnail);
     }
-    m_photos->addStretch();
+    CardColumn::replace(m_photos, thumbnails);
     m_photoScroll->setVisible(!m_form->photos().isEmpty());
     const bool saving = m_form->saving();
     m_camera->setEnabled(!saving);

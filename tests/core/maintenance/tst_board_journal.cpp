@@ -1,6 +1,7 @@
 #include "core/maintenance/board_journal_controller.h"
 #include "core/maintenance/board_journal_draft.h"
 #include "core/maintenance/mechanic_lists.h"
+#include "maintenance_test_records.h"
 #include "memory_maintenance_sender.h"
 
 #include <QSignalSpy>
@@ -23,19 +24,6 @@ const FleetUnitRef truck{.unitType = u"truck"_s,
                          .plate = u"BT1234AB"_s,
                          .internal = u"17"_s,
                          .openCount = 0};
-
-BoardJournalEntry entryOf(const QString &unit, BoardJournalEntryType type, const QString &body)
-{
-    BoardJournalEntry entry;
-    entry.companyId = u"acme"_s;
-    entry.unitType = u"truck"_s;
-    entry.unitLabel = unit;
-    entry.unitPlate = unit;
-    entry.entryType = type;
-    entry.entryAt = now;
-    entry.body = body;
-    return entry;
-}
 
 } // namespace
 
@@ -70,12 +58,11 @@ private Q_SLOTS:
         QTest::newRow("fuel with a point alone")
             << diesel << u"Shell"_s << u"."_s << u"Для заправки вкажіть кілометраж"_s << QString()
             << none;
-        QTest::newRow("remark without odometer") << BoardJournalEntryType::remark
-                                                 << u"Mirror loose"_s << QString() << QString()
-                                                 << u"Mirror loose"_s << none;
-        QTest::newRow("remark of spaces") << BoardJournalEntryType::remark << u"   "_s
-                                          << u"100"_s << u"Введіть текст запису"_s << QString()
-                                          << none;
+        QTest::newRow("remark without odometer")
+            << BoardJournalEntryType::remark << u"Mirror loose"_s << QString() << QString()
+            << u"Mirror loose"_s << none;
+        QTest::newRow("remark of spaces") << BoardJournalEntryType::remark << u"   "_s << u"100"_s
+                                          << u"Введіть текст запису"_s << QString() << none;
     }
     void theDraftIsReadOrRefused()
     {
@@ -84,11 +71,8 @@ private Q_SLOTS:
         QFETCH(QString, odometer);
         QFETCH(QString, problem);
         const QDateTime chosen(QDate(2025, 3, 7), QTime(14, 5)); // local, Kyiv
-        const BoardJournalDraft draft{.type = type,
-                                      .text = text,
-                                      .odometer = odometer,
-                                      .liters = u"45,0"_s,
-                                      .when = chosen};
+        const BoardJournalDraft draft{
+            .type = type, .text = text, .odometer = odometer, .liters = u"45,0"_s, .when = chosen};
         const std::variant<BoardJournalEntry, QString> read = draft.read(mechanic, truck, now);
         if (!problem.isEmpty()) {
             QCOMPARE(std::get<QString>(read), problem);
@@ -115,9 +99,9 @@ private Q_SLOTS:
     {
         QCOMPARE(BoardJournalDraft::earliestDate(), QDate(2018, 1, 1));
         // 23:30 UTC is already the next day in Kyiv; tomorrow is the day after.
-        QCOMPARE(BoardJournalDraft::latestDate(QDateTime(QDate(2025, 3, 8), QTime(23, 30),
-                                                         Qt::UTC)),
-                 QDate(2025, 3, 10));
+        QCOMPARE(
+            BoardJournalDraft::latestDate(QDateTime(QDate(2025, 3, 8), QTime(23, 30), Qt::UTC)),
+            QDate(2025, 3, 10));
     }
 
     void theCardSaysWhenHowFarHowMuchAndWho_data()
@@ -139,7 +123,8 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<double>, km);
         QFETCH(std::optional<double>, liters);
-        BoardJournalEntry entry = entryOf(u"BT1234AB"_s, BoardJournalEntryType::fuelDiesel, {});
+        BoardJournalEntry entry
+            = MaintenanceTestRecords::entry(u"BT1234AB"_s, BoardJournalEntryType::fuelDiesel, {});
         entry.entryAt = QDateTime(QDate(2025, 3, 7), QTime(12, 5), Qt::UTC);
         entry.odometerKm = km;
         entry.liters = liters;
@@ -159,8 +144,8 @@ private Q_SLOTS:
         using Answer = MemoryMaintenanceSender::JournalAnswer;
         using Outcome = BoardJournalController::AddOutcome;
         QTest::newRow("stored") << Answer::store << Outcome::stored << true << false;
-        QTest::newRow("kept locally") << Answer::keepLocally << Outcome::keptLocally << true
-                                      << true;
+        QTest::newRow("kept locally")
+            << Answer::keepLocally << Outcome::keptLocally << true << true;
         QTest::newRow("refused") << Answer::refuse << Outcome::refused << false << false;
     }
     void anAddedEntryIsToldAsItWasKept()
@@ -175,7 +160,8 @@ private Q_SLOTS:
         QVERIFY(journal.entries().isEmpty());
         QSignalSpy added(&journal, &BoardJournalController::added);
 
-        journal.add(entryOf(u"BT1234AB"_s, BoardJournalEntryType::remark, u"Mirror"_s));
+        journal.add(MaintenanceTestRecords::entry(u"BT1234AB"_s, BoardJournalEntryType::remark,
+                                                  u"Mirror"_s));
         QTRY_COMPARE(added.size(), 1);
         QTEST(added[0][0].value<BoardJournalController::AddOutcome>(), "outcome");
         QVERIFY(!journal.saving());
@@ -200,7 +186,8 @@ private Q_SLOTS:
         const AuthSession user(u"31633300003"_s, u"acme"_s, u"Ira"_s, roles);
         BoardJournalController journal(user, truck, {backend});
         QCOMPARE(journal.canWrite(), writes);
-        journal.add(entryOf(u"BT1234AB"_s, BoardJournalEntryType::remark, u"Mirror"_s));
+        journal.add(MaintenanceTestRecords::entry(u"BT1234AB"_s, BoardJournalEntryType::remark,
+                                                  u"Mirror"_s));
         QTRY_COMPARE(backend.addedEntries.size(), writes ? 1 : 0);
         QCOMPARE(MechanicFleetList(user, {backend}).canRead(), writes);
         QCOMPARE(RepairHistoryList(user, {backend}).canRead(), writes);
@@ -213,8 +200,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("none") << u"  "_s << QStringList{u"AB12"_s, u"CH9"_s, u"XY1"_s};
         QTest::newRow("inner blank") << u"ab 12"_s << QStringList();
-        QTest::newRow("plate and internal number") << u" ab12 "_s
-                                                   << QStringList{u"AB12"_s, u"CH9"_s};
+        QTest::newRow("plate and internal number")
+            << u" ab12 "_s << QStringList{u"AB12"_s, u"CH9"_s};
         QTest::newRow("label alone") << u"xy"_s << QStringList{u"XY1"_s};
     }
     void theFleetIsSearchedByItsNumbers()
@@ -249,8 +236,7 @@ private Q_SLOTS:
                                  << QStringList{u"a"_s};
         QTest::newRow("fuel by the Ukrainian label")
             << RepairHistoryFilter::fuel << u"дизел"_s << QStringList{u"d"_s};
-        QTest::newRow("by number") << RepairHistoryFilter::all << u" ch9 "_s
-                                   << QStringList{u"c"_s};
+        QTest::newRow("by number") << RepairHistoryFilter::all << u" ch9 "_s << QStringList{u"c"_s};
         QTest::newRow("by body") << RepairHistoryFilter::repairs << u"PADS"_s
                                  << QStringList{u"b"_s};
     }
@@ -259,13 +245,15 @@ private Q_SLOTS:
         QFETCH(RepairHistoryFilter, filter);
         QFETCH(QString, search);
         MemoryMaintenanceSender backend;
-        BoardJournalEntry chassis = entryOf(u"CH9"_s, BoardJournalEntryType::service, u"c"_s);
+        BoardJournalEntry chassis
+            = MaintenanceTestRecords::entry(u"CH9"_s, BoardJournalEntryType::service, u"c"_s);
         chassis.unitType = u"chassis"_s;
-        backend.journal = {entryOf(u"AB12"_s, BoardJournalEntryType::remark, u"a"_s),
-                           entryOf(u"AB12"_s, BoardJournalEntryType::breakdown, u"b pads"_s),
-                           chassis,
-                           entryOf(u"AB12"_s, BoardJournalEntryType::fuelDiesel, u"d"_s),
-                           entryOf(u"AB12"_s, BoardJournalEntryType::fuelAdblue, u"e"_s)};
+        backend.journal = {
+            MaintenanceTestRecords::entry(u"AB12"_s, BoardJournalEntryType::remark, u"a"_s),
+            MaintenanceTestRecords::entry(u"AB12"_s, BoardJournalEntryType::breakdown, u"b pads"_s),
+            chassis,
+            MaintenanceTestRecords::entry(u"AB12"_s, BoardJournalEntryType::fuelDiesel, u"d"_s),
+            MaintenanceTestRecords::entry(u"AB12"_s, BoardJournalEntryType::fuelAdblue, u"e"_s)};
         RepairHistoryList history(mechanic, {backend});
         history.load();
         QTRY_VERIFY(!history.loading());
@@ -279,7 +267,8 @@ private Q_SLOTS:
 
     void anEntryOpensTheUnitItWasWrittenFor()
     {
-        BoardJournalEntry entry = entryOf(u"CH9"_s, BoardJournalEntryType::remark, u"x"_s);
+        BoardJournalEntry entry
+            = MaintenanceTestRecords::entry(u"CH9"_s, BoardJournalEntryType::remark, u"x"_s);
         entry.unitType = u"chassis"_s;
         entry.unitPlate.clear();
         entry.unitInternal = u"9"_s;

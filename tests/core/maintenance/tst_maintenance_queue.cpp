@@ -1,5 +1,6 @@
 #include "core/maintenance/maintenance_card.h"
 #include "core/maintenance/maintenance_queue.h"
+#include "maintenance_test_records.h"
 #include "memory_maintenance_sender.h"
 #include "virtual_clock.h"
 
@@ -12,22 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime filedAt(QDate(2025, 3, 7), QTime(12, 5), Qt::UTC);
+const QDateTime filedAt = MaintenanceTestRecords::filedAt;
 const QDateTime changedAt(QDate(2025, 3, 8), QTime(9, 30), Qt::UTC);
 
 MaintenanceReport reportOf(const QString &status, MaintenanceSeverity severity)
 {
-    MaintenanceReport report;
-    report.id = u"41"_s;
-    report.driverPhone = u"31611100001"_s;
-    report.driverName = u"Petro"_s;
-    report.unitType = u"truck"_s;
-    report.unitLabel = u"BT1234AB"_s;
-    report.description = u"Brakes squeal"_s;
-    report.status = status;
-    report.severity = severity;
-    report.createdAt = filedAt;
-    return report;
+    return MaintenanceTestRecords::report(u"41"_s, status, u"BT1234AB"_s, severity);
 }
 
 } // namespace
@@ -71,9 +62,9 @@ private Q_SLOTS:
         QTest::newRow("open critical truck")
             << u"open"_s << u"truck"_s << u"BT1234AB"_s << MaintenanceSeverity::critical
             << u"BT1234AB"_s << u"Трак"_s << true;
-        QTest::newRow("done shows ok") << u"done"_s << u"chassis"_s << u"CH77"_s
-                                       << MaintenanceSeverity::ok << u"CH77"_s << u"Шасі"_s
-                                       << false;
+        QTest::newRow("done shows ok")
+            << u"done"_s << u"chassis"_s << u"CH77"_s << MaintenanceSeverity::ok << u"CH77"_s
+            << u"Шасі"_s << false;
         QTest::newRow("unknown status is open")
             << u"waiting_parts"_s << u"container"_s << u"MSCU1234565"_s
             << MaintenanceSeverity::critical << u"MSCU1234565"_s << u"Контейнер"_s << true;
@@ -104,8 +95,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         // Kyiv is two hours ahead of UTC in March.
         QTest::newRow("name and time") << u"Petro"_s << true << u"Petro · 2025-03-07 14:05"_s;
-        QTest::newRow("phone without name") << QString() << true
-                                            << u"31611100001 · 2025-03-07 14:05"_s;
+        QTest::newRow("phone without name")
+            << QString() << true << u"31611100001 · 2025-03-07 14:05"_s;
         QTest::newRow("no time") << u"Petro"_s << false << u"Petro"_s;
     }
     void theDriverLineNamesWhoAndWhen()
@@ -122,13 +113,14 @@ private Q_SLOTS:
     void theHistoryIsShownNewestFirst()
     {
         MaintenanceReport report = reportOf(u"in_progress"_s, MaintenanceSeverity::critical);
-        report.history = {{filedAt, u"31611100001"_s, u"Petro"_s, u"opened"_s, u"critical"_s,
-                           u"Brakes squeal"_s},
-                          {changedAt, u"31622200002"_s, {}, u"note"_s, u"critical"_s, {}}};
+        report.history = {
+            {filedAt, u"31611100001"_s, u"Petro"_s, u"opened"_s, u"critical"_s, u"Brakes squeal"_s},
+            {changedAt, u"31622200002"_s, {}, u"note"_s, u"critical"_s, {}}};
         const QList<MaintenanceHistoryEvent> shown
             = MaintenanceCard::historyNewestFirst(report, changedAt);
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(MaintenanceCard::historyLine(shown[0]), u"2025-03-08 11:30 · 31622200002 · note"_s);
+        QCOMPARE(MaintenanceCard::historyLine(shown[0]),
+                 u"2025-03-08 11:30 · 31622200002 · note"_s);
         QCOMPARE(MaintenanceCard::historyLine(shown[1]),
                  u"2025-03-07 14:05 · Petro · opened\nBrakes squeal"_s);
     }
@@ -140,9 +132,9 @@ private Q_SLOTS:
         const QList<MaintenanceHistoryEvent> shown
             = MaintenanceCard::historyNewestFirst(report, changedAt);
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0], (MaintenanceHistoryEvent{filedAt, u"31611100001"_s, u"Petro"_s,
-                                                    u"opened"_s, u"repair_soon"_s,
-                                                    u"Brakes squeal"_s}));
+        QCOMPARE(shown[0],
+                 (MaintenanceHistoryEvent{filedAt, u"31611100001"_s, u"Petro"_s, u"opened"_s,
+                                          u"repair_soon"_s, u"Brakes squeal"_s}));
         report.createdAt.reset();
         QCOMPARE(MaintenanceCard::historyNewestFirst(report, changedAt)[0].at, changedAt);
     }
@@ -154,8 +146,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statusAfter");
         QTest::addColumn<bool>("textKept");
         QTest::newRow("open") << u"open"_s << u" Pads ordered "_s << u"in_progress"_s << true;
-        QTest::newRow("in progress") << u"in_progress"_s << u"Pads ordered"_s
-                                     << u"in_progress"_s << true;
+        QTest::newRow("in progress")
+            << u"in_progress"_s << u"Pads ordered"_s << u"in_progress"_s << true;
         QTest::newRow("done") << u"done"_s << u"Pads ordered"_s << u"done"_s << true;
         QTest::newRow("empty comment") << u"open"_s << QString() << u"in_progress"_s << false;
     }
@@ -197,12 +189,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statusAfter");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ok closes") << u"open"_s << MaintenanceSeverity::critical
-                                   << MaintenanceSeverity::ok << u"done"_s << u"resolved"_s
-                                   << u"Marked OK / repaired"_s;
-        QTest::newRow("done reopens") << u"done"_s << MaintenanceSeverity::critical
-                                      << MaintenanceSeverity::remark << u"in_progress"_s
-                                      << u"severity_changed"_s << u"Severity → remark"_s;
+        QTest::newRow("ok closes")
+            << u"open"_s << MaintenanceSeverity::critical << MaintenanceSeverity::ok << u"done"_s
+            << u"resolved"_s << u"Marked OK / repaired"_s;
+        QTest::newRow("done reopens")
+            << u"done"_s << MaintenanceSeverity::critical << MaintenanceSeverity::remark
+            << u"in_progress"_s << u"severity_changed"_s << u"Severity → remark"_s;
         QTest::newRow("the same severity still counts")
             << u"in_progress"_s << MaintenanceSeverity::repairSoon
             << MaintenanceSeverity::repairSoon << u"in_progress"_s << u"severity_changed"_s

@@ -1,4 +1,5 @@
 #include "core/maintenance/mechanic_report_form.h"
+#include "maintenance_test_records.h"
 #include "memory_maintenance_sender.h"
 #include "virtual_clock.h"
 
@@ -13,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime filedAt(QDate(2025, 3, 7), QTime(12, 5), Qt::UTC);
+const QDateTime filedAt = MaintenanceTestRecords::filedAt;
 
 } // namespace
 
@@ -50,12 +51,12 @@ private Q_SLOTS:
         const MechanicReportUnit chassis{u"CH77 /"_s, u"🛹 Шасі"_s, u"chassis"_s};
         QTest::newRow("both") << u" BT1234AB / 17 "_s << u"CH77 /"_s
                               << QList<MechanicReportUnit>{truck, chassis};
-        QTest::newRow("chassis only") << u" / "_s << u"CH77 /"_s
-                                      << QList<MechanicReportUnit>{chassis};
+        QTest::newRow("chassis only")
+            << u" / "_s << u"CH77 /"_s << QList<MechanicReportUnit>{chassis};
         QTest::newRow("neither") << u" / "_s << u"/"_s
                                  << QList<MechanicReportUnit>{{{}, u"🚛 Трак"_s, u"truck"_s}};
-        QTest::newRow("empty lines") << QString() << QString()
-                                     << QList<MechanicReportUnit>{{{}, u"🚛 Трак"_s, u"truck"_s}};
+        QTest::newRow("empty lines")
+            << QString() << QString() << QList<MechanicReportUnit>{{{}, u"🚛 Трак"_s, u"truck"_s}};
     }
     void theRigGivesTheUnitsToReportOn()
     {
@@ -105,8 +106,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("truck");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("spaces only") << u"BT1234AB / 17"_s << u"   \n "_s
-                                     << u"Опишіть проблему або зауваження"_s;
+        QTest::newRow("spaces only")
+            << u"BT1234AB / 17"_s << u"   \n "_s << u"Опишіть проблему або зауваження"_s;
         QTest::newRow("no number")
             << u" / "_s << u"Light broken"_s
             << u"Немає номера обраної одиниці — спочатку вкажіть трак або шасі"_s;
@@ -161,9 +162,10 @@ private Q_SLOTS:
         const DataSender::AuditEvent &audit = m_backend->audits[0];
         QCOMPARE(audit.action, u"maintenance_report"_s);
         QCOMPARE(audit.targetId, QString());
-        QCOMPARE(audit.details, (QJsonObject{{u"unit_type"_s, u"truck"_s},
-                                             {u"unit_label"_s, u"BT1234AB / 17"_s},
-                                             {u"severity"_s, u"critical"_s}}));
+        QCOMPARE(audit.details,
+                 (QJsonObject{{u"unit_type"_s, u"truck"_s},
+                              {u"unit_label"_s, u"BT1234AB / 17"_s},
+                              {u"severity"_s, u"critical"_s}}));
         QVERIFY(!form->saving());
     }
 

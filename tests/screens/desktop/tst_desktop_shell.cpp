@@ -242,9 +242,9 @@ private Q_SLOTS:
                                          << u"TODO (скоро)"_s << u"modulePreview"_s;
         QTest::newRow("board journal") << QStringList{u"planner"_s} << u"board_journal"_s
                                        << u"Бортжурнал"_s << u"mechanicFleetScreen"_s;
-        QTest::newRow("repair history") << QStringList{u"planner"_s} << u"repair_history"_s
-                                        << u"Історія ремонтів"_s
-                                        << u"mechanicRepairHistoryScreen"_s;
+        QTest::newRow("repair history")
+            << QStringList{u"planner"_s} << u"repair_history"_s << u"Історія ремонтів"_s
+            << u"mechanicRepairHistoryScreen"_s;
     }
     void aLeftClickOnAnAppWithoutAModuleOpensItHere()
     {

@@ -60,9 +60,9 @@ class TestMaintenanceBackend : public QObject
     static std::unique_ptr<MaintenanceQueue> loadedQueue(AppRoot &root, const QString &phone,
                                                          const QString &role)
     {
-        auto queue = std::make_unique<MaintenanceQueue>(
-            AuthSession(phone, u"acme"_s, u"Max"_s, {role}),
-            ControllerServices::maintenanceQueue(root));
+        auto queue
+            = std::make_unique<MaintenanceQueue>(AuthSession(phone, u"acme"_s, u"Max"_s, {role}),
+                                                 ControllerServices::maintenanceQueue(root));
         queue->load();
         const bool loaded = QTest::qWaitFor([&queue] { return !queue->loading(); }, 15000);
         return loaded ? std::move(queue) : nullptr;
@@ -114,7 +114,8 @@ private Q_SLOTS:
         QVERIFY(queue);
         QTRY_COMPARE_WITH_TIMEOUT(queue->cards().size(), 1, 15000);
         QCOMPARE(queue->openBadge()->text(), u"1"_s);
-        QMenu *severities = queue->cards()[0]->findChild<QPushButton *>(u"reportSeverity"_s)->menu();
+        QMenu *severities
+            = queue->cards()[0]->findChild<QPushButton *>(u"reportSeverity"_s)->menu();
         severities->actions().first()->trigger(); // ok
 
         QTRY_COMPARE_WITH_TIMEOUT(count(u"SELECT count(*) FROM audit_log WHERE action = "
@@ -136,8 +137,7 @@ private Q_SLOTS:
         const QString id = fileReport();
         QVERIFY(!id.isEmpty());
         const std::unique_ptr<AppRoot> first = signedIn(mechanicPhone, u"mechanic"_s).build();
-        const std::unique_ptr<AppRoot> second
-            = signedIn(otherMechanicPhone, u"mechanic"_s).build();
+        const std::unique_ptr<AppRoot> second = signedIn(otherMechanicPhone, u"mechanic"_s).build();
         const auto noting = loadedQueue(*first, mechanicPhone, u"mechanic"_s);
         const auto grading = loadedQueue(*second, otherMechanicPhone, u"mechanic"_s);
         QVERIFY(noting && grading);

@@ -1,16 +1,17 @@
 #include "core/app/controller_services.h"
 #include "core/maintenance/maintenance_card.h"
+#include "maintenance_test_records.h"
 #include "memory_maintenance_sender.h"
-#include "scripted_image_picker.h"
 #include "screens/app/screen_factory.h"
 #include "screens/maintenance/maintenance_panel.h"
 #include "screens/maintenance/maintenance_severity_dot.h"
 #include "screens/maintenance/mechanic_fleet_screen.h"
-#include "screens/maintenance/mechanic_report_screen.h"
 #include "screens/maintenance/mechanic_repair_history_screen.h"
+#include "screens/maintenance/mechanic_report_screen.h"
 #include "screens/maintenance/mechanic_unit_screen.h"
-#include "widget_input.h"
+#include "scripted_image_picker.h"
 #include "virtual_clock.h"
+#include "widget_input.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
@@ -30,36 +31,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime filedAt(QDate(2025, 3, 7), QTime(12, 5), Qt::UTC);
+namespace Records = MaintenanceTestRecords;
+const QDateTime filedAt = Records::filedAt;
 const AuthSession mechanic(u"31622200002"_s, u"acme"_s, u"Max"_s, {u"mechanic"_s});
 const AuthSession driver(u"31611100001"_s, u"acme"_s, u"Petro"_s, {u"driver"_s});
-
-MaintenanceReport reportOf(const QString &id, const QString &status, const QString &unitLabel)
-{
-    MaintenanceReport report;
-    report.id = id;
-    report.driverPhone = u"31611100001"_s;
-    report.driverName = u"Petro"_s;
-    report.unitLabel = unitLabel;
-    report.description = u"Brakes squeal"_s;
-    report.status = status;
-    report.severity = MaintenanceSeverity::critical;
-    report.createdAt = filedAt;
-    return report;
-}
-
-BoardJournalEntry entryOf(const QString &unit, BoardJournalEntryType type, const QString &body)
-{
-    BoardJournalEntry entry;
-    entry.companyId = u"acme"_s;
-    entry.unitType = u"truck"_s;
-    entry.unitLabel = unit;
-    entry.unitPlate = unit;
-    entry.entryType = type;
-    entry.entryAt = filedAt;
-    entry.body = body;
-    return entry;
-}
 
 // The visible dialog of that name the widget opened, once it shows.
 template<typename Dialog = QDialog> Dialog *openedDialog(const QWidget *parent, const QString &name)
@@ -108,9 +83,8 @@ private Q_SLOTS:
     void init()
     {
         m_backend = std::make_shared<MemoryMaintenanceSender>();
-        m_window = std::make_unique<WindowHarness>(
-            TestRoot{.clock = std::make_shared<VirtualClock>(filedAt.addDays(1)),
-                     .dataSender = m_backend});
+        m_window = std::make_unique<WindowHarness>(TestRoot{
+            .clock = std::make_shared<VirtualClock>(filedAt.addDays(1)), .dataSender = m_backend});
         QVERIFY(m_window->show());
     }
     void cleanup()
@@ -121,11 +95,11 @@ private Q_SLOTS:
 
     void theQueueShowsEachReportAndTheOpenCount()
     {
-        MaintenanceReport noted = reportOf(u"1"_s, u"open"_s, u"BT1234AB"_s);
+        MaintenanceReport noted = Records::report(u"1"_s, u"open"_s, u"BT1234AB"_s);
         noted.mechanicNote = u"Pads ordered"_s;
-        MaintenanceReport closed = reportOf(u"2"_s, u"done"_s, QString());
+        MaintenanceReport closed = Records::report(u"2"_s, u"done"_s, QString());
         closed.unitType = u"chassis"_s;
-        m_backend->reports = {noted, closed, reportOf(u"3"_s, u"waiting_parts"_s, u"XY1"_s)};
+        m_backend->reports = {noted, closed, Records::report(u"3"_s, u"waiting_parts"_s, u"XY1"_s)};
         auto *panel = push<MaintenancePanel>(screens().maintenanceQueue(mechanic));
         QVERIFY(panel);
 
@@ -138,8 +112,8 @@ private Q_SLOTS:
         QCOMPARE(first->severity(), MaintenanceSeverity::critical);
         QCOMPARE(labelText(cards[0], u"unitSubLabel"_s), u"Трак"_s);
         QCOMPARE(labelText(cards[0], u"reportNote"_s), u"Сервіс: Pads ordered"_s);
-        QCOMPARE(labelText(cards[0], u"reportDriver"_s), u"Petro · "_s
-                     + MaintenanceCard::localTime(filedAt));
+        QCOMPARE(labelText(cards[0], u"reportDriver"_s),
+                 u"Petro · "_s + MaintenanceCard::localTime(filedAt));
         const auto *second = cards[1]->findChild<UnitLabelWithStatus *>();
         QCOMPARE(second->label(), u"chassis"_s);
         QCOMPARE(second->severity(), MaintenanceSeverity::ok);
@@ -156,7 +130,7 @@ private Q_SLOTS:
 
     void aCommentIsAskedAndSaved()
     {
-        MaintenanceReport report = reportOf(u"1"_s, u"open"_s, u"BT1234AB"_s);
+        MaintenanceReport report = Records::report(u"1"_s, u"open"_s, u"BT1234AB"_s);
         report.mechanicNote = u"Old note"_s;
         m_backend->reports = {report};
         auto *panel = push<MaintenancePanel>(screens().maintenanceQueue(mechanic));
@@ -185,7 +159,7 @@ private Q_SLOTS:
 
     void theSeverityMenuOffersTheFourAndCloses()
     {
-        m_backend->reports = {reportOf(u"1"_s, u"open"_s, u"BT1234AB"_s)};
+        m_backend->reports = {Records::report(u"1"_s, u"open"_s, u"BT1234AB"_s)};
         auto *panel = push<MaintenancePanel>(screens().maintenanceQueue(mechanic));
         QTRY_COMPARE(panel->cards().size(), 1);
         QMenu *menu = buttonOf(panel->cards()[0], u"reportSeverity"_s)->menu();
@@ -193,9 +167,9 @@ private Q_SLOTS:
         QStringList offered;
         for (const QAction *action : menu->actions())
             offered.append(action->text());
-        QCOMPARE(offered, (QStringList{u"Все ок"_s, u"Зауваження"_s,
-                                       u"Потрібен ремонт (їхати можна)"_s,
-                                       u"Критична поломка (рух неможливий)"_s}));
+        QCOMPARE(offered,
+                 (QStringList{u"Все ок"_s, u"Зауваження"_s, u"Потрібен ремонт (їхати можна)"_s,
+                              u"Критична поломка (рух неможливий)"_s}));
 
         menu->actions().first()->trigger();
 
@@ -209,11 +183,11 @@ private Q_SLOTS:
     // Nothing is written for the row that stands in for a missing history.
     void theHistorySheetListsNewestFirst()
     {
-        MaintenanceReport bare = reportOf(u"1"_s, u"open"_s, u"BT1234AB"_s);
-        MaintenanceReport worked = reportOf(u"2"_s, u"in_progress"_s, u"XY1"_s);
-        worked.history = {{filedAt, u"31611100001"_s, u"Petro"_s, u"opened"_s, u"critical"_s,
-                           u"Brakes squeal"_s},
-                          {filedAt.addSecs(3600), u"31622200002"_s, u"Max"_s, u"note"_s, {}, {}}};
+        MaintenanceReport bare = Records::report(u"1"_s, u"open"_s, u"BT1234AB"_s);
+        MaintenanceReport worked = Records::report(u"2"_s, u"in_progress"_s, u"XY1"_s);
+        worked.history = {
+            {filedAt, u"31611100001"_s, u"Petro"_s, u"opened"_s, u"critical"_s, u"Brakes squeal"_s},
+            {filedAt.addSecs(3600), u"31622200002"_s, u"Max"_s, u"note"_s, {}, {}}};
         m_backend->reports = {bare, worked};
         auto *panel = push<MaintenancePanel>(screens().maintenanceQueue(mechanic));
         QTRY_COMPARE(panel->cards().size(), 2);
@@ -244,8 +218,8 @@ private Q_SLOTS:
 
     void aReportWithoutANumberIsRefused()
     {
-        auto *screen = push<MechanicReportScreen>(screens().mechanicReport(driver, u" / "_s,
-                                                                           u"/"_s));
+        auto *screen
+            = push<MechanicReportScreen>(screens().mechanicReport(driver, u" / "_s, u"/"_s));
         QVERIFY(screen);
         const QList<QPushButton *> units = screen->findChildren<QPushButton *>(u"unit_truck"_s);
         QCOMPARE(units.size(), 1);
@@ -304,13 +278,14 @@ private Q_SLOTS:
         QCOMPARE(m_backend->submitted[0].unitType, u"chassis"_s);
         QCOMPARE(m_backend->submitted[0].unitLabel, u"CH77 / 3"_s);
         QCOMPARE(m_backend->submitted[0].severity, u"critical"_s);
-        QCOMPARE(m_backend->submitted[0].imageUrls, QStringList{u"https://photos.test/brake.jpg"_s});
+        QCOMPARE(m_backend->submitted[0].imageUrls,
+                 QStringList{u"https://photos.test/brake.jpg"_s});
         QCOMPARE(m_backend->audits.size(), 1);
     }
 
     void aUnitPageShowsItsJournalBesideTheQueue()
     {
-        BoardJournalEntry kept = entryOf(u"CH9"_s, BoardJournalEntryType::remark, {});
+        BoardJournalEntry kept = Records::entry(u"CH9"_s, BoardJournalEntryType::remark, {});
         kept.unitType = u"chassis"_s;
         kept.localOnly = true;
         kept.createdByPhone = u"31611100001"_s;
@@ -410,11 +385,13 @@ private Q_SLOTS:
 
     void theHistoryIsFilteredAndOpensTheUnit()
     {
-        BoardJournalEntry diesel = entryOf(u"AB12"_s, BoardJournalEntryType::fuelDiesel, u"d"_s);
+        BoardJournalEntry diesel
+            = Records::entry(u"AB12"_s, BoardJournalEntryType::fuelDiesel, u"d"_s);
         diesel.odometerKm = 250.6;
         diesel.liters = 45;
         diesel.unitInternal = u"17"_s;
-        m_backend->journal = {entryOf(u"AB12"_s, BoardJournalEntryType::remark, u"a"_s), diesel};
+        m_backend->journal
+            = {Records::entry(u"AB12"_s, BoardJournalEntryType::remark, u"a"_s), diesel};
         auto *history = push<MechanicRepairHistoryScreen>(screens().repairHistory(mechanic));
         QVERIFY(history);
         QTRY_COMPARE(history->page().rows().size(), 2);

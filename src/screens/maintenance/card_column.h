@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QList>
+
+class QBoxLayout;
+class QWidget;
+
+// A line of cards that is drawn anew on every change: a list's column, the photo strip's row.
+namespace CardColumn {
+
+// Deletes the cards the line holds and puts these in their place, with a stretch after them.
+void replace(QBoxLayout *line, const QList<QWidget *> &cards);
+
+} // namespace CardColumn
