@@ -4,6 +4,7 @@
 #include "local_backend.h"
 #include "screens/app/screen_factory.h"
 #include "screens/maintenance/maintenance_panel.h"
+#include "screens/maintenance/mechanic_fleet_screen.h"
 #include "screens/maintenance/mechanic_report_screen.h"
 #include "widget_input.h"
 #include "window_harness.h"
@@ -155,6 +156,24 @@ private Q_SLOTS:
         QCOMPARE(scalar(u"SELECT concat_ws('|', status, severity, mechanic_note) FROM "
                         "vehicle_maintenance"_s),
                  u"in_progress|remark|Pads ordered"_s);
+    }
+
+    // A truck named only in a report, not in the vehicle register, is listed with its count.
+    void theFleetListsUnitsOfTheReports()
+    {
+        QVERIFY(m_backend->database().exec(u"DELETE FROM vehicles"_s));
+        QVERIFY(!fileReport().isEmpty());
+        QVERIFY(!fileReport().isEmpty());
+        WindowHarness window(signedIn(mechanicPhone, u"mechanic"_s));
+        QVERIFY(window.show());
+        const AuthSession mechanic(mechanicPhone, u"acme"_s, u"Max"_s, {u"mechanic"_s});
+        auto *fleet = window.push<MechanicFleetScreen>(window.screens().mechanicFleet(mechanic));
+        QVERIFY(fleet);
+        QTRY_COMPARE_WITH_TIMEOUT(fleet->page().rows().size(), 1, 15000);
+        const QWidget *row = fleet->page().rows()[0];
+        QCOMPARE(row->findChild<QLabel *>(u"rowTitle"_s)->text(), u"BT1234AB"_s);
+        QCOMPARE(row->findChild<QLabel *>(u"rowSubtitle"_s)->text(),
+                 u"Трак · відкритих рапортів: 2"_s);
     }
 
     // A driver may not change a report: nothing is written, the audit log included.

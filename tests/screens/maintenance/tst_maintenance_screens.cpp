@@ -390,11 +390,22 @@ private Q_SLOTS:
         diesel.odometerKm = 250.6;
         diesel.liters = 45;
         diesel.unitInternal = u"17"_s;
-        m_backend->journal
-            = {Records::entry(u"AB12"_s, BoardJournalEntryType::remark, u"a"_s), diesel};
+        BoardJournalEntry chassis = Records::entry(u"CH9"_s, BoardJournalEntryType::remark,
+                                                   u"one\ntwo\nthree\nfour"_s);
+        chassis.unitType = u"chassis"_s;
+        chassis.unitPlate.clear();
+        m_backend->journal = {chassis, diesel};
         auto *history = push<MechanicRepairHistoryScreen>(screens().repairHistory(mechanic));
         QVERIFY(history);
         QTRY_COMPARE(history->page().rows().size(), 2);
+        // A chassis without a plate goes by its label; the body shows three lines at most.
+        const QWidget *first = history->page().rows()[0];
+        QCOMPARE(labelText(first, u"rowTitle"_s), u"CH9"_s);
+        QCOMPARE(labelText(first, u"rowSubtitle"_s), u"Шасі · Зауваження"_s);
+        QCOMPARE(labelText(first, u"rowBody"_s), u"one\ntwo\nthree…"_s);
+        QCOMPARE(labelText(first, u"rowMeasures"_s), u"<none>"_s);
+        QCOMPARE(labelText(first, u"rowTime"_s),
+                 RepairHistoryList::shortTime(Records::filedAt));
         QStringList chips;
         for (const QAbstractButton *chip : history->filterChips())
             chips.append(chip->text());
