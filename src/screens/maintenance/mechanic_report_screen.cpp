@@ -30,7 +30,7 @@ constexpr int thumbnailSize = 90;
 constexpr int thumbnailRadius = 8;
 constexpr int submitHeight = 52;
 
-QLabel *heading(const QString &text, QWidget *parent)
+QLabel *sectionHeading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setStyleSheet(u"color: #FFC107; font-weight: bold;"_s);
@@ -98,7 +98,7 @@ MechanicReportScreen::MechanicReportScreen(const AuthSession &session, const QSt
 
     auto *content = new QWidget;
     auto *form = new QVBoxLayout(content);
-    form->addWidget(heading(S::u(u"Рапорт до якого номера?"_s), content));
+    form->addWidget(sectionHeading(S::u(u"Рапорт до якого номера?"_s), content));
     auto *hint = new QLabel(S::u(u"Оберіть трак або шасі — звіт піде лише в бортовий журнал цієї "
                                  u"одиниці. Контейнер сюди не пишемо (CMR)."_s),
                             content);
@@ -107,7 +107,7 @@ MechanicReportScreen::MechanicReportScreen(const AuthSession &session, const QSt
     form->addWidget(hint);
     m_unitRows->setSpacing(2);
     form->addLayout(m_unitRows);
-    form->addWidget(heading(S::u(u"Статус (виставляє водій)"_s), content));
+    form->addWidget(sectionHeading(S::u(u"Статус (виставляє водій)"_s), content));
     form->addLayout(m_severityRows);
     form->addWidget(new QLabel(S::u(u"Опис (текст)"_s), content));
     m_description->setObjectName(u"description"_s);

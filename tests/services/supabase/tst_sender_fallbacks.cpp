@@ -254,6 +254,71 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 2);
     }
 
+    // A maintenance change is one call of the procedure, which names the report it changed, or
+    // none (null) when it changed none.
+    void aMaintenanceChangeAppendsItsEventInTheBackend_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("changed") << QByteArray("41") << true;
+        QTest::newRow("no row changed") << QByteArray("null") << false;
+    }
+    void aMaintenanceChangeAppendsItsEventInTheBackend()
+    {
+        QFETCH(QByteArray, answer);
+        m_server->enqueue(ScriptedReply::json(200, answer));
+        DataSender::MaintenanceUpdate update;
+        update.event = {{u"action"_s, u"note"_s}, {u"text"_s, u"Pads ordered"_s}};
+        update.reportId = u"41"_s;
+        update.status = u"in_progress"_s;
+        update.updatedByPhone = u"+31 6 2222 2222"_s;
+        update.mechanicNote = u"Pads ordered"_s;
+        QTEST(QCoro::waitFor(sender().updateMaintenanceReport(update)), "stored");
+        const QList<RecordedRequest> &sent = m_server->requests();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].path(), u"/rest/v1/rpc/app_update_maintenance_report"_s);
+        QCOMPARE(bodyOf(sent[0]),
+                 (QJsonObject{{u"p_id"_s, u"41"_s},
+                              {u"p_status"_s, u"in_progress"_s},
+                              {u"p_event"_s, update.event},
+                              {u"p_updated_by"_s, u"31622222222"_s},
+                              {u"p_mechanic_note"_s, u"Pads ordered"_s}}));
+    }
+
+    // A backend without the procedure: the stored history is read, and written back with the
+    // event after it.
+    void aMaintenanceChangeWithoutTheProcedureAppendsToTheStoredHistory()
+    {
+        m_server->enqueue(refusal(404, u"PGRST202"_s, u"Could not find the function"_s));
+        m_server->enqueue(ScriptedReply::json(200, R"([{"history":[{"action":"opened"}]}])"));
+        m_server->enqueue(ScriptedReply::json(204, ""));
+        DataSender::MaintenanceUpdate update;
+        update.event = {{u"action"_s, u"resolved"_s}};
+        update.reportId = u"41"_s;
+        update.status = u"done"_s;
+        update.severity = u"ok"_s;
+        QVERIFY(QCoro::waitFor(sender().updateMaintenanceReport(update)));
+        const QList<RecordedRequest> &sent = m_server->requests();
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent[1].method, QByteArray("GET"));
+        QCOMPARE(sent[1].query().queryItemValue(u"id"_s), u"eq.41"_s);
+        QCOMPARE(sent[2].method, QByteArray("PATCH"));
+        const QJsonObject changes = bodyOf(sent[2]);
+        QCOMPARE(changes.value(u"history"_s).toArray(),
+                 (QJsonArray{QJsonObject{{u"action"_s, u"opened"_s}},
+                             QJsonObject{{u"action"_s, u"resolved"_s}}}));
+        QCOMPARE(changes.value(u"status"_s).toString(), u"done"_s);
+        QCOMPARE(changes.value(u"severity"_s).toString(), u"ok"_s);
+        QVERIFY(!changes.contains(u"mechanic_note"_s));
+
+        // No such report: nothing is written.
+        m_server->clearRequests();
+        m_server->enqueue(refusal(404, u"PGRST202"_s, u"Could not find the function"_s));
+        m_server->enqueue(ScriptedReply::json(200, "[]"));
+        QVERIFY(!QCoro::waitFor(sender().updateMaintenanceReport(update)));
+        QCOMPARE(m_server->requests().size(), 2);
+    }
+
     void reorderRefusedByTheProcedureIsNotRetriedStopByStop()
     {
         m_server->enqueue(refusal(400, u"22023"_s, u"a stop is listed twice"_s));
