@@ -8,7 +8,8 @@ class QWidget;
 // A line of cards that is drawn anew on every change: a list's column, the photo strip's row.
 namespace CardColumn {
 
-// Deletes the cards the line holds and puts these in their place, with a stretch after them.
+// Takes away the cards the line holds (deleted once control is back in the event loop) and puts
+// these in their place, with a stretch after them.
 void replace(QBoxLayout *line, const QList<QWidget *> &cards);
 
 } // namespace CardColumn
