@@ -40,13 +40,6 @@ QLabel *wrappedLabel(const QString &text, const QString &objectName, QWidget *pa
     return label;
 }
 
-QIcon severityIcon(MaintenanceSeverity severity)
-{
-    MaintenanceSeverityDot dot(severity, menuDotSize);
-    dot.setAttribute(Qt::WA_TranslucentBackground);
-    return QIcon(dot.grab());
-}
-
 } // namespace
 
 MaintenancePanel::MaintenancePanel(const AuthSession &session, Services services, QWidget *parent)
@@ -158,7 +151,8 @@ QWidget *MaintenancePanel::cardOf(const MaintenanceReport &report)
     auto *menu = new QMenu(severity);
     for (const MaintenanceSeverity chosen : MaintenanceCard::severities()) {
         QAction *action
-            = menu->addAction(severityIcon(chosen), MaintenanceCard::severityLabel(chosen));
+            = menu->addAction(QIcon(MaintenanceSeverityDot::picture(chosen, menuDotSize)),
+                              MaintenanceCard::severityLabel(chosen));
         MaintenanceQueue *const queue = m_queue;
         connect(action, &QAction::triggered, queue,
                 [queue, report, chosen] { queue->changeSeverity(report, chosen); });

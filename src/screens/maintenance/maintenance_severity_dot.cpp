@@ -28,22 +28,40 @@ MaintenanceSeverityDot::MaintenanceSeverityDot(MaintenanceSeverity severity, qre
     setToolTip(MaintenanceCard::severityLabel(severity));
 }
 
+int MaintenanceSeverityDot::sideOf(qreal size)
+{
+    return qCeil(size + dotShadowOffset + dotOutline);
+}
+
 QSize MaintenanceSeverityDot::sizeHint() const
 {
-    const int side = qCeil(m_size + dotShadowOffset + dotOutline);
-    return {side, side};
+    return {sideOf(m_size), sideOf(m_size)};
+}
+
+QPixmap MaintenanceSeverityDot::picture(MaintenanceSeverity severity, qreal size)
+{
+    QPixmap picture(sideOf(size), sideOf(size));
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    draw(painter, severity, size);
+    return picture;
 }
 
 void MaintenanceSeverityDot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    draw(painter, m_severity, m_size);
+}
+
+void MaintenanceSeverityDot::draw(QPainter &painter, MaintenanceSeverity severity, qreal size)
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(dotOutline / 2, dotOutline / 2, m_size, m_size);
+    const QRectF circle(dotOutline / 2, dotOutline / 2, size, size);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 60));
     painter.drawEllipse(circle.translated(dotShadowOffset, dotShadowOffset));
     painter.setPen(QPen(QColor(0, 0, 0, 138), dotOutline));
-    painter.setBrush(MaintenanceCard::severityColor(m_severity));
+    painter.setBrush(MaintenanceCard::severityColor(severity));
     painter.drawEllipse(circle);
 }
 

@@ -3,7 +3,10 @@
 #include "core/models/fleet/maintenance_severity.h"
 
 #include <QFrame>
+#include <QPixmap>
 #include <QWidget>
+
+class QPainter;
 
 // A round dot in the colour of a severity, with a thin dark outline and a small shadow.
 class MaintenanceSeverityDot final : public QWidget
@@ -16,10 +19,17 @@ public:
     [[nodiscard]] MaintenanceSeverity severity() const { return m_severity; }
     [[nodiscard]] QSize sizeHint() const override;
 
+    // The same dot as a picture, for a menu's icon.
+    [[nodiscard]] static QPixmap picture(MaintenanceSeverity severity, qreal size);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The side of the square a dot of that size takes, with its outline and shadow.
+    [[nodiscard]] static int sideOf(qreal size);
+    static void draw(QPainter &painter, MaintenanceSeverity severity, qreal size);
+
     MaintenanceSeverity m_severity;
     qreal m_size;
 };

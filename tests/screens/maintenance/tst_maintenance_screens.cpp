@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -165,8 +166,13 @@ private Q_SLOTS:
         QMenu *menu = buttonOf(panel->cards()[0], u"reportSeverity"_s)->menu();
         QVERIFY(menu);
         QStringList offered;
-        for (const QAction *action : menu->actions())
+        for (const QAction *action : menu->actions()) {
             offered.append(action->text());
+            // Each entry carries its severity's dot.
+            const QImage dot = action->icon().pixmap(10, 10).toImage();
+            QCOMPARE(dot.pixelColor(5, 5),
+                     MaintenanceCard::severityColor(MaintenanceSeverity(offered.size() - 1)));
+        }
         QCOMPARE(offered,
                  (QStringList{u"Все ок"_s, u"Зауваження"_s, u"Потрібен ремонт (їхати можна)"_s,
                               u"Критична поломка (рух неможливий)"_s}));
