@@ -20,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -74,8 +75,14 @@ BoardJournalPanel::BoardJournalPanel(const AuthSession &session, const FleetUnit
     m_add->setObjectName(u"addEntry"_s);
     m_add->setStyleSheet(u"background: #AB47BC; color: white;"_s);
     m_add->setVisible(m_journal->canWrite());
+    // Where a phone pulls the list down to read it again.
+    auto *refresh = new QToolButton(this);
+    refresh->setObjectName(u"refresh"_s);
+    refresh->setText(u"⟳"_s);
+    refresh->setToolTip(S::u(u"Оновити"_s));
     auto *header = new QHBoxLayout;
     header->addWidget(title, 1);
+    header->addWidget(refresh);
     header->addWidget(m_add);
     m_localNotice->setObjectName(u"localNotice"_s);
     m_localNotice->setWordWrap(true);
@@ -100,6 +107,7 @@ BoardJournalPanel::BoardJournalPanel(const AuthSession &session, const FleetUnit
     layout->addWidget(m_localNotice);
     layout->addWidget(m_body, 1);
 
+    connect(refresh, &QToolButton::clicked, m_journal, &BoardJournalController::load);
     connect(m_add, &QPushButton::clicked, this, [this] { launch(askEntry()); });
     connect(m_journal, &BoardJournalController::changed, this, &BoardJournalPanel::redraw);
     connect(m_journal, &BoardJournalController::added, this, &BoardJournalPanel::showAdded);

@@ -332,6 +332,11 @@ private Q_SLOTS:
         QCOMPARE(m_backend->addedEntries[0].body, u"Mirror loose"_s);
         QCOMPARE(m_backend->addedEntries[0].unitType, u"chassis"_s);
         QTRY_COMPARE(journal->cards().size(), 2);
+
+        m_backend->journal.clear();
+        journal->findChild<QToolButton *>(u"refresh"_s)->click();
+        QTRY_VERIFY(journal->findChild<QLabel *>(u"emptyText"_s)->isVisible());
+        QVERIFY(!journal->localNotice()->isVisible());
     }
 
     void aTruckRecordsRefuelling()
@@ -396,8 +401,8 @@ private Q_SLOTS:
         diesel.odometerKm = 250.6;
         diesel.liters = 45;
         diesel.unitInternal = u"17"_s;
-        BoardJournalEntry chassis = Records::entry(u"CH9"_s, BoardJournalEntryType::remark,
-                                                   u"one\ntwo\nthree\nfour"_s);
+        BoardJournalEntry chassis
+            = Records::entry(u"CH9"_s, BoardJournalEntryType::remark, u"one\ntwo\nthree\nfour"_s);
         chassis.unitType = u"chassis"_s;
         chassis.unitPlate.clear();
         m_backend->journal = {chassis, diesel};
@@ -410,8 +415,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(first, u"rowSubtitle"_s), u"Шасі · Зауваження"_s);
         QCOMPARE(labelText(first, u"rowBody"_s), u"one\ntwo\nthree…"_s);
         QCOMPARE(labelText(first, u"rowMeasures"_s), u"<none>"_s);
-        QCOMPARE(labelText(first, u"rowTime"_s),
-                 RepairHistoryList::shortTime(Records::filedAt));
+        QCOMPARE(labelText(first, u"rowTime"_s), RepairHistoryList::shortTime(Records::filedAt));
         QStringList chips;
         for (const QAbstractButton *chip : history->filterChips())
             chips.append(chip->text());
