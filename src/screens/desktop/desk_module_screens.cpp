@@ -43,6 +43,10 @@ std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &s
         return std::make_unique<MapAdminScreen>(
             MapAdminOpening{.companyId = session.companyId(), .userPhone = session.phone()},
             services.mapAdmin);
+    if (appId == u"admin")
+        return services.adminPanel(session);
+    if (appId == u"super")
+        return services.superAdminHub(session);
     return previewOf(appId, session, services.counts);
 }
 

@@ -272,6 +272,23 @@ QCoro::Task<bool> RestClient::refreshSession()
     co_return session.has_value();
 }
 
+QCoro::Task<bool> RestClient::changeSessionScope(bool platformWide)
+{
+    const QJsonObject arguments{{u"p_platform_mode"_s, platformWide}};
+    Request request{.verb = "POST",
+                    .url = m_endpoint.restUrl() + u"/rpc/app_refresh_token"_s,
+                    .body = QJsonDocument(arguments).toJson(QJsonDocument::Compact),
+                    .contentType = "application/json",
+                    .timeout = m_timeout,
+                    .target = u"app_refresh_token"_s};
+    const RestResult result = co_await sendOnce(std::move(request));
+    const std::optional<SessionToken> session
+        = result.ok() ? SessionToken::fromAnswer(result.json.toObject()) : std::nullopt;
+    if (session)
+        m_endpoint.renewSessionToken(*session);
+    co_return session.has_value();
+}
+
 QCoro::Task<RestResult> RestClient::sendOnce(Request request)
 {
     QNetworkRequest networkRequest{QUrl(request.url, QUrl::StrictMode)};
