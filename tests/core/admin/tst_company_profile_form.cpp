@@ -19,9 +19,10 @@ CompanyProfile storedProfile()
     profile.plannerEmail = u"plan@acme.test"_s;
     profile.reportTrip = false;
     profile.reportRulesJson = uR"([{"event":"gate_in"}])"_s;
-    profile.chatConfigJson = ChatConfig{.threadLabel = u"Acme chat"_s,
-                                        .plannerPhones = {u"31600000002"_s},
-                                        .logisticsReportName = u"ACME"_s}
+    profile.chatConfigJson = ChatConfig()
+                                 .copyWith({.threadLabel = u"Acme chat"_s,
+                                            .plannerPhones = QStringList{u"31600000002"_s},
+                                            .logisticsReportName = u"ACME"_s})
                                  .toJsonString();
     return profile;
 }
@@ -38,7 +39,9 @@ class TestCompanyProfileForm : public QObject
     {
         auto form = std::make_unique<CompanyProfileController>(
             companyId, CompanyProfileController::Services{*m_store});
-        QTRY_VERIFY(!form->isLoading());
+        CompanyProfileController *const loading = form.get();
+        if (!QTest::qWaitFor([loading] { return !loading->isLoading(); }))
+            return nullptr;
         return form;
     }
 
@@ -46,7 +49,7 @@ class TestCompanyProfileForm : public QObject
                                                           const CarrierDetails &typed)
     {
         QSignalSpy outcome(&form, &CompanyProfileController::saved);
-        if (!form.save(typed) || !outcome.wait(5000))
+        if (!form.save(typed) || !QTest::qWaitFor([&outcome] { return !outcome.isEmpty(); }))
             return CompanySettingsStore::SaveOutcome::notSaved;
         return outcome.first().first().value<CompanySettingsStore::SaveOutcome>();
     }
@@ -58,6 +61,7 @@ private Q_SLOTS:
     {
         m_store->stored = storedProfile();
         const auto form = loadedForm(u"acme"_s);
+        QVERIFY(form);
         QCOMPARE(form->loaded().legalName, u"Acme B.V."_s);
         QCOMPARE(form->loaded().address, u"Kade 1"_s);
         QCOMPARE(form->loaded().logisticsReportName, u"ACME"_s);
@@ -69,14 +73,17 @@ private Q_SLOTS:
     {
         m_store->stored = storedProfile();
         const auto form = loadedForm(u"acme"_s);
+        QVERIFY(form);
         CompanyProfile changedElsewhere = storedProfile();
         changedElsewhere.reportRulesJson = uR"([{"event":"shift_end"}])"_s;
         changedElsewhere.ownerWhatsApp = u"31600000009"_s;
-        changedElsewhere.chatConfigJson = ChatConfig{.groupEnabled = false,
-                                                     .threadLabel = u"New name"_s,
-                                                     .plannerPhones = {u"31600000003"_s},
-                                                     .logisticsReportName = u"ACME"_s}
-                                              .toJsonString();
+        changedElsewhere.chatConfigJson
+            = ChatConfig()
+                  .copyWith({.groupEnabled = false,
+                             .threadLabel = u"New name"_s,
+                             .plannerPhones = QStringList{u"31600000003"_s},
+                             .logisticsReportName = u"ACME"_s})
+                  .toJsonString();
         m_store->stored = changedElsewhere;
 
         CarrierDetails typed = form->loaded();
@@ -103,6 +110,7 @@ private Q_SLOTS:
     {
         m_store->stored = storedProfile();
         const auto form = loadedForm(u"acme"_s);
+        QVERIFY(form);
         m_store->readFails = true;
         CarrierDetails typed = form->loaded();
         typed.legalName = u"Other"_s;
@@ -113,6 +121,7 @@ private Q_SLOTS:
     void aLegalNameOfBlanksSendsNothing()
     {
         const auto form = loadedForm(u"acme"_s);
+        QVERIFY(form);
         CarrierDetails typed;
         typed.legalName = u"   "_s;
         QVERIFY(!form->save(typed));
@@ -123,6 +132,7 @@ private Q_SLOTS:
     void theCompanyIsStoredUnderItsCleanedId()
     {
         const auto form = loadedForm(u"  ACME "_s);
+        QVERIFY(form);
         QVERIFY(form->loaded().legalName.isEmpty());
         CarrierDetails typed;
         typed.legalName = u"Acme"_s;

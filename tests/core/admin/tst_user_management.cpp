@@ -38,7 +38,9 @@ class TestUserManagement : public QObject
     {
         auto controller = std::make_unique<UserManagementController>(
             company, sessionOf(roles), ControllerServices::userManagement(*m_root));
-        QTRY_VERIFY(!controller->isLoading());
+        UserManagementController *const loading = controller.get();
+        if (!QTest::qWaitFor([loading] { return !loading->isLoading(); }))
+            return nullptr;
         return controller;
     }
 
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void anAddedAccountIsListedWithItsRoles()
     {
         auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
         QSignalSpy passwords(controller.get(), &UserManagementController::oneTimePassword);
         controller->toggleChosenRole(u"planner"_s);
         QCOMPARE(controller->chosenRoles(), (QStringList{u"driver"_s, u"planner"_s}));
@@ -99,6 +102,7 @@ private Q_SLOTS:
         QFETCH(bool, noRole);
         QFETCH(QString, told);
         auto controller = controllerFor(sessionRoles);
+        QVERIFY(controller);
         if (noRole)
             controller->toggleChosenRole(u"driver"_s);
         QSignalSpy notices(controller.get(), &UserManagementController::told);
@@ -114,6 +118,7 @@ private Q_SLOTS:
     {
         m_accounts->writesFail = true;
         auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
         QSignalSpy passwords(controller.get(), &UserManagementController::oneTimePassword);
         QSignalSpy notices(controller.get(), &UserManagementController::told);
         controller->addUser(u"0611111111"_s);
@@ -129,6 +134,7 @@ private Q_SLOTS:
     {
         m_accounts->users = {userRecord(u"31622222222"_s, u"driver"_s)};
         auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
         const CompanyUser user = controller->users().first();
         QVERIFY(controller->mayEditRoles(user));
         controller->saveRoles(user, {{u"planner"_s, u"driver"_s}, u" velmar "_s});
@@ -157,6 +163,7 @@ private Q_SLOTS:
         QFETCH(bool, mayEdit);
         m_accounts->users = {userRecord(u"31633333333"_s, u"superadmin,driver"_s)};
         auto controller = controllerFor(sessionRoles);
+        QVERIFY(controller);
         QSignalSpy notices(controller.get(), &UserManagementController::told);
         QCOMPARE(controller->mayEditRoles(controller->users().first()), mayEdit);
         QCOMPARE(notices.isEmpty(), mayEdit);
@@ -196,6 +203,7 @@ private Q_SLOTS:
     {
         m_accounts->users = {userRecord(u"31622222222"_s, u"driver"_s)};
         auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
         QCOMPARE(controller->users().size(), 1);
         m_accounts->readFails = true;
         QSignalSpy notices(&m_root->notices(), &Notices::posted);
@@ -212,6 +220,7 @@ private Q_SLOTS:
         m_accounts->requests = {{u"31644444444"_s, u"acme"_s, u"Ivan"_s, {}},
                                 {u"31655555555"_s, u"velmar"_s, u"Olga"_s, {}}};
         auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
         QTRY_COMPARE(controller->pendingResets().size(), 1);
         const PasswordResetRequest request = controller->pendingResets().first();
         QCOMPARE(request.phone, u"31644444444"_s);
@@ -229,6 +238,7 @@ private Q_SLOTS:
     {
         m_accounts->requests = {{u"31644444444"_s, u"acme"_s, u"Ivan"_s, {}}};
         auto controller = controllerFor({u"planner"_s});
+        QVERIFY(controller);
         QCoreApplication::processEvents();
         QVERIFY(controller->pendingResets().isEmpty());
     }

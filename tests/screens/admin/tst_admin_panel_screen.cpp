@@ -208,12 +208,12 @@ private Q_SLOTS:
 
         QTRY_COMPARE(panel->userCards().size(), 1);
         QCOMPARE(accounts->added.first().phone, u"31677777777"_s);
-        QCOMPARE(accounts->added.first().roles, u"mechanic,driver"_s);
+        QCOMPARE(accounts->added.first().roles, u"driver,mechanic"_s);
         QVERIFY(panel->phoneField()->text().isEmpty());
         QVERIFY(panel->oneTimeNote()->isVisible());
         QVERIFY(panel->oneTimeNote()->text().contains(accounts->added.first().password));
         QCOMPARE(panel->noticeLine()->text(), u"Користувача додано"_s);
-        QCOMPARE(panel->userCards().first()->text(), u"+31677777777\nМеханік · Водій   ✎"_s);
+        QCOMPARE(panel->userCards().first()->text(), u"+31677777777\nВодій · Механік   ✎"_s);
     }
 
     // The role dialog: the linked groups show for a planner only, and a save needs a role.

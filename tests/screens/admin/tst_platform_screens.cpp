@@ -4,6 +4,7 @@
 #include "screens/app/app_shell.h"
 #include "screens/app/auth_bootstrap_screen.h"
 #include "screens/app/brenmoor_role_pick_screen.h"
+#include "screens/app/screen_navigator.h"
 #include "screens/auth/login_screen.h"
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/driver/driver_screen.h"
