@@ -4,7 +4,8 @@
 
 #include <QList>
 
-// The users table of the companies, the pending reset requests and what was written to them.
+// The users table of the companies, the pending reset requests and what was written to them;
+// the organisations are the companies of the users, and the platform mode asked for is kept.
 class MemoryAccounts final : public NeutralDataSender
 {
 public:
@@ -30,6 +31,7 @@ public:
     QList<RolesChange> roleChanges;
     QList<PasswordResetRequest> requests;
     QList<QString> resets;
+    std::optional<bool> platformWide;
 
     QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString companyId) override
     {
@@ -72,5 +74,19 @@ public:
             return request.phone == phone && request.companyId == companyId;
         });
         co_return !writesFail && newPassword.size() >= 4;
+    }
+    QCoro::Task<ReadResult<QStringList>> fetchAllOrganizations() override
+    {
+        QStringList ids;
+        for (const UserMap &user : std::as_const(users))
+            ids.append(user.value(QStringLiteral("companyId")).toLower());
+        ids.sort();
+        ids.removeDuplicates();
+        co_return ids;
+    }
+    QCoro::Task<bool> setPlatformMode(bool wide) override
+    {
+        platformWide = wide;
+        co_return true;
     }
 };

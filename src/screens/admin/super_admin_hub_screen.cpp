@@ -12,13 +12,13 @@ using namespace Qt::StringLiterals;
 
 SuperAdminHubScreen::SuperAdminHubScreen(AuthSession session, Services services, QWidget *parent)
     : SignedInScreen(u"Super-Admin Hub"_s, std::move(session), services.navigator, parent)
-    , m_platformAdmin(hubButton(QColor(0x5E, 0x35, 0xB1), u"🛠"_s,
+    , m_platformAdmin(hubButton(QColor(0x5E, 0x35, 0xB1),
                                 S::u(u"PLATFORM ADMIN\n(усі організації та users)"_s)))
-    , m_simulation(hubButton(QColor(0x37, 0x47, 0x4F), u"🧪"_s,
+    , m_simulation(hubButton(QColor(0x37, 0x47, 0x4F),
                              S::u(u"DEV СИМУЛЯЦІЯ\n(AUTO / маршрут / корекція без поля)"_s)))
-    , m_asEmployee(hubButton(QColor(0x1E, 0x88, 0xE5), u"🏢"_s,
+    , m_asEmployee(hubButton(QColor(0x1E, 0x88, 0xE5),
                              S::u(u"УВІЙТИ ЯК РОЛЛЮ\n(водій / адмін / планер / логіст)"_s)))
-    , m_clientTest(hubButton(QColor(0x00, 0x89, 0x7B), u"🧭"_s,
+    , m_clientTest(hubButton(QColor(0x00, 0x89, 0x7B),
                              S::u(u"ТЕСТ ІНШОЇ ОРГАНІЗАЦІЇ\n(обрати fleet → роль)"_s)))
 {
     setObjectName(u"superAdminHub"_s);
@@ -67,10 +67,9 @@ QStringList SuperAdminHubScreen::greetingLines() const
     return m_greeting;
 }
 
-QPushButton *SuperAdminHubScreen::hubButton(const QColor &color, const QString &icon,
-                                            const QString &text)
+QPushButton *SuperAdminHubScreen::hubButton(const QColor &color, const QString &text)
 {
-    auto *button = new QPushButton(icon + u"  "_s + text, this);
+    auto *button = new QPushButton(text, this);
     button->setMinimumHeight(72);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setStyleSheet(

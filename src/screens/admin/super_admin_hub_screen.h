@@ -36,8 +36,8 @@ public:
     [[nodiscard]] QStringList greetingLines() const;
 
 private:
-    [[nodiscard]] QPushButton *hubButton(const QColor &color, const QString &icon,
-                                         const QString &text);
+    // A full-width button at least 72 high with bold text of 13 points.
+    [[nodiscard]] QPushButton *hubButton(const QColor &color, const QString &text);
     void addSection(const QString &title);
 
     QStringList m_greeting;

@@ -1,8 +1,10 @@
 #include "memory_accounts.h"
 #include "screens/admin/admin_panel_screen.h"
 #include "screens/admin/admin_view.h"
+#include "screens/admin/client_org_test_screen.h"
 #include "screens/admin/company_profile_panel.h"
 #include "screens/admin/messenger_settings_panel.h"
+#include "screens/admin/platform_admin_screen.h"
 #include "screens/admin/report_settings_panel.h"
 #include "screens/admin/role_chips.h"
 #include "screens/admin/role_picker_dialog.h"
@@ -13,6 +15,8 @@
 #include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/desktop/desk_module_screens.h"
+#include "screens/desktop/desktop_shell_screen.h"
+#include "screens/driver/driver_screen.h"
 #include "screens/fleet_chat/chat_settings_panel.h"
 #include "screens/fleet_chat/fleet_chat_screen.h"
 #include "screens/planning/planner_live_panel.h"
@@ -20,6 +24,7 @@
 #include "scripted_data_sender.h"
 #include "window_harness.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -261,6 +266,110 @@ private Q_SLOTS:
         QCOMPARE(denied->text(),
                  u"Керування користувачами доступне лише адміну групи (власнику)."_s);
         QVERIFY(!panel->phoneField());
+    }
+
+    // The hub greets by name, or by phone without one, and leads to the platform screens; the
+    // backend serves it its own companies again.
+    void theHubGreetsAndLeadsToThePlatformScreens()
+    {
+        auto accounts = std::make_shared<MemoryAccounts>();
+        WindowHarness window(TestRoot{.dataSender = accounts});
+        QVERIFY(window.show());
+        const AuthSession admin(u"31611500001"_s, u"brenmoor"_s, QString(), {u"superadmin"_s});
+        auto *hub = window.push<SuperAdminHubScreen>(window.screens().superAdminHub(admin));
+        QCOMPARE(hub->greetingLines(),
+                 (QStringList{u"Вітаємо, +31611500001"_s, u"Домашня org: BRENMOOR"_s}));
+        QTRY_COMPARE(accounts->platformWide, std::optional(false));
+
+        QTest::mouseClick(hub->platformAdminButton(), Qt::LeftButton);
+        QVERIFY(qobject_cast<PlatformAdminScreen *>(window.navigator().top()));
+        QTRY_COMPARE(accounts->platformWide, std::optional(true));
+        window.navigator().pop();
+        QTest::mouseClick(hub->clientTestButton(), Qt::LeftButton);
+        QVERIFY(qobject_cast<ClientOrgTestScreen *>(window.navigator().top()));
+    }
+
+    // The platform screen opens on the first organisation with its users; another chip
+    // replaces the users panel by that organisation's, where a new account is added.
+    void thePlatformScreenShowsTheChosenOrganisationsUsers()
+    {
+        auto accounts = std::make_shared<MemoryAccounts>();
+        accounts->users = {{{u"phone"_s, u"31622200001"_s}, {u"companyId"_s, u"velmar"_s}},
+                           {{u"phone"_s, u"31611100001"_s}, {u"companyId"_s, u"brenmoor"_s}}};
+        WindowHarness window(TestRoot{.dataSender = accounts});
+        QVERIFY(window.show());
+        auto *screen = window.push<PlatformAdminScreen>(window.screens().platformAdmin(
+            AuthSession(u"31611100001"_s, u"brenmoor"_s, u"Eve"_s, {u"superadmin"_s})));
+        QCOMPARE(screen->bar()->title(), u"Platform Admin"_s);
+        QCOMPARE(screen->tabs()->tabText(0), u"Організації"_s);
+        QCOMPARE(screen->tabs()->tabText(1), u"Live (усі)"_s);
+        QTRY_COMPARE(screen->chips().size(), 2);
+        QCOMPARE(screen->chips().first()->text(), u"BRENMOOR"_s);
+        QVERIFY(screen->chips().first()->isChecked());
+        QCOMPARE(screen->usersPanel()->property("panelKey").toString(), u"brenmoor"_s);
+        auto *users = qobject_cast<UserManagementPanel *>(screen->usersPanel());
+        QVERIFY(users->controller().canManage());
+
+        QTest::mouseClick(screen->chips().last(), Qt::LeftButton);
+        QVERIFY(!screen->chips().first()->isChecked());
+        QVERIFY(screen->chips().last()->isChecked());
+        users = qobject_cast<UserManagementPanel *>(screen->usersPanel());
+        QCOMPARE(users->property("panelKey").toString(), u"velmar"_s);
+        QTRY_COMPARE(users->userCards().size(), 1);
+        // The chosen chip stays chosen when tapped again.
+        QTest::mouseClick(screen->chips().last(), Qt::LeftButton);
+        QVERIFY(screen->chips().last()->isChecked());
+
+        QTest::keyClicks(users->phoneField(), u"0655555555"_s);
+        QTest::mouseClick(users->addButton(), Qt::LeftButton);
+        QTRY_COMPARE(accounts->added.size(), 1);
+        QCOMPARE(accounts->added.first().companyId, u"velmar"_s);
+    }
+
+    // A card and a role open that role's home in the organisation; the home organisation is
+    // marked whatever the case of its id.
+    void theClientTestOpensARolesHome_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("planner") << u"planner"_s << u"DesktopShellScreen"_s;
+        QTest::newRow("driver") << u"driver"_s << u"DriverScreen"_s;
+    }
+    void theClientTestOpensARolesHome()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, home);
+        auto accounts = std::make_shared<MemoryAccounts>();
+        accounts->users = {{{u"phone"_s, u"31622200001"_s}, {u"companyId"_s, u"Velmar"_s}},
+                           {{u"phone"_s, u"31611100001"_s}, {u"companyId"_s, u"BRENMOOR"_s}}};
+        WindowHarness window(TestRoot{.dataSender = accounts});
+        QVERIFY(window.show());
+        auto *screen = window.push<ClientOrgTestScreen>(window.screens().clientOrgTest(
+            AuthSession(u"31611100001"_s, u"brenmoor"_s, u"Eve"_s, {u"superadmin"_s})));
+        QTRY_COMPARE(screen->cards().size(), 2);
+        QCOMPARE(screen->cards().first()->text(), u"BRENMOOR\nВаша домашня org (brenmoor)"_s);
+        QCOMPARE(screen->cards().last()->text(), u"VELMAR\nКлієнтський fleet / logistics"_s);
+
+        QTest::mouseClick(screen->cards().last(), Qt::LeftButton);
+        QDialog *dialog = screen->roleDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), u"Роль у VELMAR"_s);
+        QPushButton *pick = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->property("role").toString() == role)
+                pick = button;
+        }
+        QVERIFY(pick);
+        QTest::mouseClick(pick, Qt::LeftButton);
+
+        QWidget *shown = window.navigator().top();
+        QCOMPARE(QString::fromLatin1(shown->metaObject()->className()), home);
+        const AuthSession session = role == u"driver"_s
+            ? qobject_cast<DriverScreen *>(shown)->session()
+            : qobject_cast<DesktopShellScreen *>(shown)->session();
+        QCOMPARE(session.companyId(), u"velmar"_s);
+        QCOMPARE(session.activeRole(), std::optional(role));
+        QVERIFY(!session.isPlatformMode());
     }
 };
 

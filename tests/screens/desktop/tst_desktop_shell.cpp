@@ -357,8 +357,7 @@ private Q_SLOTS:
         QTest::newRow("new CMR note") << u"cmr"_s << u"Trabbet · CMR"_s << u"cmrCaptureScreen"_s;
         QTest::newRow("super-admin")
             << u"super"_s << u"Trabbet · Super-Admin"_s << u"superAdminHub"_s;
-        QTest::newRow("administration") << u"admin"_s << u"Trabbet · Керування групою"_s
-                                        << u"adminPanel"_s;
+        QTest::newRow("administration") << u"admin"_s << u"Trabbet · Адмін"_s << u"adminPanel"_s;
         QTest::newRow("unknown") << u"xyz"_s << u"Trabbet · xyz"_s << u"Невідомий модуль: xyz"_s;
     }
     void aModuleWindowShowsItsModule()

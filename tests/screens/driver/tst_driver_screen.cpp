@@ -642,7 +642,9 @@ private Q_SLOTS:
     void theAdminTileOfOneRoleOpensTheAdminPanel()
     {
         WindowHarness window;
-        DriverScreen *driver = showDriver(window, {u"group_admin"_s});
+        QVERIFY(window.show());
+        auto *driver = window.push<DriverScreen>(window.screens().driver(
+            AuthSession(driverPhone, u"acme"_s, u"Dan"_s, {u"group_admin"_s})));
         QVERIFY(driver);
         const qsizetype at = driver->workspace()->shownIds().indexOf(u"admin"_s);
         QVERIFY(at >= 0);
