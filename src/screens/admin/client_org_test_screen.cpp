@@ -12,7 +12,6 @@
 #include <QDialog>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -22,19 +21,11 @@ ClientOrgTestScreen::ClientOrgTestScreen(AuthSession session, Services services,
     , m_session(session.resetContext())
     , m_services(services)
     , m_organisations(new OrganisationList(services.organisations, this))
-    , m_bar(new AppBar(S::u(u"Тест клієнта"_s), this))
+    , m_bar(platformScreenBar(S::u(u"Тест клієнта"_s), m_session, services, this))
     , m_list(new QVBoxLayout)
     , m_loading(new QProgressBar(this))
 {
     setObjectName(u"clientOrgTest"_s);
-    ScreenNavigator *const navigator = &services.navigator;
-    ScreenFactory *const screens = &services.screens;
-    const HomeRoute hub = SessionNavigator::backToHub(m_session);
-    connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, this,
-            [navigator, screens, hub] {
-                navigator->replaceTop([screens, hub] { return screens->home(hub); });
-            });
-    m_bar->addAction(new GlobalAppBarActions(Qt::white, services.bar));
     m_loading->setRange(0, 0);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

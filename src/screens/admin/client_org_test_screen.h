@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/admin/organisation_list.h"
 #include "core/auth/auth_session.h"
-#include "screens/app/global_app_bar_actions.h"
+#include "platform_screen_bar.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,8 +11,6 @@ class QDialog;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
-class ScreenFactory;
-class ScreenNavigator;
 
 // "Тест клієнта": every organisation of the platform as a card; a card and then a role open that
 // role's home for the organisation, with the hub's session scoped to it.
@@ -22,14 +19,7 @@ class ClientOrgTestScreen final : public QWidget
     Q_OBJECT
 
 public:
-    struct Services
-    {
-        OrganisationList::Services organisations;
-        GlobalAppBarActions::Services bar;
-        // Where the role's home, or the hub again, takes this screen's place.
-        ScreenNavigator &navigator;
-        ScreenFactory &screens;
-    };
+    using Services = PlatformScreenServices;
 
     ClientOrgTestScreen(AuthSession session, Services services, QWidget *parent = nullptr);
 

@@ -1,10 +1,8 @@
 #include "platform_admin_screen.h"
 
-#include "core/app/session_navigator.h"
 #include "core/l10n/s.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/screen_factory.h"
-#include "screens/app/screen_navigator.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,7 +12,6 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,18 +28,10 @@ PlatformAdminScreen::PlatformAdminScreen(AuthSession session, Services services,
     , m_platformSession(session.withContext({.isPlatformMode = true}))
     , m_services(services)
     , m_organisations(new OrganisationList(services.organisations, this))
-    , m_bar(new AppBar(u"Platform Admin"_s, this))
+    , m_bar(platformScreenBar(u"Platform Admin"_s, m_session, services, this))
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(u"platformAdmin"_s);
-    ScreenNavigator *const navigator = &services.navigator;
-    ScreenFactory *const screens = &services.screens;
-    const HomeRoute hub = SessionNavigator::backToHub(m_session);
-    connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, this,
-            [navigator, screens, hub] {
-                navigator->replaceTop([screens, hub] { return screens->home(hub); });
-            });
-    m_bar->addAction(new GlobalAppBarActions(Qt::white, services.bar));
     m_tabs->addTab(buildOrganisationsTab(), S::u(u"Організації"_s));
     m_tabs->addTab(services.screens.plannerLive(m_platformSession).release(),
                    S::u(u"Live (усі)"_s));

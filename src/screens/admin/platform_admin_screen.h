@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/admin/organisation_list.h"
 #include "core/auth/auth_session.h"
-#include "screens/app/global_app_bar_actions.h"
+#include "platform_screen_bar.h"
 
 #include <QWidget>
 
@@ -11,8 +10,6 @@ class QPushButton;
 class QScrollArea;
 class QStackedLayout;
 class QTabWidget;
-class ScreenFactory;
-class ScreenNavigator;
 
 // "Platform Admin": every organisation of the platform as chips, the users of the chosen one
 // (a new users panel for each choice), and the live drivers of every organisation. Works on the
@@ -22,15 +19,7 @@ class PlatformAdminScreen final : public QWidget
     Q_OBJECT
 
 public:
-    struct Services
-    {
-        OrganisationList::Services organisations;
-        GlobalAppBarActions::Services bar;
-        // Where the back arrow puts the hub.
-        ScreenNavigator &navigator;
-        // Builds the users panel and the live list.
-        ScreenFactory &screens;
-    };
+    using Services = PlatformScreenServices;
 
     PlatformAdminScreen(AuthSession session, Services services, QWidget *parent = nullptr);
 

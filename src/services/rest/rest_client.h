@@ -137,6 +137,8 @@ private:
     };
     QCoro::Task<RestResult> send(Request request);
     QCoro::Task<RestResult> sendOnce(Request request);
+    // The renewal of the session token, with the procedure's arguments as JSON.
+    [[nodiscard]] Request refreshRequest(QByteArray arguments) const;
     [[nodiscard]] QString tableUrl(const QString &table, const QString &query) const;
     [[nodiscard]] bool sessionExpiresSoon() const;
 

@@ -51,6 +51,17 @@ QWidget *panelOf(QWidget *page)
     return page;
 }
 
+const AuthSession platformOwner(u"31611100001"_s, u"brenmoor"_s, u"Eve"_s, {u"superadmin"_s});
+
+// Accounts of two organisations, with their ids as the backend spells them.
+std::shared_ptr<MemoryAccounts> twoOrganisations(const QString &home, const QString &client)
+{
+    auto accounts = std::make_shared<MemoryAccounts>();
+    accounts->users = {{{u"phone"_s, u"31622200001"_s}, {u"companyId"_s, client}},
+                       {{u"phone"_s, u"31611100001"_s}, {u"companyId"_s, home}}};
+    return accounts;
+}
+
 QStringList drawerEntries(const AdminPanelScreen &screen)
 {
     QStringList entries;
@@ -293,13 +304,11 @@ private Q_SLOTS:
     // replaces the users panel by that organisation's, where a new account is added.
     void thePlatformScreenShowsTheChosenOrganisationsUsers()
     {
-        auto accounts = std::make_shared<MemoryAccounts>();
-        accounts->users = {{{u"phone"_s, u"31622200001"_s}, {u"companyId"_s, u"velmar"_s}},
-                           {{u"phone"_s, u"31611100001"_s}, {u"companyId"_s, u"brenmoor"_s}}};
+        const auto accounts = twoOrganisations(u"brenmoor"_s, u"velmar"_s);
         WindowHarness window(TestRoot{.dataSender = accounts});
         QVERIFY(window.show());
-        auto *screen = window.push<PlatformAdminScreen>(window.screens().platformAdmin(
-            AuthSession(u"31611100001"_s, u"brenmoor"_s, u"Eve"_s, {u"superadmin"_s})));
+        auto *screen
+            = window.push<PlatformAdminScreen>(window.screens().platformAdmin(platformOwner));
         QCOMPARE(screen->bar()->title(), u"Platform Admin"_s);
         QCOMPARE(screen->tabs()->tabText(0), u"Організації"_s);
         QCOMPARE(screen->tabs()->tabText(1), u"Live (усі)"_s);
@@ -339,13 +348,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, role);
         QFETCH(QString, home);
-        auto accounts = std::make_shared<MemoryAccounts>();
-        accounts->users = {{{u"phone"_s, u"31622200001"_s}, {u"companyId"_s, u"Velmar"_s}},
-                           {{u"phone"_s, u"31611100001"_s}, {u"companyId"_s, u"BRENMOOR"_s}}};
+        const auto accounts = twoOrganisations(u"BRENMOOR"_s, u"Velmar"_s);
         WindowHarness window(TestRoot{.dataSender = accounts});
         QVERIFY(window.show());
-        auto *screen = window.push<ClientOrgTestScreen>(window.screens().clientOrgTest(
-            AuthSession(u"31611100001"_s, u"brenmoor"_s, u"Eve"_s, {u"superadmin"_s})));
+        auto *screen
+            = window.push<ClientOrgTestScreen>(window.screens().clientOrgTest(platformOwner));
         QTRY_COMPARE(screen->cards().size(), 2);
         QCOMPARE(screen->cards().first()->text(), u"BRENMOOR\nВаша домашня org (brenmoor)"_s);
         QCOMPARE(screen->cards().last()->text(), u"VELMAR\nКлієнтський fleet / logistics"_s);
