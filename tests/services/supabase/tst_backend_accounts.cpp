@@ -221,6 +221,39 @@ private Q_SLOTS:
         QVERIFY(!readValue(m_sender->verifyLogin(u"brenmoor"_s, oneTime, u"31677777777"_s)));
     }
 
+    // A super-administrator's requests reach every organisation once its session is turned to
+    // the whole platform, and its own companies again when turned back; anyone else is refused
+    // and keeps the session it had.
+    void theSessionTurnsToThePlatformForASuperAdministratorOnly_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("platform");
+        QTest::newRow("super-administrator") << u"superadmin"_s << true;
+        QTest::newRow("group administrator") << u"group_admin"_s << false;
+    }
+    void theSessionTurnsToThePlatformForASuperAdministratorOnly()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, platform);
+        addAccount(u"31688888801"_s, u"acme"_s, u"pw-acme-1"_s);
+        addAccount(u"31688888802"_s, u"beta"_s, u"pw-beta-2"_s);
+        const QString token = m_backend->signInNewUser(u"31688888800"_s, u"acme"_s, role);
+        const auto root = TestRoot{.backend = m_backend->rootUrl(),
+                                   .anonKey = m_backend->anonKey(),
+                                   .sessionToken = token}
+                              .build();
+        SupabaseSender *const sender = senderOf(*root);
+        const QStringList own{u"acme"_s};
+        QCOMPARE(readValue(sender->fetchAllOrganizations()), own);
+
+        QCOMPARE(QCoro::waitFor(sender->setPlatformMode(true)), platform);
+        QVERIFY(root->endpoint().hasSessionToken());
+        const QStringList everyOrganisation{u"acme"_s, u"beta"_s, u"platform"_s};
+        QCOMPARE(readValue(sender->fetchAllOrganizations()), platform ? everyOrganisation : own);
+        QVERIFY(QCoro::waitFor(sender->setPlatformMode(false)));
+        QCOMPARE(readValue(sender->fetchAllOrganizations()), own);
+    }
+
     void rolesChangeOnlyInTheNamedOrganisation()
     {
         addAccount(u"31666666666"_s, u"brenmoor"_s, u"pw-1234"_s);
