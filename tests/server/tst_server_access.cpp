@@ -105,11 +105,11 @@ private slots:
         m_userToken = m_server->backend().signIn(userPhone, u"acme"_s, u"once-4719"_s);
         QVERIFY(!m_userToken.isEmpty());
         m_server->client().setBearer(m_userToken);
-        const BackendReply changed = m_server->call(
-            u"app_set_password"_s, jsonBody({{u"p_phone"_s, userPhone},
-                                             {u"p_company_id"_s, u"acme"_s},
-                                             {u"p_current"_s, u"once-4719"_s},
-                                             {u"p_new_password"_s, u"4719"_s}}));
+        const BackendReply changed = m_server->call(u"app_set_password"_s,
+                                                    jsonBody({{u"p_phone"_s, userPhone},
+                                                              {u"p_company_id"_s, u"acme"_s},
+                                                              {u"p_current"_s, u"once-4719"_s},
+                                                              {u"p_new_password"_s, u"4719"_s}}));
         QCOMPARE(changed.body.trimmed(), QByteArray("true"));
     }
 

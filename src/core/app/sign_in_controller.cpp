@@ -173,7 +173,7 @@ LaunchedTask SignInController::signIn(QString companyId, QString phone, QString 
     // A one-time password must be changed now: the backend will not take it again.
     const bool initialPassword
         = AuthValidator::isBootstrapCredential(credential, m_services.initialAccountPassword)
-          || account.value(u"oneTimePassword"_s) == u"true"_s;
+        || account.value(u"oneTimePassword"_s) == u"true"_s;
     const HomeRoute route
         = co_await openSession(m_services, account, companyId, phone, initialPassword, rememberMe);
     setBusy(false);

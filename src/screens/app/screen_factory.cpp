@@ -180,8 +180,9 @@ std::unique_ptr<QWidget> ScreenFactory::desktopShell(const AuthSession &session)
 std::unique_ptr<QWidget> ScreenFactory::superAdminHub(const AuthSession &session)
 {
     return std::make_unique<SuperAdminHubScreen>(
-        session, SuperAdminHubScreen::Services{ControllerServices::platformModeExit(m_root),
-                                               appBarActions(), m_navigator, *this});
+        session,
+        SuperAdminHubScreen::Services{ControllerServices::platformModeExit(m_root), appBarActions(),
+                                      m_navigator, *this});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::homeMenu(const AuthSession &session)
@@ -384,34 +385,37 @@ std::unique_ptr<QWidget> ScreenFactory::adminSection(const AdminPanelLayout::Tab
 std::unique_ptr<QWidget> ScreenFactory::userManagement(const QString &companyId,
                                                        const AuthSession &session)
 {
-    return std::make_unique<UserManagementPanel>(
-        companyId, session, ControllerServices::userManagement(m_root));
+    return std::make_unique<UserManagementPanel>(companyId, session,
+                                                 ControllerServices::userManagement(m_root));
 }
 
 std::unique_ptr<QWidget> ScreenFactory::plannerLive(const AuthSession &session)
 {
     return std::make_unique<PlannerLivePanel>(
-        session, PlannerLivePanel::Services{ControllerServices::plannerLivePanel(m_root),
-                                            m_root.notices()});
+        session,
+        PlannerLivePanel::Services{ControllerServices::plannerLivePanel(m_root), m_root.notices()});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::platformAdmin(const AuthSession &session)
 {
     return std::make_unique<PlatformAdminScreen>(
-        session, PlatformAdminScreen::Services{ControllerServices::organisations(m_root),
-                                               appBarActions(), m_navigator, *this});
+        session,
+        PlatformAdminScreen::Services{ControllerServices::organisations(m_root), appBarActions(),
+                                      m_navigator, *this});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::clientOrgTest(const AuthSession &session)
 {
     return std::make_unique<ClientOrgTestScreen>(
-        session, ClientOrgTestScreen::Services{ControllerServices::organisations(m_root),
-                                               appBarActions(), m_navigator, *this});
+        session,
+        ClientOrgTestScreen::Services{ControllerServices::organisations(m_root), appBarActions(),
+                                      m_navigator, *this});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::adminView(const AuthSession &session)
 {
     return std::make_unique<AdminView>(
-        session, AdminView::Services{ControllerServices::adminPresence(m_root), m_root.notices(),
-                                     m_navigator, *this});
+        session,
+        AdminView::Services{ControllerServices::adminPresence(m_root), m_root.notices(),
+                            m_navigator, *this});
 }

@@ -212,11 +212,10 @@ QCoro::Task<bool> SupabaseSender::addUser(QString companyId, QString phone, QStr
     // it one-time, and no read of the client ever selects it.
     if (oneTimePassword.trimmed().size() < minimumPasswordLength)
         co_return false;
-    const QJsonObject row{
-        {u"phone"_s, InputNormalizer::cleanPhone(phone)},
-        {u"role"_s, AppRoles::encode(AppRoles::parseField({}, roles))},
-        {u"company_id"_s, InputNormalizer::cleanCompanyId(companyId).toLower()},
-        {u"password"_s, oneTimePassword.trimmed()}};
+    const QJsonObject row{{u"phone"_s, InputNormalizer::cleanPhone(phone)},
+                          {u"role"_s, AppRoles::encode(AppRoles::parseField({}, roles))},
+                          {u"company_id"_s, InputNormalizer::cleanCompanyId(companyId).toLower()},
+                          {u"password"_s, oneTimePassword.trimmed()}};
     const bool stored = co_await _postTable(usersTable, row);
     co_return stored;
 }

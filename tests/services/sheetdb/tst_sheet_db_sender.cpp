@@ -498,7 +498,8 @@ private Q_SLOTS:
         QCOMPARE(changed[0].value(u"linked_groups"_s).toString(), u"group-a"_s);
 
         QVERIFY(QCoro::waitFor(m_sender->addUser(m_company, shared, u"driver"_s, u"Once-1234"_s)));
-        QVERIFY(QCoro::waitFor(m_sender->addUser(m_company + u"-other"_s, shared, u"driver"_s, u"Once-1234"_s)));
+        QVERIFY(QCoro::waitFor(
+            m_sender->addUser(m_company + u"-other"_s, shared, u"driver"_s, u"Once-1234"_s)));
         QVERIFY(
             !QCoro::waitFor(m_sender->updateUserRoles(m_company, {}, shared, {u"superadmin"_s})));
         QVERIFY(!QCoro::waitFor(
