@@ -8,12 +8,20 @@ CompanyProfileController::CompanyProfileController(const QString &companyId, Ser
     launch(read());
 }
 
+void CompanyProfileController::reload()
+{
+    m_loading = true;
+    Q_EMIT changed();
+    launch(read());
+}
+
 LaunchedTask CompanyProfileController::read()
 {
     auto loading = m_store.load();
     const bool loaded = co_await loading;
     if (loaded)
         m_loaded = CarrierDetails::of(m_store.profile());
+    m_readFailed = !loaded;
     m_loading = false;
     Q_EMIT changed();
 }

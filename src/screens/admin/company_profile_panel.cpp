@@ -2,6 +2,7 @@
 
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
+#include "screens/widgets/load_failure_notice.h"
 #include "settings_note.h"
 
 #include <QLabel>
@@ -43,6 +44,10 @@ CompanyProfilePanel::CompanyProfilePanel(const QString &companyId, Services serv
     frame->setWordWrap(true);
     frame->setStyleSheet(u"border: 1px solid #90CAF9; background: #E3F2FD; padding: 8px;"_s);
     layout->addWidget(frame);
+    m_readFailure = new LoadFailureNotice(m_form);
+    connect(m_readFailure, &LoadFailureNotice::retryRequested, m_controller,
+            &CompanyProfileController::reload);
+    layout->addWidget(m_readFailure);
     layout->addWidget(field(S::u(u"Юридична назва *"_s)));
     layout->addWidget(field(S::u(u"Логістика у звітах (необовʼязково)"_s)));
     layout->addWidget(settingsNote(
@@ -103,8 +108,9 @@ void CompanyProfilePanel::showState()
 {
     const bool wasLoading = m_pages->currentIndex() == 0;
     m_pages->setCurrentIndex(m_controller->isLoading() ? 0 : 1);
-    if (wasLoading && !m_controller->isLoading())
+    if (wasLoading && !m_controller->isLoading() && !m_controller->readFailed())
         showLoaded();
+    m_readFailure->setVisible(m_controller->readFailed());
     const bool saving = m_controller->isSaving();
     m_save->setEnabled(!saving);
     m_save->setText(saving ? u"ЗБЕРЕЖЕННЯ…"_s : S::u(u"💾 Зберегти реквізити перевізника"_s));

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class LoadFailureNotice;
 class Notices;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +30,7 @@ public:
     // The fields in screen order.
     [[nodiscard]] const QList<QLineEdit *> &fields() const { return m_fields; }
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
+    [[nodiscard]] LoadFailureNotice *readFailure() const { return m_readFailure; }
     [[nodiscard]] CarrierDetails typed() const;
 
 private:
@@ -43,6 +45,7 @@ private:
     CompanyProfileController *m_controller;
     QStackedLayout *m_pages;
     QWidget *m_form;
+    LoadFailureNotice *m_readFailure = nullptr;
     QList<QLineEdit *> m_fields;
     QPushButton *m_save = nullptr;
 };

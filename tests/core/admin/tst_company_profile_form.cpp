@@ -106,6 +106,22 @@ private Q_SLOTS:
         QCOMPARE(chat.logisticsReportName, QString());
     }
 
+    // A read that fails leaves the form empty and says so, until a read succeeds.
+    void aFailedReadIsToldAndReadAgain()
+    {
+        m_store->stored = storedProfile();
+        m_store->readFails = true;
+        const auto form = loadedForm(u"acme"_s);
+        QVERIFY(form);
+        QVERIFY(form->readFailed());
+        QVERIFY(form->loaded().legalName.isEmpty());
+        m_store->readFails = false;
+        form->reload();
+        QTRY_VERIFY(!form->isLoading());
+        QVERIFY(!form->readFailed());
+        QCOMPARE(form->loaded().legalName, u"Acme B.V."_s);
+    }
+
     void aProfileThatCannotBeReadIsNotWrittenOver()
     {
         m_store->stored = storedProfile();
