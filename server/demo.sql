@@ -128,3 +128,10 @@ SELECT 'delta-terminal-maasvlakte', '31611100006',
        'gate'
 WHERE NOT EXISTS (SELECT FROM public.terminal_instructions
                   WHERE location_id = 'delta-terminal-maasvlakte');
+
+-- The platform's super-administrator also holds each of the firm's own roles, which the hub's
+-- role pick offers, so that every role's home can be entered from the hub. An account whose
+-- roles someone has changed since is left as it is.
+UPDATE public.users
+   SET role = 'superadmin,group_admin,planner,mechanic,location_staff,driver'
+ WHERE phone = '31611100001' AND company_id = 'brenmoor' AND role = 'superadmin';

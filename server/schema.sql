@@ -2048,3 +2048,105 @@ REVOKE ALL ON FUNCTION public.app_update_maintenance_report(text, text, jsonb, t
 GRANT EXECUTE ON FUNCTION public.app_update_maintenance_report(text, text, jsonb, text, text, text)
     TO authenticated, service_role;
 -- End of maintenance reports
+
+-- Account administration: one-time passwords and the linked groups administrators grant
+--
+-- An account that a signed-in administrator adds carries the random password the
+-- administrator's program made for it and showed once. That password opens one sign-in only,
+-- after which the user must choose a password of its own: a second sign-in with it is refused,
+-- while the password change still takes it as the current one. Any change of the password
+-- (its owner's change, an administrator's reset) makes it an ordinary password.
+ALTER TABLE public.users ADD COLUMN IF NOT EXISTS password_one_time boolean NOT NULL DEFAULT false;
+ALTER TABLE public.users ADD COLUMN IF NOT EXISTS one_time_used_at timestamptz;
+
+CREATE OR REPLACE FUNCTION app_private.track_one_time_password() RETURNS trigger
+LANGUAGE plpgsql
+AS $$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        NEW.password_one_time := current_user = 'authenticated' AND NEW.password IS NOT NULL;
+        NEW.one_time_used_at := NULL;
+    ELSIF NEW.password IS DISTINCT FROM OLD.password THEN
+        NEW.password_one_time := false;
+        NEW.one_time_used_at := NULL;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER users_one_time_password
+    BEFORE INSERT OR UPDATE OF password ON public.users
+    FOR EACH ROW EXECUTE FUNCTION app_private.track_one_time_password();
+
+-- Sign-in as before, except that a one-time password opens one sign-in (its answer says
+-- "password_one_time": true, so that the program asks for the change) and no second one; the
+-- session it opened may still check it, as the password change does before it asks.
+CREATE OR REPLACE FUNCTION public.app_verify_login(p_phone text, p_company_id text,
+                                                   p_credential text)
+RETURNS jsonb
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = public, extensions, pg_temp
+AS $$
+DECLARE
+    v_phone   text := app_private.digits(p_phone);
+    v_company text := lower(btrim(coalesce(p_company_id, '')));
+    v_user    public.users;
+BEGIN
+    IF coalesce(p_credential, '') = '' OR v_phone = '' THEN
+        RETURN NULL;
+    END IF;
+    IF app_private.sign_in_refused(v_phone, v_company) THEN
+        RETURN NULL;
+    END IF;
+    SELECT * INTO v_user FROM public.users
+     WHERE phone = v_phone
+       AND company_id = v_company
+       AND password IS NOT NULL;
+    IF NOT FOUND OR v_user.password <> crypt(p_credential, v_user.password)
+       OR (v_user.password_one_time AND v_user.one_time_used_at IS NOT NULL
+           AND NOT (app_private.is_self(v_phone) AND v_company = app_private.claim_company()))
+    THEN
+        PERFORM app_private.note_sign_in_failure(v_phone, v_company);
+        RETURN NULL;
+    END IF;
+    PERFORM app_private.forget_sign_in_failures(v_phone, v_company);
+    IF v_user.password_one_time THEN
+        UPDATE public.users SET one_time_used_at = now() WHERE id = v_user.id
+        RETURNING * INTO v_user;
+    ELSIF app_private.hash_is_weak(v_user.password) THEN
+        UPDATE public.users SET password = p_credential WHERE id = v_user.id;
+    END IF;
+    RETURN app_private.session_answer(v_user, false) - 'one_time_used_at';
+END
+$$;
+
+-- The linked groups an account is given name only companies that the signed-in administrator
+-- works for itself (its home company and those the platform linked to it); a group the
+-- account already had may stay. The platform grants any. Refused whole otherwise (403).
+CREATE OR REPLACE FUNCTION app_private.guard_granted_groups() RETURNS trigger
+LANGUAGE plpgsql
+AS $$
+DECLARE
+    v_granted text[] := app_private.company_list(NEW.linked_groups);
+    v_had     text[] := CASE TG_OP WHEN 'UPDATE' THEN app_private.company_list(OLD.linked_groups)
+                                   ELSE '{}' END;
+    v_group   text;
+BEGIN
+    IF current_user <> 'authenticated' OR app_private.is_platform() THEN
+        RETURN NEW;
+    END IF;
+    FOREACH v_group IN ARRAY v_granted LOOP
+        IF NOT v_group = ANY (v_had) AND NOT app_private.acts_for(v_group) THEN
+            RAISE EXCEPTION 'an administrator grants only the companies it works for'
+                USING ERRCODE = '42501';
+        END IF;
+    END LOOP;
+    RETURN NEW;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER users_granted_groups
+    BEFORE INSERT OR UPDATE OF linked_groups ON public.users
+    FOR EACH ROW EXECUTE FUNCTION app_private.guard_granted_groups();
+
+-- End of account administration

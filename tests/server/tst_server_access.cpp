@@ -90,7 +90,8 @@ private slots:
                                          {u"--max-body-bytes"_s, QString::number(bodyLimit)}},
                                         &why);
         QVERIFY2(m_server, qPrintable(why));
-        // The company's administrator adds the account with its first password.
+        // The company's administrator adds the account with a one-time password, with which
+        // the account signs in once and chooses its own.
         m_adminToken = m_server->backend().signInNewUser(adminPhone, u"acme"_s, u"group_admin"_s);
         m_server->client().setBearer(m_adminToken);
         QCOMPARE(m_server->client()
@@ -98,11 +99,18 @@ private slots:
                            jsonBody({{u"phone"_s, userPhone},
                                      {u"company_id"_s, u"acme"_s},
                                      {u"role"_s, u"driver,planner"_s},
-                                     {u"password"_s, u"4719"_s}}))
+                                     {u"password"_s, u"once-4719"_s}}))
                      .status,
                  201);
-        m_userToken = m_server->backend().signIn(userPhone, u"acme"_s, u"4719"_s);
+        m_userToken = m_server->backend().signIn(userPhone, u"acme"_s, u"once-4719"_s);
         QVERIFY(!m_userToken.isEmpty());
+        m_server->client().setBearer(m_userToken);
+        const BackendReply changed = m_server->call(u"app_set_password"_s,
+                                                    jsonBody({{u"p_phone"_s, userPhone},
+                                                              {u"p_company_id"_s, u"acme"_s},
+                                                              {u"p_current"_s, u"once-4719"_s},
+                                                              {u"p_new_password"_s, u"4719"_s}}));
+        QCOMPARE(changed.body.trimmed(), QByteArray("true"));
     }
 
     void init()

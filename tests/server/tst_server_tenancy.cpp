@@ -792,6 +792,24 @@ private slots:
             << u"driver"_s << patch << user(u"driver"_s) << roles(u"group_admin"_s) << false;
         QTest::newRow("super-administrator grants its own rank")
             << u"super"_s << patch << user(u"driver2"_s) << roles(u"superadmin"_s) << true;
+        // Linked groups name only companies the administrator works for itself.
+        const auto groups = [](const QString &linked) {
+            return jsonBody({{u"role"_s, u"planner"_s}, {u"linked_groups"_s, linked}});
+        };
+        QTest::newRow("grants a company the platform linked to it")
+            << u"admin"_s << patch << user(u"driver2"_s) << groups(u"gamma"_s) << true;
+        QTest::newRow("grants a company it only names")
+            << u"admin"_s << patch << user(u"driver2"_s) << groups(u"gamma, beta"_s) << false;
+        QTest::newRow("adds an account linked to another company")
+            << u"admin"_s << post << u"/rest/v1/users"_s
+            << jsonBody({{u"phone"_s, u"31600000900"_s},
+                         {u"company_id"_s, u"acme"_s},
+                         {u"role"_s, u"planner"_s},
+                         {u"linked_groups"_s, u"beta"_s},
+                         {u"password"_s, u"first-pin"_s}})
+            << false;
+        QTest::newRow("the platform grants any company")
+            << u"platform"_s << patch << user(u"driver2"_s) << groups(u"beta"_s) << true;
     }
 
     void administratorsManageTheirCompanysUsers()
@@ -811,8 +829,38 @@ private slots:
             QCOMPARE(fingerprint(u"users"_s, u"true"_s), accountsBefore);
         // Each row starts from the accounts as they were signed in.
         m_server->exec(u"DELETE FROM public.users WHERE phone = '31600000900'"_s);
-        m_server->exec(u"UPDATE public.users SET role = 'driver' WHERE phone = '%1'"_s.arg(
-            phoneOf(u"driver2"_s)));
+        m_server->exec(
+            u"UPDATE public.users SET role = 'driver', linked_groups = NULL WHERE phone = '%1'"_s
+                .arg(phoneOf(u"driver2"_s)));
+    }
+
+    // The organisations whose accounts a user reads: every one for the platform, the own
+    // (home and platform-linked) ones for an administrator or a super-administrator outside
+    // platform mode.
+    void organisationsOfTheAccountsRead_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("companies");
+        QTest::newRow("platform") << u"platform"_s
+                                  << QStringList{u"acme"_s, u"beta"_s, u"gamma"_s, u"platform"_s};
+        QTest::newRow("administrator") << u"admin"_s << QStringList{u"acme"_s, u"gamma"_s};
+        QTest::newRow("another company's administrator")
+            << u"betaAdmin"_s << QStringList{u"beta"_s};
+        QTest::newRow("super-administrator outside platform mode")
+            << u"super"_s << QStringList{u"acme"_s};
+    }
+    void organisationsOfTheAccountsRead()
+    {
+        QFETCH(QString, account);
+        QFETCH(QStringList, companies);
+        const BackendReply users
+            = as(account).get(u"/rest/v1/users?select=company_id&order=company_id"_s);
+        QCOMPARE(users.status, 200);
+        QStringList read;
+        for (const QJsonValue &row : users.json().toArray())
+            read.append(row[u"company_id"_s].toString());
+        read.removeDuplicates();
+        QCOMPARE(read, companies);
     }
 
     // A linked group counts only where the platform linked the companies: acme's

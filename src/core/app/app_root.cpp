@@ -201,9 +201,9 @@ std::unique_ptr<DataSender> AppRoot::backend(std::shared_ptr<DataSender> given)
 {
     if (given)
         return std::make_unique<SharedBackend>(std::move(given));
-    return std::make_unique<SupabaseSender>(SupabaseSender::Services{
-        *m_rest, *m_clock, *m_deletedPins, *m_rejectedPins, *m_places, *m_journalStore,
-        m_translation->locale(), m_settings.initialAccountPassword});
+    return std::make_unique<SupabaseSender>(
+        SupabaseSender::Services{*m_rest, *m_clock, *m_deletedPins, *m_rejectedPins, *m_places,
+                                 *m_journalStore, m_translation->locale()});
 }
 
 QMetaObject::Connection AppRoot::onSessionRefused(QObject *receiver, std::function<void()> slot)

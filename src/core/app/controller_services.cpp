@@ -174,4 +174,29 @@ RepairHistoryList::Services repairHistory(AppRoot &root)
     return {root.dataSender()};
 }
 
+UserManagementController::Services userManagement(AppRoot &root)
+{
+    return {root.dataSender(), root.messenger(), root.clipboard(), root.notices()};
+}
+
+CompanyProfileController::Services companyProfile(AppRoot &root)
+{
+    return {root.dataSender()};
+}
+
+OrganisationList::Services organisations(AppRoot &root)
+{
+    return {root.dataSender()};
+}
+
+PlatformModeExit::Services platformModeExit(AppRoot &root)
+{
+    return {root.dataSender()};
+}
+
+AdminPresenceCheck::Services adminPresence(AppRoot &root)
+{
+    return {root.dataSender()};
+}
+
 } // namespace ControllerServices

@@ -2,6 +2,11 @@
 
 #include "app_shell_controller.h"
 #include "app_start.h"
+#include "core/admin/admin_presence_check.h"
+#include "core/admin/company_profile_controller.h"
+#include "core/admin/organisation_list.h"
+#include "core/admin/platform_mode_exit.h"
+#include "core/admin/user_management_controller.h"
 #include "core/cmr/cmr_capture_controller.h"
 #include "core/cmr/cmr_documents_list.h"
 #include "core/driver/driver_screen_controller.h"
@@ -65,5 +70,10 @@ namespace ControllerServices {
 [[nodiscard]] BoardJournalController::Services boardJournal(AppRoot &root);
 [[nodiscard]] MechanicFleetList::Services mechanicFleet(AppRoot &root);
 [[nodiscard]] RepairHistoryList::Services repairHistory(AppRoot &root);
+[[nodiscard]] UserManagementController::Services userManagement(AppRoot &root);
+[[nodiscard]] CompanyProfileController::Services companyProfile(AppRoot &root);
+[[nodiscard]] OrganisationList::Services organisations(AppRoot &root);
+[[nodiscard]] PlatformModeExit::Services platformModeExit(AppRoot &root);
+[[nodiscard]] AdminPresenceCheck::Services adminPresence(AppRoot &root);
 
 } // namespace ControllerServices

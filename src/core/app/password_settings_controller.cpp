@@ -5,7 +5,6 @@
 #include "core/l10n/s.h"
 #include "core/messaging/messenger_service.h"
 #include "core/platform/notices.h"
-#include "read_notice.h"
 #include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;
@@ -16,7 +15,12 @@ PasswordSettingsController::PasswordSettingsController(Services services, AuthSe
     , m_services(services)
     , m_session(std::move(session))
     , m_clipboard(services.clipboard)
+    , m_resets({services.sender, services.messenger, services.clipboard, services.notices})
 {
+    connect(&m_resets, &PasswordResetAnswers::busyChanged, this,
+            [this] { Q_EMIT busyChanged(isBusy()); });
+    connect(&m_resets, &PasswordResetAnswers::requestsChanged, this,
+            &PasswordSettingsController::resetRequestsChanged);
 }
 
 PasswordSettingsController::~PasswordSettingsController() = default;
@@ -29,7 +33,7 @@ bool PasswordSettingsController::answersResetRequests() const
 void PasswordSettingsController::setBusy(bool busy)
 {
     m_busy = busy;
-    Q_EMIT busyChanged(busy);
+    Q_EMIT busyChanged(isBusy());
 }
 
 void PasswordSettingsController::fail(const QString &notice)
@@ -48,7 +52,7 @@ void PasswordSettingsController::save(const QString &current, const QString &nex
                                       const QString &confirm, bool confirmToPhone,
                                       MessengerChannel channel)
 {
-    if (m_busy)
+    if (isBusy())
         return;
     const QString currentCode = current.trimmed();
     const QString newCode = next.trimmed();
@@ -115,46 +119,11 @@ void PasswordSettingsController::sendConfirmation(MessengerChannel channel)
 void PasswordSettingsController::reloadResetRequests()
 {
     if (answersResetRequests())
-        launch(loadResetRequests());
-}
-
-LaunchedTask PasswordSettingsController::loadResetRequests()
-{
-    const ReadResult<QList<PasswordResetRequest>> requests
-        = co_await m_services.sender.fetchPasswordResetRequests();
-    // The requests shown stay until a read succeeds.
-    if (!requests.ok()) {
-        m_services.notices.post(ReadNotice::couldNotLoad());
-        co_return;
-    }
-    m_requests = *requests;
-    Q_EMIT resetRequestsChanged();
+        m_resets.reload();
 }
 
 void PasswordSettingsController::answerResetRequest(const PasswordResetRequest &request)
 {
     if (!m_busy)
-        launch(runReset(request));
-}
-
-// The new password leaves this device only in the message to the user's own phone.
-LaunchedTask PasswordSettingsController::runReset(PasswordResetRequest request)
-{
-    setBusy(true);
-    const QString password = AuthPasswordService::generateSecure();
-    const bool reset
-        = co_await m_services.sender.resetUserPassword(request.companyId, request.phone, password);
-    if (!reset) {
-        fail(S::u(u"Не вдалося скинути пароль — спробуйте пізніше"_s));
-        co_return;
-    }
-    const QString text
-        = AuthPasswordService::forgotPasswordMessage(request.companyId, password, request.phone);
-    m_clipboard.remember(text);
-    m_services.notices.post(S::u(u"✅ Пароль скинуто — надішліть повідомлення користувачу"_s));
-    m_services.messenger.sendText(
-        true, MessengerChannel::whatsapp,
-        {.subject = u"Trabbet — новий пароль"_s, .text = text, .recipientPhone = request.phone});
-    setBusy(false);
-    launch(loadResetRequests());
+        m_resets.answer(request);
 }

@@ -5,6 +5,7 @@
 #include "core/models/company/messenger_channel.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/launched_task.h"
+#include "password_reset_answers.h"
 
 #include <QList>
 #include <QObject>
@@ -42,11 +43,14 @@ public:
     PasswordSettingsController(Services services, AuthSession session, QObject *parent = nullptr);
     ~PasswordSettingsController() override;
 
-    [[nodiscard]] bool isBusy() const { return m_busy; }
+    [[nodiscard]] bool isBusy() const { return m_busy || m_resets.isBusy(); }
     [[nodiscard]] const AuthSession &session() const { return m_session; }
     // Whether the session may answer reset requests (its list may still be empty).
     [[nodiscard]] bool answersResetRequests() const;
-    [[nodiscard]] const QList<PasswordResetRequest> &resetRequests() const { return m_requests; }
+    [[nodiscard]] const QList<PasswordResetRequest> &resetRequests() const
+    {
+        return m_resets.requests();
+    }
 
     // A generated password for the new fields.
     [[nodiscard]] QString generate();
@@ -64,8 +68,6 @@ Q_SIGNALS:
 
 private:
     LaunchedTask runSave(QString current, QString next, bool confirm, MessengerChannel channel);
-    LaunchedTask loadResetRequests();
-    LaunchedTask runReset(PasswordResetRequest request);
     void sendConfirmation(MessengerChannel channel);
     void fail(const QString &notice);
     void setBusy(bool busy);
@@ -74,5 +76,5 @@ private:
     AuthSession m_session;
     ClipboardGuard m_clipboard;
     bool m_busy = false;
-    QList<PasswordResetRequest> m_requests;
+    PasswordResetAnswers m_resets;
 };

@@ -170,8 +170,10 @@ LaunchedTask SignInController::signIn(QString companyId, QString phone, QString 
     }
     m_services.endpoint.setSessionToken(*token);
     const AccountsBackend::UserMap account = *user;
+    // A one-time password must be changed now: the backend will not take it again.
     const bool initialPassword
-        = AuthValidator::isBootstrapCredential(credential, m_services.initialAccountPassword);
+        = AuthValidator::isBootstrapCredential(credential, m_services.initialAccountPassword)
+        || account.value(u"oneTimePassword"_s) == u"true"_s;
     const HomeRoute route
         = co_await openSession(m_services, account, companyId, phone, initialPassword, rememberMe);
     setBusy(false);

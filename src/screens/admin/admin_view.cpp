@@ -2,6 +2,7 @@
 
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
+#include "core/platform/notices.h"
 #include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 
@@ -10,34 +11,36 @@
 
 using namespace Qt::StringLiterals;
 
-AdminView::AdminView(AuthSession session, ScreenNavigator &navigator, ScreenFactory &screens,
-                     QWidget *parent)
+AdminView::AdminView(AuthSession session, Services services, QWidget *parent)
     : QWidget(parent)
     , m_open(new QPushButton(this))
+    , m_presence(new AdminPresenceCheck(session, services.presence, this))
 {
     const bool managesUsers = RoleAccess::canManageUsers(session.effectiveRoles());
     m_open->setObjectName(u"confirm"_s);
     m_open->setText(managesUsers ? u"👥  "_s + S::u(u"Користувачі та Live статус"_s)
                                  : u"📊  "_s + S::u(u"Live статус та звіти"_s));
-    const QString title = panelTitle(session);
-    ScreenNavigator *const stack = &navigator;
-    ScreenFactory *const factory = &screens;
-    connect(m_open, &QPushButton::clicked, this, [stack, factory, title] {
-        stack->push([factory, title] { return factory->upcoming(title); });
+    ScreenNavigator *const stack = &services.navigator;
+    ScreenFactory *const factory = &services.screens;
+    connect(m_open, &QPushButton::clicked, this, [stack, factory, session] {
+        stack->push(
+            [factory, session] { return factory->adminPanel(session.companyId(), session); });
     });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_open);
-}
-
-QString AdminView::panelTitle(const AuthSession &session)
-{
-    if (session.isPlatformMode())
-        return u"Platform · "_s + session.companyId().toUpper();
-    if (session.activeRole())
-        return session.contextLabel();
-    QString title = session.isGroupAdmin() ? S::u(u"Керування групою"_s) : S::u(u"Панель"_s);
-    if (session.canSwitchLogistics())
-        title += u" · "_s + session.companyId().toUpper();
-    return title;
+    if (!RoleAccess::hasPlanner(session.roles()))
+        return;
+    m_test = new QPushButton(u"📍  "_s + S::u(u"Тестова фіксація (логіст)"_s), this);
+    m_test->setObjectName(u"outlined"_s);
+    connect(m_test, &QPushButton::clicked, m_presence, &AdminPresenceCheck::send);
+    QPushButton *const test = m_test;
+    connect(m_presence, &AdminPresenceCheck::busyChanged, test,
+            [test](bool busy) { test->setEnabled(!busy); });
+    Notices *const notices = &services.notices;
+    connect(m_presence, &AdminPresenceCheck::finished, this, [notices](bool stored) {
+        notices->post(stored ? S::u(u"Присутність успішно зафіксовано!"_s) : u"Помилка зв'язку."_s);
+    });
+    layout->addSpacing(12);
+    layout->addWidget(m_test);
 }

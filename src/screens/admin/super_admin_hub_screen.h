@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/admin/platform_mode_exit.h"
 #include "screens/app/global_app_bar_actions.h"
 #include "screens/app/signed_in_screen.h"
 
 class QPushButton;
 class ScreenFactory;
 
-// The super-administrator hub: the home of the super-admin role. For now it leads to the
-// firm's role pick, where the super-administrator works as one of his own roles.
+// The super-administrator's home: a greeting and the ways to the platform administration, the
+// developer's scenario simulation, the firm's role pick (work as one of the own roles) and the
+// test of another organisation under a chosen role. Each works on the session back at home,
+// and the backend serves the hub's session its own companies again.
 class SuperAdminHubScreen final : public SignedInScreen
 {
     Q_OBJECT
@@ -15,17 +18,31 @@ class SuperAdminHubScreen final : public SignedInScreen
 public:
     struct Services
     {
+        PlatformModeExit::Services platform;
         GlobalAppBarActions::Services bar;
-        // Where the firm's role pick and the simulator open.
+        // Where the hub's screens open.
         ScreenNavigator &navigator;
         ScreenFactory &screens;
     };
 
     SuperAdminHubScreen(AuthSession session, Services services, QWidget *parent = nullptr);
 
+    [[nodiscard]] QPushButton *platformAdminButton() const { return m_platformAdmin; }
+    [[nodiscard]] QPushButton *simulationButton() const { return m_simulation; }
     // Opens the firm's role pick.
     [[nodiscard]] QPushButton *asEmployeeButton() const { return m_asEmployee; }
+    [[nodiscard]] QPushButton *clientTestButton() const { return m_clientTest; }
+    // The greeting and the home organisation, as shown.
+    [[nodiscard]] QStringList greetingLines() const;
 
 private:
+    // A full-width button at least 72 high with bold text of 13 points.
+    [[nodiscard]] QPushButton *hubButton(const QColor &color, const QString &text);
+    void addSection(const QString &title);
+
+    QStringList m_greeting;
+    QPushButton *m_platformAdmin;
+    QPushButton *m_simulation;
     QPushButton *m_asEmployee;
+    QPushButton *m_clientTest;
 };

@@ -9,7 +9,6 @@
 #include "parallel_roles_drawer_section.h"
 #include "screen_factory.h"
 #include "screen_navigator.h"
-#include "screens/admin/admin_view.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -109,8 +108,7 @@ QWidget *HomeMenuScreen::buildBody(const Services &services)
         column->addWidget(m_driverButton, 0, Qt::AlignHCenter);
     }
     if (RoleAccess::canOpenAdminPanel(m_session.effectiveRoles()))
-        column->addWidget(new AdminView(m_session, services.navigator, services.screens, m_body), 0,
-                          Qt::AlignHCenter);
+        column->addWidget(services.screens.adminView(m_session).release(), 0, Qt::AlignHCenter);
     else
         line(S::u(u"Немає доступу до панелі керування."_s), u"color: #9E9E9E;"_s);
     column->addStretch();

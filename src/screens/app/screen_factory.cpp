@@ -13,9 +13,15 @@
 #include "desktop_driver_hint.h"
 #include "home_menu_screen.h"
 #include "passes_menu_screen.h"
+#include "screens/admin/admin_panel_screen.h"
+#include "screens/admin/admin_view.h"
+#include "screens/admin/client_org_test_screen.h"
+#include "screens/admin/company_profile_panel.h"
 #include "screens/admin/messenger_settings_panel.h"
+#include "screens/admin/platform_admin_screen.h"
 #include "screens/admin/report_settings_panel.h"
 #include "screens/admin/super_admin_hub_screen.h"
+#include "screens/admin/user_management_panel.h"
 #include "screens/auth/forgot_password_screen.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/password_migrate_gate.h"
@@ -37,8 +43,8 @@
 #include "screens/maintenance/mechanic_report_screen.h"
 #include "screens/maintenance/mechanic_unit_screen.h"
 #include "screens/planning/mobile_planner_lite_screen.h"
+#include "screens/planning/planner_live_panel.h"
 #include "screen_navigator.h"
-#include "upcoming_screen.h"
 
 #include <QToolButton>
 
@@ -87,7 +93,7 @@ PlannerRoutePanel::Services ScreenFactory::plannerRoutePanel() const
             }};
 }
 
-DeskModuleScreens::Services ScreenFactory::deskModules() const
+DeskModuleScreens::Services ScreenFactory::deskModules()
 {
     return {m_root.deskCounts(),
             plannerRoutePanel(),
@@ -98,7 +104,9 @@ DeskModuleScreens::Services ScreenFactory::deskModules() const
             mapAdmin(),
             [this](const AuthSession &session) { return maintenanceQueue(session); },
             [this](const AuthSession &session) { return mechanicFleet(session); },
-            [this](const AuthSession &session) { return repairHistory(session); }};
+            [this](const AuthSession &session) { return repairHistory(session); },
+            [this](const AuthSession &session) { return adminPanelInPlace(session); },
+            [this](const AuthSession &session) { return superAdminHub(session); }};
 }
 
 MapAdminScreen::Services ScreenFactory::mapAdmin() const
@@ -179,7 +187,9 @@ std::unique_ptr<QWidget> ScreenFactory::desktopShell(const AuthSession &session)
 std::unique_ptr<QWidget> ScreenFactory::superAdminHub(const AuthSession &session)
 {
     return std::make_unique<SuperAdminHubScreen>(
-        session, SuperAdminHubScreen::Services{appBarActions(), m_navigator, *this});
+        session,
+        SuperAdminHubScreen::Services{ControllerServices::platformModeExit(m_root), appBarActions(),
+                                      m_navigator, *this});
 }
 
 std::unique_ptr<QWidget> ScreenFactory::homeMenu(const AuthSession &session)
@@ -231,11 +241,6 @@ std::unique_ptr<QWidget> ScreenFactory::devScenarios()
 {
     return std::make_unique<DevScenarioSimScreen>(
         DevScenarioSimScreen::Services{m_root.devScenarios(), m_root.clock(), m_navigator});
-}
-
-std::unique_ptr<QWidget> ScreenFactory::upcoming(const QString &title)
-{
-    return std::make_unique<UpcomingScreen>(title, m_navigator);
 }
 
 std::unique_ptr<QWidget> ScreenFactory::driverMap(const QString &companyId,
@@ -380,4 +385,96 @@ std::unique_ptr<QWidget> ScreenFactory::mechanicUnit(const AuthSession &session,
             {ControllerServices::boardJournal(m_root), m_root.notices(), m_root.clock()},
             maintenancePanel(),
             m_navigator});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::adminPanelInPlace(const AuthSession &session)
+{
+    return std::make_unique<AdminPanelScreen>(
+        session.companyId(), session,
+        AdminPanelScreen::Services{drawer(), companySwitch(), m_navigator, *this});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::adminPanel(const QString &companyId,
+                                                   const AuthSession &session)
+{
+    auto screen = std::make_unique<AdminPanelScreen>(
+        companyId, session,
+        AdminPanelScreen::Services{drawer(), companySwitch(), m_navigator, *this});
+    auto *back = new QToolButton(screen->appBar());
+    back->setText(u"←"_s);
+    back->setToolTip(S::u(u"Назад"_s));
+    connect(back, &QToolButton::clicked, &m_navigator, &ScreenNavigator::pop);
+    screen->appBar()->addAction(back);
+    return screen;
+}
+
+std::unique_ptr<QWidget> ScreenFactory::adminSection(const AdminPanelLayout::Tab &tab,
+                                                     const QString &companyId,
+                                                     const AuthSession &session)
+{
+    using Panel = AdminPanelLayout::Panel;
+    switch (tab.panel) {
+    case Panel::users:
+        return userManagement(companyId, session);
+    case Panel::carrier:
+        return std::make_unique<CompanyProfilePanel>(
+            companyId,
+            CompanyProfilePanel::Services{ControllerServices::companyProfile(m_root),
+                                          m_root.notices()});
+    case Panel::groupChat:
+        return chatSettings(companyId);
+    case Panel::reporting:
+        return reportSettings(session, companyId);
+    case Panel::messengers:
+        return messengerSettings(companyId);
+    case Panel::fleetChat:
+        return std::make_unique<FleetChatScreen>(
+            session, tab.planning,
+            FleetChatScreen::Services{ControllerServices::fleetChat(m_root), m_root.notices()},
+            nullptr);
+    case Panel::live:
+        return plannerLive(session);
+    case Panel::route:
+        return std::make_unique<PlannerRoutePanel>(session, plannerRoutePanel());
+    }
+    Q_UNREACHABLE();
+    return nullptr;
+}
+
+std::unique_ptr<QWidget> ScreenFactory::userManagement(const QString &companyId,
+                                                       const AuthSession &session)
+{
+    return std::make_unique<UserManagementPanel>(companyId, session,
+                                                 ControllerServices::userManagement(m_root));
+}
+
+std::unique_ptr<QWidget> ScreenFactory::plannerLive(const AuthSession &session)
+{
+    return std::make_unique<PlannerLivePanel>(
+        session,
+        PlannerLivePanel::Services{ControllerServices::plannerLivePanel(m_root), m_root.notices()});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::platformAdmin(const AuthSession &session)
+{
+    return std::make_unique<PlatformAdminScreen>(
+        session,
+        PlatformAdminScreen::Services{ControllerServices::organisations(m_root), appBarActions(),
+                                      m_navigator, *this});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::clientOrgTest(const AuthSession &session)
+{
+    return std::make_unique<ClientOrgTestScreen>(
+        session,
+        ClientOrgTestScreen::Services{ControllerServices::organisations(m_root), appBarActions(),
+                                      m_navigator, *this});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::adminView(const AuthSession &session)
+{
+    return std::make_unique<AdminView>(
+        session,
+        AdminView::Services{ControllerServices::adminPresence(m_root), m_root.notices(),
+                            m_navigator, *this});
 }

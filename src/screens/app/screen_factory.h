@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_side_drawer.h"
+#include "core/admin/admin_panel_layout.h"
 #include "core/auth/auth_session.h"
 #include "core/cmr/cmr_capture_request.h"
 #include "core/models/fleet/fleet_unit_ref.h"
@@ -38,7 +39,7 @@ public:
     [[nodiscard]] ParallelRoleOpener::Services roleOpener();
     [[nodiscard]] LogisticsSwitchBar::Services companySwitch() const;
     [[nodiscard]] DriverWorkspaceSection::Services workspace() const;
-    [[nodiscard]] DeskModuleScreens::Services deskModules() const;
+    [[nodiscard]] DeskModuleScreens::Services deskModules();
     [[nodiscard]] MapAdminScreen::Services mapAdmin() const;
 
     // The first screen after the language check: the sign-in form, and the stored session's
@@ -67,7 +68,6 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> cargoCardScan(const AuthSession &session);
     [[nodiscard]] std::unique_ptr<QWidget> brenmoorRolePick(const AuthSession &session);
     [[nodiscard]] std::unique_ptr<QWidget> devScenarios();
-    [[nodiscard]] std::unique_ptr<QWidget> upcoming(const QString &title);
     [[nodiscard]] std::unique_ptr<QWidget> mobilePlannerLite(const AuthSession &session);
     [[nodiscard]] std::unique_ptr<QWidget> fleetChat(const AuthSession &session,
                                                      bool planningMode);
@@ -80,6 +80,21 @@ public:
     [[nodiscard]] std::unique_ptr<QWidget> reportSettings(const AuthSession &session,
                                                           const QString &companyId);
     [[nodiscard]] std::unique_ptr<QWidget> messengerSettings(const QString &companyId);
+    // The administration panel of the company, pushed over the screen that opens it.
+    [[nodiscard]] std::unique_ptr<QWidget> adminPanel(const QString &companyId,
+                                                      const AuthSession &session);
+    // The home menu's way into it.
+    [[nodiscard]] std::unique_ptr<QWidget> adminView(const AuthSession &session);
+    // The panel of one of its tabs.
+    [[nodiscard]] std::unique_ptr<QWidget> adminSection(const AdminPanelLayout::Tab &tab,
+                                                        const QString &companyId,
+                                                        const AuthSession &session);
+    [[nodiscard]] std::unique_ptr<QWidget> userManagement(const QString &companyId,
+                                                          const AuthSession &session);
+    [[nodiscard]] std::unique_ptr<QWidget> plannerLive(const AuthSession &session);
+    // The super-administrator's screens beside the hub.
+    [[nodiscard]] std::unique_ptr<QWidget> platformAdmin(const AuthSession &session);
+    [[nodiscard]] std::unique_ptr<QWidget> clientOrgTest(const AuthSession &session);
     [[nodiscard]] std::unique_ptr<QWidget> cmrCapture(const AuthSession &session,
                                                       const CmrCaptureRequest &request) const;
     [[nodiscard]] std::unique_ptr<QWidget> cmrDocuments(const AuthSession &session) const;
@@ -100,6 +115,7 @@ public:
 private:
     [[nodiscard]] PlannerRoutePanel::Services plannerRoutePanel() const;
     [[nodiscard]] MaintenancePanel::Services maintenancePanel() const;
+    [[nodiscard]] std::unique_ptr<QWidget> adminPanelInPlace(const AuthSession &session);
 
     AppRoot &m_root;
     AppShellController &m_shell;

@@ -49,6 +49,10 @@ std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &s
         return services.mechanicFleet(session);
     if (appId == u"mechanic_history" || appId == u"repair_history")
         return services.repairHistory(session);
+    if (appId == u"admin")
+        return services.adminPanel(session);
+    if (appId == u"super")
+        return services.superAdminHub(session);
     return previewOf(appId, session, services.counts);
 }
 

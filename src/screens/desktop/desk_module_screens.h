@@ -33,6 +33,9 @@ public:
         std::function<std::unique_ptr<QWidget>(const AuthSession &)> maintenanceQueue;
         std::function<std::unique_ptr<QWidget>(const AuthSession &)> mechanicFleet;
         std::function<std::unique_ptr<QWidget>(const AuthSession &)> repairHistory;
+        // The administration panel of the session's company, and the super-administrator hub.
+        std::function<std::unique_ptr<QWidget>(const AuthSession &)> adminPanel;
+        std::function<std::unique_ptr<QWidget>(const AuthSession &)> superAdminHub;
     };
 
     // The app's screen inside the shell; an app of no known id gets none.

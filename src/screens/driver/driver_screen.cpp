@@ -379,10 +379,14 @@ void DriverScreen::openAdmin()
 {
     const AuthSession &session = m_controller->session();
     const std::optional<QString> officeRole = ParallelRoleOpen::officeRoleFrom(session);
-    if (session.roles().size() >= 2 && officeRole)
+    if (session.roles().size() >= 2 && officeRole) {
         ParallelRoleOpener::open(m_roles, *officeRole, session);
-    else
-        tellComingSoon(workspaceTileTitle(u"admin"_s));
+    } else {
+        ScreenFactory *const screens = &m_screens;
+        const QString companyId = m_controller->activeCompanyId();
+        m_navigator.push(
+            [screens, companyId, session] { return screens->adminPanel(companyId, session); });
+    }
 }
 
 void DriverScreen::openSuperAdminHub()

@@ -18,9 +18,10 @@ AccountsBackend::explainSignInFailure(QString companyId, QString credential, QSt
     return forwardOrNeutral(&AccountsBackend::explainSignInFailure, companyId, credential, phone);
 }
 
-QCoro::Task<bool> AccountsBackend::addUser(QString companyId, QString phone, QString roles)
+QCoro::Task<bool> AccountsBackend::addUser(QString companyId, QString phone, QString roles,
+                                           QString oneTimePassword)
 {
-    return forwardOrNeutral(&AccountsBackend::addUser, companyId, phone, roles);
+    return forwardOrNeutral(&AccountsBackend::addUser, companyId, phone, roles, oneTimePassword);
 }
 
 QCoro::Task<bool> AccountsBackend::updateUserRoles(QString companyId, QString linkedGroups,
@@ -64,6 +65,11 @@ AccountsBackend::fetchCompanyUsers(QString companyId)
 QCoro::Task<ReadResult<QStringList>> AccountsBackend::fetchAllOrganizations()
 {
     return forwardOrNeutral(&AccountsBackend::fetchAllOrganizations);
+}
+
+QCoro::Task<bool> AccountsBackend::setPlatformMode(bool platformWide)
+{
+    return forwardOrNeutral(&AccountsBackend::setPlatformMode, platformWide);
 }
 
 QCoro::Task<ReadResult<std::optional<CompanyProfile>>>

@@ -18,7 +18,9 @@ class AccountsBackend : public BackendArea<AccountsBackend>
 public:
     // An account as callers read it: "phone", "role", "brenmoor" (the company id under its
     // legacy key), "companyId", "name", "cargoCardNumber", "linked_groups"; after a sign-in
-    // also the session token ("accessToken", "tokenExpiresAt", never logged). Never a password.
+    // also the session token ("accessToken", "tokenExpiresAt", never logged) and, when the
+    // credential was a one-time password that must now be changed, "oneTimePassword" = "true".
+    // Never a password.
     using UserMap = QMap<QString, QString>;
 
     // Why a sign-in failed, as the backend tells it right after the failure.
@@ -59,8 +61,10 @@ public:
     // as a failed sign-in.
     virtual QCoro::Task<ReadResult<SignInFailure>>
     explainSignInFailure(QString companyId, QString credential, QString phone);
-    // roles: a role field as typed ("planner; driver").
-    virtual QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles);
+    // roles: a role field as typed ("planner; driver"). oneTimePassword: the new account's
+    // first password, which opens one sign-in only; the caller shows it once and keeps nothing.
+    virtual QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles,
+                                      QString oneTimePassword);
     // Only the account of that phone in that organisation; empty linkedGroups leaves them.
     virtual QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups,
                                               QString phone, QStringList roles);
@@ -78,6 +82,10 @@ public:
                                                 QString newPassword);
     virtual QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString companyId);
     virtual QCoro::Task<ReadResult<QStringList>> fetchAllOrganizations();
+    // The signed-in super-administrator's requests reach every organisation (platformWide) or
+    // its own companies again; false when the backend refused or did not answer, which leaves
+    // the session as it was.
+    virtual QCoro::Task<bool> setPlatformMode(bool platformWide);
     virtual QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
     fetchCompanyProfile(QString companyId);
     virtual QCoro::Task<bool> saveCompanyProfile(CompanyProfile profile);

@@ -250,12 +250,7 @@ QCoro::Task<bool> RestClient::refreshSession()
         co_return renewed;
     }
     m_refreshing = true;
-    Request request{.verb = "POST",
-                    .url = m_endpoint.restUrl() + u"/rpc/app_refresh_token"_s,
-                    .body = "{}",
-                    .contentType = "application/json",
-                    .timeout = m_timeout,
-                    .target = u"app_refresh_token"_s};
+    Request request = refreshRequest("{}");
     const RestResult result = co_await sendOnce(std::move(request));
     const std::optional<SessionToken> session
         = result.ok() ? SessionToken::fromAnswer(result.json.toObject()) : std::nullopt;
@@ -269,6 +264,28 @@ QCoro::Task<bool> RestClient::refreshSession()
     Q_EMIT sessionRefreshed(session.has_value());
     if (refused)
         Q_EMIT sessionRefused();
+    co_return session.has_value();
+}
+
+RestClient::Request RestClient::refreshRequest(QByteArray arguments) const
+{
+    return {.verb = "POST",
+            .url = m_endpoint.restUrl() + u"/rpc/app_refresh_token"_s,
+            .body = std::move(arguments),
+            .contentType = "application/json",
+            .timeout = m_timeout,
+            .target = u"app_refresh_token"_s};
+}
+
+QCoro::Task<bool> RestClient::changeSessionScope(bool platformWide)
+{
+    const QJsonObject arguments{{u"p_platform_mode"_s, platformWide}};
+    Request request = refreshRequest(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
+    const RestResult result = co_await sendOnce(std::move(request));
+    const std::optional<SessionToken> session
+        = result.ok() ? SessionToken::fromAnswer(result.json.toObject()) : std::nullopt;
+    if (session)
+        m_endpoint.renewSessionToken(*session);
     co_return session.has_value();
 }
 

@@ -107,6 +107,10 @@ public:
     // Asks the backend for a new session token; true when it issued one. Concurrent callers
     // share one request.
     QCoro::Task<bool> refreshSession();
+    // Asks for a session token of the whole platform (a super-administrator's) or of the user's
+    // own companies again; true when the backend issued one. A refusal leaves the session as it
+    // is.
+    QCoro::Task<bool> changeSessionScope(bool platformWide);
 
     // How long before its expiry a session token is renewed.
     static constexpr std::chrono::minutes refreshMargin{10};
@@ -133,6 +137,8 @@ private:
     };
     QCoro::Task<RestResult> send(Request request);
     QCoro::Task<RestResult> sendOnce(Request request);
+    // The renewal of the session token, with the procedure's arguments as JSON.
+    [[nodiscard]] Request refreshRequest(QByteArray arguments) const;
     [[nodiscard]] QString tableUrl(const QString &table, const QString &query) const;
     [[nodiscard]] bool sessionExpiresSoon() const;
 

@@ -113,8 +113,10 @@ SheetDbSender::findUser(QString companyId, QString phone)
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> SheetDbSender::addUser(QString companyId, QString phone, QString roles)
+QCoro::Task<bool> SheetDbSender::addUser(QString companyId, QString phone, QString roles,
+                                         QString oneTimePassword)
 {
+    Q_UNUSED(oneTimePassword)
     // No password column: the spreadsheet would keep it in the clear, and no one signs in
     // through it.
     const QJsonObject row{{phoneColumn, InputNormalizer::cleanPhone(phone)},

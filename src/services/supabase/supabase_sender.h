@@ -31,8 +31,8 @@ class SupabaseSender final : public DataSender
 public:
     // What the operations use besides the REST client: the clock of the moments written into
     // rows, the device's pin tombstones and rejections, the place names learnt with the pins,
-    // the board-journal entries kept while the backend refuses them, the interface language that
-    // translations are read in, and the password a new account starts with (a build setting).
+    // the board-journal entries kept while the backend refuses them, and the interface language
+    // that translations are read in.
     struct Services
     {
         RestClient &rest;
@@ -42,7 +42,6 @@ public:
         GateLoader &places;
         BoardJournalLocalStore &journalStore;
         const LocaleService &locale;
-        QString initialAccountPassword;
     };
 
     explicit SupabaseSender(Services services);
@@ -101,7 +100,8 @@ public:
                                                              QString phone) override;
     QCoro::Task<ReadResult<SignInFailure>>
     explainSignInFailure(QString companyId, QString credential, QString phone) override;
-    QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles) override;
+    QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles,
+                              QString oneTimePassword) override;
     QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
                                       QStringList roles) override;
     QCoro::Task<bool> updateUserPassword(QString companyId, QString phone, QString currentPassword,
@@ -113,6 +113,7 @@ public:
                                         QString newPassword) override;
     QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString companyId) override;
     QCoro::Task<ReadResult<QStringList>> fetchAllOrganizations() override;
+    QCoro::Task<bool> setPlatformMode(bool platformWide) override;
     QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
     fetchCompanyProfile(QString companyId) override;
     QCoro::Task<bool> saveCompanyProfile(CompanyProfile profile) override;

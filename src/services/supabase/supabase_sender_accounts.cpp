@@ -127,6 +127,8 @@ SupabaseSender::_verifyLoginOnce(QString variant, QString companyId, QString cre
         co_return std::nullopt;
     const QJsonObject row = answer->toObject();
     UserMap user = userMap(row, variant, companyId);
+    if (JsonFields::boolean(row, u"password_one_time"))
+        user.insert(u"oneTimePassword"_s, u"true"_s);
     if (const std::optional<SessionToken> session = SessionToken::fromAnswer(row))
         session->putInto(user);
     co_return std::optional(user);
@@ -203,15 +205,17 @@ SupabaseSender::_findUserPass(QString companyId, QStringList variants, bool loos
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> SupabaseSender::addUser(QString companyId, QString phone, QString roles)
+QCoro::Task<bool> SupabaseSender::addUser(QString companyId, QString phone, QString roles,
+                                          QString oneTimePassword)
 {
-    // The initial password goes in the clear only over the wire: the backend hashes it on
-    // write, and no read of the client ever selects it.
-    const QJsonObject row{
-        {u"phone"_s, InputNormalizer::cleanPhone(phone)},
-        {u"role"_s, AppRoles::encode(AppRoles::parseField({}, roles))},
-        {u"company_id"_s, InputNormalizer::cleanCompanyId(companyId).toLower()},
-        {u"password"_s, m_services.initialAccountPassword}};
+    // The password goes in the clear only over the wire: the backend hashes it on write, marks
+    // it one-time, and no read of the client ever selects it.
+    if (oneTimePassword.trimmed().size() < minimumPasswordLength)
+        co_return false;
+    const QJsonObject row{{u"phone"_s, InputNormalizer::cleanPhone(phone)},
+                          {u"role"_s, AppRoles::encode(AppRoles::parseField({}, roles))},
+                          {u"company_id"_s, InputNormalizer::cleanCompanyId(companyId).toLower()},
+                          {u"password"_s, oneTimePassword.trimmed()}};
     const bool stored = co_await _postTable(usersTable, row);
     co_return stored;
 }
@@ -324,6 +328,12 @@ QCoro::Task<ReadResult<QStringList>> SupabaseSender::fetchAllOrganizations()
         return ids;
     };
     co_return rows.map(organisations);
+}
+
+QCoro::Task<bool> SupabaseSender::setPlatformMode(bool platformWide)
+{
+    const bool changed = co_await m_rest.changeSessionScope(platformWide);
+    co_return changed;
 }
 
 QCoro::Task<bool> SupabaseSender::updateUserPassword(QString companyId, QString phone,

@@ -554,6 +554,50 @@ private Q_SLOTS:
         QVERIFY(!window.prompts());
     }
 
+    // An account an administrator added signs in once with its one-time password, is asked at
+    // once for its own, and changes it with the one-time password as the current one; a second
+    // sign-in with the one-time password is refused, before the change and after it.
+    void aOneTimePasswordOpensOneSignInThatAsksForTheChange()
+    {
+        const QString oneTime = u"Once-5Rt8"_s;
+        const QString own = u"Pw-Mine-58"_s;
+        m_passwords << oneTime << own;
+        QStringList phones;
+        for (int i = 0; i < 2; ++i) {
+            phones << u"3161118%1"_s.arg(m_accounts++, 4, 10, QLatin1Char('0'));
+            exec(u"INSERT INTO users (phone, company_id, role, password) VALUES "
+                 "('%1', 'brenmoor', 'driver', '%2')"_s.arg(phones.last(), oneTime));
+            exec(u"UPDATE users SET password_one_time = true WHERE phone = '%1'"_s.arg(
+                phones.last()));
+        }
+        const Window window(setup());
+
+        window.signIn(phones.first(), u"brenmoor"_s, oneTime);
+        QTRY_COMPARE(classOf(window.shown()), u"DesktopDriverHint"_s);
+        window.answerPrompt(PasswordMigrateGate::Answer::later);
+        window.signOut();
+        window.signIn(phones.first(), u"brenmoor"_s, oneTime);
+        QTRY_COMPARE(window.notice(), wrongPasswordNotice);
+
+        window.signIn(phones.last(), u"brenmoor"_s, oneTime);
+        PasswordSettingsScreen *screen = window.openPasswordScreen();
+        QVERIFY(screen);
+        QTest::keyClicks(screen->currentField(), oneTime);
+        screen->newField()->clear();
+        screen->confirmField()->clear();
+        QTest::keyClicks(screen->newField(), own);
+        QTest::keyClicks(screen->confirmField(), own);
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(window.notice(), u"✅ Пароль оновлено"_s);
+        window.signOut();
+        window.signIn(phones.last(), u"brenmoor"_s, oneTime);
+        QTRY_COMPARE(window.notice(), wrongPasswordNotice);
+        window.signIn(phones.last(), u"brenmoor"_s, own);
+        QTRY_COMPARE(classOf(window.shown()), u"DesktopDriverHint"_s);
+        QVERIFY(!window.prompts());
+        verifyNothingShows(window);
+    }
+
     // A forgotten password: the request from the form shows no password and waits out its
     // cool-down; only an administrator of the company sees it, and the reset lets the user in
     // with the password sent to his phone while the old one fails.

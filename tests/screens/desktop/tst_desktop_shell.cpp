@@ -368,7 +368,8 @@ private Q_SLOTS:
         QTest::newRow("service queue")
             << u"mechanic"_s << u"Trabbet · Механік"_s << u"maintenancePanel"_s;
         QTest::newRow("super-admin")
-            << u"super"_s << u"Trabbet · Super-Admin"_s << u"Super-Admin"_s;
+            << u"super"_s << u"Trabbet · Super-Admin"_s << u"superAdminHub"_s;
+        QTest::newRow("administration") << u"admin"_s << u"Trabbet · Адмін"_s << u"adminPanel"_s;
         QTest::newRow("unknown") << u"xyz"_s << u"Trabbet · xyz"_s << u"Невідомий модуль: xyz"_s;
     }
     void aModuleWindowShowsItsModule()

@@ -8,6 +8,7 @@
 #include "core/platform/notices.h"
 #include "core/trips/trip_controller.h"
 #include "core/trips/trip_session_storage.h"
+#include "screens/admin/admin_panel_screen.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/drawer_tile.h"
@@ -634,6 +635,26 @@ private Q_SLOTS:
         QTest::mouseClick(driver->workspace()->grid()->grid()->tiles().at(at), Qt::LeftButton);
 
         QCOMPARE(window.startedArguments(), QStringList{u"--app-role=planner"_s});
+    }
+
+    // With one office role the admin tile opens the administration panel of the screen's
+    // company over the driver screen.
+    void theAdminTileOfOneRoleOpensTheAdminPanel()
+    {
+        WindowHarness window;
+        QVERIFY(window.show());
+        auto *driver = window.push<DriverScreen>(window.screens().driver(
+            AuthSession(driverPhone, u"acme"_s, u"Dan"_s, {u"group_admin"_s})));
+        QVERIFY(driver);
+        const qsizetype at = driver->workspace()->shownIds().indexOf(u"admin"_s);
+        QVERIFY(at >= 0);
+
+        QTest::mouseClick(driver->workspace()->grid()->grid()->tiles().at(at), Qt::LeftButton);
+
+        const auto *panel = qobject_cast<AdminPanelScreen *>(window.navigator().top());
+        QVERIFY(panel);
+        QCOMPARE(panel->companyId(), driver->controller().activeCompanyId());
+        QVERIFY(window.startedArguments().isEmpty());
     }
 
     // An open shift stored before a restart is open again after it, and so is the order of the

@@ -433,7 +433,7 @@ private Q_SLOTS:
         const QString planner = phone(u"21"_s);
         const QString dispatcher = phone(u"22"_s);
         QVERIFY(QCoro::waitFor(m_sender->addUser(u" "_s + m_company.toUpper(), u"+"_s + planner,
-                                                 u"Planner; driver"_s)));
+                                                 u"Planner; driver"_s, u"Once-1234"_s)));
         const QList<QJsonObject> written = rawRowsWhere(u"users"_s, u"phone"_s, planner);
         QCOMPARE(written.size(), 1);
         QCOMPARE(written[0],
@@ -489,7 +489,7 @@ private Q_SLOTS:
     {
         const QString driver = phone(u"31"_s);
         const QString shared = phone(u"32"_s);
-        QVERIFY(QCoro::waitFor(m_sender->addUser(m_company, driver, u"driver"_s)));
+        QVERIFY(QCoro::waitFor(m_sender->addUser(m_company, driver, u"driver"_s, u"Once-1234"_s)));
         QVERIFY(QCoro::waitFor(m_sender->updateUserRoles(m_company, u" group-a "_s, driver,
                                                          {u"Planner"_s, u"mechanic"_s})));
         const QList<QJsonObject> changed = rawRowsWhere(u"users"_s, u"phone"_s, driver);
@@ -497,8 +497,9 @@ private Q_SLOTS:
         QCOMPARE(changed[0].value(u"role"_s).toString(), u"planner,mechanic"_s);
         QCOMPARE(changed[0].value(u"linked_groups"_s).toString(), u"group-a"_s);
 
-        QVERIFY(QCoro::waitFor(m_sender->addUser(m_company, shared, u"driver"_s)));
-        QVERIFY(QCoro::waitFor(m_sender->addUser(m_company + u"-other"_s, shared, u"driver"_s)));
+        QVERIFY(QCoro::waitFor(m_sender->addUser(m_company, shared, u"driver"_s, u"Once-1234"_s)));
+        QVERIFY(QCoro::waitFor(
+            m_sender->addUser(m_company + u"-other"_s, shared, u"driver"_s, u"Once-1234"_s)));
         QVERIFY(
             !QCoro::waitFor(m_sender->updateUserRoles(m_company, {}, shared, {u"superadmin"_s})));
         QVERIFY(!QCoro::waitFor(

@@ -25,12 +25,11 @@ class TestBackendAccounts : public QObject
     std::unique_ptr<AppRoot> m_root;
     SupabaseSender *m_sender = nullptr;
 
-    // A root whose interface speaks German and whose accounts start with a known password.
+    // A root whose interface speaks German, signed in for the whole platform.
     [[nodiscard]] static std::unique_ptr<AppRoot> rootFor(const LocalBackend &backend)
     {
         return TestRoot{.backend = backend.rootUrl(),
                         .anonKey = backend.anonKey(),
-                        .initialAccountPassword = u"first-login-7"_s,
                         .deviceLanguage = u"de"_s,
                         .sessionToken = backend.platformToken()}
             .build();
@@ -179,20 +178,80 @@ private Q_SLOTS:
 
     void addedUserHasCanonicalRolesAndAHashedPassword()
     {
-        QVERIFY(QCoro::waitFor(
-            m_sender->addUser(u" Brenmoor"_s, u"+31 6 4444 4444"_s, u"Planner; driver"_s)));
+        QVERIFY(QCoro::waitFor(m_sender->addUser(u" Brenmoor"_s, u"+31 6 4444 4444"_s,
+                                                 u"Planner; driver"_s, u"Once-4444"_s)));
         QCOMPARE(
             scalar(
                 u"SELECT role FROM users WHERE phone = '31644444444' AND company_id = 'brenmoor'"_s),
             u"planner,driver"_s);
         QVERIFY(scalar(u"SELECT password FROM users WHERE phone = '31644444444'"_s)
-                != u"first-login-7"_s);
-        // The initial password signs in: the backend stored its hash.
-        QVERIFY(
-            readValue(m_sender->verifyLogin(u"brenmoor"_s, u"first-login-7"_s, u"0644444444"_s)));
+                != u"Once-4444"_s);
 
-        QVERIFY(QCoro::waitFor(m_sender->addUser(u"brenmoor"_s, u"0655555555"_s, u""_s)));
+        QVERIFY(QCoro::waitFor(
+            m_sender->addUser(u"brenmoor"_s, u"0655555555"_s, u""_s, u"Once-5555"_s)));
         QCOMPARE(scalar(u"SELECT role FROM users WHERE phone = '0655555555'"_s), u"driver"_s);
+        // Without a password of at least four characters no account is added.
+        QVERIFY(!QCoro::waitFor(
+            m_sender->addUser(u"brenmoor"_s, u"0656565656"_s, u"driver"_s, u" 12 "_s)));
+        QCOMPARE(scalar(u"SELECT count(*) FROM users WHERE phone = '0656565656'"_s), u"0"_s);
+    }
+
+    // A new account's password opens one sign-in, which asks for a change; the same password
+    // is refused afterwards, and the password chosen instead signs in as often as needed.
+    void newAccountsPasswordSignsInOnceAndForcesAChange()
+    {
+        const QString oneTime = u"Once-7777"_s;
+        QVERIFY(QCoro::waitFor(
+            m_sender->addUser(u"brenmoor"_s, u"31677777777"_s, u"driver"_s, oneTime)));
+
+        const auto first
+            = readValue(m_sender->verifyLogin(u"brenmoor"_s, oneTime, u"31677777777"_s));
+        QVERIFY(first.has_value());
+        QCOMPARE(first->value(u"oneTimePassword"_s), u"true"_s);
+        QVERIFY(!readValue(m_sender->verifyLogin(u"brenmoor"_s, oneTime, u"31677777777"_s)));
+
+        QVERIFY(QCoro::waitFor(m_sender->updateUserPassword(u"brenmoor"_s, u"31677777777"_s,
+                                                            oneTime, u"mine-7777"_s)));
+        for (int signIn = 0; signIn < 2; ++signIn) {
+            const auto again
+                = readValue(m_sender->verifyLogin(u"brenmoor"_s, u"mine-7777"_s, u"31677777777"_s));
+            QVERIFY(again.has_value());
+            QVERIFY(!again->contains(u"oneTimePassword"_s));
+        }
+        QVERIFY(!readValue(m_sender->verifyLogin(u"brenmoor"_s, oneTime, u"31677777777"_s)));
+    }
+
+    // A super-administrator's requests reach every organisation once its session is turned to
+    // the whole platform, and its own companies again when turned back; anyone else is refused
+    // and keeps the session it had.
+    void theSessionTurnsToThePlatformForASuperAdministratorOnly_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("platform");
+        QTest::newRow("super-administrator") << u"superadmin"_s << true;
+        QTest::newRow("group administrator") << u"group_admin"_s << false;
+    }
+    void theSessionTurnsToThePlatformForASuperAdministratorOnly()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, platform);
+        addAccount(u"31688888801"_s, u"acme"_s, u"pw-acme-1"_s);
+        addAccount(u"31688888802"_s, u"beta"_s, u"pw-beta-2"_s);
+        const QString token = m_backend->signInNewUser(u"31688888800"_s, u"acme"_s, role);
+        const auto root = TestRoot{.backend = m_backend->rootUrl(),
+                                   .anonKey = m_backend->anonKey(),
+                                   .sessionToken = token}
+                              .build();
+        SupabaseSender *const sender = senderOf(*root);
+        const QStringList own{u"acme"_s};
+        QCOMPARE(readValue(sender->fetchAllOrganizations()), own);
+
+        QCOMPARE(QCoro::waitFor(sender->setPlatformMode(true)), platform);
+        QVERIFY(root->endpoint().hasSessionToken());
+        const QStringList everyOrganisation{u"acme"_s, u"beta"_s, u"platform"_s};
+        QCOMPARE(readValue(sender->fetchAllOrganizations()), platform ? everyOrganisation : own);
+        QVERIFY(QCoro::waitFor(sender->setPlatformMode(false)));
+        QCOMPARE(readValue(sender->fetchAllOrganizations()), own);
     }
 
     void rolesChangeOnlyInTheNamedOrganisation()

@@ -1,0 +1,41 @@
+#include "role_chips.h"
+
+#include "core/admin/user_management_controller.h"
+#include "core/auth/app_roles.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+RoleChips::RoleChips(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const QString &role : UserManagementController::assignableRoles()) {
+        auto *chip = new QPushButton(AppRoles::label(role), this);
+        chip->setCheckable(true);
+        chip->setProperty("role", role);
+        connect(chip, &QPushButton::clicked, this, [this, role] { Q_EMIT toggled(role); });
+        m_chips.append(chip);
+        row->addWidget(chip);
+    }
+    row->addStretch();
+}
+
+void RoleChips::showChosen(const QStringList &roles)
+{
+    for (QPushButton *chip : std::as_const(m_chips)) {
+        const QSignalBlocker quiet(chip);
+        chip->setChecked(roles.contains(chip->property("role").toString()));
+    }
+}
+
+QPushButton *RoleChips::chipOf(const QString &role) const
+{
+    for (QPushButton *chip : m_chips) {
+        if (chip->property("role").toString() == role)
+            return chip;
+    }
+    return nullptr;
+}

@@ -1,0 +1,248 @@
+#include "core/admin/user_management_controller.h"
+#include "core/app/controller_services.h"
+#include "core/platform/notices.h"
+#include "memory_accounts.h"
+#include "recording_url_launcher.h"
+#include "test_root.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+AuthSession sessionOf(const QStringList &roles)
+{
+    return AuthSession(u"31600000001"_s, u"acme"_s, u"Ada"_s, roles);
+}
+
+AccountsBackend::UserMap userRecord(const QString &phone, const QString &role,
+                                    const QString &company = u"acme"_s)
+{
+    return {{u"phone"_s, phone}, {u"role"_s, role}, {u"companyId"_s, company}};
+}
+
+} // namespace
+
+class TestUserManagement : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<MemoryAccounts> m_accounts;
+    std::shared_ptr<RecordingUrlLauncher> m_links;
+    std::unique_ptr<AppRoot> m_root;
+
+    [[nodiscard]] std::unique_ptr<UserManagementController>
+    controllerFor(const QStringList &roles, const QString &company = u"acme"_s)
+    {
+        auto controller = std::make_unique<UserManagementController>(
+            company, sessionOf(roles), ControllerServices::userManagement(*m_root));
+        UserManagementController *const loading = controller.get();
+        if (!QTest::qWaitFor([loading] { return !loading->isLoading(); }))
+            return nullptr;
+        return controller;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_accounts = std::make_shared<MemoryAccounts>();
+        m_links = std::make_shared<RecordingUrlLauncher>();
+        m_root = TestRoot{.urlLauncher = m_links, .dataSender = m_accounts}.build();
+    }
+    void cleanup() { m_root.reset(); }
+
+    // An account added with its roles is on the list at once, with its one-time password
+    // handed to the administrator once; the password is a fresh one every time.
+    void anAddedAccountIsListedWithItsRoles()
+    {
+        auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
+        QSignalSpy passwords(controller.get(), &UserManagementController::oneTimePassword);
+        controller->toggleChosenRole(u"planner"_s);
+        QCOMPARE(controller->chosenRoles(), (QStringList{u"driver"_s, u"planner"_s}));
+
+        controller->addUser(u"+31 6-1234 5678"_s);
+        QTRY_COMPARE(controller->users().size(), 1);
+        QCOMPARE(m_accounts->added.size(), 1);
+        QCOMPARE(m_accounts->added.first().phone, u"31612345678"_s);
+        QCOMPARE(m_accounts->added.first().roles, u"driver,planner"_s);
+        QCOMPARE(controller->users().first().roles, (QStringList{u"driver"_s, u"planner"_s}));
+        QCOMPARE(passwords.size(), 1);
+        QCOMPARE(passwords.first().at(0).toString(), u"31612345678"_s);
+        const QString password = passwords.first().at(1).toString();
+        QCOMPARE(password, m_accounts->added.first().password);
+        QVERIFY(password.size() >= 8);
+        // The roles stay chosen for the next account.
+        QCOMPARE(controller->chosenRoles(), (QStringList{u"driver"_s, u"planner"_s}));
+
+        controller->addUser(u"0611111111"_s);
+        QTRY_COMPARE(m_accounts->added.size(), 2);
+        QVERIFY(m_accounts->added.at(1).password != password);
+    }
+
+    void anAccountIsNotAddedWithoutWhatItNeeds_data()
+    {
+        QTest::addColumn<QStringList>("sessionRoles");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("noRole");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no phone digits")
+            << QStringList{u"group_admin"_s} << u" + - "_s << false << u"Введіть номер телефону"_s;
+        QTest::newRow("no role") << QStringList{u"superadmin"_s} << u"0611111111"_s << true
+                                 << u"Оберіть хоча б одну роль"_s;
+        QTest::newRow("a planner may not")
+            << QStringList{u"planner"_s} << u"0611111111"_s << false << QString();
+    }
+    void anAccountIsNotAddedWithoutWhatItNeeds()
+    {
+        QFETCH(QStringList, sessionRoles);
+        QFETCH(QString, phone);
+        QFETCH(bool, noRole);
+        QFETCH(QString, told);
+        auto controller = controllerFor(sessionRoles);
+        QVERIFY(controller);
+        if (noRole)
+            controller->toggleChosenRole(u"driver"_s);
+        QSignalSpy notices(controller.get(), &UserManagementController::told);
+        controller->addUser(phone);
+        QCoreApplication::processEvents();
+        QVERIFY(m_accounts->added.isEmpty());
+        QCOMPARE(notices.isEmpty(), told.isEmpty());
+        if (!told.isEmpty())
+            QCOMPARE(notices.first().first().toString(), told);
+    }
+
+    void aRefusedAddSaysSoAndShowsNoPassword()
+    {
+        m_accounts->writesFail = true;
+        auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
+        QSignalSpy passwords(controller.get(), &UserManagementController::oneTimePassword);
+        QSignalSpy notices(controller.get(), &UserManagementController::told);
+        controller->addUser(u"0611111111"_s);
+        QTRY_COMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(),
+                 u"Помилка додавання (можливо номер вже існує)"_s);
+        QCOMPARE(notices.first().at(1).toBool(), false);
+        QVERIFY(passwords.isEmpty());
+    }
+
+    // A role change names the account by phone and company, with the linked groups typed.
+    void rolesOfAnAccountChange()
+    {
+        m_accounts->users = {userRecord(u"31622222222"_s, u"driver"_s)};
+        auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
+        const CompanyUser user = controller->users().first();
+        QVERIFY(controller->mayEditRoles(user));
+        controller->saveRoles(user, {{u"planner"_s, u"driver"_s}, u" velmar "_s});
+        QTRY_COMPARE(m_accounts->roleChanges.size(), 1);
+        const MemoryAccounts::RolesChange change = m_accounts->roleChanges.first();
+        QCOMPARE(change.companyId, u"acme"_s);
+        QCOMPARE(change.phone, u"31622222222"_s);
+        QCOMPARE(change.roles, (QStringList{u"planner"_s, u"driver"_s}));
+        QCOMPARE(change.linkedGroups, u"velmar"_s);
+        // An empty role set is never sent.
+        controller->saveRoles(user, {{}, QString()});
+        QCoreApplication::processEvents();
+        QCOMPARE(m_accounts->roleChanges.size(), 1);
+    }
+
+    void superAdministratorsRolesAreTheirsAlone_data()
+    {
+        QTest::addColumn<QStringList>("sessionRoles");
+        QTest::addColumn<bool>("mayEdit");
+        QTest::newRow("group administrator") << QStringList{u"group_admin"_s} << false;
+        QTest::newRow("super-administrator") << QStringList{u"superadmin"_s} << true;
+    }
+    void superAdministratorsRolesAreTheirsAlone()
+    {
+        QFETCH(QStringList, sessionRoles);
+        QFETCH(bool, mayEdit);
+        m_accounts->users = {userRecord(u"31633333333"_s, u"superadmin,driver"_s)};
+        auto controller = controllerFor(sessionRoles);
+        QVERIFY(controller);
+        QSignalSpy notices(controller.get(), &UserManagementController::told);
+        QCOMPARE(controller->mayEditRoles(controller->users().first()), mayEdit);
+        QCOMPARE(notices.isEmpty(), mayEdit);
+        if (!mayEdit)
+            QCOMPARE(notices.first().first().toString(), u"Неможливо змінити роль Super-Admin"_s);
+    }
+
+    // A record with neither role field is a driver; "roles" wins over "role".
+    void recordsReadAsTheBackendGivesThem_data()
+    {
+        QTest::addColumn<AccountsBackend::UserMap>("record");
+        QTest::addColumn<QStringList>("roles");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no role, no name") << AccountsBackend::UserMap{{u"phone"_s, u"316"_s}}
+                                          << QStringList{u"driver"_s} << u"+316"_s;
+        QTest::newRow("an empty name")
+            << AccountsBackend::UserMap{{u"phone"_s, u"316"_s}, {u"name"_s, QString()}}
+            << QStringList{u"driver"_s} << u"+316 · "_s;
+        QTest::newRow("roles over role")
+            << AccountsBackend::UserMap{{u"phone"_s, u"316"_s},
+                                        {u"role"_s, u"driver"_s},
+                                        {u"roles"_s, u"Planner; mechanic"_s},
+                                        {u"name"_s, u"Bo"_s}}
+            << QStringList{u"planner"_s, u"mechanic"_s} << u"+316 · Bo"_s;
+    }
+    void recordsReadAsTheBackendGivesThem()
+    {
+        QFETCH(AccountsBackend::UserMap, record);
+        QFETCH(QStringList, roles);
+        QFETCH(QString, title);
+        const CompanyUser user = CompanyUser::fromRecord(record);
+        QCOMPARE(user.roles, roles);
+        QCOMPARE(user.title(), title);
+    }
+
+    void aListThatCannotBeReadStaysShown()
+    {
+        m_accounts->users = {userRecord(u"31622222222"_s, u"driver"_s)};
+        auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
+        QCOMPARE(controller->users().size(), 1);
+        m_accounts->readFails = true;
+        QSignalSpy notices(&m_root->notices(), &Notices::posted);
+        controller->reload();
+        QTRY_VERIFY(!controller->isLoading());
+        QCOMPARE(controller->users().size(), 1);
+        QCOMPARE(notices.size(), 1);
+    }
+
+    // The pending requests of this company's accounts are answered from the user management:
+    // the account gets a new password, and the request is no longer pending.
+    void aResetRequestIsAnsweredHere()
+    {
+        m_accounts->requests = {{u"31644444444"_s, u"acme"_s, u"Ivan"_s, {}},
+                                {u"31655555555"_s, u"velmar"_s, u"Olga"_s, {}}};
+        auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
+        QTRY_COMPARE(controller->pendingResets().size(), 1);
+        const PasswordResetRequest request = controller->pendingResets().first();
+        QCOMPARE(request.phone, u"31644444444"_s);
+
+        controller->resets().answer(request);
+        QTRY_VERIFY(controller->pendingResets().isEmpty());
+        QCOMPARE(m_accounts->resets, (QList<QString>{u"acme:31644444444"_s}));
+        // The new password goes to the user's own phone, through WhatsApp.
+        QCOMPARE(m_links->opened.size(), 1);
+        QVERIFY(m_links->opened.first().toString().contains(u"31644444444"_s));
+    }
+
+    // Someone who may not manage accounts reads no requests.
+    void aPlannerSeesNoResetRequests()
+    {
+        m_accounts->requests = {{u"31644444444"_s, u"acme"_s, u"Ivan"_s, {}}};
+        auto controller = controllerFor({u"planner"_s});
+        QVERIFY(controller);
+        QCoreApplication::processEvents();
+        QVERIFY(controller->pendingResets().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestUserManagement)
+#include "tst_user_management.moc"
