@@ -14,6 +14,7 @@
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
 #include "screens/driver_widgets/crossing_notice_bar.h"
+#include "screens/driver_widgets/departure_options_sheet.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/driver_gate_module.h"
@@ -103,14 +104,19 @@ PressTile *tileOf(const DriverChromeRow &row, DriverChromeId id)
     return nullptr;
 }
 
-DrawerTile *soundsEntryOf(const DriverScreen &driver)
+DrawerTile *drawerEntryOf(const DriverScreen &driver, const QStringList &labels)
 {
     for (QWidget *item : driver.drawer()->items()) {
         auto *tile = qobject_cast<DrawerTile *>(item);
-        if (tile && (tile->label() == soundsOn || tile->label() == soundsOff))
+        if (tile && labels.contains(tile->label()))
             return tile;
     }
     return nullptr;
+}
+
+DrawerTile *soundsEntryOf(const DriverScreen &driver)
+{
+    return drawerEntryOf(driver, {soundsOn, soundsOff});
 }
 
 MenuOrDragTile *soundsTileOf(const DriverScreen &driver)
@@ -486,8 +492,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("a hold of the big button")
-            << u"hold"_s << u"📤 ВІДБУВ — додаткові дії — скоро"_s;
+        QTest::newRow("a hold of the big button: the departure's extras") << u"hold"_s << QString();
         QTest::newRow("navigation without a place: nothing") << u"navigate"_s << QString();
         QTest::newRow("a pin entry: asks about a pin nearby, none here")
             << u"Що це за точка? (підтвердити)"_s << QString();
@@ -507,6 +512,9 @@ private Q_SLOTS:
             QTest::mousePress(hub->bigButton(), Qt::LeftButton);
             window.clock().advance(PressTile::longPressDelay);
             QTest::mouseRelease(hub->bigButton(), Qt::LeftButton);
+            DepartureOptionsSheet *sheet = nullptr;
+            QTRY_VERIFY((sheet = driver->window()->findChild<DepartureOptionsSheet *>()));
+            sheet->reject();
         } else if (control == u"navigate") {
             QTest::mouseClick(hub->navigateButton(), Qt::LeftButton);
         } else {
@@ -518,7 +526,7 @@ private Q_SLOTS:
         }
 
         QCOMPARE(window.notice(), notice);
-        QVERIFY(!driver->controller().gates().isBusy());
+        QTRY_VERIFY(!driver->controller().gates().isBusy());
     }
 
     // The big button records the exit from the place the truck is in, then the entry into a
@@ -598,7 +606,8 @@ private Q_SLOTS:
         QCOMPARE(window.notice(), QString());
     }
 
-    // The drawer of a driver who also plans: the password entry and the other roles.
+    // The drawer of a driver who also plans, with the shift closed: the entries of every driver,
+    // the hint, the other roles and the planner's desk in a window of its own.
     void theDrawerLeadsToThePasswordAndTheOtherRoles()
     {
         WindowHarness window;
@@ -606,20 +615,33 @@ private Q_SLOTS:
         QVERIFY(driver);
         QStringList labels;
         for (QWidget *item : driver->drawer()->items()) {
+            if (item->isHidden())
+                continue;
             if (auto *tile = qobject_cast<DrawerTile *>(item))
                 labels << tile->label();
+            else if (auto *hint = qobject_cast<QLabel *>(item))
+                labels << hint->text();
             else
                 labels << QString::fromLatin1(item->metaObject()->className());
         }
         QCOMPARE(labels,
-                 (QStringList{u"Змінити пароль / PIN"_s, soundsOn, u"📐 Розташування кнопок"_s,
-                              u"ParallelRolesDrawerSection"_s}));
+                 (QStringList{u"Мапа"_s, u"Робочий простір"_s, u"Оновити екран"_s,
+                              u"Змінити пароль / PIN"_s, soundsOn,
+                              u"Перепустки (Cargo Card / Alfapass)"_s, u"📄 Створити CMR (нова)"_s,
+                              u"🔧 Звіт механіку"_s, u"📐 Розташування кнопок"_s, u"❓ Допомога"_s,
+                              u"💬 Написати нам"_s, u"💬 Чат — кнопка внизу справа. CMR — ☰ меню."_s,
+                              u"ParallelRolesDrawerSection"_s,
+                              u"Кабінет власника/планера (окреме вікно)"_s}));
 
         driver->drawer()->open();
-        QTest::mouseClick(qobject_cast<DrawerTile *>(driver->drawer()->items().first()),
-                          Qt::LeftButton);
+        QTest::mouseClick(drawerEntryOf(*driver, {u"Змінити пароль / PIN"_s}), Qt::LeftButton);
         QCOMPARE(QString::fromLatin1(window.navigator().top()->metaObject()->className()),
                  u"PasswordSettingsScreen"_s);
+        window.navigator().pop();
+        driver->drawer()->open();
+        QTest::mouseClick(drawerEntryOf(*driver, {u"Кабінет власника/планера (окреме вікно)"_s}),
+                          Qt::LeftButton);
+        QCOMPARE(window.startedArguments(), QStringList{u"--app-role=planner"_s});
     }
 
     // A driver who also plans reaches the planner's desk in a window of its own.
@@ -648,8 +670,7 @@ private Q_SLOTS:
             QVERIFY(driver);
             QVERIFY(driver->controller().shiftActive());
             driver->drawer()->open();
-            QTest::mouseClick(qobject_cast<DrawerTile *>(driver->drawer()->items().at(2)),
-                              Qt::LeftButton);
+            QTest::mouseClick(drawerEntryOf(*driver, {u"📐 Розташування кнопок"_s}), Qt::LeftButton);
             DriverChromeLayoutDialog *editor = driver->layoutEditor();
             QVERIFY(editor);
             // The jam control dropped first, as the list reports a drop.
