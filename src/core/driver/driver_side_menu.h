@@ -36,6 +36,8 @@ struct Item
     Entry entry = Entry::map;
     QString icon{};
     QString label{}; // in the user's language; the other roles' section has none
+    // The workspace tile whose action the entry runs; empty for an entry of its own.
+    QString tileId{};
 
     friend bool operator==(const Item &, const Item &) = default;
 };

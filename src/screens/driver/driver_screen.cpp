@@ -243,73 +243,22 @@ QList<QWidget *> DriverScreen::drawerItems(const Services &services)
             hint->setStyleSheet(u"color: grey; font-size: 11px; padding: 8px 16px;"_s);
             items << hint;
         } else {
-            const Entry entry = item.entry;
-            DrawerTile *tile = AppSideDrawer::tile(item.icon, item.label,
-                                                   [this, entry] { menuEntryChosen(entry); });
-            if (entry == Entry::sounds)
+            // An entry runs the action of its workspace tile; the button layout has no tile.
+            const QString tileId = item.tileId;
+            DrawerTile *tile = AppSideDrawer::tile(item.icon, item.label, [this, tileId] {
+                if (tileId.isEmpty())
+                    openLayoutEditor();
+                else
+                    workspaceTileTapped(tileId);
+            });
+            if (item.entry == Entry::sounds)
                 m_soundsEntry = tile;
-            else if (entry == Entry::finishShift)
+            else if (item.entry == Entry::finishShift)
                 m_finishShiftEntry = tile;
             items << tile;
         }
     }
     return items;
-}
-
-void DriverScreen::menuEntryChosen(DriverSideMenu::Entry entry)
-{
-    using DriverSideMenu::Entry;
-    switch (entry) {
-    case Entry::map:
-        workspaceTileTapped(u"map"_s);
-        break;
-    case Entry::workspace:
-        workspaceTileTapped(u"workspace_settings"_s);
-        break;
-    case Entry::reload:
-        workspaceTileTapped(u"reload"_s);
-        break;
-    case Entry::password:
-        workspaceTileTapped(u"password"_s);
-        break;
-    case Entry::sounds:
-        toggleSounds();
-        break;
-    case Entry::passes:
-        workspaceTileTapped(u"passes"_s);
-        break;
-    case Entry::cmr:
-        workspaceTileTapped(u"cmr"_s);
-        break;
-    case Entry::mechanic:
-        workspaceTileTapped(u"mechanic"_s);
-        break;
-    case Entry::buttonLayout:
-        openLayoutEditor();
-        break;
-    case Entry::help:
-        workspaceTileTapped(u"help"_s);
-        break;
-    case Entry::feedback:
-        workspaceTileTapped(u"feedback"_s);
-        break;
-    case Entry::finishShift:
-        workspaceTileTapped(u"end_shift"_s);
-        break;
-    case Entry::backToHub:
-    case Entry::superAdminHub:
-        openSuperAdminHub();
-        break;
-    case Entry::plannerLite:
-        workspaceTileTapped(u"planner_lite"_s);
-        break;
-    case Entry::admin:
-        openAdmin();
-        break;
-    case Entry::chatHint:
-    case Entry::otherRoles:
-        break;
-    }
 }
 
 void DriverScreen::showState()

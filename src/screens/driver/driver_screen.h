@@ -103,7 +103,6 @@ protected:
 private:
     [[nodiscard]] QWidget *buildColumn(const Services &services);
     [[nodiscard]] QList<QWidget *> drawerItems(const Services &services);
-    void menuEntryChosen(DriverSideMenu::Entry entry);
     void showState();
     void placeMapSlot();
     void placeChatButton();

@@ -103,13 +103,18 @@ private Q_SLOTS:
         QCOMPARE(labelOf(items, Entry::admin), adminLabel);
     }
 
+    // Each entry is labelled as the driver reads it and runs the action of its workspace tile;
+    // the button layout has none.
     void theEntriesAreLabelledAsTheDriverReadsThem()
     {
         const QList<DriverSideMenu::Item> items
             = DriverSideMenu::items(sessionOf({u"driver"_s}, std::nullopt), true);
         QStringList labels;
-        for (const DriverSideMenu::Item &item : items)
+        QStringList tiles;
+        for (const DriverSideMenu::Item &item : items) {
             labels << item.label;
+            tiles << item.tileId;
+        }
         QCOMPARE(labels,
                  (QStringList{u"Мапа"_s, u"Робочий простір"_s, u"Оновити екран"_s,
                               u"Змінити пароль / PIN"_s, u"🔊 Звуки подій: УВІМК"_s,
@@ -117,6 +122,10 @@ private Q_SLOTS:
                               u"🔧 Звіт механіку"_s, u"📐 Розташування кнопок"_s, u"❓ Допомога"_s,
                               u"💬 Написати нам"_s, u"🛑 Завершити зміну"_s,
                               u"💬 Чат — кнопка внизу справа. CMR — ☰ меню."_s}));
+        QCOMPARE(tiles,
+                 (QStringList{u"map"_s, u"workspace_settings"_s, u"reload"_s, u"password"_s,
+                              u"sounds"_s, u"passes"_s, u"cmr"_s, u"mechanic"_s, QString(),
+                              u"help"_s, u"feedback"_s, u"end_shift"_s, QString()}));
         QCOMPARE(DriverSideMenu::soundsLabel(false), u"🔇 Звуки подій: ВИМК"_s);
     }
 
