@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<FarFromEntryPinChoice>)
 Q_DECLARE_METATYPE(std::optional<FarFromEntryPinQuestion>)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 
@@ -477,6 +478,63 @@ private Q_SLOTS:
             QVERIFY(fixture.gates.terminalStartedAt());
             QVERIFY(fixture.host.steps.contains(u"sound"_s));
         }
+    }
+
+    // Each extra of the long presses' sheets runs its own step: the queue, the pin question or
+    // the exit pin where the truck stands, or the route's dialogs of the screen; a sheet closed
+    // without a choice does nothing.
+    void theLongPressExtrasEachRunTheirStep_data()
+    {
+        QTest::addColumn<bool>("arrival");
+        QTest::addColumn<std::optional<int>>("choice");
+        QTest::addColumn<QString>("ran");
+        QTest::newRow("queue") << true << std::optional<int>(int(ArrivalMenuAction::queue))
+                               << u"queue logged"_s;
+        QTest::newRow("adjust gate") << true
+                                     << std::optional<int>(int(ArrivalMenuAction::adjustGate))
+                                     << u"gate point question"_s;
+        QTest::newRow("new location") << true
+                                      << std::optional<int>(int(ArrivalMenuAction::newLocation))
+                                      << u"screen manageRoute"_s;
+        QTest::newRow("arrival closed") << true << std::optional<int>() << QString();
+        QTest::newRow("adjust exit") << false
+                                     << std::optional<int>(int(DepartureMenuAction::adjustExit))
+                                     << u"exit pin"_s;
+        QTest::newRow("add planned stop")
+            << false << std::optional<int>(int(DepartureMenuAction::addPlannedStop))
+            << u"screen addRouteStop"_s;
+        QTest::newRow("departure closed") << false << std::optional<int>() << QString();
+    }
+    void theLongPressExtrasEachRunTheirStep()
+    {
+        QFETCH(bool, arrival);
+        QFETCH(std::optional<int>, choice);
+        QFETCH(QString, ran);
+        ManualFixture fixture;
+        fixture.gates.applyCrossing(u"IN"_s, deltaName, true, u"delta-terminal_entry"_s);
+        QStringList seen;
+        connect(&fixture.extras, &GateExtrasMenus::routeActionChosen, this,
+                [&seen](LocationHubAction routed) {
+                    seen << u"screen "_s + QVariant::fromValue(routed).toString();
+                });
+        if (arrival)
+            fixture.prompts.arrivalExtras = {choice ? std::optional(ArrivalMenuAction(*choice))
+                                                    : std::nullopt};
+        else
+            fixture.prompts.departureExtras = {
+                choice ? std::optional(DepartureMenuAction(*choice)) : std::nullopt};
+        fixture.answerPosition(deltaEntry);
+
+        QCoro::waitFor(arrival ? fixture.extras.arrivalMenu() : fixture.extras.departureMenu());
+
+        if (fixture.loggedTypes().contains(u"📍 СТАВ У ЧЕРГУ"_s))
+            seen << u"queue logged"_s;
+        if (!fixture.prompts.gatePointQuestions.isEmpty())
+            seen << u"gate point question"_s;
+        if (fixture.placedPinRoles() == QStringList{u"exit"_s})
+            seen << u"exit pin"_s;
+        QCOMPARE(seen, ran.isEmpty() ? QStringList() : QStringList{ran});
+        QVERIFY(!fixture.host.sendingLog);
     }
 
     // Every action of the hub reaches its own handler, told apart by what each one does first:

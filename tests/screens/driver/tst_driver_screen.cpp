@@ -433,6 +433,29 @@ private Q_SLOTS:
                      opened);
     }
 
+    // The title bar's refresh reads the pins again; when they cannot be read it says so on a
+    // dark red bar, and the shift stays open.
+    void aReloadThatCannotReadThePinsSaysSo()
+    {
+        const auto backend = std::make_shared<ScriptedDataSender>();
+        TestRoot setup{.dataSender = backend};
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        backend->failReads(ReadError{ReadFailure::noAnswer});
+
+        QTest::mouseClick(driver->reloadButton(), Qt::LeftButton);
+
+        auto *failure = driver->findChild<QLabel *>(u"driverReloadFailure"_s);
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->text(), u"⚠️ Помилка оновлення екрана"_s);
+        QVERIFY(failure->styleSheet().contains(u"#B71C1C"_s));
+        QCOMPARE(window.notice(), QString());
+        QVERIFY(driver->controller().shiftActive());
+    }
+
     // A planner in the driver screen corrects a queue from the road.
     void thePlannerLiteTileOpensTheRouteEditor()
     {
