@@ -3,6 +3,8 @@
 #include "core/driver/break_controller.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
+#include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/terminal_stage_marker.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/models/common/enum_names.h"
 #include "core/platform/notices.h"
@@ -15,6 +17,8 @@
 #include "screens/driver/driver_screen.h"
 #include "screens/driver_widgets/crossing_notice_bar.h"
 #include "screens/driver_widgets/departure_options_sheet.h"
+#include "screens/driver_widgets/driver_choice_dialog.h"
+#include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/driver_gate_module.h"
@@ -454,6 +458,38 @@ private Q_SLOTS:
         QVERIFY(failure->styleSheet().contains(u"#B71C1C"_s));
         QCOMPARE(window.notice(), QString());
         QVERIFY(driver->controller().shiftActive());
+    }
+
+    // Inside a place the route's sheet offers the stages of the visit; the one chosen stays
+    // marked for the hub, also when no position comes within 12 s.
+    void theRouteSheetMarksTheStageInsideAPlace()
+    {
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        driver->controller().hubActions().handle(LocationHubAction::manageRoute);
+        PlannedRouteSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = driver->window()->findChild<PlannedRouteSheet *>()));
+        QPushButton *stage = nullptr;
+        for (QPushButton *button : sheet->findChildren<QPushButton *>()) {
+            if (button->text() == u"Етап на терміналі (для планера)"_s)
+                stage = button;
+        }
+        QVERIFY(stage);
+        QTRY_VERIFY(stage->isVisible());
+
+        QTest::mouseClick(stage, Qt::LeftButton);
+        DriverChoiceDialog *stages = nullptr;
+        QTRY_VERIFY((stages = sheet->findChild<DriverChoiceDialog *>()));
+        QTest::mouseClick(stages->choice(u"🅿️ Паркінг"_s), Qt::LeftButton);
+
+        QTRY_COMPARE(driver->controller().gates().terminalPhase(), TerminalPhase::parking);
+        QCOMPARE(driver->controller().locationHubInput().phase, TerminalPhase::parking);
+        window.clock().advance(TerminalStageMarker::positionLimit);
+        QCoreApplication::processEvents();
+        sheet->reject();
     }
 
     // A planner in the driver screen corrects a queue from the road.
