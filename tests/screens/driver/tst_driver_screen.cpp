@@ -26,6 +26,7 @@
 #include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/places/navigation_picker_sheet.h"
+#include "screens/planning/terminal_instructions_screen.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
@@ -490,6 +491,42 @@ private Q_SLOTS:
         window.clock().advance(TerminalStageMarker::positionLimit);
         QCoreApplication::processEvents();
         sheet->reject();
+    }
+
+    // The hub's instructions open the drivers' tips of the place the truck is in, with the way
+    // back; without a place they open nothing.
+    void theInstructionsOpenForThePlaceInside_data()
+    {
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("inside a place") << true;
+        QTest::newRow("no place") << false;
+    }
+    void theInstructionsOpenForThePlaceInside()
+    {
+        QFETCH(bool, inside);
+        TestRoot setup;
+        WindowHarness window(setup);
+        if (inside)
+            storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        const int depth = window.navigator().depth();
+
+        driver->controller().hubActions().handle(LocationHubAction::openInstructions);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(window.navigator().depth(), depth + (inside ? 1 : 0));
+        if (!inside)
+            return;
+        QWidget *shown = window.navigator().top();
+        QCOMPARE(shown->objectName(), u"driverTerminalInstructions"_s);
+        auto *screen = shown->findChild<TerminalInstructionsScreen *>();
+        QVERIFY(screen);
+        QCOMPARE(screen->controller().place().locationName, u"Delta Terminal Maasvlakte"_s);
+        QCOMPARE(screen->controller().place().authorPhone, driverPhone);
+        QVERIFY(screen->controller().place().inside);
+        window.navigator().pop();
+        QCOMPARE(window.navigator().top(), driver);
     }
 
     // A planner in the driver screen corrects a queue from the road.
