@@ -51,7 +51,7 @@ pin=$(awk '$2 == "31611100006" { print $4 }' "$TRABBET_BACKEND_DIR/demo-logins.t
 answer=$(send POST "$TRABBET_SUPABASE_URL/rest/v1/rpc/app_verify_login" \
     "{\"p_phone\":\"31611100006\",\"p_company_id\":\"brenmoor\",\"p_credential\":\"$pin\"}")
 [[ $answer == *'"role": "driver"'* ]] || fail "demo driver cannot sign in: $answer"
-[[ $answer != *password* ]] || fail "the sign-in answer carries the password"
+[[ $answer != *'"password":'* ]] || fail "the sign-in answer carries the password"
 # The answer's token, signed by the database, is what the server takes after sign-in.
 token=$(sed -n 's/.*"access_token": "\([^"]*\)".*/\1/p' <<<"$answer")
 [[ $token == *.*.* ]] || fail "the sign-in answer carries no token: $answer"

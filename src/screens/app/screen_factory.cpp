@@ -47,6 +47,7 @@
 #include "screen_navigator.h"
 
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -477,4 +478,18 @@ std::unique_ptr<QWidget> ScreenFactory::adminView(const AuthSession &session)
         session,
         AdminView::Services{ControllerServices::adminPresence(m_root), m_root.notices(),
                             m_navigator, *this});
+}
+std::unique_ptr<QWidget> ScreenFactory::terminalInstructions(const TerminalInstructionsPlace &place)
+{
+    auto screen = std::make_unique<QWidget>();
+    screen->setObjectName(u"driverTerminalInstructions"_s);
+    auto *bar = new AppBar(place.locationName, screen.get());
+    connect(bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, &m_navigator,
+            &ScreenNavigator::pop);
+    auto *layout = new QVBoxLayout(screen.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(new TerminalInstructionsScreen(
+        place, {ControllerServices::terminalInstructions(m_root), m_root.clock()}, screen.get()));
+    return screen;
 }
