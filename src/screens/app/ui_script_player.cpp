@@ -1,0 +1,217 @@
+#include "ui_script_player.h"
+
+#include "core/platform/clock.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto stepPollInterval = 20ms;
+
+// Where a user's press can land now: the open menu, else the open dialog, else every window.
+QList<QWidget *> pressableRoots()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return {popup};
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return {modal};
+    return QApplication::topLevelWidgets();
+}
+
+// The root itself and the widgets in it, when shown.
+QList<QWidget *> shownWidgetsIn(const QList<QWidget *> &roots)
+{
+    QList<QWidget *> shown;
+    for (QWidget *root : roots) {
+        if (!root->isVisible())
+            continue;
+        shown.append(root);
+        const QList<QWidget *> children = root->findChildren<QWidget *>();
+        for (QWidget *child : children) {
+            if (child->isVisible())
+                shown.append(child);
+        }
+    }
+    return shown;
+}
+
+QString textShownBy(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    return {};
+}
+
+bool anyShownTextHolds(const QString &text)
+{
+    const QList<QWidget *> widgets = shownWidgetsIn(QApplication::topLevelWidgets());
+    return std::any_of(widgets.cbegin(), widgets.cend(), [&text](const QWidget *widget) {
+        return textShownBy(widget).contains(text);
+    });
+}
+
+QWidget *pressableNamed(const QString &name)
+{
+    const QList<QWidget *> widgets = shownWidgetsIn(pressableRoots());
+    for (QWidget *widget : widgets) {
+        if (widget->objectName() == name && widget->isEnabled())
+            return widget;
+    }
+    return nullptr;
+}
+
+void pressAt(QWidget *widget, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// Presses the entry of the open menu, or the button of the open dialog or window, with exactly
+// this text; false when none is shown and enabled.
+bool pressChoice(const QString &text)
+{
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->isVisible() && action->isEnabled() && action->text() == text) {
+                pressAt(menu, menu->actionGeometry(action).center());
+                return true;
+            }
+        }
+        return false;
+    }
+    const QList<QWidget *> widgets = shownWidgetsIn(pressableRoots());
+    for (QWidget *widget : widgets) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (button && button->isEnabled() && button->text() == text) {
+            pressAt(button, button->rect().center());
+            return true;
+        }
+    }
+    return false;
+}
+
+void typeInto(QWidget *widget, const QString &text)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+UiScriptPlayer::UiScriptPlayer(QList<UiScript::Step> steps, Services services, QObject *parent)
+    : QObject(parent)
+    , m_steps(std::move(steps))
+    , m_services(std::move(services))
+    , m_poll(new QTimer(this))
+{
+    connect(m_poll, &QTimer::timeout, this, &UiScriptPlayer::playNext);
+}
+
+UiScriptPlayer::~UiScriptPlayer() = default;
+
+void UiScriptPlayer::start()
+{
+    m_patience = QDeadlineTimer(m_services.patience);
+    m_poll->start(stepPollInterval);
+}
+
+// One step a turn of the poll, so that what a press opens is shown before the next step looks.
+void UiScriptPlayer::playNext()
+{
+    if (m_wait && m_wait->isActive())
+        return;
+    if (m_next >= m_steps.size()) {
+        stop(true, u"played through"_s);
+        return;
+    }
+    const UiScript::Step &step = m_steps.at(m_next);
+    switch (play(step)) {
+    case Outcome::done:
+        stepDone();
+        break;
+    case Outcome::waiting:
+        break;
+    case Outcome::notYet:
+        if (m_patience.hasExpired())
+            stop(false,
+                 u"line %1 (%2) could not be done"_s.arg(step.line).arg(UiScript::describe(step)));
+        break;
+    }
+}
+
+UiScriptPlayer::Outcome UiScriptPlayer::play(const UiScript::Step &step)
+{
+    switch (step.verb) {
+    case UiScript::Verb::click: {
+        QWidget *widget = pressableNamed(step.target);
+        if (!widget)
+            return Outcome::notYet;
+        pressAt(widget, widget->rect().center());
+        return Outcome::done;
+    }
+    case UiScript::Verb::choose:
+        return pressChoice(step.target) ? Outcome::done : Outcome::notYet;
+    case UiScript::Verb::type: {
+        QWidget *widget = pressableNamed(step.target);
+        if (!widget)
+            return Outcome::notYet;
+        typeInto(widget, step.text);
+        return Outcome::done;
+    }
+    case UiScript::Verb::await:
+        return anyShownTextHolds(step.target) ? Outcome::done : Outcome::notYet;
+    case UiScript::Verb::awaitGone:
+        return anyShownTextHolds(step.target) ? Outcome::notYet : Outcome::done;
+    case UiScript::Verb::wait:
+        m_wait = m_services.clock.createTimer();
+        m_wait->setSingleShot(true);
+        connect(m_wait.get(), &ClockTimer::timeout, this, &UiScriptPlayer::stepDone);
+        m_wait->start(step.duration);
+        return Outcome::waiting;
+    case UiScript::Verb::fastForward:
+        if (m_services.fastForward)
+            m_services.fastForward();
+        return Outcome::done;
+    case UiScript::Verb::say:
+        Q_EMIT said(step.target);
+        return Outcome::done;
+    }
+    return Outcome::notYet;
+}
+
+void UiScriptPlayer::stepDone()
+{
+    ++m_next;
+    m_patience = QDeadlineTimer(m_services.patience);
+}
+
+void UiScriptPlayer::stop(bool played, const QString &report)
+{
+    m_poll->stop();
+    Q_EMIT finished(played, report);
+}
