@@ -110,6 +110,32 @@ bool pressChoice(const QString &text)
     return false;
 }
 
+// What stands in the way of a press, for the report of a step that could not be done: the open
+// menu or dialog with the texts it shows.
+QString whatIsOpen()
+{
+    QWidget *open = QApplication::activePopupWidget();
+    if (!open)
+        open = QApplication::activeModalWidget();
+    if (!open)
+        return {};
+    QStringList texts;
+    if (const auto *menu = qobject_cast<const QMenu *>(open)) {
+        const QList<QAction *> actions = menu->actions();
+        for (const QAction *action : actions)
+            texts.append(action->text());
+    }
+    const QList<QWidget *> widgets = shownWidgetsIn({open});
+    for (const QWidget *widget : widgets) {
+        const QString text = textShownBy(widget);
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    return u"; open: %1 \"%2\" showing %3"_s.arg(
+        QString::fromLatin1(open->metaObject()->className()), open->windowTitle(),
+        texts.join(u" | "_s));
+}
+
 void typeInto(QWidget *widget, const QString &text)
 {
     widget->setFocus(Qt::OtherFocusReason);
@@ -145,6 +171,9 @@ void UiScriptPlayer::playNext()
 {
     if (m_wait && m_wait->isActive())
         return;
+    // Widgets a screen has just added show once their posted show is handled: the step looks at
+    // the screen as its user sees it.
+    QCoreApplication::sendPostedEvents();
     if (m_next >= m_steps.size()) {
         stop(true, u"played through"_s);
         return;
@@ -159,7 +188,8 @@ void UiScriptPlayer::playNext()
     case Outcome::notYet:
         if (m_patience.hasExpired())
             stop(false,
-                 u"line %1 (%2) could not be done"_s.arg(step.line).arg(UiScript::describe(step)));
+                 u"line %1 (%2) could not be done%3"_s.arg(step.line).arg(UiScript::describe(step),
+                                                                          whatIsOpen()));
         break;
     }
 }

@@ -131,6 +131,7 @@ private Q_SLOTS:
         ScriptedWindow shown(clock);
         QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
         QDialog dialog(&shown.window);
+        dialog.setWindowTitle(u"Питання"_s);
         dialog.open();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         std::unique_ptr<UiScriptPlayer> player(playerOf(u"say start\n\nclick go"_s, clock, 300ms));
@@ -140,7 +141,8 @@ private Q_SLOTS:
 
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().at(0).toBool(), false);
-        QCOMPARE(finished.first().at(1).toString(), u"line 3 (click go) could not be done"_s);
+        QCOMPARE(finished.first().at(1).toString(),
+                 u"line 3 (click go) could not be done; open: QDialog \"Питання\" showing "_s);
         QCOMPARE(goes.size(), 0);
     }
 
