@@ -19,6 +19,7 @@ struct VerbName
 constexpr std::array verbNames{
     VerbName{UiScript::Verb::click, u"click"},
     VerbName{UiScript::Verb::choose, u"choose"},
+    VerbName{UiScript::Verb::alwaysChoose, u"always-choose"},
     VerbName{UiScript::Verb::type, u"type"},
     VerbName{UiScript::Verb::await, u"await"},
     VerbName{UiScript::Verb::awaitGone, u"await-gone"},

@@ -13,6 +13,8 @@
 //   click <object name>          press the shown, enabled widget of that name
 //   choose <text>                press the entry of the open menu, or the button of the open
 //                                dialog, whose text is exactly this
+//   always-choose <text>         from here on, press that button whenever an open dialog shows
+//                                it (a question the user always answers so, asked or not)
 //   type <object name> <text>    type the text into that widget, key by key
 //   await <text>                 until a shown label or button holds the text
 //   await-gone <text>            until none does
@@ -21,7 +23,7 @@
 //   say <text>                   print "[Script] <text>"
 namespace UiScript {
 
-enum class Verb { click, choose, type, await, awaitGone, wait, fastForward, say };
+enum class Verb { click, choose, alwaysChoose, type, await, awaitGone, wait, fastForward, say };
 
 struct Step
 {

@@ -85,21 +85,9 @@ void pressAt(QWidget *widget, QPoint at)
     QCoreApplication::sendEvent(widget, &release);
 }
 
-// Presses the entry of the open menu, or the button of the open dialog or window, with exactly
-// this text; false when none is shown and enabled.
-bool pressChoice(const QString &text)
+bool pressButtonIn(const QList<QWidget *> &roots, const QString &text)
 {
-    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-        const QList<QAction *> actions = menu->actions();
-        for (QAction *action : actions) {
-            if (action->isVisible() && action->isEnabled() && action->text() == text) {
-                pressAt(menu, menu->actionGeometry(action).center());
-                return true;
-            }
-        }
-        return false;
-    }
-    const QList<QWidget *> widgets = shownWidgetsIn(pressableRoots());
+    const QList<QWidget *> widgets = shownWidgetsIn(roots);
     for (QWidget *widget : widgets) {
         auto *button = qobject_cast<QAbstractButton *>(widget);
         if (button && button->isEnabled() && button->text() == text) {
@@ -108,6 +96,26 @@ bool pressChoice(const QString &text)
         }
     }
     return false;
+}
+
+// Presses the entry of the open menu, or the button of the open dialog or window, with exactly
+// this text; false when none is shown and enabled.
+bool pressChoice(const QString &text)
+{
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->isVisible() && action->isEnabled() && action->text() == text) {
+                // Picked as from the keyboard: the entry made current, then Return.
+                menu->setActiveAction(action);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(menu, &enter);
+                return true;
+            }
+        }
+        return false;
+    }
+    return pressButtonIn(pressableRoots(), text);
 }
 
 // What stands in the way of a press, for the report of a step that could not be done: the open
@@ -174,6 +182,8 @@ void UiScriptPlayer::playNext()
     // Widgets a screen has just added show once their posted show is handled: the step looks at
     // the screen as its user sees it.
     QCoreApplication::sendPostedEvents();
+    if (answerStandingChoice())
+        return;
     if (m_next >= m_steps.size()) {
         stop(true, u"played through"_s);
         return;
@@ -206,6 +216,9 @@ UiScriptPlayer::Outcome UiScriptPlayer::play(const UiScript::Step &step)
     }
     case UiScript::Verb::choose:
         return pressChoice(step.target) ? Outcome::done : Outcome::notYet;
+    case UiScript::Verb::alwaysChoose:
+        m_standingChoices.append(step.target);
+        return Outcome::done;
     case UiScript::Verb::type: {
         QWidget *widget = pressableNamed(step.target);
         if (!widget)
@@ -232,6 +245,15 @@ UiScriptPlayer::Outcome UiScriptPlayer::play(const UiScript::Step &step)
         return Outcome::done;
     }
     return Outcome::notYet;
+}
+
+bool UiScriptPlayer::answerStandingChoice()
+{
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (!dialog || QApplication::activePopupWidget())
+        return false;
+    return std::any_of(m_standingChoices.cbegin(), m_standingChoices.cend(),
+                       [dialog](const QString &text) { return pressButtonIn({dialog}, text); });
 }
 
 void UiScriptPlayer::stepDone()

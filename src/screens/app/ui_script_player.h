@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -51,6 +52,8 @@ private:
 
     void playNext();
     [[nodiscard]] Outcome play(const UiScript::Step &step);
+    // Presses a standing choice of an open dialog; whether one was pressed.
+    bool answerStandingChoice();
     void stepDone();
     void stop(bool played, const QString &report);
 
@@ -60,4 +63,5 @@ private:
     QTimer *m_poll;
     std::unique_ptr<ClockTimer> m_wait;
     QDeadlineTimer m_patience;
+    QStringList m_standingChoices;
 };

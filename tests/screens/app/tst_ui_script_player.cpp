@@ -146,6 +146,31 @@ private Q_SLOTS:
         QCOMPARE(goes.size(), 0);
     }
 
+    // A standing choice answers every dialog that shows its button, whenever it opens, while the
+    // script goes on with its steps.
+    void aStandingChoiceAnswersEachDialogThatAsks()
+    {
+        VirtualClock clock;
+        ScriptedWindow shown(clock);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        std::unique_ptr<UiScriptPlayer> player(
+            playerOf(u"always-choose Пізніше\nawait Виїзд\nsay done"_s, clock));
+        QSignalSpy finished(player.get(), &UiScriptPlayer::finished);
+        player->start();
+        for (int question = 0; question < 2; ++question) {
+            QDialog dialog(&shown.window);
+            auto *later = new QPushButton(u"Пізніше"_s, &dialog);
+            QObject::connect(later, &QPushButton::clicked, &dialog, &QDialog::reject);
+            dialog.open();
+            QTRY_VERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(finished.size(), 0);
+        shown.label->setText(u"📤 Виїзд"_s);
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished.first().at(0).toBool());
+    }
+
     // A script waits for a text to show and to go, and for the program's time to pass.
     void awaitAndWaitHoldTheScript()
     {
