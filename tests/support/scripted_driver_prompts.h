@@ -37,6 +37,17 @@ public:
         co_return farFromEntryAnswers.isEmpty() ? std::nullopt : farFromEntryAnswers.takeFirst();
     }
 
+    QCoro::Task<std::optional<ArrivalMenuAction>> askArrivalExtra() override
+    {
+        ++arrivalExtrasShown;
+        co_return arrivalExtras.isEmpty() ? std::nullopt : arrivalExtras.takeFirst();
+    }
+    QCoro::Task<std::optional<DepartureMenuAction>> askDepartureExtra() override
+    {
+        ++departureExtrasShown;
+        co_return departureExtras.isEmpty() ? std::nullopt : departureExtras.takeFirst();
+    }
+
     QCoro::Task<std::optional<PlaceGatePointResult>>
     askGatePoint(GatePointQuestion question) override
     {
@@ -76,6 +87,10 @@ public:
     QList<LogisticsSwitchNotice> notices;
     bool holdNotices = false;
     QList<std::optional<LocationPickResult>> places;
+    QList<std::optional<ArrivalMenuAction>> arrivalExtras;
+    int arrivalExtrasShown = 0;
+    QList<std::optional<DepartureMenuAction>> departureExtras;
+    int departureExtrasShown = 0;
     QList<ManualGateDialogModel::Arguments> placeQuestions;
     QList<std::optional<FarFromEntryPinChoice>> farFromEntryAnswers;
     QList<FarFromEntryPinQuestion> farFromEntryQuestions;

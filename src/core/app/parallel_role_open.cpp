@@ -16,6 +16,8 @@ ParallelRoleOpen::Opening ParallelRoleOpen::open(const QString &role, const Auth
     if (role.trimmed().isEmpty())
         return {Opening::Outcome::Nothing};
     const QString canonical = AppRoles::canonical(role);
+    if (AppRoles::priorityRank(canonical) == 0)
+        return {Opening::Outcome::Nothing};
     if (canonical == activeRoleOf(session))
         return {Opening::Outcome::AlreadyOpen, canonical};
     if (m_launch.openRoleWindow(canonical))

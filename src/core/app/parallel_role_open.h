@@ -19,7 +19,7 @@ public:
     struct Opening
     {
         enum class Outcome {
-            // No role was given.
+            // No role was given, or a text that is none of the roles.
             Nothing,
             // The role is the one this window works in.
             AlreadyOpen,

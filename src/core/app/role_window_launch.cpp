@@ -19,6 +19,11 @@ bool RoleWindowLaunch::openRoleWindow(const QString &role)
     if (role.trimmed().isEmpty())
         return false;
     const QString canonical = AppRoles::canonical(role);
+    // Only one of the six roles reaches the switch: anything else is no window of ours.
+    if (AppRoles::priorityRank(canonical) == 0) {
+        qCWarning(lcFrame).noquote() << u"[F52] refused role window: not a role"_s;
+        return false;
+    }
     const QString executable = m_processes.executablePath();
     QString error;
     // One switch, never through a shell: the role reaches the new process as written.

@@ -16,8 +16,8 @@ public:
     // handedSession: the window's session in its handed form; empty hands none.
     RoleWindowLaunch(ProcessControl &processes, QByteArray handedSession);
 
-    // False when the role is empty or the process could not be started; both outcomes are
-    // logged with "[F52] ".
+    // False when the role is empty or none of the six roles, or the process could not be
+    // started; the last two are logged with "[F52] ".
     bool openRoleWindow(const QString &role);
 
 private:

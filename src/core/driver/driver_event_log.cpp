@@ -22,7 +22,9 @@ QCoro::Task<bool> DriverEventLog::write(Entry entry)
     event.containerNo = entry.containerNo;
     event.cardNumber = stamp.cardNumber;
     event.locationId = entry.locationId;
-    event.addressGps = entry.addressGps;
+    // An entry without an address keeps the journal's default one.
+    if (!entry.addressGps.isEmpty())
+        event.addressGps = entry.addressGps;
     auto writing = m_sender.logTerminalEvent(event);
     const WriteResult result = co_await writing;
     co_return result.stored;

@@ -32,6 +32,7 @@ public:
         QString eventType{};
         QString terminalName{};
         QString coordinates{};
+        // Empty: the journal's default address.
         QString addressGps{};
         QString containerNo{};
         QString locationId{};

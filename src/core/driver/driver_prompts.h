@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arrival_departure_options.h"
 #include "core/models/places/location_pick_result.h"
 #include "core/place_services/manual_gate_dialog_model.h"
 #include "core/place_services/place_gate_point_asker.h"
@@ -74,6 +75,10 @@ public:
     // What a manual entry far from the stored entry point means; none when dismissed.
     virtual QCoro::Task<std::optional<FarFromEntryPinChoice>>
     askFarFromEntryPin(FarFromEntryPinQuestion question) = 0;
+    // The extras of arriving and of leaving that a long press on the hub's big button offers;
+    // none when the sheet is closed without one.
+    virtual QCoro::Task<std::optional<ArrivalMenuAction>> askArrivalExtra() = 0;
+    virtual QCoro::Task<std::optional<DepartureMenuAction>> askDepartureExtra() = 0;
     // The pin corrections' choosers (PinCorrectionQuestions): the value chosen, none when the
     // driver backed out. "Nothing here" and the false exit's pin are questions, the status
     // correction a sheet.

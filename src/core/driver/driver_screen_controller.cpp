@@ -26,16 +26,19 @@
 #include "driver_undo_redo.h"
 #include "driver_zone_label.h"
 #include "fleet_report_sender.h"
+#include "gate_extras_menus.h"
 #include "gate_pin_moderation.h"
 #include "location_hub_dispatcher.h"
 #include "location_hub_view.h"
 #include "manual_gate_actions.h"
 #include "owner_switch_poll.h"
 #include "planned_route_controller.h"
+#include "queue_arrival.h"
 #include "rig_actions.h"
 #include "services/queued/queued_data_sender.h"
 #include "shift_closer.h"
 #include "terminal_dwell_check.h"
+#include "terminal_stage_marker.h"
 #include "traffic_jam_reporter.h"
 
 #include <QDir>
@@ -139,8 +142,6 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
                                     services.engine.places, services.engine.clock},
         static_cast<ManualGateHost &>(*this));
     buildCrossingWork();
-    m_hubActions = std::make_unique<LocationHubDispatcher>(*m_gates, *m_manualGates,
-                                                           *m_corrections, *m_pinModeration);
     m_sendingLogWatchdog->setSingleShot(true);
     connect(m_sendingLogWatchdog.get(), &ClockTimer::timeout, this, [this] {
         if (!m_sendingLog)
@@ -156,6 +157,10 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     connect(m_trip.get(), &TripController::tripChanged, this, &DriverScreenController::changed);
 
     buildFleetServices();
+    // The queue report sends a fleet report.
+    buildGateExtras();
+    m_hubActions = std::make_unique<LocationHubDispatcher>(*m_gates, *m_manualGates, *m_corrections,
+                                                           *m_pinModeration, *m_gateExtras);
     buildRigServices();
     launch(run(m_shift->bootstrap()));
     refreshPendingCount();
@@ -387,10 +392,30 @@ void DriverScreenController::buildCrossingWork()
                                       engine.positions, engine.geocoding, *m_cmrTimes,
                                       engine.places},
         static_cast<ManualGateHost &>(*this));
+    m_terminalStage = std::make_unique<TerminalStageMarker>(
+        TerminalStageMarker::Services{*m_gates, *m_eventLog, engine.positions, *m_liveStatus,
+                                      engine.places},
+        [this] { return m_scene.containerNo; });
+    connect(m_terminalStage.get(), &TerminalStageMarker::changed, this,
+            &DriverScreenController::changed);
+}
+
+void DriverScreenController::buildGateExtras()
+{
+    CorvaneGeofenceService::Services &engine = m_services.engine;
+    m_queueArrival = std::make_unique<QueueArrival>(
+        QueueArrival::Services{*m_geofence, *m_gates, *m_trip, *m_eventLog, engine.sender,
+                               *m_fleetReports, m_services.suggestions, engine.places,
+                               *m_manualGates},
+        static_cast<ManualGateHost &>(*this), [this] { launch(refreshLocationSuggestions()); });
+    m_gateExtras = std::make_unique<GateExtrasMenus>(static_cast<ManualGateHost &>(*this),
+                                                     *m_queueArrival, *m_pinModeration);
 }
 
 void DriverScreenController::setPrompts(DriverPrompts *prompts)
 {
+    m_queueArrival->setPrompts(prompts);
+    m_gateExtras->setPrompts(prompts);
     m_followUps->setPrompts(prompts);
     m_pinModeration->setPrompts(prompts);
     m_corrections->setPrompts(prompts);
@@ -832,12 +857,26 @@ LaunchedTask DriverScreenController::reloadGatePins()
 
 LaunchedTask DriverScreenController::reload()
 {
+    Q_EMIT changed();
     auto gates = m_geofence->reloadGates();
     co_await gates;
+    const bool gatesFailed = m_geofence->lastGatesReadFailed();
+    auto stops = m_route->load();
+    co_await stops;
+    auto counting = m_dayCounters->refresh(true);
+    co_await counting;
+    launch(run(m_aliasSync->pullIntoRegistry()));
+    m_rig->syncFieldsFromStatus();
+    if (m_scene.shiftActive)
+        m_liveStatus->startPush();
     // The pins place the destination on the context map.
     Q_EMIT changed();
     refreshPendingCount();
-    Q_EMIT reloaded();
+    // The steps done stay done. The route tells its own failure; the pins' is the screen's.
+    if (gatesFailed)
+        Q_EMIT reloadFailed();
+    else
+        Q_EMIT reloaded();
 }
 
 void DriverScreenController::setChromePrefs(const DriverChromePrefs &prefs)
@@ -911,9 +950,10 @@ DriverContextMapInput DriverScreenController::contextMapInput() const
 
 LocationHubInput DriverScreenController::locationHubInput() const
 {
-    // The terminal stage comes with its own handler.
+    const TerminalPhase phase = m_gates->terminalPhase();
     const DriverZoneFacts zone{
         .lastGateAction = m_gates->lastGateAction(),
+        .phase = phase,
         .chipShowsOnRoad = m_gates->chipShowsOnRoad(),
         .tripState = m_trip->tripState(),
         .shiftOpen = m_scene.shiftActive,
@@ -927,6 +967,7 @@ LocationHubInput DriverScreenController::locationHubInput() const
             .headingType = m_route->destinationType(),
             .currentType = m_currentPlaceType,
             .plannedStops = m_route->stops(),
+            .phase = phase,
             .zoneLabel = driverZoneLabel(zone),
             .etaMinutes = routeDisplay().etaMinutes(dayTimes, m_services.engine.clock.now())};
 }

@@ -44,6 +44,7 @@ class DriverUndoRedo;
 class FleetReportSender;
 class FleetReportSink;
 class GateActionsController;
+class GateExtrasMenus;
 class GateLoader;
 class GatePinModeration;
 class LocaleService;
@@ -54,6 +55,7 @@ class ManualGateActions;
 class MessengerService;
 class OwnerSwitchPoll;
 class PlannedRouteController;
+class QueueArrival;
 class QueuedDataSender;
 class ReportDispatchService;
 class RigActions;
@@ -65,6 +67,7 @@ class ShiftFlow;
 class SupabaseEndpoint;
 class TerminalSuggestionsService;
 class TerminalDwellCheck;
+class TerminalStageMarker;
 class TrafficJamReporter;
 class TripController;
 struct FleetReportContext;
@@ -145,6 +148,8 @@ public:
     [[nodiscard]] GatePinModeration &pinModeration() const { return *m_pinModeration; }
     // The corrections of wrong crossings.
     [[nodiscard]] CrossingCorrections &corrections() const { return *m_corrections; }
+    // Marks the stage of the terminal visit the truck is in.
+    [[nodiscard]] TerminalStageMarker &terminalStage() const { return *m_terminalStage; }
     // Shares the alias names the driver merges with the other devices.
     [[nodiscard]] LocationAliasCloudSync &aliasSync() const { return *m_aliasSync; }
     // The driver's place visits for the CMR notes.
@@ -213,8 +218,10 @@ public:
     // waits and sends it once the backend is back, not only at its next start.
     void replayPendingPosts();
 
-    // Reads the screen's data again (the engine's gate pins, then the waiting entries) and
-    // tells reloaded() when done.
+    // Reads the screen's data again (the engine's gate pins, the planned route, today's counts,
+    // the place aliases), copies the live status's rig into the number fields, pushes the live
+    // status while the shift is open, and tells reloaded() when done, or reloadFailed(). The
+    // shift stays as it is.
     void softReload();
 
     [[nodiscard]] const DriverChromePrefs &chromePrefs() const { return m_chromePrefs; }
@@ -247,6 +254,7 @@ public:
 Q_SIGNALS:
     void changed();
     void reloaded();
+    void reloadFailed();
     // Tracking started with a new shift (on) or stopped with its close (off): the screen says
     // so in its banner.
     void trackingAnnounced(bool on);
@@ -298,6 +306,8 @@ private:
     QCoro::Task<> refinePlace(GateCrossingUiEvent event);
     // The crossing follow-ups and the corrections, over the services above.
     void buildCrossingWork();
+    // The queue report and the long presses' extras, over the crossing work.
+    void buildGateExtras();
     bool isApplyingStackAction() const override;
     LocationType destinationType() const override;
     void clearDestinationForArrival() override;
@@ -351,6 +361,9 @@ private:
     std::unique_ptr<CrossingFollowUps> m_followUps;
     std::unique_ptr<GatePinModeration> m_pinModeration;
     std::unique_ptr<CrossingCorrections> m_corrections;
+    std::unique_ptr<TerminalStageMarker> m_terminalStage;
+    std::unique_ptr<QueueArrival> m_queueArrival;
+    std::unique_ptr<GateExtrasMenus> m_gateExtras;
 
     QPointer<DriverPrompts> m_prompts;
     bool m_sendingLog = false;

@@ -1,6 +1,7 @@
 #include "location_hub_dispatcher.h"
 
 #include "crossing_corrections.h"
+#include "gate_extras_menus.h"
 #include "gate_pin_moderation.h"
 #include "manual_gate_actions.h"
 
@@ -9,13 +10,17 @@ using namespace Qt::StringLiterals;
 LocationHubDispatcher::LocationHubDispatcher(GateActionsController &gates,
                                              ManualGateActions &manualGates,
                                              CrossingCorrections &corrections,
-                                             GatePinModeration &pins, QObject *parent)
+                                             GatePinModeration &pins, GateExtrasMenus &extras,
+                                             QObject *parent)
     : QObject(parent)
     , m_gates(gates)
     , m_manualGates(manualGates)
     , m_corrections(corrections)
     , m_pins(pins)
+    , m_extras(extras)
 {
+    connect(&extras, &GateExtrasMenus::routeActionChosen, this,
+            &LocationHubDispatcher::routeActionChosen);
 }
 
 void LocationHubDispatcher::handle(LocationHubAction action)
@@ -59,14 +64,22 @@ QCoro::Task<> LocationHubDispatcher::onGateAction(LocationHubAction action)
         co_await moderating;
         co_return;
     }
+    case LocationHubAction::arrivalMenu: {
+        auto offering = m_extras.arrivalMenu();
+        co_await offering;
+        co_return;
+    }
+    case LocationHubAction::departureMenu: {
+        auto offering = m_extras.departureMenu();
+        co_await offering;
+        co_return;
+    }
     case LocationHubAction::manageRoute:
     case LocationHubAction::routeSlot:
     case LocationHubAction::addRouteStop:
     case LocationHubAction::navigate:
+    case LocationHubAction::openInstructions:
         Q_EMIT routeActionChosen(action);
         co_return;
-    default:
-        break;
     }
-    Q_EMIT notBuiltYet(action);
 }

@@ -357,6 +357,7 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing)
         gates.setTerminalDwellReported(false);
     }
     gates.setHighlightStatusCorrection(false);
+    gates.setTerminalPhase(TerminalPhase::general);
     gates.noteManualGateCommitted();
     gates.releaseExclusive();
 

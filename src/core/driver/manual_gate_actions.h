@@ -79,6 +79,10 @@ public:
     // inside are ignored; one action at a time.
     QCoro::Task<> record(QString action, bool correction = false);
 
+    // The position of a gate action: the current one, else the last known, else a second,
+    // longer try; none without any.
+    QCoro::Task<std::optional<PositionFix>> gpsSnapshotForGate();
+
 private:
     // The crossing as it is recorded.
     struct Crossing
@@ -103,7 +107,6 @@ private:
         bool create = false;
     };
 
-    QCoro::Task<std::optional<PositionFix>> gpsSnapshotForGate();
     // The place of the crossing named without asking, or by the driver; none to stop.
     QCoro::Task<GeocodeHit> gateGeocodeHit(PositionFix fix);
     // The place of the crossing named without asking, or by the driver, with the address the

@@ -124,6 +124,8 @@ public:
     // Whether a dropped container must not be filled back from the screen's numbers.
     [[nodiscard]] bool containerResurrectBlocked() const;
     [[nodiscard]] const ContainerDetails &containerDetails() const { return m_details; }
+    // The number fields take the rig of the live status where it names one.
+    void syncFieldsFromStatus();
 
 Q_SIGNALS:
     void changed();
@@ -167,7 +169,6 @@ private:
     void setContainerField(const QString &container);
     void setSealField(const QString &seal);
     void clearContainerAndSealFields();
-    void syncFieldsFromStatus();
     [[nodiscard]] bool hasContainerInStatus() const;
     [[nodiscard]] ChassisCargoCache::Chassis chassisInField() const;
     [[nodiscard]] QString yardForCargoLog() const;

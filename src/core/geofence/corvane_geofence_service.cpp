@@ -213,6 +213,7 @@ QCoro::Task<> CorvaneGeofenceService::reloadGates()
 {
     auto fetch = m_services.sender.fetchGates();
     const ReadResult<QList<GateDefinition>> fetched = co_await fetch;
+    m_gatesReadFailed = !fetched.ok();
     auto boundaries = loadBoundaries();
     co_await boundaries;
     if (!fetched.ok() || fetched->isEmpty())

@@ -102,6 +102,8 @@ public:
     // Loads the pins again, leaving out those deleted or rejected on this device; an empty
     // answer keeps the pins held.
     QCoro::Task<> reloadGates();
+    // The last reload could not read the pins: the ones held are older.
+    [[nodiscard]] bool lastGatesReadFailed() const { return m_gatesReadFailed; }
     // Asks for the location permission, in the background too when the platform allows; true
     // when positions may be used at all.
     QCoro::Task<bool> requestBackgroundPermission();
@@ -240,6 +242,7 @@ private:
     PlaceResolver m_resolver;
     FixPipeline m_pipeline;
     bool m_tracking = false;
+    bool m_gatesReadFailed = false;
     bool m_processing = false;
     bool m_closingShift = false;
     // The previous processed fix: where, its own time, and when it was processed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/gates/gate_crossing_ui_event.h"
+#include "core/models/trips/terminal_phase.h"
 #include "core/places/transit_segment.h"
 #include "location_hub_action.h"
 
@@ -89,6 +90,10 @@ public:
     void setLastAutoInGateId(const QString &gateId) { m_lastAutoInGateId = gateId; }
     [[nodiscard]] bool highlightStatusCorrection() const { return m_highlightStatusCorrection; }
     void setHighlightStatusCorrection(bool highlight) { m_highlightStatusCorrection = highlight; }
+    // The stage of the visit the driver marked last; every manual entry or exit and every queue
+    // arrival starts over at the general one, automatic crossings leave it.
+    [[nodiscard]] TerminalPhase terminalPhase() const { return m_terminalPhase; }
+    void setTerminalPhase(TerminalPhase phase) { m_terminalPhase = phase; }
     [[nodiscard]] bool terminalDwellReported() const { return m_terminalDwellReported; }
     void setTerminalDwellReported(bool reported) { m_terminalDwellReported = reported; }
     [[nodiscard]] const std::optional<QDateTime> &onRoadStartedAt() const
@@ -173,6 +178,7 @@ private:
     QString m_lastAutoInGateId;
     bool m_highlightStatusCorrection = false;
     bool m_terminalDwellReported = false;
+    TerminalPhase m_terminalPhase = TerminalPhase::general;
     std::optional<QDateTime> m_onRoadStartedAt;
     QString m_onRoadFromLocation;
     bool m_busy = false;

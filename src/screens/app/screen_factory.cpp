@@ -37,6 +37,7 @@
 #include "upcoming_screen.h"
 
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -321,4 +322,19 @@ std::unique_ptr<QWidget> ScreenFactory::cmrDocuments(const AuthSession &session)
                      [this, session](const CmrCaptureRequest &request) {
                          return cmrCapture(session, request);
                      }});
+}
+
+std::unique_ptr<QWidget> ScreenFactory::terminalInstructions(const TerminalInstructionsPlace &place)
+{
+    auto screen = std::make_unique<QWidget>();
+    screen->setObjectName(u"driverTerminalInstructions"_s);
+    auto *bar = new AppBar(place.locationName, screen.get());
+    connect(bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, &m_navigator,
+            &ScreenNavigator::pop);
+    auto *layout = new QVBoxLayout(screen.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(new TerminalInstructionsScreen(
+        place, {ControllerServices::terminalInstructions(m_root), m_root.clock()}, screen.get()));
+    return screen;
 }

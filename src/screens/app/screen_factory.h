@@ -84,6 +84,9 @@ public:
     // The driver's map of his own unit in the company he works for.
     [[nodiscard]] std::unique_ptr<QWidget> driverMap(const QString &companyId,
                                                      const QString &driverId);
+    // The drivers' tips for one place, opened from the driver screen, with the way back.
+    [[nodiscard]] std::unique_ptr<QWidget>
+    terminalInstructions(const TerminalInstructionsPlace &place);
 
 private:
     [[nodiscard]] PlannerRoutePanel::Services plannerRoutePanel() const;

@@ -2,8 +2,12 @@
 
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/planned_route_controller.h"
+#include "core/driver/terminal_stage_marker.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "core/places/gate_loader.h"
 #include "core/platform/notices.h"
+#include "screens/app/screen_factory.h"
+#include "screens/app/screen_navigator.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/places/navigation_picker_sheet.h"
@@ -24,6 +28,10 @@ void DriverRouteActions::handle(LocationHubAction action)
 {
     if (action == LocationHubAction::navigate) {
         launch(openNavigation());
+        return;
+    }
+    if (action == LocationHubAction::openInstructions) {
+        openInstructions();
         return;
     }
     if (!m_services.controller.shiftActive())
@@ -62,8 +70,13 @@ LaunchedTask DriverRouteActions::openSheet()
         .onRouteChanged = [route] { route->startLoad(); },
         .stops = route->stops(),
         .currentLocationName = controller.gates().lastGateLocation(),
+        .currentPhase = controller.gates().terminalPhase(),
         .isInsideTerminal = inside,
     };
+    if (inside) {
+        TerminalStageMarker *const stage = &controller.terminalStage();
+        arguments.onMarkTerminalStage = [stage](TerminalPhase phase) { return stage->mark(phase); };
+    }
     const PlannedRouteSheetModel::Services services{m_services.sender, m_services.places,
                                                     m_services.clock, m_services.sounds};
     const PlannedRouteSheet::PlacePicker picker = [this] { return pickPlace(m_screen); };
@@ -82,4 +95,38 @@ LaunchedTask DriverRouteActions::openNavigation()
         = NavigationPickerSheet::show(m_screen, m_services.navigation, std::move(*target),
                                       [&notices](const QString &text) { notices.post(text); });
     co_await showing;
+}
+
+void DriverRouteActions::openInstructions()
+{
+    const DriverScreenController &controller = m_services.controller;
+    const bool inside = controller.gates().lastGateAction() == u"IN";
+    const QString current = controller.gates().lastGateLocation();
+    const QString place
+        = inside && !current.isEmpty() ? current : controller.scene().destinationName.trimmed();
+    if (place.isEmpty())
+        return;
+    const TerminalInstructionsPlace opening{
+        .locationId = GateLoader::slug(place),
+        .locationName = place,
+        .authorPhone = controller.driverId(),
+        .companyId = controller.activeCompanyId(),
+        .inside = inside,
+    };
+    ScreenFactory *const screens = &m_services.screens;
+    const QPointer<DriverRouteActions> self(this);
+    m_services.navigator.push([screens, opening, self] {
+        std::unique_ptr<QWidget> screen = screens->terminalInstructions(opening);
+        QObject::connect(screen.get(), &QObject::destroyed, self, [self] {
+            if (self && self->m_services.controller.shiftActive())
+                launch(self->reloadGatesAfterInstructions());
+        });
+        return screen;
+    });
+}
+
+LaunchedTask DriverRouteActions::reloadGatesAfterInstructions()
+{
+    auto reloading = m_services.controller.geofence().reloadGates();
+    co_await reloading;
 }

@@ -19,10 +19,12 @@ class NavigationLauncher;
 class Notices;
 class PreferenceStore;
 class QWidget;
+class ScreenFactory;
+class ScreenNavigator;
 
 // The route's actions of the driver screen: the planned-route sheet, a stop added ahead with the
-// place picker, and the navigation sheet for where the truck is or heads; the route's notices go
-// to the screen's notice bar.
+// place picker, the navigation sheet and the drivers' instructions for where the truck is or
+// heads; the route's notices go to the screen's notice bar.
 class DriverRouteActions final : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,9 @@ public:
         PreferenceStore &preferences;
         Notices &notices;
         NavigationLauncher &navigation;
+        // Where the place's instructions are opened.
+        ScreenNavigator &navigator;
+        ScreenFactory &screens;
     };
 
     DriverRouteActions(Services services, QWidget *screen);
@@ -47,6 +52,9 @@ private:
     LaunchedTask openSheet();
     LaunchedTask addStopAhead();
     LaunchedTask openNavigation();
+    void openInstructions();
+    // Pins changed on the instructions' screen take effect.
+    LaunchedTask reloadGatesAfterInstructions();
     // The place picker in its destination form, over the given widget.
     QCoro::Task<std::optional<LocationPickResult>> pickPlace(QWidget *over);
 

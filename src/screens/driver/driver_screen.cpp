@@ -7,12 +7,12 @@
 #include "core/auth/role_access.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_corrections.h"
+#include "core/driver/driver_side_menu.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_ticker.h"
 #include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/traffic_jam_reporter.h"
 #include "core/l10n/s.h"
-#include "core/models/fleet/cargo_card.h"
 #include "core/platform/notices.h"
 #include "core/trips/trip_controller.h"
 #include "driver_route_actions.h"
@@ -22,6 +22,7 @@
 #include "core/trips/trip_controller.h"
 #include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
+#include "screens/app/snack_bar.h"
 #include "screens/driver_widgets/crossing_notice_bar.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
@@ -36,6 +37,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -128,12 +130,13 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     m_chatButton->setObjectName(u"driverChat"_s);
     m_chatButton->setMinimumWidth(160);
 
-    m_drawer = new AppSideDrawer(m_controller->session(), drawerItems(services), drawerSubtitle(),
-                                 services.drawer, this);
+    m_drawer = new AppSideDrawer(m_controller->session(), drawerItems(services),
+                                 DriverSideMenu::subtitle(m_controller->session()), services.drawer,
+                                 this);
 
     connect(m_menuButton, &QToolButton::clicked, m_drawer, &AppSideDrawer::open);
-    connect(m_reloadButton, &QToolButton::clicked, m_controller,
-            &DriverScreenController::softReload);
+    connect(m_reloadButton, &QToolButton::clicked, this,
+            [this] { workspaceTileTapped(u"reload"_s); });
     connect(m_chatButton, &QPushButton::clicked, this, [this] { workspaceTileTapped(u"chat"_s); });
     connect(m_topRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
     connect(m_opsRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
@@ -144,14 +147,10 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     auto *routeActions = new DriverRouteActions(
         {*m_controller, services.controller.engine.sender, services.controller.engine.places,
          services.controller.engine.clock, services.sounds, services.controller.engine.preferences,
-         services.notices, services.navigation},
+         services.notices, services.navigation, services.navigator, services.screens},
         this);
     connect(&m_controller->hubActions(), &LocationHubDispatcher::routeActionChosen, routeActions,
             &DriverRouteActions::handle);
-    connect(&m_controller->hubActions(), &LocationHubDispatcher::notBuiltYet, this,
-            [this](LocationHubAction action) {
-                tellComingSoon(m_gateModule->view().actionTitle(action));
-            });
     connect(m_workspace, &DriverWorkspaceSection::tileTapped, this,
             &DriverScreen::workspaceTileTapped);
     connect(m_controller, &DriverScreenController::changed, this, &DriverScreen::showState);
@@ -175,6 +174,12 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     });
     connect(m_controller, &DriverScreenController::reloaded, this, [this] {
         m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);
+    });
+    m_reloadFailure = new SnackBar(m_clock, this);
+    m_reloadFailure->setObjectName(u"driverReloadFailure"_s);
+    m_reloadFailure->setStyleSheet(u"background: #B71C1C; color: white; padding: 12px;"_s);
+    connect(m_controller, &DriverScreenController::reloadFailed, this, [this] {
+        m_reloadFailure->showNotice(S::u(u"⚠️ Помилка оновлення екрана"_s), driverNoticeDuration);
     });
     connect(&m_sounds, &DriverSoundService::enabledChanged, this, &DriverScreen::showSoundsSwitch);
     AutoCrossingHandler *const crossings = &m_controller->autoCrossings();
@@ -224,29 +229,36 @@ QWidget *DriverScreen::buildColumn(const Services &services)
 
 QList<QWidget *> DriverScreen::drawerItems(const Services &services)
 {
-    const AuthSession session = m_controller->session();
-    ScreenNavigator *const navigator = &m_navigator;
-    ScreenFactory *const screens = &m_screens;
+    using DriverSideMenu::Entry;
+    const AuthSession &session = m_controller->session();
     QList<QWidget *> items;
-    items << AppSideDrawer::tile(
-        u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [navigator, screens, session] {
-            navigator->push([screens, session] { return screens->passwordSettings(session); });
-        });
-    m_soundsEntry = AppSideDrawer::tile({}, {}, [this] { toggleSounds(); });
-    items << m_soundsEntry;
-    items << AppSideDrawer::tile(u"📐"_s, S::u(u"📐 Розташування кнопок"_s),
-                                 [this] { openLayoutEditor(); });
-    if (session.hasMultipleRoles())
-        items << new ParallelRolesDrawerSection(session, services.roles);
+    // Every entry the session may be offered; the shift's close shows while the shift is open.
+    for (const DriverSideMenu::Item &item : DriverSideMenu::items(session, true)) {
+        if (item.entry == Entry::otherRoles) {
+            items << new ParallelRolesDrawerSection(session, services.roles);
+        } else if (item.entry == Entry::chatHint) {
+            auto *hint = new QLabel(item.label);
+            hint->setObjectName(u"driverMenuHint"_s);
+            hint->setWordWrap(true);
+            hint->setStyleSheet(u"color: grey; font-size: 11px; padding: 8px 16px;"_s);
+            items << hint;
+        } else {
+            // An entry runs the action of its workspace tile; the button layout has no tile.
+            const QString tileId = item.tileId;
+            DrawerTile *tile = AppSideDrawer::tile(item.icon, item.label, [this, tileId] {
+                if (tileId.isEmpty())
+                    openLayoutEditor();
+                else
+                    workspaceTileTapped(tileId);
+            });
+            if (item.entry == Entry::sounds)
+                m_soundsEntry = tile;
+            else if (item.entry == Entry::finishShift)
+                m_finishShiftEntry = tile;
+            items << tile;
+        }
+    }
     return items;
-}
-
-std::optional<QString> DriverScreen::drawerSubtitle() const
-{
-    const std::optional<CargoCard> &card = m_controller->session().cargoCard();
-    if (card && !card->cardNumber.isEmpty())
-        return u"Cargo Card: "_s + card->cardNumber;
-    return S::u(u"Пароль: свій PIN (меню ☰)"_s);
 }
 
 void DriverScreen::showState()
@@ -258,6 +270,7 @@ void DriverScreen::showState()
     m_gateModule->setInput(m_controller->locationHubInput());
     m_statusBar->setInput(m_controller->statusBarInput());
     m_workspace->setShiftActive(m_controller->shiftActive());
+    m_finishShiftEntry->setVisible(m_controller->shiftActive());
     m_contextMap->setInput(m_controller->contextMapInput());
     placeMapSlot();
 }
@@ -328,7 +341,13 @@ void DriverScreen::workspaceTileTapped(const QString &id)
     if (id == u"sounds") {
         toggleSounds();
     } else if (id == u"reload") {
-        m_controller->softReload();
+        if (isVisible())
+            m_controller->softReload();
+    } else if (id == u"workspace_settings") {
+        m_workspace->openSettings();
+    } else if (id == u"end_shift") {
+        if (m_controller->shiftActive())
+            m_controller->finishShift();
     } else if (id == u"password") {
         m_navigator.push([screens, session] { return screens->passwordSettings(session); });
     } else if (id == u"passes") {
@@ -411,10 +430,7 @@ void DriverScreen::toggleSounds()
 
 void DriverScreen::showSoundsSwitch(bool enabled)
 {
-    if (enabled)
-        m_soundsEntry->setLabel(u"🔊"_s, S::u(u"🔊 Звуки подій: УВІМК"_s));
-    else
-        m_soundsEntry->setLabel(u"🔇"_s, S::u(u"🔇 Звуки подій: ВИМК"_s));
+    m_soundsEntry->setLabel(enabled ? u"🔊"_s : u"🔇"_s, DriverSideMenu::soundsLabel(enabled));
 }
 
 void DriverScreen::tellComingSoon(const QString &title)

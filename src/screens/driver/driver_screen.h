@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_side_menu.h"
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/parallel_role_opener.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
@@ -34,6 +35,7 @@ class QScrollArea;
 class QToolButton;
 class ScreenFactory;
 class ScreenNavigator;
+class SnackBar;
 
 // The driver's work screen, the home of the driver role for the whole session: the control
 // tiles, the status bar, the workspace tiles in a scrolling column and, on a wide window with the
@@ -101,7 +103,6 @@ protected:
 private:
     [[nodiscard]] QWidget *buildColumn(const Services &services);
     [[nodiscard]] QList<QWidget *> drawerItems(const Services &services);
-    [[nodiscard]] std::optional<QString> drawerSubtitle() const;
     void showState();
     void placeMapSlot();
     void placeChatButton();
@@ -137,6 +138,9 @@ private:
     DriverContextMapPanel *m_contextMap = nullptr;
     QPushButton *m_chatButton = nullptr;
     DrawerTile *m_soundsEntry = nullptr;
+    DrawerTile *m_finishShiftEntry = nullptr;
+    // The reload's failure, on its own dark red bar.
+    SnackBar *m_reloadFailure = nullptr;
     AppSideDrawer *m_drawer = nullptr;
     QPointer<DriverChromeLayoutDialog> m_layoutEditor;
     CrossingNoticeBar *m_crossingNotice = nullptr;

@@ -1,8 +1,10 @@
 #include "driver_dialog_prompts.h"
 
+#include "arrival_options_sheet.h"
 #include "core/l10n/s.h"
 #include "core/places/custom_point_type_store.h"
 #include "core/platform/notices.h"
+#include "departure_options_sheet.h"
 #include "driver_choice_dialog.h"
 #include "far_from_entry_pin_dialog.h"
 #include "manual_gate_dialog.h"
@@ -70,6 +72,20 @@ DriverDialogPrompts::askFarFromEntryPin(FarFromEntryPinQuestion question)
                                               question.probablyInside, question.metres);
     const std::optional<FarFromEntryPinChoice> choice = co_await asking;
     co_return choice;
+}
+
+QCoro::Task<std::optional<ArrivalMenuAction>> DriverDialogPrompts::askArrivalExtra()
+{
+    auto choosing = ArrivalOptionsSheet::show(m_screen);
+    const std::optional<ArrivalMenuAction> chosen = co_await choosing;
+    co_return chosen;
+}
+
+QCoro::Task<std::optional<DepartureMenuAction>> DriverDialogPrompts::askDepartureExtra()
+{
+    auto choosing = DepartureOptionsSheet::show(m_screen);
+    const std::optional<DepartureMenuAction> chosen = co_await choosing;
+    co_return chosen;
 }
 
 QCoro::Task<std::optional<PlaceGatePointResult>>

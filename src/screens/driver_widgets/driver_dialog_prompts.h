@@ -39,6 +39,8 @@ public:
     askManualGatePlace(ManualGateDialogModel::Arguments arguments) override;
     QCoro::Task<std::optional<FarFromEntryPinChoice>>
     askFarFromEntryPin(FarFromEntryPinQuestion question) override;
+    QCoro::Task<std::optional<ArrivalMenuAction>> askArrivalExtra() override;
+    QCoro::Task<std::optional<DepartureMenuAction>> askDepartureExtra() override;
     QCoro::Task<std::optional<PlaceGatePointResult>>
     askGatePoint(GatePointQuestion question) override;
     QCoro::Task<std::optional<bool>> askNothingHere(DriverChoices<bool> question) override;

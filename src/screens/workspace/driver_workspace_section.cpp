@@ -83,10 +83,14 @@ void DriverWorkspaceSection::rebuild()
 
 void DriverWorkspaceSection::tapped(const QString &id)
 {
-    if (id != u"workspace_settings") {
+    if (id == u"workspace_settings")
+        openSettings();
+    else
         Q_EMIT tileTapped(id);
-        return;
-    }
+}
+
+void DriverWorkspaceSection::openSettings()
+{
     m_settings = new WorkspaceSettingsDialog(m_prefs, this);
     m_settings->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_settings, &QDialog::accepted, this, [this] {

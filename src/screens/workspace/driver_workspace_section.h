@@ -41,6 +41,8 @@ public:
     [[nodiscard]] QStringList shownIds() const;
     // The settings dialog, while it is open.
     [[nodiscard]] WorkspaceSettingsDialog *settingsDialog() const;
+    // Opens the settings dialog; the settings it gives are shown and stored.
+    void openSettings();
 
 Q_SIGNALS:
     void tileTapped(const QString &id);

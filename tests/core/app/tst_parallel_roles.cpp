@@ -103,6 +103,29 @@ private Q_SLOTS:
                              + processes.executablePath()});
     }
 
+    // Only the six roles reach the new window's switch: any other text starts nothing.
+    void aRoleWindowOpensOnlyForARole_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("a role in another spelling") << u"Senior Dispatcher"_s << true;
+        QTest::newRow("another switch") << u"--desk-module=map"_s << false;
+        QTest::newRow("a shell command") << u"x; rm -rf ~"_s << false;
+        QTest::newRow("an administration look-alike") << u"SUPERVISOR"_s << false;
+    }
+    void aRoleWindowOpensOnlyForARole()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, started);
+        RecordingProcessControl processes;
+        RoleWindowLaunch launch(processes, {});
+
+        QCOMPARE(launch.openRoleWindow(role), started);
+        QCOMPARE(processes.started().size(), started ? 1 : 0);
+        if (started)
+            QCOMPARE(processes.started().first().arguments, QStringList{u"--app-role=planner"_s});
+    }
+
     void aRoleWindowThatCannotStartIsLogged()
     {
         RecordingProcessControl processes;
@@ -136,6 +159,9 @@ private Q_SLOTS:
                                              << false << Outcome::OpenedHere << 0;
         QTest::newRow("no role") << QString() << std::optional<QString>(u"planner"_s) << true
                                  << Outcome::Nothing << 0;
+        QTest::newRow("a text that is no role")
+            << u"x --desk-module=map"_s << std::optional<QString>(u"planner"_s) << true
+            << Outcome::Nothing << 0;
     }
     void opening()
     {

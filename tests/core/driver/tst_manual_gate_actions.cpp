@@ -2,11 +2,14 @@
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_corrections.h"
 #include "core/driver/driver_event_log.h"
+#include "core/driver/fleet_report_sender.h"
+#include "core/driver/gate_extras_menus.h"
 #include "core/driver/gate_pin_moderation.h"
 #include "core/driver/live_status_pusher.h"
 #include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/manual_gate_actions.h"
 #include "core/driver/manual_gate_host.h"
+#include "core/driver/queue_arrival.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/places/gate_loader.h"
 #include "core/places/terminal_suggestions_service.h"
@@ -14,6 +17,7 @@
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
 #include "log_capture.h"
+#include "recording_fleet_report_sink.h"
 #include "scripted_driver_prompts.h"
 #include "scripted_position_source.h"
 
@@ -26,6 +30,7 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<FarFromEntryPinChoice>)
 Q_DECLARE_METATYPE(std::optional<FarFromEntryPinQuestion>)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 
@@ -64,7 +69,11 @@ public:
     void markRouteHeadVisited(const QString &) override { }
     void promptAliasMerge(const QString &) override { }
     void recordUndoableCrossing(const AutoCrossingRecord &record) override { records << record; }
-    void logTransitEffect(const TransitGateEffect &, const QString &) override { }
+    void logTransitEffect(const TransitGateEffect &effect, const QString &) override
+    {
+        if (!effect.changedNothing())
+            steps << u"transit"_s;
+    }
     void sendFleetReport(const AutoCrossingReport &report) override { reports << report; }
     void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
@@ -120,6 +129,13 @@ struct ManualFixture
     CrossingCorrections corrections{{*engine, gates, autoCrossings, actions, pins, eventLog,
                                      bed.backend, positions, geocoding, cmrTimes, bed.places},
                                     host};
+    RecordingFleetReportSink fleetSink;
+    FleetReportSender fleetReports{fleetSink, bed.clock, [] { return FleetReportContext{}; }};
+    QueueArrival queue{{*engine, gates, trip, eventLog, bed.backend, fleetReports, suggestions,
+                        bed.places, actions},
+                       host,
+                       [] {}};
+    GateExtrasMenus extras{host, queue, pins};
 
     explicit ManualFixture(bool entryPinKnown = true)
     {
@@ -132,6 +148,10 @@ struct ManualFixture
             QCoro::waitFor(engine->reloadGates());
         }
         actions.setPrompts(&prompts);
+        extras.setPrompts(&prompts);
+        queue.setPrompts(&prompts);
+        corrections.setPrompts(&prompts);
+        pins.setPrompts(&prompts);
     }
 
     void answerPosition(GeoPoint at)
@@ -339,41 +359,266 @@ private Q_SLOTS:
         QCOMPARE(fixture.host.reports.first().titleEn, u"🛠 ENTRY CORRECTION"_s);
     }
 
-    // The hub's manual entry and exit are recorded; the actions of later parts are told as not
-    // built yet, and during the pause after a manual gate action the gate-changing ones drop.
+    // The hub's manual entry and exit are recorded, and during the pause after a manual gate
+    // action the gate-changing ones drop, the long presses' menus among them; the instructions
+    // go to the screen at once.
     void theDispatcherHandsActionsOn()
     {
         ManualFixture fixture;
         LocationHubDispatcher dispatcher(fixture.gates, fixture.actions, fixture.corrections,
-                                         fixture.pins);
-        QSignalSpy told(&dispatcher, &LocationHubDispatcher::notBuiltYet);
+                                         fixture.pins, fixture.extras);
+        QSignalSpy routed(&dispatcher, &LocationHubDispatcher::routeActionChosen);
 
         fixture.answerPosition(deltaEntry);
         dispatcher.handle(LocationHubAction::gateIn);
         QTRY_COMPARE(fixture.gates.lastGateAction(), u"IN"_s);
         dispatcher.handle(LocationHubAction::openInstructions);
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(told.takeFirst().first().value<LocationHubAction>(),
+        QCOMPARE(routed.size(), 1);
+        QCOMPARE(routed.takeFirst().first().value<LocationHubAction>(),
                  LocationHubAction::openInstructions);
 
         const LogCapture log;
         dispatcher.handle(LocationHubAction::arrivalMenu);
         dispatcher.handle(LocationHubAction::gateOut);
-        QVERIFY(told.isEmpty());
         QCOMPARE(log.linesStartingWith(u"[GateActions] skip gate UI"_s).size(), 2);
+        QCOMPARE(fixture.prompts.arrivalExtrasShown, 0);
         QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
         fixture.bed.clock.advance(GateActionsController::uiCooldown);
         dispatcher.handle(LocationHubAction::arrivalMenu);
-        QCOMPARE(told.size(), 1);
+        QTRY_COMPARE(fixture.prompts.arrivalExtrasShown, 1);
     }
-    // The route's actions and navigation go to the screen's dialogs, not to the "not built"
-    // notice.
+    // A queue report: inside a place it only repeats the signal; elsewhere it names the place
+    // (destination, GPS pin, or the driver) and counts the truck inside, without an entry pin.
+    void aQueueReport_data()
+    {
+        QTest::addColumn<bool>("inside");
+        // The place left last, on the road since; none before any crossing.
+        QTest::addColumn<QString>("leftFrom");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<double>("metresFromGate");
+        QTest::addColumn<QString>("answered");
+        QTest::addColumn<QString>("queuedAt");
+        QTest::addColumn<int>("dialogs");
+        QTest::addColumn<bool>("arrived");
+
+        const QString plaza = u"Maasvlakte Plaza"_s;
+        QTest::newRow("inside: the signal repeated")
+            << true << QString() << QString() << 0.0 << QString() << deltaName << 0 << false;
+        QTest::newRow("to a destination, the GPS at another place")
+            << false << plaza << u"Euromax"_s << 0.0 << QString() << u"Euromax"_s << 0 << true;
+        QTest::newRow("at a GPS place")
+            << false << plaza << QString() << 0.0 << QString() << deltaName << 0 << true;
+        QTest::newRow("no GPS place: the place left last")
+            << false << plaza << QString() << 5000.0 << QString() << plaza << 0 << true;
+        QTest::newRow("nowhere known: the driver names it")
+            << false << QString() << QString() << 5000.0 << u"Waalhaven"_s << u"Waalhaven"_s << 1
+            << true;
+        QTest::newRow("a generic depot named: nothing")
+            << false << QString() << QString() << 5000.0 << u"База"_s << QString() << 1 << false;
+        QTest::newRow("the name dialog dismissed: nothing")
+            << false << QString() << QString() << 5000.0 << QString() << QString() << 1 << false;
+    }
+    void aQueueReport()
+    {
+        QFETCH(bool, inside);
+        QFETCH(QString, leftFrom);
+        QFETCH(QString, destination);
+        QFETCH(double, metresFromGate);
+        QFETCH(QString, answered);
+        QFETCH(QString, queuedAt);
+        QFETCH(int, dialogs);
+        QFETCH(bool, arrived);
+
+        ManualFixture fixture;
+        fixture.host.destination = destination;
+        if (inside)
+            fixture.gates.applyCrossing(u"IN"_s, deltaName, true, u"delta-terminal_entry"_s);
+        else if (!leftFrom.isEmpty())
+            fixture.gates.applyCrossing(u"OUT"_s, leftFrom, true);
+        const QString gateActionBefore = fixture.gates.lastGateAction();
+        if (!answered.isEmpty())
+            fixture.prompts.places = {picked(answered)};
+        fixture.answerPosition(northOfDelta(metresFromGate));
+
+        QCoro::waitFor(fixture.queue.report());
+
+        QCOMPARE(fixture.prompts.placeQuestions.size(), dialogs);
+        QVERIFY(!fixture.host.sendingLog);
+        QVERIFY(!fixture.gates.isBusy());
+        if (queuedAt.isEmpty()) {
+            QVERIFY(fixture.bed.backend.loggedEvents().isEmpty());
+            QCOMPARE(fixture.gates.lastGateAction(), gateActionBefore);
+            QVERIFY(fixture.fleetSink.reports.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(fixture.loggedTypes(), QStringList{u"📍 СТАВ У ЧЕРГУ"_s});
+        const TerminalEvent logged = fixture.bed.backend.loggedEvents().first();
+        QCOMPARE(logged.terminalName, queuedAt);
+        QCOMPARE(logged.locationId, GateLoader::slug(queuedAt));
+        // A repeated signal names no address: the journal's default stands.
+        QCOMPARE(logged.addressGps, arrived ? queuedAt : TerminalEvent::defaultAddressGps());
+        QTRY_COMPARE(fixture.fleetSink.reports.size(), 1);
+        QCOMPARE(fixture.fleetSink.reports.first().event, ReportEventId::queue);
+        QVERIFY(fixture.fleetSink.reports.first().text.contains(queuedAt));
+
+        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastGateLocation(), queuedAt);
+        // The queue is not the gate: no pin is placed or confirmed.
+        QVERIFY(fixture.bed.backend.createdPoints().isEmpty());
+        QVERIFY(fixture.bed.backend.pointConfirmations().isEmpty());
+        QCOMPARE(fixture.host.records.size(), arrived ? 1 : 0);
+        if (arrived) {
+            // The road ends at the queue without a journalled end, and its undo record carries
+            // no road to put back.
+            QVERIFY(!fixture.gates.onRoadStartedAt());
+            QVERIFY(!fixture.host.steps.contains(u"transit"_s));
+            QVERIFY(!fixture.host.records.first().onRoadStartedAt);
+            QCOMPARE(fixture.host.records.first().locationName, queuedAt);
+            QCOMPARE(fixture.host.current.insideName, queuedAt);
+            QVERIFY(fixture.gates.terminalStartedAt());
+            QVERIFY(fixture.host.steps.contains(u"sound"_s));
+        }
+    }
+
+    // Each extra of the long presses' sheets runs its own step: the queue, the pin question or
+    // the exit pin where the truck stands, or the route's dialogs of the screen; a sheet closed
+    // without a choice does nothing.
+    void theLongPressExtrasEachRunTheirStep_data()
+    {
+        QTest::addColumn<bool>("arrival");
+        QTest::addColumn<std::optional<int>>("choice");
+        QTest::addColumn<QString>("ran");
+        QTest::newRow("queue") << true << std::optional<int>(int(ArrivalMenuAction::queue))
+                               << u"queue logged"_s;
+        QTest::newRow("adjust gate") << true
+                                     << std::optional<int>(int(ArrivalMenuAction::adjustGate))
+                                     << u"gate point question"_s;
+        QTest::newRow("new location") << true
+                                      << std::optional<int>(int(ArrivalMenuAction::newLocation))
+                                      << u"screen manageRoute"_s;
+        QTest::newRow("arrival closed") << true << std::optional<int>() << QString();
+        QTest::newRow("adjust exit") << false
+                                     << std::optional<int>(int(DepartureMenuAction::adjustExit))
+                                     << u"exit pin"_s;
+        QTest::newRow("add planned stop")
+            << false << std::optional<int>(int(DepartureMenuAction::addPlannedStop))
+            << u"screen addRouteStop"_s;
+        QTest::newRow("departure closed") << false << std::optional<int>() << QString();
+    }
+    void theLongPressExtrasEachRunTheirStep()
+    {
+        QFETCH(bool, arrival);
+        QFETCH(std::optional<int>, choice);
+        QFETCH(QString, ran);
+        ManualFixture fixture;
+        fixture.gates.applyCrossing(u"IN"_s, deltaName, true, u"delta-terminal_entry"_s);
+        QStringList seen;
+        connect(&fixture.extras, &GateExtrasMenus::routeActionChosen, this,
+                [&seen](LocationHubAction routed) {
+                    seen << u"screen "_s + QVariant::fromValue(routed).toString();
+                });
+        if (arrival)
+            fixture.prompts.arrivalExtras = {choice ? std::optional(ArrivalMenuAction(*choice))
+                                                    : std::nullopt};
+        else
+            fixture.prompts.departureExtras = {
+                choice ? std::optional(DepartureMenuAction(*choice)) : std::nullopt};
+        fixture.answerPosition(deltaEntry);
+
+        QCoro::waitFor(arrival ? fixture.extras.arrivalMenu() : fixture.extras.departureMenu());
+
+        if (fixture.loggedTypes().contains(u"📍 СТАВ У ЧЕРГУ"_s))
+            seen << u"queue logged"_s;
+        if (!fixture.prompts.gatePointQuestions.isEmpty())
+            seen << u"gate point question"_s;
+        if (fixture.placedPinRoles() == QStringList{u"exit"_s})
+            seen << u"exit pin"_s;
+        QCOMPARE(seen, ran.isEmpty() ? QStringList() : QStringList{ran});
+        QVERIFY(!fixture.host.sendingLog);
+    }
+
+    // Every action of the hub reaches its own handler, told apart by what each one does first:
+    // the screen's dialogs, the corrections' menu, a crossing, a long press's sheet, or the
+    // question about the nearest pin.
+    void everyHubActionReachesItsHandler_data()
+    {
+        QTest::addColumn<LocationHubAction>("action");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<QString>("handled");
+
+        QTest::newRow("manage route")
+            << LocationHubAction::manageRoute << false << u"screen manageRoute"_s;
+        QTest::newRow("add route stop")
+            << LocationHubAction::addRouteStop << false << u"screen addRouteStop"_s;
+        QTest::newRow("slot without action")
+            << LocationHubAction::routeSlot << false << u"screen routeSlot"_s;
+        QTest::newRow("correct status")
+            << LocationHubAction::correctStatus << true << u"status menu"_s;
+        QTest::newRow("undo false entry")
+            << LocationHubAction::undoFalseIn << true << u"gate OUT"_s;
+        QTest::newRow("instructions")
+            << LocationHubAction::openInstructions << true << u"screen openInstructions"_s;
+        QTest::newRow("navigate") << LocationHubAction::navigate << false << u"screen navigate"_s;
+        QTest::newRow("gate in") << LocationHubAction::gateIn << false << u"gate IN"_s;
+        QTest::newRow("gate out") << LocationHubAction::gateOut << true << u"gate OUT"_s;
+        QTest::newRow("arrival menu")
+            << LocationHubAction::arrivalMenu << false << u"arrival extras"_s;
+        QTest::newRow("departure menu")
+            << LocationHubAction::departureMenu << true << u"departure extras"_s;
+        QTest::newRow("nothing here")
+            << LocationHubAction::nothingHere << true << u"nothing here question"_s;
+        QTest::newRow("confirm pin")
+            << LocationHubAction::confirmPin << true << u"gate point question"_s;
+    }
+    void everyHubActionReachesItsHandler()
+    {
+        QFETCH(LocationHubAction, action);
+        QFETCH(bool, inside);
+        QFETCH(QString, handled);
+
+        ManualFixture fixture;
+        if (inside)
+            fixture.gates.applyCrossing(u"IN"_s, deltaName, true, u"delta-terminal_entry"_s);
+        const QString before = fixture.gates.lastGateAction();
+        LocationHubDispatcher dispatcher(fixture.gates, fixture.actions, fixture.corrections,
+                                         fixture.pins, fixture.extras);
+        QStringList seen;
+        connect(&dispatcher, &LocationHubDispatcher::routeActionChosen, this,
+                [&seen](LocationHubAction routed) {
+                    seen << u"screen "_s + QVariant::fromValue(routed).toString();
+                });
+        fixture.answerPosition(deltaEntry);
+        fixture.answerPosition(deltaEntry);
+
+        dispatcher.handle(action);
+        const auto observe = [&] {
+            QStringList found = seen;
+            if (!fixture.prompts.statusMenus.isEmpty())
+                found << u"status menu"_s;
+            if (fixture.gates.lastGateAction() != before)
+                found << u"gate "_s + fixture.gates.lastGateAction();
+            if (fixture.prompts.arrivalExtrasShown > 0)
+                found << u"arrival extras"_s;
+            if (fixture.prompts.departureExtrasShown > 0)
+                found << u"departure extras"_s;
+            if (!fixture.prompts.nothingHereQuestions.isEmpty())
+                found << u"nothing here question"_s;
+            if (!fixture.prompts.gatePointQuestions.isEmpty())
+                found << u"gate point question"_s;
+            return found;
+        };
+        QTRY_VERIFY(!observe().isEmpty());
+        fixture.bed.clock.advance(1s);
+        QCoreApplication::processEvents();
+        QCOMPARE(observe(), QStringList{handled});
+    }
+
+    // The route's actions and navigation go to the screen's dialogs.
     void theRouteActionsGoToTheScreen()
     {
         ManualFixture fixture;
         LocationHubDispatcher dispatcher(fixture.gates, fixture.actions, fixture.corrections,
-                                         fixture.pins);
-        QSignalSpy told(&dispatcher, &LocationHubDispatcher::notBuiltYet);
+                                         fixture.pins, fixture.extras);
         QSignalSpy routed(&dispatcher, &LocationHubDispatcher::routeActionChosen);
         const QList<LocationHubAction> route{
             LocationHubAction::manageRoute, LocationHubAction::routeSlot,
@@ -383,7 +628,6 @@ private Q_SLOTS:
         QTRY_COMPARE(routed.size(), int(route.size()));
         for (qsizetype i = 0; i < route.size(); ++i)
             QCOMPARE(routed.at(i).at(0).value<LocationHubAction>(), route.at(i));
-        QVERIFY(told.isEmpty());
     }
 };
 

@@ -13,8 +13,11 @@
 #include "recording_fleet_report_sink.h"
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
+#include "screens/driver_widgets/arrival_options_sheet.h"
 #include "screens/driver_widgets/crossing_notice_bar.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
+#include "screens/driver_widgets/driver_gate_module.h"
+#include "screens/driver_widgets/driver_location_hub.h"
 #include "screens/places/location_alias_merge_dialog.h"
 #include "screens/widgets/press_tile.h"
 #include "scripted_position_source.h"
@@ -483,6 +486,43 @@ private Q_SLOTS:
         QVERIFY(waitFor([this] {
             return liveColumn(u"last_action"_s).startsWith(enumName(TripAction::trafficJam));
         }));
+    }
+
+    // A long press on the hub's big button on the way in offers the arrival's extras; the queue
+    // puts the truck inside the place its route heads for, journals it and reports it, without
+    // a pin of the gate.
+    void aLongPressPutsTheTruckInTheQueue()
+    {
+        QVERIFY(startTheShift());
+        DriverScreenController &screen = m_driver->controller();
+        QVERIFY(screen.gates().lastGateAction() != u"IN");
+        const int pinsBefore = value(u"SELECT count(*) FROM terminals"_s).toInt();
+        m_device->enqueueAnswer({m_drive->start()});
+        PressTile *bigButton = m_driver->gateModule()->hub()->bigButton();
+        QTest::mousePress(bigButton, Qt::LeftButton);
+        m_clock->advance(PressTile::longPressDelay);
+        QTest::mouseRelease(bigButton, Qt::LeftButton);
+
+        ArrivalOptionsSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = m_driver->window()->findChild<ArrivalOptionsSheet *>()));
+        QString queueTitle;
+        for (const DriverChoice<ArrivalMenuAction> &choice :
+             ArrivalDepartureOptions::arrival().choices) {
+            if (choice.value == ArrivalMenuAction::queue)
+                queueTitle = choice.title;
+        }
+        QTest::mouseClick(sheet->choice(queueTitle), Qt::LeftButton);
+
+        const QString queued = u"📍 СТАВ У ЧЕРГУ"_s;
+        QVERIFY2(waitFor([this, &queued] { return logRows(queued) == 1; }), qPrintable(journal()));
+        QCOMPARE(screen.gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(value(u"SELECT terminal_name FROM logs WHERE driver_phone = ? AND event_type = ?"_s,
+                       {crossingDriverPhone, queued})
+                     .toString(),
+                 deltaTerminal);
+        QVERIFY(waitFor([this] { return reportsOf(ReportEventId::queue).size() == 1; }));
+        QCOMPARE(value(u"SELECT count(*) FROM terminals"_s).toInt(), pinsBefore);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "core/driver/break_controller.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
+#include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/terminal_stage_marker.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/models/common/enum_names.h"
 #include "core/platform/notices.h"
@@ -14,6 +16,9 @@
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
 #include "screens/driver_widgets/crossing_notice_bar.h"
+#include "screens/driver_widgets/departure_options_sheet.h"
+#include "screens/driver_widgets/driver_choice_dialog.h"
+#include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/driver_gate_module.h"
@@ -21,6 +26,7 @@
 #include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/places/navigation_picker_sheet.h"
+#include "screens/planning/terminal_instructions_screen.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
@@ -103,14 +109,19 @@ PressTile *tileOf(const DriverChromeRow &row, DriverChromeId id)
     return nullptr;
 }
 
-DrawerTile *soundsEntryOf(const DriverScreen &driver)
+DrawerTile *drawerEntryOf(const DriverScreen &driver, const QStringList &labels)
 {
     for (QWidget *item : driver.drawer()->items()) {
         auto *tile = qobject_cast<DrawerTile *>(item);
-        if (tile && (tile->label() == soundsOn || tile->label() == soundsOff))
+        if (tile && labels.contains(tile->label()))
             return tile;
     }
     return nullptr;
+}
+
+DrawerTile *soundsEntryOf(const DriverScreen &driver)
+{
+    return drawerEntryOf(driver, {soundsOn, soundsOff});
 }
 
 MenuOrDragTile *soundsTileOf(const DriverScreen &driver)
@@ -427,6 +438,97 @@ private Q_SLOTS:
                      opened);
     }
 
+    // The title bar's refresh reads the pins again; when they cannot be read it says so on a
+    // dark red bar, and the shift stays open.
+    void aReloadThatCannotReadThePinsSaysSo()
+    {
+        const auto backend = std::make_shared<ScriptedDataSender>();
+        TestRoot setup{.dataSender = backend};
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        backend->failReads(ReadError{ReadFailure::noAnswer});
+
+        QTest::mouseClick(driver->reloadButton(), Qt::LeftButton);
+
+        auto *failure = driver->findChild<QLabel *>(u"driverReloadFailure"_s);
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->text(), u"⚠️ Помилка оновлення екрана"_s);
+        QVERIFY(failure->styleSheet().contains(u"#B71C1C"_s));
+        QCOMPARE(window.notice(), QString());
+        QVERIFY(driver->controller().shiftActive());
+    }
+
+    // Inside a place the route's sheet offers the stages of the visit; the one chosen stays
+    // marked for the hub, also when no position comes within 12 s.
+    void theRouteSheetMarksTheStageInsideAPlace()
+    {
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        driver->controller().hubActions().handle(LocationHubAction::manageRoute);
+        PlannedRouteSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = driver->window()->findChild<PlannedRouteSheet *>()));
+        QPushButton *stage = nullptr;
+        for (QPushButton *button : sheet->findChildren<QPushButton *>()) {
+            if (button->text() == u"Етап на терміналі (для планера)"_s)
+                stage = button;
+        }
+        QVERIFY(stage);
+        QTRY_VERIFY(stage->isVisible());
+
+        QTest::mouseClick(stage, Qt::LeftButton);
+        DriverChoiceDialog *stages = nullptr;
+        QTRY_VERIFY((stages = sheet->findChild<DriverChoiceDialog *>()));
+        QTest::mouseClick(stages->choice(u"🅿️ Паркінг"_s), Qt::LeftButton);
+
+        QTRY_COMPARE(driver->controller().gates().terminalPhase(), TerminalPhase::parking);
+        QCOMPARE(driver->controller().locationHubInput().phase, TerminalPhase::parking);
+        window.clock().advance(TerminalStageMarker::positionLimit);
+        QCoreApplication::processEvents();
+        sheet->reject();
+    }
+
+    // The hub's instructions open the drivers' tips of the place the truck is in, with the way
+    // back; without a place they open nothing.
+    void theInstructionsOpenForThePlaceInside_data()
+    {
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("inside a place") << true;
+        QTest::newRow("no place") << false;
+    }
+    void theInstructionsOpenForThePlaceInside()
+    {
+        QFETCH(bool, inside);
+        TestRoot setup;
+        WindowHarness window(setup);
+        if (inside)
+            storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        const int depth = window.navigator().depth();
+
+        driver->controller().hubActions().handle(LocationHubAction::openInstructions);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(window.navigator().depth(), depth + (inside ? 1 : 0));
+        if (!inside)
+            return;
+        QWidget *shown = window.navigator().top();
+        QCOMPARE(shown->objectName(), u"driverTerminalInstructions"_s);
+        auto *screen = shown->findChild<TerminalInstructionsScreen *>();
+        QVERIFY(screen);
+        QCOMPARE(screen->controller().place().locationName, u"Delta Terminal Maasvlakte"_s);
+        QCOMPARE(screen->controller().place().authorPhone, driverPhone);
+        QVERIFY(screen->controller().place().inside);
+        window.navigator().pop();
+        QCOMPARE(window.navigator().top(), driver);
+    }
+
     // A planner in the driver screen corrects a queue from the road.
     void thePlannerLiteTileOpensTheRouteEditor()
     {
@@ -486,8 +588,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("a hold of the big button")
-            << u"hold"_s << u"📤 ВІДБУВ — додаткові дії — скоро"_s;
+        QTest::newRow("a hold of the big button: the departure's extras") << u"hold"_s << QString();
         QTest::newRow("navigation without a place: nothing") << u"navigate"_s << QString();
         QTest::newRow("a pin entry: asks about a pin nearby, none here")
             << u"Що це за точка? (підтвердити)"_s << QString();
@@ -507,6 +608,9 @@ private Q_SLOTS:
             QTest::mousePress(hub->bigButton(), Qt::LeftButton);
             window.clock().advance(PressTile::longPressDelay);
             QTest::mouseRelease(hub->bigButton(), Qt::LeftButton);
+            DepartureOptionsSheet *sheet = nullptr;
+            QTRY_VERIFY((sheet = driver->window()->findChild<DepartureOptionsSheet *>()));
+            sheet->reject();
         } else if (control == u"navigate") {
             QTest::mouseClick(hub->navigateButton(), Qt::LeftButton);
         } else {
@@ -518,7 +622,7 @@ private Q_SLOTS:
         }
 
         QCOMPARE(window.notice(), notice);
-        QVERIFY(!driver->controller().gates().isBusy());
+        QTRY_VERIFY(!driver->controller().gates().isBusy());
     }
 
     // The big button records the exit from the place the truck is in, then the entry into a
@@ -598,7 +702,8 @@ private Q_SLOTS:
         QCOMPARE(window.notice(), QString());
     }
 
-    // The drawer of a driver who also plans: the password entry and the other roles.
+    // The drawer of a driver who also plans, with the shift closed: the entries of every driver,
+    // the hint, the other roles and the planner's desk in a window of its own.
     void theDrawerLeadsToThePasswordAndTheOtherRoles()
     {
         WindowHarness window;
@@ -606,20 +711,33 @@ private Q_SLOTS:
         QVERIFY(driver);
         QStringList labels;
         for (QWidget *item : driver->drawer()->items()) {
+            if (item->isHidden())
+                continue;
             if (auto *tile = qobject_cast<DrawerTile *>(item))
                 labels << tile->label();
+            else if (auto *hint = qobject_cast<QLabel *>(item))
+                labels << hint->text();
             else
                 labels << QString::fromLatin1(item->metaObject()->className());
         }
         QCOMPARE(labels,
-                 (QStringList{u"Змінити пароль / PIN"_s, soundsOn, u"📐 Розташування кнопок"_s,
-                              u"ParallelRolesDrawerSection"_s}));
+                 (QStringList{u"Мапа"_s, u"Робочий простір"_s, u"Оновити екран"_s,
+                              u"Змінити пароль / PIN"_s, soundsOn,
+                              u"Перепустки (Cargo Card / Alfapass)"_s, u"📄 Створити CMR (нова)"_s,
+                              u"🔧 Звіт механіку"_s, u"📐 Розташування кнопок"_s, u"❓ Допомога"_s,
+                              u"💬 Написати нам"_s, u"💬 Чат — кнопка внизу справа. CMR — ☰ меню."_s,
+                              u"ParallelRolesDrawerSection"_s,
+                              u"Кабінет власника/планера (окреме вікно)"_s}));
 
         driver->drawer()->open();
-        QTest::mouseClick(qobject_cast<DrawerTile *>(driver->drawer()->items().first()),
-                          Qt::LeftButton);
+        QTest::mouseClick(drawerEntryOf(*driver, {u"Змінити пароль / PIN"_s}), Qt::LeftButton);
         QCOMPARE(QString::fromLatin1(window.navigator().top()->metaObject()->className()),
                  u"PasswordSettingsScreen"_s);
+        window.navigator().pop();
+        driver->drawer()->open();
+        QTest::mouseClick(drawerEntryOf(*driver, {u"Кабінет власника/планера (окреме вікно)"_s}),
+                          Qt::LeftButton);
+        QCOMPARE(window.startedArguments(), QStringList{u"--app-role=planner"_s});
     }
 
     // A driver who also plans reaches the planner's desk in a window of its own.
@@ -648,8 +766,7 @@ private Q_SLOTS:
             QVERIFY(driver);
             QVERIFY(driver->controller().shiftActive());
             driver->drawer()->open();
-            QTest::mouseClick(qobject_cast<DrawerTile *>(driver->drawer()->items().at(2)),
-                              Qt::LeftButton);
+            QTest::mouseClick(drawerEntryOf(*driver, {u"📐 Розташування кнопок"_s}), Qt::LeftButton);
             DriverChromeLayoutDialog *editor = driver->layoutEditor();
             QVERIFY(editor);
             // The jam control dropped first, as the list reports a drop.

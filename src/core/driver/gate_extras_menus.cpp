@@ -1,0 +1,69 @@
+#include "gate_extras_menus.h"
+
+#include "driver_prompts.h"
+#include "gate_pin_moderation.h"
+#include "manual_gate_host.h"
+#include "queue_arrival.h"
+
+using namespace Qt::StringLiterals;
+
+GateExtrasMenus::GateExtrasMenus(ManualGateHost &host, QueueArrival &queue, GatePinModeration &pins,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_queue(queue)
+    , m_pins(pins)
+{
+}
+
+bool GateExtrasMenus::canOffer() const
+{
+    return m_prompts && m_host.isShiftOpen() && !m_host.isSendingLog();
+}
+
+QCoro::Task<> GateExtrasMenus::arrivalMenu()
+{
+    if (!canOffer())
+        co_return;
+    const QPointer<GateExtrasMenus> alive(this);
+    auto choosing = m_prompts->askArrivalExtra();
+    const std::optional<ArrivalMenuAction> chosen = co_await choosing;
+    if (!alive || !chosen)
+        co_return;
+    switch (*chosen) {
+    case ArrivalMenuAction::queue: {
+        auto reporting = m_queue.report();
+        co_await reporting;
+        break;
+    }
+    case ArrivalMenuAction::newLocation:
+        Q_EMIT routeActionChosen(LocationHubAction::manageRoute);
+        break;
+    case ArrivalMenuAction::adjustGate: {
+        auto adjusting = m_pins.adjustGateCoords();
+        co_await adjusting;
+        break;
+    }
+    }
+}
+
+QCoro::Task<> GateExtrasMenus::departureMenu()
+{
+    if (!canOffer())
+        co_return;
+    const QPointer<GateExtrasMenus> alive(this);
+    auto choosing = m_prompts->askDepartureExtra();
+    const std::optional<DepartureMenuAction> chosen = co_await choosing;
+    if (!alive || !chosen)
+        co_return;
+    switch (*chosen) {
+    case DepartureMenuAction::addPlannedStop:
+        Q_EMIT routeActionChosen(LocationHubAction::addRouteStop);
+        break;
+    case DepartureMenuAction::adjustExit: {
+        auto adjusting = m_pins.adjustGateCoords(u"exit"_s);
+        co_await adjusting;
+        break;
+    }
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/models/places/location_type.h"
+#include "core/places/geo_point.h"
+#include "core/platform/launched_task.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class CorvaneGeofenceService;
+class DriverEventLog;
+class DriverPrompts;
+class FleetReportSender;
+class GateActionsController;
+class GateLoader;
+class ManualGateActions;
+class ManualGateHost;
+class PlacesBackend;
+class TerminalSuggestionsService;
+class TripController;
+struct ResolvedTerminal;
+
+// The driver reports standing in the queue in front of a place's gate. The truck counts as inside
+// the place from then on, with the terminal clock running, but no entry pin is placed or
+// confirmed: the queue is not the gate. While inside, a report only repeats the signal to the
+// office. The place is the destination, else the GPS place, else the place last recorded; without
+// any the driver names it.
+class QueueArrival : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        CorvaneGeofenceService &geofence;
+        GateActionsController &gates;
+        TripController &trip;
+        DriverEventLog &eventLog;
+        PlacesBackend &sender;
+        FleetReportSender &fleetReports;
+        TerminalSuggestionsService &suggestions;
+        const GateLoader &places;
+        // The position of a gate action, as the manual entries take it.
+        ManualGateActions &manualGates;
+    };
+
+    // The place-name suggestions are refreshed for the dialog that may ask for the name.
+    QueueArrival(Services services, ManualGateHost &host, std::function<void()> refreshSuggestions,
+                 QObject *parent = nullptr);
+
+    // The dialogs of the screen; without them a queue without a known place is not reported.
+    void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
+
+    // Nothing while the shift is closed or another driver action is being sent.
+    QCoro::Task<> report();
+
+private:
+    struct Queue
+    {
+        QString name{};
+        LocationType type = LocationType::terminal;
+        QString typeCode{};
+        QString locationKey{};
+        GeoPoint at{};
+    };
+
+    QCoro::Task<> repeatSignal(QString placeName);
+    QCoro::Task<> arrive();
+    // The place of the queue without asking; none when no usable name is known.
+    [[nodiscard]] std::optional<Queue> knownPlace(GeoPoint at,
+                                                  const std::optional<QString> &gpsName) const;
+    QCoro::Task<std::optional<Queue>> askPlace(GeoPoint at, std::optional<QString> gpsName);
+    [[nodiscard]] QString locationKeyOf(const QString &name,
+                                        const std::optional<ResolvedTerminal> &gpsPlace) const;
+    void apply(const Queue &queue);
+    LaunchedTask saveProfile(Queue queue);
+    void stopFailed();
+
+    Services m_services;
+    ManualGateHost &m_host;
+    std::function<void()> m_refreshSuggestions;
+    QPointer<DriverPrompts> m_prompts;
+};

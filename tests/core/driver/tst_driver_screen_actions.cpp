@@ -1,0 +1,194 @@
+#include "core/driver/driver_screen_controller.h"
+#include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/location_hub_view.h"
+#include "core/driver/terminal_stage_marker.h"
+#include "core/geofence/gate_actions_controller.h"
+#include "core/places/gate_loader.h"
+#include "driver_shift_fixture.h"
+#include "scripted_driver_prompts.h"
+#include "scripted_shift.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString deltaTerminal = u"Delta Terminal"_s;
+const GeoPoint deltaEntry = DriverShiftFixture::deltaGate;
+
+} // namespace
+
+// The driver screen's own actions over its controller, with a scripted backend, location
+// service and dialogs: the stage of a terminal visit, the queue reached by a long press on the
+// hub, and the soft reload.
+class TestDriverScreenActions : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DriverShiftFixture> m_fixture;
+    ScriptedDriverPrompts *m_prompts = nullptr;
+
+    DriverScreenController &open(bool inside)
+    {
+        if (inside)
+            m_fixture->storeOpenShiftInside(deltaTerminal);
+        return withPrompts(m_fixture->open());
+    }
+    DriverScreenController &withPrompts(DriverScreenController &screen)
+    {
+        m_prompts = new ScriptedDriverPrompts;
+        m_prompts->setParent(&screen);
+        screen.setPrompts(m_prompts);
+        QCoro::waitFor(screen.geofence().reloadGates());
+        return screen;
+    }
+    [[nodiscard]] QList<TerminalEvent> eventsOf(const QString &type) const
+    {
+        QList<TerminalEvent> found;
+        for (const TerminalEvent &event : m_fixture->backend->loggedEvents())
+            if (event.eventType == type)
+                found << event;
+        return found;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<DriverShiftFixture>();
+        m_fixture->backend->setGates({placePin(deltaTerminal, GateRole::entry, deltaEntry)});
+    }
+    void cleanup()
+    {
+        m_prompts = nullptr;
+        m_fixture.reset();
+    }
+
+    // A stage is marked only inside a place; it stays marked whether or not the position comes
+    // within 12 s, and only with a position is it journalled and pushed live.
+    void markingAStage_data()
+    {
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<bool>("positionComes");
+        QTest::addColumn<TerminalPhase>("shown");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("inside, with a position") << true << true << TerminalPhase::parking << true;
+        QTest::newRow("inside, no position within 12 s")
+            << true << false << TerminalPhase::parking << false;
+        QTest::newRow("before any arrival") << false << true << TerminalPhase::general << false;
+    }
+    void markingAStage()
+    {
+        QFETCH(bool, inside);
+        QFETCH(bool, positionComes);
+        QFETCH(TerminalPhase, shown);
+        QFETCH(bool, logged);
+        DriverScreenController &screen = open(inside);
+        if (positionComes)
+            m_fixture->answerPosition(deltaEntry);
+        else
+            m_fixture->positions->enqueueAnswer({std::nullopt, 13s});
+        const qsizetype pushedBefore = m_fixture->backend->pushedStatuses().size();
+
+        auto marking = screen.terminalStage().mark(TerminalPhase::parking);
+        m_fixture->settle(14s);
+        QCoro::waitFor(std::move(marking));
+
+        QCOMPARE(screen.locationHubInput().phase, shown);
+        const QList<TerminalEvent> stages
+            = eventsOf(u"📍 Етап на терміналі: 🅿️ Паркінг"_s);
+        QCOMPARE(stages.size(), logged ? 1 : 0);
+        if (logged) {
+            QCOMPARE(stages.first().terminalName, deltaTerminal);
+            QCOMPARE(stages.first().locationId, GateLoader::slug(deltaTerminal));
+            QCOMPARE(stages.first().coordinates, deltaEntry.toText());
+            QCOMPARE(stages.first().addressGps, TerminalEvent::defaultAddressGps());
+            QTRY_VERIFY(m_fixture->backend->pushedStatuses().size() > pushedBefore);
+            QCOMPARE(m_fixture->backend->pushedStatuses().last().coordinates, deltaEntry.toText());
+        }
+    }
+
+    // A manual exit puts the stage back to the general one.
+    void aManualExitForgetsTheStage()
+    {
+        DriverScreenController &screen = open(true);
+        m_fixture->answerPosition(deltaEntry);
+        QCoro::waitFor(screen.terminalStage().mark(TerminalPhase::office));
+        QCOMPARE(screen.gates().terminalPhase(), TerminalPhase::office);
+
+        m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
+        screen.hubActions().handle(LocationHubAction::gateOut);
+        QTRY_COMPARE(screen.gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.gates().terminalPhase(), TerminalPhase::general);
+    }
+
+    // A long press on the hub's big button offers the arrival's extras; the queue puts the truck
+    // inside the place the GPS finds and journals it.
+    void aLongPressPutsTheTruckInTheQueue()
+    {
+        DriverScreenController &screen
+            = withPrompts(m_fixture->startAt(offsetBy(deltaEntry, 3000, 0)));
+        QVERIFY(screen.shiftActive());
+        QCOMPARE(screen.gates().lastGateAction(), u"OUT"_s);
+        m_prompts->arrivalExtras = {ArrivalMenuAction::queue};
+        m_fixture->answerPosition(deltaEntry);
+
+        screen.hubActions().handle(LocationHubAction::arrivalMenu);
+
+        QTRY_COMPARE(eventsOf(u"📍 СТАВ У ЧЕРГУ"_s).size(), 1);
+        QCOMPARE(m_prompts->arrivalExtrasShown, 1);
+        QCOMPARE(screen.gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(m_fixture->storedGate().gateAction, u"IN"_s);
+        QVERIFY(m_fixture->backend->createdPoints().isEmpty());
+        QVERIFY(screen.chromeState().canUndo);
+        QVERIFY(!screen.busy());
+    }
+
+    // A soft reload reads the pins again and keeps the shift as it was; while the shift is
+    // closed it pushes no live status. A pin read that fails is told.
+    void aSoftReloadKeepsTheShift_data()
+    {
+        QTest::addColumn<bool>("shiftOpen");
+        QTest::addColumn<bool>("pinsFail");
+        QTest::newRow("shift open") << true << false;
+        QTest::newRow("shift closed") << false << false;
+        QTest::newRow("pins not read") << true << true;
+    }
+    void aSoftReloadKeepsTheShift()
+    {
+        QFETCH(bool, shiftOpen);
+        QFETCH(bool, pinsFail);
+        DriverScreenController &screen = open(shiftOpen);
+        QCOMPARE(screen.shiftActive(), shiftOpen);
+        const std::optional<QDateTime> startedAt = screen.shiftStartedAt();
+        const QString place = screen.gates().lastGateLocation();
+        m_fixture->settle();
+        const qsizetype pushedBefore = m_fixture->backend->pushedStatuses().size();
+        if (pinsFail)
+            m_fixture->backend->failReads(ReadError{ReadFailure::noAnswer});
+        QSignalSpy done(&screen, &DriverScreenController::reloaded);
+        QSignalSpy failed(&screen, &DriverScreenController::reloadFailed);
+        m_fixture->answerPosition(deltaEntry);
+
+        screen.softReload();
+
+        QTRY_COMPARE(done.size() + failed.size(), 1);
+        QCOMPARE(failed.size(), pinsFail ? 1 : 0);
+        QCOMPARE(screen.shiftActive(), shiftOpen);
+        QCOMPARE(screen.shiftStartedAt(), startedAt);
+        QCOMPARE(screen.gates().lastGateLocation(), place);
+        QCOMPARE(m_fixture->storedShift().has_value() && m_fixture->storedShift()->shiftActive,
+                 shiftOpen);
+        m_fixture->settle(2s);
+        if (shiftOpen)
+            QVERIFY(m_fixture->backend->pushedStatuses().size() > pushedBefore);
+        else
+            QCOMPARE(m_fixture->backend->pushedStatuses().size(), pushedBefore);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDriverScreenActions)
+#include "tst_driver_screen_actions.moc"
