@@ -18,6 +18,7 @@ struct VerbName
 
 constexpr std::array verbNames{
     VerbName{UiScript::Verb::click, u"click"},
+    VerbName{UiScript::Verb::hold, u"hold"},
     VerbName{UiScript::Verb::choose, u"choose"},
     VerbName{UiScript::Verb::alwaysChoose, u"always-choose"},
     VerbName{UiScript::Verb::type, u"type"},

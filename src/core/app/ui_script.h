@@ -11,6 +11,7 @@
 // standard output; nothing in it runs a command or names a file.
 //
 //   click <object name>          press the shown, enabled widget of that name
+//   hold <object name>           press that widget long (a second of the program's time)
 //   choose <text>                press the entry of the open menu, or the button of the open
 //                                dialog, whose text is exactly this
 //   always-choose <text>         from here on, press that button whenever an open dialog shows
@@ -23,7 +24,18 @@
 //   say <text>                   print "[Script] <text>"
 namespace UiScript {
 
-enum class Verb { click, choose, alwaysChoose, type, await, awaitGone, wait, fastForward, say };
+enum class Verb {
+    click,
+    hold,
+    choose,
+    alwaysChoose,
+    type,
+    await,
+    awaitGone,
+    wait,
+    fastForward,
+    say
+};
 
 struct Step
 {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto stepPollInterval = 20ms;
+// Longer than any long press asks for, on the program's clock.
+constexpr auto longPress = 1s;
 
 // Where a user's press can land now: the open menu, else the open dialog, else every window.
 QList<QWidget *> pressableRoots()
@@ -73,16 +76,19 @@ QWidget *pressableNamed(const QString &name)
     return nullptr;
 }
 
-void pressAt(QWidget *widget, QPoint at)
+void sendMouse(QWidget *widget, QEvent::Type type)
 {
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
+    const QPointF local(widget->rect().center());
+    const QPointF global(widget->mapToGlobal(widget->rect().center()));
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, local, global, Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void pressAt(QWidget *widget)
+{
+    sendMouse(widget, QEvent::MouseButtonPress);
+    sendMouse(widget, QEvent::MouseButtonRelease);
 }
 
 bool pressButtonIn(const QList<QWidget *> &roots, const QString &text)
@@ -91,7 +97,7 @@ bool pressButtonIn(const QList<QWidget *> &roots, const QString &text)
     for (QWidget *widget : widgets) {
         auto *button = qobject_cast<QAbstractButton *>(widget);
         if (button && button->isEnabled() && button->text() == text) {
-            pressAt(button, button->rect().center());
+            pressAt(button);
             return true;
         }
     }
@@ -211,7 +217,7 @@ UiScriptPlayer::Outcome UiScriptPlayer::play(const UiScript::Step &step)
         QWidget *widget = pressableNamed(step.target);
         if (!widget)
             return Outcome::notYet;
-        pressAt(widget, widget->rect().center());
+        pressAt(widget);
         return Outcome::done;
     }
     case UiScript::Verb::choose:
@@ -230,11 +236,19 @@ UiScriptPlayer::Outcome UiScriptPlayer::play(const UiScript::Step &step)
         return anyShownTextHolds(step.target) ? Outcome::done : Outcome::notYet;
     case UiScript::Verb::awaitGone:
         return anyShownTextHolds(step.target) ? Outcome::notYet : Outcome::done;
+    case UiScript::Verb::hold: {
+        QWidget *widget = pressableNamed(step.target);
+        if (!widget)
+            return Outcome::notYet;
+        sendMouse(widget, QEvent::MouseButtonPress);
+        waitThen(longPress, [held = QPointer<QWidget>(widget)] {
+            if (held)
+                sendMouse(held, QEvent::MouseButtonRelease);
+        });
+        return Outcome::waiting;
+    }
     case UiScript::Verb::wait:
-        m_wait = m_services.clock.createTimer();
-        m_wait->setSingleShot(true);
-        connect(m_wait.get(), &ClockTimer::timeout, this, &UiScriptPlayer::stepDone);
-        m_wait->start(step.duration);
+        waitThen(step.duration, [] {});
         return Outcome::waiting;
     case UiScript::Verb::fastForward:
         if (m_services.fastForward)
@@ -254,6 +268,17 @@ bool UiScriptPlayer::answerStandingChoice()
         return false;
     return std::any_of(m_standingChoices.cbegin(), m_standingChoices.cend(),
                        [dialog](const QString &text) { return pressButtonIn({dialog}, text); });
+}
+
+void UiScriptPlayer::waitThen(std::chrono::milliseconds duration, std::function<void()> then)
+{
+    m_wait = m_services.clock.createTimer();
+    m_wait->setSingleShot(true);
+    connect(m_wait.get(), &ClockTimer::timeout, this, [this, then = std::move(then)] {
+        then();
+        stepDone();
+    });
+    m_wait->start(duration);
 }
 
 void UiScriptPlayer::stepDone()

@@ -54,6 +54,8 @@ private:
     [[nodiscard]] Outcome play(const UiScript::Step &step);
     // Presses a standing choice of an open dialog; whether one was pressed.
     bool answerStandingChoice();
+    // The step goes on after this much of the program's time, with then().
+    void waitThen(std::chrono::milliseconds duration, std::function<void()> then);
     void stepDone();
     void stop(bool played, const QString &report);
 

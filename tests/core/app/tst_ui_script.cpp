@@ -25,6 +25,8 @@ private Q_SLOTS:
         QTest::newRow("a choice keeps its blanks and marks")
             << u"choose 🛑 Закрити зміну"_s
             << Step{.verb = Verb::choose, .target = u"🛑 Закрити зміну"_s, .line = 1};
+        QTest::newRow("hold") << u"hold shift"_s
+                              << Step{.verb = Verb::hold, .target = u"shift"_s, .line = 1};
         QTest::newRow("always-choose")
             << u"always-choose Пізніше"_s
             << Step{.verb = Verb::alwaysChoose, .target = u"Пізніше"_s, .line = 1};

@@ -146,6 +146,27 @@ private Q_SLOTS:
         QCOMPARE(goes.size(), 0);
     }
 
+    // A hold is a long press on the program's clock: the tile takes it as one, not as a tap.
+    void aHoldIsALongPress()
+    {
+        VirtualClock clock;
+        ScriptedWindow shown(clock);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.tile->setPresses(true, true);
+        std::unique_ptr<UiScriptPlayer> player(playerOf(u"hold tile\nsay held"_s, clock));
+        QSignalSpy taps(shown.tile, &PressTile::tapped);
+        QSignalSpy holds(shown.tile, &PressTile::longPressed);
+        QSignalSpy said(player.get(), &UiScriptPlayer::said);
+        player->start();
+        letThePlayerLook();
+        QCOMPARE(holds.size(), 0);
+
+        clock.advance(1s);
+        QTRY_COMPARE(said.size(), 1);
+        QCOMPARE(holds.size(), 1);
+        QCOMPARE(taps.size(), 0);
+    }
+
     // A standing choice answers every dialog that shows its button, whenever it opens, while the
     // script goes on with its steps.
     void aStandingChoiceAnswersEachDialogThatAsks()
