@@ -317,6 +317,11 @@ private Q_SLOTS:
                  qPrintable(said(program, journal())));
         QVERIFY2(backendShows(program, [this] { return rowsOf(u"SHIFT_REPORT"_s) == 1; }),
                  qPrintable(said(program, journal())));
+        // The close ends with the driver unavailable on the planners' board.
+        QVERIFY2(
+            backendShows(program,
+                         [this] { return liveStatus() == QStringList{u"unavailable shiftEnd"_s}; }),
+            qPrintable(liveStatus().join(u", "_s)));
         program.stop();
 
         QCOMPARE(each(journal()),
@@ -333,7 +338,6 @@ private Q_SLOTS:
         // each once.
         QCOMPARE(plannedStops().join(u", "_s),
                  u"maasvlakte-customs-scan pending, waalhaven-container-depot pending"_s);
-        QCOMPARE(liveStatus().join(u", "_s), u"unavailable shiftEnd"_s);
         QCOMPARE(shiftReportGates(), theVisitsGates);
     }
 
