@@ -8,6 +8,7 @@
 #include "core/platform/sqlite_preference_store.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/guarded_application.h"
+#include "screens/app/ui_script_player.h"
 #include "screens/platform/desktop_sound_output.h"
 #include "screens/platform/desktop_url_launcher.h"
 #include "screens/theme/app_theme.h"
@@ -15,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <QWindow>
 
@@ -102,6 +104,51 @@ void reportStartTime(const AppShell &window, const QElapsedTimer &sinceMain)
         Qt::SingleShotConnection);
 }
 
+void reportScript(const QString &text, FILE *stream = stdout)
+{
+    std::fprintf(stream, "[Script] %s\n", qPrintable(text));
+    // The test that drives the program reads each line as it comes.
+    std::fflush(stream);
+}
+
+// The steps of the developer's script in the file; nothing, with the reason printed, when the
+// file cannot be read or holds a line that is no step.
+std::optional<QList<UiScript::Step>> readUiScript(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        reportScript(u"failed: cannot read %1: %2"_s.arg(path, file.errorString()), stderr);
+        return std::nullopt;
+    }
+    const UiScript::Parsed script = UiScript::parse(QString::fromUtf8(file.readAll()));
+    if (!script.error.isEmpty()) {
+        reportScript(u"failed: "_s + script.error, stderr);
+        return std::nullopt;
+    }
+    return script.steps;
+}
+
+// The script mode: the steps are played on the program's screens as they show; what the
+// script says goes to the standard output. The program goes on running after the last step,
+// as its user would leave it; a step that cannot be done ends it with 1.
+void playUiScript(QList<UiScript::Step> steps, UiScriptPlayer::Services services)
+{
+    auto *player
+        = new UiScriptPlayer(std::move(steps), std::move(services), QCoreApplication::instance());
+    QObject::connect(player, &UiScriptPlayer::said, player,
+                     [](const QString &text) { reportScript(text); });
+    QObject::connect(player, &UiScriptPlayer::finished, player,
+                     [](bool played, const QString &report) {
+                         if (played) {
+                             reportScript(report);
+                             return;
+                         }
+                         reportScript(u"failed: "_s + report, stderr);
+                         QCoreApplication::exit(1);
+                     });
+    player->start();
+}
+
 // The factor of --replay-speed: none when not given; a factor below 1 or not a number is
 // refused with a warning.
 std::optional<double> replaySpeedFrom(const QCommandLineParser &arguments,
@@ -141,13 +188,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption replaySpeed(
         u"replay-speed"_s,
         u"With --smoke and a replayed drive: play the drive <factor> times as fast (the "
-        "program's clock runs as fast from the start of the drive)."_s,
+        "program's clock runs as fast from the start of the drive); with --ui-script, from its "
+        "step fast-forward on."_s,
         u"factor"_s);
     arguments.addOption(replaySpeed);
     const QCommandLineOption timing(
         u"startup-timing"_s,
         u"Print the time to the first painted screen and the resident memory, and exit."_s);
     arguments.addOption(timing);
+    const QCommandLineOption uiScript(
+        u"ui-script"_s,
+        u"For developers: play the user steps of <file> on the program's screens."_s,
+        u"file"_s);
+    arguments.addOption(uiScript);
     // Read by the role router from the raw arguments (their form is checked there).
     arguments.addOption({u"desk-module"_s, u"Show only the desktop module <id>."_s, u"id"_s});
     arguments.addOption({u"app-role"_s, u"Open the home of the role <role>."_s, u"role"_s});
@@ -173,6 +226,13 @@ int main(int argc, char *argv[])
     for (const QString &problem : std::as_const(problems))
         qCWarning(lcApp).noquote() << u"[App] "_s + problem;
 
+    std::optional<QList<UiScript::Step>> scriptSteps;
+    if (arguments.isSet(uiScript)) {
+        scriptSteps = readUiScript(arguments.value(uiScript));
+        if (!scriptSteps)
+            return 1;
+    }
+
     const std::optional<double> speed = replaySpeedFrom(arguments, replaySpeed);
     const auto fastForward = speed ? std::make_shared<FastForwardClock>() : nullptr;
     AppRoot root({.settings = settings,
@@ -186,12 +246,15 @@ int main(int argc, char *argv[])
 
     AppShell window(root, problems);
     window.show();
+    const std::function<void()> runFast = [fastForward, speed] {
+        if (fastForward)
+            fastForward->setRate(*speed);
+    };
     if (arguments.isSet(smoke))
-        runSmokeCheck(root, window, [fastForward, speed] {
-            if (fastForward)
-                fastForward->setRate(*speed);
-        });
+        runSmokeCheck(root, window, runFast);
     if (arguments.isSet(timing))
         reportStartTime(window, sinceMain);
+    if (scriptSteps)
+        playUiScript(*scriptSteps, {.clock = root.clock(), .fastForward = runFast});
     return QApplication::exec();
 }

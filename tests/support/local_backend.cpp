@@ -170,6 +170,7 @@ QString LocalBackend::platformToken(const QString &phone) const
 bool LocalBackend::start(const QStringList &extraArguments, QString *why)
 {
     stop();
+    m_extraArguments = extraArguments;
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start(m_serverBinary,
@@ -196,6 +197,23 @@ bool LocalBackend::start(const QStringList &extraArguments, QString *why)
     m_root = QUrl(line.section(marker, 1).trimmed());
     m_clockAhead = std::chrono::seconds(0);
     return true;
+}
+
+bool LocalBackend::startAgain(QString *why)
+{
+    const QUrl root = m_root;
+    const QStringList extraArguments = m_extraArguments;
+    // The server takes the last of two ports given.
+    const bool started
+        = start(QStringList{u"--port"_s, QString::number(root.port())} + extraArguments, why);
+    m_extraArguments = extraArguments;
+    if (!started)
+        return false;
+    if (m_root == root)
+        return true;
+    if (why)
+        *why = u"trabbet-server came back at %1, not %2"_s.arg(m_root.toString(), root.toString());
+    return false;
 }
 
 bool LocalBackend::advanceClock(std::chrono::seconds step)

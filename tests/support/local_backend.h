@@ -36,6 +36,10 @@ public:
     // the system's time.
     bool start(const QStringList &extraArguments = {}, QString *why = nullptr);
     void stop();
+    // Starts the stopped server again at the root it had, with the arguments of its last
+    // start, as a backend that was away comes back; false, with the reason in *why, when it
+    // did not.
+    bool startAgain(QString *why = nullptr);
 
     // Moves the started server's clock forward, as tokens expire and purges fall due by it;
     // false when the server did not confirm the move. What fell due has started by the answer,
@@ -75,6 +79,7 @@ private:
     QString m_anonKey;
     QUrl m_root;
     std::unique_ptr<QProcess> m_process;
+    QStringList m_extraArguments;
     // How far the server's clock was moved ahead of the system's.
     std::chrono::seconds m_clockAhead{0};
 };

@@ -51,13 +51,13 @@ std::unique_ptr<AppRoot> ProgramWindow::rootOf(const QTemporaryDir &profile) con
 }
 
 bool ProgramWindow::signInWithRememberMe(const QTemporaryDir &profile, const QString &phone,
-                                         const QString &roles) const
+                                         const QString &roles, const QString &companyId) const
 {
-    const QString token = m_backend->signInNewUser(phone, u"acme"_s, roles);
+    const QString token = m_backend->signInNewUser(phone, companyId, roles);
     if (token.isEmpty())
         return false;
     const std::unique_ptr<AppRoot> root = rootOf(profile);
-    const AuthSession session(phone, u"acme"_s, u"Olena"_s, roles.split(u','));
+    const AuthSession session(phone, companyId, u"Olena"_s, roles.split(u','));
     return keepSession(*root, session, {token, {}});
 }
 

@@ -33,7 +33,8 @@ public:
     // Signs a user of these roles ("planner,driver") in on the backend and keeps the session in
     // the profile as the program keeps it; false when the backend or the keyring refused.
     [[nodiscard]] bool signInWithRememberMe(const QTemporaryDir &profile, const QString &phone,
-                                            const QString &roles) const;
+                                            const QString &roles,
+                                            const QString &companyId = QStringLiteral("acme")) const;
     // The program's composition root over the profile, as the program builds it against the
     // backend (with the desktop's keyring store, on the test's bus), its language chosen.
     [[nodiscard]] std::unique_ptr<AppRoot> rootOf(const QTemporaryDir &profile) const;
@@ -47,10 +48,13 @@ public:
                                      const QStringList &arguments, QString *startError,
                                      const QByteArray &input = {}) const;
 
+    // The environment the program runs in as a window of the profile, on the offscreen
+    // platform.
+    [[nodiscard]] QProcessEnvironment environment(const QTemporaryDir &profile) const;
+
 private:
     ProgramWindow() = default;
 
-    [[nodiscard]] QProcessEnvironment environment(const QTemporaryDir &profile) const;
     [[nodiscard]] static QString homeOpenedBy(QProcess &program);
 
     std::unique_ptr<LocalBackend> m_backend;

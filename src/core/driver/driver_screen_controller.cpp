@@ -226,6 +226,7 @@ void DriverScreenController::buildFleetServices()
         engine.clock,
         DriverTicker::Steps{
             .checkTerminalDwell = [this] { m_dwellCheck->check(); },
+            .replayPendingPosts = [this] { replayPendingPosts(); },
             .keepPositionPipelineAlive = [this] { m_geofence->ensureGpsTickerAlive(); },
             .reloadPlannedStops = [this] { m_route->startLoad(true); },
             .shiftOpen = [this] { return m_scene.shiftActive; },
@@ -827,6 +828,13 @@ void DriverScreenController::refreshPendingCount()
         return;
     m_pendingCount = count;
     Q_EMIT changed();
+}
+
+void DriverScreenController::replayPendingPosts()
+{
+    refreshPendingCount();
+    if (m_pendingCount > 0 && !m_services.queue.isFlushing())
+        launch(replayQueue());
 }
 
 LaunchedTask DriverScreenController::replayQueue()

@@ -218,6 +218,9 @@ public:
     [[nodiscard]] int pendingCount() const { return m_pendingCount; }
     // Reads the length of the offline post queue again.
     void refreshPendingCount();
+    // Reads the length again and, while entries wait, replays the queue: the screen shows what
+    // waits and sends it once the backend is back, not only at its next start.
+    void replayPendingPosts();
 
     // Reads the screen's data again (the engine's gate pins, the planned route, today's counts,
     // the place aliases), copies the live status's rig into the number fields, pushes the live

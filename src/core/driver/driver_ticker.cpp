@@ -44,6 +44,7 @@ void DriverTicker::tick()
 {
     Q_EMIT ticked();
     runTickStep(m_steps.checkTerminalDwell);
+    runTickStep(m_steps.replayPendingPosts);
     runTickStep(m_steps.keepPositionPipelineAlive);
     runTickStep(m_steps.reloadPlannedStops);
     if (!holdsForTick(m_steps.shiftOpen))

@@ -24,6 +24,8 @@ public:
     struct Steps
     {
         Action checkTerminalDwell{};
+        // What waits in the offline post queue goes out once the backend takes it again.
+        Action replayPendingPosts{};
         Action keepPositionPipelineAlive{};
         Action reloadPlannedStops{};
         Condition shiftOpen{};

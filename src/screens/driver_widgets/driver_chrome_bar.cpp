@@ -58,13 +58,18 @@ DriverChromeRow::DriverChromeRow(TileSize size, TileRule tiles, Clock &clock, QW
 
 void DriverChromeRow::setState(const QList<DriverChromeId> &ids, const DriverChromeState &state)
 {
+    // The screen shows its state again on every tick and status line: tiles that would look and
+    // act the same stay, so that a long press in progress is not cut off.
+    const QList<DriverChromeTile> tiles = m_tileRule(ids, state);
+    if (tiles == m_shown && !m_tiles.isEmpty())
+        return;
     // A tile may be the sender of the press that led here: it goes once the press is done.
     for (PressTile *old : std::as_const(m_tiles)) {
         old->hide();
         old->deleteLater();
     }
     m_tiles.clear();
-    m_shown = m_tileRule(ids, state);
+    m_shown = tiles;
     for (const DriverChromeTile &tile : std::as_const(m_shown)) {
         PressTile *widget = buildTile(tile);
         layout()->addWidget(widget);

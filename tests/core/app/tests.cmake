@@ -16,3 +16,4 @@ trabbet_add_test(tst_app_catalog SOURCES tst_app_catalog.cpp)
 # The built program and the root on a session bus with no keyring: sessions handed to the windows
 # a window opens, and kept across a language change.
 trabbet_add_test(tst_keyringless_session SOURCES tst_keyringless_session.cpp POSTGRES PROGRAM)
+trabbet_add_test(tst_ui_script SOURCES tst_ui_script.cpp)

@@ -6,9 +6,12 @@
 #include "core/driver/driver_state_storage.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "recording_sound_output.h"
+#include "scripted_data_sender.h"
+#include "services/queued/queued_data_sender.h"
 #include "test_root.h"
 #include "virtual_clock.h"
 
+#include <QCoro/QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -82,6 +85,43 @@ private Q_SLOTS:
         fixture.clock->advance(30s);
         QVERIFY(!state->busy());
         QCOMPARE(changes.count(), 4);
+    }
+
+    // Crossings the backend did not take wait in the queue: the screen shows how many at its
+    // next tick, and sends them, oldest first, at the first tick after the backend is back.
+    void theTickerShowsWhatWaitsAndSendsItOnceTheBackendIsBack()
+    {
+        ControllerFixture fixture;
+        const auto backend = std::make_shared<ScriptedDataSender>();
+        fixture.setup.dataSender = backend;
+        const auto state = fixture.start();
+        QueuedDataSender &queued = fixture.root->dataSender();
+        backend->setOffline(true);
+        for (const QString &crossing : {u"📥 АВТО В'ЇЗД"_s, u"📤 АВТО ВИЇЗД"_s}) {
+            TerminalEvent event;
+            event.companyId = u"acme"_s;
+            event.driverId = driverPhone;
+            event.eventType = crossing;
+            const WriteResult written = QCoro::waitFor(queued.logTerminalEvent(event));
+            QVERIFY(written.queued);
+        }
+
+        fixture.clock->advance(10s);
+        QTRY_COMPARE(state->pendingCount(), 2);
+        QCOMPARE(state->statusBarInput().pendingPosts, 2);
+        fixture.clock->advance(10s);
+        QTRY_VERIFY(!queued.isFlushing());
+        QCOMPARE(state->pendingCount(), 2);
+        QVERIFY(backend->loggedEvents().isEmpty());
+
+        backend->setOffline(false);
+        fixture.clock->advance(10s);
+        QTRY_COMPARE(state->pendingCount(), 0);
+        QCOMPARE(queued.queue().count(), 0);
+        QStringList sent;
+        for (const TerminalEvent &event : backend->loggedEvents())
+            sent.append(event.eventType);
+        QCOMPARE(sent, (QStringList{u"📥 АВТО В'ЇЗД"_s, u"📤 АВТО ВИЇЗД"_s}));
     }
 
     void aClosingShiftIsBusyToo()

@@ -98,6 +98,7 @@ DriverTicker::Steps loggedSteps(QStringList &log, const bool &shiftOpen, const b
     const auto logged = [&log](const QString &name) { return [&log, name] { log.append(name); }; };
     return {
         .checkTerminalDwell = logged(u"dwell"_s),
+        .replayPendingPosts = logged(u"posts"_s),
         .keepPositionPipelineAlive = logged(u"pipeline"_s),
         .reloadPlannedStops = logged(u"stops"_s),
         .shiftOpen = [&shiftOpen] { return shiftOpen; },
@@ -132,7 +133,7 @@ private Q_SLOTS:
         clock.advance(9s);
         QVERIFY(log.isEmpty());
         clock.advance(1s);
-        QCOMPARE(log, (QStringList{u"dwell"_s, u"pipeline"_s, u"stops"_s}));
+        QCOMPARE(log, (QStringList{u"dwell"_s, u"posts"_s, u"pipeline"_s, u"stops"_s}));
         QCOMPARE(ticker.shiftTickCount(), 0);
     }
 
@@ -161,7 +162,8 @@ private Q_SLOTS:
         DriverTicker ticker(clock, loggedSteps(log, shiftOpen, tracking, inside));
         ticker.start();
         clock.advance(10s);
-        QCOMPARE(log, QStringList({u"dwell"_s, u"pipeline"_s, u"stops"_s}) + shiftSteps);
+        QCOMPARE(log,
+                 QStringList({u"dwell"_s, u"posts"_s, u"pipeline"_s, u"stops"_s}) + shiftSteps);
     }
 
     // The heavy step comes on the sixth tick of an open shift; ticks without a shift do not

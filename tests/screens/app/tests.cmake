@@ -4,3 +4,4 @@ trabbet_add_test(tst_session_screens SCREENS POSTGRES SOURCES tst_session_screen
 trabbet_add_test(tst_theme SCREENS SOURCES tst_theme.cpp)
 trabbet_add_test(tst_home_menus SCREENS SOURCES tst_home_menus.cpp)
 trabbet_add_test(tst_logistics_switch_screens SCREENS SOURCES tst_logistics_switch_screens.cpp)
+trabbet_add_test(tst_ui_script_player SCREENS SOURCES tst_ui_script_player.cpp)

@@ -232,6 +232,28 @@ private Q_SLOTS:
         QCOMPARE(tileLabel(row->tiles().at(2)), u"🟢 Зміна\nвідкрита"_s);
     }
 
+    // The screen shows its state again on every tick and status line: a long press on the open
+    // shift's tile lasts through a repaint that changes nothing, and closes as a long press.
+    void aLongPressLastsThroughARepaint()
+    {
+        ScreenHarness harness;
+        auto *row = showAlone(harness, new DriverChromeTopRow(harness.clock()));
+        QVERIFY(row);
+        const DriverChromeState open{.shiftOpen = true};
+        row->setState(DriverChromePrefs().topRow(), open);
+        QSignalSpy activated(row, &DriverChromeRow::activated);
+        PressTile *shift = row->tiles().at(2);
+
+        QTest::mousePress(shift, Qt::LeftButton);
+        harness.clock().advance(PressTile::longPressDelay / 2);
+        row->setState(DriverChromePrefs().topRow(), open);
+        harness.clock().advance(PressTile::longPressDelay / 2);
+        QTest::mouseRelease(shift, Qt::LeftButton);
+
+        QCOMPARE(activatedIds(activated), QList<DriverChromeId>{DriverChromeId::shift});
+        QCOMPARE(row->tiles().at(2), shift);
+    }
+
     void theLayoutEditorSavesOnlyWhenAsked()
     {
         ScreenHarness harness;
