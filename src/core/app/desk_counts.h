@@ -10,8 +10,8 @@
 
 class DataSender;
 
-// The numbers of the desktop shell and of the previews of its apps, read through the shared
-// sender. Each is kept per company for the life of the process, so a screen built anew shows
+// The numbers of the desktop shell, read through the shared sender. Each is kept per company
+// for the life of the process, so a screen built anew shows
 // the last number at once while it reads it again.
 class DeskCounts
 {
@@ -20,8 +20,6 @@ public:
     ~DeskCounts();
     Q_DISABLE_COPY_MOVE(DeskCounts)
 
-    // The records the app shows for the company; nullptr for an app that shows none.
-    [[nodiscard]] DeskCount *records(const QString &appId, const QString &companyId);
     // The company's open maintenance reports: the mechanic's badge.
     [[nodiscard]] DeskCount &openMaintenanceReports(const QString &companyId);
 

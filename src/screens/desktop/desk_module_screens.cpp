@@ -1,31 +1,14 @@
 #include "desk_module_screens.h"
 
 #include "core/app/desk_apps.h"
-#include "core/app/desk_counts.h"
 #include "core/l10n/s.h"
-#include "module_preview.h"
+#include "mechanic_stub_pane.h"
 #include "screens/planning/planner_route_panel.h"
 #include "screens/planning/route_progress_board.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What an app shows and the records it reads, for the parts whose screens are still to come.
-std::unique_ptr<QWidget> previewOf(const QString &appId, const AuthSession &session,
-                                   DeskCounts &counts)
-{
-    QString title;
-    QString description;
-    for (const DeskApp &app : DeskApps::appsFor(session, 0)) {
-        if (app.id == appId) {
-            title = app.title;
-            description = app.subtitle;
-        }
-    }
-    return std::make_unique<ModulePreview>(title, description,
-                                           counts.records(appId, session.companyId()));
-}
 
 // The screen of an app or module that the shell and a module window show alike.
 std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &session,
@@ -53,7 +36,7 @@ std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &s
         return services.adminPanel(session);
     if (appId == u"super")
         return services.superAdminHub(session);
-    return previewOf(appId, session, services.counts);
+    return nullptr;
 }
 
 } // namespace
@@ -65,9 +48,9 @@ std::unique_ptr<QWidget> DeskModuleScreens::inPlace(const QString &appId,
     if (!DeskApps::idsFor(session.effectiveRoles()).contains(appId))
         return nullptr;
     if (appId == u"mechanic_todo")
-        return std::make_unique<ModulePreview>(
+        return std::make_unique<MechanicStubPane>(
             S::u(u"TODO (скоро)"_s),
-            S::u(u"Заглушка кабінету — повна логіка сервісу зʼявиться пізніше"_s), nullptr);
+            S::u(u"Заглушка кабінету — повна логіка сервісу зʼявиться пізніше"_s));
     return deskScreenOf(appId, session, services);
 }
 

@@ -25,8 +25,8 @@ const QList<MaintenanceReport> fourReports{reportWithStatus(u"open"_s), reportWi
 
 } // namespace
 
-// The numbers of the desktop shell: what each app counts, the mechanic's badge, and a read
-// that fails keeping the number read before.
+// The numbers of the desktop shell: the mechanic's badge, kept per company, and a read that
+// fails keeping the number read before.
 class TestDeskCounts : public QObject
 {
     Q_OBJECT
@@ -60,54 +60,18 @@ private Q_SLOTS:
         QVERIFY(!badge.failed());
     }
 
-    void eachAppCountsWhatItShows_data()
-    {
-        QTest::addColumn<QString>("appId");
-        QTest::addColumn<bool>("counts");
-        QTest::addColumn<std::optional<int>>("value");
-        const std::optional<int> none;
-        QTest::newRow("map: the pins") << u"map"_s << true << std::optional(2);
-        QTest::newRow("mechanic: every report") << u"mechanic"_s << true << std::optional(4);
-        QTest::newRow("service queue: every report")
-            << u"mechanic_queue"_s << true << std::optional(4);
-        QTest::newRow("live: every row") << u"live"_s << true << std::optional(3);
-        QTest::newRow("admin: nothing to count") << u"admin"_s << false << none;
-        QTest::newRow("the mechanic's stand-in") << u"mechanic_todo"_s << false << none;
-    }
-    void eachAppCountsWhatItShows()
-    {
-        QFETCH(QString, appId);
-        QFETCH(bool, counts);
-        QFETCH(std::optional<int>, value);
-        ScriptedDataSender sender;
-        sender.setGates({GateDefinition{}, GateDefinition{}});
-        sender.setMaintenanceReports(fourReports);
-        sender.setLiveStatuses(QList<LiveDriverStatus>(3));
-        DeskCounts desk(sender);
-
-        DeskCount *records = desk.records(appId, acme);
-        QCOMPARE(records != nullptr, counts);
-        if (!records)
-            return;
-        records->reload();
-        QCOMPARE(records->value(), value);
-        QCOMPARE(records->failed(), !value.has_value());
-    }
-
     // A screen built anew finds the number read before, of its own company only.
     void aNumberIsKeptPerCompany()
     {
         ScriptedDataSender sender;
-        sender.setGates({GateDefinition{}});
+        sender.setMaintenanceReports(fourReports);
         DeskCounts desk(sender);
-        DeskCount *acmePins = desk.records(u"map"_s, acme);
-        acmePins->reload();
+        DeskCount &acmeBadge = desk.openMaintenanceReports(acme);
+        acmeBadge.reload();
 
-        QCOMPARE(desk.records(u"map"_s, acme), acmePins);
-        QCOMPARE(desk.records(u"map"_s, acme)->value(), std::optional(1));
-        QCOMPARE(desk.records(u"map"_s, u"beta"_s)->value(), std::optional<int>());
-        QCOMPARE(&desk.openMaintenanceReports(acme), &desk.openMaintenanceReports(acme));
-        QVERIFY(&desk.openMaintenanceReports(acme) != &desk.openMaintenanceReports(u"beta"_s));
+        QCOMPARE(&desk.openMaintenanceReports(acme), &acmeBadge);
+        QCOMPARE(desk.openMaintenanceReports(acme).value(), std::optional(3));
+        QCOMPARE(desk.openMaintenanceReports(u"beta"_s).value(), std::optional<int>());
     }
 
     // A retry pressed again while the read runs does not read twice.

@@ -13,7 +13,7 @@
 #include "screens/desktop/desktop_home_grid.h"
 #include "screens/desktop/desktop_module_window.h"
 #include "screens/desktop/desktop_shell_screen.h"
-#include "screens/desktop/module_preview.h"
+#include "screens/desktop/mechanic_stub_pane.h"
 #include "screens/desktop/shell_top_bar.h"
 #include "screens/planning/planner_board_view.h"
 #include "screens/planning/planner_route_panel.h"
@@ -239,7 +239,7 @@ private Q_SLOTS:
             << QStringList{u"mechanic"_s} << u"mechanic_history"_s << u"Історія ремонтів"_s
             << u"mechanicRepairHistoryScreen"_s;
         QTest::newRow("mechanic's todo") << QStringList{u"mechanic"_s} << u"mechanic_todo"_s
-                                         << u"TODO (скоро)"_s << u"modulePreview"_s;
+                                         << u"TODO (скоро)"_s << u"mechanicStubPane"_s;
         QTest::newRow("board journal") << QStringList{u"planner"_s} << u"board_journal"_s
                                        << u"Бортжурнал"_s << u"mechanicFleetScreen"_s;
         QTest::newRow("repair history")
@@ -263,8 +263,8 @@ private Q_SLOTS:
         QCOMPARE(shell->selectedAppId(), std::optional<QString>(app));
         QVERIFY(shell->shownApp());
         QCOMPARE(shell->shownApp()->objectName(), screen);
-        if (auto *preview = qobject_cast<ModulePreview *>(shell->shownApp()))
-            QCOMPARE(preview->title(), title);
+        if (auto *stub = qobject_cast<MechanicStubPane *>(shell->shownApp()))
+            QCOMPARE(stub->title(), title);
         QCOMPARE(shell->topBar()->title(), title);
     }
 
@@ -385,8 +385,8 @@ private Q_SLOTS:
 
         QCOMPARE(moduleWindow->bar()->title(), title);
         QCOMPARE(moduleWindow->findChild<QLabel *>(u"companyChip"_s)->text(), u"ACME"_s);
-        if (auto *preview = qobject_cast<ModulePreview *>(moduleWindow->body()))
-            QCOMPARE(preview->title(), body);
+        if (auto *stub = qobject_cast<MechanicStubPane *>(moduleWindow->body()))
+            QCOMPARE(stub->title(), body);
         else if (auto *label = qobject_cast<QLabel *>(moduleWindow->body()))
             QCOMPARE(label->text(), body);
         else

@@ -3,7 +3,6 @@
 #include "screens/desktop/app_icon_tile.h"
 #include "screens/desktop/desktop_home_grid.h"
 #include "screens/desktop/desktop_shell_screen.h"
-#include "screens/desktop/module_preview.h"
 #include "screens/widgets/load_failure_notice.h"
 #include "scripted_http_server.h"
 #include "window_harness.h"
@@ -27,8 +26,8 @@ constexpr auto readLimit = 30s;
 } // namespace
 
 // The desktop shell over a scripted backend: when the backend answers 500, the mechanic's badge
-// and an app's preview keep the number they showed and say that it could not be loaded; the
-// notice's button reads again, and an empty answer shows as no reports.
+// keeps the number it showed and says that it could not be loaded; the notice's button reads
+// again, and an empty answer shows as no reports.
 class TestDesktopShellReads : public QObject
 {
     Q_OBJECT
@@ -49,13 +48,6 @@ class TestDesktopShellReads : public QObject
     [[nodiscard]] static QString queueBadge(const DesktopShellScreen &shell)
     {
         return shell.homeGrid()->tileOf(u"mechanic_queue"_s)->shownBadge();
-    }
-    // A preview over the records of the service queue, as the shell shows an app whose screen
-    // is still to come.
-    [[nodiscard]] ModulePreview *openQueuePreview()
-    {
-        return m_window->push<ModulePreview>(std::make_unique<ModulePreview>(
-            u"Черга сервісу"_s, QString(), counts().records(u"mechanic_queue"_s, u"acme"_s)));
     }
 
 private Q_SLOTS:
@@ -101,38 +93,6 @@ private Q_SLOTS:
         QCOMPARE(second->mechanicBadge(), 0);
         QCOMPARE(queueBadge(*second), QString());
         QVERIFY(second->badgeLoadFailure()->isHidden());
-    }
-
-    void aPreviewKeepsItsCountWhenTheBackendFails()
-    {
-        DeskCount *reports = counts().records(u"mechanic_queue"_s, u"acme"_s);
-        QVERIFY(reports);
-        QSignalSpy read(reports, &DeskCount::changed);
-        m_server->setDefaultReply(ScriptedReply::json(200, fourReports));
-        ModulePreview *first = openQueuePreview();
-        QVERIFY(first);
-        QVERIFY(readEnded(read));
-        QCOMPARE(first->countLine(), u"Записів: 4"_s);
-        QVERIFY(first->loadFailure()->isHidden());
-
-        // Opened again, the preview shows the count at once and reads it again, which fails.
-        m_server->setDefaultReply(ScriptedReply::serverError());
-        read.clear();
-        ModulePreview *second = openQueuePreview();
-        QVERIFY(second);
-        QCOMPARE(second->countLine(), u"Записів: 4"_s);
-        QVERIFY(readEnded(read));
-        QCOMPARE(second->countLine(), u"Записів: 4"_s);
-        QVERIFY(second->loadFailure()->isVisible());
-        QCOMPARE(second->loadFailure()->text(), u"Не вдалося завантажити дані"_s);
-
-        // Read again from the notice: an empty list is no records.
-        m_server->setDefaultReply(ScriptedReply::json(200, "[]"));
-        read.clear();
-        QTest::mouseClick(second->loadFailure()->retryButton(), Qt::LeftButton);
-        QVERIFY(readEnded(read));
-        QCOMPARE(second->countLine(), u"Записів: 0"_s);
-        QVERIFY(second->loadFailure()->isHidden());
     }
 };
 
