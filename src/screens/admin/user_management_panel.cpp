@@ -131,6 +131,7 @@ void UserManagementPanel::buildForm(QVBoxLayout *layout)
     layout->addLayout(listHeader);
     layout->addWidget(m_listNote);
     layout->addLayout(m_userList);
+    layout->addStretch();
 }
 
 void UserManagementPanel::showState()
