@@ -16,3 +16,25 @@ trabbet_expect_refused_include(layers_refuse_upward_include upward_include.cpp
 # A screen that calls the backend itself instead of through the core.
 trabbet_expect_refused_include(layers_refuse_backend_in_screens backend_in_screen.cpp
     trabbet_screens services/backend/data_sender.h)
+
+# Member coroutines carry their owner in their type (docs/coroutines.md). The build refuses a
+# member coroutine that returns QCoro::Task in the core and the screens (the check runs over them
+# before the core builds); here it refuses a sample.
+add_test(NAME layers_refuse_member_task
+    COMMAND trabbet-coroutine-owner-check ${CMAKE_CURRENT_LIST_DIR}/member_task_sample.h)
+set_tests_properties(layers_refuse_member_task PROPERTIES
+    PASS_REGULAR_EXPRESSION "member_task_sample.h:11: error: member coroutine 'move' returns QCoro::Task")
+# ... and the compiler refuses an owner-carrying coroutine of a class that is not a QObject.
+add_library(layers_refuse_plain_owner OBJECT EXCLUDE_FROM_ALL
+    ${CMAKE_CURRENT_LIST_DIR}/guarded_plain_class.cpp)
+target_link_libraries(layers_refuse_plain_owner PRIVATE trabbet_platform)
+add_test(NAME layers_refuse_plain_owner
+    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layers_refuse_plain_owner)
+set_tests_properties(layers_refuse_plain_owner PROPERTIES
+    PASS_REGULAR_EXPRESSION "the owner of a coroutine must be a QObject"
+    RESOURCE_LOCK build_tree)
+
+qt_add_executable(tst_member_task_scanner ${CMAKE_CURRENT_LIST_DIR}/tst_member_task_scanner.cpp)
+target_link_libraries(tst_member_task_scanner PRIVATE trabbet_member_task_scanner Qt6::Test)
+trabbet_compile_options(tst_member_task_scanner)
+add_test(NAME tst_member_task_scanner COMMAND tst_member_task_scanner)

@@ -1,13 +1,13 @@
 #include "memory_secret_store.h"
 
-QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key)
+Guarded<std::optional<QString>> MemorySecretStore::read(QString key)
 {
     if (!m_available || !m_secrets.contains(key))
         co_return std::nullopt;
     co_return m_secrets.value(key);
 }
 
-QCoro::Task<bool> MemorySecretStore::write(QString key, QString secret)
+Guarded<bool> MemorySecretStore::write(QString key, QString secret)
 {
     if (!m_available)
         co_return false;
@@ -15,7 +15,7 @@ QCoro::Task<bool> MemorySecretStore::write(QString key, QString secret)
     co_return true;
 }
 
-QCoro::Task<bool> MemorySecretStore::remove(QString key)
+Guarded<bool> MemorySecretStore::remove(QString key)
 {
     if (!m_available)
         co_return false;
@@ -23,7 +23,7 @@ QCoro::Task<bool> MemorySecretStore::remove(QString key)
     co_return true;
 }
 
-QCoro::Task<bool> MemorySecretStore::canKeep()
+Guarded<bool> MemorySecretStore::canKeep()
 {
     co_return m_available;
 }

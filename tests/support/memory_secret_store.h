@@ -9,10 +9,10 @@
 class MemorySecretStore final : public SecretStore
 {
 public:
-    QCoro::Task<std::optional<QString>> read(QString key) override;
-    QCoro::Task<bool> write(QString key, QString secret) override;
-    QCoro::Task<bool> remove(QString key) override;
-    QCoro::Task<bool> canKeep() override;
+    Guarded<std::optional<QString>> read(QString key) override;
+    Guarded<bool> write(QString key, QString secret) override;
+    Guarded<bool> remove(QString key) override;
+    Guarded<bool> canKeep() override;
 
     void setAvailable(bool available) { m_available = available; }
     [[nodiscard]] const QHash<QString, QString> &secrets() const { return m_secrets; }

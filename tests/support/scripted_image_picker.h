@@ -29,7 +29,7 @@ public:
     QList<Request> requests;
     std::optional<Pause> pause;
 
-    QCoro::Task<PickedImage> pickImage(ImageSource source, int quality) override
+    Guarded<PickedImage> pickImage(ImageSource source, int quality) override
     {
         requests.append({source, quality});
         const PickedImage answer = answers.isEmpty() ? PickedImage{} : answers.takeFirst();

@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-QCoro::Task<> Clock::sleep(std::chrono::milliseconds duration)
+Guarded<> Clock::sleep(std::chrono::milliseconds duration)
 {
     const std::unique_ptr<ClockTimer> timer = createTimer();
     timer->setSingleShot(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "guarded.h"
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
@@ -32,7 +32,7 @@ private:
 
 // The source of the current time and of timers. Time-dependent logic takes a Clock so
 // that tests drive it in virtual time instead of waiting.
-class Clock
+class Clock : public QObject
 {
 public:
     virtual ~Clock() = default;
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] virtual std::unique_ptr<ClockTimer> createTimer() = 0;
 
     // Completes after the given time on this clock.
-    QCoro::Task<> sleep(std::chrono::milliseconds duration);
+    Guarded<> sleep(std::chrono::milliseconds duration);
 };
 
 class SystemClock final : public Clock

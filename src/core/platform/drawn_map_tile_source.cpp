@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<QImage> DrawnMapTileSource::tile(MapTileId id)
+Guarded<QImage> DrawnMapTileSource::tile(MapTileId id)
 {
     co_return draw(id);
 }

@@ -8,7 +8,7 @@
 class DrawnMapTileSource final : public MapTileSource
 {
 public:
-    [[nodiscard]] QCoro::Task<QImage> tile(MapTileId id) override;
+    [[nodiscard]] Guarded<QImage> tile(MapTileId id) override;
     // The same image at once.
     [[nodiscard]] static QImage draw(MapTileId id);
 };

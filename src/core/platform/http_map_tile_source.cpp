@@ -26,7 +26,7 @@ QUrl HttpMapTileSource::tileUrl(MapTileId id) const
     return url;
 }
 
-QCoro::Task<QImage> HttpMapTileSource::tile(MapTileId id)
+Guarded<QImage> HttpMapTileSource::tile(MapTileId id)
 {
     QNetworkRequest request(tileUrl(id));
     // A cached tile is drawn even when stale: the ground changes far more slowly than the

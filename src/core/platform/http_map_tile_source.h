@@ -36,7 +36,7 @@ public:
 
     explicit HttpMapTileSource(Setup setup);
 
-    [[nodiscard]] QCoro::Task<QImage> tile(MapTileId id) override;
+    [[nodiscard]] Guarded<QImage> tile(MapTileId id) override;
     [[nodiscard]] QString attribution() const override { return m_setup.attribution; }
 
     [[nodiscard]] QUrl tileUrl(MapTileId id) const;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "guarded.h"
+
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -19,11 +21,11 @@ struct PickedImage
 
 // Takes one photo from the camera or the gallery (on the desktop, a file chosen in an open-file
 // dialog for either). The desktop has one implementation; tests hand out prepared files.
-class ImagePicker
+class ImagePicker : public QObject
 {
 public:
     virtual ~ImagePicker() = default;
 
     // The quality (1 to 100) is that of the JPEG a camera photo is saved as.
-    virtual QCoro::Task<PickedImage> pickImage(ImageSource source, int quality) = 0;
+    virtual Guarded<PickedImage> pickImage(ImageSource source, int quality) = 0;
 };

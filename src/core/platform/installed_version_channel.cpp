@@ -10,7 +10,7 @@ CompiledVersionChannel::CompiledVersionChannel(QString versionName, int buildNum
 {
 }
 
-QCoro::Task<InstalledVersionChannel::Reply> CompiledVersionChannel::getInstalledVersion()
+Guarded<InstalledVersionChannel::Reply> CompiledVersionChannel::getInstalledVersion()
 {
     const QVariantMap version{{u"versionName"_s, m_versionName}, {u"buildNumber"_s, m_buildNumber}};
     co_return Reply{.value = version};

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "guarded.h"
+
+#include <QObject>
 #include <QString>
 #include <QVariant>
 
 // The native side's "getInstalledVersion" on the application channel: the version of the
 // installed package, which the installer knows and the compiled program may not.
-class InstalledVersionChannel
+class InstalledVersionChannel : public QObject
 {
 public:
     // What came back: normally a map with "versionName" (text) and "buildNumber" (integer or
@@ -19,7 +21,7 @@ public:
     };
 
     virtual ~InstalledVersionChannel() = default;
-    virtual QCoro::Task<Reply> getInstalledVersion() = 0;
+    virtual Guarded<Reply> getInstalledVersion() = 0;
 };
 
 // Where no native side reports an installed package (every platform but the Windows build):
@@ -29,7 +31,7 @@ class CompiledVersionChannel final : public InstalledVersionChannel
 public:
     CompiledVersionChannel(QString versionName, int buildNumber);
 
-    QCoro::Task<Reply> getInstalledVersion() override;
+    Guarded<Reply> getInstalledVersion() override;
 
 private:
     QString m_versionName;

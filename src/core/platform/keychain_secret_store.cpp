@@ -32,7 +32,7 @@ KeychainSecretStore::KeychainSecretStore(QString serviceName)
 {
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
+Guarded<std::optional<QString>> KeychainSecretStore::read(QString key)
 {
     QKeychain::ReadPasswordJob job(m_serviceName);
     job.setKey(key);
@@ -46,7 +46,7 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
     co_return job.textData();
 }
 
-QCoro::Task<bool> KeychainSecretStore::write(QString key, QString secret)
+Guarded<bool> KeychainSecretStore::write(QString key, QString secret)
 {
     QKeychain::WritePasswordJob job(m_serviceName);
     job.setKey(key);
@@ -57,7 +57,7 @@ QCoro::Task<bool> KeychainSecretStore::write(QString key, QString secret)
     co_return error == QKeychain::NoError;
 }
 
-QCoro::Task<bool> KeychainSecretStore::remove(QString key)
+Guarded<bool> KeychainSecretStore::remove(QString key)
 {
     QKeychain::DeletePasswordJob job(m_serviceName);
     job.setKey(key);
@@ -67,7 +67,7 @@ QCoro::Task<bool> KeychainSecretStore::remove(QString key)
     co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
 }
 
-QCoro::Task<bool> KeychainSecretStore::canKeep()
+Guarded<bool> KeychainSecretStore::canKeep()
 {
     const QString probe = u"keyring_probe"_s;
     const QString secret = u"probe"_s;

@@ -11,12 +11,12 @@ class KeychainSecretStore final : public SecretStore
 public:
     explicit KeychainSecretStore(QString serviceName);
 
-    QCoro::Task<std::optional<QString>> read(QString key) override;
-    QCoro::Task<bool> write(QString key, QString secret) override;
-    QCoro::Task<bool> remove(QString key) override;
+    Guarded<std::optional<QString>> read(QString key) override;
+    Guarded<bool> write(QString key, QString secret) override;
+    Guarded<bool> remove(QString key) override;
     // A probe written and removed again: a keyring that only answers reads (one activated on
     // the session bus with no keyring to write to) keeps nothing.
-    QCoro::Task<bool> canKeep() override;
+    Guarded<bool> canKeep() override;
 
 private:
     QString m_serviceName;

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "owner_guard.h"
 
 #include <coroutine>
-#include <exception>
-#include <type_traits>
 #include <utility>
 
 // A coroutine that runs on after its caller returns, owned by a QObject. It is the return type
@@ -24,8 +21,9 @@
 // The owner is the object of a member coroutine of a QObject class, or the first argument of a
 // free one (QObject *owner). Every co_await in the body is guarded: when the owner is gone by
 // the time the awaited operation completes, the coroutine does not go on; its frame is unwound
-// (locals destroyed) and it ends. A coroutine that was made but never launched is destroyed
-// with its task, unstarted.
+// (locals destroyed) and it ends. It is the root of a chain of awaited coroutines (Guarded<T>,
+// guarded.h): when any owner along the chain is gone, the chain unwinds up to here and ends.
+// A coroutine that was made but never launched is destroyed with its task, unstarted.
 class LaunchedTask
 {
 public:
@@ -47,18 +45,14 @@ public:
 
     struct promise_type
     {
-        // A member coroutine of a QObject class: the object owns it. (Unconstrained: GCC 12
-        // checks a constraint here while the class is still incomplete; the conversion to
-        // QObject * refuses any other owner.)
         template<typename Owner, typename... Args>
         promise_type(Owner &owner, Args &...)
-            : m_owner(&owner)
+            : m_owner(OwnerGuard::ownerOf(owner))
         {
         }
-        // A free coroutine: its first argument owns it.
         template<typename Owner, typename... Args>
         promise_type(Owner *owner, Args &...)
-            : m_owner(owner)
+            : m_owner(OwnerGuard::ownerOf(owner))
         {
         }
 
@@ -66,13 +60,15 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_never final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
-        void unhandled_exception() noexcept;
+        void unhandled_exception() noexcept
+        {
+            OwnerGuard::endedByException(std::current_exception());
+        }
 
         template<typename Awaitable>
         auto await_transform(Awaitable &&awaitable)
         {
-            using Awaiter = decltype(awaiterOf(std::forward<Awaitable>(awaitable)));
-            return Guarded<Awaiter>{awaiterOf(std::forward<Awaitable>(awaitable)), m_owner};
+            return OwnerGuard::ownerChecked(std::forward<Awaitable>(awaitable), m_owner);
         }
 
     private:
@@ -81,46 +77,6 @@ public:
 
 private:
     friend void launch(LaunchedTask task);
-
-    // Thrown into the body when its owner is gone; caught by the promise, never outside.
-    struct OwnerGone
-    {
-    };
-
-    template<typename Awaiter>
-    struct Guarded
-    {
-        Awaiter inner;
-        const QPointer<QObject> &owner;
-
-        bool await_ready() { return inner.await_ready(); }
-        template<typename Promise>
-        auto await_suspend(std::coroutine_handle<Promise> handle)
-        {
-            return inner.await_suspend(handle);
-        }
-        decltype(auto) await_resume()
-        {
-            if (!owner)
-                throw OwnerGone{};
-            return inner.await_resume();
-        }
-    };
-
-    // The awaiter of an awaitable: what its operator co_await gives, else the awaitable itself
-    // (by reference when it is a named value of the body, else moved in).
-    template<typename Awaitable>
-    static decltype(auto) awaiterOf(Awaitable &&awaitable)
-    {
-        if constexpr (requires { std::forward<Awaitable>(awaitable).operator co_await(); })
-            return std::forward<Awaitable>(awaitable).operator co_await();
-        else if constexpr (requires { operator co_await(std::forward<Awaitable>(awaitable)); })
-            return operator co_await(std::forward<Awaitable>(awaitable));
-        else if constexpr (std::is_lvalue_reference_v<Awaitable>)
-            return awaitable;
-        else
-            return std::remove_cvref_t<Awaitable>(std::move(awaitable));
-    }
 
     explicit LaunchedTask(Handle handle)
         : m_handle(handle)

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "guarded.h"
+
+#include <QObject>
 #include <QHashFunctions>
 #include <QImage>
 #include <QString>
@@ -20,14 +22,14 @@ struct MapTileId
 };
 
 // Where a map view takes its raster tiles from.
-class MapTileSource
+class MapTileSource : public QObject
 {
 public:
     static constexpr int tileSize = 256;
 
     virtual ~MapTileSource() = default;
     // The tile's image; a null image when there is none.
-    [[nodiscard]] virtual QCoro::Task<QImage> tile(MapTileId id) = 0;
+    [[nodiscard]] virtual Guarded<QImage> tile(MapTileId id) = 0;
     // The credit the map shows for its tiles; empty when none is owed.
     [[nodiscard]] virtual QString attribution() const { return {}; }
 };

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "guarded.h"
+
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -9,17 +11,17 @@
 // signed-in user's session token. A store that cannot keep anything (a machine without a
 // keyring) answers every read with nothing and every write with false, so the program runs on
 // without remembering the secret.
-class SecretStore
+class SecretStore : public QObject
 {
 public:
     virtual ~SecretStore() = default;
 
     // The secret kept under the key; nullopt when there is none or the store cannot be read.
-    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual Guarded<std::optional<QString>> read(QString key) = 0;
     // False when the secret could not be kept.
-    virtual QCoro::Task<bool> write(QString key, QString secret) = 0;
+    virtual Guarded<bool> write(QString key, QString secret) = 0;
     // True when no secret is kept under the key afterwards.
-    virtual QCoro::Task<bool> remove(QString key) = 0;
+    virtual Guarded<bool> remove(QString key) = 0;
     // Whether the store keeps secrets at all.
-    virtual QCoro::Task<bool> canKeep() = 0;
+    virtual Guarded<bool> canKeep() = 0;
 };

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace TimeLimit {
 
@@ -36,18 +37,25 @@ private:
 
 namespace Detail {
 
-template<typename T>
-QCoro::Task<> watch(QCoro::Task<T> task, std::shared_ptr<Race> race,
-                    std::shared_ptr<std::optional<T>> result)
+// A task that gives a value (QCoro::Task<T>, Guarded<T>), or one that gives none.
+template<typename Task>
+concept ValueTask = !std::is_void_v<typename Task::value_type>;
+template<typename Task>
+concept VoidTask = std::is_void_v<typename Task::value_type>;
+
+template<ValueTask Task>
+QCoro::Task<> watch(Task task, std::shared_ptr<Race> race,
+                    std::shared_ptr<std::optional<typename Task::value_type>> result)
 {
-    T value = co_await task;
+    typename Task::value_type value = co_await task;
     if (!race->isSettled())
         *result = std::move(value);
     race->settle();
 }
 
-inline QCoro::Task<> watch(QCoro::Task<> task, std::shared_ptr<Race> race,
-                           std::shared_ptr<std::optional<bool>> result)
+template<VoidTask Task>
+QCoro::Task<> watch(Task task, std::shared_ptr<Race> race,
+                    std::shared_ptr<std::optional<bool>> result)
 {
     co_await task;
     if (!race->isSettled())
@@ -73,10 +81,11 @@ inline QCoro::Task<> settle(Clock &clock, std::shared_ptr<Race> race,
 
 // Waits for a task at most `limit` on the clock; nullopt when the limit passed first. The limit
 // only ends the waiting: the task runs on, and a result that comes later is dropped.
-template<typename T>
-QCoro::Task<std::optional<T>> awaitWithin(Clock &clock, QCoro::Task<T> task,
-                                          std::chrono::milliseconds limit)
+template<Detail::ValueTask Task>
+QCoro::Task<std::optional<typename Task::value_type>> awaitWithin(Clock &clock, Task task,
+                                                                  std::chrono::milliseconds limit)
 {
+    using T = typename Task::value_type;
     const auto race = std::make_shared<Race>();
     const auto result = std::make_shared<std::optional<T>>();
     // Runs on by itself when the limit passes first: a task left unawaited is not cancelled.
@@ -86,8 +95,8 @@ QCoro::Task<std::optional<T>> awaitWithin(Clock &clock, QCoro::Task<T> task,
 }
 
 // The same for a task without a result: true when it completed within the limit.
-inline QCoro::Task<bool> awaitWithin(Clock &clock, QCoro::Task<> task,
-                                     std::chrono::milliseconds limit)
+template<Detail::VoidTask Task>
+QCoro::Task<bool> awaitWithin(Clock &clock, Task task, std::chrono::milliseconds limit)
 {
     const auto race = std::make_shared<Race>();
     const auto result = std::make_shared<std::optional<bool>>();

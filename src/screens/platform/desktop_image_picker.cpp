@@ -13,7 +13,7 @@ DesktopImagePicker::DesktopImagePicker(QWidget *window)
 {
 }
 
-QCoro::Task<PickedImage> DesktopImagePicker::pickImage(ImageSource source, int quality)
+Guarded<PickedImage> DesktopImagePicker::pickImage(ImageSource source, int quality)
 {
     Q_UNUSED(quality)
     if (!m_window)

@@ -13,7 +13,7 @@ class DesktopImagePicker final : public ImagePicker
 public:
     explicit DesktopImagePicker(QWidget *window);
 
-    QCoro::Task<PickedImage> pickImage(ImageSource source, int quality) override;
+    Guarded<PickedImage> pickImage(ImageSource source, int quality) override;
 
 private:
     QPointer<QWidget> m_window;

@@ -1,3 +1,4 @@
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "virtual_clock.h"
 
@@ -24,7 +25,7 @@ public:
     {
         const FrameLocal local{localDestroyed};
         ++started;
-        QCoro::Task<> pause = m_clock.sleep(1s);
+        Guarded<> pause = m_clock.sleep(1s);
         co_await pause;
         ++finished;
     }
@@ -38,7 +39,7 @@ private:
 
 LaunchedTask countAfterPause(QObject * /*owner*/, Clock &clock, int *finished)
 {
-    QCoro::Task<> pause = clock.sleep(1s);
+    Guarded<> pause = clock.sleep(1s);
     co_await pause;
     ++*finished;
 }

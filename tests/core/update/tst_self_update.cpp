@@ -37,7 +37,7 @@ public:
     QList<Reply> replies;
     int calls = 0;
 
-    QCoro::Task<Reply> getInstalledVersion() override
+    Guarded<Reply> getInstalledVersion() override
     {
         ++calls;
         co_return replies.isEmpty() ? Reply{} : replies.takeFirst();
