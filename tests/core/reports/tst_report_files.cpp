@@ -36,6 +36,10 @@ private Q_SLOTS:
         QTest::newRow("formula -") << u"-2+3"_s << u"'-2+3"_s;
         QTest::newRow("formula @") << u"@SUM(A1)"_s << u"'@SUM(A1)"_s;
         QTest::newRow("formula sign inside is text") << u"a=b"_s << u"a=b"_s;
+        // A spreadsheet drops a leading tab or carriage return and reads what follows.
+        QTest::newRow("leading tab") << u"\t=1+1"_s << u"'\t=1+1"_s;
+        QTest::newRow("leading carriage return") << u"\r=1+1"_s << u"\"'\n=1+1\""_s;
+        QTest::newRow("leading line break") << u"\n@x"_s << u"\"'\n@x\""_s;
     }
     void csvCell()
     {
