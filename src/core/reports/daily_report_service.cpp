@@ -100,6 +100,7 @@ QCoro::Task<> DailyReportService::sendDailyIfEnabled(Request request,
                                                      ReportDispatchService &dispatch)
 {
     QPointer<ReportDispatchService> alive(&dispatch);
+    m_services.files.removeExpired();
     const QDate day = m_services.clock.now().toLocalTime().date();
     auto readingProfile = m_services.profiles.fetchCompanyProfile(request.author.companyId);
     const ReadResult<std::optional<CompanyProfile>> profile = co_await readingProfile;

@@ -346,7 +346,7 @@ LaunchedTask FleetChatScreen::pickPhoto(ImageSource source)
     auto picking = m_picker.pickImage(source, photoQuality);
     const PickedImage picked = co_await picking;
     if (picked.failed())
-        m_notices.post(u"Фото: "_s + picked.error);
+        m_notices.post(u"Фото: "_s + picked.error, NoticeTone::failure);
     else if (picked.path)
         m_controller->addPhoto(*picked.path);
 }
@@ -359,7 +359,8 @@ void FleetChatScreen::tell(FleetChatController::Notice notice)
         m_notices.post(S::u(u"Немає права писати в цей чат (Admin → Група)"_s));
         return;
     case Notice::sendFailed:
-        m_notices.post(S::u(u"Не вдалося надіслати — перевірте SQL 022_fleet_chat.sql"_s));
+        m_notices.post(S::u(u"Не вдалося надіслати — перевірте SQL 022_fleet_chat.sql"_s),
+                       NoticeTone::failure);
         return;
     case Notice::photoRefused:
         m_notices.post(S::u(u"Фото відкривається лише зі сховища компанії"_s));
