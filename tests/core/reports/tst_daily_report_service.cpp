@@ -1,5 +1,6 @@
 #include "core/l10n/locale_service.h"
 #include "core/messaging/messenger_service.h"
+#include "core/platform/notices.h"
 #include "core/places/gate_loader.h"
 #include "core/reports/daily_report_service.h"
 #include "day_log_rows.h"
@@ -7,6 +8,7 @@
 #include "memory_preference_store.h"
 #include "recording_share_sheet.h"
 #include "recording_url_launcher.h"
+#include "recording_mail_composer.h"
 #include "report_dispatch_fixture.h"
 #include "services/backend/data_sender.h"
 #include "virtual_clock.h"
@@ -120,7 +122,11 @@ class TestDailyReportService : public QObject
     RecordingUrlLauncher m_launcher;
     RecordingShareSheet m_shareSheet;
     MemoryClipboard m_clipboard;
-    MessengerService m_messenger{m_launcher, m_shareSheet, m_clipboard};
+    RecordingMailComposer m_mail;
+    Notices m_notices;
+    QTemporaryDir m_handOver;
+    MessengerService m_messenger{
+        {m_launcher, m_shareSheet, m_clipboard, m_mail, m_notices, m_handOver.path()}};
     const GateLoader m_places;
     std::unique_ptr<QTemporaryDir> m_folder;
 
