@@ -116,6 +116,11 @@ void ReportDispatchService::noteNoProfile(ReportEventId event)
         enumName(event));
 }
 
+void ReportDispatchService::tellDriver(const QString &line, NoticeTone tone) const
+{
+    m_services.messenger.tell(line, tone);
+}
+
 void ReportDispatchService::tellNoProfile(ReportEventId event) const
 {
     m_services.messenger.tell(

@@ -79,6 +79,9 @@ public:
 
     [[nodiscard]] const ReportRulesBuffer &heldReports() const { return m_held; }
 
+    // Tells the driver what became of a report the dispatch was not given.
+    void tellDriver(const QString &line, NoticeTone tone) const;
+
 private:
     // One report on one route, ready to go.
     struct Delivery

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,7 @@ class DailyBackend final : public NeutralDataSender
 public:
     QHash<QString, CompanyProfile> profiles;
     QStringList failingProfiles;
+    QStringList failingJournals;
     QHash<QString, QList<QJsonObject>> journal;
     QList<DriverReportDraft> reports;
 
@@ -48,8 +50,12 @@ public:
             : std::nullopt;
         co_return answer;
     }
-    QCoro::Task<ReadResult<QList<QJsonObject>>> fetchTerminalEvents(QString companyId) override
+    QCoro::Task<ReadResult<QList<QJsonObject>>> fetchDayTerminalEvents(QString companyId,
+                                                                       QDate day) override
     {
+        Q_UNUSED(day);
+        if (failingJournals.contains(companyId))
+            co_return ReadError{ReadFailure::noAnswer, 0, {}};
         const QList<QJsonObject> rows = journal.value(companyId);
         co_return rows;
     }
@@ -275,16 +281,38 @@ private Q_SLOTS:
         QCOMPARE(m_backend->reports.size(), 0);
     }
 
-    // Another company whose profile cannot be read is reported under its id.
-    void anUnreadableProfileLeavesTheNamesEmpty()
+    // A report stands on what it read: when a day's rows or a company's profile cannot be
+    // read, no report is built of the rest, and the driver is told which company failed.
+    void aFailedReadBuildsNoReport_data()
     {
-        m_backend->failingProfiles.append(openedCompany);
+        QTest::addColumn<QStringList>("failingProfiles");
+        QTest::addColumn<QStringList>("failingJournals");
+        QTest::addColumn<QString>("failed");
+        QTest::newRow("another company's profile")
+            << QStringList{openedCompany} << QStringList() << openedCompany;
+        QTest::newRow("the active company's rows")
+            << QStringList() << QStringList{activeCompany} << activeCompany;
+        QTest::newRow("another company's rows")
+            << QStringList() << QStringList{openedCompany} << openedCompany;
+        QTest::newRow("the active company's profile")
+            << QStringList{activeCompany} << QStringList() << activeCompany;
+    }
+    void aFailedReadBuildsNoReport()
+    {
+        QFETCH(QStringList, failingProfiles);
+        QFETCH(QStringList, failingJournals);
+        QFETCH(QString, failed);
         useRoutes(
             {dailyRoute(ReportRecipientId::owner, {.includeDriverCrossLogisticsSummary = false})});
+        m_backend->failingProfiles = failingProfiles;
+        m_backend->failingJournals = failingJournals;
+        QSignalSpy notices(&m_notices, &Notices::posted);
         closeShift({openedCompany});
-        QCOMPARE(m_backend->subjects(),
-                 (QStringList{u"Trabbet — owner daily · Brenmoor Log"_s,
-                              u"Trabbet — owner daily · brenmoor"_s}));
+        QCOMPARE(m_backend->reports.size(), 0);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().first().toString().contains(failed.toUpper()),
+                 qPrintable(notices.first().first().toString()));
+        QCOMPARE(notices.first().at(2).value<NoticeTone>(), NoticeTone::failure);
     }
 
     void ownerBodyAndFiles_data()
