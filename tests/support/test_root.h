@@ -4,6 +4,7 @@
 #include "memory_clipboard.h"
 #include "memory_preference_store.h"
 #include "memory_secret_store.h"
+#include "recording_mail_composer.h"
 #include "recording_process_control.h"
 #include "recording_url_launcher.h"
 #include "services/rest/supabase_endpoint.h"
@@ -44,6 +45,7 @@ struct TestRoot
     std::shared_ptr<RecordingUrlLauncher> urlLauncher = std::make_shared<RecordingUrlLauncher>();
     std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
     std::shared_ptr<ShareSheet> shareSheet = nullptr;
+    std::shared_ptr<RecordingMailComposer> mail = std::make_shared<RecordingMailComposer>();
     std::shared_ptr<DataSender> dataSender = nullptr;
     // Nothing sounds when null.
     std::shared_ptr<SoundOutput> soundOutput = nullptr;
@@ -72,6 +74,7 @@ struct TestRoot
                            .soundOutput = soundOutput,
                            .clipboard = clipboard,
                            .shareSheet = shareSheet,
+                           .mail = mail,
                            .dataSender = dataSender});
         if (!sessionToken.isEmpty())
             root->endpoint().setSessionToken(sessionToken);

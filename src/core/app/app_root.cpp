@@ -28,6 +28,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/installed_version_channel.h"
 #include "core/platform/keychain_secret_store.h"
+#include "core/platform/mail_composer.h"
 #include "core/platform/map_tile_source.h"
 #include "core/platform/map_tile_source_factory.h"
 #include "core/platform/notices.h"
@@ -175,7 +176,11 @@ AppRoot::AppRoot(Setup setup)
                                return std::make_shared<ClipboardShareSheet>(
                                    *m_clipboard, *m_urlLauncher, *m_notices);
                            }))
-    , m_messenger(std::make_unique<MessengerService>(*m_urlLauncher, *m_shareSheet, *m_clipboard))
+    , m_mail(givenOr(std::move(setup.mail),
+                     [] { return std::make_shared<XdgEmailComposer>(); }))
+    , m_messenger(std::make_unique<MessengerService>(MessengerService::Services{
+          *m_urlLauncher, *m_shareSheet, *m_clipboard, *m_mail, *m_notices,
+          QDir(AppPaths::dataDir()).filePath(u"reports/to-send"_s)}))
     , m_navigation(std::make_unique<NavigationLauncher>(*m_urlLauncher, m_settings.osmandWebUrl,
                                                         m_settings.googleMapsUrl))
     , m_passwords(std::make_unique<AuthPasswordService>(*m_preferences, *m_clock))

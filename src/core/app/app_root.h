@@ -50,6 +50,7 @@ class SupabaseEndpoint;
 class TextRecognizer;
 class Translation;
 class UpdateService;
+class MailComposer;
 class UrlLauncher;
 class NavigationLauncher;
 class WindowsSetupUpdater;
@@ -100,6 +101,8 @@ public:
         std::shared_ptr<Clipboard> clipboard{};
         // The desktop's when null: texts go to the clipboard, with a notice saying so.
         std::shared_ptr<ShareSheet> shareSheet{};
+        // The desktop's mail client (xdg-email) when null.
+        std::shared_ptr<MailComposer> mail{};
         // The backend every data request goes to, behind the offline post queue; the REST
         // sender over the hosted service when null. A screen test gives a scripted one.
         std::shared_ptr<DataSender> dataSender{};
@@ -222,6 +225,7 @@ private:
     std::shared_ptr<UrlLauncher> m_urlLauncher;
     std::shared_ptr<SoundOutput> m_soundOutput;
     std::shared_ptr<ShareSheet> m_shareSheet;
+    std::shared_ptr<MailComposer> m_mail;
     std::unique_ptr<MessengerService> m_messenger;
     std::unique_ptr<NavigationLauncher> m_navigation;
     std::unique_ptr<AuthPasswordService> m_passwords;

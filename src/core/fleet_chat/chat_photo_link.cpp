@@ -4,13 +4,35 @@ using namespace Qt::StringLiterals;
 
 namespace ChatPhotoLink {
 
-bool mayOpen(const QUrl &address, const QUrl &storageRoot)
+namespace {
+
+int defaultPort(const QString &scheme)
 {
     constexpr int httpsPort = 443;
-    return address.isValid() && address.scheme() == u"https"_s && address.userInfo().isEmpty()
-        && !storageRoot.host().isEmpty()
+    constexpr int httpPort = 80;
+    return scheme == u"http"_s ? httpPort : httpsPort;
+}
+
+bool onStorageHost(const QUrl &address, const QUrl &storageRoot)
+{
+    const int port = defaultPort(address.scheme());
+    return address.isValid() && address.userInfo().isEmpty() && !storageRoot.host().isEmpty()
         && address.host().compare(storageRoot.host(), Qt::CaseInsensitive) == 0
-        && address.port(httpsPort) == storageRoot.port(httpsPort);
+        && address.port(port) == storageRoot.port(defaultPort(storageRoot.scheme()));
+}
+
+} // namespace
+
+bool mayOpen(const QUrl &address, const QUrl &storageRoot)
+{
+    return address.scheme() == u"https"_s && onStorageHost(address, storageRoot);
+}
+
+bool mayLoad(const QUrl &address, const QUrl &storageRoot)
+{
+    const QString scheme = address.scheme();
+    return (scheme == u"https"_s || scheme == u"http"_s) && scheme == storageRoot.scheme()
+        && onStorageHost(address, storageRoot);
 }
 
 } // namespace ChatPhotoLink

@@ -157,7 +157,7 @@ LaunchedTask FleetChatController::fetchPhoto(QString address)
     constexpr std::chrono::seconds photoDeadline{12};
     const QUrl url(address);
     QImage image;
-    if (url.scheme() == u"https" || url.scheme() == u"http") {
+    if (ChatPhotoLink::mayLoad(url, m_services.storageRoot)) {
         auto fetching = Http::send(m_services.network, QNetworkRequest(url), "GET", {},
                                    photoDeadline);
         const Http::Response response = co_await fetching;

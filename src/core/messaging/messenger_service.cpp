@@ -2,12 +2,18 @@
 
 #include "core/models/common/enum_names.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/l10n/s.h"
 #include "core/platform/clipboard.h"
+#include "core/platform/mail_composer.h"
 #include "core/platform/share_sheet.h"
 #include "core/platform/url_launcher.h"
 #include "country_calling_code.h"
 #include "messaging_logging.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -48,11 +54,11 @@ QList<QUrl> chatPickerLinks(const QString &text)
 
 } // namespace
 
-MessengerService::MessengerService(UrlLauncher &launcher, ShareSheet &shareSheet,
-                                   Clipboard &clipboard)
-    : m_launcher(launcher)
-    , m_shareSheet(shareSheet)
-    , m_clipboard(clipboard)
+MessengerService::MessengerService(Services services)
+    : m_services(std::move(services))
+    , m_launcher(m_services.launcher)
+    , m_shareSheet(m_services.shareSheet)
+    , m_clipboard(m_services.clipboard)
 {
 }
 
@@ -100,15 +106,79 @@ QList<QUrl> MessengerService::links(MessengerChannel channel, const Message &mes
 bool MessengerService::sendText(bool shareFallback, MessengerChannel channel,
                                 const Message &message)
 {
-    if (openFirst(links(channel, message)))
-        return true;
+    const Handover handover = deliver(shareFallback, channel, message);
+    return handover == Handover::app || handover == Handover::webPage;
+}
+
+MessengerService::Handover MessengerService::deliver(bool shareFallback, MessengerChannel channel,
+                                                     const Message &message)
+{
+    if (const std::optional<QUrl> opened = openFirst(links(channel, message))) {
+        const QString scheme = opened->scheme();
+        return scheme == u"https" || scheme == u"http" ? Handover::webPage : Handover::app;
+    }
     if (shareFallback) {
         m_shareSheet.shareText(message.text);
-        return false;
+        return Handover::byHand;
     }
     qCInfo(lcMessenger).noquote().nospace()
         << u"[Messenger] silent skip — no deep link for MessengerChannel." << enumName(channel);
-    return false;
+    return Handover::none;
+}
+
+QCoro::Task<MessengerService::Handover> MessengerService::sendEmail(Message message,
+                                                                    QStringList files)
+{
+    MailDraft draft{.to = message.recipientEmail.trimmed(),
+                    .subject = message.subject,
+                    .body = message.text,
+                    .attachments = files};
+    auto composing = m_services.mail.compose(draft);
+    const bool composed = co_await composing;
+    if (composed)
+        co_return Handover::app;
+    const Handover text = deliver(false, MessengerChannel::email, message);
+    const QString folder = handOverFiles(files, u"Email"_s, message.recipientEmail.trimmed());
+    co_return folder.isEmpty() ? text : Handover::byHand;
+}
+
+QString MessengerService::handOverFiles(const QStringList &files, const QString &channelName,
+                                        const QString &recipient)
+{
+    if (files.isEmpty())
+        return {};
+    // Named after the first file (its name carries the time it was made), the channel and the
+    // recipient, so that each hand-over has a folder of its own.
+    const QString digits = InputNormalizer::cleanPhone(recipient);
+    const QString name = u"%1_%2_%3"_s.arg(QFileInfo(files.first()).completeBaseName(),
+                                           channelName,
+                                           digits.isEmpty() ? recipient.section(u'@', 0, 0) : digits);
+    static const QRegularExpression unsafeRun(u"[^A-Za-z0-9_-]+"_s);
+    const QDir root(m_services.handOverFolder);
+    const QString folder = root.absoluteFilePath(QString(name).replace(unsafeRun, u"_"_s));
+    QStringList copied;
+    if (QDir().mkpath(folder)) {
+        for (const QString &file : files) {
+            const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
+            if (QFile::copy(file, target))
+                copied.append(QFileInfo(target).fileName());
+        }
+    }
+    if (copied.isEmpty()) {
+        qCWarning(lcMessenger).noquote() << u"[Messenger] files not handed over: "_s + folder;
+        tell(S::u(u"⚠️ Файли звіту не збережено для надсилання"_s), NoticeTone::failure);
+        return {};
+    }
+    m_launcher.openUrl(QUrl::fromLocalFile(folder));
+    tell(S::u(u"📎 Прикріпіть вручну в %1 для %2: %3 (папку відкрито)"_s)
+             .arg(channelName, recipient.isEmpty() ? u"—"_s : recipient, copied.join(u", "_s)),
+         NoticeTone::warning);
+    return folder;
+}
+
+void MessengerService::tell(const QString &line, NoticeTone tone)
+{
+    m_services.notices.post(line, std::chrono::seconds(12), tone);
 }
 
 std::optional<QUrl> MessengerService::openFirst(const QList<QUrl> &links) const

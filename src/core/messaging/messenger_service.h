@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/models/company/messenger_channel.h"
+#include "core/platform/notices.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -9,6 +11,7 @@
 #include <optional>
 
 class Clipboard;
+class MailComposer;
 class ShareSheet;
 class UrlLauncher;
 
@@ -30,7 +33,39 @@ public:
         QString recipientCountry{};
     };
 
-    MessengerService(UrlLauncher &launcher, ShareSheet &shareSheet, Clipboard &clipboard);
+    // How far a message went: into a messenger or mail program (for the user to send), into a
+    // web page of the messenger opened in the browser (sent only where the user is signed in
+    // there), to the user by hand (copied or saved for the user to paste or attach), or nowhere.
+    enum class Handover { app, webPage, byHand, none };
+
+    struct Services
+    {
+        UrlLauncher &launcher;
+        ShareSheet &shareSheet;
+        Clipboard &clipboard;
+        MailComposer &mail;
+        // The lines that tell the user what to do by hand.
+        Notices &notices;
+        // Where files that no link can carry wait for the user to attach them.
+        QString handOverFolder;
+    };
+
+    explicit MessengerService(Services services);
+
+    // Tries the channel's links in order: how far the message went. With shareFallback the
+    // text goes to the share sheet where no link opens (by hand).
+    Handover deliver(bool shareFallback, MessengerChannel channel, const Message &message);
+    // An e-mail with files: the desktop's mail client gets it with the files attached; where
+    // none takes it, the mail link carries the text and the files are handed over by hand.
+    QCoro::Task<Handover> sendEmail(Message message, QStringList files);
+    // Files a messenger link cannot carry: copied into a folder of their own under the hand-over
+    // folder (names the folder and the user can read), the folder opened in the file manager,
+    // and one line telling what to attach where. The files' folder, empty when none could be
+    // copied.
+    QString handOverFiles(const QStringList &files, const QString &channelName,
+                          const QString &recipient);
+    // A line for the user about what became of a message.
+    void tell(const QString &line, NoticeTone tone);
 
     // Tries the channel's links in order and gives true as soon as one opens. When none opens:
     // with shareFallback the text goes to the share sheet, else nothing happens; false either
@@ -63,6 +98,7 @@ private:
     // The first of the links that opens; none when none does.
     [[nodiscard]] std::optional<QUrl> openFirst(const QList<QUrl> &links) const;
 
+    Services m_services;
     UrlLauncher &m_launcher;
     ShareSheet &m_shareSheet;
     Clipboard &m_clipboard;

@@ -51,13 +51,14 @@ LaunchedTask MessengerSettingsController::runSave(MessengerChannel channel)
     setSaving(false);
     switch (outcome) {
     case CompanySettingsStore::SaveOutcome::saved:
-        m_notices.post(u"✅ Мессенджер: "_s + MessengerChannelMeta::displayName(channel));
+        m_notices.post(u"✅ Мессенджер: "_s + MessengerChannelMeta::displayName(channel),
+                       NoticeTone::success);
         break;
     case CompanySettingsStore::SaveOutcome::notSaved:
-        m_notices.post(S::u(u"⚠️ Не збережено"_s));
+        m_notices.post(S::u(u"⚠️ Не збережено"_s), NoticeTone::warning);
         break;
     case CompanySettingsStore::SaveOutcome::notRead:
-        m_notices.post(CompanySettingsStore::notReadNotice());
+        m_notices.post(CompanySettingsStore::notReadNotice(), NoticeTone::warning);
         break;
     }
 }

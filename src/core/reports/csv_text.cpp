@@ -4,12 +4,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A spreadsheet runs a cell that begins with one of these as a formula, and drops a leading
+// tab or line break (a carriage return is written as one) before reading what follows.
 bool startsLikeFormula(const QString &value)
 {
     if (value.isEmpty())
         return false;
     const QChar first = value.front();
-    return first == u'=' || first == u'+' || first == u'-' || first == u'@';
+    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t'
+        || first == u'\n';
 }
 
 bool needsQuotes(const QString &value)

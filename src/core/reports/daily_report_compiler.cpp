@@ -1,6 +1,8 @@
 #include "daily_report_compiler.h"
 
+#include "day_event_text.h"
 #include "day_log_row.h"
+#include "day_place_keys.h"
 #include "day_trip_counters.h"
 
 #include <QRegularExpression>
@@ -82,8 +84,7 @@ struct CompilerRow
     enum class Cargo { none, chassisWork, containerTake, containerDrop };
 
     bool roadEnd = false;
-    bool gateIn = false;
-    bool gateOut = false; // never together with gateIn: an entry wins
+    DayEventText::GateMove gate = DayEventText::GateMove::none;
     Cargo cargo = Cargo::none;
     bool uncouple = false;
     bool shiftStart = false;
@@ -100,28 +101,31 @@ struct CompilerRow
     }
 };
 
-bool isCompilerGateIn(const QString &upper)
+// How a row moves the truck through a gate: the journal's own crossing texts as every analysis
+// of the day reads them (a cancelled entry and the correction of a false exit first), then
+// the bare words older rows carry ("IN", "... ENTRY", "EXIT ..."); an entry wins over an exit.
+DayEventText::GateMove compilerGate(const DayEventText &event)
 {
-    return hasAny(upper, {u"GATE_IN", u"GATE IN", u"ПРИБУВ"}) || upper == u"IN"
-        || (upper.contains(u"ENTRY") && !upper.contains(u"CORRECTION"));
+    using Move = DayEventText::GateMove;
+    const Move move = event.gateMove();
+    if (move != Move::none)
+        return move;
+    const QString &upper = event.upper();
+    if (upper == u"IN" || (upper.contains(u"ENTRY") && !upper.contains(u"CORRECTION")))
+        return Move::entry;
+    if (upper == u"OUT" || (upper.contains(u"EXIT") && !upper.contains(u"CORRECTION")))
+        return Move::exit;
+    return Move::none;
 }
 
-bool isCompilerGateOut(const QString &upper)
-{
-    // "ВIДБУВ" with a Latin I, as some keyboards type it.
-    return hasAny(upper, {u"GATE_OUT", u"GATE OUT", u"ВІДБУВ", u"ВIДБУВ"}) || upper == u"OUT"
-        || (upper.contains(u"EXIT") && !upper.contains(u"CORRECTION"));
-}
-
-CompilerRow::Cargo compilerCargo(const QString &upper, bool uncouple)
+CompilerRow::Cargo compilerCargo(const DayEventText &event)
 {
     using Cargo = CompilerRow::Cargo;
-    if (uncouple || hasAny(upper, {u"COUPLE", u"ПРИЧЕПИВ", u"ПІДЧЕПИВ"}))
+    if (event.isChassisUncouple() || event.isChassisCouple())
         return Cargo::chassisWork;
-    if (hasAny(upper, {u"CONTAINER_TAKE", u"PICKUP", u"ВЗЯВ КОНТЕЙНЕР", u"TAKE CONTAINER"}))
+    if (event.isContainerTake())
         return Cargo::containerTake;
-    if (hasAny(upper,
-               {u"CONTAINER_DROP", u"DROP CONTAINER", u"ЗДАВ КОНТЕЙНЕР", u"ВІДДАВ КОНТЕЙНЕР"}))
+    if (event.isContainerDrop())
         return Cargo::containerDrop;
     return Cargo::none;
 }
@@ -146,17 +150,18 @@ QString compilerContainer(const QString &value, const QString &meta)
     return match.hasMatch() ? match.captured(1).toUpper() : QString();
 }
 
-CompilerRow compilerRow(const QJsonObject &row, EventTimes &times)
+CompilerRow compilerRow(const QJsonObject &row, DayEventTexts &texts, EventTimes &times)
 {
-    const QString upper = DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}).toUpper();
+    const DayEventText &event
+        = texts.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
+    const QString &upper = event.upper();
     CompilerRow read;
-    read.uncouple = hasAny(upper, {u"UNCOUPLE", u"ВІДЧЕПИВ", u"ВІДДАВ ШАСІ"});
+    read.uncouple = event.isChassisUncouple();
     read.roadEnd = hasAny(upper, {u"ON_ROAD_END", u"ON ROAD END"});
-    read.gateIn = isCompilerGateIn(upper);
-    read.gateOut = !read.gateIn && isCompilerGateOut(upper);
-    read.cargo = compilerCargo(upper, read.uncouple);
+    read.gate = compilerGate(event);
+    read.cargo = compilerCargo(event);
     read.shiftStart = hasAny(upper, {u"SHIFT_START", u"ПОЧАТОК ЗМІНИ", u"START SHIFT"});
-    read.shiftEnd = hasAny(upper, {u"SHIFT_END", u"КІНЕЦЬ ЗМІНИ", u"END SHIFT"});
+    read.shiftEnd = event.isShiftEnd();
     read.time = times.dateTime(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"}));
     read.place = compilerPlace(row);
     read.meta = DayLogRow::firstText(row, {u"Адреса GPS", u"address_gps"});
@@ -169,11 +174,12 @@ CompilerRow compilerRow(const QJsonObject &row, EventTimes &times)
 
 QList<CompilerRow> compilerRows(const QList<QJsonObject> &rows)
 {
+    DayEventTexts texts;
     EventTimes times;
     QList<CompilerRow> read;
     read.reserve(rows.size());
     for (const QJsonObject &row : rows)
-        read.append(compilerRow(row, times));
+        read.append(compilerRow(row, texts, times));
     return read;
 }
 
@@ -190,8 +196,7 @@ struct DayTotals
     std::optional<double> km;
 };
 
-// A terminal visit as the totals and the list of long visits see it: a gate-in row with a time
-// opens it, the next gate-out row closes it (at the visit's start when that row has no time).
+// A terminal visit as the totals, the itinerary and the list of long visits see it.
 struct ClosedVisit
 {
     QString place; // the gate-out row's place, else the gate-in row's, else "Terminal"
@@ -199,19 +204,96 @@ struct ClosedVisit
     QDateTime end;
 };
 
+// The visit the rows are in: an entry opens it (a later entry opens it anew), an exit closes
+// it, a cancelled entry drops it and the correction of a false exit opens the visit that exit
+// closed again, so the truck's time inside runs on.
+class VisitTracker
+{
+public:
+    // What a row did to the visit.
+    enum class Step { none, opened, closed, reopened, dropped };
+
+    Step apply(const CompilerRow &row)
+    {
+        using Move = DayEventText::GateMove;
+        switch (row.gate) {
+        case Move::entry:
+            open(row);
+            return Step::opened;
+        case Move::exit:
+            if (!m_open)
+                return Step::none;
+            m_closed = {row.place.isEmpty() ? m_open->place : row.place, m_open->start,
+                        row.time.isValid() ? row.time : m_open->start};
+            m_reopenable = m_open;
+            m_open.reset();
+            return Step::closed;
+        case Move::exitUndone:
+            if (m_reopenable) {
+                m_open = m_reopenable;
+                m_reopenable.reset();
+                return Step::reopened;
+            }
+            if (m_open)
+                return Step::none;
+            // Inside, with no exit to take back: the visit is known from here.
+            open(row);
+            return Step::opened;
+        case Move::cancelledEntry:
+            m_reopenable.reset();
+            if (!m_open)
+                return Step::none;
+            m_open.reset();
+            return Step::dropped;
+        case Move::none:
+            break;
+        }
+        return Step::none;
+    }
+
+    [[nodiscard]] bool isOpen() const { return m_open.has_value(); }
+    [[nodiscard]] const QString &place() const { return m_open->place; }
+    [[nodiscard]] const QDateTime &start() const { return m_open->start; }
+    // The visit the last exit closed.
+    [[nodiscard]] const ClosedVisit &closed() const { return m_closed; }
+
+private:
+    struct OpenVisit
+    {
+        QString place;
+        QDateTime start; // invalid when the entry row had no time
+    };
+
+    void open(const CompilerRow &row)
+    {
+        m_open = OpenVisit{row.place.isEmpty() ? u"Terminal"_s : row.place, row.time};
+        m_reopenable.reset();
+    }
+
+    std::optional<OpenVisit> m_open;
+    std::optional<OpenVisit> m_reopenable;
+    ClosedVisit m_closed;
+};
+
+// The visits closed over the day; one whose entry had no time is left out.
 QList<ClosedVisit> closedVisitsOf(const QList<CompilerRow> &rows)
 {
     QList<ClosedVisit> visits;
-    QString label;
-    QDateTime start;
+    VisitTracker tracker;
     for (const CompilerRow &row : rows) {
-        if (row.gateIn) {
-            label = row.place.isEmpty() ? u"Terminal"_s : row.place;
-            start = row.time;
-        } else if (row.gateOut && start.isValid()) {
-            visits.append({row.place.isEmpty() ? label : row.place, start,
-                           row.time.isValid() ? row.time : start});
-            start = QDateTime();
+        switch (tracker.apply(row)) {
+        case VisitTracker::Step::closed:
+            if (tracker.closed().start.isValid())
+                visits.append(tracker.closed());
+            break;
+        case VisitTracker::Step::reopened:
+            if (!visits.isEmpty() && tracker.start().isValid())
+                visits.removeLast();
+            break;
+        case VisitTracker::Step::none:
+        case VisitTracker::Step::opened:
+        case VisitTracker::Step::dropped:
+            break;
         }
     }
     return visits;
@@ -296,27 +378,39 @@ public:
 
 private:
     [[nodiscard]] QString workPlace(const CompilerRow &row) const;
+    [[nodiscard]] QString legEnd(const QString &place, bool from) const;
     [[nodiscard]] static QString atTime(const CompilerRow &row);
     void addRoadLeg(const CompilerRow &row);
-    void closeVisit(const CompilerRow &row);
+    void addClosedVisit();
     void applyCargo(const CompilerRow &row);
 
     CompilerWords m_words;
     QStringList m_entries;
     QString m_cargo;
     QString m_lastContainer;
-    QString m_visitPlace;
-    QDateTime m_visitStart;
-    bool m_visitOpen = false;
+    VisitTracker m_visit;
+    // The entry of the visit the last exit closed, which the correction of a false exit takes
+    // back.
+    std::optional<qsizetype> m_closedEntry;
 };
 
 QString Itinerary::workPlace(const CompilerRow &row) const
 {
-    if (!m_visitPlace.isEmpty())
-        return m_visitPlace;
+    if (m_visit.isOpen())
+        return m_visit.place();
     if (!row.place.isEmpty())
         return row.place;
     return m_words.pick(u"location"_s, u"локація"_s);
+}
+
+QString Itinerary::legEnd(const QString &place, bool from) const
+{
+    // A leg from the shift's start or to its end names no place: the journal writes the
+    // shift rows' label or code there.
+    if (place != u"SHIFT_START" && place != u"SHIFT_END" && !DayPlaceKeys::isShiftRowLabel(place))
+        return place;
+    return from ? m_words.pick(u"shift start"_s, u"старт зміни"_s)
+                : m_words.pick(u"shift end"_s, u"кінець зміни"_s);
 }
 
 QString Itinerary::atTime(const CompilerRow &row)
@@ -327,8 +421,8 @@ QString Itinerary::atTime(const CompilerRow &row)
 void Itinerary::addRoadLeg(const CompilerRow &row)
 {
     const RoadMeta &meta = row.road;
-    const QString from = meta.from.isEmpty() ? u"—"_s : meta.from;
-    QString to = meta.to;
+    const QString from = meta.from.isEmpty() ? u"—"_s : legEnd(meta.from, true);
+    QString to = legEnd(meta.to, false);
     if (to.isEmpty())
         to = row.place.contains(u'→') ? row.place : u"—"_s;
     const QString start = meta.started.isValid() ? meta.started.toString(u"HH:mm"_s) : row.hm();
@@ -344,19 +438,16 @@ void Itinerary::addRoadLeg(const CompilerRow &row)
                      + cargo);
 }
 
-void Itinerary::closeVisit(const CompilerRow &row)
+void Itinerary::addClosedVisit()
 {
-    const QString place = row.place.isEmpty() ? m_visitPlace : row.place;
-    const QDateTime end = row.time.isValid() ? row.time : m_visitStart;
-    QString entry = place + m_words.in() + m_visitStart.toString(u"HH:mm"_s)
-        + m_words.pick(u" – OUT "_s, u" – ВІДБУВ "_s) + end.toString(u"HH:mm"_s) + u" · "_s
-        + m_words.duration(seconds(m_visitStart.secsTo(end)));
+    const ClosedVisit &visit = m_visit.closed();
+    QString entry = visit.place + m_words.in() + visit.start.toString(u"HH:mm"_s)
+        + m_words.pick(u" – OUT "_s, u" – ВІДБУВ "_s) + visit.end.toString(u"HH:mm"_s) + u" · "_s
+        + m_words.duration(seconds(visit.start.secsTo(visit.end)));
     if (!m_lastContainer.isEmpty())
         entry += u" · "_s + m_words.pick(u"pickup "_s, u"забрав "_s) + m_lastContainer;
+    m_closedEntry = m_entries.size();
     m_entries.append(entry);
-    m_visitPlace.clear();
-    m_visitStart = QDateTime();
-    m_visitOpen = false;
 }
 
 void Itinerary::apply(const CompilerRow &row)
@@ -365,15 +456,25 @@ void Itinerary::apply(const CompilerRow &row)
         m_lastContainer = row.container;
     if (row.roadEnd) {
         addRoadLeg(row);
-    } else if (row.gateIn) {
-        m_visitPlace = row.place.isEmpty() ? u"Terminal"_s : row.place;
-        m_visitStart = row.time;
-        m_visitOpen = true;
-    } else if (row.gateOut && m_visitOpen) {
-        closeVisit(row);
-    } else {
-        applyCargo(row);
+        return;
     }
+    switch (m_visit.apply(row)) {
+    case VisitTracker::Step::closed:
+        addClosedVisit();
+        return;
+    case VisitTracker::Step::reopened:
+        if (m_closedEntry)
+            m_entries.removeAt(*m_closedEntry);
+        m_closedEntry.reset();
+        return;
+    case VisitTracker::Step::opened:
+    case VisitTracker::Step::dropped:
+        m_closedEntry.reset();
+        return;
+    case VisitTracker::Step::none:
+        break;
+    }
+    applyCargo(row);
 }
 
 void Itinerary::applyCargo(const CompilerRow &row)
@@ -392,8 +493,8 @@ void Itinerary::applyCargo(const CompilerRow &row)
         return;
     case Cargo::containerTake: {
         const QString taken = row.container.isEmpty() ? m_lastContainer : row.container;
-        if (m_visitOpen) {
-            const QString place = m_visitPlace.isEmpty() ? row.place : m_visitPlace;
+        if (m_visit.isOpen()) {
+            const QString place = m_visit.place().isEmpty() ? row.place : m_visit.place();
             m_entries.append(place + u": "_s + m_words.pick(u"pickup"_s, u"забрав"_s) + u' '
                              + (taken.isEmpty() ? container : taken) + atTime(row));
         }
@@ -413,8 +514,9 @@ void Itinerary::applyCargo(const CompilerRow &row)
 
 QStringList Itinerary::finish()
 {
-    if (m_visitOpen) {
-        QString entry = m_visitPlace + m_words.in() + m_visitStart.toString(u"HH:mm"_s) + u" – …"_s;
+    if (m_visit.isOpen()) {
+        QString entry
+            = m_visit.place() + m_words.in() + m_visit.start().toString(u"HH:mm"_s) + u" – …"_s;
         if (!m_lastContainer.isEmpty())
             entry += u" · "_s + m_lastContainer;
         m_entries.append(entry);

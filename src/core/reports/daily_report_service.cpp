@@ -1,5 +1,6 @@
 #include "daily_report_service.h"
 
+#include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/clock.h"
 #include "daily_report_compiler.h"
@@ -100,10 +101,15 @@ QCoro::Task<> DailyReportService::sendDailyIfEnabled(Request request,
                                                      ReportDispatchService &dispatch)
 {
     QPointer<ReportDispatchService> alive(&dispatch);
+    m_services.files.removeExpired();
     const QDate day = m_services.clock.now().toLocalTime().date();
     auto readingProfile = m_services.profiles.fetchCompanyProfile(request.author.companyId);
     const ReadResult<std::optional<CompanyProfile>> profile = co_await readingProfile;
-    if (!profile.ok() || !*profile)
+    if (!profile.ok()) {
+        notBuilt(dispatch, request.author.companyId);
+        co_return;
+    }
+    if (!*profile)
         co_return;
     const ReportRule rule = (*profile)->reportRules().ruleFor(ReportEventId::dailySummary);
     if (!rule.enabled || rule.routes.isEmpty())
@@ -119,19 +125,25 @@ QCoro::Task<> DailyReportService::sendDailyIfEnabled(Request request,
                            {}};
         if (id != ids.first()) {
             auto naming = namedCompany(id);
-            company = co_await naming;
+            const std::optional<CompanyDay> named = co_await naming;
+            if (!named) {
+                notBuilt(dispatch, id);
+                co_return;
+            }
+            company = *named;
         }
         context.logisticsLabels.insert(company.companyId, company.logisticsName);
         context.companies.append(company);
     }
+    // A report is made of the whole day or not at all.
     for (CompanyDay &company : context.companies) {
-        auto reading = m_services.journal.fetchTerminalEvents(company.companyId);
+        auto reading = m_services.journal.fetchDayTerminalEvents(company.companyId, day);
         const ReadResult<QList<QJsonObject>> rows = co_await reading;
-        if (rows.ok())
-            company.rows = dayRows(*rows, day, request.author.driverPhone);
-        else
-            qCWarning(lcReports).noquote() << u"[DailyReport] rows of %1 not read: its report "
-                                              u"goes without them"_s.arg(company.companyId);
+        if (!rows.ok()) {
+            notBuilt(dispatch, company.companyId);
+            co_return;
+        }
+        company.rows = dayRows(*rows, day, request.author.driverPhone);
     }
     for (int index = 0; index < rule.routes.size(); ++index) {
         if (!alive)
@@ -141,12 +153,25 @@ QCoro::Task<> DailyReportService::sendDailyIfEnabled(Request request,
     }
 }
 
-QCoro::Task<DailyReportService::CompanyDay> DailyReportService::namedCompany(QString companyId)
+void DailyReportService::notBuilt(const ReportDispatchService &dispatch, const QString &companyId)
+{
+    qCWarning(lcReports).noquote()
+        << u"[DailyReport] %1 could not be read: no daily report"_s.arg(companyId);
+    dispatch.tellDriver(S::u(u"⚠️ Денний звіт не надіслано: не вдалося прочитати дані дня (%1). "
+                             u"Спробуйте ще раз, коли буде зв'язок."_s)
+                            .arg(companyId.toUpper()),
+                        NoticeTone::failure);
+}
+
+QCoro::Task<std::optional<DailyReportService::CompanyDay>>
+DailyReportService::namedCompany(QString companyId)
 {
     CompanyDay company{companyId, {}, {}, {}};
     auto reading = m_services.profiles.fetchCompanyProfile(companyId);
     const ReadResult<std::optional<CompanyProfile>> profile = co_await reading;
-    if (profile.ok() && *profile) {
+    if (!profile.ok())
+        co_return std::nullopt;
+    if (*profile) {
         company.legalName = (*profile)->legalName.trimmed();
         company.logisticsName = (*profile)->chatConfig().logisticsReportName.trimmed();
     }

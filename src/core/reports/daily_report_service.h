@@ -24,7 +24,9 @@ class GateLoader;
 // the screen and, route by route, compiles the owner's daily report (with its PDF and CSV
 // files) or the driver daily report (with its PDF), and hands each to the report dispatch. An
 // owner route may split the report by logistics company and add a digest over all of them. A
-// file that cannot be written is left out of its report; the report still goes.
+// file that cannot be written is left out of its report; the report still goes. The day is
+// read whole (every row, page by page); when a read fails (a day's rows, a company's profile),
+// no report is built and the driver is told.
 class DailyReportService
 {
 public:
@@ -78,9 +80,12 @@ private:
         QHash<QString, QString> logisticsLabels;
     };
 
-    // The names of a company other than the active one; empty when its profile is missing or
-    // could not be read.
-    QCoro::Task<CompanyDay> namedCompany(QString companyId);
+    // The names of a company other than the active one; empty when it has no profile, none
+    // when its profile could not be read.
+    QCoro::Task<std::optional<CompanyDay>> namedCompany(QString companyId);
+    // A read the reports stand on failed: no report is made from what is left, and the driver
+    // is told.
+    static void notBuilt(const ReportDispatchService &dispatch, const QString &companyId);
     QCoro::Task<> sendRoute(const DayContext &context, int routeIndex, ReportDeliveryRoute route,
                             ReportDispatchService &dispatch);
     QCoro::Task<> sendOwnerReport(const DayContext &context, const CompanyDay &company,

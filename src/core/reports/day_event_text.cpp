@@ -1,6 +1,7 @@
 #include "day_event_text.h"
 
 #include <algorithm>
+#include <array>
 
 DayEventText::DayEventText(QStringView eventText)
     : m_upper(eventText.toString().toUpper())
@@ -60,12 +61,21 @@ bool DayEventText::readsCancelledEntry() const
         && !m_upper.contains(u"ВИЇЗД");
 }
 
+bool DayEventText::isStartLabel() const
+{
+    // The label of the start action, also as the English, Dutch and Polish packs write it.
+    static constexpr std::array<QStringView, 4> labels{u"СТАРТ ЗМІНИ", u"SHIFT START",
+                                                       u"START DIENST", u"START ZMIANY"};
+    const QStringView rocket = u"🚀";
+    QStringView trimmed = QStringView(m_upper).trimmed();
+    if (trimmed.startsWith(rocket))
+        trimmed = trimmed.sliced(rocket.size()).trimmed();
+    return std::find(labels.begin(), labels.end(), trimmed) != labels.end();
+}
+
 bool DayEventText::readsShiftStart() const
 {
-    if (containsAny({u"SHIFT_START", u"START SHIFT", u"ПОЧАТОК ЗМІНИ"}))
-        return true;
-    const QStringView trimmed = QStringView(m_upper).trimmed();
-    return trimmed == u"СТАРТ ЗМІНИ" || trimmed == u"🚀 СТАРТ ЗМІНИ";
+    return containsAny({u"SHIFT_START", u"START SHIFT", u"ПОЧАТОК ЗМІНИ"}) || isStartLabel();
 }
 
 bool DayEventText::readsRealShiftStart() const
@@ -74,12 +84,13 @@ bool DayEventText::readsRealShiftStart() const
         return true;
     if (containsAny({u"🚛", u"РЕЙС"}))
         return false;
-    return m_upper.contains(u"СТАРТ") && m_upper.contains(u"ЗМІН");
+    return (m_upper.contains(u"СТАРТ") && m_upper.contains(u"ЗМІН")) || isStartLabel();
 }
 
 bool DayEventText::readsShiftEnd() const
 {
-    return containsAny({u"SHIFT_END", u"КІНЕЦЬ ЗМІНИ", u"END SHIFT"});
+    return containsAny({u"SHIFT_END", u"КІНЕЦЬ ЗМІНИ", u"END SHIFT", u"SHIFT END", u"EINDE DIENST",
+                        u"KONIEC ZMIANY"});
 }
 
 bool DayEventText::readsRealShiftEnd() const
@@ -89,30 +100,35 @@ bool DayEventText::readsRealShiftEnd() const
     if (containsAny({u"🚛", u"РЕЙС"}))
         return false;
     // "КIНЕЦЬ" with a Latin I, as some keyboards type it.
-    return containsAny({u"КІНЕЦЬ", u"КIНЕЦЬ"}) && m_upper.contains(u"ЗМІН");
+    return (containsAny({u"КІНЕЦЬ", u"КIНЕЦЬ"}) && m_upper.contains(u"ЗМІН"))
+        || containsAny({u"SHIFT END", u"EINDE DIENST", u"KONIEC ZMIANY"});
 }
 
 bool DayEventText::readsContainerDrop() const
 {
     return containsAny({u"CONTAINER_DROP", u"DROP CONTAINER", u"ЗДАВ КОНТЕЙНЕР",
-                        u"ВІДДАВ КОНТЕЙНЕР", u"GIVE CONTAINER"});
+                        u"ВІДДАВ КОНТЕЙНЕР", u"GIVE CONTAINER", u"CONTAINER DROPPED",
+                        u"CONTAINER AFGEZET", u"ZDANIE KONTENERA"});
 }
 
 bool DayEventText::readsChassisUncouple() const
 {
-    return containsAny({u"CHASSIS_UNCOUPLE", u"UNCOUPLE", u"ВІДЧЕПИВ", u"ВІДДАВ ШАСІ"});
+    return containsAny({u"CHASSIS_UNCOUPLE", u"UNCOUPLE", u"ВІДЧЕПИВ", u"ВІДЧЕПИТИ ШАСІ",
+                        u"ВІДДАВ ШАСІ", u"CHASSIS AFKOPPELEN", u"🔓 ODPIĘCIE PODWOZIA"});
 }
 
 bool DayEventText::readsContainerTake() const
 {
-    return containsAny({u"CONTAINER_TAKE", u"PICKUP", u"ВЗЯВ КОНТЕЙНЕР", u"TAKE CONTAINER"});
+    return containsAny({u"CONTAINER_TAKE", u"PICKUP", u"ВЗЯВ КОНТЕЙНЕР", u"TAKE CONTAINER",
+                        u"CONTAINER PICKED UP", u"CONTAINER OPGEHAALD", u"ODBIÓR KONTENERA"});
 }
 
 bool DayEventText::readsChassisCouple() const
 {
-    if (containsAny({u"UNCOUPLE", u"ВІДЧЕП"}))
+    if (readsChassisUncouple() || m_upper.contains(u"ВІДЧЕП"))
         return false;
-    return containsAny({u"CHASSIS_COUPLE", u"COUPLE", u"ПРИЧЕПИВ", u"ПІДЧЕПИВ", u"ПРИЧЕПИТИ ШАСІ"});
+    return containsAny({u"CHASSIS_COUPLE", u"COUPLE", u"ПРИЧЕПИВ", u"ПІДЧЕПИВ", u"ПРИЧЕПИТИ ШАСІ",
+                        u"CHASSIS AANKOPPELEN", u"PODPIĘCIE PODWOZIA"});
 }
 
 bool DayEventText::readsCargoWorkEnd() const
@@ -126,10 +142,11 @@ bool DayEventText::readsGateExit() const
     if (readsExitUndone()
         || containsAny({u"ВІДДАВ", u"CONTAINER_DROP", u"DROP CONTAINER", u"GIVE CONTAINER"}))
         return false;
-    // ВІДБУВ twice: with a Cyrillic and with a Latin "I".
+    // ВІДБУВ twice: with a Cyrillic and with a Latin "I"; then the label as the English,
+    // Dutch and Polish packs write it.
     return containsAny({u"ВІДБУВ", u"ВIДБУВ", u"GATE_OUT", u"GATE OUT", u"РУЧНИЙ ВИЇЗД",
                         u"АВТО ВИЇЗД", u"MANUAL GATE OUT", u"AUTO GATE OUT", u"КОРЕКЦІЯ ВИЇЗДУ",
-                        u"EXIT CORRECTION"})
+                        u"EXIT CORRECTION", u"📤 DEPARTED", u"📤 VERTROKKEN", u"📤 ODJAZD"})
         || QStringView(m_upper).trimmed() == u"OUT";
 }
 
@@ -137,7 +154,9 @@ bool DayEventText::readsGateEntry() const
 {
     if (readsContainerTake() || readsContainerDrop())
         return false;
-    if (readsQueueArrival() || containsAny({u"ПРИБУВ", u"GATE_IN", u"GATE IN"}))
+    if (readsQueueArrival()
+        || containsAny({u"ПРИБУВ", u"GATE_IN", u"GATE IN", u"📥 ARRIVED", u"📥 AANGEKOMEN",
+                        u"📥 PRZYJAZD"}))
         return true;
     const bool byHandOrAuto = m_upper.contains(u"ЇЗД")
         && (m_upper.contains(u"РУЧНИЙ В") || m_upper.contains(u"АВТО В"));
@@ -146,5 +165,6 @@ bool DayEventText::readsGateEntry() const
 
 bool DayEventText::readsQueueArrival() const
 {
-    return containsAny({u"СТАВ У ЧЕРГУ", u"QUEUE_ARRIVAL", u"FAR APPROACH (QUEUE)"});
+    return containsAny({u"СТАВ У ЧЕРГУ", u"QUEUE_ARRIVAL", u"FAR APPROACH (QUEUE)",
+                        u"JOINED THE QUEUE", u"IN DE WACHTRIJ", u"📍 W KOLEJCE"});
 }

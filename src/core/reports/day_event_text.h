@@ -6,8 +6,9 @@
 #include <QStringView>
 
 // What one event text of the day's journal says happened. The journal holds the program's own
-// texts in Ukrainian or translated ("📥 АВТО В'ЇЗД", "📤 РУЧНИЙ ВИЇЗД",
-// "🛠 КОРЕКЦІЯ В'ЇЗДУ"), older codes ("GATE_IN") and English labels; every analysis
+// texts in Ukrainian ("📥 АВТО В'ЇЗД", "📤 РУЧНИЙ ВИЇЗД", "🛠 КОРЕКЦІЯ В'ЇЗДУ"), the labels of
+// the trip actions as the language packs translate them ("📥 ARRIVED", "📤 VERTROKKEN"),
+// older codes ("GATE_IN") and English labels; every analysis
 // of the day (trip counters, fleet timers, owner hops) asks these tests, so an entry or an exit
 // means the same in all of them. Each test looks for words in the text in upper case, apostrophe
 // variants included.
@@ -68,6 +69,12 @@ public:
     [[nodiscard]] bool isGateEntry() const { return m_readings.testFlag(Reading::gateEntry); }
     [[nodiscard]] bool isQueueArrival() const { return m_readings.testFlag(Reading::queueArrival); }
 
+    // Whether the two texts say the same: every test above answers alike.
+    [[nodiscard]] bool readsAs(const DayEventText &other) const
+    {
+        return m_readings == other.m_readings;
+    }
+
     // The upper-case text the tests read, for the tests of one analysis alone.
     [[nodiscard]] const QString &upper() const { return m_upper; }
     // Whether the upper-case text contains one of the words.
@@ -92,6 +99,7 @@ private:
     };
     Q_DECLARE_FLAGS(Readings, Reading)
 
+    [[nodiscard]] bool isStartLabel() const;
     [[nodiscard]] bool readsExitUndone() const;
     [[nodiscard]] bool readsCancelledEntry() const;
     [[nodiscard]] bool readsShiftStart() const;

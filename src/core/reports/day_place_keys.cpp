@@ -50,10 +50,25 @@ bool DayPlaceKeys::isNonYard(QStringView text)
     static const QRegularExpression dashedPlate(u"^\\d{1,3}-[A-Z0-9]{1,3}-\\d{1,3}$"_s);
     static const QRegularExpression postcode(u"\\d{4}\\s*[A-Z]{2}\\b"_s);
     const QStringView trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.contains(u','))
+    if (trimmed.isEmpty() || trimmed.contains(u',') || isShiftRowLabel(trimmed))
+        return true;
+    // The truck of a trip action written where the place goes: plate " / " board number.
+    const qsizetype rigSeparator = trimmed.indexOf(u" / ");
+    if (rigSeparator > 0 && isNonYardLocation(trimmed.first(rigSeparator)))
         return true;
     const QString upper = trimmed.toString().toUpper();
     return dashedPlate.match(upper).hasMatch() || postcode.match(upper).hasMatch();
+}
+
+bool DayPlaceKeys::isShiftRowLabel(QStringView text)
+{
+    // What the shift's start and end rows carry as their place, in Ukrainian and as the
+    // English, Dutch and Polish packs write it.
+    static constexpr std::array<QStringView, 6> labels{u"старт зміни",  u"кінець зміни",
+                                                       u"shift start",  u"shift end",
+                                                       u"einde dienst", u"koniec zmiany"};
+    const QString lower = text.trimmed().toString().toLower();
+    return std::find(labels.begin(), labels.end(), lower) != labels.end();
 }
 
 bool DayPlaceKeys::isNonYardLocation(QStringView text)

@@ -20,9 +20,12 @@ public:
     // key() of a yard, terminal or parking; "" for a name that is none (isNonYardLocation).
     [[nodiscard]] QString yardKey(const QString &name);
 
-    // A name that cannot be a yard: a plate written with dashes ("12-ABC-3"), an address (a
-    // comma) or a postcode ("3011 AB"); also a blank name.
+    // A name that cannot be a yard: a plate written with dashes ("12-ABC-3"), a truck as a trip
+    // action writes it ("12-ABC-3 / T101"), an address (a comma), a postcode ("3011 AB") or the
+    // label of a shift's start or end row ("Старт зміни"); also a blank name.
     [[nodiscard]] static bool isNonYard(QStringView text);
+    // The label the program's shift start and end rows carry where a place goes.
+    [[nodiscard]] static bool isShiftRowLabel(QStringView text);
     // isNonYard, or a short plate ("AB123CD") or a street ("Hoofdweg 12") that names no
     // terminal.
     [[nodiscard]] static bool isNonYardLocation(QStringView text);

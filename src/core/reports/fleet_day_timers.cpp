@@ -60,7 +60,16 @@ std::optional<int> metaMinutes(const QString &meta, const QRegularExpression &pa
     return ok ? std::optional<int>(minutes) : std::nullopt;
 }
 
-enum class TimedKind { breakStart, breakEnd, shiftEnd, shiftStart, gateIn, gateOut, falseEntry };
+enum class TimedKind {
+    breakStart,
+    breakEnd,
+    shiftEnd,
+    shiftStart,
+    gateIn,
+    gateOut,
+    falseEntry,
+    exitUndone
+};
 
 struct TimedEvent
 {
@@ -108,6 +117,7 @@ std::optional<TimedKind> timedKind(const DayEventText &event)
     case DayEventText::GateMove::cancelledEntry:
         return TimedKind::falseEntry;
     case DayEventText::GateMove::exitUndone:
+        return TimedKind::exitUndone;
     case DayEventText::GateMove::none:
         break;
     }
@@ -168,6 +178,12 @@ public:
 
     void apply(const TimedEvent &event)
     {
+        if (event.kind == TimedKind::exitUndone) {
+            undoExit(event);
+            return;
+        }
+        // Only the correction that follows an exit takes it back.
+        countClosed();
         switch (event.kind) {
         case TimedKind::breakStart:
             if (!m_breakStartMs)
@@ -180,8 +196,10 @@ public:
             }
             break;
         case TimedKind::shiftEnd:
-            if (m_visitStartMs)
+            if (m_visitStartMs) {
                 close(event.timeMs, 0);
+                countClosed();
+            }
             resetPauses();
             break;
         case TimedKind::shiftStart:
@@ -200,12 +218,15 @@ public:
             if (m_visitStartMs)
                 close(event.timeMs, event.pauseExcludedMinutes);
             break;
+        case TimedKind::exitUndone:
+            break;
         }
     }
 
     // The visit still running counts up to now.
     void finish(qint64 nowMs)
     {
+        countClosed();
         if (!m_visitStartMs)
             return;
         const int open
@@ -225,20 +246,59 @@ private:
         m_pausedMinutes = 0;
     }
 
+    // Ends the visit; it is counted once the next event shows that its exit stands.
     void close(qint64 atMs, int extraPauseMinutes)
     {
-        const int excluded = extraPauseMinutes + m_pausedMinutes + runningBreakMinutes(atMs);
-        m_sums.addVisit(std::max(wholeMinutes(*m_visitStartMs, atMs) - excluded, 0), m_placeKey);
+        const int paused = m_pausedMinutes + runningBreakMinutes(atMs);
+        m_closed = ClosedVisit{
+            .startMs = *m_visitStartMs,
+            .placeKey = m_placeKey,
+            .pausedMinutes = paused,
+            .minutes = std::max(wholeMinutes(*m_visitStartMs, atMs) - extraPauseMinutes - paused, 0),
+        };
         m_visitStartMs.reset();
         m_placeKey.clear();
         resetPauses();
     }
+
+    void countClosed()
+    {
+        if (m_closed)
+            m_sums.addVisit(m_closed->minutes, m_closed->placeKey);
+        m_closed.reset();
+    }
+
+    // The correction of a false exit: the visit that exit ended goes on. Without one to take
+    // back, the truck is inside from the correction on, unless a visit runs already.
+    void undoExit(const TimedEvent &event)
+    {
+        if (m_closed) {
+            m_visitStartMs = m_closed->startMs;
+            m_placeKey = m_closed->placeKey;
+            m_breakStartMs.reset();
+            m_pausedMinutes = m_closed->pausedMinutes;
+            m_closed.reset();
+        } else if (!m_visitStartMs) {
+            m_visitStartMs = event.timeMs;
+            m_placeKey = event.placeKey;
+            resetPauses();
+        }
+    }
+
+    struct ClosedVisit
+    {
+        qint64 startMs = 0;
+        QString placeKey;
+        int pausedMinutes = 0;
+        int minutes = 0;
+    };
 
     TimerSums &m_sums;
     std::optional<qint64> m_visitStartMs;
     QString m_placeKey;
     std::optional<qint64> m_breakStartMs;
     int m_pausedMinutes = 0;
+    std::optional<ClosedVisit> m_closed;
 };
 
 void appendTo(QList<std::pair<QString, QList<int>>> &lists, const QString &key, int value)

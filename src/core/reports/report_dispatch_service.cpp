@@ -1,5 +1,6 @@
 #include "report_dispatch_service.h"
 
+#include "core/l10n/s.h"
 #include "core/messaging/messenger_service.h"
 #include "core/models/common/enum_names.h"
 #include "core/models/trips/shift_report.h"
@@ -90,6 +91,7 @@ QCoro::Task<> ReportDispatchService::notifyWithSubject(FleetReport report, QStri
         co_return;
     if (!profile) {
         noteNoProfile(report.event);
+        tellNoProfile(report.event);
         co_return;
     }
     const ReportRule rule = profile->reportRules().ruleFor(report.event);
@@ -112,6 +114,27 @@ void ReportDispatchService::noteNoProfile(ReportEventId event)
 {
     qCDebug(lcReports).noquote() << u"[Report] no profile — ReportEventId.%1 skipped"_s.arg(
         enumName(event));
+}
+
+void ReportDispatchService::tellDriver(const QString &line, NoticeTone tone) const
+{
+    m_services.messenger.tell(line, tone);
+}
+
+void ReportDispatchService::tellNoProfile(ReportEventId event) const
+{
+    m_services.messenger.tell(
+        S::u(u"⚠️ Звіт «%1» не надіслано: не вдалося прочитати налаштування компанії"_s)
+            .arg(ReportEnums::label(event)),
+        NoticeTone::failure);
+}
+
+void ReportDispatchService::tellNotSent(const Delivery &delivery, const QString &why) const
+{
+    m_services.messenger.tell(S::u(u"⚠️ Звіт «%1» → %2 не надіслано: %3"_s)
+                                  .arg(ReportEnums::label(delivery.event),
+                                       delivery.route.summaryLabel(), why),
+                              NoticeTone::failure);
 }
 
 QCoro::Task<std::optional<CompanyProfile>> ReportDispatchService::profileFor(QString companyId)
@@ -234,6 +257,7 @@ QCoro::Task<> ReportDispatchService::notifyOneRoute(ReportAuthor author, QString
         co_return;
     if (!profile) {
         noteNoProfile(ReportEventId::dailySummary);
+        tellNoProfile(ReportEventId::dailySummary);
         co_return;
     }
     const Delivery delivery{author, ReportEventId::dailySummary, route, subject, bodyUk, bodyEn,
@@ -267,11 +291,12 @@ QString ReportDispatchService::routeBody(const Delivery &delivery) const
 QCoro::Task<> ReportDispatchService::dispatchRoute(Delivery delivery, CompanyProfile profile)
 {
     const QString body = routeBody(delivery);
+    const QPointer<ReportDispatchService> alive(this);
     if (delivery.route.channel != ReportChannelId::internalChat) {
-        sendExternal(delivery, profile, body);
+        auto sending = sendExternal(delivery, profile, body);
+        co_await sending;
         co_return;
     }
-    const QPointer<ReportDispatchService> alive(this);
     const ReportAuthor &author = delivery.author;
     const QString eventName = enumName(delivery.event);
     auto posting = m_chat.sendAutoReport(body, author.companyId, author.driverName,
@@ -282,15 +307,17 @@ QCoro::Task<> ReportDispatchService::dispatchRoute(Delivery delivery, CompanyPro
     auto reporting
         = m_reports.sendReport(body, author.companyId, author.driverName, author.driverPhone,
                                eventName, delivery.files, delivery.subject);
-    co_await reporting;
+    const bool reported = co_await reporting;
     if (!alive)
         co_return;
     qCDebug(lcReports).noquote() << u"[Report] chat=%1 %2 → %3"_s.arg(
         QVariant(posted).toString(), eventName, delivery.route.summaryLabel());
+    if (!posted && !reported)
+        tellNotSent(delivery, S::u(u"чат і журнал звітів не прийняли його"_s));
 }
 
-void ReportDispatchService::sendExternal(const Delivery &delivery, const CompanyProfile &profile,
-                                         const QString &body)
+QCoro::Task<> ReportDispatchService::sendExternal(Delivery delivery, CompanyProfile profile,
+                                                  QString body)
 {
     const ReportDeliveryRoute &route = delivery.route;
     const ReportTestConfig test
@@ -301,38 +328,78 @@ void ReportDispatchService::sendExternal(const Delivery &delivery, const Company
         qCDebug(lcReports).noquote() << u"[Report] WA group skipped — test mode"_s;
     const bool hasPhone = !MessengerService::whatsAppDigits(to.phone, profile.country).isEmpty();
     if (toGroup && to.testMode && !hasPhone)
-        return;
-    // A report with photos is not dropped when no link opens: its text goes to the share sheet.
-    const bool shareFallback = !delivery.files.isEmpty();
+        co_return;
     MessengerService &messenger = m_services.messenger;
     const QString summary = route.summaryLabel();
+    using Handover = MessengerService::Handover;
     if (route.channel == ReportChannelId::email) {
         if (to.email.isEmpty()) {
             qCDebug(lcReports).noquote() << u"[Report] email skipped — empty"_s;
-            return;
+            tellNotSent(delivery, S::u(u"немає адреси e-mail"_s));
+            co_return;
         }
-        const bool sent = messenger.sendText(
-            shareFallback, MessengerChannel::email,
-            {.subject = delivery.subject, .text = body, .recipientEmail = to.email});
-        qCDebug(lcReports).noquote()
-            << u"[Report] email ok=%1 → %2"_s.arg(QVariant(sent).toString(), summary);
-        return;
+        const MessengerService::Message message{
+            .subject = delivery.subject, .text = body, .recipientEmail = to.email};
+        // A report with files goes to the mail client with them attached; without, its link.
+        Handover handover = Handover::none;
+        if (delivery.files.isEmpty()) {
+            handover = messenger.deliver(false, MessengerChannel::email, message);
+        } else {
+            auto mailing = messenger.sendEmail(message, delivery.files);
+            handover = co_await mailing;
+        }
+        logExternal(u"email"_s, handover, summary);
+        if (handover == Handover::none)
+            tellNotSent(delivery, S::u(u"не відкрилася пошта"_s));
+        co_return;
     }
     if ((toGroup && !to.testMode) || !to.groupLink.isEmpty()) {
-        const bool sent = messenger.sendToWhatsAppGroup(to.groupLink, delivery.files, body);
+        // The picker takes the text; the files wait in a folder for the user to attach.
+        const bool picked = messenger.sendToWhatsAppGroup(to.groupLink, {}, body);
+        messenger.handOverFiles(delivery.files, u"WhatsApp"_s,
+                                route.customLabel.trimmed().isEmpty() ? S::u(u"групи"_s)
+                                                                      : route.customLabel.trimmed());
         qCDebug(lcReports).noquote()
-            << u"[Report] WA group picker ok=%1 → %2"_s.arg(QVariant(sent).toString(), summary);
-        return;
+            << u"[Report] WA group picker ok=%1 → %2"_s.arg(QVariant(picked).toString(), summary);
+        if (!picked)
+            tellNotSent(delivery, S::u(u"WhatsApp не відкрився"_s));
+        co_return;
     }
     if (!hasPhone) {
         qCDebug(lcReports).noquote() << u"[Report] WA skipped — empty phone"_s;
-        return;
+        tellNotSent(delivery, S::u(u"немає номера WhatsApp"_s));
+        co_return;
     }
-    const bool sent = messenger.sendText(shareFallback, MessengerChannel::whatsapp,
-                                         {.subject = delivery.subject,
-                                          .text = body,
-                                          .recipientPhone = to.phone,
-                                          .recipientCountry = profile.country});
-    qCDebug(lcReports).noquote() << u"[Report] WA ok=%1 → %2"_s.arg(QVariant(sent).toString(),
-                                                                    summary);
+    const MessengerService::Message message{.subject = delivery.subject,
+                                            .text = body,
+                                            .recipientPhone = to.phone,
+                                            .recipientCountry = profile.country};
+    // A report with files keeps its text where no link opens: it goes to the share sheet.
+    const Handover handover
+        = messenger.deliver(!delivery.files.isEmpty(), MessengerChannel::whatsapp, message);
+    const QString number = u'+' + MessengerService::whatsAppDigits(to.phone, profile.country);
+    messenger.handOverFiles(delivery.files, u"WhatsApp"_s, number);
+    logExternal(u"WA"_s, handover, summary);
+    if (handover == Handover::webPage)
+        messenger.tell(S::u(u"WhatsApp не встановлено: звіт для %1 відкрито у браузері — "
+                            u"надішліть його там"_s)
+                           .arg(number),
+                       NoticeTone::warning);
+    else if (handover == Handover::none)
+        tellNotSent(delivery, S::u(u"WhatsApp не відкрився"_s));
+}
+
+void ReportDispatchService::logExternal(const QString &channel,
+                                        MessengerService::Handover handover,
+                                        const QString &summary)
+{
+    // ok only where a messenger or mail program took the message; a web page in the browser
+    // is said as such.
+    const bool ok = handover == MessengerService::Handover::app;
+    QString line = u"[Report] %1 ok=%2"_s.arg(channel, QVariant(ok).toString());
+    if (handover == MessengerService::Handover::webPage)
+        line += u" (web page opened)"_s;
+    else if (handover == MessengerService::Handover::byHand)
+        line += u" (handed over by hand)"_s;
+    qCDebug(lcReports).noquote() << line + u" → "_s + summary;
 }

@@ -2,6 +2,7 @@
 
 #include "core/driver/fleet_report_sink.h"
 #include "core/fleet_chat/fleet_chat_service.h"
+#include "core/messaging/messenger_service.h"
 #include "core/models/company/company_profile.h"
 #include "core/models/company/report_delivery_route.h"
 #include "internal_messenger_service.h"
@@ -19,7 +20,6 @@ class AccountsBackend;
 class Clock;
 class LocaleService;
 class MessagingBackend;
-class MessengerService;
 class PreferenceStore;
 struct ShiftReport;
 struct TripReport;
@@ -40,7 +40,9 @@ struct ReportAuthor
 // (to the company's test number or address while its test mode is on). A text report for the
 // internal chat whose route waits for the end of the trip, shift or day is held in the
 // driver's ReportRulesBuffer, which the store keeps across restarts, until that flush. The
-// outcome of each route is only logged.
+// outcome of each route is logged, and the driver is told of every report that did not go
+// (no company settings read, the chat refused it) and of what is left to do by hand (files to
+// attach, a web page to send from).
 class ReportDispatchService final : public QObject, public FleetReportSink
 {
     Q_OBJECT
@@ -77,6 +79,9 @@ public:
 
     [[nodiscard]] const ReportRulesBuffer &heldReports() const { return m_held; }
 
+    // Tells the driver what became of a report the dispatch was not given.
+    void tellDriver(const QString &line, NoticeTone tone) const;
+
 private:
     // One report on one route, ready to go.
     struct Delivery
@@ -100,10 +105,16 @@ private:
     static void noteNoProfile(ReportEventId event);
     QCoro::Task<> holdOrDispatch(Delivery delivery, CompanyProfile profile);
     QCoro::Task<> dispatchRoute(Delivery delivery, CompanyProfile profile);
+    // Tells the driver that a report could not be sent: its company's settings were not read.
+    void tellNoProfile(ReportEventId event) const;
     // The route's body: in its language, an English stand-in where English is missing, and the
     // recipient's tag in front.
     [[nodiscard]] QString routeBody(const Delivery &delivery) const;
-    void sendExternal(const Delivery &delivery, const CompanyProfile &profile, const QString &body);
+    QCoro::Task<> sendExternal(Delivery delivery, CompanyProfile profile, QString body);
+    static void logExternal(const QString &channel, MessengerService::Handover handover,
+                            const QString &summary);
+    // Tells the driver that a report did not reach its route.
+    void tellNotSent(const Delivery &delivery, const QString &why) const;
 
     Services m_services;
     ReportBodyLocalizer m_localizer;

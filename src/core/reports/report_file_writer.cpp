@@ -4,6 +4,7 @@
 #include "reports_logging.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -45,6 +46,25 @@ ReportFileOutcome ReportFileWriter::write(const QString &baseName, QStringView e
     }
     outcome.filePath = path;
     return outcome;
+}
+
+void ReportFileWriter::removeExpired() const
+{
+    const QDateTime cutoff = m_clock.now().addSecs(-std::chrono::seconds(retention).count());
+    QStringList folders;
+    QDirIterator entries(m_outputFolder, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (entry.isDir() && !entry.isSymLink())
+            folders.prepend(entry.filePath());
+        else if (entry.lastModified() < cutoff && !QFile::remove(entry.filePath()))
+            qCWarning(lcReports).noquote()
+                << u"[Report] old file %1 not removed"_s.arg(entry.fileName());
+    }
+    // Deepest first: rmdir takes a folder only once it is empty.
+    for (const QString &folder : std::as_const(folders))
+        QDir().rmdir(folder);
 }
 
 ReportFileOutcome ReportFileWriter::writePdf(const QString &baseName, const QByteArray &pdf) const

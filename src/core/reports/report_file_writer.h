@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <chrono>
+
 class Clock;
 
 // What became of one report file: its path, or why it was not written.
@@ -30,6 +32,12 @@ public:
                                           const QByteArray &content) const;
     // A PDF made in memory; bytes that are empty mean the document could not be made.
     [[nodiscard]] ReportFileOutcome writePdf(const QString &baseName, const QByteArray &pdf) const;
+
+    // Report files are kept as long as the journal they are made from (the backend purges it
+    // after 48 hours): older files, in the folder and its subfolders, are removed, and the
+    // subfolders they leave empty with them. Links are removed, never followed.
+    static constexpr std::chrono::hours retention{48};
+    void removeExpired() const;
 
     // The base name as it goes into the file name; "report" when nothing of it is left.
     [[nodiscard]] static QString safeBaseName(const QString &baseName);

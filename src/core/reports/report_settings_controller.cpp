@@ -263,16 +263,17 @@ LaunchedTask ReportSettingsController::runSave()
     switch (outcome) {
     case CompanySettingsStore::SaveOutcome::saved:
         m_services.notices.post(
-            u"✅ Збережено"_s + (fields.testMode ? u" (тестовий режим)"_s : QString()), 5s);
+            u"✅ Збережено"_s + (fields.testMode ? u" (тестовий режим)"_s : QString()), 5s,
+            NoticeTone::success);
         break;
     case CompanySettingsStore::SaveOutcome::notSaved:
         m_services.notices.post(
             S::u(
                 u"⚠️ Supabase не прийняв — правила збережено локально."_s),
-            5s);
+            5s, NoticeTone::warning);
         break;
     case CompanySettingsStore::SaveOutcome::notRead:
-        m_services.notices.post(CompanySettingsStore::notReadNotice(), 5s);
+        m_services.notices.post(CompanySettingsStore::notReadNotice(), 5s, NoticeTone::warning);
         break;
     }
 }

@@ -183,11 +183,16 @@ void ReportRuleCard::rebuildBody()
     static_cast<QVBoxLayout *>(this->layout())->addWidget(m_body);
 }
 
-void ReportRuleCard::typed(int index, const ReportDeliveryRoute &route)
+void ReportRuleCard::typed(int index, const ReportDeliveryRoute::Changes &changes)
 {
-    m_rule.routes[index] = route;
+    m_rule.routes[index] = m_rule.routes.at(index).copyWith(changes);
     showHeader();
-    Q_EMIT routeChanged(index, route);
+    Q_EMIT routeChanged(index, m_rule.routes.at(index));
+}
+
+void ReportRuleCard::change(int index, const ReportDeliveryRoute::Changes &changes)
+{
+    Q_EMIT routeChanged(index, m_rule.routes.at(index).copyWith(changes));
 }
 
 QWidget *ReportRuleCard::routeBox(int index, const ReportDeliveryRoute &route)
@@ -195,8 +200,8 @@ QWidget *ReportRuleCard::routeBox(int index, const ReportDeliveryRoute &route)
     auto *box = new QWidget(m_body);
     box->setObjectName(u"route-%1"_s.arg(index));
     auto *layout = new QVBoxLayout(box);
-    const auto patch = [this, index, route](ReportDeliveryRoute::Changes changes) {
-        Q_EMIT routeChanged(index, route.copyWith(changes));
+    const auto patch = [this, index](const ReportDeliveryRoute::Changes &changes) {
+        change(index, changes);
     };
 
     auto *recipientRow = new QHBoxLayout;
@@ -276,10 +281,10 @@ QWidget *ReportRuleCard::contentOptions(int index, const ReportDeliveryRoute &ro
         for (const ContentSwitch &item : switches) {
             auto *toggle = new QCheckBox(S::u(item.text), section);
             toggle->setChecked(route.content.*item.field);
-            connect(toggle, &QCheckBox::toggled, this, [this, index, route, item](bool on) {
-                ReportContentOptions content = route.content;
+            connect(toggle, &QCheckBox::toggled, this, [this, index, item](bool on) {
+                ReportContentOptions content = m_rule.routes.at(index).content;
                 content.*item.field = on;
-                Q_EMIT routeChanged(index, route.copyWith({.content = content}));
+                change(index, {.content = content});
             });
             layout->addWidget(toggle);
         }
@@ -318,9 +323,9 @@ QWidget *ReportRuleCard::groupFields(int index, const ReportDeliveryRoute &route
     layout->addWidget(linkField);
     const auto emitFields = [this, index, name, linkField] {
         typed(index,
-              m_rule.routes.at(index).copyWith({.channel = ReportChannelId::whatsapp,
-                                                .customLabel = name->text(),
-                                                .whatsappGroupLink = linkField->text()}));
+              {.channel = ReportChannelId::whatsapp,
+               .customLabel = name->text(),
+               .whatsappGroupLink = linkField->text()});
     };
     connect(name, &QLineEdit::textEdited, this, emitFields);
     connect(linkField, &QLineEdit::textEdited, this, emitFields);
@@ -345,9 +350,9 @@ QWidget *ReportRuleCard::contactFields(int index, const ReportDeliveryRoute &rou
     layout->addLayout(row);
     const auto emitFields = [this, index, label, phone, email] {
         typed(index,
-              m_rule.routes.at(index).copyWith({.customPhone = phone->text(),
-                                                .customEmail = email->text(),
-                                                .customLabel = label->text()}));
+              {.customPhone = phone->text(),
+               .customEmail = email->text(),
+               .customLabel = label->text()});
     };
     for (QLineEdit *field : {label, phone, email})
         connect(field, &QLineEdit::textEdited, this, emitFields);

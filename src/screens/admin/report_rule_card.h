@@ -46,7 +46,10 @@ private:
     [[nodiscard]] QWidget *groupFields(int index, const ReportDeliveryRoute &route);
     [[nodiscard]] QWidget *contactFields(int index, const ReportDeliveryRoute &route);
     // A change typed into a field: the card keeps its fields instead of rebuilding them.
-    void typed(int index, const ReportDeliveryRoute &route);
+    void typed(int index, const ReportDeliveryRoute::Changes &changes);
+    // A change of a dropdown or a switch, made to the route as it is now (fields typed since
+    // the card was built included); the card is rebuilt from what comes back.
+    void change(int index, const ReportDeliveryRoute::Changes &changes);
 
     ReportRule m_rule;
     std::function<QString()> m_groupLink;

@@ -16,6 +16,8 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     setObjectName(u"appBar"_s);
     setBackground(QColor::fromRgba(AppTheme::Colors::surface));
     m_title->setObjectName(u"appBarTitle"_s);
+    // Titles may carry what users typed (a chat's name): shown as written.
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setStyleSheet(u"color: white; font-size: 18px; font-weight: bold;"_s);
     m_row->setContentsMargins(8, 6, 8, 6);
     m_row->addWidget(m_title, 1);

@@ -6,13 +6,28 @@
 
 using namespace Qt::StringLiterals;
 
+QString SnackBar::background(NoticeTone tone)
+{
+    switch (tone) {
+    case NoticeTone::success:
+        return u"#2E7D32"_s;
+    case NoticeTone::warning:
+        return u"#EF6C00"_s;
+    case NoticeTone::failure:
+        return u"#C62828"_s;
+    case NoticeTone::plain:
+        break;
+    }
+    return u"#2A2A2A"_s;
+}
+
 SnackBar::SnackBar(Clock &clock, QWidget *window)
     : QLabel(window)
     , m_timer(clock.createTimer())
 {
     setObjectName(u"snackBar"_s);
     setWordWrap(true);
-    setStyleSheet(u"background: #2A2A2A; color: #F2F2F2; border-radius: 8px; padding: 12px;"_s);
+    setTextFormat(Qt::PlainText);
     m_timer->setSingleShot(true);
     connect(m_timer.get(), &ClockTimer::timeout, this, &QWidget::hide);
     window->installEventFilter(this);
@@ -21,8 +36,11 @@ SnackBar::SnackBar(Clock &clock, QWidget *window)
 
 SnackBar::~SnackBar() = default;
 
-void SnackBar::showNotice(const QString &text, std::chrono::milliseconds duration)
+void SnackBar::showNotice(const QString &text, std::chrono::milliseconds duration,
+                          NoticeTone tone)
 {
+    setStyleSheet(u"background: %1; color: #F2F2F2; border-radius: 8px; padding: 12px;"_s.arg(
+        background(tone)));
     setText(text);
     place();
     show();

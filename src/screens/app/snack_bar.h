@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/notices.h"
+
 #include <QLabel>
 
 #include <chrono>
@@ -17,10 +19,14 @@ public:
     SnackBar(Clock &clock, QWidget *window);
     ~SnackBar() override;
 
-    void showNotice(const QString &text, std::chrono::milliseconds duration);
+    void showNotice(const QString &text, std::chrono::milliseconds duration,
+                    NoticeTone tone = NoticeTone::plain);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The colour of a notice of the tone: green, orange, red, or dark grey.
+    [[nodiscard]] static QString background(NoticeTone tone);
 
 private:
     void place();

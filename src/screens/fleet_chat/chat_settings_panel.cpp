@@ -122,13 +122,14 @@ void ChatSettingsPanel::tell(CompanySettingsStore::SaveOutcome outcome)
     using Outcome = CompanySettingsStore::SaveOutcome;
     switch (outcome) {
     case Outcome::saved:
-        m_notices.post(S::u(u"✅ Налаштування чату збережено"_s));
+        m_notices.post(S::u(u"✅ Налаштування чату збережено"_s), NoticeTone::success);
         return;
     case Outcome::notSaved:
-        m_notices.post(S::u(u"⚠️ Локально збережено — виконайте SQL 024 у Supabase"_s));
+        m_notices.post(S::u(u"⚠️ Локально збережено — виконайте SQL 024 у Supabase"_s),
+                       NoticeTone::warning);
         return;
     case Outcome::notRead:
-        m_notices.post(CompanySettingsStore::notReadNotice());
+        m_notices.post(CompanySettingsStore::notReadNotice(), NoticeTone::warning);
         return;
     }
 }

@@ -1,5 +1,7 @@
 #include "fleet_chat_screen.h"
 
+#include "chat_composer_field.h"
+
 #include "core/fleet_chat/fleet_chat_bubble.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
@@ -10,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -47,9 +48,19 @@ QString bubbleBackground(FleetChatBubble::Kind kind)
     return u"#424242"_s;
 }
 
+// A label of text written by a user (a message, a name, a thread label): shown as written, never
+// read as markup that could draw, link or load anything.
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
 QLabel *officeBadge(const QString &sign, QWidget *parent)
 {
-    auto *badge = new QLabel(sign, parent);
+    QLabel *badge = plainLabel(sign, parent);
     badge->setObjectName(u"officeSign"_s);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(28, 28);
@@ -117,7 +128,7 @@ FleetChatScreen::FleetChatScreen(AuthSession session, bool planningMode, Service
     , m_pendingRow(new QHBoxLayout(m_pendingStrip))
     , m_readOnly(new QLabel(S::u(u"Лише читання — додайте телефон у Admin → 💬 Група"_s), this))
     , m_photoButton(new QToolButton(this))
-    , m_field(new QLineEdit(this))
+    , m_field(new ChatComposerField(this))
     , m_sendButton(new QPushButton(this))
 {
     setObjectName(u"fleetChat"_s);
@@ -178,14 +189,14 @@ void FleetChatScreen::build(ScreenNavigator *navigator)
     connect(m_photoButton, &QToolButton::clicked, this, [this] { launch(choosePhoto()); });
     m_field->setObjectName(u"chatField"_s);
     m_sendButton->setObjectName(u"chatSend"_s);
-    const auto send = [this] { m_controller->send(m_field->text()); };
+    const auto send = [this] { m_controller->send(m_field->toPlainText()); };
     connect(m_sendButton, &QPushButton::clicked, this, send);
-    connect(m_field, &QLineEdit::returnPressed, this, send);
+    connect(m_field, &ChatComposerField::submitted, this, send);
 
     auto *composer = new QHBoxLayout;
     composer->setContentsMargins(8, 4, 8, 8);
     composer->addWidget(m_photoButton);
-    composer->addWidget(m_field, 1);
+    composer->addWidget(m_field, 1, Qt::AlignBottom);
     composer->addWidget(m_sendButton);
 
     auto *column = new QVBoxLayout(this);
@@ -268,17 +279,17 @@ void FleetChatScreen::showMessages()
             bubbleBackground(look.kind)));
         auto *content = new QVBoxLayout(bubble);
         if (!look.officeCaption.isEmpty()) {
-            auto *caption = new QLabel(look.officeCaption, bubble);
+            QLabel *caption = plainLabel(look.officeCaption, bubble);
             caption->setObjectName(u"officeCaption"_s);
             caption->setStyleSheet(u"color: #FFB300; font-size: 10px;"_s);
             content->addWidget(caption);
         }
-        auto *header = new QLabel(look.header, bubble);
+        QLabel *header = plainLabel(look.header, bubble);
         header->setObjectName(u"bubbleHeader"_s);
         header->setStyleSheet(u"color: #E0E0E0; font-size: 11px;"_s);
         content->addWidget(header);
         if (look.body) {
-            auto *body = new QLabel(*look.body, bubble);
+            QLabel *body = plainLabel(*look.body, bubble);
             body->setObjectName(u"bubbleText"_s);
             body->setWordWrap(true);
             body->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -346,7 +357,7 @@ LaunchedTask FleetChatScreen::pickPhoto(ImageSource source)
     auto picking = m_picker.pickImage(source, photoQuality);
     const PickedImage picked = co_await picking;
     if (picked.failed())
-        m_notices.post(u"Фото: "_s + picked.error);
+        m_notices.post(u"Фото: "_s + picked.error, NoticeTone::failure);
     else if (picked.path)
         m_controller->addPhoto(*picked.path);
 }
@@ -359,7 +370,8 @@ void FleetChatScreen::tell(FleetChatController::Notice notice)
         m_notices.post(S::u(u"Немає права писати в цей чат (Admin → Група)"_s));
         return;
     case Notice::sendFailed:
-        m_notices.post(S::u(u"Не вдалося надіслати — перевірте SQL 022_fleet_chat.sql"_s));
+        m_notices.post(S::u(u"Не вдалося надіслати — перевірте SQL 022_fleet_chat.sql"_s),
+                       NoticeTone::failure);
         return;
     case Notice::photoRefused:
         m_notices.post(S::u(u"Фото відкривається лише зі сховища компанії"_s));

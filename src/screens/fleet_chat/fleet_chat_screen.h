@@ -9,10 +9,10 @@
 #include <memory>
 
 class AppBar;
+class ChatComposerField;
 class ChatPhotoThumbnail;
 class Notices;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -72,6 +72,6 @@ private:
     QHBoxLayout *m_pendingRow;
     QLabel *m_readOnly;
     QToolButton *m_photoButton;
-    QLineEdit *m_field;
+    ChatComposerField *m_field;
     QPushButton *m_sendButton;
 };

@@ -92,10 +92,11 @@ void UserFeedbackScreen::settle(UserFeedbackController::Outcome outcome)
         m_notices.post(S::u(u"Напишіть повідомлення"_s));
         return;
     case Outcome::failed:
-        m_notices.post(S::u(u"❌ Не вдалося надіслати. Спробуйте пізніше."_s));
+        m_notices.post(S::u(u"❌ Не вдалося надіслати. Спробуйте пізніше."_s), NoticeTone::failure);
         return;
     case Outcome::sent:
-        m_notices.post(S::u(u"✅ Дякуємо! Ми отримали ваше повідомлення."_s));
+        m_notices.post(S::u(u"✅ Дякуємо! Ми отримали ваше повідомлення."_s),
+                       NoticeTone::success);
         m_navigator.pop();
         return;
     }

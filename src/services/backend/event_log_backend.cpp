@@ -41,6 +41,12 @@ QCoro::Task<ReadResult<QList<QJsonObject>>> EventLogBackend::fetchTerminalEvents
     return forwardOrNeutral(&EventLogBackend::fetchTerminalEvents, companyId);
 }
 
+QCoro::Task<ReadResult<QList<QJsonObject>>>
+EventLogBackend::fetchDayTerminalEvents(QString companyId, QDate day)
+{
+    return forwardOrNeutral(&EventLogBackend::fetchDayTerminalEvents, companyId, day);
+}
+
 QCoro::Task<ReadResult<QStringList>>
 EventLogBackend::fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit)
 {

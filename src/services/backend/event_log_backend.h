@@ -7,6 +7,7 @@
 #include "core/models/trips/trip_report.h"
 #include "write_result.h"
 
+#include <QDate>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -52,6 +53,11 @@ public:
     virtual QCoro::Task<bool> submitCmrDocument(CmrDocument document);
     // The company's journal rows, newest first, with the report column keys added.
     virtual QCoro::Task<ReadResult<QList<QJsonObject>>> fetchTerminalEvents(QString companyId);
+    // The company's journal rows of one day, as fetchTerminalEvents gives them but every one of
+    // them however many there are (read page by page), and possibly some of the day before;
+    // the read fails when any page does.
+    virtual QCoro::Task<ReadResult<QList<QJsonObject>>> fetchDayTerminalEvents(QString companyId,
+                                                                               QDate day);
     virtual QCoro::Task<ReadResult<QStringList>>
     fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit);
     virtual QCoro::Task<ReadResult<QStringList>> fetchSavedTerminalNames();

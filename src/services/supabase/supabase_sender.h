@@ -52,6 +52,8 @@ public:
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
     QCoro::Task<bool> submitCmrDocument(CmrDocument document) override;
     QCoro::Task<ReadResult<QList<QJsonObject>>> fetchTerminalEvents(QString companyId) override;
+    QCoro::Task<ReadResult<QList<QJsonObject>>> fetchDayTerminalEvents(QString companyId,
+                                                                       QDate day) override;
     QCoro::Task<ReadResult<QStringList>>
     fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit) override;
     QCoro::Task<ReadResult<QStringList>> fetchSavedTerminalNames() override;

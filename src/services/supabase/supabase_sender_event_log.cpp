@@ -202,6 +202,36 @@ QCoro::Task<ReadResult<QList<QJsonObject>>> SupabaseSender::fetchTerminalEvents(
     co_return rows.map(forReports);
 }
 
+QCoro::Task<ReadResult<QList<QJsonObject>>>
+SupabaseSender::fetchDayTerminalEvents(QString companyId, QDate day)
+{
+    // The newest rows first, a page at a time, until a page ends before the day or is the last.
+    constexpr int pageRows = 500;
+    // A day of one company's journal beyond this many pages is no day the reports can trust.
+    constexpr int mostPages = 200;
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    const QString dayStart = day.toString(Qt::ISODate);
+    QList<QJsonObject> rows;
+    for (int page = 0; page < mostPages; ++page) {
+        const QString query = Filter::join(
+            {Filter::eq(u"company_id"_s, company),
+             u"order=event_time.desc,id.desc&select=*&limit=%1&offset=%2"_s.arg(pageRows).arg(
+                 page * pageRows)});
+        const ReadResult<QList<QJsonObject>> read = co_await _get(logsTable, query);
+        if (!read.ok())
+            co_return read.error();
+        for (const QJsonObject &row : *read)
+            rows.append(_logRowForReports(row));
+        // Event times are local ISO texts: one before the day's date sorts before it.
+        const bool pastTheDay = !read->isEmpty()
+            && JsonFields::text(read->last(), u"event_time").left(dayStart.size()) < dayStart;
+        if (read->size() < pageRows || pastTheDay)
+            co_return rows;
+    }
+    co_return ReadError{ReadFailure::unreadable, 0,
+                        u"more than %1 journal rows"_s.arg(mostPages * pageRows)};
+}
+
 QCoro::Task<ReadResult<QStringList>>
 SupabaseSender::fetchDriverVisitedTerminalNames(QString companyId, QString driverPhone, int limit)
 {

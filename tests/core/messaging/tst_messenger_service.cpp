@@ -6,8 +6,10 @@
 #include "memory_clipboard.h"
 #include "recording_share_sheet.h"
 #include "recording_url_launcher.h"
+#include "recording_mail_composer.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -30,6 +32,19 @@ const MessengerService::Message report{.subject = u"Day & night #2"_s,
                                        .recipientEmail = u"planner@example.be"_s,
                                        .recipientCountry = u"BE"_s};
 const QString reportEncoded = u"50%25%20done%20%26%20phone%3D0%20%231%20a%2Bb%3Dc"_s;
+
+// A messenger over the given links, share sheet and clipboard, with no mail client.
+struct MessengerBed
+{
+    RecordingMailComposer mail;
+    Notices notices;
+    QTemporaryDir handOver;
+
+    MessengerService over(UrlLauncher &launcher, ShareSheet &share, Clipboard &clipboard)
+    {
+        return MessengerService({launcher, share, clipboard, mail, notices, handOver.path()});
+    }
+};
 
 } // namespace
 
@@ -107,7 +122,7 @@ private Q_SLOTS:
         RecordingUrlLauncher launcher;
         RecordingShareSheet share;
         MemoryClipboard clipboard;
-        QVERIFY(MessengerService(launcher, share, clipboard).sendText(false, channel, report));
+        QVERIFY(MessengerBed().over(launcher, share, clipboard).sendText(false, channel, report));
         QCOMPARE(launcher.openedTexts(), links.mid(0, 1));
         for (const QString &link : links) {
             const QUrl url(link, QUrl::StrictMode);
@@ -190,7 +205,8 @@ private Q_SLOTS:
         launcher.unavailableSchemes = unavailable;
         RecordingShareSheet share;
         MemoryClipboard clipboard;
-        MessengerService messenger(launcher, share, clipboard);
+        MessengerBed bed;
+        MessengerService messenger = bed.over(launcher, share, clipboard);
         QCOMPARE(messenger.sendText(shareFallback, MessengerChannel::whatsapp, message), sent);
         QCOMPARE(launcher.opened.size(), tried);
         QCOMPARE(share.sharedTexts, shared ? QStringList{message.text} : QStringList());
@@ -204,7 +220,7 @@ private Q_SLOTS:
         RecordingShareSheet share;
         LogCapture log;
         MemoryClipboard clipboard;
-        MessengerService(launcher, share, clipboard)
+        MessengerBed().over(launcher, share, clipboard)
             .sendText(false, MessengerChannel::viber, message);
         QCOMPARE(
             log.lines(),
@@ -255,7 +271,8 @@ private Q_SLOTS:
         RecordingShareSheet share;
         share.accept = shareAccepts;
         MemoryClipboard clipboard;
-        MessengerService messenger(launcher, share, clipboard);
+        MessengerBed bed;
+        MessengerService messenger = bed.over(launcher, share, clipboard);
         LogCapture log;
 
         const bool result = group ? messenger.sendToWhatsAppGroup(

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "source_tree.h"
+
 #include <QDate>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -46,6 +51,25 @@ inline QList<QJsonObject> yardTerminalYard(bool withShiftEnd)
     if (withShiftEnd)
         rows.append(
             row(QTime(9, 30), u"🛑 КІНЕЦЬ ЗМІНИ"_s, u"Brenmoor Yard Waalhaven"_s));
+    return rows;
+}
+
+// A day the program itself wrote, as the backend keeps it: the demo driver opens the shift on
+// the road, starts a trip, enters Delta Terminal Maasvlakte on his own, marks a stage inside,
+// leaves, and the route's trip ends and a new one starts and ends at the gate before the
+// shift closes (the rows of tst_driver_day_program's main road).
+inline const QDate programDay{2026, 12, 16};
+inline const QString programDriverPhone = u"31611100006"_s;
+
+inline QList<QJsonObject> programDayRows()
+{
+    QFile file(sourceTreePath(u"tests/data/reports/driver_day_program.json"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QJsonObject> rows;
+    const QJsonArray array = QJsonDocument::fromJson(file.readAll()).array();
+    for (const QJsonValue &value : array)
+        rows.append(value.toObject());
     return rows;
 }
 

@@ -145,6 +145,58 @@ private Q_SLOTS:
                 .toInt(),
             5);
     }
+
+    // A busy company writes far more than one read's 500 rows in a day: the driver's morning,
+    // under 1200 rows of other drivers' afternoon, is still in the report.
+    void aBusyDayIsReadWhole()
+    {
+        const ReportDeliveryRoute planner = chatRoute(
+            ReportRecipientId::planner, ReportFrequency::immediately, ReportMessageLang::en);
+        const CompanyProfile profile
+            = profileWithRule(u"busy"_s, {ReportEventId::dailySummary, true, {planner}});
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO companies (company_id, legal_name, report_rules) VALUES "
+            u"('busy', 'Busy Haulage', '%1')"_s.arg(profile.reportRulesJson)));
+        storeDay(u"busy"_s);
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO logs (company_id, driver_phone, event_type, terminal_name, event_time) "
+            u"SELECT 'busy', '31600000000', '📥 АВТО В''ЇЗД', 'Other Yard', "
+            u"'%1T15:00:00.000000' FROM generate_series(1, 1200)"_s.arg(
+                DayLogRows::day.toString(Qt::ISODate))));
+        const QString token = m_backend->signInNewUser(DayLogRows::driverPhone, u"busy"_s, u"driver"_s);
+        QVERIFY(!token.isEmpty());
+
+        const auto clock = std::make_shared<VirtualClock>(QDateTime(DayLogRows::day, QTime(20, 0)));
+        const std::unique_ptr<AppRoot> root
+            = TestRoot{.backend = m_backend->rootUrl(),
+                       .anonKey = m_backend->anonKey(),
+                       .preferences = std::make_shared<MemoryPreferenceStore>(),
+                       .clock = clock,
+                       .sessionToken = token}
+                  .build();
+        ReportDispatchService dispatch(
+            ReportDispatchService::Services{root->dataSender(), root->dataSender(),
+                                            root->preferences(), root->clock(), root->messenger(),
+                                            root->translation().locale()},
+            ReportBodyLocalizer(), DayLogRows::driverPhone);
+        QTemporaryDir folder;
+        const ReportFileWriter files(folder.path(), root->clock());
+        const GateLoader places;
+        DailyReportService daily(
+            {root->dataSender(), root->dataSender(), root->clock(), places, files},
+            ReportBodyLocalizer());
+        const ReportAuthor author{u"busy"_s, u"Dan"_s, DayLogRows::driverPhone};
+        QCoro::waitFor(daily.sendDailyIfEnabled({author, {}}, dispatch));
+
+        const QString body
+            = m_backend->database()
+                  .scalar(u"SELECT body FROM chat_messages WHERE thread_id = 'busy:fleet' AND "
+                          u"event_id = 'dailySummary' ORDER BY id DESC LIMIT 1"_s)
+                  .toString();
+        QVERIFY2(body.contains(u"Euromax Terminal IN 07:00 – OUT 08:15 · 1h 15min"_s),
+                 qPrintable(body));
+        QVERIFY2(body.contains(u"Trips: 2"_s), qPrintable(body));
+    }
 };
 
 QTEST_MAIN(TestDailyReportBackend)

@@ -1,6 +1,7 @@
 #include "core/places/gate_loader.h"
 #include "core/reports/daily_report_compiler.h"
 #include "core/reports/daily_report_pdf_service.h"
+#include "core/reports/daily_report_service.h"
 #include "day_log_rows.h"
 #include "pdf_tools.h"
 #include "virtual_clock.h"
@@ -80,6 +81,44 @@ class TestDailyReportCompiler : public QObject
     }
 
 private Q_SLOTS:
+    // The day the program wrote: its one terminal visit, its minutes and its one trip, in both
+    // languages.
+    void aDayWrittenByTheProgram_data()
+    {
+        QTest::addColumn<ReportMessageLang>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English")
+            << ReportMessageLang::en
+            << u"📅 DAILY REPORT\nDate: 16.12.2026\nDriver: Demo Driver (+31611100006)\n"
+               "Logistics: Brenmoor\nTransport company: Brenmoor Logistics\nTrips: 1\n"
+               "Containers: 0\nWork time: 6 min\nTerminal time (total): 2 min\n\n"
+               "1. shift start → Delta Terminal Maasvlakte 12:25–12:27 1 min · empty chassis\n"
+               "2. Delta Terminal Maasvlakte IN 12:27 – OUT 12:29 · 2min36sec\n"
+               "3. Delta Terminal Maasvlakte → shift end 12:29–12:32 2 min · empty chassis\n\n"
+               "Shift report · 16.12.2026"_s;
+        QTest::newRow("Ukrainian")
+            << ReportMessageLang::uk
+            << u"📅 ДЕННИЙ ЗВІТ\nДата: 16.12.2026\nВодій: Demo Driver (+31611100006)\n"
+               "Логістика: Brenmoor\nПеревізник: Brenmoor Logistics\nРейсів: 1\n"
+               "Контейнерів: 0\nЧас роботи: 6 хв\nЧас на терміналі (загальний): 2 хв\n\n"
+               "1. старт зміни → Delta Terminal Maasvlakte 12:25–12:27 1 хв · порожнє шасі\n"
+               "2. Delta Terminal Maasvlakte ПРИБУВ 12:27 – ВІДБУВ 12:29 · 2 хв 36 с\n"
+               "3. Delta Terminal Maasvlakte → кінець зміни 12:29–12:32 2 хв · порожнє шасі\n\n"
+               "Звіт зміни · 16.12.2026"_s;
+    }
+    void aDayWrittenByTheProgram()
+    {
+        QFETCH(ReportMessageLang, language);
+        QFETCH(QString, text);
+        const QList<QJsonObject> rows = DailyReportService::dayRows(
+            programDayRows(), programDay, programDriverPhone);
+        QCOMPARE(rows.size(), 16);
+        const QString report = DailyReportCompiler::compile(
+            allParts(), programDay, rows, programDriverPhone, u"Demo Driver"_s, language,
+            u"Brenmoor"_s, u"Brenmoor Logistics"_s, m_places);
+        QCOMPARE(report, text);
+    }
+
     void report_data()
     {
         QTest::addColumn<QList<QJsonObject>>("rows");
@@ -168,11 +207,36 @@ private Q_SLOTS:
             << QStringList{u"Euromax Terminal IN 07:00 – OUT 08:00 · 1h 0min"_s,
                            u"Terminal IN 09:00 – OUT 10:01 · 1h 1min"_s}
             << QStringList{u"Terminal · 1h 1min (09:00–10:01)"_s};
-        QTest::newRow("corrections are no gate rows; an exit without a visit is nothing")
+        // The correction of a false exit says the truck is inside; the correction of an exit
+        // (made by hand) is an exit.
+        QTest::newRow("an exit without a visit is nothing; corrections keep the truck inside")
             << QList<QJsonObject>{row(QTime(6, 0), u"GATE_OUT"_s, yard),
                                   row(QTime(7, 0), u"ENTRY CORRECTION"_s, euromax),
                                   row(QTime(7, 30), u"EXIT CORRECTION"_s, euromax)}
+            << QStringList{u"Euromax Terminal IN 07:00 – OUT 07:30 · 30 min"_s}
+            << QStringList();
+        QTest::newRow("the program's own crossings, a false exit corrected")
+            << QList<QJsonObject>{row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, euromax),
+                                  row(QTime(7, 40), u"📤 АВТО ВИЇЗД"_s, euromax),
+                                  row(QTime(7, 41), u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s, euromax),
+                                  row(QTime(8, 15), u"📤 РУЧНИЙ ВИЇЗД"_s, euromax)}
+            << QStringList{u"Euromax Terminal IN 07:00 – OUT 08:15 · 1h 15min"_s}
+            << QStringList{u"Euromax Terminal · 1h 15min (07:00–08:15)"_s};
+        QTest::newRow("a cancelled entry opens no visit")
+            << QList<QJsonObject>{row(QTime(7, 0), u"📤 АВТО ВИЇЗД"_s, yard),
+                                  row(QTime(7, 5), u"📥 АВТО В'ЇЗД"_s, koelhuis),
+                                  row(QTime(7, 6), u"🛠 СКАСОВАНО В'ЇЗД"_s, koelhuis),
+                                  row(QTime(8, 20), u"CANCELLED ENTRY"_s, euromax),
+                                  row(QTime(9, 30), u"📤 АВТО ВИЇЗД"_s, euromax)}
             << QStringList() << QStringList();
+        QTest::newRow("translated labels of the buttons")
+            << QList<QJsonObject>{row(QTime(7, 0), u"📥 ARRIVED"_s, euromax),
+                                  row(QTime(7, 10), u"📥 CONTAINER PICKED UP"_s, euromax,
+                                      {{u"container_no"_s, u"MSKU1234565"_s}}),
+                                  row(QTime(8, 5), u"📤 VERTROKKEN"_s, euromax)}
+            << QStringList{u"Euromax Terminal: pickup MSKU1234565 · 07:10"_s,
+                           u"Euromax Terminal IN 07:00 – OUT 08:05 · 1h 5min · pickup MSKU1234565"_s}
+            << QStringList{u"Euromax Terminal · 1h 5min (07:00–08:05)"_s};
         QTest::newRow("a leg without meta; a container in the meta text; an unreadable km")
             << QList<QJsonObject>{withMeta(row(QTime(6, 0), u"COUPLE"_s),
                                            u"container: tghu7654321"_s),

@@ -1,5 +1,6 @@
 #include "core/l10n/locale_service.h"
 #include "core/messaging/messenger_service.h"
+#include "core/platform/notices.h"
 #include "core/places/gate_loader.h"
 #include "core/reports/daily_report_service.h"
 #include "day_log_rows.h"
@@ -7,12 +8,14 @@
 #include "memory_preference_store.h"
 #include "recording_share_sheet.h"
 #include "recording_url_launcher.h"
+#include "recording_mail_composer.h"
 #include "report_dispatch_fixture.h"
 #include "services/backend/data_sender.h"
 #include "virtual_clock.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +36,7 @@ class DailyBackend final : public NeutralDataSender
 public:
     QHash<QString, CompanyProfile> profiles;
     QStringList failingProfiles;
+    QStringList failingJournals;
     QHash<QString, QList<QJsonObject>> journal;
     QList<DriverReportDraft> reports;
 
@@ -46,8 +50,12 @@ public:
             : std::nullopt;
         co_return answer;
     }
-    QCoro::Task<ReadResult<QList<QJsonObject>>> fetchTerminalEvents(QString companyId) override
+    QCoro::Task<ReadResult<QList<QJsonObject>>> fetchDayTerminalEvents(QString companyId,
+                                                                       QDate day) override
     {
+        Q_UNUSED(day);
+        if (failingJournals.contains(companyId))
+            co_return ReadError{ReadFailure::noAnswer, 0, {}};
         const QList<QJsonObject> rows = journal.value(companyId);
         co_return rows;
     }
@@ -120,7 +128,11 @@ class TestDailyReportService : public QObject
     RecordingUrlLauncher m_launcher;
     RecordingShareSheet m_shareSheet;
     MemoryClipboard m_clipboard;
-    MessengerService m_messenger{m_launcher, m_shareSheet, m_clipboard};
+    RecordingMailComposer m_mail;
+    Notices m_notices;
+    QTemporaryDir m_handOver;
+    MessengerService m_messenger{
+        {m_launcher, m_shareSheet, m_clipboard, m_mail, m_notices, m_handOver.path()}};
     const GateLoader m_places;
     std::unique_ptr<QTemporaryDir> m_folder;
 
@@ -269,16 +281,38 @@ private Q_SLOTS:
         QCOMPARE(m_backend->reports.size(), 0);
     }
 
-    // Another company whose profile cannot be read is reported under its id.
-    void anUnreadableProfileLeavesTheNamesEmpty()
+    // A report stands on what it read: when a day's rows or a company's profile cannot be
+    // read, no report is built of the rest, and the driver is told which company failed.
+    void aFailedReadBuildsNoReport_data()
     {
-        m_backend->failingProfiles.append(openedCompany);
+        QTest::addColumn<QStringList>("failingProfiles");
+        QTest::addColumn<QStringList>("failingJournals");
+        QTest::addColumn<QString>("failed");
+        QTest::newRow("another company's profile")
+            << QStringList{openedCompany} << QStringList() << openedCompany;
+        QTest::newRow("the active company's rows")
+            << QStringList() << QStringList{activeCompany} << activeCompany;
+        QTest::newRow("another company's rows")
+            << QStringList() << QStringList{openedCompany} << openedCompany;
+        QTest::newRow("the active company's profile")
+            << QStringList{activeCompany} << QStringList() << activeCompany;
+    }
+    void aFailedReadBuildsNoReport()
+    {
+        QFETCH(QStringList, failingProfiles);
+        QFETCH(QStringList, failingJournals);
+        QFETCH(QString, failed);
         useRoutes(
             {dailyRoute(ReportRecipientId::owner, {.includeDriverCrossLogisticsSummary = false})});
+        m_backend->failingProfiles = failingProfiles;
+        m_backend->failingJournals = failingJournals;
+        QSignalSpy notices(&m_notices, &Notices::posted);
         closeShift({openedCompany});
-        QCOMPARE(m_backend->subjects(),
-                 (QStringList{u"Trabbet — owner daily · Brenmoor Log"_s,
-                              u"Trabbet — owner daily · brenmoor"_s}));
+        QCOMPARE(m_backend->reports.size(), 0);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().first().toString().contains(failed.toUpper()),
+                 qPrintable(notices.first().first().toString()));
+        QCOMPARE(notices.first().at(2).value<NoticeTone>(), NoticeTone::failure);
     }
 
     void ownerBodyAndFiles_data()

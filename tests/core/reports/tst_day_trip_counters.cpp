@@ -1,10 +1,15 @@
 #include "core/geofence/crossing_log.h"
+#include "core/l10n/s.h"
+#include "core/l10n/supported_languages.h"
+#include "core/l10n/translation.h"
+#include "core/models/trips/trip_action.h"
 #include "core/places/gate_loader.h"
 #include "core/reports/day_event_text.h"
 #include "core/reports/day_log_row.h"
 #include "core/reports/day_place_keys.h"
 #include "core/reports/day_trip_counters.h"
 #include "day_log_rows.h"
+#include "memory_preference_store.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -49,6 +54,54 @@ class TestDayTripCounters : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The day the program wrote is one visit of one terminal: one trip, whatever the start and
+    // the end of the shift, the trip starts and the truck's plate where a place goes say.
+    void aDayWrittenByTheProgramIsOneTrip()
+    {
+        const GateLoader places;
+        const QList<QJsonObject> rows = programDayRows();
+        QCOMPARE(rows.size(), 16);
+        QCOMPARE(DayTripCounters::fromOrderedDayLogs(rows, places), counters(1, 0, 1, 0));
+        QCOMPARE(DayTripCounters::fromLogs(rows, programDriverPhone, {},
+                                           QDateTime(programDay, QTime(23, 0)), places),
+                 counters(1, 0, 1, 0));
+        // Halfway, inside the terminal: the trip is open.
+        QCOMPARE(DayTripCounters::fromOrderedDayLogs(rows.mid(0, 6), places), counters(0, 0, 1, 0));
+    }
+
+    // The labels the program writes for the trip actions and the crossings, in every language
+    // it can be set to, read as their Ukrainian source does; the shift rows' labels are no
+    // place in any of them.
+    void theProgramsTextsReadAlikeInEveryLanguage()
+    {
+        QStringList written;
+        for (int action = 0; action <= int(TripAction::trafficJam); ++action)
+            written.append(TripActions::label(TripAction(action)));
+        written += QStringList{u"📥 РУЧНИЙ В'ЇЗД"_s, u"📤 РУЧНИЙ ВИЇЗД"_s,
+                               u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s, u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s,
+                               u"🛠 СКАСОВАНО В'ЇЗД"_s, u"↩ СКАСОВАНО ВЗЯТТЯ КОНТЕЙНЕРА"_s,
+                               u"📍 СТАВ У ЧЕРГУ"_s, CrossingLog::autoEntryLabel.toString(),
+                               CrossingLog::autoExitLabel.toString()};
+        const QStringList shiftRowLabels{u"Старт зміни"_s, u"Кінець зміни"_s};
+        MemoryPreferenceStore store;
+        int translated = 0;
+        for (const SupportedLanguage &language : SupportedLanguages::all()) {
+            Translation translation(store, {}, language.code);
+            translation.packs().ensureLoaded(language.code);
+            const Translation::Installation installed(translation);
+            for (const QString &source : std::as_const(written)) {
+                const QString text = S::u(source);
+                translated += text != source ? 1 : 0;
+                QVERIFY2(DayEventText(text).readsAs(DayEventText(source)),
+                         qPrintable(language.code + u": "_s + text + u" / "_s + source));
+            }
+            for (const QString &label : shiftRowLabels)
+                QVERIFY2(DayPlaceKeys::isNonYard(S::u(label)),
+                         qPrintable(language.code + u": "_s + S::u(label)));
+        }
+        QVERIFY(translated > 0);
+    }
+
     // Every analysis of the day reads a gate row the same way: the engine's own texts, the
     // driver's buttons in Ukrainian, older codes; a correction or a cancellation is no crossing.
     void gateRowsReadTheSameEverywhere_data()

@@ -113,6 +113,16 @@ private Q_SLOTS:
                                   row(QTime(9, 10), u"CANCELLED ENTRY"_s, terminal),
                                   row(QTime(9, 40), u"📤 АВТО ВИЇЗД"_s, terminal)}
             << closedVisits(0, 0, {});
+        QTest::newRow("a corrected false exit keeps the rest of the visit")
+            << QList<QJsonObject>{row(QTime(9, 0), u"📥 АВТО В'ЇЗД"_s, terminal),
+                                  row(QTime(9, 20), u"📤 АВТО ВИЇЗД"_s, terminal),
+                                  row(QTime(9, 21), u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s, terminal),
+                                  row(QTime(10, 10), u"📤 РУЧНИЙ ВИЇЗД"_s, terminal)}
+            << closedVisits(70, 1, {{terminalKey, 70}});
+        QTest::newRow("a correction with no exit to take back starts the visit")
+            << QList<QJsonObject>{row(QTime(9, 30), u"ENTRY CORRECTION"_s, terminal),
+                                  row(QTime(10, 0), u"📤 АВТО ВИЇЗД"_s, terminal)}
+            << closedVisits(30, 1, {{terminalKey, 30}});
         QTest::newRow("a container handed over at the gate is no exit")
             << QList<QJsonObject>{row(QTime(9, 0), u"📥 АВТО В'ЇЗД"_s, terminal),
                                   row(QTime(9, 20), u"📤 ВІДДАВ КОНТЕЙНЕР"_s, terminal),
@@ -134,6 +144,21 @@ private Q_SLOTS:
         QFETCH(FleetDayTimerTotals, expected);
         const GateLoader places;
         QCOMPARE(FleetDayTimers::fromLogs(rows, evening, places), expected);
+    }
+
+    // The day the program wrote: one visit of two whole minutes at Delta Terminal, one road leg
+    // of a minute to it (the leg to the shift's end is none).
+    void aDayWrittenByTheProgram()
+    {
+        const GateLoader places;
+        const FleetDayTimerTotals totals = FleetDayTimers::fromLogs(
+            programDayRows(), QDateTime(programDay, QTime(18, 0)), places);
+        FleetDayTimerTotals expected
+            = closedVisits(2, 1, {{u"delta-terminal-maasvlakte"_s, 2}});
+        expected.roadMinutes = 1;
+        expected.roadSamples = 1;
+        expected.roadByLeg = {{u"старт-зміни→delta-terminal-maasvlakte"_s, 1}};
+        QCOMPARE(totals, expected);
     }
 
     // A visit still open counts up to now, but not in the mean of closed visits.

@@ -3,6 +3,7 @@
 #include "core/fleet_chat/fleet_chat_service.h"
 #include "core/l10n/locale_service.h"
 #include "core/messaging/messenger_service.h"
+#include "core/platform/notices.h"
 #include "core/models/trips/shift_report.h"
 #include "core/reports/report_dispatch_service.h"
 #include "core/reports/report_routing.h"
@@ -12,11 +13,14 @@
 #include "memory_preference_store.h"
 #include "recording_share_sheet.h"
 #include "recording_url_launcher.h"
+#include "recording_mail_composer.h"
 #include "report_dispatch_fixture.h"
 #include "services/backend/data_sender.h"
 #include "virtual_clock.h"
 
 #include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +118,9 @@ class TestReportDispatch : public QObject
     RecordingUrlLauncher m_launcher;
     RecordingShareSheet m_shareSheet;
     MemoryClipboard m_clipboard;
+    RecordingMailComposer m_mail;
+    Notices m_notices;
+    QTemporaryDir m_handOver;
     std::unique_ptr<MessengerService> m_messenger;
     QTemporaryDir m_files;
 
@@ -160,7 +167,9 @@ private Q_SLOTS:
         m_clock = std::make_unique<VirtualClock>();
         m_locale = std::make_unique<LocaleService>(*m_preferences, u"uk"_s);
         m_launcher.opened.clear();
-        m_messenger = std::make_unique<MessengerService>(m_launcher, m_shareSheet, m_clipboard);
+        m_mail.drafts.clear();
+        m_messenger = std::make_unique<MessengerService>(MessengerService::Services{
+            m_launcher, m_shareSheet, m_clipboard, m_mail, m_notices, m_handOver.path()});
     }
 
     void heldRoutes_data()
@@ -560,6 +569,115 @@ private Q_SLOTS:
         if (opened)
             QVERIFY(m_launcher.opened.first().toString().contains(u"31699990000"_s));
         QVERIFY(m_backend->chat.isEmpty());
+    }
+
+    // Files reach an outside route wherever the desktop can carry them: the mail client takes
+    // them attached; a WhatsApp number cannot, so they wait in a folder of their own, which
+    // opens, with one line naming them. The log says ok only for what a program took.
+    void filesOfOutsideRoutes_data()
+    {
+        QTest::addColumn<ReportChannelId>("channel");
+        QTest::addColumn<bool>("mailClient");
+        QTest::addColumn<int>("drafts");
+        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("e-mail through the mail client")
+            << ReportChannelId::email << true << 1 << false
+            << u"[Report] email ok=true → "_s;
+        QTest::newRow("e-mail without a mail client")
+            << ReportChannelId::email << false << 1 << true
+            << u"[Report] email ok=false (handed over by hand) → "_s;
+        QTest::newRow("a WhatsApp number")
+            << ReportChannelId::whatsapp << true << 0 << true
+            << u"[Report] WA ok=true → "_s;
+    }
+    void filesOfOutsideRoutes()
+    {
+        QFETCH(ReportChannelId, channel);
+        QFETCH(bool, mailClient);
+        QFETCH(int, drafts);
+        QFETCH(bool, handedOver);
+        QFETCH(QString, logLine);
+        m_mail.clientInstalled = mailClient;
+        useRule(ReportEventId::dailySummary, true, {});
+        m_backend->profile->ownerWhatsApp = u"31655500001"_s;
+        m_backend->profile->ownerEmail = u"owner@acme.nl"_s;
+        const QStringList files{photo(u"daily_acme_31611_1773129600000.pdf"_s),
+                                photo(u"daily_acme_31611_1773129600000.csv"_s)};
+        const ReportDeliveryRoute route = ReportDeliveryRoute::create(
+            ReportRecipientId::owner, channel, ReportFrequency::immediately,
+            ReportMessageLang::en, ReportDetailLevel::full);
+        QSignalSpy notices(&m_notices, &Notices::posted);
+        LogCapture log;
+
+        QCoro::waitFor(dispatch()->notifyOneRoute(author(), files, route,
+                                                  u"Trabbet — daily report · Acme"_s,
+                                                  u"Звіт"_s, u"Report"_s));
+
+        const QStringList lines = log.lines();
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&logLine](const QString &line) { return line.startsWith(logLine); }),
+                 qPrintable(lines.join(u'\n')));
+        QCOMPARE(m_mail.drafts.size(), drafts);
+        if (drafts) {
+            QCOMPARE(m_mail.drafts.first().to, u"owner@acme.nl"_s);
+            QCOMPARE(m_mail.drafts.first().subject, u"Trabbet — daily report · Acme"_s);
+            QCOMPARE(m_mail.drafts.first().attachments, files);
+        }
+        const QDir handOver(m_handOver.path());
+        const QStringList folders = handOver.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), handedOver ? 1 : 0);
+        if (!handedOver)
+            return;
+        const QDir folder(handOver.filePath(folders.first()));
+        QCOMPARE(folder.entryList(QDir::Files),
+                 (QStringList{u"daily_acme_31611_1773129600000.csv"_s,
+                              u"daily_acme_31611_1773129600000.pdf"_s}));
+        QVERIFY(m_launcher.opened.contains(QUrl::fromLocalFile(folder.absolutePath())));
+        QCOMPARE(notices.size(), 1);
+        const QString line = notices.first().first().toString();
+        QVERIFY2(line.contains(u"daily_acme_31611_1773129600000.pdf"_s), qPrintable(line));
+        QCOMPARE(notices.first().at(2).value<NoticeTone>(), NoticeTone::warning);
+        QDir(handOver.filePath(folders.first())).removeRecursively();
+    }
+
+    // On a desktop without the WhatsApp program the report opens as a web page in the browser:
+    // that is not a message handed over, and the driver is told where to send it.
+    void aWhatsAppWebPageIsNoHandover()
+    {
+        m_launcher.unavailableSchemes = {u"whatsapp"_s};
+        useRule(ReportEventId::gateIn, true,
+                {ReportDeliveryRoute::create(ReportRecipientId::owner, ReportChannelId::whatsapp,
+                                             ReportFrequency::immediately, ReportMessageLang::uk,
+                                             ReportDetailLevel::full)});
+        m_backend->profile->ownerWhatsApp = u"31655500001"_s;
+        QSignalSpy notices(&m_notices, &Notices::posted);
+        LogCapture log;
+        QCoro::waitFor(dispatch()->notify(gateInReport()));
+        m_launcher.unavailableSchemes.clear();
+        QCOMPARE(m_launcher.opened.size(), 2);
+        QVERIFY(m_launcher.opened.at(1).toString().startsWith(u"https://wa.me/31655500001"_s));
+        QVERIFY2(log.lines().contains(
+                     u"[Report] WA ok=false (web page opened) → Власник · 📱 WhatsApp · Відразу · "
+                     "Повний · text"_s),
+                 qPrintable(log.lines().join(u'\n')));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first().first().toString().contains(u"+31655500001"_s));
+    }
+
+    // A report whose company settings could not be read is not sent, and the driver hears so.
+    void aFailedProfileReadIsTold()
+    {
+        useRule(ReportEventId::gateIn, true,
+                {chatRoute(ReportRecipientId::owner, ReportFrequency::immediately)});
+        m_backend->profileFails = true;
+        QSignalSpy notices(&m_notices, &Notices::posted);
+        QCoro::waitFor(dispatch()->notify(gateInReport()));
+        QVERIFY(m_backend->chat.isEmpty());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(),
+                 u"⚠️ Звіт «Прибув» не надіслано: не вдалося прочитати налаштування компанії"_s);
+        QCOMPARE(notices.first().at(2).value<NoticeTone>(), NoticeTone::failure);
     }
 };
 

@@ -36,6 +36,10 @@ private Q_SLOTS:
         QTest::newRow("formula -") << u"-2+3"_s << u"'-2+3"_s;
         QTest::newRow("formula @") << u"@SUM(A1)"_s << u"'@SUM(A1)"_s;
         QTest::newRow("formula sign inside is text") << u"a=b"_s << u"a=b"_s;
+        // A spreadsheet drops a leading tab or carriage return and reads what follows.
+        QTest::newRow("leading tab") << u"\t=1+1"_s << u"'\t=1+1"_s;
+        QTest::newRow("leading carriage return") << u"\r=1+1"_s << u"\"'\n=1+1\""_s;
+        QTest::newRow("leading line break") << u"\n@x"_s << u"\"'\n@x\""_s;
     }
     void csvCell()
     {
@@ -106,6 +110,37 @@ private Q_SLOTS:
         const ReportFileOutcome next = writer.write(u"owner"_s, u"csv", "x");
         QVERIFY2(next.ok(), qPrintable(next.error));
         QVERIFY(QFileInfo::exists(next.filePath));
+    }
+
+    // Report files, and the folders of files handed over, go once they are older than the
+    // journal they were made from is kept (48 hours); newer ones and what is not a report's
+    // stay.
+    void filesOlderThanTheRetentionAreRemoved()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir folder(root.path());
+        QVERIFY(folder.mkpath(u"to-send/old"_s));
+        QVERIFY(folder.mkpath(u"to-send/new"_s));
+        const QDateTime now = m_clock.now();
+        const auto make = [&folder](const QString &name, const QDateTime &modified) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        };
+        make(u"owner_daily_old.pdf"_s, now.addSecs(-49 * 3600));
+        make(u"to-send/old/daily.csv"_s, now.addSecs(-72 * 3600));
+        make(u"owner_daily_new.pdf"_s, now.addSecs(-47 * 3600));
+        make(u"to-send/new/daily.csv"_s, now.addSecs(-3600));
+
+        ReportFileWriter(root.path(), m_clock).removeExpired();
+
+        QCOMPARE(folder.entryList(QDir::Files), QStringList{u"owner_daily_new.pdf"_s});
+        QCOMPARE(QDir(folder.filePath(u"to-send"_s)).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{u"new"_s});
+        QVERIFY(QFileInfo::exists(folder.filePath(u"to-send/new/daily.csv"_s)));
     }
 
     void aLinkAtTheNameIsNotFollowed()

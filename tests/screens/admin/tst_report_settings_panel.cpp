@@ -265,6 +265,118 @@ private slots:
         QCOMPARE(route().customPhone, u"+31 6"_s);
     }
 
+    // Every field of a route typed, every dropdown changed and every switch turned, in an order
+    // that mixes them, keeps each value: a later change starts from the route as it is now.
+    void everyFieldOfARouteIsKeptThroughTheSave()
+    {
+        PanelWindow window;
+        QVERIFY(window.open());
+        const ReportEventId event = ReportEventId::shiftEnd;
+        ReportRuleCard *card = window.card(event);
+        click(card->addButton());
+        click(card->addButton());
+        QCOMPARE(routeBoxes(card).size(), 3);
+        const auto box = [card](int index) { return routeBoxes(card).at(index); };
+        const auto type = [&box](int index, const QString &name, const QString &text) {
+            auto *field = box(index)->findChild<QLineEdit *>(name);
+            QVERIFY2(field, qPrintable(name));
+            field->clear();
+            QTest::keyClicks(field, text);
+        };
+        const auto turn = [&box](int index, const QString &text) {
+            QCheckBox *toggle = switchNamed(box(index), text);
+            QVERIFY2(toggle, qPrintable(text));
+            click(toggle);
+        };
+
+        // The first route goes to another number or address: contacts typed first.
+        choose(box(0)->findChild<QComboBox *>(u"recipient"_s), int(ReportRecipientId::custom));
+        type(0, u"customLabel"_s, u"Dispatch"_s);
+        type(0, u"customPhone"_s, u"+31 6 1234 5678"_s);
+        type(0, u"customEmail"_s, u" desk@acme.test"_s);
+        choose(box(0)->findChild<QComboBox *>(u"channel"_s), int(ReportChannelId::email));
+        choose(box(0)->findChild<QComboBox *>(u"frequency"_s), int(ReportFrequency::endOfDay));
+        choose(box(0)->findChild<QComboBox *>(u"language"_s), int(ReportMessageLang::pl));
+        choose(box(0)->findChild<QComboBox *>(u"detail"_s), int(ReportDetailLevel::brief));
+        const QStringList switches{u"Текст у WhatsApp / чат"_s,
+                                   u"PDF (A4 таблиця)"_s,
+                                   u"Таблиця CSV (Excel / Sheets)"_s,
+                                   u"Таблиця рейсів (рядки A→B)"_s,
+                                   u"Кількість рейсів"_s,
+                                   u"Кількість контейнерів / вантажів"_s,
+                                   u"Час роботи за період"_s,
+                                   u"Час на терміналі (загальний)"_s,
+                                   u"Час на терміналі (кожен заїзд)"_s,
+                                   u"Кілометри за зміну"_s,
+                                   u"Список заїздів >60 хв"_s,
+                                   u"Назва логістики в звіті"_s,
+                                   u"Транспортна компанія в звіті"_s};
+        for (const QString &text : switches)
+            turn(0, text);
+        // A contact typed again after the switches.
+        type(0, u"customLabel"_s, u"Dispatch night"_s);
+
+        // The second goes to a WhatsApp group; the third to the owner with the owner switches.
+        choose(box(1)->findChild<QComboBox *>(u"recipient"_s),
+               int(ReportRecipientId::whatsappGroup));
+        type(1, u"groupName"_s, u"Fleet NL"_s);
+        type(1, u"groupLink"_s, u"https://chat.whatsapp.com/Fleet"_s);
+        choose(box(1)->findChild<QComboBox *>(u"frequency"_s), int(ReportFrequency::endOfShift));
+        turn(1, u"Кілометри за зміну"_s);
+        choose(box(2)->findChild<QComboBox *>(u"recipient"_s), int(ReportRecipientId::owner));
+        turn(2, u"Окремий звіт по кожній логістиці"_s);
+        turn(2, u"Додатково: зведення по водію (усі логістики)"_s);
+        choose(box(2)->findChild<QComboBox *>(u"language"_s), int(ReportMessageLang::nl));
+
+        window.save();
+        QCOMPARE(window.backend->saves.size(), 1);
+        const QList<ReportDeliveryRoute> saved
+            = window.backend->saves.first().reportRules().ruleFor(event).routes;
+        QCOMPARE(saved.size(), 3);
+
+        const ReportContentOptions allTurned = ReportContentOptions().copyWith({
+            .includeTripCount = false,
+            .includeContainerCount = false,
+            .includeWorkTime = false,
+            .includeTerminalTimeTotal = false,
+            .includeTerminalTimePerVisit = false,
+            .includeShiftKm = true,
+            .includeOver60List = false,
+            .includeLogisticsName = false,
+            .includeTransportCompany = false,
+            .includeHopTable = false,
+            .sendMessageText = false,
+            .sendPdfFile = true,
+            .sendTableFile = true,
+        });
+        const ReportDeliveryRoute &custom = saved.at(0);
+        QCOMPARE(custom.recipient, ReportRecipientId::custom);
+        QCOMPARE(custom.channel, ReportChannelId::email);
+        QCOMPARE(custom.frequency, ReportFrequency::endOfDay);
+        QCOMPARE(custom.messageLang, ReportMessageLang::pl);
+        QCOMPARE(custom.detailLevel, ReportDetailLevel::brief);
+        QCOMPARE(custom.customLabel, u"Dispatch night"_s);
+        QCOMPARE(custom.customPhone, u"+31 6 1234 5678"_s);
+        QCOMPARE(custom.customEmail, u" desk@acme.test"_s);
+        QCOMPARE(custom.content, allTurned);
+
+        const ReportDeliveryRoute &group = saved.at(1);
+        QCOMPARE(group.recipient, ReportRecipientId::whatsappGroup);
+        QCOMPARE(group.channel, ReportChannelId::whatsapp);
+        QCOMPARE(group.frequency, ReportFrequency::endOfShift);
+        QCOMPARE(group.messageLang, ReportMessageLang::en);
+        QCOMPARE(group.customLabel, u"Fleet NL"_s);
+        QCOMPARE(group.whatsappGroupLink, u"https://chat.whatsapp.com/Fleet"_s);
+        QCOMPARE(group.content, ReportContentOptions().copyWith({.includeShiftKm = true}));
+
+        const ReportDeliveryRoute &owner = saved.at(2);
+        QCOMPARE(owner.recipient, ReportRecipientId::owner);
+        QCOMPARE(owner.messageLang, ReportMessageLang::nl);
+        QCOMPARE(owner.content,
+                 ReportContentOptions().copyWith(
+                     {.separateByLogistics = false, .includeDriverCrossLogisticsSummary = false}));
+    }
+
     void contentOptionsOnlyOnSummaryReports_data()
     {
         QTest::addColumn<ReportEventId>("event");

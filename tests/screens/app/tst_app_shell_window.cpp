@@ -5,6 +5,7 @@
 #include "core/auth/session_storage_service.h"
 #include "core/l10n/s.h"
 #include "core/l10n/translation.h"
+#include "core/platform/notices.h"
 #include "kept_session.h"
 #include "log_capture.h"
 #include "screen_harness.h"
@@ -84,6 +85,27 @@ class TestAppShell : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A notice is green for a success, orange for a warning and red for a failure, and its
+    // text is shown as written.
+    void noticesTakeTheColourOfTheirTone()
+    {
+        ScreenHarness harness(TestRoot{.deviceLanguage = u"uk"_s});
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        auto *snackBar = appShellOf(harness)->findChild<QLabel *>(u"snackBar"_s);
+        QVERIFY(snackBar);
+        const QList<std::pair<NoticeTone, QString>> tones{{NoticeTone::success, u"#2E7D32"_s},
+                                                          {NoticeTone::warning, u"#EF6C00"_s},
+                                                          {NoticeTone::failure, u"#C62828"_s},
+                                                          {NoticeTone::plain, u"#2A2A2A"_s}};
+        for (const auto &[tone, colour] : tones) {
+            harness.root().notices().post(u"<b>Збережено</b>"_s, tone);
+            QTRY_VERIFY(snackBar->isVisible());
+            QVERIFY2(snackBar->styleSheet().contains(u"background: "_s + colour),
+                     qPrintable(snackBar->styleSheet()));
+            QCOMPARE(snackBar->textFormat(), Qt::PlainText);
+        }
+    }
+
     void aDeviceLanguageOutsideTheListAsksForAChoiceFirst()
     {
         ScriptedHttpServer backend;

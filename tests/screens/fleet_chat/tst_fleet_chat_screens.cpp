@@ -6,10 +6,12 @@
 #include "screens/fleet_chat/chat_settings_panel.h"
 #include "screens/fleet_chat/fleet_chat_screen.h"
 #include "scripted_image_picker.h"
+#include "scripted_http_server.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -112,14 +114,14 @@ private Q_SLOTS:
         FleetChatScreen *chat = showChat(sessionOf(driverPhone, u"driver"_s));
         QVERIFY(chat);
         QTRY_VERIFY(!chat->controller().loading());
-        auto *field = chat->findChild<QLineEdit *>(u"chatField"_s);
+        auto *field = chat->findChild<QPlainTextEdit *>(u"chatField"_s);
         auto *send = chat->findChild<QPushButton *>(u"chatSend"_s);
         QVERIFY(field->isEnabled());
         QCOMPARE(field->placeholderText(), u"Повідомлення або підпис до фото…"_s);
         QTest::keyClicks(field, u"At the gate"_s);
         QTest::mouseClick(send, Qt::LeftButton);
         QTRY_COMPARE(chat->bubbles().size(), 1);
-        QCOMPARE(field->text(), QString());
+        QCOMPARE(field->toPlainText(), QString());
 
         m_picker.answers = {PickedImage{.path = photoFile(u"seal.png"_s)}};
         launch(chat->pickPhoto(ImageSource::gallery));
@@ -197,7 +199,7 @@ private Q_SLOTS:
         FleetChatScreen *chat = showChat(sessionOf(phone, roles));
         QVERIFY(chat);
         QTRY_COMPARE(chat->controller().config(), config);
-        auto *field = chat->findChild<QLineEdit *>(u"chatField"_s);
+        auto *field = chat->findChild<QPlainTextEdit *>(u"chatField"_s);
         QCOMPARE(field->isEnabled(), mayPost);
         QCOMPARE(chat->findChild<QPushButton *>(u"chatSend"_s)->isEnabled(), mayPost);
         QCOMPARE(chat->findChild<QToolButton *>(u"chatPhotoButton"_s)->isEnabled(), mayPost);
@@ -206,12 +208,68 @@ private Q_SLOTS:
             QCOMPARE(field->placeholderText(), u"Лише читання"_s);
     }
 
+    // The composer takes several lines: Shift+Enter breaks the line, Enter sends.
+    void aMessageOfSeveralLines()
+    {
+        FleetChatScreen *chat = showChat(sessionOf(driverPhone, u"driver"_s));
+        QVERIFY(chat);
+        QTRY_VERIFY(!chat->controller().loading());
+        auto *field = chat->findChild<QPlainTextEdit *>(u"chatField"_s);
+        QVERIFY(field);
+        const int oneLine = field->height();
+        QTest::keyClicks(field, u"Gate 3 closed"_s);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, u"use gate 5"_s);
+        QVERIFY(field->height() > oneLine);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(m_backend->thread.size(), 1);
+        QCOMPARE(m_backend->thread.first().body, u"Gate 3 closed\nuse gate 5"_s);
+        QTRY_COMPARE(field->toPlainText(), QString());
+    }
+
+    // What others wrote is shown as text: no markup draws, links or loads; a photo of another
+    // host than the company's storage is never fetched.
+    void othersWritingIsShownAsText()
+    {
+        ScriptedHttpServer elsewhere;
+        const QString markup = u"<b>bold</b><img src=\"file:///etc/hostname\">"_s;
+        const QString photo = elsewhere.baseUrl().toString() + u"/read-receipt.png"_s;
+        const ChatMessage written{.id = u"1"_s,
+                                  .createdAt = m_backend->postedAt,
+                                  .companyId = company,
+                                  .threadId = u"acme:fleet"_s,
+                                  .senderPhone = plannerPhone,
+                                  .senderName = u"<i>Eve</i>"_s,
+                                  .senderRole = u"driver"_s,
+                                  .messageType = u"text"_s,
+                                  .body = markup};
+        ChatMessage pictured = written;
+        pictured.id = u"2"_s;
+        pictured.messageType = u"photo"_s;
+        pictured.imageUrls = {photo};
+        m_backend->thread = {written, pictured};
+        FleetChatScreen *chat = showChat(sessionOf(driverPhone, u"driver"_s));
+        QVERIFY(chat);
+        QTRY_COMPARE(chat->bubbles().size(), 2);
+        QWidget *bubble = chat->bubbles().first();
+        auto *text = bubble->findChild<QLabel *>(u"bubbleText"_s);
+        QVERIFY(text);
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QCOMPARE(text->text(), markup);
+        auto *header = bubble->findChild<QLabel *>(u"bubbleHeader"_s);
+        QCOMPARE(header->textFormat(), Qt::PlainText);
+        QVERIFY(header->text().startsWith(u"<i>Eve</i> · "_s));
+        QTRY_VERIFY(chat->controller().failedPhoto(photo));
+        QTest::qWait(200);
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
     void aPlannerPostsATaskInPlanningMode()
     {
         FleetChatScreen *chat = showChat(sessionOf(plannerPhone, u"planner"_s), true);
         QVERIFY(chat);
         QTRY_VERIFY(!chat->controller().loading());
-        auto *field = chat->findChild<QLineEdit *>(u"chatField"_s);
+        auto *field = chat->findChild<QPlainTextEdit *>(u"chatField"_s);
         QCOMPARE(field->placeholderText(), u"Завдання для водія…"_s);
         QTest::keyClicks(field, u"ECT Delta, 40HC"_s);
         QTest::keyClick(field, Qt::Key_Return);
@@ -229,13 +287,13 @@ private Q_SLOTS:
         QVERIFY(chat);
         QTRY_VERIFY(!chat->controller().loading());
         QSignalSpy notices(&m_harness->root().notices(), &Notices::posted);
-        auto *field = chat->findChild<QLineEdit *>(u"chatField"_s);
+        auto *field = chat->findChild<QPlainTextEdit *>(u"chatField"_s);
         QTest::keyClicks(field, u"hello"_s);
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_COMPARE(notices.size(), 1);
         QCOMPARE(notices.first().first().toString(),
                  u"Не вдалося надіслати — перевірте SQL 022_fleet_chat.sql"_s);
-        QCOMPARE(field->text(), u"hello"_s);
+        QCOMPARE(field->toPlainText(), u"hello"_s);
         QVERIFY(field->isEnabled());
     }
 
