@@ -12,7 +12,7 @@ public:
     QList<MailDraft> drafts;
     bool clientInstalled = true;
 
-    QCoro::Task<bool> compose(MailDraft draft) override
+    Guarded<bool> compose(MailDraft draft) override
     {
         drafts.append(draft);
         co_return clientInstalled;

@@ -277,7 +277,8 @@ void DriverScreenController::buildRigServices()
                 },
             .sendTripReport =
                 [this](TripReport report) {
-                    return m_reportDispatch->sendTripReport(reportAuthor(), std::move(report));
+                    return asTask(
+                        m_reportDispatch->sendTripReport(reportAuthor(), std::move(report)));
                 },
             .refresh = [this] { Q_EMIT changed(); },
         });
@@ -567,7 +568,8 @@ void DriverScreenController::buildRoute()
             .persistGateState = [this] { persistGateState(); },
             .sendTripReport =
                 [this](TripReport report) {
-                    return m_reportDispatch->sendTripReport(reportAuthor(), std::move(report));
+                    return asTask(
+                        m_reportDispatch->sendTripReport(reportAuthor(), std::move(report)));
                 },
         });
     connect(m_route.get(), &PlannedRouteController::changed, this,

@@ -55,7 +55,7 @@ bool FleetChatService::wantsTranslation(const ChatMessage &message, const QStrin
     return baseChatLanguage(message.sourceLang) != readerLanguage;
 }
 
-QCoro::Task<ReadResult<QList<ChatMessage>>> FleetChatService::fetchMessages(QString companyId)
+Guarded<ReadResult<QList<ChatMessage>>> FleetChatService::fetchMessages(QString companyId)
 {
     MessagingBackend *const backend = &m_services.backend;
     const QString language = readerLanguage();
@@ -91,7 +91,7 @@ QCoro::Task<QStringList> FleetChatService::uploadPhotos(MessagingBackend *backen
     co_return addresses;
 }
 
-QCoro::Task<bool> FleetChatService::sendText(QString body, QString companyId,
+Guarded<bool> FleetChatService::sendText(QString body, QString companyId,
                                              QStringList photoFiles, QString senderName,
                                              QString senderPhone, QString senderRole)
 {
@@ -113,7 +113,7 @@ QCoro::Task<bool> FleetChatService::sendText(QString body, QString companyId,
     co_return stored;
 }
 
-QCoro::Task<bool> FleetChatService::sendPlanningTask(QString body, QString companyId,
+Guarded<bool> FleetChatService::sendPlanningTask(QString body, QString companyId,
                                                      QString senderName, QString senderPhone)
 {
     MessagingBackend::ChatMessageDraft draft
@@ -124,7 +124,7 @@ QCoro::Task<bool> FleetChatService::sendPlanningTask(QString body, QString compa
     co_return stored;
 }
 
-QCoro::Task<bool> FleetChatService::sendAutoReport(QString body, QString companyId,
+Guarded<bool> FleetChatService::sendAutoReport(QString body, QString companyId,
                                                    QString driverName, QString driverPhone,
                                                    QString eventId, QStringList photoFiles)
 {

@@ -3,7 +3,9 @@
 #include "core/models/company/chat_message.h"
 #include "core/platform/read_result.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,7 @@ class MessagingBackend;
 // of its own. Messages are written as the signed-in user (the backend refuses a row of another
 // sender or company) and carry the writer's language; a stored translation into the reader's
 // language is attached on reading.
-class FleetChatService
+class FleetChatService : public QObject
 {
 public:
     struct Services
@@ -36,17 +38,17 @@ public:
     [[nodiscard]] static QString threadId(const QString &companyId);
 
     // The newest messages of the company's thread, oldest first, or why they could not be read.
-    QCoro::Task<ReadResult<QList<ChatMessage>>> fetchMessages(QString companyId);
+    Guarded<ReadResult<QList<ChatMessage>>> fetchMessages(QString companyId);
     // A typed message, with the photos that uploaded: a "photo" message ("📷 Фото" without a
     // caption) when any did, else a "text" one. False, and nothing written, without a text and
     // without an uploaded photo.
-    QCoro::Task<bool> sendText(QString body, QString companyId, QStringList photoFiles,
+    Guarded<bool> sendText(QString body, QString companyId, QStringList photoFiles,
                                QString senderName, QString senderPhone, QString senderRole);
-    QCoro::Task<bool> sendPlanningTask(QString body, QString companyId, QString senderName,
+    Guarded<bool> sendPlanningTask(QString body, QString companyId, QString senderName,
                                        QString senderPhone);
     // A report of the dispatch, its body already in its route's language and tagged for its
     // recipient; eventId is the ReportEventId value name.
-    QCoro::Task<bool> sendAutoReport(QString body, QString companyId, QString driverName,
+    Guarded<bool> sendAutoReport(QString body, QString companyId, QString driverName,
                                      QString driverPhone, QString eventId, QStringList photoFiles);
 
     // The public addresses of the files that exist and uploaded, in order; one after another.

@@ -19,7 +19,7 @@ QString MessengerConfigService::localKey(const QString &companyId)
     return u"messenger_default_v1_"_s + InputNormalizer::cleanCompanyId(companyId).toLower();
 }
 
-QCoro::Task<MessengerChannel> MessengerConfigService::loadForCompany(QString companyId)
+Guarded<MessengerChannel> MessengerConfigService::loadForCompany(QString companyId)
 {
     auto reading = m_backend.fetchCompanyProfile(InputNormalizer::cleanCompanyId(companyId));
     const ReadResult<std::optional<CompanyProfile>> profile = co_await reading;
@@ -32,7 +32,7 @@ QCoro::Task<MessengerChannel> MessengerConfigService::loadForCompany(QString com
     co_return local.value_or(MessengerChannel::signal);
 }
 
-QCoro::Task<CompanySettingsStore::SaveOutcome>
+Guarded<CompanySettingsStore::SaveOutcome>
 MessengerConfigService::saveForCompany(QString companyId, MessengerChannel channel)
 {
     const QString channelId = enumName(channel);

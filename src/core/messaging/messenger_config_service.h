@@ -3,7 +3,9 @@
 #include "core/models/company/messenger_channel.h"
 #include "core/reports/company_settings_store.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QString>
 
 class AccountsBackend;
@@ -11,15 +13,15 @@ class PreferenceStore;
 
 // A company's preferred outside messenger: kept in the company profile, with a copy on the
 // device that stands in when the profile names none.
-class MessengerConfigService
+class MessengerConfigService : public QObject
 {
 public:
     MessengerConfigService(AccountsBackend &backend, PreferenceStore &preferences);
 
     // The profile's choice, else the device's copy, else Signal.
-    QCoro::Task<MessengerChannel> loadForCompany(QString companyId);
+    Guarded<MessengerChannel> loadForCompany(QString companyId);
     // The device's copy is written first; the profile keeps every other setting as read.
-    QCoro::Task<CompanySettingsStore::SaveOutcome> saveForCompany(QString companyId,
+    Guarded<CompanySettingsStore::SaveOutcome> saveForCompany(QString companyId,
                                                                   MessengerChannel channel);
 
 private:

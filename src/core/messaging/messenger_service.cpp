@@ -56,9 +56,6 @@ QList<QUrl> chatPickerLinks(const QString &text)
 
 MessengerService::MessengerService(Services services)
     : m_services(std::move(services))
-    , m_launcher(m_services.launcher)
-    , m_shareSheet(m_services.shareSheet)
-    , m_clipboard(m_services.clipboard)
 {
 }
 
@@ -118,7 +115,7 @@ MessengerService::Handover MessengerService::deliver(bool shareFallback, Messeng
         return scheme == u"https" || scheme == u"http" ? Handover::webPage : Handover::app;
     }
     if (shareFallback) {
-        m_shareSheet.shareText(message.text);
+        m_services.shareSheet.shareText(message.text);
         return Handover::byHand;
     }
     qCInfo(lcMessenger).noquote().nospace()
@@ -126,7 +123,7 @@ MessengerService::Handover MessengerService::deliver(bool shareFallback, Messeng
     return Handover::none;
 }
 
-QCoro::Task<MessengerService::Handover> MessengerService::sendEmail(Message message,
+Guarded<MessengerService::Handover> MessengerService::sendEmail(Message message,
                                                                     QStringList files)
 {
     MailDraft draft{.to = message.recipientEmail.trimmed(),
@@ -169,7 +166,7 @@ QString MessengerService::handOverFiles(const QStringList &files, const QString 
         tell(S::u(u"⚠️ Файли звіту не збережено для надсилання"_s), NoticeTone::failure);
         return {};
     }
-    m_launcher.openUrl(QUrl::fromLocalFile(folder));
+    m_services.launcher.openUrl(QUrl::fromLocalFile(folder));
     tell(S::u(u"📎 Прикріпіть вручну в %1 для %2: %3 (папку відкрито)"_s)
              .arg(channelName, recipient.isEmpty() ? u"—"_s : recipient, copied.join(u", "_s)),
          NoticeTone::warning);
@@ -184,7 +181,7 @@ void MessengerService::tell(const QString &line, NoticeTone tone)
 std::optional<QUrl> MessengerService::openFirst(const QList<QUrl> &links) const
 {
     for (const QUrl &url : links) {
-        if (m_launcher.openUrl(url))
+        if (m_services.launcher.openUrl(url))
             return url;
     }
     return std::nullopt;
@@ -194,10 +191,10 @@ bool MessengerService::sendToWhatsAppChatPicker(const QStringList &files, const 
 {
     // The desktop has no WhatsApp chat picker of its own to hand the text to: it waits on the
     // clipboard, to be pasted into the chat the user picks.
-    m_clipboard.setText(text);
+    m_services.clipboard.setText(text);
     if (!files.isEmpty()) {
         const bool allShared = std::all_of(files.begin(), files.end(), [&](const QString &file) {
-            return m_shareSheet.shareFile(file, text);
+            return m_services.shareSheet.shareFile(file, text);
         });
         if (allShared)
             return true;

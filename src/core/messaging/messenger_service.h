@@ -3,7 +3,9 @@
 #include "core/models/company/messenger_channel.h"
 #include "core/platform/notices.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -18,7 +20,7 @@ class UrlLauncher;
 // Sends a text through an outside messenger by opening its link with the text filled in: the
 // user sends it from the messenger. Where no link of the channel opens, the text can go to the
 // platform's share sheet instead.
-class MessengerService
+class MessengerService : public QObject
 {
 public:
     struct Message
@@ -57,7 +59,7 @@ public:
     Handover deliver(bool shareFallback, MessengerChannel channel, const Message &message);
     // An e-mail with files: the desktop's mail client gets it with the files attached; where
     // none takes it, the mail link carries the text and the files are handed over by hand.
-    QCoro::Task<Handover> sendEmail(Message message, QStringList files);
+    Guarded<Handover> sendEmail(Message message, QStringList files);
     // Files a messenger link cannot carry: copied into a folder of their own under the hand-over
     // folder (names the folder and the user can read), the folder opened in the file manager,
     // and one line telling what to attach where. The files' folder, empty when none could be
@@ -99,7 +101,4 @@ private:
     [[nodiscard]] std::optional<QUrl> openFirst(const QList<QUrl> &links) const;
 
     Services m_services;
-    UrlLauncher &m_launcher;
-    ShareSheet &m_shareSheet;
-    Clipboard &m_clipboard;
 };

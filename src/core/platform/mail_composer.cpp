@@ -1,17 +1,11 @@
 #include "mail_composer.h"
 
-
 #include <QCoro/QCoroProcess>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
-
-XdgEmailComposer::XdgEmailComposer(QObject *parent)
-    : QObject(parent)
-{
-}
 
 QStringList XdgEmailComposer::arguments(const MailDraft &draft)
 {
@@ -26,7 +20,7 @@ QStringList XdgEmailComposer::arguments(const MailDraft &draft)
     return arguments;
 }
 
-QCoro::Task<bool> XdgEmailComposer::compose(MailDraft draft)
+Guarded<bool> XdgEmailComposer::compose(MailDraft draft)
 {
     const QString helper = QStandardPaths::findExecutable(u"xdg-email"_s);
     const QStringList args = arguments(draft);

@@ -13,7 +13,7 @@ CompanySettingsStore::CompanySettingsStore(AccountsBackend &backend, QString com
 {
 }
 
-QCoro::Task<bool> CompanySettingsStore::load()
+Guarded<bool> CompanySettingsStore::load()
 {
     auto reading = m_backend.fetchCompanyProfile(m_companyId);
     const ReadResult<std::optional<CompanyProfile>> read = co_await reading;
@@ -33,7 +33,7 @@ CompanyProfile CompanySettingsStore::profile() const
     return m_loaded.value_or(defaultProfile());
 }
 
-QCoro::Task<CompanySettingsStore::SaveOutcome> CompanySettingsStore::save(Edit edit)
+Guarded<CompanySettingsStore::SaveOutcome> CompanySettingsStore::save(Edit edit)
 {
     const bool loaded = co_await load();
     if (!loaded)

@@ -2,7 +2,9 @@
 
 #include "core/models/company/company_profile.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -14,7 +16,7 @@ class AccountsBackend;
 // and the backend stores the profile whole, so a save starts from the profile as last read and
 // is refused when that read failed: writing the stand-in profile of a failed read would replace
 // the company's stored rules, contacts and chat settings with defaults.
-class CompanySettingsStore
+class CompanySettingsStore : public QObject
 {
 public:
     // What a panel changes in the profile it is given; every other field stays as it was read.
@@ -32,14 +34,14 @@ public:
 
     // Reads the profile; false when the read failed, which blocks saving until a read succeeds.
     // A company without a stored profile reads as the default one, with an empty legal name.
-    QCoro::Task<bool> load();
+    Guarded<bool> load();
     [[nodiscard]] bool isLoaded() const { return m_loaded.has_value(); }
     // The profile as last read (or saved); the default one for the company until a read succeeds.
     [[nodiscard]] CompanyProfile profile() const;
 
     // Reads the profile afresh, applies the edit and writes the result; on success the written
     // profile becomes the loaded one.
-    QCoro::Task<SaveOutcome> save(Edit edit);
+    Guarded<SaveOutcome> save(Edit edit);
 
     // The notice of a save that was refused because the profile could not be read.
     [[nodiscard]] static QString notReadNotice();

@@ -97,7 +97,7 @@ QList<QJsonObject> DailyReportService::dayRows(const QList<QJsonObject> &rows, Q
     return sorted;
 }
 
-QCoro::Task<> DailyReportService::sendDailyIfEnabled(Request request,
+Guarded<> DailyReportService::sendDailyIfEnabled(Request request,
                                                      ReportDispatchService &dispatch)
 {
     QPointer<ReportDispatchService> alive(&dispatch);
@@ -125,12 +125,7 @@ QCoro::Task<> DailyReportService::sendDailyIfEnabled(Request request,
                            {}};
         if (id != ids.first()) {
             auto naming = namedCompany(id);
-            const std::optional<CompanyDay> named = co_await naming;
-            if (!named) {
-                notBuilt(dispatch, id);
-                co_return;
-            }
-            company = *named;
+            company = co_await naming;
         }
         context.logisticsLabels.insert(company.companyId, company.logisticsName);
         context.companies.append(company);
@@ -163,22 +158,22 @@ void DailyReportService::notBuilt(const ReportDispatchService &dispatch, const Q
                         NoticeTone::failure);
 }
 
-QCoro::Task<std::optional<DailyReportService::CompanyDay>>
-DailyReportService::namedCompany(QString companyId)
+Guarded<DailyReportService::CompanyDay> DailyReportService::namedCompany(QString companyId)
 {
     CompanyDay company{companyId, {}, {}, {}};
     auto reading = m_services.profiles.fetchCompanyProfile(companyId);
     const ReadResult<std::optional<CompanyProfile>> profile = co_await reading;
     if (!profile.ok())
-        co_return std::nullopt;
-    if (*profile) {
+        qCWarning(lcReports).noquote()
+            << u"[DailyReport] profile of %1 not read: its names stay empty"_s.arg(companyId);
+    else if (*profile) {
         company.legalName = (*profile)->legalName.trimmed();
         company.logisticsName = (*profile)->chatConfig().logisticsReportName.trimmed();
     }
     co_return company;
 }
 
-QCoro::Task<> DailyReportService::sendRoute(const DayContext &context, int routeIndex,
+Guarded<> DailyReportService::sendRoute(const DayContext &context, int routeIndex,
                                             ReportDeliveryRoute route,
                                             ReportDispatchService &dispatch)
 {
@@ -223,7 +218,7 @@ QCoro::Task<> DailyReportService::sendRoute(const DayContext &context, int route
     co_await sending;
 }
 
-QCoro::Task<> DailyReportService::sendOwnerReport(const DayContext &context,
+Guarded<> DailyReportService::sendOwnerReport(const DayContext &context,
                                                   const CompanyDay &company,
                                                   ReportDeliveryRoute route,
                                                   ReportDispatchService &dispatch)
@@ -253,7 +248,7 @@ QCoro::Task<> DailyReportService::sendOwnerReport(const DayContext &context,
     co_await sending;
 }
 
-QCoro::Task<> DailyReportService::sendDriverReport(const DayContext &context,
+Guarded<> DailyReportService::sendDriverReport(const DayContext &context,
                                                    const QString &logisticsName, int routeIndex,
                                                    ReportDeliveryRoute route, QString textEn,
                                                    QString textUk, ReportDispatchService &dispatch)

@@ -6,7 +6,9 @@
 #include "report_dispatch_service.h"
 #include "report_file_writer.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QDate>
 #include <QHash>
 #include <QJsonObject>
@@ -27,7 +29,7 @@ class GateLoader;
 // file that cannot be written is left out of its report; the report still goes. The day is
 // read whole (every row, page by page); when a read fails (a day's rows, a company's profile),
 // no report is built and the driver is told.
-class DailyReportService
+class DailyReportService : public QObject
 {
 public:
     struct Services
@@ -50,7 +52,7 @@ public:
     DailyReportService(Services services, ReportBodyLocalizer localizer);
 
     // Completes when every report has been handed to the dispatch, one after the other.
-    QCoro::Task<> sendDailyIfEnabled(Request request, ReportDispatchService &dispatch);
+    Guarded<> sendDailyIfEnabled(Request request, ReportDispatchService &dispatch);
 
     // The driver's rows of the day, in time order: the driver's phone digits match, and the
     // event time falls on the day (local midnight for 24 hours). A row that cannot be dated is
@@ -80,17 +82,17 @@ private:
         QHash<QString, QString> logisticsLabels;
     };
 
-    // The names of a company other than the active one; empty when it has no profile, none
-    // when its profile could not be read.
-    QCoro::Task<std::optional<CompanyDay>> namedCompany(QString companyId);
+    // The names of a company other than the active one; empty when it has no profile or its
+    // profile could not be read (the report goes on without them).
+    Guarded<CompanyDay> namedCompany(QString companyId);
     // A read the reports stand on failed: no report is made from what is left, and the driver
     // is told.
     static void notBuilt(const ReportDispatchService &dispatch, const QString &companyId);
-    QCoro::Task<> sendRoute(const DayContext &context, int routeIndex, ReportDeliveryRoute route,
+    Guarded<> sendRoute(const DayContext &context, int routeIndex, ReportDeliveryRoute route,
                             ReportDispatchService &dispatch);
-    QCoro::Task<> sendOwnerReport(const DayContext &context, const CompanyDay &company,
+    Guarded<> sendOwnerReport(const DayContext &context, const CompanyDay &company,
                                   ReportDeliveryRoute route, ReportDispatchService &dispatch);
-    QCoro::Task<> sendDriverReport(const DayContext &context, const QString &logisticsName,
+    Guarded<> sendDriverReport(const DayContext &context, const QString &logisticsName,
                                    int routeIndex, ReportDeliveryRoute route, QString textEn,
                                    QString textUk, ReportDispatchService &dispatch);
     // Adds the path of a written file; one that could not be written is left out.

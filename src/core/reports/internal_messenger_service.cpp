@@ -20,7 +20,7 @@ QString InternalMessengerService::withPhotoWarning(const QString &body)
                : u"\n\n⚠️ Фото не завантажено (storage report-photos)"_s);
 }
 
-QCoro::Task<bool> InternalMessengerService::sendReport(QString body, QString companyId,
+Guarded<bool> InternalMessengerService::sendReport(QString body, QString companyId,
                                                        QString driverName, QString driverPhone,
                                                        QString eventName, QStringList photoFiles,
                                                        QString subject)

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -8,13 +10,13 @@ class MessagingBackend;
 
 // A report of the internal chat route as the office's report list keeps it: one
 // `driver_reports` row with status "new" and the photos that uploaded.
-class InternalMessengerService
+class InternalMessengerService : public QObject
 {
 public:
     explicit InternalMessengerService(MessagingBackend &backend);
 
     // True when the row was stored. Photos given and none uploaded: the body says so.
-    QCoro::Task<bool> sendReport(QString body, QString companyId, QString driverName,
+    Guarded<bool> sendReport(QString body, QString companyId, QString driverName,
                                  QString driverPhone, QString eventName, QStringList photoFiles,
                                  QString subject);
 

@@ -12,7 +12,6 @@
 #include "services/backend/accounts_backend.h"
 #include "trip_shift_report_text.h"
 
-#include <QPointer>
 #include <QVariant>
 
 using namespace Qt::StringLiterals;
@@ -82,13 +81,10 @@ QCoro::Task<> ReportDispatchService::notify(FleetReport report)
     co_await notifying;
 }
 
-QCoro::Task<> ReportDispatchService::notifyWithSubject(FleetReport report, QString subject)
+Guarded<> ReportDispatchService::notifyWithSubject(FleetReport report, QString subject)
 {
-    const QPointer<ReportDispatchService> alive(this);
     auto reading = profileFor(report.companyId);
     const std::optional<CompanyProfile> profile = co_await reading;
-    if (!alive)
-        co_return;
     if (!profile) {
         noteNoProfile(report.event);
         tellNoProfile(report.event);
@@ -105,8 +101,6 @@ QCoro::Task<> ReportDispatchService::notifyWithSubject(FleetReport report, QStri
                                 bodies.en, report.imageFiles};
         auto delivering = holdOrDispatch(delivery, *profile);
         co_await delivering;
-        if (!alive)
-            co_return;
     }
 }
 
@@ -137,7 +131,7 @@ void ReportDispatchService::tellNotSent(const Delivery &delivery, const QString 
                               NoticeTone::failure);
 }
 
-QCoro::Task<std::optional<CompanyProfile>> ReportDispatchService::profileFor(QString companyId)
+Guarded<std::optional<CompanyProfile>> ReportDispatchService::profileFor(QString companyId)
 {
     auto reading = m_services.profiles.fetchCompanyProfile(companyId);
     const ReadResult<std::optional<CompanyProfile>> read = co_await reading;
@@ -150,7 +144,7 @@ QCoro::Task<std::optional<CompanyProfile>> ReportDispatchService::profileFor(QSt
     co_return fresh;
 }
 
-QCoro::Task<> ReportDispatchService::holdOrDispatch(Delivery delivery, CompanyProfile profile)
+Guarded<> ReportDispatchService::holdOrDispatch(Delivery delivery, CompanyProfile profile)
 {
     if (ReportRouting::isHeld(delivery.route, !delivery.files.isEmpty())) {
         const bool held = m_held.append({
@@ -172,13 +166,12 @@ QCoro::Task<> ReportDispatchService::holdOrDispatch(Delivery delivery, CompanyPr
     co_await dispatching;
 }
 
-QCoro::Task<> ReportDispatchService::flush(ReportFrequency frequency, ReportAuthor author)
+Guarded<> ReportDispatchService::flush(ReportFrequency frequency, ReportAuthor author)
 {
-    const QPointer<ReportDispatchService> alive(this);
     auto reading = profileFor(author.companyId);
     const std::optional<CompanyProfile> profile = co_await reading;
     // Without the profile the held reports stay for the next flush.
-    if (!alive || !profile)
+    if (!profile)
         co_return;
     const QList<PendingReportItem> due = m_held.drain(
         [frequency](const PendingReportItem &item) { return item.route.frequency == frequency; });
@@ -195,29 +188,23 @@ QCoro::Task<> ReportDispatchService::flush(ReportFrequency frequency, ReportAuth
         };
         auto dispatching = dispatchRoute(delivery, *profile);
         co_await dispatching;
-        if (!alive)
-            co_return;
     }
 }
 
-QCoro::Task<> ReportDispatchService::sendTripReport(ReportAuthor author, TripReport report)
+Guarded<> ReportDispatchService::sendTripReport(ReportAuthor author, TripReport report)
 {
-    const QPointer<ReportDispatchService> alive(this);
     auto notifying
         = notifyWithSubject(closingReport(author, ReportEventId::tripEnd,
                                           TripShiftReportText::trip(report, ReportMessageLang::uk),
                                           TripShiftReportText::trip(report, ReportMessageLang::en)),
                             u"Trabbet — trip report"_s);
     co_await notifying;
-    if (!alive)
-        co_return;
     auto flushing = flush(ReportFrequency::endOfTrip, author);
     co_await flushing;
 }
 
-QCoro::Task<> ReportDispatchService::sendShiftReport(ReportAuthor author, ShiftReport report)
+Guarded<> ReportDispatchService::sendShiftReport(ReportAuthor author, ShiftReport report)
 {
-    const QPointer<ReportDispatchService> alive(this);
     const QString name = author.driverName;
     auto notifying = notifyWithSubject(
         closingReport(author, ReportEventId::shiftEnd,
@@ -227,8 +214,6 @@ QCoro::Task<> ReportDispatchService::sendShiftReport(ReportAuthor author, ShiftR
     co_await notifying;
     for (const ReportFrequency frequency :
          {ReportFrequency::endOfShift, ReportFrequency::endOfDay}) {
-        if (!alive)
-            co_return;
         auto flushing = flush(frequency, author);
         co_await flushing;
     }
@@ -246,15 +231,12 @@ FleetReport ReportDispatchService::closingReport(const ReportAuthor &author, Rep
     return report;
 }
 
-QCoro::Task<> ReportDispatchService::notifyOneRoute(ReportAuthor author, QStringList files,
+Guarded<> ReportDispatchService::notifyOneRoute(ReportAuthor author, QStringList files,
                                                     ReportDeliveryRoute route, QString subject,
                                                     QString bodyUk, QString bodyEn)
 {
-    const QPointer<ReportDispatchService> alive(this);
     auto reading = profileFor(author.companyId);
     const std::optional<CompanyProfile> profile = co_await reading;
-    if (!alive)
-        co_return;
     if (!profile) {
         noteNoProfile(ReportEventId::dailySummary);
         tellNoProfile(ReportEventId::dailySummary);
@@ -288,10 +270,9 @@ QString ReportDispatchService::routeBody(const Delivery &delivery) const
     return ReportRouting::recipientTag(delivery.route) + body;
 }
 
-QCoro::Task<> ReportDispatchService::dispatchRoute(Delivery delivery, CompanyProfile profile)
+Guarded<> ReportDispatchService::dispatchRoute(Delivery delivery, CompanyProfile profile)
 {
     const QString body = routeBody(delivery);
-    const QPointer<ReportDispatchService> alive(this);
     if (delivery.route.channel != ReportChannelId::internalChat) {
         auto sending = sendExternal(delivery, profile, body);
         co_await sending;
@@ -302,21 +283,17 @@ QCoro::Task<> ReportDispatchService::dispatchRoute(Delivery delivery, CompanyPro
     auto posting = m_chat.sendAutoReport(body, author.companyId, author.driverName,
                                          author.driverPhone, eventName, delivery.files);
     const bool posted = co_await posting;
-    if (!alive)
-        co_return;
     auto reporting
         = m_reports.sendReport(body, author.companyId, author.driverName, author.driverPhone,
                                eventName, delivery.files, delivery.subject);
     const bool reported = co_await reporting;
-    if (!alive)
-        co_return;
     qCDebug(lcReports).noquote() << u"[Report] chat=%1 %2 → %3"_s.arg(
         QVariant(posted).toString(), eventName, delivery.route.summaryLabel());
     if (!posted && !reported)
         tellNotSent(delivery, S::u(u"чат і журнал звітів не прийняли його"_s));
 }
 
-QCoro::Task<> ReportDispatchService::sendExternal(Delivery delivery, CompanyProfile profile,
+Guarded<> ReportDispatchService::sendExternal(Delivery delivery, CompanyProfile profile,
                                                   QString body)
 {
     const ReportDeliveryRoute &route = delivery.route;

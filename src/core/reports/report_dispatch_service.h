@@ -8,6 +8,7 @@
 #include "internal_messenger_service.h"
 #include "report_body_localizer.h"
 #include "report_rules_buffer.h"
+#include "core/platform/guarded.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -65,16 +66,16 @@ public:
     // photos.
     QCoro::Task<> notify(FleetReport report) override;
     // The trip report, then the reports held for the end of the trip.
-    QCoro::Task<> sendTripReport(ReportAuthor author, TripReport report);
+    Guarded<> sendTripReport(ReportAuthor author, TripReport report);
     // The shift report, then the reports held for the end of the shift and of the day.
-    QCoro::Task<> sendShiftReport(ReportAuthor author, ShiftReport report);
+    Guarded<> sendShiftReport(ReportAuthor author, ShiftReport report);
     // Sends the reports held for the frequency, oldest first. Without the company's profile
     // they stay held.
-    QCoro::Task<> flush(ReportFrequency frequency, ReportAuthor author);
+    Guarded<> flush(ReportFrequency frequency, ReportAuthor author);
     // A daily report on one route of the daily summary rule, with its files. It goes at once
     // whatever the route's frequency: the shift close that asks for it has already released
     // what was held.
-    QCoro::Task<> notifyOneRoute(ReportAuthor author, QStringList files, ReportDeliveryRoute route,
+    Guarded<> notifyOneRoute(ReportAuthor author, QStringList files, ReportDeliveryRoute route,
                                  QString subject, QString bodyUk, QString bodyEn);
 
     [[nodiscard]] const ReportRulesBuffer &heldReports() const { return m_held; }
@@ -95,22 +96,22 @@ private:
         QStringList files{};
     };
 
-    QCoro::Task<> notifyWithSubject(FleetReport report, QString subject);
+    Guarded<> notifyWithSubject(FleetReport report, QString subject);
     // The trip or shift report: one full text per language, at every detail level.
     [[nodiscard]] static FleetReport closingReport(const ReportAuthor &author, ReportEventId event,
                                                    const QString &text, const QString &textEn);
     // The company's profile; a company without one has the default rules. Nullopt when it
     // could not be read.
-    QCoro::Task<std::optional<CompanyProfile>> profileFor(QString companyId);
+    Guarded<std::optional<CompanyProfile>> profileFor(QString companyId);
     static void noteNoProfile(ReportEventId event);
-    QCoro::Task<> holdOrDispatch(Delivery delivery, CompanyProfile profile);
-    QCoro::Task<> dispatchRoute(Delivery delivery, CompanyProfile profile);
+    Guarded<> holdOrDispatch(Delivery delivery, CompanyProfile profile);
+    Guarded<> dispatchRoute(Delivery delivery, CompanyProfile profile);
     // Tells the driver that a report could not be sent: its company's settings were not read.
     void tellNoProfile(ReportEventId event) const;
     // The route's body: in its language, an English stand-in where English is missing, and the
     // recipient's tag in front.
     [[nodiscard]] QString routeBody(const Delivery &delivery) const;
-    QCoro::Task<> sendExternal(Delivery delivery, CompanyProfile profile, QString body);
+    Guarded<> sendExternal(Delivery delivery, CompanyProfile profile, QString body);
     static void logExternal(const QString &channel, MessengerService::Handover handover,
                             const QString &summary);
     // Tells the driver that a report did not reach its route.

@@ -281,15 +281,26 @@ private Q_SLOTS:
         QCOMPARE(m_backend->reports.size(), 0);
     }
 
-    // A report stands on what it read: when a day's rows or a company's profile cannot be
-    // read, no report is built of the rest, and the driver is told which company failed.
+    // Another company whose profile cannot be read is reported under its id.
+    void anUnreadableProfileLeavesTheNamesEmpty()
+    {
+        m_backend->failingProfiles.append(openedCompany);
+        useRoutes(
+            {dailyRoute(ReportRecipientId::owner, {.includeDriverCrossLogisticsSummary = false})});
+        closeShift({openedCompany});
+        QCOMPARE(m_backend->subjects(),
+                 (QStringList{u"Trabbet — owner daily · Brenmoor Log"_s,
+                              u"Trabbet — owner daily · brenmoor"_s}));
+    }
+
+    // A report stands on the day it read: when a day's rows cannot be read, or the rules of the
+    // active company, no report is built of the rest, and the driver is told which company
+    // failed.
     void aFailedReadBuildsNoReport_data()
     {
         QTest::addColumn<QStringList>("failingProfiles");
         QTest::addColumn<QStringList>("failingJournals");
         QTest::addColumn<QString>("failed");
-        QTest::newRow("another company's profile")
-            << QStringList{openedCompany} << QStringList() << openedCompany;
         QTest::newRow("the active company's rows")
             << QStringList() << QStringList{activeCompany} << activeCompany;
         QTest::newRow("another company's rows")
