@@ -62,11 +62,15 @@ private:
     using Scan = RecognitionOutcome<CargoOcrMultiResult>;
 
     // A picture read into cargo fields, with its container number when that is ten characters
-    // (no check digit) that the recogniser read surely.
+    // (no check digit) that the recogniser read surely; what the recogniser read, and the
+    // container number before its check digit was tested, for weighing it against the other
+    // pictures of a search.
     struct PictureReading
     {
         Scan scan;
         std::optional<QString> surePrefix;
+        RecognizedText recognized{};
+        QString readNumber{};
     };
 
     // The search of the mode, as a task not yet awaited.
