@@ -37,8 +37,10 @@ bool hasContainer(const CargoOcrMultiResult &scan)
 class ContainerSearch
 {
 public:
-    // A reading with a container enters with its score plus the picture's bonus. The first
-    // prefix read surely is kept: a reading with other first ten characters cannot win.
+    // A reading with a container enters with its score plus the picture's bonus, and with the
+    // number as read, before its check digit was tested; what the recogniser read of every
+    // picture is kept to confirm numbers with. The first prefix read surely is kept: a reading
+    // with other first ten characters cannot win.
     void consider(const CargoOcrMultiResult &scan, int bonus, const QString &readNumber,
                   const std::optional<QString> &surePrefix, const RecognizedText &recognized)
     {

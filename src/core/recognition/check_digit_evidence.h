@@ -3,7 +3,6 @@
 #include "recognized_text.h"
 
 #include <QList>
-
 #include <QStringView>
 
 // Whether a container number's check digit was read off the photo, or only worked out.

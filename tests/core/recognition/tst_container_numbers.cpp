@@ -309,6 +309,11 @@ private Q_SLOTS:
         twice[2] = element(u"Cc"_s, 100, 80, 20, 40);
         QTest::newRow("a letter read twice is one record")
             << pictureOf(twice) << OptionalText(u"ABCU1234560"_s);
+        // A square box of two characters would be neither tall nor wide, and its row lost.
+        QList<RecognizedTextElement> squareZero = column(u"ABCU1204566"_s, 100);
+        squareZero[6] = element(u"oO"_s, 95, 240, 30, 30);
+        QTest::newRow("a digit read twice keeps its row")
+            << pictureOf(squareZero) << OptionalText(u"ABCU1204566"_s);
 
         // The narrowest columns decide, even with a wrong check digit: the wider ones would
         // mix in the characters beside them.

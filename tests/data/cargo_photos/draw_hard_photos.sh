@@ -31,6 +31,15 @@ width_of() {
     "$convert" -font "$font" -pointsize "$1" label:"$2" -format %w info:
 }
 
+# The box around a check digit written after the text from the left of the baseline, reaching
+# the given height above the baseline: -draw arguments.
+check_digit_box() {
+    local size=$1 left=$2 base=$3 text=$4 digit=$5 rise=$6
+    local digitLeft=$((left + $(width_of "$size" "$text")))
+    local right=$((digitLeft + $(width_of "$size" "$digit") + 4))
+    echo "rectangle $((digitLeft - 8)),$((base - rise)) $right,$((base + 10))"
+}
+
 # The photo taken: turned by the angle, grain of the given strength, blurred by the sigma.
 photograph() {
     local in=$1 angle=$2 grain=$3 blur=$4 seed=$5 out=$6
@@ -44,14 +53,13 @@ skewed_blurred() {
     local number=$1 angle=$2 grain=$3 blur=$4 seed=$5
     local size=64 left=180 base=300
     local text="${number:0:4} ${number:4:6} "
-    local digitLeft=$((left + $(width_of $size "$text")))
-    local digitWidth
-    digitWidth=$(width_of $size "${number:10:1}")
+    local box
+    box=$(check_digit_box $size $left $base "$text" "${number:10:1}" 56)
     door 960 720 46 "$scratch/door.png"
     "$convert" "$scratch/door.png" -font "$font" -pointsize $size -fill "$ink" \
         -annotate "+$left+$base" "$text${number:10:1}" \
         -fill none -stroke "$ink" -strokewidth 4 \
-        -draw "rectangle $((digitLeft - 8)),$((base - 56)) $((digitLeft + digitWidth + 4)),$((base + 10))" \
+        -draw "$box" \
         "$scratch/painted.png"
     photograph "$scratch/painted.png" "$angle" "$grain" "$blur" "$seed" \
         "$folder/skewed-blurred-$number.jpg"
@@ -62,15 +70,14 @@ two_line_skewed() {
     local number=$1 angle=$2 grain=$3 blur=$4 seed=$5
     local size=72 left=230 top=230 step=96
     local serial="${number:4:6} "
-    local digitLeft=$((left + $(width_of $size "$serial")))
-    local digitWidth
-    digitWidth=$(width_of $size "${number:10:1}")
+    local box
+    box=$(check_digit_box $size $left $((top + step)) "$serial" "${number:10:1}" 62)
     door 960 720 52 "$scratch/door.png"
     "$convert" "$scratch/door.png" -font "$font" -pointsize $size -fill "$ink" \
         -annotate "+$left+$top" "${number:0:4}" \
         -annotate "+$left+$((top + step))" "$serial${number:10:1}" \
         -fill none -stroke "$ink" -strokewidth 4 \
-        -draw "rectangle $((digitLeft - 8)),$((top + step - 62)) $((digitLeft + digitWidth + 4)),$((top + step + 10))" \
+        -draw "$box" \
         -stroke none -fill "$ink" -pointsize 44 -annotate "+$left+$((top + 2 * step + 10))" 45G1 \
         -virtual-pixel edge \
         -distort Perspective '0,0 0,40  960,0 960,0  960,720 960,720  0,720 0,680' \
