@@ -7,7 +7,9 @@
 // The set is drawn here (tests/support/cargo_photo_set.h): horizontal numbers, one character
 // per line, photos turned by a quarter, light paint on dark doors, plates, data plates with
 // weights and a container on its chassis, on plain and textured doors, every fourth number with
-// a wrong check digit. Misses are listed on standard error.
+// a wrong check digit. The hard photos (tests/data/cargo_photos: slanting, grainy and blurred
+// numbers in one line, two lines and one character a line) are measured apart. Misses are
+// listed on standard error.
 #include "cargo_photo_set.h"
 #include "core/recognition/cargo_ocr_service.h"
 #include "core/recognition/container_number_rules.h"
@@ -153,15 +155,21 @@ void report(benchmark::State &state, const QList<Reading> &readings)
     state.counters["max_ms"] = percentile(times, 1.0);
 }
 
-// The whole set, each photo scanned once per iteration; the engine is loaded before timing.
-void BM_RecognitionPipelinePhotoSet(benchmark::State &state)
+// Every photo scanned once per iteration; the engine is loaded before timing.
+void scanEach(benchmark::State &state, const QList<CargoPhoto> &photos)
 {
-    const QList<CargoPhoto> photos = CargoPhotoSet::generate(int(state.range(0)));
+    if (photos.isEmpty()) {
+        state.SkipWithError("no photos");
+        return;
+    }
     QTemporaryDir folder;
     QStringList paths;
     for (const CargoPhoto &photo : photos) {
-        paths.append(folder.filePath(photo.name + u".jpg"_s));
-        photo.image.save(paths.last(), "JPEG", 90);
+        paths.append(photo.file);
+        if (paths.last().isEmpty()) {
+            paths.last() = folder.filePath(photo.name + u".jpg"_s);
+            photo.image.save(paths.last(), "JPEG", 90);
+        }
     }
     TesseractTextRecognizer recognizer;
     CargoOcrService service(recognizer, folder.path());
@@ -184,8 +192,24 @@ void BM_RecognitionPipelinePhotoSet(benchmark::State &state)
     }
     report(state, readings);
 }
+
+// The drawn set.
+void BM_RecognitionPipelinePhotoSet(benchmark::State &state)
+{
+    scanEach(state, CargoPhotoSet::generate(int(state.range(0))));
+}
 BENCHMARK(BM_RecognitionPipelinePhotoSet)
     ->Arg(40)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The hard photos kept as files.
+void BM_RecognitionPipelineHardPhotos(benchmark::State &state)
+{
+    scanEach(state, CargoPhotoSet::hardPhotos(QString::fromUtf8(TRABBET_CARGO_PHOTOS_DIR)));
+}
+BENCHMARK(BM_RecognitionPipelineHardPhotos)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -3,6 +3,8 @@
 #include "core/recognition/container_number_rules.h"
 #include "core/recognition/plate_rules.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPainter>
@@ -224,8 +226,42 @@ QString CargoPhotoSet::kindName(CargoPhotoKind kind)
         return u"data-plate"_s;
     case CargoPhotoKind::containerOnChassis:
         return u"container-on-chassis"_s;
+    case CargoPhotoKind::skewedBlurred:
+        return u"skewed-blurred"_s;
+    case CargoPhotoKind::twoLineSkewed:
+        return u"two-line-skewed"_s;
+    case CargoPhotoKind::verticalSkewed:
+        return u"vertical-skewed"_s;
     }
     return {};
+}
+
+QList<CargoPhoto> CargoPhotoSet::hardPhotos(const QString &folder)
+{
+    constexpr std::array hardKinds{CargoPhotoKind::skewedBlurred, CargoPhotoKind::twoLineSkewed,
+                                   CargoPhotoKind::verticalSkewed};
+    QList<CargoPhoto> photos;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({u"*.jpg"_s}, QDir::Files, QDir::Name)) {
+        // kind-NUMBER.jpg
+        const QString stem = QFileInfo(name).completeBaseName();
+        const qsizetype dash = stem.lastIndexOf(u'-');
+        const auto kind = std::find_if(hardKinds.begin(), hardKinds.end(), [&](CargoPhotoKind k) {
+            return kindName(k) == stem.left(dash);
+        });
+        if (kind == hardKinds.end())
+            continue;
+        CargoPhoto photo;
+        photo.name = stem;
+        photo.kind = *kind;
+        photo.file = dir.filePath(name);
+        photo.image = QImage(photo.file);
+        photo.container = stem.mid(dash + 1);
+        photo.checkDigitValid = ContainerNumberRules::iso6346CheckDigitValid(photo.container);
+        photo.prioritize = CargoFieldKind::container;
+        photos.append(photo);
+    }
+    return photos;
 }
 
 CargoPhoto CargoPhotoSet::draw(CargoPhotoKind kind, QRandomGenerator &random, bool validCheckDigit,
@@ -290,6 +326,11 @@ CargoPhoto CargoPhotoSet::draw(CargoPhotoKind kind, QRandomGenerator &random, bo
         }
         break;
     }
+    case CargoPhotoKind::skewedBlurred:
+    case CargoPhotoKind::twoLineSkewed:
+    case CargoPhotoKind::verticalSkewed:
+        // Files of their own (hardPhotos()): drawn, they are a bare door.
+        break;
     }
     painter.end();
     if (kind == CargoPhotoKind::turned)

@@ -26,6 +26,13 @@ enum class CargoPhotoKind {
     dataPlate,
     // A container on its chassis: the number, the weights and the chassis plate.
     containerOnChassis,
+    // The hard photos, drawn once with ImageMagick (tests/data/cargo_photos): the number in one
+    // line, slanting, grainy and out of focus;
+    skewedBlurred,
+    // the owner code above the serial, the door seen from the side;
+    twoLineSkewed,
+    // one character a line, the column slanting.
+    verticalSkewed,
 };
 
 // One generated photo and what is painted on it.
@@ -34,6 +41,8 @@ struct CargoPhoto
     QString name;
     CargoPhotoKind kind = CargoPhotoKind::horizontal;
     QImage image;
+    // The photo's file, for a photo that is one already; a drawn photo is saved by its reader.
+    QString file{};
     // How the driver's scan button reads such a photo.
     CargoOcrMode mode = CargoOcrMode::containerInsideVertical;
     std::optional<CargoFieldKind> prioritize{};
@@ -53,6 +62,8 @@ class CargoPhotoSet
 public:
     // `perKind` photos of each kind; every fourth container number has a wrong check digit.
     [[nodiscard]] static QList<CargoPhoto> generate(int perKind, quint32 seed = 6346);
+    // The hard photos in the folder (tests/data/cargo_photos), named by kind and number.
+    [[nodiscard]] static QList<CargoPhoto> hardPhotos(const QString &folder);
     [[nodiscard]] static CargoPhoto draw(CargoPhotoKind kind, QRandomGenerator &random,
                                          bool validCheckDigit, bool textured);
     [[nodiscard]] static QString kindName(CargoPhotoKind kind);

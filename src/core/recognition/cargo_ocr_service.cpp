@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 
@@ -36,62 +37,118 @@ bool hasContainer(const CargoOcrMultiResult &scan)
 class ContainerSearch
 {
 public:
-    // A reading with a container enters with its score plus the picture's bonus. The first
-    // prefix read surely is kept: a reading with other first ten characters cannot win.
-    void consider(const CargoOcrMultiResult &scan, int bonus,
-                  const std::optional<QString> &surePrefix)
+    // A reading with a container enters with its score plus the picture's bonus, and with the
+    // number as read, before its check digit was tested; what the recogniser read of every
+    // picture is kept to confirm numbers with. The first prefix read surely is kept: a reading
+    // with other first ten characters cannot win.
+    void consider(const CargoOcrMultiResult &scan, int bonus, const QString &readNumber,
+                  const std::optional<QString> &surePrefix, const RecognizedText &recognized)
     {
         if (!m_surePrefix)
             m_surePrefix = surePrefix;
+        m_recognitions.append(recognized);
         if (hasContainer(scan))
-            m_readings.append(
-                {scan, ContainerNumberRules::scoreContainerIso(containerOf(scan)) + bonus});
+            m_readings.append({scan,
+                               ContainerNumberRules::scoreContainerIso(containerOf(scan)) + bonus,
+                               readNumber, bonus});
+        m_confirmed = confirmedAcrossPictures();
     }
 
     // A valid check digit with a total of at least 50 needs no further picture.
     [[nodiscard]] bool isStrong() const
     {
-        const Candidate *best = this->best();
-        return best && best->score >= CargoOcrService::strongScore
-            && ContainerNumberRules::iso6346CheckDigitValid(containerOf(best->scan));
+        const Candidate best = this->best();
+        return best.reading >= 0 && best.score >= CargoOcrService::strongScore
+            && ContainerNumberRules::iso6346CheckDigitValid(best.number);
     }
 
     // The best reading's fields, lines and board number, else nothing found.
     [[nodiscard]] CargoOcrMultiResult result() const
     {
         CargoOcrMultiResult result;
-        if (const Candidate *best = this->best()) {
-            result.results = best->scan.results;
-            result.lines = best->scan.lines;
-            result.internalNumber = best->scan.internalNumber;
+        const Candidate best = this->best();
+        if (best.reading >= 0) {
+            const CargoOcrMultiResult &scan = m_readings.at(best.reading).scan;
+            result.results = scan.results;
+            result.lines = scan.lines;
+            result.internalNumber = scan.internalNumber;
+            CargoOcrResult &container = result.results[CargoFieldKind::container];
+            if (container.value != best.number)
+                container = {best.number, true};
         }
         result.mode = CargoOcrMode::containerInsideVertical;
         return result;
     }
 
 private:
-    struct Candidate
+    struct Reading
     {
         CargoOcrMultiResult scan;
         int score;
+        // The container number as read, before its check digit was tested.
+        QString readNumber;
+        int bonus;
+    };
+    struct Candidate
+    {
+        qsizetype reading = -1; // in m_readings
+        QString number;
+        int score = -1;
     };
 
-    // The highest total of the readings that agree with the sure prefix; the earliest of equal
-    // totals.
-    [[nodiscard]] const Candidate *best() const
+    [[nodiscard]] bool agreesWithSurePrefix(const QString &number) const
     {
-        const Candidate *best = nullptr;
-        for (const Candidate &candidate : m_readings) {
-            const bool agrees
-                = !m_surePrefix || containerOf(candidate.scan).startsWith(*m_surePrefix);
-            if (agrees && (!best || candidate.score > best->score))
-                best = &candidate;
+        return !m_surePrefix || number.startsWith(*m_surePrefix);
+    }
+
+    // The highest total of the readings that agree with the sure prefix, the earliest of equal
+    // totals; a number confirmed across the pictures before them all.
+    [[nodiscard]] Candidate best() const
+    {
+        if (m_confirmed.reading >= 0)
+            return m_confirmed;
+        Candidate best;
+        for (qsizetype i = 0; i < m_readings.size(); ++i) {
+            const QString number = containerOf(m_readings.at(i).scan);
+            if (agreesWithSurePrefix(number) && m_readings.at(i).score > best.score)
+                best = {i, number, m_readings.at(i).score};
+        }
+        return best;
+    }
+
+    // Where no picture alone confirms a check digit: a number that the pictures read between
+    // them, each character surely in one of them, the check digit included. The candidates are
+    // the readings as read and the numbers they become by one confused character (a look-alike,
+    // a digit taken for another, the category letter); another picture must have read that
+    // character as it is in the candidate.
+    [[nodiscard]] Candidate confirmedAcrossPictures() const
+    {
+        Candidate best;
+        QSet<QString> tried;
+        for (qsizetype i = 0; i < m_readings.size(); ++i) {
+            const Reading &reading = m_readings.at(i);
+            const QString &read = reading.readNumber;
+            const QStringList candidates = QStringList{read}
+                + ContainerNumberRules::isoConfusionVariants(read)
+                + ContainerNumberRules::digitConfusionVariants(read);
+            for (const QString &number : candidates) {
+                if (tried.contains(number) || !ContainerNumberRules::iso6346CheckDigitValid(number)
+                    || !agreesWithSurePrefix(number))
+                    continue;
+                tried.insert(number);
+                const int score = ContainerNumberRules::scoreContainerIso(number) + reading.bonus;
+                if (score > best.score
+                    && CheckDigitEvidence::checkDigitWasRead(number, m_recognitions))
+                    best = {i, number, score};
+            }
         }
         return best;
     }
 
     std::optional<QString> m_surePrefix;
-    QList<Candidate> m_readings;
+    QList<Reading> m_readings;
+    QList<RecognizedText> m_recognitions;
+    Candidate m_confirmed;
 };
 
 // One prepared or turned picture of the container search and its bonus.
@@ -256,9 +313,13 @@ CargoOcrService::readPicture(QString path, std::optional<CargoFieldKind> priorit
     const QStringList chunks = lineChunks(recognized.value);
     Scan scan{.value = CargoFieldExtractor::parseAllFromChunks(chunks, recognized.value.text,
                                                                prioritize, recognized.value)};
+    const QString readNumber = containerOf(scan.value);
     dropUnreadCheckDigit(scan.value, recognized.value);
     const std::optional<QString> surePrefix = surePrefixOf(scan.value, recognized.value);
-    co_return PictureReading{.scan = scan, .surePrefix = surePrefix};
+    co_return PictureReading{.scan = scan,
+                             .surePrefix = surePrefix,
+                             .recognized = recognized.value,
+                             .readNumber = readNumber};
 }
 
 QCoro::Task<Scan> CargoOcrService::scanSingleOrientation(QString path,
@@ -297,7 +358,8 @@ QCoro::Task<Scan> CargoOcrService::scanContainerMultiOrientation(QString path)
     const PictureReading photo = co_await reading;
     if (photo.scan.failed())
         co_return photo.scan;
-    search.consider(photo.scan.value, photoBonus, photo.surePrefix);
+    search.consider(photo.scan.value, photoBonus, photo.readNumber, photo.surePrefix,
+                    photo.recognized);
     if (search.isStrong())
         co_return Scan{.value = search.result()};
 
@@ -328,7 +390,8 @@ QCoro::Task<Scan> CargoOcrService::scanContainerMultiOrientation(QString path)
         const PictureReading picture = co_await variantReading;
         if (picture.scan.failed())
             co_return picture.scan;
-        search.consider(picture.scan.value, variant.bonus, picture.surePrefix);
+        search.consider(picture.scan.value, variant.bonus, picture.readNumber, picture.surePrefix,
+                        picture.recognized);
         if (search.isStrong())
             break;
     }

@@ -20,11 +20,13 @@
 // with its variant's bonus reaches 50; otherwise the best reading of all variants wins, the
 // earliest of equal scores. A check digit counts only when the recogniser read it: a number the
 // rules completed or bent to fit its check digit goes on without one, so that no number the
-// photo does not show is passed off as verified. Once a number's first ten characters were read
-// surely without its check digit, a reading that has other ones never wins: any eleven
-// characters misread off a turned or inverted variant score higher than ten read right. The
-// variants live in a private scratch folder of each search and are gone when the scan returns,
-// whatever its outcome.
+// photo does not show is passed off as verified. Where no picture alone reads a number surely,
+// the pictures of the search may between them: every character, the check digit included, read
+// surely in one of them; so a 7 one picture took for a 1 is mended where another read the 7. Once a
+// number's first ten characters were read surely without its check digit, a reading that has other
+// ones never wins: any eleven characters misread off a turned or inverted variant score higher than
+// ten read right. The variants live in a private scratch folder of each search and are gone when
+// the scan returns, whatever its outcome.
 //
 // Without a recogniser on the device every scan answers at once with an empty result. A
 // recogniser error ends the scan with that error.
@@ -62,11 +64,15 @@ private:
     using Scan = RecognitionOutcome<CargoOcrMultiResult>;
 
     // A picture read into cargo fields, with its container number when that is ten characters
-    // (no check digit) that the recogniser read surely.
+    // (no check digit) that the recogniser read surely; what the recogniser read, and the
+    // container number before its check digit was tested, for weighing it against the other
+    // pictures of a search.
     struct PictureReading
     {
         Scan scan;
         std::optional<QString> surePrefix;
+        RecognizedText recognized{};
+        QString readNumber{};
     };
 
     // The search of the mode, as a task not yet awaited.

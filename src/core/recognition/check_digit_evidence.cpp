@@ -14,6 +14,14 @@ constexpr qsizetype categoryIndex = 3;
 // The longest line that may be a piece of a number painted down a column (ABCU, 123, 0).
 constexpr qsizetype maxColumnPiece = 4;
 
+// Whether a character read at the place of a wanted one is that one: as written or as its
+// look-alike, the category letter being any letter.
+bool readsAs(QChar seen, QStringView wanted, qsizetype place)
+{
+    return place == categoryIndex ? RecognitionText::isAsciiUpper(seen)
+                                  : ContainerNumberRules::mayBeReadAs(seen, wanted.at(place));
+}
+
 // Characters read, each with how sure the recogniser was of it.
 struct ReadCharacters
 {
@@ -26,7 +34,7 @@ struct ReadCharacters
     {
         capitalsOnly
             = capitalsOnly && std::ranges::none_of(text, [](QChar c) { return c.isLower(); });
-        const QString compact = RecognitionText::compact(text);
+        const QString compact = RecognitionText::compactCharacter(text);
         characters += compact;
         for (qsizetype i = 0; i < compact.size(); ++i)
             sureness.append(confidence.value_or(1.0));
@@ -55,21 +63,23 @@ struct ReadCharacters
             && std::ranges::all_of(characters, RecognitionText::isAsciiUpper);
     }
 
-    // The wanted characters (a number, or its first ten) in a row, each read surely.
-    [[nodiscard]] bool holds(QStringView number) const
+    // Marks the places of the wanted characters (a number, or its first ten) that a row of
+    // these characters reads surely, in every window of the row that reads the wanted
+    // characters, each as written or as its look-alike, but for at most the given number.
+    void markSurePlaces(QStringView wanted, qsizetype maxMisreads, QList<bool> &sure) const
     {
-        for (qsizetype start = 0; start + number.size() <= characters.size(); ++start) {
-            bool matches = true;
-            for (qsizetype i = 0; i < number.size() && matches; ++i) {
-                const QChar seen = characters.at(start + i);
-                matches = sureness.at(start + i) >= CheckDigitEvidence::minConfidence
-                    && (i == categoryIndex ? RecognitionText::isAsciiUpper(seen)
-                                           : ContainerNumberRules::mayBeReadAs(seen, number.at(i)));
+        for (qsizetype start = 0; start + wanted.size() <= characters.size(); ++start) {
+            qsizetype misreads = 0;
+            for (qsizetype i = 0; i < wanted.size() && misreads <= maxMisreads; ++i)
+                misreads += !readsAs(characters.at(start + i), wanted, i);
+            if (misreads > maxMisreads)
+                continue;
+            for (qsizetype i = 0; i < wanted.size(); ++i) {
+                if (sureness.at(start + i) >= CheckDigitEvidence::minConfidence
+                    && readsAs(characters.at(start + i), wanted, i))
+                    sure[i] = true;
             }
-            if (matches)
-                return true;
         }
-        return false;
     }
 
     // The line's letters and digits are the number itself, in capitals, and none read below
@@ -111,50 +121,74 @@ QList<ReadCharacters> linesOf(const RecognizedText &recognized)
     return lines;
 }
 
-// Whether the lines hold the wanted characters read surely. A number stands on one line, read
-// left to right; on its owner code's line and the line right under it; or down a column of
-// lines of a few characters each, read either way. It never runs on from one line of its own
-// into the next.
-bool readSurely(const QString &wanted, const QList<ReadCharacters> &lines)
+// The rows of the lines that may hold a number: a line, read left to right, when the number is
+// most of it; an owner code's line with the line right under it; a column of lines of a few
+// characters each, read either way. A number never runs on from one line of its own into the
+// next.
+QList<ReadCharacters> rowsOf(const QList<ReadCharacters> &lines)
 {
-    QList<ReadCharacters> columns;
+    QList<ReadCharacters> rows;
     ReadCharacters column;
+    const auto endColumn = [&] {
+        rows.append(column);
+        rows.append(std::exchange(column, ReadCharacters()).reversed());
+    };
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const ReadCharacters &line = lines.at(i);
-        if (line.isMostlyANumber() && line.holds(wanted))
-            return true;
+        if (line.isMostlyANumber())
+            rows.append(line);
         if (line.isOwnerCode() && i + 1 < lines.size()) {
             ReadCharacters ownerAndSerial = line;
             ownerAndSerial.append(lines.at(i + 1));
-            if (ownerAndSerial.isMostlyANumber() && ownerAndSerial.holds(wanted))
-                return true;
+            if (ownerAndSerial.isMostlyANumber())
+                rows.append(ownerAndSerial);
         }
         if (line.characters.size() <= maxColumnPiece)
             column.append(line);
         else
-            columns.append(std::exchange(column, ReadCharacters()));
+            endColumn();
     }
-    columns.append(column);
-    return std::ranges::any_of(columns, [&wanted](const ReadCharacters &source) {
-        return source.holds(wanted) || source.reversed().holds(wanted);
-    });
+    endColumn();
+    return rows;
+}
+
+// Whether every wanted character is read surely at its place in a row of the recognitions that
+// reads the wanted characters but for at most the given number of misreads.
+bool readSurely(QStringView wanted, const QList<RecognizedText> &recognitions,
+                qsizetype maxMisreads)
+{
+    QList<bool> sure(wanted.size(), false);
+    for (const RecognizedText &recognized : recognitions) {
+        for (const ReadCharacters &row : rowsOf(linesOf(recognized)))
+            row.markSurePlaces(wanted, maxMisreads, sure);
+    }
+    return !sure.contains(false);
 }
 
 } // namespace
 
 bool CheckDigitEvidence::checkDigitWasRead(QStringView number, const RecognizedText &recognized)
 {
+    return checkDigitWasRead(number, QList<RecognizedText>{recognized});
+}
+
+bool CheckDigitEvidence::checkDigitWasRead(QStringView number,
+                                           const QList<RecognizedText> &recognitions)
+{
     const QString wanted = RecognitionText::compact(number);
     if (wanted.size() != numberLength)
         return false;
-    const QList<ReadCharacters> lines = linesOf(recognized);
-    return std::ranges::any_of(
-               lines, [&wanted](const ReadCharacters &line) { return line.isExactly(wanted); })
-        || readSurely(wanted, lines);
+    const auto exactLine = [&wanted](const RecognizedText &recognized) {
+        return std::ranges::any_of(linesOf(recognized), [&wanted](const ReadCharacters &line) {
+            return line.isExactly(wanted);
+        });
+    };
+    return std::ranges::any_of(recognitions, exactLine)
+        || readSurely(wanted, recognitions, maxMisreadsAcross);
 }
 
 bool CheckDigitEvidence::prefixWasRead(QStringView prefix, const RecognizedText &recognized)
 {
     const QString wanted = RecognitionText::compact(prefix);
-    return wanted.size() == prefixLength && readSurely(wanted, linesOf(recognized));
+    return wanted.size() == prefixLength && readSurely(wanted, {recognized}, 0);
 }

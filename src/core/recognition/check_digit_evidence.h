@@ -2,6 +2,7 @@
 
 #include "recognized_text.h"
 
+#include <QList>
 #include <QStringView>
 
 // Whether a container number's check digit was read off the photo, or only worked out.
@@ -25,11 +26,21 @@ public:
     // repair of 0/O and 1/I/L, which no check digit steers.
     [[nodiscard]] static bool checkDigitWasRead(QStringView number,
                                                 const RecognizedText &recognized);
+    // As above, across the recognitions of one photo's pictures (prepared, turned): each of the
+    // eleven characters read surely at its place in a row that reads the number but for at
+    // most maxMisreadsAcross characters (misread as another character, not as a look-alike).
+    // So two pictures that each misread the number at another place confirm it together, while
+    // a character no picture read surely, the check digit above all, still leaves it unread.
+    [[nodiscard]] static bool checkDigitWasRead(QStringView number,
+                                                const QList<RecognizedText> &recognitions);
     // Whether the first ten characters of a number (owner code, category letter and serial)
     // were read surely in a row, as above; a line that holds them exactly but unsurely does not
     // count, as without a check digit nothing tells such a line from noise.
     [[nodiscard]] static bool prefixWasRead(QStringView prefix, const RecognizedText &recognized);
 
+    // The most characters of a row that may be read as others where the row still places the
+    // characters it reads right.
+    static constexpr qsizetype maxMisreadsAcross = 2;
     // The least sureness of a character that counts as read.
     static constexpr double minConfidence = 0.7;
     // The least sureness of a line that counts as read because it holds the number and nothing

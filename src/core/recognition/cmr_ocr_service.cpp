@@ -2,6 +2,7 @@
 
 #include "cargo_field_extractor.h"
 #include "cargo_noise_rules.h"
+#include "container_number_rules.h"
 #include "exterior_markings_parser.h"
 #include "planning_dates.h"
 #include "planning_field_finders.h"
@@ -9,6 +10,9 @@
 #include "planning_text_normalizer.h"
 #include "planning_text_sections.h"
 #include "recognition_text.h"
+#include "terminal_paper_text.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -97,13 +101,100 @@ QString valueOf(const CargoOcrMultiResult &result, CargoFieldKind kind)
     return result.results.value(kind).value;
 }
 
-// The value after a seal label, when it can be a seal: a word after the label (SEAL INTACT,
-// SEAL CONTAINER) is none.
-QString labelledSeal(QStringView upper)
+// The container number of the first labelled value that holds one.
+QString labelledContainer(const QStringList &values)
 {
-    const QString seal = PlanningFieldFinders::findSeal(upper);
-    return RecognitionText::hasAsciiDigit(seal) && !CargoNoiseRules::isLabelWord(seal) ? seal
-                                                                                       : QString();
+    for (const QString &value : values) {
+        if (const auto number
+            = CargoFieldExtractor::bestOfText(value, CargoFieldKind::container, {}))
+            return number->value;
+        if (QString number = PlanningFieldFinders::findContainer(value); !number.isEmpty())
+            return number;
+    }
+    return {};
+}
+
+// The plate of the first labelled value that holds one of the kind.
+QString labelledPlate(const QStringList &values, CargoFieldKind kind)
+{
+    for (const QString &value : values) {
+        if (const auto plate = CargoFieldExtractor::bestOfText(value, kind, {}))
+            return plate->value;
+    }
+    return {};
+}
+
+// The seal a labelled value begins with: its first words, up to a word without a digit that is
+// longer than a letter prefix (SEAL INTACT, SEAL NONE), as one number of 4 to 16 letters and
+// digits with a digit among them, and no label word.
+QString labelledSeal(const QStringList &values)
+{
+    for (const QString &value : values) {
+        QString seal;
+        for (const QStringView word : QStringView(value).split(u' ', Qt::SkipEmptyParts)) {
+            const QString compact = RecognitionText::compact(word);
+            if (compact.size() != word.size() - word.count(u'-')
+                || (compact.size() > 3 && !RecognitionText::hasAsciiDigit(compact)))
+                break;
+            seal += compact;
+        }
+        if (seal.size() >= 4 && seal.size() <= 16 && RecognitionText::hasAsciiDigit(seal)
+            && !CargoNoiseRules::isLabelWord(seal))
+            return seal;
+    }
+    return {};
+}
+
+// Whether the value is whole words of one of the lines, read together: not a piece cut out of
+// a word ("R1 REE" of "22R1 REEFER").
+bool isWholeWords(const QString &value, const QStringList &lines)
+{
+    const QString wanted = RecognitionText::compact(value);
+    for (const QString &line : lines) {
+        const QList<QStringView> words = QStringView(line).split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype first = 0; first < words.size(); ++first) {
+            QString read;
+            for (qsizetype last = first; last < words.size() && read.size() < wanted.size(); ++last)
+                read += RecognitionText::compact(words.at(last));
+            if (read == wanted)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The number as the recogniser may have written it: each character or its look-alike, blanks,
+// dashes and dots between them, the check digit perhaps lost.
+QRegularExpression writtenNumber(QStringView number)
+{
+    QStringList characters;
+    for (const QChar wanted : number) {
+        QString alike;
+        for (char16_t c = u'0'; c <= u'Z'; ++c) {
+            const bool letterOrDigit = RecognitionText::isAsciiUpper(QChar(c))
+                || RecognitionText::isAsciiDigit(QChar(c));
+            if (letterOrDigit && ContainerNumberRules::mayBeReadAs(QChar(c), wanted))
+                alike.append(QChar(c));
+        }
+        characters.append(u'[' + alike + u']');
+    }
+    const QString last = characters.takeLast();
+    return QRegularExpression(characters.join(u"[\\s\\-.]*") + u"(?:[\\s\\-.]*" + last + u")?");
+}
+
+// The lines with every writing of the number blanked out; the empty lines that leaves dropped.
+QStringList linesWithoutNumber(const QStringList &lines, QStringView number)
+{
+    if (number.size() < 10)
+        return lines;
+    const QRegularExpression written = writtenNumber(number);
+    QStringList rest;
+    for (const QString &line : lines) {
+        const QString left = QString(line).replace(written, u" "_s).trimmed();
+        if (!left.isEmpty())
+            rest.append(left);
+    }
+    return rest;
 }
 
 } // namespace
@@ -216,20 +307,42 @@ CmrOcrParseResult CmrOcrService::parsePlanningText(QStringView text)
 
 CmrOcrParseResult CmrOcrService::parseTerminalText(QStringView text)
 {
+    using Field = TerminalPaperText::Field;
     const QString plain = RecognitionText::withPlainBlanks(text.toString());
-    const QString upper = RecognitionText::upper(plain);
-    const CargoOcrMultiResult cargo = CargoFieldExtractor::parseAllFromRawText(plain);
-    const QStringList markingLines
-        = cargo.lines.isEmpty() ? PlanningTextSections::lines(plain) : cargo.lines;
-    const ExteriorContainerMarkings markings
-        = ExteriorMarkingsParser::parseExteriorMarkings(markingLines, plain);
+    const TerminalPaperText paper(plain);
 
-    QString container = valueOf(cargo, CargoFieldKind::container);
-    if (container.isEmpty())
-        container = PlanningFieldFinders::findContainer(upper);
-    QString seal = valueOf(cargo, CargoFieldKind::seal);
-    if (seal.isEmpty())
-        seal = labelledSeal(upper);
+    // Unlabelled lines are read as any photo's text is, but only for what no label names.
+    const QStringList unlabelled = paper.unlabelledLines();
+    CargoOcrMultiResult cargo = CargoFieldExtractor::parseAllFromRawText(unlabelled.join(u'\n'));
+    QString container;
+    if (paper.labels(Field::container)) {
+        container = labelledContainer(paper.values(Field::container));
+    } else {
+        container = valueOf(cargo, CargoFieldKind::container);
+        if (container.isEmpty())
+            container = PlanningFieldFinders::findContainer(unlabelled.join(u'\n'));
+    }
+    // No piece of the container number is read again as a seal, a plate or a weight.
+    const QStringList rest = linesWithoutNumber(unlabelled, container);
+    if (rest != unlabelled)
+        cargo = CargoFieldExtractor::parseAllFromRawText(rest.join(u'\n'));
+    const auto unlabelledValue = [&](CargoFieldKind kind) {
+        const QString value = valueOf(cargo, kind);
+        return isWholeWords(value, rest) ? value : QString();
+    };
+    const auto plate = [&](Field field, CargoFieldKind kind) {
+        return paper.labels(field) ? labelledPlate(paper.values(field), kind)
+                                   : unlabelledValue(kind);
+    };
+    const QString seal = paper.labels(Field::seal) ? labelledSeal(paper.values(Field::seal))
+                                                   : unlabelledValue(CargoFieldKind::seal);
+
+    const ExteriorContainerMarkings markings = ExteriorMarkingsParser::parseExteriorMarkings(
+        rest + paper.pieces({Field::type, Field::weight, Field::cubage}));
+    const QString containerType = paper.labels(Field::type)
+        ? ExteriorMarkingsParser::findExteriorContainerType(paper.pieces({Field::type}).join(u'\n'))
+              .value_or(QString())
+        : markings.containerType.value_or(QString());
 
     CmrOcrParseResult result;
     result.marksAndNumbers
@@ -237,12 +350,12 @@ CmrOcrParseResult CmrOcrService::parseTerminalText(QStringView text)
                   labelled(u"Tare: ", markings.tareKg.value_or(QString()), u" kg"),
                   labelled(u"Payload: ", markings.payloadKg.value_or(QString()), u" kg")},
                  u"\n");
-    result.truckPlate = valueOf(cargo, CargoFieldKind::truck);
-    result.chassisPlate = valueOf(cargo, CargoFieldKind::chassis);
+    result.truckPlate = plate(Field::truck, CargoFieldKind::truck);
+    result.chassisPlate = plate(Field::chassis, CargoFieldKind::chassis);
     result.containerNo = container;
     result.sealNo = seal;
-    result.containerType = markings.containerType.value_or(QString());
-    result.packingMethod = result.containerType;
+    result.containerType = containerType;
+    result.packingMethod = containerType;
     result.tareKg = markings.tareKg.value_or(QString());
     result.maxGrossKg = markings.maxGrossKg.value_or(QString());
     result.payloadKg = markings.payloadKg.value_or(QString());

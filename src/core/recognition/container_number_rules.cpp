@@ -39,6 +39,10 @@ constexpr std::array<std::pair<char16_t, char16_t>, 10> letterToDigit{{{u'O', u'
                                                                        {u'G', u'6'},
                                                                        {u'A', u'4'}}};
 
+// Digits the recogniser misreads as one another, each pair once.
+constexpr std::array<std::pair<char16_t, char16_t>, 3> digitToDigit{
+    {{u'1', u'7'}, {u'3', u'8'}, {u'6', u'8'}}};
+
 template<std::size_t N>
 std::optional<QChar> lookAlike(const std::array<std::pair<char16_t, char16_t>, N> &table, QChar c)
 {
@@ -189,6 +193,25 @@ QStringList ContainerNumberRules::isoConfusionVariants(QStringView text)
             add(withCharAt(index, *replacement));
     }
     add(normalized);
+    return variants;
+}
+
+QStringList ContainerNumberRules::digitConfusionVariants(QStringView number)
+{
+    const QString normalized = RecognitionText::compact(number);
+    QStringList variants;
+    if (!isFullNumber(normalized))
+        return variants;
+    for (qsizetype index = 4; index < normalized.size(); ++index) {
+        for (const auto &[one, other] : digitToDigit) {
+            const QChar c = normalized.at(index);
+            if (c != QChar(one) && c != QChar(other))
+                continue;
+            QString variant = normalized;
+            variant[index] = c == QChar(one) ? QChar(other) : QChar(one);
+            variants.append(variant);
+        }
+    }
     return variants;
 }
 

@@ -38,6 +38,11 @@ public:
     // itself; empty for other lengths.
     [[nodiscard]] static QStringList isoConfusionVariants(QStringView text);
 
+    // The texts that differ from an eleven-character number in one digit of its serial or its
+    // check digit, read as a digit the recogniser takes it for (7 for 1, 8 for 3 ...). Unlike a
+    // look-alike, such a digit is another character: only another reading can confirm it.
+    [[nodiscard]] static QStringList digitConfusionVariants(QStringView number);
+
     // The rank of a container candidate among the candidates of one text: length, shape,
     // category letter and check digit.
     [[nodiscard]] static int containerScore(QStringView text);

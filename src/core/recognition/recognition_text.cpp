@@ -133,6 +133,15 @@ QString RecognitionText::compact(QStringView text)
     return result.take();
 }
 
+QString RecognitionText::compactCharacter(QStringView text)
+{
+    const QString compacted = compact(text);
+    const bool oneLetterTwice = text.size() == 2 && compacted.size() == 2
+        && compacted.at(0) == compacted.at(1) && text.at(0) != text.at(1)
+        && isAsciiUpper(compacted.at(0));
+    return oneLetterTwice ? compacted.first(1) : compacted;
+}
+
 QString RecognitionText::collapseWhitespace(QStringView text)
 {
     TextBuilder collapsed(text.size());

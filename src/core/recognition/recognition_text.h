@@ -47,6 +47,9 @@ public:
     [[nodiscard]] static QString compact(QStringView text);
     // As above; a text that is already compact is shared, not copied.
     [[nodiscard]] static QString compact(const QString &text);
+    // The compact form of what the recogniser read for one painted character: one letter read
+    // twice, as a capital and a small letter ("Pp", "oO"), is that letter once.
+    [[nodiscard]] static QString compactCharacter(QStringView text);
     // Every run of whitespace (Unicode blanks included) made one blank.
     [[nodiscard]] static QString collapseWhitespace(QStringView text);
     // Without whitespace and dashes.

@@ -66,7 +66,7 @@ QString stackOfShortLines(const QStringList &lines)
 {
     QString stack;
     for (const QString &line : lines) {
-        const QString piece = RecognitionText::compact(line.trimmed());
+        const QString piece = RecognitionText::compactCharacter(line.trimmed());
         if (piece.isEmpty() || VerticalContainerReader::isVerticalStackNoise(piece))
             continue;
         if (stacks(piece, stack.isEmpty()))
@@ -85,7 +85,7 @@ QString runOfShortTokens(QStringView fullText)
     QString run;
     const QString upper = RecognitionText::upper(fullText);
     for (const QStringView token : verticalContainerReaderPatterns().tokenSeparators.split(upper)) {
-        const QString piece = RecognitionText::compact(token);
+        const QString piece = RecognitionText::compactCharacter(token);
         if (!piece.isEmpty() && piece.size() <= 3
             && !VerticalContainerReader::isVerticalStackNoise(piece)) {
             run.append(piece);
@@ -219,7 +219,7 @@ QList<CharacterRecord> characterRecords(const RecognizedText &recognized)
     for (const RecognizedTextBlock &block : recognized.blocks) {
         for (const RecognizedTextLine &line : block.lines) {
             for (const RecognizedTextElement &element : line.elements) {
-                const QString text = RecognitionText::compact(element.text);
+                const QString text = RecognitionText::compactCharacter(element.text);
                 const QRectF box = element.boundingBox;
                 const double w = box.right() - box.left();
                 const double h = box.bottom() - box.top();
@@ -300,7 +300,7 @@ VerticalContainerReader::findVerticalOrCompactContainer(const QStringList &lines
     sources.append(RecognitionText::compact(fullText));
     QString allLines;
     for (const QString &line : lines) {
-        const QString piece = RecognitionText::compact(line);
+        const QString piece = RecognitionText::compactCharacter(line);
         if (!isVerticalStackNoise(piece))
             allLines.append(piece);
     }

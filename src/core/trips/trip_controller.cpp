@@ -45,7 +45,7 @@ bool isSameVehicle(const QString &plate, const QString &internal, const QString 
         && tripRigNumber(internal) == tripRigNumber(currentInternal);
 }
 
-QString plateWithInternal(const QString &plate, const QString &internal)
+QString tripPlateWithInternal(const QString &plate, const QString &internal)
 {
     return internal.isEmpty() ? plate : plate + u" / "_s + internal;
 }
@@ -126,12 +126,12 @@ QString TripController::locationLabel() const
 
 QString TripController::formatTruck(const LiveDriverStatus &status)
 {
-    return plateWithInternal(status.truckPlate, status.truckInternal);
+    return tripPlateWithInternal(status.truckPlate, status.truckInternal);
 }
 
 QString TripController::formatChassis(const LiveDriverStatus &status)
 {
-    return plateWithInternal(status.chassisPlate, status.chassisInternal);
+    return tripPlateWithInternal(status.chassisPlate, status.chassisInternal);
 }
 
 QCoro::Task<QString> TripController::currentCoordinates()

@@ -310,6 +310,45 @@ private Q_SLOTS:
         QCOMPARE(CheckDigitEvidence::checkDigitWasRead(u"ABCU1234560", recognized), read);
     }
 
+    void checkDigitReadAcrossPictures_data()
+    {
+        QTest::addColumn<QList<RecognizedText>>("pictures");
+        QTest::addColumn<bool>("read");
+        const double sure = CheckDigitEvidence::minConfidence;
+        const double unsure = sure - 0.01;
+        // One picture's line: the owner code, the serial and the check digit, each as sure as
+        // given, and the type code after them (so that the line is not the number alone).
+        const auto line = [](const QString &serial, double serialSureness, double checkSureness,
+                             const QString &checkDigit = u"0"_s) {
+            RecognizedTextLine read;
+            for (const auto &[word, confidence] :
+                 {std::pair{u"ABCU"_s, 0.95}, std::pair{serial, serialSureness},
+                  std::pair{checkDigit, checkSureness}, std::pair{u"22G1"_s, 0.9}})
+                read.elements.append({.text = word, .boundingBox = {}, .confidence = confidence});
+            return RecognizedText{.text = {}, .blocks = {RecognizedTextBlock{.lines = {read}}}};
+        };
+        QTest::newRow("each sure of what the other is not")
+            << QList{line(u"123456"_s, unsure, sure), line(u"123456"_s, sure, unsure)} << true;
+        QTest::newRow("each misreads another digit")
+            << QList{line(u"723456"_s, sure, sure), line(u"123486"_s, sure, sure)} << true;
+        QTest::newRow("both misread the same digit")
+            << QList{line(u"723456"_s, sure, sure), line(u"723456"_s, sure, sure)} << false;
+        QTest::newRow("the check digit never sure")
+            << QList{line(u"123456"_s, sure, unsure), line(u"123456"_s, sure, unsure)} << false;
+        QTest::newRow("the check digit misread the same way")
+            << QList{line(u"123456"_s, sure, sure, u"6"_s), line(u"123456"_s, sure, sure, u"6"_s)}
+            << false;
+        // Too many misreads: the row does not place the characters it reads right.
+        QTest::newRow("a row with three misreads places nothing")
+            << QList{line(u"723986"_s, sure, sure), line(u"123456"_s, unsure, unsure)} << false;
+    }
+    void checkDigitReadAcrossPictures()
+    {
+        QFETCH(QList<RecognizedText>, pictures);
+        QFETCH(bool, read);
+        QCOMPARE(CheckDigitEvidence::checkDigitWasRead(u"ABCU1234560", pictures), read);
+    }
+
     void prefixRead_data()
     {
         QTest::addColumn<QStringList>("lines");

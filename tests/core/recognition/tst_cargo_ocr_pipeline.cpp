@@ -217,6 +217,37 @@ private Q_SLOTS:
         QCOMPARE(m_recognizer->readings.size(), allContainerVariants.size());
     }
 
+    void picturesConfirmANumberTogether_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QString>("contrast");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<int>("pictures");
+        const QString number = valid(u"TOLU773619"_s);
+        // The photo takes the first 7 for a 1, the contrast variant the 1 of the serial for a
+        // 7: each fails the check digit, and together they read every character.
+        QTest::newRow("a 7 read as 1, then a 1 read as 7")
+            << u"TOLU 173619 2"_s << u"TOLU 773679 2"_s << number << 2;
+        // Both misread the same 7: no picture shows it, so the number is not confirmed however
+        // well the check digit fits.
+        QTest::newRow("the same 7 read as 1 in every picture")
+            << u"TOLU 173619 2"_s << u"TOLU 173619 2"_s << u"TOLU1736192"_s
+            << int(allContainerVariants.size());
+    }
+    void picturesConfirmANumberTogether()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QString, contrast);
+        QFETCH(QString, read);
+        QFETCH(int, pictures);
+        QCOMPARE(valid(u"TOLU773619"_s), u"TOLU7736192"_s);
+        m_recognizer->answer(u"photo"_s, {photo});
+        m_recognizer->answer(u"contrast"_s, {contrast});
+        const auto result = searchContainer();
+        QCOMPARE(result.value.results.value(CargoFieldKind::container).value, read);
+        QCOMPARE(m_recognizer->readings.size(), pictures);
+    }
+
     void aSurelyReadPrefixIsNotOverruled_data()
     {
         QTest::addColumn<QStringList>("photo");

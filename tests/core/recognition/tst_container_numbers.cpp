@@ -172,6 +172,26 @@ private Q_SLOTS:
         QCOMPARE(ContainerNumberRules::isoConfusionVariants(text), variants);
     }
 
+    void digitConfusions_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("variants");
+        // Only digits after the owner code; 8 is taken for 3 and for 6.
+        QTest::newRow("one of each")
+            << u"TOLU7136812"_s
+            << QStringList{u"TOLU1136812"_s, u"TOLU7736812"_s, u"TOLU7186812"_s, u"TOLU7138812"_s,
+                           u"TOLU7136312"_s, u"TOLU7136612"_s, u"TOLU7136872"_s};
+        QTest::newRow("no confused digit") << u"ABCU2450592"_s << QStringList();
+        QTest::newRow("ten characters") << u"ABCU123456"_s << QStringList();
+        QTest::newRow("compacted first") << u"abcu 400 000 1"_s << QStringList{u"ABCU4000007"_s};
+    }
+    void digitConfusions()
+    {
+        QFETCH(QString, number);
+        QFETCH(QStringList, variants);
+        QCOMPARE(ContainerNumberRules::digitConfusionVariants(number), variants);
+    }
+
     void scores_data()
     {
         QTest::addColumn<QString>("text");
@@ -213,6 +233,11 @@ private Q_SLOTS:
             << OptionalText(u"ABCU1234560"_s);
         QTest::newRow("nothing container-like")
             << QStringList{u"TARE"_s, u"2200 KG"_s} << OptionalText();
+        // The recogniser reads one painted letter as its capital and small letter side by side.
+        QStringList twice = oneByOne;
+        twice[1] = u"Bb"_s;
+        twice[3] = u"uU"_s;
+        QTest::newRow("a letter read twice is one row") << twice << OptionalText(u"ABCU1234560"_s);
     }
     void verticalLines()
     {
@@ -279,6 +304,16 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < number.size(); ++i)
             leaning.append(element(number.mid(i, 1), 100 + 5.0 * double(i), 40.0 * double(i)));
         QTest::newRow("leaning column") << pictureOf(leaning) << OptionalText(u"ABCU1234560"_s);
+
+        QList<RecognizedTextElement> twice = column(u"ABCU1234560"_s, 100);
+        twice[2] = element(u"Cc"_s, 100, 80, 20, 40);
+        QTest::newRow("a letter read twice is one record")
+            << pictureOf(twice) << OptionalText(u"ABCU1234560"_s);
+        // A square box of two characters would be neither tall nor wide, and its row lost.
+        QList<RecognizedTextElement> squareZero = column(u"ABCU1204566"_s, 100);
+        squareZero[6] = element(u"oO"_s, 95, 240, 30, 30);
+        QTest::newRow("a digit read twice keeps its row")
+            << pictureOf(squareZero) << OptionalText(u"ABCU1204566"_s);
 
         // The narrowest columns decide, even with a wrong check digit: the wider ones would
         // mix in the characters beside them.

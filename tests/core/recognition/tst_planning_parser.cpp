@@ -325,6 +325,62 @@ private Q_SLOTS:
         QCOMPARE(parsed.chassisPlate, u"OB-45-XZ"_s);
     }
 
+    void terminalFieldsStayUnderTheirLabels_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("numbers"); // truck, chassis, container, seal
+        QTest::addColumn<QStringList>("markings"); // type, tare, max gross, payload, cubage
+        const QStringList noMarkings(5);
+        QTest::newRow("receipt, one label a line")
+            << u"EQUIPMENT INTERCHANGE - GATE OUT\nTruck: 45-KLV-8\nChassis: VB-77-ZN\n"
+               "Container: SEGU 417302 4\nSeal: PN4471902"_s
+            << QStringList{u"45-KLV-8"_s, u"VB-77-ZN"_s, u"SEGU4173024"_s, u"PN4471902"_s}
+            << noMarkings;
+        QTest::newRow("Dutch labels with numbers after them")
+            << u"Trekker nr. 08-BXP-2\nOplegger: WZ-420-K\nContainernummer MRKU 550913 9\n"
+               "Zegel nr: 8812044"_s
+            << QStringList{u"08-BXP-2"_s, u"WZ-420-K"_s, u"MRKU5509139"_s, u"8812044"_s}
+            << noMarkings;
+        QTest::newRow("two labels on a line, a label over its value")
+            << u"TRUCK 31-VTR-6   CHASSIS OH-98-LD\nCONTAINER\nCAIU 624458 3\n"
+               "SEAL NO. HL-300912 INTACT"_s
+            << QStringList{u"31-VTR-6"_s, u"OH-98-LD"_s, u"CAIU6244583"_s, u"HL300912"_s}
+            << noMarkings;
+        QTest::newRow("a labelled value that is no plate leaves its field empty")
+            << u"Truck: 15-XDB-3\nChassis: ---\nContainer: GESU 301877 5\nSeal: none"_s
+            << QStringList{u"15-XDB-3"_s, QString(), u"GESU3018775"_s, QString()} << noMarkings;
+        QTest::newRow("a chassis label alone gives no truck")
+            << u"Chassis: PX-51-TG\nTGHU 603118 2"_s
+            << QStringList{QString(), u"PX-51-TG"_s, u"TGHU6031182"_s, QString()} << noMarkings;
+        QTest::newRow("door: the serial is no seal")
+            << u"CAIU 771052 0\n22G1\nMAX. GROSS 30.480 KG\nTARE 2.180 KG\nNET 28.300 KG\n"
+               "CU.CAP. 33,2 CU.M."_s
+            << QStringList{QString(), QString(), u"CAIU7710520"_s, QString()}
+            << QStringList{u"22G1"_s, u"2180"_s, u"30480"_s, u"28300"_s, u"33.2"_s};
+        QTest::newRow("door: the check digit under the serial")
+            << u"OOLU 884120\n1\n45R1\nMAX GROSS 34.000 KG\nTARE 4.620 KG\nPAYLOAD 29.380 KG"_s
+            << QStringList{QString(), QString(), u"OOLU8841201"_s, QString()}
+            << QStringList{u"45R1"_s, u"4620"_s, u"34000"_s, u"29380"_s, QString()};
+        QTest::newRow("door: a labelled type is the type")
+            << u"SEGU 417302 4\nSIZE/TYPE 42G1\n22R1 REEFER UNIT\nTARE 3.410 KG"_s
+            << QStringList{QString(), QString(), u"SEGU4173024"_s, QString()}
+            << QStringList{u"42G1"_s, u"3410"_s, QString(), QString(), QString()};
+    }
+    void terminalFieldsStayUnderTheirLabels()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, numbers);
+        QFETCH(QStringList, markings);
+        const CmrOcrParseResult parsed = CmrOcrService::parseTerminalText(text);
+        QCOMPARE((QStringList{parsed.truckPlate, parsed.chassisPlate, parsed.containerNo,
+                              parsed.sealNo}),
+                 numbers);
+        QCOMPARE((QStringList{parsed.containerType, parsed.tareKg, parsed.maxGrossKg,
+                              parsed.payloadKg, parsed.cubatureM3}),
+                 markings);
+        QCOMPARE(parsed.packingMethod, parsed.containerType);
+    }
+
     void terminalNothingRecognised()
     {
         CmrOcrParseResult expected;

@@ -2,6 +2,7 @@
 #include "core/recognition/cargo_ocr_service.h"
 #include "core/recognition/container_number_rules.h"
 #include "core/recognition/tesseract_text_recognizer.h"
+#include "source_tree.h"
 
 #include <QCoro/QCoroTask>
 #include <QFontDatabase>
@@ -214,6 +215,31 @@ private Q_SLOTS:
         QVERIFY2(misses.size() <= 1, qPrintable(misses.join(u"; "_s)));
         QVERIFY2(misses.size() + withheld.size() <= 3,
                  qPrintable((misses + withheld).join(u"; "_s)));
+    }
+
+    void theScanReadsTheHardPhotos()
+    {
+        // Slanting, grainy and blurred numbers: where a picture misreads a character or cannot
+        // read it surely, the others may; what none of them reads surely stays unverified.
+        CargoOcrService service(*m_recognizer, m_folder.path());
+        const QList<CargoPhoto> photos
+            = CargoPhotoSet::hardPhotos(sourceTreePath(u"tests/data/cargo_photos"_s));
+        QVERIFY(photos.size() >= 30);
+        QStringList misses;
+        for (const CargoPhoto &photo : photos) {
+            const auto scan
+                = QCoro::waitFor(service.scanForKind(photo.file, photo.mode, photo.prioritize));
+            QVERIFY2(!scan.failed(), qPrintable(scan.error));
+            const QString read = scan.value.results.value(CargoFieldKind::container).value;
+            QVERIFY2(read == photo.container || !ContainerNumberRules::iso6346CheckDigitValid(read),
+                     qPrintable(photo.name + u" read as "_s + read));
+            if (read != photo.container)
+                misses.append(photo.name + u": "_s + read);
+            // One character a line, each is read in some picture surely.
+            QVERIFY2(photo.kind != CargoPhotoKind::verticalSkewed || read == photo.container,
+                     qPrintable(photo.name + u" read as "_s + read));
+        }
+        QVERIFY2(misses.size() * 3 <= photos.size(), qPrintable(misses.join(u"; "_s)));
     }
 };
 
