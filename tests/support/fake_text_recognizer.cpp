@@ -38,7 +38,7 @@ QString FakeTextRecognizer::variantOf(const QString &path)
     return match.hasMatch() ? match.captured(1) : u"photo"_s;
 }
 
-QCoro::Task<RecognitionOutcome<RecognizedText>> FakeTextRecognizer::recognize(QString imagePath,
+Guarded<RecognitionOutcome<RecognizedText>> FakeTextRecognizer::recognize(QString imagePath,
                                                                               TextLayout layout)
 {
     const QFileInfo file(imagePath);

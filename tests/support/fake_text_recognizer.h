@@ -39,6 +39,6 @@ public:
     [[nodiscard]] static QString variantOf(const QString &path);
 
     [[nodiscard]] bool isAvailable() const override { return available; }
-    QCoro::Task<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
+    Guarded<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
                                                               TextLayout layout) override;
 };

@@ -19,7 +19,7 @@ bool TextRecognizerOnFirstUse::isAvailable() const
     return built().isAvailable();
 }
 
-QCoro::Task<RecognitionOutcome<RecognizedText>>
+Guarded<RecognitionOutcome<RecognizedText>>
 TextRecognizerOnFirstUse::recognize(QString imagePath, TextLayout layout)
 {
     return built().recognize(std::move(imagePath), layout);

@@ -16,7 +16,7 @@ public:
     ~TextRecognizerOnFirstUse() override;
 
     [[nodiscard]] bool isAvailable() const override;
-    QCoro::Task<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
+    Guarded<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
                                                               TextLayout layout) override;
 
 private:

@@ -32,7 +32,7 @@ CargoCardScanService::CargoCardScanService(TextRecognizer &recognizer)
 {
 }
 
-QCoro::Task<std::optional<QString>> CargoCardScanService::scanFromImagePath(QString path)
+Guarded<std::optional<QString>> CargoCardScanService::scanFromImagePath(QString path)
 {
     auto reading = m_recognizer->recognize(path, TextLayout::automatic);
     const RecognitionOutcome<RecognizedText> recognized = co_await reading;

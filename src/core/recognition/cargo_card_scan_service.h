@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -11,14 +13,14 @@ class TextRecognizer;
 // Cargo card numbers in the text of a card photo, its QR code or what the driver typed. The
 // company's own cards carry "CC" and the digits of the driver's phone; other cards are known
 // by the words CARD or ALFAPASS.
-class CargoCardScanService
+class CargoCardScanService : public QObject
 {
 public:
     explicit CargoCardScanService(TextRecognizer &recognizer);
 
     // The card number in the whole recognised text of the photo; nothing when there is none
     // or the photo cannot be read (no recogniser, an unreadable file).
-    QCoro::Task<std::optional<QString>> scanFromImagePath(QString path);
+    Guarded<std::optional<QString>> scanFromImagePath(QString path);
 
     // "CC" and 8 to 15 digits; else the value of a CARDNUMBER field; else, on a text that
     // names a card, "CC" and its first run of 10 to 16 digits. Blanks never count.

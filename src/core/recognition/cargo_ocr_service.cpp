@@ -219,7 +219,7 @@ bool CargoOcrService::isAvailable() const
     return m_recognizer->isAvailable();
 }
 
-QCoro::Task<Scan> CargoOcrService::scanForKind(QString imagePath, std::optional<CargoOcrMode> mode,
+Guarded<Scan> CargoOcrService::scanForKind(QString imagePath, std::optional<CargoOcrMode> mode,
                                                std::optional<CargoFieldKind> prioritize)
 {
     if (!isAvailable()) {
@@ -237,7 +237,7 @@ QCoro::Task<Scan> CargoOcrService::scanForKind(QString imagePath, std::optional<
     co_return scan;
 }
 
-QCoro::Task<Scan> CargoOcrService::scanInMode(CargoOcrMode mode, QString path,
+Guarded<Scan> CargoOcrService::scanInMode(CargoOcrMode mode, QString path,
                                               std::optional<CargoFieldKind> prioritize)
 {
     switch (mode) {
@@ -253,7 +253,7 @@ QCoro::Task<Scan> CargoOcrService::scanInMode(CargoOcrMode mode, QString path,
     return scanPlate(path, prioritize);
 }
 
-QCoro::Task<Scan> CargoOcrService::scanPlate(QString path, std::optional<CargoFieldKind> prioritize)
+Guarded<Scan> CargoOcrService::scanPlate(QString path, std::optional<CargoFieldKind> prioritize)
 {
     auto reading = scanSingleOrientation(path, prioritize, plateLayout);
     Scan scan = co_await reading;
@@ -265,14 +265,14 @@ QCoro::Task<Scan> CargoOcrService::scanPlate(QString path, std::optional<CargoFi
     co_return scan;
 }
 
-QCoro::Task<Scan> CargoOcrService::scanAllFields(QString imagePath)
+Guarded<Scan> CargoOcrService::scanAllFields(QString imagePath)
 {
     auto scanning = scanForKind(imagePath, std::nullopt, std::nullopt);
     Scan scan = co_await scanning;
     co_return scan;
 }
 
-QCoro::Task<RecognitionOutcome<std::optional<QString>>>
+Guarded<RecognitionOutcome<std::optional<QString>>>
 CargoOcrService::scanInternalNumber(QString imagePath)
 {
     using Outcome = RecognitionOutcome<std::optional<QString>>;
@@ -302,7 +302,7 @@ QStringList CargoOcrService::lineChunks(const RecognizedText &recognized)
     return recognized.text.split(lineBreaks);
 }
 
-QCoro::Task<CargoOcrService::PictureReading>
+Guarded<CargoOcrService::PictureReading>
 CargoOcrService::readPicture(QString path, std::optional<CargoFieldKind> prioritize,
                              TextLayout layout)
 {
@@ -322,7 +322,7 @@ CargoOcrService::readPicture(QString path, std::optional<CargoFieldKind> priorit
                              .readNumber = readNumber};
 }
 
-QCoro::Task<Scan> CargoOcrService::scanSingleOrientation(QString path,
+Guarded<Scan> CargoOcrService::scanSingleOrientation(QString path,
                                                          std::optional<CargoFieldKind> prioritize,
                                                          TextLayout layout)
 {
@@ -331,7 +331,7 @@ QCoro::Task<Scan> CargoOcrService::scanSingleOrientation(QString path,
     co_return picture.scan;
 }
 
-QCoro::Task<Scan> CargoOcrService::scanPlateMultiOrientation(QString path)
+Guarded<Scan> CargoOcrService::scanPlateMultiOrientation(QString path)
 {
     auto reading = scanSingleOrientation(path, CargoFieldKind::chassis, plateLayout);
     const Scan photo = co_await reading;
@@ -351,7 +351,7 @@ QCoro::Task<Scan> CargoOcrService::scanPlateMultiOrientation(QString path)
     co_return photo;
 }
 
-QCoro::Task<Scan> CargoOcrService::scanContainerMultiOrientation(QString path)
+Guarded<Scan> CargoOcrService::scanContainerMultiOrientation(QString path)
 {
     ContainerSearch search;
     auto reading = readPicture(path, CargoFieldKind::container, containerLayout);
@@ -398,7 +398,7 @@ QCoro::Task<Scan> CargoOcrService::scanContainerMultiOrientation(QString path)
     co_return Scan{.value = search.result()};
 }
 
-QCoro::Task<Scan> CargoOcrService::scanContainerExterior(QString path)
+Guarded<Scan> CargoOcrService::scanContainerExterior(QString path)
 {
     auto reading = scanSingleOrientation(path, CargoFieldKind::container, exteriorLayout);
     const Scan photo = co_await reading;
@@ -451,7 +451,7 @@ QCoro::Task<Scan> CargoOcrService::scanContainerExterior(QString path)
     co_return Scan{.value = result};
 }
 
-QCoro::Task<Scan> CargoOcrService::scanContainerAndChassis(QString path)
+Guarded<Scan> CargoOcrService::scanContainerAndChassis(QString path)
 {
     auto exteriorSearch = scanContainerExterior(path);
     const Scan exterior = co_await exteriorSearch;

@@ -6,7 +6,9 @@
 #include "recognition_outcome.h"
 #include "text_recognizer.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +32,7 @@
 //
 // Without a recogniser on the device every scan answers at once with an empty result. A
 // recogniser error ends the scan with that error.
-class CargoOcrService
+class CargoOcrService : public QObject
 {
 public:
     // Variants are written under scratchRoot (the system's temporary folder by default).
@@ -41,13 +43,13 @@ public:
 
     // The photo read for the mode; without one, as a container (vertical or turned) when the
     // container is wanted most, else as a plate. The result's image path is always the photo's.
-    QCoro::Task<RecognitionOutcome<CargoOcrMultiResult>>
+    Guarded<RecognitionOutcome<CargoOcrMultiResult>>
     scanForKind(QString imagePath, std::optional<CargoOcrMode> mode,
                 std::optional<CargoFieldKind> prioritize);
     // The photo read once, as it stands, with no field preferred.
-    QCoro::Task<RecognitionOutcome<CargoOcrMultiResult>> scanAllFields(QString imagePath);
+    Guarded<RecognitionOutcome<CargoOcrMultiResult>> scanAllFields(QString imagePath);
     // The fleet board number on the photo, upper case; nothing when none is found.
-    QCoro::Task<RecognitionOutcome<std::optional<QString>>> scanInternalNumber(QString imagePath);
+    Guarded<RecognitionOutcome<std::optional<QString>>> scanInternalNumber(QString imagePath);
 
     // The trimmed, non-empty lines of a recognition in block order; without any, the pieces of
     // its whole text between line breaks.
@@ -76,17 +78,17 @@ private:
     };
 
     // The search of the mode, as a task not yet awaited.
-    QCoro::Task<Scan> scanInMode(CargoOcrMode mode, QString path,
+    Guarded<Scan> scanInMode(CargoOcrMode mode, QString path,
                                  std::optional<CargoFieldKind> prioritize);
-    QCoro::Task<Scan> scanPlate(QString path, std::optional<CargoFieldKind> prioritize);
-    QCoro::Task<PictureReading> readPicture(QString path, std::optional<CargoFieldKind> prioritize,
+    Guarded<Scan> scanPlate(QString path, std::optional<CargoFieldKind> prioritize);
+    Guarded<PictureReading> readPicture(QString path, std::optional<CargoFieldKind> prioritize,
                                             TextLayout layout);
-    QCoro::Task<Scan> scanSingleOrientation(QString path, std::optional<CargoFieldKind> prioritize,
+    Guarded<Scan> scanSingleOrientation(QString path, std::optional<CargoFieldKind> prioritize,
                                             TextLayout layout);
-    QCoro::Task<Scan> scanPlateMultiOrientation(QString path);
-    QCoro::Task<Scan> scanContainerMultiOrientation(QString path);
-    QCoro::Task<Scan> scanContainerExterior(QString path);
-    QCoro::Task<Scan> scanContainerAndChassis(QString path);
+    Guarded<Scan> scanPlateMultiOrientation(QString path);
+    Guarded<Scan> scanContainerMultiOrientation(QString path);
+    Guarded<Scan> scanContainerExterior(QString path);
+    Guarded<Scan> scanContainerAndChassis(QString path);
 
     TextRecognizer *m_recognizer;
     QString m_scratchRoot;

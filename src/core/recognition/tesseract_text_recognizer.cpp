@@ -314,7 +314,7 @@ bool TesseractTextRecognizer::isAvailable() const
     return m_engine->isAvailable();
 }
 
-QCoro::Task<RecognitionOutcome<RecognizedText>>
+Guarded<RecognitionOutcome<RecognizedText>>
 TesseractTextRecognizer::recognize(QString imagePath, TextLayout layout)
 {
     // The job holds the engine, so a reading that outlives its caller still has it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/guarded.h"
+
 #include "text_recognizer.h"
 
 #include <QString>
@@ -31,7 +33,7 @@ public:
 
     // The data of every language is there, and the engine has not failed to load it.
     [[nodiscard]] bool isAvailable() const override;
-    QCoro::Task<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
+    Guarded<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
                                                               TextLayout layout) override;
 
     // TESSDATA_PREFIX when set, else the folder of Debian's language packages.

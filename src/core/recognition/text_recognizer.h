@@ -3,7 +3,9 @@
 #include "recognition_outcome.h"
 #include "recognized_text.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QString>
 
 // How the text of a picture is laid out, which decides how the recogniser looks for it.
@@ -20,7 +22,7 @@ enum class TextLayout {
 // The on-device text recogniser: reads the text of a picture file as blocks of lines with the
 // boxes of their words. Reading takes long (up to seconds), so it never blocks the caller's
 // event loop.
-class TextRecognizer
+class TextRecognizer : public QObject
 {
 public:
     virtual ~TextRecognizer() = default;
@@ -29,7 +31,7 @@ public:
     [[nodiscard]] virtual bool isAvailable() const = 0;
     // The text of the picture file, upright as its orientation tag says; an error when the file
     // cannot be read or the recogniser fails.
-    virtual QCoro::Task<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
+    virtual Guarded<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
                                                                       TextLayout layout)
         = 0;
 };
