@@ -51,7 +51,7 @@ class TestPlannedRouteSheet : public QObject
     std::chrono::milliseconds m_stageTakes{0};
 
     QCoro::Task<std::optional<LocationPickResult>> pickPlace() { co_return m_nextPick; }
-    QCoro::Task<> markStage(TerminalPhase phase)
+    Guarded<> markStage(TerminalPhase phase)
     {
         m_stagesMarked << phase;
         if (m_stageTakes > 0ms) {
@@ -307,8 +307,8 @@ private Q_SLOTS:
         QTest::newRow("move") << u"move"_s << QStringList{u"reorder 2,1"_s}
                               << QList<TerminalPhase>{};
         QTest::newRow("edit") << u"edit"_s << QStringList{u"update 1"_s} << QList<TerminalPhase>{};
-        QTest::newRow("stage mark") << u"stage"_s << QStringList{}
-                                    << QList<TerminalPhase>{TerminalPhase::parking};
+        QTest::newRow("stage mark")
+            << u"stage"_s << QStringList{} << QList<TerminalPhase>{TerminalPhase::parking};
     }
     void closingTheSheetWhileAChangeWaits()
     {
