@@ -1,5 +1,7 @@
 #include "memory_route_backend.h"
 
+#include "core/platform/clock.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -11,6 +13,14 @@ void MemoryRouteBackend::addStop(const QString &name)
     stop.locationName = name;
     stop.sortOrder = int(stops.size()) + 1;
     stops << stop;
+}
+
+QCoro::Task<> MemoryRouteBackend::writeDelay()
+{
+    if (!m_delayClock)
+        co_return;
+    auto waiting = m_delayClock->sleep(m_delay);
+    co_await waiting;
 }
 
 QCoro::Task<ReadResult<QList<PlannedStop>>> MemoryRouteBackend::fetchPlannedStops(QString, QString)
@@ -27,6 +37,8 @@ QCoro::Task<ReadResult<QList<PlannedStop>>> MemoryRouteBackend::fetchPlannedStop
 QCoro::Task<bool> MemoryRouteBackend::addPlannedStop(NewPlannedStop stop)
 {
     writes << u"add %1 %2"_s.arg(stop.locationName).arg(stop.sortOrder);
+    auto answering = writeDelay();
+    co_await answering;
     if (failWrites)
         co_return false;
     PlannedStop added;
@@ -44,6 +56,8 @@ QCoro::Task<bool> MemoryRouteBackend::updatePlannedStop(PlannedStopChange change
 {
     writes << u"update "_s + change.id;
     updates << change;
+    auto answering = writeDelay();
+    co_await answering;
     if (failWrites)
         co_return false;
     for (PlannedStop &stop : stops) {
@@ -62,6 +76,8 @@ QCoro::Task<bool> MemoryRouteBackend::updatePlannedStop(PlannedStopChange change
 QCoro::Task<bool> MemoryRouteBackend::completePlannedStop(QString id)
 {
     writes << u"complete "_s + id;
+    auto answering = writeDelay();
+    co_await answering;
     if (failWrites)
         co_return false;
     stops.removeIf([&id](const PlannedStop &stop) { return stop.id == id; });
@@ -71,6 +87,8 @@ QCoro::Task<bool> MemoryRouteBackend::completePlannedStop(QString id)
 QCoro::Task<bool> MemoryRouteBackend::reorderPlannedStops(QStringList orderedIds)
 {
     writes << u"reorder "_s + orderedIds.join(u',');
+    auto answering = writeDelay();
+    co_await answering;
     if (failWrites)
         co_return false;
     for (PlannedStop &stop : stops)

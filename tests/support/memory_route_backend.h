@@ -5,9 +5,14 @@
 #include <QList>
 #include <QStringList>
 
+#include <chrono>
+
+class Clock;
+
 // A driver's planned stops held in memory, as the backend keeps them: read in sort order, added,
 // changed, completed (gone) and renumbered. Reads fail while failReads is set, writes while
-// failWrites is set; every write is recorded as "<operation> <details>".
+// failWrites is set; every write is recorded as "<operation> <details>" when it is sent, and
+// takes effect at once or after a delay on a clock.
 class MemoryRouteBackend final : public NeutralDataSender
 {
 public:
@@ -20,6 +25,12 @@ public:
 
     // A pending stop at the place, with the next id and order.
     void addStop(const QString &name);
+    // Every write answers only after the delay on the clock.
+    void delayWrites(Clock &clock, std::chrono::milliseconds delay)
+    {
+        m_delayClock = &clock;
+        m_delay = delay;
+    }
 
     QCoro::Task<ReadResult<QList<PlannedStop>>> fetchPlannedStops(QString companyId,
                                                                   QString driverPhone) override;
@@ -29,5 +40,9 @@ public:
     QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds) override;
 
 private:
+    QCoro::Task<> writeDelay();
+
     int m_nextId = 1;
+    Clock *m_delayClock = nullptr;
+    std::chrono::milliseconds m_delay{0};
 };

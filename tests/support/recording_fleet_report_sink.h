@@ -3,12 +3,14 @@
 #include "core/driver/fleet_report_sink.h"
 
 #include <QList>
+#include <QObject>
 
 // Keeps what the driver screen hands to the report dispatch.
-class RecordingFleetReportSink final : public FleetReportSink
+class RecordingFleetReportSink final : public QObject, public FleetReportSink
 {
+    Q_OBJECT
 public:
-    QCoro::Task<> notify(FleetReport report) override
+    Guarded<> notify(FleetReport report) override
     {
         reports.append(report);
         co_return;

@@ -70,7 +70,12 @@ QCoro::Task<WriteResult> ScriptedDataSender::pushLiveStatus(LiveDriverStatus sta
 {
     // Pushes take no scripted result: those belong to the journal and report writes.
     m_pushed.append(status);
-    co_return m_offline ? WriteResult{false, 0} : WriteResult{true, 201};
+    const WriteResult result = m_offline ? WriteResult{false, 0} : WriteResult{true, 201};
+    if (m_pushDelayClock) {
+        auto wait = m_pushDelayClock->sleep(m_pushDelay);
+        co_await wait;
+    }
+    co_return result;
 }
 
 QCoro::Task<bool> ScriptedDataSender::recordPointConfirmation(PointConfirmation confirmation)
@@ -91,4 +96,14 @@ QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
 ScriptedDataSender::fetchLiveStatuses(LiveStatusQuery)
 {
     return answerOf(m_liveStatuses);
+}
+
+QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+ScriptedDataSender::fetchCompanyProfile(QString)
+{
+    if (m_profileDelayClock) {
+        auto wait = m_profileDelayClock->sleep(m_profileDelay);
+        co_await wait;
+    }
+    co_return ReadError{};
 }

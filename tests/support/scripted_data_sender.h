@@ -47,6 +47,19 @@ public:
         m_readDelayClock = &clock;
         m_readDelay = delay;
     }
+    // Every live status push answers only after the delay on the clock.
+    void delayPushes(Clock &clock, std::chrono::milliseconds delay)
+    {
+        m_pushDelayClock = &clock;
+        m_pushDelay = delay;
+    }
+    // Every company profile read (no company has one here: each fails as a read without a
+    // backend does) answers only after the delay on the clock.
+    void delayProfileReads(Clock &clock, std::chrono::milliseconds delay)
+    {
+        m_profileDelayClock = &clock;
+        m_profileDelay = delay;
+    }
 
     [[nodiscard]] const QList<TerminalEvent> &loggedEvents() const { return m_events; }
     // Every live status pushed, stored or not.
@@ -73,6 +86,8 @@ public:
     QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
     QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
     fetchLiveStatuses(LiveStatusQuery query) override;
+    QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+    fetchCompanyProfile(QString companyId) override;
 
 private:
     QCoro::Task<WriteResult> nextResult();
@@ -86,6 +101,10 @@ private:
     std::optional<ReadError> m_readFailure;
     Clock *m_readDelayClock = nullptr;
     std::chrono::milliseconds m_readDelay{0};
+    Clock *m_pushDelayClock = nullptr;
+    std::chrono::milliseconds m_pushDelay{0};
+    Clock *m_profileDelayClock = nullptr;
+    std::chrono::milliseconds m_profileDelay{0};
     std::deque<WriteResult> m_results;
     bool m_offline = false;
     Clock *m_delayClock = nullptr;

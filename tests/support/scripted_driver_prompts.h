@@ -13,36 +13,36 @@ class ScriptedDriverPrompts final : public DriverPrompts
 {
     Q_OBJECT
 public:
-    QCoro::Task<std::optional<bool>> askTrafficJamStillThere(TrafficJamQuestion question) override
+    Guarded<std::optional<bool>> askTrafficJamStillThere(TrafficJamQuestion question) override
     {
         questions.append(question);
         co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
     }
-    QCoro::Task<> showLogisticsSwitched(LogisticsSwitchNotice notice) override
+    Guarded<> showLogisticsSwitched(LogisticsSwitchNotice notice) override
     {
         notices.append(notice);
         if (holdNotices)
             co_await qCoro(this, &ScriptedDriverPrompts::released);
     }
-    QCoro::Task<std::optional<LocationPickResult>>
+    Guarded<std::optional<LocationPickResult>>
     askManualGatePlace(ManualGateDialogModel::Arguments arguments) override
     {
         placeQuestions.append(arguments);
         co_return places.isEmpty() ? std::nullopt : places.takeFirst();
     }
-    QCoro::Task<std::optional<FarFromEntryPinChoice>>
+    Guarded<std::optional<FarFromEntryPinChoice>>
     askFarFromEntryPin(FarFromEntryPinQuestion question) override
     {
         farFromEntryQuestions.append(question);
         co_return farFromEntryAnswers.isEmpty() ? std::nullopt : farFromEntryAnswers.takeFirst();
     }
 
-    QCoro::Task<std::optional<ArrivalMenuAction>> askArrivalExtra() override
+    Guarded<std::optional<ArrivalMenuAction>> askArrivalExtra() override
     {
         ++arrivalExtrasShown;
         co_return arrivalExtras.isEmpty() ? std::nullopt : arrivalExtras.takeFirst();
     }
-    QCoro::Task<std::optional<DepartureMenuAction>> askDepartureExtra() override
+    Guarded<std::optional<DepartureMenuAction>> askDepartureExtra() override
     {
         ++departureExtrasShown;
         co_return departureExtras.isEmpty() ? std::nullopt : departureExtras.takeFirst();
@@ -55,25 +55,24 @@ public:
         co_return gatePointAnswers.isEmpty() ? std::nullopt : gatePointAnswers.takeFirst();
     }
 
-    QCoro::Task<std::optional<bool>> askNothingHere(DriverChoices<bool> question) override
+    Guarded<std::optional<bool>> askNothingHere(DriverChoices<bool> question) override
     {
         nothingHereQuestions.append(question);
         co_return nothingHereAnswers.isEmpty() ? std::nullopt : nothingHereAnswers.takeFirst();
     }
-    QCoro::Task<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
+    Guarded<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
     askFalseExitCleanup(DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question) override
     {
         falseExitQuestions.append(question);
         co_return falseExitAnswers.isEmpty() ? std::nullopt : falseExitAnswers.takeFirst();
     }
-    QCoro::Task<std::optional<PinCorrectionQuestions::StatusCorrection>>
+    Guarded<std::optional<PinCorrectionQuestions::StatusCorrection>>
     askStatusCorrection(DriverChoices<PinCorrectionQuestions::StatusCorrection> menu) override
     {
         statusMenus.append(menu);
         co_return statusAnswers.isEmpty() ? std::nullopt : statusAnswers.takeFirst();
     }
-    QCoro::Task<std::optional<bool>> askLocationAliasMerge(QString name,
-                                                           QStringList proposals) override
+    Guarded<std::optional<bool>> askLocationAliasMerge(QString name, QStringList proposals) override
     {
         aliasQuestions.append({name, proposals});
         if (holdAliasQuestions)

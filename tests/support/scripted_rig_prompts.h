@@ -20,19 +20,18 @@ public:
     QList<VehicleDialogArguments> vehicleAsks;
     QList<ContainerPickupArguments> containerAsks;
 
-    QCoro::Task<std::optional<TakeTruckResult>>
-    askTakeTruck(VehicleDialogArguments arguments) override
+    Guarded<std::optional<TakeTruckResult>> askTakeTruck(VehicleDialogArguments arguments) override
     {
         vehicleAsks.append(arguments);
         co_return next(trucks);
     }
-    QCoro::Task<std::optional<CoupleChassisResult>>
+    Guarded<std::optional<CoupleChassisResult>>
     askCoupleChassis(VehicleDialogArguments arguments) override
     {
         vehicleAsks.append(arguments);
         co_return next(chassis);
     }
-    QCoro::Task<std::optional<ContainerPickupResult>>
+    Guarded<std::optional<ContainerPickupResult>>
     askContainerPickup(ContainerPickupArguments arguments) override
     {
         containerAsks.append(arguments);
@@ -71,39 +70,45 @@ public:
     QStringList handoffContainers;
     int dropNotices = 0;
 
-    QCoro::Task<bool> confirmSwap(SwapConfirmation confirmation) override
+    Guarded<bool> confirmSwap(SwapConfirmation confirmation) override
     {
         swaps.append(confirmation);
-        co_return swapAnswer;
+        const bool answer = swapAnswer;
+        co_return answer;
     }
-    QCoro::Task<std::optional<UncoupleChoice>> askUncouple(UncoupleQuestion question) override
+    Guarded<std::optional<UncoupleChoice>> askUncouple(UncoupleQuestion question) override
     {
         uncouples.append(question);
-        co_return uncoupleAnswer;
+        const std::optional<UncoupleChoice> answer = uncoupleAnswer;
+        co_return answer;
     }
-    QCoro::Task<std::optional<bool>>
+    Guarded<std::optional<bool>>
     askTakeRememberedContainer(RememberedContainerQuestion question) override
     {
         rememberedQuestions.append(question);
-        co_return takeRememberedAnswer;
+        const std::optional<bool> answer = takeRememberedAnswer;
+        co_return answer;
     }
-    QCoro::Task<std::optional<ContainerConflictChoice>>
+    Guarded<std::optional<ContainerConflictChoice>>
     askContainerConflict(ContainerConflictQuestion question) override
     {
         conflicts.append(question);
-        co_return conflictAnswer;
+        const std::optional<ContainerConflictChoice> answer = conflictAnswer;
+        co_return answer;
     }
-    QCoro::Task<bool> confirmChassisHere(ChassisElsewhereQuestion question) override
+    Guarded<bool> confirmChassisHere(ChassisElsewhereQuestion question) override
     {
         elsewhereQuestions.append(question);
-        co_return chassisHereAnswer;
+        const bool answer = chassisHereAnswer;
+        co_return answer;
     }
-    QCoro::Task<std::optional<CmrNextCarrier>> askNextCarrier(QString container) override
+    Guarded<std::optional<CmrNextCarrier>> askNextCarrier(QString container) override
     {
         handoffContainers.append(container);
-        co_return nextCarrierAnswer;
+        const std::optional<CmrNextCarrier> answer = nextCarrierAnswer;
+        co_return answer;
     }
-    QCoro::Task<> showDropReportNotice() override
+    Guarded<> showDropReportNotice() override
     {
         ++dropNotices;
         co_return;

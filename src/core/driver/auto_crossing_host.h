@@ -3,10 +3,10 @@
 #include "core/models/gates/gate_crossing_ui_event.h"
 #include "core/models/places/location_type.h"
 #include "core/places/transit_segment.h"
+#include "core/platform/guarded.h"
 #include "driver_place.h"
 #include "driver_sound_service.h"
 
-#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QString>
 
@@ -93,8 +93,8 @@ public:
 
     // The corrections of a crossing the driver marks as false. The route first: every stop
     // the crossing completed or marked visited is put back as it was.
-    virtual QCoro::Task<> undoRouteOfFalseCrossing() = 0;
-    virtual QCoro::Task<> undoFalseAutoIn() = 0;
-    virtual QCoro::Task<> restoreStillInsideCorrection(bool skipPinCleanupDialog) = 0;
-    virtual QCoro::Task<> fadePinRelevance(PinRelevanceFade fade) = 0;
+    virtual Guarded<> undoRouteOfFalseCrossing() = 0;
+    virtual Guarded<> undoFalseAutoIn() = 0;
+    virtual Guarded<> restoreStillInsideCorrection(bool skipPinCleanupDialog) = 0;
+    virtual Guarded<> fadePinRelevance(PinRelevanceFade fade) = 0;
 };

@@ -8,8 +8,6 @@
 #include "driver_logging.h"
 #include "live_status_pusher.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
 
 BreakController::BreakController(Services services, SituationSource situation, QObject *parent)
@@ -27,7 +25,7 @@ BreakController::~BreakController()
     m_watch->stop();
 }
 
-QCoro::Task<> BreakController::toggle()
+Guarded<> BreakController::toggle()
 {
     if (!m_situation().shiftOpen)
         co_return;
@@ -39,13 +37,10 @@ QCoro::Task<> BreakController::toggle()
     co_await starting;
 }
 
-QCoro::Task<> BreakController::start()
+Guarded<> BreakController::start()
 {
-    const QPointer<BreakController> alive(this);
     auto locating = PositionRequest::pointOrLastKnown(&m_services.positions, positionLimit);
     const std::optional<GeoPoint> at = co_await locating;
-    if (!alive)
-        co_return;
     if (!at) {
         qCDebug(lcDriver).noquote() << u"[Pause] no position: the break did not start"_s;
         Q_EMIT changed();

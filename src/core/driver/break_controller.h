@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/places/geo_point.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "terminal_pause_tracker.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -58,7 +58,7 @@ public:
 
     // Ends a running break by hand, or starts one at the device's position (none without a
     // position); nothing without an open shift.
-    QCoro::Task<> toggle();
+    Guarded<> toggle();
     // The truck entered a place: a running break ends unlogged, the visit's breaks are gone.
     void resetForNewVisit();
 
@@ -66,7 +66,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<> start();
+    Guarded<> start();
     void endByHand();
     void onWatchTick();
     LaunchedTask checkMovement();

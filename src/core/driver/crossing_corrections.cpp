@@ -20,38 +20,6 @@ using namespace Qt::StringLiterals;
 using PinCorrectionQuestions::FalseExitCleanup;
 using PinCorrectionQuestions::StatusCorrection;
 
-namespace {
-
-// Releases the busy flag of driver actions when a correction ends early, unless it was handed
-// back already.
-class BusyFlag
-{
-public:
-    BusyFlag(ManualGateHost &host, QObject *owner)
-        : m_host(&host)
-        , m_owner(owner)
-    {
-        m_host->setSendingLog(true);
-    }
-    ~BusyFlag() { release(); }
-    BusyFlag(const BusyFlag &) = delete;
-    BusyFlag &operator=(const BusyFlag &) = delete;
-
-    void release()
-    {
-        if (m_owner && m_held)
-            m_host->setSendingLog(false);
-        m_held = false;
-    }
-
-private:
-    ManualGateHost *m_host;
-    QPointer<QObject> m_owner;
-    bool m_held = true;
-};
-
-} // namespace
-
 CrossingCorrections::CrossingCorrections(Services services, ManualGateHost &host, QObject *parent)
     : QObject(parent)
     , m_services(services)
@@ -64,8 +32,8 @@ QString CrossingCorrections::lastPlaceName() const
     return m_services.places.displayLocationName(m_services.gates.lastGateLocation());
 }
 
-QCoro::Task<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
-                                                   std::optional<AutoCrossingRecord> restoreFrom)
+Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
+                                               std::optional<AutoCrossingRecord> restoreFrom)
 {
     m_services.autoCrossings.cancelStickyConfirm();
     if (!m_host.isShiftOpen() || (m_host.isSendingLog() && !fromStack))
@@ -74,17 +42,14 @@ QCoro::Task<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     if (gates->lastGateAction() != u"IN")
         co_return;
     const QString name = lastPlaceName();
-    const QPointer<CrossingCorrections> alive(this);
     ManualGateHost *const host = &m_host;
-    BusyFlag busy(*host, this);
+    BusyFlag busy = host->holdSendingLog(this);
 
     m_services.geofence.resetOutsideState();
     m_services.geofence.suppressAutoCrossingsFor();
     // Without a fix the cancellation is logged without coordinates.
     auto locating = m_services.positions.currentPosition(undoPositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
-    if (!alive)
-        co_return;
     const QString coordinates = fix ? GeoPoint{fix->latitude, fix->longitude}.toText() : QString();
     const DriverEventLog::Entry cancelled{
         .eventType = S::u(u"🛠 СКАСОВАНО В'ЇЗД"_s),
@@ -97,8 +62,6 @@ QCoro::Task<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     auto logging = m_services.eventLog.write(cancelled);
     const bool logged = co_await logging;
     Q_UNUSED(logged) // the queue keeps what the backend did not take
-    if (!alive)
-        co_return;
 
     DriverPlace place = host->place();
     place.inside.reset();
@@ -126,13 +89,11 @@ QCoro::Task<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     // The stop the entry marked visited is pending again; once only, whoever asks first.
     auto undoingRoute = host->undoRouteOfFalseCrossing();
     co_await undoingRoute;
-    if (!alive)
-        co_return;
     Q_EMIT entryUndone();
     host->playSound(DriverSound::gateOut);
 }
 
-QCoro::Task<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupDialog)
+Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupDialog)
 {
     const QString name = lastPlaceName();
     if (name.isEmpty()) {
@@ -142,22 +103,19 @@ QCoro::Task<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinClea
     }
     if (m_host.isSendingLog())
         co_return;
-    const QPointer<CrossingCorrections> alive(this);
     ManualGateHost *const host = &m_host;
     GateActionsController *const gates = &m_services.gates;
     CorvaneGeofenceService *const geofence = &m_services.geofence;
-    BusyFlag busy(*host, this);
+    BusyFlag busy = host->holdSendingLog(this);
 
     auto locating = m_services.positions.currentPosition(stillInsidePositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
-    if (!alive || !fix)
+    if (!fix)
         co_return;
     const GeoPoint at{fix->latitude, fix->longitude};
     const QString coordinates = at.toText();
     auto addressing = m_services.geocoding.reverseAddress(at.lat, at.lng);
     const QString address = co_await addressing;
-    if (!alive)
-        co_return;
     const QString key = GateLoader::slug(name);
     const DriverEventLog::Entry corrected{
         .eventType = S::u(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s),
@@ -170,12 +128,8 @@ QCoro::Task<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinClea
     auto logging = m_services.eventLog.write(corrected);
     const bool logged = co_await logging;
     Q_UNUSED(logged) // the queue keeps what the backend did not take
-    if (!alive)
-        co_return;
     auto reloading = geofence->reloadGates();
     co_await reloading;
-    if (!alive)
-        co_return;
     geofence->applyManualGateCrossing(u"IN"_s, name, at.lat, at.lng);
 
     DriverPlace place = host->place();
@@ -209,19 +163,18 @@ QCoro::Task<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinClea
     co_await offering;
 }
 
-QCoro::Task<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, QString locationKey,
-                                                           QString name)
+Guarded<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, QString locationKey,
+                                                       QString name)
 {
     if (!m_prompts)
         co_return;
-    const QPointer<CrossingCorrections> alive(this);
     GateActionsController *const gates = &m_services.gates;
     CorvaneGeofenceService *const geofence = &m_services.geofence;
     const std::optional<GateDefinition> pin = geofence->gateById(gates->lastAutoOutGateId());
     auto asking = m_prompts->askFalseExitCleanup(
         PinCorrectionQuestions::falseExitCleanup(name, pin.has_value()));
     const std::optional<FalseExitCleanup> choice = co_await asking;
-    if (!alive || !choice)
+    if (!choice)
         co_return;
     if (*choice == FalseExitCleanup::rejectPin && pin) {
         const std::optional<GeoPoint> inside = m_host.place().inside;
@@ -235,8 +188,6 @@ QCoro::Task<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, 
             .defaultAction = u"false_trigger"_s,
         });
         co_await fading;
-        if (!alive)
-            co_return;
         gates->setLastAutoOutGateId(QString());
     } else if (*choice == FalseExitCleanup::addParking) {
         const DriverLogStamp stamp = m_host.logStamp();
@@ -251,15 +202,12 @@ QCoro::Task<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, 
         auto creating = m_services.sender.createNewTerminal(parking);
         const WriteResult created = co_await creating;
         Q_UNUSED(created) // the queued sender keeps a pin it could not send
-        if (!alive)
-            co_return;
     } else {
         co_return;
     }
     auto reloading = geofence->reloadGates();
     co_await reloading;
-    if (alive)
-        m_host.refreshScreen();
+    m_host.refreshScreen();
 }
 
 GateCrossingUiEvent CrossingCorrections::lastCrossing() const
@@ -291,15 +239,14 @@ GateCrossingUiEvent CrossingCorrections::lastCrossing() const
     };
 }
 
-QCoro::Task<> CrossingCorrections::openLocationStatusCorrectionMenu()
+Guarded<> CrossingCorrections::openLocationStatusCorrectionMenu()
 {
     if (!m_host.isShiftOpen() || m_host.isSendingLog() || !m_prompts)
         co_return;
-    const QPointer<CrossingCorrections> alive(this);
     auto asking = m_prompts->askStatusCorrection(PinCorrectionQuestions::statusCorrection(
         lastPlaceName(), m_services.gates.lastGateAction()));
     const std::optional<StatusCorrection> chosen = co_await asking;
-    if (!alive || !chosen)
+    if (!chosen)
         co_return;
     switch (*chosen) {
     case StatusCorrection::falseTrigger:

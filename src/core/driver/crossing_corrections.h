@@ -1,8 +1,8 @@
 #pragma once
 
 #include "auto_crossing_host.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -61,18 +61,18 @@ public:
 
     // Cancels the last entry. The undo stack passes the crossing it undoes, whose on-road
     // segment is restored with its first start, and may act while a driver action runs.
-    QCoro::Task<> undoFalseAutoIn(bool fromStack = false,
-                                  std::optional<AutoCrossingRecord> restoreFrom = std::nullopt);
+    Guarded<> undoFalseAutoIn(bool fromStack = false,
+                              std::optional<AutoCrossingRecord> restoreFrom = std::nullopt);
     // Cancels the last exit; then asks about its pin unless told not to.
-    QCoro::Task<> restoreStillInsideCorrection(bool skipPinCleanupDialog = false);
-    QCoro::Task<> openLocationStatusCorrectionMenu();
+    Guarded<> restoreStillInsideCorrection(bool skipPinCleanupDialog = false);
+    Guarded<> openLocationStatusCorrectionMenu();
 
 Q_SIGNALS:
     // A false entry was cancelled and the route is as it was.
     void entryUndone();
 
 private:
-    QCoro::Task<> offerFalseOutPinCleanup(QString coordinates, QString locationKey, QString name);
+    Guarded<> offerFalseOutPinCleanup(QString coordinates, QString locationKey, QString name);
     // The last crossing as the false-trigger correction takes it.
     [[nodiscard]] GateCrossingUiEvent lastCrossing() const;
     [[nodiscard]] QString lastPlaceName() const;

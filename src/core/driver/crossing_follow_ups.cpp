@@ -1,5 +1,6 @@
 #include "crossing_follow_ups.h"
 
+#include "busy_flag.h"
 #include "core/cmr/cmr_draft_store.h"
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/geofence/corvane_geofence_service.h"
@@ -40,7 +41,12 @@ CrossingFollowUps::CrossingFollowUps(Services services, SituationSource situatio
 {
 }
 
-QCoro::Task<> CrossingFollowUps::logTransitEffect(TransitGateEffect effect, QString coordinates)
+BusyFlag CrossingFollowUps::markQuestionOpen()
+{
+    return BusyFlag(this, [this](bool open) { m_questionOpen = open; });
+}
+
+Guarded<> CrossingFollowUps::logTransitEffect(TransitGateEffect effect, QString coordinates)
 {
     DriverEventLog *const eventLog = &m_services.eventLog;
     if (effect.opened) {
@@ -85,8 +91,8 @@ CmrStopRole CrossingFollowUps::inferCmrStopRole(const QString &name,
     return CmrStopRole::unknown;
 }
 
-QCoro::Task<> CrossingFollowUps::recordCmrTerminalTime(QString direction, QString locationId,
-                                                       QString name)
+Guarded<> CrossingFollowUps::recordCmrTerminalTime(QString direction, QString locationId,
+                                                   QString name)
 {
     const Situation situation = m_situation();
     const CmrStopRole role = inferCmrStopRole(name, situation.plannedStops);
@@ -107,30 +113,23 @@ QCoro::Task<> CrossingFollowUps::recordCmrTerminalTime(QString direction, QStrin
     co_return;
 }
 
-QCoro::Task<> CrossingFollowUps::refineAfterCrossing(std::function<QCoro::Task<>()> refinement)
+Guarded<> CrossingFollowUps::refineAfterCrossing(std::function<Guarded<>()> refinement)
 {
     if (m_questionOpen)
         co_return;
-    m_questionOpen = true;
-    const QPointer<CrossingFollowUps> alive(this);
     // The flag is cleared on the way out, a failure of the step included.
-    const auto clearFlag = qScopeGuard([alive] {
-        if (alive)
-            alive->m_questionOpen = false;
-    });
+    const BusyFlag questionOpen = markQuestionOpen();
     auto refining = refinement();
     co_await refining;
-    if (!alive || !m_situation().shiftOpen)
+    if (!m_situation().shiftOpen)
         co_return;
     auto reloading = m_services.geofence.reloadGates();
     co_await reloading;
-    if (!alive)
-        co_return;
     auto refreshing = refreshLocationSuggestions();
     co_await refreshing;
 }
 
-QCoro::Task<> CrossingFollowUps::promptLocationAliasMerge(QString name)
+Guarded<> CrossingFollowUps::promptLocationAliasMerge(QString name)
 {
     if (m_questionOpen || !m_prompts)
         co_return;
@@ -142,22 +141,15 @@ QCoro::Task<> CrossingFollowUps::promptLocationAliasMerge(QString name)
         co_return;
     m_services.aliases.ensureLoaded();
 
-    const QPointer<CrossingFollowUps> alive(this);
     auto gathering = aliasCandidates(m_situation());
     const QStringList candidates = co_await gathering;
-    if (!alive)
-        co_return;
     const QStringList suggestions
         = m_services.aliases.suggestDuplicates(candidates, m_services.geofence.gates(), shown);
     if (suggestions.isEmpty() || m_questionOpen || !m_prompts)
         co_return;
 
-    m_questionOpen = true;
+    const BusyFlag questionOpen = markQuestionOpen();
     m_promptedKeys.insert(key);
-    const auto clearFlag = qScopeGuard([alive] {
-        if (alive)
-            alive->m_questionOpen = false;
-    });
     LocationAliasRegistry *const aliases = &m_services.aliases;
     auto asking = m_prompts->askLocationAliasMerge(shown, suggestions);
     const std::optional<bool> samePlace = co_await asking;
@@ -166,7 +158,7 @@ QCoro::Task<> CrossingFollowUps::promptLocationAliasMerge(QString name)
         aliases->rememberDifferentPlaces(shown, suggestions.first());
 }
 
-QCoro::Task<QStringList> CrossingFollowUps::aliasCandidates(Situation situation)
+Guarded<QStringList> CrossingFollowUps::aliasCandidates(Situation situation)
 {
     QStringList raw = m_services.suggestions.memoryNames();
     for (const PlannedStop &stop : std::as_const(situation.plannedStops))
@@ -191,7 +183,7 @@ QCoro::Task<QStringList> CrossingFollowUps::aliasCandidates(Situation situation)
     co_return candidates;
 }
 
-QCoro::Task<QStringList> CrossingFollowUps::placeNamesForSuggestions()
+Guarded<QStringList> CrossingFollowUps::placeNamesForSuggestions()
 {
     DataSender *const sender = &m_services.sender;
     auto fetchingSaved = sender->fetchSavedTerminalNames();
@@ -208,7 +200,7 @@ QCoro::Task<QStringList> CrossingFollowUps::placeNamesForSuggestions()
     co_return LocationNameFilter::dedupeAndFilter(names);
 }
 
-QCoro::Task<QStringList> CrossingFollowUps::refreshLocationSuggestions()
+Guarded<QStringList> CrossingFollowUps::refreshLocationSuggestions()
 {
     TerminalSuggestionsService *const suggestions = &m_services.suggestions;
     DataSender *const sender = &m_services.sender;

@@ -3,12 +3,11 @@
 #include "core/cmr/cmr_terminal_visit.h"
 #include "core/models/places/planned_stop.h"
 #include "core/places/transit_segment.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class BusyFlag;
 class Clock;
 class CmrDraftStore;
 class CmrTerminalTimesStore;
@@ -74,28 +74,30 @@ public:
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
     // "🛣 ON_ROAD_START" for an opened segment, then "🛣 ON_ROAD_END" for a closed one.
-    QCoro::Task<> logTransitEffect(TransitGateEffect effect, QString coordinates);
+    Guarded<> logTransitEffect(TransitGateEffect effect, QString coordinates);
     // The first planned stop is loaded, a later one unloaded; elsewhere the role is unknown.
     [[nodiscard]] static CmrStopRole inferCmrStopRole(const QString &name,
                                                       const QList<PlannedStop> &stops);
     // An entry ("IN") or exit as a visit of the CMR terminal times; an exit with a container on
     // the trip also stamps the container's CMR draft.
-    QCoro::Task<> recordCmrTerminalTime(QString direction, QString locationId, QString name);
+    Guarded<> recordCmrTerminalTime(QString direction, QString locationId, QString name);
     // Runs the refinement step, holding the question flag; afterwards the pins and the
     // suggestions are read again while the shift is on. Skipped while a question is open.
-    QCoro::Task<> refineAfterCrossing(std::function<QCoro::Task<>()> refinement);
+    Guarded<> refineAfterCrossing(std::function<Guarded<>()> refinement);
     // Asks whether the name is a known place written otherwise, once per place and shift.
-    QCoro::Task<> promptLocationAliasMerge(QString name);
+    Guarded<> promptLocationAliasMerge(QString name);
     // Reads the place names from the backend into the suggestions; the merged list.
-    QCoro::Task<QStringList> refreshLocationSuggestions();
+    Guarded<QStringList> refreshLocationSuggestions();
 
     [[nodiscard]] bool questionOpen() const { return m_questionOpen; }
     // A new shift offers every place again.
     void forgetPromptedPlaces() { m_promptedKeys.clear(); }
 
 private:
-    QCoro::Task<QStringList> aliasCandidates(Situation situation);
-    QCoro::Task<QStringList> placeNamesForSuggestions();
+    Guarded<QStringList> aliasCandidates(Situation situation);
+    // A question open for the frame of a step until it ends.
+    [[nodiscard]] BusyFlag markQuestionOpen();
+    Guarded<QStringList> placeNamesForSuggestions();
 
     Services m_services;
     SituationSource m_situation;

@@ -5,8 +5,6 @@
 #include "services/backend/accounts_backend.h"
 #include "services/backend/event_log_backend.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,22 +42,17 @@ void DayCountersRefresher::startRefresh(bool force)
     launch(refreshDayCountersInBackground(this, force));
 }
 
-QCoro::Task<> DayCountersRefresher::refresh(bool force)
+Guarded<> DayCountersRefresher::refresh(bool force)
 {
     const Inputs inputs = m_inputs();
     if (!inputs.shiftOpen && !force)
         co_return;
     if (!isDue(force, m_countedAt, m_services.clock.now()))
         co_return;
-    const QPointer<DayCountersRefresher> alive(this);
     auto ruling = countRules(inputs.companyId);
     const TripCountRules rules = co_await ruling;
-    if (!alive)
-        co_return;
     auto reading = m_services.journal.fetchTerminalEvents(inputs.companyId);
     const ReadResult<QList<QJsonObject>> rows = co_await reading;
-    if (!alive)
-        co_return;
     if (!rows.ok()) {
         qCDebug(lcDriver).noquote()
             << u"[F76] day counters skipped: "_s + readErrorText(rows.error());
@@ -72,7 +65,7 @@ QCoro::Task<> DayCountersRefresher::refresh(bool force)
     Q_EMIT changed();
 }
 
-QCoro::Task<TripCountRules> DayCountersRefresher::countRules(QString companyId)
+Guarded<TripCountRules> DayCountersRefresher::countRules(QString companyId)
 {
     auto reading = m_services.profiles.fetchCompanyProfile(companyId);
     const ReadResult<std::optional<CompanyProfile>> profile = co_await reading;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "core/reports/day_trip_counters.h"
 #include "core/reports/fleet_day_timers.h"
 
-#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -47,7 +47,7 @@ public:
 
     // Counts when due: a shift is open or the count is forced, and it is forced, there was no
     // count yet or the last one is more than minInterval old.
-    QCoro::Task<> refresh(bool force = false);
+    Guarded<> refresh(bool force = false);
     // refresh(), not awaited.
     void startRefresh(bool force = false);
 
@@ -61,7 +61,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<TripCountRules> countRules(QString companyId);
+    Guarded<TripCountRules> countRules(QString companyId);
 
     Services m_services;
     InputsSource m_inputs;

@@ -2,13 +2,14 @@
 
 #include "services/backend/event_log_backend.h"
 
-DriverEventLog::DriverEventLog(EventLogBackend &sender, StampSource stamp)
-    : m_sender(sender)
+DriverEventLog::DriverEventLog(EventLogBackend &sender, StampSource stamp, QObject *parent)
+    : QObject(parent)
+    , m_sender(sender)
     , m_stamp(std::move(stamp))
 {
 }
 
-QCoro::Task<bool> DriverEventLog::write(Entry entry)
+Guarded<bool> DriverEventLog::write(Entry entry)
 {
     const DriverLogStamp stamp = m_stamp();
     TerminalEvent event;

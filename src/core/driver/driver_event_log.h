@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -22,8 +24,9 @@ struct DriverLogStamp
 // The driver screen's own entries in the event journal (shift start and end, breaks), each
 // stamped with the driver and the rig at the moment of writing. The queued sender keeps an entry
 // that cannot be sent for a later replay.
-class DriverEventLog
+class DriverEventLog : public QObject
 {
+    Q_OBJECT
 public:
     using StampSource = std::function<DriverLogStamp()>;
 
@@ -38,10 +41,10 @@ public:
         QString locationId{};
     };
 
-    DriverEventLog(EventLogBackend &sender, StampSource stamp);
+    DriverEventLog(EventLogBackend &sender, StampSource stamp, QObject *parent = nullptr);
 
     // Whether the backend or the offline queue has it.
-    QCoro::Task<bool> write(Entry entry);
+    Guarded<bool> write(Entry entry);
 
 private:
     EventLogBackend &m_sender;

@@ -4,10 +4,10 @@
 #include "core/models/places/location_pick_result.h"
 #include "core/place_services/manual_gate_dialog_model.h"
 #include "core/place_services/place_gate_point_asker.h"
+#include "core/platform/guarded.h"
 #include "far_from_entry_pin_view.h"
 #include "pin_correction_questions.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -65,32 +65,30 @@ public:
     using PlaceGatePointAsker::PlaceGatePointAsker;
 
     // True: the jam is still there; false: it is gone; none: the driver dismissed the question.
-    virtual QCoro::Task<std::optional<bool>> askTrafficJamStillThere(TrafficJamQuestion question)
-        = 0;
+    virtual Guarded<std::optional<bool>> askTrafficJamStillThere(TrafficJamQuestion question) = 0;
     // Completes when the driver has closed the notice; it cannot be dismissed otherwise.
-    virtual QCoro::Task<> showLogisticsSwitched(LogisticsSwitchNotice notice) = 0;
+    virtual Guarded<> showLogisticsSwitched(LogisticsSwitchNotice notice) = 0;
     // The place of a manual entry or exit, named by the driver; none when cancelled.
-    virtual QCoro::Task<std::optional<LocationPickResult>>
+    virtual Guarded<std::optional<LocationPickResult>>
     askManualGatePlace(ManualGateDialogModel::Arguments arguments) = 0;
     // What a manual entry far from the stored entry point means; none when dismissed.
-    virtual QCoro::Task<std::optional<FarFromEntryPinChoice>>
+    virtual Guarded<std::optional<FarFromEntryPinChoice>>
     askFarFromEntryPin(FarFromEntryPinQuestion question) = 0;
     // The extras of arriving and of leaving that a long press on the hub's big button offers;
     // none when the sheet is closed without one.
-    virtual QCoro::Task<std::optional<ArrivalMenuAction>> askArrivalExtra() = 0;
-    virtual QCoro::Task<std::optional<DepartureMenuAction>> askDepartureExtra() = 0;
+    virtual Guarded<std::optional<ArrivalMenuAction>> askArrivalExtra() = 0;
+    virtual Guarded<std::optional<DepartureMenuAction>> askDepartureExtra() = 0;
     // The pin corrections' choosers (PinCorrectionQuestions): the value chosen, none when the
     // driver backed out. "Nothing here" and the false exit's pin are questions, the status
     // correction a sheet.
-    virtual QCoro::Task<std::optional<bool>> askNothingHere(DriverChoices<bool> question) = 0;
-    virtual QCoro::Task<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
+    virtual Guarded<std::optional<bool>> askNothingHere(DriverChoices<bool> question) = 0;
+    virtual Guarded<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
     askFalseExitCleanup(DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question) = 0;
-    virtual QCoro::Task<std::optional<PinCorrectionQuestions::StatusCorrection>>
+    virtual Guarded<std::optional<PinCorrectionQuestions::StatusCorrection>>
     askStatusCorrection(DriverChoices<PinCorrectionQuestions::StatusCorrection> menu) = 0;
     // Whether the name just used and the first proposal are one place: true once they were
     // merged, false for different places, none without an answer.
-    virtual QCoro::Task<std::optional<bool>> askLocationAliasMerge(QString name,
-                                                                   QStringList proposals)
+    virtual Guarded<std::optional<bool>> askLocationAliasMerge(QString name, QStringList proposals)
         = 0;
     // The backend refused the driver's change of a pin: it is another company's.
     virtual void tellPinChangeRefused(QString placeName) = 0;

@@ -43,6 +43,8 @@
 
 #include <QDir>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -162,7 +164,9 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     m_hubActions = std::make_unique<LocationHubDispatcher>(*m_gates, *m_manualGates, *m_corrections,
                                                            *m_pinModeration, *m_gateExtras);
     buildRigServices();
-    launch(run(m_shift->bootstrap()));
+    // Started and left, as every coroutine of the screen's parts started here: it runs on by
+    // itself and stops with its owner.
+    std::ignore = m_shift->bootstrap();
     refreshPendingCount();
     launch(replayQueue());
     m_ticker->start();
@@ -231,7 +235,7 @@ void DriverScreenController::buildFleetServices()
             .reloadPlannedStops = [this] { m_route->startLoad(true); },
             .shiftOpen = [this] { return m_scene.shiftActive; },
             .engineTracking = [this] { return m_geofence->isTracking(); },
-            .ensureGeofenceRunning = [this] { launch(run(m_shift->ensureGeofenceRunning())); },
+            .ensureGeofenceRunning = [this] { std::ignore = m_shift->ensureGeofenceRunning(); },
             .pushLiveStatus = [this] { m_liveStatus->startPush(m_geofence->lastFix(), true); },
             .pollOwnerSwitch = [this] { m_ownerSwitch->startPoll(); },
             .inside = [this] { return m_gates->lastGateAction() == u"IN"; },
@@ -268,18 +272,15 @@ void DriverScreenController::buildRigServices()
             .setSendingLog = [this](bool sending) { setSendingLog(sending); },
             .persistLocalState = [this] { persistLocalState(); },
             .pushLiveStatus = [this] { m_liveStatus->startPush(); },
-            .startTerminalClock =
-                [this] { m_gates->ensureTerminalClock(m_services.engine.clock.now()); },
+            .startTerminalClock
+            = [this] { m_gates->ensureTerminalClock(m_services.engine.clock.now()); },
             .refreshDayCounters = [this](bool force) { m_dayCounters->startRefresh(force); },
             .recordAction =
                 [this](DriverActionRecord record, std::optional<QString> placeName) {
                     m_undoRedo->record(std::move(record), std::move(placeName));
                 },
-            .sendTripReport =
-                [this](TripReport report) {
-                    return asTask(
-                        m_reportDispatch->sendTripReport(reportAuthor(), std::move(report)));
-                },
+            .sendTripReport
+            = [this](TripReport report) { return sendTripReport(std::move(report)); },
             .refresh = [this] { Q_EMIT changed(); },
         });
     m_undoRedo = std::make_unique<DriverUndoRedo>(
@@ -314,22 +315,22 @@ void DriverScreenController::setRigPrompts(RigDialogPrompts *dialogs, RigPrompts
 
 void DriverScreenController::startTripAction(TripAction action)
 {
-    launch(run(m_rig->handleTripAction(action)));
+    std::ignore = m_rig->handleTripAction(action);
 }
 
 void DriverScreenController::startVehicleTileAction(VehicleTileAction action)
 {
-    launch(run(m_rig->handleVehicleTileAction(action)));
+    std::ignore = m_rig->handleVehicleTileAction(action);
 }
 
 void DriverScreenController::undoLastAction()
 {
-    launch(run(m_undoRedo->undo()));
+    std::ignore = m_undoRedo->undo();
 }
 
 void DriverScreenController::redoLastAction()
 {
-    launch(run(m_undoRedo->redo()));
+    std::ignore = m_undoRedo->redo();
 }
 
 bool DriverScreenController::isApplyingStackAction() const
@@ -566,11 +567,8 @@ void DriverScreenController::buildRoute()
                     };
                 },
             .persistGateState = [this] { persistGateState(); },
-            .sendTripReport =
-                [this](TripReport report) {
-                    return asTask(
-                        m_reportDispatch->sendTripReport(reportAuthor(), std::move(report)));
-                },
+            .sendTripReport
+            = [this](TripReport report) { return sendTripReport(std::move(report)); },
         });
     connect(m_route.get(), &PlannedRouteController::changed, this,
             &DriverScreenController::changed);
@@ -596,25 +594,25 @@ void DriverScreenController::advanceRouteAfterDeparture()
     m_route->startAdvanceAfterDeparture();
 }
 
-QCoro::Task<> DriverScreenController::undoRouteOfFalseCrossing()
+Guarded<> DriverScreenController::undoRouteOfFalseCrossing()
 {
     auto undoing = m_route->undoLastCrossing();
     co_await undoing;
 }
 
-QCoro::Task<> DriverScreenController::undoFalseAutoIn()
+Guarded<> DriverScreenController::undoFalseAutoIn()
 {
     auto undoing = m_corrections->undoFalseAutoIn();
     co_await undoing;
 }
 
-QCoro::Task<> DriverScreenController::restoreStillInsideCorrection(bool skipPinCleanupDialog)
+Guarded<> DriverScreenController::restoreStillInsideCorrection(bool skipPinCleanupDialog)
 {
     auto restoring = m_corrections->restoreStillInsideCorrection(skipPinCleanupDialog);
     co_await restoring;
 }
 
-QCoro::Task<> DriverScreenController::fadePinRelevance(PinRelevanceFade fade)
+Guarded<> DriverScreenController::fadePinRelevance(PinRelevanceFade fade)
 {
     auto fading = m_pinModeration->fadePinRelevance(std::move(fade));
     co_await fading;
@@ -622,14 +620,14 @@ QCoro::Task<> DriverScreenController::fadePinRelevance(PinRelevanceFade fade)
 
 void DriverScreenController::promptAliasMerge(const QString &placeName)
 {
-    launch(run(m_followUps->promptLocationAliasMerge(placeName)));
+    std::ignore = m_followUps->promptLocationAliasMerge(placeName);
 }
 
 void DriverScreenController::logTransitEffect(const TransitGateEffect &effect,
                                               const QString &coordinates)
 {
     if (!effect.changedNothing())
-        launch(run(m_followUps->logTransitEffect(effect, coordinates)));
+        std::ignore = m_followUps->logTransitEffect(effect, coordinates);
 }
 
 LaunchedTask DriverScreenController::refreshLocationSuggestions()
@@ -643,10 +641,16 @@ void DriverScreenController::stampCmrTerminalTime(const QString &direction,
                                                   const QString &locationId,
                                                   const QString &placeName)
 {
-    launch(run(m_followUps->recordCmrTerminalTime(direction, locationId, placeName)));
+    std::ignore = m_followUps->recordCmrTerminalTime(direction, locationId, placeName);
 }
 
-QCoro::Task<> DriverScreenController::sendShiftAndDailyReports(ShiftCloseResult closed) const
+Guarded<> DriverScreenController::sendTripReport(TripReport report)
+{
+    auto sending = m_reportDispatch->sendTripReport(reportAuthor(), std::move(report));
+    co_await sending;
+}
+
+Guarded<> DriverScreenController::sendShiftAndDailyReports(ShiftCloseResult closed) const
 {
     const ReportAuthor author = reportAuthor();
     auto sendingShift
@@ -682,10 +686,10 @@ void DriverScreenController::refreshDayCounters(bool force)
 
 void DriverScreenController::refinePlaceAfterCrossing(const GateCrossingUiEvent &event)
 {
-    launch(run(m_followUps->refineAfterCrossing([this, event] { return refinePlace(event); })));
+    std::ignore = m_followUps->refineAfterCrossing([this, event] { return refinePlace(event); });
 }
 
-QCoro::Task<> DriverScreenController::refinePlace(GateCrossingUiEvent event)
+Guarded<> DriverScreenController::refinePlace(GateCrossingUiEvent event)
 {
     CorvaneGeofenceService::Services &engine = m_services.engine;
     const LocationRefinementFlow::Services services{
@@ -702,11 +706,6 @@ QCoro::Task<> DriverScreenController::refinePlace(GateCrossingUiEvent event)
     };
     auto refining = LocationRefinementFlow::afterCrossing(services, crossing, m_prompts.data());
     co_await refining;
-}
-
-LaunchedTask DriverScreenController::run(QCoro::Task<> task)
-{
-    co_await task;
 }
 
 QList<ShiftMenu::Entry> DriverScreenController::shiftMenu() const
@@ -728,22 +727,22 @@ void DriverScreenController::chooseShiftMenuEntry(const QString &value)
 
 void DriverScreenController::startShift()
 {
-    launch(run(m_shift->startShift()));
+    std::ignore = m_shift->startShift();
 }
 
 void DriverScreenController::finishShift()
 {
-    launch(run(m_closer->finishShift()));
+    std::ignore = m_closer->finishShift();
 }
 
 void DriverScreenController::togglePause()
 {
-    launch(run(m_breaks->toggle()));
+    std::ignore = m_breaks->toggle();
 }
 
 void DriverScreenController::applicationActivated()
 {
-    launch(run(m_shift->ensureGeofenceRunning()));
+    std::ignore = m_shift->ensureGeofenceRunning();
 }
 
 bool DriverScreenController::busy() const
@@ -851,6 +850,12 @@ void DriverScreenController::softReload()
     launch(reload());
 }
 
+LaunchedTask DriverScreenController::pullAliases()
+{
+    auto pulling = m_aliasSync->pullIntoRegistry();
+    co_await pulling;
+}
+
 LaunchedTask DriverScreenController::reloadGatePins()
 {
     auto gates = m_geofence->reloadGates();
@@ -867,7 +872,7 @@ LaunchedTask DriverScreenController::reload()
     co_await stops;
     auto counting = m_dayCounters->refresh(true);
     co_await counting;
-    launch(run(m_aliasSync->pullIntoRegistry()));
+    launch(pullAliases());
     m_rig->syncFieldsFromStatus();
     if (m_scene.shiftActive)
         m_liveStatus->startPush();

@@ -3,6 +3,7 @@
 #include "core/auth/auth_session.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/models/trips/trip_action.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "driver_chrome_prefs.h"
 #include "driver_chrome_tiles.h"
@@ -62,6 +63,7 @@ class RigActions;
 class RigDialogPrompts;
 class RigPrompts;
 struct ReportAuthor;
+struct TripReport;
 class ShiftCloser;
 class ShiftFlow;
 class SupabaseEndpoint;
@@ -270,9 +272,10 @@ private:
     // Whose reports the screen sends: the company acted for and the driver.
     [[nodiscard]] ReportAuthor reportAuthor() const;
     [[nodiscard]] ShiftHooks shiftHooks();
+    // A closed trip's report, to the company's channels.
+    Guarded<> sendTripReport(TripReport report);
     // The shift report, then the day's reports over every company worked for.
-    QCoro::Task<> sendShiftAndDailyReports(ShiftCloseResult closed) const;
-    LaunchedTask run(QCoro::Task<> task);
+    Guarded<> sendShiftAndDailyReports(ShiftCloseResult closed) const;
     // A visit inside a place without a clock start gets one after the current frame, when it is
     // still so: the frame shows no time, the next one the clock.
     void startTerminalClockSoon();
@@ -280,6 +283,8 @@ private:
     LaunchedTask replayQueue();
     LaunchedTask reload();
     LaunchedTask reloadGatePins();
+    // The place names merged on the other devices, into the registry.
+    LaunchedTask pullAliases();
     // The fleet reports, the jams, the company switch poll, the dwell check, the day counts and
     // the ticker that drives them.
     void buildFleetServices();
@@ -303,7 +308,7 @@ private:
     void refreshDayCounters(bool force) override;
     // Leaves the crossing's sample and, at an entry now and then, asks about the gate point.
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &event) override;
-    QCoro::Task<> refinePlace(GateCrossingUiEvent event);
+    Guarded<> refinePlace(GateCrossingUiEvent event);
     // The crossing follow-ups and the corrections, over the services above.
     void buildCrossingWork();
     // The queue report and the long presses' extras, over the crossing work.
@@ -319,10 +324,10 @@ private:
     void stampCmrTerminalTime(const QString &direction, const QString &locationId,
                               const QString &placeName) override;
     void advanceRouteAfterDeparture() override;
-    QCoro::Task<> undoRouteOfFalseCrossing() override;
-    QCoro::Task<> undoFalseAutoIn() override;
-    QCoro::Task<> restoreStillInsideCorrection(bool skipPinCleanupDialog) override;
-    QCoro::Task<> fadePinRelevance(PinRelevanceFade fade) override;
+    Guarded<> undoRouteOfFalseCrossing() override;
+    Guarded<> undoFalseAutoIn() override;
+    Guarded<> restoreStillInsideCorrection(bool skipPinCleanupDialog) override;
+    Guarded<> fadePinRelevance(PinRelevanceFade fade) override;
 
     AuthSession m_session;
     Services m_services;

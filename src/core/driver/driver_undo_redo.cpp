@@ -1,5 +1,6 @@
 #include "driver_undo_redo.h"
 
+#include "busy_flag.h"
 #include "core/models/places/location_keys.h"
 #include "core/platform/clock.h"
 #include "rig_actions.h"
@@ -36,6 +37,11 @@ void DriverUndoRedo::record(DriverActionRecord record, std::optional<QString> pl
     Q_EMIT changed();
 }
 
+BusyFlag DriverUndoRedo::markApplying()
+{
+    return BusyFlag(this, [this](bool applying) { m_applying = applying; });
+}
+
 bool DriverUndoRedo::idle() const
 {
     const Situation situation = m_situation();
@@ -55,7 +61,7 @@ bool DriverUndoRedo::canRedo() const
     return idle() && m_stack.canRedo();
 }
 
-QCoro::Task<> DriverUndoRedo::undo()
+Guarded<> DriverUndoRedo::undo()
 {
     if (!canUndo())
         co_return;
@@ -72,18 +78,18 @@ QCoro::Task<> DriverUndoRedo::undo()
     Q_EMIT changed();
 }
 
-QCoro::Task<> DriverUndoRedo::undoLastGateWithoutRecord(const QString &lastGateAction,
-                                                        const QString &lastGateLocation)
+Guarded<> DriverUndoRedo::undoLastGateWithoutRecord(QString lastGateAction,
+                                                    QString lastGateLocation)
 {
     const bool entry = lastGateAction == u"IN";
     m_stack.seedRedo({.kind = entry ? DriverActionKind::gateIn : DriverActionKind::gateOut,
                       .locationId = locationIdOf(lastGateLocation)});
     m_stack.openMergeWindow(m_clock.now().addSecs(mergeWindow.count()));
-    QCoro::Task<> step = entry ? m_gates.undoEntry(std::nullopt) : m_gates.undoExit();
+    Guarded<> step = entry ? m_gates.undoEntry(std::nullopt) : m_gates.undoExit();
     co_await step;
 }
 
-QCoro::Task<> DriverUndoRedo::redo()
+Guarded<> DriverUndoRedo::redo()
 {
     if (!canRedo())
         co_return;
@@ -96,11 +102,11 @@ QCoro::Task<> DriverUndoRedo::redo()
     Q_EMIT changed();
 }
 
-QCoro::Task<> DriverUndoRedo::runQuietStep(QuietRigStep step, DriverActionRecord record)
+Guarded<> DriverUndoRedo::runQuietStep(QuietRigStep step, DriverActionRecord record)
 {
     // A rig action that carried a container keeps it on the truck when it is taken back.
     const bool keepContainer = !record.containerNo.trimmed().isEmpty();
-    QCoro::Task<> running = [&]() -> QCoro::Task<> {
+    Guarded<> running = [&]() -> Guarded<> {
         switch (step) {
         case QuietRigStep::couple:
             return m_rig.silentCoupleChassis(record);
@@ -154,9 +160,9 @@ std::optional<DriverUndoRedo::QuietRigStep> DriverUndoRedo::replayOf(DriverActio
     return std::nullopt;
 }
 
-QCoro::Task<> DriverUndoRedo::reverse(DriverActionRecord record)
+Guarded<> DriverUndoRedo::reverse(DriverActionRecord record)
 {
-    m_applying = true;
+    const BusyFlag applying = markApplying();
     if (const std::optional<QuietRigStep> step = reversalOf(record.kind)) {
         auto running = runQuietStep(*step, record);
         co_await running;
@@ -164,13 +170,12 @@ QCoro::Task<> DriverUndoRedo::reverse(DriverActionRecord record)
         auto undoing = reverseCrossing(record);
         co_await undoing;
     }
-    m_applying = false;
 }
 
-QCoro::Task<> DriverUndoRedo::reverseCrossing(DriverActionRecord record)
+Guarded<> DriverUndoRedo::reverseCrossing(DriverActionRecord record)
 {
     const bool entry = record.kind == DriverActionKind::gateIn;
-    QCoro::Task<> step = entry ? m_gates.undoEntry(record) : m_gates.undoExit();
+    Guarded<> step = entry ? m_gates.undoEntry(record) : m_gates.undoExit();
     co_await step;
     if (record.gateId.trimmed().isEmpty())
         co_return;
@@ -187,9 +192,9 @@ QCoro::Task<> DriverUndoRedo::reverseCrossing(DriverActionRecord record)
     co_await fading;
 }
 
-QCoro::Task<> DriverUndoRedo::replay(DriverActionRecord record)
+Guarded<> DriverUndoRedo::replay(DriverActionRecord record)
 {
-    m_applying = true;
+    const BusyFlag applying = markApplying();
     if (const std::optional<QuietRigStep> step = replayOf(record.kind)) {
         auto running = runQuietStep(*step, record);
         co_await running;
@@ -202,5 +207,4 @@ QCoro::Task<> DriverUndoRedo::replay(DriverActionRecord record)
             co_await crossing;
         }
     }
-    m_applying = false;
 }

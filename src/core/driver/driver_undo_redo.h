@@ -1,9 +1,9 @@
 #pragma once
 
 #include "auto_crossing_host.h"
+#include "core/platform/guarded.h"
 #include "driver_action_stack.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class BusyFlag;
 class Clock;
 class RigActions;
 
@@ -37,12 +38,12 @@ public:
     struct GateSteps
     {
         // Takes a false entry back; with the record, its on-road segment is restored.
-        std::function<QCoro::Task<>(std::optional<DriverActionRecord>)> undoEntry;
+        std::function<Guarded<>(std::optional<DriverActionRecord>)> undoEntry;
         // Takes an exit back: the truck is inside again.
-        std::function<QCoro::Task<>()> undoExit;
-        std::function<QCoro::Task<>(PinRelevanceFade)> fadePin;
+        std::function<Guarded<>()> undoExit;
+        std::function<Guarded<>(PinRelevanceFade)> fadePin;
         // A manual entry ("IN", forced as a correction) or exit ("OUT").
-        std::function<QCoro::Task<>(QString direction, bool correction)> manualGate;
+        std::function<Guarded<>(QString direction, bool correction)> manualGate;
     };
 
     // How long after an undo the same action coming again takes the undone record back.
@@ -57,8 +58,8 @@ public:
 
     [[nodiscard]] bool canUndo() const;
     [[nodiscard]] bool canRedo() const;
-    QCoro::Task<> undo();
-    QCoro::Task<> redo();
+    Guarded<> undo();
+    Guarded<> redo();
 
     [[nodiscard]] bool applying() const { return m_applying; }
     [[nodiscard]] const DriverActionStack &stack() const { return m_stack; }
@@ -70,15 +71,16 @@ private:
     // The quiet rig operations that reverse and replay rig actions.
     enum class QuietRigStep { couple, uncouple, takeBack, dropAgain, restore };
 
-    QCoro::Task<> reverse(DriverActionRecord record);
-    QCoro::Task<> reverseCrossing(DriverActionRecord record);
-    QCoro::Task<> replay(DriverActionRecord record);
-    QCoro::Task<> runQuietStep(QuietRigStep step, DriverActionRecord record);
+    Guarded<> reverse(DriverActionRecord record);
+    Guarded<> reverseCrossing(DriverActionRecord record);
+    Guarded<> replay(DriverActionRecord record);
+    Guarded<> runQuietStep(QuietRigStep step, DriverActionRecord record);
     [[nodiscard]] static std::optional<QuietRigStep> reversalOf(DriverActionKind kind);
     [[nodiscard]] static std::optional<QuietRigStep> replayOf(DriverActionKind kind);
-    QCoro::Task<> undoLastGateWithoutRecord(const QString &lastGateAction,
-                                            const QString &lastGateLocation);
+    Guarded<> undoLastGateWithoutRecord(QString lastGateAction, QString lastGateLocation);
     [[nodiscard]] bool idle() const;
+    // Marks the frame of an undo or redo as applying until it ends.
+    [[nodiscard]] BusyFlag markApplying();
 
     RigActions &m_rig;
     Clock &m_clock;

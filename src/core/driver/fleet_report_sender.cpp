@@ -40,7 +40,7 @@ FleetReportSender::FleetReportSender(FleetReportSink &sink, Clock &clock, Contex
 {
 }
 
-QCoro::Task<> FleetReportSender::send(FleetReportRequest request)
+Guarded<> FleetReportSender::send(FleetReportRequest request)
 {
     const FleetReport report = compose(request, m_context(), m_clock.now());
     auto notifying = m_sink.notify(report);

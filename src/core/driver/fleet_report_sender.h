@@ -55,7 +55,7 @@ public:
     FleetReportSender(FleetReportSink &sink, Clock &clock, ContextSource context,
                       QObject *parent = nullptr);
 
-    QCoro::Task<> send(FleetReportRequest request);
+    Guarded<> send(FleetReportRequest request);
     // send(), not awaited: it ends with the sender at the latest.
     void startSend(FleetReportRequest request);
 

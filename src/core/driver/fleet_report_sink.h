@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/models/company/report_enums.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +32,6 @@ class FleetReportSink
 {
 public:
     virtual ~FleetReportSink() = default;
-    virtual QCoro::Task<> notify(FleetReport report) = 0;
+    virtual Guarded<> notify(FleetReport report) = 0;
 };
 

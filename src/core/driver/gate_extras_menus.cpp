@@ -21,14 +21,13 @@ bool GateExtrasMenus::canOffer() const
     return m_prompts && m_host.isShiftOpen() && !m_host.isSendingLog();
 }
 
-QCoro::Task<> GateExtrasMenus::arrivalMenu()
+Guarded<> GateExtrasMenus::arrivalMenu()
 {
     if (!canOffer())
         co_return;
-    const QPointer<GateExtrasMenus> alive(this);
     auto choosing = m_prompts->askArrivalExtra();
     const std::optional<ArrivalMenuAction> chosen = co_await choosing;
-    if (!alive || !chosen)
+    if (!chosen)
         co_return;
     switch (*chosen) {
     case ArrivalMenuAction::queue: {
@@ -47,14 +46,13 @@ QCoro::Task<> GateExtrasMenus::arrivalMenu()
     }
 }
 
-QCoro::Task<> GateExtrasMenus::departureMenu()
+Guarded<> GateExtrasMenus::departureMenu()
 {
     if (!canOffer())
         co_return;
-    const QPointer<GateExtrasMenus> alive(this);
     auto choosing = m_prompts->askDepartureExtra();
     const std::optional<DepartureMenuAction> chosen = co_await choosing;
-    if (!alive || !chosen)
+    if (!chosen)
         co_return;
     switch (*chosen) {
     case DepartureMenuAction::addPlannedStop:

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/geofence/location_hub_action.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 
@@ -26,8 +26,8 @@ public:
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
     // Each offers its sheet only while the shift is open and no driver action is being sent.
-    QCoro::Task<> arrivalMenu();
-    QCoro::Task<> departureMenu();
+    Guarded<> arrivalMenu();
+    Guarded<> departureMenu();
 
 Q_SIGNALS:
     void routeActionChosen(LocationHubAction action);

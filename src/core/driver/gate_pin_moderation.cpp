@@ -12,8 +12,6 @@
 #include "manual_gate_host.h"
 #include "services/backend/data_sender.h"
 
-#include <QScopeGuard>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -50,7 +48,7 @@ QString GatePinModeration::placeTypeCode() const
     return LocationTypes::code(inside ? m_host.place().currentType : m_host.destinationType());
 }
 
-QCoro::Task<std::optional<PositionFix>> GatePinModeration::position(std::chrono::milliseconds limit)
+Guarded<std::optional<PositionFix>> GatePinModeration::position(std::chrono::milliseconds limit)
 {
     auto locating = m_services.positions.currentPosition(limit);
     const std::optional<PositionFix> fix = co_await locating;
@@ -64,13 +62,12 @@ struct GatePinModeration::NearbyPin
     double lng = 0;
 };
 
-QCoro::Task<std::optional<GatePinModeration::NearbyPin>>
+Guarded<std::optional<GatePinModeration::NearbyPin>>
 GatePinModeration::nearestPinWithin(double radiusMeters)
 {
-    const QPointer<GatePinModeration> alive(this);
     auto locating = position(nearbyPositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
-    if (!alive || !fix)
+    if (!fix)
         co_return std::nullopt;
     const std::optional<GateDefinition> pin
         = m_services.geofence.nearestGateAt(fix->latitude, fix->longitude, radiusMeters);
@@ -79,23 +76,15 @@ GatePinModeration::nearestPinWithin(double radiusMeters)
     co_return NearbyPin{*pin, fix->latitude, fix->longitude};
 }
 
-QCoro::Task<> GatePinModeration::adjustGateCoords(std::optional<QString> preferredRole)
+Guarded<> GatePinModeration::adjustGateCoords(std::optional<QString> preferredRole)
 {
     if (!mayMutatePins())
         co_return;
-    const QPointer<GatePinModeration> alive(this);
     ManualGateHost *const host = &m_host;
-    host->setSendingLog(true);
-    // Cleared whatever happens, also when the screen went meanwhile.
-    const auto release = qScopeGuard([host, alive] {
-        if (alive)
-            host->setSendingLog(false);
-    });
+    BusyFlag busy = host->holdSendingLog(this);
     auto locating = position(precisePositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
-    if (!alive)
-        co_return;
-    host->setSendingLog(false);
+    busy.release();
     if (!fix)
         co_return;
 
@@ -117,7 +106,7 @@ QCoro::Task<> GatePinModeration::adjustGateCoords(std::optional<QString> preferr
                                          .lng = fix->longitude};
         auto asking = m_prompts->askGatePoint(question);
         const std::optional<PlaceGatePointResult> answer = co_await asking;
-        if (!alive || !answer)
+        if (!answer)
             co_return;
         auto applying = applyPick({
             .companyId = stamp.companyId,
@@ -149,8 +138,6 @@ QCoro::Task<> GatePinModeration::adjustGateCoords(std::optional<QString> preferr
     point.forceNewBarrier = true;
     auto creating = sender->createNewTerminal(point);
     const WriteResult created = co_await creating;
-    if (!alive)
-        co_return;
     if (PlacesBackend::refusesPinChange(created)) {
         if (m_prompts)
             m_prompts->tellPinChangeRefused(name);
@@ -176,14 +163,13 @@ QCoro::Task<> GatePinModeration::adjustGateCoords(std::optional<QString> preferr
     co_await reloading;
 }
 
-QCoro::Task<> GatePinModeration::moderateNearestPin()
+Guarded<> GatePinModeration::moderateNearestPin()
 {
     if (!mayMutatePins() || !m_prompts)
         co_return;
-    const QPointer<GatePinModeration> alive(this);
     auto finding = nearestPinWithin(moderationRadiusMeters);
     const std::optional<NearbyPin> nearby = co_await finding;
-    if (!alive || !nearby || !m_prompts)
+    if (!nearby || !m_prompts)
         co_return;
     const GateDefinition pin = nearby->pin;
     const QString name = pinNameOf(m_services.places, pin);
@@ -197,7 +183,7 @@ QCoro::Task<> GatePinModeration::moderateNearestPin()
     };
     auto asking = m_prompts->askGatePoint(question);
     const std::optional<PlaceGatePointResult> answer = co_await asking;
-    if (!alive || !answer)
+    if (!answer)
         co_return;
     const DriverLogStamp stamp = m_host.logStamp();
     auto applying = applyPick({
@@ -216,36 +202,31 @@ QCoro::Task<> GatePinModeration::moderateNearestPin()
     co_await applying;
 }
 
-QCoro::Task<> GatePinModeration::applyPick(LocationRefinementFlow::ModerationPick pick)
+Guarded<> GatePinModeration::applyPick(LocationRefinementFlow::ModerationPick pick)
 {
-    const QPointer<GatePinModeration> alive(this);
     CorvaneGeofenceService *const geofence = &m_services.geofence;
     auto applying = LocationRefinementFlow::applyModerationPick(m_services.refinement, pick);
     const QString outcome = co_await applying;
-    if (!alive)
-        co_return;
     if (outcome == LocationRefinementFlow::refusedOutcome && m_prompts)
         m_prompts->tellPinChangeRefused(pick.locationName);
     auto reloading = geofence->reloadGates();
     co_await reloading;
-    if (alive)
-        m_host.refreshScreen();
+    m_host.refreshScreen();
 }
 
-QCoro::Task<> GatePinModeration::reportNothingHereNearby()
+Guarded<> GatePinModeration::reportNothingHereNearby()
 {
     if (!m_host.isShiftOpen() || !m_prompts)
         co_return;
-    const QPointer<GatePinModeration> alive(this);
     auto finding = nearestPinWithin(nothingHereRadiusMeters);
     const std::optional<NearbyPin> nearby = co_await finding;
-    if (!alive || !nearby || !m_prompts)
+    if (!nearby || !m_prompts)
         co_return;
     const GateDefinition pin = nearby->pin;
     auto asking = m_prompts->askNothingHere(
         PinCorrectionQuestions::nothingHere(pinNameOf(m_services.places, pin)));
     const std::optional<bool> confirmed = co_await asking;
-    if (!alive || confirmed != true)
+    if (confirmed != true)
         co_return;
     auto fading = fadePinRelevance({
         .gateId = pin.gateId,
@@ -257,11 +238,10 @@ QCoro::Task<> GatePinModeration::reportNothingHereNearby()
         .defaultAction = u"nothing_here"_s,
     });
     co_await fading;
-    if (alive)
-        m_host.refreshScreen();
+    m_host.refreshScreen();
 }
 
-QCoro::Task<> GatePinModeration::fadePinRelevance(PinRelevanceFade fade)
+Guarded<> GatePinModeration::fadePinRelevance(PinRelevanceFade fade)
 {
     const QString gateId = fade.gateId.trimmed();
     if (gateId.isEmpty())

@@ -2,8 +2,8 @@
 
 #include "auto_crossing_host.h"
 #include "core/place_services/location_refinement_flow.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -58,25 +58,25 @@ public:
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
     // Places a pin of the place the truck is in: asked about (no role), or of the role given.
-    QCoro::Task<> adjustGateCoords(std::optional<QString> preferredRole = std::nullopt);
+    Guarded<> adjustGateCoords(std::optional<QString> preferredRole = std::nullopt);
     // Asks about the nearest pin within 120 m and applies the answer.
-    QCoro::Task<> moderateNearestPin();
+    Guarded<> moderateNearestPin();
     // Marks the nearest pin within 80 m as false once the driver confirms.
-    QCoro::Task<> reportNothingHereNearby();
+    Guarded<> reportNothingHereNearby();
     // Ignores the pin here at once and tells the backend; the pins are read again.
-    QCoro::Task<> fadePinRelevance(PinRelevanceFade fade);
+    Guarded<> fadePinRelevance(PinRelevanceFade fade);
 
 private:
     // Adjusting and moderating need the truck inside a place.
     [[nodiscard]] bool mayMutatePins() const;
     [[nodiscard]] QString placeTypeCode() const;
-    QCoro::Task<std::optional<PositionFix>> position(std::chrono::milliseconds limit);
+    Guarded<std::optional<PositionFix>> position(std::chrono::milliseconds limit);
     // A pin and where the driver stood.
     struct NearbyPin;
     // The pin nearest to the fix within the radius; none without a fix or a pin.
-    QCoro::Task<std::optional<NearbyPin>> nearestPinWithin(double radiusMeters);
+    Guarded<std::optional<NearbyPin>> nearestPinWithin(double radiusMeters);
     // Applies the answer; a refusal of the backend is told to the driver.
-    QCoro::Task<> applyPick(LocationRefinementFlow::ModerationPick pick);
+    Guarded<> applyPick(LocationRefinementFlow::ModerationPick pick);
 
     Services m_services;
     ManualGateHost &m_host;

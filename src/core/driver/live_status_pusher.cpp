@@ -8,8 +8,6 @@
 #include "core/trips/trip_controller.h"
 #include "services/backend/event_log_backend.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -121,22 +119,19 @@ void LiveStatusPusher::startPush(std::optional<GeoPoint> at, bool skipGeocodeIfM
     launch(livePushInBackground(this, at, skipGeocodeIfMoving));
 }
 
-QCoro::Task<> LiveStatusPusher::push(std::optional<GeoPoint> at, bool skipGeocodeIfMoving)
+Guarded<> LiveStatusPusher::push(std::optional<GeoPoint> at, bool skipGeocodeIfMoving)
 {
     if (!m_inputs().shiftOpen && !m_services.trip.status())
         co_return;
-    const QPointer<LiveStatusPusher> alive(this);
     const LiveDriverStatus shell = ensureShell();
     auto locating = coordinatesFor(at, shell.coordinates);
     const QString coordinates = co_await locating;
-    if (!alive || coordinates.isEmpty())
+    if (coordinates.isEmpty())
         co_return;
     QString address = shell.addressGps;
     if (!skipGeocodeIfMoving) {
         auto looking = addressAt(coordinates, address);
         address = co_await looking;
-        if (!alive)
-            co_return;
     }
     // The shell as it is now: a handler may have changed it while the position came.
     const LiveDriverStatus current = m_services.trip.status().value_or(shell);
@@ -151,14 +146,14 @@ void LiveStatusPusher::startSend(LiveDriverStatus status)
     launch(liveSendInBackground(this, std::move(status)));
 }
 
-QCoro::Task<> LiveStatusPusher::send(LiveDriverStatus status)
+Guarded<> LiveStatusPusher::send(LiveDriverStatus status)
 {
     m_services.trip.setStatus(status);
     auto sending = m_services.sender.pushLiveStatus(status);
     co_await sending;
 }
 
-QCoro::Task<QString> LiveStatusPusher::coordinatesFor(std::optional<GeoPoint> at, QString fallback)
+Guarded<QString> LiveStatusPusher::coordinatesFor(std::optional<GeoPoint> at, QString fallback)
 {
     if (at)
         co_return at->toText();
@@ -167,7 +162,7 @@ QCoro::Task<QString> LiveStatusPusher::coordinatesFor(std::optional<GeoPoint> at
     co_return point ? point->toText() : fallback;
 }
 
-QCoro::Task<QString> LiveStatusPusher::addressAt(QString coordinates, QString fallback)
+Guarded<QString> LiveStatusPusher::addressAt(QString coordinates, QString fallback)
 {
     const std::optional<GeoPoint> point = GeoPoint::fromText(coordinates);
     if (!point)

@@ -2,8 +2,8 @@
 
 #include "core/models/trips/live_driver_status.h"
 #include "core/places/geo_point.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -81,12 +81,12 @@ public:
     // positionLimit, else the last known one), else the shell's own coordinates; nothing
     // without any of them, and nothing without an open shift or a shell. The street address is
     // looked up unless skipGeocodeIfMoving (the ticker's pushes, every 10 s while driving).
-    QCoro::Task<> push(std::optional<GeoPoint> at = std::nullopt, bool skipGeocodeIfMoving = false);
+    Guarded<> push(std::optional<GeoPoint> at = std::nullopt, bool skipGeocodeIfMoving = false);
     // push(), not awaited: it ends with the pusher at the latest.
     void startPush(std::optional<GeoPoint> at = std::nullopt, bool skipGeocodeIfMoving = false);
     // Makes the status the shell and sends it as it is: the single events (a break, the
     // shift's close) that say themselves what changed.
-    QCoro::Task<> send(LiveDriverStatus status);
+    Guarded<> send(LiveDriverStatus status);
     void startSend(LiveDriverStatus status);
 
     // A new shell for the screen's state, at the start of the shift.
@@ -99,8 +99,8 @@ public:
            const QString &coordinates, const QString &address, const QDateTime &now);
 
 private:
-    QCoro::Task<QString> coordinatesFor(std::optional<GeoPoint> at, QString fallback);
-    QCoro::Task<QString> addressAt(QString coordinates, QString fallback);
+    Guarded<QString> coordinatesFor(std::optional<GeoPoint> at, QString fallback);
+    Guarded<QString> addressAt(QString coordinates, QString fallback);
 
     Services m_services;
     InputsSource m_inputs;

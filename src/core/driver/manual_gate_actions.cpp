@@ -1,5 +1,6 @@
 #include "manual_gate_actions.h"
 
+#include "busy_flag.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
@@ -36,7 +37,7 @@ std::optional<QString> ManualGateActions::usableName(const QString &name) const
     return LocationNameFilter::rejectGenericDepot(name);
 }
 
-QCoro::Task<> ManualGateActions::record(QString action, bool correction)
+Guarded<> ManualGateActions::record(QString action, bool correction)
 {
     if (!m_host.isShiftOpen() || m_host.isSendingLog())
         co_return;
@@ -44,16 +45,11 @@ QCoro::Task<> ManualGateActions::record(QString action, bool correction)
     if (!correction && (action == u"IN") == inside)
         co_return;
 
-    const QPointer<ManualGateActions> alive(this);
-    m_host.setSendingLog(true);
+    BusyFlag busy = m_host.holdSendingLog(this);
     auto positioning = gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
-    if (!alive)
+    if (!fix)
         co_return;
-    if (!fix) {
-        m_host.setSendingLog(false);
-        co_return;
-    }
 
     Crossing crossing{
         .action = action,
@@ -68,9 +64,9 @@ QCoro::Task<> ManualGateActions::record(QString action, bool correction)
 
     if (isSilentReEntry(crossing, gpsPlace)) {
         crossing.name = *usableName(m_services.gates.lastGateLocation());
-        restoreInside(crossing);
+        restoreInside(crossing, busy);
         const GeocodeHit hit = co_await geocoding;
-        if (alive && !hit.displayText.isEmpty()) {
+        if (!hit.displayText.isEmpty()) {
             DriverPlace place = m_host.place();
             place.insideName = hit.displayText;
             m_host.setPlace(place);
@@ -78,18 +74,14 @@ QCoro::Task<> ManualGateActions::record(QString action, bool correction)
         co_return;
     }
 
-    auto naming = chooseName(crossing, gpsPlace, std::move(geocoding));
+    auto naming = chooseName(crossing, gpsPlace, std::move(geocoding), &busy);
     const std::optional<Crossing> named = co_await naming;
-    if (!alive)
+    if (!named)
         co_return;
-    if (!named) {
-        m_host.setSendingLog(false);
-        co_return;
-    }
     crossing = *named;
 
     if (isSamePlaceEntry(crossing)) {
-        restoreInside(crossing);
+        restoreInside(crossing, busy);
         DriverPlace place = m_host.place();
         place.currentType = crossing.type;
         m_host.setPlace(place);
@@ -100,17 +92,15 @@ QCoro::Task<> ManualGateActions::record(QString action, bool correction)
 
     PinPlan pin{.role = u"exit"_s, .create = true};
     if (crossing.entry()) {
-        auto planning = planEntryPin(crossing);
+        auto planning = planEntryPin(crossing, &busy);
         const std::optional<PinPlan> planned = co_await planning;
-        if (!alive)
-            co_return;
         pin = planned.value_or(PinPlan{});
     }
-    apply(crossing);
+    apply(crossing, busy);
     launch(finalize(crossing, pin));
 }
 
-QCoro::Task<std::optional<PositionFix>> ManualGateActions::gpsSnapshotForGate()
+Guarded<std::optional<PositionFix>> ManualGateActions::gpsSnapshotForGate()
 {
     PositionSource *const positions = &m_services.positions;
     const std::optional<PositionFix> lastKnown = positions->lastKnownPosition();
@@ -125,7 +115,7 @@ QCoro::Task<std::optional<PositionFix>> ManualGateActions::gpsSnapshotForGate()
     co_return retried;
 }
 
-QCoro::Task<GeocodeHit> ManualGateActions::gateGeocodeHit(PositionFix fix)
+Guarded<GeocodeHit> ManualGateActions::gateGeocodeHit(PositionFix fix)
 {
     if (fix.speedMps >= geocodeMaxSpeedMps)
         co_return GeocodeHit{};
@@ -157,17 +147,17 @@ bool ManualGateActions::isSilentReEntry(const Crossing &crossing,
                                     *current);
 }
 
-QCoro::Task<GeocodeHit> ManualGateActions::geocodeWithin(QCoro::Task<GeocodeHit> geocoding,
-                                                         std::chrono::milliseconds limit)
+Guarded<GeocodeHit> ManualGateActions::geocodeWithin(Guarded<GeocodeHit> geocoding,
+                                                     std::chrono::milliseconds limit)
 {
     auto waiting = TimeLimit::awaitWithin(m_services.clock, std::move(geocoding), limit);
     const std::optional<GeocodeHit> hit = co_await waiting;
     co_return hit.value_or(GeocodeHit{});
 }
 
-QCoro::Task<std::optional<ManualGateActions::Crossing>>
+Guarded<std::optional<ManualGateActions::Crossing>>
 ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal> gpsPlace,
-                              QCoro::Task<GeocodeHit> geocoding)
+                              Guarded<GeocodeHit> geocoding, BusyFlag *busy)
 {
     const GateLoader &places = m_services.places;
     const std::optional<QString> gpsName
@@ -198,12 +188,11 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
     } else {
         if (!m_prompts)
             co_return std::nullopt;
-        const QPointer<ManualGateActions> alive(this);
         auto waiting = geocodeWithin(std::move(geocoding), geocodeWaitBeforeDialog);
         const GeocodeHit geocode = co_await waiting;
-        if (!alive || !m_prompts)
+        if (!m_prompts)
             co_return std::nullopt;
-        releaseForDialog();
+        releaseForDialog(*busy);
         const QStringList suggestions = m_services.suggestions.memoryNames();
         QStringList offered{gpsName.value_or(QString()), destination.value_or(QString())};
         offered += suggestions;
@@ -246,8 +235,8 @@ bool ManualGateActions::isSamePlaceEntry(const Crossing &crossing) const
                                                crossing.name, last);
 }
 
-QCoro::Task<std::optional<ManualGateActions::PinPlan>>
-ManualGateActions::planEntryPin(Crossing crossing)
+Guarded<std::optional<ManualGateActions::PinPlan>>
+ManualGateActions::planEntryPin(Crossing crossing, BusyFlag *busy)
 {
     const CorvaneGeofenceService &engine = m_services.geofence;
     const QString key = crossing.locationKey();
@@ -261,7 +250,7 @@ ManualGateActions::planEntryPin(Crossing crossing)
     if (!far || !m_prompts)
         co_return PinPlan{.role = u"entry"_s, .create = true};
 
-    releaseForDialog();
+    releaseForDialog(*busy);
     const FarFromEntryPinQuestion question{
         .locationName = crossing.name,
         .probablyInside = crossing.correction || *metres > probablyInsideMeters,
@@ -276,13 +265,13 @@ ManualGateActions::planEntryPin(Crossing crossing)
     co_return PinPlan{};
 }
 
-void ManualGateActions::releaseForDialog()
+void ManualGateActions::releaseForDialog(BusyFlag &busy)
 {
-    m_host.setSendingLog(false);
+    busy.release();
     m_services.gates.releaseExclusive();
 }
 
-void ManualGateActions::restoreInside(const Crossing &crossing)
+void ManualGateActions::restoreInside(const Crossing &crossing, BusyFlag &busy)
 {
     if (m_host.isShiftOpen())
         m_services.geofence.applyManualGateCrossing(u"IN"_s, crossing.name, crossing.at.lat,
@@ -293,7 +282,7 @@ void ManualGateActions::restoreInside(const Crossing &crossing)
     m_host.setPlace(place);
 
     GateActionsController &gates = m_services.gates;
-    m_host.setSendingLog(false);
+    busy.release();
     gates.setLastGateAction(u"IN"_s);
     gates.setLastGateLocation(crossing.name);
     gates.setHighlightStatusCorrection(false);
@@ -305,7 +294,7 @@ void ManualGateActions::restoreInside(const Crossing &crossing)
     m_host.persistLocalState();
 }
 
-void ManualGateActions::apply(const Crossing &crossing)
+void ManualGateActions::apply(const Crossing &crossing, BusyFlag &busy)
 {
     if (m_host.isShiftOpen())
         m_services.geofence.applyManualGateCrossing(crossing.action, crossing.name, crossing.at.lat,
@@ -320,14 +309,14 @@ void ManualGateActions::apply(const Crossing &crossing)
         place.insideName.clear();
     }
     m_host.setPlace(place);
-    noteOnTheScreen(crossing);
+    noteOnTheScreen(crossing, busy);
 }
 
-void ManualGateActions::noteOnTheScreen(const Crossing &crossing)
+void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy)
 {
     GateActionsController &gates = m_services.gates;
     const bool afterAutoExit = gates.highlightStatusCorrection();
-    m_host.setSendingLog(false);
+    busy.release();
     gates.setLastGateAction(crossing.action);
     gates.setLastGateLocation(crossing.name);
     TransitGateEffect effect;

@@ -2,12 +2,12 @@
 
 #include "core/models/places/location_type.h"
 #include "core/places/geo_point.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "core/positioning/geocode_hit.h"
 #include "core/positioning/position_fix.h"
 #include "driver_prompts.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <optional>
 
+class BusyFlag;
 class Clock;
 class CorvaneGeofenceService;
 class DriverEventLog;
@@ -77,11 +78,11 @@ public:
 
     // Records "IN" or "OUT". Outside a correction an entry while inside and an exit while not
     // inside are ignored; one action at a time.
-    QCoro::Task<> record(QString action, bool correction = false);
+    Guarded<> record(QString action, bool correction = false);
 
     // The position of a gate action: the current one, else the last known, else a second,
     // longer try; none without any.
-    QCoro::Task<std::optional<PositionFix>> gpsSnapshotForGate();
+    Guarded<std::optional<PositionFix>> gpsSnapshotForGate();
 
 private:
     // The crossing as it is recorded.
@@ -108,26 +109,28 @@ private:
     };
 
     // The place of the crossing named without asking, or by the driver; none to stop.
-    QCoro::Task<GeocodeHit> gateGeocodeHit(PositionFix fix);
+    Guarded<GeocodeHit> gateGeocodeHit(PositionFix fix);
     // The place of the crossing named without asking, or by the driver, with the address the
     // lookup gave in time; none to stop.
-    QCoro::Task<std::optional<Crossing>> chooseName(Crossing crossing,
-                                                    std::optional<ResolvedTerminal> gpsPlace,
-                                                    QCoro::Task<GeocodeHit> geocoding);
+    // The busy flag is handed back before a dialog.
+    Guarded<std::optional<Crossing>> chooseName(Crossing crossing,
+                                                std::optional<ResolvedTerminal> gpsPlace,
+                                                Guarded<GeocodeHit> geocoding, BusyFlag *busy);
     // The lookup's hit when it comes within the limit, else the empty one.
-    QCoro::Task<GeocodeHit> geocodeWithin(QCoro::Task<GeocodeHit> geocoding,
-                                          std::chrono::milliseconds limit);
-    QCoro::Task<std::optional<PinPlan>> planEntryPin(Crossing crossing);
+    Guarded<GeocodeHit> geocodeWithin(Guarded<GeocodeHit> geocoding,
+                                      std::chrono::milliseconds limit);
+    Guarded<std::optional<PinPlan>> planEntryPin(Crossing crossing, BusyFlag *busy);
     [[nodiscard]] bool isSilentReEntry(const Crossing &crossing,
                                        const std::optional<ResolvedTerminal> &gpsPlace) const;
     [[nodiscard]] bool isSamePlaceEntry(const Crossing &crossing) const;
-    // Back inside the place named, without a log, an undo record or a report.
-    void restoreInside(const Crossing &crossing);
-    void apply(const Crossing &crossing);
-    void noteOnTheScreen(const Crossing &crossing);
+    // Back inside the place named, without a log, an undo record or a report. Each of these
+    // hands the busy flag back.
+    void restoreInside(const Crossing &crossing, BusyFlag &busy);
+    void apply(const Crossing &crossing, BusyFlag &busy);
+    void noteOnTheScreen(const Crossing &crossing, BusyFlag &busy);
     LaunchedTask recordOnTrip(Crossing crossing);
     LaunchedTask finalize(Crossing crossing, PinPlan pin);
-    void releaseForDialog();
+    void releaseForDialog(BusyFlag &busy);
     [[nodiscard]] std::optional<QString> usableName(const QString &name) const;
 
     Services m_services;

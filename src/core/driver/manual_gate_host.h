@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auto_crossing_host.h"
+#include "busy_flag.h"
 #include "driver_event_log.h"
 
 #include <QString>
@@ -14,6 +15,11 @@ public:
     // The busy flag of driver actions: one at a time.
     [[nodiscard]] virtual bool isSendingLog() const = 0;
     virtual void setSendingLog(bool sending) = 0;
+    // The busy flag, held by the frame of an action of `owner`, which the host outlives.
+    [[nodiscard]] BusyFlag holdSendingLog(QObject *owner)
+    {
+        return BusyFlag(owner, [this](bool sending) { setSendingLog(sending); });
+    }
     // The destination the driver chose; empty without one.
     [[nodiscard]] virtual QString destinationName() const = 0;
     // The containers on board as one text; empty without any.

@@ -1,5 +1,6 @@
 #include "owner_switch_poll.h"
 
+#include "busy_flag.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/models/trips/live_driver_status.h"
 #include "core/platform/launched_task.h"
@@ -58,19 +59,18 @@ std::optional<QString> OwnerSwitchPoll::switchTarget(const QList<LiveDriverStatu
     return to;
 }
 
-QCoro::Task<> OwnerSwitchPoll::poll()
+Guarded<> OwnerSwitchPoll::poll()
 {
     const Inputs inputs = m_inputs();
     if (!inputs.shiftOpen || m_noticeOpen)
         co_return;
-    const QPointer<OwnerSwitchPoll> alive(this);
     const LiveStatusQuery query{.companyId = inputs.activeCompanyId,
                                 .additionalCompanyIds = inputs.linkedGroups,
                                 .includeAllCompanies = true};
     auto fetching = m_liveBoard.fetchLiveStatuses(query);
     const ReadResult<QList<LiveDriverStatus>> rows = co_await fetching;
     // A poll that started earlier may have opened the notice meanwhile.
-    if (!alive || !rows.ok() || m_noticeOpen || !m_prompts)
+    if (!rows.ok() || m_noticeOpen || !m_prompts)
         co_return;
     const std::optional<QString> to = switchTarget(*rows, inputs.driverId, inputs.activeCompanyId);
     if (!to)
@@ -80,14 +80,12 @@ QCoro::Task<> OwnerSwitchPoll::poll()
             << u"[Driver] company switch to %1 refused: the session does not act for it"_s.arg(*to);
         co_return;
     }
-    m_noticeOpen = true;
+    BusyFlag noticeOpen(this, [this](bool open) { m_noticeOpen = open; });
     const LogisticsSwitchNotice notice{.fromCompanyId = switchCompanyKey(inputs.activeCompanyId),
                                        .toCompanyId = *to};
     auto showing = m_prompts->showLogisticsSwitched(notice);
     co_await showing;
-    if (!alive)
-        co_return;
-    m_noticeOpen = false;
+    noticeOpen.release();
     if (m_prompts)
         Q_EMIT switched(*to);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/app/logistics_companies.h"
+#include "core/platform/guarded.h"
 #include "driver_prompts.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -41,7 +41,7 @@ public:
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
     // Looks once, with an open shift and while no notice is shown.
-    QCoro::Task<> poll();
+    Guarded<> poll();
     void startPoll();
 
     [[nodiscard]] bool noticeOpen() const { return m_noticeOpen; }

@@ -20,13 +20,14 @@ bool namesAChassis(const ChassisCargoCache::Chassis &chassis)
 
 } // namespace
 
-ParkedChassisRows::ParkedChassisRows(Services services, CompanySource companyId)
-    : m_services(services)
+ParkedChassisRows::ParkedChassisRows(Services services, CompanySource companyId, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
     , m_companyId(std::move(companyId))
 {
 }
 
-QCoro::Task<QString> ParkedChassisRows::currentCoordinates()
+Guarded<QString> ParkedChassisRows::currentCoordinates()
 {
     auto locating = m_services.positions.currentPosition(positionLimit);
     const std::optional<PositionFix> fix = co_await locating;
@@ -35,8 +36,8 @@ QCoro::Task<QString> ParkedChassisRows::currentCoordinates()
     co_return GeoPoint{fix->latitude, fix->longitude}.toText();
 }
 
-QCoro::Task<> ParkedChassisRows::park(ChassisCargoCache::Chassis chassis, QString container,
-                                      QString seal)
+Guarded<> ParkedChassisRows::park(ChassisCargoCache::Chassis chassis, QString container,
+                                  QString seal)
 {
     if (!namesAChassis(chassis))
         co_return;
@@ -65,7 +66,7 @@ QCoro::Task<> ParkedChassisRows::park(ChassisCargoCache::Chassis chassis, QStrin
     co_await pushing;
 }
 
-QCoro::Task<QList<LiveDriverStatus>> ParkedChassisRows::parkedRows()
+Guarded<QList<LiveDriverStatus>> ParkedChassisRows::parkedRows()
 {
     LiveStatusQuery query;
     query.companyId = m_companyId();
@@ -79,7 +80,7 @@ QCoro::Task<QList<LiveDriverStatus>> ParkedChassisRows::parkedRows()
     co_return parked;
 }
 
-QCoro::Task<> ParkedChassisRows::pushBlank(QString driverId)
+Guarded<> ParkedChassisRows::pushBlank(QString driverId)
 {
     const LiveDriverStatus blank{
         .driverId = driverId,
@@ -92,7 +93,7 @@ QCoro::Task<> ParkedChassisRows::pushBlank(QString driverId)
     co_await pushing;
 }
 
-QCoro::Task<> ParkedChassisRows::clearMarker(ChassisCargoCache::Chassis chassis)
+Guarded<> ParkedChassisRows::clearMarker(ChassisCargoCache::Chassis chassis)
 {
     if (!namesAChassis(chassis))
         co_return;
@@ -109,7 +110,7 @@ QCoro::Task<> ParkedChassisRows::clearMarker(ChassisCargoCache::Chassis chassis)
     }
 }
 
-QCoro::Task<> ParkedChassisRows::clearContainer(QString container)
+Guarded<> ParkedChassisRows::clearContainer(QString container)
 {
     const QString key = InputNormalizer::upperTrimmed(container);
     if (key.isEmpty())
@@ -134,7 +135,7 @@ QCoro::Task<> ParkedChassisRows::clearContainer(QString container)
     }
 }
 
-QCoro::Task<std::optional<double>>
+Guarded<std::optional<double>>
 ParkedChassisRows::distanceFromParked(ChassisCargoCache::Chassis chassis)
 {
     auto reading = parkedRows();
@@ -151,8 +152,7 @@ ParkedChassisRows::distanceFromParked(ChassisCargoCache::Chassis chassis)
     co_return ChassisParkedGuard::distanceMeters(where, fix->latitude, fix->longitude);
 }
 
-QCoro::Task<ChassisCargoCache::Cargo>
-ParkedChassisRows::parkedCargo(ChassisCargoCache::Chassis chassis)
+Guarded<ChassisCargoCache::Cargo> ParkedChassisRows::parkedCargo(ChassisCargoCache::Chassis chassis)
 {
     const QString plate = InputNormalizer::upperTrimmed(chassis.plate);
     const QString internal = InputNormalizer::upperTrimmed(chassis.internal);

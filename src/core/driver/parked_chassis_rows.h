@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/cargo/chassis_cargo_cache.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -20,8 +21,9 @@ class TripController;
 // status row per parked chassis ("pc:" and its plate, else its board number) with where it
 // stands and the container on it, and the same remembered on the device (ChassisCargoCache).
 // Rows are written through the queued sender, which keeps what the backend does not take.
-class ParkedChassisRows
+class ParkedChassisRows : public QObject
 {
+    Q_OBJECT
 public:
     struct Services
     {
@@ -38,27 +40,27 @@ public:
     // How far a chassis may stand from where it was left before the driver is asked.
     static constexpr double mismatchMetres = 200;
 
-    ParkedChassisRows(Services services, CompanySource companyId);
+    ParkedChassisRows(Services services, CompanySource companyId, QObject *parent = nullptr);
 
     // Parks the chassis at the device's position (else the status's): its older rows blanked,
     // the cargo remembered and a new row written. Nothing without a number or a position.
-    QCoro::Task<> park(ChassisCargoCache::Chassis chassis, QString container, QString seal);
+    Guarded<> park(ChassisCargoCache::Chassis chassis, QString container, QString seal);
     // Blanks every row of the chassis: those its numbers name and those the live table shows
     // with them.
-    QCoro::Task<> clearMarker(ChassisCargoCache::Chassis chassis);
+    Guarded<> clearMarker(ChassisCargoCache::Chassis chassis);
     // The parked rows that show exactly this container lose it.
-    QCoro::Task<> clearContainer(QString container);
+    Guarded<> clearContainer(QString container);
     // How far the device stands from where the chassis was left; none when either is unknown.
-    QCoro::Task<std::optional<double>> distanceFromParked(ChassisCargoCache::Chassis chassis);
+    Guarded<std::optional<double>> distanceFromParked(ChassisCargoCache::Chassis chassis);
     // The container and seal of the live row of this parked chassis; empty texts without one.
-    QCoro::Task<ChassisCargoCache::Cargo> parkedCargo(ChassisCargoCache::Chassis chassis);
+    Guarded<ChassisCargoCache::Cargo> parkedCargo(ChassisCargoCache::Chassis chassis);
 
     // The device's position as "lat, lng"; empty when it has none within the limit.
-    QCoro::Task<QString> currentCoordinates();
+    Guarded<QString> currentCoordinates();
 
 private:
-    QCoro::Task<QList<LiveDriverStatus>> parkedRows();
-    QCoro::Task<> pushBlank(QString driverId);
+    Guarded<QList<LiveDriverStatus>> parkedRows();
+    Guarded<> pushBlank(QString driverId);
 
     Services m_services;
     CompanySource m_companyId;

@@ -97,7 +97,7 @@ LaunchedTask PlannedRouteController::runLoad(bool notifyChange)
     co_await loading;
 }
 
-QCoro::Task<> PlannedRouteController::load(bool notifyChange)
+Guarded<> PlannedRouteController::load(bool notifyChange)
 {
     const Situation situation = m_host.situation();
     const ReadResult<QList<PlannedStop>> read
@@ -278,7 +278,7 @@ PlannedRouteController::beginCrossingEffect(bool entry, const QString &place)
     return m_lastEffect;
 }
 
-QCoro::Task<> PlannedRouteController::markHeadVisited(QString placeName)
+Guarded<> PlannedRouteController::markHeadVisited(QString placeName)
 {
     const std::shared_ptr<RouteCrossingEffect> record = beginCrossingEffect(true, placeName);
     const QString display = m_services.places.displayLocationName(placeName);
@@ -306,8 +306,8 @@ QCoro::Task<> PlannedRouteController::markHeadVisited(QString placeName)
     co_await completing;
 }
 
-QCoro::Task<> PlannedRouteController::completeStopIds(QSet<QString> ids,
-                                                      std::shared_ptr<RouteCrossingEffect> record)
+Guarded<> PlannedRouteController::completeStopIds(QSet<QString> ids,
+                                                  std::shared_ptr<RouteCrossingEffect> record)
 {
     if (ids.isEmpty())
         co_return;
@@ -348,9 +348,8 @@ LaunchedTask PlannedRouteController::retryCompletion(QString id)
     qCDebug(lcDriver).noquote() << u"[Route] completePlannedStop gave up id="_s + id;
 }
 
-QCoro::Task<>
-PlannedRouteController::completeVisitedStop(QString placeName,
-                                            std::shared_ptr<RouteCrossingEffect> record)
+Guarded<> PlannedRouteController::completeVisitedStop(QString placeName,
+                                                      std::shared_ptr<RouteCrossingEffect> record)
 {
     const QString visitedId = m_scene.visitedPlannedStopId.trimmed();
     m_scene.visitedPlannedStopId.clear();
@@ -372,7 +371,7 @@ LaunchedTask PlannedRouteController::runAdvance()
     co_await advancing;
 }
 
-QCoro::Task<> PlannedRouteController::advanceAfterDeparture()
+Guarded<> PlannedRouteController::advanceAfterDeparture()
 {
     const QString left = m_services.places.displayLocationName(m_host.situation().lastGateLocation);
     auto completing = completeVisitedStop(left, beginCrossingEffect(false, left));
@@ -404,7 +403,7 @@ QCoro::Task<> PlannedRouteController::advanceAfterDeparture()
     m_host.persistGateState();
 }
 
-QCoro::Task<> PlannedRouteController::autoAdvanceTrip()
+Guarded<> PlannedRouteController::autoAdvanceTrip()
 {
     const Situation situation = m_host.situation();
     TripController &trip = m_services.trip;
@@ -439,7 +438,7 @@ QCoro::Task<> PlannedRouteController::autoAdvanceTrip()
     co_await starting;
 }
 
-QCoro::Task<> PlannedRouteController::syncAwaitingAssignment()
+Guarded<> PlannedRouteController::syncAwaitingAssignment()
 {
     std::optional<LiveDriverStatus> status = m_services.trip.status();
     if (!m_host.situation().shiftOpen || !status || status->lastAction == TripAction::breakStart)
@@ -469,7 +468,7 @@ QCoro::Task<> PlannedRouteController::syncAwaitingAssignment()
     co_await pushing;
 }
 
-QCoro::Task<> PlannedRouteController::undoLastCrossing()
+Guarded<> PlannedRouteController::undoLastCrossing()
 {
     const RouteCrossingEffect effect = lastCrossingEffect();
     m_lastEffect.reset();
@@ -477,7 +476,7 @@ QCoro::Task<> PlannedRouteController::undoLastCrossing()
     co_await undoing;
 }
 
-QCoro::Task<> PlannedRouteController::undoCrossing(RouteCrossingEffect effect)
+Guarded<> PlannedRouteController::undoCrossing(RouteCrossingEffect effect)
 {
     if (effect.isEmpty() && effect.visitedIdBefore.isEmpty()) {
         if (effect.entry)
@@ -518,7 +517,7 @@ LaunchedTask PlannedRouteController::sendStopStatus(QString id, QString status)
         qCWarning(lcDriver).noquote() << u"[Route] stop status not sent id="_s + id;
 }
 
-QCoro::Task<> PlannedRouteController::readdStops(QList<PlannedStop> stops)
+Guarded<> PlannedRouteController::readdStops(QList<PlannedStop> stops)
 {
     const Situation situation = m_host.situation();
     for (const PlannedStop &stop : std::as_const(stops)) {
@@ -539,7 +538,7 @@ QCoro::Task<> PlannedRouteController::readdStops(QList<PlannedStop> stops)
     }
 }
 
-QCoro::Task<bool> PlannedRouteController::addStopAhead(LocationPickResult pick)
+Guarded<bool> PlannedRouteController::addStopAhead(LocationPickResult pick)
 {
     const Situation situation = m_host.situation();
     if (!situation.shiftOpen)

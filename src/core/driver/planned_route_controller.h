@@ -4,11 +4,11 @@
 #include "core/models/places/location_type.h"
 #include "core/models/places/planned_stop.h"
 #include "core/models/trips/trip_report.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "planned_route_types.h"
 #include "shift_scene.h"
 
-#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -64,7 +64,7 @@ public:
         // The gate record holds the visited stop: it is stored again when that changes.
         std::function<void()> persistGateState;
         // Sends the report of a trip the route closed to the company's channels.
-        std::function<QCoro::Task<>(TripReport)> sendTripReport;
+        std::function<Guarded<>(TripReport)> sendTripReport;
     };
 
     // Attempts of a failed completion after the first, 1 s, 2 s, 3 s and 4 s apart.
@@ -89,7 +89,7 @@ public:
     [[nodiscard]] static QString signatureOf(const QList<PlannedStop> &stops);
 
     // Reads the stops again; notifyChange: a changed route sounds.
-    QCoro::Task<> load(bool notifyChange = false);
+    Guarded<> load(bool notifyChange = false);
     void startLoad(bool notifyChange = false);
 
     // Hands the route's places, the destination's included, to the geofence engine.
@@ -103,19 +103,19 @@ public:
     void clearSuspendedDestination();
 
     // An entry at the place: the stops before its first stop are completed, that stop arrived.
-    QCoro::Task<> markHeadVisited(QString placeName);
+    Guarded<> markHeadVisited(QString placeName);
     void startMarkHeadVisited(const QString &placeName);
     // An exit from the last place: its visited stops are completed and the route moves on.
-    QCoro::Task<> advanceAfterDeparture();
+    Guarded<> advanceAfterDeparture();
     void startAdvanceAfterDeparture();
     // Puts back what a crossing did to the route: its completed stops and its visited mark.
-    QCoro::Task<> undoCrossing(RouteCrossingEffect effect);
+    Guarded<> undoCrossing(RouteCrossingEffect effect);
     // Undoes the last crossing's changes once.
-    QCoro::Task<> undoLastCrossing();
+    Guarded<> undoLastCrossing();
 
     // A stop at the end of the route; refused when the last stop is at the same place. True
     // when it was added.
-    QCoro::Task<bool> addStopAhead(LocationPickResult pick);
+    Guarded<bool> addStopAhead(LocationPickResult pick);
 
 Q_SIGNALS:
     void changed();
@@ -128,16 +128,15 @@ private:
     void markStopStatus(const QString &id, const QString &status);
     // Removes the stops locally, notes them in the crossing's record at once, and completes them
     // in the backend.
-    QCoro::Task<> completeStopIds(QSet<QString> ids, std::shared_ptr<RouteCrossingEffect> record);
+    Guarded<> completeStopIds(QSet<QString> ids, std::shared_ptr<RouteCrossingEffect> record);
     // A new record for a crossing that starts now; it stands as the last one from now on.
     [[nodiscard]] std::shared_ptr<RouteCrossingEffect> beginCrossingEffect(bool entry,
                                                                            const QString &place);
     LaunchedTask retryCompletion(QString id);
-    QCoro::Task<> completeVisitedStop(QString placeName,
-                                      std::shared_ptr<RouteCrossingEffect> record);
-    QCoro::Task<> autoAdvanceTrip();
-    QCoro::Task<> syncAwaitingAssignment();
-    QCoro::Task<> readdStops(QList<PlannedStop> stops);
+    Guarded<> completeVisitedStop(QString placeName, std::shared_ptr<RouteCrossingEffect> record);
+    Guarded<> autoAdvanceTrip();
+    Guarded<> syncAwaitingAssignment();
+    Guarded<> readdStops(QList<PlannedStop> stops);
     LaunchedTask sendStopStatus(QString id, QString status);
     LaunchedTask runLoad(bool notifyChange);
     LaunchedTask runMarkHeadVisited(QString placeName);

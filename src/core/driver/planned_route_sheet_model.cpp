@@ -1,5 +1,6 @@
 #include "planned_route_sheet_model.h"
 
+#include "busy_flag.h"
 #include "core/l10n/s.h"
 #include "core/places/gate_loader.h"
 #include "core/places/planned_stop_utils.h"
@@ -138,13 +139,18 @@ void PlannedRouteSheetModel::setBusy(bool busy)
     Q_EMIT changed();
 }
 
+BusyFlag PlannedRouteSheetModel::markBusy()
+{
+    return BusyFlag(this, [this](bool busy) { setBusy(busy); });
+}
+
 LaunchedTask PlannedRouteSheetModel::reloadOnTick()
 {
     auto reloading = reload();
     co_await reloading;
 }
 
-QCoro::Task<> PlannedRouteSheetModel::reload()
+Guarded<> PlannedRouteSheetModel::reload()
 {
     const QString companyId = m_arguments.companyId;
     const QString driverPhone = m_arguments.driverPhone;
@@ -165,14 +171,14 @@ QCoro::Task<> PlannedRouteSheetModel::reload()
         m_arguments.onRouteChanged();
 }
 
-QCoro::Task<> PlannedRouteSheetModel::afterChange()
+Guarded<> PlannedRouteSheetModel::afterChange()
 {
     m_services.sounds.play(DriverSound::routeChanged);
     auto reloading = reload();
     co_await reloading;
 }
 
-QCoro::Task<> PlannedRouteSheetModel::move(int index, int step)
+Guarded<> PlannedRouteSheetModel::move(int index, int step)
 {
     const int target = index + step;
     if (m_busy || index < 0 || index >= m_stops.size() || target < 0 || target >= m_stops.size())
@@ -187,14 +193,14 @@ QCoro::Task<> PlannedRouteSheetModel::move(int index, int step)
     }
     // The new order shows at once; a failure leaves it until the next read.
     m_stops = reordered;
-    setBusy(true);
+    BusyFlag busy = markBusy();
     QStringList ids;
     for (const PlannedStop &stop : std::as_const(reordered))
         ids << stop.id;
     const bool stored = co_await m_services.sender.reorderPlannedStops(ids);
     if (!m_open)
         co_return;
-    setBusy(false);
+    busy.release();
     if (!stored) {
         Q_EMIT noticeRaised({.kind = RouteSheetNotice::Kind::reorderFailed});
         co_return;
@@ -203,7 +209,7 @@ QCoro::Task<> PlannedRouteSheetModel::move(int index, int step)
     co_await refreshing;
 }
 
-QCoro::Task<> PlannedRouteSheetModel::edit(QString stopId, StopEdit change)
+Guarded<> PlannedRouteSheetModel::edit(QString stopId, StopEdit change)
 {
     const auto stop = std::find_if(m_stops.cbegin(), m_stops.cend(),
                                    [&stopId](const PlannedStop &s) { return s.id == stopId; });
@@ -222,33 +228,33 @@ QCoro::Task<> PlannedRouteSheetModel::edit(QString stopId, StopEdit change)
     update.locationType = LocationTypes::encode(change.type, QString());
     update.scheduledAt = change.scheduledAt;
     update.clearScheduledAt = stop->scheduledAt.has_value() && !change.scheduledAt;
-    setBusy(true);
+    BusyFlag busy = markBusy();
     const bool stored = co_await m_services.sender.updatePlannedStop(update);
     if (!m_open)
         co_return;
-    setBusy(false);
+    busy.release();
     if (!stored)
         co_return;
     auto refreshing = afterChange();
     co_await refreshing;
 }
 
-QCoro::Task<> PlannedRouteSheetModel::remove(QString stopId)
+Guarded<> PlannedRouteSheetModel::remove(QString stopId)
 {
     if (m_busy)
         co_return;
-    setBusy(true);
+    BusyFlag busy = markBusy();
     const bool completed = co_await m_services.sender.completePlannedStop(stopId);
     if (!m_open)
         co_return;
-    setBusy(false);
+    busy.release();
     if (!completed)
         co_return;
     auto refreshing = afterChange();
     co_await refreshing;
 }
 
-QCoro::Task<> PlannedRouteSheetModel::add(LocationPickResult pick)
+Guarded<> PlannedRouteSheetModel::add(LocationPickResult pick)
 {
     const QString name = m_services.places.displayLocationName(pick.name.trimmed());
     if (m_busy || !m_open || name.isEmpty())
@@ -269,11 +275,11 @@ QCoro::Task<> PlannedRouteSheetModel::add(LocationPickResult pick)
         .sortOrder = PlannedStopUtils::nextSortOrder(m_stops),
         .scheduledAt = std::nullopt,
     };
-    setBusy(true);
+    BusyFlag busy = markBusy();
     const bool added = co_await m_services.sender.addPlannedStop(stop);
     if (!m_open)
         co_return;
-    setBusy(false);
+    busy.release();
     if (!added) {
         Q_EMIT noticeRaised({.kind = RouteSheetNotice::Kind::addFailed, .placeName = name});
         co_return;
@@ -284,13 +290,11 @@ QCoro::Task<> PlannedRouteSheetModel::add(LocationPickResult pick)
         Q_EMIT noticeRaised({.kind = RouteSheetNotice::Kind::added, .placeName = name});
 }
 
-QCoro::Task<> PlannedRouteSheetModel::markStage(TerminalPhases::TerminalPhase phase)
+Guarded<> PlannedRouteSheetModel::markStage(TerminalPhases::TerminalPhase phase)
 {
     if (m_busy || !offersTerminalStage())
         co_return;
-    setBusy(true);
+    const BusyFlag busy = markBusy();
     auto marking = m_arguments.onMarkTerminalStage(phase);
     co_await marking;
-    if (m_open)
-        setBusy(false);
 }

@@ -4,10 +4,10 @@
 #include "core/models/places/location_type.h"
 #include "core/models/places/planned_stop.h"
 #include "core/models/trips/terminal_phase.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "driver_choices.h"
 
-#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class BusyFlag;
 class Clock;
 class ClockTimer;
 class DataSender;
@@ -79,7 +80,7 @@ public:
         std::optional<TerminalPhase> currentPhase{};
         bool isInsideTerminal = false;
         // Marks the stage of the terminal visit; none where the caller offers no stage.
-        std::function<QCoro::Task<>(TerminalPhase)> onMarkTerminalStage{};
+        std::function<Guarded<>(TerminalPhase)> onMarkTerminalStage{};
     };
     // A stop's fields as the edit form gives them back.
     struct StopEdit
@@ -111,15 +112,15 @@ public:
     [[nodiscard]] QString subtitleOf(const PlannedStop &stop) const;
     [[nodiscard]] QString titleOf(const PlannedStop &stop) const;
 
-    // The sheet was closed: no more reloads, and running operations touch nothing.
+    // The sheet was closed: no more reloads, and running operations go no further.
     void close();
 
-    QCoro::Task<> reload();
-    QCoro::Task<> move(int index, int step);
-    QCoro::Task<> edit(QString stopId, StopEdit change);
-    QCoro::Task<> remove(QString stopId);
-    QCoro::Task<> add(LocationPickResult pick);
-    QCoro::Task<> markStage(TerminalPhase phase);
+    Guarded<> reload();
+    Guarded<> move(int index, int step);
+    Guarded<> edit(QString stopId, StopEdit change);
+    Guarded<> remove(QString stopId);
+    Guarded<> add(LocationPickResult pick);
+    Guarded<> markStage(TerminalPhase phase);
 
     void setBusy(bool busy);
 
@@ -130,7 +131,9 @@ Q_SIGNALS:
 private:
     LaunchedTask reloadOnTick();
     // After a change the backend took: the sound, then the stops read again.
-    QCoro::Task<> afterChange();
+    Guarded<> afterChange();
+    // Busy for the frame of an operation until it hands the flag back or ends.
+    [[nodiscard]] BusyFlag markBusy();
 
     Services m_services;
     Arguments m_arguments;

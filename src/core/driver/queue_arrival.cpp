@@ -1,5 +1,6 @@
 #include "queue_arrival.h"
 
+#include "busy_flag.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
@@ -32,7 +33,7 @@ QueueArrival::QueueArrival(Services services, ManualGateHost &host,
 {
 }
 
-QCoro::Task<> QueueArrival::report()
+Guarded<> QueueArrival::report()
 {
     if (!m_host.isShiftOpen() || m_host.isSendingLog())
         co_return;
@@ -46,18 +47,13 @@ QCoro::Task<> QueueArrival::report()
     }
 }
 
-QCoro::Task<> QueueArrival::repeatSignal(QString placeName)
+Guarded<> QueueArrival::repeatSignal(QString placeName)
 {
-    const QPointer<QueueArrival> alive(this);
-    m_host.setSendingLog(true);
+    BusyFlag busy = m_host.holdSendingLog(this);
     auto positioning = m_services.manualGates.gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
-    if (!alive)
+    if (!fix)
         co_return;
-    if (!fix) {
-        m_host.setSendingLog(false);
-        co_return;
-    }
     const GeoPoint at{fix->latitude, fix->longitude};
     if (m_services.trip.isTripOpen()) {
         auto acting = m_services.trip.performAction(TripAction::queue);
@@ -75,9 +71,7 @@ QCoro::Task<> QueueArrival::repeatSignal(QString placeName)
     auto logging = m_services.eventLog.write(event);
     const bool logged = co_await logging;
     Q_UNUSED(logged) // the queued sender keeps an entry it could not send
-    if (!alive)
-        co_return;
-    m_host.setSendingLog(false);
+    busy.release();
     auto reporting = m_services.fleetReports.send({
         .event = ReportEventId::queue,
         .title = queueTitle,
@@ -88,17 +82,15 @@ QCoro::Task<> QueueArrival::repeatSignal(QString placeName)
     co_await reporting;
 }
 
-QCoro::Task<> QueueArrival::arrive()
+Guarded<> QueueArrival::arrive()
 {
-    const QPointer<QueueArrival> alive(this);
-    m_host.setSendingLog(true);
+    BusyFlag busy = m_host.holdSendingLog(this);
     m_refreshSuggestions();
     auto positioning = m_services.manualGates.gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
-    if (!alive)
-        co_return;
     if (!fix) {
-        stopFailed();
+        busy.release();
+        m_services.gates.releaseExclusive();
         co_return;
     }
     const GeoPoint at{fix->latitude, fix->longitude};
@@ -109,18 +101,15 @@ QCoro::Task<> QueueArrival::arrive()
 
     std::optional<Queue> queue = knownPlace(at, gpsName);
     if (!queue) {
+        busy.release();
         auto asking = askPlace(at, gpsName);
         queue = co_await asking;
-        if (!alive)
+        if (!queue)
             co_return;
-        if (!queue) {
-            m_host.setSendingLog(false);
-            co_return;
-        }
-        m_host.setSendingLog(true);
+        busy.hold();
     }
     queue->locationKey = locationKeyOf(queue->name, gpsPlace);
-    apply(*queue);
+    apply(*queue, busy);
     launch(saveProfile(*queue));
 
     m_services.suggestions.remember(queue->name);
@@ -137,8 +126,6 @@ QCoro::Task<> QueueArrival::arrive()
     auto logging = m_services.eventLog.write(event);
     const bool logged = co_await logging;
     Q_UNUSED(logged) // the queued sender keeps an entry it could not send
-    if (!alive)
-        co_return;
     TripController *const trip = &m_services.trip;
     if (trip->isTripOpen()) {
         auto acting = trip->performAction(TripAction::queue);
@@ -147,8 +134,6 @@ QCoro::Task<> QueueArrival::arrive()
     }
     auto crossing = trip->recordGateCrossing(coordinates, true, queue->name);
     co_await crossing;
-    if (!alive)
-        co_return;
     auto reporting = m_services.fleetReports.send({
         .event = ReportEventId::queue,
         .title = queueTitle,
@@ -158,8 +143,6 @@ QCoro::Task<> QueueArrival::arrive()
         .locationNameEn = queue->name,
     });
     co_await reporting;
-    if (!alive)
-        co_return;
     m_host.playSound(DriverSound::gateIn);
     m_host.refreshDayCounters(true);
 }
@@ -178,10 +161,9 @@ QueueArrival::knownPlace(GeoPoint at, const std::optional<QString> &gpsName) con
     return Queue{.name = *name, .type = type, .typeCode = LocationTypes::code(type), .at = at};
 }
 
-QCoro::Task<std::optional<QueueArrival::Queue>>
-QueueArrival::askPlace(GeoPoint at, std::optional<QString> gpsName)
+Guarded<std::optional<QueueArrival::Queue>> QueueArrival::askPlace(GeoPoint at,
+                                                                   std::optional<QString> gpsName)
 {
-    m_host.setSendingLog(false);
     m_services.gates.releaseExclusive();
     if (!m_prompts)
         co_return std::nullopt;
@@ -225,7 +207,7 @@ QString QueueArrival::locationKeyOf(const QString &name,
     return key;
 }
 
-void QueueArrival::apply(const Queue &queue)
+void QueueArrival::apply(const Queue &queue, BusyFlag &busy)
 {
     if (m_host.isShiftOpen())
         m_services.geofence.applyManualGateCrossing(u"IN"_s, queue.name, queue.at.lat,
@@ -237,7 +219,7 @@ void QueueArrival::apply(const Queue &queue)
     m_host.setPlace(place);
 
     GateActionsController &gates = m_services.gates;
-    m_host.setSendingLog(false);
+    busy.release();
     gates.setLastGateAction(u"IN"_s);
     gates.setLastGateLocation(queue.name);
     // The road ends at the queue, but its end is not journalled: the queue is not the gate.
@@ -269,10 +251,4 @@ LaunchedTask QueueArrival::saveProfile(Queue queue)
         = m_services.sender.upsertLocationProfile(queue.name, queue.locationKey, queue.typeCode);
     const bool saved = co_await saving;
     Q_UNUSED(saved) // the queued sender keeps a profile it could not send
-}
-
-void QueueArrival::stopFailed()
-{
-    m_host.setSendingLog(false);
-    m_services.gates.releaseExclusive();
 }

@@ -2,9 +2,9 @@
 
 #include "core/models/places/location_type.h"
 #include "core/places/geo_point.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class BusyFlag;
 class CorvaneGeofenceService;
 class DriverEventLog;
 class DriverPrompts;
@@ -56,7 +57,7 @@ public:
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
     // Nothing while the shift is closed or another driver action is being sent.
-    QCoro::Task<> report();
+    Guarded<> report();
 
 private:
     struct Queue
@@ -68,17 +69,17 @@ private:
         GeoPoint at{};
     };
 
-    QCoro::Task<> repeatSignal(QString placeName);
-    QCoro::Task<> arrive();
+    Guarded<> repeatSignal(QString placeName);
+    Guarded<> arrive();
     // The place of the queue without asking; none when no usable name is known.
     [[nodiscard]] std::optional<Queue> knownPlace(GeoPoint at,
                                                   const std::optional<QString> &gpsName) const;
-    QCoro::Task<std::optional<Queue>> askPlace(GeoPoint at, std::optional<QString> gpsName);
+    Guarded<std::optional<Queue>> askPlace(GeoPoint at, std::optional<QString> gpsName);
     [[nodiscard]] QString locationKeyOf(const QString &name,
                                         const std::optional<ResolvedTerminal> &gpsPlace) const;
-    void apply(const Queue &queue);
+    // Hands the busy flag back.
+    void apply(const Queue &queue, BusyFlag &busy);
     LaunchedTask saveProfile(Queue queue);
-    void stopFailed();
 
     Services m_services;
     ManualGateHost &m_host;

@@ -1,5 +1,6 @@
 #include "rig_actions.h"
 
+#include "busy_flag.h"
 #include "core/cargo/chassis_container_merge.h"
 #include "core/cmr/cmr_cloud_store.h"
 #include "core/cmr/cmr_draft_store.h"
@@ -96,13 +97,13 @@ TripAction RigActions::tripActionFor(VehicleTileAction action)
     return TripAction::swapTruck;
 }
 
-QCoro::Task<> RigActions::handleVehicleTileAction(VehicleTileAction action)
+Guarded<> RigActions::handleVehicleTileAction(VehicleTileAction action)
 {
     auto handling = handleTripAction(tripActionFor(action));
     co_await handling;
 }
 
-QCoro::Task<> RigActions::handleTripAction(TripAction action)
+Guarded<> RigActions::handleTripAction(TripAction action)
 {
     if (action == TripAction::shiftStart) {
         auto starting = confirmTripStart();
@@ -119,25 +120,31 @@ QCoro::Task<> RigActions::handleTripAction(TripAction action)
         m_host.refresh();
         co_return;
     }
-    QCoro::Task<> step = [this, action]() -> QCoro::Task<> {
-        switch (action) {
-        case TripAction::swapTruck:
-            return swapTruck();
-        case TripAction::swapChassis:
-            return swapChassis();
-        case TripAction::uncouple:
-            return uncouple();
-        case TripAction::couple:
-            return couple();
-        case TripAction::pickupContainer:
-            return pickupContainer();
-        case TripAction::dropContainer:
-            return dropContainer();
-        default:
-            return []() -> QCoro::Task<> { co_return; }();
-        }
-    }();
-    co_await step;
+    Guarded<> (RigActions::*step)() = nullptr;
+    switch (action) {
+    case TripAction::swapTruck:
+        step = &RigActions::swapTruck;
+        break;
+    case TripAction::swapChassis:
+        step = &RigActions::swapChassis;
+        break;
+    case TripAction::uncouple:
+        step = &RigActions::uncouple;
+        break;
+    case TripAction::couple:
+        step = &RigActions::couple;
+        break;
+    case TripAction::pickupContainer:
+        step = &RigActions::pickupContainer;
+        break;
+    case TripAction::dropContainer:
+        step = &RigActions::dropContainer;
+        break;
+    default:
+        co_return;
+    }
+    auto running = (this->*step)();
+    co_await running;
 }
 
 // --- The rig numbers ---------------------------------------------------------------------
@@ -219,6 +226,11 @@ void RigActions::clearContainerDropLock()
     m_dropLockUntil.reset();
 }
 
+BusyFlag RigActions::holdSendingLog()
+{
+    return BusyFlag(this, m_host.setSendingLog);
+}
+
 bool RigActions::containerResurrectBlocked() const
 {
     return m_dropLockUntil && m_services.clock.now() < *m_dropLockUntil;
@@ -246,8 +258,8 @@ VehicleDialogArguments RigActions::vehicleArguments(const QString &internal,
     };
 }
 
-QCoro::Task<bool> RigActions::coupleOnTrip(ChassisCargoCache::Chassis chassis, QString container,
-                                           QString seal)
+Guarded<bool> RigActions::coupleOnTrip(ChassisCargoCache::Chassis chassis, QString container,
+                                       QString seal)
 {
     const Situation situation = m_host.situation();
     auto coupling = m_services.trip.coupleChassis({
@@ -273,7 +285,7 @@ void RigActions::recordRigChange(DriverActionKind kind, const ChassisCargoCache:
                         std::nullopt);
 }
 
-QCoro::Task<> RigActions::sendReport(FleetReportRequest request)
+Guarded<> RigActions::sendReport(FleetReportRequest request)
 {
     auto sending = m_services.reports.send(std::move(request));
     co_await sending;
@@ -281,7 +293,7 @@ QCoro::Task<> RigActions::sendReport(FleetReportRequest request)
 
 // --- Trip start and finish ---------------------------------------------------------------
 
-QCoro::Task<> RigActions::confirmTripStart()
+Guarded<> RigActions::confirmTripStart()
 {
     if (!mounted())
         co_return;
@@ -295,7 +307,7 @@ QCoro::Task<> RigActions::confirmTripStart()
     if (!truck)
         co_return;
     setTruckField(truck->internal, truck->plate);
-    m_host.setSendingLog(true);
+    const BusyFlag busy = holdSendingLog();
     auto starting = m_services.trip.startTrip({
         .companyId = situation.companyId,
         .driverId = situation.driverId,
@@ -307,19 +319,18 @@ QCoro::Task<> RigActions::confirmTripStart()
         .sealNo = m_scene.sealNo,
     });
     co_await starting;
-    m_host.setSendingLog(false);
 }
 
-QCoro::Task<> RigActions::finishTrip()
+Guarded<> RigActions::finishTrip()
 {
     if (!m_services.trip.isTripOpen())
         co_return;
     const Situation situation = m_host.situation();
-    m_host.setSendingLog(true);
+    BusyFlag busy = holdSendingLog();
     auto finishing
         = m_services.trip.finishTrip(situation.pausedMinutes, situation.terminalStartedAt);
     const std::optional<TripReport> report = co_await finishing;
-    m_host.setSendingLog(false);
+    busy.release();
     if (!report)
         co_return;
     auto sending = m_host.sendTripReport(*report);
@@ -329,7 +340,7 @@ QCoro::Task<> RigActions::finishTrip()
 
 // --- Swaps -------------------------------------------------------------------------------
 
-QCoro::Task<> RigActions::swapTruck()
+Guarded<> RigActions::swapTruck()
 {
     if (!mounted())
         co_return;
@@ -350,15 +361,14 @@ QCoro::Task<> RigActions::swapTruck()
     const bool confirmed = co_await confirming;
     if (!confirmed)
         co_return;
-    m_host.setSendingLog(true);
+    const BusyFlag busy = holdSendingLog();
     auto swapping = m_services.trip.swapTruck(
         {situation.companyId, situation.driverId, truck->plate, truck->internal});
     co_await swapping;
     syncFieldsFromStatus();
-    m_host.setSendingLog(false);
 }
 
-QCoro::Task<> RigActions::swapChassis()
+Guarded<> RigActions::swapChassis()
 {
     if (!mounted())
         co_return;
@@ -383,7 +393,7 @@ QCoro::Task<> RigActions::swapChassis()
     const bool confirmed = co_await confirming;
     if (!confirmed)
         co_return;
-    m_host.setSendingLog(true);
+    const BusyFlag busy = holdSendingLog();
     auto swapping = m_services.trip.swapChassis({
         .companyId = situation.companyId,
         .driverId = situation.driverId,
@@ -393,18 +403,17 @@ QCoro::Task<> RigActions::swapChassis()
     });
     co_await swapping;
     syncFieldsFromStatus();
-    m_host.setSendingLog(false);
 }
 
 // --- Uncoupling --------------------------------------------------------------------------
 
-QCoro::Task<> RigActions::uncouple()
+Guarded<> RigActions::uncouple()
 {
-    QCoro::Task<> step = hasContainerInStatus() ? uncoupleWithContainer() : uncoupleEmpty();
+    Guarded<> step = hasContainerInStatus() ? uncoupleWithContainer() : uncoupleEmpty();
     co_await step;
 }
 
-QCoro::Task<> RigActions::uncoupleWithContainer()
+Guarded<> RigActions::uncoupleWithContainer()
 {
     if (!mounted())
         co_return;
@@ -420,7 +429,7 @@ QCoro::Task<> RigActions::uncoupleWithContainer()
     const QString seal = keep ? before.sealNo : QString();
     auto parking = m_parked.park({plate, internal}, container, seal);
     co_await parking;
-    m_host.setSendingLog(true);
+    BusyFlag busy = holdSendingLog();
     if (!keep) {
         clearContainerAndSealFields();
         auto clearing = m_services.trip.updateCargo({}, {});
@@ -432,7 +441,7 @@ QCoro::Task<> RigActions::uncoupleWithContainer()
     auto uncoupling = m_services.trip.performAction(TripAction::uncouple);
     const bool ok = co_await uncoupling;
     syncFieldsFromStatus();
-    m_host.setSendingLog(false);
+    busy.release();
     if (!ok)
         co_return;
     recordRigChange(DriverActionKind::uncoupleChassis, {plate, internal}, container, seal);
@@ -458,10 +467,10 @@ QCoro::Task<> RigActions::uncoupleWithContainer()
     }
 }
 
-QCoro::Task<> RigActions::uncoupleEmpty()
+Guarded<> RigActions::uncoupleEmpty()
 {
     const std::optional<LiveDriverStatus> before = m_services.trip.status();
-    m_host.setSendingLog(true);
+    BusyFlag busy = holdSendingLog();
     if (before) {
         auto parking = m_parked.park({before->chassisPlate, before->chassisInternal},
                                      before->containerNo, before->sealNo);
@@ -474,7 +483,7 @@ QCoro::Task<> RigActions::uncoupleEmpty()
         m_host.persistLocalState();
         m_host.pushLiveStatus();
     }
-    m_host.setSendingLog(false);
+    busy.release();
     if (!ok)
         co_return;
     const LiveDriverStatus shell = before.value_or(LiveDriverStatus{});
@@ -492,7 +501,7 @@ QCoro::Task<> RigActions::uncoupleEmpty()
 
 // --- Coupling ----------------------------------------------------------------------------
 
-QCoro::Task<bool> RigActions::ensureTripForVehicleOps()
+Guarded<bool> RigActions::ensureTripForVehicleOps()
 {
     if (m_services.trip.isTripOpen())
         co_return true;
@@ -517,8 +526,8 @@ QCoro::Task<bool> RigActions::ensureTripForVehicleOps()
     co_return started;
 }
 
-QCoro::Task<std::optional<RigActions::CoupledCargo>>
-RigActions::chooseCoupledCargo(const CoupleChassisResult &chosen)
+Guarded<std::optional<RigActions::CoupledCargo>>
+RigActions::chooseCoupledCargo(CoupleChassisResult chosen)
 {
     const ChassisCargoCache::Chassis chassis{chosen.plate, chosen.internal};
     auto readingParked = m_parked.parkedCargo(chassis);
@@ -579,7 +588,7 @@ RigActions::chooseCoupledCargo(const CoupleChassisResult &chosen)
     co_return CoupledCargo{};
 }
 
-QCoro::Task<> RigActions::couple()
+Guarded<> RigActions::couple()
 {
     if (!m_host.situation().shiftOpen)
         co_return;
@@ -621,7 +630,7 @@ QCoro::Task<> RigActions::couple()
     m_details.payloadKg = nonBlankOr(scanned.payloadKg, m_details.payloadKg);
     m_details.volumeM3 = nonBlankOr(scanned.volumeM3, m_details.volumeM3);
     m_host.refresh();
-    m_host.setSendingLog(true);
+    BusyFlag busy = holdSendingLog();
     const std::optional<LiveDriverStatus> &status = m_services.trip.status();
     const QString container = nonBlankOr(
         cargo->container,
@@ -636,7 +645,7 @@ QCoro::Task<> RigActions::couple()
         m_cargo.save({plate, internal}, container, seal);
     }
     syncFieldsFromStatus();
-    m_host.setSendingLog(false);
+    busy.release();
     if (!ok)
         co_return;
     recordRigChange(DriverActionKind::coupleChassis, {plate, internal}, container, seal);
@@ -660,7 +669,7 @@ QCoro::Task<> RigActions::couple()
 
 // --- Containers --------------------------------------------------------------------------
 
-QCoro::Task<std::optional<ContainerPickupResult>> RigActions::askContainer(bool isDrop)
+Guarded<std::optional<ContainerPickupResult>> RigActions::askContainer(bool isDrop)
 {
     if (!mounted())
         co_return std::nullopt;
@@ -669,7 +678,7 @@ QCoro::Task<std::optional<ContainerPickupResult>> RigActions::askContainer(bool 
     co_return result;
 }
 
-QCoro::Task<> RigActions::pickupContainer()
+Guarded<> RigActions::pickupContainer()
 {
     auto asking = askContainer(false);
     const std::optional<ContainerPickupResult> result = co_await asking;
@@ -784,7 +793,7 @@ QCoro::Task<> RigActions::pickupContainer()
     m_host.refresh();
 }
 
-QCoro::Task<> RigActions::dropContainer()
+Guarded<> RigActions::dropContainer()
 {
     auto asking = askContainer(true);
     const std::optional<ContainerPickupResult> result = co_await asking;
@@ -794,16 +803,14 @@ QCoro::Task<> RigActions::dropContainer()
     QString extra;
     QString extraEn;
     addDamageLine(extra, extraEn, *result);
-    m_host.setSendingLog(true);
+    BusyFlag busy = holdSendingLog();
     const QString yard = yardForCargoLog();
     const QString container = result->containers;
     const std::optional<LiveDriverStatus> before = m_services.trip.status();
     const QString dropped
         = nonBlankOr(container.trimmed(), before ? before->containerNo.trimmed() : QString());
-    if (dropped.isEmpty()) {
-        m_host.setSendingLog(false);
+    if (dropped.isEmpty())
         co_return;
-    }
     auto dropping
         = m_services.trip.performAction(TripAction::dropContainer, dropped, unlessEmpty(yard));
     const bool ok = co_await dropping;
@@ -811,7 +818,7 @@ QCoro::Task<> RigActions::dropContainer()
     m_details = {};
     armContainerDropLock();
     syncFieldsFromStatus();
-    m_host.setSendingLog(false);
+    busy.release();
     if (!ok)
         co_return;
     m_cargo.clear(chassisInField());
@@ -862,8 +869,8 @@ QCoro::Task<> RigActions::dropContainer()
 
 // --- CMR hand-off ------------------------------------------------------------------------
 
-QCoro::Task<> RigActions::promptCmrContainerHandoff(QString container, bool stampDropHandover,
-                                                    bool stampUncoupled)
+Guarded<> RigActions::promptCmrContainerHandoff(QString container, bool stampDropHandover,
+                                                bool stampUncoupled)
 {
     const QString key = InputNormalizer::upperTrimmed(container);
     if (key.isEmpty() || !mounted())
@@ -900,7 +907,7 @@ QCoro::Task<> RigActions::promptCmrContainerHandoff(QString container, bool stam
 
 // --- Quiet forms for undo and redo -------------------------------------------------------
 
-QCoro::Task<> RigActions::silentClearContainer(bool asUndoTake)
+Guarded<> RigActions::silentClearContainer(bool asUndoTake)
 {
     const std::optional<LiveDriverStatus> status = m_services.trip.status();
     const QString container = (status ? status->containerNo : m_scene.containerNo).trimmed();
@@ -940,7 +947,7 @@ QCoro::Task<> RigActions::silentClearContainer(bool asUndoTake)
     settleQuietChange(true);
 }
 
-QCoro::Task<> RigActions::silentRestoreContainer(DriverActionRecord record)
+Guarded<> RigActions::silentRestoreContainer(DriverActionRecord record)
 {
     const QString container = record.containerNo.trimmed();
     if (container.isEmpty())
@@ -958,7 +965,7 @@ QCoro::Task<> RigActions::silentRestoreContainer(DriverActionRecord record)
     settleQuietChange(true);
 }
 
-QCoro::Task<> RigActions::silentUncoupleChassis(bool keepContainer)
+Guarded<> RigActions::silentUncoupleChassis(bool keepContainer)
 {
     const std::optional<LiveDriverStatus> status = m_services.trip.status();
     if (!status)
@@ -983,7 +990,7 @@ QCoro::Task<> RigActions::silentUncoupleChassis(bool keepContainer)
     settleQuietChange(false);
 }
 
-QCoro::Task<> RigActions::silentCoupleChassis(DriverActionRecord record)
+Guarded<> RigActions::silentCoupleChassis(DriverActionRecord record)
 {
     const QString plate = record.chassisPlate.trimmed();
     const QString internal = record.chassisInternal.trimmed();

@@ -3,6 +3,7 @@
 #include "core/cargo/chassis_cargo_cache.h"
 #include "core/models/trips/trip_action.h"
 #include "core/models/trips/trip_report.h"
+#include "core/platform/guarded.h"
 #include "core/vehicles/rig_dialog_results.h"
 #include "driver_action_stack.h"
 #include "driver_status_bar_view.h"
@@ -10,7 +11,6 @@
 #include "rig_dialog_prompts.h"
 #include "rig_prompts.h"
 
-#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class BusyFlag;
 class Clock;
 class CmrDraftStore;
 class DataSender;
@@ -97,7 +98,7 @@ public:
         std::function<void(bool force)> refreshDayCounters;
         // An undoable action succeeded, at the place of that name (the last gate's when none).
         std::function<void(DriverActionRecord, std::optional<QString> placeName)> recordAction;
-        std::function<QCoro::Task<>(TripReport)> sendTripReport;
+        std::function<Guarded<>(TripReport)> sendTripReport;
         std::function<void()> refresh;
     };
 
@@ -110,16 +111,16 @@ public:
     void setPrompts(RigDialogPrompts *dialogs, RigPrompts *questions);
 
     // The trip control and the rig tiles' menus.
-    QCoro::Task<> handleTripAction(TripAction action);
-    QCoro::Task<> handleVehicleTileAction(VehicleTileAction action);
+    Guarded<> handleTripAction(TripAction action);
+    Guarded<> handleVehicleTileAction(VehicleTileAction action);
     [[nodiscard]] static TripAction tripActionFor(VehicleTileAction action);
 
     // The quiet forms that undo and redo run: no question, sound, report or CMR hand-off.
     // asUndoTake: a pickup taken back (logged as such), else a drop done again.
-    QCoro::Task<> silentClearContainer(bool asUndoTake);
-    QCoro::Task<> silentRestoreContainer(DriverActionRecord record);
-    QCoro::Task<> silentUncoupleChassis(bool keepContainer);
-    QCoro::Task<> silentCoupleChassis(DriverActionRecord record);
+    Guarded<> silentClearContainer(bool asUndoTake);
+    Guarded<> silentRestoreContainer(DriverActionRecord record);
+    Guarded<> silentUncoupleChassis(bool keepContainer);
+    Guarded<> silentCoupleChassis(DriverActionRecord record);
 
     // Whether a dropped container must not be filled back from the screen's numbers.
     [[nodiscard]] bool containerResurrectBlocked() const;
@@ -131,34 +132,33 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<> confirmTripStart();
-    QCoro::Task<> finishTrip();
-    QCoro::Task<> swapTruck();
-    QCoro::Task<> swapChassis();
-    QCoro::Task<> uncouple();
-    QCoro::Task<> uncoupleWithContainer();
-    QCoro::Task<> uncoupleEmpty();
-    QCoro::Task<> couple();
+    Guarded<> confirmTripStart();
+    Guarded<> finishTrip();
+    Guarded<> swapTruck();
+    Guarded<> swapChassis();
+    Guarded<> uncouple();
+    Guarded<> uncoupleWithContainer();
+    Guarded<> uncoupleEmpty();
+    Guarded<> couple();
     // The container dialog with the first container and seal of the rig; none once the screen is
     // gone.
-    QCoro::Task<std::optional<ContainerPickupResult>> askContainer(bool isDrop);
-    QCoro::Task<> pickupContainer();
-    QCoro::Task<> dropContainer();
-    QCoro::Task<bool> ensureTripForVehicleOps();
+    Guarded<std::optional<ContainerPickupResult>> askContainer(bool isDrop);
+    Guarded<> pickupContainer();
+    Guarded<> dropContainer();
+    Guarded<bool> ensureTripForVehicleOps();
     // Which container and seal a coupling takes; none when the driver cancelled it.
     struct CoupledCargo
     {
         QString container{};
         QString seal{};
     };
-    QCoro::Task<std::optional<CoupledCargo>> chooseCoupledCargo(const CoupleChassisResult &chosen);
-    QCoro::Task<> promptCmrContainerHandoff(QString container, bool stampDropHandover,
-                                            bool stampUncoupled);
-    QCoro::Task<> sendReport(FleetReportRequest request);
+    Guarded<std::optional<CoupledCargo>> chooseCoupledCargo(CoupleChassisResult chosen);
+    Guarded<> promptCmrContainerHandoff(QString container, bool stampDropHandover,
+                                        bool stampUncoupled);
+    Guarded<> sendReport(FleetReportRequest request);
     [[nodiscard]] VehicleDialogArguments vehicleArguments(const QString &internal,
                                                           const QString &plate) const;
-    QCoro::Task<bool> coupleOnTrip(ChassisCargoCache::Chassis chassis, QString container,
-                                   QString seal);
+    Guarded<bool> coupleOnTrip(ChassisCargoCache::Chassis chassis, QString container, QString seal);
     // An undoable rig action succeeded.
     void recordRigChange(DriverActionKind kind, const ChassisCargoCache::Chassis &chassis,
                          const QString &container, const QString &seal);
@@ -177,6 +177,9 @@ private:
     // Saved, counted again and repainted after a quiet change.
     void settleQuietChange(bool refreshCounts);
     [[nodiscard]] bool mounted() const { return !m_dialogs.isNull() && !m_questions.isNull(); }
+    // The screen's busy flag of driver actions, held by the frame of an action until it hands
+    // it back or ends.
+    [[nodiscard]] BusyFlag holdSendingLog();
 
     Services m_services;
     ShiftScene &m_scene;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/platform/guarded.h"
 #include "core/vehicles/rig_dialog_results.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -40,10 +40,10 @@ class RigDialogPrompts : public QObject
 public:
     using QObject::QObject;
 
-    virtual QCoro::Task<std::optional<TakeTruckResult>>
-    askTakeTruck(VehicleDialogArguments arguments) = 0;
-    virtual QCoro::Task<std::optional<CoupleChassisResult>>
+    virtual Guarded<std::optional<TakeTruckResult>> askTakeTruck(VehicleDialogArguments arguments)
+        = 0;
+    virtual Guarded<std::optional<CoupleChassisResult>>
     askCoupleChassis(VehicleDialogArguments arguments) = 0;
-    virtual QCoro::Task<std::optional<ContainerPickupResult>>
+    virtual Guarded<std::optional<ContainerPickupResult>>
     askContainerPickup(ContainerPickupArguments arguments) = 0;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/models/cmr/cmr_next_carrier.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -92,18 +92,18 @@ public:
     using QObject::QObject;
 
     // True only for "Підтвердити".
-    virtual QCoro::Task<bool> confirmSwap(SwapConfirmation confirmation) = 0;
-    virtual QCoro::Task<std::optional<UncoupleChoice>> askUncouple(UncoupleQuestion question) = 0;
+    virtual Guarded<bool> confirmSwap(SwapConfirmation confirmation) = 0;
+    virtual Guarded<std::optional<UncoupleChoice>> askUncouple(UncoupleQuestion question) = 0;
     // True: chassis and container; false or none: the chassis alone.
-    virtual QCoro::Task<std::optional<bool>>
+    virtual Guarded<std::optional<bool>>
     askTakeRememberedContainer(RememberedContainerQuestion question) = 0;
     // Cannot be dismissed by a tap outside; none still means cancel.
-    virtual QCoro::Task<std::optional<ContainerConflictChoice>>
+    virtual Guarded<std::optional<ContainerConflictChoice>>
     askContainerConflict(ContainerConflictQuestion question) = 0;
     // True only when the driver confirms the chassis is here.
-    virtual QCoro::Task<bool> confirmChassisHere(ChassisElsewhereQuestion question) = 0;
+    virtual Guarded<bool> confirmChassisHere(ChassisElsewhereQuestion question) = 0;
     // The carrier that takes the container over next; none when the form was closed.
-    virtual QCoro::Task<std::optional<CmrNextCarrier>> askNextCarrier(QString container) = 0;
+    virtual Guarded<std::optional<CmrNextCarrier>> askNextCarrier(QString container) = 0;
     // How to send the drop report from the messenger; completes when closed.
-    virtual QCoro::Task<> showDropReportNotice() = 0;
+    virtual Guarded<> showDropReportNotice() = 0;
 };

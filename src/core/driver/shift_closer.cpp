@@ -1,5 +1,6 @@
 #include "shift_closer.h"
 
+#include "busy_flag.h"
 #include "core/app/driver_logistics_switch.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/geofence/corvane_geofence_service.h"
@@ -12,8 +13,6 @@
 #include "driver_event_log.h"
 #include "live_status_pusher.h"
 #include "shift_scene.h"
-
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +37,7 @@ void ShiftCloser::setFinishing(bool finishing)
     Q_EMIT changed();
 }
 
-QCoro::Task<ShiftCloser::Whereabouts> ShiftCloser::locate()
+Guarded<ShiftCloser::Whereabouts> ShiftCloser::locate()
 {
     auto locating = PositionRequest::pointOrLastKnown(&m_services.positions, positionLimit);
     const std::optional<GeoPoint> at = co_await locating;
@@ -49,21 +48,18 @@ QCoro::Task<ShiftCloser::Whereabouts> ShiftCloser::locate()
     co_return Whereabouts{.at = at, .address = hit.displayText};
 }
 
-QCoro::Task<> ShiftCloser::finishShift()
+Guarded<> ShiftCloser::finishShift()
 {
     if (m_finishing)
         co_return;
-    const QPointer<ShiftCloser> alive(this);
     GateActionsController &gates = m_services.gates;
-    setFinishing(true);
+    BusyFlag finishing(this, [this](bool closing) { setFinishing(closing); });
     const TransitGateEffect closedTransit = gates.noteShiftEndCloseTransit();
     if (m_hooks.logTransitEffect)
         m_hooks.logTransitEffect(closedTransit, QString());
 
     auto locating = locate();
     const Whereabouts here = co_await locating;
-    if (!alive)
-        co_return;
     QString place = m_scene.insideName.isEmpty() ? gates.lastGateLocation() : m_scene.insideName;
     if (!here.address.isEmpty())
         place = here.address;
@@ -74,32 +70,25 @@ QCoro::Task<> ShiftCloser::finishShift()
         .addressGps = place,
     });
     co_await logging;
-    if (!alive)
-        co_return;
     auto closing = m_services.engine.finishShiftManually();
     const ShiftCloseResult result = co_await closing;
-    if (!alive)
-        co_return;
 
     markShiftClosed();
-    setFinishing(false);
+    finishing.release();
+    // Stored before the reports, which may take long: a sign-out meanwhile finds it closed.
+    m_flow.saveLocalState();
     if (result.ok && result.report) {
         m_services.sounds.play(DriverSound::shiftEnd);
         if (m_hooks.sendShiftReports) {
             auto reporting = m_hooks.sendShiftReports(result);
             co_await reporting;
-            if (!alive)
-                co_return;
         }
     }
-    m_flow.saveLocalState();
 
     if (gates.lastGateAction() == u"IN") {
         auto locatingInside
             = PositionRequest::pointOrLastKnown(&m_services.positions, insidePositionLimit);
         const std::optional<GeoPoint> inside = co_await locatingInside;
-        if (!alive)
-            co_return;
         if (inside) {
             m_scene.insideLat = inside->lat;
             m_scene.insideLng = inside->lng;
@@ -109,20 +98,17 @@ QCoro::Task<> ShiftCloser::finishShift()
 
     auto announcing = announceUnavailable();
     co_await announcing;
-    if (!alive || !m_hooks.onShiftEnded)
+    if (!m_hooks.onShiftEnded)
         co_return;
     auto ending = m_hooks.onShiftEnded();
     co_await ending;
 }
 
-QCoro::Task<> ShiftCloser::announceUnavailable()
+Guarded<> ShiftCloser::announceUnavailable()
 {
-    const QPointer<ShiftCloser> alive(this);
     const LiveDriverStatus shell = m_services.liveStatus.ensureShell();
     auto locating = locate();
     const Whereabouts here = co_await locating;
-    if (!alive)
-        co_return;
     const ShiftDriver driver = m_driver();
     const LiveDriverStatus unavailable = m_services.trip.status().value_or(shell).copyWith(
         {
@@ -135,8 +121,7 @@ QCoro::Task<> ShiftCloser::announceUnavailable()
         m_services.clock.now());
     auto sending = m_services.liveStatus.send(unavailable);
     co_await sending;
-    if (alive)
-        launch(markUnavailableEverywhere(driver));
+    launch(markUnavailableEverywhere(driver));
 }
 
 LaunchedTask ShiftCloser::markUnavailableEverywhere(ShiftDriver driver)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/places/geo_point.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "shift_flow.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -36,7 +36,7 @@ public:
     void setFinishing(bool finishing);
 
     // Nothing while a close runs.
-    QCoro::Task<> finishShift();
+    Guarded<> finishShift();
     // The engine closed the shift by its safety cap and submitted the report: the screen's
     // shift closes too, so that nothing tracks the old shift again.
     void closeAfterSafetyCap();
@@ -53,10 +53,10 @@ private:
         QString address{};
     };
     // The device's position within positionLimit and its street address, if any.
-    QCoro::Task<Whereabouts> locate();
+    Guarded<Whereabouts> locate();
     // The screen's part of every close, once the engine stopped.
     void markShiftClosed();
-    QCoro::Task<> announceUnavailable();
+    Guarded<> announceUnavailable();
     LaunchedTask markUnavailableEverywhere(ShiftDriver driver);
 
     ShiftServices m_services;

@@ -95,7 +95,7 @@ bool ShiftFlow::remembersInside() const
     return m_services.gates.lastGateAction() == shiftIn;
 }
 
-QCoro::Task<> ShiftFlow::startShift()
+Guarded<> ShiftFlow::startShift()
 {
     if (m_scene.shiftActive || m_services.engine.isTracking())
         co_return;
@@ -118,17 +118,15 @@ void ShiftFlow::applyStoredGateState(const GatePersistedState &stored)
         gates.setTerminalStartedAt(stored.clockStartedAt);
 }
 
-QCoro::Task<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> resumeInside)
+Guarded<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> resumeInside)
 {
-    const QPointer<ShiftFlow> alive(this);
     CorvaneGeofenceService &engine = m_services.engine;
     GateActionsController &gates = m_services.gates;
     if (engine.isTracking()) {
         setShiftActive(true);
         auto syncing = syncInsideFromPersistence();
         co_await syncing;
-        if (alive)
-            m_services.liveStatus.startPush();
+        m_services.liveStatus.startPush();
         co_return;
     }
 
@@ -144,8 +142,6 @@ QCoro::Task<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> 
     } else if (decision.inside) {
         auto reconciling = reconcileOnResume(fromManualTap);
         decision = co_await reconciling;
-        if (!alive)
-            co_return;
     }
     applyDestinationFilter(decision.inside);
 
@@ -158,29 +154,21 @@ QCoro::Task<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> 
         // The permission first: without it no position is asked, and tracking will not start.
         auto asking = engine.requestBackgroundPermission();
         const bool permitted = co_await asking;
-        if (!alive)
-            co_return;
         if (permitted) {
             auto locating
                 = PositionRequest::pointOrLastKnown(&m_services.positions, startPositionLimit);
             startAt = co_await locating;
-            if (!alive)
-                co_return;
         }
     }
     if (startAt) {
         auto addressing = m_services.geocoding.reverseAddress(startAt->lat, startAt->lng);
         placeLabel = co_await addressing;
-        if (!alive)
-            co_return;
         if (placeLabel.isEmpty())
             placeLabel = S::u(u"Старт зміни"_s);
     }
     if (startAt && !decision.inside) {
         auto reloading = engine.reloadGates();
         co_await reloading;
-        if (!alive)
-            co_return;
         if (const std::optional<ResolvedTerminal> yard
             = engine.resolveOccupiedYardAtPosition(startAt->lat, startAt->lng)) {
             decision = {.inside = true, .key = yard->locationKey};
@@ -223,15 +211,11 @@ QCoro::Task<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> 
     }
     auto tracking = engine.startTracking(start);
     co_await tracking;
-    if (!alive)
-        co_return;
 
     // A refused location permission leaves the shift closed and unannounced.
     if (logShiftStart && startAt && engine.isTracking()) {
         auto announcing = announceShiftStart(*startAt, placeLabel, decision.inside);
         co_await announcing;
-        if (!alive)
-            co_return;
     }
     if (decision.inside) {
         gates.setLastGateAction(shiftIn);
@@ -250,20 +234,16 @@ QCoro::Task<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> 
         Q_EMIT trackingStarted();
 }
 
-QCoro::Task<ShiftFlow::InsideDecision> ShiftFlow::reconcileOnResume(bool fromManualTap)
+Guarded<ShiftFlow::InsideDecision> ShiftFlow::reconcileOnResume(bool fromManualTap)
 {
-    const QPointer<ShiftFlow> alive(this);
     GateActionsController &gates = m_services.gates;
     auto reloading = m_services.engine.reloadGates();
     co_await reloading;
-    if (!alive)
-        co_return InsideDecision{.inside = true};
     auto locating = PositionRequest::currentOrLastKnown(&m_services.positions, resumePositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
-    if (!alive || !fix || !fix->isFinite()) {
+    if (!fix || !fix->isFinite()) {
         // No answer: the truck stays where the stored state says it is.
-        if (alive)
-            gates.setLastGateAction(shiftIn);
+        gates.setLastGateAction(shiftIn);
         co_return InsideDecision{.inside = true};
     }
     const QString computedKey = LocationKeys::slug(gates.lastGateLocation());
@@ -296,9 +276,8 @@ void ShiftFlow::applyDestinationFilter(bool inside)
                                 key.isEmpty() ? LocationKeys::slug(m_scene.destinationName) : key);
 }
 
-QCoro::Task<> ShiftFlow::announceShiftStart(GeoPoint at, QString placeLabel, bool inside)
+Guarded<> ShiftFlow::announceShiftStart(GeoPoint at, QString placeLabel, bool inside)
 {
-    const QPointer<ShiftFlow> alive(this);
     GateActionsController &gates = m_services.gates;
     const QString coordinates = at.toText();
     auto logging = m_services.log.write({
@@ -308,8 +287,6 @@ QCoro::Task<> ShiftFlow::announceShiftStart(GeoPoint at, QString placeLabel, boo
         .addressGps = placeLabel,
     });
     co_await logging;
-    if (!alive)
-        co_return;
     if (!inside) {
         const TransitGateEffect effect = gates.noteShiftStartOnRoad(placeLabel);
         if (gates.lastGateAction() != shiftIn)
@@ -328,8 +305,6 @@ QCoro::Task<> ShiftFlow::announceShiftStart(GeoPoint at, QString placeLabel, boo
         };
         auto reporting = m_hooks.sendFleetReport(report);
         co_await reporting;
-        if (!alive)
-            co_return;
     }
     m_services.sounds.play(DriverSound::shiftStart);
     if (inside && (!m_scene.insideLat || !m_scene.insideLng)) {
@@ -341,9 +316,8 @@ QCoro::Task<> ShiftFlow::announceShiftStart(GeoPoint at, QString placeLabel, boo
     }
 }
 
-QCoro::Task<> ShiftFlow::bootstrap()
+Guarded<> ShiftFlow::bootstrap()
 {
-    const QPointer<ShiftFlow> alive(this);
     GateActionsController &gates = m_services.gates;
     const ShiftDriver driver = m_driver();
     const std::optional<GatePersistedState> gate
@@ -392,14 +366,10 @@ QCoro::Task<> ShiftFlow::bootstrap()
 
     auto restoringRig = restoreRigFromLiveBoard(saved);
     co_await restoringRig;
-    if (!alive)
-        co_return;
     m_services.trip.restoreSession(driver.driverId);
     if (m_hooks.loadPlannedStops) {
         auto loading = m_hooks.loadPlannedStops();
         co_await loading;
-        if (!alive)
-            co_return;
     }
 
     if (!saved || !saved->shiftActive || m_services.engine.isTracking())
@@ -414,16 +384,13 @@ QCoro::Task<> ShiftFlow::bootstrap()
     co_await resuming;
 }
 
-QCoro::Task<> ShiftFlow::restoreRigFromLiveBoard(std::optional<DriverLocalState> saved)
+Guarded<> ShiftFlow::restoreRigFromLiveBoard(std::optional<DriverLocalState> saved)
 {
-    const QPointer<ShiftFlow> alive(this);
     const ShiftDriver driver = m_driver();
     LiveStatusQuery query;
     query.companyId = driver.companyId;
     auto fetching = m_services.sender.fetchLiveStatuses(query);
     const ReadResult<QList<LiveDriverStatus>> statuses = co_await fetching;
-    if (!alive)
-        co_return;
     std::optional<LiveDriverStatus> own;
     if (statuses.ok()) {
         for (const LiveDriverStatus &status : *statuses) {
@@ -465,9 +432,8 @@ QCoro::Task<> ShiftFlow::restoreRigFromLiveBoard(std::optional<DriverLocalState>
     saveLocalState();
 }
 
-QCoro::Task<> ShiftFlow::ensureGeofenceRunning()
+Guarded<> ShiftFlow::ensureGeofenceRunning()
 {
-    const QPointer<ShiftFlow> alive(this);
     GateActionsController &gates = m_services.gates;
     CorvaneGeofenceService &engine = m_services.engine;
     const int epoch = gates.stateEpoch();
@@ -498,9 +464,8 @@ QCoro::Task<> ShiftFlow::ensureGeofenceRunning()
     co_await syncing;
 }
 
-QCoro::Task<> ShiftFlow::syncInsideFromPersistence()
+Guarded<> ShiftFlow::syncInsideFromPersistence()
 {
-    const QPointer<ShiftFlow> alive(this);
     GateActionsController &gates = m_services.gates;
     CorvaneGeofenceService &engine = m_services.engine;
     if (!remembersInside() || gates.lastGateLocation().isEmpty() || gateWorkBusy())
@@ -518,8 +483,6 @@ QCoro::Task<> ShiftFlow::syncInsideFromPersistence()
 
     auto locating = PositionRequest::currentOrLastKnown(&m_services.positions, syncPositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
-    if (!alive)
-        co_return;
     if (fix && fix->isFinite()) {
         if (moved()) {
             qCDebug(lcDriver).noquote()

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/places/geo_point.h"
+#include "core/platform/guarded.h"
 #include "geofence_status_filter.h"
 #include "shift_hooks.h"
 #include "shift_records.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -82,19 +82,19 @@ public:
               QObject *parent = nullptr);
 
     // Opens a shift unless one is open or the engine tracks already.
-    QCoro::Task<> startShift();
+    Guarded<> startShift();
     // Opens (logShiftStart) or resumes the shift. resumeInside: the place the stored driver
     // state remembers the truck inside, for when the gate state does not say so.
-    QCoro::Task<> resumeShift(bool logShiftStart = false,
-                              std::optional<QString> resumeInside = std::nullopt);
+    Guarded<> resumeShift(bool logShiftStart = false,
+                          std::optional<QString> resumeInside = std::nullopt);
     // At the screen's start: the stored gate and driver state, the rig from the live board, the
     // open trip, the route, and a resume of a shift the stored state says is open.
-    QCoro::Task<> bootstrap();
+    Guarded<> bootstrap();
     // Back in the foreground, and from the ticker: a stopped engine of an open shift starts
     // again; a running one checks the remembered entry again.
-    QCoro::Task<> ensureGeofenceRunning();
+    Guarded<> ensureGeofenceRunning();
     // Checks again whether the truck is still inside the remembered place.
-    QCoro::Task<> syncInsideFromPersistence();
+    Guarded<> syncInsideFromPersistence();
     // The engine's status callback: repaints for the texts the filter lets through.
     void applyGeofenceStatus(const GeofenceStatus &status);
 
@@ -110,10 +110,10 @@ Q_SIGNALS:
 private:
     struct InsideDecision;
     void applyStoredGateState(const GatePersistedState &stored);
-    QCoro::Task<InsideDecision> reconcileOnResume(bool fromManualTap);
-    QCoro::Task<> announceShiftStart(GeoPoint at, QString placeLabel, bool inside);
+    Guarded<InsideDecision> reconcileOnResume(bool fromManualTap);
+    Guarded<> announceShiftStart(GeoPoint at, QString placeLabel, bool inside);
     void applyDestinationFilter(bool inside);
-    QCoro::Task<> restoreRigFromLiveBoard(std::optional<DriverLocalState> saved);
+    Guarded<> restoreRigFromLiveBoard(std::optional<DriverLocalState> saved);
     void setShiftActive(bool active);
     [[nodiscard]] bool gateWorkBusy() const;
     [[nodiscard]] bool remembersInside() const;

@@ -7,8 +7,6 @@
 #include "driver_event_log.h"
 #include "live_status_pusher.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
 
 TerminalStageMarker::TerminalStageMarker(Services services, ContainerSource containers,
@@ -19,7 +17,7 @@ TerminalStageMarker::TerminalStageMarker(Services services, ContainerSource cont
 {
 }
 
-QCoro::Task<> TerminalStageMarker::mark(TerminalPhase phase)
+Guarded<> TerminalStageMarker::mark(TerminalPhase phase)
 {
     const QString placeName
         = m_services.places.displayLocationName(m_services.gates.lastGateLocation());
@@ -30,10 +28,9 @@ QCoro::Task<> TerminalStageMarker::mark(TerminalPhase phase)
     m_services.gates.setTerminalPhase(phase);
     Q_EMIT changed();
 
-    const QPointer<TerminalStageMarker> alive(this);
     auto locating = m_services.positions.currentPosition(positionLimit);
     const std::optional<PositionFix> fix = co_await locating;
-    if (!alive || !fix)
+    if (!fix)
         co_return;
     const GeoPoint at{fix->latitude, fix->longitude};
     const DriverEventLog::Entry entry{
@@ -47,6 +44,5 @@ QCoro::Task<> TerminalStageMarker::mark(TerminalPhase phase)
     auto writing = m_services.eventLog.write(entry);
     const bool written = co_await writing;
     Q_UNUSED(written) // the queued sender keeps an entry it could not send
-    if (alive)
-        m_services.liveStatus.startPush(at);
+    m_services.liveStatus.startPush(at);
 }

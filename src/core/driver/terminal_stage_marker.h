@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/models/trips/terminal_phase.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -38,7 +38,7 @@ public:
     TerminalStageMarker(Services services, ContainerSource containers, QObject *parent = nullptr);
 
     // The stage stays marked whether or not the position comes and the entry is written.
-    QCoro::Task<> mark(TerminalPhase phase);
+    Guarded<> mark(TerminalPhase phase);
 
 Q_SIGNALS:
     void changed();

@@ -76,8 +76,7 @@ bool TrafficJamReporter::isDue(const TrafficJamAlert &alert, const QDateTime &no
         && !m_askedIds.contains(alert.id);
 }
 
-QCoro::Task<std::optional<GeoPoint>>
-TrafficJamReporter::positionWithin(std::chrono::milliseconds limit)
+Guarded<std::optional<GeoPoint>> TrafficJamReporter::positionWithin(std::chrono::milliseconds limit)
 {
     auto locating = m_services.positions.currentPosition(limit);
     const std::optional<PositionFix> fix = co_await locating;
@@ -86,16 +85,13 @@ TrafficJamReporter::positionWithin(std::chrono::milliseconds limit)
     co_return GeoPoint{fix->latitude, fix->longitude};
 }
 
-QCoro::Task<> TrafficJamReporter::report()
+Guarded<> TrafficJamReporter::report()
 {
     if (!m_inputs().shiftOpen)
         co_return;
     Q_EMIT changed();
-    const QPointer<TrafficJamReporter> alive(this);
     auto locating = positionWithin(reportPositionLimit);
     const std::optional<GeoPoint> at = co_await locating;
-    if (!alive)
-        co_return;
     if (!at) {
         Q_EMIT changed();
         co_return;
@@ -118,8 +114,6 @@ QCoro::Task<> TrafficJamReporter::report()
     auto reporting
         = m_services.routes.reportTrafficJam(std::move(jam), QueuedDataSender::trafficJamTtl);
     co_await reporting;
-    if (!alive)
-        co_return;
     markOnLiveBoard(label, *at);
     Q_EMIT changed();
 }
@@ -144,20 +138,17 @@ LaunchedTask TrafficJamReporter::pushMarked(LiveDriverStatus status)
     co_await pushing;
 }
 
-QCoro::Task<> TrafficJamReporter::askAboutExpired()
+Guarded<> TrafficJamReporter::askAboutExpired()
 {
     const Inputs inputs = m_inputs();
     if (!inputs.shiftOpen || !m_prompts)
         co_return;
-    const QPointer<TrafficJamReporter> alive(this);
     auto fetching = m_services.routes.fetchTrafficJams(inputs.companyId);
     const ReadResult<QList<TrafficJamAlert>> alerts = co_await fetching;
-    if (!alive || !alerts.ok() || alerts->isEmpty())
+    if (!alerts.ok() || alerts->isEmpty())
         co_return;
     auto locating = positionWithin(questionPositionLimit);
     const std::optional<GeoPoint> position = co_await locating;
-    if (!alive)
-        co_return;
     const QString here = m_services.places.displayLocationName(inputs.lastGateLocation);
     for (qsizetype i = 0; i < alerts->size(); ++i) {
         const TrafficJamAlert alert = alerts->at(i);
@@ -171,15 +162,12 @@ QCoro::Task<> TrafficJamReporter::askAboutExpired()
         const TrafficJamQuestion question{.alertId = alert.id, .locationName = alert.locationName};
         auto asking = m_prompts->askTrafficJamStillThere(question);
         const std::optional<bool> stillThere = co_await asking;
-        if (!alive)
-            co_return;
         if (!stillThere)
             continue;
         auto confirming
             = m_services.routes.confirmTrafficJam(alert.id, inputs.driverId, *stillThere);
         co_await confirming;
-        if (alive)
-            Q_EMIT changed();
+        Q_EMIT changed();
         co_return;
     }
 }

@@ -3,10 +3,10 @@
 #include "core/models/places/traffic_jam_alert.h"
 #include "core/models/trips/live_driver_status.h"
 #include "core/places/geo_point.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "driver_prompts.h"
 
-#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -72,10 +72,10 @@ public:
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
     // Marks a jam at the truck's place, with an open shift only.
-    QCoro::Task<> report();
+    Guarded<> report();
     // Asks about the first alert at the truck's place that has run out and was not asked about;
     // a dismissed question goes on with the next. With an open shift only.
-    QCoro::Task<> askAboutExpired();
+    Guarded<> askAboutExpired();
     void startReport();
     void startAskAboutExpired();
 
@@ -92,7 +92,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] bool isDue(const TrafficJamAlert &alert, const QDateTime &now) const;
-    QCoro::Task<std::optional<GeoPoint>> positionWithin(std::chrono::milliseconds limit);
+    Guarded<std::optional<GeoPoint>> positionWithin(std::chrono::milliseconds limit);
     void markOnLiveBoard(const QString &label, const GeoPoint &at);
     LaunchedTask pushMarked(LiveDriverStatus status);
 

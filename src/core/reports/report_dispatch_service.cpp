@@ -75,7 +75,7 @@ ReportDispatchService::ReportDispatchService(Services services, ReportBodyLocali
 {
 }
 
-QCoro::Task<> ReportDispatchService::notify(FleetReport report)
+Guarded<> ReportDispatchService::notify(FleetReport report)
 {
     auto notifying = notifyWithSubject(std::move(report), u"Trabbet"_s);
     co_await notifying;

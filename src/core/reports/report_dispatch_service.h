@@ -64,7 +64,7 @@ public:
 
     // A driver event, on every route of its rule; a disabled rule sends only a report with
     // photos.
-    QCoro::Task<> notify(FleetReport report) override;
+    Guarded<> notify(FleetReport report) override;
     // The trip report, then the reports held for the end of the trip.
     Guarded<> sendTripReport(ReportAuthor author, TripReport report);
     // The shift report, then the reports held for the end of the shift and of the day.

@@ -9,7 +9,6 @@
 #include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
-#include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/places/navigation_picker_sheet.h"
 
 #include <QWidget>
@@ -19,6 +18,10 @@ DriverRouteActions::DriverRouteActions(Services services, QWidget *screen)
     , m_services(services)
     , m_screen(screen)
     , m_suggestions(services.preferences)
+    , m_pickPlace([this] {
+        return ManualGateDialog::askRouteStop(m_screen, m_suggestions, m_services.places,
+                                              m_services.controller.geofence().gates());
+    })
 {
     connect(&services.controller.route(), &PlannedRouteController::noticeRaised, this,
             [this](const RouteNotice &notice) { m_services.notices.post(notice.text()); });
@@ -42,15 +45,9 @@ void DriverRouteActions::handle(LocationHubAction action)
         launch(openSheet());
 }
 
-QCoro::Task<std::optional<LocationPickResult>> DriverRouteActions::pickPlace(QWidget *over)
-{
-    return ManualGateDialog::askRouteStop(over, m_suggestions, m_services.places,
-                                          m_services.controller.geofence().gates());
-}
-
 LaunchedTask DriverRouteActions::addStopAhead()
 {
-    auto picking = pickPlace(m_screen);
+    auto picking = m_pickPlace();
     const std::optional<LocationPickResult> picked = co_await picking;
     if (!picked)
         co_return;
@@ -79,8 +76,8 @@ LaunchedTask DriverRouteActions::openSheet()
     }
     const PlannedRouteSheetModel::Services services{m_services.sender, m_services.places,
                                                     m_services.clock, m_services.sounds};
-    const PlannedRouteSheet::PlacePicker picker = [this] { return pickPlace(m_screen); };
-    auto showing = PlannedRouteSheet::showSheet(m_screen, services, std::move(arguments), picker);
+    auto showing
+        = PlannedRouteSheet::showSheet(m_screen, services, std::move(arguments), m_pickPlace);
     co_await showing;
 }
 

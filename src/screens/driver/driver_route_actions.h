@@ -4,8 +4,8 @@
 #include "core/models/places/location_pick_result.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/platform/launched_task.h"
+#include "screens/driver_widgets/planned_route_sheet.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 
 #include <optional>
@@ -55,10 +55,10 @@ private:
     void openInstructions();
     // Pins changed on the instructions' screen take effect.
     LaunchedTask reloadGatesAfterInstructions();
-    // The place picker in its destination form, over the given widget.
-    QCoro::Task<std::optional<LocationPickResult>> pickPlace(QWidget *over);
 
     Services m_services;
     QWidget *m_screen;
     TerminalSuggestionsService m_suggestions;
+    // The place picker in its destination form, over the screen.
+    const PlannedRouteSheet::PlacePicker m_pickPlace;
 };

@@ -25,7 +25,7 @@ DriverDialogPrompts::DriverDialogPrompts(QWidget *screen, Services services)
 {
 }
 
-QCoro::Task<std::optional<bool>>
+Guarded<std::optional<bool>>
 DriverDialogPrompts::askTrafficJamStillThere(TrafficJamQuestion question)
 {
     QDialog *dialog
@@ -45,7 +45,7 @@ DriverDialogPrompts::askTrafficJamStillThere(TrafficJamQuestion question)
     co_return std::nullopt;
 }
 
-QCoro::Task<> DriverDialogPrompts::showLogisticsSwitched(LogisticsSwitchNotice notice)
+Guarded<> DriverDialogPrompts::showLogisticsSwitched(LogisticsSwitchNotice notice)
 {
     QDialog *dialog
         = PromptDialog::make(m_screen, LogisticsSwitchNotice::title(), notice.text(), true);
@@ -57,7 +57,7 @@ QCoro::Task<> DriverDialogPrompts::showLogisticsSwitched(LogisticsSwitchNotice n
     Q_UNUSED(result) // closed either way
 }
 
-QCoro::Task<std::optional<LocationPickResult>>
+Guarded<std::optional<LocationPickResult>>
 DriverDialogPrompts::askManualGatePlace(ManualGateDialogModel::Arguments arguments)
 {
     auto asking = ManualGateDialog::ask(m_screen, m_services.places, std::move(arguments));
@@ -65,7 +65,7 @@ DriverDialogPrompts::askManualGatePlace(ManualGateDialogModel::Arguments argumen
     co_return picked;
 }
 
-QCoro::Task<std::optional<FarFromEntryPinChoice>>
+Guarded<std::optional<FarFromEntryPinChoice>>
 DriverDialogPrompts::askFarFromEntryPin(FarFromEntryPinQuestion question)
 {
     auto asking = FarFromEntryPinDialog::show(m_screen, question.locationName,
@@ -74,14 +74,14 @@ DriverDialogPrompts::askFarFromEntryPin(FarFromEntryPinQuestion question)
     co_return choice;
 }
 
-QCoro::Task<std::optional<ArrivalMenuAction>> DriverDialogPrompts::askArrivalExtra()
+Guarded<std::optional<ArrivalMenuAction>> DriverDialogPrompts::askArrivalExtra()
 {
     auto choosing = ArrivalOptionsSheet::show(m_screen);
     const std::optional<ArrivalMenuAction> chosen = co_await choosing;
     co_return chosen;
 }
 
-QCoro::Task<std::optional<DepartureMenuAction>> DriverDialogPrompts::askDepartureExtra()
+Guarded<std::optional<DepartureMenuAction>> DriverDialogPrompts::askDepartureExtra()
 {
     auto choosing = DepartureOptionsSheet::show(m_screen);
     const std::optional<DepartureMenuAction> chosen = co_await choosing;
@@ -97,29 +97,36 @@ DriverDialogPrompts::askGatePoint(GatePointQuestion question)
     co_return answer;
 }
 
-QCoro::Task<std::optional<bool>> DriverDialogPrompts::askNothingHere(DriverChoices<bool> question)
+Guarded<std::optional<bool>> DriverDialogPrompts::askNothingHere(DriverChoices<bool> question)
 {
-    return chooseWith<DriverChooser<bool>>(m_screen, DriverChoiceDialog::Form::question, question);
+    auto choosing
+        = chooseWith<DriverChooser<bool>>(m_screen, DriverChoiceDialog::Form::question, question);
+    const std::optional<bool> chosen = co_await choosing;
+    co_return chosen;
 }
 
-QCoro::Task<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
+Guarded<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
 DriverDialogPrompts::askFalseExitCleanup(
     DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question)
 {
-    return chooseWith<DriverChooser<PinCorrectionQuestions::FalseExitCleanup>>(
+    auto choosing = chooseWith<DriverChooser<PinCorrectionQuestions::FalseExitCleanup>>(
         m_screen, DriverChoiceDialog::Form::question, question);
+    const std::optional<PinCorrectionQuestions::FalseExitCleanup> chosen = co_await choosing;
+    co_return chosen;
 }
 
-QCoro::Task<std::optional<PinCorrectionQuestions::StatusCorrection>>
+Guarded<std::optional<PinCorrectionQuestions::StatusCorrection>>
 DriverDialogPrompts::askStatusCorrection(
     DriverChoices<PinCorrectionQuestions::StatusCorrection> menu)
 {
-    return chooseWith<DriverChooser<PinCorrectionQuestions::StatusCorrection>>(
+    auto choosing = chooseWith<DriverChooser<PinCorrectionQuestions::StatusCorrection>>(
         m_screen, DriverChoiceDialog::Form::sheet, menu);
+    const std::optional<PinCorrectionQuestions::StatusCorrection> chosen = co_await choosing;
+    co_return chosen;
 }
 
-QCoro::Task<std::optional<bool>> DriverDialogPrompts::askLocationAliasMerge(QString name,
-                                                                            QStringList proposals)
+Guarded<std::optional<bool>> DriverDialogPrompts::askLocationAliasMerge(QString name,
+                                                                        QStringList proposals)
 {
     auto asking = LocationAliasMergeDialog::ask(m_screen, m_services.aliasSync, name, proposals);
     const std::optional<bool> samePlace = co_await asking;

@@ -33,23 +33,23 @@ public:
     // Lives as long as the screen given, over which it shows its dialogs.
     DriverDialogPrompts(QWidget *screen, Services services);
 
-    QCoro::Task<std::optional<bool>> askTrafficJamStillThere(TrafficJamQuestion question) override;
-    QCoro::Task<> showLogisticsSwitched(LogisticsSwitchNotice notice) override;
-    QCoro::Task<std::optional<LocationPickResult>>
+    Guarded<std::optional<bool>> askTrafficJamStillThere(TrafficJamQuestion question) override;
+    Guarded<> showLogisticsSwitched(LogisticsSwitchNotice notice) override;
+    Guarded<std::optional<LocationPickResult>>
     askManualGatePlace(ManualGateDialogModel::Arguments arguments) override;
-    QCoro::Task<std::optional<FarFromEntryPinChoice>>
+    Guarded<std::optional<FarFromEntryPinChoice>>
     askFarFromEntryPin(FarFromEntryPinQuestion question) override;
-    QCoro::Task<std::optional<ArrivalMenuAction>> askArrivalExtra() override;
-    QCoro::Task<std::optional<DepartureMenuAction>> askDepartureExtra() override;
+    Guarded<std::optional<ArrivalMenuAction>> askArrivalExtra() override;
+    Guarded<std::optional<DepartureMenuAction>> askDepartureExtra() override;
     QCoro::Task<std::optional<PlaceGatePointResult>>
     askGatePoint(GatePointQuestion question) override;
-    QCoro::Task<std::optional<bool>> askNothingHere(DriverChoices<bool> question) override;
-    QCoro::Task<std::optional<PinCorrectionQuestions::FalseExitCleanup>> askFalseExitCleanup(
-        DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question) override;
-    QCoro::Task<std::optional<PinCorrectionQuestions::StatusCorrection>>
+    Guarded<std::optional<bool>> askNothingHere(DriverChoices<bool> question) override;
+    Guarded<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
+    askFalseExitCleanup(DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question) override;
+    Guarded<std::optional<PinCorrectionQuestions::StatusCorrection>>
     askStatusCorrection(DriverChoices<PinCorrectionQuestions::StatusCorrection> menu) override;
-    QCoro::Task<std::optional<bool>> askLocationAliasMerge(QString name,
-                                                           QStringList proposals) override;
+    Guarded<std::optional<bool>> askLocationAliasMerge(QString name,
+                                                       QStringList proposals) override;
     void tellPinChangeRefused(QString placeName) override;
 
     // The result codes of the jam question's buttons.

@@ -28,7 +28,7 @@ CargoInputServices DriverRigDialogs::cargoServices(const VehicleDialogArguments 
     return {m_services.ocr, m_services.picker, *arguments.registry, m_services.clock};
 }
 
-QCoro::Task<std::optional<TakeTruckResult>>
+Guarded<std::optional<TakeTruckResult>>
 DriverRigDialogs::askTakeTruck(VehicleDialogArguments arguments)
 {
     auto asking
@@ -37,7 +37,7 @@ DriverRigDialogs::askTakeTruck(VehicleDialogArguments arguments)
     co_return result;
 }
 
-QCoro::Task<std::optional<CoupleChassisResult>>
+Guarded<std::optional<CoupleChassisResult>>
 DriverRigDialogs::askCoupleChassis(VehicleDialogArguments arguments)
 {
     auto asking
@@ -46,7 +46,7 @@ DriverRigDialogs::askCoupleChassis(VehicleDialogArguments arguments)
     co_return result;
 }
 
-QCoro::Task<std::optional<ContainerPickupResult>>
+Guarded<std::optional<ContainerPickupResult>>
 DriverRigDialogs::askContainerPickup(ContainerPickupArguments arguments)
 {
     auto asking = ContainerPickupDialog::ask(m_screen, arguments.container, arguments.seal,

@@ -25,11 +25,10 @@ public:
     // Lives as long as the screen given, over which it shows its dialogs.
     DriverRigDialogs(QWidget *screen, Services services);
 
-    QCoro::Task<std::optional<TakeTruckResult>>
-    askTakeTruck(VehicleDialogArguments arguments) override;
-    QCoro::Task<std::optional<CoupleChassisResult>>
+    Guarded<std::optional<TakeTruckResult>> askTakeTruck(VehicleDialogArguments arguments) override;
+    Guarded<std::optional<CoupleChassisResult>>
     askCoupleChassis(VehicleDialogArguments arguments) override;
-    QCoro::Task<std::optional<ContainerPickupResult>>
+    Guarded<std::optional<ContainerPickupResult>>
     askContainerPickup(ContainerPickupArguments arguments) override;
 
 private:

@@ -42,7 +42,7 @@ RigQuestionDialogs::RigQuestionDialogs(QWidget *screen)
 {
 }
 
-QCoro::Task<bool> RigQuestionDialogs::confirmSwap(SwapConfirmation confirmation)
+Guarded<bool> RigQuestionDialogs::confirmSwap(SwapConfirmation confirmation)
 {
     QStringList lines{confirmation.fromLine(), confirmation.toLine()};
     if (!confirmation.warning.isEmpty())
@@ -54,8 +54,7 @@ QCoro::Task<bool> RigQuestionDialogs::confirmSwap(SwapConfirmation confirmation)
     co_return result == QDialog::Accepted;
 }
 
-QCoro::Task<std::optional<UncoupleChoice>>
-RigQuestionDialogs::askUncouple(UncoupleQuestion question)
+Guarded<std::optional<UncoupleChoice>> RigQuestionDialogs::askUncouple(UncoupleQuestion question)
 {
     auto asking = askWithButtons(m_screen, u"uncoupleQuestion"_s, UncoupleQuestion::title(),
                                  question.text(), false,
@@ -70,7 +69,7 @@ RigQuestionDialogs::askUncouple(UncoupleQuestion question)
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<bool>>
+Guarded<std::optional<bool>>
 RigQuestionDialogs::askTakeRememberedContainer(RememberedContainerQuestion question)
 {
     auto asking = askWithButtons(
@@ -85,7 +84,7 @@ RigQuestionDialogs::askTakeRememberedContainer(RememberedContainerQuestion quest
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<ContainerConflictChoice>>
+Guarded<std::optional<ContainerConflictChoice>>
 RigQuestionDialogs::askContainerConflict(ContainerConflictQuestion question)
 {
     auto asking = askWithButtons(m_screen, u"containerConflictQuestion"_s,
@@ -101,7 +100,7 @@ RigQuestionDialogs::askContainerConflict(ContainerConflictQuestion question)
     co_return ContainerConflictChoice::cancel;
 }
 
-QCoro::Task<bool> RigQuestionDialogs::confirmChassisHere(ChassisElsewhereQuestion question)
+Guarded<bool> RigQuestionDialogs::confirmChassisHere(ChassisElsewhereQuestion question)
 {
     auto asking = askWithButtons(
         m_screen, u"chassisElsewhereQuestion"_s, ChassisElsewhereQuestion::title(), question.text(),
@@ -111,12 +110,14 @@ QCoro::Task<bool> RigQuestionDialogs::confirmChassisHere(ChassisElsewhereQuestio
     co_return result == QDialog::Accepted;
 }
 
-QCoro::Task<std::optional<CmrNextCarrier>> RigQuestionDialogs::askNextCarrier(QString container)
+Guarded<std::optional<CmrNextCarrier>> RigQuestionDialogs::askNextCarrier(QString container)
 {
-    return CmrContainerHandoffDialog::ask(m_screen, std::move(container));
+    auto asking = CmrContainerHandoffDialog::ask(m_screen, std::move(container));
+    const std::optional<CmrNextCarrier> carrier = co_await asking;
+    co_return carrier;
 }
 
-QCoro::Task<> RigQuestionDialogs::showDropReportNotice()
+Guarded<> RigQuestionDialogs::showDropReportNotice()
 {
     auto closing = askWithButtons(
         m_screen, u"dropReportNotice"_s, S::u(u"Звіт у WhatsApp"_s),

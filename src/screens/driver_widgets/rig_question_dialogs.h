@@ -15,15 +15,15 @@ public:
     // Lives as long as the screen given, over which it shows its dialogs.
     explicit RigQuestionDialogs(QWidget *screen);
 
-    QCoro::Task<bool> confirmSwap(SwapConfirmation confirmation) override;
-    QCoro::Task<std::optional<UncoupleChoice>> askUncouple(UncoupleQuestion question) override;
-    QCoro::Task<std::optional<bool>>
+    Guarded<bool> confirmSwap(SwapConfirmation confirmation) override;
+    Guarded<std::optional<UncoupleChoice>> askUncouple(UncoupleQuestion question) override;
+    Guarded<std::optional<bool>>
     askTakeRememberedContainer(RememberedContainerQuestion question) override;
-    QCoro::Task<std::optional<ContainerConflictChoice>>
+    Guarded<std::optional<ContainerConflictChoice>>
     askContainerConflict(ContainerConflictQuestion question) override;
-    QCoro::Task<bool> confirmChassisHere(ChassisElsewhereQuestion question) override;
-    QCoro::Task<std::optional<CmrNextCarrier>> askNextCarrier(QString container) override;
-    QCoro::Task<> showDropReportNotice() override;
+    Guarded<bool> confirmChassisHere(ChassisElsewhereQuestion question) override;
+    Guarded<std::optional<CmrNextCarrier>> askNextCarrier(QString container) override;
+    Guarded<> showDropReportNotice() override;
 
 private:
     QWidget *m_screen;

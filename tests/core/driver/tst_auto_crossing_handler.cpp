@@ -27,7 +27,7 @@ const QString terminalLabel = u"Delta Terminal — poort 3"_s;
 const QString terminalName = u"Delta Terminal"_s;
 
 // The screen around the handler: what it was told, in order, and the state it holds.
-class RecordingCrossingHost final : public AutoCrossingHost
+class RecordingCrossingHost final : public QObject, public AutoCrossingHost
 {
 public:
     bool shiftOpen = true;
@@ -83,23 +83,23 @@ public:
     }
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
     void advanceRouteAfterDeparture() override { steps << u"advance route"_s; }
-    QCoro::Task<> undoRouteOfFalseCrossing() override
+    Guarded<> undoRouteOfFalseCrossing() override
     {
         steps << u"undo route"_s;
         co_return;
     }
-    QCoro::Task<> undoFalseAutoIn() override
+    Guarded<> undoFalseAutoIn() override
     {
         steps << u"undo entry"_s;
         co_return;
     }
-    QCoro::Task<> restoreStillInsideCorrection(bool skipPinCleanupDialog) override
+    Guarded<> restoreStillInsideCorrection(bool skipPinCleanupDialog) override
     {
         steps << u"still inside "_s + (skipPinCleanupDialog ? u"without"_s : u"with"_s)
                 + u" pin cleanup"_s;
         co_return;
     }
-    QCoro::Task<> fadePinRelevance(PinRelevanceFade fade) override
+    Guarded<> fadePinRelevance(PinRelevanceFade fade) override
     {
         fades << fade;
         steps << u"fade"_s;

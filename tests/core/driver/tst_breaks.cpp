@@ -7,6 +7,7 @@
 #include "core/positioning/geocoding_service.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
+#include "plain_task.h"
 #include "scripted_position_source.h"
 #include "scripted_shift.h"
 
@@ -58,7 +59,7 @@ struct BreakFixture
     }
     void toggle()
     {
-        auto toggling = breaks.toggle();
+        const QCoro::Task<> toggling = plainTask(breaks.toggle());
         settle();
         QVERIFY(toggling.isReady());
     }
@@ -216,7 +217,7 @@ private Q_SLOTS:
     void noPositionNoBreak()
     {
         BreakFixture fixture;
-        auto toggling = fixture.breaks.toggle();
+        const QCoro::Task<> toggling = plainTask(fixture.breaks.toggle());
         fixture.settle(BreakController::positionLimit + 100ms);
         QVERIFY(toggling.isReady());
         QVERIFY(!fixture.breaks.running());

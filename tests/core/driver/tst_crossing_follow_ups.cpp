@@ -51,6 +51,8 @@ class TestCrossingFollowUps : public QObject
             types.append(event.eventType);
         return types;
     }
+    // The screen's refinement step after a crossing, with nothing to ask.
+    Guarded<> refinement() { co_return; }
 
 private Q_SLOTS:
     void init() { m_fixture = std::make_unique<DriverShiftFixture>(); }
@@ -197,12 +199,12 @@ private Q_SLOTS:
             m_fixture->root->placeSuggestions().remember(name);
         m_prompts->holdAliasQuestions = true;
         CrossingFollowUps &followUps = screen.followUps();
-        const QCoro::Task<> first = followUps.promptLocationAliasMerge(u"RWG Terminal"_s);
+        const Guarded<> first = followUps.promptLocationAliasMerge(u"RWG Terminal"_s);
         QVERIFY(followUps.questionOpen());
         bool refined = false;
-        QCoro::waitFor(followUps.refineAfterCrossing([&refined]() -> QCoro::Task<> {
+        QCoro::waitFor(followUps.refineAfterCrossing([this, &refined] {
             refined = true;
-            co_return;
+            return refinement();
         }));
         QVERIFY(!refined);
         Q_EMIT m_prompts->released();

@@ -2,6 +2,7 @@
 #include "core/positioning/geocoding_service.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
+#include "plain_task.h"
 #include "scripted_http_server.h"
 #include "scripted_position_source.h"
 
@@ -43,6 +44,7 @@ struct PusherFixture
     LiveStatusPusher pusher{{trip, bed.backend, geocoding, positions, bed.clock, bed.places},
                             [this] { return inputs; }};
 
+    void run(Guarded<> push) { run(plainTask(std::move(push))); }
     // Runs a push, moving virtual time on until it is done.
     void run(QCoro::Task<> push)
     {
@@ -230,7 +232,7 @@ private Q_SLOTS:
         shell.coordinates = shellCoordinates;
         fixture.trip.setStatus(shell);
 
-        auto push = fixture.pusher.push();
+        QCoro::Task<> push = plainTask(fixture.pusher.push());
         fixture.bed.clock.advance(LiveStatusPusher::positionLimit - 1ms);
         QCoreApplication::processEvents();
         QVERIFY(!push.isReady());
@@ -262,7 +264,8 @@ private Q_SLOTS:
         PusherFixture fixture(geocoder.baseUrl());
         fixture.trip.setStatus(liveShell());
 
-        auto push = fixture.pusher.push(GeoPoint{51.95, 4.05}, skipGeocodeIfMoving);
+        const QCoro::Task<> push
+            = plainTask(fixture.pusher.push(GeoPoint{51.95, 4.05}, skipGeocodeIfMoving));
         QTRY_VERIFY(push.isReady());
 
         QCOMPARE(fixture.bed.backend.pushedStatuses().size(), 1);

@@ -44,7 +44,7 @@ GeoPoint northOfDelta(double meters)
 }
 
 // The screen around the manual gate actions: its state and the steps it was asked to take.
-class RecordingManualHost final : public ManualGateHost
+class RecordingManualHost final : public QObject, public ManualGateHost
 {
 public:
     bool shiftOpen = true;
@@ -78,10 +78,10 @@ public:
     void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
     void advanceRouteAfterDeparture() override { }
-    QCoro::Task<> undoRouteOfFalseCrossing() override { co_return; }
-    QCoro::Task<> undoFalseAutoIn() override { co_return; }
-    QCoro::Task<> restoreStillInsideCorrection(bool) override { co_return; }
-    QCoro::Task<> fadePinRelevance(PinRelevanceFade) override { co_return; }
+    Guarded<> undoRouteOfFalseCrossing() override { co_return; }
+    Guarded<> undoFalseAutoIn() override { co_return; }
+    Guarded<> restoreStillInsideCorrection(bool) override { co_return; }
+    Guarded<> fadePinRelevance(PinRelevanceFade) override { co_return; }
     bool isSendingLog() const override { return sendingLog; }
     void setSendingLog(bool sending) override { sendingLog = sending; }
     QString destinationName() const override { return destination; }

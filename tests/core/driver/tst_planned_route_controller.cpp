@@ -51,7 +51,8 @@ class TestPlannedRouteController : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
+    // Stands for the screen too: the trip reports go to it.
+    struct Fixture : QObject
     {
         GeofenceTestBed bed;
         ScriptedPositionSource positions{bed.clock};
@@ -85,7 +86,7 @@ class TestPlannedRouteController : public QObject
             auto loading = route.load();
             QCoro::waitFor(loading);
         }
-        QCoro::Task<> reportTrip(TripReport report)
+        Guarded<> reportTrip(TripReport report)
         {
             sentTripReports.append(std::move(report));
             co_return;

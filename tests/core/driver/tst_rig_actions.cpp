@@ -34,6 +34,12 @@ struct Rig
     friend bool operator==(const Rig &, const Rig &) = default;
 };
 
+// A step of the screen that the rig tests leave out: done at once, on behalf of its owner.
+Guarded<> skipped(QObject * /*owner*/)
+{
+    co_return;
+}
+
 char *toString(const Rig &rig)
 {
     return QTest::toString(u"chassis %1, container %2, seal %3, state %4"_s.arg(
@@ -60,6 +66,8 @@ struct RigFixture
         [] { return DriverLogStamp{.companyId = u"brenmoor"_s, .driverId = u"31611100006"_s}; }};
     ScriptedRigDialogPrompts dialogs;
     ScriptedRigPrompts questions;
+    // What stands for the screen around the rig actions.
+    QObject screen;
     QString lastGateLocation = u"Delta Terminal"_s;
     int persisted = 0;
     std::unique_ptr<DriverUndoRedo> undoRedo;
@@ -85,7 +93,7 @@ struct RigFixture
                            [this](DriverActionRecord record, std::optional<QString> placeName) {
                                undoRedo->record(std::move(record), std::move(placeName));
                            },
-                       .sendTripReport = [](TripReport) -> QCoro::Task<> { co_return; },
+                       .sendTripReport = [this](TripReport) { return skipped(&screen); },
                        .refresh = [] {},
                    }};
 
@@ -94,10 +102,10 @@ struct RigFixture
         undoRedo = std::make_unique<DriverUndoRedo>(
             rig, bed.clock,
             DriverUndoRedo::GateSteps{
-                .undoEntry = [](std::optional<DriverActionRecord>) -> QCoro::Task<> { co_return; },
-                .undoExit = []() -> QCoro::Task<> { co_return; },
-                .fadePin = [](PinRelevanceFade) -> QCoro::Task<> { co_return; },
-                .manualGate = [](QString, bool) -> QCoro::Task<> { co_return; },
+                .undoEntry = [this](std::optional<DriverActionRecord>) { return skipped(&screen); },
+                .undoExit = [this] { return skipped(&screen); },
+                .fadePin = [this](PinRelevanceFade) { return skipped(&screen); },
+                .manualGate = [this](QString, bool) { return skipped(&screen); },
             },
             [this] {
                 return DriverUndoRedo::Situation{.shiftOpen = scene.shiftActive,
@@ -123,9 +131,9 @@ struct RigFixture
         }
         QVERIFY(task.isReady());
     }
-    template<typename T> void start(QCoro::Task<T> task)
+    template<typename Task> void start(Task task)
     {
-        start([](QCoro::Task<T> inner) -> QCoro::Task<> { co_await inner; }(std::move(task)));
+        start([](Task inner) -> QCoro::Task<> { co_await inner; }(std::move(task)));
     }
 
     void couple(const QString &plate, const QString &container = {})

@@ -273,6 +273,28 @@ private Q_SLOTS:
         QCOMPARE(fixture.eventsOf(u"SHIFT_END"_s), 1);
     }
 
+    // A sign-out while the shift report is on its way, over a backend so slow that minutes pass
+    // before it answers: the close ends with the screen, nothing of the screen is touched when
+    // the backend answers at last (the address sanitizer run sees every read of a freed screen),
+    // and the shift stays stored as closed.
+    void aSignOutWhileTheShiftReportIsSentLeavesTheShiftClosed()
+    {
+        ShiftFixture fixture;
+        fixture.startAt(onTheRoad);
+        fixture.backend->delayProfileReads(*fixture.clock, 40s);
+        fixture.screen->finishShift();
+        fixture.settle(20s);
+        QCOMPARE(fixture.backend->shiftReports().size(), 1);
+        QVERIFY(!fixture.screen->shiftActive());
+
+        fixture.screen.reset();
+        fixture.settle(3min);
+
+        QCOMPARE(fixture.eventsOf(u"SHIFT_END"_s), 1);
+        QVERIFY(!fixture.storedShift()->shiftActive);
+        QCOMPARE(fixture.storedShift()->shiftStartedAt, std::nullopt);
+    }
+
     // A report the backend does not take still closes the shift, and the office still sees the
     // driver unavailable, under his own row and an "off:" row in every company.
     void theDriverIsUnavailableEvenWhenTheReportFails()

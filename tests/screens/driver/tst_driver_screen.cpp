@@ -4,6 +4,7 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/shift_flow.h"
 #include "core/driver/terminal_stage_marker.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/models/common/enum_names.h"
@@ -16,16 +17,17 @@
 #include "screens/app/drawer_tile.h"
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
+#include "screens/driver_widgets/container_pickup_dialog.h"
 #include "screens/driver_widgets/crossing_notice_bar.h"
 #include "screens/driver_widgets/departure_options_sheet.h"
 #include "screens/driver_widgets/driver_choice_dialog.h"
-#include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/driver_widgets/driver_chrome_bar.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/driver_gate_module.h"
 #include "screens/driver_widgets/driver_location_hub.h"
 #include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
+#include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/places/navigation_picker_sheet.h"
 #include "screens/planning/terminal_instructions_screen.h"
 #include "screens/widgets/driver_context_map_panel.h"
@@ -492,6 +494,42 @@ private Q_SLOTS:
         window.clock().advance(TerminalStageMarker::positionLimit);
         QCoreApplication::processEvents();
         sheet->reject();
+    }
+
+    // A language change rebuilds every screen. One that comes while a container pickup waits
+    // for the trip to take its cargo, over a slow backend, ends the pickup with the old screen:
+    // the backend still gets the cargo, and nothing of the old screen is touched when it
+    // answers (the address sanitizer run sees every read of a freed screen).
+    void aLanguageChangeWhileAPickupWaitsEndsItWithTheScreen()
+    {
+        const auto backend = std::make_shared<ScriptedDataSender>();
+        TestRoot setup{.dataSender = backend};
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        storeOpenTrip(*setup.preferences, window.clock());
+        QPointer<DriverScreen> driver = showDriver(window);
+        QVERIFY(driver);
+        QTRY_VERIFY(driver->controller().trip().isTripOpen());
+        // The shift's resume waits for a position; the live status is there once it is done.
+        window.clock().advance(ShiftFlow::resumePositionLimit);
+        QTRY_VERIFY(driver->controller().trip().status());
+        backend->delayPushes(window.clock(), 40s);
+        const qsizetype pushedBefore = backend->pushedStatuses().size();
+        driver->controller().startVehicleTileAction(VehicleTileAction::pickupContainer);
+        auto *pickup = openedDialog<ContainerPickupDialog>(driver);
+        QVERIFY(pickup);
+        QTest::keyClicks(pickup->findChild<QLineEdit *>(u"container_0"_s), u"MSKU1234565"_s);
+        QTest::mouseClick(pickup->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
+        QTRY_COMPARE(driver->controller().trip().status().value_or(LiveDriverStatus{}).containerNo,
+                     u"MSKU1234565"_s);
+
+        QVERIFY(window.root().translation().locale().setLocale(u"pl"_s));
+        QTRY_VERIFY(!driver);
+        window.clock().advance(2min);
+        QCoreApplication::processEvents();
+
+        QVERIFY(backend->pushedStatuses().size() > pushedBefore);
+        QCOMPARE(backend->pushedStatuses().at(pushedBefore).containerNo, u"MSKU1234565"_s);
     }
 
     // The hub's instructions open the drivers' tips of the place the truck is in, with the way

@@ -47,12 +47,17 @@ class TestPlannedRouteSheet : public QObject
     int m_routeChanges = 0;
     std::optional<LocationPickResult> m_nextPick;
     QList<TerminalPhase> m_stagesMarked;
+    // How long the opener takes to mark a stage, as it waits for a position.
+    std::chrono::milliseconds m_stageTakes{0};
 
     QCoro::Task<std::optional<LocationPickResult>> pickPlace() { co_return m_nextPick; }
-    QCoro::Task<> markStage(TerminalPhase phase)
+    Guarded<> markStage(TerminalPhase phase)
     {
         m_stagesMarked << phase;
-        co_return;
+        if (m_stageTakes > 0ms) {
+            auto waiting = m_clock.sleep(m_stageTakes);
+            co_await waiting;
+        }
     }
 
     PlannedRouteSheet &open(const QStringList &names, bool inside = false)
@@ -128,6 +133,23 @@ class TestPlannedRouteSheet : public QObject
                          [](const auto &a, const auto &b) { return a.sortOrder < b.sortOrder; });
         return routeNames(stops);
     }
+    void saveForm(const QString &name)
+    {
+        auto *form = openedDialog<PlannedStopEditDialog>(m_sheet.get());
+        QVERIFY(form);
+        form->findChild<QLineEdit *>()->setText(name);
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            if (button->text() == u"Зберегти")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    void chooseStage(TerminalPhase phase)
+    {
+        tap(u"Етап на терміналі (для планера)"_s);
+        auto *chooser = openedDialog<DriverChoiceDialog>(m_sheet.get());
+        QVERIFY(chooser);
+        QTest::mouseClick(chooser->choice(TerminalPhases::label(phase)), Qt::LeftButton);
+    }
     [[nodiscard]] QString notice() const
     {
         const SnackBar *bar = m_sheet->findChild<SnackBar *>();
@@ -140,6 +162,7 @@ private Q_SLOTS:
         m_routeChanges = 0;
         m_nextPick.reset();
         m_stagesMarked.clear();
+        m_stageTakes = 0ms;
     }
     void cleanup()
     {
@@ -271,6 +294,48 @@ private Q_SLOTS:
             notice(),
             u"⚠️ Маршрут не оновився — показано останній завантажений"_s);
         QCOMPARE(cards().size(), 2);
+    }
+
+    // The sheet closed, and deleted as its opener deletes it, while a change waits for the
+    // backend or the opener: the change still goes out, and its answer touches nothing of the
+    // sheet (the address sanitizer run sees every read of a freed sheet).
+    void closingTheSheetWhileAChangeWaits_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QList<TerminalPhase>>("marked");
+        QTest::newRow("move") << u"move"_s << QStringList{u"reorder 2,1"_s}
+                              << QList<TerminalPhase>{};
+        QTest::newRow("edit") << u"edit"_s << QStringList{u"update 1"_s} << QList<TerminalPhase>{};
+        QTest::newRow("stage mark")
+            << u"stage"_s << QStringList{} << QList<TerminalPhase>{TerminalPhase::parking};
+    }
+    void closingTheSheetWhileAChangeWaits()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, sent);
+        QFETCH(QList<TerminalPhase>, marked);
+        open({u"Alpha"_s, u"Bravo"_s}, true);
+        m_backend->delayWrites(m_clock, 30s);
+        m_stageTakes = 12s;
+        if (change == u"move") {
+            tapCard(1, u"Вгору"_s);
+        } else if (change == u"edit") {
+            tapCard(0, u"Редагувати"_s);
+            saveForm(u"Charlie"_s);
+        } else {
+            chooseStage(TerminalPhase::parking);
+        }
+        QTRY_VERIFY(m_sheet->model().busy());
+
+        tap(u"✕"_s);
+        m_sheet.reset();
+        m_clock.advance(60s);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(m_backend->writes, sent);
+        QCOMPARE(m_stagesMarked, marked);
+        QCOMPARE(m_routeChanges, 0);
     }
 
     // The stage button shows only inside a terminal; a stage chosen goes to the opener.

@@ -1,3 +1,4 @@
+#include "plain_task.h"
 #include "screens/driver_widgets/rig_question_dialogs.h"
 
 #include <QDialog>
@@ -83,8 +84,8 @@ private Q_SLOTS:
         QWidget screen;
         screen.show();
         RigQuestionDialogs prompts(&screen);
-        auto asking = prompts.askContainerConflict(
-            {u"MSCU1234565"_s, u"S1"_s, u"TGHU7654321"_s, QString()});
+        auto asking = plainTask(
+            prompts.askContainerConflict({u"MSCU1234565"_s, u"S1"_s, u"TGHU7654321"_s, QString()}));
         QDialog *dialog = openDialog(screen, u"containerConflictQuestion"_s);
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel *>(u"dialogText"_s)->text(),
