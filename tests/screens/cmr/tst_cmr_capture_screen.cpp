@@ -353,6 +353,8 @@ private Q_SLOTS:
         positions->enqueueAnswer({std::nullopt, submitting ? 0ms : wait});
         auto sender = std::make_shared<ScriptedDataSender>();
         sender->delayWrites(*clock, wait);
+        // One window at a time: the window of init() goes before this one is built.
+        m_window.reset();
         m_window = std::make_unique<WindowHarness>(
             TestRoot{.clock = clock, .positionSource = positions, .dataSender = sender});
         QVERIFY(m_window->show());
