@@ -865,7 +865,8 @@ LaunchedTask DriverScreenController::reload()
     co_await stops;
     auto counting = m_dayCounters->refresh(true);
     co_await counting;
-    launch(run(m_aliasSync->pullIntoRegistry()));
+    // Runs on by itself, and stops with the sync.
+    auto pulling = m_aliasSync->pullIntoRegistry();
     m_rig->syncFieldsFromStatus();
     if (m_scene.shiftActive)
         m_liveStatus->startPush();

@@ -41,8 +41,7 @@ public:
     askFarFromEntryPin(FarFromEntryPinQuestion question) override;
     QCoro::Task<std::optional<ArrivalMenuAction>> askArrivalExtra() override;
     QCoro::Task<std::optional<DepartureMenuAction>> askDepartureExtra() override;
-    QCoro::Task<std::optional<PlaceGatePointResult>>
-    askGatePoint(GatePointQuestion question) override;
+    Guarded<std::optional<PlaceGatePointResult>> askGatePoint(GatePointQuestion question) override;
     QCoro::Task<std::optional<bool>> askNothingHere(DriverChoices<bool> question) override;
     QCoro::Task<std::optional<PinCorrectionQuestions::FalseExitCleanup>> askFalseExitCleanup(
         DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question) override;
