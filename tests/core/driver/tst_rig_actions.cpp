@@ -123,9 +123,9 @@ struct RigFixture
         }
         QVERIFY(task.isReady());
     }
-    template<typename T> void start(QCoro::Task<T> task)
+    template<typename Task> void start(Task task)
     {
-        start([](QCoro::Task<T> inner) -> QCoro::Task<> { co_await inner; }(std::move(task)));
+        start([](Task inner) -> QCoro::Task<> { co_await inner; }(std::move(task)));
     }
 
     void couple(const QString &plate, const QString &container = {})
