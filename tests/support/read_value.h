@@ -7,10 +7,11 @@
 
 #include <source_location>
 
-// The value a backend read gives, for tests that read what they wrote: a read that fails marks
-// the test failed where it was asked, with why, and gives an empty value.
-template<typename T>
-T readValue(QCoro::Task<ReadResult<T>> reading,
+// The value a backend read gives (a QCoro::Task or a Guarded), for tests that read what they
+// wrote: a read that fails marks the test failed where it was asked, with why, and gives an empty
+// value.
+template<template<typename> class Task, typename T>
+T readValue(Task<ReadResult<T>> reading,
             std::source_location where = std::source_location::current())
 {
     const ReadResult<T> result = QCoro::waitFor(reading);

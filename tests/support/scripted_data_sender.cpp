@@ -11,11 +11,17 @@ QCoro::Task<WriteResult> ScriptedDataSender::nextResult()
         result = m_results.front();
         m_results.pop_front();
     }
+    auto waiting = writeDelay();
+    co_await waiting;
+    co_return result;
+}
+
+QCoro::Task<> ScriptedDataSender::writeDelay()
+{
     if (m_delayClock) {
         auto wait = m_delayClock->sleep(m_delay);
         co_await wait;
     }
-    co_return result;
 }
 
 // The value set, or the failure set, once the delay of the reads has passed.
@@ -106,4 +112,13 @@ ScriptedDataSender::fetchCompanyProfile(QString)
         co_await wait;
     }
     co_return ReadError{};
+}
+
+QCoro::Task<bool> ScriptedDataSender::upsertCmrCloudRecord(CmrCloudRecord record)
+{
+    auto waiting = writeDelay();
+    co_await waiting;
+    auto answer = NeutralDataSender::upsertCmrCloudRecord(record);
+    const bool stored = co_await answer;
+    co_return stored;
 }

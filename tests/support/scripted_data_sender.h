@@ -13,8 +13,8 @@ class Clock;
 // A backend double: it hands out the pins, yards, maintenance reports and live statuses a test
 // sets (or the failure it sets for every such read), records the event-log rows it stored and
 // every shift report, live status and pin confirmation it was sent, and answers each write with the
-// next scripted result (stored, by default), at once or after a delay on a clock. Every other
-// operation answers neutrally.
+// next scripted result (stored, by default), at once or after a delay on a clock. A CMR note's
+// write answers neutrally after that delay too. Every other operation answers neutrally.
 class ScriptedDataSender final : public NeutralDataSender
 {
 public:
@@ -88,9 +88,11 @@ public:
     fetchLiveStatuses(LiveStatusQuery query) override;
     QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
     fetchCompanyProfile(QString companyId) override;
+    QCoro::Task<bool> upsertCmrCloudRecord(CmrCloudRecord record) override;
 
 private:
     QCoro::Task<WriteResult> nextResult();
+    QCoro::Task<> writeDelay();
     template<typename T> QCoro::Task<ReadResult<T>> answerOf(T value);
 
     QList<GateDefinition> m_gates;

@@ -48,8 +48,7 @@ public:
         co_return departureExtras.isEmpty() ? std::nullopt : departureExtras.takeFirst();
     }
 
-    QCoro::Task<std::optional<PlaceGatePointResult>>
-    askGatePoint(GatePointQuestion question) override
+    Guarded<std::optional<PlaceGatePointResult>> askGatePoint(GatePointQuestion question) override
     {
         gatePointQuestions.append(question);
         co_return gatePointAnswers.isEmpty() ? std::nullopt : gatePointAnswers.takeFirst();

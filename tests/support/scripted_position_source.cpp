@@ -24,7 +24,7 @@ void ScriptedPositionSource::fail(Error error)
     reportError(error);
 }
 
-QCoro::Task<PositionSource::Permission> ScriptedPositionSource::requestPermission(Permission wanted)
+Guarded<PositionSource::Permission> ScriptedPositionSource::requestPermission(Permission wanted)
 {
     m_permissionRequests.append(wanted);
     m_permission = std::max(m_permission, std::min(wanted, m_grantLimit));

@@ -50,7 +50,7 @@ public:
 
     [[nodiscard]] bool isAvailable() const override { return m_available; }
     [[nodiscard]] Permission permission() const override { return m_permission; }
-    QCoro::Task<Permission> requestPermission(Permission wanted) override;
+    Guarded<Permission> requestPermission(Permission wanted) override;
     bool startUpdates() override;
     void stopUpdates() override { m_updating = false; }
     [[nodiscard]] bool isUpdating() const override { return m_updating; }

@@ -37,8 +37,9 @@ TripState stateInNewCompany(const std::optional<LiveDriverStatus> &found, bool m
 } // namespace
 
 DriverLogisticsSwitch::DriverLogisticsSwitch(EventLogBackend &sender, Clock &clock,
-                                             LogisticsCompanies companies)
-    : m_sender(sender)
+                                             LogisticsCompanies companies, QObject *parent)
+    : QObject(parent)
+    , m_sender(sender)
     , m_clock(clock)
     , m_companies(companies)
 {
@@ -53,7 +54,7 @@ LiveDriverStatus DriverLogisticsSwitch::row(const QString &companyId, const QStr
     return status;
 }
 
-QCoro::Task<bool> DriverLogisticsSwitch::switchLogistics(Move move)
+Guarded<bool> DriverLogisticsSwitch::switchLogistics(Move move)
 {
     const QString digits = InputNormalizer::cleanPhone(move.phone);
     const QString from = companyKey(move.fromCompany);
@@ -114,7 +115,7 @@ QCoro::Task<bool> DriverLogisticsSwitch::switchLogistics(Move move)
     co_return driverWritten.stored;
 }
 
-QCoro::Task<std::optional<LiveDriverStatus>>
+Guarded<std::optional<LiveDriverStatus>>
 DriverLogisticsSwitch::currentRow(QString digits, QString fromCompany, QString toCompany)
 {
     const LiveStatusQuery query{
@@ -128,9 +129,8 @@ DriverLogisticsSwitch::currentRow(QString digits, QString fromCompany, QString t
     co_return std::nullopt;
 }
 
-QCoro::Task<> DriverLogisticsSwitch::markUnavailableEverywhere(QString companyId,
-                                                               QString driverName, QString phone,
-                                                               QStringList linkedGroups)
+Guarded<> DriverLogisticsSwitch::markUnavailableEverywhere(QString companyId, QString driverName,
+                                                           QString phone, QStringList linkedGroups)
 {
     const QString digits = InputNormalizer::cleanPhone(phone);
     const QString company = companyKey(companyId);

@@ -2,7 +2,10 @@
 
 #include "logistics_companies.h"
 
+#include "core/platform/guarded.h"
+
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +23,10 @@ struct LiveDriverStatus;
 //
 // Only companies the signed-in user acts for are written: the backend would refuse the others'
 // rows, and they would only wait in the offline queue.
-class DriverLogisticsSwitch
+class DriverLogisticsSwitch final : public QObject
 {
+    Q_OBJECT
+
 public:
     struct Move
     {
@@ -36,21 +41,22 @@ public:
         std::function<QCoro::Task<>()> beforeSwitch{};
     };
 
-    DriverLogisticsSwitch(EventLogBackend &sender, Clock &clock, LogisticsCompanies companies);
+    DriverLogisticsSwitch(EventLogBackend &sender, Clock &clock, LogisticsCompanies companies,
+                          QObject *parent = nullptr);
 
     // Writes the stub in the old company, the driver's row in the new one and clears the new
     // one's stub; whether the driver's row was stored. False, with nothing written, without
     // phone digits or either company, for the same company twice, or for a company the user
     // does not act for.
-    QCoro::Task<bool> switchLogistics(Move move);
+    Guarded<bool> switchLogistics(Move move);
     // The driver's row in the company and a stub in it and each linked company, all
     // unavailable after the shift's end; nothing without phone digits or company.
-    QCoro::Task<> markUnavailableEverywhere(QString companyId, QString driverName, QString phone,
-                                            QStringList linkedGroups);
+    Guarded<> markUnavailableEverywhere(QString companyId, QString driverName, QString phone,
+                                        QStringList linkedGroups);
 
 private:
-    QCoro::Task<std::optional<LiveDriverStatus>> currentRow(QString digits, QString fromCompany,
-                                                            QString toCompany);
+    Guarded<std::optional<LiveDriverStatus>> currentRow(QString digits, QString fromCompany,
+                                                        QString toCompany);
     [[nodiscard]] LiveDriverStatus row(const QString &companyId, const QString &driverId) const;
 
     EventLogBackend &m_sender;

@@ -2,23 +2,24 @@
 
 #include "core/l10n/locale_service.h"
 
-LocaleLanguageGate::LocaleLanguageGate(LocaleService &locale)
-    : m_locale(locale)
+LocaleLanguageGate::LocaleLanguageGate(LocaleService &locale, QObject *parent)
+    : QObject(parent)
+    , m_locale(locale)
 {
 }
 
-QCoro::Task<> LocaleLanguageGate::init()
+Guarded<> LocaleLanguageGate::init()
 {
     m_locale.init();
     co_return;
 }
 
-QCoro::Task<bool> LocaleLanguageGate::needsFirstRunLanguagePick()
+Guarded<bool> LocaleLanguageGate::needsFirstRunLanguagePick()
 {
     co_return m_locale.needsFirstRunLanguagePick();
 }
 
-QCoro::Task<> LocaleLanguageGate::markFirstRunComplete(bool notify)
+Guarded<> LocaleLanguageGate::markFirstRunComplete(bool notify)
 {
     m_locale.markFirstRunComplete(notify);
     co_return;

@@ -1,31 +1,35 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 
 class LocaleService;
 
 // The language steps of a start that wait on storage: reading the stored choice and the
 // first-run mark, and writing the mark. The root screen and the session bootstrap wait for each
-// only so long, and go on without it.
+// only so long, and go on without it. Its steps are coroutines of the gate, which is a QObject.
 class LanguageGate
 {
 public:
     virtual ~LanguageGate() = default;
 
-    virtual QCoro::Task<> init() = 0;
-    virtual QCoro::Task<bool> needsFirstRunLanguagePick() = 0;
-    virtual QCoro::Task<> markFirstRunComplete(bool notify) = 0;
+    virtual Guarded<> init() = 0;
+    virtual Guarded<bool> needsFirstRunLanguagePick() = 0;
+    virtual Guarded<> markFirstRunComplete(bool notify) = 0;
 };
 
 // The gate over the locale service and its preference store.
-class LocaleLanguageGate final : public LanguageGate
+class LocaleLanguageGate final : public QObject, public LanguageGate
 {
-public:
-    explicit LocaleLanguageGate(LocaleService &locale);
+    Q_OBJECT
 
-    QCoro::Task<> init() override;
-    QCoro::Task<bool> needsFirstRunLanguagePick() override;
-    QCoro::Task<> markFirstRunComplete(bool notify) override;
+public:
+    explicit LocaleLanguageGate(LocaleService &locale, QObject *parent = nullptr);
+
+    Guarded<> init() override;
+    Guarded<bool> needsFirstRunLanguagePick() override;
+    Guarded<> markFirstRunComplete(bool notify) override;
 
 private:
     LocaleService &m_locale;

@@ -41,14 +41,15 @@ QString nameOf(HomeRoute::Screen screen)
 
 } // namespace
 
-LoginRouter::LoginRouter(LaunchSwitches &switches, SessionKeeper &keeper)
-    : m_switches(switches)
+LoginRouter::LoginRouter(LaunchSwitches &switches, SessionKeeper &keeper, QObject *parent)
+    : QObject(parent)
+    , m_switches(switches)
     , m_keeper(keeper)
 {
 }
 
-QCoro::Task<HomeRoute> LoginRouter::navigate(AuthSession session, bool rememberMe,
-                                             bool usedInitialPassword)
+Guarded<HomeRoute> LoginRouter::navigate(AuthSession session, bool rememberMe,
+                                         bool usedInitialPassword)
 {
     if (rememberMe) {
         const bool remembered = co_await m_keeper.remember(session);

@@ -2,7 +2,9 @@
 
 #include "home_route.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 
 class LaunchSwitches;
 class SessionKeeper;
@@ -14,10 +16,12 @@ class SessionKeeper;
 // The switches are outside input and are honoured only within what the session holds: a role
 // the user has (an account with the desktop right may also open the driver's view), a module
 // the desktop shell lists for the session. Any other value is logged and ignored.
-class LoginRouter
+class LoginRouter final : public QObject
 {
+    Q_OBJECT
+
 public:
-    LoginRouter(LaunchSwitches &switches, SessionKeeper &keeper);
+    LoginRouter(LaunchSwitches &switches, SessionKeeper &keeper, QObject *parent = nullptr);
 
     // Takes the captured switches (only the first home of a process sees them). The keeper
     // holds the home until the sign-out.
@@ -25,7 +29,7 @@ public:
     // After a sign-in: remembers the session for the next start when the user chose so (else
     // forgets any stored one) and gives its home, with the password-migration prompt forced
     // when the user signed in with the initial password.
-    QCoro::Task<HomeRoute> navigate(AuthSession session, bool rememberMe, bool usedInitialPassword);
+    Guarded<HomeRoute> navigate(AuthSession session, bool rememberMe, bool usedInitialPassword);
 
     // The home of a role: the session with that role active and its organisation, or its home
     // organisation when it has none.

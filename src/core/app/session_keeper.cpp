@@ -36,7 +36,7 @@ SessionKeeper::SessionKeeper(PreferenceStore &preferences, SecretStore &secrets,
 {
 }
 
-QCoro::Task<bool> SessionKeeper::canRemember()
+Guarded<bool> SessionKeeper::canRemember()
 {
     auto probing = m_secrets.canKeep();
     const std::chrono::milliseconds limit = secretLimit;
@@ -45,7 +45,7 @@ QCoro::Task<bool> SessionKeeper::canRemember()
     co_return keeps.value_or(false);
 }
 
-QCoro::Task<bool> SessionKeeper::remember(AuthSession session)
+Guarded<bool> SessionKeeper::remember(AuthSession session)
 {
     if (!m_endpoint.hasSessionToken())
         co_return false;
@@ -74,7 +74,7 @@ bool SessionKeeper::storeContext(const AuthSession &session)
     return storage.load() && storage.save(StoredSession::of(session));
 }
 
-QCoro::Task<std::optional<SessionKeeper::Kept>> SessionKeeper::load()
+Guarded<std::optional<SessionKeeper::Kept>> SessionKeeper::load()
 {
     const std::optional<StoredSession> stored = SessionStorageService(m_preferences).load();
     if (!stored)
@@ -87,14 +87,14 @@ QCoro::Task<std::optional<SessionKeeper::Kept>> SessionKeeper::load()
     co_return Kept{*stored, text ? tokenOf(*text) : std::nullopt};
 }
 
-QCoro::Task<> SessionKeeper::forget()
+Guarded<> SessionKeeper::forget()
 {
     m_held.reset();
     m_endpoint.clearSessionToken();
     co_await forgetStored();
 }
 
-QCoro::Task<> SessionKeeper::forgetStored()
+Guarded<> SessionKeeper::forgetStored()
 {
     SessionStorageService(m_preferences).clear();
     auto removing = m_secrets.remove(tokenSecretKey.toString());
@@ -104,7 +104,7 @@ QCoro::Task<> SessionKeeper::forgetStored()
     Q_UNUSED(removed) // a token left in an unanswering keyring belongs to no stored session
 }
 
-QCoro::Task<bool> SessionKeeper::keepToken(SessionToken token)
+Guarded<bool> SessionKeeper::keepToken(SessionToken token)
 {
     auto writing = m_secrets.write(tokenSecretKey.toString(), secretOf(token));
     const std::chrono::milliseconds limit = secretLimit;

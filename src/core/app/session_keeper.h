@@ -2,10 +2,10 @@
 
 #include "core/auth/session_token.h"
 #include "core/auth/stored_session.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "home_route.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 
 #include <chrono>
@@ -44,10 +44,10 @@ public:
 
     // Whether a session can be remembered for the next start: a keyring answers within the
     // limit and keeps secrets.
-    QCoro::Task<bool> canRemember();
+    Guarded<bool> canRemember();
     // Keeps the endpoint's session token and stores the session; false, with nothing stored,
     // when the token could not be kept.
-    QCoro::Task<bool> remember(AuthSession session);
+    Guarded<bool> remember(AuthSession session);
     // Stores a session's record again (a fresh name and roles), keeping its token.
     bool storeRecord(const StoredSession &session);
     // Stores the session in its new context (another company) in place of the stored one, so
@@ -56,12 +56,12 @@ public:
     // either way.
     bool storeContext(const AuthSession &session);
     // The stored session with its token; nullopt when no session is stored.
-    QCoro::Task<std::optional<Kept>> load();
+    Guarded<std::optional<Kept>> load();
     // Forgets the stored session and its token; the endpoint keeps its token (a sign-in
     // without remember-me).
-    QCoro::Task<> forgetStored();
+    Guarded<> forgetStored();
     // Forgets the stored session and its token, and signs the endpoint out.
-    QCoro::Task<> forget();
+    Guarded<> forget();
 
     // Keeps a renewed session token in place of the old one while a session is stored, so
     // that the next start restores with a token that still holds.
@@ -73,7 +73,7 @@ public:
     [[nodiscard]] const std::optional<HomeRoute> &held() const { return m_held; }
 
 private:
-    QCoro::Task<bool> keepToken(SessionToken token);
+    Guarded<bool> keepToken(SessionToken token);
     LaunchedTask keepRenewedToken();
 
     PreferenceStore &m_preferences;

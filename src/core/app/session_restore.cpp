@@ -40,15 +40,16 @@ SessionRestore::Result overtaken()
 } // namespace
 
 SessionRestore::SessionRestore(SessionKeeper &keeper, RestClient &rest, SupabaseEndpoint &endpoint,
-                               Clock &clock)
-    : m_keeper(keeper)
+                               Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_keeper(keeper)
     , m_rest(rest)
     , m_endpoint(endpoint)
     , m_clock(clock)
 {
 }
 
-QCoro::Task<SessionRestore::Result> SessionRestore::restore()
+Guarded<SessionRestore::Result> SessionRestore::restore()
 {
     const quint64 sessionChangesAtStart = m_endpoint.sessionChanges();
     auto loading = m_keeper.load();
@@ -67,13 +68,13 @@ QCoro::Task<SessionRestore::Result> SessionRestore::restore()
     co_return result;
 }
 
-QCoro::Task<SessionRestore::Result> SessionRestore::restoreHanded(SessionKeeper::Kept handed)
+Guarded<SessionRestore::Result> SessionRestore::restoreHanded(SessionKeeper::Kept handed)
 {
     const Result result = co_await confirm(handed, Origin::handed);
     co_return result;
 }
 
-QCoro::Task<SessionRestore::Result> SessionRestore::confirm(SessionKeeper::Kept kept, Origin origin)
+Guarded<SessionRestore::Result> SessionRestore::confirm(SessionKeeper::Kept kept, Origin origin)
 {
     if (!kept.token) {
         const QString reason = u"no session token was kept with it"_s;
@@ -121,7 +122,7 @@ bool SessionRestore::overtakenSince(quint64 sessionChanges) const
     return m_endpoint.sessionChanges() != sessionChanges;
 }
 
-QCoro::Task<SessionRestore::Result> SessionRestore::refused(QString reason, Origin origin)
+Guarded<SessionRestore::Result> SessionRestore::refused(QString reason, Origin origin)
 {
     if (origin == Origin::stored)
         co_await m_keeper.forget();

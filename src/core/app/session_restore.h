@@ -3,8 +3,10 @@
 #include "core/auth/auth_session.h"
 #include "session_keeper.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -23,8 +25,10 @@ class SupabaseEndpoint;
 // A session handed over by the window that opened this one (SessionHandover) is confirmed the
 // same way, but it is neither stored nor forgotten: what is kept between starts stays the
 // opening window's choice.
-class SessionRestore
+class SessionRestore final : public QObject
 {
+    Q_OBJECT
+
 public:
     enum class Outcome {
         NothingStored,
@@ -49,16 +53,16 @@ public:
     static constexpr std::chrono::seconds loadLimit{1};
 
     SessionRestore(SessionKeeper &keeper, RestClient &rest, SupabaseEndpoint &endpoint,
-                   Clock &clock);
+                   Clock &clock, QObject *parent = nullptr);
 
-    QCoro::Task<Result> restore();
-    QCoro::Task<Result> restoreHanded(SessionKeeper::Kept handed);
+    Guarded<Result> restore();
+    Guarded<Result> restoreHanded(SessionKeeper::Kept handed);
 
 private:
     enum class Origin { stored, handed };
 
-    QCoro::Task<Result> confirm(SessionKeeper::Kept kept, Origin origin);
-    QCoro::Task<Result> refused(QString reason, Origin origin);
+    Guarded<Result> confirm(SessionKeeper::Kept kept, Origin origin);
+    Guarded<Result> refused(QString reason, Origin origin);
     // Whether a sign-in or a sign-out came after the session changes counted.
     [[nodiscard]] bool overtakenSince(quint64 sessionChanges) const;
 

@@ -27,12 +27,13 @@ bool mayNumberACard(const QString &number)
 
 } // namespace
 
-CargoCardService::CargoCardService(DataSender &sender)
-    : m_sender(&sender)
+CargoCardService::CargoCardService(DataSender &sender, QObject *parent)
+    : QObject(parent)
+    , m_sender(&sender)
 {
 }
 
-QCoro::Task<AuthSession> CargoCardService::enrichSession(AuthSession session)
+Guarded<AuthSession> CargoCardService::enrichSession(AuthSession session)
 {
     const FleetBackend::CargoCardQuery query{session.phone(), session.cargoCardNumberHint()};
     auto fetching = m_sender->fetchCargoCard(query);
@@ -72,8 +73,8 @@ QCoro::Task<AuthSession> CargoCardService::enrichSession(AuthSession session)
     co_return enriched;
 }
 
-QCoro::Task<CargoCardService::Link>
-CargoCardService::enrichSessionWithScannedCard(QString cardNumber, AuthSession session)
+Guarded<CargoCardService::Link> CargoCardService::enrichSessionWithScannedCard(QString cardNumber,
+                                                                               AuthSession session)
 {
     // The backend links a number it does not know yet as a new card of the driver, so a text
     // that no card could carry is turned away before anything is stored.
@@ -96,7 +97,7 @@ CargoCardService::enrichSessionWithScannedCard(QString cardNumber, AuthSession s
     co_return Link{LinkOutcome::linked, enriched};
 }
 
-QCoro::Task<AuthSession> CargoCardService::withCardAndProfile(AuthSession session, CargoCard card)
+Guarded<AuthSession> CargoCardService::withCardAndProfile(AuthSession session, CargoCard card)
 {
     const QString companyId = card.companyId.isEmpty() ? session.companyId() : card.companyId;
     auto fetching = m_sender->fetchCompanyProfile(companyId);

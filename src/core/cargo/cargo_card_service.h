@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
+#include <QObject>
 #include <QString>
 
 class DataSender;
@@ -10,8 +11,10 @@ class DataSender;
 // Attaches the driver's cargo card and the company profile to the signed-in session: the card
 // the backend knows for the driver (issued when there is none), or the card whose number the
 // driver scanned or typed.
-class CargoCardService
+class CargoCardService final : public QObject
 {
+    Q_OBJECT
+
 public:
     // What became of a card number the driver gave.
     enum class LinkOutcome {
@@ -31,19 +34,19 @@ public:
         AuthSession session;
     };
 
-    explicit CargoCardService(DataSender &sender);
+    explicit CargoCardService(DataSender &sender, QObject *parent = nullptr);
 
     // The driver's card (by phone, or the session's card number while it is his or nobody's),
     // else one issued now when the backend knows him without one, else the card made from his
     // phone on this device; with the company profile, or the default one. Never fails for want
     // of data.
-    QCoro::Task<AuthSession> enrichSession(AuthSession session);
+    Guarded<AuthSession> enrichSession(AuthSession session);
     // Links the card of that number to the driver: a free card or his own, or, for a number
     // the backend does not know yet, a new card of that number in his company.
-    QCoro::Task<Link> enrichSessionWithScannedCard(QString cardNumber, AuthSession session);
+    Guarded<Link> enrichSessionWithScannedCard(QString cardNumber, AuthSession session);
 
 private:
-    QCoro::Task<AuthSession> withCardAndProfile(AuthSession session, CargoCard card);
+    Guarded<AuthSession> withCardAndProfile(AuthSession session, CargoCard card);
 
     DataSender *m_sender;
 };

@@ -239,7 +239,7 @@ LaunchedTask VehicleUnitEditor::recordPair()
     co_await recording;
 }
 
-QCoro::Task<> VehicleUnitEditor::persistIfComplete()
+Guarded<> VehicleUnitEditor::persistIfComplete()
 {
     // The registry takes the fields as they stand and completes or normalises them itself.
     return m_services.registry.persistIfComplete(m_setup.companyId, m_board, m_plate,

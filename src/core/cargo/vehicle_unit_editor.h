@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/models/fleet/vehicle_unit.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -103,8 +103,9 @@ private:
 
     LaunchedTask hydrateFromRegistry(QString text, AfterLookUp after = AfterLookUp::nothing);
     LaunchedTask recordPair();
-    // The registry's recording of the fields as they stand; touches nothing of the editor after.
-    [[nodiscard]] QCoro::Task<> persistIfComplete();
+    // The registry's recording of the fields as they stand; it belongs to the registry and
+    // touches nothing of the editor.
+    [[nodiscard]] Guarded<> persistIfComplete();
     void scheduleHydrate(const QString &text);
     void scheduleSuggest(const QString &text);
     void suggest();

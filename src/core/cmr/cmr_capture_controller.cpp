@@ -23,7 +23,6 @@
 #include "core/vehicles/vehicle_registry_service.h"
 #include "services/backend/data_sender.h"
 
-#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -281,9 +280,8 @@ LaunchedTask CmrCaptureController::deleteFromCloud(QString container, QString tr
         qCInfo(lcCmr).noquote() << u"[CMR] discarded draft kept in the backend"_s;
 }
 
-QCoro::Task<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &routeChanged)
+Guarded<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &routeChanged)
 {
-    const QPointer<CmrCaptureController> self(this);
     CmrController::DraftSetup setup{.companyId = m_session.companyId(),
                                     .driverId = m_session.phone(),
                                     .liveStatus = m_request.liveStatus,
@@ -295,14 +293,10 @@ QCoro::Task<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &ro
                                     .container = m_request.container};
     auto creating = m_cmr->createDraft(m_session, setup);
     CmrDocument note = co_await creating;
-    if (!self)
-        co_return;
 
     FleetChatService chat({m_services.backend, m_services.locale});
     auto reading = chat.fetchMessages(m_session.companyId());
     const ReadResult<QList<ChatMessage>> messages = co_await reading;
-    if (!self)
-        co_return;
     // Without the chat the note opens without a planning task.
     std::optional<ChatMessage> task;
     for (const ChatMessage &message : messages.valueOr({})) {
@@ -319,8 +313,6 @@ QCoro::Task<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &ro
 
     auto fetching = m_services.backend.fetchPlannedStops(m_session.companyId(), routePhone());
     const ReadResult<QList<PlannedStop>> stops = co_await fetching;
-    if (!self)
-        co_return;
     if (stops.ok() && !stops->isEmpty()) {
         const CmrDocument routed
             = CmrRouteBridge::applyRouteToDocument(note, *stops, m_services.clock.now().date());
@@ -347,8 +339,6 @@ QCoro::Task<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &ro
         auto settling = resolvePhotoVsPlanning(
             note, note, {m_request.container.containerType, m_request.container.tareKg});
         note = co_await settling;
-        if (!self)
-            co_return;
     }
     show(note);
     persistDraft();
@@ -461,9 +451,8 @@ LaunchedTask CmrCaptureController::applyPlanningText(QString text)
     co_await applying;
 }
 
-QCoro::Task<> CmrCaptureController::applyPlanning(QString text)
+Guarded<> CmrCaptureController::applyPlanning(QString text)
 {
-    const QPointer<CmrCaptureController> self(this);
     setLoading(true);
     CmrDocument note = CmrController::applyPlanningText(m_document, text);
     note = withTerminalTimes(note);
@@ -480,10 +469,7 @@ QCoro::Task<> CmrCaptureController::applyPlanning(QString text)
     }
     auto pushing = pushPlaces();
     co_await pushing;
-    if (self) {
-        tell(u"Planning: "_s + QString::number(m_planningBoxCount) + u" полів → CMR + маршрут"_s,
-             3s);
-    }
+    tell(u"Planning: "_s + QString::number(m_planningBoxCount) + u" полів → CMR + маршрут"_s, 3s);
 }
 
 LaunchedTask CmrCaptureController::pastePlanningText()
@@ -492,12 +478,11 @@ LaunchedTask CmrCaptureController::pastePlanningText()
     co_await pasting;
 }
 
-QCoro::Task<> CmrCaptureController::askAndApplyPlanningText()
+Guarded<> CmrCaptureController::askAndApplyPlanningText()
 {
-    const QPointer<CmrCaptureController> self(this);
     auto asking = m_prompts.askPlanningText();
     const QString text = (co_await asking).trimmed();
-    if (!self || text.isEmpty())
+    if (text.isEmpty())
         co_return;
     auto applying = applyPlanning(text);
     co_await applying;
@@ -563,11 +548,10 @@ LaunchedTask CmrCaptureController::scanPhoto(CmrScanKind kind, QString imagePath
     }
 }
 
-QCoro::Task<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocument photoNote,
-                                                                      CmrDocument planningNote,
-                                                                      PhotoHints hints)
+Guarded<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocument photoNote,
+                                                                  CmrDocument planningNote,
+                                                                  PhotoHints hints)
 {
-    const QPointer<CmrCaptureController> self(this);
     CmrDocument result = photoNote;
 
     const QString planningType = planningNote.packingMethod.trimmed();
@@ -581,8 +565,6 @@ QCoro::Task<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocumen
         && photoType.compare(planningType, Qt::CaseInsensitive)) {
         auto asking = m_prompts.settleConflict(S::u(u"Тип контейнера"_s), photoType, planningType);
         const std::optional<QString> answer = co_await asking;
-        if (!self)
-            co_return photoNote;
         const QString chosen = answer.value_or(QString()).trimmed();
         result = result.copyWith({.packingMethod = chosen.isEmpty() ? planningType : chosen});
         if (chosen.isEmpty())
@@ -599,8 +581,6 @@ QCoro::Task<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocumen
     if (!photoTare.isEmpty() && !planningTare.isEmpty() && photoTare != planningTare) {
         auto asking = m_prompts.settleConflict(S::u(u"Тара (кг)"_s), photoTare, planningTare);
         const std::optional<QString> answer = co_await asking;
-        if (!self)
-            co_return photoNote;
         // "Both" joins the two numbers, which is no tare: only an answer of one number counts.
         const QString chosen = answer.value_or(QString()).trimmed();
         const QString digits = digitsOf(chosen);
@@ -622,8 +602,6 @@ QCoro::Task<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocumen
             continue;
         auto asking = m_prompts.settleConflict(check.label, photoValue, planningValue);
         const std::optional<QString> answer = co_await asking;
-        if (!self)
-            co_return photoNote;
         const QString chosen = upperTrimmed(answer.value_or(QString()));
         result.*check.number = chosen.isEmpty() ? planningValue : chosen;
         if (chosen.isEmpty())
@@ -654,7 +632,7 @@ LaunchedTask CmrCaptureController::refreshFromRoute(bool overwritePlaces)
          Notices::defaultDuration);
 }
 
-QCoro::Task<QList<PlannedStop>> CmrCaptureController::routeStops()
+Guarded<QList<PlannedStop>> CmrCaptureController::routeStops()
 {
     auto fetching = m_services.backend.fetchPlannedStops(m_session.companyId(), routePhone());
     const ReadResult<QList<PlannedStop>> stops = co_await fetching;
@@ -667,14 +645,11 @@ LaunchedTask CmrCaptureController::pushPlacesToRoute()
     co_await pushing;
 }
 
-QCoro::Task<> CmrCaptureController::pushPlaces()
+Guarded<> CmrCaptureController::pushPlaces()
 {
-    const QPointer<CmrCaptureController> self(this);
     auto pushing = m_routePlaces->pushToRoute(
         m_document, {m_session.companyId(), m_session.phone(), routePhone()});
     const CmrRoutePlaces::Outcome outcome = co_await pushing;
-    if (!self)
-        co_return;
     if (outcome.placeCount == 0) {
         tell(S::u(u"У CMR немає місць для маршруту"_s), Notices::defaultDuration);
     } else if (outcome.addedCount == 0) {
@@ -723,12 +698,11 @@ LaunchedTask CmrCaptureController::exportPdf()
     Q_UNUSED(printed) // printPdf tells either way
 }
 
-QCoro::Task<bool> CmrCaptureController::printPdf(QStringList attachmentPaths)
+Guarded<bool> CmrCaptureController::printPdf(QStringList attachmentPaths)
 {
-    const QPointer<CmrCaptureController> self(this);
     auto asking = m_prompts.askIncludeRedCopy();
     const std::optional<bool> includeRed = co_await asking;
-    if (!self || !includeRed)
+    if (!includeRed)
         co_return true;
     const CmrPdfService::Result pdf
         = m_pdf->generateAndShare(m_document, attachmentPaths, *includeRed);

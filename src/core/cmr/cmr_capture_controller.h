@@ -9,9 +9,9 @@
 #include "core/auth/auth_session.h"
 #include "core/models/cmr/cmr_document.h"
 #include "core/models/places/planned_stop.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -118,7 +118,7 @@ public:
     // The PDF of the note as it is, without attachments.
     LaunchedTask exportPdf();
     // The driver's planned stops for the route editor; none when they cannot be read.
-    QCoro::Task<QList<PlannedStop>> routeStops();
+    Guarded<QList<PlannedStop>> routeStops();
     // The screen is left: the note is kept as a draft unless still loading or saved.
     void leave();
 
@@ -137,8 +137,8 @@ public:
         QString containerType{};
         QString tareKg{};
     };
-    QCoro::Task<CmrDocument> resolvePhotoVsPlanning(CmrDocument photoNote, CmrDocument planningNote,
-                                                    PhotoHints hints);
+    Guarded<CmrDocument> resolvePhotoVsPlanning(CmrDocument photoNote, CmrDocument planningNote,
+                                                PhotoHints hints);
 
 Q_SIGNALS:
     void changed();
@@ -149,18 +149,18 @@ Q_SIGNALS:
 
 private:
     LaunchedTask openNote();
-    QCoro::Task<> setUpNewNote(bool &planningApplied, bool &routeChanged);
+    Guarded<> setUpNewNote(bool &planningApplied, bool &routeChanged);
     void openExistingRecord(const CmrDraftRecord &draft);
     LaunchedTask loadOfficeDrivers();
     // Stores the note on the device, and starts its copy in the backend.
     void persistDraft();
     LaunchedTask mirrorToCloud(CmrBlankKind blankKind, CmrDocument document, QString owner);
     LaunchedTask deleteFromCloud(QString container, QString tripKey);
-    QCoro::Task<> applyPlanning(QString text);
-    QCoro::Task<> askAndApplyPlanningText();
-    QCoro::Task<> pushPlaces();
+    Guarded<> applyPlanning(QString text);
+    Guarded<> askAndApplyPlanningText();
+    Guarded<> pushPlaces();
     // Writes the PDF and tells how many copies it holds; false when none was written.
-    QCoro::Task<bool> printPdf(QStringList attachmentPaths);
+    Guarded<bool> printPdf(QStringList attachmentPaths);
     void discardDraft(const CmrDraftRecord &found);
     void onTerminalTimesChanged();
     [[nodiscard]] CmrDocument withTerminalTimes(const CmrDocument &document);

@@ -5,15 +5,16 @@
 #include "core/platform/clock.h"
 #include "services/backend/fleet_backend.h"
 
-CmrCloudStore::CmrCloudStore(FleetBackend &backend, CmrDraftStore &drafts, Clock &clock)
-    : m_backend(backend)
+CmrCloudStore::CmrCloudStore(FleetBackend &backend, CmrDraftStore &drafts, Clock &clock,
+                             QObject *parent)
+    : QObject(parent)
+    , m_backend(backend)
     , m_drafts(drafts)
     , m_clock(clock)
 {
 }
 
-QCoro::Task<bool> CmrCloudStore::save(CmrBlankKind blankKind, CmrDocument document,
-                                      QString ownerPhone)
+Guarded<bool> CmrCloudStore::save(CmrBlankKind blankKind, CmrDocument document, QString ownerPhone)
 {
     const CmrCloudRecord record = CmrCloudRecord::fromDocument(blankKind, document, ownerPhone,
                                                                CmrDocStatus::draft, m_clock.now());
@@ -21,7 +22,7 @@ QCoro::Task<bool> CmrCloudStore::save(CmrBlankKind blankKind, CmrDocument docume
     co_return stored;
 }
 
-QCoro::Task<ReadResult<std::optional<CmrDraftRecord>>>
+Guarded<ReadResult<std::optional<CmrDraftRecord>>>
 CmrCloudStore::loadForDriver(QString companyId, QString container, QString phone, QString tripKey)
 {
     if (std::optional<CmrDraftRecord> local = m_drafts.loadForDriver(container, phone))
@@ -47,14 +48,13 @@ CmrCloudStore::loadForDriver(QString companyId, QString container, QString phone
                                            .ownerPhone = record->driverPhone});
 }
 
-QCoro::Task<bool> CmrCloudStore::deleteForKeys(QString companyId, QString container,
-                                               QString tripKey)
+Guarded<bool> CmrCloudStore::deleteForKeys(QString companyId, QString container, QString tripKey)
 {
     const bool deleted = co_await m_backend.deleteCmrCloudDocument(companyId, container, tripKey);
     co_return deleted;
 }
 
-QCoro::Task<ReadResult<QList<CmrCloudRecord>>> CmrCloudStore::listCompany(QString companyId)
+Guarded<ReadResult<QList<CmrCloudRecord>>> CmrCloudStore::listCompany(QString companyId)
 {
     const ReadResult<QList<CmrCloudRecord>> records
         = co_await m_backend.fetchCmrCloudDocuments(companyId, listLimit);

@@ -56,8 +56,10 @@ CmrDocument withBoxesKept(CmrDocument merged, const CmrDocument &before,
 } // namespace
 
 CmrController::CmrController(DataSender &backend, CmrVehicleLookup &vehicles,
-                             CmrPhotoTextReader &photoText, PositionSource &positions, Clock &clock)
-    : m_backend(backend)
+                             CmrPhotoTextReader &photoText, PositionSource &positions, Clock &clock,
+                             QObject *parent)
+    : QObject(parent)
+    , m_backend(backend)
     , m_vehicles(vehicles)
     , m_photoText(photoText)
     , m_positions(positions)
@@ -65,7 +67,7 @@ CmrController::CmrController(DataSender &backend, CmrVehicleLookup &vehicles,
 {
 }
 
-QCoro::Task<CmrDocument> CmrController::createDraft(AuthSession session, DraftSetup setup)
+Guarded<CmrDocument> CmrController::createDraft(AuthSession session, DraftSetup setup)
 {
     const std::chrono::milliseconds limit = positionLimit;
     const std::optional<PositionFix> fix = co_await m_positions.currentPosition(limit);
@@ -207,8 +209,8 @@ CmrDocument CmrController::mergePlanning(const CmrDocument &document,
     return note;
 }
 
-QCoro::Task<CmrDocument> CmrController::applyTerminalText(CmrDocument document, QString text,
-                                                          QSet<CmrFieldId> typedBoxes)
+Guarded<CmrDocument> CmrController::applyTerminalText(CmrDocument document, QString text,
+                                                      QSet<CmrFieldId> typedBoxes)
 {
     const CmrOcrParseResult parsed = CmrOcrService::parseTerminalText(text);
     CmrDocument note = document;
@@ -242,8 +244,8 @@ QCoro::Task<CmrDocument> CmrController::applyTerminalText(CmrDocument document, 
     co_return withBoxesKept(note, document, typedBoxes);
 }
 
-QCoro::Task<CmrDocument> CmrController::withRegisteredPlate(CmrDocument document, QString plate,
-                                                            VehicleType type, QString boardBefore)
+Guarded<CmrDocument> CmrController::withRegisteredPlate(CmrDocument document, QString plate,
+                                                        VehicleType type, QString boardBefore)
 {
     const std::optional<VehicleUnit> unit
         = co_await m_vehicles.resolveUnit(document.companyId, plate, type);
@@ -265,10 +267,9 @@ QCoro::Task<CmrDocument> CmrController::withRegisteredPlate(CmrDocument document
     co_return document;
 }
 
-QCoro::Task<CmrController::ScanResult> CmrController::scanPhoto(QString imagePath,
-                                                                CmrDocument document,
-                                                                CmrScanKind kind,
-                                                                QSet<CmrFieldId> typedBoxes)
+Guarded<CmrController::ScanResult> CmrController::scanPhoto(QString imagePath, CmrDocument document,
+                                                            CmrScanKind kind,
+                                                            QSet<CmrFieldId> typedBoxes)
 {
     const CmrPhotoTextReader::Reading reading = co_await m_photoText.readText(imagePath);
     if (!reading.ok())
@@ -280,7 +281,7 @@ QCoro::Task<CmrController::ScanResult> CmrController::scanPhoto(QString imagePat
     co_return ScanResult{.document = merged, .error = {}};
 }
 
-QCoro::Task<bool> CmrController::submit(CmrDocument document, CmrBlankKind blankKind)
+Guarded<bool> CmrController::submit(CmrDocument document, CmrBlankKind blankKind)
 {
     const CmrCloudRecord record = CmrCloudRecord::fromDocument(
         blankKind, document, document.driverId, CmrDocStatus::finished, m_clock.now());

@@ -9,7 +9,8 @@
 #include "core/models/trips/live_driver_status.h"
 #include "core/recognition/cmr_ocr_parse_result.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -39,8 +40,10 @@ using CmrScanKinds::CmrScanKind;
 // (session, company, live status, the rig and cargo numbers the opener hands over, the
 // position), merges what a planning text or a terminal paper yields into a note box by box,
 // writes a container's data-plate markings into it and submits a finished note.
-class CmrController
+class CmrController final : public QObject
 {
+    Q_OBJECT
+
 public:
     // What a container's data plate (or a terminal paper) says; every text may be empty.
     struct ContainerMarkings
@@ -80,11 +83,11 @@ public:
     static constexpr std::chrono::seconds positionLimit{12};
 
     CmrController(DataSender &backend, CmrVehicleLookup &vehicles, CmrPhotoTextReader &photoText,
-                  PositionSource &positions, Clock &clock);
+                  PositionSource &positions, Clock &clock, QObject *parent = nullptr);
 
     // The carrier and driver come from the session's company profile and cargo card, the rig
     // from the live status unless given, and boxes 6, 13 and 18 get their templates.
-    QCoro::Task<CmrDocument> createDraft(AuthSession session, DraftSetup setup);
+    Guarded<CmrDocument> createDraft(AuthSession session, DraftSetup setup);
     // A planning text fills the boxes it has a value for; the note keeps the others.
     [[nodiscard]] static CmrDocument applyPlanningText(const CmrDocument &document,
                                                        const QString &text);
@@ -92,18 +95,18 @@ public:
     // container, the seal, the plate markings and box 6. The boxes the driver typed keep what
     // he typed, with the numbers they hold: the container and seal of box 6, the chassis of
     // box 13, the truck of box 18.
-    QCoro::Task<CmrDocument> applyTerminalText(CmrDocument document, QString text,
-                                               QSet<CmrFieldId> typedBoxes);
+    Guarded<CmrDocument> applyTerminalText(CmrDocument document, QString text,
+                                           QSet<CmrFieldId> typedBoxes);
     // A planning text, or a terminal paper that leaves the typed boxes as they are.
-    QCoro::Task<ScanResult> scanPhoto(QString imagePath, CmrDocument document, CmrScanKind kind,
-                                      QSet<CmrFieldId> typedBoxes);
+    Guarded<ScanResult> scanPhoto(QString imagePath, CmrDocument document, CmrScanKind kind,
+                                  QSet<CmrFieldId> typedBoxes);
     // The container and seal, the type in an empty box 8, the cubage in an empty box 12, box 6
     // rebuilt from container, seal, tare and payload, and box 9 extended by what it lacks.
     [[nodiscard]] static CmrDocument applyExteriorContainer(const CmrDocument &document,
                                                             const ContainerMarkings &markings);
     // Stores the note in the backend as finished and logs it as a CMR_DOCUMENT event; true
     // when either was written.
-    QCoro::Task<bool> submit(CmrDocument document, CmrBlankKind blankKind);
+    Guarded<bool> submit(CmrDocument document, CmrBlankKind blankKind);
 
 private:
     [[nodiscard]] static CmrDocument mergePlanning(const CmrDocument &document,
@@ -112,8 +115,8 @@ private:
                                                     QStringView tag);
     // Writes the plate, with the board number the registry knows for it (else the one the note
     // had before the merge), into the truck or chassis fields.
-    QCoro::Task<CmrDocument> withRegisteredPlate(CmrDocument document, QString plate,
-                                                 VehicleType type, QString boardBefore);
+    Guarded<CmrDocument> withRegisteredPlate(CmrDocument document, QString plate, VehicleType type,
+                                             QString boardBefore);
 
     DataSender &m_backend;
     CmrVehicleLookup &m_vehicles;

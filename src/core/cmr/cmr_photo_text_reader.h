@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
 #include <QString>
 
 // What the CMR controller asks of the device's text recognition: the whole text of a picture
@@ -19,5 +20,5 @@ public:
 
     virtual ~CmrPhotoTextReader() = default;
 
-    virtual QCoro::Task<Reading> readText(QString imagePath) = 0;
+    virtual Guarded<Reading> readText(QString imagePath) = 0;
 };

@@ -8,8 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
-CmrRoutePlaces::CmrRoutePlaces(DataSender &backend, const GateLoader &places)
-    : m_backend(backend)
+CmrRoutePlaces::CmrRoutePlaces(DataSender &backend, const GateLoader &places, QObject *parent)
+    : QObject(parent)
+    , m_backend(backend)
     , m_places(places)
 {
 }
@@ -61,7 +62,7 @@ std::optional<GateDefinition> CmrRoutePlaces::gateFor(const QString &place,
     return std::nullopt;
 }
 
-QCoro::Task<CmrRoutePlaces::Outcome> CmrRoutePlaces::pushToRoute(CmrDocument document, Route route)
+Guarded<CmrRoutePlaces::Outcome> CmrRoutePlaces::pushToRoute(CmrDocument document, Route route)
 {
     Outcome outcome;
     const QStringList notePlaces = CmrRouteBridge::locationNamesFromDocument(document);

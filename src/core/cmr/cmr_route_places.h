@@ -3,9 +3,10 @@
 #include "core/models/cmr/cmr_document.h"
 #include "core/models/gates/gate_definition.h"
 #include "core/models/places/planned_stop.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -18,8 +19,10 @@ class GateLoader;
 // already on the route, or added just before, is not added again: places are compared with the
 // same-place rule of planned stops, without the time an itinerary line carries, so a note's
 // places can go to the route after every planning input. A route that cannot be read gets none.
-class CmrRoutePlaces
+class CmrRoutePlaces final : public QObject
 {
+    Q_OBJECT
+
 public:
     // Whose route, and who adds to it.
     struct Route
@@ -36,9 +39,9 @@ public:
         int addedCount = 0;
     };
 
-    CmrRoutePlaces(DataSender &backend, const GateLoader &places);
+    CmrRoutePlaces(DataSender &backend, const GateLoader &places, QObject *parent = nullptr);
 
-    QCoro::Task<Outcome> pushToRoute(CmrDocument document, Route route);
+    Guarded<Outcome> pushToRoute(CmrDocument document, Route route);
 
     // The places of the note that the route lacks, in the note's order, each once, without the
     // itinerary's time.

@@ -3,7 +3,8 @@
 #include "core/models/fleet/vehicle_type.h"
 #include "core/models/fleet/vehicle_unit.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
 #include <QString>
 
 #include <optional>
@@ -16,7 +17,7 @@ class CmrVehicleLookup
 public:
     virtual ~CmrVehicleLookup() = default;
 
-    virtual QCoro::Task<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
-                                                                VehicleType type)
+    virtual Guarded<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
+                                                            VehicleType type)
         = 0;
 };

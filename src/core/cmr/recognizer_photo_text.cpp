@@ -2,12 +2,13 @@
 
 #include "core/recognition/text_recognizer.h"
 
-RecognizerPhotoText::RecognizerPhotoText(TextRecognizer &recognizer)
-    : m_recognizer(recognizer)
+RecognizerPhotoText::RecognizerPhotoText(TextRecognizer &recognizer, QObject *parent)
+    : QObject(parent)
+    , m_recognizer(recognizer)
 {
 }
 
-QCoro::Task<CmrPhotoTextReader::Reading> RecognizerPhotoText::readText(QString imagePath)
+Guarded<CmrPhotoTextReader::Reading> RecognizerPhotoText::readText(QString imagePath)
 {
     if (!m_recognizer.isAvailable())
         co_return Reading{};

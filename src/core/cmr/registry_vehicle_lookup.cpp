@@ -7,7 +7,7 @@ RegistryVehicleLookup::RegistryVehicleLookup(VehicleRegistryService &registry)
 {
 }
 
-QCoro::Task<std::optional<VehicleUnit>>
+Guarded<std::optional<VehicleUnit>>
 RegistryVehicleLookup::resolveUnit(QString companyId, QString number, VehicleType type)
 {
     return m_registry.resolveUnit(std::move(companyId), std::move(number), type);

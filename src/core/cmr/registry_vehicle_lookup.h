@@ -11,8 +11,9 @@ class RegistryVehicleLookup final : public CmrVehicleLookup
 public:
     explicit RegistryVehicleLookup(VehicleRegistryService &registry);
 
-    QCoro::Task<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
-                                                        VehicleType type) override;
+    // The registry's own look-up, which the registry owns.
+    Guarded<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
+                                                    VehicleType type) override;
 
 private:
     VehicleRegistryService &m_registry;

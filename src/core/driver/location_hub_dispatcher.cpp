@@ -34,7 +34,7 @@ LaunchedTask LocationHubDispatcher::dispatch(LocationHubAction action)
     co_await dispatched;
 }
 
-QCoro::Task<> LocationHubDispatcher::onGateAction(LocationHubAction action)
+Guarded<> LocationHubDispatcher::onGateAction(LocationHubAction action)
 {
     switch (action) {
     case LocationHubAction::gateIn:

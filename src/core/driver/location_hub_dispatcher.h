@@ -26,7 +26,7 @@ public:
     // Starts the action; it goes on after the call returns, and stops when this goes.
     void handle(LocationHubAction action);
 
-    QCoro::Task<> onGateAction(LocationHubAction action) override;
+    Guarded<> onGateAction(LocationHubAction action) override;
 
 Q_SIGNALS:
     // The route's sheet, a stop ahead, navigation, the place's instructions: carried out by the

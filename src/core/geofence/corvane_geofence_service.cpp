@@ -60,7 +60,7 @@ void CorvaneGeofenceService::status(const GeofenceStatus &status) const
     m_recorder.status(status);
 }
 
-QCoro::Task<bool> CorvaneGeofenceService::requestBackgroundPermission()
+Guarded<bool> CorvaneGeofenceService::requestBackgroundPermission()
 {
     using Permission = PositionSource::Permission;
     PositionSource &positions = m_services.positions;
@@ -81,7 +81,7 @@ bool CorvaneGeofenceService::hasAlwaysLocationPermission() const
     return m_services.positions.permission() == PositionSource::Permission::Always;
 }
 
-QCoro::Task<> CorvaneGeofenceService::startTracking(TrackingStart start)
+Guarded<> CorvaneGeofenceService::startTracking(TrackingStart start)
 {
     if (m_pipeline.isTicking())
         co_return;
@@ -183,7 +183,7 @@ void CorvaneGeofenceService::markPlaceTriggered(const QString &key, const QStrin
     }
 }
 
-QCoro::Task<> CorvaneGeofenceService::loadBoundaries()
+Guarded<> CorvaneGeofenceService::loadBoundaries()
 {
     auto fetch = m_services.sender.fetchLocationBoundaries();
     const ReadResult<QList<LocationBoundary>> boundaries = co_await fetch;
@@ -191,7 +191,7 @@ QCoro::Task<> CorvaneGeofenceService::loadBoundaries()
         m_map.setBoundaries(*boundaries);
 }
 
-QCoro::Task<> CorvaneGeofenceService::stopTracking()
+Guarded<> CorvaneGeofenceService::stopTracking()
 {
     m_tracking = false;
     m_pipeline.stop();
@@ -209,7 +209,7 @@ void CorvaneGeofenceService::ensureGpsTickerAlive()
     }
 }
 
-QCoro::Task<> CorvaneGeofenceService::reloadGates()
+Guarded<> CorvaneGeofenceService::reloadGates()
 {
     auto fetch = m_services.sender.fetchGates();
     const ReadResult<QList<GateDefinition>> fetched = co_await fetch;
@@ -544,14 +544,14 @@ void CorvaneGeofenceService::resetOutsideState()
     m_state.resetConfirmation();
 }
 
-QCoro::Task<ShiftCloseResult> CorvaneGeofenceService::finishShiftManually()
+Guarded<ShiftCloseResult> CorvaneGeofenceService::finishShiftManually()
 {
     auto close = closeShiftAndSubmitReport(ShiftCloseTrigger::manual);
     const ShiftCloseResult result = co_await close;
     co_return result;
 }
 
-QCoro::Task<ShiftCloseResult>
+Guarded<ShiftCloseResult>
 CorvaneGeofenceService::closeShiftAndSubmitReport(ShiftCloseTrigger trigger)
 {
     if (m_closingShift)

@@ -8,6 +8,7 @@
 #include "core/places/geo_point.h"
 #include "core/places/shift_buffer.h"
 #include "core/places/shift_buffer_storage.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "core/positioning/position_fix.h"
 #include "crossing_log.h"
@@ -19,7 +20,6 @@
 #include "place_resolver.h"
 #include "shift_identity.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -94,19 +94,19 @@ public:
     // yards, restores the shift buffer saved for the same shift and starts the fixes. Changes
     // nothing while tracking runs. A shift that started more than 30 hours ago is refused: it
     // is to be closed, not tracked again.
-    QCoro::Task<> startTracking(TrackingStart start);
+    Guarded<> startTracking(TrackingStart start);
     // Stops the fixes; the inside anchor, the shift and its buffer stay.
-    QCoro::Task<> stopTracking();
+    Guarded<> stopTracking();
     // Restarts the fixes when tracking runs but the stream or the tick is gone.
     void ensureGpsTickerAlive();
     // Loads the pins again, leaving out those deleted or rejected on this device; an empty
     // answer keeps the pins held.
-    QCoro::Task<> reloadGates();
+    Guarded<> reloadGates();
     // The last reload could not read the pins: the ones held are older.
     [[nodiscard]] bool lastGatesReadFailed() const { return m_gatesReadFailed; }
     // Asks for the location permission, in the background too when the platform allows; true
     // when positions may be used at all.
-    QCoro::Task<bool> requestBackgroundPermission();
+    Guarded<bool> requestBackgroundPermission();
     [[nodiscard]] bool hasAlwaysLocationPermission() const;
 
     [[nodiscard]] bool isTracking() const;
@@ -188,7 +188,7 @@ public:
     [[nodiscard]] std::optional<QString> lastExitGateId() const { return m_state.lastExitGateId; }
 
     // Closes the shift: its crossings go to the backend as the shift report.
-    QCoro::Task<ShiftCloseResult> finishShiftManually();
+    Guarded<ShiftCloseResult> finishShiftManually();
     // Whether the truck is still at the place the screen remembers (insideLat and insideLng:
     // where the screen stored its IN state), by a fresh fix after a restart or resume.
     [[nodiscard]] InsideResumeResult
@@ -221,11 +221,11 @@ private:
     [[nodiscard]] bool isUsable(const PositionFix &fix) const;
     [[nodiscard]] FixContext contextOf(const PositionFix &fix) const;
     void startPipeline();
-    QCoro::Task<> loadBoundaries();
+    Guarded<> loadBoundaries();
     void restoreBuffer();
     void markPlaceTriggered(const QString &key, const QString &name, bool anyRole);
     void status(const GeofenceStatus &status) const;
-    QCoro::Task<ShiftCloseResult> closeShiftAndSubmitReport(ShiftCloseTrigger trigger);
+    Guarded<ShiftCloseResult> closeShiftAndSubmitReport(ShiftCloseTrigger trigger);
 
     Services m_services;
     ShiftBufferStorage m_bufferStorage;

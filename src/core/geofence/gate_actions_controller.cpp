@@ -5,6 +5,9 @@
 #include "corvane_geofence_service.h"
 #include "geofence_logging.h"
 
+#include <QPointer>
+#include <QScopeGuard>
+
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +32,13 @@ namespace {
     default:
         return false;
     }
+}
+
+// The host's action as the exclusive work; it belongs to the host.
+QCoro::Task<> actionOf(GateActionHost *host, LocationHubAction action)
+{
+    auto acting = host->onGateAction(action);
+    co_await acting;
 }
 
 } // namespace
@@ -259,7 +269,7 @@ void GateActionsController::noteManualGateCommitted()
         m_cooldownEnd->start(std::chrono::milliseconds(remaining) + cooldownEndDelay);
 }
 
-QCoro::Task<> GateActionsController::runExclusive(std::function<QCoro::Task<>()> work)
+Guarded<> GateActionsController::runExclusive(std::function<QCoro::Task<>()> work)
 {
     const bool cooldown = inUiCooldown();
     if (m_busy || cooldown) {
@@ -271,9 +281,16 @@ QCoro::Task<> GateActionsController::runExclusive(std::function<QCoro::Task<>()>
     const quint64 run = ++m_exclusiveRun;
     Q_EMIT changed();
     m_watchdog->start(busyWatchdog);
+    // Runs when the frame ends or unwinds; a controller that is gone has no slot to free.
+    const auto slotFreed = qScopeGuard([controller = QPointer(this), run] {
+        if (controller)
+            controller->endExclusive(run);
+    });
     try {
         auto task = work();
         co_await task;
+    } catch (const OwnerGuard::OwnerGone &) {
+        throw;
     } catch (const std::exception &error) {
         qCWarning(lcGateActions).noquote()
             << u"[GateActions] exclusive work error: "_s + QString::fromUtf8(error.what());
@@ -281,8 +298,12 @@ QCoro::Task<> GateActionsController::runExclusive(std::function<QCoro::Task<>()>
         qCWarning(lcGateActions).noquote()
             << u"[GateActions] exclusive work error: unknown error"_s;
     }
+}
+
+void GateActionsController::endExclusive(quint64 run)
+{
     if (m_exclusiveRun != run)
-        co_return;
+        return;
     m_watchdog->stop();
     if (m_busy)
         releaseBusy();
@@ -301,7 +322,7 @@ void GateActionsController::releaseExclusive()
         releaseBusy();
 }
 
-QCoro::Task<> GateActionsController::dispatch(LocationHubAction action, GateActionHost *host)
+Guarded<> GateActionsController::dispatch(LocationHubAction action, GateActionHost *host)
 {
     if (!changesGateState(action)) {
         auto direct = host->onGateAction(action);
@@ -315,8 +336,7 @@ QCoro::Task<> GateActionsController::dispatch(LocationHubAction action, GateActi
                                                                          yesNo(cooldown));
         co_return;
     }
-    const std::function<QCoro::Task<>()> work
-        = [host, action] { return host->onGateAction(action); };
+    const std::function<QCoro::Task<>()> work = [host, action] { return actionOf(host, action); };
     auto exclusive = runExclusive(work);
     co_await exclusive;
 }

@@ -3,6 +3,7 @@
 #include "core/models/gates/gate_crossing_ui_event.h"
 #include "core/models/trips/terminal_phase.h"
 #include "core/places/transit_segment.h"
+#include "core/platform/guarded.h"
 #include "location_hub_action.h"
 
 #include <QCoro/QCoroTask>
@@ -20,12 +21,13 @@ class ClockTimer;
 class CorvaneGeofenceService;
 class GateLoader;
 
-// What the driver work screen does with a location hub action once the controller lets it run.
+// What the driver work screen does with a location hub action once the controller lets it run;
+// a coroutine of the host, which is a QObject.
 class GateActionHost
 {
 public:
     virtual ~GateActionHost() = default;
-    virtual QCoro::Task<> onGateAction(LocationHubAction action) = 0;
+    virtual Guarded<> onGateAction(LocationHubAction action) = 0;
 };
 
 // The gate state of the driver work screen as it saved it, to be restored.
@@ -150,13 +152,14 @@ public:
     void noteManualGateCommitted();
 
     // Runs the work as the one exclusive gate action, or skips it while another runs or the
-    // pause lasts. The slot is released when the work ends, or by the watchdog.
-    QCoro::Task<> runExclusive(std::function<QCoro::Task<>()> work);
+    // pause lasts. The slot is released when the work ends (also when the object it runs on goes
+    // before it ends), or by the watchdog.
+    Guarded<> runExclusive(std::function<QCoro::Task<>()> work);
     // Ends the exclusive phase early (before a dialog that waits for the driver).
     void releaseExclusive();
     // Routes a location hub action: those that change the gate state run exclusively, the
     // others at once.
-    QCoro::Task<> dispatch(LocationHubAction action, GateActionHost *host);
+    Guarded<> dispatch(LocationHubAction action, GateActionHost *host);
 
     void loadPersisted(const PersistedGateState &saved);
 
@@ -168,6 +171,8 @@ private:
     [[nodiscard]] QString segmentName(const QString &locationName) const;
     void sanitizeClockState();
     void releaseBusy();
+    // The exclusive run ended: it frees the slot unless the watchdog gave it to another run.
+    void endExclusive(quint64 run);
 
     Services m_services;
     QString m_lastGateAction;

@@ -48,8 +48,8 @@ LocationAliasCloudSync::LocationAliasCloudSync(PlacesBackend &backend,
 {
 }
 
-QCoro::Task<> LocationAliasCloudSync::pushAlias(QString aliasName, QString companyId,
-                                                QString locationId, QString phone, QString source)
+Guarded<> LocationAliasCloudSync::pushAlias(QString aliasName, QString companyId,
+                                            QString locationId, QString phone, QString source)
 {
     PlacesBackend *const backend = &m_backend;
     const Clock *const clock = &m_clock;
@@ -58,8 +58,8 @@ QCoro::Task<> LocationAliasCloudSync::pushAlias(QString aliasName, QString compa
     co_await pushed;
 }
 
-QCoro::Task<> LocationAliasCloudSync::pushGroup(QString locationId, QStringList names,
-                                                QString source, QString companyId, QString phone)
+Guarded<> LocationAliasCloudSync::pushGroup(QString locationId, QStringList names, QString source,
+                                            QString companyId, QString phone)
 {
     PlacesBackend *const backend = &m_backend;
     const Clock *const clock = &m_clock;
@@ -70,7 +70,7 @@ QCoro::Task<> LocationAliasCloudSync::pushGroup(QString locationId, QStringList 
     }
 }
 
-QCoro::Task<> LocationAliasCloudSync::pullIntoRegistry()
+Guarded<> LocationAliasCloudSync::pullIntoRegistry()
 {
     LocationAliasRegistry *const registry = &m_registry;
     auto fetched = m_backend.fetchLocationAliases(m_limits.pull);

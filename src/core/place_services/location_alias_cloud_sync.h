@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/places/location_alias.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 
 #include <QCoro/QCoroTask>
@@ -40,12 +41,12 @@ public:
                            QObject *parent = nullptr);
 
     // Sends nothing when the trimmed location id or name is empty.
-    QCoro::Task<> pushAlias(QString aliasName, QString companyId, QString locationId, QString phone,
-                            QString source);
+    Guarded<> pushAlias(QString aliasName, QString companyId, QString locationId, QString phone,
+                        QString source);
     // Pushes each name, one after the other.
-    QCoro::Task<> pushGroup(QString locationId, QStringList names, QString source,
-                            QString companyId = {}, QString phone = {});
-    QCoro::Task<> pullIntoRegistry();
+    Guarded<> pushGroup(QString locationId, QStringList names, QString source,
+                        QString companyId = {}, QString phone = {});
+    Guarded<> pullIntoRegistry();
 
     // The driver answered that the two names are one place: they form one group here, under
     // the name just used, and the group is pushed in the background (stopped when the sync is

@@ -77,7 +77,7 @@ QCoro::Task<> LocationRefinementFlow::afterCrossing(Services services, Crossing 
     // The month counts as asked whatever the answer, also when the question was put off.
     if (*trigger == RefinementTrigger::monthly)
         services.counters.markMonthlyConfirmed(placeId);
-    if (!answer || !screen)
+    if (!answer)
         co_return;
 
     const ModerationPick pick{

@@ -2,8 +2,8 @@
 
 #include "core/models/places/place_gate_point_result.h"
 #include "core/models/places/refinement_trigger.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -29,6 +29,6 @@ public:
     using QObject::QObject;
 
     // The driver's answer; nothing when the question was put off.
-    virtual QCoro::Task<std::optional<PlaceGatePointResult>>
-    askGatePoint(GatePointQuestion question) = 0;
+    virtual Guarded<std::optional<PlaceGatePointResult>> askGatePoint(GatePointQuestion question)
+        = 0;
 };

@@ -122,7 +122,7 @@ LaunchedTask PlannerBoard::refresh(bool silent)
     Q_EMIT changed();
 }
 
-QCoro::Task<FleetDayTimerTotals> PlannerBoard::readDayTotals()
+Guarded<FleetDayTimerTotals> PlannerBoard::readDayTotals()
 {
     // The root's services: the read may outlive the board.
     Clock *const clock = &m_services.fleet.clock;

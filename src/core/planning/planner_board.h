@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/models/trips/live_driver_status.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "core/reports/fleet_day_timers.h"
 #include "fleet_scope.h"
@@ -72,7 +73,7 @@ Q_SIGNALS:
 
 private:
     LaunchedTask refresh(bool silent);
-    QCoro::Task<FleetDayTimerTotals> readDayTotals();
+    Guarded<FleetDayTimerTotals> readDayTotals();
     void keepSelectionIn(const QList<LiveDriverStatus> &rows);
 
     Services m_services;

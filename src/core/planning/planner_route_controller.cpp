@@ -245,7 +245,7 @@ LaunchedTask PlannerRouteController::loadStops(bool silent)
     Q_EMIT changed();
 }
 
-QCoro::Task<bool> PlannerRouteController::writeStop(QString name)
+Guarded<bool> PlannerRouteController::writeStop(QString name)
 {
     setBusy(true);
     const RoutesBackend::NewPlannedStop stop

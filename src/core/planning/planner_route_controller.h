@@ -2,10 +2,10 @@
 
 #include "core/auth/auth_session.h"
 #include "core/models/places/planned_stop.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "planner_batch_stop_draft.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -112,7 +112,7 @@ private:
     LaunchedTask bootstrap();
     LaunchedTask loadStops(bool silent);
     // Writes one stop of the chosen driver after the queue; a failure is told as a notice.
-    QCoro::Task<bool> writeStop(QString name);
+    Guarded<bool> writeStop(QString name);
     LaunchedTask saveStop(QString typedName);
     LaunchedTask saveBatch(QList<PlannerBatchStopDraft> drafts);
     LaunchedTask saveWaitingPlace();

@@ -15,8 +15,9 @@ constexpr char userAgent[] = "TrabbetApp/1.0 (logistics-driver-app)";
 
 } // namespace
 
-GeocodingService::GeocodingService(QNetworkAccessManager &network, QUrl baseUrl)
-    : m_network(network)
+GeocodingService::GeocodingService(QNetworkAccessManager &network, QUrl baseUrl, QObject *parent)
+    : QObject(parent)
+    , m_network(network)
     , m_baseUrl(std::move(baseUrl))
 {
     if (!isConfigured()) {
@@ -38,8 +39,8 @@ QUrl GeocodingService::reverseUrl(double latitude, double longitude) const
     return url;
 }
 
-QCoro::Task<GeocodeHit> GeocodingService::reverseLookup(double latitude, double longitude,
-                                                        std::chrono::milliseconds timeout)
+Guarded<GeocodeHit> GeocodingService::reverseLookup(double latitude, double longitude,
+                                                    std::chrono::milliseconds timeout)
 {
     if (!isConfigured())
         co_return GeocodeHit{};
@@ -64,7 +65,7 @@ QCoro::Task<GeocodeHit> GeocodingService::reverseLookup(double latitude, double 
     co_return std::get<GeocodeHit>(answer);
 }
 
-QCoro::Task<QString> GeocodingService::reverseAddress(double latitude, double longitude)
+Guarded<QString> GeocodingService::reverseAddress(double latitude, double longitude)
 {
     const GeocodeHit hit = co_await reverseLookup(latitude, longitude);
     co_return hit.displayText;

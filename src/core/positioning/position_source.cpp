@@ -3,8 +3,24 @@
 #include "pending_position_request.h"
 
 #include <QCoro/QCoroSignal>
-#include <QPointer>
 #include <QScopedPointer>
+
+namespace {
+
+// The answer to one request, and the request's end: it resumes this coroutine through a queued
+// signal, so it is deleted later.
+Guarded<std::optional<PositionFix>> answerOf(PendingPositionRequest *request)
+{
+    const QScopedPointer<PendingPositionRequest, QScopedPointerDeleteLater> ending(request);
+    if (!request->isFinished()) {
+        auto finished = qCoro(request, &PendingPositionRequest::finished);
+        co_await finished;
+    }
+    const std::optional<PositionFix> answer = request->result();
+    co_return answer;
+}
+
+} // namespace
 
 PositionSource::PositionSource(Clock &clock, QObject *parent)
     : QObject(parent)
@@ -22,28 +38,18 @@ PositionSource::Permission PositionSource::permission() const
     return Permission::Always;
 }
 
-QCoro::Task<PositionSource::Permission> PositionSource::requestPermission(Permission)
+Guarded<PositionSource::Permission> PositionSource::requestPermission(Permission)
 {
     co_return permission();
 }
 
-QCoro::Task<std::optional<PositionFix>>
-PositionSource::currentPosition(std::chrono::milliseconds limit)
+Guarded<std::optional<PositionFix>> PositionSource::currentPosition(std::chrono::milliseconds limit)
 {
-    // The request resumes this coroutine through a queued signal, so it must outlive the
-    // emission; and the source may be gone by the time the coroutine resumes.
-    const QScopedPointer<PendingPositionRequest, QScopedPointerDeleteLater> request(
-        new PendingPositionRequest(m_clock, limit));
-    const QPointer<PositionSource> self(this);
-    m_pending.append(request.get());
+    auto *const request = new PendingPositionRequest(m_clock, limit);
+    m_pending.append(request);
+    connect(request, &QObject::destroyed, this, [this, request] { m_pending.removeOne(request); });
     requestCurrentPosition(limit);
-    if (!request->isFinished()) {
-        auto finished = qCoro(request.get(), &PendingPositionRequest::finished);
-        co_await finished;
-    }
-    if (self)
-        m_pending.removeOne(request.get());
-    co_return request->result();
+    return answerOf(request);
 }
 
 std::optional<PositionFix> PositionSource::lastKnownPosition() const

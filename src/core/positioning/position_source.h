@@ -2,7 +2,8 @@
 
 #include "position_fix.h"
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
 #include <QList>
 #include <QObject>
 
@@ -54,7 +55,7 @@ public:
     [[nodiscard]] virtual Permission permission() const;
     // Asks for the wanted permission (WhileInUse or Always); completes with the permission held
     // afterwards.
-    virtual QCoro::Task<Permission> requestPermission(Permission wanted);
+    virtual Guarded<Permission> requestPermission(Permission wanted);
 
     // Starts the stream of fixes; false, with error() set and errorOccurred() emitted, when it
     // cannot start. Starting a running stream changes nothing.
@@ -62,8 +63,9 @@ public:
     virtual void stopUpdates() = 0;
     [[nodiscard]] virtual bool isUpdating() const = 0;
 
-    // The next fix of the device, or nullopt when it fails or none arrives within the limit.
-    QCoro::Task<std::optional<PositionFix>> currentPosition(std::chrono::milliseconds limit);
+    // The next fix of the device, or nullopt when it fails or none arrives within the limit. The
+    // wait belongs to the request rather than to the source: a source that goes answers nullopt.
+    Guarded<std::optional<PositionFix>> currentPosition(std::chrono::milliseconds limit);
     // The latest fix this source has seen, nullopt before the first.
     [[nodiscard]] virtual std::optional<PositionFix> lastKnownPosition() const;
 

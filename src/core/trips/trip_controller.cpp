@@ -6,7 +6,6 @@
 #include "services/backend/data_sender.h"
 #include "trips_logging.h"
 
-#include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
@@ -134,7 +133,7 @@ QString TripController::formatChassis(const LiveDriverStatus &status)
     return tripPlateWithInternal(status.chassisPlate, status.chassisInternal);
 }
 
-QCoro::Task<QString> TripController::currentCoordinates()
+Guarded<QString> TripController::currentCoordinates()
 {
     auto locating = m_services.positions.currentPosition(positionLimit);
     const std::optional<PositionFix> fix = co_await locating;
@@ -148,7 +147,7 @@ void TripController::changeStatus(const LiveDriverStatus::Changes &changes)
     setStatus(m_status->copyWith(changes, m_services.clock.now()));
 }
 
-QCoro::Task<> TripController::pushStatus()
+Guarded<> TripController::pushStatus()
 {
     if (!m_status)
         co_return;
@@ -182,18 +181,17 @@ void TripController::closeTrip()
     Q_EMIT tripChanged();
 }
 
-QCoro::Task<> TripController::registerVehicle(QString companyId, QString internal, QString plate,
-                                              VehicleType type, QString driverId)
+Guarded<> TripController::registerVehicle(QString companyId, QString internal, QString plate,
+                                          VehicleType type, QString driverId)
 {
     auto registering = m_registry.persistIfComplete(companyId, internal, plate, type, driverId);
     co_await registering;
 }
 
-QCoro::Task<> TripController::recordAction(TripAction action, QString coordinates,
-                                           std::optional<QString> containerOverride,
-                                           QString previousValue, QString newValue)
+Guarded<> TripController::recordAction(TripAction action, QString coordinates,
+                                       std::optional<QString> containerOverride,
+                                       QString previousValue, QString newValue)
 {
-    const QPointer<TripController> alive(this);
     const TripActionRecord record{action, m_services.clock.now(), coordinates, previousValue,
                                   newValue};
     m_actions.append(record);
@@ -202,35 +200,25 @@ QCoro::Task<> TripController::recordAction(TripAction action, QString coordinate
         changeStatus({.lastAction = action, .coordinates = coordinates});
         auto pushing = pushStatus();
         co_await pushing;
-        if (!alive)
-            co_return;
     }
     const TerminalEvent event = tripActionEvent(m_status, record, containerOverride);
     auto logging = m_services.sender.logTerminalEvent(event);
     co_await logging;
-    if (alive)
-        persistSession();
+    persistSession();
 }
 
-QCoro::Task<bool> TripController::startTrip(TripStart start)
+Guarded<bool> TripController::startTrip(TripStart start)
 {
-    const QPointer<TripController> alive(this);
     auto locating = currentCoordinates();
     const QString coordinates = co_await locating;
-    if (!alive)
-        co_return false;
     openTrip();
     auto truckRegistering = registerVehicle(start.companyId, start.truckInternal, start.truckPlate,
                                             VehicleType::truck, start.driverId);
     co_await truckRegistering;
-    if (!alive)
-        co_return false;
     auto chassisRegistering
         = registerVehicle(start.companyId, start.chassisInternal, start.chassisPlate,
                           VehicleType::chassis, start.driverId);
     co_await chassisRegistering;
-    if (!alive)
-        co_return false;
 
     LiveDriverStatus status;
     status.companyId = start.companyId;
@@ -250,25 +238,22 @@ QCoro::Task<bool> TripController::startTrip(TripStart start)
 
     auto recording = recordAction(TripAction::shiftStart, coordinates);
     co_await recording;
-    if (!alive)
-        co_return false;
     persistSession();
     co_return true;
 }
 
-QCoro::Task<bool> TripController::performAction(TripAction action,
-                                                std::optional<QString> containerOverride,
-                                                std::optional<QString> locationLabel)
+Guarded<bool> TripController::performAction(TripAction action,
+                                            std::optional<QString> containerOverride,
+                                            std::optional<QString> locationLabel)
 {
     static constexpr TripAction handled[]
         = {TripAction::couple, TripAction::uncouple, TripAction::pickupContainer,
            TripAction::dropContainer, TripAction::queue};
     if (!m_status || std::find(std::begin(handled), std::end(handled), action) == std::end(handled))
         co_return false;
-    const QPointer<TripController> alive(this);
     auto locating = currentCoordinates();
     const QString coordinates = co_await locating;
-    if (!alive || !m_status)
+    if (!m_status)
         co_return false;
 
     LiveDriverStatus::Changes changes;
@@ -300,12 +285,11 @@ QCoro::Task<bool> TripController::performAction(TripAction action,
         break;
     }
     auto applying = applyAction(action, coordinates, changes, loggedContainer);
-    const bool applied = co_await applying;
-    co_return applied;
+    co_await applying;
+    co_return true;
 }
 
-QCoro::Task<> TripController::recordGateCrossing(QString coordinates, bool isIn,
-                                                 QString locationLabel)
+Guarded<> TripController::recordGateCrossing(QString coordinates, bool isIn, QString locationLabel)
 {
     if (!m_status)
         co_return;
@@ -320,7 +304,7 @@ QCoro::Task<> TripController::recordGateCrossing(QString coordinates, bool isIn,
     co_await pushing;
 }
 
-QCoro::Task<> TripController::updateCargo(QString containerNo, QString sealNo)
+Guarded<> TripController::updateCargo(QString containerNo, QString sealNo)
 {
     if (!m_status)
         co_return;
@@ -334,16 +318,15 @@ QCoro::Task<> TripController::updateCargo(QString containerNo, QString sealNo)
     co_await pushing;
 }
 
-QCoro::Task<bool> TripController::coupleChassis(ChassisCoupling coupling)
+Guarded<bool> TripController::coupleChassis(ChassisCoupling coupling)
 {
     if (!m_status || !namesAVehicle(coupling.chassisPlate, coupling.chassisInternal))
         co_return false;
-    const QPointer<TripController> alive(this);
     auto locating
         = registerThenLocate(coupling.companyId, coupling.chassisInternal, coupling.chassisPlate,
                              VehicleType::chassis, coupling.driverId);
     const std::optional<QString> coordinates = co_await locating;
-    if (!alive || !coordinates)
+    if (!coordinates)
         co_return false;
     const QString container = tripRigNumber(coupling.containerNo);
     const LiveDriverStatus::Changes changes{
@@ -354,21 +337,20 @@ QCoro::Task<bool> TripController::coupleChassis(ChassisCoupling coupling)
         .tripState = container.isEmpty() ? TripState::coupled : TripState::withContainer,
     };
     auto applying = applyAction(TripAction::couple, *coordinates, changes);
-    const bool applied = co_await applying;
-    co_return applied;
+    co_await applying;
+    co_return true;
 }
 
-QCoro::Task<bool> TripController::swapChassis(ChassisSwap swap)
+Guarded<bool> TripController::swapChassis(ChassisSwap swap)
 {
     if (!m_status || !namesAVehicle(swap.chassisPlate, swap.chassisInternal)
         || isSameVehicle(swap.chassisPlate, swap.chassisInternal, m_status->chassisPlate,
                          m_status->chassisInternal))
         co_return false;
-    const QPointer<TripController> alive(this);
     auto locating = registerThenLocate(swap.companyId, swap.chassisInternal, swap.chassisPlate,
                                        VehicleType::chassis, swap.driverId);
     const std::optional<QString> coordinates = co_await locating;
-    if (!alive || !coordinates)
+    if (!coordinates)
         co_return false;
 
     LiveDriverStatus::Changes changes{
@@ -384,21 +366,20 @@ QCoro::Task<bool> TripController::swapChassis(ChassisSwap swap)
     }
     auto applying
         = applyAction(TripAction::swapChassis, *coordinates, changes, std::nullopt, &formatChassis);
-    const bool applied = co_await applying;
-    co_return applied;
+    co_await applying;
+    co_return true;
 }
 
-QCoro::Task<bool> TripController::swapTruck(TruckSwap swap)
+Guarded<bool> TripController::swapTruck(TruckSwap swap)
 {
     if (!m_status || swap.truckPlate.trimmed().isEmpty()
         || isSameVehicle(swap.truckPlate, swap.truckInternal, m_status->truckPlate,
                          m_status->truckInternal))
         co_return false;
-    const QPointer<TripController> alive(this);
     auto locating = registerThenLocate(swap.companyId, swap.truckInternal, swap.truckPlate,
                                        VehicleType::truck, swap.driverId);
     const std::optional<QString> coordinates = co_await locating;
-    if (!alive || !coordinates)
+    if (!coordinates)
         co_return false;
     const LiveDriverStatus::Changes changes{
         .truckPlate = tripRigNumber(swap.truckPlate),
@@ -406,32 +387,29 @@ QCoro::Task<bool> TripController::swapTruck(TruckSwap swap)
     };
     auto applying
         = applyAction(TripAction::swapTruck, *coordinates, changes, std::nullopt, &formatTruck);
-    const bool applied = co_await applying;
-    co_return applied;
+    co_await applying;
+    co_return true;
 }
 
-QCoro::Task<std::optional<QString>>
-TripController::registerThenLocate(QString companyId, QString internal, QString plate,
-                                   VehicleType type, QString driverId)
+Guarded<std::optional<QString>> TripController::registerThenLocate(QString companyId,
+                                                                   QString internal, QString plate,
+                                                                   VehicleType type,
+                                                                   QString driverId)
 {
-    const QPointer<TripController> alive(this);
     auto registering = registerVehicle(companyId, internal, plate, type, driverId);
     co_await registering;
-    if (!alive)
-        co_return std::nullopt;
     auto locating = currentCoordinates();
     const QString coordinates = co_await locating;
-    if (!alive || !m_status)
+    if (!m_status)
         co_return std::nullopt;
     co_return coordinates;
 }
 
-QCoro::Task<bool> TripController::applyAction(TripAction action, QString coordinates,
-                                              LiveDriverStatus::Changes changes,
-                                              std::optional<QString> loggedContainer,
-                                              UnitFormat swappedUnit)
+Guarded<> TripController::applyAction(TripAction action, QString coordinates,
+                                      LiveDriverStatus::Changes changes,
+                                      std::optional<QString> loggedContainer,
+                                      UnitFormat swappedUnit)
 {
-    const QPointer<TripController> alive(this);
     const QString previous = swappedUnit ? swappedUnit(*m_status) : QString();
     changes.lastAction = action;
     changes.coordinates = coordinates;
@@ -439,22 +417,20 @@ QCoro::Task<bool> TripController::applyAction(TripAction action, QString coordin
     const QString next = swappedUnit ? swappedUnit(*m_status) : QString();
     auto recording = recordAction(action, coordinates, loggedContainer, previous, next);
     co_await recording;
-    co_return !alive.isNull();
 }
 
-QCoro::Task<std::optional<TripReport>>
+Guarded<std::optional<TripReport>>
 TripController::finishTrip(int pauseExcludedMinutes, std::optional<QDateTime> terminalClockStart)
 {
     if (!m_status || !m_tripStartedAt || !m_tripId)
         co_return std::nullopt;
-    const QPointer<TripController> alive(this);
     auto locating = currentCoordinates();
     const QString coordinates = co_await locating;
-    if (!alive || !m_status || !m_tripStartedAt || !m_tripId)
+    if (!m_status || !m_tripStartedAt || !m_tripId)
         co_return std::nullopt;
     auto recording = recordAction(TripAction::finishTrip, coordinates);
     co_await recording;
-    if (!alive || !m_status || !m_tripStartedAt || !m_tripId)
+    if (!m_status || !m_tripStartedAt || !m_tripId)
         co_return std::nullopt;
 
     const QDateTime endedAt = m_services.clock.now();
@@ -478,7 +454,7 @@ TripController::finishTrip(int pauseExcludedMinutes, std::optional<QDateTime> te
     const QString clientEventId = tripReportEventId(report.driverId, report.tripId);
     auto submitting = m_services.sender.submitTripReport(report, clientEventId);
     const WriteResult result = co_await submitting;
-    if (!alive || !result.accepted())
+    if (!result.accepted())
         co_return std::nullopt;
     // A report the offline queue keeps reaches the backend with the queue's replay: the trip is
     // over, so that a second finish cannot report it again.

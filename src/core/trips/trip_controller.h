@@ -3,10 +3,10 @@
 #include "core/models/trips/live_driver_status.h"
 #include "core/models/trips/trip_action_record.h"
 #include "core/models/trips/trip_report.h"
+#include "core/platform/guarded.h"
 #include "core/vehicles/vehicle_registry_service.h"
 #include "trip_session_storage.h"
 
-#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -118,24 +118,24 @@ public:
     [[nodiscard]] QString locationLabel() const;
 
     // A new trip with this rig, in place of any open one.
-    QCoro::Task<bool> startTrip(TripStart start);
+    Guarded<bool> startTrip(TripStart start);
     // couple, uncouple, pickupContainer, dropContainer or queue; false for any other action and
     // without a status. The override names the container of a pickup or drop, the label the
     // yard it happens at.
-    QCoro::Task<bool> performAction(TripAction action,
-                                    std::optional<QString> containerOverride = std::nullopt,
-                                    std::optional<QString> locationLabel = std::nullopt);
+    Guarded<bool> performAction(TripAction action,
+                                std::optional<QString> containerOverride = std::nullopt,
+                                std::optional<QString> locationLabel = std::nullopt);
     // A gate crossing at the place: the status follows (no action is recorded).
-    QCoro::Task<> recordGateCrossing(QString coordinates, bool isIn, QString locationLabel);
-    QCoro::Task<> updateCargo(QString containerNo, QString sealNo);
-    QCoro::Task<bool> coupleChassis(ChassisCoupling coupling);
-    QCoro::Task<bool> swapChassis(ChassisSwap swap);
-    QCoro::Task<bool> swapTruck(TruckSwap swap);
+    Guarded<> recordGateCrossing(QString coordinates, bool isIn, QString locationLabel);
+    Guarded<> updateCargo(QString containerNo, QString sealNo);
+    Guarded<bool> coupleChassis(ChassisCoupling coupling);
+    Guarded<bool> swapChassis(ChassisSwap swap);
+    Guarded<bool> swapTruck(TruckSwap swap);
     // Closes the open trip with its report once the backend has it or the offline queue keeps
     // it; the trip stays open, with the finish recorded, when neither. Nothing without an open
     // trip. The terminal clock start is the start of the current or last terminal visit.
-    QCoro::Task<std::optional<TripReport>> finishTrip(int pauseExcludedMinutes,
-                                                      std::optional<QDateTime> terminalClockStart);
+    Guarded<std::optional<TripReport>> finishTrip(int pauseExcludedMinutes,
+                                                  std::optional<QDateTime> terminalClockStart);
 
     // After a restart: the driver's own live status, with a trip made up for it when marked
     // active; then the trip saved on the device, whose id, start and actions win.
@@ -152,30 +152,28 @@ Q_SIGNALS:
     void tripChanged();
 
 private:
-    QCoro::Task<QString> currentCoordinates();
-    QCoro::Task<> pushStatus();
+    Guarded<QString> currentCoordinates();
+    Guarded<> pushStatus();
     // Records the action, pushes the status, logs the action and saves the trip.
-    QCoro::Task<> recordAction(TripAction action, QString coordinates,
-                               std::optional<QString> containerOverride = std::nullopt,
-                               QString previousValue = {}, QString newValue = {});
+    Guarded<> recordAction(TripAction action, QString coordinates,
+                           std::optional<QString> containerOverride = std::nullopt,
+                           QString previousValue = {}, QString newValue = {});
     void persistSession();
     void changeStatus(const LiveDriverStatus::Changes &changes);
     void openTrip();
     void closeTrip();
-    QCoro::Task<> registerVehicle(QString companyId, QString internal, QString plate,
-                                  VehicleType type, QString driverId);
-    // Registers the unit, then takes the position; nothing when the controller or its status is
-    // gone meanwhile.
-    QCoro::Task<std::optional<QString>> registerThenLocate(QString companyId, QString internal,
-                                                           QString plate, VehicleType type,
-                                                           QString driverId);
+    Guarded<> registerVehicle(QString companyId, QString internal, QString plate, VehicleType type,
+                              QString driverId);
+    // Registers the unit, then takes the position; nothing when its status is gone meanwhile.
+    Guarded<std::optional<QString>> registerThenLocate(QString companyId, QString internal,
+                                                       QString plate, VehicleType type,
+                                                       QString driverId);
     using UnitFormat = QString (*)(const LiveDriverStatus &);
     // Applies the changes with the action and its position to the status and records the
     // action; a swap notes the unit before and after in the form swappedUnit gives.
-    QCoro::Task<bool> applyAction(TripAction action, QString coordinates,
-                                  LiveDriverStatus::Changes changes,
-                                  std::optional<QString> loggedContainer = std::nullopt,
-                                  UnitFormat swappedUnit = nullptr);
+    Guarded<> applyAction(TripAction action, QString coordinates, LiveDriverStatus::Changes changes,
+                          std::optional<QString> loggedContainer = std::nullopt,
+                          UnitFormat swappedUnit = nullptr);
 
     Services m_services;
     VehicleRegistryService m_registry;

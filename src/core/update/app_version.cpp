@@ -34,8 +34,9 @@ std::optional<ParsedVersion> AppVersion::parse(const QString &text)
     return ParsedVersion{trimmed.left(plus).trimmed(), trimmed.mid(plus + 1).trimmed().toInt()};
 }
 
-AppVersion::AppVersion(InstalledVersionChannel &channel)
-    : m_channel(channel)
+AppVersion::AppVersion(InstalledVersionChannel &channel, QObject *parent)
+    : QObject(parent)
+    , m_channel(channel)
 {
 }
 
@@ -44,7 +45,7 @@ QString AppVersion::label() const
     return m_versionName + u'+' + QString::number(m_buildNumber);
 }
 
-QCoro::Task<> AppVersion::ensurePlatformSynced()
+Guarded<> AppVersion::ensurePlatformSynced()
 {
     if (m_synced)
         co_return;

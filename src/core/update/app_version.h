@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -18,15 +20,17 @@ struct ParsedVersion
 
 // The program's own version: the one compiled in, replaced by the installed package's version
 // once the native side has reported it.
-class AppVersion
+class AppVersion final : public QObject
 {
+    Q_OBJECT
+
 public:
     // The version compiled into the program (set by the build, TRABBET_VERSION_NAME and
     // TRABBET_BUILD_NUMBER).
     static const QString compiledName;
     static const int compiledBuild;
 
-    explicit AppVersion(InstalledVersionChannel &channel);
+    explicit AppVersion(InstalledVersionChannel &channel, QObject *parent = nullptr);
 
     // Trimmed; without "+" the whole text is the name and, read as a number, the build; with
     // "+" the name comes before the first "+" and the build after it. A build that is no
@@ -41,7 +45,7 @@ public:
 
     // Asks the native side for the installed version, once per process: a reply that is no map
     // is asked again next time; a failure is logged and not asked again.
-    QCoro::Task<> ensurePlatformSynced();
+    Guarded<> ensurePlatformSynced();
 
 private:
     InstalledVersionChannel &m_channel;

@@ -33,7 +33,7 @@ void UpdateService::setOffer(std::optional<WindowsUpdateOffer> offer)
     Q_EMIT windowsUpdateOfferChanged();
 }
 
-QCoro::Task<> UpdateService::checkWindowsSetupUpdate(QPointer<UpdatePrompts> prompts)
+Guarded<> UpdateService::checkWindowsSetupUpdate(QPointer<UpdatePrompts> prompts)
 {
     if (!m_setup.windowsSetupSupported)
         co_return;
@@ -98,21 +98,24 @@ QCoro::Task<> UpdateService::checkWindowsSetupUpdate(QPointer<UpdatePrompts> pro
     if (!prompts || m_installDialogOpen)
         co_return;
     m_installDialogOpen = true;
-    // However the dialog ends (an answer, an exception, the coroutine destroyed), a later offer
-    // may show again.
-    const auto closed = qScopeGuard([this] { m_installDialogOpen = false; });
+    // However the dialog ends (an answer, an exception, the prompts gone), a later offer may show
+    // again; a service that is gone has nothing to reset.
+    const auto closed = qScopeGuard([service = QPointer(this)] {
+        if (service)
+            service->m_installDialogOpen = false;
+    });
     co_await showWindowsInstallDialog(prompts, offer);
 }
 
-QCoro::Task<> UpdateService::showWindowsInstallDialog(QPointer<UpdatePrompts> prompts,
-                                                      WindowsUpdateOffer offer)
+Guarded<> UpdateService::showWindowsInstallDialog(QPointer<UpdatePrompts> prompts,
+                                                  WindowsUpdateOffer offer)
 {
     const bool install = co_await prompts->askToInstall(offer);
-    if (install && prompts)
+    if (install)
         launch(startWindowsInstallFlow(prompts, offer));
 }
 
-QCoro::Task<> UpdateService::installPendingWindowsUpdate(QPointer<UpdatePrompts> prompts)
+Guarded<> UpdateService::installPendingWindowsUpdate(QPointer<UpdatePrompts> prompts)
 {
     if (!m_offer || !prompts)
         co_return;
@@ -126,8 +129,8 @@ LaunchedTask UpdateService::startWindowsInstallFlow(QPointer<UpdatePrompts> prom
     co_await runWindowsInstallFlow(prompts, offer);
 }
 
-QCoro::Task<> UpdateService::runWindowsInstallFlow(QPointer<UpdatePrompts> prompts,
-                                                   WindowsUpdateOffer offer)
+Guarded<> UpdateService::runWindowsInstallFlow(QPointer<UpdatePrompts> prompts,
+                                               WindowsUpdateOffer offer)
 {
     prompts->showInstallProgress(0.0);
     const WindowsSetupUpdater::Progress onProgress = [prompts](std::optional<double> fraction) {
@@ -143,8 +146,7 @@ QCoro::Task<> UpdateService::runWindowsInstallFlow(QPointer<UpdatePrompts> promp
         co_return;
     prompts->closeInstallProgress();
     co_await prompts->showInstallFailure(outcome.error);
-    if (prompts)
-        launch(checkAgain(prompts));
+    launch(checkAgain(prompts));
 }
 
 LaunchedTask UpdateService::checkAgain(QPointer<UpdatePrompts> prompts)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "windows_update_offer.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -51,18 +51,17 @@ public:
 
     // The Windows check: reads the manifest, publishes or withdraws the offer and, with an
     // offer, shows the install dialog through the prompts unless one is already open.
-    QCoro::Task<> checkWindowsSetupUpdate(QPointer<UpdatePrompts> prompts);
+    Guarded<> checkWindowsSetupUpdate(QPointer<UpdatePrompts> prompts);
     // The banner's install button: runs the installation of the pending offer, if any.
-    QCoro::Task<> installPendingWindowsUpdate(QPointer<UpdatePrompts> prompts);
+    Guarded<> installPendingWindowsUpdate(QPointer<UpdatePrompts> prompts);
 
 Q_SIGNALS:
     void windowsUpdateOfferChanged();
 
 private:
     void setOffer(std::optional<WindowsUpdateOffer> offer);
-    QCoro::Task<> showWindowsInstallDialog(QPointer<UpdatePrompts> prompts,
-                                           WindowsUpdateOffer offer);
-    QCoro::Task<> runWindowsInstallFlow(QPointer<UpdatePrompts> prompts, WindowsUpdateOffer offer);
+    Guarded<> showWindowsInstallDialog(QPointer<UpdatePrompts> prompts, WindowsUpdateOffer offer);
+    Guarded<> runWindowsInstallFlow(QPointer<UpdatePrompts> prompts, WindowsUpdateOffer offer);
     LaunchedTask startWindowsInstallFlow(QPointer<UpdatePrompts> prompts, WindowsUpdateOffer offer);
     LaunchedTask checkAgain(QPointer<UpdatePrompts> prompts);
 

@@ -25,8 +25,10 @@ struct WindowsSetupUpdater::Download
 };
 
 WindowsSetupUpdater::WindowsSetupUpdater(QNetworkAccessManager &network, Clock &clock,
-                                         ProcessControl &processes, QString temporaryRoot)
-    : m_network(network)
+                                         ProcessControl &processes, QString temporaryRoot,
+                                         QObject *parent)
+    : QObject(parent)
+    , m_network(network)
     , m_clock(clock)
     , m_processes(processes)
     , m_temporaryRoot(std::move(temporaryRoot))
@@ -40,7 +42,7 @@ std::optional<double> WindowsSetupUpdater::fractionOf(qint64 received, qint64 to
     return double(received) / double(total);
 }
 
-QCoro::Task<WindowsSetupUpdater::Outcome>
+Guarded<WindowsSetupUpdater::Outcome>
 WindowsSetupUpdater::downloadAndInstall(Progress onProgress, QString url, QString expectedSha256)
 {
     const QUrl source(url, QUrl::StrictMode);
@@ -77,8 +79,8 @@ WindowsSetupUpdater::downloadAndInstall(Progress onProgress, QString url, QStrin
     co_return Outcome{.launched = true};
 }
 
-QCoro::Task<WindowsSetupUpdater::Download> WindowsSetupUpdater::download(QUrl url, QString path,
-                                                                         Progress onProgress)
+Guarded<WindowsSetupUpdater::Download> WindowsSetupUpdater::download(QUrl url, QString path,
+                                                                     Progress onProgress)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))

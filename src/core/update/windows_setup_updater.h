@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "core/platform/guarded.h"
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +17,10 @@ class QNetworkAccessManager;
 // Downloads the Windows installer into a fresh temporary folder, makes sure it is whole and
 // the very file the manifest names by its SHA-256 digest, starts it silently and ends the
 // program so that the installer can replace it. Nothing that fails these checks is started.
-class WindowsSetupUpdater
+class WindowsSetupUpdater final : public QObject
 {
+    Q_OBJECT
+
 public:
     // The fraction received from 0 to 1, or none while the size is unknown.
     using Progress = std::function<void(std::optional<double>)>;
@@ -37,17 +41,16 @@ public:
 
     // The download folders are made under temporaryRoot.
     WindowsSetupUpdater(QNetworkAccessManager &network, Clock &clock, ProcessControl &processes,
-                        QString temporaryRoot);
+                        QString temporaryRoot, QObject *parent = nullptr);
 
-    QCoro::Task<Outcome> downloadAndInstall(Progress onProgress, QString url,
-                                            QString expectedSha256);
+    Guarded<Outcome> downloadAndInstall(Progress onProgress, QString url, QString expectedSha256);
 
     // received / total, or none when the total is unknown (0 or less).
     [[nodiscard]] static std::optional<double> fractionOf(qint64 received, qint64 total);
 
 private:
     struct Download;
-    QCoro::Task<Download> download(QUrl url, QString path, Progress onProgress);
+    Guarded<Download> download(QUrl url, QString path, Progress onProgress);
 
     QNetworkAccessManager &m_network;
     Clock &m_clock;

@@ -13,14 +13,13 @@ QString vehicleFormCleaned(const QString &text)
     return text.trimmed().toUpper();
 }
 
-QCoro::Task<> recordVehiclePair(VehicleRegistryService &registry, QString companyId,
-                                QString internal, QString plate, VehicleType type,
-                                QString updatedBy)
+Guarded<> recordVehiclePair(VehicleRegistryService *registry, QString companyId, QString internal,
+                            QString plate, VehicleType type, QString updatedBy)
 {
     if (companyId.isEmpty())
         co_return;
-    auto recording = registry.persistIfComplete(std::move(companyId), std::move(internal),
-                                                std::move(plate), type, std::move(updatedBy));
+    auto recording = registry->persistIfComplete(std::move(companyId), std::move(internal),
+                                                 std::move(plate), type, std::move(updatedBy));
     co_await recording;
 }
 
@@ -125,9 +124,9 @@ std::optional<TakeTruckResult> VehicleNumberForm::result() const
     return TakeTruckResult{.plate = plate, .internal = vehicleFormCleaned(m_board)};
 }
 
-QCoro::Task<> VehicleNumberForm::record() const
+Guarded<> VehicleNumberForm::record() const
 {
-    return recordVehiclePair(m_services.registry, m_setup.companyId, m_board, m_plate,
+    return recordVehiclePair(&m_services.registry, m_setup.companyId, m_board, m_plate,
                              m_setup.vehicleType, m_setup.updatedBy);
 }
 

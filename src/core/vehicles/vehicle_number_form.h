@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/models/fleet/vehicle_unit.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "rig_dialog_results.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -95,8 +95,8 @@ public:
     // The numbers as they stand; none while the plate is blank.
     [[nodiscard]] std::optional<TakeTruckResult> result() const;
     // The registry's recording of the numbers as they stand (nothing without a company). It
-    // touches nothing of the form after it starts, so the form may go while it runs.
-    [[nodiscard]] QCoro::Task<> record() const;
+    // belongs to the registry and touches nothing of the form, so the form may go while it runs.
+    [[nodiscard]] Guarded<> record() const;
 
 Q_SIGNALS:
     void plateTextChanged(const QString &text);

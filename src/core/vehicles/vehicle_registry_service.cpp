@@ -48,8 +48,9 @@ QList<QJsonObject> readableMaps(const std::optional<PreferenceStore::Value> &sto
 } // namespace
 
 VehicleRegistryService::VehicleRegistryService(PreferenceStore &preferences, FleetBackend &backend,
-                                               Clock &clock)
-    : m_preferences(&preferences)
+                                               Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_preferences(&preferences)
     , m_backend(&backend)
     , m_clock(&clock)
 {
@@ -78,7 +79,7 @@ QString VehicleRegistryService::pairCacheKey(const QString &companyId, VehicleTy
     return u"vehicle_registry_"_s + companyId.toLower() + u'_' + enumName(type);
 }
 
-QCoro::Task<std::optional<VehicleUnit>>
+Guarded<std::optional<VehicleUnit>>
 VehicleRegistryService::resolveUnit(QString companyId, QString number, VehicleType type)
 {
     const QString normalized = InputNormalizer::normalizeVehicleNumber(number);
@@ -115,7 +116,7 @@ VehicleRegistryService::resolveUnit(QString companyId, QString number, VehicleTy
     co_return fromPair;
 }
 
-QCoro::Task<std::optional<QString>>
+Guarded<std::optional<QString>>
 VehicleRegistryService::resolvePair(QString companyId, QString number, VehicleType type)
 {
     auto resolving = resolveUnit(companyId, number, type);
@@ -144,9 +145,9 @@ QList<VehicleUnit> VehicleRegistryService::suggestUnits(const QString &query,
     return suggestions;
 }
 
-QCoro::Task<> VehicleRegistryService::persistIfComplete(QString companyId, QString internal,
-                                                        QString plate, VehicleType type,
-                                                        QString updatedBy)
+Guarded<> VehicleRegistryService::persistIfComplete(QString companyId, QString internal,
+                                                    QString plate, VehicleType type,
+                                                    QString updatedBy)
 {
     plate = storedForm(plate);
     internal = storedForm(internal);

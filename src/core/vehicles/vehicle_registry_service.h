@@ -2,9 +2,10 @@
 
 #include "core/models/fleet/vehicle_pair.h"
 #include "core/models/fleet/vehicle_unit.h"
+#include "core/platform/guarded.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -26,26 +27,29 @@ class PreferenceStore;
 //
 // Numbers are stored trimmed and in upper case with their separators (AB-12 CD); every
 // comparison is of the normalised forms (AB12CD).
-class VehicleRegistryService
+class VehicleRegistryService final : public QObject
 {
+    Q_OBJECT
+
 public:
-    VehicleRegistryService(PreferenceStore &preferences, FleetBackend &backend, Clock &clock);
+    VehicleRegistryService(PreferenceStore &preferences, FleetBackend &backend, Clock &clock,
+                           QObject *parent = nullptr);
 
     // The unit that owns the number: from the device, else from the backend's units, else from
     // its older pairs (both kept on the device from then on).
-    QCoro::Task<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
-                                                        VehicleType type);
-    // The other number of the unit that owns the given one.
-    QCoro::Task<std::optional<QString>> resolvePair(QString companyId, QString number,
+    Guarded<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
                                                     VehicleType type);
+    // The other number of the unit that owns the given one.
+    Guarded<std::optional<QString>> resolvePair(QString companyId, QString number,
+                                                VehicleType type);
     // Units on the device with a number that holds the query (two characters at least), at most
     // 12, those stored longest ago first.
     [[nodiscard]] QList<VehicleUnit> suggestUnits(const QString &query, VehicleType type) const;
     // Records the unit of a plate and board number (either may be empty), completing the other
     // from the registry: on the device, in the company's pairs once both are known, and in the
     // backend.
-    QCoro::Task<> persistIfComplete(QString companyId, QString internal, QString plate,
-                                    VehicleType type, QString updatedBy);
+    Guarded<> persistIfComplete(QString companyId, QString internal, QString plate,
+                                VehicleType type, QString updatedBy);
 
     // What a list of suggested units shows: each unit's plate and board number joined by " · ",
     // or the one it has; units without either left out.

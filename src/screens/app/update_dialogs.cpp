@@ -23,7 +23,7 @@ UpdateDialogs::UpdateDialogs(QWidget *window)
 {
 }
 
-QCoro::Task<bool> UpdateDialogs::askToInstall(WindowsUpdateOffer offer)
+Guarded<bool> UpdateDialogs::askToInstall(WindowsUpdateOffer offer)
 {
     QDialog *dialog = PromptDialog::make(
         m_window, S::u(u"Доступне оновлення"_s),
@@ -77,7 +77,7 @@ void UpdateDialogs::closeInstallProgress()
         m_progress->done(QDialog::Accepted);
 }
 
-QCoro::Task<> UpdateDialogs::showInstallFailure(QString error)
+Guarded<> UpdateDialogs::showInstallFailure(QString error)
 {
     QDialog *dialog
         = PromptDialog::make(m_window, S::u(u"Не вдалося оновити"_s),

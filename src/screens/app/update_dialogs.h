@@ -19,10 +19,10 @@ class UpdateDialogs final : public UpdatePrompts
 public:
     explicit UpdateDialogs(QWidget *window);
 
-    QCoro::Task<bool> askToInstall(WindowsUpdateOffer offer) override;
+    Guarded<bool> askToInstall(WindowsUpdateOffer offer) override;
     void showInstallProgress(std::optional<double> fraction) override;
     void closeInstallProgress() override;
-    QCoro::Task<> showInstallFailure(QString error) override;
+    Guarded<> showInstallFailure(QString error) override;
 
     // What the progress dialog shows below its bar: "Завантаження…" or the percentage.
     [[nodiscard]] static QString progressLine(std::optional<double> fraction);

@@ -22,7 +22,7 @@ CargoScanButton::CargoScanButton(CargoOcrService &ocr, ImagePicker &picker, Opti
 {
 }
 
-QCoro::Task<PhotoPickerButton::Work> CargoScanButton::workOn(QString path)
+Guarded<PhotoPickerButton::Work> CargoScanButton::workOn(QString path)
 {
     const bool asItStands = !m_options.prioritize && !m_options.mode;
     auto scanning = asItStands ? m_ocr->scanAllFields(path)

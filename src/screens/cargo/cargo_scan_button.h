@@ -30,7 +30,7 @@ Q_SIGNALS:
     void scanned(const CargoOcrMultiResult &result);
 
 protected:
-    QCoro::Task<Work> workOn(QString path) override;
+    Guarded<Work> workOn(QString path) override;
 
 private:
     CargoOcrService *m_ocr;

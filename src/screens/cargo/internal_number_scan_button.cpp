@@ -21,7 +21,7 @@ InternalNumberScanButton::InternalNumberScanButton(CargoOcrService &ocr, ImagePi
 {
 }
 
-QCoro::Task<PhotoPickerButton::Work> InternalNumberScanButton::workOn(QString path)
+Guarded<PhotoPickerButton::Work> InternalNumberScanButton::workOn(QString path)
 {
     auto scanning = m_ocr->scanInternalNumber(path);
     const RecognitionOutcome<std::optional<QString>> scan = co_await scanning;

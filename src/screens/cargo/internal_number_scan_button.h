@@ -15,7 +15,7 @@ Q_SIGNALS:
     void numberFound(const QString &number);
 
 protected:
-    QCoro::Task<Work> workOn(QString path) override;
+    Guarded<Work> workOn(QString path) override;
 
 private:
     CargoOcrService *m_ocr;

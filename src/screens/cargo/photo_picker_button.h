@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/platform/guarded.h"
 #include "core/platform/image_picker.h"
 #include "core/platform/launched_task.h"
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>
@@ -51,9 +51,8 @@ protected:
 
     PhotoPickerButton(Look look, ImagePicker &picker, QWidget *parent);
 
-    // The member's work on the picked photo. It must not touch the button once it has
-    // suspended: the button may be gone by then.
-    virtual QCoro::Task<Work> workOn(QString path) = 0;
+    // The member's work on the picked photo; a button that goes stops it where it waits.
+    virtual Guarded<Work> workOn(QString path) = 0;
 
     void setIdleLook(const QString &icon, const QString &tooltip);
 

@@ -26,7 +26,7 @@ void PhotoReportButton::setCurrentPath(const QString &path)
                 S::u(chosen ? u"Фото для planning ✓"_s : u"Фото для planning"_s));
 }
 
-QCoro::Task<PhotoPickerButton::Work> PhotoReportButton::workOn(QString path)
+Guarded<PhotoPickerButton::Work> PhotoReportButton::workOn(QString path)
 {
     co_return Work{.deliver = [this, path] { Q_EMIT picked(path); }};
 }

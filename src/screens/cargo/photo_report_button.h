@@ -18,5 +18,5 @@ Q_SIGNALS:
     void picked(const QString &path);
 
 protected:
-    QCoro::Task<Work> workOn(QString path) override;
+    Guarded<Work> workOn(QString path) override;
 };

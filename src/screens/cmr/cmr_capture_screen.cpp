@@ -510,7 +510,7 @@ LaunchedTask CmrCaptureScreen::openBlankWindow()
     showState();
 }
 
-QCoro::Task<CmrCapturePrompts::DraftChoice> CmrCaptureScreen::askDraftChoice()
+Guarded<CmrCapturePrompts::DraftChoice> CmrCaptureScreen::askDraftChoice()
 {
     QDialog *dialog = PromptDialog::make(
         this, S::u(u"Є незавершена CMR"_s),
@@ -531,7 +531,7 @@ QCoro::Task<CmrCapturePrompts::DraftChoice> CmrCaptureScreen::askDraftChoice()
     co_return answer == answerCreateNew ? DraftChoice::createNew : DraftChoice::cancel;
 }
 
-QCoro::Task<CmrBlankKind> CmrCaptureScreen::chooseBlankKind()
+Guarded<CmrBlankKind> CmrCaptureScreen::chooseBlankKind()
 {
     QDialog *dialog = PromptDialog::make(this, S::u(u"Який бланк CMR?"_s), QString(), true);
     dialog->setObjectName(u"cmrBlankChoice"_s);
@@ -549,15 +549,15 @@ QCoro::Task<CmrBlankKind> CmrCaptureScreen::chooseBlankKind()
                                                                          : CmrBlankKind::brenmoor;
 }
 
-QCoro::Task<std::optional<QString>>
-CmrCaptureScreen::settleConflict(QString field, QString photoValue, QString planningValue)
+Guarded<std::optional<QString>> CmrCaptureScreen::settleConflict(QString field, QString photoValue,
+                                                                 QString planningValue)
 {
     auto asking = CmrValueConflictDialog::ask(this, field, photoValue, planningValue);
     const std::optional<QString> answer = co_await asking;
     co_return answer;
 }
 
-QCoro::Task<std::optional<bool>> CmrCaptureScreen::askIncludeRedCopy()
+Guarded<std::optional<bool>> CmrCaptureScreen::askIncludeRedCopy()
 {
     QDialog *dialog = PromptDialog::make(
         this, S::u(u"Друк CMR"_s),
@@ -579,7 +579,7 @@ QCoro::Task<std::optional<bool>> CmrCaptureScreen::askIncludeRedCopy()
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> CmrCaptureScreen::askPasteAfterEmptyScan()
+Guarded<bool> CmrCaptureScreen::askPasteAfterEmptyScan()
 {
     QDialog *dialog = PromptDialog::make(
         this, S::u(u"OCR порожній"_s),
@@ -597,7 +597,7 @@ QCoro::Task<bool> CmrCaptureScreen::askPasteAfterEmptyScan()
     co_return answer == answerYes;
 }
 
-QCoro::Task<QString> CmrCaptureScreen::askPlanningText()
+Guarded<QString> CmrCaptureScreen::askPlanningText()
 {
     TextSheet sheet
         = textSheet(this, S::u(u"Текст planning (SITRA / WhatsApp)"_s),

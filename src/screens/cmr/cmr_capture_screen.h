@@ -83,13 +83,13 @@ public:
     [[nodiscard]] QToolButton *action(const QString &name) const;
 
 private:
-    QCoro::Task<DraftChoice> askDraftChoice() override;
-    QCoro::Task<CmrBlankKind> chooseBlankKind() override;
-    QCoro::Task<std::optional<QString>> settleConflict(QString field, QString photoValue,
-                                                       QString planningValue) override;
-    QCoro::Task<std::optional<bool>> askIncludeRedCopy() override;
-    QCoro::Task<bool> askPasteAfterEmptyScan() override;
-    QCoro::Task<QString> askPlanningText() override;
+    Guarded<DraftChoice> askDraftChoice() override;
+    Guarded<CmrBlankKind> chooseBlankKind() override;
+    Guarded<std::optional<QString>> settleConflict(QString field, QString photoValue,
+                                                   QString planningValue) override;
+    Guarded<std::optional<bool>> askIncludeRedCopy() override;
+    Guarded<bool> askPasteAfterEmptyScan() override;
+    Guarded<QString> askPlanningText() override;
 
     void buildAppBar();
     QWidget *buildOfficePart();

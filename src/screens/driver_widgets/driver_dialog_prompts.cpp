@@ -88,7 +88,7 @@ Guarded<std::optional<DepartureMenuAction>> DriverDialogPrompts::askDepartureExt
     co_return chosen;
 }
 
-QCoro::Task<std::optional<PlaceGatePointResult>>
+Guarded<std::optional<PlaceGatePointResult>>
 DriverDialogPrompts::askGatePoint(GatePointQuestion question)
 {
     const CustomPointTypeStore customTypes(m_services.preferences);

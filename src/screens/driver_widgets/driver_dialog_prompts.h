@@ -41,8 +41,7 @@ public:
     askFarFromEntryPin(FarFromEntryPinQuestion question) override;
     Guarded<std::optional<ArrivalMenuAction>> askArrivalExtra() override;
     Guarded<std::optional<DepartureMenuAction>> askDepartureExtra() override;
-    QCoro::Task<std::optional<PlaceGatePointResult>>
-    askGatePoint(GatePointQuestion question) override;
+    Guarded<std::optional<PlaceGatePointResult>> askGatePoint(GatePointQuestion question) override;
     Guarded<std::optional<bool>> askNothingHere(DriverChoices<bool> question) override;
     Guarded<std::optional<PinCorrectionQuestions::FalseExitCleanup>>
     askFalseExitCleanup(DriverChoices<PinCorrectionQuestions::FalseExitCleanup> question) override;

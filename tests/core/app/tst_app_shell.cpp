@@ -25,14 +25,14 @@ class DecliningPrompts final : public UpdatePrompts
 {
 public:
     int asked = 0;
-    QCoro::Task<bool> askToInstall(WindowsUpdateOffer) override
+    Guarded<bool> askToInstall(WindowsUpdateOffer) override
     {
         ++asked;
         co_return false;
     }
     void showInstallProgress(std::optional<double>) override { }
     void closeInstallProgress() override { }
-    QCoro::Task<> showInstallFailure(QString) override { co_return; }
+    Guarded<> showInstallFailure(QString) override { co_return; }
 };
 
 // One server for the backend and the update server, counting what each was asked.

@@ -64,7 +64,7 @@ private:
 };
 
 // What a coroutine gives, for QCoro::waitFor, which needs a value it can make empty first.
-template<typename T> QCoro::Task<std::optional<T>> optionally(QCoro::Task<T> task)
+template<typename T> QCoro::Task<std::optional<T>> optionally(Guarded<T> task)
 {
     T value = co_await task;
     co_return value;

@@ -4,6 +4,7 @@
 #include "services/backend/data_sender.h"
 
 #include <QHash>
+#include <QObject>
 #include <QStringList>
 
 // The backend of CMR notes as a test scripts it: it answers the note writes with the results
@@ -45,14 +46,14 @@ public:
 };
 
 // The vehicle registry as a test fills it: the units it knows by number.
-class FakeVehicleLookup final : public CmrVehicleLookup
+class FakeVehicleLookup final : public QObject, public CmrVehicleLookup
 {
 public:
     QHash<QString, VehicleUnit> units;
     QStringList asked;
 
-    QCoro::Task<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
-                                                        VehicleType type) override
+    Guarded<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
+                                                    VehicleType type) override
     {
         asked << companyId + u' ' + number + u' '
                 + (type == VehicleType::truck ? u"truck" : u"chassis");

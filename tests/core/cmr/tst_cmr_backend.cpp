@@ -28,10 +28,10 @@ const QString driverPhone = u"31612345678"_s;
 const QString plannerPhone = u"31600000002"_s;
 const QDate today(2026, 5, 12);
 
-class NoPhotoText final : public CmrPhotoTextReader
+class NoPhotoText final : public QObject, public CmrPhotoTextReader
 {
 public:
-    QCoro::Task<Reading> readText(QString) override { co_return Reading{}; }
+    Guarded<Reading> readText(QString) override { co_return Reading{}; }
 };
 
 } // namespace

@@ -42,13 +42,13 @@ Franco)"_s;
 const QString terminalText
     = u"72-BJT-4\nOA-12-BC\nMSKU 123456 5\nSEAL NO. AB123456\nTARE 2250 KG\nMAX GROSS 32500 KG\n45G1"_s;
 
-class ScriptedReader final : public CmrPhotoTextReader
+class ScriptedReader final : public QObject, public CmrPhotoTextReader
 {
 public:
     Reading reading;
     QStringList read;
 
-    QCoro::Task<Reading> readText(QString imagePath) override
+    Guarded<Reading> readText(QString imagePath) override
     {
         read << imagePath;
         const Reading answer = reading;

@@ -1,6 +1,7 @@
 #include "core/geofence/gate_actions_controller.h"
 #include "geofence_test_bed.h"
 #include "log_capture.h"
+#include "plain_task.h"
 #include "scripted_position_source.h"
 
 #include <QSignalSpy>
@@ -15,7 +16,7 @@ namespace {
 
 // The driver work screen as the controller sees it: it records the actions it is handed and
 // runs each for the time given on the clock.
-class RecordingHost final : public GateActionHost
+class RecordingHost final : public QObject, public GateActionHost
 {
 public:
     explicit RecordingHost(Clock &clock)
@@ -23,7 +24,7 @@ public:
     {
     }
 
-    QCoro::Task<> onGateAction(LocationHubAction action) override
+    Guarded<> onGateAction(LocationHubAction action) override
     {
         actions.append(action);
         if (workTime > std::chrono::milliseconds(0)) {
@@ -100,14 +101,14 @@ private Q_SLOTS:
     void exclusiveSlotRefusesASecondAction()
     {
         const LogCapture log;
-        auto first = m_gates->runExclusive(workFor(5s));
+        auto first = plainTask(m_gates->runExclusive(workFor(5s)));
         QVERIFY(m_gates->isBusy());
         bool secondRan = false;
         const std::function<QCoro::Task<>()> second = [&secondRan]() -> QCoro::Task<> {
             secondRan = true;
             co_return;
         };
-        auto refused = m_gates->runExclusive(second);
+        auto refused = plainTask(m_gates->runExclusive(second));
         QVERIFY(refused.isReady());
         QVERIFY(!secondRan);
         QCOMPARE(log.linesStartingWith(u"[GateActions] skip — "_s),
@@ -120,14 +121,14 @@ private Q_SLOTS:
     void watchdogReleasesAStuckAction()
     {
         const LogCapture log;
-        auto stuck = m_gates->runExclusive(workFor(30s));
+        auto stuck = plainTask(m_gates->runExclusive(workFor(30s)));
         m_bed->clock.advance(19s);
         QVERIFY(m_gates->isBusy());
         m_bed->clock.advance(1s);
         QVERIFY(!m_gates->isBusy());
         QCOMPARE(log.linesStartingWith(u"[GateActions] B42"_s).size(), 1);
         // The next action takes the slot; the stuck one ending meanwhile does not free it.
-        auto next = m_gates->runExclusive(workFor(15s));
+        auto next = plainTask(m_gates->runExclusive(workFor(15s)));
         m_bed->clock.advance(10s);
         QVERIFY(stuck.isReady());
         QVERIFY(m_gates->isBusy());
@@ -162,12 +163,29 @@ private Q_SLOTS:
         m_bed->clock.advance(10s);
 
         host.workTime = 3s;
-        auto gateIn = m_gates->dispatch(LocationHubAction::gateIn, &host);
+        auto gateIn = plainTask(m_gates->dispatch(LocationHubAction::gateIn, &host));
         QVERIFY(m_gates->isBusy());
         m_bed->clock.advance(3s);
         QVERIFY(gateIn.isReady());
         QVERIFY(!m_gates->isBusy());
         QCOMPARE(host.actions.last(), LocationHubAction::gateIn);
+    }
+
+    // The screen that runs the action goes while it waits: the action ends there, and the slot
+    // is free at once rather than when the watchdog gives up.
+    void anActionWhoseHostGoesFreesTheSlot()
+    {
+        const LogCapture log;
+        auto host = std::make_unique<RecordingHost>(m_bed->clock);
+        host->workTime = 5s;
+        auto gateIn = plainTask(m_gates->dispatch(LocationHubAction::gateIn, host.get()));
+        QVERIFY(m_gates->isBusy());
+        host.reset();
+        m_bed->clock.advance(5s);
+        QVERIFY(gateIn.isReady());
+        QVERIFY(!m_gates->isBusy());
+        QVERIFY(log.linesStartingWith(u"[GateActions] exclusive work error"_s).isEmpty());
+        QVERIFY(log.linesStartingWith(u"[GateActions] B42"_s).isEmpty());
     }
 
     void automaticExitRemembersItsPin_data()

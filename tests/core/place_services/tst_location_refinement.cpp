@@ -62,8 +62,7 @@ public:
     std::deque<std::optional<PlaceGatePointResult>> answers;
     QList<GatePointQuestion> questions;
 
-    QCoro::Task<std::optional<PlaceGatePointResult>>
-    askGatePoint(GatePointQuestion question) override
+    Guarded<std::optional<PlaceGatePointResult>> askGatePoint(GatePointQuestion question) override
     {
         questions.append(question);
         std::optional<PlaceGatePointResult> answer;

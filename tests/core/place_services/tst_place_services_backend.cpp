@@ -21,7 +21,7 @@ namespace {
 class ConfirmingAsker final : public PlaceGatePointAsker
 {
 public:
-    QCoro::Task<std::optional<PlaceGatePointResult>> askGatePoint(GatePointQuestion) override
+    Guarded<std::optional<PlaceGatePointResult>> askGatePoint(GatePointQuestion) override
     {
         co_return PlaceGatePointResult{.roleCode = u"confirm_ok"_s};
     }

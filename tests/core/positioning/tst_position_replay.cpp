@@ -1,5 +1,6 @@
 #include "core/positioning/recorded_track.h"
 #include "core/positioning/replay_position_source.h"
+#include "plain_task.h"
 #include "virtual_clock.h"
 
 #include <QCoro/QCoroTask>
@@ -339,7 +340,7 @@ private Q_SLOTS:
 
         // In the gap (no fix from 19 s to 26 s) a request runs out of time...
         m_clock.advance(19500ms);
-        auto inTheGap = source.currentPosition(4s);
+        auto inTheGap = plainTask(source.currentPosition(4s));
         m_clock.advance(3999ms);
         QVERIFY(!inTheGap.isReady());
         m_clock.advance(1ms);
@@ -388,7 +389,7 @@ private Q_SLOTS:
         m_clock.advance(400s);
         QCOMPARE(m_clock.activeTimerCount(), 0);
 
-        auto request = source.currentPosition(4s);
+        auto request = plainTask(source.currentPosition(4s));
         m_clock.advance(4s);
         QVERIFY(!QCoro::waitFor(request));
         QCOMPARE(source.lastKnownPosition()->time, sinceStart(start, 304s));
@@ -454,7 +455,7 @@ private Q_SLOTS:
         QVERIFY(!source.startUpdates());
         QCOMPARE(errors.size(), 1);
         QCOMPARE(source.error(), PositionSource::Error::Unavailable);
-        auto request = source.currentPosition(4s);
+        auto request = plainTask(source.currentPosition(4s));
         QVERIFY(request.isReady());
         QVERIFY(!QCoro::waitFor(request));
     }

@@ -1,4 +1,5 @@
 #include "core/positioning/qt_position_source.h"
+#include "plain_task.h"
 #include "scripted_position_source.h"
 #include "virtual_clock.h"
 
@@ -100,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(!source->lastKnownPosition());
 
         // Answered at once, without waiting out the limit.
-        auto request = source->currentPosition(4s);
+        auto request = plainTask(source->currentPosition(4s));
         QVERIFY(request.isReady());
         QVERIFY(!QCoro::waitFor(request));
     }
@@ -279,7 +280,7 @@ private Q_SLOTS:
         if (answer)
             source.enqueueAnswer(*answer);
 
-        auto request = source.currentPosition(4s);
+        auto request = plainTask(source.currentPosition(4s));
         QCOMPARE(source.currentPositionRequestCount(), 1);
         if (endsAfter > 0ms) {
             m_clock.advance(endsAfter - 1ms);
@@ -301,7 +302,7 @@ private Q_SLOTS:
         const PositionFix streamed = fixAt(51.95, 4.06, at(0s), 0.4);
         source.pushFix(streamed);
 
-        auto request = source.currentPosition(4s);
+        auto request = plainTask(source.currentPosition(4s));
         m_clock.advance(4s);
         QVERIFY(!QCoro::waitFor(request));
         QCOMPARE(source.lastKnownPosition(), streamed);
@@ -326,7 +327,7 @@ private Q_SLOTS:
     void sourceGoneWhileRequestWaits()
     {
         auto source = std::make_unique<ScriptedPositionSource>(m_clock);
-        auto request = source->currentPosition(4s);
+        auto request = plainTask(source->currentPosition(4s));
         source.reset();
         QTRY_VERIFY(request.isReady());
         QVERIFY(!QCoro::waitFor(request));
@@ -340,7 +341,7 @@ private Q_SLOTS:
         QSignalSpy errors(&source, &PositionSource::errorOccurred);
         QVERIFY(!source.startUpdates());
         QCOMPARE(errors.size(), 1);
-        auto request = source.currentPosition(4s);
+        auto request = plainTask(source.currentPosition(4s));
         QVERIFY(request.isReady());
         QVERIFY(!QCoro::waitFor(request));
     }

@@ -59,7 +59,7 @@ public:
     int progressClosed = 0;
     QStringList failures;
 
-    QCoro::Task<bool> askToInstall(WindowsUpdateOffer offer) override
+    Guarded<bool> askToInstall(WindowsUpdateOffer offer) override
     {
         asked.append(offer);
         if (failDialog)
@@ -71,7 +71,7 @@ public:
     void showInstallProgress(std::optional<double> fraction) override { progress.append(fraction); }
     void closeInstallProgress() override { ++progressClosed; }
     // The user then answers the offer made anew with "Later".
-    QCoro::Task<> showInstallFailure(QString error) override
+    Guarded<> showInstallFailure(QString error) override
     {
         failures.append(error);
         installChosen = false;

@@ -35,12 +35,12 @@ using namespace std::chrono_literals;
 namespace {
 
 // A language gate whose reading of the stored choice never ends, as a locked store would.
-class HangingLanguageGate final : public LanguageGate
+class HangingLanguageGate final : public QObject, public LanguageGate
 {
 public:
-    QCoro::Task<> init() override { co_await qCoro(&m_never, &QObject::destroyed); }
-    QCoro::Task<bool> needsFirstRunLanguagePick() override { co_return true; }
-    QCoro::Task<> markFirstRunComplete(bool) override { co_return; }
+    Guarded<> init() override { co_await qCoro(&m_never, &QObject::destroyed); }
+    Guarded<bool> needsFirstRunLanguagePick() override { co_return true; }
+    Guarded<> markFirstRunComplete(bool) override { co_return; }
 
 private:
     QObject m_never;

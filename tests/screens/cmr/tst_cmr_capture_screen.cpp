@@ -10,6 +10,7 @@
 #include "screens/cmr/cmr_documents_list_screen.h"
 #include "screens/cmr/cmr_value_conflict_dialog.h"
 #include "screens/desktop/desk_module_screens.h"
+#include "scripted_data_sender.h"
 #include "scripted_position_source.h"
 #include "virtual_clock.h"
 #include "window_harness.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(CmrFieldSource)
 
@@ -332,6 +334,52 @@ private Q_SLOTS:
             QTRY_VERIFY(!shown || m_window->navigator().top() != shown);
             QCOMPARE(drafts.load(plannerPhone)->document.sender, u"Sitra BV"_s);
         }
+    }
+
+    // The screen closed while a step of its controller waits for the device or the backend: the
+    // step stops with the controller and the services it made, and touches none of them again.
+    void closingTheScreenStopsTheStepsThatWait_data()
+    {
+        QTest::addColumn<bool>("submitting");
+        QTest::newRow("while the draft is created") << false;
+        QTest::newRow("while the note is submitted") << true;
+    }
+    void closingTheScreenStopsTheStepsThatWait()
+    {
+        QFETCH(bool, submitting);
+        constexpr std::chrono::milliseconds wait = 5s;
+        auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
+        auto positions = std::make_shared<ScriptedPositionSource>(*clock);
+        positions->enqueueAnswer({std::nullopt, submitting ? 0ms : wait});
+        auto sender = std::make_shared<ScriptedDataSender>();
+        sender->delayWrites(*clock, wait);
+        // One window at a time: the window of init() goes before this one is built.
+        m_window.reset();
+        m_window = std::make_unique<WindowHarness>(
+            TestRoot{.clock = clock, .positionSource = positions, .dataSender = sender});
+        QVERIFY(m_window->show());
+
+        auto *screen = m_window->push<CmrCaptureScreen>(
+            m_window->screens().cmrCapture(planner(), CmrCaptureRequest{}));
+        QVERIFY(screen);
+        QVERIFY(answerDialog(u"cmrBlankChoice"_s, u"blankBrenmoor"_s));
+        if (submitting) {
+            QTRY_VERIFY(screen->controller().opened());
+            QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+            QVERIFY(screen->controller().saving());
+        } else {
+            QTRY_COMPARE(positions->currentPositionRequestCount(), 1);
+            QVERIFY(!screen->controller().opened());
+        }
+        const QPointer<CmrCaptureScreen> shown(screen);
+        m_window->navigator().pop();
+        QTRY_VERIFY(!shown);
+
+        clock->advance(wait);
+        QCoreApplication::processEvents();
+        // A note closed before it showed leaves no draft; one closed before its save was done
+        // stays a draft on the device.
+        QCOMPARE(m_window->root().cmrDrafts().load(plannerPhone).has_value(), submitting);
     }
 
     void aDriverSeesNoOfficeParts()
