@@ -111,7 +111,7 @@ ScriptedDataSender::fetchCompanyProfile(QString)
         auto wait = m_profileDelayClock->sleep(m_profileDelay);
         co_await wait;
     }
-    co_return ReadError{};
+    co_return std::optional<CompanyProfile>{};
 }
 
 QCoro::Task<bool> ScriptedDataSender::upsertCmrCloudRecord(CmrCloudRecord record)

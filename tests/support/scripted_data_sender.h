@@ -53,8 +53,8 @@ public:
         m_pushDelayClock = &clock;
         m_pushDelay = delay;
     }
-    // Every company profile read (no company has one here: each fails as a read without a
-    // backend does) answers only after the delay on the clock.
+    // Every company profile read (no company has one here, so none has report rules) answers
+    // only after the delay on the clock.
     void delayProfileReads(Clock &clock, std::chrono::milliseconds delay)
     {
         m_profileDelayClock = &clock;

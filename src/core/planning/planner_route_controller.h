@@ -4,6 +4,7 @@
 #include "core/models/places/planned_stop.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
+#include "core/platform/notices.h"
 #include "planner_batch_stop_draft.h"
 
 #include <QList>
@@ -34,7 +35,7 @@ struct PlannerDriver
 // What the route panel tells the planner after an action, coloured by its outcome.
 struct PlannerRouteNotice
 {
-    enum class Tone { warning, success, failure };
+    using Tone = NoticeTone;
     Tone tone = Tone::success;
     QString text{};
 

@@ -171,15 +171,3 @@ struct Guarded<void>::promise_type : Guarded<void>::PromiseBase
     void return_void() noexcept {}
     void result() { rethrowError(); }
 };
-
-// A Guarded awaited as a plain QCoro::Task, for a callback typed so (a hook that tests fill with
-// a plain coroutine lambda). It touches nothing but the task it is given, and the task's owner
-// still stops the chain.
-template<typename T>
-QCoro::Task<T> asTask(Guarded<T> guarded)
-{
-    if constexpr (std::is_void_v<T>)
-        co_await guarded;
-    else
-        co_return co_await guarded;
-}

@@ -169,9 +169,10 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     });
     m_reloadFailure = new SnackBar(m_clock, this);
     m_reloadFailure->setObjectName(u"driverReloadFailure"_s);
-    m_reloadFailure->setStyleSheet(u"background: #B71C1C; color: white; padding: 12px;"_s);
     connect(m_controller, &DriverScreenController::reloadFailed, this, [this] {
-        m_reloadFailure->showNotice(S::u(u"⚠️ Помилка оновлення екрана"_s), driverNoticeDuration);
+        m_reloadFailure->showNotice(
+            S::u(u"⚠️ Помилка оновлення екрана"_s), driverNoticeDuration,
+            NoticeTone::failure);
     });
     connect(&m_sounds, &DriverSoundService::enabledChanged, this, &DriverScreen::showSoundsSwitch);
     AutoCrossingHandler *const crossings = &m_controller->autoCrossings();

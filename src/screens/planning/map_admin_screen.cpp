@@ -520,7 +520,6 @@ void MapAdminScreen::showFirmAdded(PinWriteOutcome outcome, const QString &firmN
 
 void MapAdminScreen::notify(const QString &text, bool failure)
 {
-    m_snackBar->setStyleSheet(failure ? u"background: #B71C1C; color: white; padding: 12px;"_s
-                                      : u"background: #323232; color: white; padding: 12px;"_s);
-    m_snackBar->showNotice(text, mapNoticeDuration);
+    m_snackBar->showNotice(text, mapNoticeDuration,
+                           failure ? NoticeTone::failure : NoticeTone::plain);
 }

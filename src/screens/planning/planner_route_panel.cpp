@@ -35,15 +35,6 @@ QPushButton *routePanelButton(const QString &text, const QString &objectName, co
     return button;
 }
 
-QString routeNoticeStyle(PlannerRouteNotice::Tone tone)
-{
-    using enum PlannerRouteNotice::Tone;
-    const QString background = tone == warning ? u"#EF6C00"_s
-        : tone == success                      ? u"#2E7D32"_s
-                                               : u"#C62828"_s;
-    return u"background: %1; color: white; border-radius: 8px; padding: 12px;"_s.arg(background);
-}
-
 QProgressBar *routeProgressIndicator(QWidget *parent)
 {
     auto *indicator = new QProgressBar(parent);
@@ -235,8 +226,7 @@ QFrame *PlannerRoutePanel::stopCard(int position, const PlannedStop &stop)
 
 void PlannerRoutePanel::showNotice(const PlannerRouteNotice &notice)
 {
-    m_snackBar->setStyleSheet(routeNoticeStyle(notice.tone));
-    m_snackBar->showNotice(notice.text, std::chrono::seconds(4));
+    m_snackBar->showNotice(notice.text, std::chrono::seconds(4), notice.tone);
 }
 
 void PlannerRoutePanel::redraw()

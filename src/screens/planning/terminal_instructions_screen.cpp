@@ -186,11 +186,9 @@ LaunchedTask TerminalInstructionsScreen::askInstruction()
 void TerminalInstructionsScreen::showAdded(TerminalInstructionsController::AddOutcome outcome)
 {
     const bool added = outcome == TerminalInstructionsController::AddOutcome::added;
-    m_snackBar->setStyleSheet(added ? u"background: #2E7D32; color: white; padding: 12px;"_s
-                                    : u"background: #C62828; color: white; padding: 12px;"_s);
-    m_snackBar->showNotice(added ? S::u(u"✅ Інструкцію додано"_s)
-                                 : S::u(u"❌ Не вдалося зберегти"_s),
-                           instructionNoticeDuration);
+    m_snackBar->showNotice(
+        added ? S::u(u"✅ Інструкцію додано"_s) : S::u(u"❌ Не вдалося зберегти"_s),
+        instructionNoticeDuration, added ? NoticeTone::success : NoticeTone::failure);
 }
 
 TerminalInstructionDialog::TerminalInstructionDialog(const QString &readerLanguage,

@@ -442,7 +442,7 @@ private Q_SLOTS:
     }
 
     // The title bar's refresh reads the pins again; when they cannot be read it says so on a
-    // dark red bar, and the shift stays open.
+    // red bar, and the shift stays open.
     void aReloadThatCannotReadThePinsSaysSo()
     {
         const auto backend = std::make_shared<ScriptedDataSender>();
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(failure);
         QTRY_VERIFY(failure->isVisible());
         QCOMPARE(failure->text(), u"⚠️ Помилка оновлення екрана"_s);
-        QVERIFY(failure->styleSheet().contains(u"#B71C1C"_s));
+        QVERIFY(failure->styleSheet().contains(u"#C62828"_s));
         QCOMPARE(window.notice(), QString());
         QVERIFY(driver->controller().shiftActive());
     }
