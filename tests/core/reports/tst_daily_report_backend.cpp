@@ -29,6 +29,37 @@ class TestDailyReportBackend : public QObject
     std::unique_ptr<LocalBackend> m_backend;
     QString m_token;
 
+    // The program's report services over the local backend as the token's user, on the evening
+    // of the stored day; the daily reports' files go to a folder of their own.
+    struct ReportingDevice
+    {
+        ReportingDevice(LocalBackend &backend, const QString &token)
+            : root(TestRoot{.backend = backend.rootUrl(),
+                            .anonKey = backend.anonKey(),
+                            .preferences = std::make_shared<MemoryPreferenceStore>(),
+                            .clock = std::make_shared<VirtualClock>(
+                                QDateTime(DayLogRows::day, QTime(20, 0))),
+                            .sessionToken = token}
+                       .build())
+            , dispatch(ReportDispatchService::Services{root->dataSender(), root->dataSender(),
+                                                       root->preferences(), root->clock(),
+                                                       root->messenger(),
+                                                       root->translation().locale()},
+                       ReportBodyLocalizer(), DayLogRows::driverPhone)
+            , files(folder.path(), root->clock())
+            , daily({root->dataSender(), root->dataSender(), root->clock(), places, files},
+                    ReportBodyLocalizer())
+        {
+        }
+
+        const std::unique_ptr<AppRoot> root;
+        ReportDispatchService dispatch;
+        const QTemporaryDir folder;
+        const ReportFileWriter files;
+        const GateLoader places;
+        DailyReportService daily;
+    };
+
     void storeCompany(const QString &companyId, const QString &logisticsName,
                       const QList<ReportDeliveryRoute> &routes)
     {
@@ -88,29 +119,11 @@ private Q_SLOTS:
         storeDay(u"acme"_s);
         storeDay(u"rotter"_s);
 
-        const auto clock = std::make_shared<VirtualClock>(QDateTime(DayLogRows::day, QTime(20, 0)));
-        const std::unique_ptr<AppRoot> root
-            = TestRoot{.backend = m_backend->rootUrl(),
-                       .anonKey = m_backend->anonKey(),
-                       .preferences = std::make_shared<MemoryPreferenceStore>(),
-                       .clock = clock,
-                       .sessionToken = m_token}
-                  .build();
-        ReportDispatchService dispatch(
-            ReportDispatchService::Services{root->dataSender(), root->dataSender(),
-                                            root->preferences(), root->clock(), root->messenger(),
-                                            root->translation().locale()},
-            ReportBodyLocalizer(), DayLogRows::driverPhone);
+        ReportingDevice device(*m_backend, m_token);
         const ReportAuthor author{u"acme"_s, u"Dan"_s, DayLogRows::driverPhone};
-        QCoro::waitFor(dispatch.sendShiftReport(author, ShiftReport{}));
-
-        QTemporaryDir folder;
-        const ReportFileWriter files(folder.path(), root->clock());
-        const GateLoader places;
-        DailyReportService daily(
-            {root->dataSender(), root->dataSender(), root->clock(), places, files},
-            ReportBodyLocalizer());
-        QCoro::waitFor(daily.sendDailyIfEnabled({author, {u"Rotter"_s, u"acme"_s}}, dispatch));
+        QCoro::waitFor(device.dispatch.sendShiftReport(author, ShiftReport{}));
+        QCoro::waitFor(
+            device.daily.sendDailyIfEnabled({author, {u"Rotter"_s, u"acme"_s}}, device.dispatch));
 
         QCOMPARE(column(u"subject"_s),
                  u"Trabbet — owner daily · Acme Log|Trabbet — owner daily · Rotter Log|"
@@ -122,7 +135,7 @@ private Q_SLOTS:
                      .toInt(),
                  3);
 
-        const QDir written(folder.path());
+        const QDir written(device.folder.path());
         QStringList names = written.entryList(QDir::Files, QDir::Name);
         // The linked company's day was read: its hop to the terminal is in its table.
         const QStringList rotterTables = written.entryList({u"*Rotter_Log*.csv"_s});
@@ -166,27 +179,9 @@ private Q_SLOTS:
         const QString token = m_backend->signInNewUser(DayLogRows::driverPhone, u"busy"_s, u"driver"_s);
         QVERIFY(!token.isEmpty());
 
-        const auto clock = std::make_shared<VirtualClock>(QDateTime(DayLogRows::day, QTime(20, 0)));
-        const std::unique_ptr<AppRoot> root
-            = TestRoot{.backend = m_backend->rootUrl(),
-                       .anonKey = m_backend->anonKey(),
-                       .preferences = std::make_shared<MemoryPreferenceStore>(),
-                       .clock = clock,
-                       .sessionToken = token}
-                  .build();
-        ReportDispatchService dispatch(
-            ReportDispatchService::Services{root->dataSender(), root->dataSender(),
-                                            root->preferences(), root->clock(), root->messenger(),
-                                            root->translation().locale()},
-            ReportBodyLocalizer(), DayLogRows::driverPhone);
-        QTemporaryDir folder;
-        const ReportFileWriter files(folder.path(), root->clock());
-        const GateLoader places;
-        DailyReportService daily(
-            {root->dataSender(), root->dataSender(), root->clock(), places, files},
-            ReportBodyLocalizer());
+        ReportingDevice device(*m_backend, token);
         const ReportAuthor author{u"busy"_s, u"Dan"_s, DayLogRows::driverPhone};
-        QCoro::waitFor(daily.sendDailyIfEnabled({author, {}}, dispatch));
+        QCoro::waitFor(device.daily.sendDailyIfEnabled({author, {}}, device.dispatch));
 
         const QString body
             = m_backend->database()
