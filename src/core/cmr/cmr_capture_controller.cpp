@@ -243,7 +243,8 @@ LaunchedTask CmrCaptureController::openNote()
         discardDraft(draft);
     }
     auto choosing = m_prompts.chooseBlankKind();
-    m_blankKind = co_await choosing;
+    const CmrBlankKind chosen = co_await choosing;
+    m_blankKind = chosen;
     bool planningApplied = false;
     bool routeChanged = false;
     auto settingUp = setUpNewNote(planningApplied, routeChanged);

@@ -22,7 +22,8 @@ void MessengerSettingsController::load()
 LaunchedTask MessengerSettingsController::runLoad()
 {
     auto loading = m_config.loadForCompany(m_companyId);
-    m_selected = co_await loading;
+    const MessengerChannel loaded = co_await loading;
+    m_selected = loaded;
     m_loading = false;
     Q_EMIT selectedChanged(m_selected);
     Q_EMIT loadingChanged(false);

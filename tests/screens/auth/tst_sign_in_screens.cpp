@@ -8,12 +8,12 @@
 #include "screens/app/auth_bootstrap_screen.h"
 #include "screens/app/desktop_driver_hint.h"
 #include "screens/app/screen_navigator.h"
-#include "screens/app/signed_in_screen.h"
 #include "screens/auth/forgot_password_screen.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/password_migrate_gate.h"
 #include "screens/auth/password_reveal_button.h"
 #include "screens/auth/password_settings_screen.h"
+#include "screens/desktop/desktop_shell_screen.h"
 #include "screens/widgets/messenger_picker_row.h"
 
 #include <QCheckBox>
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QVERIFY(window.root().endpoint().hasSessionToken());
         AuthSession session = home == u"DesktopDriverHint"
             ? static_cast<DesktopDriverHint *>(window.shown())->session()
-            : static_cast<SignedInScreen *>(window.shown())->session();
+            : static_cast<DesktopShellScreen *>(window.shown())->session();
         QCOMPARE(session.phone(), phone);
         QCOMPARE(session.companyId(), u"brenmoor"_s);
         QCOMPARE(session.cargoCard() ? session.cargoCard()->cardNumber : QString(), card);
@@ -460,7 +460,7 @@ private Q_SLOTS:
 
         QVERIFY(window.shown() != home);
         QCOMPARE(classOf(window.shown()), u"DesktopShellScreen"_s);
-        QCOMPARE(static_cast<SignedInScreen *>(window.shown())->session().phone(), planner.phone);
+        QCOMPARE(static_cast<DesktopShellScreen *>(window.shown())->session().phone(), planner.phone);
         QVERIFY(window.root().endpoint().hasSessionToken());
     }
 
