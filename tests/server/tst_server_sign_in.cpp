@@ -198,11 +198,14 @@ private slots:
         QCOMPARE(rolesChanged.json()[u"code"_s].toString(), u"PT401"_s);
         QVERIFY(!rolesChanged.body.contains("access_token"));
 
+        // Its roles given back, the account needs a new sign-in all the same.
         m_server->exec(u"UPDATE public.users SET role = 'Planner; driver' WHERE phone = '%1'"_s.arg(
             userPhone));
-        QCOMPARE(refresh(next).status, 200);
+        QCOMPARE(refresh(next).status, 401);
+        const QString again = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        QCOMPARE(refresh(again).status, 200);
         m_server->exec(u"DELETE FROM public.users WHERE phone = '%1'"_s.arg(userPhone));
-        const BackendReply deleted = refresh(next);
+        const BackendReply deleted = refresh(again);
         QCOMPARE(deleted.status, 401);
         QVERIFY(!deleted.body.contains("access_token"));
     }

@@ -128,6 +128,14 @@ bool touchedSome(const BackendReply &reply)
 
 const BackendClient::Headers representation{{"Prefer", "return=representation"}};
 
+// Beta's pin as each test of pins starts from it, as texts.
+const QJsonObject seededBetaPin{
+    {u"location_name"_s, u"B Gate"_s}, {u"point_label"_s, u"North"_s},
+    {u"location_type"_s, u"terminal"_s}, {u"coordinates"_s, u"51.9, 4.1"_s},
+    {u"gate_role"_s, u"entry"_s}, {u"location_id"_s, u"b"_s}, {u"company_id"_s, u"beta"_s},
+    {u"popularity"_s, u"1"_s}, {u"confirm_count"_s, u"0"_s}, {u"reject_count"_s, u"0"_s},
+    {u"unique_drivers"_s, u"0"_s}};
+
 } // namespace
 
 class TestServerTenancy : public QObject
@@ -149,18 +157,63 @@ private:
 
     BackendClient &as(const QString &account) { return m_server->as(m_tokens.value(account)); }
 
-private slots:
-    void initTestCase()
+    // A confirmation or rejection of the pin by the account, naming a phone of its choice.
+    BackendReply vote(const QString &account, const QString &gateId, const QString &feedback,
+                      const QString &namedPhone = {})
     {
-        QString why;
-        m_server = ServerFixture::start({u"server_tenancy"_s, {seed}, {}}, &why);
-        QVERIFY2(m_server, qPrintable(why));
+        return as(account).post(u"/rest/v1/rpc/app_bump_pin_trust"_s,
+                                jsonBody({{u"p_gate_id"_s, gateId},
+                                          {u"p_feedback"_s, feedback},
+                                          {u"p_driver_phone"_s,
+                                           namedPhone.isEmpty() ? phoneOf(account) : namedPhone},
+                                          {u"p_hit_at"_s, QJsonValue::Null}}));
+    }
+
+    // What beta's pin b_entry holds, as texts, in the columns of seededBetaPin.
+    QJsonObject storedPin() const
+    {
+        QJsonObject pin;
+        for (const QString &column : seededBetaPin.keys()) {
+            pin.insert(column,
+                       m_server
+                           ->scalar(u"SELECT coalesce(%1::text, '') FROM public.terminals "
+                                    "WHERE gate_id = 'b_entry'"_s.arg(column))
+                           .toString());
+        }
+        return pin;
+    }
+
+    // The pins as the tests start from them, without votes.
+    void restorePins() const
+    {
+        QStringList values;
+        for (auto it = seededBetaPin.begin(); it != seededBetaPin.end(); ++it)
+            values.append(u"%1 = '%2'"_s.arg(it.key(), it.value().toString()));
+        m_server->exec(u"UPDATE public.terminals SET %1, deleted_at = NULL "
+                       "WHERE gate_id = 'b_entry'"_s.arg(values.join(u", "_s)));
+        m_server->exec(u"UPDATE public.terminals SET deleted_at = NULL, coordinates = NULL "
+                       "WHERE gate_id = 'a_entry'"_s);
+        m_server->exec(u"DELETE FROM app_private.pin_votes"_s);
+    }
+
+    // Signs every account in anew, after a change that ended their sessions.
+    void signInEveryAccount()
+    {
         for (const Account &account : accounts) {
             const QString token = m_server->backend().signInNewUser(
                 account.phone, account.company, account.roles, account.linkedGroups);
             QVERIFY2(!token.isEmpty(), qPrintable(account.key));
             m_tokens.insert(account.key, token);
         }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        m_server = ServerFixture::start({u"server_tenancy"_s, {seed}, {}}, &why);
+        QVERIFY2(m_server, qPrintable(why));
+        signInEveryAccount();
         m_tokens.insert(u"platform"_s, m_server->backend().platformToken());
     }
 
@@ -504,15 +557,14 @@ private slots:
             1);
     }
 
-    // Pins, firms and aliases are edited by every company, but a write of another company
-    // leaves them with the company that added them.
+    // Firms and aliases are edited by every company, but a write of another company leaves
+    // them with the company that added them (pins: below).
     void sharedRowsKeepTheirOwnerCompany_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("keyColumn");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("editedColumn");
-        QTest::addRow("pin") << u"terminals"_s << u"gate_id"_s << u"b_entry"_s << u"point_label"_s;
         QTest::addRow("firm") << u"location_firms"_s << u"firm_id"_s << u"b_f"_s << u"firm_name"_s;
         QTest::addRow("alias") << u"location_aliases"_s << u"alias_id"_s << u"b_y"_s
                                << u"alias_name"_s;
@@ -540,10 +592,11 @@ private slots:
         QCOMPARE(stored(u"company_id"_s), u"beta"_s);
     }
 
-    // A driver deletes a pin of its own company, but another company's pin only once its
-    // drivers' rejections outweigh the confirmations.
+    // A driver deletes a pin of its own company, but another company's pin only once the votes
+    // of drivers rejecting it outweigh the confirmations.
     void anotherCompanysPinIsDeletedOnlyByRejections()
     {
+        restorePins();
         const QByteArray deletion = jsonBody({{u"deleted_at"_s, u"2026-01-01T00:00:00Z"_s}});
         const QString betaPin = u"/rest/v1/terminals?gate_id=eq.b_entry"_s;
         const QString betaPinDeleted
@@ -555,69 +608,137 @@ private slots:
                                 .send("PATCH", u"/rest/v1/terminals?gate_id=eq.a_entry"_s, deletion,
                                       representation)));
 
-        for (const QString &driver : {u"driver"_s, u"driver2"_s, u"gammaDriver"_s}) {
-            const QByteArray rejection = jsonBody({{u"p_gate_id"_s, u"b_entry"_s},
-                                                   {u"p_feedback"_s, u"reject"_s},
-                                                   {u"p_driver_phone"_s, phoneOf(driver)},
-                                                   {u"p_hit_at"_s, QJsonValue::Null}});
-            QCOMPARE(as(driver).post(u"/rest/v1/rpc/app_bump_pin_trust"_s, rejection).status, 200);
-        }
+        for (const QString &driver : {u"driver"_s, u"driver2"_s, u"gammaDriver"_s})
+            QCOMPARE(vote(driver, u"b_entry"_s, u"reject"_s).status, 200);
         QVERIFY(touchedSome(as(u"driver"_s).send("PATCH", betaPin, deletion, representation)));
         QCOMPARE(m_server->scalar(betaPinDeleted).toBool(), true);
-        m_server->exec(u"UPDATE public.terminals SET deleted_at = NULL, reject_count = 0, "
-                       "popularity = 1 WHERE gate_id IN ('a_entry', 'b_entry')"_s);
+        restorePins();
     }
 
-    // A driver moves (position, role, place) only its own company's pins, and is told so with
-    // a final refusal; a vote on another company's pin, office staff and the platform still
-    // change it.
-    void aDriverMovesOnlyItsOwnCompanysPins_data()
+    // Another company's pin keeps its name, label, type and place whatever a driver or the
+    // office of another company writes, and moves only as a merge of a driver's point moves it
+    // (a few metres); its counters follow the votes alone; a merge upsert rewrites no more of it
+    // than a change would. Its own company, and the platform, change it as they like.
+    void anotherCompanysPinChangesOnlyAsThePinRulesAllow_data()
     {
         QTest::addColumn<QString>("account");
-        QTest::addColumn<QString>("gateId");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("upsert");
+        QTest::addColumn<QJsonObject>("change");
         QTest::addColumn<int>("status");
-        QTest::addRow("driver moves its company's pin")
-            << u"driver"_s << u"a_entry"_s << u"coordinates"_s << u"51.9, 4.1"_s << 200;
-        QTest::addRow("driver moves another company's pin")
-            << u"driver"_s << u"b_entry"_s << u"coordinates"_s << u"51.9, 4.1"_s << 409;
-        QTest::addRow("driver reclassifies another company's pin")
-            << u"driver"_s << u"b_entry"_s << u"gate_role"_s << u"exit"_s << 409;
-        QTest::addRow("driver files another company's pin elsewhere")
-            << u"driver"_s << u"b_entry"_s << u"location_id"_s << u"a"_s << 409;
-        QTest::addRow("driver votes on another company's pin")
-            << u"driver"_s << u"b_entry"_s << u"popularity"_s << u"7"_s << 200;
-        QTest::addRow("that company's driver moves it")
-            << u"betaDriver"_s << u"b_entry"_s << u"coordinates"_s << u"51.9, 4.1"_s << 200;
-        QTest::addRow("a planner moves another company's pin")
-            << u"planner"_s << u"b_entry"_s << u"coordinates"_s << u"51.8, 4.1"_s << 200;
+        QTest::addColumn<QJsonObject>("stored");
+
+        const QJsonObject untouched = seededBetaPin;
+        const auto with = [&untouched](const QJsonObject &changed) {
+            QJsonObject pin = untouched;
+            for (auto it = changed.begin(); it != changed.end(); ++it)
+                pin.insert(it.key(), it.value());
+            return pin;
+        };
+        const QString tenMetresNorth = u"51.90009, 4.1"_s;
+        const QString fiveKilometresNorth = u"51.945, 4.1"_s;
+        const QJsonObject merged{{u"popularity"_s, u"2"_s}};
+
+        QTest::addRow("driver renames it")
+            << u"driver"_s << false << QJsonObject{{u"location_name"_s, u"HACKED"_s}} << 200
+            << untouched;
+        QTest::addRow("driver relabels and retypes it")
+            << u"driver"_s << false
+            << QJsonObject{{u"point_label"_s, u"HACKED"_s}, {u"location_type"_s, u"yard"_s}} << 200
+            << untouched;
+        QTest::addRow("driver writes its counters")
+            << u"driver"_s << false
+            << QJsonObject{{u"confirm_count"_s, 0},
+                           {u"reject_count"_s, 50},
+                           {u"unique_drivers"_s, 40},
+                           {u"popularity"_s, 99}}
+            << 200 << with(merged);
+        QTest::addRow("driver moves it five kilometres")
+            << u"driver"_s << false << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}} << 409
+            << untouched;
+        QTest::addRow("planner moves it five kilometres")
+            << u"planner"_s << false << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}}
+            << 409 << untouched;
+        QTest::addRow("driver reclassifies it")
+            << u"driver"_s << false << QJsonObject{{u"gate_role"_s, u"exit"_s}} << 409 << untouched;
+        QTest::addRow("driver files it under another place")
+            << u"driver"_s << false << QJsonObject{{u"location_id"_s, u"a"_s}} << 409 << untouched;
+        QTest::addRow("driver merges a point ten metres away into it")
+            << u"driver"_s << false
+            << QJsonObject{{u"coordinates"_s, tenMetresNorth},
+                           {u"location_name"_s, u"b gate"_s},
+                           {u"popularity"_s, 2}}
+            << 200 << with({{u"coordinates"_s, tenMetresNorth}, {u"popularity"_s, u"2"_s}});
+        QTest::addRow("driver's merge upsert rewrites it")
+            << u"driver"_s << true
+            << QJsonObject{{u"location_name"_s, u"HACKED"_s},
+                           {u"point_label"_s, u"HACKED"_s},
+                           {u"reject_count"_s, 50}}
+            << 201 << untouched;
+        QTest::addRow("driver's merge upsert moves it")
+            << u"driver"_s << true << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}} << 409
+            << untouched;
+        QTest::addRow("its own company's driver renames and moves it")
+            << u"betaDriver"_s << false
+            << QJsonObject{{u"location_name"_s, u"B Gate 2"_s},
+                           {u"coordinates"_s, fiveKilometresNorth}}
+            << 200
+            << with({{u"location_name"_s, u"B Gate 2"_s}, {u"coordinates"_s, fiveKilometresNorth}});
         QTest::addRow("the platform moves it")
-            << u"platform"_s << u"b_entry"_s << u"coordinates"_s << u"51.7, 4.1"_s << 200;
+            << u"platform"_s << false << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}} << 200
+            << with({{u"coordinates"_s, fiveKilometresNorth}});
     }
-    void aDriverMovesOnlyItsOwnCompanysPins()
+
+    void anotherCompanysPinChangesOnlyAsThePinRulesAllow()
     {
         QFETCH(QString, account);
-        QFETCH(QString, gateId);
-        QFETCH(QString, column);
-        QFETCH(QString, value);
+        QFETCH(bool, upsert);
+        QFETCH(QJsonObject, change);
         QFETCH(int, status);
-        const QString stored = u"SELECT coalesce(%1::text, '') FROM public.terminals "
-                               "WHERE gate_id = '%2'"_s.arg(column, gateId);
-        const QString before = m_server->scalar(stored).toString();
-        const QByteArray change = column == u"popularity"
-            ? jsonBody({{column, value.toInt()}})
-            : jsonBody({{column, value}});
-        const BackendReply reply = as(account).send(
-            "PATCH", u"/rest/v1/terminals?gate_id=eq.%1"_s.arg(gateId), change, representation);
-        QCOMPARE(reply.status, status);
-        QCOMPARE(m_server->scalar(stored).toString(), status == 200 ? value : before);
-        if (status != 200)
-            QVERIFY2(reply.body.contains("own company"), reply.body.constData());
-        m_server->exec(u"UPDATE public.terminals SET coordinates = NULL, gate_role = NULL, "
-                       "popularity = 1, location_id = 'b' WHERE gate_id = 'b_entry'"_s);
-        m_server->exec(u"UPDATE public.terminals SET coordinates = NULL, popularity = 1 "
-                       "WHERE gate_id = 'a_entry'"_s);
+        QFETCH(QJsonObject, stored);
+        restorePins();
+        BackendReply reply;
+        if (upsert) {
+            change.insert(u"gate_id"_s, u"b_entry"_s);
+            change.insert(u"company_id"_s, u"acme"_s);
+            reply = as(account).post(u"/rest/v1/terminals?on_conflict=gate_id"_s, jsonBody(change),
+                                     {{"Prefer", "resolution=merge-duplicates"}});
+        } else {
+            reply = as(account).send("PATCH", u"/rest/v1/terminals?gate_id=eq.b_entry"_s,
+                                     jsonBody(change), representation);
+        }
+        QVERIFY2(reply.status == status, reply.body.constData());
+        QCOMPARE(storedPin(), stored);
+        restorePins();
+    }
+
+    // A driver's vote on a pin counts once, under its own phone, however often it votes and
+    // whichever phone it names; a changed vote replaces the old one. So a few rejections of one
+    // driver remove no other company's pin.
+    void votesOnAPinCountOncePerDriver()
+    {
+        restorePins();
+        const QString counters
+            = u"SELECT confirm_count || '|' || reject_count || '|' || unique_drivers "
+              "FROM public.terminals WHERE gate_id = 'b_entry'"_s;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(vote(u"driver"_s, u"b_entry"_s, u"reject"_s, u"3169900000%1"_s.arg(i)).status,
+                     200);
+        QCOMPARE(m_server->scalar(counters).toString(), u"0|1|0"_s);
+        QCOMPARE(as(u"driver"_s)
+                     .send("PATCH", u"/rest/v1/terminals?gate_id=eq.b_entry"_s,
+                           jsonBody({{u"deleted_at"_s, u"2026-01-01T00:00:00Z"_s}}))
+                     .status,
+                 403);
+
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(
+                vote(u"driver2"_s, u"b_entry"_s, u"confirm"_s, u"3169900001%1"_s.arg(i)).status,
+                200);
+        QCOMPARE(m_server->scalar(counters).toString(), u"1|1|1"_s);
+        QCOMPARE(vote(u"driver"_s, u"b_entry"_s, u"confirm"_s).json()[u"reject_count"_s].toInt(),
+                 0);
+        QCOMPARE(m_server->scalar(counters).toString(), u"2|0|2"_s);
+        restorePins();
     }
 
     // Statuses (parked chassis among them) and cargo cards are keyed within their company: a
@@ -672,16 +793,19 @@ private slots:
 
     // A token holds only while its account is what the token names: once the account's roles
     // are lowered, its company changed or its company's link withdrawn, the token signed in
-    // before is refused at its next request, not only when it is renewed.
+    // before is refused at its next request, not only when it is renewed, and stays refused
+    // when the change is undone.
     void aTokenLosesItsRightsWhenItsAccountChanges_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("undo");
         const QString account = u"phone = '31600000150'"_s;
         QTest::newRow("roles lowered")
-            << u"UPDATE public.users SET role = 'driver' WHERE "_s + account << QString();
+            << u"UPDATE public.users SET role = 'driver' WHERE "_s + account
+            << u"UPDATE public.users SET role = 'planner' WHERE "_s + account;
         QTest::newRow("moved to another company")
-            << u"UPDATE public.users SET company_id = 'beta' WHERE "_s + account << QString();
+            << u"UPDATE public.users SET company_id = 'beta' WHERE "_s + account
+            << u"UPDATE public.users SET company_id = 'acme' WHERE "_s + account;
         QTest::newRow("link withdrawn")
             << u"DELETE FROM public.company_links WHERE linked_company_id = 'gamma'"_s
             << u"INSERT INTO public.company_links (company_id, linked_company_id) "
@@ -706,9 +830,12 @@ private slots:
         QCOMPARE(refused.status, 401);
         QCOMPARE(refused.json()[u"code"_s].toString(), u"PT401"_s);
         QCOMPARE(m_server->as(token).post(photo, "x", png).status, 401);
-        if (!undo.isEmpty())
-            m_server->exec(undo);
+        m_server->exec(undo);
+        QCOMPARE(m_server->as(token).get(read).status, 401);
+        QCOMPARE(m_server->as(token).post(photo, "x", png).status, 401);
         m_server->exec(u"DELETE FROM public.users WHERE phone = '31600000150'"_s);
+        // The link's change ended the sessions of acme's administrator too.
+        signInEveryAccount();
     }
 
     // Times the server keeps are the server's, whatever a request sends.
