@@ -142,8 +142,12 @@ QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segm
     const auto identity = identify(request, &refused);
     if (!identity)
         co_return refused;
-    if (identity->passwordChangeOnly && !isPasswordChange(segments))
-        co_return passwordChangeFirst();
+    if (identity->passwordChangeOnly && !isPasswordChange(segments)) {
+        // A session ended by the change is told so, as every other ended session is.
+        auto checking = m_api.sessionRefusal(*identity);
+        const std::optional<ApiError> sessionRefused = co_await checking;
+        co_return sessionRefused ? HttpResponse::error(*sessionRefused) : passwordChangeFirst();
+    }
     if (segments.size() == 4) {
         const bool read = isRead(request.method);
         TableRequest table{request.method,
@@ -200,15 +204,15 @@ QCoro::Task<std::optional<Identity>> RestServer::storageIdentity(HttpRequest req
         *refusal = HttpResponse::error(ApiError::plain(401, u"Sign in to use the storage"_s));
         co_return std::nullopt;
     }
-    if (identity->passwordChangeOnly) {
-        *refusal = passwordChangeFirst();
-        co_return std::nullopt;
-    }
     // The companies the token names count only while its account still is what it names.
     auto checking = m_api.sessionRefusal(*identity);
     const std::optional<ApiError> sessionRefused = co_await checking;
     if (sessionRefused) {
         *refusal = HttpResponse::error(*sessionRefused);
+        co_return std::nullopt;
+    }
+    if (identity->passwordChangeOnly) {
+        *refusal = passwordChangeFirst();
         co_return std::nullopt;
     }
     co_return identity;

@@ -838,6 +838,152 @@ private slots:
         signInEveryAccount();
     }
 
+    // An event id keys the events of one company and driver: another company's driver, or
+    // another driver of the same company, who sends the id of acme's driver's shift report
+    // first keeps none of that report out.
+    void anEventIdTakenByAnotherSenderKeepsNoReportOut()
+    {
+        const QString shiftReport = u"5f0c9a52-1d0e-5b7e-9d6b-2c1f7c3e8a11"_s;
+        const auto report = [&](const QString &account, const QString &company) {
+            return as(account).post(
+                u"/rest/v1/logs?on_conflict=company_id,driver_phone,client_event_id"_s,
+                jsonBody({{u"company_id"_s, company},
+                          {u"driver_phone"_s, phoneOf(account)},
+                          {u"client_event_id"_s, shiftReport},
+                          {u"event_type"_s, u"SHIFT_REPORT"_s}}),
+                {{"Prefer", "resolution=ignore-duplicates,return=minimal"}});
+        };
+        const QString stored = u"SELECT string_agg(company_id || ':' || driver_phone, ',' "
+                               "ORDER BY company_id, driver_phone) FROM public.logs "
+                               "WHERE client_event_id = '%1'"_s.arg(shiftReport);
+        QCOMPARE(report(u"betaDriver"_s, u"beta"_s).status, 201);
+        QCOMPARE(report(u"driver2"_s, u"acme"_s).status, 201);
+        QCOMPARE(report(u"driver"_s, u"acme"_s).status, 201);
+        // The driver's replay is stored once.
+        QCOMPARE(report(u"driver"_s, u"acme"_s).status, 201);
+        QCOMPARE(m_server->scalar(stored).toString(),
+                 u"acme:%1,acme:%2,beta:%3"_s.arg(phoneOf(u"driver"_s), phoneOf(u"driver2"_s),
+                                                  phoneOf(u"betaDriver"_s)));
+    }
+
+    // A chat message says who sent it as the server knows the sender: its own role (whatever
+    // badge it names) and its account's name; only the office posts planning tasks, and only
+    // the kinds of message the program writes are taken.
+    void chatMessagesCarryTheSendersOwnRoleAndName_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("stored");
+        QTest::addRow("driver with the office badge")
+            << u"driver"_s << u"planner"_s << u"text"_s << 201 << u"driver|Dana Driver|text"_s;
+        QTest::addRow("driver posting a planning task")
+            << u"driver"_s << u"driver"_s << u"planning_task"_s << 403 << QString();
+        QTest::addRow("driver posting a kind of its own")
+            << u"driver"_s << u"driver"_s << u"task"_s << 403 << QString();
+        QTest::addRow("driver's report") << u"driver"_s << u"driver"_s << u"auto_report"_s << 201
+                                         << u"driver|Dana Driver|auto_report"_s;
+        QTest::addRow("planner's planning task") << u"planner"_s << u"planner"_s
+                                                 << u"planning_task"_s << 201
+                                                 << u"planner|Pat Planner|planning_task"_s;
+        QTest::addRow("planner with the owner's badge") << u"planner"_s << u"owner"_s
+                                                        << u"photo"_s << 201
+                                                        << u"planner|Pat Planner|photo"_s;
+    }
+
+    void chatMessagesCarryTheSendersOwnRoleAndName()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, role);
+        QFETCH(QString, type);
+        QFETCH(int, status);
+        QFETCH(QString, stored);
+        m_server->exec(u"UPDATE public.users SET display_name = CASE phone WHEN ? THEN "
+                       "'Dana Driver' WHEN ? THEN 'Pat Planner' END WHERE phone IN (?, ?)"_s,
+                       {phoneOf(u"driver"_s), phoneOf(u"planner"_s), phoneOf(u"driver"_s),
+                        phoneOf(u"planner"_s)});
+        const QByteArray message = jsonBody({{u"company_id"_s, u"acme"_s},
+                                             {u"thread_id"_s, u"acme:fleet"_s},
+                                             {u"sender_phone"_s, phoneOf(account)},
+                                             {u"sender_name"_s, u"Office"_s},
+                                             {u"sender_role"_s, role},
+                                             {u"message_type"_s, type},
+                                             {u"body"_s, u"badge"_s}});
+        const BackendReply reply = as(account).post(
+            u"/rest/v1/chat_messages?select=sender_role,sender_name,message_type"_s, message,
+            representation);
+        QVERIFY2(reply.status == status, reply.body.constData());
+        if (status == 201) {
+            const QJsonObject row = reply.json()[0].toObject();
+            QCOMPARE(QStringList({row[u"sender_role"_s].toString(),
+                                  row[u"sender_name"_s].toString(),
+                                  row[u"message_type"_s].toString()})
+                         .join(u'|'),
+                     stored);
+        }
+        m_server->exec(u"DELETE FROM public.chat_messages WHERE body = 'badge'"_s);
+    }
+
+    // A maintenance report's change stands as the mechanic who made it, whoever it names, and
+    // its history is only added to.
+    void maintenanceChangesStandAsTheirWriter()
+    {
+        m_server->exec(u"UPDATE public.users SET display_name = 'Max Mechanic' WHERE phone = ?"_s,
+                       {phoneOf(u"mechanic"_s)});
+        const QString report
+            = m_server
+                  ->scalar(u"SELECT id FROM public.vehicle_maintenance WHERE company_id = 'acme'"_s)
+                  .toString();
+        const QJsonObject forged{{u"at"_s, u"2026-01-01T08:00:00Z"_s},
+                                 {u"by"_s, phoneOf(u"admin"_s)},
+                                 {u"by_name"_s, u"The Owner"_s},
+                                 {u"action"_s, u"note"_s},
+                                 {u"text"_s, u"approved"_s}};
+        const BackendReply changed = as(u"mechanic"_s)
+                                         .post(u"/rest/v1/rpc/app_update_maintenance_report"_s,
+                                               jsonBody({{u"p_id"_s, report},
+                                                         {u"p_status"_s, u"in_progress"_s},
+                                                         {u"p_event"_s, forged},
+                                                         {u"p_updated_by"_s, phoneOf(u"admin"_s)}}));
+        QCOMPARE(changed.status, 200);
+        const QString written
+            = u"SELECT updated_by || '|' || (history -> -1 ->> 'by') || '|' || "
+              "(history -> -1 ->> 'by_name') || '|' || (history -> -1 ->> 'text') "
+              "FROM public.vehicle_maintenance WHERE id = %1"_s.arg(report);
+        QCOMPARE(m_server->scalar(written).toString(),
+                 u"%1|%1|Max Mechanic|approved"_s.arg(phoneOf(u"mechanic"_s)));
+
+        const BackendReply rewritten
+            = as(u"mechanic"_s)
+                  .send("PATCH", u"/rest/v1/vehicle_maintenance?id=eq."_s + report,
+                        jsonBody({{u"history"_s, QJsonArray{forged}}}));
+        QCOMPARE(rewritten.status, 403);
+        QCOMPARE(m_server->scalar(written).toString(),
+                 u"%1|%1|Max Mechanic|approved"_s.arg(phoneOf(u"mechanic"_s)));
+    }
+
+    // A company's stored objects are read by its own signed-in users alone: not without a key
+    // through the public address, nor by another company's user through any address.
+    void storedObjectsAreReadByTheirCompanyAlone()
+    {
+        const QString object = u"report-photos/beta/31600000201/1700000000000_IMG.PNG"_s;
+        const BackendClient::Headers png{{"Content-Type", "image/png"}};
+        QCOMPARE(as(u"betaDriver"_s).post(u"/storage/v1/object/"_s + object, "photo", png).status,
+                 200);
+        BackendClient anyone(m_server->backend().rootUrl(), QString());
+        anyone.setBearer({});
+        QCOMPARE(anyone.get(u"/storage/v1/object/public/"_s + object).status, 404);
+        for (const QString &address :
+             {u"/storage/v1/object/public/"_s, u"/storage/v1/object/authenticated/"_s,
+              u"/storage/v1/object/"_s}) {
+            QCOMPARE(as(u"driver"_s).get(address + object).status, 404);
+            const BackendReply own = as(u"betaDriver"_s).get(address + object);
+            QCOMPARE(own.status, 200);
+            QCOMPARE(own.body, QByteArray("photo"));
+        }
+    }
+
     // Times the server keeps are the server's, whatever a request sends.
     void serverKeepsItsOwnTimes()
     {
