@@ -201,8 +201,14 @@ void HttpConnection::enter(Phase phase)
     // path): only when this phase ends sooner than it would fire. When it fires, it looks at
     // how long the phase has really lasted.
     const auto limit = limitOf(phase);
-    if (limit && (!m_deadline.isActive() || std::chrono::milliseconds(m_deadline.remainingTime()) > *limit))
-        m_deadline.start(*limit);
+    if (limit && (!m_deadline.isActive() || m_deadlineAt > m_phaseSince + *limit))
+        startDeadline(*limit);
+}
+
+void HttpConnection::startDeadline(std::chrono::milliseconds after)
+{
+    m_deadlineAt = m_services.clock.now() + after;
+    m_deadline.start(after);
 }
 
 std::optional<std::chrono::milliseconds> HttpConnection::limitOf(Phase phase) const
@@ -229,12 +235,12 @@ void HttpConnection::closeIfOverdue()
         return;
     const auto limit = limitOf(m_phase);
     if (!limit) {
-        m_deadline.start(m_settings.idleTimeout);
+        startDeadline(m_settings.idleTimeout);
         return;
     }
     const std::chrono::milliseconds lasted = m_services.clock.now() - m_phaseSince;
     if (lasted < *limit) {
-        m_deadline.start(*limit - lasted);
+        startDeadline(*limit - lasted);
         return;
     }
     // A request begun but not finished in time is told so; an idle connection just closes.

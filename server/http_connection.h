@@ -96,6 +96,7 @@ private:
     void finish(const HttpResponse &response, bool headOnly, bool keepOpen, int minorVersion);
     void refuse(int status, const QString &message);
     void enter(Phase phase);
+    void startDeadline(std::chrono::milliseconds after);
     // How long the connection may stay in the phase; none while it is busy.
     [[nodiscard]] std::optional<std::chrono::milliseconds> limitOf(Phase phase) const;
 
@@ -108,8 +109,9 @@ private:
     QByteArray m_buffer;
     // The bytes received for requests not yet handed to the handler, held in the capacity.
     HttpCapacity::Hold m_held;
-    // Fires at the latest when the phase's time may be up.
+    // Fires at the latest when the phase's time may be up, at m_deadlineAt on the clock.
     QTimer m_deadline;
+    std::chrono::milliseconds m_deadlineAt{0};
     Phase m_phase = Phase::idle;
     // The clock's time the phase began.
     std::chrono::milliseconds m_phaseSince{0};

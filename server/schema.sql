@@ -1174,15 +1174,16 @@ CREATE OR REPLACE TRIGGER location_aliases_popularity
     FOR EACH ROW EXECUTE FUNCTION app_private.count_alias_push();
 
 -- Whether the account's one-time password has expired: it holds for the hours the database's
--- owner stored as "one_time_password_hours" (72 unless stored) from when it was given. Runs as
--- the settings' owner, as password_cost does.
+-- owner stored as "one_time_password_hours" (72 unless stored) from when it was given (when
+-- the account was made, for one given before the time was kept). Runs as the settings' owner,
+-- as password_cost does.
 CREATE OR REPLACE FUNCTION app_private.one_time_password_expired(p_user public.users)
 RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
     SELECT coalesce(p_user.password_one_time, false)
-       AND coalesce(p_user.one_time_set_at, '-infinity')
+       AND coalesce(p_user.one_time_set_at, p_user.created_at)
            <= app_private.request_now()
               - make_interval(hours => coalesce((SELECT value::integer FROM app_private.settings
                                                   WHERE name = 'one_time_password_hours'), 72))
@@ -2374,10 +2375,6 @@ $$;
 CREATE OR REPLACE TRIGGER users_one_time_password
     BEFORE INSERT OR UPDATE OF password ON public.users
     FOR EACH ROW EXECUTE FUNCTION app_private.track_one_time_password();
-
--- One-time passwords given before they expired count from when their account was made.
-UPDATE public.users SET one_time_set_at = created_at
- WHERE password_one_time AND one_time_set_at IS NULL;
 
 -- The linked groups an account is given name only companies that the signed-in administrator
 -- works for itself (its home company and those the platform linked to it); a group the
