@@ -363,18 +363,20 @@ private slots:
 
     // After a failed sign-in in an organisation where the phone has no account, the answers
     // try the credential on its account elsewhere no more often than that account's sign-in
-    // would: once its failures lock it for this address, the right PIN is refused there too.
+    // would: once its failures lock it for this address, the right PIN is refused there too,
+    // whatever organisation each guess makes up.
     void answersTryNoMoreCredentialsThanTheAccountsSignIn()
     {
+        const auto madeUp = [](int guess) { return u"made-up-%1"_s.arg(guess); };
         for (int guess = 0; guess < 10; ++guess) {
             const QString pin = u"5%1"_s.arg(guess, 5, 10, QLatin1Char('0'));
-            QCOMPARE(signIn(roamingPhone, u"made-up"_s, pin), QJsonValue(QJsonValue::Null));
-            QCOMPARE(failureReason(roamingPhone, u"made-up"_s, pin)[u"reason"_s].toString(),
+            QCOMPARE(signIn(roamingPhone, madeUp(guess), pin), QJsonValue(QJsonValue::Null));
+            QCOMPARE(failureReason(roamingPhone, madeUp(guess), pin)[u"reason"_s].toString(),
                      u"wrong_password"_s);
         }
         QCOMPARE(signIn(roamingPhone, u"beta"_s, u"520202"_s), QJsonValue(QJsonValue::Null));
-        QCOMPARE(signIn(roamingPhone, u"made-up"_s, u"520202"_s), QJsonValue(QJsonValue::Null));
-        QCOMPARE(failureReason(roamingPhone, u"made-up"_s, u"520202"_s),
+        QCOMPARE(signIn(roamingPhone, madeUp(10), u"520202"_s), QJsonValue(QJsonValue::Null));
+        QCOMPARE(failureReason(roamingPhone, madeUp(10), u"520202"_s),
                  QJsonValue(QJsonObject{{u"reason"_s, u"throttled"_s}}));
     }
 
