@@ -107,9 +107,9 @@ struct Options
     QCommandLineOption headTimeout{
         u"head-timeout-ms"_s, u"Longest a request's head may take to arrive from its first byte."_s,
         u"ms"_s, u"10000"_s};
-    QCommandLineOption bodyTimeout{
-        u"body-timeout-ms"_s, u"Longest a request's body may take to arrive after its head."_s,
-        u"ms"_s, u"60000"_s};
+    QCommandLineOption bodyTimeout{u"body-timeout-ms"_s,
+                                   u"Longest a request's body may take to arrive after its head."_s,
+                                   u"ms"_s, u"60000"_s};
     QCommandLineOption maxUnfinishedRequestBytes{
         u"max-unfinished-request-bytes"_s,
         u"Bytes that requests not yet answered may hold together (at least one largest "

@@ -107,8 +107,9 @@ HttpResponse quotaRefusal(StorageQuota::Exceeded exceeded, const StorageQuota::L
     const bool company = exceeded == StorageQuota::Exceeded::company;
     const qint64 megabytes = (company ? limits.perCompany : limits.perUser) / (1024 * 1024);
     return HttpResponse::error(ApiError::plain(
-        413, u"The storage quota of %1 (%2 MB) is used up"_s.arg(
-                 company ? u"the company"_s : u"the uploading user"_s, QString::number(megabytes))));
+        413,
+        u"The storage quota of %1 (%2 MB) is used up"_s.arg(
+            company ? u"the company"_s : u"the uploading user"_s, QString::number(megabytes))));
 }
 
 } // namespace

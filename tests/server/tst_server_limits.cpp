@@ -100,19 +100,19 @@ private:
 private slots:
     void initTestCase()
     {
-        m_arguments = QStringList{
-            u"--max-connections"_s,
-            QString::number(maxConnections),
-            u"--max-connections-per-address"_s,
-            QString::number(perAddress),
-            u"--idle-timeout-ms"_s,
-            QString::number(std::chrono::milliseconds(idleTimeout).count()),
-            u"--crowded-idle-timeout-ms"_s,
-            QString::number(std::chrono::milliseconds(crowdedIdleTimeout).count()),
-            u"--max-body-bytes"_s,
-            QString::number(bodyLimit),
-            u"--max-unfinished-request-bytes"_s,
-            QString::number(unfinishedBound)};
+        m_arguments
+            = QStringList{u"--max-connections"_s,
+                          QString::number(maxConnections),
+                          u"--max-connections-per-address"_s,
+                          QString::number(perAddress),
+                          u"--idle-timeout-ms"_s,
+                          QString::number(std::chrono::milliseconds(idleTimeout).count()),
+                          u"--crowded-idle-timeout-ms"_s,
+                          QString::number(std::chrono::milliseconds(crowdedIdleTimeout).count()),
+                          u"--max-body-bytes"_s,
+                          QString::number(bodyLimit),
+                          u"--max-unfinished-request-bytes"_s,
+                          QString::number(unfinishedBound)};
         QString why;
         m_server = ServerFixture::start({u"server_limits"_s, setupStatements, m_arguments}, &why);
         QVERIFY2(m_server, qPrintable(why));

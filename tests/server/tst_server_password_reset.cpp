@@ -89,16 +89,17 @@ private:
         m_server->exec(u"DELETE FROM public.users WHERE phone = ?"_s, {phone});
         m_server->as(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s));
         QCOMPARE(m_server->client()
-                     .post(u"/rest/v1/users"_s, jsonBody({{u"phone"_s, phone},
-                                                          {u"company_id"_s, u"acme"_s},
-                                                          {u"role"_s, u"driver"_s},
-                                                          {u"password"_s, password}}))
+                     .post(u"/rest/v1/users"_s,
+                           jsonBody({{u"phone"_s, phone},
+                                     {u"company_id"_s, u"acme"_s},
+                                     {u"role"_s, u"driver"_s},
+                                     {u"password"_s, password}}))
                      .status,
                  201);
     }
 
-    BackendReply changePassword(const QString &token, const QString &phone,
-                                const QString &current, const QString &next)
+    BackendReply changePassword(const QString &token, const QString &phone, const QString &current,
+                                const QString &next)
     {
         return signedIn(token, u"app_set_password"_s,
                         jsonBody({{u"p_phone"_s, phone},
@@ -113,9 +114,10 @@ private:
         m_server->as(token);
         const int read = m_server->client().get(u"/rest/v1/logs?select=id"_s).status;
         const int write = m_server->client()
-                              .post(u"/rest/v1/logs"_s, jsonBody({{u"company_id"_s, u"acme"_s},
-                                                                  {u"driver_phone"_s, phone},
-                                                                  {u"event_type"_s, u"X"_s}}))
+                              .post(u"/rest/v1/logs"_s,
+                                    jsonBody({{u"company_id"_s, u"acme"_s},
+                                              {u"driver_phone"_s, phone},
+                                              {u"event_type"_s, u"X"_s}}))
                               .status;
         return {read, write};
     }
@@ -341,7 +343,8 @@ private slots:
     // account signed in before: their tokens neither read nor write any more.
     void aPasswordChangeOrResetEndsTheSessionsBefore()
     {
-        const QString first = signIn(driverPhone, u"acme"_s, driverPin)[u"access_token"_s].toString();
+        const QString first
+            = signIn(driverPhone, u"acme"_s, driverPin)[u"access_token"_s].toString();
         const QString second
             = signIn(driverPhone, u"acme"_s, driverPin)[u"access_token"_s].toString();
         QCOMPARE(readAndWrite(second), (QList<int>{200, 201}));
@@ -354,8 +357,7 @@ private slots:
             = signIn(driverPhone, u"acme"_s, u"pin-5102"_s)[u"access_token"_s].toString();
         QCOMPARE(readAndWrite(third), (QList<int>{200, 201}));
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
-        QCOMPARE(reset(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s), driverPhone,
-                       u"NEWPASS8"_s)
+        QCOMPARE(reset(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
                      .json(),
                  QJsonValue(true));
         QCOMPARE(readAndWrite(third), (QList<int>{401, 401}));
@@ -403,9 +405,9 @@ private slots:
 
         QCOMPARE(signIn(phone, u"acme"_s, u"Once-5111"_s), QJsonValue(QJsonValue::Null));
         // The session may check the password before it asks for the change, and gets no token.
-        const QJsonValue checked
-            = signedIn(session, u"app_verify_login"_s, credentials(phone, u"acme"_s, u"Once-5111"_s))
-                  .json();
+        const QJsonValue checked = signedIn(session, u"app_verify_login"_s,
+                                            credentials(phone, u"acme"_s, u"Once-5111"_s))
+                                       .json();
         QCOMPARE(checked[u"phone"_s].toString(), phone);
         QVERIFY(!checked.toObject().contains(u"access_token"_s));
 
@@ -426,8 +428,7 @@ private slots:
     void aResetGivesAOneTimePassword()
     {
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
-        QCOMPARE(reset(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s), driverPhone,
-                       u"NEWPASS8"_s)
+        QCOMPARE(reset(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
                      .json(),
                  QJsonValue(true));
         const QJsonValue first = signIn(driverPhone, u"acme"_s, u"NEWPASS8"_s);
@@ -478,7 +479,8 @@ private slots:
         m_server->exec(u"INSERT INTO app_private.settings (name, value) "
                        "VALUES ('one_time_password_hours', '100')"_s);
         QVERIFY(signIn(phones.at(2), u"acme"_s, u"Once-5200"_s).isObject());
-        m_server->exec(u"DELETE FROM app_private.settings WHERE name = 'one_time_password_hours'"_s);
+        m_server->exec(
+            u"DELETE FROM app_private.settings WHERE name = 'one_time_password_hours'"_s);
     }
 };
 

@@ -386,7 +386,8 @@ private slots:
         m_server->exec(
             u"UPDATE app_private.settings SET value = '4' WHERE name = 'password_cost'"_s);
         qInfo("median sign-in: %lld ms for an account, %lld ms for none", knownMs, unknownMs);
-        QVERIFY2(2 * unknownMs >= knownMs, qPrintable(u"%1 ms, %2 ms"_s.arg(unknownMs).arg(knownMs)));
+        QVERIFY2(2 * unknownMs >= knownMs,
+                 qPrintable(u"%1 ms, %2 ms"_s.arg(unknownMs).arg(knownMs)));
     }
 
     // Failures are counted per account, phone and company: a good sign-in to the same phone's

@@ -130,10 +130,11 @@ const BackendClient::Headers representation{{"Prefer", "return=representation"}}
 
 // Beta's pin as each test of pins starts from it, as texts.
 const QJsonObject seededBetaPin{
-    {u"location_name"_s, u"B Gate"_s}, {u"point_label"_s, u"North"_s},
+    {u"location_name"_s, u"B Gate"_s},   {u"point_label"_s, u"North"_s},
     {u"location_type"_s, u"terminal"_s}, {u"coordinates"_s, u"51.9, 4.1"_s},
-    {u"gate_role"_s, u"entry"_s}, {u"location_id"_s, u"b"_s}, {u"company_id"_s, u"beta"_s},
-    {u"popularity"_s, u"1"_s}, {u"confirm_count"_s, u"0"_s}, {u"reject_count"_s, u"0"_s},
+    {u"gate_role"_s, u"entry"_s},        {u"location_id"_s, u"b"_s},
+    {u"company_id"_s, u"beta"_s},        {u"popularity"_s, u"1"_s},
+    {u"confirm_count"_s, u"0"_s},        {u"reject_count"_s, u"0"_s},
     {u"unique_drivers"_s, u"0"_s}};
 
 } // namespace
@@ -161,12 +162,12 @@ private:
     BackendReply vote(const QString &account, const QString &gateId, const QString &feedback,
                       const QString &namedPhone = {})
     {
-        return as(account).post(u"/rest/v1/rpc/app_bump_pin_trust"_s,
-                                jsonBody({{u"p_gate_id"_s, gateId},
-                                          {u"p_feedback"_s, feedback},
-                                          {u"p_driver_phone"_s,
-                                           namedPhone.isEmpty() ? phoneOf(account) : namedPhone},
-                                          {u"p_hit_at"_s, QJsonValue::Null}}));
+        return as(account).post(
+            u"/rest/v1/rpc/app_bump_pin_trust"_s,
+            jsonBody({{u"p_gate_id"_s, gateId},
+                      {u"p_feedback"_s, feedback},
+                      {u"p_driver_phone"_s, namedPhone.isEmpty() ? phoneOf(account) : namedPhone},
+                      {u"p_hit_at"_s, QJsonValue::Null}}));
     }
 
     // What beta's pin b_entry holds, as texts, in the columns of seededBetaPin.
@@ -645,19 +646,18 @@ private slots:
             << u"driver"_s << false
             << QJsonObject{{u"point_label"_s, u"HACKED"_s}, {u"location_type"_s, u"yard"_s}} << 200
             << untouched;
-        QTest::addRow("driver writes its counters")
-            << u"driver"_s << false
-            << QJsonObject{{u"confirm_count"_s, 0},
-                           {u"reject_count"_s, 50},
-                           {u"unique_drivers"_s, 40},
-                           {u"popularity"_s, 99}}
-            << 200 << with(merged);
+        QTest::addRow("driver writes its counters") << u"driver"_s << false
+                                                    << QJsonObject{{u"confirm_count"_s, 0},
+                                                                   {u"reject_count"_s, 50},
+                                                                   {u"unique_drivers"_s, 40},
+                                                                   {u"popularity"_s, 99}}
+                                                    << 200 << with(merged);
         QTest::addRow("driver moves it five kilometres")
             << u"driver"_s << false << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}} << 409
             << untouched;
         QTest::addRow("planner moves it five kilometres")
-            << u"planner"_s << false << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}}
-            << 409 << untouched;
+            << u"planner"_s << false << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}} << 409
+            << untouched;
         QTest::addRow("driver reclassifies it")
             << u"driver"_s << false << QJsonObject{{u"gate_role"_s, u"exit"_s}} << 409 << untouched;
         QTest::addRow("driver files it under another place")
@@ -800,9 +800,8 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("undo");
         const QString account = u"phone = '31600000150'"_s;
-        QTest::newRow("roles lowered")
-            << u"UPDATE public.users SET role = 'driver' WHERE "_s + account
-            << u"UPDATE public.users SET role = 'planner' WHERE "_s + account;
+        QTest::newRow("roles lowered") << u"UPDATE public.users SET role = 'driver' WHERE "_s
+                + account << u"UPDATE public.users SET role = 'planner' WHERE "_s + account;
         QTest::newRow("moved to another company")
             << u"UPDATE public.users SET company_id = 'beta' WHERE "_s + account
             << u"UPDATE public.users SET company_id = 'acme' WHERE "_s + account;
@@ -884,12 +883,11 @@ private slots:
             << u"driver"_s << u"driver"_s << u"task"_s << 403 << QString();
         QTest::addRow("driver's report") << u"driver"_s << u"driver"_s << u"auto_report"_s << 201
                                          << u"driver|Dana Driver|auto_report"_s;
-        QTest::addRow("planner's planning task") << u"planner"_s << u"planner"_s
-                                                 << u"planning_task"_s << 201
-                                                 << u"planner|Pat Planner|planning_task"_s;
-        QTest::addRow("planner with the owner's badge") << u"planner"_s << u"owner"_s
-                                                        << u"photo"_s << 201
-                                                        << u"planner|Pat Planner|photo"_s;
+        QTest::addRow("planner's planning task")
+            << u"planner"_s << u"planner"_s << u"planning_task"_s << 201
+            << u"planner|Pat Planner|planning_task"_s;
+        QTest::addRow("planner with the owner's badge")
+            << u"planner"_s << u"owner"_s << u"photo"_s << 201 << u"planner|Pat Planner|photo"_s;
     }
 
     void chatMessagesCarryTheSendersOwnRoleAndName()
@@ -916,11 +914,11 @@ private slots:
         QVERIFY2(reply.status == status, reply.body.constData());
         if (status == 201) {
             const QJsonObject row = reply.json()[0].toObject();
-            QCOMPARE(QStringList({row[u"sender_role"_s].toString(),
-                                  row[u"sender_name"_s].toString(),
-                                  row[u"message_type"_s].toString()})
-                         .join(u'|'),
-                     stored);
+            QCOMPARE(
+                QStringList({row[u"sender_role"_s].toString(), row[u"sender_name"_s].toString(),
+                             row[u"message_type"_s].toString()})
+                    .join(u'|'),
+                stored);
         }
         m_server->exec(u"DELETE FROM public.chat_messages WHERE body = 'badge'"_s);
     }
@@ -940,12 +938,13 @@ private slots:
                                  {u"by_name"_s, u"The Owner"_s},
                                  {u"action"_s, u"note"_s},
                                  {u"text"_s, u"approved"_s}};
-        const BackendReply changed = as(u"mechanic"_s)
-                                         .post(u"/rest/v1/rpc/app_update_maintenance_report"_s,
-                                               jsonBody({{u"p_id"_s, report},
-                                                         {u"p_status"_s, u"in_progress"_s},
-                                                         {u"p_event"_s, forged},
-                                                         {u"p_updated_by"_s, phoneOf(u"admin"_s)}}));
+        const BackendReply changed
+            = as(u"mechanic"_s)
+                  .post(u"/rest/v1/rpc/app_update_maintenance_report"_s,
+                        jsonBody({{u"p_id"_s, report},
+                                  {u"p_status"_s, u"in_progress"_s},
+                                  {u"p_event"_s, forged},
+                                  {u"p_updated_by"_s, phoneOf(u"admin"_s)}}));
         QCOMPARE(changed.status, 200);
         const QString written
             = u"SELECT updated_by || '|' || (history -> -1 ->> 'by') || '|' || "

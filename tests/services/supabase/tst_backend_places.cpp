@@ -75,8 +75,7 @@ class TestBackendPlaces : public QObject
         return TestRoot{.backend = m_backend->rootUrl(),
                         .anonKey = m_backend->anonKey(),
                         .preferences = std::make_shared<MemoryPreferenceStore>(),
-                        .sessionToken
-                        = m_backend->signInNewUser(phone, u"brenmoor"_s, u"driver"_s)}
+                        .sessionToken = m_backend->signInNewUser(phone, u"brenmoor"_s, u"driver"_s)}
             .build();
     }
 
