@@ -174,20 +174,19 @@ QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segm
 QCoro::Task<HttpResponse> RestServer::storage(HttpRequest request, QStringList segments)
 {
     const bool publicAddress = segments.at(4) == "public"_L1;
+    if (publicAddress && !isRead(request.method))
+        co_return methodRefused(request);
     // A public bucket's objects are read without a key, as through the hosted service's public
     // URLs; a private one's through that address too, by a signed-in user of their company.
-    if (publicAddress && isRead(request.method) && m_storage.isPublic(segments.value(5)))
+    if (publicAddress && m_storage.isPublic(segments.value(5)))
         co_return m_storage.read(segments.mid(5));
     HttpResponse refused;
     auto signingIn = storageIdentity(request, &refused);
     const std::optional<Identity> identity = co_await signingIn;
     if (publicAddress) {
-        if (!isRead(request.method))
-            co_return methodRefused(request);
         // Nobody is told whether a private object exists.
-        if (!identity)
-            co_return HttpResponse::error(ApiError::plain(404, u"Object not found"_s));
-        co_return m_storage.readOwn(segments.mid(5), companyCheck(*identity));
+        co_return identity ? m_storage.readOwn(segments.mid(5), companyCheck(*identity))
+                           : HttpResponse::error(ApiError::plain(404, u"Object not found"_s));
     }
     if (!identity)
         co_return refused;
