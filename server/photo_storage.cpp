@@ -14,7 +14,9 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -179,11 +181,6 @@ QString PhotoStorage::recordFile(const QString &folder, const QString &path) con
     return m_root + u'/' + folder + u'/' + bucket + u'/' + path;
 }
 
-QMutex &PhotoStorage::lockOf(const QString &path)
-{
-    return m_locks[qHash(path) % m_locks.size()];
-}
-
 StorageQuota::Owner PhotoStorage::ownerOf(const Located &object) const
 {
     QFile stored(recordFile(uploaderFolder, object.path));
@@ -204,29 +201,34 @@ QByteArray PhotoStorage::contentTypeOf(const Located &object) const
     return contentTypeBySuffix(object.path);
 }
 
-bool PhotoStorage::writeInPlace(const QString &file, const QByteArray &bytes) const
+bool PhotoStorage::writeInPlace(const QString &file, const QByteArray &bytes,
+                                QString *why) const
 {
     QTemporaryFile aside(m_root + u'/' + stagingFolder + u"/XXXXXX"_s);
     if (!QDir().mkpath(QFileInfo(file).path()) || !aside.open()
-        || aside.write(bytes) != bytes.size() || !aside.flush())
+        || aside.write(bytes) != bytes.size() || !aside.flush()) {
+        *why = aside.errorString();
         return false;
+    }
     // Renamed over what was there in one step, which QFile::rename does not do.
     if (std::rename(QFile::encodeName(aside.fileName()).constData(),
                     QFile::encodeName(file).constData())
-        != 0)
+        != 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
         return false;
+    }
     aside.setAutoRemove(false);
     return true;
 }
 
-bool PhotoStorage::store(const Located &object, const Upload &upload) const
+bool PhotoStorage::store(const Located &object, const Upload &upload, QString *why) const
 {
     const QByteArray type = isStorableContentType(upload.contentType)
         ? upload.contentType
         : contentTypeBySuffix(object.path);
-    return writeInPlace(recordFile(contentTypeFolder, object.path), type)
-        && writeInPlace(recordFile(uploaderFolder, object.path), upload.uploader.toLatin1())
-        && writeInPlace(object.file, upload.data);
+    return writeInPlace(recordFile(contentTypeFolder, object.path), type, why)
+        && writeInPlace(recordFile(uploaderFolder, object.path), upload.uploader.toLatin1(), why)
+        && writeInPlace(object.file, upload.data, why);
 }
 
 HttpResponse PhotoStorage::upload(const QStringList &encodedSegments, const Upload &object,
@@ -240,7 +242,7 @@ HttpResponse PhotoStorage::upload(const QStringList &encodedSegments, const Uplo
     if (!mayUse(owner.company))
         return HttpResponse::error(
             ApiError::plain(403, u"The object path must begin with your company"_s));
-    const QMutexLocker locker(&lockOf(located->path));
+    const ObjectLocks::Locker locker(m_locks, located->path);
     const QFileInfo replaced(located->file);
     if (!upsert && replaced.exists())
         return HttpResponse::error(ApiError::plain(409, u"The resource already exists"_s));
@@ -250,8 +252,9 @@ HttpResponse PhotoStorage::upload(const QStringList &encodedSegments, const Uplo
         = m_quota.take(owner, object.data.size(), freed, freedBytes);
     if (exceeded != StorageQuota::Exceeded::nothing)
         return quotaRefusal(exceeded, m_quota.limits());
-    if (!store(*located, object)) {
-        qCWarning(lcServer) << "[Server] storage write failed:" << located->path;
+    QString why;
+    if (!store(*located, object, &why)) {
+        qCWarning(lcServer) << "[Server] storage write failed:" << located->path << why;
         m_quota.release(owner, object.data.size());
         m_quota.count(freed, freedBytes);
         return HttpResponse::error(ApiError::internal());
@@ -283,7 +286,7 @@ HttpResponse PhotoStorage::read(const QStringList &encodedSegments)
     const auto located = locate(encodedSegments, &error);
     if (!located)
         return HttpResponse::error(error);
-    const QMutexLocker locker(&lockOf(located->path));
+    const ObjectLocks::Locker locker(m_locks, located->path);
     return answerFile(*located);
 }
 
@@ -295,7 +298,7 @@ HttpResponse PhotoStorage::readOwn(const QStringList &encodedSegments, const Com
         return HttpResponse::error(error);
     if (!mayUse(located->path.section(u'/', 0, 0)))
         return missing();
-    const QMutexLocker locker(&lockOf(located->path));
+    const ObjectLocks::Locker locker(m_locks, located->path);
     return answerFile(*located);
 }
 
@@ -321,7 +324,7 @@ HttpResponse PhotoStorage::remove(const QStringList &encodedSegments, const Comp
         return HttpResponse::error(error);
     if (!mayUse(located->path.section(u'/', 0, 0)))
         return missing();
-    const QMutexLocker locker(&lockOf(located->path));
+    const ObjectLocks::Locker locker(m_locks, located->path);
     if (!removeObject(*located))
         return missing();
     return answerJson(200, QJsonDocument(QJsonObject{{u"message"_s, u"Successfully deleted"_s}}));
@@ -341,7 +344,7 @@ HttpResponse PhotoStorage::removeMany(const QString &bucketSegment, const QByteA
         const auto path = plainPath(value.toString());
         if (!path || !mayUse(path->section(u'/', 0, 0)))
             continue;
-        const QMutexLocker locker(&lockOf(*path));
+        const ObjectLocks::Locker locker(m_locks, *path);
         if (removeObject(locatedAt(*path)))
             removed.append(QJsonObject{{u"name"_s, *path}, {u"bucket_id"_s, bucket}});
     }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "http_response.h"
+#include "object_locks.h"
 #include "storage_quota.h"
 
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -86,12 +85,12 @@ private:
     [[nodiscard]] QString recordFile(const QString &folder, const QString &path) const;
     [[nodiscard]] QByteArray contentTypeOf(const Located &object) const;
     [[nodiscard]] StorageQuota::Owner ownerOf(const Located &object) const;
-    // The lock of the object; objects share locks only by chance, among a few dozen.
-    [[nodiscard]] QMutex &lockOf(const QString &path);
-    // Writes the bytes aside and renames them into place; false when they are not written.
-    [[nodiscard]] bool writeInPlace(const QString &file, const QByteArray &bytes) const;
+    // Writes the bytes aside and renames them into place; false, with the reason in *why,
+    // when they are not written.
+    [[nodiscard]] bool writeInPlace(const QString &file, const QByteArray &bytes,
+                                    QString *why) const;
     // Writes the object with its records; the caller holds its lock and has taken its room.
-    [[nodiscard]] bool store(const Located &object, const Upload &upload) const;
+    [[nodiscard]] bool store(const Located &object, const Upload &upload, QString *why) const;
     [[nodiscard]] HttpResponse answerFile(const Located &object) const;
     // Removes the object with its records; the caller holds its lock.
     [[nodiscard]] bool removeObject(const Located &object);
@@ -100,5 +99,6 @@ private:
     QString m_root;
     Settings m_settings;
     StorageQuota m_quota;
-    std::array<QMutex, 64> m_locks;
+    // By object path.
+    ObjectLocks m_locks;
 };
