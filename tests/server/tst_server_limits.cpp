@@ -25,6 +25,7 @@ constexpr std::chrono::seconds crowdedIdleTimeout{60};
 constexpr qint64 bodyLimit = 1000000;
 constexpr qint64 unfinishedBound = 2000000;
 
+// The server's own times for a request's head and body, which the tests leave as they are.
 constexpr std::chrono::seconds headTimeout{10};
 constexpr std::chrono::seconds bodyTimeout{60};
 
