@@ -16,6 +16,10 @@ namespace {
 // answered and closed on the spot.
 constexpr int maxDraining = 64;
 constexpr std::chrono::milliseconds acceptPause{200};
+// Connects the kernel queues until they are accepted (it lowers this to net.core.somaxconn).
+// With Qt's 50, a burst of new clients beyond them has its connects dropped, and each waits a
+// second or more for its connect to be sent again, even when the server has room for it.
+constexpr int acceptQueue = 4096;
 
 // The client's address; an IPv4 client reached over a dual-stack socket counts under its IPv4
 // address.
@@ -60,6 +64,7 @@ HttpServer::HttpServer(HttpServerSettings settings, HttpCapacity &capacity, QLis
 
 quint16 HttpServer::listenOn(const QHostAddress &address, quint16 port)
 {
+    setListenBacklogSize(acceptQueue);
     if (!listen(address, port)) {
         qCCritical(lcServer).noquote() << "[Server] cannot listen:" << errorString();
         return 0;

@@ -8,9 +8,12 @@
 #include "server_fixture.h"
 
 #include <QFile>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <algorithm>
+
+#include <signal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -369,6 +372,31 @@ private slots:
                  200);
         QCOMPARE(upload(first, u"acme/601/3.jpg"_s), 200);
         QVERIFY2(backend.start(samePort + m_arguments, &why), qPrintable(why));
+    }
+
+    // A burst of connects is queued by the kernel until the server takes each (and answers 503
+    // where it has no room), not dropped: a dropped connect is sent again only after a second or
+    // more. Paused, the server accepts none of them, so that only the queue holds them.
+    void aBurstOfConnectsIsQueuedUntilAccepted()
+    {
+        constexpr int burst = 200;
+        const auto server = pid_t(m_server->backend().serverProcessId());
+        QVERIFY(server > 0);
+        QCOMPARE(::kill(server, SIGSTOP), 0);
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < burst; ++i) {
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            sockets.back()->bind(client(60 + i % 20));
+            sockets.back()->connectToHost(m_server->backend().rootUrl().host(),
+                                          quint16(m_server->backend().rootUrl().port()));
+        }
+        // Far less than the second a dropped connect waits.
+        QTest::qWait(300);
+        const auto connected = std::count_if(sockets.cbegin(), sockets.cend(), [](const auto &s) {
+            return s->state() == QAbstractSocket::ConnectedState;
+        });
+        QCOMPARE(::kill(server, SIGCONT), 0);
+        QCOMPARE(connected, burst);
     }
 };
 
