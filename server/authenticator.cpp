@@ -34,6 +34,8 @@ Identity identityFrom(const JwtSigner::Verified &verified)
             texts(verified.claims.value(u"companies"_s)),
             verified.claims.value(u"platform"_s).toBool()
                 && texts(verified.claims.value(u"roles"_s)).contains(u"superadmin"_s),
+            verified.claims.value(u"phone"_s).toString(),
+            verified.claims.value(u"change_password"_s).toBool(),
             {},
             0};
 }

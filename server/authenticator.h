@@ -20,6 +20,10 @@ struct Identity
     // token for the whole platform.
     QStringList companies;
     bool platform = false;
+    // The signed-in user's phone; empty for other tokens.
+    QString phone;
+    // A session opened with a one-time password, which may only change it.
+    bool passwordChangeOnly = false;
     // The address the request came from, handed to SQL for the sign-in throttle.
     QString clientAddress;
     // When the token was checked, on the server's clock (Unix time): the request's time in SQL.

@@ -114,6 +114,7 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const QHostAddress &client,
     , m_parser(settings.limits)
     , m_handler(handler)
     , m_clientAddress(client.toString())
+    , m_held(services.capacity.hold())
 {
     m_socket->setParent(this);
     m_socket->setReadBufferSize(readBufferBytes);
@@ -121,33 +122,30 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const QHostAddress &client,
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    m_idleTimer.setSingleShot(true);
-    connect(&m_idleTimer, &QTimer::timeout, this, &HttpConnection::closeIfIdle);
-    m_quietSince = m_services.clock.now();
-    m_idleTimer.start(idleLimit());
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &HttpConnection::closeIfOverdue);
+    enter(Phase::idle);
     readRequests();
-}
-
-HttpConnection::~HttpConnection()
-{
-    m_services.capacity.releaseRequestBytes(m_unfinishedBytes);
 }
 
 void HttpConnection::readRequests()
 {
-    if (m_busy)
+    if (m_phase == Phase::busy)
         return;
     const QByteArray received = m_socket->readAll();
-    if (!m_services.capacity.holdRequestBytes(received.size())) {
+    if (!m_held.grow(received.size())) {
         refuse(503, u"The server is receiving too many requests at once"_s);
         return;
     }
-    m_unfinishedBytes += received.size();
     m_buffer += received;
     if (m_buffer.isEmpty())
         return;
+    if (m_phase == Phase::idle)
+        enter(Phase::head);
     switch (m_parser.parse(m_buffer)) {
     case HttpRequestParser::Progress::NeedMore:
+        if (m_phase == Phase::head && m_parser.isMidRequest())
+            enter(Phase::body);
         if (m_parser.takeContinueRequest())
             m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
         return;
@@ -157,14 +155,14 @@ void HttpConnection::readRequests()
     case HttpRequestParser::Progress::Complete:
         break;
     }
-    m_busy = true;
-    releaseFinishedRequestBytes();
+    enter(Phase::busy);
     HttpRequest request = m_parser.takeRequest();
     request.clientAddress = m_clientAddress;
-    serve(std::move(request));
+    // What is left in the buffer belongs to the requests that follow.
+    serve(std::move(request), m_held.split(m_held.bytes() - m_buffer.size()));
 }
 
-QCoro::Task<> HttpConnection::serve(HttpRequest request)
+QCoro::Task<> HttpConnection::serve(HttpRequest request, [[maybe_unused]] HttpCapacity::Hold held)
 {
     // The answer is computed even when the client goes away meanwhile; it is written only if
     // the connection is still there.
@@ -188,56 +186,74 @@ void HttpConnection::finish(const HttpResponse &response, bool headOnly, bool ke
         m_socket->disconnectFromHost();
         return;
     }
-    m_busy = false;
-    m_quietSince = m_services.clock.now();
+    enter(Phase::idle);
     // A request the client sent before this answer waits in the buffers; read it on the next
     // turn, so that many of them cannot nest answers on the stack.
     if (!m_buffer.isEmpty() || m_socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &HttpConnection::readRequests, Qt::QueuedConnection);
 }
 
-// The timer is not moved at every request (two timer registrations each time, on the hot path):
-// when it fires, it looks at how long the connection has really been quiet.
-void HttpConnection::closeIfIdle()
+void HttpConnection::enter(Phase phase)
+{
+    m_phase = phase;
+    m_phaseSince = m_services.clock.now();
+    // The timer is not moved at every phase (two timer registrations each time, on the hot
+    // path): only when this phase ends sooner than it would fire. When it fires, it looks at
+    // how long the phase has really lasted.
+    const auto limit = limitOf(phase);
+    if (limit && (!m_deadline.isActive() || m_deadlineAt > m_phaseSince + *limit))
+        startDeadline(*limit);
+}
+
+void HttpConnection::startDeadline(std::chrono::milliseconds after)
+{
+    m_deadlineAt = m_services.clock.now() + after;
+    m_deadline.start(after);
+}
+
+std::optional<std::chrono::milliseconds> HttpConnection::limitOf(Phase phase) const
+{
+    switch (phase) {
+    case Phase::idle:
+        return m_services.capacity.isCrowded()
+            ? std::min(m_settings.idleTimeout, m_settings.crowdedIdleTimeout)
+            : m_settings.idleTimeout;
+    case Phase::head:
+        return m_settings.headTimeout;
+    case Phase::body:
+        return m_settings.bodyTimeout;
+    case Phase::busy:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void HttpConnection::closeIfOverdue()
 {
     // Refused and closing already.
     if (!m_socket)
         return;
-    if (m_busy) {
-        m_idleTimer.start(idleLimit());
+    const auto limit = limitOf(m_phase);
+    if (!limit) {
+        startDeadline(m_settings.idleTimeout);
         return;
     }
-    const std::chrono::milliseconds limit = idleLimit();
-    const std::chrono::milliseconds quiet = m_services.clock.now() - m_quietSince;
-    if (quiet < limit) {
-        m_idleTimer.start(limit - quiet);
+    const std::chrono::milliseconds lasted = m_services.clock.now() - m_phaseSince;
+    if (lasted < *limit) {
+        startDeadline(*limit - lasted);
         return;
     }
     // A request begun but not finished in time is told so; an idle connection just closes.
-    if (m_parser.isMidRequest() || !m_buffer.isEmpty())
-        refuse(408, u"The request did not arrive in time"_s);
-    else
+    if (m_phase == Phase::idle)
         m_socket->disconnectFromHost();
-}
-
-std::chrono::milliseconds HttpConnection::idleLimit() const
-{
-    return m_services.capacity.isCrowded()
-        ? std::min(m_settings.idleTimeout, m_settings.crowdedIdleTimeout)
-        : m_settings.idleTimeout;
-}
-
-void HttpConnection::releaseFinishedRequestBytes()
-{
-    // What is left in the buffer belongs to the requests that follow.
-    m_services.capacity.releaseRequestBytes(m_unfinishedBytes - m_buffer.size());
-    m_unfinishedBytes = m_buffer.size();
+    else
+        refuse(408, u"The request did not arrive in time"_s);
 }
 
 void HttpConnection::refuse(int status, const QString &message)
 {
-    m_idleTimer.stop();
-    m_busy = true;
+    m_deadline.stop();
+    m_phase = Phase::busy;
     disconnect(m_socket, nullptr, this, nullptr);
     m_socket->setParent(nullptr);
     refuseAndClose(m_socket, refusalAnswer(m_settings, status, message));
@@ -256,11 +272,16 @@ void HttpConnection::refuseAndClose(QTcpSocket *socket, const HttpResponse &answ
         if (socket->bytesToWrite() == 0)
             ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
     });
-    socket->write(serialized(answer, false, false, 1));
+    socket->write(closingAnswer(answer));
     socket->flush();
     socket->readAll();
     QTimer::singleShot(drainTime, socket, [socket] {
         socket->abort();
         socket->deleteLater();
     });
+}
+
+QByteArray HttpConnection::closingAnswer(const HttpResponse &answer)
+{
+    return serialized(answer, false, false, 1);
 }

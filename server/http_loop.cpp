@@ -76,5 +76,5 @@ void HttpLoop::closeIdleConnections()
     const QList<HttpConnection *> connections
         = findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly);
     for (HttpConnection *connection : connections)
-        connection->closeIfIdle();
+        connection->closeIfOverdue();
 }

@@ -12,9 +12,14 @@
 
 namespace {
 
-// Refusals under way at once; beyond them a connection is closed without an answer.
-constexpr int maxRefusing = 64;
+// Refusals that wait for their client to read the answer, at once; beyond them a refusal is
+// answered and closed on the spot.
+constexpr int maxDraining = 64;
 constexpr std::chrono::milliseconds acceptPause{200};
+// Connects the kernel queues until they are accepted (it lowers this to net.core.somaxconn).
+// With Qt's 50, a burst of new clients beyond them has its connects dropped, and each waits a
+// second or more for its connect to be sent again, even when the server has room for it.
+constexpr int acceptQueue = 4096;
 
 // The client's address; an IPv4 client reached over a dual-stack socket counts under its IPv4
 // address.
@@ -28,6 +33,19 @@ QHostAddress peerAddress(qintptr descriptor)
     bool isIpv4 = false;
     const quint32 ipv4 = address.toIPv4Address(&isIpv4);
     return isIpv4 ? QHostAddress(ipv4) : address;
+}
+
+// Writes the answer and closes at once: what the client sent so far is read first, so that
+// closing resets the connection only if the client sends more before it reads the answer.
+void answerAndClose(qintptr descriptor, const QByteArray &answer)
+{
+    const int socket = int(descriptor);
+    char dropped[4096];
+    while (::recv(socket, dropped, sizeof dropped, MSG_DONTWAIT) > 0)
+        continue;
+    ::send(socket, answer.constData(), std::size_t(answer.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(socket, SHUT_WR);
+    ::close(socket);
 }
 
 } // namespace
@@ -46,6 +64,7 @@ HttpServer::HttpServer(HttpServerSettings settings, HttpCapacity &capacity, QLis
 
 quint16 HttpServer::listenOn(const QHostAddress &address, quint16 port)
 {
+    setListenBacklogSize(acceptQueue);
     if (!listen(address, port)) {
         qCCritical(lcServer).noquote() << "[Server] cannot listen:" << errorString();
         return 0;
@@ -102,8 +121,9 @@ void HttpServer::incomingConnection(qintptr descriptor)
 
 void HttpServer::refuse(qintptr descriptor, const QString &message)
 {
-    if (m_refusing >= maxRefusing) {
-        ::close(int(descriptor));
+    const HttpResponse answer = refusalAnswer(m_settings, 503, message);
+    if (m_refusing >= maxDraining) {
+        answerAndClose(descriptor, HttpConnection::closingAnswer(answer));
         return;
     }
     auto *socket = new QTcpSocket(this);
@@ -114,7 +134,7 @@ void HttpServer::refuse(qintptr descriptor, const QString &message)
     }
     ++m_refusing;
     connect(socket, &QObject::destroyed, this, [this] { --m_refusing; });
-    HttpConnection::refuseAndClose(socket, refusalAnswer(m_settings, 503, message));
+    HttpConnection::refuseAndClose(socket, answer);
 }
 
 void HttpServer::pauseAfterAcceptError()

@@ -2,8 +2,10 @@
 //   trabbet-server [serve] --jwt-secret-file F --anon-key-file F --storage-dir D --db-name N ...
 //                          [--workers N] [--db-connections N] [--max-connections N]
 //                          [--max-connections-per-address N] [--idle-timeout-ms MS]
-//                          [--crowded-idle-timeout-ms MS] [--max-unfinished-request-bytes B]
-//                          [--purge-every SECONDS] [--purge-retention-hours HOURS]
+//                          [--crowded-idle-timeout-ms MS] [--head-timeout-ms MS]
+//                          [--body-timeout-ms MS] [--max-unfinished-request-bytes B]
+//                          [--storage-company-quota-bytes B] [--storage-user-quota-bytes B]
+//                          [--public-read] [--purge-every SECONDS] [--purge-retention-hours HOURS]
 //                          [--test-clock]
 //   trabbet-server token --jwt-secret-file F --role R [--claims JSON] [--expires-in SECONDS]
 // Secrets are read from files, never from the command line, where other users could see them.
@@ -90,8 +92,10 @@ struct Options
         u"Client connections served at once (at most what the descriptor limit allows)."_s,
         u"count"_s, u"1000"_s};
     QCommandLineOption maxConnectionsPerAddress{
-        u"max-connections-per-address"_s, u"Client connections served at once from one address."_s,
-        u"count"_s, u"100"_s};
+        u"max-connections-per-address"_s,
+        u"Client connections served at once from one address (fewer while the connections "
+        "number more than three quarters of --max-connections)."_s,
+        u"count"_s, u"32"_s};
     QCommandLineOption idleTimeout{u"idle-timeout-ms"_s,
                                    u"Longest a client connection may stay silent."_s, u"ms"_s,
                                    u"30000"_s};
@@ -100,10 +104,28 @@ struct Options
         u"Longest a client connection may stay silent while the connections number more than "
         "three quarters of --max-connections."_s,
         u"ms"_s, u"5000"_s};
+    QCommandLineOption headTimeout{
+        u"head-timeout-ms"_s, u"Longest a request's head may take to arrive from its first byte."_s,
+        u"ms"_s, u"10000"_s};
+    QCommandLineOption bodyTimeout{u"body-timeout-ms"_s,
+                                   u"Longest a request's body may take to arrive after its head."_s,
+                                   u"ms"_s, u"60000"_s};
     QCommandLineOption maxUnfinishedRequestBytes{
         u"max-unfinished-request-bytes"_s,
-        u"Bytes that requests still arriving may hold together (at least one largest request)."_s,
+        u"Bytes that requests not yet answered may hold together (at least one largest "
+        "request)."_s,
         u"bytes"_s, QString::number(256 * 1024 * 1024)};
+    QCommandLineOption storageCompanyQuota{
+        u"storage-company-quota-bytes"_s,
+        u"Bytes the stored objects of one company may hold together."_s, u"bytes"_s,
+        QString::number(StorageQuota::Limits().perCompany)};
+    QCommandLineOption storageUserQuota{
+        u"storage-user-quota-bytes"_s,
+        u"Bytes the stored objects one user uploaded may hold together."_s, u"bytes"_s,
+        QString::number(StorageQuota::Limits().perUser)};
+    QCommandLineOption publicRead{
+        u"public-read"_s,
+        u"Serve the storage bucket's objects without a key through their public address."_s};
     QCommandLineOption corsOrigins{
         u"cors-origins"_s,
         u"Web origins besides this machine's that may call from a browser, separated by commas."_s,
@@ -249,6 +271,8 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
     http.idleTimeout = std::chrono::milliseconds(positive(parser, options.idleTimeout));
     http.crowdedIdleTimeout
         = std::chrono::milliseconds(positive(parser, options.crowdedIdleTimeout));
+    http.headTimeout = std::chrono::milliseconds(positive(parser, options.headTimeout));
+    http.bodyTimeout = std::chrono::milliseconds(positive(parser, options.bodyTimeout));
     http.maxConnections
         = int(std::min<qint64>(positive(parser, options.maxConnections),
                                HttpServer::connectionCapacity(reservedDescriptors)));
@@ -261,7 +285,10 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
     for (const QString &origin : parser.value(options.corsOrigins).split(u',', Qt::SkipEmptyParts))
         origins.append(origin.trimmed().toUtf8());
     const CorsPolicy cors(origins);
-    PhotoStorage storage(storageDir);
+    PhotoStorage storage(storageDir,
+                         {{positive(parser, options.storageCompanyQuota),
+                           positive(parser, options.storageUserQuota)},
+                          parser.isSet(options.publicRead)});
 
     // The database connections are shared out among the workers; the first runs the purges.
     const int databaseConnections
@@ -309,6 +336,11 @@ int main(int argc, char *argv[])
     // top of the heap back after every request and takes it again for the next one: a brk and
     // fresh page faults per request, measurable on the hot path.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    // Large blocks (request bodies, answers of many rows) are mapped of their own and given back
+    // as soon as they are freed, so that a burst of large requests leaves no heap behind. A
+    // fixed threshold also keeps glibc from raising it after such a block is freed, which would
+    // put the next ones on the heap.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
 #endif
     // Qt's own UNIX event dispatcher makes fewer system calls per request than the GLib one,
     // which shows in the throughput of small writes.
@@ -341,7 +373,12 @@ int main(int argc, char *argv[])
                        options.maxConnectionsPerAddress,
                        options.idleTimeout,
                        options.crowdedIdleTimeout,
+                       options.headTimeout,
+                       options.bodyTimeout,
                        options.maxUnfinishedRequestBytes,
+                       options.storageCompanyQuota,
+                       options.storageUserQuota,
+                       options.publicRead,
                        options.corsOrigins,
                        options.purgeEvery,
                        options.purgeRetention,

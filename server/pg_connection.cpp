@@ -10,6 +10,9 @@ namespace {
 
 // Prepared statements kept on a connection; the least recently used one goes beyond this.
 constexpr std::size_t maxPreparedStatements = 256;
+// libpq keeps its buffers as large as the largest message they held: a connection that moved
+// more than this in one request is opened anew, so that the memory goes back.
+constexpr qint64 renewAfterBytes = 1024 * 1024;
 constexpr std::chrono::seconds connectTimeout{5};
 
 // Sets a request's role, claims, client address and time until the end of its transaction,
@@ -56,6 +59,16 @@ DatabaseError errorOf(const PGresult *result)
     if (error.message.isEmpty())
         error.message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
     return error;
+}
+
+qint64 bytesOf(const DatabaseResult &result)
+{
+    qint64 bytes = 0;
+    if (result.row) {
+        for (const std::optional<QByteArray> &value : result.row->values)
+            bytes += value ? value->size() : 0;
+    }
+    return bytes;
 }
 
 DatabaseRow firstRow(const PGresult *result)
@@ -229,6 +242,21 @@ void PgConnection::drop(const QString &reason)
 {
     const bool wasOpen = m_state == State::Ready || m_state == State::Busy;
     m_lastError = reason.isEmpty() ? u"the connection closed"_s : reason;
+    close();
+    if (wasOpen)
+        emit lost();
+    else
+        emit connectFailed();
+}
+
+void PgConnection::renew()
+{
+    close();
+    open();
+}
+
+void PgConnection::close()
+{
     m_connectTimer.stop();
     for (auto *notifier : {&m_readNotifier, &m_writeNotifier}) {
         if (*notifier) {
@@ -243,10 +271,6 @@ void PgConnection::drop(const QString &reason)
     m_connection = nullptr;
     m_statements.clear();
     m_state = State::Disconnected;
-    if (wasOpen)
-        emit lost();
-    else
-        emit connectFailed();
 }
 
 bool PgConnection::flushOutput()
@@ -294,8 +318,10 @@ bool PgConnection::sendPrepared(const QByteArray &name, const QVariantList &valu
         parameters.append(value);
     std::vector<const char *> pointers;
     pointers.reserve(parameters.values.size());
-    for (qsizetype i = 0; i < parameters.values.size(); ++i)
+    for (qsizetype i = 0; i < parameters.values.size(); ++i) {
         pointers.push_back(parameters.nulls.at(i) ? nullptr : parameters.values.at(i).constData());
+        m_movedBytes += parameters.values.at(i).size();
+    }
     return PQsendQueryPrepared(m_connection, name.constData(), int(pointers.size()),
                                pointers.data(), nullptr, nullptr, 0)
         == 1;
@@ -350,6 +376,7 @@ QCoro::Task<DatabaseResult> PgConnection::execute(DatabaseRequest request)
 {
     Q_ASSERT(m_state == State::Ready);
     m_state = State::Busy;
+    m_movedBytes = 0;
     int commands = 0;
     QList<QPair<int, QString>> preparing;
     bool queued = !request.keepOnlyOneRow || sendCommand("BEGIN");
@@ -406,5 +433,7 @@ QCoro::Task<DatabaseResult> PgConnection::execute(DatabaseRequest request)
             result = DatabaseResult::failure(*endError);
     }
     m_state = State::Ready;
+    if (m_movedBytes + bytesOf(result) > renewAfterBytes)
+        renew();
     co_return result;
 }

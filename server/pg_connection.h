@@ -50,7 +50,9 @@ struct DatabaseRequest
 };
 
 // One connection to PostgreSQL, driven on the event loop through libpq's asynchronous
-// interface: it connects, sends and reads without ever blocking the loop.
+// interface: it connects, sends and reads without ever blocking the loop. After a request that
+// moved a large body or answer it connects anew (Connecting, then connected()), which gives
+// back the memory libpq's buffers grew to.
 //
 // A request is one round trip in pipeline mode: the context of the request (its role, claims,
 // client address and time, all set transaction-locally), then the statement, then a sync point that
@@ -105,7 +107,11 @@ private:
     void continueConnecting();
     void watchSocket(bool read, bool write);
     void onSocketActivity();
+    // Closes the connection for the reason, and says it was lost or could not be made.
     void drop(const QString &reason);
+    // Opens the connection anew, with no word to its users but connected().
+    void renew();
+    void close();
     bool flushOutput();
     // The name of the statement prepared on this connection, queueing its preparation (and
     // the release of the least recently used one) when it is new.
@@ -128,4 +134,6 @@ private:
     std::unordered_map<QString, Prepared> m_statements;
     quint64 m_useCounter = 0;
     quint64 m_nameCounter = 0;
+    // The bytes of the running request's values sent so far.
+    qint64 m_movedBytes = 0;
 };

@@ -2,17 +2,21 @@
 
 #include "server_logging.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -24,8 +28,11 @@ constexpr qsizetype maxContentTypeBytes = 255;
 constexpr int defaultListLimit = 100;
 constexpr int maxListLimit = 1000;
 constexpr qsizetype maxRemovedAtOnce = 1000;
-// Beside the bucket, hidden from listings of the storage folder: the content types.
+// Beside the bucket, hidden from listings of the storage folder: the content types, the
+// uploaders and the files being written.
 const QString contentTypeFolder = u".content-types"_s;
+const QString uploaderFolder = u".uploaders"_s;
+const QString stagingFolder = u".staging"_s;
 
 bool isPlainSegment(const QString &segment)
 {
@@ -97,13 +104,38 @@ HttpResponse missing()
     return HttpResponse::error(ApiError::plain(404, u"Object not found"_s));
 }
 
+HttpResponse quotaRefusal(StorageQuota::Exceeded exceeded, const StorageQuota::Limits &limits)
+{
+    const bool company = exceeded == StorageQuota::Exceeded::company;
+    const qint64 megabytes = (company ? limits.perCompany : limits.perUser) / (1024 * 1024);
+    return HttpResponse::error(ApiError::plain(
+        413,
+        u"The storage quota of %1 (%2 MB) is used up"_s.arg(
+            company ? u"the company"_s : u"the uploading user"_s, QString::number(megabytes))));
+}
+
 } // namespace
 
 const QString PhotoStorage::bucket = u"report-photos"_s;
 
-PhotoStorage::PhotoStorage(QString rootFolder)
+PhotoStorage::PhotoStorage(QString rootFolder, Settings settings)
     : m_root(QDir::cleanPath(QDir(rootFolder).absolutePath()))
+    , m_settings(settings)
+    , m_quota(settings.quota)
 {
+    QDir().mkpath(m_root + u'/' + stagingFolder);
+    countStoredObjects();
+}
+
+void PhotoStorage::countStoredObjects()
+{
+    const QString bucketFolder = m_root + u'/' + bucket + u'/';
+    QDirIterator files(bucketFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file = files.nextFileInfo();
+        const Located object{file.filePath().mid(bucketFolder.size()), file.filePath()};
+        m_quota.count(ownerOf(object), file.size());
+    }
 }
 
 std::optional<QString> PhotoStorage::objectPath(const QStringList &encodedSegments)
@@ -139,14 +171,28 @@ std::optional<PhotoStorage::Located> PhotoStorage::locate(const QStringList &enc
     return Located{*path, file};
 }
 
-QString PhotoStorage::contentTypeFile(const QString &path) const
+PhotoStorage::Located PhotoStorage::locatedAt(const QString &path) const
 {
-    return m_root + u'/' + contentTypeFolder + u'/' + bucket + u'/' + path;
+    return {path, m_root + u'/' + bucket + u'/' + path};
+}
+
+QString PhotoStorage::recordFile(const QString &folder, const QString &path) const
+{
+    return m_root + u'/' + folder + u'/' + bucket + u'/' + path;
+}
+
+StorageQuota::Owner PhotoStorage::ownerOf(const Located &object) const
+{
+    QFile stored(recordFile(uploaderFolder, object.path));
+    const QString uploader = stored.open(QIODevice::ReadOnly)
+        ? QString::fromLatin1(stored.read(maxSegmentBytes)).trimmed()
+        : QString();
+    return {object.path.section(u'/', 0, 0), uploader};
 }
 
 QByteArray PhotoStorage::contentTypeOf(const Located &object) const
 {
-    QFile stored(contentTypeFile(object.path));
+    QFile stored(recordFile(contentTypeFolder, object.path));
     if (stored.open(QIODevice::ReadOnly)) {
         const QByteArray type = stored.read(maxContentTypeBytes + 1).trimmed();
         if (isStorableContentType(type))
@@ -155,31 +201,62 @@ QByteArray PhotoStorage::contentTypeOf(const Located &object) const
     return contentTypeBySuffix(object.path);
 }
 
-HttpResponse PhotoStorage::upload(const QStringList &encodedSegments, const Upload &object,
-                                  bool upsert, const CompanyCheck &mayUse) const
+bool PhotoStorage::writeInPlace(const QString &file, const QByteArray &bytes,
+                                QString *why) const
 {
-    const QMutexLocker locker(&m_mutex);
+    QTemporaryFile aside(m_root + u'/' + stagingFolder + u"/XXXXXX"_s);
+    if (!QDir().mkpath(QFileInfo(file).path()) || !aside.open()
+        || aside.write(bytes) != bytes.size() || !aside.flush()) {
+        *why = aside.errorString();
+        return false;
+    }
+    // Renamed over what was there in one step, which QFile::rename does not do.
+    if (std::rename(QFile::encodeName(aside.fileName()).constData(),
+                    QFile::encodeName(file).constData())
+        != 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    aside.setAutoRemove(false);
+    return true;
+}
+
+bool PhotoStorage::store(const Located &object, const Upload &upload, QString *why) const
+{
+    const QByteArray type = isStorableContentType(upload.contentType)
+        ? upload.contentType
+        : contentTypeBySuffix(object.path);
+    return writeInPlace(recordFile(contentTypeFolder, object.path), type, why)
+        && writeInPlace(recordFile(uploaderFolder, object.path), upload.uploader.toLatin1(), why)
+        && writeInPlace(object.file, upload.data, why);
+}
+
+HttpResponse PhotoStorage::upload(const QStringList &encodedSegments, const Upload &object,
+                                  bool upsert, const CompanyCheck &mayUse)
+{
     ApiError error;
     const auto located = locate(encodedSegments, &error);
     if (!located)
         return HttpResponse::error(error);
-    if (!mayUse(located->path.section(u'/', 0, 0)))
+    const StorageQuota::Owner owner{located->path.section(u'/', 0, 0), object.uploader};
+    if (!mayUse(owner.company))
         return HttpResponse::error(
             ApiError::plain(403, u"The object path must begin with your company"_s));
-    if (!upsert && QFileInfo::exists(located->file))
+    const ObjectLocks::Locker locker(m_locks, located->path);
+    const QFileInfo replaced(located->file);
+    if (!upsert && replaced.exists())
         return HttpResponse::error(ApiError::plain(409, u"The resource already exists"_s));
-    const QByteArray type = isStorableContentType(object.contentType)
-        ? object.contentType
-        : contentTypeBySuffix(located->path);
-    QSaveFile out(located->file);
-    QSaveFile typeOut(contentTypeFile(located->path));
-    const bool written = QDir().mkpath(QFileInfo(located->file).path())
-        && QDir().mkpath(QFileInfo(typeOut.fileName()).path()) && out.open(QIODevice::WriteOnly)
-        && out.write(object.data) == object.data.size() && typeOut.open(QIODevice::WriteOnly)
-        && typeOut.write(type) == type.size() && typeOut.commit() && out.commit();
-    if (!written) {
-        qCWarning(lcServer) << "[Server] storage write failed:" << out.errorString()
-                            << typeOut.errorString();
+    const qint64 freedBytes = replaced.isFile() ? replaced.size() : 0;
+    const StorageQuota::Owner freed = freedBytes > 0 ? ownerOf(*located) : owner;
+    const StorageQuota::Exceeded exceeded
+        = m_quota.take(owner, object.data.size(), freed, freedBytes);
+    if (exceeded != StorageQuota::Exceeded::nothing)
+        return quotaRefusal(exceeded, m_quota.limits());
+    QString why;
+    if (!store(*located, object, &why)) {
+        qCWarning(lcServer) << "[Server] storage write failed:" << located->path << why;
+        m_quota.release(owner, object.data.size());
+        m_quota.count(freed, freedBytes);
         return HttpResponse::error(ApiError::internal());
     }
     const QString key = bucket + u'/' + located->path;
@@ -198,52 +275,64 @@ HttpResponse PhotoStorage::answerFile(const Located &object) const
     return response;
 }
 
-HttpResponse PhotoStorage::read(const QStringList &encodedSegments) const
+bool PhotoStorage::isPublic(const QString &bucketSegment) const
 {
-    const QMutexLocker locker(&m_mutex);
-    ApiError error;
-    const auto located = locate(encodedSegments, &error);
-    return located ? answerFile(*located) : HttpResponse::error(error);
+    return m_settings.publicRead && QUrl::fromPercentEncoding(bucketSegment.toUtf8()) == bucket;
 }
 
-HttpResponse PhotoStorage::readOwn(const QStringList &encodedSegments,
-                                   const CompanyCheck &mayUse) const
+HttpResponse PhotoStorage::read(const QStringList &encodedSegments)
 {
-    const QMutexLocker locker(&m_mutex);
+    ApiError error;
+    const auto located = locate(encodedSegments, &error);
+    if (!located)
+        return HttpResponse::error(error);
+    const ObjectLocks::Locker locker(m_locks, located->path);
+    return answerFile(*located);
+}
+
+HttpResponse PhotoStorage::readOwn(const QStringList &encodedSegments, const CompanyCheck &mayUse)
+{
     ApiError error;
     const auto located = locate(encodedSegments, &error);
     if (!located)
         return HttpResponse::error(error);
     if (!mayUse(located->path.section(u'/', 0, 0)))
         return missing();
+    const ObjectLocks::Locker locker(m_locks, located->path);
     return answerFile(*located);
 }
 
-bool PhotoStorage::removeObject(const Located &object) const
+bool PhotoStorage::removeObject(const Located &object)
 {
-    if (!QFileInfo(object.file).isFile() || !QFile::remove(object.file))
+    const QFileInfo file(object.file);
+    if (!file.isFile())
         return false;
-    QFile::remove(contentTypeFile(object.path));
+    const StorageQuota::Owner owner = ownerOf(object);
+    if (!QFile::remove(object.file))
+        return false;
+    m_quota.release(owner, file.size());
+    QFile::remove(recordFile(contentTypeFolder, object.path));
+    QFile::remove(recordFile(uploaderFolder, object.path));
     return true;
 }
 
-HttpResponse PhotoStorage::remove(const QStringList &encodedSegments,
-                                  const CompanyCheck &mayUse) const
+HttpResponse PhotoStorage::remove(const QStringList &encodedSegments, const CompanyCheck &mayUse)
 {
-    const QMutexLocker locker(&m_mutex);
     ApiError error;
     const auto located = locate(encodedSegments, &error);
     if (!located)
         return HttpResponse::error(error);
-    if (!mayUse(located->path.section(u'/', 0, 0)) || !removeObject(*located))
+    if (!mayUse(located->path.section(u'/', 0, 0)))
+        return missing();
+    const ObjectLocks::Locker locker(m_locks, located->path);
+    if (!removeObject(*located))
         return missing();
     return answerJson(200, QJsonDocument(QJsonObject{{u"message"_s, u"Successfully deleted"_s}}));
 }
 
 HttpResponse PhotoStorage::removeMany(const QString &bucketSegment, const QByteArray &body,
-                                      const CompanyCheck &mayUse) const
+                                      const CompanyCheck &mayUse)
 {
-    const QMutexLocker locker(&m_mutex);
     if (QUrl::fromPercentEncoding(bucketSegment.toUtf8()) != bucket)
         return HttpResponse::error(ApiError::plain(404, u"Bucket not found"_s));
     const QJsonValue prefixes = bodyObject(body).value(u"prefixes"_s);
@@ -255,8 +344,8 @@ HttpResponse PhotoStorage::removeMany(const QString &bucketSegment, const QByteA
         const auto path = plainPath(value.toString());
         if (!path || !mayUse(path->section(u'/', 0, 0)))
             continue;
-        const Located object{*path, m_root + u'/' + bucket + u'/' + *path};
-        if (removeObject(object))
+        const ObjectLocks::Locker locker(m_locks, *path);
+        if (removeObject(locatedAt(*path)))
             removed.append(QJsonObject{{u"name"_s, *path}, {u"bucket_id"_s, bucket}});
     }
     return answerJson(200, QJsonDocument(removed));
@@ -265,7 +354,6 @@ HttpResponse PhotoStorage::removeMany(const QString &bucketSegment, const QByteA
 HttpResponse PhotoStorage::list(const QString &bucketSegment, const QByteArray &body,
                                 const CompanyCheck &mayUse) const
 {
-    const QMutexLocker locker(&m_mutex);
     if (QUrl::fromPercentEncoding(bucketSegment.toUtf8()) != bucket)
         return HttpResponse::error(ApiError::plain(404, u"Bucket not found"_s));
     const QJsonObject request = bodyObject(body);

@@ -34,16 +34,30 @@ HttpResponse methodRefused(const HttpRequest &request)
 }
 
 // What the storage keeps of an upload: the file part of a form, or the body as it came.
-std::optional<PhotoStorage::Upload> uploadOf(const HttpRequest &request)
+std::optional<PhotoStorage::Upload> uploadOf(const HttpRequest &request, const QString &uploader)
 {
     const QByteArray contentType = request.header("content-type");
     if (!MultipartForm::isMultipart(contentType))
-        return PhotoStorage::Upload{request.body, contentType};
+        return PhotoStorage::Upload{request.body, contentType, uploader};
     const auto form = MultipartForm::parse(contentType, request.body);
     const MultipartForm::Part *file = form ? form->file() : nullptr;
     if (!file)
         return std::nullopt;
-    return PhotoStorage::Upload{file->data, file->contentType};
+    return PhotoStorage::Upload{file->data, file->contentType, uploader};
+}
+
+// What a session opened with a one-time password may call: the password change, and the check
+// of the password that it makes first.
+bool isPasswordChange(const QStringList &segments)
+{
+    static const QStringList procedures{u"app_set_password"_s, u"app_verify_login"_s};
+    return segments.size() == 5 && segments.at(3) == "rpc"_L1
+        && procedures.contains(decoded(segments.at(4)));
+}
+
+HttpResponse passwordChangeFirst()
+{
+    return HttpResponse::error({403, u"42501"_s, u"Choose a new password first"_s, {}, {}});
 }
 
 } // namespace
@@ -128,6 +142,12 @@ QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segm
     const auto identity = identify(request, &refused);
     if (!identity)
         co_return refused;
+    if (identity->passwordChangeOnly && !isPasswordChange(segments)) {
+        // A session ended by the change is told so, as every other ended session is.
+        auto checking = m_api.sessionRefusal(*identity);
+        const std::optional<ApiError> sessionRefused = co_await checking;
+        co_return sessionRefused ? HttpResponse::error(*sessionRefused) : passwordChangeFirst();
+    }
     if (segments.size() == 4) {
         const bool read = isRead(request.method);
         TableRequest table{request.method,
@@ -153,31 +173,60 @@ QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segm
 
 QCoro::Task<HttpResponse> RestServer::storage(HttpRequest request, QStringList segments)
 {
-    const QString area = segments.at(4);
-    // Public objects are read without a key, as through the hosted service's public URLs.
-    if (area == "public"_L1)
-        co_return isRead(request.method) ? m_storage.read(segments.mid(5)) : methodRefused(request);
-
+    const bool publicAddress = segments.at(4) == "public"_L1;
+    if (publicAddress && !isRead(request.method))
+        co_return methodRefused(request);
+    // A public bucket's objects are read without a key, as through the hosted service's public
+    // URLs; a private one's through that address too, by a signed-in user of their company.
+    if (publicAddress && m_storage.isPublic(segments.value(5)))
+        co_return m_storage.read(segments.mid(5));
     HttpResponse refused;
-    const auto identity = identify(request, &refused);
+    auto signingIn = storageIdentity(request, &refused);
+    const std::optional<Identity> identity = co_await signingIn;
+    if (publicAddress) {
+        // Nobody is told whether a private object exists.
+        co_return identity ? m_storage.readOwn(segments.mid(5), companyCheck(*identity))
+                           : HttpResponse::error(ApiError::plain(404, u"Object not found"_s));
+    }
     if (!identity)
         co_return refused;
-    if (identity->isAnonymous())
-        co_return HttpResponse::error(ApiError::plain(401, u"Sign in to use the storage"_s));
+    co_return storageAnswer(request, segments, *identity);
+}
+
+QCoro::Task<std::optional<Identity>> RestServer::storageIdentity(HttpRequest request,
+                                                                 HttpResponse *refusal)
+{
+    auto identity = identify(request, refusal);
+    if (!identity)
+        co_return identity;
+    if (identity->isAnonymous()) {
+        *refusal = HttpResponse::error(ApiError::plain(401, u"Sign in to use the storage"_s));
+        co_return std::nullopt;
+    }
     // The companies the token names count only while its account still is what it names.
     auto checking = m_api.sessionRefusal(*identity);
     const std::optional<ApiError> sessionRefused = co_await checking;
-    if (sessionRefused)
-        co_return HttpResponse::error(*sessionRefused);
-    co_return storageAnswer(request, segments, *identity);
+    if (sessionRefused) {
+        *refusal = HttpResponse::error(*sessionRefused);
+        co_return std::nullopt;
+    }
+    if (identity->passwordChangeOnly) {
+        *refusal = passwordChangeFirst();
+        co_return std::nullopt;
+    }
+    co_return identity;
+}
+
+PhotoStorage::CompanyCheck RestServer::companyCheck(const Identity &identity)
+{
+    return [identity](const QString &company) { return identity.actsFor(company); };
 }
 
 HttpResponse RestServer::storageAnswer(const HttpRequest &request, const QStringList &segments,
                                        const Identity &identity) const
 {
     const QString &area = segments.at(4);
-    const PhotoStorage::CompanyCheck mayUse
-        = [&identity](const QString &company) { return identity.actsFor(company); };
+    const PhotoStorage::CompanyCheck mayUse = companyCheck(identity);
     if (area == "list"_L1) {
         if (request.method != HttpMethod::Post || segments.size() != 6)
             return methodRefused(request);
@@ -195,7 +244,7 @@ HttpResponse RestServer::storageAnswer(const HttpRequest &request, const QString
         return segments.size() == 5 ? m_storage.removeMany(area, request.body, mayUse)
                                     : m_storage.remove(segments.mid(4), mayUse);
     case HttpMethod::Post: {
-        const auto upload = uploadOf(request);
+        const auto upload = uploadOf(request, identity.phone);
         if (!upload)
             return HttpResponse::error(ApiError::plain(400, u"No file in the form"_s));
         // An upload is filed under the uploader's company, the path's first folder.

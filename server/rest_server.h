@@ -4,12 +4,12 @@
 #include "cors_policy.h"
 #include "http_request.h"
 #include "http_response.h"
+#include "photo_storage.h"
 
 #include <QObject>
 
 #include <qcoro/qcorotask.h>
 
-class PhotoStorage;
 class RestApi;
 class ServerClock;
 
@@ -33,10 +33,15 @@ private:
     QCoro::Task<HttpResponse> route(HttpRequest request);
     QCoro::Task<HttpResponse> rest(HttpRequest request, QStringList segments);
     QCoro::Task<HttpResponse> storage(HttpRequest request, QStringList segments);
+    // The signed-in caller of a storage request, its session confirmed; none, with the answer
+    // in *refusal, for anyone else.
+    QCoro::Task<std::optional<Identity>> storageIdentity(HttpRequest request,
+                                                         HttpResponse *refusal);
     // A signed-in caller's storage request, its session confirmed.
     [[nodiscard]] HttpResponse storageAnswer(const HttpRequest &request,
                                              const QStringList &segments,
                                              const Identity &identity) const;
+    [[nodiscard]] static PhotoStorage::CompanyCheck companyCheck(const Identity &identity);
     [[nodiscard]] std::optional<Identity> identify(const HttpRequest &request,
                                                    HttpResponse *refusal) const;
 

@@ -28,6 +28,7 @@
 // Uses the CTest cluster named by TRABBET_TEST_PG_DIR when set, otherwise starts a throwaway
 // one with scripts/pg-cluster (fast settings, as the tests' one).
 
+#include "bench_backend.h"
 #include "local_backend.h"
 #include "query_grammar.h"
 #include "schema_catalogue.h"
@@ -35,7 +36,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,7 +46,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrlQuery>
 
@@ -54,11 +53,6 @@
 #include <atomic>
 #include <functional>
 #include <thread>
-
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -130,55 +124,11 @@ Measurement combined(const std::vector<ConnectionSample> &samples)
             std::nullopt};
 }
 
-// The processor time a process has used, all its threads together.
-class ProcessCpu
-{
-public:
-    // The child process of this one that runs the named program; none when there is none.
-    static std::optional<ProcessCpu> childNamed(const QByteArray &name)
-    {
-        const QString self = QString::number(QCoreApplication::applicationPid());
-        for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
-            QFile stat(u"/proc/"_s + entry + u"/stat"_s);
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            // "pid (name) state ppid ...".
-            const QByteArray text = stat.readAll();
-            const qsizetype nameEnd = text.lastIndexOf(')');
-            const QByteArray comm
-                = text.mid(text.indexOf('(') + 1, nameEnd - text.indexOf('(') - 1);
-            if (comm == name && text.mid(nameEnd + 2).split(' ').value(1) == self.toLatin1())
-                return ProcessCpu(entry);
-        }
-        return std::nullopt;
-    }
-
-    [[nodiscard]] std::chrono::nanoseconds used() const
-    {
-        qint64 nanos = 0;
-        const QString tasks = u"/proc/"_s + m_pid + u"/task"_s;
-        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile schedstat(tasks + u'/' + task + u"/schedstat"_s);
-            if (schedstat.open(QIODevice::ReadOnly))
-                nanos += schedstat.readAll().split(' ').value(0).toLongLong();
-        }
-        return std::chrono::nanoseconds(nanos);
-    }
-
-private:
-    explicit ProcessCpu(QString pid)
-        : m_pid(std::move(pid))
-    {
-    }
-
-    QString m_pid;
-};
-
 // Runs the connections at once, each on a thread of its own; a connection's request function
 // is made on its thread. With the server's process, its processor time in the measured time
 // is taken too.
 Measurement measureOnThreads(const std::function<Request()> &connect, int connections,
-                             const std::optional<ProcessCpu> &server)
+                             const std::optional<ChildProcess> &server)
 {
     std::vector<ConnectionSample> samples(connections);
     std::vector<std::thread> threads;
@@ -191,10 +141,11 @@ Measurement measureOnThreads(const std::function<Request()> &connect, int connec
         });
     }
     std::this_thread::sleep_until(start + warmupTime);
-    const std::chrono::nanoseconds cpuBefore = server ? server->used() : std::chrono::nanoseconds();
+    const std::chrono::nanoseconds cpuBefore
+        = server ? server->cpuUsed() : std::chrono::nanoseconds();
     std::this_thread::sleep_until(start + warmupTime + measuredTime);
     const std::chrono::nanoseconds cpu
-        = server ? server->used() - cpuBefore : std::chrono::nanoseconds();
+        = server ? server->cpuUsed() - cpuBefore : std::chrono::nanoseconds();
     for (std::thread &thread : threads)
         thread.join();
     Measurement measurement = combined(samples);
@@ -205,66 +156,6 @@ Measurement measureOnThreads(const std::function<Request()> &connect, int connec
     return measurement;
 }
 
-// A keep-alive HTTP/1.1 connection on a plain socket that sends prepared requests.
-class HttpConnection
-{
-public:
-    explicit HttpConnection(quint16 port)
-        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const int noDelay = 1;
-        ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-        // An answer that never comes fails the measurement instead of hanging it.
-        const timeval patience{10, 0};
-        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-        m_connected
-            = ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    }
-    ~HttpConnection() { ::close(m_socket); }
-    HttpConnection(const HttpConnection &) = delete;
-    HttpConnection &operator=(const HttpConnection &) = delete;
-
-    // Sends the request and reads the whole answer; true when its status is the expected one.
-    bool exchange(const QByteArray &request, int expectedStatus)
-    {
-        if (!m_connected
-            || ::send(m_socket, request.constData(), request.size(), 0) != request.size())
-            return false;
-        m_received.clear();
-        qsizetype headEnd = -1;
-        qint64 length = 0;
-        for (;;) {
-            if (headEnd < 0) {
-                headEnd = m_received.indexOf("\r\n\r\n");
-                if (headEnd >= 0) {
-                    const QByteArray head = m_received.left(headEnd).toLower();
-                    const qsizetype at = head.indexOf("content-length:");
-                    length = at < 0 ? 0
-                                    : head.mid(at + 15, head.indexOf('\r', at) - at - 15)
-                                          .trimmed()
-                                          .toLongLong();
-                }
-            }
-            if (headEnd >= 0 && m_received.size() >= headEnd + 4 + length)
-                return m_received.mid(9, 3).toInt() == expectedStatus;
-            char chunk[65536];
-            const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, 0);
-            if (got <= 0)
-                return false;
-            m_received.append(chunk, got);
-        }
-    }
-
-private:
-    int m_socket;
-    bool m_connected = false;
-    QByteArray m_received;
-};
-
 // The row numbered i; distinct for every i below 60 million.
 QByteArray insertedRow(quint64 i)
 {
@@ -274,41 +165,6 @@ QByteArray insertedRow(quint64 i)
         .arg(i % 1000000, 6, 10, QChar(u'0'))
         .toUtf8();
 }
-
-// The cluster the bench uses; started here when the tests' one is not named, and removed with its
-// files at the end (they may live outside the temporary folder, see scripts/pg-cluster).
-class Cluster
-{
-public:
-    bool ensure()
-    {
-        if (!qEnvironmentVariableIsEmpty("TRABBET_TEST_PG_DIR"))
-            return true;
-        m_ownFolder = std::make_unique<QTemporaryDir>();
-        m_script = qEnvironmentVariable("TRABBET_SOURCE_DIR") + u"/scripts/pg-cluster"_s;
-        if (!run({u"start"_s, m_ownFolder->path(), u"--fast"_s}))
-            return false;
-        qputenv("TRABBET_TEST_PG_DIR", m_ownFolder->path().toUtf8());
-        return true;
-    }
-    ~Cluster()
-    {
-        if (m_ownFolder)
-            run({u"remove"_s, m_ownFolder->path()});
-    }
-
-private:
-    bool run(const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(m_script, arguments);
-        return process.waitForFinished(120000) && process.exitCode() == 0;
-    }
-
-    std::unique_ptr<QTemporaryDir> m_ownFolder;
-    QString m_script;
-};
 
 const QString filteredQuery = u"company_id=eq.brenmoor&driver_phone=eq."_s + driver
     + u"&select=*&order=event_time.desc&limit=50"_s;
@@ -675,12 +531,13 @@ int main(int argc, char *argv[])
             + QByteArray::number(row.size()) + "\r\n\r\n" + row;
     };
     const auto getThroughServer = [&]() -> Request {
-        auto connection = std::make_shared<HttpConnection>(port);
-        return [connection, &filteredGet] { return connection->exchange(filteredGet, 200); };
+        auto connection = std::make_shared<PlainHttpConnection>(port);
+        return [connection, &filteredGet] { return connection->exchange(filteredGet) == 200; };
     };
     const auto insertThroughServer = [&]() -> Request {
-        auto connection = std::make_shared<HttpConnection>(port);
-        return [connection, &insertRequest] { return connection->exchange(insertRequest(), 201); };
+        auto connection = std::make_shared<PlainHttpConnection>(port);
+        return
+            [connection, &insertRequest] { return connection->exchange(insertRequest()) == 201; };
     };
 
     const TestDatabase &database = backend->database();
@@ -692,7 +549,7 @@ int main(int argc, char *argv[])
             return measureDriverProcesses(statement, form, database, claims, n, firstRow);
         };
     };
-    const auto server = ProcessCpu::childNamed("trabbet-server");
+    const auto server = ChildProcess::named("trabbet-server");
     const Scenarios scenarios{
         {serverGet, [&](int n) { return measureOnThreads(getThroughServer, n, server); }},
         {u"GET 50 rows, driver"_s, throughDriver(Statement::Get, Form::ServerStatements)},

@@ -85,13 +85,15 @@ private slots:
     void initTestCase()
     {
         QString why;
-        m_server = ServerFixture::start({u"server_access"_s,
-                                         setupStatements,
-                                         {u"--max-body-bytes"_s, QString::number(bodyLimit)}},
-                                        &why);
+        // The bucket is public here, as the hosted service's may be set.
+        m_server = ServerFixture::start(
+            {u"server_access"_s,
+             setupStatements,
+             {u"--max-body-bytes"_s, QString::number(bodyLimit), u"--public-read"_s}},
+            &why);
         QVERIFY2(m_server, qPrintable(why));
         // The company's administrator adds the account with a one-time password, with which
-        // the account signs in once and chooses its own.
+        // the account signs in once and chooses its own, then signs in with that.
         m_adminToken = m_server->backend().signInNewUser(adminPhone, u"acme"_s, u"group_admin"_s);
         m_server->client().setBearer(m_adminToken);
         QCOMPARE(m_server->client()
@@ -102,15 +104,18 @@ private slots:
                                      {u"password"_s, u"once-4719"_s}}))
                      .status,
                  201);
-        m_userToken = m_server->backend().signIn(userPhone, u"acme"_s, u"once-4719"_s);
-        QVERIFY(!m_userToken.isEmpty());
-        m_server->client().setBearer(m_userToken);
+        const QString oneTimeSession
+            = m_server->backend().signIn(userPhone, u"acme"_s, u"once-4719"_s);
+        QVERIFY(!oneTimeSession.isEmpty());
+        m_server->client().setBearer(oneTimeSession);
         const BackendReply changed = m_server->call(u"app_set_password"_s,
                                                     jsonBody({{u"p_phone"_s, userPhone},
                                                               {u"p_company_id"_s, u"acme"_s},
                                                               {u"p_current"_s, u"once-4719"_s},
                                                               {u"p_new_password"_s, u"4719"_s}}));
         QCOMPARE(changed.body.trimmed(), QByteArray("true"));
+        m_userToken = m_server->backend().signIn(userPhone, u"acme"_s, u"4719"_s);
+        QVERIFY(!m_userToken.isEmpty());
     }
 
     void init()
@@ -376,17 +381,12 @@ private slots:
         QCOMPARE(accepted.body.trimmed(), QByteArray("true"));
         const QString after = storedHash();
         QVERIFY(after != before && after.startsWith(u"$2"_s));
-        const auto login = [this](const QString &credential) {
-            return m_server
-                ->call(u"app_verify_login"_s,
-                       jsonBody({{u"p_phone"_s, userPhone},
-                                 {u"p_company_id"_s, u"acme"_s},
-                                 {u"p_credential"_s, credential}}))
-                .json()
-                .isObject();
-        };
-        QVERIFY(login(u"5821"_s));
-        QVERIFY(!login(u"4719"_s));
+        // The session of the old password is over.
+        QCOMPARE(m_server->client().get(u"/rest/v1/users?select=phone"_s).status, 401);
+        QVERIFY(m_server->backend().signIn(userPhone, u"acme"_s, u"4719"_s).isEmpty());
+        m_userToken = m_server->backend().signIn(userPhone, u"acme"_s, u"5821"_s);
+        QVERIFY(!m_userToken.isEmpty());
+        m_server->client().setBearer(m_userToken);
 
         // The two-argument form, which needs no proof of identity, does not exist.
         const BackendReply withoutProof = m_server->call(

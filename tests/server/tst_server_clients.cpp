@@ -56,9 +56,10 @@ private slots:
             u"CREATE FUNCTION public.test_sleep(p_seconds double precision) RETURNS void "
             "LANGUAGE sql AS $$ SELECT pg_sleep(p_seconds) $$"_s,
             u"GRANT EXECUTE ON FUNCTION public.test_sleep(double precision) TO authenticated"_s};
+        // The bucket is public, as the hosted service's may be set, so that a browser reads it.
         const QStringList arguments{u"--cors-origins"_s, QString::fromLatin1(configuredOrigin),
                                     u"--statement-timeout-ms"_s,
-                                    QString::number(statementTimeoutMs)};
+                                    QString::number(statementTimeoutMs), u"--public-read"_s};
         QString why;
         m_server = ServerFixture::start({u"server_clients"_s, statements, arguments}, &why);
         QVERIFY2(m_server, qPrintable(why));

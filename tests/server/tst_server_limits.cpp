@@ -1,13 +1,19 @@
 // What keeps one client from taking the local backend from every other: a limit on the
-// connections of one address, a shorter idle time while the connections near the cap, and a
-// bound on the bytes that requests still arriving hold together. Each client stands on an
-// address of its own in 127.0.0.0/8.
+// connections of one address that shrinks as the server fills, a shorter idle time while the
+// connections near the cap, deadlines for a request's head and body, an answer to every
+// connection refused, a bound on the bytes that requests not yet answered hold together, and
+// quotas on what a user and a company store. Each client stands on an address of its own in
+// 127.0.0.0/8.
 
 #include "server_fixture.h"
 
+#include <QFile>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <algorithm>
+
+#include <signal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,11 +28,19 @@ constexpr std::chrono::seconds crowdedIdleTimeout{60};
 constexpr qint64 bodyLimit = 1000000;
 constexpr qint64 unfinishedBound = 2000000;
 
+// The server's own times for a request's head and body, which the tests leave as they are.
+constexpr std::chrono::seconds headTimeout{10};
+constexpr std::chrono::seconds bodyTimeout{60};
+
 const QStringList setupStatements{
     u"CREATE TABLE public.test_items (id serial PRIMARY KEY, label text)"_s,
     u"GRANT SELECT, INSERT ON public.test_items TO anon"_s,
     u"GRANT USAGE ON SEQUENCE public.test_items_id_seq TO anon"_s,
     u"INSERT INTO public.test_items (label) VALUES ('a')"_s,
+    // A procedure that keeps its request waiting for its answer.
+    u"CREATE FUNCTION public.test_slow(p_pad text) RETURNS void LANGUAGE sql "
+    "AS $$ SELECT pg_sleep(2) $$"_s,
+    u"GRANT EXECUTE ON FUNCTION public.test_slow(text) TO anon"_s,
 };
 
 QHostAddress client(int number)
@@ -50,6 +64,7 @@ class TestServerLimits : public QObject
 
 private:
     std::unique_ptr<ServerFixture> m_server;
+    QStringList m_arguments;
 
     QByteArray head(const QByteArray &line, const QByteArray &headers = {}) const
     {
@@ -89,25 +104,121 @@ private:
 private slots:
     void initTestCase()
     {
-        const QStringList arguments{
-            u"--max-connections"_s,
-            QString::number(maxConnections),
-            u"--max-connections-per-address"_s,
-            QString::number(perAddress),
-            u"--idle-timeout-ms"_s,
-            QString::number(std::chrono::milliseconds(idleTimeout).count()),
-            u"--crowded-idle-timeout-ms"_s,
-            QString::number(std::chrono::milliseconds(crowdedIdleTimeout).count()),
-            u"--max-body-bytes"_s,
-            QString::number(bodyLimit),
-            u"--max-unfinished-request-bytes"_s,
-            QString::number(unfinishedBound)};
+        m_arguments
+            = QStringList{u"--max-connections"_s,
+                          QString::number(maxConnections),
+                          u"--max-connections-per-address"_s,
+                          QString::number(perAddress),
+                          u"--idle-timeout-ms"_s,
+                          QString::number(std::chrono::milliseconds(idleTimeout).count()),
+                          u"--crowded-idle-timeout-ms"_s,
+                          QString::number(std::chrono::milliseconds(crowdedIdleTimeout).count()),
+                          u"--max-body-bytes"_s,
+                          QString::number(bodyLimit),
+                          u"--max-unfinished-request-bytes"_s,
+                          QString::number(unfinishedBound)};
         QString why;
-        m_server = ServerFixture::start({u"server_limits"_s, setupStatements, arguments}, &why);
+        m_server = ServerFixture::start({u"server_limits"_s, setupStatements, m_arguments}, &why);
         QVERIFY2(m_server, qPrintable(why));
     }
 
     void cleanupTestCase() { m_server.reset(); }
+
+    // A few addresses cannot fill the server: as it fills, an address gets fewer connections
+    // than its limit, so that the last ones go to other clients. First, on a server that holds
+    // no other connection.
+    void aFewAddressesLeaveRoomForOtherClients()
+    {
+        std::vector<std::unique_ptr<RawHttpConnection>> greedy;
+        int served = 0;
+        for (int number = 20; number < 23; ++number) {
+            for (int i = 0; i < perAddress; ++i) {
+                greedy.push_back(connectFrom(number));
+                greedy.back()->send(read());
+                const RawHttpReply reply = greedy.back()->readReply();
+                if (reply.status != 200) {
+                    QCOMPARE(reply.status, 503);
+                    break;
+                }
+                ++served;
+            }
+        }
+        QVERIFY2(served < maxConnections - 1, qPrintable(QString::number(served)));
+        for (int number = 23; number < 25; ++number) {
+            const auto client = connectFrom(number);
+            client->send(read());
+            QCOMPARE(client->readReply().status, 200);
+        }
+    }
+
+    // However many connections are refused at once, each is answered: 503, and when to try
+    // again.
+    void everyRefusedConnectionIsAnswered()
+    {
+        std::vector<std::unique_ptr<RawHttpConnection>> connections;
+        for (int i = 0; i < 100; ++i) {
+            connections.push_back(connectFrom(30));
+            connections.back()->send(read());
+        }
+        int refused = 0;
+        for (const auto &connection : connections) {
+            const RawHttpReply reply = connection->readReply();
+            if (reply.status == 200)
+                continue;
+            QCOMPARE(reply.status, 503);
+            QVERIFY(!reply.header("retry-after").isEmpty());
+            ++refused;
+        }
+        QVERIFY(refused >= 100 - perAddress);
+    }
+
+    // A client that trickles its request is answered 408 and cut off once the head, or the body
+    // after it, takes longer than its time, whatever the idle time.
+    void trickledRequestsAreCutOff()
+    {
+        const auto head = connectFrom(40);
+        head->send("GET /rest/v1/test_items?select=id HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        QVERIFY(head->waitForSent(5000));
+        const auto body = connectFrom(41);
+        body->send(insertHead(100) + rowOfSize(100).first(50));
+        QVERIFY(body->waitForSent(5000));
+        // Read by the server before the clock moves.
+        QTest::qWait(200);
+
+        m_server->advanceClock(headTimeout + std::chrono::seconds(1));
+        QCOMPARE(head->readReply(5000).status, 408);
+        QVERIFY(head->waitForClose(5000));
+        m_server->advanceClock(bodyTimeout - headTimeout);
+        QCOMPARE(body->readReply(5000).status, 408);
+        QVERIFY(body->waitForClose(5000));
+    }
+
+    // A request's bytes count against the bound until it is answered, not only while they
+    // arrive: requests read whole and waiting for the database hold theirs.
+    void bodiesCountUntilTheyAreAnswered()
+    {
+        const QByteArray pad = "{\"p_pad\":\"" + QByteArray(900000, 'x') + "\"}";
+        std::vector<std::unique_ptr<RawHttpConnection>> calls;
+        for (int i = 0; i < 3; ++i) {
+            calls.push_back(connectFrom(50 + i));
+            calls.back()->send(head("POST /rest/v1/rpc/test_slow HTTP/1.1",
+                                    "Content-Type: application/json\r\nContent-Length: "
+                                        + QByteArray::number(pad.size()) + "\r\n")
+                               + pad);
+            QVERIFY(calls.back()->waitForSent(5000));
+            QTest::qWait(200);
+        }
+        QList<int> statuses;
+        for (const auto &call : calls)
+            statuses.append(call->readReply().status);
+        QCOMPARE(statuses, (QList<int>{204, 204, 503}));
+        const auto next = connectFrom(53);
+        next->send(head("POST /rest/v1/rpc/test_slow HTTP/1.1",
+                        "Content-Type: application/json\r\nContent-Length: "
+                            + QByteArray::number(pad.size()) + "\r\n")
+                   + pad);
+        QCOMPARE(next->readReply().status, 204);
+    }
 
     void oneAddressCannotTakeEveryConnection()
     {
@@ -210,10 +321,82 @@ private slots:
         QVERIFY2(created >= 1 && created < qsizetype(answers.size()),
                  qPrintable(QString::number(created)));
 
-        // Once they are read, a request as large is held again.
+        // Once they are answered, a request as large is held again.
         const auto next = connectFrom(12);
         next->send(insertHead(length) + body);
         QCOMPARE(next->readReply().status, 201);
+    }
+
+    // What one user, and one company, may store is bounded: beyond it an upload is answered 413
+    // and stores nothing, while others of the company, and other companies, go on storing. An
+    // object replaced or removed frees its room; the bounds hold across a restart.
+    void storageQuotasBoundEachUserAndCompany()
+    {
+        LocalBackend &backend = m_server->backend();
+        // At the address the fixture's client speaks to.
+        const QStringList samePort{u"--port"_s, QString::number(backend.rootUrl().port())};
+        QString why;
+        QVERIFY2(backend.start(samePort + m_arguments
+                                   + QStringList{u"--storage-user-quota-bytes"_s, u"250000"_s,
+                                                 u"--storage-company-quota-bytes"_s, u"400000"_s},
+                               &why),
+                 qPrintable(why));
+        const QString first = backend.signInNewUser(u"31600000601"_s, u"acme"_s, u"driver"_s);
+        const QString second = backend.signInNewUser(u"31600000602"_s, u"acme"_s, u"driver"_s);
+        const QString other = backend.signInNewUser(u"31600000603"_s, u"beta"_s, u"driver"_s);
+        const QByteArray photo(100000, 'p');
+        const auto upload = [&](const QString &token, const QString &path) {
+            m_server->as(token);
+            return m_server->client()
+                .post(u"/storage/v1/object/report-photos/"_s + path, photo,
+                      {{"Content-Type", "image/jpeg"}, {"x-upsert", "true"}})
+                .status;
+        };
+
+        QCOMPARE(upload(first, u"acme/601/1.jpg"_s), 200);
+        QCOMPARE(upload(first, u"acme/601/2.jpg"_s), 200);
+        QCOMPARE(upload(first, u"acme/601/3.jpg"_s), 413);
+        QCOMPARE(upload(first, u"acme/601/2.jpg"_s), 200);
+        QCOMPARE(upload(second, u"acme/602/1.jpg"_s), 200);
+        QCOMPARE(upload(second, u"acme/602/2.jpg"_s), 200);
+        QCOMPARE(upload(second, u"acme/602/3.jpg"_s), 413);
+        QCOMPARE(upload(other, u"beta/603/1.jpg"_s), 200);
+        QVERIFY(!QFile::exists(backend.storageFolder() + u"/report-photos/acme/601/3.jpg"_s));
+
+        QVERIFY2(backend.startAgain(&why), qPrintable(why));
+        QCOMPARE(upload(first, u"acme/601/3.jpg"_s), 413);
+        m_server->as(first);
+        QCOMPARE(m_server->client()
+                     .send("DELETE", u"/storage/v1/object/report-photos/acme/601/1.jpg"_s)
+                     .status,
+                 200);
+        QCOMPARE(upload(first, u"acme/601/3.jpg"_s), 200);
+        QVERIFY2(backend.start(samePort + m_arguments, &why), qPrintable(why));
+    }
+
+    // A burst of connects is queued by the kernel until the server takes each (and answers 503
+    // where it has no room), not dropped: a dropped connect is sent again only after a second or
+    // more. Paused, the server accepts none of them, so that only the queue holds them.
+    void aBurstOfConnectsIsQueuedUntilAccepted()
+    {
+        constexpr int burst = 200;
+        const auto server = pid_t(m_server->backend().serverProcessId());
+        QVERIFY(server > 0);
+        QCOMPARE(::kill(server, SIGSTOP), 0);
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < burst; ++i) {
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            sockets.back()->bind(client(60 + i % 20));
+            sockets.back()->connectToHost(m_server->backend().rootUrl().host(),
+                                          quint16(m_server->backend().rootUrl().port()));
+        }
+        // Far less than the second a dropped connect waits.
+        QTest::qWait(300);
+        const auto connected = std::count_if(sockets.cbegin(), sockets.cend(), [](const auto &s) {
+            return s->state() == QAbstractSocket::ConnectedState;
+        });
+        QCOMPARE(::kill(server, SIGCONT), 0);
+        QCOMPARE(connected, burst);
     }
 };
 

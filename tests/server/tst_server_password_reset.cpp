@@ -83,6 +83,45 @@ private:
         return m_server->backend().signInNewUser(phone, company, roles);
     }
 
+    // An account of acme that its administrator adds with a one-time password.
+    void addWithOneTimePassword(const QString &phone, const QString &password)
+    {
+        m_server->exec(u"DELETE FROM public.users WHERE phone = ?"_s, {phone});
+        m_server->as(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s));
+        QCOMPARE(m_server->client()
+                     .post(u"/rest/v1/users"_s,
+                           jsonBody({{u"phone"_s, phone},
+                                     {u"company_id"_s, u"acme"_s},
+                                     {u"role"_s, u"driver"_s},
+                                     {u"password"_s, password}}))
+                     .status,
+                 201);
+    }
+
+    BackendReply changePassword(const QString &token, const QString &phone, const QString &current,
+                                const QString &next)
+    {
+        return signedIn(token, u"app_set_password"_s,
+                        jsonBody({{u"p_phone"_s, phone},
+                                  {u"p_company_id"_s, u"acme"_s},
+                                  {u"p_current"_s, current},
+                                  {u"p_new_password"_s, next}}));
+    }
+
+    // The statuses of a read and of a write of the account's own event, with its token.
+    QList<int> readAndWrite(const QString &token, const QString &phone = driverPhone)
+    {
+        m_server->as(token);
+        const int read = m_server->client().get(u"/rest/v1/logs?select=id"_s).status;
+        const int write = m_server->client()
+                              .post(u"/rest/v1/logs"_s,
+                                    jsonBody({{u"company_id"_s, u"acme"_s},
+                                              {u"driver_phone"_s, phone},
+                                              {u"event_type"_s, u"X"_s}}))
+                              .status;
+        return {read, write};
+    }
+
 private slots:
     void initTestCase()
     {
@@ -300,6 +339,104 @@ private slots:
                        {driverPhone});
     }
 
+    // A password changed by its owner or reset by an administrator ends every session of the
+    // account signed in before: their tokens neither read nor write any more.
+    void aPasswordChangeOrResetEndsTheSessionsBefore()
+    {
+        const QString first
+            = signIn(driverPhone, u"acme"_s, driverPin)[u"access_token"_s].toString();
+        const QString second
+            = signIn(driverPhone, u"acme"_s, driverPin)[u"access_token"_s].toString();
+        QCOMPARE(readAndWrite(second), (QList<int>{200, 201}));
+        QCOMPARE(changePassword(first, driverPhone, driverPin, u"pin-5102"_s).json(),
+                 QJsonValue(true));
+        QCOMPARE(readAndWrite(first), (QList<int>{401, 401}));
+        QCOMPARE(readAndWrite(second), (QList<int>{401, 401}));
+
+        const QString third
+            = signIn(driverPhone, u"acme"_s, u"pin-5102"_s)[u"access_token"_s].toString();
+        QCOMPARE(readAndWrite(third), (QList<int>{200, 201}));
+        QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
+        QCOMPARE(reset(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
+                     .json(),
+                 QJsonValue(true));
+        QCOMPARE(readAndWrite(third), (QList<int>{401, 401}));
+    }
+
+    // After a failed sign-in in an organisation where the phone has no account, the answers
+    // try the credential on its account elsewhere no more often than that account's sign-in
+    // would: once its failures lock it for this address, the right PIN is refused there too,
+    // whatever organisation each guess makes up.
+    void answersTryNoMoreCredentialsThanTheAccountsSignIn()
+    {
+        const auto madeUp = [](int guess) { return u"made-up-%1"_s.arg(guess); };
+        for (int guess = 0; guess < 10; ++guess) {
+            const QString pin = u"5%1"_s.arg(guess, 5, 10, QLatin1Char('0'));
+            QCOMPARE(signIn(roamingPhone, madeUp(guess), pin), QJsonValue(QJsonValue::Null));
+            QCOMPARE(failureReason(roamingPhone, madeUp(guess), pin)[u"reason"_s].toString(),
+                     u"wrong_password"_s);
+        }
+        QCOMPARE(signIn(roamingPhone, u"beta"_s, u"520202"_s), QJsonValue(QJsonValue::Null));
+        QCOMPARE(signIn(roamingPhone, madeUp(10), u"520202"_s), QJsonValue(QJsonValue::Null));
+        QCOMPARE(failureReason(roamingPhone, madeUp(10), u"520202"_s),
+                 QJsonValue(QJsonObject{{u"reason"_s, u"throttled"_s}}));
+    }
+
+    // An account added by an administrator signs in once with its one-time password; that
+    // session reads and writes nothing, renews nothing and reaches no stored object until the
+    // password is changed, and the one-time password opens no second session from anywhere.
+    // The change ends that session; the chosen password then signs in as often as needed.
+    void aOneTimePasswordOpensOneSessionThatMayOnlyChangeIt()
+    {
+        const QString phone = u"31600000511"_s;
+        addWithOneTimePassword(phone, u"Once-5111"_s);
+        const QJsonValue first = signIn(phone, u"acme"_s, u"Once-5111"_s);
+        QCOMPARE(first[u"password_one_time"_s].toBool(), true);
+        const QString session = first[u"access_token"_s].toString();
+        QVERIFY(!session.isEmpty());
+        QCOMPARE(readAndWrite(session, phone), (QList<int>{403, 403}));
+        QCOMPARE(signedIn(session, u"app_refresh_token"_s).status, 403);
+        m_server->as(session);
+        QCOMPARE(m_server->client()
+                     .post(u"/storage/v1/object/report-photos/acme/511/a.jpg"_s, "x",
+                           {{"Content-Type", "image/jpeg"}})
+                     .status,
+                 403);
+
+        QCOMPARE(signIn(phone, u"acme"_s, u"Once-5111"_s), QJsonValue(QJsonValue::Null));
+        // The session may check the password before it asks for the change, and gets no token.
+        const QJsonValue checked = signedIn(session, u"app_verify_login"_s,
+                                            credentials(phone, u"acme"_s, u"Once-5111"_s))
+                                       .json();
+        QCOMPARE(checked[u"phone"_s].toString(), phone);
+        QVERIFY(!checked.toObject().contains(u"access_token"_s));
+
+        QCOMPARE(changePassword(session, phone, u"Once-5111"_s, u"mine-5111"_s).json(),
+                 QJsonValue(true));
+        QCOMPARE(readAndWrite(session, phone), (QList<int>{401, 401}));
+        QCOMPARE(signIn(phone, u"acme"_s, u"Once-5111"_s), QJsonValue(QJsonValue::Null));
+        for (int signInAgain = 0; signInAgain < 2; ++signInAgain) {
+            const QJsonValue own = signIn(phone, u"acme"_s, u"mine-5111"_s);
+            QCOMPARE(own[u"password_one_time"_s].toBool(true), false);
+            m_server->as(own[u"access_token"_s].toString());
+            QCOMPARE(m_server->client().get(u"/rest/v1/logs?select=id"_s).status, 200);
+        }
+    }
+
+    // The password an administrator's reset gives is one-time too: the administrator who knows
+    // it keeps no working password of the user.
+    void aResetGivesAOneTimePassword()
+    {
+        QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
+        QCOMPARE(reset(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
+                     .json(),
+                 QJsonValue(true));
+        const QJsonValue first = signIn(driverPhone, u"acme"_s, u"NEWPASS8"_s);
+        QCOMPARE(first[u"password_one_time"_s].toBool(), true);
+        QCOMPARE(readAndWrite(first[u"access_token"_s].toString()), (QList<int>{403, 403}));
+        QCOMPARE(signIn(driverPhone, u"acme"_s, u"NEWPASS8"_s), QJsonValue(QJsonValue::Null));
+    }
+
     // Neither the request, the list nor the reset answers a password or its hash.
     void noAnswerCarriesAPassword()
     {
@@ -323,6 +460,27 @@ private slots:
             QVERIFY2(!body.contains("NEWPASS8"), body.constData());
             QVERIFY2(!body.contains("\"password\""), body.constData());
         }
+    }
+
+    // A one-time password expires 72 hours after it was given, on the server's clock, or after
+    // the hours the database's setting names. Last, since the clock stays moved.
+    void oneTimePasswordsExpire()
+    {
+        const QStringList phones{u"31600000521"_s, u"31600000522"_s, u"31600000523"_s};
+        for (const QString &phone : phones)
+            addWithOneTimePassword(phone, u"Once-5200"_s);
+        m_server->advanceClock(std::chrono::hours(71));
+        QVERIFY(signIn(phones.at(0), u"acme"_s, u"Once-5200"_s).isObject());
+        m_server->advanceClock(std::chrono::hours(2));
+        QCOMPARE(signIn(phones.at(1), u"acme"_s, u"Once-5200"_s), QJsonValue(QJsonValue::Null));
+        QCOMPARE(failureReason(phones.at(1), u"beta"_s, u"Once-5200"_s)[u"reason"_s].toString(),
+                 u"wrong_password"_s);
+
+        m_server->exec(u"INSERT INTO app_private.settings (name, value) "
+                       "VALUES ('one_time_password_hours', '100')"_s);
+        QVERIFY(signIn(phones.at(2), u"acme"_s, u"Once-5200"_s).isObject());
+        m_server->exec(
+            u"DELETE FROM app_private.settings WHERE name = 'one_time_password_hours'"_s);
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -198,11 +199,14 @@ private slots:
         QCOMPARE(rolesChanged.json()[u"code"_s].toString(), u"PT401"_s);
         QVERIFY(!rolesChanged.body.contains("access_token"));
 
+        // Its roles given back, the account needs a new sign-in all the same.
         m_server->exec(u"UPDATE public.users SET role = 'Planner; driver' WHERE phone = '%1'"_s.arg(
             userPhone));
-        QCOMPARE(refresh(next).status, 200);
+        QCOMPARE(refresh(next).status, 401);
+        const QString again = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        QCOMPARE(refresh(again).status, 200);
         m_server->exec(u"DELETE FROM public.users WHERE phone = '%1'"_s.arg(userPhone));
-        const BackendReply deleted = refresh(next);
+        const BackendReply deleted = refresh(again);
         QCOMPARE(deleted.status, 401);
         QVERIFY(!deleted.body.contains("access_token"));
     }
@@ -354,6 +358,36 @@ private slots:
         QCOMPARE(hashCost(other, u"acme"_s), 12);
         m_server->exec(u"INSERT INTO app_private.settings (name, value) "
                        "VALUES ('password_cost', '4')"_s);
+    }
+
+    // A sign-in takes as long for a phone without an account as for one with an account, so
+    // that its time does not tell which phones have accounts: both cost a hash at the cost of
+    // new passwords. At cost 10 a hash takes tens of milliseconds, a lookup alone less than one.
+    void anUnknownAccountTakesAsLongAsAKnownOne()
+    {
+        m_server->exec(
+            u"UPDATE app_private.settings SET value = '10' WHERE name = 'password_cost'"_s);
+        const QString known = u"31600000431"_s;
+        addAccount(known, u"driver"_s, u"470431"_s);
+        const auto medianMs = [this](const std::function<QString(int)> &phoneOf) -> qint64 {
+            std::vector<qint64> times;
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                QElapsedTimer timer;
+                timer.start();
+                signIn(phoneOf(attempt), u"000000"_s);
+                times.push_back(timer.elapsed());
+            }
+            std::sort(times.begin(), times.end());
+            return times.at(times.size() / 2);
+        };
+        const qint64 knownMs = medianMs([&known](int) { return known; });
+        const qint64 unknownMs
+            = medianMs([](int attempt) { return u"3169800000%1"_s.arg(attempt); });
+        m_server->exec(
+            u"UPDATE app_private.settings SET value = '4' WHERE name = 'password_cost'"_s);
+        qInfo("median sign-in: %lld ms for an account, %lld ms for none", knownMs, unknownMs);
+        QVERIFY2(2 * unknownMs >= knownMs,
+                 qPrintable(u"%1 ms, %2 ms"_s.arg(unknownMs).arg(knownMs)));
     }
 
     // Failures are counted per account, phone and company: a good sign-in to the same phone's

@@ -344,12 +344,13 @@ private slots:
 
     void replayedEventIsStoredOnce()
     {
-        const QString path = u"/rest/v1/logs?on_conflict=client_event_id"_s;
+        const QString path = u"/rest/v1/logs?on_conflict=company_id,driver_phone,client_event_id"_s;
         const BackendClient::Headers ignore{
             {"Prefer", "resolution=ignore-duplicates,return=minimal"}};
         for (const QString &type : {u"GATE_IN"_s, u"GATE_IN_REPLAYED"_s}) {
             const QJsonObject row{{u"client_event_id"_s, u"dev1-42"_s},
                                   {u"company_id"_s, u"replay"_s},
+                                  {u"driver_phone"_s, u"31600000042"_s},
                                   {u"event_type"_s, type}};
             QCOMPARE(m_server->client().post(path, jsonBody(row), ignore).status, 201);
         }

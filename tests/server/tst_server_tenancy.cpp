@@ -128,6 +128,15 @@ bool touchedSome(const BackendReply &reply)
 
 const BackendClient::Headers representation{{"Prefer", "return=representation"}};
 
+// Beta's pin as each test of pins starts from it, as texts.
+const QJsonObject seededBetaPin{
+    {u"location_name"_s, u"B Gate"_s},   {u"point_label"_s, u"North"_s},
+    {u"location_type"_s, u"terminal"_s}, {u"coordinates"_s, u"51.9, 4.1"_s},
+    {u"gate_role"_s, u"entry"_s},        {u"location_id"_s, u"b"_s},
+    {u"company_id"_s, u"beta"_s},        {u"popularity"_s, u"1"_s},
+    {u"confirm_count"_s, u"0"_s},        {u"reject_count"_s, u"0"_s},
+    {u"unique_drivers"_s, u"0"_s}};
+
 } // namespace
 
 class TestServerTenancy : public QObject
@@ -149,18 +158,63 @@ private:
 
     BackendClient &as(const QString &account) { return m_server->as(m_tokens.value(account)); }
 
-private slots:
-    void initTestCase()
+    // A confirmation or rejection of the pin by the account, naming a phone of its choice.
+    BackendReply vote(const QString &account, const QString &gateId, const QString &feedback,
+                      const QString &namedPhone = {})
     {
-        QString why;
-        m_server = ServerFixture::start({u"server_tenancy"_s, {seed}, {}}, &why);
-        QVERIFY2(m_server, qPrintable(why));
+        return as(account).post(
+            u"/rest/v1/rpc/app_bump_pin_trust"_s,
+            jsonBody({{u"p_gate_id"_s, gateId},
+                      {u"p_feedback"_s, feedback},
+                      {u"p_driver_phone"_s, namedPhone.isEmpty() ? phoneOf(account) : namedPhone},
+                      {u"p_hit_at"_s, QJsonValue::Null}}));
+    }
+
+    // What beta's pin b_entry holds, as texts, in the columns of seededBetaPin.
+    QJsonObject storedPin() const
+    {
+        QJsonObject pin;
+        for (const QString &column : seededBetaPin.keys()) {
+            pin.insert(column,
+                       m_server
+                           ->scalar(u"SELECT coalesce(%1::text, '') FROM public.terminals "
+                                    "WHERE gate_id = 'b_entry'"_s.arg(column))
+                           .toString());
+        }
+        return pin;
+    }
+
+    // The pins as the tests start from them, without votes.
+    void restorePins() const
+    {
+        QStringList values;
+        for (auto it = seededBetaPin.begin(); it != seededBetaPin.end(); ++it)
+            values.append(u"%1 = '%2'"_s.arg(it.key(), it.value().toString()));
+        m_server->exec(u"UPDATE public.terminals SET %1, deleted_at = NULL "
+                       "WHERE gate_id = 'b_entry'"_s.arg(values.join(u", "_s)));
+        m_server->exec(u"UPDATE public.terminals SET deleted_at = NULL, coordinates = NULL "
+                       "WHERE gate_id = 'a_entry'"_s);
+        m_server->exec(u"DELETE FROM app_private.pin_votes"_s);
+    }
+
+    // Signs every account in anew, after a change that ended their sessions.
+    void signInEveryAccount()
+    {
         for (const Account &account : accounts) {
             const QString token = m_server->backend().signInNewUser(
                 account.phone, account.company, account.roles, account.linkedGroups);
             QVERIFY2(!token.isEmpty(), qPrintable(account.key));
             m_tokens.insert(account.key, token);
         }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        m_server = ServerFixture::start({u"server_tenancy"_s, {seed}, {}}, &why);
+        QVERIFY2(m_server, qPrintable(why));
+        signInEveryAccount();
         m_tokens.insert(u"platform"_s, m_server->backend().platformToken());
     }
 
@@ -504,15 +558,14 @@ private slots:
             1);
     }
 
-    // Pins, firms and aliases are edited by every company, but a write of another company
-    // leaves them with the company that added them.
+    // Firms and aliases are edited by every company, but a write of another company leaves
+    // them with the company that added them (pins: below).
     void sharedRowsKeepTheirOwnerCompany_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("keyColumn");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("editedColumn");
-        QTest::addRow("pin") << u"terminals"_s << u"gate_id"_s << u"b_entry"_s << u"point_label"_s;
         QTest::addRow("firm") << u"location_firms"_s << u"firm_id"_s << u"b_f"_s << u"firm_name"_s;
         QTest::addRow("alias") << u"location_aliases"_s << u"alias_id"_s << u"b_y"_s
                                << u"alias_name"_s;
@@ -540,10 +593,11 @@ private slots:
         QCOMPARE(stored(u"company_id"_s), u"beta"_s);
     }
 
-    // A driver deletes a pin of its own company, but another company's pin only once its
-    // drivers' rejections outweigh the confirmations.
+    // A driver deletes a pin of its own company, but another company's pin only once the votes
+    // of drivers rejecting it outweigh the confirmations.
     void anotherCompanysPinIsDeletedOnlyByRejections()
     {
+        restorePins();
         const QByteArray deletion = jsonBody({{u"deleted_at"_s, u"2026-01-01T00:00:00Z"_s}});
         const QString betaPin = u"/rest/v1/terminals?gate_id=eq.b_entry"_s;
         const QString betaPinDeleted
@@ -555,69 +609,136 @@ private slots:
                                 .send("PATCH", u"/rest/v1/terminals?gate_id=eq.a_entry"_s, deletion,
                                       representation)));
 
-        for (const QString &driver : {u"driver"_s, u"driver2"_s, u"gammaDriver"_s}) {
-            const QByteArray rejection = jsonBody({{u"p_gate_id"_s, u"b_entry"_s},
-                                                   {u"p_feedback"_s, u"reject"_s},
-                                                   {u"p_driver_phone"_s, phoneOf(driver)},
-                                                   {u"p_hit_at"_s, QJsonValue::Null}});
-            QCOMPARE(as(driver).post(u"/rest/v1/rpc/app_bump_pin_trust"_s, rejection).status, 200);
-        }
+        for (const QString &driver : {u"driver"_s, u"driver2"_s, u"gammaDriver"_s})
+            QCOMPARE(vote(driver, u"b_entry"_s, u"reject"_s).status, 200);
         QVERIFY(touchedSome(as(u"driver"_s).send("PATCH", betaPin, deletion, representation)));
         QCOMPARE(m_server->scalar(betaPinDeleted).toBool(), true);
-        m_server->exec(u"UPDATE public.terminals SET deleted_at = NULL, reject_count = 0, "
-                       "popularity = 1 WHERE gate_id IN ('a_entry', 'b_entry')"_s);
+        restorePins();
     }
 
-    // A driver moves (position, role, place) only its own company's pins, and is told so with
-    // a final refusal; a vote on another company's pin, office staff and the platform still
-    // change it.
-    void aDriverMovesOnlyItsOwnCompanysPins_data()
+    // Another company's pin keeps its name, label, type and place whatever a driver or the
+    // office of another company writes, and moves only as a merge of a driver's point moves it
+    // (a few metres); its counters follow the votes alone; a merge upsert rewrites no more of it
+    // than a change would. Its own company, and the platform, change it as they like.
+    void anotherCompanysPinChangesOnlyAsThePinRulesAllow_data()
     {
         QTest::addColumn<QString>("account");
-        QTest::addColumn<QString>("gateId");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("upsert");
+        QTest::addColumn<QJsonObject>("change");
         QTest::addColumn<int>("status");
-        QTest::addRow("driver moves its company's pin")
-            << u"driver"_s << u"a_entry"_s << u"coordinates"_s << u"51.9, 4.1"_s << 200;
-        QTest::addRow("driver moves another company's pin")
-            << u"driver"_s << u"b_entry"_s << u"coordinates"_s << u"51.9, 4.1"_s << 409;
-        QTest::addRow("driver reclassifies another company's pin")
-            << u"driver"_s << u"b_entry"_s << u"gate_role"_s << u"exit"_s << 409;
-        QTest::addRow("driver files another company's pin elsewhere")
-            << u"driver"_s << u"b_entry"_s << u"location_id"_s << u"a"_s << 409;
-        QTest::addRow("driver votes on another company's pin")
-            << u"driver"_s << u"b_entry"_s << u"popularity"_s << u"7"_s << 200;
-        QTest::addRow("that company's driver moves it")
-            << u"betaDriver"_s << u"b_entry"_s << u"coordinates"_s << u"51.9, 4.1"_s << 200;
-        QTest::addRow("a planner moves another company's pin")
-            << u"planner"_s << u"b_entry"_s << u"coordinates"_s << u"51.8, 4.1"_s << 200;
+        QTest::addColumn<QJsonObject>("stored");
+
+        const QJsonObject untouched = seededBetaPin;
+        const auto with = [&untouched](const QJsonObject &changed) {
+            QJsonObject pin = untouched;
+            for (auto it = changed.begin(); it != changed.end(); ++it)
+                pin.insert(it.key(), it.value());
+            return pin;
+        };
+        const QString tenMetresNorth = u"51.90009, 4.1"_s;
+        const QString fiveKilometresNorth = u"51.945, 4.1"_s;
+        const QJsonObject merged{{u"popularity"_s, u"2"_s}};
+
+        QTest::addRow("driver renames it")
+            << u"driver"_s << false << QJsonObject{{u"location_name"_s, u"HACKED"_s}} << 200
+            << untouched;
+        QTest::addRow("driver relabels and retypes it")
+            << u"driver"_s << false
+            << QJsonObject{{u"point_label"_s, u"HACKED"_s}, {u"location_type"_s, u"yard"_s}} << 200
+            << untouched;
+        QTest::addRow("driver writes its counters") << u"driver"_s << false
+                                                    << QJsonObject{{u"confirm_count"_s, 0},
+                                                                   {u"reject_count"_s, 50},
+                                                                   {u"unique_drivers"_s, 40},
+                                                                   {u"popularity"_s, 99}}
+                                                    << 200 << with(merged);
+        QTest::addRow("driver moves it five kilometres")
+            << u"driver"_s << false << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}} << 409
+            << untouched;
+        QTest::addRow("planner moves it five kilometres")
+            << u"planner"_s << false << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}} << 409
+            << untouched;
+        QTest::addRow("driver reclassifies it")
+            << u"driver"_s << false << QJsonObject{{u"gate_role"_s, u"exit"_s}} << 409 << untouched;
+        QTest::addRow("driver files it under another place")
+            << u"driver"_s << false << QJsonObject{{u"location_id"_s, u"a"_s}} << 409 << untouched;
+        QTest::addRow("driver merges a point ten metres away into it")
+            << u"driver"_s << false
+            << QJsonObject{{u"coordinates"_s, tenMetresNorth},
+                           {u"location_name"_s, u"b gate"_s},
+                           {u"popularity"_s, 2}}
+            << 200 << with({{u"coordinates"_s, tenMetresNorth}, {u"popularity"_s, u"2"_s}});
+        QTest::addRow("driver's merge upsert rewrites it")
+            << u"driver"_s << true
+            << QJsonObject{{u"location_name"_s, u"HACKED"_s},
+                           {u"point_label"_s, u"HACKED"_s},
+                           {u"reject_count"_s, 50}}
+            << 201 << untouched;
+        QTest::addRow("driver's merge upsert moves it")
+            << u"driver"_s << true << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}} << 409
+            << untouched;
+        QTest::addRow("its own company's driver renames and moves it")
+            << u"betaDriver"_s << false
+            << QJsonObject{{u"location_name"_s, u"B Gate 2"_s},
+                           {u"coordinates"_s, fiveKilometresNorth}}
+            << 200
+            << with({{u"location_name"_s, u"B Gate 2"_s}, {u"coordinates"_s, fiveKilometresNorth}});
         QTest::addRow("the platform moves it")
-            << u"platform"_s << u"b_entry"_s << u"coordinates"_s << u"51.7, 4.1"_s << 200;
+            << u"platform"_s << false << QJsonObject{{u"coordinates"_s, fiveKilometresNorth}} << 200
+            << with({{u"coordinates"_s, fiveKilometresNorth}});
     }
-    void aDriverMovesOnlyItsOwnCompanysPins()
+
+    void anotherCompanysPinChangesOnlyAsThePinRulesAllow()
     {
         QFETCH(QString, account);
-        QFETCH(QString, gateId);
-        QFETCH(QString, column);
-        QFETCH(QString, value);
+        QFETCH(bool, upsert);
+        QFETCH(QJsonObject, change);
         QFETCH(int, status);
-        const QString stored = u"SELECT coalesce(%1::text, '') FROM public.terminals "
-                               "WHERE gate_id = '%2'"_s.arg(column, gateId);
-        const QString before = m_server->scalar(stored).toString();
-        const QByteArray change = column == u"popularity"
-            ? jsonBody({{column, value.toInt()}})
-            : jsonBody({{column, value}});
-        const BackendReply reply = as(account).send(
-            "PATCH", u"/rest/v1/terminals?gate_id=eq.%1"_s.arg(gateId), change, representation);
-        QCOMPARE(reply.status, status);
-        QCOMPARE(m_server->scalar(stored).toString(), status == 200 ? value : before);
-        if (status != 200)
-            QVERIFY2(reply.body.contains("own company"), reply.body.constData());
-        m_server->exec(u"UPDATE public.terminals SET coordinates = NULL, gate_role = NULL, "
-                       "popularity = 1, location_id = 'b' WHERE gate_id = 'b_entry'"_s);
-        m_server->exec(u"UPDATE public.terminals SET coordinates = NULL, popularity = 1 "
-                       "WHERE gate_id = 'a_entry'"_s);
+        QFETCH(QJsonObject, stored);
+        restorePins();
+        BackendReply reply;
+        if (upsert) {
+            change.insert(u"gate_id"_s, u"b_entry"_s);
+            change.insert(u"company_id"_s, u"acme"_s);
+            reply = as(account).post(u"/rest/v1/terminals?on_conflict=gate_id"_s, jsonBody(change),
+                                     {{"Prefer", "resolution=merge-duplicates"}});
+        } else {
+            reply = as(account).send("PATCH", u"/rest/v1/terminals?gate_id=eq.b_entry"_s,
+                                     jsonBody(change), representation);
+        }
+        QVERIFY2(reply.status == status, reply.body.constData());
+        QCOMPARE(storedPin(), stored);
+        restorePins();
+    }
+
+    // A driver's vote on a pin counts once, under its own phone, however often it votes and
+    // whichever phone it names; a changed vote replaces the old one. So a few rejections of one
+    // driver remove no other company's pin.
+    void votesOnAPinCountOncePerDriver()
+    {
+        restorePins();
+        const QString counters
+            = u"SELECT confirm_count || '|' || reject_count || '|' || unique_drivers "
+              "FROM public.terminals WHERE gate_id = 'b_entry'"_s;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(vote(u"driver"_s, u"b_entry"_s, u"reject"_s, u"3169900000%1"_s.arg(i)).status,
+                     200);
+        QCOMPARE(m_server->scalar(counters).toString(), u"0|1|0"_s);
+        QCOMPARE(as(u"driver"_s)
+                     .send("PATCH", u"/rest/v1/terminals?gate_id=eq.b_entry"_s,
+                           jsonBody({{u"deleted_at"_s, u"2026-01-01T00:00:00Z"_s}}))
+                     .status,
+                 403);
+
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(
+                vote(u"driver2"_s, u"b_entry"_s, u"confirm"_s, u"3169900001%1"_s.arg(i)).status,
+                200);
+        QCOMPARE(m_server->scalar(counters).toString(), u"1|1|1"_s);
+        QCOMPARE(vote(u"driver"_s, u"b_entry"_s, u"confirm"_s).json()[u"reject_count"_s].toInt(),
+                 0);
+        QCOMPARE(m_server->scalar(counters).toString(), u"2|0|2"_s);
+        restorePins();
     }
 
     // Statuses (parked chassis among them) and cargo cards are keyed within their company: a
@@ -672,16 +793,18 @@ private slots:
 
     // A token holds only while its account is what the token names: once the account's roles
     // are lowered, its company changed or its company's link withdrawn, the token signed in
-    // before is refused at its next request, not only when it is renewed.
+    // before is refused at its next request, not only when it is renewed, and stays refused
+    // when the change is undone.
     void aTokenLosesItsRightsWhenItsAccountChanges_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("undo");
         const QString account = u"phone = '31600000150'"_s;
-        QTest::newRow("roles lowered")
-            << u"UPDATE public.users SET role = 'driver' WHERE "_s + account << QString();
+        QTest::newRow("roles lowered") << u"UPDATE public.users SET role = 'driver' WHERE "_s
+                + account << u"UPDATE public.users SET role = 'planner' WHERE "_s + account;
         QTest::newRow("moved to another company")
-            << u"UPDATE public.users SET company_id = 'beta' WHERE "_s + account << QString();
+            << u"UPDATE public.users SET company_id = 'beta' WHERE "_s + account
+            << u"UPDATE public.users SET company_id = 'acme' WHERE "_s + account;
         QTest::newRow("link withdrawn")
             << u"DELETE FROM public.company_links WHERE linked_company_id = 'gamma'"_s
             << u"INSERT INTO public.company_links (company_id, linked_company_id) "
@@ -706,9 +829,158 @@ private slots:
         QCOMPARE(refused.status, 401);
         QCOMPARE(refused.json()[u"code"_s].toString(), u"PT401"_s);
         QCOMPARE(m_server->as(token).post(photo, "x", png).status, 401);
-        if (!undo.isEmpty())
-            m_server->exec(undo);
+        m_server->exec(undo);
+        QCOMPARE(m_server->as(token).get(read).status, 401);
+        QCOMPARE(m_server->as(token).post(photo, "x", png).status, 401);
         m_server->exec(u"DELETE FROM public.users WHERE phone = '31600000150'"_s);
+        // The link's change ended the sessions of acme's administrator too.
+        signInEveryAccount();
+    }
+
+    // An event id keys the events of one company and driver: another company's driver, or
+    // another driver of the same company, who sends the id of acme's driver's shift report
+    // first keeps none of that report out.
+    void anEventIdTakenByAnotherSenderKeepsNoReportOut()
+    {
+        const QString shiftReport = u"5f0c9a52-1d0e-5b7e-9d6b-2c1f7c3e8a11"_s;
+        const auto report = [&](const QString &account, const QString &company) {
+            return as(account).post(
+                u"/rest/v1/logs?on_conflict=company_id,driver_phone,client_event_id"_s,
+                jsonBody({{u"company_id"_s, company},
+                          {u"driver_phone"_s, phoneOf(account)},
+                          {u"client_event_id"_s, shiftReport},
+                          {u"event_type"_s, u"SHIFT_REPORT"_s}}),
+                {{"Prefer", "resolution=ignore-duplicates,return=minimal"}});
+        };
+        const QString stored = u"SELECT string_agg(company_id || ':' || driver_phone, ',' "
+                               "ORDER BY company_id, driver_phone) FROM public.logs "
+                               "WHERE client_event_id = '%1'"_s.arg(shiftReport);
+        QCOMPARE(report(u"betaDriver"_s, u"beta"_s).status, 201);
+        QCOMPARE(report(u"driver2"_s, u"acme"_s).status, 201);
+        QCOMPARE(report(u"driver"_s, u"acme"_s).status, 201);
+        // The driver's replay is stored once.
+        QCOMPARE(report(u"driver"_s, u"acme"_s).status, 201);
+        QCOMPARE(m_server->scalar(stored).toString(),
+                 u"acme:%1,acme:%2,beta:%3"_s.arg(phoneOf(u"driver"_s), phoneOf(u"driver2"_s),
+                                                  phoneOf(u"betaDriver"_s)));
+    }
+
+    // A chat message says who sent it as the server knows the sender: its own role (whatever
+    // badge it names) and its account's name; only the office posts planning tasks, and only
+    // the kinds of message the program writes are taken.
+    void chatMessagesCarryTheSendersOwnRoleAndName_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("stored");
+        QTest::addRow("driver with the office badge")
+            << u"driver"_s << u"planner"_s << u"text"_s << 201 << u"driver|Dana Driver|text"_s;
+        QTest::addRow("driver posting a planning task")
+            << u"driver"_s << u"driver"_s << u"planning_task"_s << 403 << QString();
+        QTest::addRow("driver posting a kind of its own")
+            << u"driver"_s << u"driver"_s << u"task"_s << 403 << QString();
+        QTest::addRow("driver's report") << u"driver"_s << u"driver"_s << u"auto_report"_s << 201
+                                         << u"driver|Dana Driver|auto_report"_s;
+        QTest::addRow("planner's planning task")
+            << u"planner"_s << u"planner"_s << u"planning_task"_s << 201
+            << u"planner|Pat Planner|planning_task"_s;
+        QTest::addRow("planner with the owner's badge")
+            << u"planner"_s << u"owner"_s << u"photo"_s << 201 << u"planner|Pat Planner|photo"_s;
+    }
+
+    void chatMessagesCarryTheSendersOwnRoleAndName()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, role);
+        QFETCH(QString, type);
+        QFETCH(int, status);
+        QFETCH(QString, stored);
+        m_server->exec(u"UPDATE public.users SET display_name = CASE phone WHEN ? THEN "
+                       "'Dana Driver' WHEN ? THEN 'Pat Planner' END WHERE phone IN (?, ?)"_s,
+                       {phoneOf(u"driver"_s), phoneOf(u"planner"_s), phoneOf(u"driver"_s),
+                        phoneOf(u"planner"_s)});
+        const QByteArray message = jsonBody({{u"company_id"_s, u"acme"_s},
+                                             {u"thread_id"_s, u"acme:fleet"_s},
+                                             {u"sender_phone"_s, phoneOf(account)},
+                                             {u"sender_name"_s, u"Office"_s},
+                                             {u"sender_role"_s, role},
+                                             {u"message_type"_s, type},
+                                             {u"body"_s, u"badge"_s}});
+        const BackendReply reply = as(account).post(
+            u"/rest/v1/chat_messages?select=sender_role,sender_name,message_type"_s, message,
+            representation);
+        QVERIFY2(reply.status == status, reply.body.constData());
+        if (status == 201) {
+            const QJsonObject row = reply.json()[0].toObject();
+            QCOMPARE(
+                QStringList({row[u"sender_role"_s].toString(), row[u"sender_name"_s].toString(),
+                             row[u"message_type"_s].toString()})
+                    .join(u'|'),
+                stored);
+        }
+        m_server->exec(u"DELETE FROM public.chat_messages WHERE body = 'badge'"_s);
+    }
+
+    // A maintenance report's change stands as the mechanic who made it, whoever it names, and
+    // its history is only added to.
+    void maintenanceChangesStandAsTheirWriter()
+    {
+        m_server->exec(u"UPDATE public.users SET display_name = 'Max Mechanic' WHERE phone = ?"_s,
+                       {phoneOf(u"mechanic"_s)});
+        const QString report
+            = m_server
+                  ->scalar(u"SELECT id FROM public.vehicle_maintenance WHERE company_id = 'acme'"_s)
+                  .toString();
+        const QJsonObject forged{{u"at"_s, u"2026-01-01T08:00:00Z"_s},
+                                 {u"by"_s, phoneOf(u"admin"_s)},
+                                 {u"by_name"_s, u"The Owner"_s},
+                                 {u"action"_s, u"note"_s},
+                                 {u"text"_s, u"approved"_s}};
+        const BackendReply changed
+            = as(u"mechanic"_s)
+                  .post(u"/rest/v1/rpc/app_update_maintenance_report"_s,
+                        jsonBody({{u"p_id"_s, report},
+                                  {u"p_status"_s, u"in_progress"_s},
+                                  {u"p_event"_s, forged},
+                                  {u"p_updated_by"_s, phoneOf(u"admin"_s)}}));
+        QCOMPARE(changed.status, 200);
+        const QString written
+            = u"SELECT updated_by || '|' || (history -> -1 ->> 'by') || '|' || "
+              "(history -> -1 ->> 'by_name') || '|' || (history -> -1 ->> 'text') "
+              "FROM public.vehicle_maintenance WHERE id = %1"_s.arg(report);
+        QCOMPARE(m_server->scalar(written).toString(),
+                 u"%1|%1|Max Mechanic|approved"_s.arg(phoneOf(u"mechanic"_s)));
+
+        const BackendReply rewritten
+            = as(u"mechanic"_s)
+                  .send("PATCH", u"/rest/v1/vehicle_maintenance?id=eq."_s + report,
+                        jsonBody({{u"history"_s, QJsonArray{forged}}}));
+        QCOMPARE(rewritten.status, 403);
+        QCOMPARE(m_server->scalar(written).toString(),
+                 u"%1|%1|Max Mechanic|approved"_s.arg(phoneOf(u"mechanic"_s)));
+    }
+
+    // A company's stored objects are read by its own signed-in users alone: not without a key
+    // through the public address, nor by another company's user through any address.
+    void storedObjectsAreReadByTheirCompanyAlone()
+    {
+        const QString object = u"report-photos/beta/31600000201/1700000000000_IMG.PNG"_s;
+        const BackendClient::Headers png{{"Content-Type", "image/png"}};
+        QCOMPARE(as(u"betaDriver"_s).post(u"/storage/v1/object/"_s + object, "photo", png).status,
+                 200);
+        BackendClient anyone(m_server->backend().rootUrl(), QString());
+        anyone.setBearer({});
+        QCOMPARE(anyone.get(u"/storage/v1/object/public/"_s + object).status, 404);
+        for (const QString &address :
+             {u"/storage/v1/object/public/"_s, u"/storage/v1/object/authenticated/"_s,
+              u"/storage/v1/object/"_s}) {
+            QCOMPARE(as(u"driver"_s).get(address + object).status, 404);
+            const BackendReply own = as(u"betaDriver"_s).get(address + object);
+            QCOMPARE(own.status, 200);
+            QCOMPARE(own.body, QByteArray("photo"));
+        }
     }
 
     // Times the server keeps are the server's, whatever a request sends.

@@ -68,6 +68,9 @@ public:
     [[nodiscard]] QString platformToken(const QString &phone = QStringLiteral("31600000009")) const;
     [[nodiscard]] TestDatabase &database() const { return *m_database; }
     [[nodiscard]] QString storageFolder() const;
+    // The started server's process, for a test that pauses it to see what the kernel does on
+    // its behalf; 0 when none runs.
+    [[nodiscard]] qint64 serverProcessId() const { return m_process ? m_process->processId() : 0; }
 
 private:
     LocalBackend() = default;

@@ -103,9 +103,10 @@ QCoro::Task<WriteResult> SupabaseSender::logTerminalEvent(TerminalEvent event)
         co_return plain;
     }
     // The write may be a retry of one that landed although its answer was lost: the backend
-    // keeps the first row with this id and ignores the rest.
+    // keeps the first row with this id and ignores the rest. The id keys the rows of one company
+    // and driver, so a row of another sender with the same id keeps none of these out.
     const RestClient::Prefer prefer = RestClient::preferIgnoreDuplicates;
-    const QString onConflict = u"on_conflict=client_event_id"_s;
+    const QString onConflict = u"on_conflict=company_id,driver_phone,client_event_id"_s;
     const RestResult result = co_await m_rest.post(logsTable, row, prefer, onConflict);
     if (result.isSuccess())
         co_return WriteResult{true, result.status};

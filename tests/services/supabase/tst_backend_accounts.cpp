@@ -578,7 +578,10 @@ private Q_SLOTS:
             + u"/storage/v1/object/public/report-photos/brenmoor/31611111111/"_s;
         QVERIFY2(url->startsWith(prefix), qPrintable(*url));
 
+        // The bucket is private unless the backend is set otherwise: read by a user of the
+        // photo's company.
         BackendClient client(m_backend->rootUrl(), m_backend->anonKey());
+        client.setBearer(m_backend->signInNewUser(u"31611110000"_s, u"brenmoor"_s, u"planner"_s));
         const BackendReply reply = client.get(url->mid(m_backend->rootUrl().toString().size()));
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, bytes);

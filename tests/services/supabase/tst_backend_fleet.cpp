@@ -417,7 +417,9 @@ private Q_SLOTS:
         QCOMPARE(reports[0].status, u"in_progress"_s);
         QCOMPARE(reports[0].history.size(), 2);
         QCOMPARE(reports[0].history[1].action, u"severity_changed"_s);
-        QCOMPARE(scalar(u"SELECT updated_by FROM vehicle_maintenance"_s), u"31622222222"_s);
+        // The change stands as the signed-in writer, whoever the update names.
+        QCOMPARE(scalar(u"SELECT updated_by FROM vehicle_maintenance"_s), u"31600000009"_s);
+        QCOMPARE(reports[0].history[1].by, u"31600000009"_s);
     }
 
     void maintenanceLimitIsClamped_data()

@@ -68,6 +68,17 @@ class TestBackendPlaces : public QObject
             .build();
     }
 
+    // A root of its own for a driver of the company, signed in under the phone: a pin counts
+    // each driver's answer once.
+    [[nodiscard]] std::unique_ptr<AppRoot> driverRoot(const QString &phone) const
+    {
+        return TestRoot{.backend = m_backend->rootUrl(),
+                        .anonKey = m_backend->anonKey(),
+                        .preferences = std::make_shared<MemoryPreferenceStore>(),
+                        .sessionToken = m_backend->signInNewUser(phone, u"brenmoor"_s, u"driver"_s)}
+            .build();
+    }
+
     [[nodiscard]] QString scalar(const QString &sql) const
     {
         QSqlQuery query(m_backend->database().connection());
@@ -112,7 +123,7 @@ private Q_SLOTS:
     {
         for (const QString &table :
              {u"terminals"_s, u"location_profiles"_s, u"location_firms"_s, u"location_boundaries"_s,
-              u"terminal_point_confirmations"_s, u"terminal_pin_drivers"_s, u"planned_stops"_s,
+              u"terminal_point_confirmations"_s, u"app_private.pin_votes"_s, u"planned_stops"_s,
               u"traffic_alerts"_s})
             exec(u"DELETE FROM "_s + table);
         m_root.reset();
@@ -367,62 +378,75 @@ private Q_SLOTS:
         QTest::newRow("never confirmed") << 0 << 2;
         QTest::newRow("confirmed twice") << 2 << 3;
     }
+    // Each answer comes from a driver of its own; the last rejection is this root's.
     void rejectionsSoftDeleteAPinByItsTrust()
     {
         QFETCH(int, confirmations);
         QFETCH(int, rejectionsToDelete);
         insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
-        const auto record = [this](const QString &action) {
+        int drivers = 0;
+        const auto recordBy = [&](DataSender &sender, const QString &action) {
             const DataSender::PointConfirmation confirmation{
                 action,     u"+31 6 1234 5678"_s, u"ect-delta_entry"_s,
                 u"Entry"_s, u"ect-delta"_s,       yard.lat,
                 yard.lng,   u" manual "_s};
-            return QCoro::waitFor(m_sender->recordPointConfirmation(confirmation));
+            return QCoro::waitFor(sender.recordPointConfirmation(confirmation));
+        };
+        const auto recordByAnother = [&](const QString &action) {
+            const auto other = driverRoot(u"3161100%1"_s.arg(++drivers, 4, 10, QLatin1Char('0')));
+            return recordBy(other->dataSender().delegate(), action);
         };
         for (int i = 0; i < confirmations; ++i)
-            QVERIFY(record(u"Confirm"_s));
+            QVERIFY(recordByAnother(u"Confirm"_s));
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"confirm_count"_s),
                  QString::number(confirmations));
-        // One driver, however often he confirms.
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"unique_drivers"_s),
-                 QString::number(std::min(confirmations, 1)));
+                 QString::number(confirmations));
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"popularity"_s),
                  QString::number(1 + confirmations));
         for (int i = 1; i < rejectionsToDelete; ++i) {
-            QVERIFY(record(u"nothing_here"_s));
+            QVERIFY(recordByAnother(u"nothing_here"_s));
             QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"deleted_at"_s), u"<null>"_s);
         }
-        QVERIFY(record(u"reject"_s));
+        QVERIFY(recordBy(*m_sender, u"reject"_s));
         QVERIFY(pinColumn(u"ect-delta_entry"_s, u"deleted_at"_s) != u"<null>"_s);
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"reject_count"_s),
                  QString::number(rejectionsToDelete));
         QVERIFY(m_tombstones->snapshot().isDeleted(u"ect-delta_entry"_s));
         QCOMPARE(count(u"SELECT count(*) FROM terminal_point_confirmations WHERE trigger_type = "
-                       "'manual' AND driver_phone = '31612345678' AND gate_role = 'entry'"_s),
+                       "'manual' AND gate_role = 'entry'"_s),
                  confirmations + rejectionsToDelete);
     }
 
-    // Answers that arrive at the same moment all count; a driver counts once per pin.
+    // Answers that arrive at the same moment all count; a driver counts once per pin, however
+    // often he answers.
     void simultaneousConfirmationsAllCount()
     {
         insertPin(u"ect-delta_entry"_s, u"entry"_s, yard);
-        const auto confirmationBy = [](const QString &phone) {
+        const QString first = u"31611111111"_s;
+        const QString second = u"31622222222"_s;
+        const auto firstDriver = driverRoot(first);
+        const auto secondDriver = driverRoot(second);
+        const auto confirmation = [](const QString &phone) {
             return DataSender::PointConfirmation{u"confirm"_s, phone,          u"ect-delta_entry"_s,
                                                  u"entry"_s,   u"ect-delta"_s, yard.lat,
                                                  yard.lng,     u"auto"_s};
         };
-        const auto confirmTogether = [&](const QString &first, const QString &second) {
-            auto one = m_sender->recordPointConfirmation(confirmationBy(first));
-            auto other = m_sender->recordPointConfirmation(confirmationBy(second));
-            return QCoro::waitFor(one) && QCoro::waitFor(other);
+        const auto confirmTogether = [&](AppRoot &one, const QString &onePhone, AppRoot &other,
+                                         const QString &otherPhone) {
+            auto oneAnswer
+                = one.dataSender().delegate().recordPointConfirmation(confirmation(onePhone));
+            auto otherAnswer
+                = other.dataSender().delegate().recordPointConfirmation(confirmation(otherPhone));
+            return QCoro::waitFor(oneAnswer) && QCoro::waitFor(otherAnswer);
         };
-        QVERIFY(confirmTogether(u"31611111111"_s, u"+31 6 2222 2222"_s));
+        QVERIFY(confirmTogether(*firstDriver, first, *secondDriver, second));
         QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"confirm_count || '|' || unique_drivers"_s),
                  u"2|2"_s);
-        QVERIFY(confirmTogether(u"31611111111"_s, u"31611111111"_s));
+        QVERIFY(confirmTogether(*firstDriver, first, *firstDriver, first));
         QCOMPARE(pinColumn(u"ect-delta_entry"_s,
                            u"confirm_count || '|' || unique_drivers || '|' || popularity"_s),
-                 u"4|2|5"_s);
+                 u"2|2|3"_s);
     }
 
     void confirmationWithoutAPlaceChangesNothing()
