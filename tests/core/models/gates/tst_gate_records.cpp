@@ -1,5 +1,6 @@
 #include "core/models/common/enum_names.h"
 #include "core/models/gates/gate_crossing_event.h"
+#include "core/models/gates/gate_direction.h"
 #include "core/models/gates/gate_role.h"
 #include "record_test_support.h"
 
@@ -212,6 +213,28 @@ private Q_SLOTS:
         QCOMPARE(enumName(role), storedName);
         QCOMPARE(GateRoleYard::isInnerPoint(role), innerPoint);
         QCOMPARE(GateRoleYard::blocksAutoOutNearby(role), blocksAutoOut);
+    }
+    void gateDirectionReadsTheWireWords_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<std::optional<GateDirection>>("expected");
+
+        QTest::newRow("IN") << u"IN"_s << std::optional(GateDirection::in);
+        QTest::newRow("OUT") << u"OUT"_s << std::optional(GateDirection::out);
+        QTest::newRow("lower case, padded") << u" out "_s << std::optional(GateDirection::out);
+        QTest::newRow("empty") << QString() << std::optional<GateDirection>();
+        QTest::newRow("another word") << u"INSIDE"_s << std::optional<GateDirection>();
+    }
+
+    void gateDirectionReadsTheWireWords()
+    {
+        QFETCH(QString, word);
+        QFETCH(std::optional<GateDirection>, expected);
+
+        const std::optional<GateDirection> read = GateDirections::fromWire(word);
+        QCOMPARE(read, expected);
+        if (read)
+            QCOMPARE(GateDirections::fromWire(GateDirections::toWire(*read)), read);
     }
 };
 
