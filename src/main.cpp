@@ -189,7 +189,7 @@ int main(int argc, char *argv[])
         u"replay-speed"_s,
         u"With --smoke and a replayed drive: play the drive <factor> times as fast (the "
         "program's clock runs as fast from the start of the drive); with --ui-script, from its "
-        "step fast-forward on."_s,
+        "step fast-forward on, or at the factor that step names."_s,
         u"factor"_s);
     arguments.addOption(replaySpeed);
     const QCommandLineOption timing(
@@ -246,12 +246,14 @@ int main(int argc, char *argv[])
 
     AppShell window(root, problems);
     window.show();
-    const std::function<void()> runFast = [fastForward, speed] {
-        if (fastForward)
-            fastForward->setRate(*speed);
-    };
+    // At the factor given, else at the --replay-speed factor.
+    const std::function<void(std::optional<double>)> runFast
+        = [fastForward, speed](std::optional<double> factor) {
+              if (fastForward)
+                  fastForward->setRate(factor.value_or(*speed));
+          };
     if (arguments.isSet(smoke))
-        runSmokeCheck(root, window, runFast);
+        runSmokeCheck(root, window, [runFast] { runFast(std::nullopt); });
     if (arguments.isSet(timing))
         reportStartTime(window, sinceMain);
     if (scriptSteps)

@@ -61,10 +61,16 @@ std::pair<UiScript::Step, QString> stepOf(const QString &line)
         return {{}, u"\"%1\" is no step"_s.arg(word)};
     UiScript::Step step{.verb = *verb};
     switch (*verb) {
-    case UiScript::Verb::fastForward:
-        if (!rest.isEmpty())
-            return {{}, u"fast-forward takes nothing after it"_s};
+    case UiScript::Verb::fastForward: {
+        if (rest.isEmpty())
+            return {step, {}};
+        bool read = false;
+        const double factor = rest.toDouble(&read);
+        if (!read || factor < 1)
+            return {{}, u"fast-forward takes a factor of at least 1, not \"%1\""_s.arg(rest)};
+        step.speed = factor;
         return {step, {}};
+    }
     case UiScript::Verb::wait: {
         bool read = false;
         const double seconds = rest.toDouble(&read);
@@ -116,6 +122,8 @@ QString describe(const Step &step)
     QString line = spellingOf(step.verb).toString();
     if (step.verb == Verb::wait)
         return line + u' ' + QString::number(step.duration.count() / 1000.0);
+    if (step.speed)
+        return line + u' ' + QString::number(*step.speed);
     if (!step.target.isEmpty())
         line += u' ' + step.target;
     if (!step.text.isEmpty())

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 // The developer's script of user steps that the program plays on its own screens
 // (--ui-script): one step a line, "#" starts a comment line, blank lines are skipped. A step can
@@ -20,7 +21,8 @@
 //   await <text>                 until a shown label or button holds the text
 //   await-gone <text>            until none does
 //   wait <seconds>               let this much of the program's time pass
-//   fast-forward                 from here the program's clock runs at the --replay-speed factor
+//   fast-forward [factor]        from here the program's clock runs at the factor, or at the
+//                                --replay-speed factor (timers already running keep their pace)
 //   say <text>                   print "[Script] <text>"
 namespace UiScript {
 
@@ -45,6 +47,8 @@ struct Step
     // What "type" types.
     QString text{};
     std::chrono::milliseconds duration{0};
+    // The factor "fast-forward" names; none: the --replay-speed factor.
+    std::optional<double> speed{};
     // Where the step stands in the script, for what the player reports.
     int line = 0;
 

@@ -252,7 +252,7 @@ UiScriptPlayer::Outcome UiScriptPlayer::play(const UiScript::Step &step)
         return Outcome::waiting;
     case UiScript::Verb::fastForward:
         if (m_services.fastForward)
-            m_services.fastForward();
+            m_services.fastForward(step.speed);
         return Outcome::done;
     case UiScript::Verb::say:
         Q_EMIT said(step.target);

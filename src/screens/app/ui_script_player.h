@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 class ClockTimer;
@@ -31,8 +32,8 @@ public:
     {
         // The program's clock: the time "wait" lets pass.
         Clock &clock;
-        // What "fast-forward" does.
-        std::function<void()> fastForward;
+        // What "fast-forward" does, given the factor the step names.
+        std::function<void(std::optional<double> speed)> fastForward;
         std::chrono::milliseconds patience = std::chrono::seconds(90);
     };
 

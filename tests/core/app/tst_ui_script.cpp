@@ -44,6 +44,8 @@ private Q_SLOTS:
             << u"wait 1.5"_s << Step{.verb = Verb::wait, .duration = 1500ms, .line = 1};
         QTest::newRow("fast-forward")
             << u"fast-forward"_s << Step{.verb = Verb::fastForward, .line = 1};
+        QTest::newRow("fast-forward at a factor")
+            << u"fast-forward 120"_s << Step{.verb = Verb::fastForward, .speed = 120, .line = 1};
         QTest::newRow("say, blanks around trimmed")
             << u"  say shift open  "_s
             << Step{.verb = Verb::say, .target = u"shift open"_s, .line = 1};
@@ -82,8 +84,12 @@ private Q_SLOTS:
             << u"wait soon"_s << u"line 1: wait takes a number of seconds, not \"soon\""_s;
         QTest::newRow("negative wait")
             << u"wait -3"_s << u"line 1: wait takes a number of seconds, not \"-3\""_s;
-        QTest::newRow("fast-forward with a factor")
-            << u"fast-forward 20"_s << u"line 1: fast-forward takes nothing after it"_s;
+        QTest::newRow("fast-forward at a factor that is no number")
+            << u"fast-forward fast"_s
+            << u"line 1: fast-forward takes a factor of at least 1, not \"fast\""_s;
+        QTest::newRow("fast-forward slower than real time")
+            << u"fast-forward 0.5"_s
+            << u"line 1: fast-forward takes a factor of at least 1, not \"0.5\""_s;
     }
     void aScriptWithALineThatIsNoStepIsRefused()
     {
@@ -102,6 +108,7 @@ private Q_SLOTS:
         QTest::newRow("type") << u"type plateField NL12AB"_s;
         QTest::newRow("wait") << u"wait 60"_s;
         QTest::newRow("fast-forward") << u"fast-forward"_s;
+        QTest::newRow("fast-forward at a factor") << u"fast-forward 120"_s;
     }
     void aDescribedStepReadsBack()
     {

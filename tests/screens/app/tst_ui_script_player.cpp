@@ -223,6 +223,24 @@ private Q_SLOTS:
         QTRY_COMPARE(said.size(), 3);
         QCOMPARE(said.last().at(0).toString(), u"gone"_s);
     }
+
+    // A fast-forward hands on the factor it names, or none for the program's own.
+    void aFastForwardHandsItsFactorOn()
+    {
+        VirtualClock clock;
+        const UiScript::Parsed parsed
+            = UiScript::parse(u"fast-forward\nfast-forward 120\nsay done"_s);
+        QList<std::optional<double>> speeds;
+        UiScriptPlayer player(
+            parsed.steps, {.clock = clock, .fastForward = [&speeds](std::optional<double> speed) {
+                               speeds.append(speed);
+                           }});
+        QSignalSpy finished(&player, &UiScriptPlayer::finished);
+        player.start();
+
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(speeds == (QList<std::optional<double>>{std::nullopt, 120.0}));
+    }
 };
 
 QTEST_MAIN(TestUiScriptPlayer)
