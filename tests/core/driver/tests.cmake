@@ -24,6 +24,7 @@ trabbet_add_test(tst_driver_side_menu SOURCES tst_driver_side_menu.cpp)
 trabbet_add_test(tst_driver_screen_actions SOURCES tst_driver_screen_actions.cpp)
 
 # A driver's day through the built program, its screen worked by a script of user steps, over
-# the local backend with the demo data.
-trabbet_add_test(tst_driver_day_program SOURCES tst_driver_day_program.cpp POSTGRES PROGRAM)
-set_tests_properties(tst_driver_day_program PROPERTIES TIMEOUT 600)
+# the local backend with the demo data; each day a test of its own.
+trabbet_add_test(tst_driver_day_program SOURCES tst_driver_day_program.cpp POSTGRES PROGRAM
+    FUNCTIONS theMainRoadLeavesEachRowOnce anOfflineStretchCatchesUpInOrder
+              aCrashInsideResumesTheShiftWithoutASecondEntry)
