@@ -85,9 +85,10 @@ QString ProgramWindow::homeOpenedBy(QProcess &program)
 {
     // What the program said, told when no home line comes: why it hung or ended is in there.
     QStringList said;
-    const QDeadlineTimer deadline(30s);
-    while (!deadline.hasExpired() && program.state() != QProcess::NotRunning) {
+    QDeadlineTimer silence(startSilenceLimit);
+    while (!silence.hasExpired() && program.state() != QProcess::NotRunning) {
         while (program.canReadLine()) {
+            silence = QDeadlineTimer(startSilenceLimit);
             const QString line = QString::fromUtf8(program.readLine());
             const qsizetype at = line.indexOf(homeLine);
             if (at >= 0)
@@ -98,7 +99,9 @@ QString ProgramWindow::homeOpenedBy(QProcess &program)
     }
     said.append(QString::fromUtf8(program.readAll()).trimmed());
     qWarning().noquote() << u"No home line from the program (%1); it said:\n%2"_s.arg(
-        program.state() == QProcess::NotRunning ? u"it ended"_s : u"still running after 30 s"_s,
+        program.state() == QProcess::NotRunning
+            ? u"it ended"_s
+            : u"silent for %1 s"_s.arg(std::chrono::seconds(startSilenceLimit).count()),
         said.join(u'\n'));
     return {};
 }

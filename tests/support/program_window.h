@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
 
 class AppRoot;
@@ -22,6 +23,7 @@ class ProgramWindow
 {
 public:
     static constexpr QStringView homeLine = u"[AppShell] home: ";
+    static constexpr std::chrono::seconds startSilenceLimit{30};
 
     enum class Keyring { own, none };
 
@@ -41,9 +43,10 @@ public:
     [[nodiscard]] LocalBackend &backend() const { return *m_backend; }
     // Starts the program as a window of the profile with the arguments and the input on its
     // standard input, on the offscreen platform, and stops it once it has told which home it
-    // opened: the first line of its log from the home line on; empty when none came within
-    // 30 s or the program ended first. Why the program did not start goes to *startError, which
-    // stays empty when it did.
+    // opened: the first line of its log from the home line on; empty when the program ended
+    // first or said nothing for startSilenceLimit (a start slowed by a busy machine goes on
+    // logging its steps; one that is silent that long has hung). Why the program did not start
+    // goes to *startError, which stays empty when it did.
     [[nodiscard]] QString homeOpened(const QString &program, const QTemporaryDir &profile,
                                      const QStringList &arguments, QString *startError,
                                      const QByteArray &input = {}) const;
