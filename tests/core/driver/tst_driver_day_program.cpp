@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -137,7 +139,8 @@ private:
 // A driver's day through the built program, its driver screen worked by a script of user
 // steps the program plays on its own widgets, its positions a recorded drive played fast, over
 // the local backend with the demo data: the rows the day leaves in the backend, each once and in
-// order, on the main road, with the backend away for ten minutes, and across a crash.
+// order, on the main road, with the backend away for ten minutes, and across a crash. Each day is
+// a test of its own in CTest (tests.cmake names them), so the days run side by side.
 class TestDriverDayProgram : public QObject
 {
     Q_OBJECT
@@ -185,6 +188,19 @@ class TestDriverDayProgram : public QObject
     [[nodiscard]] int rowsOf(const QString &eventType) const
     {
         return int(journal().count(eventType));
+    }
+    // The longest stretch of the program's time between two rows of the journal, in seconds, by
+    // the times the rows carry.
+    [[nodiscard]] double longestQuietStretch() const
+    {
+        const QStringList times
+            = column(u"SELECT extract(epoch FROM event_time::timestamptz) "
+                     "FROM logs WHERE driver_phone = '%1' ORDER BY id"_s.arg(driverPhone));
+        double longest = 0;
+        for (qsizetype index = 1; index < times.size(); ++index)
+            longest
+                = std::max(longest, times.at(index).toDouble() - times.at(index - 1).toDouble());
+        return longest;
     }
     // The pin confirmations of the driver's automatic crossings, by action.
     [[nodiscard]] QStringList confirmations() const
@@ -347,6 +363,11 @@ private Q_SLOTS:
     void anOfflineStretchCatchesUpInOrder()
     {
         constexpr auto away = 10min;
+        // After the exit's pin confirmation has fallen due at the day's pace, the program's clock
+        // runs this much faster through the rest of the outage: no request reaches the backend
+        // while it is away, so no time limit of one is at stake.
+        constexpr double awaySpeed = 10 * replaySpeed;
+        constexpr auto untilTheConfirmation = 60s;
         const QString drive = driveFile(u"offline"_s,
                                         Drive(m_drive)
                                             .stand(m_drive.visit().first(), 60s)
@@ -354,10 +375,20 @@ private Q_SLOTS:
                                             .stand(m_drive.visit().last(), away));
         QVERIFY(!drive.isEmpty());
         const QStringList script = screenShown + openTheShift
-            + QStringList{u"await "_s + entryNotice,       u"say inside"_s,
-                          u"await "_s + exitNotice,        u"say outside"_s,
-                          u"await "_s + pendingPosts,      u"say events wait"_s,
-                          u"await-gone "_s + pendingPosts, u"say caught up"_s}
+            + QStringList{u"await "_s + entryNotice,
+                          u"say inside"_s,
+                          u"await "_s + exitNotice,
+                          u"say outside"_s,
+                          u"await "_s + pendingPosts,
+                          u"say events wait"_s,
+                          u"wait %1"_s.arg(untilTheConfirmation.count()),
+                          u"fast-forward %1"_s.arg(awaySpeed),
+                          u"wait %1"_s.arg((away - untilTheConfirmation).count()),
+                          u"fast-forward"_s,
+                          u"await "_s + pendingPosts,
+                          u"say still waiting"_s,
+                          u"await-gone "_s + pendingPosts,
+                          u"say caught up"_s}
             + closeTheShift;
         ScriptedProgram program(m_files.filePath(u"offline.script"_s));
         QString why;
@@ -370,15 +401,11 @@ private Q_SLOTS:
 
         backend().stop();
         m_backendAway = true;
-        QElapsedTimer awayFor;
-        awayFor.start();
-        const auto awayInRealTime = std::chrono::milliseconds(
-            qRound64(std::chrono::milliseconds(away).count() / replaySpeed));
-        QVERIFY2(program.awaitSaid(u"events wait"_s, awayInRealTime),
+        QVERIFY2(program.awaitSaid(u"events wait"_s, programPatience),
                  qPrintable(program.output().right(6000)));
         QVERIFY2(program.hasSaid(u"outside"_s), "the exit came after the backend was back");
-        QVERIFY2(!program.awaitSaid(u"caught up"_s,
-                                    awayInRealTime - std::chrono::milliseconds(awayFor.elapsed())),
+        // Ten minutes of the program's time after the exit, its writes still wait.
+        QVERIFY2(program.awaitSaid(u"still waiting"_s, programPatience),
                  qPrintable(said(program, journal())));
         QVERIFY2(backend().startAgain(&why), qPrintable(why));
         m_backendAway = false;
@@ -386,12 +413,8 @@ private Q_SLOTS:
         catchingUp.start();
         QVERIFY2(program.awaitSaid(u"caught up"_s, programPatience),
                  qPrintable(said(program, journal())));
-        const qint64 caughtUpMs = catchingUp.elapsed();
-        qInfo().noquote() << u"[DriverDay] the backend was away %1 ms of real time (%2 min of the "
-                             "drive); the screen caught up %3 ms after it was back"_s
-                                 .arg(awayFor.elapsed() - caughtUpMs)
-                                 .arg(std::chrono::minutes(away).count())
-                                 .arg(caughtUpMs);
+        qInfo().noquote() << u"[DriverDay] the screen caught up %1 ms after the backend was back"_s
+                                 .arg(catchingUp.elapsed());
 
         QVERIFY2(program.awaitSaid(u"shift closed"_s, programPatience),
                  qPrintable(said(program, journal())));
@@ -404,6 +427,12 @@ private Q_SLOTS:
                  each({u"SHIFT_START"_s, onRoadStart, onRoadEnd, autoIn, onRoadStart, autoOut,
                        onRoadEnd, u"SHIFT_END"_s, u"SHIFT_REPORT"_s}));
         QCOMPARE(milestones(), dayMilestones);
+        // The rows that waited reached the backend ten minutes of the program's time after the
+        // last one before the outage.
+        QVERIFY2(longestQuietStretch() >= double(std::chrono::seconds(away).count()),
+                 qPrintable(column(u"SELECT event_type || ' ' || event_time FROM logs "
+                                   "ORDER BY id"_s)
+                                .join(u'\n')));
         // A pin confirmation is no write that waits offline: those due while the backend was
         // away are not made.
         QCOMPARE(confirmations(), QStringList());
