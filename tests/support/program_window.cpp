@@ -65,23 +65,28 @@ QString ProgramWindow::homeOpened(const QString &program, const QTemporaryDir &p
                                   const QStringList &arguments, QString *startError,
                                   const QByteArray &input) const
 {
-    QProcess window;
-    window.setProcessEnvironment(environment(profile));
-    window.setProcessChannelMode(QProcess::MergedChannels);
-    window.start(program, arguments);
-    if (!window.waitForStarted()) {
-        *startError = window.errorString();
-        return {};
+    for (int start = 1;; ++start) {
+        QProcess window;
+        window.setProcessEnvironment(environment(profile));
+        window.setProcessChannelMode(QProcess::MergedChannels);
+        window.start(program, arguments);
+        if (!window.waitForStarted()) {
+            *startError = window.errorString();
+            return {};
+        }
+        // Written whole and closed at once, as a window hands a session over.
+        window.write(input);
+        window.closeWriteChannel();
+        bool keyringLate = false;
+        const QString opened = homeOpenedBy(window, &keyringLate);
+        stopProcess(window);
+        if (!keyringLate || start == startsForALateKeyring)
+            return opened;
+        qInfo().noquote() << u"The keyring answered the window too late; it starts again"_s;
     }
-    // Written whole and closed at once, as a window hands a session over.
-    window.write(input);
-    window.closeWriteChannel();
-    const QString opened = homeOpenedBy(window);
-    stopProcess(window);
-    return opened;
 }
 
-QString ProgramWindow::homeOpenedBy(QProcess &program)
+QString ProgramWindow::homeOpenedBy(QProcess &program, bool *keyringLate)
 {
     // What the program said, told when no home line comes: why it hung or ended is in there.
     QStringList said;
@@ -93,6 +98,10 @@ QString ProgramWindow::homeOpenedBy(QProcess &program)
             const qsizetype at = line.indexOf(homeLine);
             if (at >= 0)
                 return line.mid(at).trimmed();
+            if (line.contains(keyringLateLine)) {
+                *keyringLate = true;
+                return {};
+            }
             said.append(line.trimmed());
         }
         program.waitForReadyRead(200);

@@ -24,6 +24,11 @@ class ProgramWindow
 public:
     static constexpr QStringView homeLine = u"[AppShell] home: ";
     static constexpr std::chrono::seconds startSilenceLimit{30};
+    // What the program logs when the keyring did not answer within the time it gives it: the
+    // window then stays at the sign-in, as a user's would. On a busy machine the test's keyring
+    // can answer that late, so the window is started again, up to startsForALateKeyring times.
+    static constexpr QStringView keyringLateLine = u"[AuthBootstrap] session load: no answer";
+    static constexpr int startsForALateKeyring = 3;
 
     enum class Keyring { own, none };
 
@@ -45,8 +50,9 @@ public:
     // standard input, on the offscreen platform, and stops it once it has told which home it
     // opened: the first line of its log from the home line on; empty when the program ended
     // first or said nothing for startSilenceLimit (a start slowed by a busy machine goes on
-    // logging its steps; one that is silent that long has hung). Why the program did not start
-    // goes to *startError, which stays empty when it did.
+    // logging its steps; one that is silent that long has hung), and after the last start for a
+    // late keyring. Why the program did not start goes to *startError, which stays empty when
+    // it did.
     [[nodiscard]] QString homeOpened(const QString &program, const QTemporaryDir &profile,
                                      const QStringList &arguments, QString *startError,
                                      const QByteArray &input = {}) const;
@@ -58,7 +64,8 @@ public:
 private:
     ProgramWindow() = default;
 
-    [[nodiscard]] static QString homeOpenedBy(QProcess &program);
+    // The home line, or empty; *keyringLate tells that the program gave up on the keyring.
+    [[nodiscard]] static QString homeOpenedBy(QProcess &program, bool *keyringLate);
 
     std::unique_ptr<LocalBackend> m_backend;
     std::unique_ptr<PrivateKeyring> m_keyring;
