@@ -10,9 +10,6 @@ set_property(TEST tst_desktop_drag_bus APPEND PROPERTY ENVIRONMENT
 
 # The built program started as a module window over a session kept in a keyring of the test's own.
 trabbet_add_test(tst_module_window_program SOURCES tst_module_window_program.cpp POSTGRES PROGRAM)
-# The program reads its session from the keyring within a second; beside the heaviest tests on a
-# loaded machine the keyring answers later than that, so this test runs alone.
-set_tests_properties(tst_module_window_program PROPERTIES RUN_SERIAL TRUE)
 
 # The other window of the capture screen's drag: takes what was published and prints it.
 qt_add_executable(drag_bus_taker ${CMAKE_CURRENT_LIST_DIR}/drag_bus_taker.cpp)
