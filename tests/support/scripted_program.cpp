@@ -1,5 +1,6 @@
 #include "scripted_program.h"
 
+#include "program_window.h"
 #include "stop_process.h"
 
 #include <QDeadlineTimer>
@@ -27,19 +28,32 @@ bool ScriptedProgram::start(const Run &run, QString *why)
         return false;
     }
     script.close();
-    m_printed.clear();
-    m_output.clear();
-    m_process.setProcessEnvironment(run.environment);
-    m_process.start(run.program,
-                    QStringList{u"--ui-script="_s + m_scriptFile,
-                                u"--position-replay="_s + run.drive,
-                                u"--replay-speed="_s + QString::number(run.speed)}
-                        + run.arguments);
-    if (!m_process.waitForStarted()) {
-        *why = m_process.errorString();
-        return false;
+    for (int start = 1;; ++start) {
+        m_printed.clear();
+        m_output.clear();
+        m_process.setProcessEnvironment(run.environment);
+        m_process.start(run.program,
+                        QStringList{u"--ui-script="_s + m_scriptFile,
+                                    u"--position-replay="_s + run.drive,
+                                    u"--replay-speed="_s + QString::number(run.speed)}
+                            + run.arguments);
+        if (!m_process.waitForStarted()) {
+            *why = m_process.errorString();
+            return false;
+        }
+        // A start that opens no home otherwise is left to the script, whose steps tell why.
+        const bool keyringLate = awaitUntil(
+                                     [this] {
+                                         return m_output.contains(ProgramWindow::homeLine)
+                                             || m_output.contains(ProgramWindow::keyringLateLine);
+                                     },
+                                     ProgramWindow::startSilenceLimit)
+            && !m_output.contains(ProgramWindow::homeLine);
+        if (!keyringLate || start == ProgramWindow::startsForALateKeyring)
+            return true;
+        qInfo().noquote() << u"The keyring answered the program too late; it starts again"_s;
+        stop();
     }
-    return true;
 }
 
 bool ScriptedProgram::hasSaid(const QString &text) const

@@ -30,7 +30,9 @@ public:
     explicit ScriptedProgram(QString scriptFile);
     ~ScriptedProgram();
 
-    // False, with the reason in *why, when the program did not start.
+    // False, with the reason in *why, when the program did not start. A program that stayed at
+    // the sign-in because its keyring answered too late is started again, as a program window is
+    // (ProgramWindow::keyringLateLine).
     [[nodiscard]] bool start(const Run &run, QString *why);
     // Whether the script said the text by the time given, reading on meanwhile; false at once
     // when the program ended.
