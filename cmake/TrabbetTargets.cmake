@@ -8,9 +8,11 @@ function(trabbet_compile_options target)
     if(TRABBET_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
+    # Q_EMIT, Q_SIGNALS and Q_SLOTS in place of words that other libraries use as names; range
+    # for in place of Q_FOREACH's hidden copy.
     target_compile_definitions(${target} PRIVATE
         QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
-        QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_USE_QSTRINGBUILDER)
+        QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_USE_QSTRINGBUILDER QT_NO_KEYWORDS QT_NO_FOREACH)
 endfunction()
 
 # Sources of a layer: every .cpp/.h under the given folders, so that new files

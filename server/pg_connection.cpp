@@ -184,7 +184,7 @@ void PgConnection::continueConnecting()
         }
         m_state = State::Ready;
         watchSocket(true, false);
-        emit connected();
+        Q_EMIT connected();
         return;
     default:
         drop(QString::fromUtf8(PQerrorMessage(m_connection)).trimmed());
@@ -244,9 +244,9 @@ void PgConnection::drop(const QString &reason)
     m_lastError = reason.isEmpty() ? u"the connection closed"_s : reason;
     close();
     if (wasOpen)
-        emit lost();
+        Q_EMIT lost();
     else
-        emit connectFailed();
+        Q_EMIT connectFailed();
 }
 
 void PgConnection::renew()

@@ -77,7 +77,7 @@ public:
     // there (or Disconnected, having emitted lost(), when the connection broke).
     QCoro::Task<DatabaseResult> execute(DatabaseRequest request);
 
-signals:
+Q_SIGNALS:
     void connected();
     void connectFailed();
     // An open connection broke, idle or during a request.

@@ -81,7 +81,7 @@ private:
             .toString();
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QString why;

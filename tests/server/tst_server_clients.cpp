@@ -49,7 +49,7 @@ private:
         return more;
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         const QStringList statements{

@@ -52,7 +52,7 @@ class TestServerHttpParser : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void everySplitOfAGoodRequest_data()
     {
         QTest::addColumn<QString>("file");

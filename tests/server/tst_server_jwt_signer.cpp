@@ -54,7 +54,7 @@ class TestServerJwtSigner : public QObject
 private:
     const JwtSigner m_signer{secret};
 
-private slots:
+private Q_SLOTS:
     void signedTokenVerifies()
     {
         const QJsonObject claims{

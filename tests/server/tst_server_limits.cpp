@@ -101,7 +101,7 @@ private:
         return QTest::qWaitFor(served, 5000) ? std::move(connection) : nullptr;
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         m_arguments

@@ -69,7 +69,7 @@ private:
         return m_server->client().get(readPath).status == 200 ? timer.elapsed() : -1;
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         const QStringList arguments{u"--max-connections"_s, QString::number(maxConnections),

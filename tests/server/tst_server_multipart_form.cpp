@@ -35,7 +35,7 @@ class TestServerMultipartForm : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void goodForm()
     {
         const auto form = MultipartForm::parse("multipart/form-data; boundary=\"XyZ\"", fileUpload);

@@ -122,7 +122,7 @@ private:
         return {read, write};
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QString why;

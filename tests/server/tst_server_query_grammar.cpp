@@ -78,7 +78,7 @@ class TestServerQueryGrammar : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void filters_data()
     {
         QTest::addColumn<QByteArray>("query");

@@ -162,7 +162,7 @@ private:
         return QTest::qWaitFor(killedProcessesEnded, 30000) && QTest::qWaitFor(started, 30000);
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());

@@ -16,7 +16,7 @@ class TestServerRoles : public QObject
 private:
     std::unique_ptr<ServerFixture> m_server;
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QString why;

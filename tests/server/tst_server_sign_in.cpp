@@ -89,7 +89,7 @@ private:
         return m_server->call(u"app_refresh_token"_s, arguments);
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QString why;

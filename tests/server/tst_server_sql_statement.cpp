@@ -84,7 +84,7 @@ private:
 
     [[nodiscard]] const TableInfo &trips() const { return *m_catalogue.table(u"trips"_s); }
 
-private slots:
+private Q_SLOTS:
     void catalogueExposesPlainIdentifiersOnly()
     {
         QVERIFY(m_catalogue.table(u"trips"_s));

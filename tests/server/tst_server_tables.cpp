@@ -69,7 +69,7 @@ private:
         return count.isValid() ? count.toLongLong() : -1;
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QString why;

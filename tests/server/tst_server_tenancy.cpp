@@ -208,7 +208,7 @@ private:
         }
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QString why;

@@ -72,7 +72,7 @@ private:
         return m_server->scalar(u"SELECT count(*) FROM test_private.purges"_s).toInt();
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         // One database connection per loop: a loop serving two slow requests at once would

@@ -59,7 +59,7 @@ void LocaleService::init()
                     ? std::optional<QString>(stored->toLower())
                     : std::nullopt);
     if (m_firstRunDone != oldFirstRunDone || m_overrideCode != oldOverride)
-        emit changed();
+        Q_EMIT changed();
 }
 
 bool LocaleService::setLocale(const QString &code)
@@ -69,7 +69,7 @@ bool LocaleService::setLocale(const QString &code)
     setOverride(code.toLower());
     ++m_revision;
     const bool stored = m_store.setString(choiceKey.toString(), *m_overrideCode);
-    emit changed();
+    Q_EMIT changed();
     return stored;
 }
 
@@ -78,7 +78,7 @@ bool LocaleService::clearOverride()
     setOverride(std::nullopt);
     ++m_revision;
     const bool removed = m_store.remove(choiceKey.toString());
-    emit changed();
+    Q_EMIT changed();
     return removed;
 }
 
@@ -99,7 +99,7 @@ void LocaleService::markFirstRunComplete(bool notify)
             << u"[LocaleService] markFirstRunComplete prefs: the mark could not be stored"_s;
     }
     if (notify && !wasDone)
-        emit changed();
+        Q_EMIT changed();
 }
 
 void LocaleService::setOverride(std::optional<QString> code)

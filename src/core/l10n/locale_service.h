@@ -57,7 +57,7 @@ public:
     bool needsFirstRunLanguagePick();
     void markFirstRunComplete(bool notify = true);
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

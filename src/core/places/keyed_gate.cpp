@@ -64,7 +64,7 @@ PlaceQuery PlaceQuery::ofName(QStringView name)
     return of(GateLoader::slug(name), name);
 }
 
-KeyedGate::KeyedGate(GateDefinition gate, const GateLoader &places)
+KeyedGate::KeyedGate(const GateDefinition &gate, const GateLoader &places)
     : KeyedGate(gate, labelOf(gate), places.displayLocationNameFromGate(gate))
 {
 }

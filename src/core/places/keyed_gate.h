@@ -46,7 +46,7 @@ struct PlaceQuery
 class KeyedGate
 {
 public:
-    KeyedGate(GateDefinition gate, const GateLoader &places);
+    KeyedGate(const GateDefinition &gate, const GateLoader &places);
 
     // The pins of one load; the display name is worked out once for each place label and
     // location id that the pins share.

@@ -35,7 +35,7 @@ private:
 class Clock : public QObject
 {
 public:
-    virtual ~Clock() = default;
+    ~Clock() override = default;
 
     [[nodiscard]] virtual QDateTime now() const = 0;
     [[nodiscard]] virtual std::unique_ptr<ClockTimer> createTimer() = 0;

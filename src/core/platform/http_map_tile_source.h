@@ -20,7 +20,7 @@ public:
         // The disk cache's folder; the cache keeps at most maxCacheBytes there.
         QString cacheFolder;
         QString attribution;
-        qint64 maxCacheBytes = 200 * 1024 * 1024;
+        qint64 maxCacheBytes = qint64{200} * 1024 * 1024;
         std::chrono::milliseconds deadline = std::chrono::seconds(20);
     };
 

@@ -24,7 +24,7 @@ struct PickedImage
 class ImagePicker : public QObject
 {
 public:
-    virtual ~ImagePicker() = default;
+    ~ImagePicker() override = default;
 
     // The quality (1 to 100) is that of the JPEG a camera photo is saved as.
     virtual Guarded<PickedImage> pickImage(ImageSource source, int quality) = 0;

@@ -27,7 +27,7 @@ class MapTileSource : public QObject
 public:
     static constexpr int tileSize = 256;
 
-    virtual ~MapTileSource() = default;
+    ~MapTileSource() override = default;
     // The tile's image; a null image when there is none.
     [[nodiscard]] virtual Guarded<QImage> tile(MapTileId id) = 0;
     // The credit the map shows for its tiles; empty when none is owed.

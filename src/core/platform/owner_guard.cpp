@@ -18,7 +18,7 @@ void logUncaught(const QString &error)
 void endedByException(std::exception_ptr error) noexcept
 {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const OwnerGone &) {
         // The owner went away while the coroutine waited: it ends here, as intended.
     } catch (const std::exception &exception) {

@@ -55,7 +55,7 @@ decltype(auto) awaiterOf(Awaitable &&awaitable)
     else if constexpr (std::is_lvalue_reference_v<Awaitable>)
         return awaitable;
     else
-        return Plain(std::move(awaitable));
+        return Plain(std::forward<Awaitable>(awaitable));
 }
 
 // An awaiter that looks at the owner before handing the awaited value to the body.

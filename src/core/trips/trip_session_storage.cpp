@@ -56,7 +56,7 @@ std::optional<StoredTripSession> TripSessionStorage::load(const QString &driverI
         session.tripId = tripId;
     session.tripStartedAt = JsonFields::parseDateTime(JsonFields::text(*object, u"tripStartedAt"));
     const QDateTime now = m_clock.now();
-    for (const QJsonValue &action : JsonFields::array(*object, u"actions")) {
+    for (const QJsonValue action : JsonFields::array(*object, u"actions")) {
         if (action.isObject())
             session.actions.append(TripActionRecord::fromJson(action.toObject(), now));
     }

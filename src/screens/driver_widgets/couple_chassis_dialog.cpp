@@ -35,7 +35,7 @@ QCoro::Task<std::optional<CoupleChassisResult>>
 CoupleChassisDialog::ask(QWidget *parent, VehicleNumberForm::Setup setup,
                          CargoInputServices services)
 {
-    auto answered = answerOf(new CoupleChassisDialog(std::move(setup), services, parent));
+    auto answered = answerOf(new CoupleChassisDialog(setup, services, parent));
     const std::optional<CoupleChassisResult> result = co_await answered;
     co_return result;
 }

@@ -263,7 +263,7 @@ QCoro::Task<FlushResult> QueuedDataSender::flushPending()
         const QList<QJsonObject> entries = m_queue.peekAll();
         if (entries.isEmpty())
             break;
-        const QJsonObject entry = entries.first();
+        const QJsonObject &entry = entries.first();
         auto replay = _replay(entry);
         const std::optional<WriteResult> outcome = co_await replay;
         if (outcome && !outcome->stored && !outcome->refusedForGood()) {

@@ -137,7 +137,7 @@ QCoro::Task<WriteResult> SupabaseSender::_postTableWithOptional(QString table, Q
                                                                 QString conflictColumns)
 {
     const ValuesWrite post = [this, table, upsert, conflictColumns](QJsonObject values) {
-        return _postTableResult(table, values, upsert, conflictColumns);
+        return _postTableResult(table, std::move(values), upsert, conflictColumns);
     };
     const WriteResult result = co_await _writeWithOptional(row, optionalColumns, post);
     co_return result;
@@ -156,8 +156,9 @@ QCoro::Task<WriteResult> SupabaseSender::_patchWithOptionalResult(QString table,
                                                                   QJsonObject changes,
                                                                   QStringList optionalColumns)
 {
-    const ValuesWrite patch
-        = [this, table, filter](QJsonObject values) { return _patchResult(table, filter, values); };
+    const ValuesWrite patch = [this, table, filter](QJsonObject values) {
+        return _patchResult(table, filter, std::move(values));
+    };
     const WriteResult result = co_await _writeWithOptional(changes, optionalColumns, patch);
     co_return result;
 }

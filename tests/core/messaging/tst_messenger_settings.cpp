@@ -54,7 +54,7 @@ class TestMessengerSettings : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void loadedChoice_data()
     {
         QTest::addColumn<std::optional<QString>>("stored");

@@ -35,7 +35,7 @@ class TestCompanySettingsStore : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void editChangesOnlyItsFieldsOfTheFreshProfile()
     {
         MemoryCompanyProfiles backend;

@@ -89,7 +89,7 @@ class TestReportSettings : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void defaultsShowThreeEnabledEventsWithFourRoutes()
     {
         Fixture fixture;

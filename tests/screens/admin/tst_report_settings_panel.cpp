@@ -114,7 +114,7 @@ class TestReportSettingsPanel : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void savingWritesStampedRulesAndDigitsOnlyPhones()
     {
         PanelWindow window;

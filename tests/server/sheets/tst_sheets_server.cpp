@@ -180,7 +180,7 @@ class TestSheetsServer : public QObject
         return sheets;
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QString why;

@@ -14,9 +14,9 @@ using Change = std::optional<QString> CmrDocument::Changes::*;
 struct CmrTextField
 {
     QStringView key;
-    QString CmrDocument::*field;
+    QString CmrDocument::*field = nullptr;
     // Null for the fields a copy always keeps.
-    Change change;
+    Change change = nullptr;
 };
 
 using D = CmrDocument;

@@ -64,7 +64,7 @@ std::optional<ReportRule> ReportRule::fromJson(const QJsonObject &json)
         rule.routes.append(migratedRoute(json));
         return rule;
     }
-    for (const QJsonValue &route : storedRoutes) {
+    for (const QJsonValue route : storedRoutes) {
         if (!route.isObject())
             return std::nullopt;
         rule.routes.append(ReportDeliveryRoute::fromJson(route.toObject()));

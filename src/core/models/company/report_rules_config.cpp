@@ -55,9 +55,9 @@ std::optional<RuleList> readRuleList(const QJsonArray &stored)
         byEvent.insert_or_assign(rule->event, *rule);
     }
     for (const ReportEventId event : allEvents()) {
-        const auto stored = byEvent.find(event);
-        list.rules.append(stored != byEvent.end()
-                              ? stored->second
+        const auto found = byEvent.find(event);
+        list.rules.append(found != byEvent.end()
+                              ? found->second
                               : ReportRule{.event = event,
                                            .enabled = false,
                                            .routes = ReportRulesConfig::defaultRoutes(event)});

@@ -18,7 +18,7 @@ const QString placeSeparator = u" · "_s;
 // The text fields that the sheet map and the table row carry one to one.
 struct StatusTextField
 {
-    QString LiveDriverStatus::*member;
+    QString LiveDriverStatus::*member = nullptr;
     QStringView sheetKey;
     QStringView rowColumn;
 };
