@@ -4,7 +4,6 @@
 #include "core/auth/app_roles.h"
 #include "core/auth/auth_password_service.h"
 #include "core/auth/role_access.h"
-#include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/notices.h"
 #include "services/backend/data_sender.h"
@@ -93,17 +92,22 @@ LaunchedTask UserManagementController::load()
     Q_EMIT changed();
 }
 
+bool UserManagementController::isSuccess(Notice notice)
+{
+    return notice == Notice::userAdded || notice == Notice::rolesUpdated;
+}
+
 void UserManagementController::addUser(const QString &typedPhone)
 {
     const QString phone = InputNormalizer::cleanPhone(typedPhone);
     if (!canManage())
         return;
     if (phone.isEmpty()) {
-        Q_EMIT told(S::u(u"Введіть номер телефону"_s), false);
+        Q_EMIT told(Notice::phoneMissing);
         return;
     }
     if (m_chosenRoles.isEmpty()) {
-        Q_EMIT told(S::u(u"Оберіть хоча б одну роль"_s), false);
+        Q_EMIT told(Notice::noRoleChosen);
         return;
     }
     if (!m_busy)
@@ -118,10 +122,10 @@ LaunchedTask UserManagementController::add(QString phone, QStringList roles)
     const bool added = co_await m_services.sender.addUser(m_companyId, phone, roleField, password);
     setBusy(false);
     if (!added) {
-        Q_EMIT told(S::u(u"Помилка додавання (можливо номер вже існує)"_s), false);
+        Q_EMIT told(Notice::addRefused);
         co_return;
     }
-    Q_EMIT told(S::u(u"Користувача додано"_s), true);
+    Q_EMIT told(Notice::userAdded);
     Q_EMIT oneTimePassword(phone, password);
     reload();
 }
@@ -131,7 +135,7 @@ bool UserManagementController::mayEditRoles(const CompanyUser &user)
     if (!canManage())
         return false;
     if (RoleAccess::hasSuperAdmin(user.roles) && !RoleAccess::hasSuperAdmin(m_session.roles())) {
-        Q_EMIT told(S::u(u"Неможливо змінити роль Super-Admin"_s), false);
+        Q_EMIT told(Notice::superAdminRolesLocked);
         return false;
     }
     return true;
@@ -152,9 +156,9 @@ LaunchedTask UserManagementController::writeRoles(QString phone, RoleEdit edit)
         = co_await m_services.sender.updateUserRoles(m_companyId, linkedGroups, phone, edit.roles);
     setBusy(false);
     if (!changed) {
-        Q_EMIT told(S::u(u"Помилка оновлення ролей"_s), false);
+        Q_EMIT told(Notice::rolesRefused);
         co_return;
     }
-    Q_EMIT told(S::u(u"Ролі оновлено"_s), true);
+    Q_EMIT told(Notice::rolesUpdated);
     reload();
 }

@@ -21,6 +21,18 @@ class UserManagementController final : public QObject
 public:
     using Services = PasswordResetAnswers::Services;
 
+    // What the administrator is told in passing; the panel words it.
+    enum class Notice {
+        phoneMissing,
+        noRoleChosen,
+        addRefused, // perhaps the phone has an account already
+        userAdded,
+        superAdminRolesLocked,
+        rolesRefused,
+        rolesUpdated,
+    };
+    Q_ENUM(Notice)
+
     // The outcome of the role dialog.
     struct RoleEdit
     {
@@ -35,6 +47,7 @@ public:
     [[nodiscard]] static QStringList assignableRoles();
     // Whether a role set asks for the linked groups (a planner's).
     [[nodiscard]] static bool needsLinkedGroups(const QStringList &roles);
+    [[nodiscard]] static bool isSuccess(Notice notice);
 
     [[nodiscard]] const QString &companyId() const { return m_companyId; }
     [[nodiscard]] bool canManage() const;
@@ -57,8 +70,7 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // A notice for the administrator; ok: a success.
-    void told(const QString &text, bool ok);
+    void told(UserManagementController::Notice notice);
     // The new account's one-time password, for the administrator who made it, this once.
     void oneTimePassword(const QString &phone, const QString &password);
 

@@ -19,7 +19,6 @@
 #include "core/fleet_chat/fleet_chat_service.h"
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
-#include "core/platform/notices.h"
 #include "core/vehicles/vehicle_registry_service.h"
 #include "services/backend/data_sender.h"
 
@@ -28,7 +27,6 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -169,9 +167,9 @@ void CmrCaptureController::pickOfficeDriver(const QString &phone)
     launch(refreshFromRoute(true));
 }
 
-void CmrCaptureController::tell(const QString &text, std::chrono::milliseconds duration)
+void CmrCaptureController::tell(const CmrNotice &told)
 {
-    Q_EMIT notice(text, duration);
+    Q_EMIT notice(told);
 }
 
 void CmrCaptureController::setLoading(bool loading)
@@ -250,13 +248,11 @@ LaunchedTask CmrCaptureController::openNote()
     auto settingUp = setUpNewNote(planningApplied, routeChanged);
     co_await settingUp;
     if (planningApplied) {
-        tell(u"📋 CMR: дані з завдання планера ("_s + QString::number(m_planningBoxCount)
-                 + u" полів)"_s,
-             4s);
+        tell({CmrNotice::Kind::planningOpened, m_planningBoxCount});
     } else if (routeChanged) {
-        tell(S::u(u"Маршрут → CMR: місця прийому/доставки + маршрут у полі 19"_s), 3s);
+        tell({CmrNotice::Kind::routeOpened});
     } else if (!m_services.terminalTimes.visits().isEmpty()) {
-        tell(u"⏱ Час терміналу → CMR: Aankomst/Vertrek (13) · belading/lossing (18)"_s, 3s);
+        tell({CmrNotice::Kind::terminalTimesOpened});
     }
 }
 
@@ -420,12 +416,12 @@ void CmrCaptureController::editField(CmrFieldId field, const QString &text)
 LaunchedTask CmrCaptureController::dropText(CmrFieldId field, QString text)
 {
     if (field == F::carrier) {
-        tell(S::u(u"Перевізник — з нашої бази (поле 16)"_s), Notices::defaultDuration);
+        tell({CmrNotice::Kind::carrierBoxIsOurs});
         co_return;
     }
     const std::optional<QString> resolved = CmrDroppedText::resolve(text);
     if (!resolved) {
-        tell(S::u(u"Не вдалося прочитати файл"_s), Notices::defaultDuration);
+        tell({CmrNotice::Kind::fileUnreadable});
         co_return;
     }
     const QString dropped = resolved->trimmed();
@@ -441,9 +437,7 @@ LaunchedTask CmrCaptureController::dropText(CmrFieldId field, QString text)
     m_selectedField = field;
     Q_EMIT changed();
     persistDraft();
-    tell(S::u(u"Поле"_s) + u' ' + QString::number(CmrFields::box(field)) + u": "_s
-             + S::u(u"текст вставлено"_s),
-         2s);
+    tell({CmrNotice::Kind::textDropped, CmrFields::box(field)});
 }
 
 LaunchedTask CmrCaptureController::applyPlanningText(QString text)
@@ -465,12 +459,12 @@ Guarded<> CmrCaptureController::applyPlanning(QString text)
     setLoading(false);
     persistDraft();
     if (m_planningBoxCount == 0) {
-        tell(S::u(u"Текст не розпізнано — перевірте маркери PICKING UP / UNLOADING"_s), 5s);
+        tell({CmrNotice::Kind::planningNotRecognised});
         co_return;
     }
     auto pushing = pushPlaces();
     co_await pushing;
-    tell(u"Planning: "_s + QString::number(m_planningBoxCount) + u" полів → CMR + маршрут"_s, 3s);
+    tell({CmrNotice::Kind::planningApplied, m_planningBoxCount});
 }
 
 LaunchedTask CmrCaptureController::pastePlanningText()
@@ -503,7 +497,7 @@ LaunchedTask CmrCaptureController::scanPhoto(CmrScanKind kind, QString imagePath
     if (!scanned.error.isEmpty()) {
         qCInfo(lcCmr).noquote() << u"[CMR] photo not read: "_s + scanned.error;
         setLoading(false);
-        tell(S::u(u"Фото не розпізнано"_s), Notices::defaultDuration);
+        tell({CmrNotice::Kind::photoNotRecognised});
         co_return;
     }
     CmrDocument note = scanned.document;
@@ -541,11 +535,9 @@ LaunchedTask CmrCaptureController::scanPhoto(CmrScanKind kind, QString imagePath
     if (planning) {
         auto pushing = pushPlaces();
         co_await pushing;
-        tell(u"Planning OCR: "_s + QString::number(m_planningBoxCount)
-                 + u" полів → CMR + маршрут"_s,
-             3s);
+        tell({CmrNotice::Kind::planningPhotoApplied, m_planningBoxCount});
     } else {
-        tell(S::u(u"Термінал OCR — перевірте поля 6 і 17–18"_s), 3s);
+        tell({CmrNotice::Kind::terminalPhotoApplied});
     }
 }
 
@@ -619,8 +611,12 @@ LaunchedTask CmrCaptureController::refreshFromRoute(bool overwritePlaces)
 {
     auto fetching = m_services.backend.fetchPlannedStops(m_session.companyId(), routePhone());
     const ReadResult<QList<PlannedStop>> stops = co_await fetching;
-    if (!stops.ok() || stops->isEmpty()) {
-        tell(S::u(u"Немає запланованих точок маршруту"_s), Notices::defaultDuration);
+    if (!stops.ok()) {
+        tell({CmrNotice::Kind::routeNotLoaded});
+        co_return;
+    }
+    if (stops->isEmpty()) {
+        tell({CmrNotice::Kind::noRouteStops});
         co_return;
     }
     m_document = CmrRouteBridge::applyRouteToDocument(
@@ -628,16 +624,14 @@ LaunchedTask CmrCaptureController::refreshFromRoute(bool overwritePlaces)
     m_tracker.markAuto({F::placeAndDateTakingOver, F::placeOfDelivery, F::specialAgreements});
     m_tracker.refreshEmptyStates(m_document);
     Q_EMIT changed();
-    tell(overwritePlaces ? S::u(u"Маршрут оновлено в CMR (перезаписано місця)"_s)
-                         : S::u(u"Маршрут підтягнуто в порожні поля CMR"_s),
-         Notices::defaultDuration);
+    tell({overwritePlaces ? CmrNotice::Kind::routeOverwritten : CmrNotice::Kind::routeFilledIn});
 }
 
-Guarded<QList<PlannedStop>> CmrCaptureController::routeStops()
+Guarded<ReadResult<QList<PlannedStop>>> CmrCaptureController::routeStops()
 {
     auto fetching = m_services.backend.fetchPlannedStops(m_session.companyId(), routePhone());
     const ReadResult<QList<PlannedStop>> stops = co_await fetching;
-    co_return stops.valueOr({});
+    co_return stops;
 }
 
 LaunchedTask CmrCaptureController::pushPlacesToRoute()
@@ -652,13 +646,11 @@ Guarded<> CmrCaptureController::pushPlaces()
         m_document, {m_session.companyId(), m_session.phone(), routePhone()});
     const CmrRoutePlaces::Outcome outcome = co_await pushing;
     if (outcome.placeCount == 0) {
-        tell(S::u(u"У CMR немає місць для маршруту"_s), Notices::defaultDuration);
+        tell({CmrNotice::Kind::noPlacesForRoute});
     } else if (outcome.addedCount == 0) {
-        tell(S::u(u"Точки з CMR уже в маршруті (або помилка мережі)"_s), Notices::defaultDuration);
+        tell({CmrNotice::Kind::placesAlreadyInRoute});
     } else {
-        tell(S::fmt(u"cmr_route_added_n"_s, {{u"n"_s, QString::number(outcome.addedCount)}},
-                    u"✅ CMR → маршрут: додано {n} точок"_s),
-             Notices::defaultDuration);
+        tell({CmrNotice::Kind::placesAdded, outcome.addedCount});
     }
 }
 
@@ -671,7 +663,7 @@ LaunchedTask CmrCaptureController::submit()
     m_saving = false;
     Q_EMIT changed();
     if (!stored) {
-        tell(S::u(u"Помилка збереження CMR"_s), Notices::defaultDuration);
+        tell({CmrNotice::Kind::saveFailed});
         co_return;
     }
     m_submitted = true;
@@ -687,8 +679,7 @@ LaunchedTask CmrCaptureController::submit()
     auto printing = printPdf(attachments);
     const bool printed = co_await printing;
     // A refused print question is no failure: the note is saved all the same.
-    tell(printed ? S::u(u"CMR збережено + PDF"_s) : S::u(u"CMR збережено, PDF не створено"_s),
-         Notices::defaultDuration);
+    tell({printed ? CmrNotice::Kind::savedWithPdf : CmrNotice::Kind::savedWithoutPdf});
     Q_EMIT finished();
 }
 
@@ -711,7 +702,7 @@ Guarded<bool> CmrCaptureController::printPdf(QStringList attachmentPaths)
         qCWarning(lcCmr).noquote() << u"[CMR] PDF failed: "_s + pdf.error;
         co_return false;
     }
-    tell(u"PDF: "_s + QString::number(*includeRed ? 4 : 3) + u" копії CMR + додатки"_s, 3s);
+    tell({CmrNotice::Kind::pdfMade, *includeRed ? 4 : 3});
     co_return true;
 }
 

@@ -5,12 +5,14 @@
 #include "cmr_controller.h"
 #include "cmr_draft_record.h"
 #include "cmr_field_state_tracker.h"
+#include "cmr_notice.h"
 
 #include "core/auth/auth_session.h"
 #include "core/models/cmr/cmr_document.h"
 #include "core/models/places/planned_stop.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
+#include "core/platform/read_result.h"
 
 #include <QList>
 #include <QMap>
@@ -18,7 +20,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -117,8 +118,8 @@ public:
     LaunchedTask submit();
     // The PDF of the note as it is, without attachments.
     LaunchedTask exportPdf();
-    // The driver's planned stops for the route editor; none when they cannot be read.
-    Guarded<QList<PlannedStop>> routeStops();
+    // The driver's planned stops for the route editor, or why they could not be read.
+    Guarded<ReadResult<QList<PlannedStop>>> routeStops();
     // The screen is left: the note is kept as a draft unless still loading or saved.
     void leave();
 
@@ -143,7 +144,7 @@ public:
 Q_SIGNALS:
     void changed();
     // A short notice for the user.
-    void notice(const QString &text, std::chrono::milliseconds duration);
+    void notice(const CmrNotice &notice);
     // The screen is done (cancelled at the draft question, or the note saved).
     void finished();
 
@@ -168,7 +169,7 @@ private:
     [[nodiscard]] int markPlanningBoxes(const CmrDocument &document);
     void show(const CmrDocument &document);
     void setLoading(bool loading);
-    void tell(const QString &text, std::chrono::milliseconds duration);
+    void tell(const CmrNotice &told);
     [[nodiscard]] QString upperContainer() const;
 
     AuthSession m_session;

@@ -39,7 +39,7 @@ Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     if (!m_host.isShiftOpen() || (m_host.isSendingLog() && !fromStack))
         co_return;
     GateActionsController *const gates = &m_services.gates;
-    if (gates->lastGateAction() != u"IN")
+    if (gates->lastDirection() != GateDirection::in)
         co_return;
     const QString name = lastPlaceName();
     ManualGateHost *const host = &m_host;
@@ -213,7 +213,7 @@ Guarded<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, QStr
 GateCrossingUiEvent CrossingCorrections::lastCrossing() const
 {
     const GateActionsController &gates = m_services.gates;
-    const bool exit = gates.lastGateAction() == u"OUT";
+    const bool exit = gates.lastDirection() == GateDirection::out;
     const QString gateId = exit ? gates.lastAutoOutGateId() : gates.lastAutoInGateId();
     std::optional<GateDefinition> pin;
     if (!gateId.isEmpty())

@@ -38,13 +38,13 @@ GatePinModeration::GatePinModeration(Services services, ManualGateHost &host, Ro
 bool GatePinModeration::mayMutatePins() const
 {
     return m_host.isShiftOpen()
-        && RoleAccess::canDriverMutateMapPins(m_services.gates.lastGateAction() == u"IN",
+        && RoleAccess::canDriverMutateMapPins(m_services.gates.lastDirection() == GateDirection::in,
                                               m_roles());
 }
 
 QString GatePinModeration::placeTypeCode() const
 {
-    const bool inside = m_services.gates.lastGateAction() == u"IN";
+    const bool inside = m_services.gates.lastDirection() == GateDirection::in;
     return LocationTypes::code(inside ? m_host.place().currentType : m_host.destinationType());
 }
 

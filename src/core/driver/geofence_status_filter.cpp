@@ -1,21 +1,21 @@
 #include "geofence_status_filter.h"
 
-#include <algorithm>
-#include <array>
+#include "core/geofence/geofence_status_text.h"
 
-bool GeofenceStatusFilter::isImportant(QStringView text)
+bool GeofenceStatusFilter::isImportant(GeofenceStatus::Kind kind)
 {
-    static constexpr std::array<QStringView, 5> markers{u"підтвердж", u"В'ЇЗД", u"ВИЇЗД", u"ПРИБУВ",
-                                                        u"ВІДБУВ"};
-    return std::any_of(markers.begin(), markers.end(),
-                       [text](QStringView marker) { return text.contains(marker); });
+    using Kind = GeofenceStatus::Kind;
+    return kind == Kind::entryConfirmed || kind == Kind::exitConfirmed || kind == Kind::noGatePins
+        || kind == Kind::destinationFilter;
 }
 
-bool GeofenceStatusFilter::accept(const QString &text, const QDateTime &now)
+bool GeofenceStatusFilter::accept(const GeofenceStatus &status, const QDateTime &now)
 {
+    // Repeats are told by the shown text: two fixes a metre apart read the same.
+    const QString text = GeofenceStatusText::of(status);
     if (m_lastAt.isValid()) {
         const qint64 sinceLast = m_lastAt.msecsTo(now);
-        if (!isImportant(text) && sinceLast < minGapMs)
+        if (!isImportant(status.kind) && sinceLast < minGapMs)
             return false;
         if (text == m_lastText && sinceLast < minRepeatGapMs)
             return false;

@@ -41,7 +41,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
 {
     if (!m_host.isShiftOpen() || m_host.isSendingLog())
         co_return;
-    const bool inside = m_services.gates.lastGateAction() == u"IN";
+    const bool inside = m_services.gates.lastDirection() == GateDirection::in;
     if (!correction && (action == u"IN") == inside)
         co_return;
 
@@ -283,7 +283,7 @@ void ManualGateActions::restoreInside(const Crossing &crossing, BusyFlag &busy)
 
     GateActionsController &gates = m_services.gates;
     busy.release();
-    gates.setLastGateAction(u"IN"_s);
+    gates.setLastDirection(GateDirection::in);
     gates.setLastGateLocation(crossing.name);
     gates.setHighlightStatusCorrection(false);
     m_host.clearDestinationForArrival();

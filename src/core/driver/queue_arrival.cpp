@@ -38,7 +38,7 @@ Guarded<> QueueArrival::report()
     if (!m_host.isShiftOpen() || m_host.isSendingLog())
         co_return;
     const QString current = m_services.gates.lastGateLocation().trimmed();
-    if (m_services.gates.lastGateAction() == u"IN" && !current.isEmpty()) {
+    if (m_services.gates.lastDirection() == GateDirection::in && !current.isEmpty()) {
         auto repeating = repeatSignal(current);
         co_await repeating;
     } else {

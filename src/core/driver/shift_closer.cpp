@@ -85,7 +85,7 @@ Guarded<> ShiftCloser::finishShift()
         }
     }
 
-    if (gates.lastGateAction() == u"IN") {
+    if (gates.lastDirection() == GateDirection::in) {
         auto locatingInside
             = PositionRequest::pointOrLastKnown(&m_services.positions, insidePositionLimit);
         const std::optional<GeoPoint> inside = co_await locatingInside;

@@ -3,7 +3,6 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
-#include "core/geofence/geofence_status_text.h"
 #include "core/geofence/position_request.h"
 #include "core/l10n/s.h"
 #include "core/models/places/location_keys.h"
@@ -523,6 +522,6 @@ Guarded<> ShiftFlow::syncInsideFromPersistence()
 
 void ShiftFlow::applyGeofenceStatus(const GeofenceStatus &status)
 {
-    if (m_statusFilter.accept(GeofenceStatusText::of(status), m_services.clock.now()))
+    if (m_statusFilter.accept(status, m_services.clock.now()))
         Q_EMIT changed();
 }

@@ -26,7 +26,6 @@ class LiveStatusPusher;
 class PositionSource;
 class PreferenceStore;
 class TripController;
-struct GeofenceStatus;
 struct ShiftScene;
 
 // Who works the shift, as the shift's start, resume and close stamp it.

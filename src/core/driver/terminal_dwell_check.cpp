@@ -45,7 +45,7 @@ void TerminalDwellCheck::check()
 {
     GateActionsController &gates = m_services.gates;
     const std::optional<QDateTime> &startedAt = gates.terminalStartedAt();
-    if (gates.terminalDwellReported() || !startedAt || gates.lastGateAction() != u"IN")
+    if (gates.terminalDwellReported() || !startedAt || gates.lastDirection() != GateDirection::in)
         return;
     if (wasReported()) {
         gates.setTerminalDwellReported(true);

@@ -78,11 +78,11 @@ TransitGateEffect GateActionsController::applyCrossing(const QString &action,
                                                        const QString &gateId)
 {
     const QString place = m_services.places.displayLocationName(locationName);
-    m_lastGateAction = action;
+    m_lastDirection = GateDirections::fromWire(action);
     m_lastGateLocation = place;
     bumpStateEpoch();
     TransitGateEffect effect;
-    if (action == u"IN"_s) {
+    if (m_lastDirection == GateDirection::in) {
         effect.closed = closeOnRoad(place);
         startFreshTerminalClock();
         m_terminalDwellReported = false;
@@ -90,7 +90,7 @@ TransitGateEffect GateActionsController::applyCrossing(const QString &action,
         m_lastAutoOutGateId.clear();
         if (automatic && !gateId.isEmpty())
             m_lastAutoInGateId = gateId;
-    } else if (action == u"OUT"_s) {
+    } else if (m_lastDirection == GateDirection::out) {
         preserveTerminalClockOnOut();
         effect.opened = restartOnRoad(place);
         m_terminalDwellReported = false;
@@ -210,11 +210,16 @@ void GateActionsController::clearPreservedTerminalClock()
     m_lastAutoOutGateId.clear();
 }
 
+QString GateActionsController::lastGateAction() const
+{
+    return m_lastDirection ? GateDirections::toWire(*m_lastDirection) : QString();
+}
+
 bool GateActionsController::chipShowsOnRoad() const
 {
-    if (m_lastGateAction == u"IN"_s)
+    if (m_lastDirection == GateDirection::in)
         return false;
-    return m_onRoadStartedAt || m_lastGateAction == u"OUT"_s;
+    return m_onRoadStartedAt || m_lastDirection == GateDirection::out;
 }
 
 std::optional<std::chrono::milliseconds>
@@ -226,7 +231,7 @@ GateActionsController::chipElapsed(std::chrono::milliseconds paused) const
         const qint64 onRoad = m_onRoadStartedAt ? m_onRoadStartedAt->msecsTo(current) : 0;
         return milliseconds(std::max<qint64>(onRoad, 0));
     }
-    if (m_lastGateAction == u"IN"_s && m_terminalStartedAt) {
+    if (m_lastDirection == GateDirection::in && m_terminalStartedAt) {
         const qint64 atPlace = m_terminalStartedAt->msecsTo(current) - paused.count();
         return milliseconds(std::max<qint64>(atPlace, 0));
     }
@@ -344,7 +349,7 @@ Guarded<> GateActionsController::dispatch(LocationHubAction action, GateActionHo
 void GateActionsController::loadPersisted(const PersistedGateState &saved)
 {
     if (!saved.gateAction.isEmpty())
-        m_lastGateAction = saved.gateAction;
+        m_lastDirection = GateDirections::fromWire(saved.gateAction);
     if (!saved.locationName.isEmpty())
         m_lastGateLocation = m_services.places.displayLocationName(saved.locationName);
     if (!m_terminalStartedAt)
@@ -353,7 +358,7 @@ void GateActionsController::loadPersisted(const PersistedGateState &saved)
         m_preservedTerminalStartedAt = saved.preservedTerminalStartedAt;
     if (!saved.lastAutoOutGateId.isEmpty())
         m_lastAutoOutGateId = saved.lastAutoOutGateId;
-    if (m_lastGateAction == u"IN"_s) {
+    if (m_lastDirection == GateDirection::in) {
         cancelOnRoad();
     } else if (!m_onRoadStartedAt && saved.onRoadStartedAt) {
         const QString from = saved.onRoadFrom.isEmpty()
@@ -368,8 +373,8 @@ void GateActionsController::loadPersisted(const PersistedGateState &saved)
 void GateActionsController::sanitizeClockState()
 {
     std::optional<QDateTime> &examined
-        = m_lastGateAction == u"IN"_s ? m_terminalStartedAt : m_onRoadStartedAt;
-    if (m_lastGateAction == u"IN"_s)
+        = m_lastDirection == GateDirection::in ? m_terminalStartedAt : m_onRoadStartedAt;
+    if (m_lastDirection == GateDirection::in)
         cancelOnRoad();
     const QDateTime current = now();
     if (examined && examined->secsTo(current) > std::chrono::seconds(staleClock).count())

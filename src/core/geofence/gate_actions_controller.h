@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/gates/gate_crossing_ui_event.h"
+#include "core/models/gates/gate_direction.h"
 #include "core/models/trips/terminal_phase.h"
 #include "core/places/transit_segment.h"
 #include "core/platform/guarded.h"
@@ -73,8 +74,15 @@ public:
 
     // The state; the screen also sets some of it directly (its own restore, corrections and
     // dwell reports).
-    [[nodiscard]] const QString &lastGateAction() const { return m_lastGateAction; }
-    void setLastGateAction(const QString &action) { m_lastGateAction = action; }
+    // The way the last crossing went; none before the first.
+    [[nodiscard]] std::optional<GateDirection> lastDirection() const { return m_lastDirection; }
+    void setLastDirection(std::optional<GateDirection> direction) { m_lastDirection = direction; }
+    // The same as the stored state writes it: "IN", "OUT" or empty.
+    [[nodiscard]] QString lastGateAction() const;
+    void setLastGateAction(const QString &action)
+    {
+        m_lastDirection = GateDirections::fromWire(action);
+    }
     [[nodiscard]] const QString &lastGateLocation() const { return m_lastGateLocation; }
     void setLastGateLocation(const QString &location) { m_lastGateLocation = location; }
     [[nodiscard]] const std::optional<QDateTime> &terminalStartedAt() const
@@ -175,7 +183,7 @@ private:
     void endExclusive(quint64 run);
 
     Services m_services;
-    QString m_lastGateAction;
+    std::optional<GateDirection> m_lastDirection;
     QString m_lastGateLocation;
     std::optional<QDateTime> m_terminalStartedAt;
     std::optional<QDateTime> m_preservedTerminalStartedAt;

@@ -43,7 +43,9 @@ LaunchedTask MaintenanceQueue::read()
     const ReadResult<QList<MaintenanceReport>> reports
         = co_await m_services.backend.fetchMaintenanceReports(
             m_session.companyId(), QueuedDataSender::maintenanceReportsLimit);
-    m_reports = reports.valueOr({});
+    m_readFailed = !reports.ok();
+    if (reports.ok())
+        m_reports = *reports;
     m_loading = false;
     Q_EMIT changed();
 }

@@ -13,8 +13,8 @@ class DataSender;
 // The service queue of the user's company: its maintenance reports, newest first, a mechanic's
 // comment and a change of severity (ok closes the report, any other reopens it). Each change
 // appends one event to the report's history and reloads; a change of severity that the backend
-// took is written to the audit log. A failed read shows no reports; a failed change is seen in
-// the reload.
+// took is written to the audit log. A failed read keeps the reports read before and says so
+// until a read succeeds; a failed change is seen in the reload.
 class MaintenanceQueue final : public QObject
 {
     Q_OBJECT
@@ -30,6 +30,8 @@ public:
 
     [[nodiscard]] const QList<MaintenanceReport> &reports() const { return m_reports; }
     [[nodiscard]] bool loading() const { return m_loading; }
+    // Whether the last read failed; reports() are then those of the last read that did not.
+    [[nodiscard]] bool readFailed() const { return m_readFailed; }
     [[nodiscard]] int openCount() const;
     [[nodiscard]] QDateTime now() const;
 
@@ -54,4 +56,5 @@ private:
     Services m_services;
     QList<MaintenanceReport> m_reports;
     bool m_loading = true;
+    bool m_readFailed = false;
 };

@@ -33,9 +33,9 @@ bool MechanicList::searchFinds(std::initializer_list<QString> texts) const
            });
 }
 
-void MechanicList::setLoading(bool loading)
+void MechanicList::startRead()
 {
-    m_loading = loading;
+    m_loading = true;
     Q_EMIT changed();
 }
 
@@ -61,11 +61,10 @@ void MechanicFleetList::load()
 
 LaunchedTask MechanicFleetList::read()
 {
-    setLoading(true);
+    startRead();
     const ReadResult<QList<FleetUnitRef>> units
         = co_await backend().fetchCompanyFleetUnits(session().companyId());
-    m_units = units.valueOr({});
-    setLoading(false);
+    finishRead(units, m_units);
 }
 
 RepairHistoryList::RepairHistoryList(AuthSession session, Services services, QObject *parent)
@@ -131,12 +130,11 @@ void RepairHistoryList::load()
 
 LaunchedTask RepairHistoryList::read()
 {
-    setLoading(true);
+    startRead();
     const ReadResult<QList<BoardJournalEntry>> entries
         = co_await backend().fetchCompanyBoardJournal(session().companyId(),
                                                       QueuedDataSender::companyBoardJournalLimit);
-    m_entries = entries.valueOr({});
-    setLoading(false);
+    finishRead(entries, m_entries);
 }
 
 FleetUnitRef RepairHistoryList::unitOf(const BoardJournalEntry &entry)

@@ -4,6 +4,7 @@
 #include "core/models/fleet/board_journal_entry.h"
 #include "core/models/fleet/fleet_unit_ref.h"
 #include "core/platform/launched_task.h"
+#include "core/platform/read_result.h"
 
 #include <QList>
 #include <QObject>
@@ -17,9 +18,9 @@ enum class RepairHistoryFilter { all, repairs, fuel, remarks };
 
 // The mechanic's two lists that lead to a unit's board journal: the company's trucks and
 // chassis with their open reports, and the whole company's journal. Each is read at the start
-// and when asked (a failed read lists what the backend data access has instead: nothing, or the
-// entries kept on the device) and narrowed by a search of its numbers and texts (trimmed, any
-// case). This is what the two share.
+// and when asked (a failed read keeps what the last good read listed and says so until a read
+// succeeds) and narrowed by a search of its numbers and texts (trimmed, any case). This is what
+// the two share.
 class MechanicList : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
     [[nodiscard]] const AuthSession &session() const { return m_session; }
     [[nodiscard]] bool canRead() const;
     [[nodiscard]] bool loading() const { return m_loading; }
+    // Whether the last read failed; the list then holds what the last good read gave.
+    [[nodiscard]] bool readFailed() const { return m_readFailed; }
     void setSearch(const QString &text);
     virtual void load() = 0;
 
@@ -45,13 +48,23 @@ protected:
     [[nodiscard]] DataSender &backend() const { return m_services.backend; }
     // Whether the search is empty, or one of the texts, upper-cased, holds it.
     [[nodiscard]] bool searchFinds(std::initializer_list<QString> texts) const;
-    void setLoading(bool loading);
+    void startRead();
+    // Takes a read's rows into `rows` when it gave them, and ends the loading.
+    template<typename Row> void finishRead(const ReadResult<QList<Row>> &read, QList<Row> &rows)
+    {
+        m_readFailed = !read.ok();
+        if (read.ok())
+            rows = *read;
+        m_loading = false;
+        Q_EMIT changed();
+    }
 
 private:
     AuthSession m_session;
     Services m_services;
     QString m_search;
     bool m_loading = true;
+    bool m_readFailed = false;
 };
 
 class MechanicFleetList final : public MechanicList

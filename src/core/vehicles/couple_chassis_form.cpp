@@ -27,8 +27,8 @@ void CoupleChassisForm::takeScan(const CargoOcrMultiResult &scan)
     const bool containerRead = !scan.results.value(CargoFieldKind::container).value.isEmpty();
     setCargo(next);
     if (containerRead)
-        m_numbers.setStatus(S::fmt(u"couple_ocr_both"_s, {{u"container"_s, next.container}},
-                                   u"OCR: шасі + контейнер {container} — збережемо разом"_s));
+        m_numbers.setStatus({.kind = VehicleNumberStatus::Kind::containerReadWithChassis,
+                             .number = next.container});
 }
 
 void CoupleChassisForm::setKeepContainer(bool keep)

@@ -1,10 +1,7 @@
 #include "vehicle_number_form.h"
 
-#include "core/l10n/s.h"
 #include "core/platform/clock.h"
 #include "vehicle_registry_service.h"
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -59,13 +56,13 @@ QStringList VehicleNumberForm::suggestionLabels() const
 
 void VehicleNumberForm::typePlate(const QString &text)
 {
-    setPlate(text);
+    replacePlate(text);
     schedule(text);
 }
 
 void VehicleNumberForm::typeBoard(const QString &text)
 {
-    setBoard(text);
+    setBoard(text, BoardFrom::driver);
     schedule(text);
 }
 
@@ -76,39 +73,38 @@ void VehicleNumberForm::chooseSuggestion(const QString &label)
         return;
     const VehicleUnit unit = m_suggestions.at(index);
     if (!unit.primaryPlate().isEmpty())
-        setPlate(unit.primaryPlate());
+        replacePlate(unit.primaryPlate());
     if (!unit.primaryInternal().isEmpty())
-        setBoard(unit.primaryInternal());
+        setBoard(unit.primaryInternal(), BoardFrom::plate);
     setSuggestions({});
     showUnitStatus(unit);
 }
 
 void VehicleNumberForm::takeRecognisedPlate(const QString &plate)
 {
-    setPlate(plate);
-    const S::Values values{{u"v"_s, plate}};
-    setStatus(m_setup.vehicleType == VehicleType::chassis
-                  ? S::fmt(u"s_ocr_shasi_v_shukaya_10161f9a"_s, values,
-                           u"OCR шасі: {v} — шукаю пару в базі…"_s)
-                  : S::fmt(u"s_ocr_v_shukaya_paru_cc9f487d"_s, values,
-                           u"OCR: {v} — шукаю пару в базі…"_s));
+    replacePlate(plate);
+    setStatus({.kind = VehicleNumberStatus::Kind::plateReadLookingUp, .number = plate});
     launch(hydrate(plate));
 }
 
 void VehicleNumberForm::takeBoardBesidePlate(const QString &board)
 {
-    setBoard(board);
+    setBoard(board, BoardFrom::plate);
 }
 
 void VehicleNumberForm::takeScannedBoard(const QString &board)
 {
-    setBoard(board);
-    setStatus(S::fmt(u"s_bortovyy_v_shukaya_paru_d9f14cbd"_s, {{u"v"_s, board}},
-                     u"Бортовий: {v} — шукаю пару в базі…"_s));
+    setBoard(board, BoardFrom::driver);
+    setStatus({.kind = VehicleNumberStatus::Kind::boardReadLookingUp, .number = board});
     launch(hydrate(board));
 }
 
-void VehicleNumberForm::setStatus(const QString &status)
+void VehicleNumberForm::tell(const QString &message)
+{
+    setStatus({.kind = VehicleNumberStatus::Kind::message, .text = message});
+}
+
+void VehicleNumberForm::setStatus(const VehicleNumberStatus &status)
 {
     if (status == m_status)
         return;
@@ -144,7 +140,7 @@ LaunchedTask VehicleNumberForm::hydrate(QString entered)
     if (sequence != m_hydrateSequence)
         co_return;
     if (!unit) {
-        setStatus(S::u(u"Немає в базі — введіть обидва номери, збережемо в Supabase"_s));
+        setStatus({.kind = VehicleNumberStatus::Kind::notInRegistry});
         co_return;
     }
     takeUnit(*unit);
@@ -167,24 +163,27 @@ void VehicleNumberForm::takeUnit(const VehicleUnit &unit)
     if ((overwrite || m_plate.trimmed().isEmpty()) && !unit.primaryPlate().isEmpty())
         setPlate(unit.primaryPlate());
     if ((overwrite || m_board.trimmed().isEmpty()) && !unit.primaryInternal().isEmpty())
-        setBoard(unit.primaryInternal());
+        setBoard(unit.primaryInternal(), BoardFrom::plate);
 }
 
 void VehicleNumberForm::showUnitStatus(const VehicleUnit &unit)
 {
-    const QString internal = unit.primaryInternal();
-    QString status = S::fmt(u"s_z_bazy_plate_458bf032"_s, {{u"plate"_s, unit.primaryPlate()}},
-                            u"✓ З бази: {plate}"_s);
-    if (!internal.isEmpty())
-        status += S::fmt(u"s_bort_internal_20226bd3"_s, {{u"internal"_s, internal}},
-                         u"· борт {internal}"_s);
-    setStatus(status);
+    setStatus({.kind = VehicleNumberStatus::Kind::fromRegistry,
+               .number = unit.primaryPlate(),
+               .board = unit.primaryInternal()});
 }
 
 void VehicleNumberForm::setSuggestions(const QList<VehicleUnit> &suggestions)
 {
     m_suggestions = suggestions;
     Q_EMIT suggestionsChanged();
+}
+
+void VehicleNumberForm::replacePlate(const QString &plate)
+{
+    if (plate != m_plate && m_boardFrom != BoardFrom::driver)
+        setBoard({}, BoardFrom::plate);
+    setPlate(plate);
 }
 
 void VehicleNumberForm::setPlate(const QString &plate)
@@ -195,8 +194,10 @@ void VehicleNumberForm::setPlate(const QString &plate)
     Q_EMIT plateTextChanged(m_plate);
 }
 
-void VehicleNumberForm::setBoard(const QString &board)
+void VehicleNumberForm::setBoard(const QString &board, BoardFrom from)
 {
+    // A blank field holds nothing of the driver's to keep.
+    m_boardFrom = board.trimmed().isEmpty() ? BoardFrom::plate : from;
     if (board == m_board)
         return;
     m_board = board;

@@ -4,6 +4,7 @@
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "rig_dialog_results.h"
+#include "vehicle_number_status.h"
 
 #include <QList>
 #include <QObject>
@@ -27,12 +28,15 @@ class VehicleRegistryService;
 // The truck form fills only blank fields from the registry. The chassis form takes both numbers
 // of the unit found: a chassis is usually read off a photo, where the board number beside the
 // plate is the least sure.
+//
+// A board number the driver did not type or scan himself belongs to the plate it came with: when
+// the plate changes, it is cleared, so that a swapped truck is never recorded with the board
+// number of the one before.
 class VehicleNumberForm final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString plateText READ plateText NOTIFY plateTextChanged)
     Q_PROPERTY(QString boardText READ boardText NOTIFY boardTextChanged)
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(QStringList suggestionLabels READ suggestionLabels NOTIFY suggestionsChanged)
 
 public:
@@ -72,8 +76,7 @@ public:
     [[nodiscard]] VehicleType vehicleType() const { return m_setup.vehicleType; }
     [[nodiscard]] QString plateText() const { return m_plate; }
     [[nodiscard]] QString boardText() const { return m_board; }
-    // Empty for none.
-    [[nodiscard]] QString status() const { return m_status; }
+    [[nodiscard]] const VehicleNumberStatus &status() const { return m_status; }
     [[nodiscard]] QStringList suggestionLabels() const;
 
     // What the driver does.
@@ -89,8 +92,9 @@ public:
     void takeBoardBesidePlate(const QString &board);
     // A board number recognised on its own photo, then looked up.
     void takeScannedBoard(const QString &board);
-    // A message for the driver, a recognition error among them.
-    void setStatus(const QString &status);
+    // A message for the driver, worded by whoever gives it: a recognition error among them.
+    void tell(const QString &message);
+    void setStatus(const VehicleNumberStatus &status);
 
     // The numbers as they stand; none while the plate is blank.
     [[nodiscard]] std::optional<TakeTruckResult> result() const;
@@ -101,19 +105,25 @@ public:
 Q_SIGNALS:
     void plateTextChanged(const QString &text);
     void boardTextChanged(const QString &text);
-    void statusChanged(const QString &status);
+    void statusChanged(const VehicleNumberStatus &status);
     void suggestionsChanged();
     // A look-up found the unit of the numbers.
     void unitFound(const VehicleUnit &unit);
 
 private:
+    // Who gave the board number: the driver (typed or scanned on its own), or the plate's side
+    // (the rig, the registry, the photo of the plate).
+    enum class BoardFrom { driver, plate };
+
     LaunchedTask hydrate(QString entered);
     void schedule(const QString &text);
     void takeUnit(const VehicleUnit &unit);
     void showUnitStatus(const VehicleUnit &unit);
     void setSuggestions(const QList<VehicleUnit> &suggestions);
+    // The plate field takes another plate: a board number that came with the old one goes.
+    void replacePlate(const QString &plate);
     void setPlate(const QString &plate);
-    void setBoard(const QString &board);
+    void setBoard(const QString &board, BoardFrom from);
 
     Setup m_setup;
     Services m_services;
@@ -121,8 +131,9 @@ private:
     std::unique_ptr<ClockTimer> m_suggestTimer;
     QString m_plate;
     QString m_board;
-    QString m_status;
+    VehicleNumberStatus m_status;
     QString m_typedText;
     int m_hydrateSequence = 0;
     QList<VehicleUnit> m_suggestions;
+    BoardFrom m_boardFrom = BoardFrom::plate;
 };

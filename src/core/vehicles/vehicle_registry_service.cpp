@@ -116,14 +116,6 @@ VehicleRegistryService::resolveUnit(QString companyId, QString number, VehicleTy
     co_return fromPair;
 }
 
-Guarded<std::optional<QString>>
-VehicleRegistryService::resolvePair(QString companyId, QString number, VehicleType type)
-{
-    auto resolving = resolveUnit(companyId, number, type);
-    const std::optional<VehicleUnit> unit = co_await resolving;
-    co_return unit ? unit->pairedNumber(number) : std::nullopt;
-}
-
 QList<VehicleUnit> VehicleRegistryService::suggestUnits(const QString &query,
                                                         VehicleType type) const
 {

@@ -39,9 +39,6 @@ public:
     // its older pairs (both kept on the device from then on).
     Guarded<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
                                                     VehicleType type);
-    // The other number of the unit that owns the given one.
-    Guarded<std::optional<QString>> resolvePair(QString companyId, QString number,
-                                                VehicleType type);
     // Units on the device with a number that holds the query (two characters at least), at most
     // 12, those stored longest ago first.
     [[nodiscard]] QList<VehicleUnit> suggestUnits(const QString &query, VehicleType type) const;

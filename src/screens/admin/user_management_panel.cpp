@@ -200,10 +200,34 @@ void UserManagementPanel::editRoles(const CompanyUser &user)
     dialog->open();
 }
 
-void UserManagementPanel::tell(const QString &text, bool ok)
+QString UserManagementPanel::noticeText(UserManagementController::Notice notice)
 {
-    m_notice->setText(text);
-    m_notice->setStyleSheet(ok ? u"color: #2E7D32;"_s : u"color: #E65100;"_s);
+    using Notice = UserManagementController::Notice;
+    switch (notice) {
+    case Notice::phoneMissing:
+        return S::u(u"Введіть номер телефону"_s);
+    case Notice::noRoleChosen:
+        return S::u(u"Оберіть хоча б одну роль"_s);
+    case Notice::addRefused:
+        return S::u(u"Помилка додавання (можливо номер вже існує)"_s);
+    case Notice::userAdded:
+        return S::u(u"Користувача додано"_s);
+    case Notice::superAdminRolesLocked:
+        return S::u(u"Неможливо змінити роль Super-Admin"_s);
+    case Notice::rolesRefused:
+        return S::u(u"Помилка оновлення ролей"_s);
+    case Notice::rolesUpdated:
+        return S::u(u"Ролі оновлено"_s);
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+void UserManagementPanel::tell(UserManagementController::Notice notice)
+{
+    m_notice->setText(noticeText(notice));
+    m_notice->setStyleSheet(UserManagementController::isSuccess(notice) ? u"color: #2E7D32;"_s
+                                                                        : u"color: #E65100;"_s);
     m_notice->show();
 }
 

@@ -41,13 +41,15 @@ public:
     // The role dialog while it is open.
     [[nodiscard]] RolePickerDialog *roleDialog() const;
 
+    [[nodiscard]] static QString noticeText(UserManagementController::Notice notice);
+
 private:
     void buildForm(QVBoxLayout *layout);
     void showState();
     void showUsers();
     void showResets();
     void editRoles(const CompanyUser &user);
-    void tell(const QString &text, bool ok);
+    void tell(UserManagementController::Notice notice);
     void showOneTimePassword(const QString &phone, const QString &password);
 
     UserManagementController *m_controller;

@@ -1,8 +1,10 @@
 #include "cmr_capture_screen.h"
 
 #include "cmr_blank_form.h"
+#include "cmr_notice_wording.h"
 #include "cmr_value_conflict_dialog.h"
 #include "core/app/desktop_drag_bus.h"
+#include "core/app/read_notice.h"
 #include "core/cmr/cmr_field_accessor.h"
 #include "core/l10n/s.h"
 #include "core/places/terminal_suggestions_service.h"
@@ -192,10 +194,10 @@ CmrCaptureScreen::CmrCaptureScreen(AuthSession session, CmrCaptureRequest reques
             });
     connect(controller, &CmrCaptureController::changed, this, &CmrCaptureScreen::showState);
     Notices &notices = m_services.notices;
-    connect(controller, &CmrCaptureController::notice, &notices,
-            [&notices](const QString &text, std::chrono::milliseconds duration) {
-                notices.post(text, duration);
-            });
+    connect(controller, &CmrCaptureController::notice, &notices, [&notices](const CmrNotice &told) {
+        const CmrNoticeWording wording = CmrNoticeWording::of(told);
+        notices.post(wording.text, wording.duration);
+    });
     ScreenNavigator &navigator = m_services.navigator;
     connect(controller, &CmrCaptureController::finished, this, [this, &navigator] {
         if (navigator.top() == this)
@@ -429,13 +431,18 @@ LaunchedTask CmrCaptureScreen::openRouteEditor()
 {
     const AuthSession &session = m_controller->session();
     auto fetching = m_controller->routeStops();
-    const QList<PlannedStop> stops = co_await fetching;
+    const ReadResult<QList<PlannedStop>> stops = co_await fetching;
+    // A route that could not be read is not opened as an empty one to be planned anew.
+    if (!stops.ok()) {
+        m_services.notices.post(ReadNotice::couldNotLoad());
+        co_return;
+    }
     PlannedRouteSheetModel::Arguments arguments{
         .companyId = session.companyId(),
         .actingPhone = session.phone(),
         .driverPhone = m_controller->routePhone(),
         .onRouteChanged = [] {},
-        .stops = stops,
+        .stops = *stops,
     };
     TerminalSuggestionsService &suggestions = m_services.suggestions;
     const GateLoader &places = m_services.routeSheet.places;

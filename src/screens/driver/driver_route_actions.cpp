@@ -59,7 +59,7 @@ LaunchedTask DriverRouteActions::openSheet()
 {
     DriverScreenController &controller = m_services.controller;
     PlannedRouteController *const route = &controller.route();
-    const bool inside = controller.gates().lastGateAction() == u"IN";
+    const bool inside = controller.gates().lastDirection() == GateDirection::in;
     PlannedRouteSheetModel::Arguments arguments{
         .companyId = controller.activeCompanyId(),
         .actingPhone = controller.driverId(),
@@ -97,7 +97,7 @@ LaunchedTask DriverRouteActions::openNavigation()
 void DriverRouteActions::openInstructions()
 {
     const DriverScreenController &controller = m_services.controller;
-    const bool inside = controller.gates().lastGateAction() == u"IN";
+    const bool inside = controller.gates().lastDirection() == GateDirection::in;
     const QString current = controller.gates().lastGateLocation();
     const QString place
         = inside && !current.isEmpty() ? current : controller.scene().destinationName.trimmed();

@@ -7,6 +7,7 @@
 #include "screens/cargo/ocr_field_scan_button.h"
 #include "screens/places/db_suggest_list.h"
 #include "screens/theme/keyboard_safe.h"
+#include "vehicle_number_status_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,10 +131,10 @@ void VehicleNumberDialog::attach(VehicleNumberForm &form)
             &VehicleNumberForm::takeRecognisedPlate);
     connect(m_plateScan, &OcrFieldScanButton::internalNumberFound, m_form,
             &VehicleNumberForm::takeBoardBesidePlate);
-    connect(m_plateScan, &OcrFieldScanButton::failed, m_form, &VehicleNumberForm::setStatus);
+    connect(m_plateScan, &OcrFieldScanButton::failed, m_form, &VehicleNumberForm::tell);
     connect(m_boardScan, &InternalNumberScanButton::numberFound, m_form,
             &VehicleNumberForm::takeScannedBoard);
-    connect(m_boardScan, &InternalNumberScanButton::failed, m_form, &VehicleNumberForm::setStatus);
+    connect(m_boardScan, &InternalNumberScanButton::failed, m_form, &VehicleNumberForm::tell);
 
     m_plate->setText(m_form->plateText());
     m_board->setText(m_form->boardText());
@@ -164,8 +165,9 @@ void VehicleNumberDialog::showSuggestions()
     m_placeholder->setVisible(labels.isEmpty());
 }
 
-void VehicleNumberDialog::showStatus(const QString &status)
+void VehicleNumberDialog::showStatus(const VehicleNumberStatus &status)
 {
-    m_status->setText(status);
-    m_status->setVisible(!status.isEmpty());
+    const QString text = VehicleNumberStatusText::of(status, m_form->vehicleType());
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
 }

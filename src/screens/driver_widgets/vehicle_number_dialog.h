@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class VehicleNumberForm;
+struct VehicleNumberStatus;
 
 // The dialog of a truck's or chassis's plate and board number over a VehicleNumberForm: the
 // plate with its scan button, the board number with its own, the registry's suggestions, one
@@ -53,7 +54,7 @@ protected:
 private:
     LaunchedTask confirm();
     void showSuggestions();
-    void showStatus(const QString &status);
+    void showStatus(const VehicleNumberStatus &status);
 
     VehicleNumberForm *m_form = nullptr;
     QLineEdit *m_plate;

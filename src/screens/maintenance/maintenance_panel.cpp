@@ -6,6 +6,7 @@
 #include "maintenance_severity_dot.h"
 #include "screens/app/app_bar.h"
 #include "screens/planning/titled_dialog.h"
+#include "screens/widgets/load_failure_notice.h"
 #include "screens/widgets/prompt_dialog.h"
 
 #include <QFrame>
@@ -47,6 +48,7 @@ MaintenancePanel::MaintenancePanel(const AuthSession &session, Services services
     , m_queue(new MaintenanceQueue(session, services.queue, this))
     , m_badge(new QLabel(this))
     , m_refresh(new QToolButton(this))
+    , m_loadFailure(new LoadFailureNotice(this))
     , m_body(new QStackedWidget(this))
     , m_list(new QWidget)
     , m_cards(new QVBoxLayout(m_list))
@@ -78,9 +80,11 @@ MaintenancePanel::MaintenancePanel(const AuthSession &session, Services services
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
+    layout->addWidget(m_loadFailure);
     layout->addWidget(m_body, 1);
 
     connect(m_refresh, &QToolButton::clicked, m_queue, &MaintenanceQueue::load);
+    connect(m_loadFailure, &LoadFailureNotice::retryRequested, m_queue, &MaintenanceQueue::load);
     connect(m_queue, &MaintenanceQueue::changed, this, &MaintenancePanel::redraw);
     redraw();
     m_queue->load();
@@ -96,12 +100,14 @@ void MaintenancePanel::redraw()
     const int open = m_queue->openCount();
     m_badge->setText(QString::number(open));
     m_badge->setVisible(open > 0);
+    m_loadFailure->setVisible(m_queue->readFailed() && !m_queue->loading());
     if (m_queue->loading()) {
         m_body->setCurrentIndex(queueLoadingPage);
         return;
     }
     const QList<MaintenanceReport> &reports = m_queue->reports();
-    if (reports.isEmpty()) {
+    // A queue that could not be read is not known to be empty.
+    if (reports.isEmpty() && !m_queue->readFailed()) {
         m_body->setCurrentIndex(queueEmptyPage);
         return;
     }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QWidget>
 
+class LoadFailureNotice;
 class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
@@ -13,7 +14,8 @@ class QVBoxLayout;
 
 // The mechanic's service queue: one card per report of the company (the unit with its severity,
 // the driver's description and the service's note) with its history, a comment and a change of
-// severity; the number of open reports beside the title.
+// severity; the number of open reports beside the title. A failed read keeps the cards shown and
+// offers to read again.
 class MaintenancePanel final : public QWidget
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     [[nodiscard]] MaintenanceQueue &queue() const { return *m_queue; }
     [[nodiscard]] QLabel *openBadge() const { return m_badge; }
     [[nodiscard]] QToolButton *refreshButton() const { return m_refresh; }
+    [[nodiscard]] LoadFailureNotice *loadFailureNotice() const { return m_loadFailure; }
     [[nodiscard]] QList<QWidget *> cards() const;
 
 private:
@@ -40,6 +43,7 @@ private:
     MaintenanceQueue *m_queue;
     QLabel *m_badge;
     QToolButton *m_refresh;
+    LoadFailureNotice *m_loadFailure;
     QStackedWidget *m_body;
     QWidget *m_list;
     QVBoxLayout *m_cards;

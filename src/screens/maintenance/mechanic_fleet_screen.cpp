@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +26,7 @@ MechanicFleetScreen::MechanicFleetScreen(const AuthSession &session, Services se
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
     MechanicFleetList *const list = m_list;
-    connect(m_page->refreshButton(), &QToolButton::clicked, list, &MechanicFleetList::load);
+    connect(m_page, &MechanicListPage::reloadRequested, list, &MechanicFleetList::load);
     connect(m_page->searchField(), &QLineEdit::textChanged, list, &MechanicFleetList::setSearch);
     connect(list, &MechanicFleetList::changed, this, &MechanicFleetScreen::redraw);
     redraw();
@@ -51,7 +50,7 @@ void MechanicFleetScreen::redraw()
         for (const FleetUnitRef &unit : m_list->visible())
             rows.append(rowOf(unit));
     }
-    m_page->showRows(m_list->loading(), rows);
+    m_page->showRows(*m_list, rows);
 }
 
 QWidget *MechanicFleetScreen::rowOf(const FleetUnitRef &unit)

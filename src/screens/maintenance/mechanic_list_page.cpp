@@ -3,9 +3,11 @@
 #include "card_column.h"
 #include "core/auth/auth_session.h"
 #include "core/l10n/s.h"
+#include "core/maintenance/mechanic_lists.h"
 #include "core/models/fleet/fleet_unit_ref.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/screen_navigator.h"
+#include "screens/widgets/load_failure_notice.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@ MechanicListPage::MechanicListPage(const QString &title, const QString &searchHi
     : QWidget(parent)
     , m_refresh(new QToolButton(this))
     , m_search(new QLineEdit(this))
+    , m_loadFailure(new LoadFailureNotice(this))
     , m_above(new QVBoxLayout)
     , m_body(new QStackedWidget(this))
     , m_empty(new QLabel(emptyText, this))
@@ -41,6 +44,10 @@ MechanicListPage::MechanicListPage(const QString &title, const QString &searchHi
     m_refresh->setText(u"⟳"_s);
     m_refresh->setToolTip(S::u(u"Оновити"_s));
     bar->addAction(m_refresh);
+    connect(m_refresh, &QToolButton::clicked, this, &MechanicListPage::reloadRequested);
+    connect(m_loadFailure, &LoadFailureNotice::retryRequested, this,
+            &MechanicListPage::reloadRequested);
+    m_loadFailure->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
@@ -57,6 +64,7 @@ MechanicListPage::MechanicListPage(const QString &title, const QString &searchHi
     m_search->setPlaceholderText(searchHint);
     layout->addWidget(m_search);
     layout->addLayout(m_above);
+    layout->addWidget(m_loadFailure);
     auto *spinner = new QProgressBar(m_body);
     spinner->setRange(0, 0);
     m_body->insertWidget(listLoadingPage, spinner);
@@ -82,14 +90,16 @@ void MechanicListPage::addAboveList(QWidget *widget)
     m_above->addWidget(widget);
 }
 
-void MechanicListPage::showRows(bool loading, const QList<QWidget *> &rows)
+void MechanicListPage::showRows(const MechanicList &list, const QList<QWidget *> &rows)
 {
     CardColumn::replace(m_rows, rows);
-    if (loading) {
+    m_loadFailure->setVisible(list.readFailed() && !list.loading());
+    if (list.loading()) {
         m_body->setCurrentIndex(listLoadingPage);
         return;
     }
-    m_body->setCurrentIndex(rows.isEmpty() ? listEmptyPage : listRowsPage);
+    // A list that could not be read is not known to be empty.
+    m_body->setCurrentIndex(rows.isEmpty() && !list.readFailed() ? listEmptyPage : listRowsPage);
 }
 
 void MechanicListPage::openUnit(ScreenNavigator &navigator, const UnitScreen &unitScreen,

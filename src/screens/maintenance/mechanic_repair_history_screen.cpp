@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -67,7 +66,7 @@ MechanicRepairHistoryScreen::MechanicRepairHistoryScreen(const AuthSession &sess
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
     RepairHistoryList *const list = m_list;
-    connect(m_page->refreshButton(), &QToolButton::clicked, list, &RepairHistoryList::load);
+    connect(m_page, &MechanicListPage::reloadRequested, list, &RepairHistoryList::load);
     connect(m_page->searchField(), &QLineEdit::textChanged, list, &RepairHistoryList::setSearch);
     connect(m_filters, &QButtonGroup::idClicked, list,
             [list](int id) { list->setFilter(RepairHistoryFilter(id)); });
@@ -109,7 +108,7 @@ void MechanicRepairHistoryScreen::redraw()
         for (const BoardJournalEntry &entry : m_list->visible())
             cards.append(cardOf(entry));
     }
-    m_page->showRows(m_list->loading(), cards);
+    m_page->showRows(*m_list, cards);
 }
 
 QWidget *MechanicRepairHistoryScreen::cardOf(const BoardJournalEntry &entry)

@@ -10,6 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
+using Notice = UserManagementController::Notice;
+Q_DECLARE_METATYPE(std::optional<UserManagementController::Notice>)
+
 namespace {
 
 AuthSession sessionOf(const QStringList &roles)
@@ -87,20 +90,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("sessionRoles");
         QTest::addColumn<QString>("phone");
         QTest::addColumn<bool>("noRole");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("no phone digits")
-            << QStringList{u"group_admin"_s} << u" + - "_s << false << u"Введіть номер телефону"_s;
+        QTest::addColumn<std::optional<Notice>>("told");
+        QTest::newRow("no phone digits") << QStringList{u"group_admin"_s} << u" + - "_s << false
+                                         << std::optional(Notice::phoneMissing);
         QTest::newRow("no role") << QStringList{u"superadmin"_s} << u"0611111111"_s << true
-                                 << u"Оберіть хоча б одну роль"_s;
+                                 << std::optional(Notice::noRoleChosen);
         QTest::newRow("a planner may not")
-            << QStringList{u"planner"_s} << u"0611111111"_s << false << QString();
+            << QStringList{u"planner"_s} << u"0611111111"_s << false << std::optional<Notice>();
     }
     void anAccountIsNotAddedWithoutWhatItNeeds()
     {
         QFETCH(QStringList, sessionRoles);
         QFETCH(QString, phone);
         QFETCH(bool, noRole);
-        QFETCH(QString, told);
+        QFETCH(std::optional<Notice>, told);
         auto controller = controllerFor(sessionRoles);
         QVERIFY(controller);
         if (noRole)
@@ -109,9 +112,9 @@ private Q_SLOTS:
         controller->addUser(phone);
         QCoreApplication::processEvents();
         QVERIFY(m_accounts->added.isEmpty());
-        QCOMPARE(notices.isEmpty(), told.isEmpty());
-        if (!told.isEmpty())
-            QCOMPARE(notices.first().first().toString(), told);
+        QCOMPARE(notices.isEmpty(), !told);
+        if (told)
+            QCOMPARE(notices.first().first().value<Notice>(), *told);
     }
 
     void aRefusedAddSaysSoAndShowsNoPassword()
@@ -123,9 +126,8 @@ private Q_SLOTS:
         QSignalSpy notices(controller.get(), &UserManagementController::told);
         controller->addUser(u"0611111111"_s);
         QTRY_COMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().first().toString(),
-                 u"Помилка додавання (можливо номер вже існує)"_s);
-        QCOMPARE(notices.first().at(1).toBool(), false);
+        QCOMPARE(notices.first().first().value<Notice>(), Notice::addRefused);
+        QVERIFY(!UserManagementController::isSuccess(Notice::addRefused));
         QVERIFY(passwords.isEmpty());
     }
 
@@ -168,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(controller->mayEditRoles(controller->users().first()), mayEdit);
         QCOMPARE(notices.isEmpty(), mayEdit);
         if (!mayEdit)
-            QCOMPARE(notices.first().first().toString(), u"Неможливо змінити роль Super-Admin"_s);
+            QCOMPARE(notices.first().first().value<Notice>(), Notice::superAdminRolesLocked);
     }
 
     // A record with neither role field is a driver; "roles" wins over "role".

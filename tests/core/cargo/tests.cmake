@@ -1,3 +1,2 @@
 trabbet_add_test(tst_chassis_cargo SOURCES tst_chassis_cargo.cpp)
 trabbet_add_test(tst_cargo_card_service SOURCES tst_cargo_card_service.cpp POSTGRES)
-trabbet_add_test(tst_vehicle_unit_editor SOURCES tst_vehicle_unit_editor.cpp)

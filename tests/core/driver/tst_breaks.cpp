@@ -1,12 +1,16 @@
+#include "../l10n/pack_folder.h"
 #include "core/driver/break_controller.h"
 #include "core/driver/driver_event_log.h"
 #include "core/driver/geofence_status_filter.h"
 #include "core/driver/live_status_pusher.h"
 #include "core/driver/shift_menu.h"
 #include "core/driver/terminal_pause_tracker.h"
+#include "core/geofence/geofence_status_text.h"
+#include "core/l10n/translation.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
+#include "memory_preference_store.h"
 #include "plain_task.h"
 #include "scripted_position_source.h"
 #include "scripted_shift.h"
@@ -286,53 +290,93 @@ private Q_SLOTS:
         QCOMPARE(accented, shiftOpen ? QStringList{u"finish"_s} : QStringList{});
     }
 
-    // Texts in order, each with its gap in milliseconds after the previous one, and whether the
-    // screen repaints for it.
+    // Statuses in order, each with its gap in milliseconds after the previous one, and whether
+    // the screen repaints for it.
     void theEngineStatusIsFilteredByImportanceAndRepeat_data()
     {
-        QTest::addColumn<QStringList>("texts");
+        using Kind = GeofenceStatus::Kind;
+        const GeofenceStatus radar{.kind = Kind::radar};
+        const GeofenceStatus inaccurate{.kind = Kind::inaccurateFix, .meters = 40};
+        const GeofenceStatus exit{.kind = Kind::exitConfirmed, .place = u"Delta"_s};
+        QTest::addColumn<QList<GeofenceStatus>>("statuses");
         QTest::addColumn<QList<int>>("gaps");
         QTest::addColumn<QList<bool>>("accepted");
-        QTest::newRow("the first text")
-            << QStringList{u"В дорозі"_s} << QList<int>{0} << QList<bool>{true};
-        QTest::newRow("a plain text twice in half a second")
-            << QStringList{u"В дорозі"_s, u"В дорозі"_s} << QList<int>{0, 500}
+        QTest::newRow("the first status")
+            << QList<GeofenceStatus>{radar} << QList<int>{0} << QList<bool>{true};
+        QTest::newRow("a plain status twice in half a second")
+            << QList<GeofenceStatus>{radar, radar} << QList<int>{0, 500}
             << QList<bool>{true, false};
-        QTest::newRow("another plain text within a second")
-            << QStringList{u"В дорозі"_s, u"GPS слабкий"_s} << QList<int>{0, 999}
+        QTest::newRow("another plain status within a second")
+            << QList<GeofenceStatus>{radar, inaccurate} << QList<int>{0, 999}
             << QList<bool>{true, false};
-        QTest::newRow("a plain text after a second")
-            << QStringList{u"В дорозі"_s, u"GPS слабкий"_s} << QList<int>{0, 1000}
+        QTest::newRow("a plain status after a second")
+            << QList<GeofenceStatus>{radar, inaccurate} << QList<int>{0, 1000}
             << QList<bool>{true, true};
-        QTest::newRow("an exit right after another text")
-            << QStringList{u"В дорозі"_s, u"🚪 ВИЇЗД: Delta"_s} << QList<int>{0, 200}
-            << QList<bool>{true, true};
+        QTest::newRow("an exit right after another status")
+            << QList<GeofenceStatus>{radar, exit} << QList<int>{0, 200} << QList<bool>{true, true};
         QTest::newRow("the same exit again within 0.9 s")
-            << QStringList{u"🚪 ВИЇЗД: Delta"_s, u"🚪 ВИЇЗД: Delta"_s} << QList<int>{0, 899}
-            << QList<bool>{true, false};
+            << QList<GeofenceStatus>{exit, exit} << QList<int>{0, 899} << QList<bool>{true, false};
         QTest::newRow("the same exit after 0.9 s")
-            << QStringList{u"🚪 ВИЇЗД: Delta"_s, u"🚪 ВИЇЗД: Delta"_s} << QList<int>{0, 900}
-            << QList<bool>{true, true};
-        QTest::newRow("each marker passes")
-            << QStringList{u"x"_s, u"Є В'ЇЗД"_s, u"ПРИБУВ"_s, u"ВІДБУВ"_s, u"Чекаю підтвердження"_s}
+            << QList<GeofenceStatus>{exit, exit} << QList<int>{0, 900} << QList<bool>{true, true};
+        QTest::newRow("a fix a metre away reads the same")
+            << QList<GeofenceStatus>{exit,
+                                     GeofenceStatus{.kind = Kind::exitConfirmed,
+                                                    .place = u"Delta"_s,
+                                                    .meters = 1}}
+            << QList<int>{0, 10} << QList<bool>{true, false};
+        QTest::newRow("each important kind passes")
+            << QList<GeofenceStatus>{radar,
+                                     {.kind = Kind::entryConfirmed, .place = u"Delta"_s},
+                                     exit,
+                                     {.kind = Kind::noGatePins},
+                                     {.kind = Kind::destinationFilter, .place = u"Delta"_s}}
             << QList<int>{0, 10, 10, 10, 10} << QList<bool>{true, true, true, true, true};
-        QTest::newRow("a dropped text does not move the gap")
-            << QStringList{u"a"_s, u"b"_s, u"c"_s} << QList<int>{0, 600, 500}
-            << QList<bool>{true, false, true};
+        QTest::newRow("a question waits its turn")
+            << QList<GeofenceStatus>{radar, {.kind = Kind::roleQuestion, .place = u"Delta"_s}}
+            << QList<int>{0, 10} << QList<bool>{true, false};
+        QTest::newRow("a dropped status does not move the gap")
+            << QList<GeofenceStatus>{radar, inaccurate, {.kind = Kind::inaccurateFix, .meters = 50}}
+            << QList<int>{0, 600, 500} << QList<bool>{true, false, true};
     }
     void theEngineStatusIsFilteredByImportanceAndRepeat()
     {
-        QFETCH(QStringList, texts);
+        QFETCH(QList<GeofenceStatus>, statuses);
         QFETCH(QList<int>, gaps);
         QFETCH(QList<bool>, accepted);
         GeofenceStatusFilter filter;
         QDateTime at(QDate(2026, 1, 5), QTime(8, 0));
         QList<bool> passed;
-        for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (qsizetype i = 0; i < statuses.size(); ++i) {
             at = at.addMSecs(gaps.at(i));
-            passed.append(filter.accept(texts.at(i), at));
+            passed.append(filter.accept(statuses.at(i), at));
         }
         QCOMPARE(passed, accepted);
+    }
+
+    // Importance is the status's kind, not words of its text: in a language whose texts hold none
+    // of the Ukrainian words, a crossing still passes at once, and a plain status whose text
+    // happens to hold one still waits.
+    void theFilterDoesNotReadTheTranslatedText()
+    {
+        using Kind = GeofenceStatus::Kind;
+        PackFolder packs;
+        packs.write(u"en"_s,
+                    {{u"geofence_status_entry_confirmed"_s, u"📥 Entry confirmed: {place}"_s},
+                     {u"geofence_status_radar"_s, u"🛰️ Radar on"_s},
+                     {u"geofence_status_inaccurate_fix"_s, u"GPS off by {meters} m, ВИЇЗД?"_s}});
+        MemoryPreferenceStore store;
+        Translation english(store, {}, u"en"_s, packs.path());
+        english.packs().ensureLoaded(u"en"_s);
+        const Translation::Installation installed(english);
+        QCOMPARE(GeofenceStatusText::of({.kind = Kind::entryConfirmed, .place = u"Delta"_s}),
+                 u"📥 Entry confirmed: Delta"_s);
+
+        GeofenceStatusFilter filter;
+        const QDateTime at(QDate(2026, 1, 5), QTime(8, 0));
+        QVERIFY(filter.accept({.kind = Kind::radar}, at));
+        QVERIFY(
+            filter.accept({.kind = Kind::entryConfirmed, .place = u"Delta"_s}, at.addMSecs(200)));
+        QVERIFY(!filter.accept({.kind = Kind::inaccurateFix, .meters = 40}, at.addMSecs(400)));
     }
 };
 

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+Q_DECLARE_METATYPE(std::optional<GateDirection>)
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -235,6 +237,31 @@ private Q_SLOTS:
         QVERIFY(inAgain.changedNothing());
         QCOMPARE(m_gates->terminalStartedAt(), m_bed->clock.now());
         QVERIFY(firstClock < *m_gates->terminalStartedAt());
+    }
+
+    // The state is compared as a direction and stored in the words it was stored in before.
+    void theStoredStateReadsAndWritesItsWords_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<std::optional<GateDirection>>("direction");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("in") << u"IN"_s << std::optional(GateDirection::in) << u"IN"_s;
+        QTest::newRow("out") << u"OUT"_s << std::optional(GateDirection::out) << u"OUT"_s;
+        QTest::newRow("lower case, blanks")
+            << u" in "_s << std::optional(GateDirection::in) << u"IN"_s;
+        QTest::newRow("another word") << u"ENTRY"_s << std::optional<GateDirection>() << QString();
+    }
+    void theStoredStateReadsAndWritesItsWords()
+    {
+        QFETCH(QString, stored);
+        QFETCH(std::optional<GateDirection>, direction);
+        QFETCH(QString, written);
+        PersistedGateState saved;
+        saved.gateAction = stored;
+        m_gates->loadPersisted(saved);
+        QCOMPARE(m_gates->lastDirection(), direction);
+        QCOMPARE(m_gates->lastGateAction(), written);
+        QCOMPARE(m_gates->chipShowsOnRoad(), direction == GateDirection::out);
     }
 
     void openingAnOpenSegmentKeepsItsStart()

@@ -265,6 +265,39 @@ private Q_SLOTS:
         QTEST(shown, "shown");
     }
 
+    // Both lists keep what the last good read gave while a read fails, and read again when asked.
+    void aFailedReadKeepsTheListsUntilARetry()
+    {
+        MemoryMaintenanceSender backend;
+        backend.fleet = {truck};
+        backend.journal
+            = {MaintenanceTestRecords::entry(u"AB12"_s, BoardJournalEntryType::remark, u"a"_s)};
+        MechanicFleetList fleet(mechanic, {backend});
+        RepairHistoryList history(mechanic, {backend});
+        const auto readBoth = [&] {
+            fleet.load();
+            history.load();
+            QTRY_VERIFY(!fleet.loading() && !history.loading());
+        };
+        readBoth();
+
+        backend.readFailure = ReadError{ReadFailure::refused, 500, u"down"_s};
+        backend.fleet.clear();
+        backend.journal.clear();
+        readBoth();
+        QVERIFY(fleet.readFailed());
+        QVERIFY(history.readFailed());
+        QCOMPARE(fleet.units().size(), 1);
+        QCOMPARE(history.entries().size(), 1);
+
+        backend.readFailure.reset();
+        readBoth();
+        QVERIFY(!fleet.readFailed());
+        QVERIFY(!history.readFailed());
+        QVERIFY(fleet.units().isEmpty());
+        QVERIFY(history.entries().isEmpty());
+    }
+
     void anEntryOpensTheUnitItWasWrittenFor()
     {
         BoardJournalEntry entry

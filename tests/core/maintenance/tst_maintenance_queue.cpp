@@ -251,15 +251,24 @@ private Q_SLOTS:
         QCOMPARE(m_queue->reports()[0].status, u"open"_s);
     }
 
-    void aFailedReadListsNoReports()
+    // A failed read is not an empty queue: the reports read before stay until a read succeeds.
+    void aFailedReadKeepsTheReportsUntilARetry()
     {
         loadQueue({reportOf(u"open"_s, MaintenanceSeverity::critical)});
-        QCOMPARE(m_queue->reports().size(), 1);
+        QVERIFY(!m_queue->readFailed());
         m_backend->readFailure = ReadError{ReadFailure::noAnswer, 0, u"timeout"_s};
         m_queue->load();
         QTRY_VERIFY(!m_queue->loading());
-        QVERIFY(m_queue->reports().isEmpty());
-        QCOMPARE(m_queue->openCount(), 0);
+        QVERIFY(m_queue->readFailed());
+        QCOMPARE(m_queue->reports().size(), 1);
+        QCOMPARE(m_queue->openCount(), 1);
+
+        m_backend->readFailure.reset();
+        m_backend->reports.append(reportOf(u"done"_s, MaintenanceSeverity::ok));
+        m_queue->load();
+        QTRY_VERIFY(!m_queue->loading());
+        QVERIFY(!m_queue->readFailed());
+        QCOMPARE(m_queue->reports().size(), 2);
     }
 };
 

@@ -70,10 +70,20 @@ CargoOcrMultiResult withMarkings(CargoOcrMultiResult scan, const QString &type, 
 }
 
 using Fields = QMap<CargoFieldKind, QString>;
+using Kind = VehicleNumberStatus::Kind;
+
+const VehicleNumberStatus ab12FromRegistry{
+    .kind = Kind::fromRegistry, .number = u"AB-12-CD"_s, .board = u"77"_s};
+
+enum class BoardGiven { opened, registry, besidePlate, typed, scanned, typedThenCleared };
+enum class PlateChange { typed, read, sameRead };
 
 } // namespace
 
 Q_DECLARE_METATYPE(VehicleType)
+Q_DECLARE_METATYPE(VehicleNumberStatus)
+Q_DECLARE_METATYPE(BoardGiven)
+Q_DECLARE_METATYPE(PlateChange)
 Q_DECLARE_METATYPE(ChassisPhotoCargo)
 Q_DECLARE_METATYPE(QList<CargoOcrMultiResult>)
 Q_DECLARE_METATYPE(ContainerPickupResult)
@@ -131,18 +141,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("internal");
         QTest::addColumn<QString>("plateShown");
         QTest::addColumn<QString>("boardShown");
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<VehicleNumberStatus>("status");
         QTest::addColumn<int>("backendLookups");
 
-        QTest::newRow("known plate") << u"ab 12-cd"_s << QString() << u"ab 12-cd"_s << u"77"_s
-                                     << u"✓ З бази: AB-12-CD· борт 77"_s << 0;
-        QTest::newRow("known board number") << QString() << u"77"_s << u"AB-12-CD"_s << u"77"_s
-                                            << u"✓ З бази: AB-12-CD· борт 77"_s << 0;
-        QTest::newRow("unknown plate")
-            << u"QQ999"_s << QString() << u"QQ999"_s << QString()
-            << u"Немає в базі — введіть обидва номери, збережемо в Supabase"_s << 1;
+        QTest::newRow("known plate")
+            << u"ab 12-cd"_s << QString() << u"ab 12-cd"_s << u"77"_s << ab12FromRegistry << 0;
+        QTest::newRow("known board number")
+            << QString() << u"77"_s << u"AB-12-CD"_s << u"77"_s << ab12FromRegistry << 0;
+        QTest::newRow("unknown plate") << u"QQ999"_s << QString() << u"QQ999"_s << QString()
+                                       << VehicleNumberStatus{.kind = Kind::notInRegistry} << 1;
         QTest::newRow("nothing given")
-            << QString() << QString() << QString() << QString() << QString() << 0;
+            << QString() << QString() << QString() << QString() << VehicleNumberStatus{} << 0;
     }
     void openingCompletesTheNumbersGiven()
     {
@@ -153,7 +162,7 @@ private Q_SLOTS:
         truck->start();
         QFETCH(QString, plateShown);
         QFETCH(QString, boardShown);
-        QFETCH(QString, status);
+        QFETCH(VehicleNumberStatus, status);
         QFETCH(int, backendLookups);
         QCOMPARE(truck->plateText(), plateShown);
         QCOMPARE(truck->boardText(), boardShown);
@@ -176,14 +185,14 @@ private Q_SLOTS:
         // Two characters are too few to resolve.
         m_clock->advance(1s);
         QCOMPARE(truck->boardText(), QString());
-        QCOMPARE(truck->status(), QString());
+        QCOMPARE(truck->status(), VehicleNumberStatus{});
 
         truck->typePlate(u"AB12CD"_s);
         m_clock->advance(499ms);
         QCOMPARE(truck->boardText(), QString());
         m_clock->advance(1ms);
         QCOMPARE(truck->boardText(), u"77"_s);
-        QCOMPARE(truck->status(), u"✓ З бази: AB-12-CD· борт 77"_s);
+        QCOMPARE(truck->status(), ab12FromRegistry);
     }
 
     void aFoundUnitOverwritesTypedNumbersOnlyForAChassis_data()
@@ -225,38 +234,40 @@ private Q_SLOTS:
         QCOMPARE(truck->plateText(), u"AB-12-CD"_s);
         QCOMPARE(truck->boardText(), u"77"_s);
         QVERIFY(truck->suggestionLabels().isEmpty());
-        QCOMPARE(truck->status(), u"✓ З бази: AB-12-CD· борт 77"_s);
+        QCOMPARE(truck->status(), ab12FromRegistry);
     }
 
     void recognisedNumbersAreLookedUp_data()
     {
         QTest::addColumn<VehicleType>("type");
         QTest::addColumn<bool>("board");
-        QTest::addColumn<QString>("statusWhileLooking");
+        QTest::addColumn<VehicleNumberStatus>("statusWhileLooking");
         QTest::newRow("truck plate")
-            << VehicleType::truck << false << u"OCR: QQ999 — шукаю пару в базі…"_s;
+            << VehicleType::truck << false
+            << VehicleNumberStatus{.kind = Kind::plateReadLookingUp, .number = u"QQ999"_s};
         QTest::newRow("chassis plate")
-            << VehicleType::chassis << false << u"OCR шасі: QQ999 — шукаю пару в базі…"_s;
+            << VehicleType::chassis << false
+            << VehicleNumberStatus{.kind = Kind::plateReadLookingUp, .number = u"QQ999"_s};
         QTest::newRow("board number")
-            << VehicleType::truck << true << u"Бортовий: QQ999 — шукаю пару в базі…"_s;
+            << VehicleType::truck << true
+            << VehicleNumberStatus{.kind = Kind::boardReadLookingUp, .number = u"QQ999"_s};
     }
     void recognisedNumbersAreLookedUp()
     {
         QFETCH(VehicleType, type);
         QFETCH(bool, board);
-        QFETCH(QString, statusWhileLooking);
+        QFETCH(VehicleNumberStatus, statusWhileLooking);
         auto unit = form(type);
         unit->start();
-        QStringList statuses;
+        QList<VehicleNumberStatus> statuses;
         connect(unit.get(), &VehicleNumberForm::statusChanged, this,
-                [&statuses](const QString &status) { statuses.append(status); });
+                [&statuses](const VehicleNumberStatus &status) { statuses.append(status); });
         if (board)
             unit->takeScannedBoard(u"QQ999"_s);
         else
             unit->takeRecognisedPlate(u"QQ999"_s);
         QCOMPARE(statuses,
-                 (QStringList{statusWhileLooking,
-                              u"Немає в базі — введіть обидва номери, збережемо в Supabase"_s}));
+                 (QList<VehicleNumberStatus>{statusWhileLooking, {.kind = Kind::notInRegistry}}));
         QCOMPARE(m_fleet->unitLookups, 1);
         QCOMPARE(board ? unit->boardText() : unit->plateText(), u"QQ999"_s);
     }
@@ -298,11 +309,82 @@ private Q_SLOTS:
         m_fleet->answerDelay = 1s;
         chassis->takeRecognisedPlate(u"QQ999"_s);
         chassis->takeRecognisedPlate(u"AB-12-CD"_s);
-        QCOMPARE(chassis->status(), u"✓ З бази: AB-12-CD· борт 77"_s);
+        QCOMPARE(chassis->status(), ab12FromRegistry);
         m_clock->advance(1s);
         QCOMPARE(m_fleet->unitLookups, 1);
-        QCOMPARE(chassis->status(), u"✓ З бази: AB-12-CD· борт 77"_s);
+        QCOMPARE(chassis->status(), ab12FromRegistry);
         QCOMPARE(chassis->plateText(), u"AB-12-CD"_s);
+    }
+
+    // How the board number came, then how the plate changes, and the board number left.
+    void aNewPlateKeepsOnlyABoardNumberTheDriverGave_data()
+    {
+        QTest::addColumn<BoardGiven>("given");
+        QTest::addColumn<PlateChange>("change");
+        QTest::addColumn<QString>("boardAfter");
+        QTest::newRow("the rig's, plate typed")
+            << BoardGiven::opened << PlateChange::typed << QString();
+        QTest::newRow("from the registry, plate typed")
+            << BoardGiven::registry << PlateChange::typed << QString();
+        QTest::newRow("from the registry, plate read")
+            << BoardGiven::registry << PlateChange::read << QString();
+        QTest::newRow("read beside the plate, plate read")
+            << BoardGiven::besidePlate << PlateChange::read << QString();
+        QTest::newRow("read beside the plate, the same plate read")
+            << BoardGiven::besidePlate << PlateChange::sameRead << u"K7"_s;
+        QTest::newRow("typed by the driver, plate typed")
+            << BoardGiven::typed << PlateChange::typed << u"k 12-345"_s;
+        QTest::newRow("typed by the driver, plate read")
+            << BoardGiven::typed << PlateChange::read << u"k 12-345"_s;
+        QTest::newRow("scanned on its own, plate typed")
+            << BoardGiven::scanned << PlateChange::typed << u"K7"_s;
+        QTest::newRow("typed then cleared, plate typed")
+            << BoardGiven::typedThenCleared << PlateChange::typed << QString();
+    }
+    void aNewPlateKeepsOnlyABoardNumberTheDriverGave()
+    {
+        QFETCH(BoardGiven, given);
+        QFETCH(PlateChange, change);
+        QFETCH(QString, boardAfter);
+        knownOnTheDevice(u"AB-12-CD"_s, u"77"_s, VehicleType::truck);
+        const bool opened = given == BoardGiven::opened;
+        auto truck = form(VehicleType::truck, opened ? u"AB-12-CD"_s : QString(),
+                          opened ? u"77"_s : QString());
+        truck->start();
+        switch (given) {
+        case BoardGiven::opened:
+            break;
+        case BoardGiven::registry:
+            truck->takeRecognisedPlate(u"AB-12-CD"_s);
+            QCOMPARE(truck->boardText(), u"77"_s);
+            break;
+        case BoardGiven::besidePlate:
+            truck->takeRecognisedPlate(u"QQ-1"_s);
+            truck->takeBoardBesidePlate(u"K7"_s);
+            break;
+        case BoardGiven::typed:
+            truck->typeBoard(u"k 12-345"_s);
+            break;
+        case BoardGiven::scanned:
+            truck->takeScannedBoard(u"K7"_s);
+            break;
+        case BoardGiven::typedThenCleared:
+            truck->typeBoard(u"k 12-345"_s);
+            truck->typeBoard(QString());
+            truck->takeBoardBesidePlate(u"K7"_s);
+            break;
+        }
+
+        if (change == PlateChange::typed)
+            truck->typePlate(u"NB-01-XX"_s);
+        else
+            truck->takeRecognisedPlate(change == PlateChange::read ? u"NB-01-XX"_s
+                                                                   : truck->plateText());
+        m_clock->advance(VehicleNumberForm::hydratePause);
+        QCOMPARE(truck->boardText(), boardAfter);
+        QCoro::waitFor(truck->record());
+        QCOMPARE(m_fleet->saved.last().plate, truck->plateText().toUpper());
+        QCOMPARE(m_fleet->saved.last().internal, boardAfter.toUpper());
     }
 
     void photosOfChassisAndContainerGrow_data()
@@ -380,11 +462,11 @@ private Q_SLOTS:
         scan.cubatureM3 = u"33,2"_s;
         chassis.takeScan(withMarkings(scan, u"22G1"_s, u"2200"_s));
         QCOMPARE(chassis.numbers().status(),
-                 u"OCR: шасі + контейнер MSKU1234565 — збережемо разом"_s);
+                 (VehicleNumberStatus{.kind = Kind::containerReadWithChassis,
+                                      .number = u"MSKU1234565"_s}));
         QCOMPARE(chassis.keepContainerTitle(), u"Контейнер з фото: MSKU1234565 — зберегти разом"_s);
         chassis.numbers().takeRecognisedPlate(u"AB-123-C"_s);
-        QCOMPARE(chassis.numbers().status(),
-                 u"Немає в базі — введіть обидва номери, збережемо в Supabase"_s);
+        QCOMPARE(chassis.numbers().status(), VehicleNumberStatus{.kind = Kind::notInRegistry});
 
         const CoupleChassisResult kept{.plate = u"AB-123-C"_s,
                                        .ocrPhotoPath = u"/photos/rig.jpg"_s,

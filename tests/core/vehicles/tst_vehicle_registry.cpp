@@ -144,9 +144,7 @@ private Q_SLOTS:
     void anEmptyNumberIsNeverAsked()
     {
         QCOMPARE(resolve(u" -/. "_s), std::nullopt);
-        QCOMPARE(
-            QCoro::waitFor(m_registry->resolvePair(u"brenmoor"_s, u" - "_s, VehicleType::truck)),
-            std::nullopt);
+        QCOMPARE(resolve(u" - "_s), std::nullopt);
         QVERIFY(m_fleet->unitLookups.isEmpty() && m_fleet->pairLookups.isEmpty());
     }
 
@@ -252,9 +250,8 @@ private Q_SLOTS:
         QCOMPARE(found->updatedAt, m_clock->now());
         QCOMPARE(cachedIds(VehicleType::chassis), QStringList{found->unitId});
         QCOMPARE(pairCache(VehicleType::chassis).size(), 1);
-        QCOMPARE(QCoro::waitFor(
-                     m_registry->resolvePair(u"brenmoor"_s, u"ob12cd"_s, VehicleType::chassis)),
-                 u"C 12-345"_s);
+        // The plate now finds the same unit on the device.
+        QCOMPARE(resolve(u"ob12cd"_s, VehicleType::chassis)->unitId, found->unitId);
     }
 
     // A number the backend cannot be asked about now is resolved by none of its lookups, and
@@ -270,14 +267,6 @@ private Q_SLOTS:
         QCOMPARE(m_fleet->unitLookups, QStringList{u"OB12CD"_s});
         QVERIFY(m_fleet->pairLookups.isEmpty());
         QVERIFY(m_prefs->keys().isEmpty());
-    }
-
-    void aUnitOfOneNumberHasNoPair()
-    {
-        cache({unit(u"single"_s, {u"AB-12 CD"_s})});
-        QCOMPARE(
-            QCoro::waitFor(m_registry->resolvePair(u"brenmoor"_s, u"AB12CD"_s, VehicleType::truck)),
-            std::nullopt);
     }
 
     void anUnreadableCacheIsLoggedAndReplaced()

@@ -232,6 +232,25 @@ private Q_SLOTS:
         QCOMPARE(panel->userCards().first()->text(), u"+31677777777\nВодій · Механік   ✎"_s);
     }
 
+    // A refused account is worded in the notice line, and no password shows.
+    void aRefusedAccountIsSaidInThePanel()
+    {
+        auto accounts = std::make_shared<MemoryAccounts>();
+        accounts->writesFail = true;
+        WindowHarness window(TestRoot{.dataSender = accounts});
+        QVERIFY(window.show());
+        auto *panel = window.pushHolding(static_cast<UserManagementPanel *>(
+            window.screens().userManagement(u"acme"_s, sessionOf({u"group_admin"_s})).release()));
+        QTRY_COMPARE(panel->listNote()->text(), u"Немає користувачів"_s);
+        QTest::mouseClick(panel->addButton(), Qt::LeftButton);
+        QCOMPARE(panel->noticeLine()->text(), u"Введіть номер телефону"_s);
+
+        QTest::keyClicks(panel->phoneField(), u"+31 6 7777-7777"_s);
+        QTest::mouseClick(panel->addButton(), Qt::LeftButton);
+        QTRY_COMPARE(panel->noticeLine()->text(), u"Помилка додавання (можливо номер вже існує)"_s);
+        QVERIFY(!panel->oneTimeNote()->isVisible());
+    }
+
     // The role dialog: the linked groups show for a planner only, and a save needs a role.
     void rolesAreEditedInTheDialog()
     {

@@ -1,3 +1,2 @@
 trabbet_add_test(tst_cargo_buttons SCREENS SOURCES tst_cargo_buttons.cpp)
-trabbet_add_test(tst_cargo_sections SCREENS POSTGRES SOURCES tst_cargo_sections.cpp)
 trabbet_add_test(tst_cargo_card_screen SCREENS POSTGRES SOURCES tst_cargo_card_screen.cpp)

@@ -2,14 +2,18 @@
 #include "core/app/app_root.h"
 #include "core/app/desktop_drag_bus.h"
 #include "core/cmr/cmr_draft_store.h"
+#include "core/platform/notices.h"
+#include "memory_route_backend.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/screen_factory.h"
 #include "screens/cmr/cmr_blank_form.h"
 #include "screens/cmr/cmr_capture_screen.h"
 #include "screens/cmr/cmr_container_handoff_dialog.h"
 #include "screens/cmr/cmr_documents_list_screen.h"
+#include "screens/cmr/cmr_notice_wording.h"
 #include "screens/cmr/cmr_value_conflict_dialog.h"
 #include "screens/desktop/desk_module_screens.h"
+#include "screens/driver_widgets/planned_route_sheet.h"
 #include "scripted_data_sender.h"
 #include "scripted_position_source.h"
 #include "virtual_clock.h"
@@ -22,6 +26,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -380,6 +385,63 @@ private Q_SLOTS:
         // A note closed before it showed leaves no draft; one closed before its save was done
         // stays a draft on the device.
         QCOMPARE(m_window->root().cmrDrafts().load(plannerPhone).has_value(), submitting);
+    }
+
+    // A route that could not be read is said to be so, the note stays as it was, and the route
+    // editor opens only on a route that was read, never as an empty one.
+    void aRouteThatCannotBeReadIsSaidSo()
+    {
+        auto route = std::make_shared<MemoryRouteBackend>();
+        route->failReads = true;
+        auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
+        auto positions = std::make_shared<ScriptedPositionSource>(*clock);
+        positions->enqueueAnswer({std::nullopt});
+        m_window = std::make_unique<WindowHarness>(
+            TestRoot{.clock = clock, .positionSource = positions, .dataSender = route});
+        QVERIFY(m_window->show());
+        CmrCaptureScreen *screen = openNewNote(planner());
+        QVERIFY(screen);
+        const CmrDocument before = screen->controller().document();
+        QSignalSpy posted(&m_window->root().notices(), &Notices::posted);
+
+        screen->action(u"editRoute"_s)->click();
+        QTRY_COMPARE(posted.size(), 1);
+        QCOMPARE(posted.last().first().toString(), u"Не вдалося завантажити дані"_s);
+        QVERIFY(!screen->findChild<PlannedRouteSheet *>());
+        screen->action(u"refreshFromRoute"_s)->click();
+        QTRY_COMPARE(posted.size(), 2);
+        QCOMPARE(posted.last().first().toString(), u"Не вдалося завантажити дані"_s);
+        QCOMPARE(screen->controller().document(), before);
+
+        route->failReads = false;
+        screen->action(u"editRoute"_s)->click();
+        QTRY_VERIFY(screen->findChild<PlannedRouteSheet *>());
+    }
+
+    // The notices that carry a number read as they always did, for as long.
+    void aNoticeIsWordedWithItsNumber_data()
+    {
+        using Kind = CmrNotice::Kind;
+        QTest::addColumn<CmrNotice>("notice");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("planning opened") << CmrNotice{Kind::planningOpened, 7}
+                                         << u"📋 CMR: дані з завдання планера (7 полів)"_s << 4;
+        QTest::newRow("text dropped")
+            << CmrNotice{Kind::textDropped, 9} << u"Поле 9: текст вставлено"_s << 2;
+        QTest::newRow("planning photo") << CmrNotice{Kind::planningPhotoApplied, 5}
+                                        << u"Planning OCR: 5 полів → CMR + маршрут"_s << 3;
+        QTest::newRow("places added")
+            << CmrNotice{Kind::placesAdded, 2} << u"✅ CMR → маршрут: додано 2 точок"_s << 4;
+        QTest::newRow("pdf") << CmrNotice{Kind::pdfMade, 4} << u"PDF: 4 копії CMR + додатки"_s << 3;
+    }
+    void aNoticeIsWordedWithItsNumber()
+    {
+        QFETCH(CmrNotice, notice);
+        const CmrNoticeWording wording = CmrNoticeWording::of(notice);
+        QTEST(wording.text, "text");
+        QFETCH(int, seconds);
+        QCOMPARE(wording.duration, std::chrono::milliseconds(std::chrono::seconds(seconds)));
     }
 
     void aDriverSeesNoOfficeParts()

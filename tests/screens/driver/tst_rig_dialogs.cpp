@@ -146,9 +146,11 @@ private Q_SLOTS:
         auto *suggestions = dialog->findChild<DbSuggestList *>();
         QCOMPARE(suggestions->names(), QStringList{u"AB-12-CD · 77"_s});
         QTest::keyClicks(plate, u"x"_s);
+        // The board number came with the rig's plate: another truck's plate does not keep it.
+        QCOMPARE(dialog->findChild<QLineEdit *>(u"boardField"_s)->text(), QString());
         click(dialog, u"confirm"_s);
         const std::optional<TakeTruckResult> result = QCoro::waitFor(asking);
-        QCOMPARE(result, std::optional(TakeTruckResult{.plate = u"ABX"_s, .internal = u"77"_s}));
+        QCOMPARE(result, std::optional(TakeTruckResult{.plate = u"ABX"_s, .internal = QString()}));
         QCOMPARE(screen.fleet.saved.size(), saved);
     }
 

@@ -9,6 +9,7 @@
 #include "screens/maintenance/mechanic_repair_history_screen.h"
 #include "screens/maintenance/mechanic_report_screen.h"
 #include "screens/maintenance/mechanic_unit_screen.h"
+#include "screens/widgets/load_failure_notice.h"
 #include "scripted_image_picker.h"
 #include "virtual_clock.h"
 #include "widget_input.h"
@@ -127,6 +128,29 @@ private Q_SLOTS:
         QTRY_VERIFY(panel->cards().isEmpty() || !panel->cards().first()->isVisible());
         QVERIFY(panel->findChild<QLabel *>(u"emptyText"_s)->isVisible());
         QVERIFY(!panel->openBadge()->isVisible());
+    }
+
+    void aFailedReadKeepsTheCardsAndOffersARetry()
+    {
+        m_backend->reports = {Records::report(u"1"_s, u"open"_s, u"BT1234AB"_s)};
+        auto *panel = push<MaintenancePanel>(screens().maintenanceQueue(mechanic));
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->cards().size(), 1);
+        QVERIFY(!panel->loadFailureNotice()->isVisible());
+
+        m_backend->readFailure = ReadError{ReadFailure::noAnswer, 0, u"timeout"_s};
+        panel->refreshButton()->click();
+        QTRY_VERIFY(panel->loadFailureNotice()->isVisible());
+        QCOMPARE(panel->loadFailureNotice()->text(), u"Не вдалося завантажити дані"_s);
+        QCOMPARE(panel->cards().size(), 1);
+        QVERIFY(panel->cards().first()->isVisible());
+        QCOMPARE(panel->openBadge()->text(), u"1"_s);
+
+        m_backend->readFailure.reset();
+        m_backend->reports.append(Records::report(u"2"_s, u"open"_s, u"XY1"_s));
+        panel->loadFailureNotice()->retryButton()->click();
+        QTRY_COMPARE(panel->cards().size(), 2);
+        QVERIFY(!panel->loadFailureNotice()->isVisible());
     }
 
     void aCommentIsAskedAndSaved()
@@ -392,6 +416,29 @@ private Q_SLOTS:
 
         QCOMPARE(m_window->navigator().top(), fleet);
         QTRY_COMPARE(fleet->page().rows().size(), 1);
+    }
+
+    void aFailedFleetReadKeepsTheRowsAndOffersARetry()
+    {
+        m_backend->fleet = {{u"truck"_s, u"AB12"_s, u"AB12"_s, u"17"_s, 2}};
+        auto *fleet = push<MechanicFleetScreen>(screens().mechanicFleet(mechanic));
+        QVERIFY(fleet);
+        QTRY_COMPARE(fleet->page().rows().size(), 1);
+        LoadFailureNotice *notice = fleet->page().loadFailureNotice();
+        QVERIFY(!notice->isVisible());
+
+        m_backend->readFailure = ReadError{ReadFailure::refused, 500, u"down"_s};
+        m_backend->fleet.clear();
+        fleet->page().refreshButton()->click();
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(fleet->page().rows().size(), 1);
+        QVERIFY(fleet->page().rows().first()->isVisible());
+        QVERIFY(!fleet->page().emptyText()->isVisible());
+
+        m_backend->readFailure.reset();
+        notice->retryButton()->click();
+        QTRY_VERIFY(fleet->page().emptyText()->isVisible());
+        QVERIFY(!notice->isVisible());
     }
 
     void theHistoryIsFilteredAndOpensTheUnit()

@@ -76,18 +76,6 @@ bool VehicleUnit::containsNumber(const QString &number) const
     });
 }
 
-std::optional<QString> VehicleUnit::pairedNumber(const QString &number) const
-{
-    const QString wanted = InputNormalizer::normalizeVehicleNumber(number);
-    const QStringList own = normalizedNumbers();
-    if (own.size() < 2 || wanted.isEmpty() || !containsNumber(number))
-        return std::nullopt;
-    const auto other = std::ranges::find_if(own, [&wanted](const QString &candidate) {
-        return InputNormalizer::normalizeVehicleNumber(candidate) != wanted;
-    });
-    return other == own.end() ? std::nullopt : std::optional(*other);
-}
-
 VehicleUnit VehicleUnit::mergeNumber(const QString &number, const QString &updater,
                                      const QString &organisation, const QDateTime &changedAt) const
 {

@@ -30,8 +30,6 @@ struct VehicleUnit
 
     // Whether one of the numbers is the given one, whatever its separators and case.
     [[nodiscard]] bool containsNumber(const QString &number) const;
-    // The vehicle's other number when the given one is one of its numbers.
-    [[nodiscard]] std::optional<QString> pairedNumber(const QString &number) const;
 
     // The unit with the number added once, as changed at the given time by the updater for the
     // organisation; a blank number leaves the unit as it is.

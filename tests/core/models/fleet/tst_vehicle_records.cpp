@@ -145,31 +145,6 @@ private Q_SLOTS:
         QCOMPARE(unitWith({u"AB 12"_s, u"K7"_s}).containsNumber(number), contained);
     }
 
-    void pairedNumbers_data()
-    {
-        QTest::addColumn<QStringList>("numbers");
-        QTest::addColumn<QString>("given");
-        QTest::addColumn<std::optional<QString>>("paired");
-        const QStringList pair{u"ab 12"_s, u"K7"_s};
-        QTest::newRow("plate in lower case, other separators")
-            << pair << u"AB-12"_s << std::optional(u"K7"_s);
-        QTest::newRow("internal gives the plate as stored")
-            << pair << u"k7"_s << std::optional(u"AB 12"_s);
-        QTest::newRow("single number")
-            << QStringList{u"AB12"_s} << u"AB12"_s << std::optional<QString>();
-        QTest::newRow("unknown number") << pair << u"ZZ9"_s << std::optional<QString>();
-        QTest::newRow("empty number") << pair << QString() << std::optional<QString>();
-        QTest::newRow("every number is the given one")
-            << QStringList{u"AB12"_s, u"ab-12"_s} << u"AB 12"_s << std::optional<QString>();
-    }
-    void pairedNumbers()
-    {
-        QFETCH(QStringList, numbers);
-        QFETCH(QString, given);
-        QFETCH(std::optional<QString>, paired);
-        QCOMPARE(unitWith(numbers).pairedNumber(given), paired);
-    }
-
     void mergeKnownNumberOnlyRestamps()
     {
         const VehicleUnit unit = unitWith({u"AB12"_s, u"k7"_s});

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMetaType>
+
+// What the CMR capture tells the user in passing, as a value the screen words: what happened,
+// and the number behind it where the kind has one.
+struct CmrNotice
+{
+    enum class Kind {
+        planningOpened, // count: the boxes filled from the planner's task
+        routeOpened,
+        terminalTimesOpened,
+        carrierBoxIsOurs,
+        fileUnreadable,
+        textDropped, // count: the box's number
+        planningNotRecognised,
+        planningApplied, // count: the boxes filled
+        photoNotRecognised,
+        planningPhotoApplied, // count: the boxes filled
+        terminalPhotoApplied,
+        routeNotLoaded,
+        noRouteStops,
+        routeOverwritten,
+        routeFilledIn,
+        noPlacesForRoute,
+        placesAlreadyInRoute, // or the route could not be read
+        placesAdded, // count: the places added
+        saveFailed,
+        savedWithPdf,
+        savedWithoutPdf,
+        pdfMade, // count: the copies of the note
+    };
+
+    Kind kind = Kind::routeOpened;
+    int count = 0;
+
+    friend bool operator==(const CmrNotice &, const CmrNotice &) = default;
+};
+Q_DECLARE_METATYPE(CmrNotice)
