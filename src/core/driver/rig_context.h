@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/cargo/chassis_cargo_cache.h"
+#include "core/models/trips/trip_report.h"
 #include "core/platform/guarded.h"
-#include "core/vehicles/rig_dialog_results.h"
 #include "driver_action_stack.h"
 #include "parked_chassis_rows.h"
 #include "rig_dialog_prompts.h"
@@ -29,7 +29,6 @@ class PreferenceStore;
 class TripController;
 struct RigReportText;
 struct ShiftScene;
-struct TripReport;
 
 // What the trip, chassis and container actions share: their services, the screen's situation
 // and steps, its dialogs, the chassis memories, and the screen's rig numbers (ShiftScene).

@@ -3,7 +3,6 @@
 #include "chassis_actions.h"
 #include "container_actions.h"
 #include "core/models/trips/trip_action.h"
-#include "core/platform/guarded.h"
 #include "driver_status_bar_view.h"
 #include "rig_cmr_drafts.h"
 #include "rig_context.h"
@@ -29,7 +28,6 @@ public:
     [[nodiscard]] RigContext &context() { return m_context; }
     [[nodiscard]] ChassisActions &chassis() { return m_chassis; }
     [[nodiscard]] ContainerActions &containers() { return m_containers; }
-    [[nodiscard]] const ContainerActions &containers() const { return m_containers; }
 
 private:
     RigContext m_context;
