@@ -14,6 +14,7 @@
 #include "core/platform/clock.h"
 #include "core/reports/daily_report_service.h"
 #include "core/reports/report_dispatch_service.h"
+#include "core/reports/rig_number_text.h"
 #include "core/trips/day_times.h"
 #include "core/trips/trip_controller.h"
 #include "day_counters_refresher.h"
@@ -34,7 +35,7 @@
 #include "owner_switch_poll.h"
 #include "planned_route_controller.h"
 #include "queue_arrival.h"
-#include "rig_actions.h"
+#include "rig_controls.h"
 #include "services/queued/queued_data_sender.h"
 #include "shift_closer.h"
 #include "terminal_dwell_check.h"
@@ -46,6 +47,8 @@
 #include <tuple>
 
 using namespace Qt::StringLiterals;
+using RigNumberText::formatPair;
+using RigNumberText::preferCargo;
 
 namespace {
 
@@ -249,15 +252,15 @@ void DriverScreenController::buildFleetServices()
 void DriverScreenController::buildRigServices()
 {
     CorvaneGeofenceService::Services &engine = m_services.engine;
-    m_rig = std::make_unique<RigActions>(
-        RigActions::Services{*m_trip, engine.sender, engine.positions, engine.preferences,
+    m_rig = std::make_unique<RigControls>(
+        RigContext::Services{*m_trip, engine.sender, engine.positions, engine.preferences,
                              engine.clock, engine.places, m_services.sounds, *m_fleetReports,
                              *m_eventLog},
         m_scene,
-        RigActions::Host{
+        RigContext::Host{
             .situation =
                 [this] {
-                    return RigActions::Situation{
+                    return RigContext::Situation{
                         .shiftOpen = m_scene.shiftActive,
                         .companyId = m_activeCompanyId,
                         .driverId = driverId(),
@@ -284,7 +287,7 @@ void DriverScreenController::buildRigServices()
             .refresh = [this] { Q_EMIT changed(); },
         });
     m_undoRedo = std::make_unique<DriverUndoRedo>(
-        *m_rig, engine.clock,
+        m_rig->chassis(), m_rig->containers(), engine.clock,
         DriverUndoRedo::GateSteps{
             .undoEntry =
                 [this](std::optional<DriverActionRecord> record) {
@@ -493,7 +496,7 @@ LiveStatusInputs DriverScreenController::liveStatusInputs() const
                 .chassisInternal = m_scene.chassisInternal,
                 .containerNo = m_scene.containerNo,
                 .sealNo = m_scene.sealNo},
-        .containerDropLock = m_rig->containerResurrectBlocked(),
+        .containerDropLock = m_rig->containers().containerResurrectBlocked(),
         .breakRunning = m_breaks->running(),
         .inside = m_gates->lastGateAction() == u"IN",
         .lastGateLocation = m_gates->lastGateLocation(),
@@ -873,7 +876,7 @@ LaunchedTask DriverScreenController::reload()
     auto counting = m_dayCounters->refresh(true);
     co_await counting;
     launch(pullAliases());
-    m_rig->syncFieldsFromStatus();
+    m_rig->context().syncFieldsFromStatus();
     if (m_scene.shiftActive)
         m_liveStatus->startPush();
     // The pins place the destination on the context map.
@@ -1023,19 +1026,4 @@ QString DriverScreenController::formatElapsedDuration(std::chrono::milliseconds 
     if (hours.count() == 0)
         return S::fmt(u"elapsed_m"_s, {{u"m"_s, m}}, u"{m} хв"_s);
     return S::fmt(u"elapsed_hm"_s, {{u"h"_s, qint64(hours.count())}, {u"m"_s, m}}, u"{h}г {m}хв"_s);
-}
-
-QString DriverScreenController::preferCargo(const QString &statusValue, const QString &sectionValue)
-{
-    const QString status = statusValue.trimmed();
-    return status.isEmpty() ? sectionValue.trimmed() : status;
-}
-
-QString DriverScreenController::formatPair(const QString &plate, const QString &internal)
-{
-    if (plate.isEmpty() && internal.isEmpty())
-        return u"—"_s;
-    if (plate.isEmpty() || internal.isEmpty())
-        return plate.isEmpty() ? internal : plate;
-    return plate + u'\n' + internal;
 }

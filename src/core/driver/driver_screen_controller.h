@@ -59,7 +59,7 @@ class PlannedRouteController;
 class QueueArrival;
 class QueuedDataSender;
 class ReportDispatchService;
-class RigActions;
+class RigControls;
 class RigDialogPrompts;
 class RigPrompts;
 struct ReportAuthor;
@@ -181,10 +181,9 @@ public:
     void setPrompts(DriverPrompts *prompts);
     // The rig's dialogs and questions.
     void setRigPrompts(RigDialogPrompts *dialogs, RigPrompts *questions);
-    // The trip control and the rig tiles' actions.
-    [[nodiscard]] RigActions &rig() const { return *m_rig; }
     // Undo and redo of the driver's last crossings and rig changes.
     [[nodiscard]] DriverUndoRedo &undoRedo() const { return *m_undoRedo; }
+    // The trip control and the rig tiles' actions.
     void startTripAction(TripAction action);
     void startVehicleTileAction(VehicleTileAction action);
     void undoLastAction();
@@ -251,11 +250,6 @@ public:
     // The time at the terminal or on the road as the status bar shows it; none without one.
     [[nodiscard]] std::optional<QString> terminalElapsedLabel() const;
     [[nodiscard]] static QString formatElapsedDuration(std::chrono::milliseconds elapsed);
-    // The status value trimmed when it has one, else the section's value trimmed.
-    [[nodiscard]] static QString preferCargo(const QString &statusValue,
-                                             const QString &sectionValue);
-    // A plate and an internal number as one rig tile shows them: "—" for neither.
-    [[nodiscard]] static QString formatPair(const QString &plate, const QString &internal);
 
 Q_SIGNALS:
     void changed();
@@ -358,7 +352,7 @@ private:
     std::unique_ptr<TrafficJamReporter> m_trafficJams;
     std::unique_ptr<OwnerSwitchPoll> m_ownerSwitch;
     std::unique_ptr<DriverTicker> m_ticker;
-    std::unique_ptr<RigActions> m_rig;
+    std::unique_ptr<RigControls> m_rig;
     std::unique_ptr<DriverUndoRedo> m_undoRedo;
     std::unique_ptr<CmrTerminalTimesStore> m_cmrTimes;
     std::unique_ptr<CmrDraftStore> m_cmrDrafts;

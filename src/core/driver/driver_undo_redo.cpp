@@ -1,9 +1,10 @@
 #include "driver_undo_redo.h"
 
 #include "busy_flag.h"
+#include "chassis_actions.h"
+#include "container_actions.h"
 #include "core/models/places/location_keys.h"
 #include "core/platform/clock.h"
-#include "rig_actions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,10 +18,12 @@ QString locationIdOf(const QString &placeName)
 
 } // namespace
 
-DriverUndoRedo::DriverUndoRedo(RigActions &rig, Clock &clock, GateSteps gates,
-                               std::function<Situation()> situation, QObject *parent)
+DriverUndoRedo::DriverUndoRedo(ChassisActions &chassis, ContainerActions &containers, Clock &clock,
+                               GateSteps gates, std::function<Situation()> situation,
+                               QObject *parent)
     : QObject(parent)
-    , m_rig(rig)
+    , m_chassis(chassis)
+    , m_containers(containers)
     , m_clock(clock)
     , m_gates(std::move(gates))
     , m_situation(std::move(situation))
@@ -109,17 +112,17 @@ Guarded<> DriverUndoRedo::runQuietStep(QuietRigStep step, DriverActionRecord rec
     Guarded<> running = [&]() -> Guarded<> {
         switch (step) {
         case QuietRigStep::couple:
-            return m_rig.silentCoupleChassis(record);
+            return m_chassis.coupleQuietly(record);
         case QuietRigStep::uncouple:
-            return m_rig.silentUncoupleChassis(keepContainer);
+            return m_chassis.uncoupleQuietly(keepContainer);
         case QuietRigStep::takeBack:
-            return m_rig.silentClearContainer(true);
+            return m_containers.clearQuietly(true);
         case QuietRigStep::dropAgain:
-            return m_rig.silentClearContainer(false);
+            return m_containers.clearQuietly(false);
         case QuietRigStep::restore:
             break;
         }
-        return m_rig.silentRestoreContainer(record);
+        return m_containers.restoreQuietly(record);
     }();
     co_await running;
 }

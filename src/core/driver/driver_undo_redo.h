@@ -12,14 +12,15 @@
 #include <optional>
 
 class BusyFlag;
+class ChassisActions;
 class Clock;
-class RigActions;
+class ContainerActions;
 
 // Undo and redo of the driver work screen: the undoable actions (gate crossings and rig
 // changes) are recorded on a DriverActionStack; undo reverses the newest, redo replays the
 // newest undone. Crossings are reversed and replayed through the screen's gate corrections and
-// its manual gate action, rig changes through the quiet forms of RigActions. While one runs,
-// what it causes is not recorded again.
+// its manual gate action, rig changes through the quiet forms of the chassis and container
+// actions. While one runs, what it causes is not recorded again.
 class DriverUndoRedo : public QObject
 {
     Q_OBJECT
@@ -49,8 +50,9 @@ public:
     // How long after an undo the same action coming again takes the undone record back.
     static constexpr std::chrono::seconds mergeWindow{15};
 
-    DriverUndoRedo(RigActions &rig, Clock &clock, GateSteps gates,
-                   std::function<Situation()> situation, QObject *parent = nullptr);
+    DriverUndoRedo(ChassisActions &chassis, ContainerActions &containers, Clock &clock,
+                   GateSteps gates, std::function<Situation()> situation,
+                   QObject *parent = nullptr);
 
     // Records a successful action at the named place (the last gate's when none); nothing
     // while an undo or redo runs.
@@ -82,7 +84,8 @@ private:
     // Marks the frame of an undo or redo as applying until it ends.
     [[nodiscard]] BusyFlag markApplying();
 
-    RigActions &m_rig;
+    ChassisActions &m_chassis;
+    ContainerActions &m_containers;
     Clock &m_clock;
     GateSteps m_gates;
     std::function<Situation()> m_situation;

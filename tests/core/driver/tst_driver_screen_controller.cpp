@@ -152,34 +152,6 @@ private Q_SLOTS:
                  text);
     }
 
-    void rigTextsPreferTheStatusAndPairPlateWithNumber_data()
-    {
-        QTest::addColumn<QString>("statusPlate");
-        QTest::addColumn<QString>("sectionPlate");
-        QTest::addColumn<QString>("statusInternal");
-        QTest::addColumn<QString>("sectionInternal");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("nothing") << QString() << QString() << QString() << QString() << u"—"_s;
-        QTest::newRow("blank status, section plate")
-            << u"  "_s << u" 12-BRN-4 "_s << QString() << QString() << u"12-BRN-4"_s;
-        QTest::newRow("number alone")
-            << QString() << QString() << u"T101"_s << QString() << u"T101"_s;
-        QTest::newRow("status wins")
-            << u"34-BRN-7"_s << u"12-BRN-4"_s << QString() << u"T101"_s << u"34-BRN-7\nT101"_s;
-    }
-    void rigTextsPreferTheStatusAndPairPlateWithNumber()
-    {
-        QFETCH(QString, statusPlate);
-        QFETCH(QString, sectionPlate);
-        QFETCH(QString, statusInternal);
-        QFETCH(QString, sectionInternal);
-        QFETCH(QString, text);
-        QCOMPARE(DriverScreenController::formatPair(
-                     DriverScreenController::preferCargo(statusPlate, sectionPlate),
-                     DriverScreenController::preferCargo(statusInternal, sectionInternal)),
-                 text);
-    }
-
     // Inside a terminal without a clock start, the first frame shows no time; then the clock
     // starts at the time of that frame.
     void aVisitWithoutAClockStartGetsOneAfterTheFrame()

@@ -3,7 +3,7 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_undo_redo.h"
 #include "core/driver/fleet_report_sender.h"
-#include "core/driver/rig_actions.h"
+#include "core/driver/rig_controls.h"
 #include "core/driver/shift_scene.h"
 #include "core/l10n/s.h"
 #include "core/models/common/enum_names.h"
@@ -71,36 +71,36 @@ struct RigFixture
     QString lastGateLocation = u"Delta Terminal"_s;
     int persisted = 0;
     std::unique_ptr<DriverUndoRedo> undoRedo;
-    RigActions rig{{trip, bed.backend, positions, bed.preferences, bed.clock, bed.places, sounds,
-                    reports, eventLog},
-                   scene,
-                   RigActions::Host{
-                       .situation =
-                           [this] {
-                               return RigActions::Situation{.shiftOpen = scene.shiftActive,
-                                                            .companyId = u"brenmoor"_s,
-                                                            .driverId = u"31611100006"_s,
-                                                            .lastGateAction = u"IN"_s,
-                                                            .lastGateLocation = lastGateLocation,
-                                                            .terminalStartedAt = bed.clock.now()};
-                           },
-                       .setSendingLog = [](bool) {},
-                       .persistLocalState = [this] { ++persisted; },
-                       .pushLiveStatus = [] {},
-                       .startTerminalClock = [] {},
-                       .refreshDayCounters = [](bool) {},
-                       .recordAction =
-                           [this](DriverActionRecord record, std::optional<QString> placeName) {
-                               undoRedo->record(std::move(record), std::move(placeName));
-                           },
-                       .sendTripReport = [this](TripReport) { return skipped(&screen); },
-                       .refresh = [] {},
-                   }};
+    RigControls rig{{trip, bed.backend, positions, bed.preferences, bed.clock, bed.places, sounds,
+                     reports, eventLog},
+                    scene,
+                    RigContext::Host{
+                        .situation =
+                            [this] {
+                                return RigContext::Situation{.shiftOpen = scene.shiftActive,
+                                                             .companyId = u"brenmoor"_s,
+                                                             .driverId = u"31611100006"_s,
+                                                             .lastGateAction = u"IN"_s,
+                                                             .lastGateLocation = lastGateLocation,
+                                                             .terminalStartedAt = bed.clock.now()};
+                            },
+                        .setSendingLog = [](bool) {},
+                        .persistLocalState = [this] { ++persisted; },
+                        .pushLiveStatus = [] {},
+                        .startTerminalClock = [] {},
+                        .refreshDayCounters = [](bool) {},
+                        .recordAction =
+                            [this](DriverActionRecord record, std::optional<QString> placeName) {
+                                undoRedo->record(std::move(record), std::move(placeName));
+                            },
+                        .sendTripReport = [this](TripReport) { return skipped(&screen); },
+                        .refresh = [] {},
+                    }};
 
     explicit RigFixture(bool tripOpen = true)
     {
         undoRedo = std::make_unique<DriverUndoRedo>(
-            rig, bed.clock,
+            rig.chassis(), rig.containers(), bed.clock,
             DriverUndoRedo::GateSteps{
                 .undoEntry = [this](std::optional<DriverActionRecord>) { return skipped(&screen); },
                 .undoExit = [this] { return skipped(&screen); },
@@ -191,16 +191,16 @@ class TestRigActions : public QObject
 private Q_SLOTS:
     void tileActionsMapToTripActions()
     {
-        QCOMPARE(RigActions::tripActionFor(VehicleTileAction::coupleChassis), TripAction::couple);
-        QCOMPARE(RigActions::tripActionFor(VehicleTileAction::uncoupleChassis),
+        QCOMPARE(RigControls::tripActionFor(VehicleTileAction::coupleChassis), TripAction::couple);
+        QCOMPARE(RigControls::tripActionFor(VehicleTileAction::uncoupleChassis),
                  TripAction::uncouple);
-        QCOMPARE(RigActions::tripActionFor(VehicleTileAction::pickupContainer),
+        QCOMPARE(RigControls::tripActionFor(VehicleTileAction::pickupContainer),
                  TripAction::pickupContainer);
-        QCOMPARE(RigActions::tripActionFor(VehicleTileAction::dropContainer),
+        QCOMPARE(RigControls::tripActionFor(VehicleTileAction::dropContainer),
                  TripAction::dropContainer);
-        QCOMPARE(RigActions::tripActionFor(VehicleTileAction::swapChassis),
+        QCOMPARE(RigControls::tripActionFor(VehicleTileAction::swapChassis),
                  TripAction::swapChassis);
-        QCOMPARE(RigActions::tripActionFor(VehicleTileAction::swapTruck), TripAction::swapTruck);
+        QCOMPARE(RigControls::tripActionFor(VehicleTileAction::swapTruck), TripAction::swapTruck);
     }
 
     void aTileActionBeforeATripDoesNothing()
@@ -568,11 +568,11 @@ private Q_SLOTS:
         QFETCH(bool, locked);
         RigFixture rig;
         rig.pickup(u"MSCU1234565"_s);
-        QVERIFY(!rig.rig.containerResurrectBlocked());
+        QVERIFY(!rig.rig.containers().containerResurrectBlocked());
         rig.drop(u"MSCU1234565"_s);
-        QVERIFY(rig.rig.containerResurrectBlocked());
+        QVERIFY(rig.rig.containers().containerResurrectBlocked());
         rig.bed.clock.advance(std::chrono::minutes(minutesLater));
-        QCOMPARE(rig.rig.containerResurrectBlocked(), locked);
+        QCOMPARE(rig.rig.containers().containerResurrectBlocked(), locked);
     }
 };
 
