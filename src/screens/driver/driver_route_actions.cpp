@@ -20,10 +20,10 @@ DriverRouteActions::DriverRouteActions(Services services, QWidget *screen)
     , m_suggestions(services.preferences)
     , m_pickPlace([this] {
         return ManualGateDialog::askRouteStop(m_screen, m_suggestions, m_services.places,
-                                              m_services.controller.geofence().gates());
+                                              m_services.controller.parts().geofence().gates());
     })
 {
-    connect(&services.controller.route(), &PlannedRouteController::noticeRaised, this,
+    connect(&services.controller.parts().route(), &PlannedRouteController::noticeRaised, this,
             [this](const RouteNotice &notice) { m_services.notices.post(notice.text()); });
 }
 
@@ -51,27 +51,27 @@ LaunchedTask DriverRouteActions::addStopAhead()
     const std::optional<LocationPickResult> picked = co_await picking;
     if (!picked)
         co_return;
-    auto adding = m_services.controller.route().addStopAhead(*picked);
+    auto adding = m_services.controller.parts().route().addStopAhead(*picked);
     co_await adding;
 }
 
 LaunchedTask DriverRouteActions::openSheet()
 {
     DriverScreenController &controller = m_services.controller;
-    PlannedRouteController *const route = &controller.route();
-    const bool inside = controller.gates().lastGateAction() == u"IN";
+    PlannedRouteController *const route = &controller.parts().route();
+    const bool inside = controller.parts().gates().lastGateAction() == u"IN";
     PlannedRouteSheetModel::Arguments arguments{
         .companyId = controller.activeCompanyId(),
         .actingPhone = controller.driverId(),
         .driverPhone = controller.driverId(),
         .onRouteChanged = [route] { route->startLoad(); },
         .stops = route->stops(),
-        .currentLocationName = controller.gates().lastGateLocation(),
-        .currentPhase = controller.gates().terminalPhase(),
+        .currentLocationName = controller.parts().gates().lastGateLocation(),
+        .currentPhase = controller.parts().gates().terminalPhase(),
         .isInsideTerminal = inside,
     };
     if (inside) {
-        TerminalStageMarker *const stage = &controller.terminalStage();
+        TerminalStageMarker *const stage = &controller.parts().terminalStage();
         arguments.onMarkTerminalStage = [stage](TerminalPhase phase) { return stage->mark(phase); };
     }
     const PlannedRouteSheetModel::Services services{m_services.sender, m_services.places,
@@ -97,10 +97,11 @@ LaunchedTask DriverRouteActions::openNavigation()
 void DriverRouteActions::openInstructions()
 {
     const DriverScreenController &controller = m_services.controller;
-    const bool inside = controller.gates().lastGateAction() == u"IN";
-    const QString current = controller.gates().lastGateLocation();
-    const QString place
-        = inside && !current.isEmpty() ? current : controller.scene().destinationName.trimmed();
+    const bool inside = controller.parts().gates().lastGateAction() == u"IN";
+    const QString current = controller.parts().gates().lastGateLocation();
+    const QString place = inside && !current.isEmpty()
+        ? current
+        : controller.parts().scene().destinationName.trimmed();
     if (place.isEmpty())
         return;
     const TerminalInstructionsPlace opening{
@@ -124,6 +125,6 @@ void DriverRouteActions::openInstructions()
 
 LaunchedTask DriverRouteActions::reloadGatesAfterInstructions()
 {
-    auto reloading = m_services.controller.geofence().reloadGates();
+    auto reloading = m_services.controller.parts().geofence().reloadGates();
     co_await reloading;
 }
