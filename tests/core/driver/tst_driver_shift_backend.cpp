@@ -176,11 +176,11 @@ private Q_SLOTS:
 
         DriverScreenController &resumed = open();
         answerPosition(shiftRoadPoint);
-        QVERIFY(settleUntil([&resumed] { return resumed.geofence().isTracking(); }));
+        QVERIFY(settleUntil([&resumed] { return resumed.parts().geofence().isTracking(); }));
         settle(2s);
 
         QVERIFY(resumed.shiftActive());
-        QCOMPARE(resumed.gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(resumed.parts().gates().lastGateAction(), u"IN"_s);
         QCOMPARE(logRows(u"SHIFT_START"_s), 1);
     }
 

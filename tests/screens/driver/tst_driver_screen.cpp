@@ -1,6 +1,7 @@
 #include "core/app/app_root.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/break_controller.h"
+#include "core/driver/driver_busy_state.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/location_hub_dispatcher.h"
@@ -562,10 +563,10 @@ private Q_SLOTS:
         QCOMPARE(shown->objectName(), u"driverTerminalInstructions"_s);
         auto *screen = shown->findChild<TerminalInstructionsScreen *>();
         QVERIFY(screen);
-        QCOMPARE(screen->controller().parts().sceneState().place().locationName,
+        QCOMPARE(screen->controller().place().locationName,
                  u"Delta Terminal Maasvlakte"_s);
-        QCOMPARE(screen->controller().parts().sceneState().place().authorPhone, driverPhone);
-        QVERIFY(screen->controller().parts().sceneState().place().inside);
+        QCOMPARE(screen->controller().place().authorPhone, driverPhone);
+        QVERIFY(screen->controller().place().inside);
         window.navigator().pop();
         QCOMPARE(window.navigator().top(), driver);
     }
