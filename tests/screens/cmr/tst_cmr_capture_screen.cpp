@@ -343,8 +343,8 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(visitedWaalhaven());
         QCOMPARE(m_window->navigator().top(), static_cast<QWidget *>(note));
-        QTRY_VERIFY(note->controller().document().senderInstructions.contains(
-            u"Aankomst Waalhaven: "_s));
+        QTRY_VERIFY(
+            note->controller().document().senderInstructions.contains(u"Aankomst Waalhaven: "_s));
         QCOMPARE(note->controller().tracker().source(CmrFieldId::senderInstructions),
                  CmrFieldSource::automatic);
     }

@@ -563,8 +563,7 @@ private Q_SLOTS:
         QCOMPARE(shown->objectName(), u"driverTerminalInstructions"_s);
         auto *screen = shown->findChild<TerminalInstructionsScreen *>();
         QVERIFY(screen);
-        QCOMPARE(screen->controller().place().locationName,
-                 u"Delta Terminal Maasvlakte"_s);
+        QCOMPARE(screen->controller().place().locationName, u"Delta Terminal Maasvlakte"_s);
         QCOMPARE(screen->controller().place().authorPhone, driverPhone);
         QVERIFY(screen->controller().place().inside);
         window.navigator().pop();
