@@ -132,35 +132,38 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     connect(m_chatButton, &QPushButton::clicked, this, [this] { workspaceTileTapped(u"chat"_s); });
     connect(m_topRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
     connect(m_opsRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
-    connect(m_statusBar, &DriverStatusBar::vehicleTileAction, &m_controller->parts(),
+    // The panels are wired to the parts that do their work; they show the view-model's values.
+    DriverScreenParts &parts = m_controller->parts();
+    connect(m_statusBar, &DriverStatusBar::vehicleTileAction, &parts,
             &DriverScreenParts::startVehicleTileAction);
-    connect(m_gateModule, &DriverGateModule::actionChosen, &m_controller->parts().hubActions(),
+    connect(m_gateModule, &DriverGateModule::actionChosen, &parts.hubActions(),
             &LocationHubDispatcher::handle);
     auto *routeActions = new DriverRouteActions(
-        {*m_controller, services.controller.engine.sender, services.controller.engine.places,
+        {*m_controller, parts.route(), parts.gates(), parts.terminalStage(), parts.geofence(),
+         services.controller.engine.sender, services.controller.engine.places,
          services.controller.engine.clock, services.sounds, services.controller.engine.preferences,
          services.notices, services.navigation, services.navigator, services.screens},
         this);
-    connect(&m_controller->parts().hubActions(), &LocationHubDispatcher::routeActionChosen,
-            routeActions, &DriverRouteActions::handle);
+    connect(&parts.hubActions(), &LocationHubDispatcher::routeActionChosen, routeActions,
+            &DriverRouteActions::handle);
     connect(m_workspace, &DriverWorkspaceSection::tileTapped, this,
             &DriverScreen::workspaceTileTapped);
     connect(m_controller, &DriverScreenController::changed, this, &DriverScreen::showState);
     // The terminal and on-road clocks move on with every tick.
-    connect(&m_controller->parts().ticker(), &DriverTicker::ticked, this, &DriverScreen::showState);
-    m_controller->parts().setPrompts(new DriverDialogPrompts(
+    connect(&parts.ticker(), &DriverTicker::ticked, this, &DriverScreen::showState);
+    parts.setPrompts(new DriverDialogPrompts(
         this,
         {.places = {services.controller.suggestions, services.controller.engine.places},
          .preferences = services.controller.engine.preferences,
          .clock = services.controller.engine.clock,
-         .aliasSync = m_controller->parts().aliasSync(),
+         .aliasSync = parts.aliasSync(),
          .notices = m_notices}));
     m_rigPhotos = std::make_unique<DesktopImagePicker>(this);
-    m_controller->parts().setRigPrompts(
+    parts.setRigPrompts(
         new DriverRigDialogs(this,
                              {services.cargoOcr, *m_rigPhotos, services.controller.engine.clock}),
         new RigQuestionDialogs(this));
-    connect(&m_controller->parts().corrections(), &CrossingCorrections::entryUndone, this, [this] {
+    connect(&parts.corrections(), &CrossingCorrections::entryUndone, this, [this] {
         m_notices.dismissAll();
         m_notices.post(S::u(u"↩️ В'їзд скасовано. Маршрут на місці."_s), driverNoticeDuration);
     });
@@ -175,7 +178,7 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
             NoticeTone::failure);
     });
     connect(&m_sounds, &DriverSoundService::enabledChanged, this, &DriverScreen::showSoundsSwitch);
-    AutoCrossingHandler *const crossings = &m_controller->parts().autoCrossings();
+    AutoCrossingHandler *const crossings = &parts.autoCrossings();
     connect(crossings, &AutoCrossingHandler::crossingNoticeShown, this,
             &DriverScreen::showCrossingNotice);
     connect(crossings, &AutoCrossingHandler::gateRoleAsked, this, &DriverScreen::askGateRole);
@@ -298,7 +301,7 @@ void DriverScreen::controlActivated(DriverChromeId id)
     else if (id == DriverChromeId::jam)
         m_controller->parts().trafficJams().startReport();
     else if (id == DriverChromeId::trip)
-        m_controller->parts().startTripAction(m_controller->parts().trip().isTripOpen()
+        m_controller->parts().startTripAction(m_controller->chromeState().tripActive
                                                   ? TripAction::finishTrip
                                                   : TripAction::shiftStart);
     else if (id == DriverChromeId::undo)
