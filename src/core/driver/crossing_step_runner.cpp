@@ -8,6 +8,7 @@
 #include "driver_screen_parts.h"
 #include "fleet_report_sender.h"
 #include "planned_route_controller.h"
+#include "services/backend/data_sender.h"
 
 #include <tuple>
 

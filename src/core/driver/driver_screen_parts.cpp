@@ -30,6 +30,7 @@
 #include "planned_route_controller.h"
 #include "queue_arrival.h"
 #include "rig_actions.h"
+#include "services/backend/data_sender.h"
 #include "shift_closer.h"
 #include "terminal_dwell_check.h"
 #include "terminal_stage_marker.h"
