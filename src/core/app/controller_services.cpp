@@ -62,7 +62,8 @@ DriverScreenController::Services driverScreen(AppRoot &root)
 {
     return {geofenceEngine(root),    root.dataSender(), root.driverSounds(),
             root.endpoint(),         root.messenger(),  root.translation().locale(),
-            root.placeSuggestions(), root.places(),    root.locationAliases()};
+            root.placeSuggestions(), root.places(),     root.locationAliases(),
+            root.cmrTerminalTimes(), root.cmrDrafts()};
 }
 
 ReplayedShift::Services replayedShift(AppRoot &root)

@@ -1,11 +1,13 @@
 #include "auto_crossing_handler.h"
 
-#include "auto_crossing_host.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/places/gate_loader.h"
 #include "core/platform/clock.h"
 #include "core/trips/trip_controller.h"
+#include "crossing_steps_host.h"
+#include "crossing_undo_host.h"
+#include "driver_scene_host.h"
 #include "live_status_pusher.h"
 #include "services/backend/data_sender.h"
 
@@ -22,18 +24,18 @@ constexpr QStringView falseTriggerAction = u"false_trigger";
 
 } // namespace
 
-AutoCrossingHandler::AutoCrossingHandler(Services services, AutoCrossingHost &host,
-                                         QString driverPhone, QObject *parent)
+AutoCrossingHandler::AutoCrossingHandler(Services services, Hosts hosts, QString driverPhone,
+                                         QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_host(host)
+    , m_hosts(hosts)
     , m_driverPhone(std::move(driverPhone))
     , m_stickyTimer(services.clock.createTimer())
 {
     m_stickyTimer->setSingleShot(true);
     connect(m_stickyTimer.get(), &ClockTimer::timeout, this, [this] {
         const std::optional<StickyConfirmation> pending = std::exchange(m_sticky, std::nullopt);
-        const bool stateAgrees = pending && m_host.isShiftOpen()
+        const bool stateAgrees = pending && m_hosts.scene.isShiftOpen()
             && m_services.gates.lastGateAction() == pending->direction;
         if (stateAgrees)
             launch(confirmSticky(*pending));
@@ -68,9 +70,9 @@ void AutoCrossingHandler::applyCrossing(const GateCrossingUiEvent &event)
     const TransitGateEffect effect = m_services.gates.applyAutoCrossing(event);
     updatePlace(event, name);
 
-    if (!m_host.isApplyingStackAction()) {
+    if (!m_hosts.undo.isApplyingStackAction()) {
         const std::optional<ClosedTransitSegment> &closed = effect.closed;
-        m_host.recordUndoableCrossing({
+        m_hosts.undo.recordUndoableCrossing({
             .entry = entry,
             .locationName = name,
             .gateId = event.gateId,
@@ -81,44 +83,45 @@ void AutoCrossingHandler::applyCrossing(const GateCrossingUiEvent &event)
             .onRoadFrom = closed ? closed->from : QString(),
         });
     }
-    m_host.persistGateState();
-    m_host.persistLocalState();
+    m_hosts.scene.persistGateState();
+    m_hosts.scene.persistLocalState();
 
     const QString coordinates = GeoPoint{event.lat, event.lng}.toText();
-    m_host.logTransitEffect(effect, coordinates);
+    m_hosts.steps.logTransitEffect(effect, coordinates);
     launch(recordOnTrip(coordinates, entry, name, event.lat, event.lng));
 
     Q_EMIT crossingNoticeShown({.event = event, .placeName = name});
     scheduleStickyConfirm(event);
-    m_host.sendFleetReport({
+    m_hosts.steps.sendFleetReport({
         .entry = entry,
         .titleUk = entry ? u"🚧 АВТО В'ЇЗД"_s : u"🚧 АВТО ВИЇЗД"_s,
         .titleEn = entry ? u"🚧 AUTO GATE IN"_s : u"🚧 AUTO GATE OUT"_s,
         .locationName = name,
     });
-    m_host.stampCmrTerminalTime(event.direction, event.locationId, name);
-    m_host.playSound(entry ? DriverSound::gateIn : DriverSound::gateOut);
-    m_host.refinePlaceAfterCrossing(event);
+    m_hosts.steps.stampCmrTerminalTime(entry ? GateDirection::in : GateDirection::out,
+                                       event.locationId, name);
+    m_hosts.scene.playSound(entry ? DriverSound::gateIn : DriverSound::gateOut);
+    m_hosts.steps.refinePlaceAfterCrossing(event);
     if (!entry)
-        m_host.advanceRouteAfterDeparture();
+        m_hosts.steps.advanceRouteAfterDeparture();
 }
 
 void AutoCrossingHandler::updatePlace(const GateCrossingUiEvent &event, const QString &name)
 {
-    DriverPlace place = m_host.place();
+    DriverPlace place = m_hosts.scene.place();
     if (isEntryCrossing(event)) {
         place.inside = GeoPoint{event.lat, event.lng};
         place.insideName = name;
-        place.currentType = m_host.destinationType();
-        m_host.setPlace(place);
-        m_host.clearDestinationForArrival();
-        m_host.resetBreakTracker();
-        m_host.markRouteHeadVisited(name);
-        m_host.promptAliasMerge(name);
+        place.currentType = m_hosts.scene.destinationType();
+        m_hosts.scene.setPlace(place);
+        m_hosts.steps.clearDestinationForArrival();
+        m_hosts.steps.resetBreakTracker();
+        m_hosts.steps.markRouteHeadVisited(name);
+        m_hosts.steps.promptAliasMerge(name);
     } else {
         place.inside.reset();
         place.insideName.clear();
-        m_host.setPlace(place);
+        m_hosts.scene.setPlace(place);
     }
 }
 
@@ -132,7 +135,7 @@ LaunchedTask AutoCrossingHandler::recordOnTrip(QString coordinates, bool entry, 
 
 void AutoCrossingHandler::askGateRole(const GateCrossingUiEvent &event)
 {
-    m_host.playSound(DriverSound::roleAsk);
+    m_hosts.scene.playSound(DriverSound::roleAsk);
     m_askedRole = event;
     Q_EMIT gateRoleAsked(GateRoleQuestion::about(displayName(event), event.direction));
 }
@@ -175,7 +178,7 @@ LaunchedTask AutoCrossingHandler::fadeAfterCancelledQuestion(GateCrossingUiEvent
         .lng = event.lng,
         .defaultAction = falseTriggerAction.toString(),
     };
-    auto fading = m_host.fadePinRelevance(fade);
+    auto fading = m_hosts.undo.fadePinRelevance(fade);
     co_await fading;
 }
 
@@ -228,7 +231,7 @@ LaunchedTask AutoCrossingHandler::confirmSticky(StickyConfirmation pending)
 
 void AutoCrossingHandler::markFalseAutoTrigger(const GateCrossingUiEvent &event)
 {
-    if (!m_host.isShiftOpen())
+    if (!m_hosts.scene.isShiftOpen())
         return;
     cancelStickyConfirm();
     launch(undoFalseTrigger(event));
@@ -244,13 +247,13 @@ LaunchedTask AutoCrossingHandler::undoFalseTrigger(GateCrossingUiEvent event)
     if (locationId.isEmpty())
         locationId = GateLoader::slug(displayName(event));
 
-    auto undoingRoute = m_host.undoRouteOfFalseCrossing();
+    auto undoingRoute = m_hosts.undo.undoRouteOfFalseCrossing();
     co_await undoingRoute;
     if (entry) {
-        auto undoing = m_host.undoFalseAutoIn();
+        auto undoing = m_hosts.undo.undoFalseAutoIn();
         co_await undoing;
     } else {
-        auto restoring = m_host.restoreStillInsideCorrection(true);
+        auto restoring = m_hosts.undo.restoreStillInsideCorrection(true);
         co_await restoring;
     }
     if (!gateId.isEmpty()) {
@@ -263,8 +266,8 @@ LaunchedTask AutoCrossingHandler::undoFalseTrigger(GateCrossingUiEvent event)
             .lng = event.lng,
             .defaultAction = falseTriggerAction.toString(),
         };
-        auto fading = m_host.fadePinRelevance(fade);
+        auto fading = m_hosts.undo.fadePinRelevance(fade);
         co_await fading;
     }
-    m_host.refreshScreen();
+    m_hosts.scene.refreshScreen();
 }

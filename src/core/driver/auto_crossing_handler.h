@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
-class AutoCrossingHost;
+class DriverSceneHost;
+class CrossingStepsHost;
+class CrossingUndoHost;
 class Clock;
 class ClockTimer;
 class CorvaneGeofenceService;
@@ -31,6 +33,14 @@ class AutoCrossingHandler : public QObject
 {
     Q_OBJECT
 public:
+    // The screen's state, the steps after a crossing and its undo stack.
+    struct Hosts
+    {
+        DriverSceneHost &scene;
+        CrossingStepsHost &steps;
+        CrossingUndoHost &undo;
+    };
+
     struct Services
     {
         CorvaneGeofenceService &geofence;
@@ -46,7 +56,7 @@ public:
     static constexpr std::chrono::milliseconds stickyConfirmDelay = std::chrono::seconds(45);
 
     // Installs itself as the engine's crossing callback; driverPhone signs the confirmations.
-    AutoCrossingHandler(Services services, AutoCrossingHost &host, QString driverPhone,
+    AutoCrossingHandler(Services services, Hosts hosts, QString driverPhone,
                         QObject *parent = nullptr);
     ~AutoCrossingHandler() override;
 
@@ -89,7 +99,7 @@ private:
     [[nodiscard]] QString displayName(const GateCrossingUiEvent &event) const;
 
     Services m_services;
-    AutoCrossingHost &m_host;
+    Hosts m_hosts;
     QString m_driverPhone;
     std::optional<GateCrossingUiEvent> m_askedRole;
     std::optional<StickyConfirmation> m_sticky;

@@ -9,21 +9,24 @@
 #include "core/places/gate_loader.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
+#include "crossing_steps_host.h"
+#include "crossing_undo_host.h"
+#include "driver_action_host.h"
 #include "driver_event_log.h"
 #include "driver_prompts.h"
+#include "driver_scene_host.h"
 #include "gate_pin_moderation.h"
 #include "manual_gate_actions.h"
-#include "manual_gate_host.h"
 #include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;
 using PinCorrectionQuestions::FalseExitCleanup;
 using PinCorrectionQuestions::StatusCorrection;
 
-CrossingCorrections::CrossingCorrections(Services services, ManualGateHost &host, QObject *parent)
+CrossingCorrections::CrossingCorrections(Services services, Hosts hosts, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_host(host)
+    , m_hosts(hosts)
 {
 }
 
@@ -36,14 +39,14 @@ Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
                                                std::optional<AutoCrossingRecord> restoreFrom)
 {
     m_services.autoCrossings.cancelStickyConfirm();
-    if (!m_host.isShiftOpen() || (m_host.isSendingLog() && !fromStack))
+    if (!m_hosts.scene.isShiftOpen() || (m_hosts.actions.isSendingLog() && !fromStack))
         co_return;
     GateActionsController *const gates = &m_services.gates;
     if (gates->lastDirection() != GateDirection::in)
         co_return;
     const QString name = lastPlaceName();
-    ManualGateHost *const host = &m_host;
-    BusyFlag busy = host->holdSendingLog(this);
+    const Hosts hosts = m_hosts;
+    BusyFlag busy = hosts.actions.holdSendingLog(this);
 
     m_services.geofence.resetOutsideState();
     m_services.geofence.suppressAutoCrossingsFor();
@@ -56,17 +59,17 @@ Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
         .terminalName = name.isEmpty() ? S::u(u"невідомо"_s) : name,
         .coordinates = coordinates,
         .addressGps = name,
-        .containerNo = host->containerText(),
+        .containerNo = hosts.scene.containerText(),
         .locationId = name.isEmpty() ? QString() : GateLoader::slug(name),
     };
     auto logging = m_services.eventLog.write(cancelled);
     const bool logged = co_await logging;
     Q_UNUSED(logged) // the queue keeps what the backend did not take
 
-    DriverPlace place = host->place();
+    DriverPlace place = hosts.scene.place();
     place.inside.reset();
     place.insideName.clear();
-    host->setPlace(place);
+    hosts.scene.setPlace(place);
     const QString road = name.isEmpty() ? S::u(u"дорога"_s) : name;
     gates->setLastGateAction(u"OUT"_s);
     gates->setLastGateLocation(road);
@@ -83,14 +86,14 @@ Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     gates->setHighlightStatusCorrection(false);
     busy.release();
     gates->noteManualGateCommitted();
-    host->persistLocalState();
-    host->persistGateState();
-    host->refreshScreen();
+    hosts.scene.persistLocalState();
+    hosts.scene.persistGateState();
+    hosts.scene.refreshScreen();
     // The stop the entry marked visited is pending again; once only, whoever asks first.
-    auto undoingRoute = host->undoRouteOfFalseCrossing();
+    auto undoingRoute = hosts.undo.undoRouteOfFalseCrossing();
     co_await undoingRoute;
     Q_EMIT entryUndone();
-    host->playSound(DriverSound::gateOut);
+    hosts.scene.playSound(DriverSound::gateOut);
 }
 
 Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupDialog)
@@ -101,12 +104,12 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
         co_await correcting;
         co_return;
     }
-    if (m_host.isSendingLog())
+    if (m_hosts.actions.isSendingLog())
         co_return;
-    ManualGateHost *const host = &m_host;
+    const Hosts hosts = m_hosts;
     GateActionsController *const gates = &m_services.gates;
     CorvaneGeofenceService *const geofence = &m_services.geofence;
-    BusyFlag busy = host->holdSendingLog(this);
+    BusyFlag busy = hosts.actions.holdSendingLog(this);
 
     auto locating = m_services.positions.currentPosition(stillInsidePositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
@@ -122,7 +125,7 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
         .terminalName = name,
         .coordinates = coordinates,
         .addressGps = address.isEmpty() ? name : address,
-        .containerNo = host->containerText(),
+        .containerNo = hosts.scene.containerText(),
         .locationId = key,
     };
     auto logging = m_services.eventLog.write(corrected);
@@ -132,22 +135,22 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
     co_await reloading;
     geofence->applyManualGateCrossing(u"IN"_s, name, at.lat, at.lng);
 
-    DriverPlace place = host->place();
+    DriverPlace place = hosts.scene.place();
     place.inside = at;
     place.insideName = address.isEmpty() ? name : address;
-    host->setPlace(place);
+    hosts.scene.setPlace(place);
     busy.release();
     gates->setLastGateAction(u"IN"_s);
     gates->setLastGateLocation(name);
     gates->setHighlightStatusCorrection(false);
-    host->clearDestinationForArrival();
+    hosts.steps.clearDestinationForArrival();
     gates->cancelOnRoad();
     gates->restoreOrStartTerminalClock();
     gates->noteManualGateCommitted();
-    host->persistLocalState();
-    host->persistGateState();
-    host->refreshScreen();
-    host->sendFleetReport({
+    hosts.scene.persistLocalState();
+    hosts.scene.persistGateState();
+    hosts.scene.refreshScreen();
+    hosts.steps.sendFleetReport({
         .entry = true,
         .titleUk = u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s,
         .titleEn = u"🛠 ENTRY CORRECTION"_s,
@@ -155,8 +158,8 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
         .extraUk = address.isEmpty() ? u"Хибний AUTO OUT скасовано"_s : u"Адреса: "_s + address,
         .extraEn = address.isEmpty() ? u"False AUTO OUT cancelled"_s : u"Address: "_s + address,
     });
-    m_services.cmrTimes.reopenLastVisit(name, host->logStamp().driverId);
-    host->playSound(DriverSound::gateIn);
+    m_services.cmrTimes.reopenLastVisit(name, hosts.actions.logStamp().driverId);
+    hosts.scene.playSound(DriverSound::gateIn);
     if (skipPinCleanupDialog)
         co_return;
     auto offering = offerFalseOutPinCleanup(coordinates, key, name);
@@ -177,7 +180,7 @@ Guarded<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, QStr
     if (!choice)
         co_return;
     if (*choice == FalseExitCleanup::rejectPin && pin) {
-        const std::optional<GeoPoint> inside = m_host.place().inside;
+        const std::optional<GeoPoint> inside = m_hosts.scene.place().inside;
         auto fading = m_services.pins.fadePinRelevance({
             .gateId = pin->gateId,
             .gateRole = enumName(pin->role),
@@ -190,7 +193,7 @@ Guarded<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, QStr
         co_await fading;
         gates->setLastAutoOutGateId(QString());
     } else if (*choice == FalseExitCleanup::addParking) {
-        const DriverLogStamp stamp = m_host.logStamp();
+        const DriverLogStamp stamp = m_hosts.actions.logStamp();
         PlacesBackend::NewTerminalPoint parking;
         parking.companyId = stamp.companyId;
         parking.coordinates = coordinates;
@@ -207,7 +210,7 @@ Guarded<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, QStr
     }
     auto reloading = geofence->reloadGates();
     co_await reloading;
-    m_host.refreshScreen();
+    m_hosts.scene.refreshScreen();
 }
 
 GateCrossingUiEvent CrossingCorrections::lastCrossing() const
@@ -218,7 +221,7 @@ GateCrossingUiEvent CrossingCorrections::lastCrossing() const
     std::optional<GateDefinition> pin;
     if (!gateId.isEmpty())
         pin = m_services.geofence.gateById(gateId);
-    const std::optional<GeoPoint> inside = m_host.place().inside;
+    const std::optional<GeoPoint> inside = m_hosts.scene.place().inside;
     if (!pin && inside)
         pin = m_services.geofence.nearestGateAt(inside->lat, inside->lng,
                                                 falseTriggerPinRadiusMeters);
@@ -241,7 +244,7 @@ GateCrossingUiEvent CrossingCorrections::lastCrossing() const
 
 Guarded<> CrossingCorrections::openLocationStatusCorrectionMenu()
 {
-    if (!m_host.isShiftOpen() || m_host.isSendingLog() || !m_prompts)
+    if (!m_hosts.scene.isShiftOpen() || m_hosts.actions.isSendingLog() || !m_prompts)
         co_return;
     auto asking = m_prompts->askStatusCorrection(PinCorrectionQuestions::statusCorrection(
         lastPlaceName(), m_services.gates.lastGateAction()));

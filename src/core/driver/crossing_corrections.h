@@ -1,7 +1,8 @@
 #pragma once
 
-#include "auto_crossing_host.h"
+#include "core/models/gates/gate_crossing_ui_event.h"
 #include "core/platform/guarded.h"
+#include "crossing_undo_host.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,10 @@ class GateLoader;
 class GatePinModeration;
 class GeocodingService;
 class ManualGateActions;
-class ManualGateHost;
+class DriverSceneHost;
+class DriverActionHost;
+class CrossingStepsHost;
+class CrossingUndoHost;
 class PositionSource;
 
 // The driver's ways back from a wrong crossing: an entry that did not happen is cancelled and
@@ -34,6 +38,15 @@ class CrossingCorrections : public QObject
 {
     Q_OBJECT
 public:
+    // The screen's state, its busy flag and stamp, the steps after a crossing and its undo stack.
+    struct Hosts
+    {
+        DriverSceneHost &scene;
+        DriverActionHost &actions;
+        CrossingStepsHost &steps;
+        CrossingUndoHost &undo;
+    };
+
     struct Services
     {
         CorvaneGeofenceService &geofence;
@@ -55,7 +68,7 @@ public:
     // truck entered.
     static constexpr double falseTriggerPinRadiusMeters = 120;
 
-    CrossingCorrections(Services services, ManualGateHost &host, QObject *parent = nullptr);
+    CrossingCorrections(Services services, Hosts hosts, QObject *parent = nullptr);
 
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
@@ -78,6 +91,6 @@ private:
     [[nodiscard]] QString lastPlaceName() const;
 
     Services m_services;
-    ManualGateHost &m_host;
+    Hosts m_hosts;
     QPointer<DriverPrompts> m_prompts;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auto_crossing_host.h"
 #include "core/platform/guarded.h"
+#include "crossing_undo_host.h"
 #include "driver_action_stack.h"
 
 #include <QObject>

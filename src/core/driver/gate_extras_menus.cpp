@@ -1,16 +1,17 @@
 #include "gate_extras_menus.h"
 
+#include "driver_action_host.h"
 #include "driver_prompts.h"
+#include "driver_scene_host.h"
 #include "gate_pin_moderation.h"
-#include "manual_gate_host.h"
 #include "queue_arrival.h"
 
 using namespace Qt::StringLiterals;
 
-GateExtrasMenus::GateExtrasMenus(ManualGateHost &host, QueueArrival &queue, GatePinModeration &pins,
+GateExtrasMenus::GateExtrasMenus(Hosts hosts, QueueArrival &queue, GatePinModeration &pins,
                                  QObject *parent)
     : QObject(parent)
-    , m_host(host)
+    , m_hosts(hosts)
     , m_queue(queue)
     , m_pins(pins)
 {
@@ -18,7 +19,7 @@ GateExtrasMenus::GateExtrasMenus(ManualGateHost &host, QueueArrival &queue, Gate
 
 bool GateExtrasMenus::canOffer() const
 {
-    return m_prompts && m_host.isShiftOpen() && !m_host.isSendingLog();
+    return m_prompts && m_hosts.scene.isShiftOpen() && !m_hosts.actions.isSendingLog();
 }
 
 Guarded<> GateExtrasMenus::arrivalMenu()

@@ -8,7 +8,8 @@
 
 class DriverPrompts;
 class GatePinModeration;
-class ManualGateHost;
+class DriverSceneHost;
+class DriverActionHost;
 class QueueArrival;
 
 // The extras a long press on the location hub's big button offers. Arriving: the queue in front
@@ -19,7 +20,14 @@ class GateExtrasMenus : public QObject
 {
     Q_OBJECT
 public:
-    GateExtrasMenus(ManualGateHost &host, QueueArrival &queue, GatePinModeration &pins,
+    // The screen's state and its busy flag and stamp.
+    struct Hosts
+    {
+        DriverSceneHost &scene;
+        DriverActionHost &actions;
+    };
+
+    GateExtrasMenus(Hosts hosts, QueueArrival &queue, GatePinModeration &pins,
                     QObject *parent = nullptr);
 
     // The sheets of the screen; without them the long press offers nothing.
@@ -35,7 +43,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] bool canOffer() const;
 
-    ManualGateHost &m_host;
+    Hosts m_hosts;
     QueueArrival &m_queue;
     GatePinModeration &m_pins;
     QPointer<DriverPrompts> m_prompts;

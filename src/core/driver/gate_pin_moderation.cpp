@@ -8,8 +8,9 @@
 #include "core/places/gate_loader.h"
 #include "core/places/rejected_pins_store.h"
 #include "core/positioning/position_source.h"
+#include "driver_action_host.h"
 #include "driver_prompts.h"
-#include "manual_gate_host.h"
+#include "driver_scene_host.h"
 #include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;
@@ -26,18 +27,18 @@ constexpr QStringView defaultFadeAction = u"false_trigger";
 
 } // namespace
 
-GatePinModeration::GatePinModeration(Services services, ManualGateHost &host, RolesSource roles,
+GatePinModeration::GatePinModeration(Services services, Hosts hosts, RolesSource roles,
                                      QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_host(host)
+    , m_hosts(hosts)
     , m_roles(std::move(roles))
 {
 }
 
 bool GatePinModeration::mayMutatePins() const
 {
-    return m_host.isShiftOpen()
+    return m_hosts.scene.isShiftOpen()
         && RoleAccess::canDriverMutateMapPins(m_services.gates.lastDirection() == GateDirection::in,
                                               m_roles());
 }
@@ -45,7 +46,8 @@ bool GatePinModeration::mayMutatePins() const
 QString GatePinModeration::placeTypeCode() const
 {
     const bool inside = m_services.gates.lastDirection() == GateDirection::in;
-    return LocationTypes::code(inside ? m_host.place().currentType : m_host.destinationType());
+    return LocationTypes::code(inside ? m_hosts.scene.place().currentType
+                                      : m_hosts.scene.destinationType());
 }
 
 Guarded<std::optional<PositionFix>> GatePinModeration::position(std::chrono::milliseconds limit)
@@ -80,8 +82,8 @@ Guarded<> GatePinModeration::adjustGateCoords(std::optional<QString> preferredRo
 {
     if (!mayMutatePins())
         co_return;
-    ManualGateHost *const host = &m_host;
-    BusyFlag busy = host->holdSendingLog(this);
+    const Hosts hosts = m_hosts;
+    BusyFlag busy = hosts.actions.holdSendingLog(this);
     auto locating = position(precisePositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
     busy.release();
@@ -90,12 +92,12 @@ Guarded<> GatePinModeration::adjustGateCoords(std::optional<QString> preferredRo
 
     QString name = m_services.gates.lastGateLocation();
     if (name.isEmpty())
-        name = host->destinationName();
+        name = hosts.scene.destinationName();
     if (name.isEmpty())
         name = S::u(u"Поточна локація"_s);
     const QString key = GateLoader::slug(name);
     const QString typeCode = placeTypeCode();
-    const DriverLogStamp stamp = host->logStamp();
+    const DriverLogStamp stamp = hosts.actions.logStamp();
 
     if (!preferredRole) {
         if (!m_prompts)
@@ -185,7 +187,7 @@ Guarded<> GatePinModeration::moderateNearestPin()
     const std::optional<PlaceGatePointResult> answer = co_await asking;
     if (!answer)
         co_return;
-    const DriverLogStamp stamp = m_host.logStamp();
+    const DriverLogStamp stamp = m_hosts.actions.logStamp();
     auto applying = applyPick({
         .companyId = stamp.companyId,
         .locationName = name,
@@ -211,12 +213,12 @@ Guarded<> GatePinModeration::applyPick(LocationRefinementFlow::ModerationPick pi
         m_prompts->tellPinChangeRefused(pick.locationName);
     auto reloading = geofence->reloadGates();
     co_await reloading;
-    m_host.refreshScreen();
+    m_hosts.scene.refreshScreen();
 }
 
 Guarded<> GatePinModeration::reportNothingHereNearby()
 {
-    if (!m_host.isShiftOpen() || !m_prompts)
+    if (!m_hosts.scene.isShiftOpen() || !m_prompts)
         co_return;
     auto finding = nearestPinWithin(nothingHereRadiusMeters);
     const std::optional<NearbyPin> nearby = co_await finding;
@@ -238,7 +240,7 @@ Guarded<> GatePinModeration::reportNothingHereNearby()
         .defaultAction = u"nothing_here"_s,
     });
     co_await fading;
-    m_host.refreshScreen();
+    m_hosts.scene.refreshScreen();
 }
 
 Guarded<> GatePinModeration::fadePinRelevance(PinRelevanceFade fade)
@@ -251,7 +253,7 @@ Guarded<> GatePinModeration::fadePinRelevance(PinRelevanceFade fade)
     CorvaneGeofenceService *const geofence = &m_services.geofence;
     const PlacesBackend::PointConfirmation rejection{
         .action = fade.defaultAction.isEmpty() ? defaultFadeAction.toString() : fade.defaultAction,
-        .driverPhone = m_host.logStamp().driverId,
+        .driverPhone = m_hosts.actions.logStamp().driverId,
         .gateId = gateId,
         .gateRole = fade.gateRole,
         .locationId = fade.locationId,

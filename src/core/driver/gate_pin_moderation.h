@@ -1,8 +1,8 @@
 #pragma once
 
-#include "auto_crossing_host.h"
 #include "core/place_services/location_refinement_flow.h"
 #include "core/platform/guarded.h"
+#include "crossing_undo_host.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +18,8 @@ class DataSender;
 class DriverPrompts;
 class GateActionsController;
 class GateLoader;
-class ManualGateHost;
+class DriverSceneHost;
+class DriverActionHost;
 class PositionSource;
 class RejectedPinsStore;
 struct PositionFix;
@@ -32,6 +33,13 @@ class GatePinModeration : public QObject
 {
     Q_OBJECT
 public:
+    // The screen's state and its busy flag and stamp.
+    struct Hosts
+    {
+        DriverSceneHost &scene;
+        DriverActionHost &actions;
+    };
+
     struct Services
     {
         CorvaneGeofenceService &geofence;
@@ -52,8 +60,7 @@ public:
     static constexpr std::chrono::milliseconds precisePositionLimit = std::chrono::seconds(25);
     static constexpr std::chrono::milliseconds nearbyPositionLimit = std::chrono::seconds(10);
 
-    GatePinModeration(Services services, ManualGateHost &host, RolesSource roles,
-                      QObject *parent = nullptr);
+    GatePinModeration(Services services, Hosts hosts, RolesSource roles, QObject *parent = nullptr);
 
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
@@ -79,7 +86,7 @@ private:
     Guarded<> applyPick(LocationRefinementFlow::ModerationPick pick);
 
     Services m_services;
-    ManualGateHost &m_host;
+    Hosts m_hosts;
     RolesSource m_roles;
     QPointer<DriverPrompts> m_prompts;
 };

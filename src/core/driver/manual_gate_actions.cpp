@@ -12,18 +12,21 @@
 #include "core/positioning/geocoding_service.h"
 #include "core/positioning/position_source.h"
 #include "core/trips/trip_controller.h"
+#include "crossing_steps_host.h"
+#include "crossing_undo_host.h"
+#include "driver_action_host.h"
 #include "driver_event_log.h"
 #include "driver_logging.h"
+#include "driver_scene_host.h"
 #include "live_status_pusher.h"
-#include "manual_gate_host.h"
 #include "services/backend/places_backend.h"
 
 using namespace Qt::StringLiterals;
 
-ManualGateActions::ManualGateActions(Services services, ManualGateHost &host, QObject *parent)
+ManualGateActions::ManualGateActions(Services services, Hosts hosts, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_host(host)
+    , m_hosts(hosts)
 {
 }
 
@@ -39,13 +42,13 @@ std::optional<QString> ManualGateActions::usableName(const QString &name) const
 
 Guarded<> ManualGateActions::record(QString action, bool correction)
 {
-    if (!m_host.isShiftOpen() || m_host.isSendingLog())
+    if (!m_hosts.scene.isShiftOpen() || m_hosts.actions.isSendingLog())
         co_return;
     const bool inside = m_services.gates.lastDirection() == GateDirection::in;
     if (!correction && (action == u"IN") == inside)
         co_return;
 
-    BusyFlag busy = m_host.holdSendingLog(this);
+    BusyFlag busy = m_hosts.actions.holdSendingLog(this);
     auto positioning = gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
     if (!fix)
@@ -67,9 +70,9 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
         restoreInside(crossing, busy);
         const GeocodeHit hit = co_await geocoding;
         if (!hit.displayText.isEmpty()) {
-            DriverPlace place = m_host.place();
+            DriverPlace place = m_hosts.scene.place();
             place.insideName = hit.displayText;
-            m_host.setPlace(place);
+            m_hosts.scene.setPlace(place);
         }
         co_return;
     }
@@ -82,9 +85,9 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
 
     if (isSamePlaceEntry(crossing)) {
         restoreInside(crossing, busy);
-        DriverPlace place = m_host.place();
+        DriverPlace place = m_hosts.scene.place();
         place.currentType = crossing.type;
-        m_host.setPlace(place);
+        m_hosts.scene.setPlace(place);
         if (crossing.correction)
             launch(finalize(crossing, {.role = u"entry"_s, .create = false}));
         co_return;
@@ -133,7 +136,7 @@ bool ManualGateActions::isSilentReEntry(const Crossing &crossing,
     const std::optional<QString> current = usableName(m_services.gates.lastGateLocation());
     if (!current)
         return false;
-    const std::optional<QString> destination = usableName(m_host.destinationName());
+    const std::optional<QString> destination = usableName(m_hosts.scene.destinationName());
     const GateLoader &places = m_services.places;
     const QString currentKey = GateLoader::slug(*current);
     if (destination
@@ -162,7 +165,7 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
     const GateLoader &places = m_services.places;
     const std::optional<QString> gpsName
         = gpsPlace ? usableName(gpsPlace->displayName) : std::nullopt;
-    const std::optional<QString> destination = usableName(m_host.destinationName());
+    const std::optional<QString> destination = usableName(m_hosts.scene.destinationName());
     const std::optional<QString> current = usableName(m_services.gates.lastGateLocation());
     bool atDestination = false;
     if (destination) {
@@ -176,7 +179,7 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
         = gpsPlace && gpsPlace->gate && gpsPlace->distanceMeters <= terminalHitMeters;
     const LocationNamePickHint hint = LocationNameResolver::resolveForManualIn(
         atDestination, destination, crossing.correction, gpsName, terminalHit);
-    const LocationType currentType = m_host.place().currentType;
+    const LocationType currentType = m_hosts.scene.place().currentType;
 
     if (!crossing.correction && !crossing.entry() && current) {
         // The exit is from the place the truck was in, whatever place the GPS finds.
@@ -184,7 +187,7 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
         crossing.type = currentType;
     } else if (!crossing.correction && crossing.entry() && !hint.ask && hint.prefillName) {
         crossing.name = *hint.prefillName;
-        crossing.type = atDestination ? m_host.destinationType() : currentType;
+        crossing.type = atDestination ? m_hosts.scene.destinationType() : currentType;
     } else {
         if (!m_prompts)
             co_return std::nullopt;
@@ -273,33 +276,33 @@ void ManualGateActions::releaseForDialog(BusyFlag &busy)
 
 void ManualGateActions::restoreInside(const Crossing &crossing, BusyFlag &busy)
 {
-    if (m_host.isShiftOpen())
+    if (m_hosts.scene.isShiftOpen())
         m_services.geofence.applyManualGateCrossing(u"IN"_s, crossing.name, crossing.at.lat,
                                                     crossing.at.lng);
-    DriverPlace place = m_host.place();
+    DriverPlace place = m_hosts.scene.place();
     place.inside = crossing.at;
     place.insideName = crossing.address.isEmpty() ? crossing.name : crossing.address;
-    m_host.setPlace(place);
+    m_hosts.scene.setPlace(place);
 
     GateActionsController &gates = m_services.gates;
     busy.release();
     gates.setLastDirection(GateDirection::in);
     gates.setLastGateLocation(crossing.name);
     gates.setHighlightStatusCorrection(false);
-    m_host.clearDestinationForArrival();
+    m_hosts.steps.clearDestinationForArrival();
     gates.ensureTerminalClock();
     gates.noteManualGateCommitted();
     gates.releaseExclusive();
-    m_host.persistGateState();
-    m_host.persistLocalState();
+    m_hosts.scene.persistGateState();
+    m_hosts.scene.persistLocalState();
 }
 
 void ManualGateActions::apply(const Crossing &crossing, BusyFlag &busy)
 {
-    if (m_host.isShiftOpen())
+    if (m_hosts.scene.isShiftOpen())
         m_services.geofence.applyManualGateCrossing(crossing.action, crossing.name, crossing.at.lat,
                                                     crossing.at.lng);
-    DriverPlace place = m_host.place();
+    DriverPlace place = m_hosts.scene.place();
     if (crossing.entry()) {
         place.inside = crossing.at;
         place.insideName = crossing.address.isEmpty() ? crossing.name : crossing.address;
@@ -308,7 +311,7 @@ void ManualGateActions::apply(const Crossing &crossing, BusyFlag &busy)
         place.inside.reset();
         place.insideName.clear();
     }
-    m_host.setPlace(place);
+    m_hosts.scene.setPlace(place);
     noteOnTheScreen(crossing, busy);
 }
 
@@ -330,10 +333,10 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy
             gates.restoreOrStartTerminalClock();
         } else {
             gates.startFreshTerminalClock();
-            m_host.resetBreakTracker();
+            m_hosts.steps.resetBreakTracker();
         }
         gates.setTerminalDwellReported(false);
-        m_host.clearDestinationForArrival();
+        m_hosts.steps.clearDestinationForArrival();
         gates.setLastAutoOutGateId(QString());
     } else {
         if (crossing.correction) {
@@ -350,9 +353,9 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy
     gates.noteManualGateCommitted();
     gates.releaseExclusive();
 
-    if (!m_host.isApplyingStackAction()) {
+    if (!m_hosts.undo.isApplyingStackAction()) {
         const std::optional<ClosedTransitSegment> &closed = effect.closed;
-        m_host.recordUndoableCrossing({
+        m_hosts.undo.recordUndoableCrossing({
             .entry = crossing.entry(),
             .locationName = crossing.name,
             .lat = crossing.at.lat,
@@ -361,15 +364,15 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy
             .onRoadFrom = closed ? closed->from : QString(),
         });
     }
-    m_host.persistGateState();
-    m_host.persistLocalState();
-    m_host.refreshDayCounters(true);
-    m_host.logTransitEffect(effect, crossing.coordinates());
+    m_hosts.scene.persistGateState();
+    m_hosts.scene.persistLocalState();
+    m_hosts.steps.refreshDayCounters(true);
+    m_hosts.steps.logTransitEffect(effect, crossing.coordinates());
     launch(recordOnTrip(crossing));
-    m_host.playSound(crossing.entry() ? DriverSound::gateIn : DriverSound::gateOut);
+    m_hosts.scene.playSound(crossing.entry() ? DriverSound::gateIn : DriverSound::gateOut);
 
     const QString role = crossing.entry() ? u"entry"_s : u"exit"_s;
-    m_host.refinePlaceAfterCrossing({
+    m_hosts.steps.refinePlaceAfterCrossing({
         .direction = crossing.action,
         .label = crossing.name,
         .lat = crossing.at.lat,
@@ -380,10 +383,11 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy
         .speedMps = crossing.speedMps,
     });
     if (crossing.entry())
-        m_host.markRouteHeadVisited(crossing.name);
+        m_hosts.steps.markRouteHeadVisited(crossing.name);
     else
-        m_host.advanceRouteAfterDeparture();
-    m_host.stampCmrTerminalTime(crossing.action, crossing.locationKey(), crossing.name);
+        m_hosts.steps.advanceRouteAfterDeparture();
+    m_hosts.steps.stampCmrTerminalTime(crossing.entry() ? GateDirection::in : GateDirection::out,
+                                       crossing.locationKey(), crossing.name);
 }
 
 LaunchedTask ManualGateActions::recordOnTrip(Crossing crossing)
@@ -415,7 +419,7 @@ LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
         .terminalName = crossing.name,
         .coordinates = crossing.coordinates(),
         .addressGps = crossing.address.isEmpty() ? crossing.name : crossing.address,
-        .containerNo = m_host.containerText(),
+        .containerNo = m_hosts.scene.containerText(),
         .locationId = key,
     };
     auto logging = m_services.eventLog.write(event);
@@ -427,7 +431,7 @@ LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
     }
 
     if (pin.create) {
-        const DriverLogStamp stamp = m_host.logStamp();
+        const DriverLogStamp stamp = m_hosts.actions.logStamp();
         PlacesBackend::NewTerminalPoint point;
         point.companyId = stamp.companyId;
         point.coordinates = crossing.coordinates();
@@ -444,7 +448,7 @@ LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
     }
 
     const QString address = crossing.address;
-    m_host.sendFleetReport({
+    m_hosts.steps.sendFleetReport({
         .entry = entry,
         .titleUk = crossing.correction ? (entry ? u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s
                                                 : u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s)
@@ -453,7 +457,7 @@ LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
             ? (entry ? u"🛠 ENTRY CORRECTION"_s : u"🛠 EXIT CORRECTION"_s)
             : (entry ? u"🚧 MANUAL GATE IN"_s : u"🚧 MANUAL GATE OUT"_s),
         .locationName = crossing.name,
-        .containers = m_host.containerText(),
+        .containers = m_hosts.scene.containerText(),
         .extraUk = address.isEmpty() ? QString() : u"Адреса: "_s + address,
         .extraEn = address.isEmpty() ? QString() : u"Address: "_s + address,
     });

@@ -23,7 +23,10 @@ class GateActionsController;
 class GateLoader;
 class GeocodingService;
 class LiveStatusPusher;
-class ManualGateHost;
+class DriverSceneHost;
+class DriverActionHost;
+class CrossingStepsHost;
+class CrossingUndoHost;
 class PlacesBackend;
 class PositionSource;
 class TerminalSuggestionsService;
@@ -39,6 +42,15 @@ class ManualGateActions : public QObject
 {
     Q_OBJECT
 public:
+    // The screen's state, its busy flag and stamp, the steps after a crossing and its undo stack.
+    struct Hosts
+    {
+        DriverSceneHost &scene;
+        DriverActionHost &actions;
+        CrossingStepsHost &steps;
+        CrossingUndoHost &undo;
+    };
+
     struct Services
     {
         CorvaneGeofenceService &geofence;
@@ -71,7 +83,7 @@ public:
     // Without a last known position the device gets a second, longer chance.
     static constexpr std::chrono::milliseconds positionRetryLimit = std::chrono::seconds(5);
 
-    ManualGateActions(Services services, ManualGateHost &host, QObject *parent = nullptr);
+    ManualGateActions(Services services, Hosts hosts, QObject *parent = nullptr);
 
     // The dialogs of the screen; without them a place that must be asked for is not recorded.
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
@@ -134,6 +146,6 @@ private:
     [[nodiscard]] std::optional<QString> usableName(const QString &name) const;
 
     Services m_services;
-    ManualGateHost &m_host;
+    Hosts m_hosts;
     QPointer<DriverPrompts> m_prompts;
 };

@@ -8,11 +8,14 @@
 #include "core/places/location_name_filter.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/trips/trip_controller.h"
+#include "crossing_steps_host.h"
+#include "crossing_undo_host.h"
+#include "driver_action_host.h"
 #include "driver_event_log.h"
 #include "driver_prompts.h"
+#include "driver_scene_host.h"
 #include "fleet_report_sender.h"
 #include "manual_gate_actions.h"
-#include "manual_gate_host.h"
 #include "services/backend/places_backend.h"
 
 using namespace Qt::StringLiterals;
@@ -24,18 +27,18 @@ const QString queueTitleEn = u"📍 Queue at gate"_s;
 
 } // namespace
 
-QueueArrival::QueueArrival(Services services, ManualGateHost &host,
-                           std::function<void()> refreshSuggestions, QObject *parent)
+QueueArrival::QueueArrival(Services services, Hosts hosts, std::function<void()> refreshSuggestions,
+                           QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_host(host)
+    , m_hosts(hosts)
     , m_refreshSuggestions(std::move(refreshSuggestions))
 {
 }
 
 Guarded<> QueueArrival::report()
 {
-    if (!m_host.isShiftOpen() || m_host.isSendingLog())
+    if (!m_hosts.scene.isShiftOpen() || m_hosts.actions.isSendingLog())
         co_return;
     const QString current = m_services.gates.lastGateLocation().trimmed();
     if (m_services.gates.lastDirection() == GateDirection::in && !current.isEmpty()) {
@@ -49,7 +52,7 @@ Guarded<> QueueArrival::report()
 
 Guarded<> QueueArrival::repeatSignal(QString placeName)
 {
-    BusyFlag busy = m_host.holdSendingLog(this);
+    BusyFlag busy = m_hosts.actions.holdSendingLog(this);
     auto positioning = m_services.manualGates.gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
     if (!fix)
@@ -65,7 +68,7 @@ Guarded<> QueueArrival::repeatSignal(QString placeName)
         .eventType = S::u(queueTitle),
         .terminalName = placeName,
         .coordinates = at.toText(),
-        .containerNo = m_host.containerText(),
+        .containerNo = m_hosts.scene.containerText(),
         .locationId = GateLoader::slug(placeName),
     };
     auto logging = m_services.eventLog.write(event);
@@ -84,7 +87,7 @@ Guarded<> QueueArrival::repeatSignal(QString placeName)
 
 Guarded<> QueueArrival::arrive()
 {
-    BusyFlag busy = m_host.holdSendingLog(this);
+    BusyFlag busy = m_hosts.actions.holdSendingLog(this);
     m_refreshSuggestions();
     auto positioning = m_services.manualGates.gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
@@ -113,7 +116,7 @@ Guarded<> QueueArrival::arrive()
     launch(saveProfile(*queue));
 
     m_services.suggestions.remember(queue->name);
-    const QString containers = m_host.containerText();
+    const QString containers = m_hosts.scene.containerText();
     const QString coordinates = queue->at.toText();
     const DriverEventLog::Entry event{
         .eventType = S::u(queueTitle),
@@ -143,21 +146,22 @@ Guarded<> QueueArrival::arrive()
         .locationNameEn = queue->name,
     });
     co_await reporting;
-    m_host.playSound(DriverSound::gateIn);
-    m_host.refreshDayCounters(true);
+    m_hosts.scene.playSound(DriverSound::gateIn);
+    m_hosts.steps.refreshDayCounters(true);
 }
 
 std::optional<QueueArrival::Queue>
 QueueArrival::knownPlace(GeoPoint at, const std::optional<QString> &gpsName) const
 {
     const std::optional<QString> destination
-        = LocationNameFilter::rejectGenericDepot(m_host.destinationName());
+        = LocationNameFilter::rejectGenericDepot(m_hosts.scene.destinationName());
     const std::optional<QString> current
         = LocationNameFilter::rejectGenericDepot(m_services.gates.lastGateLocation());
     const std::optional<QString> name = destination ? destination : gpsName ? gpsName : current;
     if (!name)
         return std::nullopt;
-    const LocationType type = destination ? m_host.destinationType() : m_host.place().currentType;
+    const LocationType type
+        = destination ? m_hosts.scene.destinationType() : m_hosts.scene.place().currentType;
     return Queue{.name = *name, .type = type, .typeCode = LocationTypes::code(type), .at = at};
 }
 
@@ -168,7 +172,7 @@ Guarded<std::optional<QueueArrival::Queue>> QueueArrival::askPlace(GeoPoint at,
     if (!m_prompts)
         co_return std::nullopt;
     const std::optional<QString> destination
-        = LocationNameFilter::rejectGenericDepot(m_host.destinationName());
+        = LocationNameFilter::rejectGenericDepot(m_hosts.scene.destinationName());
     QStringList offered{gpsName.value_or(QString()), destination.value_or(QString())};
     offered += m_services.suggestions.memoryNames();
     const ManualGateDialogModel::Arguments arguments{
@@ -199,7 +203,7 @@ QString QueueArrival::locationKeyOf(const QString &name,
     if (places.locationKeysMatch(gpsPlace->locationKey, key, gpsPlace->displayName, name))
         return gpsPlace->locationKey;
     const std::optional<QString> destination
-        = LocationNameFilter::rejectGenericDepot(m_host.destinationName());
+        = LocationNameFilter::rejectGenericDepot(m_hosts.scene.destinationName());
     if (destination
         && places.locationKeysMatch(gpsPlace->locationKey, GateLoader::slug(*destination),
                                     gpsPlace->displayName, *destination))
@@ -209,14 +213,14 @@ QString QueueArrival::locationKeyOf(const QString &name,
 
 void QueueArrival::apply(const Queue &queue, BusyFlag &busy)
 {
-    if (m_host.isShiftOpen())
+    if (m_hosts.scene.isShiftOpen())
         m_services.geofence.applyManualGateCrossing(u"IN"_s, queue.name, queue.at.lat,
                                                     queue.at.lng);
-    DriverPlace place = m_host.place();
+    DriverPlace place = m_hosts.scene.place();
     place.inside = queue.at;
     place.insideName = queue.name;
     place.currentType = queue.type;
-    m_host.setPlace(place);
+    m_hosts.scene.setPlace(place);
 
     GateActionsController &gates = m_services.gates;
     busy.release();
@@ -226,23 +230,23 @@ void QueueArrival::apply(const Queue &queue, BusyFlag &busy)
     const std::optional<ClosedTransitSegment> closed = gates.closeOnRoad(queue.name);
     Q_UNUSED(closed)
     gates.startFreshTerminalClock();
-    m_host.resetBreakTracker();
+    m_hosts.steps.resetBreakTracker();
     gates.setTerminalDwellReported(false);
-    m_host.clearDestinationForArrival();
+    m_hosts.steps.clearDestinationForArrival();
     gates.setHighlightStatusCorrection(false);
     gates.setTerminalPhase(TerminalPhase::general);
     gates.setLastAutoOutGateId(QString());
     gates.noteManualGateCommitted();
     gates.releaseExclusive();
-    if (!m_host.isApplyingStackAction())
-        m_host.recordUndoableCrossing({
+    if (!m_hosts.undo.isApplyingStackAction())
+        m_hosts.undo.recordUndoableCrossing({
             .entry = true,
             .locationName = queue.name,
             .lat = queue.at.lat,
             .lng = queue.at.lng,
         });
-    m_host.persistGateState();
-    m_host.persistLocalState();
+    m_hosts.scene.persistGateState();
+    m_hosts.scene.persistLocalState();
 }
 
 LaunchedTask QueueArrival::saveProfile(Queue queue)

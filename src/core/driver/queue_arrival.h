@@ -20,7 +20,10 @@ class FleetReportSender;
 class GateActionsController;
 class GateLoader;
 class ManualGateActions;
-class ManualGateHost;
+class DriverSceneHost;
+class DriverActionHost;
+class CrossingStepsHost;
+class CrossingUndoHost;
 class PlacesBackend;
 class TerminalSuggestionsService;
 class TripController;
@@ -35,6 +38,15 @@ class QueueArrival : public QObject
 {
     Q_OBJECT
 public:
+    // The screen's state, its busy flag and stamp, the steps after a crossing and its undo stack.
+    struct Hosts
+    {
+        DriverSceneHost &scene;
+        DriverActionHost &actions;
+        CrossingStepsHost &steps;
+        CrossingUndoHost &undo;
+    };
+
     struct Services
     {
         CorvaneGeofenceService &geofence;
@@ -50,7 +62,7 @@ public:
     };
 
     // The place-name suggestions are refreshed for the dialog that may ask for the name.
-    QueueArrival(Services services, ManualGateHost &host, std::function<void()> refreshSuggestions,
+    QueueArrival(Services services, Hosts hosts, std::function<void()> refreshSuggestions,
                  QObject *parent = nullptr);
 
     // The dialogs of the screen; without them a queue without a known place is not reported.
@@ -82,7 +94,7 @@ private:
     LaunchedTask saveProfile(Queue queue);
 
     Services m_services;
-    ManualGateHost &m_host;
+    Hosts m_hosts;
     std::function<void()> m_refreshSuggestions;
     QPointer<DriverPrompts> m_prompts;
 };

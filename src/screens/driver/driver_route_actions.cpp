@@ -3,6 +3,7 @@
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/planned_route_controller.h"
 #include "core/driver/terminal_stage_marker.h"
+#include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/places/gate_loader.h"
 #include "core/platform/notices.h"
@@ -20,10 +21,10 @@ DriverRouteActions::DriverRouteActions(Services services, QWidget *screen)
     , m_suggestions(services.preferences)
     , m_pickPlace([this] {
         return ManualGateDialog::askRouteStop(m_screen, m_suggestions, m_services.places,
-                                              m_services.controller.geofence().gates());
+                                              m_services.engine.gates());
     })
 {
-    connect(&services.controller.route(), &PlannedRouteController::noticeRaised, this,
+    connect(&services.route, &PlannedRouteController::noticeRaised, this,
             [this](const RouteNotice &notice) { m_services.notices.post(notice.text()); });
 }
 
@@ -37,7 +38,7 @@ void DriverRouteActions::handle(LocationHubAction action)
         openInstructions();
         return;
     }
-    if (!m_services.controller.shiftActive())
+    if (!m_services.view.shiftActive())
         return;
     if (action == LocationHubAction::addRouteStop)
         launch(addStopAhead());
@@ -51,27 +52,28 @@ LaunchedTask DriverRouteActions::addStopAhead()
     const std::optional<LocationPickResult> picked = co_await picking;
     if (!picked)
         co_return;
-    auto adding = m_services.controller.route().addStopAhead(*picked);
+    auto adding = m_services.route.addStopAhead(*picked);
     co_await adding;
 }
 
 LaunchedTask DriverRouteActions::openSheet()
 {
-    DriverScreenController &controller = m_services.controller;
-    PlannedRouteController *const route = &controller.route();
-    const bool inside = controller.gates().lastDirection() == GateDirection::in;
+    const DriverScreenController &view = m_services.view;
+    const GateActionsController &gates = m_services.gates;
+    PlannedRouteController *const route = &m_services.route;
+    const bool inside = gates.lastDirection() == GateDirection::in;
     PlannedRouteSheetModel::Arguments arguments{
-        .companyId = controller.activeCompanyId(),
-        .actingPhone = controller.driverId(),
-        .driverPhone = controller.driverId(),
+        .companyId = view.activeCompanyId(),
+        .actingPhone = view.driverId(),
+        .driverPhone = view.driverId(),
         .onRouteChanged = [route] { route->startLoad(); },
         .stops = route->stops(),
-        .currentLocationName = controller.gates().lastGateLocation(),
-        .currentPhase = controller.gates().terminalPhase(),
+        .currentLocationName = gates.lastGateLocation(),
+        .currentPhase = gates.terminalPhase(),
         .isInsideTerminal = inside,
     };
     if (inside) {
-        TerminalStageMarker *const stage = &controller.terminalStage();
+        TerminalStageMarker *const stage = &m_services.stage;
         arguments.onMarkTerminalStage = [stage](TerminalPhase phase) { return stage->mark(phase); };
     }
     const PlannedRouteSheetModel::Services services{m_services.sender, m_services.places,
@@ -84,7 +86,7 @@ LaunchedTask DriverRouteActions::openSheet()
 LaunchedTask DriverRouteActions::openNavigation()
 {
     // Without a place to head for there is nothing to offer.
-    std::optional<NavigationTarget> target = m_services.controller.navigationTarget();
+    std::optional<NavigationTarget> target = m_services.view.navigationTarget();
     if (!target)
         co_return;
     Notices &notices = m_services.notices;
@@ -96,18 +98,18 @@ LaunchedTask DriverRouteActions::openNavigation()
 
 void DriverRouteActions::openInstructions()
 {
-    const DriverScreenController &controller = m_services.controller;
-    const bool inside = controller.gates().lastDirection() == GateDirection::in;
-    const QString current = controller.gates().lastGateLocation();
+    const DriverScreenController &view = m_services.view;
+    const bool inside = m_services.gates.lastDirection() == GateDirection::in;
+    const QString current = m_services.gates.lastGateLocation();
     const QString place
-        = inside && !current.isEmpty() ? current : controller.scene().destinationName.trimmed();
+        = inside && !current.isEmpty() ? current : view.routeDisplay().destinationName.trimmed();
     if (place.isEmpty())
         return;
     const TerminalInstructionsPlace opening{
         .locationId = GateLoader::slug(place),
         .locationName = place,
-        .authorPhone = controller.driverId(),
-        .companyId = controller.activeCompanyId(),
+        .authorPhone = view.driverId(),
+        .companyId = view.activeCompanyId(),
         .inside = inside,
     };
     ScreenFactory *const screens = &m_services.screens;
@@ -115,7 +117,7 @@ void DriverRouteActions::openInstructions()
     m_services.navigator.push([screens, opening, self] {
         std::unique_ptr<QWidget> screen = screens->terminalInstructions(opening);
         QObject::connect(screen.get(), &QObject::destroyed, self, [self] {
-            if (self && self->m_services.controller.shiftActive())
+            if (self && self->m_services.view.shiftActive())
                 launch(self->reloadGatesAfterInstructions());
         });
         return screen;
@@ -124,6 +126,6 @@ void DriverRouteActions::openInstructions()
 
 LaunchedTask DriverRouteActions::reloadGatesAfterInstructions()
 {
-    auto reloading = m_services.controller.geofence().reloadGates();
+    auto reloading = m_services.engine.reloadGates();
     co_await reloading;
 }

@@ -11,8 +11,12 @@
 #include <optional>
 
 class Clock;
+class CorvaneGeofenceService;
 class DataSender;
 class DriverScreenController;
+class GateActionsController;
+class PlannedRouteController;
+class TerminalStageMarker;
 class DriverSoundService;
 class GateLoader;
 class NavigationLauncher;
@@ -31,7 +35,14 @@ class DriverRouteActions final : public QObject
 public:
     struct Services
     {
-        DriverScreenController &controller;
+        // What the screen shows: the shift, the driver, the route's target.
+        const DriverScreenController &view;
+        // The route the sheet edits, the gate state it reads, the stage it marks inside a place
+        // and the engine whose pins the picker offers and the instructions may change.
+        PlannedRouteController &route;
+        const GateActionsController &gates;
+        TerminalStageMarker &stage;
+        CorvaneGeofenceService &engine;
         DataSender &sender;
         const GateLoader &places;
         Clock &clock;

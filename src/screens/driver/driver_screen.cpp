@@ -132,35 +132,38 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     connect(m_chatButton, &QPushButton::clicked, this, [this] { workspaceTileTapped(u"chat"_s); });
     connect(m_topRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
     connect(m_opsRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
-    connect(m_statusBar, &DriverStatusBar::vehicleTileAction, m_controller,
-            &DriverScreenController::startVehicleTileAction);
-    connect(m_gateModule, &DriverGateModule::actionChosen, &m_controller->hubActions(),
+    // The panels are wired to the parts that do their work; they show the view-model's values.
+    DriverScreenParts &parts = m_controller->parts();
+    connect(m_statusBar, &DriverStatusBar::vehicleTileAction, &parts,
+            &DriverScreenParts::startVehicleTileAction);
+    connect(m_gateModule, &DriverGateModule::actionChosen, &parts.hubActions(),
             &LocationHubDispatcher::handle);
     auto *routeActions = new DriverRouteActions(
-        {*m_controller, services.controller.engine.sender, services.controller.engine.places,
+        {*m_controller, parts.route(), parts.gates(), parts.terminalStage(), parts.geofence(),
+         services.controller.engine.sender, services.controller.engine.places,
          services.controller.engine.clock, services.sounds, services.controller.engine.preferences,
          services.notices, services.navigation, services.navigator, services.screens},
         this);
-    connect(&m_controller->hubActions(), &LocationHubDispatcher::routeActionChosen, routeActions,
+    connect(&parts.hubActions(), &LocationHubDispatcher::routeActionChosen, routeActions,
             &DriverRouteActions::handle);
     connect(m_workspace, &DriverWorkspaceSection::tileTapped, this,
             &DriverScreen::workspaceTileTapped);
     connect(m_controller, &DriverScreenController::changed, this, &DriverScreen::showState);
     // The terminal and on-road clocks move on with every tick.
-    connect(&m_controller->ticker(), &DriverTicker::ticked, this, &DriverScreen::showState);
-    m_controller->setPrompts(new DriverDialogPrompts(
+    connect(&parts.ticker(), &DriverTicker::ticked, this, &DriverScreen::showState);
+    parts.setPrompts(new DriverDialogPrompts(
         this,
         {.places = {services.controller.suggestions, services.controller.engine.places},
          .preferences = services.controller.engine.preferences,
          .clock = services.controller.engine.clock,
-         .aliasSync = m_controller->aliasSync(),
+         .aliasSync = parts.aliasSync(),
          .notices = m_notices}));
     m_rigPhotos = std::make_unique<DesktopImagePicker>(this);
-    m_controller->setRigPrompts(
+    parts.setRigPrompts(
         new DriverRigDialogs(this,
                              {services.cargoOcr, *m_rigPhotos, services.controller.engine.clock}),
         new RigQuestionDialogs(this));
-    connect(&m_controller->corrections(), &CrossingCorrections::entryUndone, this, [this] {
+    connect(&parts.corrections(), &CrossingCorrections::entryUndone, this, [this] {
         m_notices.dismissAll();
         m_notices.post(S::u(u"↩️ В'їзд скасовано. Маршрут на місці."_s), driverNoticeDuration);
     });
@@ -175,7 +178,7 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
             NoticeTone::failure);
     });
     connect(&m_sounds, &DriverSoundService::enabledChanged, this, &DriverScreen::showSoundsSwitch);
-    AutoCrossingHandler *const crossings = &m_controller->autoCrossings();
+    AutoCrossingHandler *const crossings = &parts.autoCrossings();
     connect(crossings, &AutoCrossingHandler::crossingNoticeShown, this,
             &DriverScreen::showCrossingNotice);
     connect(crossings, &AutoCrossingHandler::gateRoleAsked, this, &DriverScreen::askGateRole);
@@ -209,7 +212,7 @@ QWidget *DriverScreen::buildColumn(const Services &services)
     m_statusBar = new DriverStatusBar(clock, column);
     m_opsRow = new DriverChromeOpsRow(clock, column);
     m_gateModule = new DriverGateModule(
-        {m_controller->gates(), services.controller.engine.places, clock}, column);
+        {m_controller->parts().gates(), services.controller.engine.places, clock}, column);
     m_workspace = new DriverWorkspaceSection(m_controller->session(), services.workspace, column);
     layout->addWidget(m_topRow);
     layout->addWidget(m_statusBar);
@@ -296,14 +299,15 @@ void DriverScreen::controlActivated(DriverChromeId id)
     if (id == DriverChromeId::shift)
         showShiftMenu();
     else if (id == DriverChromeId::jam)
-        m_controller->trafficJams().startReport();
+        m_controller->parts().trafficJams().startReport();
     else if (id == DriverChromeId::trip)
-        m_controller->startTripAction(m_controller->trip().isTripOpen() ? TripAction::finishTrip
-                                                                        : TripAction::shiftStart);
+        m_controller->parts().startTripAction(m_controller->chromeState().tripActive
+                                                  ? TripAction::finishTrip
+                                                  : TripAction::shiftStart);
     else if (id == DriverChromeId::undo)
-        m_controller->undoLastAction();
+        m_controller->parts().undoLastAction();
     else if (id == DriverChromeId::redo)
-        m_controller->redoLastAction();
+        m_controller->parts().redoLastAction();
 }
 
 void DriverScreen::showShiftMenu()
@@ -363,8 +367,8 @@ void DriverScreen::workspaceTileTapped(const QString &id)
     } else if (id == u"superadmin") {
         openSuperAdminHub();
     } else if (id == u"cmr") {
-        const ShiftScene &rig = m_controller->scene();
-        const TripController &trip = m_controller->trip();
+        const ShiftScene &rig = m_controller->parts().scene();
+        const TripController &trip = m_controller->parts().trip();
         const CmrCaptureRequest request{
             .liveStatus = trip.status(),
             .tripId = trip.tripIdText(),
@@ -377,8 +381,8 @@ void DriverScreen::workspaceTileTapped(const QString &id)
         m_navigator.push(
             [screens, session, request] { return screens->cmrCapture(session, request); });
     } else if (id == u"mechanic") {
-        const QString truck = m_controller->truckReportLine();
-        const QString chassis = m_controller->chassisReportLine();
+        const QString truck = m_controller->parts().truckReportLine();
+        const QString chassis = m_controller->parts().chassisReportLine();
         m_navigator.push([screens, session, truck, chassis] {
             return screens->mechanicReport(session, truck, chassis);
         });
@@ -447,7 +451,8 @@ void DriverScreen::askGateRole(const GateRoleQuestion &question)
     auto *dialog = new GateRoleDialog(question, this);
     m_gateRoleDialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this,
-            [this, dialog] { m_controller->autoCrossings().answerGateRole(dialog->answer()); });
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        m_controller->parts().autoCrossings().answerGateRole(dialog->answer());
+    });
     dialog->open();
 }

@@ -1,5 +1,7 @@
 #include "core/driver/auto_crossing_handler.h"
-#include "core/driver/auto_crossing_host.h"
+#include "core/driver/crossing_steps_host.h"
+#include "core/driver/crossing_undo_host.h"
+#include "core/driver/driver_scene_host.h"
 #include "core/driver/live_status_pusher.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/positioning/geocoding_service.h"
@@ -27,7 +29,10 @@ const QString terminalLabel = u"Delta Terminal — poort 3"_s;
 const QString terminalName = u"Delta Terminal"_s;
 
 // The screen around the handler: what it was told, in order, and the state it holds.
-class RecordingCrossingHost final : public QObject, public AutoCrossingHost
+class RecordingCrossingHost final : public QObject,
+                                    public DriverSceneHost,
+                                    public CrossingStepsHost,
+                                    public CrossingUndoHost
 {
 public:
     bool shiftOpen = true;
@@ -48,6 +53,8 @@ public:
         current = place;
         steps << u"place"_s;
     }
+    QString destinationName() const override { return {}; }
+    QString containerText() const override { return {}; }
     void persistGateState() override { steps << u"save gate"_s; }
     void persistLocalState() override { steps << u"save driver"_s; }
     void refreshScreen() override { steps << u"refresh"_s; }
@@ -76,13 +83,14 @@ public:
         reports << report;
         steps << u"report"_s;
     }
-    void stampCmrTerminalTime(const QString &direction, const QString &locationId,
+    void stampCmrTerminalTime(GateDirection direction, const QString &locationId,
                               const QString &placeName) override
     {
-        steps << u"cmr %1 %2 %3"_s.arg(direction, locationId, placeName);
+        steps << u"cmr %1 %2 %3"_s.arg(GateDirections::toWire(direction), locationId, placeName);
     }
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
     void advanceRouteAfterDeparture() override { steps << u"advance route"_s; }
+    void refreshDayCounters(bool) override { steps << u"day counters"_s; }
     Guarded<> undoRouteOfFalseCrossing() override
     {
         steps << u"undo route"_s;
@@ -139,8 +147,9 @@ struct HandlerFixture
     LiveStatusPusher pusher{{trip, bed.backend, geocoding, positions, bed.clock, bed.places},
                             [] { return LiveStatusInputs{.shiftOpen = true}; }};
     RecordingCrossingHost host;
-    AutoCrossingHandler handler{
-        {*engine, gates, trip, pusher, bed.backend, bed.places, bed.clock}, host, driverPhone};
+    AutoCrossingHandler handler{{*engine, gates, trip, pusher, bed.backend, bed.places, bed.clock},
+                                {host, host, host},
+                                driverPhone};
     QSignalSpy notices{&handler, &AutoCrossingHandler::crossingNoticeShown};
     QSignalSpy questions{&handler, &AutoCrossingHandler::gateRoleAsked};
 

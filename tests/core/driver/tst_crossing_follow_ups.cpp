@@ -41,7 +41,7 @@ class TestCrossingFollowUps : public QObject
         DriverScreenController &screen = m_fixture->open();
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
-        screen.setPrompts(m_prompts);
+        screen.parts().setPrompts(m_prompts);
         return screen;
     }
     [[nodiscard]] QStringList loggedTypes() const
@@ -87,7 +87,7 @@ private Q_SLOTS:
         if (closed)
             effect.closed
                 = ClosedTransitSegment{u"Kade Noord"_s, u"Delta Terminal"_s, leftAt, arrivedAt};
-        QCoro::waitFor(screen.followUps().logTransitEffect(effect, u"51.9, 4.0"_s));
+        QCoro::waitFor(screen.parts().followUps().logTransitEffect(effect, u"51.9, 4.0"_s));
         QCOMPARE(loggedTypes(), types);
         for (const TerminalEvent &event : m_fixture->backend->loggedEvents()) {
             QCOMPARE(event.driverId, DriverShiftFixture::driverPhone.toString());
@@ -136,11 +136,11 @@ private Q_SLOTS:
         const QDateTime clockStart = m_fixture->clock->now().addSecs(-1800);
         m_fixture->storeOpenShiftInside(u"Delta Terminal"_s);
         DriverScreenController &screen = open();
-        QCoro::waitFor(screen.followUps().recordCmrTerminalTime(u"IN"_s, u"delta_terminal"_s,
-                                                                u"Delta Terminal"_s));
+        QCoro::waitFor(screen.parts().followUps().recordCmrTerminalTime(
+            u"IN"_s, u"delta_terminal"_s, u"Delta Terminal"_s));
         m_fixture->settle(20min);
-        QCoro::waitFor(screen.followUps().recordCmrTerminalTime(u"OUT"_s, u"delta_terminal"_s,
-                                                                u"Delta Terminal"_s));
+        QCoro::waitFor(screen.parts().followUps().recordCmrTerminalTime(
+            u"OUT"_s, u"delta_terminal"_s, u"Delta Terminal"_s));
         CmrTerminalTimesStore stored(*m_fixture->setup.preferences, *m_fixture->clock);
         stored.ensureLoaded(DriverShiftFixture::driverPhone.toString());
         const QList<CmrTerminalVisit> visits = stored.visits();
@@ -158,7 +158,7 @@ private Q_SLOTS:
         for (const QString &name :
              {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
             m_fixture->root->placeSuggestions().remember(name);
-        CrossingFollowUps &followUps = screen.followUps();
+        CrossingFollowUps &followUps = screen.parts().followUps();
 
         QCoro::waitFor(followUps.promptLocationAliasMerge(u"RW"_s));
         QVERIFY(m_prompts->aliasQuestions.isEmpty());
@@ -184,7 +184,7 @@ private Q_SLOTS:
              {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
             m_fixture->root->placeSuggestions().remember(name);
         m_prompts->aliasAnswers = {false};
-        QCoro::waitFor(screen.followUps().promptLocationAliasMerge(u"RWG Terminal"_s));
+        QCoro::waitFor(screen.parts().followUps().promptLocationAliasMerge(u"RWG Terminal"_s));
         QCOMPARE(m_prompts->aliasQuestions.size(), 1);
         LocationAliasRegistry &aliases = m_fixture->root->locationAliases();
         QVERIFY(aliases.suggestDuplicates({u"RWG"_s}, {}, u"RWG Terminal"_s).isEmpty());
@@ -198,7 +198,7 @@ private Q_SLOTS:
              {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
             m_fixture->root->placeSuggestions().remember(name);
         m_prompts->holdAliasQuestions = true;
-        CrossingFollowUps &followUps = screen.followUps();
+        CrossingFollowUps &followUps = screen.parts().followUps();
         const Guarded<> first = followUps.promptLocationAliasMerge(u"RWG Terminal"_s);
         QVERIFY(followUps.questionOpen());
         bool refined = false;
@@ -220,7 +220,8 @@ private Q_SLOTS:
         kade.name = u"Kade Noord"_s;
         m_fixture->backend->setGates({delta, kade});
         DriverScreenController &screen = open();
-        const QStringList merged = QCoro::waitFor(screen.followUps().refreshLocationSuggestions());
+        const QStringList merged
+            = QCoro::waitFor(screen.parts().followUps().refreshLocationSuggestions());
         const QStringList known = m_fixture->root->placeSuggestions().knownDbNames();
         QVERIFY2(known.contains(u"Delta Terminal"_s) && known.contains(u"Kade Noord"_s),
                  qPrintable(known.join(u", ")));

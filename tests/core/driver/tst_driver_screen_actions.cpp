@@ -41,8 +41,8 @@ class TestDriverScreenActions : public QObject
     {
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
-        screen.setPrompts(m_prompts);
-        QCoro::waitFor(screen.geofence().reloadGates());
+        screen.parts().setPrompts(m_prompts);
+        QCoro::waitFor(screen.parts().geofence().reloadGates());
         return screen;
     }
     [[nodiscard]] QList<TerminalEvent> eventsOf(const QString &type) const
@@ -92,7 +92,7 @@ private Q_SLOTS:
             m_fixture->positions->enqueueAnswer({std::nullopt, 13s});
         const qsizetype pushedBefore = m_fixture->backend->pushedStatuses().size();
 
-        auto marking = screen.terminalStage().mark(TerminalPhase::parking);
+        auto marking = screen.parts().terminalStage().mark(TerminalPhase::parking);
         m_fixture->settle(14s);
         QCoro::waitFor(std::move(marking));
 
@@ -115,13 +115,13 @@ private Q_SLOTS:
     {
         DriverScreenController &screen = open(true);
         m_fixture->answerPosition(deltaEntry);
-        QCoro::waitFor(screen.terminalStage().mark(TerminalPhase::office));
-        QCOMPARE(screen.gates().terminalPhase(), TerminalPhase::office);
+        QCoro::waitFor(screen.parts().terminalStage().mark(TerminalPhase::office));
+        QCOMPARE(screen.parts().gates().terminalPhase(), TerminalPhase::office);
 
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
-        screen.hubActions().handle(LocationHubAction::gateOut);
-        QTRY_COMPARE(screen.gates().lastGateAction(), u"OUT"_s);
-        QCOMPARE(screen.gates().terminalPhase(), TerminalPhase::general);
+        screen.parts().hubActions().handle(LocationHubAction::gateOut);
+        QTRY_COMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.parts().gates().terminalPhase(), TerminalPhase::general);
     }
 
     // A long press on the hub's big button offers the arrival's extras; the queue puts the truck
@@ -131,16 +131,16 @@ private Q_SLOTS:
         DriverScreenController &screen
             = withPrompts(m_fixture->startAt(offsetBy(deltaEntry, 3000, 0)));
         QVERIFY(screen.shiftActive());
-        QCOMPARE(screen.gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
         m_prompts->arrivalExtras = {ArrivalMenuAction::queue};
         m_fixture->answerPosition(deltaEntry);
 
-        screen.hubActions().handle(LocationHubAction::arrivalMenu);
+        screen.parts().hubActions().handle(LocationHubAction::arrivalMenu);
 
         QTRY_COMPARE(eventsOf(u"📍 СТАВ У ЧЕРГУ"_s).size(), 1);
         QCOMPARE(m_prompts->arrivalExtrasShown, 1);
-        QCOMPARE(screen.gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(screen.gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.parts().gates().lastGateLocation(), deltaTerminal);
         QCOMPARE(m_fixture->storedGate().gateAction, u"IN"_s);
         QVERIFY(m_fixture->backend->createdPoints().isEmpty());
         QVERIFY(screen.chromeState().canUndo);
@@ -163,8 +163,8 @@ private Q_SLOTS:
         QFETCH(bool, pinsFail);
         DriverScreenController &screen = open(shiftOpen);
         QCOMPARE(screen.shiftActive(), shiftOpen);
-        const std::optional<QDateTime> startedAt = screen.shiftStartedAt();
-        const QString place = screen.gates().lastGateLocation();
+        const std::optional<QDateTime> startedAt = screen.parts().scene().shiftStartedAt;
+        const QString place = screen.parts().gates().lastGateLocation();
         m_fixture->settle();
         const qsizetype pushedBefore = m_fixture->backend->pushedStatuses().size();
         if (pinsFail)
@@ -178,8 +178,8 @@ private Q_SLOTS:
         QTRY_COMPARE(done.size() + failed.size(), 1);
         QCOMPARE(failed.size(), pinsFail ? 1 : 0);
         QCOMPARE(screen.shiftActive(), shiftOpen);
-        QCOMPARE(screen.shiftStartedAt(), startedAt);
-        QCOMPARE(screen.gates().lastGateLocation(), place);
+        QCOMPARE(screen.parts().scene().shiftStartedAt, startedAt);
+        QCOMPARE(screen.parts().gates().lastGateLocation(), place);
         QCOMPARE(m_fixture->storedShift().has_value() && m_fixture->storedShift()->shiftActive,
                  shiftOpen);
         m_fixture->settle(2s);

@@ -1,9 +1,12 @@
 #include "core/app/app_root.h"
 #include "core/app/controller_services.h"
 #include "core/driver/auto_crossing_handler.h"
+#include "core/driver/driver_busy_state.h"
+#include "core/driver/driver_scene_state.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/driver_sound_cue.h"
 #include "core/driver/driver_state_storage.h"
+#include "core/driver/shift_closer.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "recording_sound_output.h"
 #include "scripted_data_sender.h"
@@ -60,7 +63,7 @@ private Q_SLOTS:
     {
         ControllerFixture fixture;
         const auto state = fixture.start();
-        QCOMPARE(state->shiftCompanyIds(), QStringList{u"acme"_s});
+        QCOMPARE(state->parts().shiftCompanyIds(), QStringList{u"acme"_s});
     }
 
     // A watchdog armed twice fires once, twenty seconds after the second arming; a busy flag
@@ -71,17 +74,17 @@ private Q_SLOTS:
         const auto state = fixture.start();
         QSignalSpy changes(state.get(), &DriverScreenController::changed);
 
-        state->setSendingLog(true);
+        state->parts().busyState().setSendingLog(true);
         fixture.clock->advance(10s);
-        state->setSendingLog(true);
+        state->parts().busyState().setSendingLog(true);
         fixture.clock->advance(19s);
         QVERIFY(state->busy());
         fixture.clock->advance(1s);
         QVERIFY(!state->busy());
         QCOMPARE(changes.count(), 2);
 
-        state->setSendingLog(true);
-        state->setSendingLog(false);
+        state->parts().busyState().setSendingLog(true);
+        state->parts().busyState().setSendingLog(false);
         fixture.clock->advance(30s);
         QVERIFY(!state->busy());
         QCOMPARE(changes.count(), 4);
@@ -128,9 +131,9 @@ private Q_SLOTS:
     {
         ControllerFixture fixture;
         const auto state = fixture.start();
-        state->setFinishingShift(true);
+        state->parts().shiftCloser().setFinishing(true);
         QVERIFY(state->chromeState().screenBusy);
-        state->setFinishingShift(false);
+        state->parts().shiftCloser().setFinishing(false);
         QVERIFY(!state->chromeState().screenBusy);
     }
 
@@ -160,12 +163,12 @@ private Q_SLOTS:
         DriverStateStorage::saveGateState(*fixture.setup.preferences, driverPhone,
                                           {.gateAction = u"IN"_s, .location = u"Delta"_s});
         const auto state = fixture.start();
-        QCOMPARE(state->gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state->parts().gates().lastGateAction(), u"IN"_s);
         QCOMPARE(state->terminalElapsedLabel(), std::nullopt);
 
         QCoreApplication::processEvents();
 
-        QCOMPARE(state->gates().terminalStartedAt(), std::optional(fixture.clock->now()));
+        QCOMPARE(state->parts().gates().terminalStartedAt(), std::optional(fixture.clock->now()));
         fixture.clock->advance(7min);
         QCOMPARE(state->statusBarInput().elapsedLabel, std::optional(u"7 хв"_s));
     }
@@ -177,11 +180,11 @@ private Q_SLOTS:
         ControllerFixture fixture;
         const auto state = fixture.start();
         const auto crossAt = [&state](const QString &action) {
-            state->geofence().commitAskedGateRole({.action = action,
-                                                   .locationName = u"Delta Terminal"_s,
-                                                   .lat = 51.95,
-                                                   .lng = 4.05,
-                                                   .gateId = u"g-1"_s});
+            state->parts().geofence().commitAskedGateRole({.action = action,
+                                                           .locationName = u"Delta Terminal"_s,
+                                                           .lat = 51.95,
+                                                           .lng = 4.05,
+                                                           .gateId = u"g-1"_s});
         };
         const auto cue = [](DriverSound sound) {
             return DriverSoundCue::wav(DriverSoundCue::tonesFor(sound));
@@ -189,7 +192,7 @@ private Q_SLOTS:
         PreferenceStore &store = *fixture.setup.preferences;
 
         crossAt(u"IN"_s);
-        QCOMPARE(state->place(),
+        QCOMPARE(state->parts().sceneState().place(),
                  (DriverPlace{.inside = GeoPoint{51.95, 4.05}, .insideName = u"Delta Terminal"_s}));
         std::optional<GatePersistedState> gate
             = DriverStateStorage::loadGateState(store, driverPhone);

@@ -344,7 +344,7 @@ private Q_SLOTS:
         QCOMPARE(journal->companies, QStringList(2, u"acme"_s));
 
         // The live pushes of the ticks still wait for a position; they end before the clock.
-        screen.ticker().stop();
+        screen.parts().ticker().stop();
         clock->advance(LiveStatusPusher::positionLimit);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

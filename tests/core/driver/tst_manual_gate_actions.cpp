@@ -1,14 +1,17 @@
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_corrections.h"
+#include "core/driver/crossing_steps_host.h"
+#include "core/driver/crossing_undo_host.h"
+#include "core/driver/driver_action_host.h"
 #include "core/driver/driver_event_log.h"
+#include "core/driver/driver_scene_host.h"
 #include "core/driver/fleet_report_sender.h"
 #include "core/driver/gate_extras_menus.h"
 #include "core/driver/gate_pin_moderation.h"
 #include "core/driver/live_status_pusher.h"
 #include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/manual_gate_actions.h"
-#include "core/driver/manual_gate_host.h"
 #include "core/driver/queue_arrival.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/places/gate_loader.h"
@@ -44,7 +47,11 @@ GeoPoint northOfDelta(double meters)
 }
 
 // The screen around the manual gate actions: its state and the steps it was asked to take.
-class RecordingManualHost final : public QObject, public ManualGateHost
+class RecordingManualHost final : public QObject,
+                                  public DriverSceneHost,
+                                  public DriverActionHost,
+                                  public CrossingStepsHost,
+                                  public CrossingUndoHost
 {
 public:
     bool shiftOpen = true;
@@ -75,7 +82,7 @@ public:
             steps << u"transit"_s;
     }
     void sendFleetReport(const AutoCrossingReport &report) override { reports << report; }
-    void stampCmrTerminalTime(const QString &, const QString &, const QString &) override { }
+    void stampCmrTerminalTime(GateDirection, const QString &, const QString &) override { }
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
     void advanceRouteAfterDeparture() override { }
     Guarded<> undoRouteOfFalseCrossing() override { co_return; }
@@ -113,10 +120,12 @@ struct ManualFixture
     ScriptedDriverPrompts prompts;
     ManualGateActions actions{{*engine, gates, trip, pusher, eventLog, bed.backend, positions,
                                geocoding, suggestions, bed.places, bed.clock},
-                              host};
+                              {host, host, host, host}};
     // What the hub's corrections and pin actions go to.
     AutoCrossingHandler autoCrossings{
-        {*engine, gates, trip, pusher, bed.backend, bed.places, bed.clock}, host, QString()};
+        {*engine, gates, trip, pusher, bed.backend, bed.places, bed.clock},
+        {host, host, host},
+        QString()};
     CmrTerminalTimesStore cmrTimes{bed.preferences, bed.clock};
     GatePinModeration pins{{*engine, gates, bed.backend, positions, bed.rejectedPins, bed.places,
                             LocationRefinementFlow::Services{
@@ -125,17 +134,18 @@ struct ManualFixture
                                 .places = &bed.places,
                                 .rejectedPins = &bed.rejectedPins,
                             }},
-                           host, [] { return QStringList{QStringLiteral("driver")}; }};
+                           {host, host},
+                           [] { return QStringList{QStringLiteral("driver")}; }};
     CrossingCorrections corrections{{*engine, gates, autoCrossings, actions, pins, eventLog,
                                      bed.backend, positions, geocoding, cmrTimes, bed.places},
-                                    host};
+                                    {host, host, host, host}};
     RecordingFleetReportSink fleetSink;
     FleetReportSender fleetReports{fleetSink, bed.clock, [] { return FleetReportContext{}; }};
     QueueArrival queue{{*engine, gates, trip, eventLog, bed.backend, fleetReports, suggestions,
                         bed.places, actions},
-                       host,
+                       {host, host, host, host},
                        [] {}};
-    GateExtrasMenus extras{host, queue, pins};
+    GateExtrasMenus extras{{host, host}, queue, pins};
 
     explicit ManualFixture(bool entryPinKnown = true)
     {

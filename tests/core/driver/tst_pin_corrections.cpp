@@ -1,6 +1,8 @@
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_corrections.h"
+#include "core/driver/driver_busy_state.h"
+#include "core/driver/driver_scene_state.h"
 #include "core/driver/gate_pin_moderation.h"
 #include "core/driver/pin_correction_questions.h"
 #include "core/geofence/corvane_geofence_service.h"
@@ -50,8 +52,8 @@ class TestPinCorrections : public QObject
         DriverScreenController &screen = m_fixture->open();
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
-        screen.setPrompts(m_prompts);
-        QCoro::waitFor(screen.geofence().reloadGates());
+        screen.parts().setPrompts(m_prompts);
+        QCoro::waitFor(screen.parts().geofence().reloadGates());
         return screen;
     }
     void standAt(GeoPoint at) { m_fixture->answerPosition(at); }
@@ -115,10 +117,10 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         DriverScreenController &screen = openInside();
         if (!inside)
-            screen.gates().setLastGateAction(u"OUT"_s);
+            screen.parts().gates().setLastGateAction(u"OUT"_s);
         // West of the entry pin, so the exit pin 300 m east is farther still.
         standAt(offsetBy(deltaEntry, 0, -metres));
-        GatePinModeration &pins = screen.pinModeration();
+        GatePinModeration &pins = screen.parts().pinModeration();
         if (moderation) {
             QCoro::waitFor(pins.moderateNearestPin());
             QCOMPARE(m_prompts->gatePointQuestions.size(), asked ? 1 : 0);
@@ -151,14 +153,14 @@ private Q_SLOTS:
         DriverScreenController &screen = openInside();
         standAt(offsetBy(deltaEntry, 20, 0));
         m_prompts->nothingHereAnswers = {answer};
-        QCoro::waitFor(screen.pinModeration().reportNothingHereNearby());
+        QCoro::waitFor(screen.parts().pinModeration().reportNothingHereNearby());
         QCOMPARE(rejectedHere(m_entryPin.gateId), rejected);
         const QList<PlacesBackend::PointConfirmation> sent = confirmationsOf(u"nothing_here"_s);
         QCOMPARE(sent.size(), rejected ? 1 : 0);
         if (rejected) {
             QCOMPARE(sent.first().gateId, m_entryPin.gateId);
             QCOMPARE(sent.first().triggerType, u"manual"_s);
-            QVERIFY(!screen.geofence().gateById(m_entryPin.gateId));
+            QVERIFY(!screen.parts().geofence().gateById(m_entryPin.gateId));
         }
     }
 
@@ -175,7 +177,7 @@ private Q_SLOTS:
                                         .locationId = m_entryPin.locationId,
                                         .gateId = m_entryPin.gateId,
                                         .gateRole = u"entry"_s};
-        screen.autoCrossings().markFalseAutoTrigger(entry);
+        screen.parts().autoCrossings().markFalseAutoTrigger(entry);
         m_fixture->settle();
 
         const std::optional<TerminalEvent> cancelled
@@ -183,11 +185,11 @@ private Q_SLOTS:
         QVERIFY(cancelled);
         QCOMPARE(cancelled->terminalName, deltaTerminal);
         QCOMPARE(cancelled->coordinates, deltaEntry.toText());
-        QCOMPARE(screen.gates().lastGateAction(), u"OUT"_s);
-        QCOMPARE(screen.gates().lastGateLocation(), deltaTerminal);
-        QVERIFY(!screen.gates().terminalStartedAt());
-        QVERIFY(screen.gates().openTransit());
-        QVERIFY(!screen.place().inside);
+        QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.parts().gates().lastGateLocation(), deltaTerminal);
+        QVERIFY(!screen.parts().gates().terminalStartedAt());
+        QVERIFY(screen.parts().gates().openTransit());
+        QVERIFY(!screen.parts().sceneState().place().inside);
         QVERIFY(!screen.busy());
         QCOMPARE(m_fixture->storedGate().gateAction, u"OUT"_s);
         QVERIFY(rejectedHere(m_entryPin.gateId));
@@ -202,16 +204,16 @@ private Q_SLOTS:
     void anUnnamedEntryIsUndoneToTheRoad()
     {
         DriverScreenController &screen = openInside();
-        screen.gates().setLastGateLocation(QString());
+        screen.parts().gates().setLastGateLocation(QString());
         m_fixture->positions->enqueueAnswer({std::nullopt});
-        QCoro::waitFor(screen.corrections().undoFalseAutoIn());
+        QCoro::waitFor(screen.parts().corrections().undoFalseAutoIn());
         const std::optional<TerminalEvent> cancelled
             = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
         QVERIFY(cancelled);
         QCOMPARE(cancelled->terminalName, u"невідомо"_s);
         QVERIFY(cancelled->coordinates.isEmpty());
-        QCOMPARE(screen.gates().lastGateLocation(), u"дорога"_s);
-        QCOMPARE(screen.gates().openTransit()->from, u"дорога"_s);
+        QCOMPARE(screen.parts().gates().lastGateLocation(), u"дорога"_s);
+        QCOMPARE(screen.parts().gates().openTransit()->from, u"дорога"_s);
     }
 
     // The undo stack restores the on-road segment the entry closed, with its first start; a
@@ -234,8 +236,8 @@ private Q_SLOTS:
                                         .locationName = deltaTerminal,
                                         .onRoadStartedAt = firstStart,
                                         .onRoadFrom = u"Kade Noord"_s};
-        QCoro::waitFor(screen.corrections().undoFalseAutoIn(fromStack, record));
-        const std::optional<OpenTransitSegment> segment = screen.gates().openTransit();
+        QCoro::waitFor(screen.parts().corrections().undoFalseAutoIn(fromStack, record));
+        const std::optional<OpenTransitSegment> segment = screen.parts().gates().openTransit();
         QVERIFY(segment);
         QCOMPARE(segment->from, fromStack ? u"Kade Noord"_s : deltaTerminal);
         QCOMPARE(segment->startedAt, fromStack ? firstStart : m_fixture->clock->now());
@@ -261,29 +263,29 @@ private Q_SLOTS:
         QFETCH(bool, rejected);
         QFETCH(bool, parking);
         DriverScreenController &screen = openInside();
-        const std::optional<QDateTime> clockStart = screen.gates().terminalStartedAt();
+        const std::optional<QDateTime> clockStart = screen.parts().gates().terminalStartedAt();
         QVERIFY(clockStart);
-        screen.autoCrossings().onGateCrossing({.direction = u"OUT"_s,
-                                               .label = deltaTerminal,
-                                               .lat = deltaExit.lat,
-                                               .lng = deltaExit.lng,
-                                               .locationId = m_exitPin.locationId,
-                                               .gateId = m_exitPin.gateId,
-                                               .gateRole = u"exit"_s});
+        screen.parts().autoCrossings().onGateCrossing({.direction = u"OUT"_s,
+                                                       .label = deltaTerminal,
+                                                       .lat = deltaExit.lat,
+                                                       .lng = deltaExit.lng,
+                                                       .locationId = m_exitPin.locationId,
+                                                       .gateId = m_exitPin.gateId,
+                                                       .gateRole = u"exit"_s});
         m_fixture->settle();
-        QCOMPARE(screen.gates().lastGateAction(), u"OUT"_s);
-        screen.gates().setLastAutoOutGateId(m_exitPin.gateId);
+        QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
+        screen.parts().gates().setLastAutoOutGateId(m_exitPin.gateId);
 
         m_prompts->falseExitAnswers = {answer};
         // Past the cooldown of the exit.
         m_fixture->settle(13s);
         standAt(deltaExit);
-        QCoro::waitFor(screen.corrections().restoreStillInsideCorrection());
+        QCoro::waitFor(screen.parts().corrections().restoreStillInsideCorrection());
         QVERIFY(loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
-        QCOMPARE(screen.gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(screen.gates().lastGateLocation(), deltaTerminal);
-        QCOMPARE(screen.gates().terminalStartedAt(), clockStart);
-        QVERIFY(!screen.gates().openTransit());
+        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.parts().gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(screen.parts().gates().terminalStartedAt(), clockStart);
+        QVERIFY(!screen.parts().gates().openTransit());
         QCOMPARE(m_prompts->falseExitQuestions.size(), 1);
         QVERIFY(
             m_prompts->falseExitQuestions.first().values().contains(FalseExitCleanup::rejectPin));
@@ -294,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->backend->createdPoints().size(), parking ? 1 : 0);
         if (parking)
             QCOMPARE(m_fixture->backend->createdPoints().first().gateRole, u"parking"_s);
-        const QList<CmrTerminalVisit> visits = screen.cmrTerminalTimes().visits();
+        const QList<CmrTerminalVisit> visits = screen.parts().cmrTerminalTimes().visits();
         QVERIFY(!visits.isEmpty());
         QVERIFY(!visits.last().departedAt);
     }
@@ -303,10 +305,10 @@ private Q_SLOTS:
     void stillInsideWithoutAPlaceAsksForTheEntry()
     {
         DriverScreenController &screen = openInside();
-        screen.gates().setLastGateAction(u"OUT"_s);
-        screen.gates().setLastGateLocation(QString());
+        screen.parts().gates().setLastGateAction(u"OUT"_s);
+        screen.parts().gates().setLastGateLocation(QString());
         standAt(deltaEntry);
-        QCoro::waitFor(screen.corrections().restoreStillInsideCorrection());
+        QCoro::waitFor(screen.parts().corrections().restoreStillInsideCorrection());
         QCOMPARE(m_prompts->placeQuestions.size(), 1);
         QVERIFY(!loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
     }
@@ -343,10 +345,10 @@ private Q_SLOTS:
     void theMenusFalseTriggerFindsTheNearestPin()
     {
         DriverScreenController &screen = openInside();
-        screen.gates().setLastAutoInGateId(QString());
+        screen.parts().gates().setLastAutoInGateId(QString());
         m_prompts->statusAnswers = {StatusCorrection::falseTrigger};
         standAt(deltaEntry);
-        QCoro::waitFor(screen.corrections().openLocationStatusCorrectionMenu());
+        QCoro::waitFor(screen.parts().corrections().openLocationStatusCorrectionMenu());
         m_fixture->settle();
         QCOMPARE(m_prompts->statusMenus.size(), 1);
         QVERIFY(loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s));
@@ -359,11 +361,11 @@ private Q_SLOTS:
     void theMenuWaitsForABusyAction()
     {
         DriverScreenController &screen = openInside();
-        screen.setSendingLog(true);
-        QCoro::waitFor(screen.corrections().openLocationStatusCorrectionMenu());
+        screen.parts().busyState().setSendingLog(true);
+        QCoro::waitFor(screen.parts().corrections().openLocationStatusCorrectionMenu());
         QVERIFY(m_prompts->statusMenus.isEmpty());
-        screen.setSendingLog(false);
-        QCoro::waitFor(screen.corrections().openLocationStatusCorrectionMenu());
+        screen.parts().busyState().setSendingLog(false);
+        QCoro::waitFor(screen.parts().corrections().openLocationStatusCorrectionMenu());
         QCOMPARE(m_prompts->statusMenus.size(), 1);
     }
 
@@ -381,7 +383,7 @@ private Q_SLOTS:
         DriverScreenController &screen = openInside();
         standAt(deltaExit);
         m_fixture->backend->enqueueWriteResult({.stored = stored, .status = stored ? 201 : 0});
-        QCoro::waitFor(screen.pinModeration().adjustGateCoords(u"exit"_s));
+        QCoro::waitFor(screen.parts().pinModeration().adjustGateCoords(u"exit"_s));
         QCOMPARE(m_fixture->backend->createdPoints().size(), 1);
         const PlacesBackend::NewTerminalPoint point = m_fixture->backend->createdPoints().first();
         QVERIFY(point.forceNewBarrier);
@@ -398,7 +400,7 @@ private Q_SLOTS:
         standAt(deltaExit);
         m_fixture->backend->enqueueWriteResult(
             {.stored = false, .status = PlacesBackend::pinChangeRefusedStatus});
-        QCoro::waitFor(screen.pinModeration().adjustGateCoords(u"exit"_s));
+        QCoro::waitFor(screen.parts().pinModeration().adjustGateCoords(u"exit"_s));
         QCOMPARE(m_prompts->refusedPinChanges, QStringList{deltaTerminal});
         QVERIFY(confirmationsOf(u"pin"_s).isEmpty());
     }

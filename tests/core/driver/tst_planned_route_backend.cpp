@@ -112,7 +112,7 @@ class TestPlannedRouteBackend : public QObject
                 .arg(sortOrder)));
     }
 
-    [[nodiscard]] PlannedRouteController &route() const { return m_screen->route(); }
+    [[nodiscard]] PlannedRouteController &route() const { return m_screen->parts().route(); }
 
     // The screen with an open shift on the road, its route A, B, C loaded.
     [[nodiscard]] bool openShiftWithRoute()
@@ -131,14 +131,14 @@ class TestPlannedRouteBackend : public QObject
             {PositionFix{routeRoadPoint.lat, routeRoadPoint.lng, 5, 0, m_clock->now()}});
         m_screen->startShift();
         return settleUntil([this] {
-            return m_screen->shiftActive() && m_screen->trip().status()
+            return m_screen->shiftActive() && m_screen->parts().trip().status()
                 && route().stops().size() == 3;
         });
     }
 
     void cross(const QString &direction, const QString &place)
     {
-        m_screen->autoCrossings().onGateCrossing(crossingAt(direction, place));
+        m_screen->parts().autoCrossings().onGateCrossing(crossingAt(direction, place));
     }
 
 private Q_SLOTS:
@@ -184,17 +184,18 @@ private Q_SLOTS:
             return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
         }));
         QCOMPARE(stopNames(route().stops()), QStringList{u"Charlie Terminal arrived"_s});
-        QVERIFY(!m_screen->scene().visitedPlannedStopId.isEmpty());
+        QVERIFY(!m_screen->parts().scene().visitedPlannedStopId.isEmpty());
 
-        m_screen->autoCrossings().markFalseAutoTrigger(crossingAt(u"IN"_s, u"Charlie Terminal"_s));
+        m_screen->parts().autoCrossings().markFalseAutoTrigger(
+            crossingAt(u"IN"_s, u"Charlie Terminal"_s));
         QVERIFY(settleUntil([&] { return storedStops() == before; }));
         QVERIFY(settleUntil([this] { return route().stops().size() == 3; }));
         QCOMPARE(stopNames(route().stops()),
                  (QStringList{u"Alpha Terminal pending"_s, u"Bravo Terminal pending"_s,
                               u"Charlie Terminal pending"_s}));
-        QVERIFY(m_screen->scene().visitedPlannedStopId.isEmpty());
+        QVERIFY(m_screen->parts().scene().visitedPlannedStopId.isEmpty());
         // The route's head is the destination again.
-        QCOMPARE(m_screen->scene().destinationName, u"Alpha Terminal"_s);
+        QCOMPARE(m_screen->parts().scene().destinationName, u"Alpha Terminal"_s);
     }
 
     // The exit from the last stop completes it; the next reload shows the driver waiting for a
@@ -206,13 +207,13 @@ private Q_SLOTS:
         cross(u"OUT"_s, u"Charlie Terminal"_s);
         QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
         QVERIFY(route().stops().isEmpty());
-        QVERIFY(!m_screen->scene().destinationActive);
+        QVERIFY(!m_screen->parts().scene().destinationActive);
 
         QVERIFY(settleUntil([this] {
-            return m_screen->trip().tripState() == TripStates::TripState::awaitingTask;
+            return m_screen->parts().trip().tripState() == TripStates::TripState::awaitingTask;
         }));
         const std::optional<QDateTime> since
-            = RouteProgressMath::parseAwaitSince(m_screen->trip().status()->addressGps);
+            = RouteProgressMath::parseAwaitSince(m_screen->parts().trip().status()->addressGps);
         QVERIFY(since);
         QVERIFY(*since <= m_clock->now());
         QVERIFY(*since >= m_clock->now().addSecs(-15));
@@ -234,14 +235,15 @@ private Q_SLOTS:
         cross(u"OUT"_s, u"Charlie Terminal"_s);
         QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
 
-        m_screen->autoCrossings().markFalseAutoTrigger(crossingAt(u"OUT"_s, u"Charlie Terminal"_s));
+        m_screen->parts().autoCrossings().markFalseAutoTrigger(
+            crossingAt(u"OUT"_s, u"Charlie Terminal"_s));
         QVERIFY(settleUntil([this] {
             return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
         }));
         QVERIFY(settleUntil([this] {
             return stopNames(route().stops()) == QStringList{u"Charlie Terminal arrived"_s};
         }));
-        QCOMPARE(m_screen->scene().visitedPlannedStopId, route().stops().constFirst().id);
+        QCOMPARE(m_screen->parts().scene().visitedPlannedStopId, route().stops().constFirst().id);
     }
 
     // A route that cannot be read is not an empty one: the stops stay, with a notice, and the

@@ -46,10 +46,10 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.startAt(onTheRoad);
 
         QVERIFY(state.shiftActive());
-        QVERIFY(state.geofence().isTracking());
+        QVERIFY(state.parts().geofence().isTracking());
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
-        QVERIFY(state.gates().openTransit());
-        QCOMPARE(state.gates().lastGateAction(), u"OUT"_s);
+        QVERIFY(state.parts().gates().openTransit());
+        QCOMPARE(state.parts().gates().lastGateAction(), u"OUT"_s);
         QCOMPARE(fixture.storedGate().gateAction, u"OUT"_s);
         QVERIFY(fixture.storedGate().onRoadStartedAt);
         QVERIFY(fixture.storedShift()->shiftActive);
@@ -71,12 +71,12 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.startAt(deltaGate);
 
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
-        QVERIFY(!state.gates().openTransit());
-        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(state.gates().lastGateLocation(), u"Delta Terminal"_s);
-        QCOMPARE(state.gates().terminalStartedAt(), std::optional(clockStart));
-        QVERIFY(state.geofence().hasInsideAnchor());
-        QCOMPARE(state.geofence().insideDisplayName(), u"Delta Terminal"_s);
+        QVERIFY(!state.parts().gates().openTransit());
+        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.parts().gates().lastGateLocation(), u"Delta Terminal"_s);
+        QCOMPARE(state.parts().gates().terminalStartedAt(), std::optional(clockStart));
+        QVERIFY(state.parts().geofence().hasInsideAnchor());
+        QCOMPARE(state.parts().geofence().insideDisplayName(), u"Delta Terminal"_s);
         QCOMPARE(fixture.storedGate().gateAction, u"IN"_s);
     }
 
@@ -89,11 +89,11 @@ private Q_SLOTS:
         const GeoPoint inYard = offsetBy(deltaGate, 150, 150);
         DriverScreenController &state = fixture.startAt(inYard);
 
-        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(state.gates().lastGateLocation(), u"Euromax Terminal"_s);
-        QCOMPARE(state.scene().insideLat, std::optional(inYard.lat));
-        QCOMPARE(state.scene().insideLng, std::optional(inYard.lng));
-        QVERIFY(!state.gates().openTransit());
+        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.parts().gates().lastGateLocation(), u"Euromax Terminal"_s);
+        QCOMPARE(state.parts().scene().insideLat, std::optional(inYard.lat));
+        QCOMPARE(state.parts().scene().insideLng, std::optional(inYard.lng));
+        QVERIFY(!state.parts().gates().openTransit());
         QCOMPARE(fixture.storedGate().location, u"Euromax Terminal"_s);
     }
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.positions->currentPositionRequestCount(), 0);
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
         QVERIFY(fixture.sounds->played.isEmpty());
-        QVERIFY(!state.gates().openTransit());
+        QVERIFY(!state.parts().gates().openTransit());
         QVERIFY(!fixture.storedShift()->shiftActive);
     }
 
@@ -119,14 +119,14 @@ private Q_SLOTS:
         ShiftFixture fixture;
         fixture.storeOpenShiftInside(u"Delta Terminal"_s);
         DriverScreenController &state = fixture.open();
-        QVERIFY(!state.geofence().isTracking());
+        QVERIFY(!state.parts().geofence().isTracking());
 
         fixture.settle(ShiftFlow::resumePositionLimit);
 
-        QVERIFY(state.geofence().isTracking());
+        QVERIFY(state.parts().geofence().isTracking());
         QVERIFY(state.shiftActive());
-        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(state.geofence().insideDisplayName(), u"Delta Terminal"_s);
+        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.parts().geofence().insideDisplayName(), u"Delta Terminal"_s);
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
     }
 
@@ -151,9 +151,9 @@ private Q_SLOTS:
         fixture.answerPosition(offsetBy(deltaGate, 20, 20));
         DriverScreenController &state = fixture.open();
 
-        QVERIFY(state.geofence().isTracking());
-        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(state.gates().lastGateLocation(), place);
+        QVERIFY(state.parts().geofence().isTracking());
+        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.parts().gates().lastGateLocation(), place);
     }
 
     // Back in the foreground with the engine running, the remembered entry is checked again,
@@ -172,15 +172,15 @@ private Q_SLOTS:
         ShiftFixture fixture;
         fixture.storeInside(u"Delta Terminal"_s);
         DriverScreenController &state = fixture.startAt(deltaGate);
-        QCOMPARE(state.gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
         if (gateWorkRuns)
-            state.gates().beginUiCooldown();
+            state.parts().gates().beginUiCooldown();
 
         fixture.answerPosition(onTheRoad);
         state.applicationActivated();
         fixture.settle();
 
-        QCOMPARE(state.gates().lastGateAction(), action);
+        QCOMPARE(state.parts().gates().lastGateAction(), action);
         QCOMPARE(fixture.storedGate().gateAction, action);
     }
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
         state.applicationActivated();
         fixture.settle();
         QVERIFY(!state.shiftActive());
-        QVERIFY(!state.geofence().isTracking());
+        QVERIFY(!state.parts().geofence().isTracking());
     }
 
     void closingTwiceEndsTheShiftOnce()
@@ -205,10 +205,10 @@ private Q_SLOTS:
         QCOMPARE(fixture.eventsOf(u"SHIFT_END"_s), 1);
         QVERIFY(!state.shiftActive());
         QVERIFY(!state.busy());
-        QVERIFY(!state.geofence().isTracking());
+        QVERIFY(!state.parts().geofence().isTracking());
         QVERIFY(!fixture.storedShift()->shiftActive);
         QCOMPARE(fixture.storedShift()->shiftStartedAt, std::nullopt);
-        QVERIFY(!state.gates().openTransit());
+        QVERIFY(!state.parts().gates().openTransit());
     }
 
     // The engine closes a shift 30 h after its start by itself: the screen closes it too, and
@@ -217,7 +217,8 @@ private Q_SLOTS:
     {
         ShiftFixture fixture;
         DriverScreenController &state = fixture.startAt(onTheRoad);
-        QSignalSpy capClosed(&state.geofence(), &CorvaneGeofenceService::shiftClosedBySafetyCap);
+        QSignalSpy capClosed(&state.parts().geofence(),
+                             &CorvaneGeofenceService::shiftClosedBySafetyCap);
         fixture.clock->advance(GeofenceLimits::safetyCap);
         fixture.settle(5s);
         QCOMPARE(capClosed.count(), 1);
@@ -229,7 +230,7 @@ private Q_SLOTS:
         state.applicationActivated();
         fixture.settle(30s);
         QVERIFY(!state.shiftActive());
-        QVERIFY(!state.geofence().isTracking());
+        QVERIFY(!state.parts().geofence().isTracking());
         QCOMPARE(capClosed.count(), 1);
     }
 
@@ -249,7 +250,7 @@ private Q_SLOTS:
         fixture.settle(30s);
 
         QVERIFY(!state.shiftActive());
-        QVERIFY(!state.geofence().isTracking());
+        QVERIFY(!state.parts().geofence().isTracking());
         QVERIFY(!fixture.storedShift()->shiftActive);
     }
 
@@ -325,7 +326,7 @@ private Q_SLOTS:
         stubs.removeDuplicates();
         stubs.sort();
         QCOMPARE(stubs, (QStringList{u"acme"_s, u"beta"_s}));
-        QCOMPARE(state.trip().status()->tripState, TripState::unavailable);
+        QCOMPARE(state.parts().trip().status()->tripState, TripState::unavailable);
     }
 };
 

@@ -2,6 +2,9 @@
 #include "core/app/app_root.h"
 #include "core/app/desktop_drag_bus.h"
 #include "core/cmr/cmr_draft_store.h"
+#include "core/cmr/cmr_terminal_times_store.h"
+#include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_state_storage.h"
 #include "core/platform/notices.h"
 #include "memory_route_backend.h"
 #include "screens/app/app_shell.h"
@@ -13,6 +16,7 @@
 #include "screens/cmr/cmr_notice_wording.h"
 #include "screens/cmr/cmr_value_conflict_dialog.h"
 #include "screens/desktop/desk_module_screens.h"
+#include "screens/driver/driver_screen.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
 #include "scripted_data_sender.h"
 #include "scripted_position_source.h"
@@ -61,6 +65,7 @@ class TestCmrCaptureScreen : public QObject
     Q_OBJECT
 
     QTemporaryDir m_runtimeFolder;
+    std::shared_ptr<ScriptedPositionSource> m_positions;
     std::unique_ptr<WindowHarness> m_window;
 
     // The capture screen of a new note on the firm's blank, once its note shows.
@@ -86,10 +91,10 @@ private Q_SLOTS:
     {
         // The other process reads the drag file on the system clock.
         auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
-        auto positions = std::make_shared<ScriptedPositionSource>(*clock);
-        positions->enqueueAnswer({std::nullopt});
+        m_positions = std::make_shared<ScriptedPositionSource>(*clock);
+        m_positions->enqueueAnswer({std::nullopt});
         m_window = std::make_unique<WindowHarness>(
-            TestRoot{.clock = clock, .positionSource = positions});
+            TestRoot{.clock = clock, .positionSource = m_positions});
         QVERIFY(m_window->show());
         m_window->root().dragBus().clear();
     }
@@ -299,6 +304,54 @@ private Q_SLOTS:
         Q_EMIT form->fieldDropped(CmrFieldId::sender, u"file:///no/such/order.txt"_s);
         QTRY_COMPARE(m_window->notice(), u"Не вдалося прочитати файл"_s);
         QVERIFY(screen->controller().document().sender != u"file:///no/such/order.txt"_s);
+    }
+
+    // The driver's crossings go into the program's one visit store: a note open on the capture
+    // screen takes the place the truck entered at once, without being opened again.
+    void anOpenNoteHearsTheDriversCrossings()
+    {
+        const QString driverPhone = u"31611500001"_s;
+        const AuthSession driver(driverPhone, u"brenmoor"_s, u"Dan"_s, {u"driver"_s},
+                                 {.activeRole = u"driver"_s});
+        const QDateTime now = m_window->clock().now();
+        DriverStateStorage::save(m_window->root().preferences(), driverPhone,
+                                 {.shiftActive = true,
+                                  .lastGateAction = u"IN"_s,
+                                  .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
+                                  .terminalStartedAt = now.addSecs(-30 * 60),
+                                  .shiftStartedAt = now.addSecs(-3 * 3600)});
+        auto *driverScreen = m_window->push<DriverScreen>(m_window->screens().driver(driver));
+        QVERIFY(driverScreen);
+        CorvaneGeofenceService &engine = driverScreen->controller().parts().geofence();
+        // The driver screen took the position the note's start asks for.
+        m_positions->enqueueAnswer({std::nullopt});
+        CmrCaptureScreen *note = openNewNote(driver);
+        QVERIFY(note);
+        QVERIFY(!note->controller().document().senderInstructions.contains(u"Waalhaven"_s));
+
+        engine.commitAskedGateRole({.action = u"OUT"_s,
+                                    .locationName = u"Delta Terminal Maasvlakte"_s,
+                                    .lat = 51.95,
+                                    .lng = 4.05,
+                                    .gateId = u"g-1"_s});
+        engine.commitAskedGateRole({.action = u"IN"_s,
+                                    .locationName = u"Waalhaven"_s,
+                                    .lat = 51.89,
+                                    .lng = 4.42,
+                                    .gateId = u"g-2"_s});
+
+        const auto visitedWaalhaven = [this] {
+            const QList<CmrTerminalVisit> visits = m_window->root().cmrTerminalTimes().visits();
+            return std::any_of(visits.cbegin(), visits.cend(), [](const CmrTerminalVisit &visit) {
+                return visit.locationName == u"Waalhaven"_s;
+            });
+        };
+        QTRY_VERIFY(visitedWaalhaven());
+        QCOMPARE(m_window->navigator().top(), static_cast<QWidget *>(note));
+        QTRY_VERIFY(
+            note->controller().document().senderInstructions.contains(u"Aankomst Waalhaven: "_s));
+        QCOMPARE(note->controller().tracker().source(CmrFieldId::senderInstructions),
+                 CmrFieldSource::automatic);
     }
 
     void aFoundDraftIsAskedAbout_data()

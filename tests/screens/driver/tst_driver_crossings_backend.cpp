@@ -153,7 +153,7 @@ class TestDriverCrossingsBackend : public QObject
                                    m_window->navigator(), screens, root.mapTiles(),
                                    root.navigation(), root.cargoOcr()}));
         if (driver) {
-            connect(&driver->controller().autoCrossings(),
+            connect(&driver->controller().parts().autoCrossings(),
                     &AutoCrossingHandler::crossingNoticeShown, this,
                     [this](const CrossingNotice &notice) { m_notices.append(notice); });
         }
@@ -171,8 +171,8 @@ class TestDriverCrossingsBackend : public QObject
         m_device->enqueueAnswer({m_drive->start()});
         screen.startShift();
         return waitFor([this, &screen] {
-            return screen.shiftActive() && screen.geofence().isTracking()
-                && !screen.geofence().gates().isEmpty() && logRows(u"SHIFT_START"_s) == 1;
+            return screen.shiftActive() && screen.parts().geofence().isTracking()
+                && !screen.parts().geofence().gates().isEmpty() && logRows(u"SHIFT_START"_s) == 1;
         });
     }
     // Drives into the terminal: true once the entry's notice is shown.
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(notice->mistakeButton()->isVisible());
         QCOMPARE(m_notices.size(), 1);
         const GateCrossingUiEvent entry = m_notices.first().event;
-        QCOMPARE(m_driver->controller().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(m_driver->controller().parts().gates().lastGateAction(), u"IN"_s);
 
         QVERIFY2(waitFor([this] { return logRows(u"📥 АВТО В'ЇЗД"_s) == 1; }),
                  qPrintable(journal()));
@@ -334,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(enterTheTerminal());
         QVERIFY(!m_notices.first().event.gateId.isEmpty());
         m_drive->run(44s);
-        QVERIFY(m_driver->controller().autoCrossings().stickyConfirmationPending());
+        QVERIFY(m_driver->controller().parts().autoCrossings().stickyConfirmationPending());
         QVERIFY(networkSettles(m_window->root()));
         QCOMPARE(confirmations(u"auto_in"_s), 0);
 
@@ -361,7 +361,7 @@ private Q_SLOTS:
 
         m_drive->hold(10min);
         QCOMPARE(reportsOf(ReportEventId::terminalDwell).size(), 1);
-        QCOMPARE(m_driver->controller().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(m_driver->controller().parts().gates().lastGateAction(), u"IN"_s);
     }
 
     // Leaving logs the exit, shows the blue notice, reports it and confirms the exit pin once,
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->text()->text(), u"📤 Виїзд зафіксовано: "_s + deltaTerminal);
         QVERIFY(notice->styleSheet().contains(u"#1565C0"_s));
-        QCOMPARE(m_driver->controller().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(m_driver->controller().parts().gates().lastGateAction(), u"OUT"_s);
         QVERIFY2(waitFor([this] { return logRows(u"📤 АВТО ВИЇЗД"_s) == 1; }),
                  qPrintable(journal()));
         QVERIFY(waitFor([this, &exit] { return liveRowAt(exit); }));
@@ -410,14 +410,14 @@ private Q_SLOTS:
                  qPrintable(journal()));
         // The row is in the backend before its answer is back at the screen.
         QVERIFY(waitFor(
-            [this] { return m_driver->controller().gates().lastGateAction() == u"OUT"; }));
+            [this] { return m_driver->controller().parts().gates().lastGateAction() == u"OUT"; }));
         QVERIFY(waitFor([this, &entry] {
             return confirmationsTriggered(u"false_trigger"_s, u"false_auto_in"_s, entry.gateId)
                 == 1;
         }));
         RejectedPinsStore rejected(m_window->root().preferences());
         QVERIFY(rejected.snapshot().gateIds.contains(entry.gateId));
-        QVERIFY(!m_driver->controller().autoCrossings().stickyConfirmationPending());
+        QVERIFY(!m_driver->controller().parts().autoCrossings().stickyConfirmationPending());
     }
 
     // The drive's on-road stretches reach the journal (the shift's start opens one, the entry
@@ -431,7 +431,7 @@ private Q_SLOTS:
         QVERIFY2(waitFor([this] { return logRows(u"🛣 ON_ROAD_START"_s) == 2; }),
                  qPrintable(journal()));
         const QList<CmrTerminalVisit> visits
-            = m_driver->controller().cmrTerminalTimes().visits();
+            = m_driver->controller().parts().cmrTerminalTimes().visits();
         QCOMPARE(visits.size(), 1);
         QCOMPARE(visits.first().locationName, deltaTerminal);
         QVERIFY(visits.first().departedAt);
@@ -496,11 +496,11 @@ private Q_SLOTS:
     {
         QVERIFY(startTheShift());
         DriverScreenController &screen = m_driver->controller();
-        QVERIFY(screen.gates().lastGateAction() != u"IN");
+        QVERIFY(screen.parts().gates().lastGateAction() != u"IN");
         // The truck heads for the route's first place, whose name the queue takes.
         QVERIFY(waitFor([&screen] {
-            screen.route().syncDestinationFromRouteHead();
-            return screen.scene().destinationName == deltaTerminal;
+            screen.parts().route().syncDestinationFromRouteHead();
+            return screen.parts().scene().destinationName == deltaTerminal;
         }));
         const int pinsBefore = value(u"SELECT count(*) FROM terminals"_s).toInt();
         m_device->enqueueAnswer({m_drive->start()});
@@ -521,8 +521,8 @@ private Q_SLOTS:
 
         const QString queued = u"📍 СТАВ У ЧЕРГУ"_s;
         QVERIFY2(waitFor([this, &queued] { return logRows(queued) == 1; }), qPrintable(journal()));
-        QCOMPARE(screen.gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(screen.gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.parts().gates().lastGateLocation(), deltaTerminal);
         QCOMPARE(value(u"SELECT terminal_name FROM logs WHERE driver_phone = ? AND event_type = ?"_s,
                        {crossingDriverPhone, queued})
                      .toString(),

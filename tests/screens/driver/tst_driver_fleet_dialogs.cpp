@@ -211,10 +211,10 @@ private Q_SLOTS:
         QApplication::processEvents();
         QCOMPARE(driver->controller().activeCompanyId(), u"rotterlog"_s);
         QCOMPARE(driver->controller().session().companyId(), u"rotterlog"_s);
-        QCOMPARE(driver->controller().shiftCompanyIds(),
+        QCOMPARE(driver->controller().parts().shiftCompanyIds(),
                  (QStringList{u"acme"_s, u"rotterlog"_s}));
         // The driver's live row is written for the new company from now on.
-        const std::optional<LiveDriverStatus> &shell = driver->controller().trip().status();
+        const std::optional<LiveDriverStatus> &shell = driver->controller().parts().trip().status();
         QVERIFY(shell);
         QCOMPARE(shell->companyId, u"rotterlog"_s);
     }

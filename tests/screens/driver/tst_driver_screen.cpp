@@ -1,6 +1,7 @@
 #include "core/app/app_root.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/break_controller.h"
+#include "core/driver/driver_busy_state.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/location_hub_dispatcher.h"
@@ -285,7 +286,7 @@ private Q_SLOTS:
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
 
-        driver->controller().setSendingLog(sending);
+        driver->controller().parts().busyState().setSendingLog(sending);
 
         QCOMPARE(tileStates(*driver->topRow()), top);
         QCOMPARE(tileStates(*driver->opsRow()), ops);
@@ -366,7 +367,7 @@ private Q_SLOTS:
         answerPosition();
         choose(u"☕ Почати паузу"_s, {u"☕ Почати паузу"_s, u"🛑 Закрити зміну"_s});
         settle();
-        QVERIFY(state.breaks().running());
+        QVERIFY(state.parts().breaks().running());
         QVERIFY(state.chromeState().paused);
         QCOMPARE(eventsOf(u"☕ BREAK_START"_s), 1);
 
@@ -374,7 +375,7 @@ private Q_SLOTS:
         choose(u"▶️ Закінчити паузу"_s,
                {u"▶️ Закінчити паузу"_s, u"🛑 Закрити зміну"_s});
         settle();
-        QVERIFY(!state.breaks().running());
+        QVERIFY(!state.parts().breaks().running());
         QCOMPARE(eventsOf(u"▶️ BREAK_END"_s), 1);
 
         holdShiftTile();
@@ -394,9 +395,9 @@ private Q_SLOTS:
         QVERIFY(driver);
         DriverScreenController &state = driver->controller();
 
-        state.setSendingLog(true);
+        state.parts().busyState().setSendingLog(true);
         window.clock().advance(15s);
-        state.setSendingLog(true);
+        state.parts().busyState().setSendingLog(true);
         window.clock().advance(15s);
         QVERIFY(state.busy());
         QCOMPARE(tileStates(*driver->topRow()).last(), u"shift-"_s);
@@ -473,7 +474,7 @@ private Q_SLOTS:
         storeOpenShift(*setup.preferences, window.clock().now());
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
-        driver->controller().hubActions().handle(LocationHubAction::manageRoute);
+        driver->controller().parts().hubActions().handle(LocationHubAction::manageRoute);
         PlannedRouteSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = driver->window()->findChild<PlannedRouteSheet *>()));
         QPushButton *stage = nullptr;
@@ -489,7 +490,7 @@ private Q_SLOTS:
         QTRY_VERIFY((stages = sheet->findChild<DriverChoiceDialog *>()));
         QTest::mouseClick(stages->choice(u"🅿️ Паркінг"_s), Qt::LeftButton);
 
-        QTRY_COMPARE(driver->controller().gates().terminalPhase(), TerminalPhase::parking);
+        QTRY_COMPARE(driver->controller().parts().gates().terminalPhase(), TerminalPhase::parking);
         QCOMPARE(driver->controller().locationHubInput().phase, TerminalPhase::parking);
         window.clock().advance(TerminalStageMarker::positionLimit);
         QCoreApplication::processEvents();
@@ -509,19 +510,20 @@ private Q_SLOTS:
         storeOpenTrip(*setup.preferences, window.clock());
         QPointer<DriverScreen> driver = showDriver(window);
         QVERIFY(driver);
-        QTRY_VERIFY(driver->controller().trip().isTripOpen());
+        QTRY_VERIFY(driver->controller().parts().trip().isTripOpen());
         // The shift's resume waits for a position; the live status is there once it is done.
         window.clock().advance(ShiftFlow::resumePositionLimit);
-        QTRY_VERIFY(driver->controller().trip().status());
+        QTRY_VERIFY(driver->controller().parts().trip().status());
         backend->delayPushes(window.clock(), 40s);
         const qsizetype pushedBefore = backend->pushedStatuses().size();
-        driver->controller().startVehicleTileAction(VehicleTileAction::pickupContainer);
+        driver->controller().parts().startVehicleTileAction(VehicleTileAction::pickupContainer);
         auto *pickup = openedDialog<ContainerPickupDialog>(driver);
         QVERIFY(pickup);
         QTest::keyClicks(pickup->findChild<QLineEdit *>(u"container_0"_s), u"MSKU1234565"_s);
         QTest::mouseClick(pickup->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
-        QTRY_COMPARE(driver->controller().trip().status().value_or(LiveDriverStatus{}).containerNo,
-                     u"MSKU1234565"_s);
+        QTRY_COMPARE(
+            driver->controller().parts().trip().status().value_or(LiveDriverStatus{}).containerNo,
+            u"MSKU1234565"_s);
 
         QVERIFY(window.root().translation().locale().setLocale(u"pl"_s));
         QTRY_VERIFY(!driver);
@@ -551,7 +553,7 @@ private Q_SLOTS:
         QVERIFY(driver);
         const int depth = window.navigator().depth();
 
-        driver->controller().hubActions().handle(LocationHubAction::openInstructions);
+        driver->controller().parts().hubActions().handle(LocationHubAction::openInstructions);
         QCoreApplication::processEvents();
 
         QCOMPARE(window.navigator().depth(), depth + (inside ? 1 : 0));
@@ -661,7 +663,7 @@ private Q_SLOTS:
         }
 
         QCOMPARE(window.notice(), notice);
-        QTRY_VERIFY(!driver->controller().gates().isBusy());
+        QTRY_VERIFY(!driver->controller().parts().gates().isBusy());
     }
 
     // The big button records the exit from the place the truck is in, then the entry into a
@@ -677,7 +679,7 @@ private Q_SLOTS:
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
         DriverLocationHub *hub = driver->gateModule()->hub();
-        GateActionsController &gates = driver->controller().gates();
+        GateActionsController &gates = driver->controller().parts().gates();
         const auto loggedTypes = [&backend] {
             QStringList types;
             for (const TerminalEvent &event : backend->loggedEvents())
@@ -839,7 +841,7 @@ private Q_SLOTS:
 
         QVERIFY(driver);
         QVERIFY(driver->controller().shiftActive());
-        QCOMPARE(driver->controller().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(driver->controller().parts().gates().lastGateAction(), u"IN"_s);
         QCOMPARE(tileStates(*driver->topRow()), (QStringList{u"jam+"_s, u"undo+"_s, u"redo-"_s}));
         QCOMPARE(tileStates(*driver->opsRow()), (QStringList{u"shift+"_s, u"trip+"_s}));
         const QString truck = driver->statusBar()
@@ -915,7 +917,8 @@ private Q_SLOTS:
         QVERIFY(driver);
         window.window().resize(1024, 700);
 
-        driver->controller().trip().setStatus(LiveDriverStatus{.coordinates = truck.toText()});
+        driver->controller().parts().trip().setStatus(
+            LiveDriverStatus{.coordinates = truck.toText()});
         driver->controller().softReload();
         QApplication::processEvents();
 
@@ -947,7 +950,8 @@ private Q_SLOTS:
         QCOMPARE(map->zoom(), DriverContextMapView::overviewZoom);
 
         const GeoPoint truck{51.95, 4.05};
-        driver->controller().trip().setStatus(LiveDriverStatus{.coordinates = truck.toText()});
+        driver->controller().parts().trip().setStatus(
+            LiveDriverStatus{.coordinates = truck.toText()});
 
         QCOMPARE(map->centre(), truck);
         QCOMPARE(map->zoom(), DriverContextMapView::pointZoom);
@@ -994,7 +998,7 @@ private Q_SLOTS:
         QVERIFY(!notice->isVisible());
         window.root().notices().post(u"✅ Дані оновлено (не інсталер)"_s);
         QCOMPARE(window.notice(), u"✅ Дані оновлено (не інсталер)"_s);
-        CorvaneGeofenceService &engine = driver->controller().geofence();
+        CorvaneGeofenceService &engine = driver->controller().parts().geofence();
 
         engine.commitAskedGateRole({.action = u"OUT"_s,
                                     .locationName = u"Delta Terminal Maasvlakte"_s,
@@ -1017,7 +1021,7 @@ private Q_SLOTS:
         QCOMPARE(notice->text()->text(), u"📥 В'їзд зафіксовано: Waalhaven"_s);
         QVERIFY(notice->styleSheet().contains(u"#2E7D32"_s));
         QCOMPARE(notice->mistakeButton()->text(), u"Помилка"_s);
-        AutoCrossingHandler &crossings = driver->controller().autoCrossings();
+        AutoCrossingHandler &crossings = driver->controller().parts().autoCrossings();
         QVERIFY(crossings.stickyConfirmationPending());
         QTest::mouseClick(notice->mistakeButton(), Qt::LeftButton);
         QVERIFY(!notice->isVisible());
@@ -1033,7 +1037,7 @@ private Q_SLOTS:
         storeOpenShift(*setup.preferences, window.clock().now());
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
-        AutoCrossingHandler &crossings = driver->controller().autoCrossings();
+        AutoCrossingHandler &crossings = driver->controller().parts().autoCrossings();
         const GateCrossingUiEvent question{.direction = u"OUT"_s,
                                            .label = u"Waalhaven"_s,
                                            .lat = 51.89,
@@ -1062,7 +1066,7 @@ private Q_SLOTS:
         QVERIFY(!driver->gateRoleDialog());
         QVERIFY(driver->crossingNotice()->isVisible());
         QCOMPARE(driver->crossingNotice()->text()->text(), u"📤 Виїзд зафіксовано: Waalhaven"_s);
-        QCOMPARE(driver->controller().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(driver->controller().parts().gates().lastGateAction(), u"OUT"_s);
     }
 };
 

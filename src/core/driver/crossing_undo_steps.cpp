@@ -1,0 +1,57 @@
+#include "crossing_undo_steps.h"
+
+#include "crossing_corrections.h"
+#include "driver_screen_parts.h"
+#include "driver_undo_redo.h"
+#include "gate_pin_moderation.h"
+#include "planned_route_controller.h"
+
+CrossingUndoSteps::CrossingUndoSteps(DriverScreenParts &parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
+{
+}
+
+bool CrossingUndoSteps::isApplyingStackAction() const
+{
+    return m_parts.undoRedo().applying();
+}
+
+void CrossingUndoSteps::recordUndoableCrossing(const AutoCrossingRecord &record)
+{
+    m_parts.undoRedo().record(
+        {
+            .kind = record.entry ? DriverActionKind::gateIn : DriverActionKind::gateOut,
+            .onRoadStartedAt = record.onRoadStartedAt,
+            .onRoadFromLocation = record.onRoadFrom,
+            .gateId = record.gateId,
+            .gateRole = record.gateRole,
+            .lat = record.lat,
+            .lng = record.lng,
+        },
+        record.locationName);
+}
+
+Guarded<> CrossingUndoSteps::undoRouteOfFalseCrossing()
+{
+    auto undoing = m_parts.route().undoLastCrossing();
+    co_await undoing;
+}
+
+Guarded<> CrossingUndoSteps::undoFalseAutoIn()
+{
+    auto undoing = m_parts.corrections().undoFalseAutoIn();
+    co_await undoing;
+}
+
+Guarded<> CrossingUndoSteps::restoreStillInsideCorrection(bool skipPinCleanupDialog)
+{
+    auto restoring = m_parts.corrections().restoreStillInsideCorrection(skipPinCleanupDialog);
+    co_await restoring;
+}
+
+Guarded<> CrossingUndoSteps::fadePinRelevance(PinRelevanceFade fade)
+{
+    auto fading = m_parts.pinModeration().fadePinRelevance(std::move(fade));
+    co_await fading;
+}
