@@ -73,7 +73,7 @@ QJsonObject TripReport::toJson() const
 TripReport TripReport::fromJson(const QJsonObject &json, const QDateTime &now)
 {
     QList<TripActionRecord> actions;
-    for (const QJsonValue &item : JsonFields::array(json, u"actions")) {
+    for (const QJsonValue item : JsonFields::array(json, u"actions")) {
         if (item.isObject())
             actions.append(TripActionRecord::fromJson(item.toObject(), now));
     }
