@@ -1,9 +1,9 @@
 #include "user_management_controller.h"
 
-#include "core/app/read_notice.h"
 #include "core/auth/app_roles.h"
 #include "core/auth/auth_password_service.h"
 #include "core/auth/role_access.h"
+#include "core/l10n/read_notice.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/notices.h"

@@ -1,7 +1,7 @@
 #include "admin_panel_screen.h"
 
-#include "core/app/session_navigator.h"
 #include "core/l10n/s.h"
+#include "core/session/session_navigator.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/drawer_tile.h"
 #include "screens/app/screen_factory.h"

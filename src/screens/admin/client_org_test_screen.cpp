@@ -1,10 +1,10 @@
 #include "client_org_test_screen.h"
 
 #include "core/admin/user_management_controller.h"
-#include "core/app/session_navigator.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/session/session_navigator.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"

@@ -1,9 +1,9 @@
 #include "brenmoor_role_pick_screen.h"
 
 #include "app_bar.h"
-#include "core/app/session_navigator.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
+#include "core/session/session_navigator.h"
 #include "screen_factory.h"
 #include "screen_navigator.h"
 

@@ -1,12 +1,12 @@
 #include "parallel_role_opener.h"
 
 #include "app_bar.h"
-#include "core/app/parallel_role_open.h"
-#include "core/app/role_window_launch.h"
-#include "core/app/session_handover.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
+#include "core/session/parallel_role_open.h"
+#include "core/session/role_window_launch.h"
+#include "core/session/session_handover.h"
 #include "screen_factory.h"
 #include "screen_navigator.h"
 

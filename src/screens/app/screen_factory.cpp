@@ -6,13 +6,14 @@
 #include "core/app/app_root.h"
 #include "core/app/app_shell_controller.h"
 #include "core/app/controller_services.h"
-#include "core/app/home_route.h"
 #include "core/help/driver_help_items.h"
 #include "core/l10n/s.h"
 #include "core/l10n/translation.h"
+#include "core/session/home_route.h"
 #include "desktop_driver_hint.h"
 #include "home_menu_screen.h"
 #include "passes_menu_screen.h"
+#include "screen_navigator.h"
 #include "screens/admin/admin_panel_screen.h"
 #include "screens/admin/admin_view.h"
 #include "screens/admin/client_org_test_screen.h"
@@ -44,7 +45,6 @@
 #include "screens/maintenance/mechanic_unit_screen.h"
 #include "screens/planning/mobile_planner_lite_screen.h"
 #include "screens/planning/planner_live_panel.h"
-#include "screen_navigator.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "cmr_blank_form.h"
 #include "cmr_value_conflict_dialog.h"
-#include "core/app/desktop_drag_bus.h"
 #include "core/cmr/cmr_field_accessor.h"
 #include "core/l10n/s.h"
 #include "core/places/terminal_suggestions_service.h"
+#include "core/platform/desktop_drag_bus.h"
 #include "core/platform/image_picker.h"
 #include "core/platform/notices.h"
 #include "screens/app/app_bar.h"

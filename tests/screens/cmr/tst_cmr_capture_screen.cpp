@@ -1,7 +1,7 @@
 #include "cmr_screen_steps.h"
 #include "core/app/app_root.h"
-#include "core/app/desktop_drag_bus.h"
 #include "core/cmr/cmr_draft_store.h"
+#include "core/platform/desktop_drag_bus.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/screen_factory.h"
 #include "screens/cmr/cmr_blank_form.h"
