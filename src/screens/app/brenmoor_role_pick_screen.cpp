@@ -4,7 +4,6 @@
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "core/session/session_navigator.h"
-#include "screen_factory.h"
 #include "screen_navigator.h"
 
 #include <QLabel>
@@ -49,7 +48,7 @@ BrenmoorRolePickScreen::BrenmoorRolePickScreen(AuthSession session, Services ser
     setObjectName(u"brenmoorRolePick"_s);
     const AuthSession home = session.resetContext();
     ScreenNavigator *const navigator = &services.navigator;
-    ScreenFactory *const screens = &services.screens;
+    BrenmoorRolePickScreen::Opener *const screens = &services.screens;
     // Every screen gives way to the hub.
     connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, this,
             [navigator, screens, home] {

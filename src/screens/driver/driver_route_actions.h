@@ -19,8 +19,8 @@ class NavigationLauncher;
 class Notices;
 class PreferenceStore;
 class QWidget;
-class ScreenFactory;
 class ScreenNavigator;
+struct TerminalInstructionsPlace;
 
 // The route's actions of the driver screen: the planned-route sheet, a stop added ahead with the
 // place picker, the navigation sheet and the drivers' instructions for where the truck is or
@@ -29,6 +29,15 @@ class DriverRouteActions final : public QObject
 {
     Q_OBJECT
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget>
+        terminalInstructions(const TerminalInstructionsPlace &place) = 0;
+    };
+
     struct Services
     {
         DriverScreenController &controller;
@@ -41,7 +50,7 @@ public:
         NavigationLauncher &navigation;
         // Where the place's instructions are opened.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     DriverRouteActions(Services services, QWidget *screen);

@@ -1,6 +1,7 @@
 #include "driver_screen.h"
 
 #include "core/auth/role_access.h"
+#include "core/cmr/cmr_capture_request.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_corrections.h"
 #include "core/driver/driver_side_menu.h"
@@ -18,7 +19,6 @@
 #include "screens/app/app_bar.h"
 #include "screens/app/drawer_tile.h"
 #include "screens/app/parallel_roles_drawer_section.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/app/snack_bar.h"
 #include "screens/driver_widgets/crossing_notice_bar.h"
@@ -329,7 +329,7 @@ void DriverScreen::showShiftMenu()
 void DriverScreen::workspaceTileTapped(const QString &id)
 {
     const AuthSession session = m_controller->session();
-    ScreenFactory *const screens = &m_screens;
+    DriverScreen::Opener *const screens = &m_screens;
     if (id == u"sounds") {
         toggleSounds();
     } else if (id == u"reload") {
@@ -391,7 +391,7 @@ void DriverScreen::openAdmin()
     if (session.roles().size() >= 2 && officeRole) {
         ParallelRoleOpener::open(m_roles, *officeRole, session);
     } else {
-        ScreenFactory *const screens = &m_screens;
+        DriverScreen::Opener *const screens = &m_screens;
         const QString companyId = m_controller->activeCompanyId();
         m_navigator.push(
             [screens, companyId, session] { return screens->adminPanel(companyId, session); });
@@ -401,7 +401,7 @@ void DriverScreen::openAdmin()
 void DriverScreen::openSuperAdminHub()
 {
     const AuthSession session = m_controller->session();
-    ScreenFactory *const screens = &m_screens;
+    DriverScreen::Opener *const screens = &m_screens;
     if (session.activeRole()) {
         const HomeRoute hub = SessionNavigator::backToHub(session);
         m_navigator.replaceAll([screens, hub] { return screens->home(hub); });
