@@ -17,6 +17,11 @@ trabbet_expect_refused_include(layers_refuse_upward_include upward_include.cpp
 trabbet_expect_refused_include(layers_refuse_backend_in_screens backend_in_screen.cpp
     trabbet_screens services/backend/data_sender.h)
 
+# An area that reaches into an area it does not build on: here the reporting area into the
+# driver's, which builds on it.
+trabbet_expect_refused_include(layers_refuse_include_across_areas across_areas_include.cpp
+    trabbet_reporting core/driver/driver_screen_controller.h)
+
 # Member coroutines carry their owner in their type (docs/coroutines.md). The build refuses a
 # member coroutine that returns QCoro::Task in the core and the screens (the check runs over them
 # before the core builds); here it refuses a sample.

@@ -2,7 +2,7 @@
 
 #include "claims_token.h"
 #include "core/app/app_root.h"
-#include "core/app/controller_services.h"
+#include "core/app/driver_controller_services.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/driver_state_storage.h"
 #include "recording_sound_output.h"

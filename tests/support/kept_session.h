@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/app/app_root.h"
-#include "core/app/session_keeper.h"
 #include "core/auth/auth_session.h"
+#include "core/session/session_keeper.h"
 #include "services/rest/supabase_endpoint.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/driver/fleet_report_sink.h"
+#include "core/reports/fleet_report_sink.h"
 
 #include <QList>
 #include <QObject>

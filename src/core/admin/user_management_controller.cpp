@@ -1,6 +1,5 @@
 #include "user_management_controller.h"
 
-#include "core/app/read_notice.h"
 #include "core/auth/app_roles.h"
 #include "core/auth/auth_password_service.h"
 #include "core/auth/role_access.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "company_user.h"
-#include "core/app/password_reset_answers.h"
+#include "core/admin/password_reset_answers.h"
 #include "core/auth/auth_session.h"
 #include "core/platform/launched_task.h"
 

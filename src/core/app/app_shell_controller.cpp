@@ -1,13 +1,13 @@
 #include "app_shell_controller.h"
 
-#include "app_logging.h"
+#include "core/l10n/language_gate.h"
 #include "core/l10n/translation.h"
 #include "core/platform/clock.h"
 #include "core/platform/time_limit.h"
+#include "core/session/frame_logging.h"
 #include "core/update/update_prompts.h"
 #include "core/update/update_service.h"
 #include "first_run_language_choice.h"
-#include "language_gate.h"
 #include "language_switch.h"
 #include "services/supabase/retention_purge_service.h"
 

@@ -1,10 +1,10 @@
 #include "app_start.h"
 
-#include "app_logging.h"
 #include "core/platform/time_limit.h"
+#include "core/session/frame_logging.h"
+#include "core/session/launch_switches.h"
+#include "core/session/session_handover.h"
 #include "core/update/app_version.h"
-#include "launch_switches.h"
-#include "session_handover.h"
 
 using namespace Qt::StringLiterals;
 

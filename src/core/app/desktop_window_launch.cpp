@@ -1,9 +1,9 @@
 #include "desktop_window_launch.h"
 
-#include "app_logging.h"
 #include "core/platform/process_control.h"
-#include "launch_switches.h"
-#include "session_handover.h"
+#include "core/session/frame_logging.h"
+#include "core/session/launch_switches.h"
+#include "core/session/session_handover.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "first_run_language_choice.h"
 
+#include "core/l10n/language_gate.h"
 #include "core/l10n/translation.h"
-#include "language_gate.h"
 #include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;

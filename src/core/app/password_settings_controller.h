@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/admin/password_reset_answers.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/password_reset_request.h"
 #include "core/models/company/messenger_channel.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/launched_task.h"
-#include "password_reset_answers.h"
 
 #include <QList>
 #include <QObject>

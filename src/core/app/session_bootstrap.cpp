@@ -1,13 +1,13 @@
 #include "session_bootstrap.h"
 
-#include "app_logging.h"
+#include "core/l10n/language_gate.h"
 #include "core/l10n/translation.h"
 #include "core/platform/time_limit.h"
-#include "language_gate.h"
-#include "launch_switches.h"
-#include "login_router.h"
+#include "core/session/frame_logging.h"
+#include "core/session/launch_switches.h"
+#include "core/session/login_router.h"
+#include "core/session/session_keeper.h"
 #include "services/queued/queued_data_sender.h"
-#include "session_keeper.h"
 #include "session_restore.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/launched_task.h"
-#include "home_route.h"
+#include "core/session/home_route.h"
 
 #include <QObject>
 

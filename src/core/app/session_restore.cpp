@@ -4,9 +4,9 @@
 #include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
 #include "core/platform/time_limit.h"
+#include "core/session/session_keeper.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_endpoint.h"
-#include "session_keeper.h"
 
 using namespace Qt::StringLiterals;
 

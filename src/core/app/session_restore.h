@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "session_keeper.h"
+#include "core/session/session_keeper.h"
 
 #include "core/platform/guarded.h"
 

@@ -5,11 +5,11 @@
 #include "core/cargo/cargo_card_service.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
-#include "login_router.h"
+#include "core/session/login_router.h"
+#include "core/session/session_keeper.h"
 #include "services/backend/data_sender.h"
 #include "services/rest/supabase_endpoint.h"
 #include "services/supabase/supabase_login_probe.h"
-#include "session_keeper.h"
 
 #include <QJsonObject>
 

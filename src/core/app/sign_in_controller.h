@@ -2,7 +2,7 @@
 
 #include "core/platform/launched_task.h"
 #include "core/platform/notices.h"
-#include "home_route.h"
+#include "core/session/home_route.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>

@@ -13,9 +13,9 @@
 #include "recognizer_photo_text.h"
 #include "registry_vehicle_lookup.h"
 
-#include "core/app/app_module_registry.h"
 #include "core/auth/app_roles.h"
 #include "core/auth/role_access.h"
+#include "core/catalog/app_module_registry.h"
 #include "core/fleet_chat/fleet_chat_service.h"
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"

@@ -2,8 +2,8 @@
 
 #include "auto_crossing_handler.h"
 #include "break_controller.h"
-#include "core/app/driver_logistics_switch.h"
-#include "core/app/logistics_companies.h"
+#include "core/company/driver_logistics_switch.h"
+#include "core/company/logistics_companies.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/models/gates/gate_direction.h"
 #include "core/place_services/location_alias_cloud_sync.h"

@@ -1,10 +1,10 @@
 #include "driver_side_menu.h"
 
-#include "core/app/parallel_role_open.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
 #include "core/models/fleet/cargo_card.h"
+#include "core/session/parallel_role_open.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fleet_report_sink.h"
+#include "core/reports/fleet_report_sink.h"
 
 #include <QDateTime>
 #include <QObject>

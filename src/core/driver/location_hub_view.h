@@ -4,8 +4,8 @@
 #include "core/models/places/location_type.h"
 #include "core/models/places/planned_stop.h"
 #include "core/models/trips/terminal_phase.h"
+#include "core/trips/route_progress_strip_view.h"
 #include "driver_choices.h"
-#include "route_progress_strip_view.h"
 
 #include <QList>
 #include <QString>

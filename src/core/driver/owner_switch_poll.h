@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/logistics_companies.h"
+#include "core/company/logistics_companies.h"
 #include "core/platform/guarded.h"
 #include "driver_prompts.h"
 

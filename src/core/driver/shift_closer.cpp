@@ -1,7 +1,7 @@
 #include "shift_closer.h"
 
 #include "busy_flag.h"
-#include "core/app/driver_logistics_switch.h"
+#include "core/company/driver_logistics_switch.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"

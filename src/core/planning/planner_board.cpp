@@ -1,6 +1,6 @@
 #include "planner_board.h"
 
-#include "core/app/read_notice.h"
+#include "core/l10n/read_notice.h"
 #include "core/platform/clock.h"
 #include "planning_logging.h"
 #include "services/backend/event_log_backend.h"

@@ -1,6 +1,6 @@
 #include "planner_live_panel_controller.h"
 
-#include "core/app/driver_logistics_switch.h"
+#include "core/company/driver_logistics_switch.h"
 #include "planning_logging.h"
 #include "services/backend/event_log_backend.h"
 

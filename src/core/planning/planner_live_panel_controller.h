@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/app/logistics_companies.h"
 #include "core/auth/auth_session.h"
+#include "core/company/logistics_companies.h"
 #include "core/models/trips/live_driver_status.h"
 #include "core/platform/launched_task.h"
 #include "fleet_scope.h"

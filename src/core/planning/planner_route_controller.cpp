@@ -1,6 +1,5 @@
 #include "planner_route_controller.h"
 
-#include "core/app/desktop_drag_bus.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
@@ -9,6 +8,7 @@
 #include "core/places/planned_stop_utils.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/platform/clock.h"
+#include "core/platform/desktop_drag_bus.h"
 #include "services/backend/data_sender.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/driver/route_progress_strip_view.h"
 #include "core/trips/route_progress_row.h"
+#include "core/trips/route_progress_strip_view.h"
 
 #include <QColor>
 #include <QDateTime>

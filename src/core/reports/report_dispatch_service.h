@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/driver/fleet_report_sink.h"
 #include "core/fleet_chat/fleet_chat_service.h"
 #include "core/messaging/messenger_service.h"
 #include "core/models/company/company_profile.h"
 #include "core/models/company/report_delivery_route.h"
+#include "core/platform/guarded.h"
+#include "core/reports/fleet_report_sink.h"
 #include "internal_messenger_service.h"
 #include "report_body_localizer.h"
 #include "report_rules_buffer.h"
-#include "core/platform/guarded.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "report_routing.h"
 
-#include "core/driver/fleet_report_sink.h"
 #include "core/fleet_chat/fleet_chat_report_labels.h"
+#include "core/reports/fleet_report_sink.h"
 #include "fleet_event_text.h"
 
 using namespace Qt::StringLiterals;

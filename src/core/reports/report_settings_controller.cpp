@@ -1,6 +1,6 @@
 #include "report_settings_controller.h"
 
-#include "core/app/read_notice.h"
+#include "core/l10n/read_notice.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/clock.h"

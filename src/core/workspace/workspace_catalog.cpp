@@ -1,6 +1,6 @@
 #include "workspace_catalog.h"
 
-#include "core/app/app_catalog.h"
+#include "core/catalog/app_catalog.h"
 
 #include <QSet>
 

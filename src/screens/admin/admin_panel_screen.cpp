@@ -1,10 +1,9 @@
 #include "admin_panel_screen.h"
 
-#include "core/app/session_navigator.h"
 #include "core/l10n/s.h"
+#include "core/session/session_navigator.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/drawer_tile.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 
 #include <QScrollArea>
@@ -75,7 +74,7 @@ QWidget *AdminPanelScreen::tabPage(const AdminPanelLayout::Tab &tab)
 QList<QWidget *> AdminPanelScreen::drawerItems()
 {
     ScreenNavigator *const navigator = &m_services.navigator;
-    ScreenFactory *const screens = &m_services.screens;
+    AdminPanelScreen::Opener *const screens = &m_services.screens;
     const AuthSession session = m_session;
     QList<QWidget *> items;
     items << AppSideDrawer::tile(
@@ -97,7 +96,7 @@ QList<QWidget *> AdminPanelScreen::drawerItems()
 
 void AdminPanelScreen::switchedTo(const AuthSession &session)
 {
-    ScreenFactory *const screens = &m_services.screens;
+    AdminPanelScreen::Opener *const screens = &m_services.screens;
     m_services.navigator.replaceTop(
         [screens, session] { return screens->adminPanel(session.companyId(), session); });
 }

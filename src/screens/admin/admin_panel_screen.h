@@ -8,8 +8,8 @@
 #include <QWidget>
 
 class AppBar;
+struct HomeRoute;
 class QTabWidget;
-class ScreenFactory;
 class ScreenNavigator;
 
 // The office's panel of one company: the company switch, then one tab per administration or
@@ -22,6 +22,26 @@ class AdminPanelScreen final : public QWidget
     Q_OBJECT
 
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> adminPanel(const QString &companyId,
+                                                                  const AuthSession &session)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget>
+        adminSection(const AdminPanelLayout::Tab &tab, const QString &companyId,
+                     const AuthSession &session)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget>
+        cmrDocuments(const AuthSession &session) const = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> home(const HomeRoute &route) = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> passwordSettings(const AuthSession &session,
+                                                                        bool generateSecure = false)
+            = 0;
+    };
+
     struct Services
     {
         AppSideDrawer::Services drawer;
@@ -29,7 +49,7 @@ public:
         // Where the drawer's screens open, and where the screen gives way to its successor.
         ScreenNavigator &navigator;
         // Builds each tab's panel.
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     AdminPanelScreen(QString companyId, AuthSession session, Services services,

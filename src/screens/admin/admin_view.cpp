@@ -3,7 +3,6 @@
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 
 #include <QPushButton>
@@ -21,7 +20,7 @@ AdminView::AdminView(AuthSession session, Services services, QWidget *parent)
     m_open->setText(managesUsers ? u"👥  "_s + S::u(u"Користувачі та Live статус"_s)
                                  : u"📊  "_s + S::u(u"Live статус та звіти"_s));
     ScreenNavigator *const stack = &services.navigator;
-    ScreenFactory *const factory = &services.screens;
+    AdminView::Opener *const factory = &services.screens;
     connect(m_open, &QPushButton::clicked, this, [stack, factory, session] {
         stack->push(
             [factory, session] { return factory->adminPanel(session.companyId(), session); });

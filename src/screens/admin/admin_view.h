@@ -7,7 +7,6 @@
 
 class Notices;
 class QPushButton;
-class ScreenFactory;
 class ScreenNavigator;
 
 // The administration block of the home menu: the way into the administration panel of the
@@ -17,6 +16,16 @@ class AdminView final : public QWidget
     Q_OBJECT
 
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> adminPanel(const QString &companyId,
+                                                                  const AuthSession &session)
+            = 0;
+    };
+
     struct Services
     {
         AdminPresenceCheck::Services presence;
@@ -24,7 +33,7 @@ public:
         Notices &notices;
         // Where the panel opens.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     AdminView(AuthSession session, Services services, QWidget *parent = nullptr);

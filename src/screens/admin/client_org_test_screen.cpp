@@ -1,12 +1,11 @@
 #include "client_org_test_screen.h"
 
 #include "core/admin/user_management_controller.h"
-#include "core/app/session_navigator.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/session/session_navigator.h"
 #include "screens/app/app_bar.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 
 #include <QDialog>
@@ -78,7 +77,7 @@ void ClientOrgTestScreen::pickRole(const QString &organisation)
 
 void ClientOrgTestScreen::openRole(const QString &organisation, const QString &role)
 {
-    ScreenFactory *const screens = &m_services.screens;
+    PlatformScreenOpener *const screens = &m_services.screens;
     const HomeRoute route = SessionNavigator::openRole(
         m_session, InputNormalizer::cleanCompanyId(organisation), role);
     m_services.navigator.replaceTop([screens, route] { return screens->home(route); });

@@ -2,7 +2,6 @@
 
 #include "core/l10n/s.h"
 #include "screens/app/app_bar.h"
-#include "screens/app/screen_factory.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

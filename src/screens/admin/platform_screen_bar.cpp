@@ -1,9 +1,8 @@
 #include "platform_screen_bar.h"
 
-#include "core/app/session_navigator.h"
 #include "core/l10n/s.h"
+#include "core/session/session_navigator.h"
 #include "screens/app/app_bar.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 
 #include <QToolButton>
@@ -15,7 +14,7 @@ AppBar *platformScreenBar(const QString &title, const AuthSession &home,
 {
     auto *bar = new AppBar(title, screen);
     ScreenNavigator *const navigator = &services.navigator;
-    ScreenFactory *const screens = &services.screens;
+    PlatformScreenOpener *const screens = &services.screens;
     const HomeRoute hub = SessionNavigator::backToHub(home);
     QObject::connect(bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, screen,
                      [navigator, screens, hub] {

@@ -5,8 +5,21 @@
 #include "screens/app/global_app_bar_actions.h"
 
 class AppBar;
-class ScreenFactory;
+struct HomeRoute;
 class ScreenNavigator;
+
+// What the super-administrator's screens beside the hub open; the window's screen factory is the
+// one.
+class PlatformScreenOpener
+{
+public:
+    virtual ~PlatformScreenOpener() = default;
+    [[nodiscard]] virtual std::unique_ptr<QWidget> home(const HomeRoute &route) = 0;
+    [[nodiscard]] virtual std::unique_ptr<QWidget> plannerLive(const AuthSession &session) = 0;
+    [[nodiscard]] virtual std::unique_ptr<QWidget> userManagement(const QString &companyId,
+                                                                  const AuthSession &session)
+        = 0;
+};
 
 // What the super-administrator's screens beside the hub take: the organisations, the bar's
 // actions, where a new hub (or a role's home) takes their place, and what builds them.
@@ -15,7 +28,7 @@ struct PlatformScreenServices
     OrganisationList::Services organisations;
     GlobalAppBarActions::Services bar;
     ScreenNavigator &navigator;
-    ScreenFactory &screens;
+    PlatformScreenOpener &screens;
 };
 
 // Their bar: the title, a back arrow that puts a new hub for the session back at home in the

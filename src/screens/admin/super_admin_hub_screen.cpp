@@ -1,7 +1,6 @@
 #include "super_admin_hub_screen.h"
 
 #include "core/l10n/s.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 
 #include <QLabel>
@@ -25,7 +24,7 @@ SuperAdminHubScreen::SuperAdminHubScreen(AuthSession session, Services services,
     new PlatformModeExit(services.platform, this);
     addTitleAction(new GlobalAppBarActions(Qt::white, services.bar));
     ScreenNavigator *const navigator = &services.navigator;
-    ScreenFactory *const screens = &services.screens;
+    SuperAdminHubScreen::Opener *const screens = &services.screens;
     const AuthSession home = this->session().resetContext();
     const QString name = home.name().isEmpty() ? u"+"_s + home.phone() : home.name();
     m_greeting = {S::u(u"Вітаємо"_s) + u", "_s + name,

@@ -5,7 +5,6 @@
 #include "screens/app/signed_in_screen.h"
 
 class QPushButton;
-class ScreenFactory;
 
 // The super-administrator's home: a greeting and the ways to the platform administration, the
 // developer's scenario simulation, the firm's role pick (work as one of the own roles) and the
@@ -16,13 +15,27 @@ class SuperAdminHubScreen final : public SignedInScreen
     Q_OBJECT
 
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> brenmoorRolePick(const AuthSession &session)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> clientOrgTest(const AuthSession &session)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> devScenarios() = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> platformAdmin(const AuthSession &session)
+            = 0;
+    };
+
     struct Services
     {
         PlatformModeExit::Services platform;
         GlobalAppBarActions::Services bar;
         // Where the hub's screens open.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     SuperAdminHubScreen(AuthSession session, Services services, QWidget *parent = nullptr);

@@ -1,7 +1,6 @@
 #include "auth_bootstrap_screen.h"
 
 #include "core/app/app_shell_controller.h"
-#include "screen_factory.h"
 #include "screen_navigator.h"
 
 #include <QTimer>
@@ -38,7 +37,7 @@ void AuthBootstrapScreen::setChild(std::unique_ptr<QWidget> child)
 
 void AuthBootstrapScreen::showHome(const HomeRoute &route)
 {
-    ScreenFactory *const screens = &m_screens;
+    AuthBootstrapScreen::Opener *const screens = &m_screens;
     setChild(ScreenNavigator::build([&route, screens] { return screens->signedInHome(route); }));
     // A restored home starts an update pass after its first frame.
     AppShellController *const shell = &m_shell;

@@ -7,7 +7,6 @@
 #include <memory>
 
 class AppShellController;
-class ScreenFactory;
 struct HomeRoute;
 
 // The first screen after the language check: the sign-in form at once, and in its place the
@@ -18,13 +17,22 @@ class AuthBootstrapScreen final : public QWidget
     Q_OBJECT
 
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> login() = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> signedInHome(const HomeRoute &route) = 0;
+    };
+
     struct Services
     {
         SessionBootstrap::Services bootstrap;
         // Asked for an update pass once a restored home shows.
         AppShellController &shell;
         // Builds the sign-in form and the restored home.
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     explicit AuthBootstrapScreen(Services services, QWidget *parent = nullptr);
@@ -38,7 +46,7 @@ private:
     void setChild(std::unique_ptr<QWidget> child);
 
     AppShellController &m_shell;
-    ScreenFactory &m_screens;
+    Opener &m_screens;
     std::unique_ptr<SessionBootstrap> m_bootstrap;
     QWidget *m_child = nullptr;
 };

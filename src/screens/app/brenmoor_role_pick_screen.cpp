@@ -1,10 +1,9 @@
 #include "brenmoor_role_pick_screen.h"
 
 #include "app_bar.h"
-#include "core/app/session_navigator.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
-#include "screen_factory.h"
+#include "core/session/session_navigator.h"
 #include "screen_navigator.h"
 
 #include <QLabel>
@@ -49,7 +48,7 @@ BrenmoorRolePickScreen::BrenmoorRolePickScreen(AuthSession session, Services ser
     setObjectName(u"brenmoorRolePick"_s);
     const AuthSession home = session.resetContext();
     ScreenNavigator *const navigator = &services.navigator;
-    ScreenFactory *const screens = &services.screens;
+    BrenmoorRolePickScreen::Opener *const screens = &services.screens;
     // Every screen gives way to the hub.
     connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, this,
             [navigator, screens, home] {

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 class AppBar;
+struct HomeRoute;
 class QPushButton;
-class ScreenFactory;
 class ScreenNavigator;
 
 // Where a super-administrator picks one of his roles in the firm's own organisation and works
@@ -17,12 +17,20 @@ class BrenmoorRolePickScreen final : public QWidget
     Q_OBJECT
 
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> home(const HomeRoute &route) = 0;
+    };
+
     struct Services
     {
         GlobalAppBarActions::Services bar;
         // Where the picked role's home, or the hub again, takes the pick's place.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     BrenmoorRolePickScreen(AuthSession session, Services services, QWidget *parent = nullptr);

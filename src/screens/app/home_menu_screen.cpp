@@ -7,7 +7,6 @@
 #include "core/l10n/s.h"
 #include "drawer_tile.h"
 #include "parallel_roles_drawer_section.h"
-#include "screen_factory.h"
 #include "screen_navigator.h"
 
 #include <QLabel>
@@ -65,7 +64,7 @@ QList<QWidget *> HomeMenuScreen::drawerItems(const Services &services)
             green);
     }
     ScreenNavigator *const navigator = &services.navigator;
-    ScreenFactory *const screens = &services.screens;
+    HomeMenuScreen::Opener *const screens = &services.screens;
     items << AppSideDrawer::tile(
         u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [navigator, screens, session] {
             navigator->push([screens, session] { return screens->passwordSettings(session); });

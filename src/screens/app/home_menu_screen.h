@@ -8,7 +8,6 @@
 
 class AppBar;
 class QPushButton;
-class ScreenFactory;
 class ScreenNavigator;
 
 // The home of a role without a home of its own: a greeting, the roles and organisation, the
@@ -19,6 +18,17 @@ class HomeMenuScreen final : public QWidget
     Q_OBJECT
 
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> adminView(const AuthSession &session) = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> passwordSettings(const AuthSession &session,
+                                                                        bool generateSecure = false)
+            = 0;
+    };
+
     struct Services
     {
         AppSideDrawer::Services drawer;
@@ -26,7 +36,7 @@ public:
         ParallelRoleOpener::Services roles;
         // Where the password screen and the administration panel open.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     HomeMenuScreen(AuthSession session, Services services, QWidget *parent = nullptr);

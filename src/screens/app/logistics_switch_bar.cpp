@@ -1,8 +1,8 @@
 #include "logistics_switch_bar.h"
 
-#include "core/app/logistics_companies.h"
-#include "core/app/session_keeper.h"
+#include "core/company/logistics_companies.h"
 #include "core/l10n/s.h"
+#include "core/session/session_keeper.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,13 +1,12 @@
 #include "parallel_role_opener.h"
 
 #include "app_bar.h"
-#include "core/app/parallel_role_open.h"
-#include "core/app/role_window_launch.h"
-#include "core/app/session_handover.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
-#include "screen_factory.h"
+#include "core/session/parallel_role_open.h"
+#include "core/session/role_window_launch.h"
+#include "core/session/session_handover.h"
 #include "screen_navigator.h"
 
 #include <QToolButton>
@@ -19,7 +18,7 @@ namespace {
 
 // A role's home shown on top of the screen it was opened from; closing it goes back there.
 std::unique_ptr<QWidget> homeOnTop(const HomeRoute &route, ScreenNavigator &navigator,
-                                   ScreenFactory &screens)
+                                   ParallelRoleOpener::Opener &screens)
 {
     auto frame = std::make_unique<QWidget>();
     frame->setObjectName(u"roleOnTop"_s);
@@ -57,7 +56,7 @@ bool ParallelRoleOpener::open(const Services &services, const QString &role,
     case ParallelRoleOpen::Opening::Outcome::OpenedHere: {
         const HomeRoute route = *opening.route;
         ScreenNavigator *const navigator = &services.navigator;
-        ScreenFactory *const screens = &services.screens;
+        ParallelRoleOpener::Opener *const screens = &services.screens;
         navigator->push(
             [route, navigator, screens] { return homeOnTop(route, *navigator, *screens); });
         notices.post(S::u(u"Окрема роль (повний екран)"_s) + u": "_s

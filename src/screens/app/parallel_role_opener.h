@@ -4,11 +4,11 @@
 
 #include <chrono>
 
+struct HomeRoute;
 class Notices;
 class ProcessControl;
-class SupabaseEndpoint;
-class ScreenFactory;
 class ScreenNavigator;
+class SupabaseEndpoint;
 
 // Opens another of the session's roles beside this window's and says what came of it: a
 // window of its own, or, where no window can be started, the role's home on top of the current
@@ -17,6 +17,14 @@ class ParallelRoleOpener
 {
 public:
     static constexpr std::chrono::seconds noticeDuration{2};
+
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> home(const HomeRoute &route) = 0;
+    };
 
     struct Services
     {
@@ -27,7 +35,7 @@ public:
         Notices &notices;
         // Shows the role's home on top where no window can be started.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     // Whether a role was opened.

@@ -1,8 +1,8 @@
 #include "parallel_roles_bar.h"
 
-#include "core/app/parallel_role_open.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
+#include "core/session/parallel_role_open.h"
 
 #include <QDialog>
 #include <QLabel>

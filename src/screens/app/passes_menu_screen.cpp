@@ -3,7 +3,6 @@
 #include "app_bar.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
-#include "screen_factory.h"
 #include "screen_navigator.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
 
@@ -78,7 +77,7 @@ void PassesMenuScreen::showCargoCard()
 
 void PassesMenuScreen::openCargoCardScan()
 {
-    ScreenFactory *const screens = &m_screens;
+    PassesMenuScreen::Opener *const screens = &m_screens;
     const AuthSession session = m_session;
     m_navigator.push([screens, session] { return screens->cargoCardScan(session); });
     auto *scan = qobject_cast<CargoCardScanScreen *>(m_navigator.top());

@@ -7,7 +7,6 @@
 class AppBar;
 class Notices;
 class QPushButton;
-class ScreenFactory;
 class ScreenNavigator;
 
 // The driver's passes and cards, which are not sign-in credentials: the cargo card (linked
@@ -18,12 +17,21 @@ class PassesMenuScreen final : public QWidget
     Q_OBJECT
 
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> cargoCardScan(const AuthSession &session)
+            = 0;
+    };
+
     struct Services
     {
         Notices &notices;
         // Where the cargo card's scan opens.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     PassesMenuScreen(AuthSession session, Services services, QWidget *parent = nullptr);
@@ -39,7 +47,7 @@ private:
 
     AuthSession m_session;
     ScreenNavigator &m_navigator;
-    ScreenFactory &m_screens;
+    Opener &m_screens;
     AppBar *m_bar;
     QPushButton *m_cargoCard;
     QPushButton *m_alfapass;

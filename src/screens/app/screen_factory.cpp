@@ -3,23 +3,26 @@
 #include "app_bar.h"
 #include "auth_bootstrap_screen.h"
 #include "brenmoor_role_pick_screen.h"
+#include "core/app/admin_controller_services.h"
 #include "core/app/app_root.h"
 #include "core/app/app_shell_controller.h"
 #include "core/app/controller_services.h"
-#include "core/app/home_route.h"
+#include "core/app/driver_controller_services.h"
+#include "core/app/planning_controller_services.h"
+#include "core/app/workspace_controller_services.h"
 #include "core/help/driver_help_items.h"
 #include "core/l10n/s.h"
 #include "core/l10n/translation.h"
+#include "core/session/home_route.h"
 #include "desktop_driver_hint.h"
 #include "home_menu_screen.h"
 #include "passes_menu_screen.h"
+#include "screen_navigator.h"
 #include "screens/admin/admin_panel_screen.h"
 #include "screens/admin/admin_view.h"
 #include "screens/admin/client_org_test_screen.h"
 #include "screens/admin/company_profile_panel.h"
-#include "screens/admin/messenger_settings_panel.h"
 #include "screens/admin/platform_admin_screen.h"
-#include "screens/admin/report_settings_panel.h"
 #include "screens/admin/super_admin_hub_screen.h"
 #include "screens/admin/user_management_panel.h"
 #include "screens/auth/forgot_password_screen.h"
@@ -27,27 +30,15 @@
 #include "screens/auth/password_migrate_gate.h"
 #include "screens/auth/password_settings_screen.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
-#include "screens/cmr/cmr_capture_screen.h"
-#include "screens/cmr/cmr_documents_list_screen.h"
 #include "screens/desktop/desktop_module_window.h"
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/dev/dev_scenario_sim_screen.h"
 #include "screens/driver/driver_screen.h"
-#include "screens/fleet_chat/chat_settings_panel.h"
-#include "screens/fleet_chat/fleet_chat_screen.h"
 #include "screens/help/driver_help_screen.h"
 #include "screens/help/help_faq_chat_screen.h"
 #include "screens/help/user_feedback_screen.h"
-#include "screens/maintenance/mechanic_fleet_screen.h"
-#include "screens/maintenance/mechanic_repair_history_screen.h"
-#include "screens/maintenance/mechanic_report_screen.h"
-#include "screens/maintenance/mechanic_unit_screen.h"
-#include "screens/planning/mobile_planner_lite_screen.h"
-#include "screens/planning/planner_live_panel.h"
-#include "screen_navigator.h"
 
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +47,10 @@ ScreenFactory::ScreenFactory(AppRoot &root, AppShellController &shell, ScreenNav
     , m_root(root)
     , m_shell(shell)
     , m_navigator(navigator)
+    , m_cmr(root, shell.languageSwitch(), navigator)
+    , m_maintenance(root, navigator)
+    , m_reporting(root, navigator)
+    , m_planning(root, navigator, m_cmr)
 {
 }
 
@@ -84,37 +79,22 @@ DriverWorkspaceSection::Services ScreenFactory::workspace() const
     return {m_root.preferences(), m_root.clock()};
 }
 
-PlannerRoutePanel::Services ScreenFactory::plannerRoutePanel() const
-{
-    return {ControllerServices::plannerRoute(m_root), m_root.preferences(), m_root.driverSounds(),
-            [this](const AuthSession &session, const QString &driverPhone) {
-                m_navigator.push([this, session, driverPhone] {
-                    return cmrCapture(session, {.driverPhone = driverPhone});
-                });
-            }};
-}
-
 DeskModuleScreens::Services ScreenFactory::deskModules()
 {
-    return {m_root.deskCounts(),
-            plannerRoutePanel(),
-            ControllerServices::routeProgress(m_root),
-            {ControllerServices::plannerBoard(m_root), m_root.version()},
-            [this](const AuthSession &session) { return cmrDocuments(session); },
-            [this](const AuthSession &session) { return cmrCapture(session, {}); },
-            mapAdmin(),
-            [this](const AuthSession &session) { return maintenanceQueue(session); },
-            [this](const AuthSession &session) { return mechanicFleet(session); },
-            [this](const AuthSession &session) { return repairHistory(session); },
-            [this](const AuthSession &session) { return adminPanelInPlace(session); },
-            [this](const AuthSession &session) { return superAdminHub(session); }};
-}
-
-MapAdminScreen::Services ScreenFactory::mapAdmin() const
-{
-    return {ControllerServices::mapAdmin(m_root),
-            {ControllerServices::terminalInstructions(m_root), m_root.clock()},
-            m_root.mapTiles()};
+    const MaintenanceScreens *const maintenance = &m_maintenance;
+    return {
+        m_root.deskCounts(),
+        m_planning.routePanel(),
+        ControllerServices::routeProgress(m_root),
+        {ControllerServices::plannerBoard(m_root), m_root.version()},
+        [this](const AuthSession &session) { return cmrDocuments(session); },
+        [this](const AuthSession &session) { return cmrCapture(session, {}); },
+        m_planning.mapAdmin(),
+        [maintenance](const AuthSession &session) { return maintenance->queue(session); },
+        [maintenance](const AuthSession &session) { return maintenance->fleet(session); },
+        [maintenance](const AuthSession &session) { return maintenance->repairHistory(session); },
+        [this](const AuthSession &session) { return adminPanelInPlace(session); },
+        [this](const AuthSession &session) { return superAdminHub(session); }};
 }
 
 std::unique_ptr<QWidget> ScreenFactory::authBootstrap()
@@ -247,41 +227,17 @@ std::unique_ptr<QWidget> ScreenFactory::devScenarios()
 std::unique_ptr<QWidget> ScreenFactory::driverMap(const QString &companyId,
                                                   const QString &driverId)
 {
-    auto screen = std::make_unique<MapAdminScreen>(MapAdminOpening{.companyId = companyId,
-                                                                   .userPhone = driverId,
-                                                                   .driverMode = true,
-                                                                   .driverPhoneFilter = driverId},
-                                                   mapAdmin());
-    connect(screen->appBar()->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked,
-            &m_navigator, &ScreenNavigator::pop);
-    return screen;
+    return m_planning.driverMap(companyId, driverId);
 }
 
 std::unique_ptr<QWidget> ScreenFactory::mobilePlannerLite(const AuthSession &session)
 {
-    return std::make_unique<MobilePlannerLiteScreen>(
-        session, plannerRoutePanel(), m_navigator);
-}
-
-std::unique_ptr<QWidget> ScreenFactory::reportSettings(const AuthSession &session,
-                                                       const QString &companyId)
-{
-    return std::make_unique<ReportSettingsPanel>(ControllerServices::reportSettings(m_root),
-                                                 companyId, session);
-}
-
-std::unique_ptr<QWidget> ScreenFactory::messengerSettings(const QString &companyId)
-{
-    return std::make_unique<MessengerSettingsPanel>(ControllerServices::messengerSettings(m_root),
-                                                    companyId);
+    return m_planning.mobilePlannerLite(session);
 }
 
 std::unique_ptr<QWidget> ScreenFactory::fleetChat(const AuthSession &session, bool planningMode)
 {
-    return std::make_unique<FleetChatScreen>(
-        session, planningMode,
-        FleetChatScreen::Services{ControllerServices::fleetChat(m_root), m_root.notices()},
-        &m_navigator);
+    return m_reporting.fleetChat(session, planningMode);
 }
 
 std::unique_ptr<QWidget> ScreenFactory::driverHelp()
@@ -303,89 +259,22 @@ std::unique_ptr<QWidget> ScreenFactory::userFeedback(const AuthSession &session)
         m_navigator);
 }
 
-std::unique_ptr<QWidget> ScreenFactory::chatSettings(const QString &companyId)
-{
-    return std::make_unique<ChatSettingsPanel>(
-        companyId,
-        ChatSettingsPanel::Services{ControllerServices::chatSettings(m_root), m_root.notices()});
-}
-
 std::unique_ptr<QWidget> ScreenFactory::cmrCapture(const AuthSession &session,
                                                    const CmrCaptureRequest &request) const
 {
-    const CmrCaptureController::Services cmr = ControllerServices::cmrCapture(m_root);
-    return std::make_unique<CmrCaptureScreen>(
-        session, request,
-        CmrCaptureScreen::Services{
-            cmr,
-            {cmr.backend, m_root.places(), m_root.clock(), m_root.driverSounds()},
-            m_root.placeSuggestions(),
-            m_root.dragBus(),
-            m_shell.languageSwitch(),
-            m_root.notices(),
-            m_navigator});
+    return m_cmr.capture(session, request);
 }
 
 std::unique_ptr<QWidget> ScreenFactory::cmrDocuments(const AuthSession &session) const
 {
-    return std::make_unique<CmrDocumentsListScreen>(
-        session, CmrDocumentsListScreen::Services{
-                     ControllerServices::cmrDocuments(m_root), m_navigator,
-                     [this, session](const CmrCaptureRequest &request) {
-                         return cmrCapture(session, request);
-                     }});
-}
-
-MaintenancePanel::Services ScreenFactory::maintenancePanel() const
-{
-    return {ControllerServices::maintenanceQueue(m_root)};
-}
-
-std::unique_ptr<QWidget> ScreenFactory::maintenanceQueue(const AuthSession &session) const
-{
-    return std::make_unique<MaintenancePanel>(session, maintenancePanel());
+    return m_cmr.documents(session);
 }
 
 std::unique_ptr<QWidget> ScreenFactory::mechanicReport(const AuthSession &session,
                                                        const QString &truckLine,
                                                        const QString &chassisLine) const
 {
-    return std::make_unique<MechanicReportScreen>(
-        session, truckLine, chassisLine,
-        MechanicReportScreen::Services{ControllerServices::mechanicReport(m_root), m_root.notices(),
-                                       m_navigator});
-}
-
-std::unique_ptr<QWidget> ScreenFactory::mechanicFleet(const AuthSession &session) const
-{
-    return std::make_unique<MechanicFleetScreen>(
-        session,
-        MechanicFleetScreen::Services{ControllerServices::mechanicFleet(m_root), m_navigator,
-                                      [this](const AuthSession &user, const FleetUnitRef &unit) {
-                                          return mechanicUnit(user, unit);
-                                      }});
-}
-
-std::unique_ptr<QWidget> ScreenFactory::repairHistory(const AuthSession &session) const
-{
-    return std::make_unique<MechanicRepairHistoryScreen>(
-        session,
-        MechanicRepairHistoryScreen::Services{
-            ControllerServices::repairHistory(m_root), m_navigator,
-            [this](const AuthSession &user, const FleetUnitRef &unit) {
-                return mechanicUnit(user, unit);
-            }});
-}
-
-std::unique_ptr<QWidget> ScreenFactory::mechanicUnit(const AuthSession &session,
-                                                     const FleetUnitRef &unit) const
-{
-    return std::make_unique<MechanicUnitScreen>(
-        session, unit,
-        MechanicUnitScreen::Services{
-            {ControllerServices::boardJournal(m_root), m_root.notices(), m_root.clock()},
-            maintenancePanel(),
-            m_navigator});
+    return m_maintenance.report(session, truckLine, chassisLine);
 }
 
 std::unique_ptr<QWidget> ScreenFactory::adminPanelInPlace(const AuthSession &session)
@@ -423,20 +312,17 @@ std::unique_ptr<QWidget> ScreenFactory::adminSection(const AdminPanelLayout::Tab
             CompanyProfilePanel::Services{ControllerServices::companyProfile(m_root),
                                           m_root.notices()});
     case Panel::groupChat:
-        return chatSettings(companyId);
+        return m_reporting.chatSettings(companyId);
     case Panel::reporting:
-        return reportSettings(session, companyId);
+        return m_reporting.reportSettings(session, companyId);
     case Panel::messengers:
-        return messengerSettings(companyId);
+        return m_reporting.messengerSettings(companyId);
     case Panel::fleetChat:
-        return std::make_unique<FleetChatScreen>(
-            session, tab.planning,
-            FleetChatScreen::Services{ControllerServices::fleetChat(m_root), m_root.notices()},
-            nullptr);
+        return m_reporting.fleetChatTab(session, tab.planning);
     case Panel::live:
-        return plannerLive(session);
+        return m_planning.plannerLive(session);
     case Panel::route:
-        return std::make_unique<PlannerRoutePanel>(session, plannerRoutePanel());
+        return m_planning.routePanelTab(session);
     }
     Q_UNREACHABLE();
     return nullptr;
@@ -451,9 +337,7 @@ std::unique_ptr<QWidget> ScreenFactory::userManagement(const QString &companyId,
 
 std::unique_ptr<QWidget> ScreenFactory::plannerLive(const AuthSession &session)
 {
-    return std::make_unique<PlannerLivePanel>(
-        session,
-        PlannerLivePanel::Services{ControllerServices::plannerLivePanel(m_root), m_root.notices()});
+    return m_planning.plannerLive(session);
 }
 
 std::unique_ptr<QWidget> ScreenFactory::platformAdmin(const AuthSession &session)
@@ -479,17 +363,8 @@ std::unique_ptr<QWidget> ScreenFactory::adminView(const AuthSession &session)
         AdminView::Services{ControllerServices::adminPresence(m_root), m_root.notices(),
                             m_navigator, *this});
 }
+
 std::unique_ptr<QWidget> ScreenFactory::terminalInstructions(const TerminalInstructionsPlace &place)
 {
-    auto screen = std::make_unique<QWidget>();
-    screen->setObjectName(u"driverTerminalInstructions"_s);
-    auto *bar = new AppBar(place.locationName, screen.get());
-    connect(bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, &m_navigator,
-            &ScreenNavigator::pop);
-    auto *layout = new QVBoxLayout(screen.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    layout->addWidget(new TerminalInstructionsScreen(
-        place, {ControllerServices::terminalInstructions(m_root), m_root.clock()}, screen.get()));
-    return screen;
+    return m_planning.terminalInstructions(place);
 }

@@ -7,7 +7,6 @@
 #include "core/update/app_version.h"
 #include "field_label.h"
 #include "password_reveal_button.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/l10n/language_picker_button.h"
 #include "screens/theme/keyboard_safe.h"
@@ -136,7 +135,7 @@ LoginScreen::LoginScreen(Services services, QWidget *parent)
                 m_diagnosis->show();
             });
     connect(m_controller.get(), &SignInController::signedIn, this, [this](const HomeRoute &route) {
-        ScreenFactory *const screens = &m_screens;
+        LoginScreen::Opener *const screens = &m_screens;
         m_navigator.replaceTop([route, screens] { return screens->signedInHome(route); });
     });
     connect(m_controller.get(), &SignInController::rememberingUnavailable, this,
@@ -186,7 +185,7 @@ void LoginScreen::openForgotPassword()
     const QString company = m_company->text().trimmed();
     const QString phone = m_phone->text().trimmed();
     const QString companyId = company.isEmpty() ? firmCompanyId : company;
-    ScreenFactory *const screens = &m_screens;
+    LoginScreen::Opener *const screens = &m_screens;
     m_navigator.push(
         [screens, phone, companyId] { return screens->forgotPassword(phone, companyId); });
 }

@@ -6,12 +6,12 @@
 
 class AppShellController;
 class AppVersion;
+struct HomeRoute;
 class PasswordRevealButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ScreenFactory;
 class ScreenNavigator;
 
 // The sign-in form: phone, organisation, password or PIN and whether to stay signed in, with
@@ -22,6 +22,17 @@ class LoginScreen final : public QWidget
     Q_OBJECT
 
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> forgotPassword(const QString &phone,
+                                                                      const QString &companyId)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> signedInHome(const HomeRoute &route) = 0;
+    };
+
     struct Services
     {
         SignInController::Services signIn;
@@ -31,7 +42,7 @@ public:
         Notices &notices;
         // Where the forgotten password opens and the signed-in home takes the form's place.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     explicit LoginScreen(Services services, QWidget *parent = nullptr);
@@ -61,7 +72,7 @@ private:
 
     AppShellController &m_shell;
     ScreenNavigator &m_navigator;
-    ScreenFactory &m_screens;
+    Opener &m_screens;
     std::unique_ptr<SignInController> m_controller;
     QLineEdit *m_phone;
     QLineEdit *m_company;

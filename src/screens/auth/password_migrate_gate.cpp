@@ -2,7 +2,6 @@
 
 #include "core/auth/auth_password_service.h"
 #include "core/l10n/s.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 
 #include <QEvent>
@@ -159,7 +158,7 @@ void PasswordMigrateGate::answered(std::optional<Answer> answer)
         m_services.passwords.markLater(m_session.phone());
         return;
     }
-    ScreenFactory *const screens = &m_services.screens;
+    PasswordMigrateGate::Opener *const screens = &m_services.screens;
     const AuthSession session = m_session;
     const bool generate = *answer == Answer::generate;
     m_services.navigator.push(

@@ -9,7 +9,6 @@
 
 class AuthPasswordService;
 class QPushButton;
-class ScreenFactory;
 class ScreenNavigator;
 
 // The prompt over a home screen, shown after its first frame, that asks a user to leave the
@@ -24,13 +23,23 @@ class PasswordMigrateGate final : public QObject
 public:
     enum class Answer { later, manual, generate };
 
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> passwordSettings(const AuthSession &session,
+                                                                        bool generateSecure = false)
+            = 0;
+    };
+
     struct Services
     {
         // The device's password flags: whether to ask, and the answers.
         AuthPasswordService &passwords;
         // Where the password screen opens.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     // Puts the gate on the home screen, which owns it. force: the user signed in with the

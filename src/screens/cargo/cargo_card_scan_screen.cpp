@@ -1,6 +1,6 @@
 #include "cargo_card_scan_screen.h"
 
-#include "core/app/read_notice.h"
+#include "core/l10n/read_notice.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
 #include "core/recognition/cargo_card_scan_service.h"

@@ -1,6 +1,6 @@
 #include "cmr_notice_wording.h"
 
-#include "core/app/read_notice.h"
+#include "core/l10n/read_notice.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
 

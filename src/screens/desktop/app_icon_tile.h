@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/desk_apps.h"
+#include "core/catalog/desk_apps.h"
 
 #include <QFrame>
 

@@ -1,6 +1,6 @@
 #include "desk_module_screens.h"
 
-#include "core/app/desk_apps.h"
+#include "core/catalog/desk_apps.h"
 #include "core/l10n/s.h"
 #include "mechanic_stub_pane.h"
 #include "screens/planning/planner_route_panel.h"

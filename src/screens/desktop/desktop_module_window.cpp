@@ -1,6 +1,6 @@
 #include "desktop_module_window.h"
 
-#include "core/app/desk_apps.h"
+#include "core/catalog/desk_apps.h"
 #include "core/l10n/s.h"
 #include "desk_module_screens.h"
 #include "screens/app/app_bar.h"

@@ -1,15 +1,14 @@
 #include "desktop_shell_screen.h"
 
-#include "core/app/desk_apps.h"
-#include "core/app/desk_counts.h"
 #include "core/app/desktop_window_launch.h"
-#include "core/app/session_handover.h"
 #include "core/auth/role_access.h"
+#include "core/catalog/desk_apps.h"
+#include "core/catalog/desk_counts.h"
 #include "core/l10n/s.h"
+#include "core/session/session_handover.h"
 #include "desk_module_screens.h"
 #include "desktop_home_grid.h"
 #include "screens/app/drawer_tile.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/theme/app_theme.h"
 #include "screens/widgets/load_failure_notice.h"
@@ -62,13 +61,13 @@ QList<QWidget *> DesktopShellScreen::drawerItems()
     QList<QWidget *> items;
     items << AppSideDrawer::tile(u"⌂"_s, S::u(u"Головний екран"_s), [this] { showHome(); });
     items << AppSideDrawer::tile(u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [this] {
-        ScreenFactory *const screens = &m_services.screens;
+        DesktopShellScreen::Opener *const screens = &m_services.screens;
         const AuthSession session = m_session;
         m_services.navigator.push(
             [screens, session] { return screens->passwordSettings(session); });
     });
     items << AppSideDrawer::tile(u"🪪"_s, S::u(u"Перепустки (Cargo Card / Alfapass)"_s), [this] {
-        ScreenFactory *const screens = &m_services.screens;
+        DesktopShellScreen::Opener *const screens = &m_services.screens;
         const AuthSession session = m_session;
         m_services.navigator.push([screens, session] { return screens->passesMenu(session); });
     });

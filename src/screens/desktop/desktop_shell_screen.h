@@ -18,7 +18,6 @@ class LoadFailureNotice;
 class ProcessControl;
 class QStackedWidget;
 class QVBoxLayout;
-class ScreenFactory;
 class ScreenNavigator;
 class ShellTopBar;
 class SupabaseEndpoint;
@@ -34,6 +33,17 @@ class DesktopShellScreen final : public QWidget
     Q_OBJECT
 
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> passesMenu(const AuthSession &session) = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> passwordSettings(const AuthSession &session,
+                                                                        bool generateSecure = false)
+            = 0;
+    };
+
     struct Services
     {
         // Starts the module windows.
@@ -47,7 +57,7 @@ public:
         ParallelRoleOpener::Services roles;
         // Where the password and passes screens open.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     DesktopShellScreen(AuthSession session, Services services, QWidget *parent = nullptr);

@@ -6,8 +6,8 @@
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/places/gate_loader.h"
+#include "core/planning/terminal_instructions_controller.h"
 #include "core/platform/notices.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/places/navigation_picker_sheet.h"
@@ -112,7 +112,7 @@ void DriverRouteActions::openInstructions()
         .companyId = view.activeCompanyId(),
         .inside = inside,
     };
-    ScreenFactory *const screens = &m_services.screens;
+    DriverRouteActions::Opener *const screens = &m_services.screens;
     const QPointer<DriverRouteActions> self(this);
     m_services.navigator.push([screens, opening, self] {
         std::unique_ptr<QWidget> screen = screens->terminalInstructions(opening);

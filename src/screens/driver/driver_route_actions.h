@@ -23,8 +23,8 @@ class NavigationLauncher;
 class Notices;
 class PreferenceStore;
 class QWidget;
-class ScreenFactory;
 class ScreenNavigator;
+struct TerminalInstructionsPlace;
 
 // The route's actions of the driver screen: the planned-route sheet, a stop added ahead with the
 // place picker, the navigation sheet and the drivers' instructions for where the truck is or
@@ -33,6 +33,15 @@ class DriverRouteActions final : public QObject
 {
     Q_OBJECT
 public:
+    // What the screen opens; the window's screen factory is the one.
+    class Opener
+    {
+    public:
+        virtual ~Opener() = default;
+        [[nodiscard]] virtual std::unique_ptr<QWidget>
+        terminalInstructions(const TerminalInstructionsPlace &place) = 0;
+    };
+
     struct Services
     {
         // What the screen shows: the shift, the driver, the route's target.
@@ -52,7 +61,7 @@ public:
         NavigationLauncher &navigation;
         // Where the place's instructions are opened.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
     };
 
     DriverRouteActions(Services services, QWidget *screen);

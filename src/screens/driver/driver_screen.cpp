@@ -1,9 +1,7 @@
 #include "driver_screen.h"
 
-#include "core/app/home_route.h"
-#include "core/app/parallel_role_open.h"
-#include "core/app/session_navigator.h"
 #include "core/auth/role_access.h"
+#include "core/cmr/cmr_capture_request.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_corrections.h"
 #include "core/driver/driver_side_menu.h"
@@ -13,13 +11,14 @@
 #include "core/driver/traffic_jam_reporter.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
+#include "core/session/home_route.h"
+#include "core/session/parallel_role_open.h"
+#include "core/session/session_navigator.h"
 #include "core/trips/trip_controller.h"
 #include "driver_route_actions.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/drawer_tile.h"
 #include "screens/app/parallel_roles_drawer_section.h"
-#include "core/trips/trip_controller.h"
-#include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/app/snack_bar.h"
 #include "screens/driver_widgets/crossing_notice_bar.h"
@@ -27,8 +26,8 @@
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/driver_dialog_prompts.h"
 #include "screens/driver_widgets/driver_gate_module.h"
-#include "screens/driver_widgets/gps_status_banner.h"
 #include "screens/driver_widgets/driver_rig_dialogs.h"
+#include "screens/driver_widgets/gps_status_banner.h"
 #include "screens/driver_widgets/rig_question_dialogs.h"
 #include "screens/platform/desktop_image_picker.h"
 #include "screens/widgets/driver_context_map_panel.h"
@@ -334,7 +333,7 @@ void DriverScreen::showShiftMenu()
 void DriverScreen::workspaceTileTapped(const QString &id)
 {
     const AuthSession session = m_controller->session();
-    ScreenFactory *const screens = &m_screens;
+    DriverScreen::Opener *const screens = &m_screens;
     if (id == u"sounds") {
         toggleSounds();
     } else if (id == u"reload") {
@@ -396,7 +395,7 @@ void DriverScreen::openAdmin()
     if (session.roles().size() >= 2 && officeRole) {
         ParallelRoleOpener::open(m_roles, *officeRole, session);
     } else {
-        ScreenFactory *const screens = &m_screens;
+        DriverScreen::Opener *const screens = &m_screens;
         const QString companyId = m_controller->activeCompanyId();
         m_navigator.push(
             [screens, companyId, session] { return screens->adminPanel(companyId, session); });
@@ -406,7 +405,7 @@ void DriverScreen::openAdmin()
 void DriverScreen::openSuperAdminHub()
 {
     const AuthSession session = m_controller->session();
-    ScreenFactory *const screens = &m_screens;
+    DriverScreen::Opener *const screens = &m_screens;
     if (session.activeRole()) {
         const HomeRoute hub = SessionNavigator::backToHub(session);
         m_navigator.replaceAll([screens, hub] { return screens->home(hub); });

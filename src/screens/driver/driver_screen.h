@@ -5,6 +5,7 @@
 #include "core/driver/driver_side_menu.h"
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/parallel_role_opener.h"
+#include "screens/driver/driver_route_actions.h"
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/workspace/driver_workspace_section.h"
@@ -19,6 +20,7 @@ class AppBar;
 class CargoOcrService;
 class CrossingNoticeBar;
 class Clock;
+struct CmrCaptureRequest;
 class DrawerTile;
 class DriverChromeOpsRow;
 class DriverChromeTopRow;
@@ -26,6 +28,7 @@ class DriverContextMapPanel;
 class DriverGateModule;
 class DriverSoundService;
 class DriverStatusBar;
+struct HomeRoute;
 class ImagePicker;
 class NavigationLauncher;
 class MapTileSource;
@@ -33,7 +36,6 @@ class Notices;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class ScreenFactory;
 class ScreenNavigator;
 class SnackBar;
 
@@ -47,6 +49,38 @@ class DriverScreen final : public QWidget
     Q_OBJECT
 
 public:
+    // What the screen opens, its route actions' screens among them; the window's screen factory
+    // is the one.
+    class Opener : public DriverRouteActions::Opener
+    {
+    public:
+        [[nodiscard]] virtual std::unique_ptr<QWidget> adminPanel(const QString &companyId,
+                                                                  const AuthSession &session)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget>
+        cmrCapture(const AuthSession &session, const CmrCaptureRequest &request) const = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> driverHelp() = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> driverMap(const QString &companyId,
+                                                                 const QString &driverId)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> fleetChat(const AuthSession &session,
+                                                                 bool planningMode)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> home(const HomeRoute &route) = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget>
+        mechanicReport(const AuthSession &session, const QString &truckLine,
+                       const QString &chassisLine) const = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> mobilePlannerLite(const AuthSession &session)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> passesMenu(const AuthSession &session) = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> passwordSettings(const AuthSession &session,
+                                                                        bool generateSecure = false)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> superAdminHub(const AuthSession &session)
+            = 0;
+        [[nodiscard]] virtual std::unique_ptr<QWidget> userFeedback(const AuthSession &session) = 0;
+    };
+
     struct Services
     {
         DriverScreenController::Services controller;
@@ -58,7 +92,7 @@ public:
         ParallelRoleOpener::Services roles;
         // Where the screens the driver opens are pushed.
         ScreenNavigator &navigator;
-        ScreenFactory &screens;
+        Opener &screens;
         // The tiles of the context map.
         MapTileSource &mapTiles;
         // The outside navigation applications the route's navigation action opens.
@@ -123,7 +157,7 @@ private:
     Notices &m_notices;
     ParallelRoleOpener::Services m_roles;
     ScreenNavigator &m_navigator;
-    ScreenFactory &m_screens;
+    Opener &m_screens;
     AppBar *m_bar;
     QToolButton *m_menuButton = nullptr;
     QToolButton *m_reloadButton = nullptr;

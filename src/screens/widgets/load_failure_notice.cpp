@@ -1,6 +1,6 @@
 #include "load_failure_notice.h"
 
-#include "core/app/read_notice.h"
+#include "core/l10n/read_notice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

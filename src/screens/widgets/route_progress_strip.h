@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/driver/route_progress_strip_view.h"
+#include "core/trips/route_progress_strip_view.h"
 
 #include <QList>
 #include <QRect>

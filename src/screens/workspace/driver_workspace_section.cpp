@@ -1,9 +1,9 @@
 #include "driver_workspace_section.h"
 
-#include "core/app/app_logging.h"
-#include "core/app/parallel_role_open.h"
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
+#include "core/session/frame_logging.h"
+#include "core/session/parallel_role_open.h"
 #include "core/workspace/workspace_catalog.h"
 #include "core/workspace/workspace_moves.h"
 #include "workspace_icon_grid.h"

@@ -1,5 +1,5 @@
 #include "core/admin/user_management_controller.h"
-#include "core/app/controller_services.h"
+#include "core/app/admin_controller_services.h"
 #include "core/platform/notices.h"
 #include "memory_accounts.h"
 #include "recording_url_launcher.h"

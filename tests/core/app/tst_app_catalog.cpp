@@ -1,5 +1,5 @@
-#include "core/app/app_catalog.h"
-#include "core/app/desk_apps.h"
+#include "core/catalog/app_catalog.h"
+#include "core/catalog/desk_apps.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "core/app/desk_counts.h"
+#include "core/catalog/desk_counts.h"
 #include "scripted_data_sender.h"
 #include "virtual_clock.h"
 

@@ -1,5 +1,5 @@
 #include "core/app/app_root.h"
-#include "core/app/driver_logistics_switch.h"
+#include "core/company/driver_logistics_switch.h"
 #include "local_backend.h"
 #include "services/queued/queued_data_sender.h"
 #include "test_root.h"

@@ -1,5 +1,5 @@
-#include "core/app/parallel_role_open.h"
-#include "core/app/role_window_launch.h"
+#include "core/session/parallel_role_open.h"
+#include "core/session/role_window_launch.h"
 #include "log_capture.h"
 #include "recording_process_control.h"
 

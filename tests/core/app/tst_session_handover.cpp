@@ -1,6 +1,6 @@
-#include "core/app/session_handover.h"
 #include "core/auth/auth_session.h"
 #include "core/platform/process_control.h"
+#include "core/session/session_handover.h"
 #include "services/rest/supabase_endpoint.h"
 
 #include <QDir>

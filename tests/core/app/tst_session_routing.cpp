@@ -1,7 +1,7 @@
-#include "core/app/desk_apps.h"
-#include "core/app/launch_switches.h"
-#include "core/app/login_router.h"
-#include "core/app/session_navigator.h"
+#include "core/catalog/desk_apps.h"
+#include "core/session/launch_switches.h"
+#include "core/session/login_router.h"
+#include "core/session/session_navigator.h"
 #include "log_capture.h"
 #include "test_root.h"
 

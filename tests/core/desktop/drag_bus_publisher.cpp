@@ -1,5 +1,5 @@
-#include "core/app/desktop_drag_bus.h"
 #include "core/platform/clock.h"
+#include "core/platform/desktop_drag_bus.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "core/app/desktop_drag_bus.h"
+#include "core/platform/desktop_drag_bus.h"
 #include "virtual_clock.h"
 
 #include <QFile>

@@ -2,10 +2,10 @@
 #include "core/driver/driver_context_map_view.h"
 #include "core/driver/driver_status_bar_view.h"
 #include "core/driver/gps_status_banner_text.h"
-#include "core/driver/route_progress_strip_view.h"
 #include "core/map/map_projection.h"
 #include "core/models/places/planned_stop.h"
 #include "core/places/gate_loader.h"
+#include "core/trips/route_progress_strip_view.h"
 
 #include <QTest>
 

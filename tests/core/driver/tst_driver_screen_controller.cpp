@@ -1,5 +1,5 @@
 #include "core/app/app_root.h"
-#include "core/app/controller_services.h"
+#include "core/app/driver_controller_services.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/driver_busy_state.h"
 #include "core/driver/driver_scene_state.h"

@@ -1,6 +1,5 @@
 #include "claims_token.h"
 #include "core/app/app_root.h"
-#include "core/app/controller_services.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/shift_closer.h"

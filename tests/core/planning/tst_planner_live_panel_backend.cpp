@@ -1,5 +1,5 @@
 #include "core/app/app_root.h"
-#include "core/app/controller_services.h"
+#include "core/app/planning_controller_services.h"
 #include "core/planning/planner_live_panel_controller.h"
 #include "local_backend.h"
 #include "services/queued/queued_data_sender.h"

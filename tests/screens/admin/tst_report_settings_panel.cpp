@@ -1,4 +1,4 @@
-#include "core/app/controller_services.h"
+#include "core/app/reporting_controller_services.h"
 #include "core/platform/notices.h"
 #include "memory_company_profiles.h"
 #include "screen_harness.h"

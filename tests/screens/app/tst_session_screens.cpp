@@ -1,6 +1,6 @@
-#include "core/app/launch_switches.h"
-#include "core/app/session_keeper.h"
 #include "core/auth/session_storage_service.h"
+#include "core/session/launch_switches.h"
+#include "core/session/session_keeper.h"
 #include "kept_session.h"
 #include "local_backend.h"
 #include "network_settled.h"

@@ -1,6 +1,6 @@
-#include "core/app/app_module_registry.h"
 #include "core/app/desktop_window_launch.h"
-#include "core/app/session_handover.h"
+#include "core/catalog/app_module_registry.h"
+#include "core/session/session_handover.h"
 #include "log_capture.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/app_side_drawer.h"

@@ -1,4 +1,4 @@
-#include "core/app/desk_counts.h"
+#include "core/catalog/desk_counts.h"
 #include "local_backend.h"
 #include "screen_harness.h"
 #include "screens/app/app_shell.h"

@@ -1,4 +1,4 @@
-#include "core/app/desk_counts.h"
+#include "core/catalog/desk_counts.h"
 #include "screens/app/screen_factory.h"
 #include "screens/desktop/app_icon_tile.h"
 #include "screens/desktop/desktop_home_grid.h"

@@ -1,5 +1,5 @@
 #include "core/app/app_root.h"
-#include "core/app/controller_services.h"
+#include "core/app/driver_controller_services.h"
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/driver_screen_controller.h"

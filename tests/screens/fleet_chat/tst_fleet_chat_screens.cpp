@@ -1,12 +1,12 @@
-#include "core/app/controller_services.h"
+#include "core/app/reporting_controller_services.h"
 #include "core/platform/notices.h"
 #include "memory_chat_sender.h"
 #include "screen_harness.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/fleet_chat/chat_settings_panel.h"
 #include "screens/fleet_chat/fleet_chat_screen.h"
-#include "scripted_image_picker.h"
 #include "scripted_http_server.h"
+#include "scripted_image_picker.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "core/app/controller_services.h"
 #include "core/app/app_root.h"
+#include "core/app/workspace_controller_services.h"
 #include "core/help/driver_help_items.h"
 #include "core/platform/notices.h"
 #include "memory_chat_sender.h"

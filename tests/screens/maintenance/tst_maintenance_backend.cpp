@@ -1,5 +1,5 @@
+#include "core/app/admin_controller_services.h"
 #include "core/app/app_root.h"
-#include "core/app/controller_services.h"
 #include "core/maintenance/maintenance_queue.h"
 #include "local_backend.h"
 #include "screens/app/screen_factory.h"
@@ -111,7 +111,7 @@ private Q_SLOTS:
         WindowHarness window(signedIn(mechanicPhone, u"mechanic"_s));
         QVERIFY(window.show());
         const AuthSession mechanic(mechanicPhone, u"acme"_s, u"Max"_s, {u"mechanic"_s});
-        auto *queue = window.push<MaintenancePanel>(window.screens().maintenanceQueue(mechanic));
+        auto *queue = window.push<MaintenancePanel>(window.screens().maintenance().queue(mechanic));
         QVERIFY(queue);
         QTRY_COMPARE_WITH_TIMEOUT(queue->cards().size(), 1, 15000);
         QCOMPARE(queue->openBadge()->text(), u"1"_s);
@@ -167,7 +167,8 @@ private Q_SLOTS:
         WindowHarness window(signedIn(mechanicPhone, u"mechanic"_s));
         QVERIFY(window.show());
         const AuthSession mechanic(mechanicPhone, u"acme"_s, u"Max"_s, {u"mechanic"_s});
-        auto *fleet = window.push<MechanicFleetScreen>(window.screens().mechanicFleet(mechanic));
+        auto *fleet
+            = window.push<MechanicFleetScreen>(window.screens().maintenance().fleet(mechanic));
         QVERIFY(fleet);
         QTRY_COMPARE_WITH_TIMEOUT(fleet->page().rows().size(), 1, 15000);
         const QWidget *row = fleet->page().rows()[0];

@@ -1,4 +1,4 @@
-#include "core/app/controller_services.h"
+#include "core/app/admin_controller_services.h"
 #include "core/maintenance/maintenance_card.h"
 #include "maintenance_test_records.h"
 #include "memory_maintenance_sender.h"
@@ -102,7 +102,7 @@ private Q_SLOTS:
         MaintenanceReport closed = Records::report(u"2"_s, u"done"_s, QString());
         closed.unitType = u"chassis"_s;
         m_backend->reports = {noted, closed, Records::report(u"3"_s, u"waiting_parts"_s, u"XY1"_s)};
-        auto *panel = push<MaintenancePanel>(screens().maintenanceQueue(mechanic));
+        auto *panel = push<MaintenancePanel>(screens().maintenance().queue(mechanic));
         QVERIFY(panel);
 
         QTRY_COMPARE(panel->cards().size(), 3);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         MaintenanceReport report = Records::report(u"1"_s, u"open"_s, u"BT1234AB"_s);
         report.mechanicNote = u"Old note"_s;
         m_backend->reports = {report};
-        auto *panel = push<MaintenancePanel>(screens().maintenanceQueue(mechanic));
+        auto *panel = push<MaintenancePanel>(screens().maintenance().queue(mechanic));
         QTRY_COMPARE(panel->cards().size(), 1);
 
         buttonOf(panel->cards()[0], u"reportComment"_s)->click();
@@ -185,7 +185,7 @@ private Q_SLOTS:
     void theSeverityMenuOffersTheFourAndCloses()
     {
         m_backend->reports = {Records::report(u"1"_s, u"open"_s, u"BT1234AB"_s)};
-        auto *panel = push<MaintenancePanel>(screens().maintenanceQueue(mechanic));
+        auto *panel = push<MaintenancePanel>(screens().maintenance().queue(mechanic));
         QTRY_COMPARE(panel->cards().size(), 1);
         QMenu *menu = buttonOf(panel->cards()[0], u"reportSeverity"_s)->menu();
         QVERIFY(menu);
@@ -219,7 +219,7 @@ private Q_SLOTS:
             {filedAt, u"31611100001"_s, u"Petro"_s, u"opened"_s, u"critical"_s, u"Brakes squeal"_s},
             {filedAt.addSecs(3600), u"31622200002"_s, u"Max"_s, u"note"_s, {}, {}}};
         m_backend->reports = {bare, worked};
-        auto *panel = push<MaintenancePanel>(screens().maintenanceQueue(mechanic));
+        auto *panel = push<MaintenancePanel>(screens().maintenance().queue(mechanic));
         QTRY_COMPARE(panel->cards().size(), 2);
 
         buttonOf(panel->cards()[0], u"reportHistory"_s)->click();
@@ -321,7 +321,7 @@ private Q_SLOTS:
         kept.createdByPhone = u"31611100001"_s;
         m_backend->journal = {kept};
         const FleetUnitRef chassis{u"chassis"_s, u"CH9"_s, {}, u"9"_s, 1};
-        auto *page = push<MechanicUnitScreen>(screens().mechanicUnit(mechanic, chassis));
+        auto *page = push<MechanicUnitScreen>(screens().maintenance().unit(mechanic, chassis));
         QVERIFY(page);
         QCOMPARE(page->tabs()->tabText(0), u"Бортжурнал"_s);
         QCOMPARE(page->tabs()->tabText(1), u"Черга сервісу"_s);
@@ -367,7 +367,7 @@ private Q_SLOTS:
     {
         m_backend->journalAnswer = MemoryMaintenanceSender::JournalAnswer::keepLocally;
         const FleetUnitRef truck{u"truck"_s, u"BT1234AB"_s, u"BT1234AB"_s, u"17"_s, 0};
-        auto *page = push<MechanicUnitScreen>(screens().mechanicUnit(mechanic, truck));
+        auto *page = push<MechanicUnitScreen>(screens().maintenance().unit(mechanic, truck));
         BoardJournalPanel *journal = page->journal();
         QTRY_VERIFY(!journal->journal().loading());
         QVERIFY(!journal->localNotice()->isVisible());
@@ -396,7 +396,7 @@ private Q_SLOTS:
     {
         m_backend->fleet = {{u"chassis"_s, u"CH9"_s, {}, u"9"_s, 0},
                             {u"truck"_s, u"AB12"_s, u"AB12"_s, u"17"_s, 2}};
-        auto *fleet = push<MechanicFleetScreen>(screens().mechanicFleet(mechanic));
+        auto *fleet = push<MechanicFleetScreen>(screens().maintenance().fleet(mechanic));
         QVERIFY(fleet);
         QTRY_COMPARE(fleet->page().rows().size(), 2);
         QCOMPARE(labelText(fleet->page().rows()[0], u"rowSubtitle"_s), u"Шасі"_s);
@@ -453,7 +453,8 @@ private Q_SLOTS:
         chassis.unitType = u"chassis"_s;
         chassis.unitPlate.clear();
         m_backend->journal = {chassis, diesel};
-        auto *history = push<MechanicRepairHistoryScreen>(screens().repairHistory(mechanic));
+        auto *history
+            = push<MechanicRepairHistoryScreen>(screens().maintenance().repairHistory(mechanic));
         QVERIFY(history);
         QTRY_COMPARE(history->page().rows().size(), 2);
         // A chassis without a plate goes by its label; the body shows three lines at most.
@@ -489,7 +490,7 @@ private Q_SLOTS:
     {
         const AuthSession staff(u"31644400004"_s, u"acme"_s, u"Ira"_s, {u"location_staff"_s});
         m_backend->fleet = {{u"truck"_s, u"AB12"_s, u"AB12"_s, {}, 2}};
-        auto *fleet = push<MechanicFleetScreen>(screens().mechanicFleet(staff));
+        auto *fleet = push<MechanicFleetScreen>(screens().maintenance().fleet(staff));
         QVERIFY(fleet->findChild<QLabel *>(u"noAccess"_s)->isVisible());
         QVERIFY(!fleet->page().searchField()->isVisible());
         QTRY_VERIFY(!fleet->list().loading());

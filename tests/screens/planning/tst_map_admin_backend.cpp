@@ -1,4 +1,4 @@
-#include "core/app/controller_services.h"
+#include "core/app/planning_controller_services.h"
 #include "local_backend.h"
 #include "screen_harness.h"
 #include "screens/app/snack_bar.h"

@@ -1,4 +1,4 @@
-#include "core/app/controller_services.h"
+#include "core/app/planning_controller_services.h"
 #include "memory_fleet_sender.h"
 #include "screen_harness.h"
 #include "screens/planning/planner_board_detail_pane.h"

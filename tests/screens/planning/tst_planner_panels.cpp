@@ -1,5 +1,5 @@
 #include "claims_token.h"
-#include "core/app/controller_services.h"
+#include "core/app/planning_controller_services.h"
 #include "core/platform/notices.h"
 #include "memory_fleet_sender.h"
 #include "screen_harness.h"

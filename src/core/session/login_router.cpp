@@ -1,9 +1,9 @@
 #include "login_router.h"
 
-#include "app_logging.h"
 #include "core/auth/app_roles.h"
 #include "core/auth/role_access.h"
-#include "desk_apps.h"
+#include "core/catalog/desk_apps.h"
+#include "frame_logging.h"
 #include "launch_switches.h"
 #include "session_keeper.h"
 

@@ -1,8 +1,8 @@
 #include "role_window_launch.h"
 
-#include "app_logging.h"
 #include "core/auth/app_roles.h"
 #include "core/platform/process_control.h"
+#include "frame_logging.h"
 #include "launch_switches.h"
 #include "session_handover.h"
 

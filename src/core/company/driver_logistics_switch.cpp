@@ -1,8 +1,8 @@
 #include "driver_logistics_switch.h"
 
-#include "app_logging.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/clock.h"
+#include "core/session/frame_logging.h"
 #include "services/backend/event_log_backend.h"
 
 using namespace Qt::StringLiterals;

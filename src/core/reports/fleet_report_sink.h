@@ -34,4 +34,3 @@ public:
     virtual ~FleetReportSink() = default;
     virtual Guarded<> notify(FleetReport report) = 0;
 };
-

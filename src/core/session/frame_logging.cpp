@@ -1,3 +1,3 @@
-#include "app_logging.h"
+#include "frame_logging.h"
 
 Q_LOGGING_CATEGORY(lcFrame, "trabbet.frame")

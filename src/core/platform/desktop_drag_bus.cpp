@@ -1,7 +1,7 @@
 #include "desktop_drag_bus.h"
 
-#include "app_logging.h"
 #include "core/platform/clock.h"
+#include "core/platform/logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,7 @@ void DesktopDragBus::publish(const QString &text, const QString &locationId,
     };
     const QString path = filePath();
     if (path.isEmpty()) {
-        qCWarning(lcFrame).noquote() << u"[F47b] drag bus publish failed: no runtime folder"_s;
+        qCWarning(lcApp).noquote() << u"[F47b] drag bus publish failed: no runtime folder"_s;
         return;
     }
     // Written beside the file and renamed over it: a reader sees the old payload or the new
@@ -54,7 +54,7 @@ void DesktopDragBus::publish(const QString &text, const QString &locationId,
         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         && file.write(QJsonDocument(payload).toJson(QJsonDocument::Compact)) >= 0 && file.commit();
     if (!written)
-        qCWarning(lcFrame).noquote() << u"[F47b] drag bus publish failed: "_s + file.errorString();
+        qCWarning(lcApp).noquote() << u"[F47b] drag bus publish failed: "_s + file.errorString();
 }
 
 std::optional<QVariantMap> DesktopDragBus::peek() const

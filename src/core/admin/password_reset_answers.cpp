@@ -1,10 +1,10 @@
 #include "password_reset_answers.h"
 
 #include "core/auth/auth_password_service.h"
+#include "core/l10n/read_notice.h"
 #include "core/l10n/s.h"
 #include "core/messaging/messenger_service.h"
 #include "core/platform/notices.h"
-#include "read_notice.h"
 #include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;

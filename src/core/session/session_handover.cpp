@@ -1,9 +1,9 @@
 #include "session_handover.h"
 
-#include "app_logging.h"
 #include "core/auth/auth_session.h"
 #include "core/models/common/json_fields.h"
 #include "core/platform/standard_input.h"
+#include "frame_logging.h"
 #include "services/rest/supabase_endpoint.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "session_keeper.h"
 
-#include "app_logging.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/session_storage_service.h"
 #include "core/platform/secret_store.h"
 #include "core/platform/time_limit.h"
+#include "frame_logging.h"
 #include "services/rest/supabase_endpoint.h"
 
 #include <QJsonDocument>
