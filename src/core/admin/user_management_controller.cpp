@@ -3,6 +3,7 @@
 #include "core/auth/app_roles.h"
 #include "core/auth/auth_password_service.h"
 #include "core/auth/role_access.h"
+#include "core/l10n/read_notice.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/notices.h"
 #include "services/backend/data_sender.h"

@@ -133,7 +133,7 @@ private Q_SLOTS:
     void aFailedReadKeepsTheCardsAndOffersARetry()
     {
         m_backend->reports = {Records::report(u"1"_s, u"open"_s, u"BT1234AB"_s)};
-        auto *panel = push<MaintenancePanel>(screens().maintenanceQueue(mechanic));
+        auto *panel = push<MaintenancePanel>(screens().maintenance().queue(mechanic));
         QVERIFY(panel);
         QTRY_COMPARE(panel->cards().size(), 1);
         QVERIFY(!panel->loadFailureNotice()->isVisible());
@@ -421,7 +421,7 @@ private Q_SLOTS:
     void aFailedFleetReadKeepsTheRowsAndOffersARetry()
     {
         m_backend->fleet = {{u"truck"_s, u"AB12"_s, u"AB12"_s, u"17"_s, 2}};
-        auto *fleet = push<MechanicFleetScreen>(screens().mechanicFleet(mechanic));
+        auto *fleet = push<MechanicFleetScreen>(screens().maintenance().fleet(mechanic));
         QVERIFY(fleet);
         QTRY_COMPARE(fleet->page().rows().size(), 1);
         LoadFailureNotice *notice = fleet->page().loadFailureNotice();
