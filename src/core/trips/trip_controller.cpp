@@ -58,6 +58,7 @@ TerminalEvent tripActionEvent(const std::optional<LiveDriverStatus> &status,
     const QString place = status ? status->locationLabel.trimmed() : QString();
     TerminalEvent event;
     event.coordinates = record.coordinates;
+    event.eventTime = record.timestamp;
     event.eventType = TripActions::label(record.action);
     if (!record.previousValue.isEmpty() && !record.newValue.isEmpty())
         event.addressGps = record.previousValue + u" → "_s + record.newValue;

@@ -8,6 +8,7 @@
 #include "write_result.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -28,6 +29,8 @@ struct TerminalEvent
     QString gateId;
     QString locationId;
     QString addressGps = defaultAddressGps();
+    // When the event happened; invalid: when the backend is sent it.
+    QDateTime eventTime;
     // Identifies this write across retries and replays, so the backend stores it once.
     QString clientEventId;
 

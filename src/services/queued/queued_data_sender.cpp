@@ -16,6 +16,8 @@ const QString kindPushLiveStatus = u"pushLiveStatus"_s;
 const QString kindSubmitTripReport = u"submitTripReport"_s;
 const QString kindSubmitShiftReport = u"submitShiftReport"_s;
 const QString clientEventIdKey = u"clientEventId"_s;
+// Kept in UTC; an entry queued before it was kept has none and is sent with the time it is sent.
+const QString eventTimeKey = u"eventTime"_s;
 
 struct EventField
 {
@@ -48,6 +50,8 @@ QJsonObject eventPayload(const TerminalEvent &event)
     QJsonObject payload;
     for (const EventField &field : eventFields())
         payload.insert(field.payloadKey, event.*field.member);
+    if (event.eventTime.isValid())
+        payload.insert(eventTimeKey, event.eventTime.toUTC().toString(Qt::ISODateWithMs));
     return payload;
 }
 
@@ -58,6 +62,8 @@ TerminalEvent eventFromPayload(const QJsonObject &payload)
     TerminalEvent event;
     for (const EventField &field : eventFields())
         event.*field.member = JsonFields::text(payload, field.payloadKey);
+    event.eventTime
+        = QDateTime::fromString(JsonFields::text(payload, eventTimeKey), Qt::ISODateWithMs);
     return event;
 }
 
@@ -140,6 +146,9 @@ QCoro::Task<WriteResult> QueuedDataSender::logTerminalEvent(TerminalEvent event)
 {
     if (event.clientEventId.isEmpty())
         event.clientEventId = newClientEventId();
+    // A replay much later still tells when it happened.
+    if (!event.eventTime.isValid())
+        event.eventTime = m_clock.now();
     const QJsonObject payload = eventPayload(event);
     const Send send = [this, event]() { return m_delegate->logTerminalEvent(event); };
     const WriteResult result = co_await _queueOrSend(kindLogTerminalEvent, payload, send);

@@ -35,8 +35,15 @@ QString jsonText(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// The time the event happened; one later than now (a device clock set back meanwhile) is now.
+QDateTime eventMoment(const TerminalEvent &event, const QDateTime &now)
+{
+    return event.eventTime.isValid() && event.eventTime <= now ? event.eventTime : now;
+}
+
 QJsonObject eventRow(const TerminalEvent &event, const QDateTime &now)
 {
+    const QDateTime at = eventMoment(event, now);
     QJsonObject row{
         {u"driver_phone"_s, InputNormalizer::cleanPhone(event.driverId)},
         {u"company_id"_s, InputNormalizer::cleanCompanyId(event.companyId)},
@@ -50,9 +57,9 @@ QJsonObject eventRow(const TerminalEvent &event, const QDateTime &now)
         {u"card_number"_s, event.cardNumber},
         {u"location_id"_s, event.locationId},
         {u"gate_id"_s, event.gateId},
-        {u"event_time"_s, JsonFields::localIsoMicrosText(now)},
+        {u"event_time"_s, JsonFields::localIsoMicrosText(at)},
         {u"raw_json"_s,
-         QJsonObject{{u"display_time_local"_s, displayTime(now.toLocalTime())},
+         QJsonObject{{u"display_time_local"_s, displayTime(at.toLocalTime())},
                      {u"truck_no"_s, event.truckNo},
                      {u"chassis_no"_s, event.chassisNo}}},
     };

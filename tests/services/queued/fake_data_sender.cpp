@@ -28,7 +28,8 @@ QCoro::Task<WriteResult> FakeDataSender::logTerminalEvent(TerminalEvent event)
                                 {u"eventType"_s, event.eventType},
                                 {u"terminalName"_s, event.terminalName},
                                 {u"addressGps"_s, event.addressGps},
-                                {u"clientEventId"_s, event.clientEventId}};
+                                {u"clientEventId"_s, event.clientEventId},
+                                {u"eventTime"_s, event.eventTime.toString(Qt::ISODateWithMs)}};
     const QString operation = u"logTerminalEvent"_s;
     const QJsonObject &recorded = arguments;
     const WriteResult result = co_await answer(operation, recorded);

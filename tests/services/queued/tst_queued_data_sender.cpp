@@ -430,6 +430,45 @@ private Q_SLOTS:
         QCOMPARE(m_fake->calls().first().arguments.value(u"addressGps"_s).toString(), QString());
     }
 
+    // An event keeps the time it was written through the queue and a replay much later; one
+    // queued before events carried their time is sent with the time it is sent.
+    void anEventKeepsItsTimeThroughTheQueue()
+    {
+        storeQueue({entry(u"logTerminalEvent"_s, eventPayload(u"Old"_s))});
+        m_fake->enqueueResult({false, 0});
+        TerminalEvent event;
+        event.terminalName = u"New"_s;
+        QVERIFY(QCoro::waitFor(m_sender->logTerminalEvent(event)).queued);
+        const QDateTime happened = m_clock->now();
+        m_clock->advance(25min);
+
+        QCOMPARE(QCoro::waitFor(m_sender->flushPending()).replayed, 2);
+        QCOMPARE(sentNames(), (QStringList{u"New"_s, u"Old"_s, u"New"_s}));
+        const auto sentTime = [this](qsizetype call) {
+            return QDateTime::fromString(
+                m_fake->calls().at(call).arguments.value(u"eventTime"_s).toString(),
+                Qt::ISODateWithMs);
+        };
+        QCOMPARE(sentTime(0), happened);
+        QVERIFY(!sentTime(1).isValid());
+        QCOMPARE(sentTime(2), happened);
+    }
+
+    // A time the caller gives is the one kept.
+    void anEventWithItsOwnTimeKeepsIt()
+    {
+        m_fake->enqueueResult({false, 0});
+        TerminalEvent event;
+        event.eventTime = start.addSecs(-90);
+        QCoro::waitFor(m_sender->logTerminalEvent(event));
+        m_clock->advance(5min);
+        QCoro::waitFor(m_sender->flushPending());
+        QCOMPARE(
+            QDateTime::fromString(m_fake->calls().last().arguments.value(u"eventTime"_s).toString(),
+                                  Qt::ISODateWithMs),
+            start.addSecs(-90));
+    }
+
     void onlyTheNewestLiveStatusOfADriverWaits()
     {
         LiveDriverStatus status;

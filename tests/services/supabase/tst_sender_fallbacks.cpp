@@ -1,3 +1,4 @@
+#include "core/models/common/json_fields.h"
 #include "core/offline/board_journal_local_store.h"
 #include "core/places/gate_loader.h"
 #include "log_capture.h"
@@ -15,6 +16,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 
@@ -200,6 +203,35 @@ private Q_SLOTS:
     }
 
     // A backend without the counter procedure: the counters are read, then written back.
+    // The row says when the event happened: the time it carries, or the time it is sent when
+    // it carries none or one still to come.
+    void theRowCarriesTheTimeOfTheEvent_data()
+    {
+        QTest::addColumn<std::optional<int>>("happenedSecondsAgo");
+        QTest::addColumn<int>("rowSecondsAgo");
+        QTest::newRow("no time") << std::optional<int>() << 0;
+        QTest::newRow("four minutes ago, offline") << std::optional(240) << 240;
+        QTest::newRow("a day still to come") << std::optional(-86400) << 0;
+    }
+    void theRowCarriesTheTimeOfTheEvent()
+    {
+        QFETCH(std::optional<int>, happenedSecondsAgo);
+        QFETCH(int, rowSecondsAgo);
+        m_server->enqueue(ScriptedReply::json(201, ""));
+        const QDateTime now = m_clock->now();
+        TerminalEvent event;
+        event.companyId = u"brenmoor"_s;
+        if (happenedSecondsAgo)
+            event.eventTime = now.addSecs(-*happenedSecondsAgo);
+        QVERIFY(QCoro::waitFor(sender().delegate().logTerminalEvent(event)).stored);
+
+        const QJsonObject row = bodyOf(posts().first());
+        const QDateTime expected = now.addSecs(-rowSecondsAgo);
+        QCOMPARE(row.value(u"event_time"_s).toString(), JsonFields::localIsoMicrosText(expected));
+        QCOMPARE(row.value(u"raw_json"_s).toObject().value(u"display_time_local"_s).toString(),
+                 expected.toLocalTime().toString(u"dd.MM.yyyy HH:mm"_s));
+    }
+
     void pinCountersWithoutTheProcedureAreReadThenPatched()
     {
         m_server->setHandler([](const RecordedRequest &request) {
