@@ -1133,6 +1133,41 @@ BEGIN
 END
 $$;
 
+-- When a journal row says it happened: the device's local time as the text it sent, which a
+-- device that was offline sends long after the event. A REST insert may not date a row later
+-- than local time anywhere can be (UTC + 14 hours, and ten minutes for a clock that runs fast),
+-- nor send a text that is no time: either would sort above every row of the company for good.
+-- Such a row takes the server's time, and keeps what was sent in raw_json.
+CREATE OR REPLACE FUNCTION app_private.bound_event_time() RETURNS trigger
+LANGUAGE plpgsql
+AS $$
+DECLARE
+    v_latest constant timestamp := (now() AT TIME ZONE 'UTC') + interval '14 hours 10 minutes';
+    v_usable boolean;
+BEGIN
+    IF current_user NOT IN ('anon', 'authenticated') OR NEW.event_time IS NULL THEN
+        RETURN NEW;
+    END IF;
+    BEGIN
+        v_usable := NEW.event_time ~ '^\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}'
+                    AND NEW.event_time::timestamp <= v_latest;
+    EXCEPTION WHEN invalid_datetime_format OR datetime_field_overflow THEN
+        v_usable := false;
+    END;
+    IF NOT v_usable THEN
+        NEW.raw_json := CASE WHEN jsonb_typeof(NEW.raw_json) = 'object' THEN NEW.raw_json
+                             ELSE '{}'::jsonb END
+                        || jsonb_build_object('sent_event_time', NEW.event_time);
+        NEW.event_time := to_char(localtimestamp, 'YYYY-MM-DD"T"HH24:MI:SS.US');
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER logs_event_time
+    BEFORE INSERT ON public.logs
+    FOR EACH ROW EXECUTE FUNCTION app_private.bound_event_time();
+
 -- Pins, firms and aliases are voted on and edited by every company, but keep the company that
 -- added them: no client write moves one to another company. Only a super-administrator in
 -- platform mode reassigns them.

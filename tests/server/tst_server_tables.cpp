@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -357,6 +358,50 @@ private Q_SLOTS:
         const BackendReply reply
             = m_server->client().get(u"/rest/v1/logs?company_id=eq.replay&select=event_type"_s);
         QCOMPARE(field(reply, u"event_type"_s), QStringList{u"GATE_IN"_s});
+    }
+
+    // A journal row keeps the time it says it happened, unless no clock anywhere can show it
+    // yet or it is no time: then it takes the server's, and what was sent stays in raw_json.
+    void journalTimesNoClockCanShowTakeTheServers_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<bool>("kept");
+        const QDateTime utc = QDateTime::currentDateTimeUtc();
+        const auto local = [](const QDateTime &moment) {
+            return moment.toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz000"_s);
+        };
+        QTest::newRow("an hour ago") << local(utc.addSecs(-3600)) << true;
+        QTest::newRow("twelve hours ahead of UTC") << local(utc.addSecs(12 * 3600)) << true;
+        QTest::newRow("a day ahead") << local(utc.addDays(1)) << false;
+        QTest::newRow("far ahead") << u"2099-01-01T00:00:00.000000"_s << false;
+        QTest::newRow("no time") << u"zzz"_s << false;
+        QTest::newRow("no such day") << u"2026-02-31T10:00:00.000000"_s << false;
+    }
+    void journalTimesNoClockCanShowTakeTheServers()
+    {
+        QFETCH(QString, sent);
+        QFETCH(bool, kept);
+        const QJsonObject row{{u"company_id"_s, u"times"_s},
+                              {u"driver_phone"_s, u"31600000077"_s},
+                              {u"event_type"_s, QString::fromUtf8(QTest::currentDataTag())},
+                              {u"event_time"_s, sent}};
+        const BackendReply reply = m_server->client().post(u"/rest/v1/logs"_s, jsonBody(row),
+                                                           {{"Prefer", "return=representation"}});
+        QCOMPARE(reply.status, 201);
+        const QJsonObject stored = reply.json().toArray().first().toObject();
+        const QString time = stored.value(u"event_time"_s).toString();
+        const QJsonObject raw = stored.value(u"raw_json"_s).toObject();
+        if (kept) {
+            QCOMPARE(time, sent);
+            QVERIFY(!raw.contains(u"sent_event_time"_s));
+        } else {
+            QCOMPARE(raw.value(u"sent_event_time"_s).toString(), sent);
+            QVERIFY2(QRegularExpression(u"^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{6}$"_s)
+                         .match(time)
+                         .hasMatch(),
+                     qPrintable(time));
+            QVERIFY(time != sent);
+        }
     }
 
     void patchAndDelete()
