@@ -512,6 +512,26 @@ void CorvaneGeofenceService::applyManualGateCrossing(const QString &action,
     m_state.suppress(m_services.clock.now(), action);
 }
 
+void CorvaneGeofenceService::bufferManualCrossing(const QString &action,
+                                                  const QString &locationName, double lat,
+                                                  double lng)
+{
+    if (!m_shift.isActive())
+        return;
+    PositionFix fix;
+    fix.latitude = lat;
+    fix.longitude = lng;
+    fix.time = m_services.clock.now();
+    m_recorder.recordManual(action == u"IN"_s ? GateEventType::entry : GateEventType::exit,
+                            GateLoader::slug(locationName), locationName, fix);
+}
+
+void CorvaneGeofenceService::forgetUndoneEntry()
+{
+    if (m_shift.isActive())
+        m_recorder.forgetUndoneEntry();
+}
+
 void CorvaneGeofenceService::restoreInsideAnchor(const QString &name, bool fromManualTap,
                                                  std::optional<double> lat,
                                                  std::optional<double> lng, const QString &key)

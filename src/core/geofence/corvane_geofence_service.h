@@ -127,6 +127,11 @@ public:
     // crossings of that direction. The engine neither records nor logs it.
     void applyManualGateCrossing(const QString &action, const QString &locationName, double lat,
                                  double lng);
+    // A manual crossing the screen applied, for the shift report (while a shift is open).
+    void bufferManualCrossing(const QString &action, const QString &locationName, double lat,
+                              double lng);
+    // The screen took the last entry back: the shift report leaves it out.
+    void forgetUndoneEntry();
     // Sets the inside anchor the screen restored on resume (while tracking only).
     void restoreInsideAnchor(const QString &name, bool fromManualTap, std::optional<double> lat,
                              std::optional<double> lng, const QString &key);

@@ -94,6 +94,22 @@ void CrossingRecorder::append(const GateCrossingEvent &event) const
     persistBuffer();
 }
 
+void CrossingRecorder::recordManual(GateEventType type, const QString &locationKey,
+                                    const QString &placeName, const PositionFix &fix)
+{
+    GateCrossingEvent event = bufferEvent(type, fix);
+    event.gateId = locationKey + (type == GateEventType::entry ? QStringView(u"_entry") : u"_exit");
+    event.gateName = placeName;
+    event.locationId = locationKey;
+    append(event);
+}
+
+void CrossingRecorder::forgetUndoneEntry()
+{
+    if (m_services.buffer.dropLastEntry())
+        persistBuffer();
+}
+
 void CrossingRecorder::recordEntry(const GateDefinition &pin, const QString &placeName,
                                    const PositionFix &fix)
 {

@@ -71,6 +71,13 @@ public:
     void announceSwitchEntry(const GateDefinition &pin, const QString &newName,
                              const PositionFix &fix);
 
+    // A crossing the driver recorded by hand at the place: appended to the shift buffer under
+    // the place's key and the role ("<key>_entry", "<key>_exit"), neither told nor logged here.
+    void recordManual(GateEventType type, const QString &locationKey, const QString &placeName,
+                      const PositionFix &fix);
+    // An entry taken back: out of the shift buffer when it is the newest crossing there.
+    void forgetUndoneEntry();
+
     static constexpr QStringView anchorExitGatePrefix = u"anchor_out_";
     static constexpr QStringView switchExitGatePrefix = u"b179_out_";
 

@@ -13,6 +13,8 @@ public:
     // A copy: later changes of the buffer do not show in it.
     [[nodiscard]] QList<GateCrossingEvent> events() const { return m_events; }
     void restore(const QList<GateCrossingEvent> &events);
+    // Takes the newest event out when it is an entry; false when it is not, or there is none.
+    bool dropLastEntry();
     void wipe();
 
 private:

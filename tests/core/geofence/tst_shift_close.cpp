@@ -107,6 +107,32 @@ private Q_SLOTS:
         QCOMPARE(reports[1].clientEventId, reports[0].clientEventId);
     }
 
+    // The report has the crossings the driver recorded by hand, and not an entry taken back.
+    void theReportHasTheManualCrossingsAndNoEntryTakenBack()
+    {
+        ScriptedShift shift(kadeNoord());
+        enterKadeNoord(shift);
+        shift.engine->forgetUndoneEntry();
+        QVERIFY(shift.bed.savedBuffer().isEmpty());
+        const GeoPoint inside = offsetBy(entryAt, 30, 200);
+        shift.engine->bufferManualCrossing(u"IN"_s, u"Kade Noord"_s, inside.lat, inside.lng);
+        shift.engine->bufferManualCrossing(u"OUT"_s, u"Kade Noord"_s, inside.lat, inside.lng);
+        // Only the newest crossing is taken back, and only when it is an entry.
+        shift.engine->forgetUndoneEntry();
+        QCOMPARE(shift.bed.savedBuffer().size(), 2);
+
+        const ShiftCloseResult closed = QCoro::waitFor(shift.engine->finishShiftManually());
+        QVERIFY(closed.ok && closed.report);
+        QStringList crossings;
+        for (const GateCrossingEvent &event : std::as_const(closed.report->events))
+            crossings << event.gateId + u' ' + event.gateName + u' ' + event.coordinates;
+        QCOMPARE(crossings,
+                 (QStringList{u"kade-noord_entry Kade Noord "_s + inside.toText(),
+                              u"kade-noord_exit Kade Noord "_s + inside.toText()}));
+        QCOMPARE(closed.report->events.first().type, GateEventType::entry);
+        QCOMPARE(closed.report->events.last().type, GateEventType::exit);
+    }
+
     void reportQueuedOfflineIsSentOnce()
     {
         auto backend = std::make_unique<ScriptedDataSender>();
