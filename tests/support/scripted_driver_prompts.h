@@ -79,6 +79,10 @@ public:
         co_return aliasAnswers.isEmpty() ? std::nullopt : aliasAnswers.takeFirst();
     }
     void tellPinChangeRefused(QString placeName) override { refusedPinChanges.append(placeName); }
+    void tellCrossingNotLogged(QString eventType, QString placeName) override
+    {
+        unloggedCrossings.append(eventType + u' ' + placeName);
+    }
 
     QList<std::optional<bool>> answers;
     QList<TrafficJamQuestion> questions;
@@ -105,6 +109,7 @@ public:
     QList<std::optional<bool>> aliasAnswers;
     bool holdAliasQuestions = false;
     QStringList refusedPinChanges;
+    QStringList unloggedCrossings;
 
 Q_SIGNALS:
     void released();

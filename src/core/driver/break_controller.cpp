@@ -118,8 +118,8 @@ LaunchedTask BreakController::logBreak(bool isStart, QString coordinates)
         = (isStart ? u"pause_start; pause_excl_min="_s : u"pause_end; pause_excl_min="_s) + minutes,
     };
     auto writing = m_services.log.write(entry);
-    const bool stored = co_await writing;
-    if (!stored)
+    const WriteResult written = co_await writing;
+    if (!written.accepted())
         qCDebug(lcDriver).noquote() << u"[Pause] break log failed: not stored"_s;
 }
 

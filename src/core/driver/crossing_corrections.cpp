@@ -49,6 +49,7 @@ Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     BusyFlag busy = hosts.actions.holdSendingLog(this);
 
     m_services.geofence.resetOutsideState();
+    m_services.geofence.forgetUndoneEntry();
     m_services.geofence.suppressAutoCrossingsFor();
     // Without a fix the cancellation is logged without coordinates.
     auto locating = m_services.positions.currentPosition(undoPositionLimit);
@@ -63,7 +64,7 @@ Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
         .locationId = name.isEmpty() ? QString() : GateLoader::slug(name),
     };
     auto logging = m_services.eventLog.write(cancelled);
-    const bool logged = co_await logging;
+    const WriteResult logged = co_await logging;
     Q_UNUSED(logged) // the queue keeps what the backend did not take
 
     DriverPlace place = hosts.scene.place();
@@ -129,7 +130,7 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
         .locationId = key,
     };
     auto logging = m_services.eventLog.write(corrected);
-    const bool logged = co_await logging;
+    const WriteResult logged = co_await logging;
     Q_UNUSED(logged) // the queue keeps what the backend did not take
     auto reloading = geofence->reloadGates();
     co_await reloading;

@@ -59,8 +59,8 @@ Guarded<> CrossingFollowUps::logTransitEffect(TransitGateEffect effect, QString 
                 + opened.startedAt.toString(Qt::ISODateWithMs),
         };
         auto writing = eventLog->write(start);
-        const bool written = co_await writing;
-        if (!written)
+        const WriteResult written = co_await writing;
+        if (!written.accepted())
             qCDebug(lcDriver).noquote() << u"[Transit] ON_ROAD_START log failed: not stored"_s;
     }
     if (effect.closed) {
@@ -73,8 +73,8 @@ Guarded<> CrossingFollowUps::logTransitEffect(TransitGateEffect effect, QString 
             .locationId = GateLoader::slug(closed.to),
         };
         auto writing = eventLog->write(end);
-        const bool written = co_await writing;
-        if (!written)
+        const WriteResult written = co_await writing;
+        if (!written.accepted())
             qCDebug(lcDriver).noquote() << u"[Transit] ON_ROAD_END log failed: not stored"_s;
     }
 }

@@ -9,7 +9,7 @@ DriverEventLog::DriverEventLog(EventLogBackend &sender, StampSource stamp, QObje
 {
 }
 
-Guarded<bool> DriverEventLog::write(Entry entry)
+Guarded<WriteResult> DriverEventLog::write(Entry entry)
 {
     const DriverLogStamp stamp = m_stamp();
     TerminalEvent event;
@@ -23,10 +23,11 @@ Guarded<bool> DriverEventLog::write(Entry entry)
     event.containerNo = entry.containerNo;
     event.cardNumber = stamp.cardNumber;
     event.locationId = entry.locationId;
+    event.eventTime = entry.happenedAt;
     // An entry without an address keeps the journal's default one.
     if (!entry.addressGps.isEmpty())
         event.addressGps = entry.addressGps;
     auto writing = m_sender.logTerminalEvent(event);
     const WriteResult result = co_await writing;
-    co_return result.stored;
+    co_return result;
 }

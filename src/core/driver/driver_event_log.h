@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/platform/guarded.h"
+#include "services/backend/write_result.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -23,7 +25,7 @@ struct DriverLogStamp
 
 // The driver screen's own entries in the event journal (shift start and end, breaks), each
 // stamped with the driver and the rig at the moment of writing. The queued sender keeps an entry
-// that cannot be sent for a later replay.
+// that cannot be sent for a later replay, with the time of the action.
 class DriverEventLog : public QObject
 {
     Q_OBJECT
@@ -39,12 +41,16 @@ public:
         QString addressGps{};
         QString containerNo{};
         QString locationId{};
+        // When the action happened, for a row written some time after it; invalid: when the
+        // row is written.
+        QDateTime happenedAt{};
     };
 
     DriverEventLog(EventLogBackend &sender, StampSource stamp, QObject *parent = nullptr);
 
-    // Whether the backend or the offline queue has it.
-    Guarded<bool> write(Entry entry);
+    // Stored, queued for a later replay (accepted() either way), or refused: neither the
+    // backend nor the offline queue has it.
+    Guarded<WriteResult> write(Entry entry);
 
 private:
     EventLogBackend &m_sender;

@@ -92,4 +92,6 @@ public:
         = 0;
     // The backend refused the driver's change of a pin: it is another company's.
     virtual void tellPinChangeRefused(QString placeName) = 0;
+    // A crossing the driver recorded reached neither the backend nor the offline queue.
+    virtual void tellCrossingNotLogged(QString eventType, QString placeName) = 0;
 };

@@ -49,6 +49,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
         co_return;
 
     BusyFlag busy = m_hosts.actions.holdSendingLog(this);
+    const QDateTime tappedAt = m_services.clock.now();
     auto positioning = gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
     if (!fix)
@@ -59,6 +60,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
         .correction = correction,
         .at = GeoPoint{fix->latitude, fix->longitude},
         .speedMps = fix->speedMps,
+        .happenedAt = tappedAt,
     };
     // The address is looked up beside the decisions below.
     auto geocoding = gateGeocodeHit(*fix);
@@ -68,6 +70,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
     if (isSilentReEntry(crossing, gpsPlace)) {
         crossing.name = *usableName(m_services.gates.lastGateLocation());
         restoreInside(crossing, busy);
+        launch(logReEntry(crossing));
         const GeocodeHit hit = co_await geocoding;
         if (!hit.displayText.isEmpty()) {
             DriverPlace place = m_hosts.scene.place();
@@ -90,6 +93,8 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
         m_hosts.scene.setPlace(place);
         if (crossing.correction)
             launch(finalize(crossing, {.role = u"entry"_s, .create = false}));
+        else
+            launch(logReEntry(crossing));
         co_return;
     }
 
@@ -276,9 +281,12 @@ void ManualGateActions::releaseForDialog(BusyFlag &busy)
 
 void ManualGateActions::restoreInside(const Crossing &crossing, BusyFlag &busy)
 {
-    if (m_hosts.scene.isShiftOpen())
+    if (m_hosts.scene.isShiftOpen()) {
         m_services.geofence.applyManualGateCrossing(u"IN"_s, crossing.name, crossing.at.lat,
                                                     crossing.at.lng);
+        m_services.geofence.bufferManualCrossing(u"IN"_s, crossing.name, crossing.at.lat,
+                                                 crossing.at.lng);
+    }
     DriverPlace place = m_hosts.scene.place();
     place.inside = crossing.at;
     place.insideName = crossing.address.isEmpty() ? crossing.name : crossing.address;
@@ -299,9 +307,12 @@ void ManualGateActions::restoreInside(const Crossing &crossing, BusyFlag &busy)
 
 void ManualGateActions::apply(const Crossing &crossing, BusyFlag &busy)
 {
-    if (m_hosts.scene.isShiftOpen())
+    if (m_hosts.scene.isShiftOpen()) {
         m_services.geofence.applyManualGateCrossing(crossing.action, crossing.name, crossing.at.lat,
                                                     crossing.at.lng);
+        m_services.geofence.bufferManualCrossing(crossing.action, crossing.name, crossing.at.lat,
+                                                 crossing.at.lng);
+    }
     DriverPlace place = m_hosts.scene.place();
     if (crossing.entry()) {
         place.inside = crossing.at;
@@ -398,17 +409,8 @@ LaunchedTask ManualGateActions::recordOnTrip(Crossing crossing)
     m_services.liveStatus.startPush(crossing.at);
 }
 
-LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
+Guarded<WriteResult> ManualGateActions::logCrossing(Crossing crossing)
 {
-    const QString key = crossing.locationKey();
-    const QString typeCode = crossing.typeCode.trimmed().isEmpty()
-        ? LocationTypes::code(crossing.type)
-        : crossing.typeCode;
-    auto profiling = m_services.sender.upsertLocationProfile(crossing.name, key, typeCode);
-    const bool profiled = co_await profiling;
-    Q_UNUSED(profiled) // the queued sender keeps a profile it could not send
-    m_services.suggestions.remember(crossing.name);
-
     const bool entry = crossing.entry();
     const QString eventType = crossing.correction
         ? (entry ? S::u(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s)
@@ -420,13 +422,45 @@ LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
         .coordinates = crossing.coordinates(),
         .addressGps = crossing.address.isEmpty() ? crossing.name : crossing.address,
         .containerNo = m_hosts.scene.containerText(),
-        .locationId = key,
+        .locationId = crossing.locationKey(),
+        .happenedAt = crossing.happenedAt,
     };
     auto logging = m_services.eventLog.write(event);
-    const bool logged = co_await logging;
-    if (!logged) {
+    const WriteResult logged = co_await logging;
+    // Neither the backend nor the offline queue has it. The crossing stands on the screen and
+    // in the undo stack: the driver, told, can take it back and record it again.
+    if (!logged.accepted() && m_prompts)
+        m_prompts->tellCrossingNotLogged(eventType, crossing.name);
+    co_return logged;
+}
+
+LaunchedTask ManualGateActions::logReEntry(Crossing crossing)
+{
+    auto logging = logCrossing(std::move(crossing));
+    const WriteResult logged = co_await logging;
+    if (!logged.accepted())
         qCDebug(lcDriver).noquote()
-            << u"[Gate] B34 background finalize failed: the entry was not logged"_s;
+            << u"[Gate] the entry back into the place just left was not logged: HTTP %1"_s.arg(
+                   logged.status);
+}
+
+LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
+{
+    const QString key = crossing.locationKey();
+    const QString typeCode = crossing.typeCode.trimmed().isEmpty()
+        ? LocationTypes::code(crossing.type)
+        : crossing.typeCode;
+    auto profiling = m_services.sender.upsertLocationProfile(crossing.name, key, typeCode);
+    const bool profiled = co_await profiling;
+    Q_UNUSED(profiled) // the queued sender keeps a profile it could not send
+    m_services.suggestions.remember(crossing.name);
+
+    auto logging = logCrossing(crossing);
+    const WriteResult logged = co_await logging;
+    if (!logged.accepted()) {
+        qCDebug(lcDriver).noquote()
+            << u"[Gate] B34 background finalize failed: the entry was not logged: HTTP %1"_s.arg(
+                   logged.status);
         co_return;
     }
 
@@ -447,6 +481,7 @@ LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
         co_await reloading;
     }
 
+    const bool entry = crossing.entry();
     const QString address = crossing.address;
     m_hosts.steps.sendFleetReport({
         .entry = entry,

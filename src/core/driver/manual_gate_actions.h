@@ -7,7 +7,9 @@
 #include "core/positioning/geocode_hit.h"
 #include "core/positioning/position_fix.h"
 #include "driver_prompts.h"
+#include "services/backend/write_result.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -108,6 +110,8 @@ private:
         GeoPoint at{};
         double speedMps = 0;
         QString address{};
+        // The driver's tap: the time the journal gives the row, however late it is written.
+        QDateTime happenedAt{};
 
         [[nodiscard]] bool entry() const { return action == u"IN"; }
         [[nodiscard]] QString locationKey() const;
@@ -135,9 +139,13 @@ private:
     [[nodiscard]] bool isSilentReEntry(const Crossing &crossing,
                                        const std::optional<ResolvedTerminal> &gpsPlace) const;
     [[nodiscard]] bool isSamePlaceEntry(const Crossing &crossing) const;
-    // Back inside the place named, without a log, an undo record or a report. Each of these
+    // Back inside the place named, without a dialog, an undo record or a report. Each of these
     // hands the busy flag back.
     void restoreInside(const Crossing &crossing, BusyFlag &busy);
+    // The journal's row of the entry back into the place just left, so that the exit before it
+    // does not stand alone.
+    LaunchedTask logReEntry(Crossing crossing);
+    Guarded<WriteResult> logCrossing(Crossing crossing);
     void apply(const Crossing &crossing, BusyFlag &busy);
     void noteOnTheScreen(const Crossing &crossing, BusyFlag &busy);
     LaunchedTask recordOnTrip(Crossing crossing);

@@ -72,7 +72,7 @@ Guarded<> QueueArrival::repeatSignal(QString placeName)
         .locationId = GateLoader::slug(placeName),
     };
     auto logging = m_services.eventLog.write(event);
-    const bool logged = co_await logging;
+    const WriteResult logged = co_await logging;
     Q_UNUSED(logged) // the queued sender keeps an entry it could not send
     busy.release();
     auto reporting = m_services.fleetReports.send({
@@ -127,7 +127,7 @@ Guarded<> QueueArrival::arrive()
         .locationId = queue->locationKey,
     };
     auto logging = m_services.eventLog.write(event);
-    const bool logged = co_await logging;
+    const WriteResult logged = co_await logging;
     Q_UNUSED(logged) // the queued sender keeps an entry it could not send
     TripController *const trip = &m_services.trip;
     if (trip->isTripOpen()) {

@@ -42,7 +42,7 @@ Guarded<> TerminalStageMarker::mark(TerminalPhase phase)
         .locationId = GateLoader::slug(placeName),
     };
     auto writing = m_services.eventLog.write(entry);
-    const bool written = co_await writing;
+    const WriteResult written = co_await writing;
     Q_UNUSED(written) // the queued sender keeps an entry it could not send
     m_services.liveStatus.startPush(at);
 }

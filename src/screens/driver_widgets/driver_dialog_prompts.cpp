@@ -139,3 +139,12 @@ void DriverDialogPrompts::tellPinChangeRefused(QString placeName)
                                    u"⛔ Точку «{name}» додала інша компанія: змінити її "
                                    u"може лише вона."_s));
 }
+
+void DriverDialogPrompts::tellCrossingNotLogged(QString eventType, QString placeName)
+{
+    m_services.notices.post(
+        S::fmt(u"driver_crossing_not_logged"_s, {{u"event"_s, eventType}, {u"name"_s, placeName}},
+               u"⚠️ {event} ({name}) не збережено: ні надіслати, "
+               u"ні відкласти не вдалося. Скасуйте дію та запишіть її "
+               u"ще раз."_s));
+}

@@ -50,6 +50,7 @@ public:
     Guarded<std::optional<bool>> askLocationAliasMerge(QString name,
                                                        QStringList proposals) override;
     void tellPinChangeRefused(QString placeName) override;
+    void tellCrossingNotLogged(QString eventType, QString placeName) override;
 
     // The result codes of the jam question's buttons.
     static constexpr int jamGone = 2;

@@ -34,6 +34,7 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(std::optional<FarFromEntryPinChoice>)
 Q_DECLARE_METATYPE(std::optional<FarFromEntryPinQuestion>)
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(WriteResult)
 
 namespace {
 
@@ -340,20 +341,61 @@ private Q_SLOTS:
     }
 
     // Tapping entry for the place just left, still in its yard, puts the truck back inside
-    // without a log, an undo record or a report.
-    void reEnteringThePlaceJustLeftIsSilent()
+    // without a dialog, an undo record, a pin or a report; the journal has the entry, so the
+    // exit before it does not stand alone.
+    void reEnteringThePlaceJustLeftIsQuietButLogged()
     {
         ManualFixture fixture;
         fixture.gates.applyCrossing(u"OUT"_s, deltaName, true, u"delta-terminal_exit"_s);
+        const QDateTime tapped = fixture.bed.clock.now();
         fixture.record(u"IN"_s, northOfDelta(300));
 
         QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
         QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
         QVERIFY(fixture.prompts.placeQuestions.isEmpty());
         QVERIFY(fixture.host.records.isEmpty());
-        QVERIFY(fixture.host.reports.isEmpty());
-        QVERIFY(fixture.bed.backend.loggedEvents().isEmpty());
         QVERIFY(!fixture.host.sendingLog);
+        QTRY_COMPARE(fixture.loggedTypes(), QStringList{u"📥 РУЧНИЙ В'ЇЗД"_s});
+        const TerminalEvent logged = fixture.bed.backend.loggedEvents().first();
+        QCOMPARE(logged.terminalName, deltaName);
+        QCOMPARE(logged.locationId, GateLoader::slug(deltaName));
+        QCOMPARE(logged.eventTime, tapped);
+        QVERIFY(fixture.host.reports.isEmpty());
+        QVERIFY(fixture.bed.backend.createdPoints().isEmpty());
+    }
+
+    // The entry's row stored at once or kept in the offline queue: the pin and the fleet
+    // report follow, and the row says when the driver tapped. Neither: the driver is told and
+    // the entry stays in the undo stack to be taken back and recorded again.
+    void theFollowUpsGoOnOnceTheRowIsKept_data()
+    {
+        QTest::addColumn<WriteResult>("write");
+        QTest::addColumn<bool>("followedUp");
+        QTest::newRow("stored") << WriteResult{true, 201} << true;
+        QTest::newRow("queued offline") << WriteResult{false, 0, true} << true;
+        QTest::newRow("refused and not queued") << WriteResult{false, 0} << false;
+    }
+    void theFollowUpsGoOnOnceTheRowIsKept()
+    {
+        QFETCH(WriteResult, write);
+        QFETCH(bool, followedUp);
+        ManualFixture fixture(false);
+        fixture.prompts.places = {picked(deltaName)};
+        fixture.bed.backend.enqueueWriteResult(write);
+        fixture.record(u"IN"_s, deltaEntry);
+
+        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.host.records.size(), 1);
+        if (followedUp) {
+            QTRY_COMPARE(fixture.host.reports.size(), 1);
+            QCOMPARE(fixture.placedPinRoles(), QStringList{u"entry"_s});
+            QVERIFY(fixture.prompts.unloggedCrossings.isEmpty());
+        } else {
+            QTRY_COMPARE(fixture.prompts.unloggedCrossings,
+                         QStringList{u"📥 РУЧНИЙ В'ЇЗД "_s + deltaName});
+            QVERIFY(fixture.host.reports.isEmpty());
+            QVERIFY(fixture.bed.backend.createdPoints().isEmpty());
+        }
     }
 
     // A correction always asks for the name and is logged as a correction.
