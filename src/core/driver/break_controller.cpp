@@ -7,6 +7,7 @@
 #include "driver_event_log.h"
 #include "driver_logging.h"
 #include "live_status_pusher.h"
+#include "services/backend/write_result.h"
 
 using namespace Qt::StringLiterals;
 

@@ -18,6 +18,7 @@
 #include "gate_pin_moderation.h"
 #include "manual_gate_actions.h"
 #include "services/backend/data_sender.h"
+#include "services/backend/write_result.h"
 
 using namespace Qt::StringLiterals;
 using PinCorrectionQuestions::FalseExitCleanup;

@@ -13,6 +13,7 @@
 #include "driver_logging.h"
 #include "driver_prompts.h"
 #include "services/backend/data_sender.h"
+#include "services/backend/write_result.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,7 @@
 #include "driver_event_log.h"
 
 #include "services/backend/event_log_backend.h"
+#include "services/backend/write_result.h"
 
 DriverEventLog::DriverEventLog(EventLogBackend &sender, StampSource stamp, QObject *parent)
     : QObject(parent)

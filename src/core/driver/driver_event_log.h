@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/platform/guarded.h"
-#include "services/backend/write_result.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -10,6 +9,7 @@
 #include <functional>
 
 class EventLogBackend;
+struct WriteResult;
 
 // Who writes an entry of the driver screen into the event journal, and with which rig.
 struct DriverLogStamp

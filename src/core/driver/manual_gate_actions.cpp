@@ -20,6 +20,7 @@
 #include "driver_scene_host.h"
 #include "live_status_pusher.h"
 #include "services/backend/places_backend.h"
+#include "services/backend/write_result.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,7 +7,6 @@
 #include "core/positioning/geocode_hit.h"
 #include "core/positioning/position_fix.h"
 #include "driver_prompts.h"
-#include "services/backend/write_result.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -34,6 +33,7 @@ class PositionSource;
 class TerminalSuggestionsService;
 class TripController;
 struct ResolvedTerminal;
+struct WriteResult;
 
 // The entries and exits the driver records by hand from the location hub, and the corrections
 // that record one whatever the state says. The place is named by the GPS pin, the destination or

@@ -17,6 +17,7 @@
 #include "fleet_report_sender.h"
 #include "manual_gate_actions.h"
 #include "services/backend/places_backend.h"
+#include "services/backend/write_result.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,6 +6,7 @@
 #include "core/positioning/position_source.h"
 #include "driver_event_log.h"
 #include "live_status_pusher.h"
+#include "services/backend/write_result.h"
 
 using namespace Qt::StringLiterals;
 

@@ -27,4 +27,4 @@ trabbet_add_test(tst_driver_screen_actions SOURCES tst_driver_screen_actions.cpp
 # the local backend with the demo data; each day a test of its own.
 trabbet_add_test(tst_driver_day_program SOURCES tst_driver_day_program.cpp POSTGRES PROGRAM
     FUNCTIONS theMainRoadLeavesEachRowOnce anOfflineStretchCatchesUpInOrder
-              aCrashInsideResumesTheShiftWithoutASecondEntry)
+              manualCrossingsAreLoggedWhenTheyHappen aCrashInsideResumesTheShiftWithoutASecondEntry)

@@ -4,6 +4,7 @@
 #include "source_tree.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -42,6 +44,11 @@ const QString autoIn = u"📥 АВТО В'ЇЗД"_s;
 const QString autoOut = u"📤 АВТО ВИЇЗД"_s;
 const QString tripStart = u"🚀 СТАРТ ЗМІНИ"_s;
 const QString tripFinish = u"✅ ЗАВЕРШЕННЯ РЕЙСУ"_s;
+const QString manualIn = u"📥 РУЧНИЙ В'ЇЗД"_s;
+const QString manualOut = u"📤 РУЧНИЙ ВИЇЗД"_s;
+// The hub's big button, by what it offers.
+const QString arrivalOffered = u"📥 ПРИБУВ"_s;
+const QString departureOffered = u"📤 ВІДБУВ"_s;
 const QStringList dayMilestones{u"SHIFT_START"_s, autoIn, autoOut, u"SHIFT_END"_s,
                                 u"SHIFT_REPORT"_s};
 // The visit's two pins: the entry's, and the anchor the exit was confirmed at.
@@ -217,6 +224,48 @@ class TestDriverDayProgram : public QObject
     {
         return column(u"SELECT trip_state || ' ' || split_part(last_action, '|', 1) "
                       "FROM live_status WHERE driver_phone = '%1'"_s.arg(driverPhone));
+    }
+    // The text as it stands inside quotes in SQL.
+    [[nodiscard]] static QString quoted(QString text) { return text.replace(u'\'', u"''"_s); }
+    // The times the rows of the event type carry, in the program's seconds, oldest first.
+    [[nodiscard]] QList<double> timesOf(const QString &eventType) const
+    {
+        QList<double> times;
+        for (const QString &time : column(
+                 u"SELECT extract(epoch FROM event_time::timestamptz) FROM logs WHERE driver_phone "
+                 "= '%1' AND event_type = '%2' ORDER BY event_time"_s.arg(driverPhone,
+                                                                          quoted(eventType))))
+            times.append(time.toDouble());
+        return times;
+    }
+    // The driver's rows of the event types, in the order of the times they carry.
+    [[nodiscard]] QStringList byEventTime(const QStringList &eventTypes) const
+    {
+        QStringList quotedTypes;
+        for (const QString &type : eventTypes)
+            quotedTypes.append(u"'"_s + quoted(type) + u"'"_s);
+        return column(u"SELECT event_type FROM logs WHERE driver_phone = '%1' AND event_type IN "
+                      "(%2) ORDER BY event_time, id"_s.arg(driverPhone, quotedTypes.join(u", "_s)));
+    }
+    // The journal with the times its rows carry, for a failure's message.
+    [[nodiscard]] QString timedJournal() const
+    {
+        return column(u"SELECT event_type || ' ' || event_time FROM logs WHERE driver_phone = "
+                      "'%1' ORDER BY id"_s.arg(driverPhone))
+            .join(u'\n');
+    }
+    // The log file the program wrote on this day's device.
+    [[nodiscard]] QString programLog() const
+    {
+        QString log;
+        QDirIterator files(m_profile->path(), {u"trabbet.log"_s}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+                log += QString::fromUtf8(file.readAll());
+        }
+        return log;
     }
     // The crossings the shift report carries, by gate.
     [[nodiscard]] QStringList shiftReportGates() const
@@ -437,6 +486,106 @@ private Q_SLOTS:
         // away are not made.
         QCOMPARE(confirmations(), QStringList());
         QCOMPARE(shiftReportGates(), theVisitsGates);
+    }
+
+    // Parked inside the terminal, the driver records an exit by hand and then the entry back
+    // into the place just left, once with the backend there and once with it away. Every one of
+    // them is in the journal once, with the time of the tap, the rows that waited offline too,
+    // and an exit's follow-ups go on while its row waits in the queue.
+    void manualCrossingsAreLoggedWhenTheyHappen()
+    {
+        // The program's seconds between the entry back offline and the backend's return, and
+        // between the taps.
+        constexpr auto away = 60s;
+        constexpr auto betweenTaps = 20s;
+        const qsizetype parked = m_drive.fixAfter(2min + 20s);
+        const QString drive = driveFile(u"by_hand"_s,
+                                        Drive(m_drive)
+                                            .stand(m_drive.visit().first(), 30s)
+                                            .follow(0, parked + 1)
+                                            .stand(m_drive.visit().at(parked), 20min));
+        QVERIFY(!drive.isEmpty());
+        // No route: each entry back goes to the place just left, not to a destination ahead.
+        QVERIFY(backend().database().exec(
+            u"DELETE FROM planned_stops WHERE driver_phone = '%1'"_s.arg(driverPhone)));
+        const QString pause = u"wait %1"_s.arg(betweenTaps.count());
+        const QStringList script = screenShown + openTheShift
+            + QStringList{u"await "_s + entryNotice, u"say inside"_s, pause, u"click bigButton"_s,
+                          u"await "_s + arrivalOffered, u"say left by hand"_s, pause,
+                          u"click bigButton"_s, u"await "_s + departureOffered,
+                          u"say back by hand"_s, pause, u"say going offline"_s,
+                          // Time for the backend to stop before the next tap.
+                          u"wait 60"_s, u"click bigButton"_s, u"await "_s + arrivalOffered,
+                          u"say left offline"_s, pause, u"click bigButton"_s,
+                          u"await "_s + departureOffered, u"say back offline"_s,
+                          u"wait %1"_s.arg(away.count()), u"say away long enough"_s,
+                          u"await-gone "_s + pendingPosts, u"say caught up"_s}
+            + closeTheShift;
+        ScriptedProgram program(m_files.filePath(u"by_hand.script"_s));
+        QString why;
+        QVERIFY2(program.start(run(script, drive), &why), qPrintable(why));
+
+        QVERIFY2(program.awaitSaid(u"left by hand"_s, 2 * programPatience),
+                 qPrintable(said(program, journal())));
+        QVERIFY2(backendShows(program, [this] { return rowsOf(manualOut) == 1; }),
+                 qPrintable(said(program, journal())));
+        QVERIFY2(program.awaitSaid(u"back by hand"_s, programPatience),
+                 qPrintable(said(program, journal())));
+        QVERIFY2(backendShows(program, [this] { return rowsOf(manualIn) == 1; }),
+                 qPrintable(said(program, journal())));
+
+        QVERIFY2(program.awaitSaid(u"going offline"_s, programPatience),
+                 qPrintable(said(program, journal())));
+        backend().stop();
+        m_backendAway = true;
+        QVERIFY2(program.awaitSaid(u"left offline"_s, programPatience),
+                 qPrintable(said(program, journal())));
+        QVERIFY2(program.awaitSaid(u"away long enough"_s, programPatience),
+                 qPrintable(said(program, journal())));
+        QVERIFY2(backend().startAgain(&why), qPrintable(why));
+        m_backendAway = false;
+        QVERIFY2(program.awaitSaid(u"caught up"_s, programPatience),
+                 qPrintable(said(program, journal())));
+        QVERIFY2(program.awaitSaid(u"shift closed"_s, programPatience),
+                 qPrintable(said(program, journal())));
+        QVERIFY2(backendShows(program, [this] { return rowsOf(u"SHIFT_REPORT"_s) == 1; }),
+                 qPrintable(said(program, journal())));
+        program.stop();
+
+        // Each crossing once, in the order of the taps, by the times the rows carry.
+        QCOMPARE(byEventTime({autoIn, manualOut, manualIn, u"SHIFT_END"_s}),
+                 (QStringList{autoIn, manualOut, manualIn, manualOut, manualIn, u"SHIFT_END"_s}));
+        const QList<double> exits = timesOf(manualOut);
+        const QList<double> entries = timesOf(manualIn);
+        const QList<double> roadStarts = timesOf(onRoadStart);
+        const QList<double> shiftEnd = timesOf(u"SHIFT_END"_s);
+        QCOMPARE(exits.size(), 2);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(shiftEnd.size(), 1);
+        const double pauseSeconds = double(betweenTaps.count());
+        // The exit's row and the row of the road stretch it opens were written at the tap.
+        QVERIFY2(std::ranges::any_of(roadStarts,
+                                     [&](double start) { return std::abs(start - exits[0]) < 5; }),
+                 qPrintable(timedJournal()));
+        for (qsizetype index = 0; index < exits.size(); ++index) {
+            const double gap = entries[index] - exits[index];
+            QVERIFY2(gap >= pauseSeconds && gap < pauseSeconds + 30, qPrintable(timedJournal()));
+        }
+        // The rows that waited carry the taps' times, not the time they were sent at: the
+        // shift ended more than the outage's wait and the close's after the exit offline.
+        QVERIFY2(shiftEnd[0] - exits[1] >= pauseSeconds + double(away.count()) + 60,
+                 qPrintable(timedJournal()));
+        // The shift report has the crossings by hand after the automatic entry.
+        const QString terminalKey = theVisitsGates.first().chopped(QStringView(u"_entry").size());
+        const QString byHandOut = terminalKey + u"_exit"_s;
+        const QString byHandIn = terminalKey + u"_entry"_s;
+        QCOMPARE(shiftReportGates(),
+                 (QStringList{theVisitsGates.first(), byHandOut, byHandIn, byHandOut, byHandIn}));
+        // The exits' follow-ups went on, the one offline too.
+        const QString log = programLog();
+        // Debug lines are in it: those of the automatic entry.
+        QVERIFY(log.contains(u"[Geofence] B159"_s));
+        QVERIFY2(!log.contains(u"finalize failed"_s), qPrintable(log.right(6000)));
     }
 
     // The program is killed between the entry and the exit and started again: the shift goes
