@@ -371,7 +371,7 @@ private Q_SLOTS:
             return moment.toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz000"_s);
         };
         QTest::newRow("an hour ago") << local(utc.addSecs(-3600)) << true;
-        QTest::newRow("twelve hours ahead of UTC") << local(utc.addSecs(12 * 3600)) << true;
+        QTest::newRow("twelve hours ahead of UTC") << local(utc.addSecs(qint64(12) * 3600)) << true;
         QTest::newRow("a day ahead") << local(utc.addDays(1)) << false;
         QTest::newRow("far ahead") << u"2099-01-01T00:00:00.000000"_s << false;
         QTest::newRow("no time") << u"zzz"_s << false;
