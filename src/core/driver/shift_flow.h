@@ -72,7 +72,8 @@ public:
     using DriverSource = std::function<ShiftDriver()>;
 
     // How long the position of a shift start, of a resume's check and of a foreground return's
-    // check may take before the last known one serves.
+    // check may take before the last known one serves. The two checks take a last known position
+    // only when it is no older than their limit; without one the truck stays inside.
     static constexpr std::chrono::milliseconds startPositionLimit = std::chrono::seconds(10);
     static constexpr std::chrono::milliseconds resumePositionLimit = std::chrono::seconds(12);
     static constexpr std::chrono::milliseconds syncPositionLimit = std::chrono::seconds(8);
