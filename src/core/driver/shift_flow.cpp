@@ -96,10 +96,13 @@ bool ShiftFlow::remembersInside() const
 
 Guarded<> ShiftFlow::startShift()
 {
-    if (m_scene.shiftActive || m_services.engine.isTracking())
+    // A second tap while the shift opens is not a second opening.
+    if (m_opening || m_scene.shiftActive || m_services.engine.isTracking())
         co_return;
+    m_opening = true;
     auto opening = resumeShift(true);
     co_await opening;
+    m_opening = false;
 }
 
 void ShiftFlow::applyStoredGateState(const GatePersistedState &stored)

@@ -81,7 +81,7 @@ public:
     ShiftFlow(ShiftServices services, ShiftScene &scene, DriverSource driver, ShiftHooks hooks,
               QObject *parent = nullptr);
 
-    // Opens a shift unless one is open or the engine tracks already.
+    // Opens a shift unless one is open or opening, or the engine tracks already.
     Guarded<> startShift();
     // Opens (logShiftStart) or resumes the shift. resumeInside: the place the stored driver
     // state remembers the truck inside, for when the gate state does not say so.
@@ -128,4 +128,5 @@ private:
     ShiftHooks m_hooks;
     ShiftRecords m_records;
     GeofenceStatusFilter m_statusFilter;
+    bool m_opening = false;
 };

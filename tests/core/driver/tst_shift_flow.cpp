@@ -169,6 +169,24 @@ private Q_SLOTS:
         QCOMPARE(fixture.backend->loggedEvents().size(), loggedBefore);
     }
 
+    // A second tap while the opening waits for the position opens the shift once.
+    void aSecondTapWhileTheShiftOpensIsIgnored()
+    {
+        ShiftFixture fixture;
+        DriverScreenController &state = fixture.open();
+        fixture.positions->enqueueAnswer(
+            {PositionFix{onTheRoad.lat, onTheRoad.lng, 5, 0, fixture.clock->now()}, 2s});
+
+        state.startShift();
+        fixture.settle(500ms);
+        state.startShift();
+        fixture.settle(3s);
+
+        QVERIFY(state.shiftActive());
+        QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
+        QCOMPARE(fixture.sounds->played.size(), 1);
+    }
+
     // The yard the position lies in names another place; an entry the driver tapped keeps its
     // own name, an automatic one takes the yard's.
     void aResumeKeepsTheNameOfATappedEntry_data()
