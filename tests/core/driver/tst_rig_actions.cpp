@@ -14,6 +14,7 @@
 #include "scripted_position_source.h"
 #include "scripted_rig_prompts.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -203,12 +204,36 @@ private Q_SLOTS:
         QCOMPARE(RigControls::tripActionFor(VehicleTileAction::swapTruck), TripAction::swapTruck);
     }
 
-    void aTileActionBeforeATripDoesNothing()
+    // Before a trip every rig menu entry asks nothing and changes nothing, and says why.
+    void aTileActionBeforeATripDoesNothingAndSaysWhy_data()
     {
+        QTest::addColumn<VehicleTileAction>("action");
+        QTest::newRow("truck swap") << VehicleTileAction::swapTruck;
+        QTest::newRow("couple") << VehicleTileAction::coupleChassis;
+        QTest::newRow("uncouple") << VehicleTileAction::uncoupleChassis;
+        QTest::newRow("chassis swap") << VehicleTileAction::swapChassis;
+        QTest::newRow("pickup") << VehicleTileAction::pickupContainer;
+        QTest::newRow("drop") << VehicleTileAction::dropContainer;
+    }
+    void aTileActionBeforeATripDoesNothingAndSaysWhy()
+    {
+        QFETCH(VehicleTileAction, action);
         RigFixture rig(false);
-        rig.couple(u"CH100"_s);
+        rig.dialogs.chassis.push_back(CoupleChassisResult{.plate = u"CH100"_s});
+        rig.dialogs.trucks.push_back(TakeTruckResult{u"AB1234CD"_s, u"17"_s});
+        rig.dialogs.containers.push_back(ContainerPickupResult{.containers = u"MSCU1234565"_s});
+        QSignalSpy told(&rig.rig, &RigControls::tripNeeded);
+
+        rig.start(rig.rig.handleVehicleTileAction(action));
+
+        QCOMPARE(told.size(), 1);
         QVERIFY(rig.dialogs.vehicleAsks.isEmpty());
+        QVERIFY(rig.dialogs.containerAsks.isEmpty());
+        QVERIFY(rig.questions.swaps.isEmpty());
+        QVERIFY(!rig.trip.isTripOpen());
         QCOMPARE(rig.rigNow().chassisPlate, QString());
+        QVERIFY(rig.loggedTypes().isEmpty());
+        QVERIFY(!RigControls::tripNeededText().isEmpty());
     }
 
     // The trip control asks for the truck first: cancelled, nothing starts.
