@@ -8,6 +8,7 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_ticker.h"
 #include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/rig_controls.h"
 #include "core/driver/traffic_jam_reporter.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
@@ -135,6 +136,8 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     DriverScreenParts &parts = m_controller->parts();
     connect(m_statusBar, &DriverStatusBar::vehicleTileAction, &parts,
             &DriverScreenParts::startVehicleTileAction);
+    connect(&parts.rig(), &RigControls::tripNeeded, this,
+            [this] { m_notices.post(RigControls::tripNeededText(), driverNoticeDuration); });
     connect(m_gateModule, &DriverGateModule::actionChosen, &parts.hubActions(),
             &LocationHubDispatcher::handle);
     auto *routeActions = new DriverRouteActions(
