@@ -484,8 +484,8 @@ Guarded<> ShiftFlow::syncInsideFromPersistence()
     QString name = gates.lastGateLocation();
     QString key = LocationKeys::slug(name);
 
-    auto locating
-        = PositionRequest::recentPosition(&m_services.positions, m_services.clock, syncPositionLimit);
+    auto locating = PositionRequest::recentPosition(&m_services.positions, m_services.clock,
+                                                    syncPositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
     if (fix && fix->isFinite()) {
         if (moved()) {

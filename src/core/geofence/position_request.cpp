@@ -15,9 +15,8 @@ namespace {
 // Whether a last known fix may stand in for the current one.
 using LastKnownTest = std::function<bool(const PositionFix &)>;
 
-QCoro::Task<std::optional<PositionFix>> currentOr(PositionSource *source,
-                                                  std::chrono::milliseconds limit,
-                                                  LastKnownTest serves)
+QCoro::Task<std::optional<PositionFix>>
+currentOr(PositionSource *source, std::chrono::milliseconds limit, LastKnownTest serves)
 {
     // The source may be gone by the time its answer resumes this.
     const QPointer<PositionSource> alive(source);
