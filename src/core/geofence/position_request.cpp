@@ -51,9 +51,9 @@ QCoro::Task<std::optional<PositionFix>>
 PositionRequest::recentPosition(PositionSource *source, const Clock &clock,
                                 std::chrono::milliseconds limit)
 {
-    const Clock *const now = &clock;
-    auto request = currentOr(source, limit, [now, limit](const PositionFix &last) {
-        return last.time.isValid() && last.time.addMSecs(limit.count()) >= now->now();
+    const Clock *const timeSource = &clock;
+    auto request = currentOr(source, limit, [timeSource, limit](const PositionFix &last) {
+        return last.time.isValid() && last.time.addMSecs(limit.count()) >= timeSource->now();
     });
     const std::optional<PositionFix> fix = co_await request;
     co_return fix;
