@@ -94,7 +94,7 @@ struct RigFixture
                             [this](DriverActionRecord record, std::optional<QString> placeName) {
                                 undoRedo->record(std::move(record), std::move(placeName));
                             },
-                        .sendTripReport = [this](TripReport) { return skipped(&screen); },
+                        .sendTripReport = [this](const TripReport &) { return skipped(&screen); },
                         .refresh = [] {},
                     }};
 
@@ -103,10 +103,11 @@ struct RigFixture
         undoRedo = std::make_unique<DriverUndoRedo>(
             rig.chassis(), rig.containers(), bed.clock,
             DriverUndoRedo::GateSteps{
-                .undoEntry = [this](std::optional<DriverActionRecord>) { return skipped(&screen); },
+                .undoEntry
+                = [this](const std::optional<DriverActionRecord> &) { return skipped(&screen); },
                 .undoExit = [this] { return skipped(&screen); },
-                .fadePin = [this](PinRelevanceFade) { return skipped(&screen); },
-                .manualGate = [this](QString, bool) { return skipped(&screen); },
+                .fadePin = [this](const PinRelevanceFade &) { return skipped(&screen); },
+                .manualGate = [this](const QString &, bool) { return skipped(&screen); },
             },
             [this] {
                 return DriverUndoRedo::Situation{.shiftOpen = scene.shiftActive,
@@ -285,7 +286,7 @@ private Q_SLOTS:
         }
         // The chassis's older rows are blanked first, then the parked row is written.
         QVERIFY(!parked.isEmpty());
-        const LiveDriverStatus row = parked.last();
+        const LiveDriverStatus &row = parked.last();
         QCOMPARE(row.driverId, u"pc:CH100"_s);
         QCOMPARE(row.coordinates, depot.toText());
         QCOMPARE(row.containerNo, parkedContainer);

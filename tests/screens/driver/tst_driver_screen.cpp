@@ -86,8 +86,8 @@ void storeOpenShift(PreferenceStore &store, const QDateTime &now)
                               .truckInternal = u"T12"_s,
                               .lastGateAction = u"IN"_s,
                               .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
-                              .terminalStartedAt = now.addSecs(-30 * 60),
-                              .shiftStartedAt = now.addSecs(-3 * 3600)});
+                              .terminalStartedAt = now.addSecs(-30LL * 60),
+                              .shiftStartedAt = now.addSecs(-3LL * 3600)});
 }
 
 void storeOpenTrip(PreferenceStore &store, Clock &clock)
