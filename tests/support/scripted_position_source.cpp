@@ -11,7 +11,13 @@ ScriptedPositionSource::~ScriptedPositionSource() = default;
 
 void ScriptedPositionSource::pushFix(const PositionFix &fix)
 {
+    m_remembered.reset();
     deliverFix(fix);
+}
+
+std::optional<PositionFix> ScriptedPositionSource::lastKnownPosition() const
+{
+    return m_remembered ? m_remembered : PositionSource::lastKnownPosition();
 }
 
 void ScriptedPositionSource::enqueueAnswer(const Answer &answer)
@@ -65,8 +71,10 @@ void ScriptedPositionSource::requestCurrentPosition(std::chrono::milliseconds)
 
 void ScriptedPositionSource::give(const Answer &answer)
 {
-    if (answer.fix)
+    if (answer.fix) {
+        m_remembered.reset();
         answerPendingRequests(*answer.fix);
-    else
+    } else {
         failPendingRequests();
+    }
 }

@@ -33,6 +33,9 @@ public:
     // Answers for the next current-position requests, in order; a request without a scripted
     // answer waits for the next pushed fix.
     void enqueueAnswer(const Answer &answer);
+    // The last known position the device reports from now on until its next fix, as after a
+    // fix this program never saw: it answers no request and is not streamed.
+    void rememberFix(const PositionFix &fix) { m_remembered = fix; }
     // Reports a failure of the location service.
     void fail(Error error);
 
@@ -54,6 +57,7 @@ public:
     bool startUpdates() override;
     void stopUpdates() override { m_updating = false; }
     [[nodiscard]] bool isUpdating() const override { return m_updating; }
+    [[nodiscard]] std::optional<PositionFix> lastKnownPosition() const override;
 
 protected:
     void requestCurrentPosition(std::chrono::milliseconds limit) override;
@@ -61,6 +65,7 @@ protected:
 private:
     void give(const Answer &answer);
 
+    std::optional<PositionFix> m_remembered;
     std::deque<Answer> m_answers;
     std::vector<std::unique_ptr<ClockTimer>> m_delayedAnswers;
     QList<Permission> m_permissionRequests;

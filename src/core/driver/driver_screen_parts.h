@@ -175,6 +175,7 @@ public:
     // The rig: its dialogs and questions, the trip control and the rig tiles' actions, and the
     // undo and redo of the driver's last crossings and rig changes.
     void setRigPrompts(RigDialogPrompts *dialogs, RigPrompts *questions);
+    [[nodiscard]] RigControls &rig() const { return *m_rig; }
     [[nodiscard]] DriverUndoRedo &undoRedo() const { return *m_undoRedo; }
     void startTripAction(TripAction action);
     void startVehicleTileAction(VehicleTileAction action);

@@ -1,6 +1,9 @@
 #include "rig_controls.h"
 
+#include "core/l10n/s.h"
 #include "core/trips/trip_controller.h"
+
+using namespace Qt::StringLiterals;
 
 RigControls::RigControls(RigContext::Services services, ShiftScene &scene, RigContext::Host host,
                          QObject *parent)
@@ -37,6 +40,12 @@ TripAction RigControls::tripActionFor(VehicleTileAction action)
     return TripAction::swapTruck;
 }
 
+QString RigControls::tripNeededText()
+{
+    return S::u(u"Рейс ще не почато — спершу натисніть «🚛 Старт рейсу», тоді можна міняти трак, "
+                "шасі й контейнер"_s);
+}
+
 Guarded<> RigControls::handleVehicleTileAction(VehicleTileAction action)
 {
     auto handling = handleTripAction(tripActionFor(action));
@@ -55,9 +64,10 @@ Guarded<> RigControls::handleTripAction(TripAction action)
         co_await finishing;
         co_return;
     }
-    // The rig menus do nothing until a trip is started.
+    // The rig menus change nothing until a trip is started; the driver is told so.
     if (!m_context.services().trip.isTripOpen()) {
         m_context.host().refresh();
+        Q_EMIT tripNeeded();
         co_return;
     }
     switch (action) {

@@ -24,10 +24,17 @@ public:
     Guarded<> handleTripAction(TripAction action);
     Guarded<> handleVehicleTileAction(VehicleTileAction action);
     [[nodiscard]] static TripAction tripActionFor(VehicleTileAction action);
+    // What the driver reads when a rig menu entry waits for a trip.
+    [[nodiscard]] static QString tripNeededText();
 
     [[nodiscard]] RigContext &context() { return m_context; }
     [[nodiscard]] ChassisActions &chassis() { return m_chassis; }
     [[nodiscard]] ContainerActions &containers() { return m_containers; }
+
+Q_SIGNALS:
+    // A rig menu entry was chosen before a trip started and changed nothing: the truck, chassis
+    // and container change within a trip. The screen says so.
+    void tripNeeded();
 
 private:
     RigContext m_context;

@@ -96,10 +96,13 @@ bool ShiftFlow::remembersInside() const
 
 Guarded<> ShiftFlow::startShift()
 {
-    if (m_scene.shiftActive || m_services.engine.isTracking())
+    // A second tap while the shift opens is not a second opening.
+    if (m_opening || m_scene.shiftActive || m_services.engine.isTracking())
         co_return;
+    m_opening = true;
     auto opening = resumeShift(true);
     co_await opening;
+    m_opening = false;
 }
 
 void ShiftFlow::applyStoredGateState(const GatePersistedState &stored)
@@ -238,7 +241,8 @@ Guarded<ShiftFlow::InsideDecision> ShiftFlow::reconcileOnResume(bool fromManualT
     GateActionsController &gates = m_services.gates;
     auto reloading = m_services.engine.reloadGates();
     co_await reloading;
-    auto locating = PositionRequest::currentOrLastKnown(&m_services.positions, resumePositionLimit);
+    auto locating = PositionRequest::recentPosition(&m_services.positions, m_services.clock,
+                                                    resumePositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
     if (!fix || !fix->isFinite()) {
         // No answer: the truck stays where the stored state says it is.
@@ -480,7 +484,8 @@ Guarded<> ShiftFlow::syncInsideFromPersistence()
     QString name = gates.lastGateLocation();
     QString key = LocationKeys::slug(name);
 
-    auto locating = PositionRequest::currentOrLastKnown(&m_services.positions, syncPositionLimit);
+    auto locating = PositionRequest::recentPosition(&m_services.positions, m_services.clock,
+                                                    syncPositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
     if (fix && fix->isFinite()) {
         if (moved()) {

@@ -72,7 +72,8 @@ public:
     using DriverSource = std::function<ShiftDriver()>;
 
     // How long the position of a shift start, of a resume's check and of a foreground return's
-    // check may take before the last known one serves.
+    // check may take before the last known one serves. The two checks take a last known position
+    // only when it is no older than their limit; without one the truck stays inside.
     static constexpr std::chrono::milliseconds startPositionLimit = std::chrono::seconds(10);
     static constexpr std::chrono::milliseconds resumePositionLimit = std::chrono::seconds(12);
     static constexpr std::chrono::milliseconds syncPositionLimit = std::chrono::seconds(8);
@@ -80,7 +81,7 @@ public:
     ShiftFlow(ShiftServices services, ShiftScene &scene, DriverSource driver, ShiftHooks hooks,
               QObject *parent = nullptr);
 
-    // Opens a shift unless one is open or the engine tracks already.
+    // Opens a shift unless one is open or opening, or the engine tracks already.
     Guarded<> startShift();
     // Opens (logShiftStart) or resumes the shift. resumeInside: the place the stored driver
     // state remembers the truck inside, for when the gate state does not say so.
@@ -127,4 +128,5 @@ private:
     ShiftHooks m_hooks;
     ShiftRecords m_records;
     GeofenceStatusFilter m_statusFilter;
+    bool m_opening = false;
 };

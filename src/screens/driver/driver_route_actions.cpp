@@ -18,9 +18,8 @@ DriverRouteActions::DriverRouteActions(Services services, QWidget *screen)
     : QObject(screen)
     , m_services(services)
     , m_screen(screen)
-    , m_suggestions(services.preferences)
     , m_pickPlace([this] {
-        return ManualGateDialog::askRouteStop(m_screen, m_suggestions, m_services.places,
+        return ManualGateDialog::askRouteStop(m_screen, m_services.suggestions, m_services.places,
                                               m_services.engine.gates());
     })
 {

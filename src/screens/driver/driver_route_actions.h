@@ -2,7 +2,6 @@
 
 #include "core/geofence/location_hub_action.h"
 #include "core/models/places/location_pick_result.h"
-#include "core/places/terminal_suggestions_service.h"
 #include "core/platform/launched_task.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
 
@@ -21,9 +20,9 @@ class DriverSoundService;
 class GateLoader;
 class NavigationLauncher;
 class Notices;
-class PreferenceStore;
 class QWidget;
 class ScreenNavigator;
+class TerminalSuggestionsService;
 struct TerminalInstructionsPlace;
 
 // The route's actions of the driver screen: the planned-route sheet, a stop added ahead with the
@@ -56,7 +55,8 @@ public:
         const GateLoader &places;
         Clock &clock;
         DriverSoundService &sounds;
-        PreferenceStore &preferences;
+        // The place names the screen keeps read from the backend: the picker searches them.
+        TerminalSuggestionsService &suggestions;
         Notices &notices;
         NavigationLauncher &navigation;
         // Where the place's instructions are opened.
@@ -78,7 +78,6 @@ private:
 
     Services m_services;
     QWidget *m_screen;
-    TerminalSuggestionsService m_suggestions;
     // The place picker in its destination form, over the screen.
     const PlannedRouteSheet::PlacePicker m_pickPlace;
 };

@@ -8,6 +8,7 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_ticker.h"
 #include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/rig_controls.h"
 #include "core/driver/traffic_jam_reporter.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
@@ -135,12 +136,14 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     DriverScreenParts &parts = m_controller->parts();
     connect(m_statusBar, &DriverStatusBar::vehicleTileAction, &parts,
             &DriverScreenParts::startVehicleTileAction);
+    connect(&parts.rig(), &RigControls::tripNeeded, this,
+            [this] { m_notices.post(RigControls::tripNeededText(), driverNoticeDuration); });
     connect(m_gateModule, &DriverGateModule::actionChosen, &parts.hubActions(),
             &LocationHubDispatcher::handle);
     auto *routeActions = new DriverRouteActions(
         {*m_controller, parts.route(), parts.gates(), parts.terminalStage(), parts.geofence(),
          services.controller.engine.sender, services.controller.engine.places,
-         services.controller.engine.clock, services.sounds, services.controller.engine.preferences,
+         services.controller.engine.clock, services.sounds, services.controller.suggestions,
          services.notices, services.navigation, services.navigator, services.screens},
         this);
     connect(&parts.hubActions(), &LocationHubDispatcher::routeActionChosen, routeActions,

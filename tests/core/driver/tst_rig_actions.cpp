@@ -14,6 +14,7 @@
 #include "scripted_position_source.h"
 #include "scripted_rig_prompts.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -93,7 +94,7 @@ struct RigFixture
                             [this](DriverActionRecord record, std::optional<QString> placeName) {
                                 undoRedo->record(std::move(record), std::move(placeName));
                             },
-                        .sendTripReport = [this](TripReport) { return skipped(&screen); },
+                        .sendTripReport = [this](const TripReport &) { return skipped(&screen); },
                         .refresh = [] {},
                     }};
 
@@ -102,10 +103,11 @@ struct RigFixture
         undoRedo = std::make_unique<DriverUndoRedo>(
             rig.chassis(), rig.containers(), bed.clock,
             DriverUndoRedo::GateSteps{
-                .undoEntry = [this](std::optional<DriverActionRecord>) { return skipped(&screen); },
+                .undoEntry
+                = [this](const std::optional<DriverActionRecord> &) { return skipped(&screen); },
                 .undoExit = [this] { return skipped(&screen); },
-                .fadePin = [this](PinRelevanceFade) { return skipped(&screen); },
-                .manualGate = [this](QString, bool) { return skipped(&screen); },
+                .fadePin = [this](const PinRelevanceFade &) { return skipped(&screen); },
+                .manualGate = [this](const QString &, bool) { return skipped(&screen); },
             },
             [this] {
                 return DriverUndoRedo::Situation{.shiftOpen = scene.shiftActive,
@@ -203,12 +205,36 @@ private Q_SLOTS:
         QCOMPARE(RigControls::tripActionFor(VehicleTileAction::swapTruck), TripAction::swapTruck);
     }
 
-    void aTileActionBeforeATripDoesNothing()
+    // Before a trip every rig menu entry asks nothing and changes nothing, and says why.
+    void aTileActionBeforeATripDoesNothingAndSaysWhy_data()
     {
+        QTest::addColumn<VehicleTileAction>("action");
+        QTest::newRow("truck swap") << VehicleTileAction::swapTruck;
+        QTest::newRow("couple") << VehicleTileAction::coupleChassis;
+        QTest::newRow("uncouple") << VehicleTileAction::uncoupleChassis;
+        QTest::newRow("chassis swap") << VehicleTileAction::swapChassis;
+        QTest::newRow("pickup") << VehicleTileAction::pickupContainer;
+        QTest::newRow("drop") << VehicleTileAction::dropContainer;
+    }
+    void aTileActionBeforeATripDoesNothingAndSaysWhy()
+    {
+        QFETCH(VehicleTileAction, action);
         RigFixture rig(false);
-        rig.couple(u"CH100"_s);
+        rig.dialogs.chassis.push_back(CoupleChassisResult{.plate = u"CH100"_s});
+        rig.dialogs.trucks.push_back(TakeTruckResult{u"AB1234CD"_s, u"17"_s});
+        rig.dialogs.containers.push_back(ContainerPickupResult{.containers = u"MSCU1234565"_s});
+        QSignalSpy told(&rig.rig, &RigControls::tripNeeded);
+
+        rig.start(rig.rig.handleVehicleTileAction(action));
+
+        QCOMPARE(told.size(), 1);
         QVERIFY(rig.dialogs.vehicleAsks.isEmpty());
+        QVERIFY(rig.dialogs.containerAsks.isEmpty());
+        QVERIFY(rig.questions.swaps.isEmpty());
+        QVERIFY(!rig.trip.isTripOpen());
         QCOMPARE(rig.rigNow().chassisPlate, QString());
+        QVERIFY(rig.loggedTypes().isEmpty());
+        QVERIFY(!RigControls::tripNeededText().isEmpty());
     }
 
     // The trip control asks for the truck first: cancelled, nothing starts.
@@ -260,7 +286,7 @@ private Q_SLOTS:
         }
         // The chassis's older rows are blanked first, then the parked row is written.
         QVERIFY(!parked.isEmpty());
-        const LiveDriverStatus row = parked.last();
+        const LiveDriverStatus &row = parked.last();
         QCOMPARE(row.driverId, u"pc:CH100"_s);
         QCOMPARE(row.coordinates, depot.toText());
         QCOMPARE(row.containerNo, parkedContainer);

@@ -129,6 +129,64 @@ private Q_SLOTS:
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
     }
 
+    // The device knows only a position from ten minutes ago, on the road: it decides nothing. A
+    // restart and a return to the foreground keep the truck inside and log nothing, also while
+    // the engine's tick finds no current position afterwards.
+    void aStaleLastKnownPositionKeepsTheTruckInside_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("restart") << true;
+        QTest::newRow("foreground") << false;
+    }
+    void aStaleLastKnownPositionKeepsTheTruckInside()
+    {
+        QFETCH(bool, restart);
+        ShiftFixture fixture;
+        const auto rememberStaleFix = [&fixture] {
+            fixture.positions->rememberFix(
+                {onTheRoad.lat, onTheRoad.lng, 5, 0, fixture.clock->now().addSecs(-600)});
+        };
+        DriverScreenController *state = nullptr;
+        if (restart) {
+            fixture.storeOpenShiftInside(u"Delta Terminal"_s);
+            rememberStaleFix();
+            state = &fixture.open();
+        } else {
+            fixture.storeInside(u"Delta Terminal"_s);
+            state = &fixture.startAt(deltaGate);
+            rememberStaleFix();
+            state->applicationActivated();
+        }
+        const qsizetype loggedBefore = fixture.backend->loggedEvents().size();
+
+        fixture.settle(ShiftFlow::resumePositionLimit + 5s);
+
+        QVERIFY(state->parts().geofence().isTracking());
+        QCOMPARE(state->parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.storedGate().gateAction, u"IN"_s);
+        QVERIFY(state->parts().geofence().hasInsideAnchor());
+        QVERIFY(!state->parts().gates().openTransit());
+        QCOMPARE(fixture.backend->loggedEvents().size(), loggedBefore);
+    }
+
+    // A second tap while the opening waits for the position opens the shift once.
+    void aSecondTapWhileTheShiftOpensIsIgnored()
+    {
+        ShiftFixture fixture;
+        DriverScreenController &state = fixture.open();
+        fixture.positions->enqueueAnswer(
+            {PositionFix{onTheRoad.lat, onTheRoad.lng, 5, 0, fixture.clock->now()}, 2s});
+
+        state.startShift();
+        fixture.settle(500ms);
+        state.startShift();
+        fixture.settle(3s);
+
+        QVERIFY(state.shiftActive());
+        QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
+        QCOMPARE(fixture.sounds->played.size(), 1);
+    }
+
     // The yard the position lies in names another place; an entry the driver tapped keeps its
     // own name, an automatic one takes the yard's.
     void aResumeKeepsTheNameOfATappedEntry_data()

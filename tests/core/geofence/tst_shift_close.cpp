@@ -204,6 +204,48 @@ private Q_SLOTS:
                                                                            : std::nullopt;
         QCOMPARE(fix, wanted);
     }
+
+    // Where the position decides whether the truck is inside, a last known fix serves only when
+    // it is no older than the wait for a current one; a current answer always serves.
+    void recentPositionTakesOnlyARecentLastKnownFix_data()
+    {
+        using Age = std::optional<std::chrono::milliseconds>;
+        QTest::addColumn<Age>("lastKnownAge");
+        QTest::addColumn<bool>("currentComes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("current") << Age(10min) << true << u"current"_s;
+        QTest::newRow("last known within the wait") << Age(11s) << false << u"last"_s;
+        QTest::newRow("last known a little older than the wait") << Age(13s) << false << QString();
+        QTest::newRow("last known from ten minutes ago") << Age(10min) << false << QString();
+        QTest::newRow("last known without a time") << Age() << false << QString();
+    }
+    void recentPositionTakesOnlyARecentLastKnownFix()
+    {
+        QFETCH(std::optional<std::chrono::milliseconds>, lastKnownAge);
+        QFETCH(bool, currentComes);
+        QFETCH(QString, expected);
+        constexpr std::chrono::milliseconds limit = 12s;
+        GeofenceTestBed bed;
+        ScriptedPositionSource source(bed.clock);
+        // The age is counted from when the request gives up.
+        const QDateTime givesUp = bed.clock.now().addMSecs(limit.count());
+        PositionFix last{52.1, 4.6, 5, 0, {}};
+        if (lastKnownAge)
+            last.time = givesUp.addMSecs(-lastKnownAge->count());
+        const PositionFix current{52.2, 4.7, 5, 0, bed.clock.now()};
+        source.rememberFix(last);
+        if (currentComes)
+            source.enqueueAnswer({current, 1s});
+        auto request = PositionRequest::recentPosition(&source, bed.clock, limit);
+        bed.clock.advance(limit + 1ms);
+        QCoreApplication::processEvents();
+        QVERIFY(request.isReady());
+        const std::optional<PositionFix> fix = QCoro::waitFor(request);
+        const std::optional<PositionFix> wanted = expected == u"current"_s ? std::optional(current)
+            : expected == u"last"_s                                        ? std::optional(last)
+                                                                           : std::nullopt;
+        QCOMPARE(fix, wanted);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestShiftClose)

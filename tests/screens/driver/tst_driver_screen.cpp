@@ -9,6 +9,7 @@
 #include "core/driver/terminal_stage_marker.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/models/common/enum_names.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "core/platform/notices.h"
 #include "core/trips/trip_controller.h"
 #include "core/trips/trip_session_storage.h"
@@ -29,6 +30,7 @@
 #include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
+#include "screens/places/db_suggest_list.h"
 #include "screens/places/navigation_picker_sheet.h"
 #include "screens/planning/terminal_instructions_screen.h"
 #include "screens/widgets/driver_context_map_panel.h"
@@ -84,8 +86,8 @@ void storeOpenShift(PreferenceStore &store, const QDateTime &now)
                               .truckInternal = u"T12"_s,
                               .lastGateAction = u"IN"_s,
                               .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
-                              .terminalStartedAt = now.addSecs(-30 * 60),
-                              .shiftStartedAt = now.addSecs(-3 * 3600)});
+                              .terminalStartedAt = now.addSecs(-30LL * 60),
+                              .shiftStartedAt = now.addSecs(-3LL * 3600)});
 }
 
 void storeOpenTrip(PreferenceStore &store, Clock &clock)
@@ -740,6 +742,70 @@ private Q_SLOTS:
         QVERIFY(picker);
         picker->reject();
         QCOMPARE(window.notice(), QString());
+    }
+
+    // The picker of the next location searches every place the backend knows, by any part of
+    // its name in any letter case, and not only the places this device visited.
+    void theNextLocationPickerFindsEveryKnownPlace_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("a place never visited")
+            << u"Yangtze"_s << QStringList{u"Yangtzehaven Terminal"_s};
+        QTest::newRow("another letter case")
+            << u"AMALIA"_s
+            << QStringList{u"Amaliahaven Terminal West"_s, u"Amaliahaven Terminal East"_s};
+        QTest::newRow("inside names")
+            << u"vlakte"_s
+            << QStringList{u"Delta Terminal Maasvlakte"_s, u"Maasvlakte Empty Depot"_s,
+                           u"Maasvlakte Truck Parking"_s};
+        QTest::newRow("the visited place, once")
+            << u"delta"_s << QStringList{u"Delta Terminal Maasvlakte"_s};
+        QTest::newRow("a place nobody knows") << u"Antwerpen"_s << QStringList{};
+    }
+    void theNextLocationPickerFindsEveryKnownPlace()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, found);
+        auto sender = std::make_shared<ScriptedDataSender>();
+        QList<GateDefinition> gates;
+        for (const auto &[id, name] :
+             {std::pair(u"delta-terminal-maasvlakte"_s, u"Delta Terminal Maasvlakte"_s),
+              std::pair(u"yangtzehaven-terminal"_s, u"Yangtzehaven Terminal"_s),
+              std::pair(u"amaliahaven-terminal-west"_s, u"Amaliahaven Terminal West"_s),
+              std::pair(u"amaliahaven-terminal-east"_s, u"Amaliahaven Terminal East"_s),
+              std::pair(u"europahaven-terminal"_s, u"Europahaven Terminal"_s),
+              std::pair(u"maasvlakte-empty-depot"_s, u"Maasvlakte Empty Depot"_s),
+              std::pair(u"maasvlakte-truck-parking"_s, u"Maasvlakte Truck Parking"_s),
+              std::pair(u"botlek-tank-depot"_s, u"Botlek Tank Container Depot"_s),
+              std::pair(u"eemhaven-shortsea-terminal"_s, u"Eemhaven Shortsea Terminal"_s),
+              std::pair(u"waalhaven-container-depot"_s, u"Waalhaven Container Depot"_s),
+              std::pair(u"pernis-truck-fuel"_s, u"Pernis Truck Fuel"_s)}) {
+            gates.append(GateDefinition{.gateId = id + u"_entry"_s,
+                                        .name = name,
+                                        .lat = 51.95,
+                                        .lng = 4.05,
+                                        .locationId = id});
+        }
+        sender->setGates(gates);
+        TestRoot setup;
+        setup.dataSender = sender;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        window.root().placeSuggestions().remember(u"Delta Terminal Maasvlakte"_s);
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        QTRY_VERIFY(!window.root().placeSuggestions().knownDbNames().isEmpty());
+
+        QTest::mouseClick(driver->gateModule()->hub()->addStopButton(), Qt::LeftButton);
+        auto *picker = openedDialog<ManualGateDialog>(driver->window());
+        QVERIFY(picker);
+        auto *search = picker->findChild<QLineEdit *>();
+        search->setFocus();
+        typeText(search, query);
+
+        QCOMPARE(picker->findChild<DbSuggestList *>()->names(), found);
+        picker->reject();
     }
 
     // The drawer of a driver who also plans, with the shift closed: the entries of every driver,
