@@ -153,8 +153,8 @@ private Q_SLOTS:
 
         QCOMPARE(idsOf(board->rows()), (QStringList{u"222"_s, u"111"_s}));
         QVERIFY(board->rows().first().isAwaitingAssignment());
-        QCOMPARE(board->rows().first().updatedAt, morning.addSecs(-15 * 60));
-        QCOMPARE(board->rows().last().updatedAt, morning.addSecs(-40 * 60));
+        QCOMPARE(board->rows().first().updatedAt, morning.addSecs(-900));
+        QCOMPARE(board->rows().last().updatedAt, morning.addSecs(-2400));
     }
 
     // A closed shift leaves the driver's own row and his unavailable stub: the board lists him
