@@ -5,7 +5,7 @@
 // nine), 1,000 planned stops and a 500-row journal refreshed within 50 ms.
 #include "core/auth/auth_session.h"
 #include "core/places/gate_loader.h"
-#include "core/planning/planner_board.h"
+#include "core/planning/desktop_planner_board.h"
 #include "memory_fleet_sender.h"
 #include "virtual_clock.h"
 
@@ -104,9 +104,9 @@ void BM_SilentRefreshOfABoardOf200Drivers(benchmark::State &state)
         linked << companyOf(company);
     VirtualClock clock(boardNow);
     GateLoader places;
-    PlannerBoard board(AuthSession(u"31600000001"_s, u"acme"_s, u"Pia"_s, {u"planner"_s},
-                                   {.linkedGroups = linked}),
-                       {{sender, sender, clock}, places});
+    DesktopPlannerBoard board(AuthSession(u"31600000001"_s, u"acme"_s, u"Pia"_s, {u"planner"_s},
+                                          {.linkedGroups = linked}),
+                              {{sender, sender, clock}, places});
     board.start();
     board.select(board.rows().value(100).driverId);
     if (board.rows().size() != boardDrivers * boardCompanies || board.awaitingUnknown()) {
@@ -114,7 +114,7 @@ void BM_SilentRefreshOfABoardOf200Drivers(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        clock.advance(PlannerBoard::refreshInterval);
+        clock.advance(DesktopPlannerBoard::refreshInterval);
         benchmark::DoNotOptimize(board.filtered());
     }
     const auto awaiting = std::ranges::count_if(

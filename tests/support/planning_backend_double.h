@@ -12,6 +12,7 @@ class PlanningBackendDouble final : public NeutralDataSender
 {
 public:
     QList<UserMap> users;
+    QStringList savedNames{QStringLiteral("Delta"), QStringLiteral("Nippon")};
     QList<LiveDriverStatus> statuses;
     // Each company's planned stops.
     QHash<QString, QList<PlannedStop>> stops;
@@ -26,7 +27,8 @@ public:
     }
     QCoro::Task<ReadResult<QStringList>> fetchSavedTerminalNames() override
     {
-        co_return QStringList{QStringLiteral("Delta"), QStringLiteral("Nippon")};
+        const QStringList answer = savedNames;
+        co_return answer;
     }
     QCoro::Task<ReadResult<QList<LiveDriverStatus>>> fetchLiveStatuses(LiveStatusQuery) override
     {

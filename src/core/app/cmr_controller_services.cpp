@@ -11,7 +11,7 @@ CmrCaptureController::Services cmrCapture(AppRoot &root)
     return {root.dataSender(),           root.preferences(),    root.clock(),
             root.positionSource(),       root.textRecognizer(), root.places(),
             root.translation().locale(), root.cmrDrafts(),      root.cmrTerminalTimes(),
-            root.shareSheet(),           root.temporaryFolder()};
+            root.shareSheet(),           root.urlLauncher(),    root.temporaryFolder()};
 }
 
 CmrDocumentsList::Services cmrDocuments(AppRoot &root)

@@ -22,7 +22,7 @@ LiveFleetReader::Services liveFleet(AppRoot &root)
     return {root.dataSender(), root.dataSender(), root.clock()};
 }
 
-PlannerBoard::Services plannerBoard(AppRoot &root)
+DesktopPlannerBoard::Services plannerBoard(AppRoot &root)
 {
     return {liveFleet(root), root.places()};
 }

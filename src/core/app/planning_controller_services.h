@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/planning/desktop_planner_board.h"
 #include "core/planning/live_fleet_reader.h"
 #include "core/planning/map_admin_controller.h"
-#include "core/planning/planner_board.h"
 #include "core/planning/planner_live_panel_controller.h"
 #include "core/planning/planner_route_controller.h"
 #include "core/planning/route_progress_board_model.h"
@@ -18,7 +18,7 @@ namespace ControllerServices {
 [[nodiscard]] RouteProgressBoardModel::Services routeProgress(AppRoot &root);
 // The live statuses and planned stops the office's fleet lists read.
 [[nodiscard]] LiveFleetReader::Services liveFleet(AppRoot &root);
-[[nodiscard]] PlannerBoard::Services plannerBoard(AppRoot &root);
+[[nodiscard]] DesktopPlannerBoard::Services plannerBoard(AppRoot &root);
 [[nodiscard]] PlannerLivePanelController::Services plannerLivePanel(AppRoot &root);
 [[nodiscard]] MapAdminController::Services mapAdmin(AppRoot &root);
 [[nodiscard]] TerminalInstructionsController::Services terminalInstructions(AppRoot &root);

@@ -696,10 +696,15 @@ Guarded<bool> CmrCaptureController::printPdf(QStringList attachmentPaths)
     const std::optional<bool> includeRed = co_await asking;
     if (!includeRed)
         co_return true;
-    const CmrPdfService::Result pdf
-        = m_pdf->generateAndShare(m_document, attachmentPaths, *includeRed);
+    // The office works at a desktop: its PDF opens there to be read and printed. A driver
+    // sends his on from the phone.
+    const CmrPdfService::Result pdf = isOffice()
+        ? m_pdf->generateAndOpen(m_document, attachmentPaths, *includeRed, m_services.pdfViewer)
+        : m_pdf->generateAndShare(m_document, attachmentPaths, *includeRed);
     if (!pdf.ok()) {
         qCWarning(lcCmr).noquote() << u"[CMR] PDF failed: "_s + pdf.error;
+        if (!pdf.filePath.isEmpty())
+            tell({CmrNotice::Kind::pdfNotOpened});
         co_return false;
     }
     tell({CmrNotice::Kind::pdfMade, *includeRed ? 4 : 3});

@@ -38,6 +38,7 @@ class PositionSource;
 class PreferenceStore;
 class ShareSheet;
 class TextRecognizer;
+class UrlLauncher;
 class VehicleRegistryService;
 
 // The state and decisions of the CMR capture screen: it opens or sets up the note of one
@@ -63,6 +64,8 @@ public:
         // The process's one store, which the driver screen feeds.
         CmrTerminalTimesStore &terminalTimes;
         ShareSheet &shareSheet;
+        // The desktop's viewer of the PDF an office user makes.
+        UrlLauncher &pdfViewer;
         // Where the PDF is written.
         QString pdfFolder;
     };

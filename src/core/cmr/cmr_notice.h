@@ -29,6 +29,7 @@ struct CmrNotice
         savedWithPdf,
         savedWithoutPdf,
         pdfMade, // count: the copies of the note
+        pdfNotOpened, // written, but neither opened nor shared
     };
 
     Kind kind = Kind::routeOpened;

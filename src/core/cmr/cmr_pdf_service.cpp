@@ -6,6 +6,7 @@
 
 #include "core/platform/pdf_font.h"
 #include "core/platform/share_sheet.h"
+#include "core/platform/url_launcher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -125,18 +127,40 @@ CmrPdfService::Result CmrPdfService::generate(const CmrDocument &document,
     return result;
 }
 
-CmrPdfService::Result CmrPdfService::generateAndShare(const CmrDocument &document,
-                                                      const QStringList &attachmentPaths,
-                                                      bool includeRedCopy)
+template<typename HandOn>
+CmrPdfService::Result
+CmrPdfService::generateAnd(const CmrDocument &document, const QStringList &attachmentPaths,
+                           bool includeRedCopy, HandOn handOn, QStringView failure)
 {
     Result result = generate(document, attachmentPaths, includeRedCopy);
     if (!result.ok()) {
         qCWarning(lcCmr).noquote() << u"[CMR] PDF not written: "_s + result.error;
         return result;
     }
-    if (!m_shareSheet.shareFile(result.filePath, CmrPdfContent::shareText(document))) {
-        result.error = u"the PDF could not be shared"_s;
+    if (!handOn(result.filePath)) {
+        result.error = failure.toString();
         qCWarning(lcCmr).noquote() << u"[CMR] "_s + result.error;
     }
     return result;
+}
+
+CmrPdfService::Result CmrPdfService::generateAndShare(const CmrDocument &document,
+                                                      const QStringList &attachmentPaths,
+                                                      bool includeRedCopy)
+{
+    const auto share = [this, &document](const QString &path) {
+        return m_shareSheet.shareFile(path, CmrPdfContent::shareText(document));
+    };
+    return generateAnd(document, attachmentPaths, includeRedCopy, share,
+                       u"the PDF could not be shared");
+}
+
+CmrPdfService::Result CmrPdfService::generateAndOpen(const CmrDocument &document,
+                                                     const QStringList &attachmentPaths,
+                                                     bool includeRedCopy, UrlLauncher &viewer)
+{
+    const auto open
+        = [&viewer](const QString &path) { return viewer.openUrl(QUrl::fromLocalFile(path)); };
+    return generateAnd(document, attachmentPaths, includeRedCopy, open,
+                       u"the PDF could not be opened");
 }

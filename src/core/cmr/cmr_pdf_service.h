@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class ShareSheet;
+class UrlLauncher;
 
 // Prints a note as a PDF: three or four copies in the colours of the paper originals (the red
 // sender copy only when asked for) and one page per attached picture that exists, in A4 with
@@ -30,6 +31,9 @@ public:
     // Writes the file and shares it with the text "CMR " + note id.
     Result generateAndShare(const CmrDocument &document, const QStringList &attachmentPaths,
                             bool includeRedCopy);
+    // Writes the file and opens it in the desktop's viewer for it.
+    Result generateAndOpen(const CmrDocument &document, const QStringList &attachmentPaths,
+                           bool includeRedCopy, UrlLauncher &viewer);
     // Writes the file only.
     Result generate(const CmrDocument &document, const QStringList &attachmentPaths,
                     bool includeRedCopy);
@@ -38,6 +42,10 @@ private:
     // The file for the note in the output folder; empty, with the reason, when the name would
     // lead out of it.
     [[nodiscard]] QString outputPath(const QString &cmrId, QString *why) const;
+    // The file written, then handed on; the reason when either fails.
+    template<typename HandOn>
+    Result generateAnd(const CmrDocument &document, const QStringList &attachmentPaths,
+                       bool includeRedCopy, HandOn handOn, QStringView failure);
 
     QString m_outputFolder;
     ShareSheet &m_shareSheet;

@@ -15,10 +15,14 @@
 [[nodiscard]] QSet<QString> phonesWithPendingPlannedStops(const QList<PlannedStop> &stops);
 
 // Each status with its hint set from the phones (LiveDriverStatus::withAwaitingFromRoute), in the
-// same order; a changed status bears the time now.
+// same order; every status keeps the time of its last update.
 [[nodiscard]] QList<LiveDriverStatus>
 applyAwaitingAssignmentHints(const QList<LiveDriverStatus> &statuses,
-                             const QSet<QString> &phonesWithOpenStops, const QDateTime &now);
+                             const QSet<QString> &phonesWithOpenStops);
+
+// The statuses without the unavailable stubs ("off:" ids) of drivers whose own row the same
+// company has: a closed shift writes both, and the driver's own row tells the same and more.
+[[nodiscard]] QList<LiveDriverStatus> oneRowPerDriver(const QList<LiveDriverStatus> &statuses);
 
 // The order the office lists drivers in: those awaiting a task first, newest update first
 // within each part.

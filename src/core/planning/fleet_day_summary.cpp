@@ -35,7 +35,8 @@ FleetDaySummary FleetDaySummary::of(const QList<LiveDriverStatus> &rows)
             ++summary.parkedChassis;
             continue;
         }
-        if (isClosedShiftState(row.tripState))
+        // A driver marked unavailable has ended his shift as much as one whose trip finished.
+        if (isClosedShiftState(row.tripState) || row.isUnavailableStub())
             continue;
         ++summary.onShift;
         if (!row.containerNo.trimmed().isEmpty())

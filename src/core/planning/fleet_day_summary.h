@@ -7,8 +7,9 @@
 
 struct FleetDayTimerTotals;
 
-// What the planner board's day band counts over all live rows: drivers on shift, split into
-// those at a terminal and those on the road, those carrying a container, and parked chassis.
+// What the planner board's day band counts over all live rows: drivers on shift (not those whose
+// shift is closed or who are marked unavailable), split into those at a terminal and those on the
+// road, those carrying a container, and parked chassis.
 struct FleetDaySummary
 {
     int onShift = 0;

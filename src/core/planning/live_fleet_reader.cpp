@@ -1,6 +1,5 @@
 #include "live_fleet_reader.h"
 
-#include "core/platform/clock.h"
 #include "fleet_awaiting_assignment.h"
 #include "planning_logging.h"
 #include "services/backend/event_log_backend.h"
@@ -20,9 +19,9 @@ QCoro::Task<LiveFleet> LiveFleetReader::read(Services services, FleetScope scope
 
     const std::optional<QSet<QString>> phones
         = co_await phonesWithOpenStops(&services.routes, scope);
-    QList<LiveDriverStatus> rows = phones
-        ? applyAwaitingAssignmentHints(*statuses, *phones, services.clock.now())
-        : *statuses;
+    QList<LiveDriverStatus> rows = oneRowPerDriver(*statuses);
+    if (phones)
+        rows = applyAwaitingAssignmentHints(rows, *phones);
     sortAwaitingFirst(rows);
     co_return LiveFleet{.rows = rows, .awaitingKnown = phones.has_value()};
 }

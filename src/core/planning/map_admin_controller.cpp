@@ -90,7 +90,6 @@ QCoro::Task<ReadResult<MapAdminController::Loaded>>
 MapAdminController::read(Services services, MapAdminOpening opening)
 {
     DataSender *const backend = &services.backend;
-    const Clock *const clock = &services.clock;
     const LiveStatusQuery query{
         .companyId = opening.companyId, .additionalCompanyIds = {}, .includeAllCompanies = false};
     const ReadResult<QList<LiveDriverStatus>> statuses = co_await backend->fetchLiveStatuses(query);
@@ -105,8 +104,8 @@ MapAdminController::read(Services services, MapAdminOpening opening)
     const ReadResult<QList<PlannedStop>> stops
         = co_await backend->fetchCompanyPlannedStops(opening.companyId, allDrivers);
     if (stops.ok())
-        loaded.drivers = applyAwaitingAssignmentHints(
-            loaded.drivers, phonesWithPendingPlannedStops(*stops), clock->now());
+        loaded.drivers
+            = applyAwaitingAssignmentHints(loaded.drivers, phonesWithPendingPlannedStops(*stops));
     else
         qCInfo(lcPlanning).noquote() << u"[Map] awaiting hints skipped: "_s + stops.detail();
 

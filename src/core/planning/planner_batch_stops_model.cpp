@@ -45,9 +45,10 @@ void PlannerBatchStopsModel::setTime(qsizetype index, const std::optional<QDateT
 PlannerBatchStopsModel::PickableDates
 PlannerBatchStopsModel::pickableDates(qsizetype index, const QDateTime &now) const
 {
-    return {.first = now.addSecs(-86400),
+    // The limits name days: any time of the first and of the last day may be picked.
+    return {.first = now.addSecs(-86400).date().startOfDay(),
             .initial = m_rows.at(index).scheduledAt.value_or(now),
-            .last = now.addSecs(31536000)};
+            .last = QDateTime(now.addSecs(31536000).date(), QTime(23, 59))};
 }
 
 QList<PlannerBatchStopDraft> PlannerBatchStopsModel::validDrafts() const

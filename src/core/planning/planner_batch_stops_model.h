@@ -19,7 +19,8 @@ public:
         LocationType type = LocationType::terminal;
         std::optional<QDateTime> scheduledAt{};
     };
-    // The dates a time may be picked from: from a day ago to a year ahead.
+    // The dates a time may be picked from: from the day a day ago to the day a year ahead, each
+    // whole.
     struct PickableDates
     {
         QDateTime first;

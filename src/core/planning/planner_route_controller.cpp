@@ -60,6 +60,18 @@ RoutesBackend::NewPlannedStop routePanelStopRow(const AuthSession &session,
             .scheduledAt = stop.scheduledAt};
 }
 
+// A removed stop written again as it stood: same place, kind, time and place in the queue.
+RoutesBackend::NewPlannedStop restoredStopRow(const AuthSession &session, const PlannedStop &stop)
+{
+    RoutesBackend::NewPlannedStop row = routePanelStopRow(
+        session, stop.driverPhone,
+        {.name = stop.locationName, .type = stop.locationType, .scheduledAt = stop.scheduledAt},
+        stop.sortOrder);
+    if (!stop.locationId.isEmpty())
+        row.locationId = stop.locationId;
+    return row;
+}
+
 PlannerRouteNotice routeSaveFailedNotice()
 {
     return {Tone::failure, S::u(u"❌ Не вдалося зберегти (перевірте Supabase SQL 027)"_s)};
@@ -123,6 +135,7 @@ QString PlannerRouteController::signatureOf(const QList<PlannedStop> &stops)
 void PlannerRouteController::chooseDriver(const QString &phone)
 {
     m_chosenPhone = InputNormalizer::cleanPhone(phone);
+    m_removed.reset();
     launch(loadStops(false));
 }
 
@@ -170,7 +183,7 @@ void PlannerRouteController::dismissWaitingPlace()
 void PlannerRouteController::undoLastStop()
 {
     if (canUndo())
-        launch(undoLast());
+        launch(m_removed ? restoreRemoved(*m_removed) : undoLast());
 }
 
 void PlannerRouteController::removeStop(const QString &stopId)
@@ -254,7 +267,9 @@ Guarded<bool> PlannerRouteController::writeStop(QString name)
     auto adding = m_services.backend.addPlannedStop(stop);
     const bool saved = co_await adding;
     setBusy(false);
-    if (!saved)
+    if (saved)
+        m_removed.reset();
+    else
         Q_EMIT notice(routeSaveFailedNotice());
     co_return saved;
 }
@@ -300,6 +315,7 @@ LaunchedTask PlannerRouteController::saveBatch(QList<PlannerBatchStopDraft> draf
         const bool saved = co_await m_services.backend.addPlannedStop(stop);
         if (!saved)
             continue;
+        m_removed.reset();
         queue.append({.id = u"pending-"_s + QString::number(i),
                       .locationName = draft.name,
                       .locationId = stop.locationId,
@@ -365,13 +381,34 @@ LaunchedTask PlannerRouteController::undoLast()
     Q_EMIT notice({Tone::warning, u"↩ Прибрано: "_s + last.locationName});
 }
 
+LaunchedTask PlannerRouteController::restoreRemoved(PlannedStop stop)
+{
+    setBusy(true);
+    const RoutesBackend::NewPlannedStop row = restoredStopRow(m_session, stop);
+    auto adding = m_services.backend.addPlannedStop(row);
+    const bool restored = co_await adding;
+    setBusy(false);
+    if (!restored) {
+        Q_EMIT notice(routeSaveFailedNotice());
+        co_return;
+    }
+    m_removed.reset();
+    launch(loadStops(false));
+    Q_EMIT notice({Tone::success, S::u(u"↩ Повернуто: "_s) + stop.locationName});
+}
+
 LaunchedTask PlannerRouteController::removeOne(QString stopId)
 {
+    const auto found = std::ranges::find(m_stops, stopId, &PlannedStop::id);
+    const std::optional<PlannedStop> stop
+        = found == m_stops.end() ? std::nullopt : std::optional(*found);
     const bool removed = co_await m_services.backend.completePlannedStop(stopId);
     if (!removed) {
         Q_EMIT notice(routeRemoveFailedNotice());
         co_return;
     }
+    if (stop)
+        m_removed = stop;
     launch(loadStops(false));
 }
 

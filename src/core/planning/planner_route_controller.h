@@ -44,7 +44,7 @@ struct PlannerRouteNotice
 
 // The planner's editor of one driver's queue of planned stops: the company's drivers, the
 // chosen driver's open stops, the place names offered, and the actions that write planned_stops
-// (one stop, a batch, a place dragged from another window, undo of the last stop, removal).
+// (one stop, a batch, a place dragged from another window, undo of the last action, removal).
 // The add actions and the undo are kept from overlapping by the busy flag, which also holds the
 // periodic reload back; a silent reload redraws only when the stops' ids or names changed.
 class PlannerRouteController final : public QObject
@@ -83,7 +83,10 @@ public:
     // The place another window dragged here, waiting to be added.
     [[nodiscard]] const std::optional<QString> &waitingPlace() const { return m_waitingPlace; }
     [[nodiscard]] bool hasDriver() const { return !m_chosenPhone.isEmpty(); }
-    [[nodiscard]] bool canUndo() const { return !m_busy && hasDriver() && !m_stops.isEmpty(); }
+    [[nodiscard]] bool canUndo() const
+    {
+        return !m_busy && hasDriver() && (!m_stops.isEmpty() || m_removed.has_value());
+    }
 
     // "📍 На локації · ⏱ сьогодні 07:40 · delta"
     [[nodiscard]] QString stopSubtitle(const PlannedStop &stop) const;
@@ -99,6 +102,8 @@ public:
     void addBatchStops(const QList<PlannerBatchStopDraft> &drafts);
     void addWaitingPlace();
     void dismissWaitingPlace();
+    // Undoes the planner's last action here: a stop removed comes back in its place; otherwise
+    // the last stop of the queue is taken out.
     void undoLastStop();
     void removeStop(const QString &stopId);
 
@@ -117,7 +122,9 @@ private:
     LaunchedTask saveStop(QString typedName);
     LaunchedTask saveBatch(QList<PlannerBatchStopDraft> drafts);
     LaunchedTask saveWaitingPlace();
+    // Takes out the last stop of the queue.
     LaunchedTask undoLast();
+    LaunchedTask restoreRemoved(PlannedStop stop);
     LaunchedTask removeOne(QString stopId);
     void refreshWaitingPlace();
     void setBusy(bool busy);
@@ -134,6 +141,8 @@ private:
     bool m_busy = false;
     QString m_signature;
     std::optional<QString> m_waitingPlace;
+    // The stop removed by the planner's last action, which an undo brings back.
+    std::optional<PlannedStop> m_removed;
     std::unique_ptr<ClockTimer> m_reloadTimer;
     std::unique_ptr<ClockTimer> m_dragTimer;
 };

@@ -89,12 +89,11 @@ LaunchedTask RouteProgressBoardModel::load(bool silent)
         }
         stops.append(*read);
     }
-    const QDateTime now = m_services.clock.now();
     const QHash<QString, QList<PlannedStop>> byPhone = stopsByPhone(stops);
     const QSet<QString> withStops(byPhone.keyBegin(), byPhone.keyEnd());
     QList<LiveDriverStatus> hinted;
     for (const LiveDriverStatus &status : *statuses)
-        hinted.append(status.withAwaitingFromRoute(withStops, now));
+        hinted.append(status.withAwaitingFromRoute(withStops));
     // A day without its log rows estimates with the default minutes.
     const ReadResult<QList<QJsonObject>> logRows
         = co_await m_services.backend.fetchTerminalEvents(company);

@@ -37,3 +37,16 @@ RouteProgressCard RouteProgressCard::of(const RouteProgressRow &row, const QDate
         card.etaText = RouteProgressMath::formatEta(row.etaMinutes);
     return card;
 }
+
+QStringList RouteProgressCard::stopLines() const
+{
+    QStringList lines;
+    for (const RouteStripStop &stop : stops) {
+        if (!stop.isActive())
+            continue;
+        const QString where
+            = stop.state == RouteStopState::arrived ? S::u(u"📍 На локації"_s) : S::u(u"Далі"_s);
+        lines.append(QString::number(lines.size() + 1) + u". "_s + stop.name + u" · "_s + where);
+    }
+    return lines;
+}

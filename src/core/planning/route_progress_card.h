@@ -30,5 +30,9 @@ struct RouteProgressCard
     [[nodiscard]] static RouteProgressCard of(const RouteProgressRow &row, const QDateTime &now,
                                               const GateLoader &places);
 
+    // The card opened: one line per stop still open, in route order, with its whole name and
+    // whether the driver is there ("1. Delta Terminal · 📍 На локації").
+    [[nodiscard]] QStringList stopLines() const;
+
     friend bool operator==(const RouteProgressCard &, const RouteProgressCard &) = default;
 };

@@ -95,5 +95,5 @@ QString TerminalInstructionsController::originalLine(const TerminalInstruction &
 
 QString TerminalInstructionsController::dateText(const QDateTime &createdAt)
 {
-    return createdAt.toString(u"dd.MM.yyyy"_s);
+    return createdAt.toLocalTime().toString(u"dd.MM.yyyy"_s);
 }

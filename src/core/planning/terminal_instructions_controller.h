@@ -60,7 +60,7 @@ public:
     // "Оригінал (<language>): <text>" when the tip shows a translation that differs from the
     // author's text; empty otherwise.
     [[nodiscard]] static QString originalLine(const TerminalInstruction &instruction);
-    // dd.MM.yyyy.
+    // dd.MM.yyyy of the day in local time.
     [[nodiscard]] static QString dateText(const QDateTime &createdAt);
 
 Q_SIGNALS:

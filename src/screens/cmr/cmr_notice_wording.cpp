@@ -59,6 +59,8 @@ CmrNoticeWording CmrNoticeWording::of(const CmrNotice &notice)
         return {S::u(u"CMR збережено, PDF не створено"_s), usual};
     case Kind::pdfMade:
         return {u"PDF: "_s + count + u" копії CMR + додатки"_s, 3s};
+    case Kind::pdfNotOpened:
+        return {S::u(u"PDF створено, але не вдалося відкрити"_s), usual};
     }
     Q_UNREACHABLE();
     return {};

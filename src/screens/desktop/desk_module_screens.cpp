@@ -28,9 +28,9 @@ std::unique_ptr<QWidget> deskScreenOf(const QString &appId, const AuthSession &s
             services.mapAdmin);
     if (appId == u"mechanic" || appId == u"mechanic_queue")
         return services.maintenanceQueue(session);
-    if (appId == u"mechanic_fleet" || appId == u"board_journal")
+    if (appId == u"mechanic_fleet" || appId == u"mechanic_history" || appId == u"board_journal")
         return services.mechanicFleet(session);
-    if (appId == u"mechanic_history" || appId == u"repair_history")
+    if (appId == u"repair_history")
         return services.repairHistory(session);
     if (appId == u"admin")
         return services.adminPanel(session);

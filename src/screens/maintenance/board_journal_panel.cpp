@@ -4,6 +4,7 @@
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
 #include "core/platform/notices.h"
+#include "screens/places/centred_flow_layout.h"
 #include "screens/planning/titled_dialog.h"
 #include "screens/widgets/prompt_dialog.h"
 
@@ -221,7 +222,10 @@ BoardJournalEntryDialog::BoardJournalEntryDialog(const AuthSession &author,
     QVBoxLayout *layout = TitledDialog::layOut(this, u"entryDialog"_s, S::u(u"Додати запис"_s));
     setFixedWidth(entryDialogWidth);
     layout->addWidget(new QLabel(S::u(u"Тип"_s), this));
-    auto *chips = new QHBoxLayout;
+    // The five chips of a truck do not fit one line of the dialog: they wrap, each whole.
+    auto *chipRows = new QWidget(this);
+    auto *chips = new CentredFlowLayout(chipRows);
+    chips->setContentsMargins(0, 0, 0, 0);
     for (const BoardJournalEntryType type : BoardJournalEntryTypes::forUnitType(unit.unitType)) {
         auto *chip = new QPushButton(BoardJournalEntryTypes::label(type), this);
         chip->setObjectName(u"type_"_s + BoardJournalEntryTypes::code(type));
@@ -229,8 +233,7 @@ BoardJournalEntryDialog::BoardJournalEntryDialog(const AuthSession &author,
         m_chips->addButton(chip, int(type));
         chips->addWidget(chip);
     }
-    chips->addStretch();
-    layout->addLayout(chips);
+    layout->addWidget(chipRows);
 
     layout->addWidget(new QLabel(S::u(u"Дата"_s), this));
     const QDateTime now = clock.now().toLocalTime();

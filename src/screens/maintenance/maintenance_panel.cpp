@@ -8,6 +8,7 @@
 #include "screens/planning/titled_dialog.h"
 #include "screens/widgets/load_failure_notice.h"
 #include "screens/widgets/prompt_dialog.h"
+#include "screens/widgets/tap_card.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -120,9 +121,10 @@ void MaintenancePanel::redraw()
 
 QWidget *MaintenancePanel::cardOf(const MaintenanceReport &report)
 {
-    auto *card = new QFrame(m_list);
+    auto *card = new TapCard(m_list);
     card->setObjectName(u"reportCard"_s);
     card->setFrameShape(QFrame::StyledPanel);
+    connect(card, &TapCard::tapped, this, [this, report] { showHistory(report); });
     auto *layout = new QVBoxLayout(card);
 
     auto *top = new QHBoxLayout;

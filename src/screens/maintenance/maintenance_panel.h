@@ -14,8 +14,8 @@ class QVBoxLayout;
 
 // The mechanic's service queue: one card per report of the company (the unit with its severity,
 // the driver's description and the service's note) with its history, a comment and a change of
-// severity; the number of open reports beside the title. A failed read keeps the cards shown and
-// offers to read again.
+// severity; a click on a card opens its history; the number of open reports beside the title. A
+// failed read keeps the cards shown and offers to read again.
 class MaintenancePanel final : public QWidget
 {
     Q_OBJECT

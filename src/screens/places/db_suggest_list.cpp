@@ -8,7 +8,8 @@ DbSuggestList::DbSuggestList(std::optional<int> maxHeight, QWidget *parent)
 {
     setObjectName(u"dbSuggestList"_s);
     setFocusPolicy(Qt::NoFocus);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    // The row chosen with the arrow keys of the field shows as selected.
+    setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setStyleSheet(
         u"QListWidget#dbSuggestList { border: 1px solid palette(mid); border-radius: 8px; }"

@@ -6,6 +6,7 @@
 #include "db_suggest_list.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -33,6 +34,10 @@ LocationNameTypeaheadField::LocationNameTypeaheadField(Options options, QWidget 
     layout->addWidget(m_list);
     m_edit->setPlaceholderText(options.hint.isEmpty() ? u"ELC3, Nippon, RWG…"_s : options.hint);
     m_edit->installEventFilter(this);
+    // A click on a suggestion must not hand the focus to a scrolling parent that takes it on a
+    // click: the field would lose it and take its suggestions away before the click lands.
+    m_list->setFocusPolicy(Qt::ClickFocus);
+    m_list->setFocusProxy(m_edit);
 
     connect(m_edit, &QLineEdit::textChanged, this, &LocationNameTypeaheadField::refreshOptions);
     connect(m_edit, &QLineEdit::textEdited, this, &LocationNameTypeaheadField::changed);
@@ -65,7 +70,33 @@ bool LocationNameTypeaheadField::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         refreshOptions();
+    if (watched == m_edit && event->type() == QEvent::KeyPress
+        && walkSuggestions(static_cast<QKeyEvent *>(event)->key()))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool LocationNameTypeaheadField::walkSuggestions(int key)
+{
+    if (!m_list->isVisibleTo(this) || m_list->count() == 0)
+        return false;
+    const int current = m_list->currentRow();
+    switch (key) {
+    case Qt::Key_Down:
+        m_list->setCurrentRow(std::min(current + 1, m_list->count() - 1));
+        return true;
+    case Qt::Key_Up:
+        m_list->setCurrentRow(std::max(current - 1, 0));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current < 0)
+            return false;
+        pick(m_list->item(current)->text());
+        return true;
+    default:
+        return false;
+    }
 }
 
 void LocationNameTypeaheadField::refreshOptions()
@@ -81,6 +112,7 @@ void LocationNameTypeaheadField::pick(const QString &option)
 {
     const QString name = LocationNameFilter::rejectGenericDepot(option).value_or(option.trimmed());
     m_edit->setText(name);
+    Q_EMIT changed(name);
     Q_EMIT picked(name);
     m_edit->clearFocus();
 }

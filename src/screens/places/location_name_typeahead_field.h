@@ -9,7 +9,9 @@ class QLineEdit;
 
 // A place-name field with its suggestions under it: while the field has the focus, the first 20
 // names of the two lists that fit the text (remembered and database names; without text, the
-// second list first). Picking a name puts its clean form into the field and leaves it.
+// second list first). A name is picked by a click, or by the arrow keys and Enter; picking puts
+// its clean form into the field and leaves it. Enter without a suggestion chosen submits the
+// text as typed.
 class LocationNameTypeaheadField final : public QWidget
 {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
 Q_SIGNALS:
     // A name chosen from the list or submitted from the keyboard, trimmed.
     void picked(const QString &name);
-    // The text after every edit.
+    // The text after every edit, and after a pick.
     void changed(const QString &text);
 
 protected:
@@ -46,6 +48,8 @@ protected:
 private:
     void refreshOptions();
     void pick(const QString &option);
+    // Up and Down walk the suggestions, Enter picks the one chosen; false for any other key.
+    bool walkSuggestions(int key);
 
     QLineEdit *m_edit;
     DbSuggestList *m_list;

@@ -64,7 +64,8 @@ PlannerBatchStopsDialog::PlannerBatchStopsDialog(const GateLoader &places, Names
 {
     setObjectName(u"plannerBatchStopsDialog"_s);
     setWindowTitle(S::u(u"Кілька точок маршруту"_s));
-    setMinimumWidth(520);
+    // Room for a row's whole list of suggestions under its field.
+    setMinimumSize(560, 600);
     auto *content = new QVBoxLayout;
     auto *hint
         = new QLabel(u"Додайте скільки завгодно точок. Час — необов'язково (підказка водію)."_s);

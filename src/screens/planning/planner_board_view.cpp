@@ -59,7 +59,7 @@ QTableWidgetItem *boardCell(const QString &text)
 
 PlannerBoardView::PlannerBoardView(const AuthSession &session, Services services, QWidget *parent)
     : QWidget(parent)
-    , m_board(new PlannerBoard(session, services.board, this))
+    , m_board(new DesktopPlannerBoard(session, services.board, this))
     , m_toolbar(
           new PlannerBoardToolbar(m_board->scope().groupLabel, services.version.label(), this))
     , m_summary(new PlannerDaySummaryBand(this))
@@ -123,10 +123,13 @@ PlannerBoardView::PlannerBoardView(const AuthSession &session, Services services
     layout->addWidget(m_awaitingNotice);
     layout->addWidget(m_body, 1);
 
-    connect(m_toolbar, &PlannerBoardToolbar::searchChanged, m_board, &PlannerBoard::setSearchText);
-    connect(m_toolbar, &PlannerBoardToolbar::refreshRequested, m_board, &PlannerBoard::refreshNow);
-    connect(m_errorBanner, &LoadFailureNotice::retryRequested, m_board, &PlannerBoard::refreshNow);
-    connect(m_board, &PlannerBoard::changed, this, &PlannerBoardView::showBoard);
+    connect(m_toolbar, &PlannerBoardToolbar::searchChanged, m_board,
+            &DesktopPlannerBoard::setSearchText);
+    connect(m_toolbar, &PlannerBoardToolbar::refreshRequested, m_board,
+            &DesktopPlannerBoard::refreshNow);
+    connect(m_errorBanner, &LoadFailureNotice::retryRequested, m_board,
+            &DesktopPlannerBoard::refreshNow);
+    connect(m_board, &DesktopPlannerBoard::changed, this, &PlannerBoardView::showBoard);
     connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int) { selectRowAt(row); });
     showBoard();
     m_board->start();
@@ -172,7 +175,7 @@ QString PlannerBoardView::formatTime(const QDateTime &time)
 
 void PlannerBoardView::showBoard()
 {
-    const PlannerBoard &board = *m_board;
+    const DesktopPlannerBoard &board = *m_board;
     m_toolbar->showState(board.lastRefresh(), board.loading());
     m_errorBanner->setVisible(!board.errorText().isEmpty());
     m_awaitingNotice->setVisible(board.awaitingUnknown() && !board.rows().isEmpty());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/planning/planner_board.h"
+#include "core/planning/desktop_planner_board.h"
 
 #include <QWidget>
 
@@ -25,7 +25,7 @@ class PlannerBoardView final : public QWidget
 public:
     struct Services
     {
-        PlannerBoard::Services board;
+        DesktopPlannerBoard::Services board;
         const AppVersion &version;
     };
 
@@ -33,7 +33,7 @@ public:
 
     PlannerBoardView(const AuthSession &session, Services services, QWidget *parent = nullptr);
 
-    [[nodiscard]] PlannerBoard &board() const { return *m_board; }
+    [[nodiscard]] DesktopPlannerBoard &board() const { return *m_board; }
     [[nodiscard]] PlannerBoardToolbar *toolbar() const { return m_toolbar; }
     [[nodiscard]] QTableWidget *table() const { return m_table; }
     [[nodiscard]] PlannerBoardDetailPane *detailPane() const { return m_detail; }
@@ -61,7 +61,7 @@ private:
     void showDetailPaneByWidth();
     void selectRowAt(int row);
 
-    PlannerBoard *m_board;
+    DesktopPlannerBoard *m_board;
     PlannerBoardToolbar *m_toolbar;
     PlannerDaySummaryBand *m_summary;
     LoadFailureNotice *m_errorBanner;

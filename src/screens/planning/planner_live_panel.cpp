@@ -5,6 +5,7 @@
 #include "logistics_target_dialog.h"
 #include "screens/app/logistics_switch_dialog.h"
 #include "screens/places/awaited_dialog.h"
+#include "screens/widgets/load_failure_notice.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -52,6 +53,7 @@ PlannerLivePanel::PlannerLivePanel(const AuthSession &session, Services services
     : QWidget(parent)
     , m_controller(new PlannerLivePanelController(session, services.panel, this))
     , m_notices(services.notices)
+    , m_loadFailure(new LoadFailureNotice(this))
     , m_pages(new QStackedWidget(this))
     , m_loading(new QWidget(m_pages))
     , m_empty(new QWidget(m_pages))
@@ -107,10 +109,13 @@ PlannerLivePanel::PlannerLivePanel(const AuthSession &session, Services services
     m_pages->addWidget(m_listPage);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_loadFailure);
     layout->addWidget(m_pages);
 
     connect(retry, &QPushButton::clicked, m_controller, &PlannerLivePanelController::refresh);
     connect(refresh, &QToolButton::clicked, m_controller, &PlannerLivePanelController::refresh);
+    connect(m_loadFailure, &LoadFailureNotice::retryRequested, m_controller,
+            &PlannerLivePanelController::refresh);
     connect(m_controller, &PlannerLivePanelController::changed, this, &PlannerLivePanel::showRows);
     connect(m_controller, &PlannerLivePanelController::switched, this,
             [this](bool moved, const QString &company) {
@@ -134,11 +139,13 @@ QWidget *PlannerLivePanel::shownPage() const
 void PlannerLivePanel::showRows()
 {
     const PlannerLivePanelController &panel = *m_controller;
+    m_loadFailure->setVisible(panel.failed() && !panel.loading());
     if (panel.loading()) {
         m_pages->setCurrentWidget(m_loading);
         return;
     }
-    if (panel.rows().isEmpty()) {
+    // Rows that could not be read are not known to be none.
+    if (panel.rows().isEmpty() && !panel.failed()) {
         m_pages->setCurrentWidget(m_empty);
         return;
     }

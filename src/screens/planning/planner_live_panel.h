@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class LoadFailureNotice;
 class Notices;
 class QLabel;
 class QPushButton;
@@ -13,7 +14,8 @@ class QVBoxLayout;
 
 // The office's list of drivers as they are now: one card per live row, drivers awaiting a task
 // first (orange, with an hourglass), unavailable stubs on brown. A group or super-administrator
-// with more than one company moves a driver to another from his card.
+// with more than one company moves a driver to another from his card. A read that fails says so
+// over the cards read before.
 class PlannerLivePanel final : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ public:
     [[nodiscard]] QWidget *shownPage() const;
     [[nodiscard]] QLabel *emptyText() const { return m_emptyText; }
     [[nodiscard]] QLabel *groupsLine() const { return m_groups; }
+    [[nodiscard]] LoadFailureNotice *loadFailureNotice() const { return m_loadFailure; }
 
     // The card's time of a row: HH:mm, local.
     [[nodiscard]] static QString formatTime(const QDateTime &time);
@@ -45,6 +48,7 @@ private:
 
     PlannerLivePanelController *m_controller;
     Notices &m_notices;
+    LoadFailureNotice *m_loadFailure;
     QStackedWidget *m_pages;
     QWidget *m_loading;
     QWidget *m_empty;

@@ -1,13 +1,15 @@
 #include "route_progress_board.h"
 
 #include "core/l10n/s.h"
-#include "core/planning/route_progress_card.h"
 #include "core/platform/clock.h"
+#include "screens/widgets/prompt_dialog.h"
 #include "screens/widgets/route_progress_strip.h"
+#include "titled_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -15,8 +17,8 @@
 using namespace Qt::StringLiterals;
 
 RouteProgressCardView::RouteProgressCardView(const RouteProgressCard &card, QWidget *parent)
-    : QFrame(parent)
-    , m_name(card.name)
+    : TapCard(parent)
+    , m_card(card)
     , m_details(new QLabel(this))
     , m_strip(new RouteProgressStrip(this))
 {
@@ -44,11 +46,37 @@ RouteProgressCardView::RouteProgressCardView(const RouteProgressCard &card, QWid
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->addWidget(name);
     leftColumn->addWidget(m_details);
-    m_strip->setContent(
-        {.stops = card.stops, .waiting = card.waiting, .compact = true, .etaText = card.etaText});
+    m_strip->setContent({.stops = card.stops,
+                         .waiting = card.waiting,
+                         .compact = true,
+                         .etaText = card.etaText,
+                         .dotNames = true});
     auto *line = new QHBoxLayout(this);
     line->addWidget(left);
     line->addWidget(m_strip, 1);
+}
+
+RouteProgressDetailDialog::RouteProgressDetailDialog(const RouteProgressCard &card, QWidget *parent)
+    : QDialog(parent)
+{
+    QVBoxLayout *column = TitledDialog::layOut(this, u"progressDetail"_s, card.name);
+    QStringList lines{card.truck};
+    if (card.waitingLine)
+        lines.append(*card.waitingLine);
+    if (card.stopsLeftLine)
+        lines.append(*card.stopsLeftLine + u" · "_s + card.etaText.value_or(u"—"_s));
+    lines += card.stopLines();
+    if (card.waiting)
+        lines.append(RouteProgressStripView::waitingText());
+    for (const QString &line : std::as_const(lines)) {
+        auto *label = new QLabel(line, this);
+        label->setObjectName(u"detailLine"_s);
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+    PromptDialog::addButton(this, PromptDialog::buttonRow(this), S::u(u"Закрити"_s), u"close"_s,
+                            QDialog::Accepted)
+        ->setDefault(true);
 }
 
 RouteProgressBoard::RouteProgressBoard(AuthSession session,
@@ -132,6 +160,17 @@ void RouteProgressBoard::redraw()
     if (!showsCards)
         return;
     const QDateTime now = m_clock.now();
-    for (const RouteProgressRow &row : board.rows())
-        m_cards->addWidget(new RouteProgressCardView(RouteProgressCard::of(row, now, m_places)));
+    for (const RouteProgressRow &row : board.rows()) {
+        auto *view = new RouteProgressCardView(RouteProgressCard::of(row, now, m_places));
+        connect(view, &RouteProgressCardView::tapped, this,
+                [this, view] { openDetail(view->card()); });
+        m_cards->addWidget(view);
+    }
+}
+
+void RouteProgressBoard::openDetail(const RouteProgressCard &card)
+{
+    auto *detail = new RouteProgressDetailDialog(card, this);
+    detail->setAttribute(Qt::WA_DeleteOnClose);
+    detail->open();
 }

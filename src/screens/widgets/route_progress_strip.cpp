@@ -69,7 +69,7 @@ QSize RouteProgressStrip::sizeHint() const
     if (showsWaitingBar())
         return {240, m_content.compact ? 28 : 34};
     const int track = m_content.compact ? 24 : 32;
-    return {240, track + (m_content.compact ? 0 : stripNameHeight)};
+    return {240, track + (showsDotNames() ? stripNameHeight : 0)};
 }
 
 int RouteProgressStrip::dotDiameter() const
@@ -144,7 +144,7 @@ void RouteProgressStrip::paintEvent(QPaintEvent *)
         painter.setBrush(fill);
         painter.setPen(QPen(color, 2));
         painter.drawEllipse(QRectF(rects.at(i)).adjusted(1, 1, -1, -1));
-        if (m_content.compact)
+        if (!showsDotNames())
             continue;
         const int nameWidth = 80;
         const int centre = rects.at(i).center().x();

@@ -24,6 +24,8 @@ public:
         bool waiting = false;
         bool compact = false;
         std::optional<QString> etaText{};
+        // Names under the dots in the compact form too.
+        bool dotNames = false;
     };
 
     explicit RouteProgressStrip(QWidget *parent = nullptr);
@@ -48,6 +50,7 @@ private:
     void placeEtaBox();
     [[nodiscard]] QRect trackRect() const;
     [[nodiscard]] int dotDiameter() const;
+    [[nodiscard]] bool showsDotNames() const { return !m_content.compact || m_content.dotNames; }
 
     Content m_content;
     QList<RouteProgressStripView::Dot> m_dots;

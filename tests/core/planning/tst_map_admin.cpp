@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <ctime>
+
 Q_DECLARE_METATYPE(LiveDriverStatus)
 Q_DECLARE_METATYPE(MapLayerMode)
 Q_DECLARE_METATYPE(FleetUnitFilter)
@@ -744,6 +746,22 @@ private Q_SLOTS:
         QCOMPARE(TerminalInstructionsController::originalLine(tip), line);
         QCOMPARE(TerminalInstructionsController::dateText(QDateTime(QDate(2025, 3, 5), QTime())),
                  u"05.03.2025"_s);
+    }
+
+    // The backend keeps the time in UTC; the reader sees the day of his own clock.
+    void aTipIsDatedByTheLocalDay()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "KYV-2");
+        tzset();
+        const QDateTime lateInUtc(QDate(2025, 3, 4), QTime(23, 30), Qt::UTC);
+        const QString shown = TerminalInstructionsController::dateText(lateInUtc);
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        QCOMPARE(shown, u"05.03.2025"_s);
     }
 };
 

@@ -95,9 +95,9 @@ private Q_SLOTS:
         PlannerBatchStopsModel model(m_root->places());
         const QDateTime now(QDate(2026, 3, 5), QTime(9, 0));
         const PlannerBatchStopsModel::PickableDates dates = model.pickableDates(0, now);
-        QCOMPARE(dates.first, QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+        QCOMPARE(dates.first, QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
         QCOMPARE(dates.initial, now);
-        QCOMPARE(dates.last, QDateTime(QDate(2027, 3, 5), QTime(9, 0)));
+        QCOMPARE(dates.last, QDateTime(QDate(2027, 3, 5), QTime(23, 59)));
         model.setTime(0, QDateTime(QDate(2026, 3, 6), QTime(7, 0)));
         QCOMPARE(model.pickableDates(0, now).initial, QDateTime(QDate(2026, 3, 6), QTime(7, 0)));
     }

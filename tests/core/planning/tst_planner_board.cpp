@@ -1,7 +1,7 @@
 #include "core/places/gate_loader.h"
+#include "core/planning/desktop_planner_board.h"
 #include "core/planning/fleet_awaiting_assignment.h"
 #include "core/planning/fleet_day_summary.h"
-#include "core/planning/planner_board.h"
 #include "log_capture.h"
 #include "memory_fleet_sender.h"
 #include "virtual_clock.h"
@@ -60,12 +60,12 @@ class TestPlannerBoard : public QObject
     GateLoader m_places;
     std::unique_ptr<MemoryFleetSender> m_sender;
 
-    [[nodiscard]] std::unique_ptr<PlannerBoard> boardFor(const AuthSession &session)
+    [[nodiscard]] std::unique_ptr<DesktopPlannerBoard> boardFor(const AuthSession &session)
     {
-        return std::make_unique<PlannerBoard>(
-            session, PlannerBoard::Services{{*m_sender, *m_sender, m_clock}, m_places});
+        return std::make_unique<DesktopPlannerBoard>(
+            session, DesktopPlannerBoard::Services{{*m_sender, *m_sender, m_clock}, m_places});
     }
-    [[nodiscard]] std::unique_ptr<PlannerBoard> startedBoard(QStringList linkedGroups = {})
+    [[nodiscard]] std::unique_ptr<DesktopPlannerBoard> startedBoard(QStringList linkedGroups = {})
     {
         auto board = boardFor(AuthSession(u"31600000001"_s, u"acme"_s, u"Pia"_s, {u"planner"_s},
                                           {.linkedGroups = std::move(linkedGroups)}));
@@ -105,8 +105,8 @@ private Q_SLOTS:
         QFETCH(QList<PlannedStop>, stops);
         QFETCH(bool, awaiting);
 
-        const QList<LiveDriverStatus> hinted = applyAwaitingAssignmentHints(
-            {row}, phonesWithPendingPlannedStops(stops), m_clock.now());
+        const QList<LiveDriverStatus> hinted
+            = applyAwaitingAssignmentHints({row}, phonesWithPendingPlannedStops(stops));
 
         QCOMPARE(hinted.size(), 1);
         QCOMPARE(hinted.first().isAwaitingAssignment(), awaiting);
@@ -137,8 +137,49 @@ private Q_SLOTS:
 
         // A stop for the awaiting driver moves him out of the first group at the next read.
         m_sender->setPlannedStops(u"acme"_s, {stopFor(u"111"_s), stopFor(u"222"_s)});
-        m_clock.advance(PlannerBoard::refreshInterval);
+        m_clock.advance(DesktopPlannerBoard::refreshInterval);
         QCOMPARE(idsOf(board->rows()), (QStringList{u"444"_s, u"111"_s, u"333"_s, u"222"_s}));
+    }
+
+    // The overlay does not make a driver's status new: each refresh shows since when an awaiting
+    // driver is free, and the one free the shortest time comes first among them.
+    void anAwaitingDriverKeepsTheTimeHeBecameFree()
+    {
+        m_sender->setLiveStatuses(
+            {rowOf(u"111"_s, TripState::coupled, 40), rowOf(u"222"_s, TripState::coupled, 15)});
+
+        const auto board = startedBoard();
+        m_clock.advance(DesktopPlannerBoard::refreshInterval);
+
+        QCOMPARE(idsOf(board->rows()), (QStringList{u"222"_s, u"111"_s}));
+        QVERIFY(board->rows().first().isAwaitingAssignment());
+        QCOMPARE(board->rows().first().updatedAt, morning.addSecs(-900));
+        QCOMPARE(board->rows().last().updatedAt, morning.addSecs(-2400));
+    }
+
+    // A closed shift leaves the driver's own row and his unavailable stub: the board lists him
+    // once and counts nobody on shift. A stub without the driver's own row in that company (he
+    // works for another one) stays.
+    void aClosedShiftIsOneRowOnShiftNowhere()
+    {
+        LiveDriverStatus closed
+            = rowOf(u"3161200001"_s, TripState::unavailable, 2, TripAction::shiftEnd);
+        closed.driverName = u"Ivan"_s;
+        const LiveDriverStatus stub
+            = rowOf(u"off:acme:3161200001"_s, TripState::unavailable, 2, TripAction::shiftEnd);
+        const LiveDriverStatus elsewhere
+            = rowOf(u"off:acme:3161200002"_s, TripState::unavailable, 9, TripAction::shiftEnd);
+        LiveDriverStatus sameDigitsOtherCompany = stub;
+        sameDigitsOtherCompany.companyId = u"beta"_s;
+        sameDigitsOtherCompany.driverId = u"off:beta:3161200001"_s;
+        m_sender->setLiveStatuses({closed, stub, elsewhere, sameDigitsOtherCompany});
+
+        const auto board = startedBoard({u"beta"_s});
+
+        QCOMPARE(
+            idsOf(board->rows()),
+            (QStringList{u"3161200001"_s, u"off:beta:3161200001"_s, u"off:acme:3161200002"_s}));
+        QCOMPARE(FleetDaySummary::of(board->rows()), FleetDaySummary{});
     }
 
     // A planned-stop read that fails is no "none planned": the rows keep the hint they were read
@@ -160,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(log.linesStartingWith(u"[Live] F54 awaiting overlay skipped: "_s).size(), 1);
 
         m_sender->failPlannedStops(std::nullopt);
-        m_clock.advance(PlannerBoard::refreshInterval);
+        m_clock.advance(DesktopPlannerBoard::refreshInterval);
         QVERIFY(!board->awaitingUnknown());
         QVERIFY(board->rows().first().isAwaitingAssignment());
     }
@@ -174,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(firstRead, std::optional(m_clock.now()));
 
         m_sender->failLiveStatuses(noAnswer);
-        m_clock.advance(PlannerBoard::refreshInterval);
+        m_clock.advance(DesktopPlannerBoard::refreshInterval);
         QCOMPARE(idsOf(board->rows()), QStringList{u"111"_s});
         QCOMPARE(board->errorText(), u"Не вдалося завантажити дані"_s);
         QCOMPARE(board->lastRefresh(), firstRead);
@@ -198,7 +239,7 @@ private Q_SLOTS:
 
         m_sender->failTerminalEvents(noAnswer);
         LogCapture log;
-        m_clock.advance(PlannerBoard::refreshInterval);
+        m_clock.advance(DesktopPlannerBoard::refreshInterval);
         QCOMPARE(board->dayTotals(), FleetDayTimerTotals{});
         QCOMPARE(log.linesStartingWith(u"[Live] F25 day timers skipped: "_s).size(), 1);
     }
@@ -211,7 +252,7 @@ private Q_SLOTS:
         auto board = boardFor(AuthSession(u"31600000001"_s, u"acme"_s, u"Pia"_s, {u"planner"_s}));
         QVERIFY(board->loading());
         QList<bool> loadingSeen;
-        connect(board.get(), &PlannerBoard::changed, this,
+        connect(board.get(), &DesktopPlannerBoard::changed, this,
                 [&] { loadingSeen << board->loading(); });
 
         board->start();
@@ -219,9 +260,9 @@ private Q_SLOTS:
         QCOMPARE(m_sender->liveStatusReads(), 1);
 
         loadingSeen.clear();
-        m_clock.advance(PlannerBoard::refreshInterval - std::chrono::seconds(1));
+        m_clock.advance(DesktopPlannerBoard::refreshInterval - std::chrono::seconds(1));
         QCOMPARE(m_sender->liveStatusReads(), 1);
-        m_clock.advance(std::chrono::seconds(1) + PlannerBoard::refreshInterval);
+        m_clock.advance(std::chrono::seconds(1) + DesktopPlannerBoard::refreshInterval);
         QCOMPARE(m_sender->liveStatusReads(), 3);
         QVERIFY(!loadingSeen.contains(true));
 
@@ -309,11 +350,11 @@ private Q_SLOTS:
 
         m_sender->setLiveStatuses(
             {rowOf(u"111"_s, TripState::coupled, 1), rowOf(u"333"_s, TripState::coupled, 3)});
-        m_clock.advance(PlannerBoard::refreshInterval);
+        m_clock.advance(DesktopPlannerBoard::refreshInterval);
         QCOMPARE(board->selectedDriverId(), std::optional(u"111"_s));
 
         m_sender->setLiveStatuses({});
-        m_clock.advance(PlannerBoard::refreshInterval);
+        m_clock.advance(DesktopPlannerBoard::refreshInterval);
         QVERIFY(!board->selectedDriverId());
     }
 

@@ -7,6 +7,7 @@
 #include "core/platform/desktop_drag_bus.h"
 #include "core/platform/notices.h"
 #include "memory_route_backend.h"
+#include "recording_url_launcher.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/screen_factory.h"
 #include "screens/cmr/cmr_blank_form.h"
@@ -24,6 +25,7 @@
 #include "window_harness.h"
 
 #include <QCoro/QCoroTask>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -438,6 +440,45 @@ private Q_SLOTS:
         // A note closed before it showed leaves no draft; one closed before its save was done
         // stays a draft on the device.
         QCOMPARE(m_window->root().cmrDrafts().load(plannerPhone).has_value(), submitting);
+    }
+
+    // The office's PDF opens in the desktop's viewer, with nothing put on the clipboard; a
+    // viewer that cannot open it is said to have failed.
+    void theOfficePdfOpensInTheViewer_data()
+    {
+        QTest::addColumn<bool>("viewerOpens");
+        QTest::newRow("opened") << true;
+        QTest::newRow("no viewer") << false;
+    }
+    void theOfficePdfOpensInTheViewer()
+    {
+        QFETCH(bool, viewerOpens);
+        auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
+        auto positions = std::make_shared<ScriptedPositionSource>(*clock);
+        positions->enqueueAnswer({std::nullopt});
+        auto viewer = std::make_shared<RecordingUrlLauncher>();
+        if (!viewerOpens)
+            viewer->unavailableSchemes = {u"file"_s};
+        m_window.reset();
+        m_window = std::make_unique<WindowHarness>(
+            TestRoot{.clock = clock, .positionSource = positions, .urlLauncher = viewer});
+        QVERIFY(m_window->show());
+        CmrCaptureScreen *screen = openNewNote(planner());
+        QVERIFY(screen);
+        QSignalSpy posted(&m_window->root().notices(), &Notices::posted);
+
+        screen->action(u"exportPdf"_s)->click();
+        QVERIFY(answerDialog(u"cmrRedCopy"_s, u"noRed"_s));
+
+        QTRY_COMPARE(viewer->opened.size(), 1);
+        QVERIFY(viewer->opened.first().isLocalFile());
+        QVERIFY(viewer->opened.first().toLocalFile().endsWith(u".pdf"_s));
+        QVERIFY(QFileInfo::exists(viewer->opened.first().toLocalFile()));
+        QTRY_COMPARE(posted.size(), 1);
+        QCOMPARE(posted.first().first().toString(),
+                 viewerOpens ? u"PDF: 3 копії CMR + додатки"_s
+                             : u"PDF створено, але не вдалося відкрити"_s);
+        QVERIFY(m_window->root().clipboard().text().isEmpty());
     }
 
     // A route that could not be read is said to be so, the note stays as it was, and the route

@@ -235,9 +235,8 @@ private Q_SLOTS:
                                        << u"Черга сервісу"_s << u"maintenancePanel"_s;
         QTest::newRow("fleet list") << QStringList{u"mechanic"_s} << u"mechanic_fleet"_s
                                     << u"Транспорт / техніка"_s << u"mechanicFleetScreen"_s;
-        QTest::newRow("mechanic's history")
-            << QStringList{u"mechanic"_s} << u"mechanic_history"_s << u"Історія ремонтів"_s
-            << u"mechanicRepairHistoryScreen"_s;
+        QTest::newRow("mechanic's history") << QStringList{u"mechanic"_s} << u"mechanic_history"_s
+                                            << u"Історія ремонтів"_s << u"mechanicFleetScreen"_s;
         QTest::newRow("mechanic's todo") << QStringList{u"mechanic"_s} << u"mechanic_todo"_s
                                          << u"TODO (скоро)"_s << u"mechanicStubPane"_s;
         QTest::newRow("board journal") << QStringList{u"planner"_s} << u"board_journal"_s

@@ -246,6 +246,23 @@ private Q_SLOTS:
         QVERIFY(m_backend->updates.isEmpty());
     }
 
+    // A click on the card itself, not on one of its buttons, opens the report's history.
+    void aClickOnACardOpensItsHistory()
+    {
+        m_backend->reports = {Records::report(u"1"_s, u"open"_s, u"BT1234AB"_s),
+                              Records::report(u"2"_s, u"open"_s, u"XY1"_s)};
+        auto *panel = push<MaintenancePanel>(screens().maintenance().queue(mechanic));
+        QTRY_COMPARE(panel->cards().size(), 2);
+
+        QWidget *description = panel->cards()[1]->findChild<QLabel *>(u"reportDescription"_s);
+        QTest::mouseClick(description, Qt::LeftButton);
+
+        auto *sheet = openedDialog(panel, u"historySheet"_s);
+        QVERIFY(sheet);
+        QCOMPARE(labelText(sheet, u"historyUnit"_s), u"Трак: XY1"_s);
+        QVERIFY(m_backend->updates.isEmpty());
+    }
+
     void aReportWithoutANumberIsRefused()
     {
         auto *screen
@@ -376,6 +393,12 @@ private Q_SLOTS:
         auto *dialog = openedDialog<BoardJournalEntryDialog>(journal, u"entryDialog"_s);
         QVERIFY(dialog);
         QCOMPARE(dialog->typeChips().size(), 5);
+        // Each chip shows its whole label inside the dialog.
+        for (const QPushButton *chip : dialog->typeChips()) {
+            QVERIFY2(chip->width() >= chip->sizeHint().width(), qPrintable(chip->text()));
+            QVERIFY(dialog->rect().contains(
+                chip->geometry().translated(chip->parentWidget()->mapTo(dialog, QPoint(0, 0)))));
+        }
         buttonOf(dialog, u"type_fuel_diesel"_s)->click();
         QVERIFY(dialog->litersField()->isVisible());
         buttonOf(dialog, u"save"_s)->click();

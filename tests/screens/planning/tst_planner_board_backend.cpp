@@ -78,7 +78,7 @@ private Q_SLOTS:
             u"INSERT INTO live_status (driver_phone, company_id, driver_name, trip_state, "
             "last_action, updated_at) VALUES ('31611700104', 'acme', 'Taras', 'shiftActive', "
             "'shiftStart', now())"_s));
-        harness.clock().advance(PlannerBoard::refreshInterval);
+        harness.clock().advance(DesktopPlannerBoard::refreshInterval);
         QTRY_COMPARE(view->table()->rowCount(), 4);
         QVERIFY(view->toolbar()->refreshButton()->isEnabled());
         const QStringList awaiting{driverAt(*view, 0), driverAt(*view, 1)};

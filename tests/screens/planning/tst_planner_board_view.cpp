@@ -139,7 +139,7 @@ private Q_SLOTS:
         PlannerBoardView *view = showBoard();
         QVERIFY(view);
         QList<bool> buttonEnabled;
-        connect(&view->board(), &PlannerBoard::changed, this,
+        connect(&view->board(), &DesktopPlannerBoard::changed, this,
                 [&] { buttonEnabled << view->toolbar()->refreshButton()->isEnabled(); });
         m_sender->setPlannedStops(u"acme"_s, {boardStopFor(u"31611"_s), boardStopFor(u"31622"_s)});
 
@@ -192,13 +192,13 @@ private Q_SLOTS:
         QVERIFY(view);
 
         m_sender->failPlannedStops(ReadError{ReadFailure::noAnswer, 0, u"down"_s});
-        m_harness->clock().advance(PlannerBoard::refreshInterval);
+        m_harness->clock().advance(DesktopPlannerBoard::refreshInterval);
         QVERIFY(view->awaitingNotice()->isVisible());
         QCOMPARE(view->table()->rowCount(), 3);
         QCOMPARE(chipAt(*view, 0)->color(), QColor(u"#FFB300"_s));
 
         m_sender->failLiveStatuses(ReadError{ReadFailure::noAnswer, 0, u"down"_s});
-        m_harness->clock().advance(PlannerBoard::refreshInterval);
+        m_harness->clock().advance(DesktopPlannerBoard::refreshInterval);
         QVERIFY(view->errorBanner()->isVisible());
         QCOMPARE(view->table()->rowCount(), 3);
 

@@ -7,6 +7,7 @@
 #include "screens/planning/logistics_target_dialog.h"
 #include "screens/planning/planner_driver_picker.h"
 #include "screens/planning/planner_live_panel.h"
+#include "screens/widgets/load_failure_notice.h"
 #include "services/rest/supabase_endpoint.h"
 
 #include <QLabel>
@@ -151,6 +152,34 @@ private Q_SLOTS:
         QVERIFY(!panel->findChild<QToolButton *>(u"switchLogistics"_s));
         QCOMPARE(panel->cards().at(1)->findChildren<QLabel *>().last()->text(),
                  u"📥 ПРИБУВ · Delta · 07:05"_s);
+    }
+
+    // A read that fails says so over the cards read before, and its button reads again; with no
+    // cards yet the panel does not claim there are none.
+    void aFailedReadSaysSoAndKeepsTheCards()
+    {
+        m_sender->setLiveStatuses({panelRow(u"31611"_s, TripState::coupled)});
+        PlannerLivePanel *panel = showPanel(AuthSession(u"1"_s, u"acme"_s, u"P"_s, {u"planner"_s}));
+        QVERIFY(panel);
+        QVERIFY(!panel->loadFailureNotice()->isVisible());
+
+        m_sender->failLiveStatuses(ReadError{ReadFailure::noAnswer, 0, u"down"_s});
+        QTest::mouseClick(panel->findChild<QToolButton *>(u"listRefresh"_s), Qt::LeftButton);
+        QTRY_VERIFY(panel->loadFailureNotice()->isVisible());
+        QCOMPARE(panel->loadFailureNotice()->text(), u"Не вдалося завантажити дані"_s);
+        QCOMPARE(cardTitles(*panel), QStringList{u"Ivan · ⏳ Очікує завдання"_s});
+
+        m_sender->failLiveStatuses(std::nullopt);
+        QTest::mouseClick(panel->loadFailureNotice()->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!panel->loadFailureNotice()->isVisible());
+        QCOMPARE(m_sender->liveStatusReads(), 3);
+
+        m_sender->failLiveStatuses(ReadError{ReadFailure::noAnswer, 0, u"down"_s});
+        PlannerLivePanel *neverRead
+            = showPanel(AuthSession(u"1"_s, u"acme"_s, u"P"_s, {u"planner"_s}));
+        QVERIFY(neverRead);
+        QTRY_VERIFY(neverRead->loadFailureNotice()->isVisible());
+        QVERIFY(neverRead->shownPage() != neverRead->emptyText()->parentWidget());
     }
 
     void anEmptyPanelSaysSo()

@@ -159,6 +159,35 @@ private Q_SLOTS:
         QCOMPARE(cardTitles(*panel), QStringList{u"🏭 RWG"_s});
     }
 
+    // After a removal, the undo brings the removed stop back in its place, not another one out;
+    // the undo after that takes the last stop out again.
+    void undoAfterARemovalBringsTheStopBack()
+    {
+        m_backend->stops[u"acme"_s] = {
+            {.id = u"7"_s, .locationName = u"Delta"_s, .driverPhone = driverPhone, .sortOrder = 2},
+            {.id = u"8"_s, .locationName = u"RWG"_s, .driverPhone = driverPhone, .sortOrder = 3},
+            {.id = u"9"_s, .locationName = u"ECT"_s, .driverPhone = driverPhone, .sortOrder = 4}};
+        PlannerRoutePanel *panel = pushPanel();
+        chooseDriver(*panel, driverPhone);
+
+        QTest::mouseClick(panel->stopCards().first()->findChild<QToolButton *>(u"removeStop"_s),
+                          Qt::LeftButton);
+        QCOMPARE(cardTitles(*panel), (QStringList{u"🏭 RWG"_s, u"🏭 ECT"_s}));
+
+        QTest::mouseClick(panel->undoButton(), Qt::LeftButton);
+        QCOMPARE(writtenOrders(), QStringList{u"2 Delta"_s});
+        QStringList titles = cardTitles(*panel);
+        titles.sort();
+        QCOMPARE(titles, (QStringList{u"🏭 Delta"_s, u"🏭 ECT"_s, u"🏭 RWG"_s}));
+        QCOMPARE(panel->snackBar()->text(), u"↩ Повернуто: Delta"_s);
+
+        // Nothing removed since: the last stop of the queue goes.
+        QTest::mouseClick(panel->undoButton(), Qt::LeftButton);
+        titles = cardTitles(*panel);
+        titles.sort();
+        QCOMPARE(titles, (QStringList{u"🏭 Delta"_s, u"🏭 RWG"_s}));
+    }
+
     // A reload that fails keeps the queue shown and says so.
     void aFailedReloadKeepsTheQueue()
     {
@@ -228,6 +257,68 @@ private Q_SLOTS:
         QCOMPARE(m_backend->added.at(1).scheduledAt, std::optional(afternoon));
         QCOMPARE(cardTitles(*panel), (QStringList{u"🏭 Delta"_s, u"🏭 Nippon"_s, u"🏭 RWG"_s}));
         QCOMPARE(panel->snackBar()->text(), u"✅ Додано 2 точок для +"_s + driverPhone);
+    }
+
+    // A suggestion is picked by a click or by Down and Enter, the dialog shows a row's whole
+    // list of suggestions, and a time may be any of yesterday's.
+    void theBatchDialogPicksSuggestionsAndDays()
+    {
+        m_backend->savedNames
+            = {u"Delta"_s, u"Nippon"_s, u"RWG"_s, u"ECT"_s, u"Euromax"_s, u"Waalhaven"_s};
+        PlannerRoutePanel *panel = pushPanel();
+        chooseDriver(*panel, driverPhone);
+        QTest::mouseClick(panel->batchButton(), Qt::LeftButton);
+        auto *dialog = static_cast<PlannerBatchStopsDialog *>(panel->batchDialog());
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+
+        auto *first = dialog->rowWidgets().at(0)->findChild<LocationNameTypeaheadField *>();
+        QTest::mouseClick(first->lineEdit(), Qt::LeftButton);
+        QListWidget *list = first->findChild<QListWidget *>();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(list->count() >= 5);
+        // At least five suggestions in view at once.
+        QTRY_VERIFY(list->visibleRegion().boundingRect().height() >= 5 * list->sizeHintForRow(0));
+
+        QTest::keyClicks(first->lineEdit(), u"nip"_s);
+        QCOMPARE(list->count(), 1);
+        const QPoint nippon = list->visualItemRect(list->item(0)).center();
+        // Clicked where it is drawn once the dialog has laid the shorter list out.
+        QTRY_VERIFY(list->viewport()->visibleRegion().contains(nippon));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, nippon);
+        QCOMPARE(first->text(), u"Nippon"_s);
+        QCOMPARE(dialog->saveButton()->text(), u"Зберегти 1 точку"_s);
+
+        QTest::mouseClick(dialog->addRowButton(), Qt::LeftButton);
+        auto *second = dialog->rowWidgets().at(1)->findChild<LocationNameTypeaheadField *>();
+        QTest::mouseClick(second->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(second->lineEdit(), u"e"_s);
+        QListWidget *secondList = second->findChild<QListWidget *>();
+        QTRY_VERIFY(secondList->count() >= 2);
+        const QString chosen = secondList->item(1)->text();
+        QTest::keyClick(second->lineEdit(), Qt::Key_Down);
+        QTest::keyClick(second->lineEdit(), Qt::Key_Down);
+        QTest::keyClick(second->lineEdit(), Qt::Key_Return);
+        QCOMPARE(second->text(), chosen);
+        QCOMPARE(dialog->saveButton()->text(), u"Зберегти 2 точки"_s);
+        QVERIFY(dialog->isVisible());
+
+        dialog->pickTime(0);
+        auto *picker = dialog->findChild<QDialog *>(u"batchStopTimeDialog"_s);
+        QVERIFY(picker);
+        auto *edit = picker->findChild<QDateTimeEdit *>();
+        const QDateTime earlyYesterday(m_window->clock().now().date().addDays(-1), QTime(0, 5));
+        edit->setDateTime(earlyYesterday);
+        QCOMPARE(edit->dateTime(), earlyYesterday);
+        QTest::mouseClick(picker->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+
+        QTRY_VERIFY(dialog->rowWidgets().at(0)->findChild<QPushButton *>(u"clearTime"_s));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return m_backend->added.size() == 2; }));
+        QCOMPARE(m_backend->added.at(0).locationName, u"Nippon"_s);
+        QCOMPARE(m_backend->added.at(0).scheduledAt, std::optional(earlyYesterday));
+        QCOMPARE(m_backend->added.at(1).locationName, chosen);
     }
 
     // Another window is another process: the place it publishes shows here within 2 s and is

@@ -4,8 +4,12 @@
 #include "screens/widgets/route_progress_strip.h"
 #include "window_harness.h"
 
+#include <QDialog>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +91,50 @@ private Q_SLOTS:
         QCOMPARE(board->cards().at(2)->strip()->etaBox()->text(), u"~2г 10хв"_s);
         QCOMPARE(board->averages()->text(), u"Ø термінал: — хв · Ø дорога: — хв"_s);
         QVERIFY(!board->message()->isVisible());
+    }
+
+    // Each dot is named under it and by its tooltip; a click on the card opens its detail with
+    // every open stop under its whole name.
+    void dotsAreNamedAndACardOpensItsDetail()
+    {
+        m_backend->statuses = {boardDriver(u"31600000003"_s, u"Cas"_s, TripState::shiftActive)};
+        QList<PlannedStop> stops = boardStops(u"31600000003"_s, 2);
+        stops[0].locationName = u"Delta Container Terminal"_s;
+        stops[0].status = u"arrived"_s;
+        m_backend->stops[u"acme"_s] = stops;
+        RouteProgressBoard *board = pushBoard();
+        QCOMPARE(board->cards().size(), 1);
+        RouteProgressCardView *card = board->cards().first();
+        RouteProgressStrip *strip = card->strip();
+        QTRY_VERIFY(strip->isVisible());
+
+        const QRect dot = strip->dotRects().first();
+        const int nameTop = dot.bottom() + 4;
+        QVERIFY(strip->height() >= nameTop + strip->fontMetrics().height() / 2);
+        const QImage picture = strip->grab().toImage();
+        QSet<QRgb> nameColours;
+        for (int y = nameTop; y < picture.height(); ++y) {
+            for (int x = 0; x < dot.right() + 40; ++x)
+                nameColours.insert(picture.pixel(x, y));
+        }
+        QVERIFY(nameColours.size() > 1);
+
+        QHelpEvent hover(QEvent::ToolTip, dot.center(), strip->mapToGlobal(dot.center()));
+        QCoreApplication::sendEvent(strip, &hover);
+        QTRY_COMPARE(QToolTip::text(), u"Delta Container Terminal"_s);
+        QToolTip::hideText();
+
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(4, 4));
+        QDialog *detail = nullptr;
+        QTRY_VERIFY((detail = board->findChild<QDialog *>(u"progressDetail"_s))
+                    && detail->isVisible());
+        QStringList lines;
+        for (const QLabel *line : detail->findChildren<QLabel *>(u"detailLine"_s))
+            lines.append(line->text());
+        QCOMPARE(
+            lines,
+            (QStringList{u"AB-03"_s, u"ще 2 точ. · ~1г 20хв"_s,
+                         u"1. Delta Container Terminal · 📍 На локації"_s, u"2. Place 2 · Далі"_s}));
     }
 
     void withoutDriversTheBoardSaysSo()

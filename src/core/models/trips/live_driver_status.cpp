@@ -430,15 +430,15 @@ FleetMapUnitKind LiveDriverStatus::mapUnitKind() const
     return FleetMapUnitKind::singleTruck;
 }
 
-LiveDriverStatus LiveDriverStatus::withAwaitingFromRoute(const QSet<QString> &phonesWithOpenStops,
-                                                         const QDateTime &now) const
+LiveDriverStatus
+LiveDriverStatus::withAwaitingFromRoute(const QSet<QString> &phonesWithOpenStops) const
 {
     if (!isShiftOpenForAssignment() || tripState == TripState::awaitingTask)
         return *this;
     const QString phone = realPhoneFromDriverId(driverId);
     if (phone.isEmpty())
         return *this;
-    const bool awaiting = !phonesWithOpenStops.contains(phone);
-    return awaiting == awaitingAssignmentHint ? *this
-                                              : copyWith({.awaitingAssignmentHint = awaiting}, now);
+    LiveDriverStatus hinted = *this;
+    hinted.awaitingAssignmentHint = !phonesWithOpenStops.contains(phone);
+    return hinted;
 }

@@ -126,10 +126,11 @@ struct LiveDriverStatus
     [[nodiscard]] FleetMapUnitKind mapUnitKind() const;
 
     // This status with the planner's hint set from the route: a driver with an open shift is
-    // awaiting a task when none of the planned stops still open is his. A changed hint makes a
-    // copy that bears the given time.
-    [[nodiscard]] LiveDriverStatus withAwaitingFromRoute(const QSet<QString> &phonesWithOpenStops,
-                                                         const QDateTime &now) const;
+    // awaiting a task when none of the planned stops still open is his. The hint is the office's
+    // reading, not a change of the driver's: the time of his last update stays, so that an
+    // awaiting driver shows since when he is free.
+    [[nodiscard]] LiveDriverStatus
+    withAwaitingFromRoute(const QSet<QString> &phonesWithOpenStops) const;
 
     friend bool operator==(const LiveDriverStatus &, const LiveDriverStatus &) = default;
 };

@@ -818,37 +818,36 @@ private Q_SLOTS:
         QTest::addColumn<TripState>("state");
         QTest::addColumn<bool>("hintBefore");
         QTest::addColumn<bool>("hintAfter");
-        QTest::addColumn<bool>("copied");
 
         const QString withStops = u"380501234567"_s;
         const QString withoutStops = u"380509999999"_s;
         QTest::newRow("no open stop sets hint")
-            << withoutStops << TripState::coupled << false << true << true;
+            << withoutStops << TripState::coupled << false << true;
         QTest::newRow("open stop clears hint")
-            << u"+380 50 123 45 67"_s << TripState::coupled << true << false << true;
-        QTest::newRow("unchanged hint")
-            << withStops << TripState::coupled << false << false << false;
+            << u"+380 50 123 45 67"_s << TripState::coupled << true << false;
+        QTest::newRow("unchanged hint") << withStops << TripState::coupled << false << false;
         QTest::newRow("already awaiting task")
-            << withoutStops << TripState::awaitingTask << false << false << false;
-        QTest::newRow("closed shift") << withoutStops << TripState::idle << false << false << false;
-        QTest::newRow("no phone digits")
-            << u"driver"_s << TripState::coupled << false << false << false;
+            << withoutStops << TripState::awaitingTask << false << false;
+        QTest::newRow("closed shift") << withoutStops << TripState::idle << false << false;
+        QTest::newRow("no phone digits") << u"driver"_s << TripState::coupled << false << false;
     }
 
+    // Only the hint changes: the time stays that of the driver's last update, so an awaiting
+    // driver shows since when he is free.
     void setsAwaitingFromRoute()
     {
         QFETCH(QString, driverId);
         QFETCH(TripState, state);
         QFETCH(bool, hintBefore);
         QFETCH(bool, hintAfter);
-        QFETCH(bool, copied);
 
         LiveDriverStatus status = driver(driverId, state);
         status.awaitingAssignmentHint = hintBefore;
-        const LiveDriverStatus result = status.withAwaitingFromRoute({u"380501234567"_s}, now);
-        QCOMPARE(result.awaitingAssignmentHint, hintAfter);
-        // Only a changed hint makes a copy, which bears the given time.
-        QCOMPARE(result.updatedAt, copied ? now : morning);
+        const LiveDriverStatus result = status.withAwaitingFromRoute({u"380501234567"_s});
+        LiveDriverStatus expected = status;
+        expected.awaitingAssignmentHint = hintAfter;
+        QCOMPARE(result, expected);
+        QCOMPARE(result.updatedAt, morning);
     }
 
     void partitionKeepsWorkingDriversWithAPosition()

@@ -23,7 +23,7 @@ class GateLoader;
 // again every 20 s without showing it (and when asked, showing it). A failed read of the rows
 // keeps the rows shown and says so; a failed read of the planned stops keeps the rows' awaiting
 // hints as read and says that too.
-class PlannerBoard final : public QObject
+class DesktopPlannerBoard final : public QObject
 {
     Q_OBJECT
 
@@ -37,8 +37,8 @@ public:
 
     static constexpr std::chrono::seconds refreshInterval{20};
 
-    PlannerBoard(const AuthSession &session, Services services, QObject *parent = nullptr);
-    ~PlannerBoard() override;
+    DesktopPlannerBoard(const AuthSession &session, Services services, QObject *parent = nullptr);
+    ~DesktopPlannerBoard() override;
 
     // The first read, shown as loading, then the silent reads on the timer.
     void start();

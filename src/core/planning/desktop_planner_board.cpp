@@ -1,4 +1,4 @@
-#include "planner_board.h"
+#include "desktop_planner_board.h"
 
 #include "core/l10n/read_notice.h"
 #include "core/platform/clock.h"
@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-PlannerBoard::PlannerBoard(const AuthSession &session, Services services, QObject *parent)
+DesktopPlannerBoard::DesktopPlannerBoard(const AuthSession &session, Services services,
+                                         QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_scope(FleetScope::of(session))
@@ -18,20 +19,20 @@ PlannerBoard::PlannerBoard(const AuthSession &session, Services services, QObjec
     connect(m_timer.get(), &ClockTimer::timeout, this, [this] { launch(refresh(true)); });
 }
 
-PlannerBoard::~PlannerBoard() = default;
+DesktopPlannerBoard::~DesktopPlannerBoard() = default;
 
-void PlannerBoard::start()
+void DesktopPlannerBoard::start()
 {
     launch(refresh(false));
     m_timer->start(refreshInterval);
 }
 
-void PlannerBoard::refreshNow()
+void DesktopPlannerBoard::refreshNow()
 {
     launch(refresh(false));
 }
 
-QList<LiveDriverStatus> PlannerBoard::filtered() const
+QList<LiveDriverStatus> DesktopPlannerBoard::filtered() const
 {
     const QString query = m_searchText.trimmed().toLower();
     QList<LiveDriverStatus> matching;
@@ -41,7 +42,7 @@ QList<LiveDriverStatus> PlannerBoard::filtered() const
     return matching;
 }
 
-bool PlannerBoard::matchesSearch(const LiveDriverStatus &row, const QString &query)
+bool DesktopPlannerBoard::matchesSearch(const LiveDriverStatus &row, const QString &query)
 {
     if (query.isEmpty())
         return true;
@@ -59,7 +60,7 @@ bool PlannerBoard::matchesSearch(const LiveDriverStatus &row, const QString &que
     return values.join(u' ').toLower().contains(query);
 }
 
-std::optional<LiveDriverStatus> PlannerBoard::selected() const
+std::optional<LiveDriverStatus> DesktopPlannerBoard::selected() const
 {
     if (!m_selectedId)
         return std::nullopt;
@@ -67,7 +68,7 @@ std::optional<LiveDriverStatus> PlannerBoard::selected() const
     return found == m_rows.end() ? std::nullopt : std::optional(*found);
 }
 
-void PlannerBoard::setSearchText(const QString &text)
+void DesktopPlannerBoard::setSearchText(const QString &text)
 {
     if (text == m_searchText)
         return;
@@ -75,7 +76,7 @@ void PlannerBoard::setSearchText(const QString &text)
     Q_EMIT changed();
 }
 
-void PlannerBoard::select(const QString &driverId)
+void DesktopPlannerBoard::select(const QString &driverId)
 {
     if (m_selectedId == driverId)
         return;
@@ -83,7 +84,7 @@ void PlannerBoard::select(const QString &driverId)
     Q_EMIT changed();
 }
 
-void PlannerBoard::keepSelectionIn(const QList<LiveDriverStatus> &rows)
+void DesktopPlannerBoard::keepSelectionIn(const QList<LiveDriverStatus> &rows)
 {
     if (!m_selectedId)
         return;
@@ -93,7 +94,7 @@ void PlannerBoard::keepSelectionIn(const QList<LiveDriverStatus> &rows)
 }
 
 // Refreshes neither wait for nor cancel one another: each that ends shows what it read.
-LaunchedTask PlannerBoard::refresh(bool silent)
+LaunchedTask DesktopPlannerBoard::refresh(bool silent)
 {
     if (!silent) {
         m_loading = true;
@@ -122,7 +123,7 @@ LaunchedTask PlannerBoard::refresh(bool silent)
     Q_EMIT changed();
 }
 
-Guarded<FleetDayTimerTotals> PlannerBoard::readDayTotals()
+Guarded<FleetDayTimerTotals> DesktopPlannerBoard::readDayTotals()
 {
     // The root's services: the read may outlive the board.
     Clock *const clock = &m_services.fleet.clock;
