@@ -2,6 +2,7 @@
 
 #include "core/models/places/location_firm.h"
 #include "core/place_services/location_alias_cloud_sync.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "core/platform/read_result.h"
 #include "map_admin_layers.h"
@@ -51,10 +52,11 @@ enum class PinRemovalOutcome {
 
 // The map administration's state: the fleet, parked chassis, pins and jam alerts of the last
 // load, the layer, fleet filter, points table, placement mode and the selected pin. It loads at
-// its start, then silently every 30 s; a load that the user sees asks the camera to fit what
-// was loaded. A failed read of the statuses or pins keeps what was shown and, unless silent,
-// says so. The pins are administered here: added at a point, replaced by an edit, removed one
-// at a time (never their neighbours), and firms put at their place.
+// its start, then silently every 30 s; the first load and a refresh ask the camera to fit what
+// was loaded, while the reload after a pin was written leaves the camera where the user has it. A
+// failed read of the statuses or pins keeps what was shown and, unless silent, says so. The pins
+// are administered here: added at a point, replaced by an edit, removed one at a time (never their
+// neighbours), and firms put at their place.
 class MapAdminController final : public QObject
 {
     Q_OBJECT
@@ -143,6 +145,9 @@ Q_SIGNALS:
 
 private:
     LaunchedTask load(bool silent);
+    LaunchedTask loadAndFit();
+    // One load; whether it read everything.
+    Guarded<bool> reload(bool silent);
     void beginLoad(bool silent);
     void applyLoad(const ReadResult<Loaded> &loaded, bool silent);
     LaunchedTask lookUpHint(GeoPoint point);
