@@ -239,9 +239,8 @@ private Q_SLOTS:
         layer.setZoom(11);
         const GeoPoint near = eastOf(port, 40, 11);
         const GeoPoint far = eastOf(port, 400, 11);
-        layer.setMarkers(
-            {pinAt(u"a"_s, port), pinAt(u"b"_s, near), pinAt(u"c"_s, far),
-             driverAt(u"d"_s, shifted(port, {20, 45}, 11))});
+        layer.setMarkers({pinAt(u"a"_s, port), pinAt(u"b"_s, near), pinAt(u"c"_s, far),
+                          driverAt(u"d"_s, shifted(port, {20, 45}, 11))});
         QCOMPARE(layer.drawn().size(), 3);
         QCOMPARE(layer.drawn().at(0).members, (QList<int>{0, 1}));
         QVERIFY(layer.drawn().at(0).isCluster());
