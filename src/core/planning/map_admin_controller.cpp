@@ -268,7 +268,7 @@ LaunchedTask MapAdminController::lookUpHint(GeoPoint point)
     Q_EMIT newPinAsked(point, MapAdminPoints::mapHintOf(hit));
 }
 
-void MapAdminController::addPin(GeoPoint point, PinDraft draft, QString mapHint)
+void MapAdminController::addPin(GeoPoint point, PinDraft draft, const QString &mapHint)
 {
     if (m_opening.driverMode)
         return;
@@ -385,7 +385,7 @@ LaunchedTask MapAdminController::readFirms(GateDefinition pin, QString locationI
     Q_EMIT firmsAsked(pin, locationId, firms.valueOr({}));
 }
 
-void MapAdminController::addFirm(QString locationId, QString firmName)
+void MapAdminController::addFirm(QString locationId, const QString &firmName)
 {
     if (m_opening.driverMode)
         return;

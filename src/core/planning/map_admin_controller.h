@@ -106,14 +106,14 @@ public:
     void askNewPin(GeoPoint point);
     // Saves the pin the dialog gave for the point (the hint is the map's name found there):
     // reloads as the user sees, records the names as aliases, then offers the instructions.
-    void addPin(GeoPoint point, PinDraft draft, QString mapHint);
+    void addPin(GeoPoint point, PinDraft draft, const QString &mapHint);
     // Replaces the pin by the one the dialog gave at its own point; its neighbours stay.
     void editPin(GateDefinition pin, PinDraft draft);
     // Removes that one pin.
     void removePin(GateDefinition pin);
     // Reads the firms at the pin's place, then firmsAsked() lets the screen ask for the name.
     void askFirm(GateDefinition pin);
-    void addFirm(QString locationId, QString firmName);
+    void addFirm(QString locationId, const QString &firmName);
 
     // What one load reads: the fleet split and filtered, the pins and the active alerts; a
     // failed read of the statuses or pins is the failure. The services are the composition

@@ -103,7 +103,7 @@ class TestMapAdmin : public QObject
     std::unique_ptr<LocationAliasRegistry> m_aliases;
     std::unique_ptr<MapAdminBackend> m_backend;
 
-    [[nodiscard]] std::unique_ptr<MapAdminController> started(MapAdminOpening opening = {
+    [[nodiscard]] std::unique_ptr<MapAdminController> started(const MapAdminOpening &opening = {
                                                                   .companyId = u"acme"_s,
                                                                   .userPhone = u"31600000001"_s})
     {

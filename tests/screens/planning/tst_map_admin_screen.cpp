@@ -103,9 +103,9 @@ class TestMapAdminScreen : public QObject
     DrawnMapTileSource m_drawnTiles;
     MapAdminScreen *m_screen = nullptr;
 
-    void showMap(MapTileSource &tiles,
-                 MapAdminOpening opening = {.companyId = u"acme"_s, .userPhone = u"31600000001"_s})
+    void showMap(MapTileSource &tiles)
     {
+        const MapAdminOpening opening{.companyId = u"acme"_s, .userPhone = u"31600000001"_s};
         m_harness = std::make_unique<ScreenHarness>();
         VirtualClock &clock = m_harness->clock();
         auto screen = std::make_unique<MapAdminScreen>(
