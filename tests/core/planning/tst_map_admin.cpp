@@ -103,9 +103,9 @@ class TestMapAdmin : public QObject
     std::unique_ptr<LocationAliasRegistry> m_aliases;
     std::unique_ptr<MapAdminBackend> m_backend;
 
-    [[nodiscard]] std::unique_ptr<MapAdminController> started(const MapAdminOpening &opening = {
-                                                                  .companyId = u"acme"_s,
-                                                                  .userPhone = u"31600000001"_s})
+    [[nodiscard]] std::unique_ptr<MapAdminController> started(const MapAdminOpening &opening
+                                                              = {.companyId = u"acme"_s,
+                                                                 .userPhone = u"31600000001"_s})
     {
         auto map = std::make_unique<MapAdminController>(
             opening, MapAdminController::Services{*m_backend, m_geocoding, *m_aliases, m_clock});
