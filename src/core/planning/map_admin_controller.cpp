@@ -77,13 +77,13 @@ MapAdminController::~MapAdminController() = default;
 
 void MapAdminController::start()
 {
-    launch(load(false));
+    launch(loadAndFit());
     m_timer->start(refreshInterval);
 }
 
 void MapAdminController::refresh()
 {
-    launch(load(false));
+    launch(loadAndFit());
 }
 
 QCoro::Task<ReadResult<MapAdminController::Loaded>>
@@ -127,10 +127,28 @@ MapAdminController::read(Services services, MapAdminOpening opening)
 // and each applies what it read when it ends.
 LaunchedTask MapAdminController::load(bool silent)
 {
+    auto loading = reload(silent);
+    const bool loaded = co_await loading;
+    Q_UNUSED(loaded) // the state says how it went
+}
+
+// The loads the user asked for fit the camera to what they brought; the reloads after a pin
+// was written leave the camera where the user had it.
+LaunchedTask MapAdminController::loadAndFit()
+{
+    auto loading = reload(false);
+    const bool loaded = co_await loading;
+    if (loaded)
+        Q_EMIT cameraFitRequested(MapCamera::fitting(allPoints()));
+}
+
+Guarded<bool> MapAdminController::reload(bool silent)
+{
     beginLoad(silent);
     auto reading = read(m_services, m_opening);
     const ReadResult<Loaded> loaded = co_await reading;
     applyLoad(loaded, silent);
+    co_return loaded.ok();
 }
 
 void MapAdminController::beginLoad(bool silent)
@@ -158,8 +176,6 @@ void MapAdminController::applyLoad(const ReadResult<Loaded> &loaded, bool silent
     m_scene.trafficJams = loaded->trafficJams;
     applySelectionTo(m_scene.gates);
     Q_EMIT changed();
-    if (!silent)
-        Q_EMIT cameraFitRequested(MapCamera::fitting(allPoints()));
 }
 
 void MapAdminController::applySelectionTo(const QList<GateDefinition> &gates)
@@ -251,7 +267,7 @@ LaunchedTask MapAdminController::lookUpHint(GeoPoint point)
     Q_EMIT newPinAsked(point, MapAdminPoints::mapHintOf(hit));
 }
 
-void MapAdminController::addPin(GeoPoint point, PinDraft draft, QString mapHint)
+void MapAdminController::addPin(GeoPoint point, PinDraft draft, const QString &mapHint)
 {
     if (m_opening.driverMode)
         return;
@@ -274,10 +290,9 @@ LaunchedTask MapAdminController::savePin(GeoPoint point, PinDraft draft, QString
     }
     Q_EMIT pinAdded(PinWriteOutcome::saved, draft.name, draft.roleWord);
 
-    beginLoad(false);
-    auto reading = read(m_services, m_opening);
-    const ReadResult<Loaded> loaded = co_await reading;
-    applyLoad(loaded, false);
+    auto reloading = reload(false);
+    const bool reloaded = co_await reloading;
+    Q_UNUSED(reloaded) // the aliases and the instructions follow either way
 
     m_services.aliases.recordOsmAndUserNames(locationId, mapHint, draft.name);
     QStringList names{draft.name};
@@ -349,10 +364,7 @@ LaunchedTask MapAdminController::deletePin(GateDefinition pin)
     }
     if (m_scene.selectedGateId == pin.gateId)
         m_scene.selectedGateId.reset();
-    beginLoad(false);
-    auto reading = read(m_services, m_opening);
-    const ReadResult<Loaded> loaded = co_await reading;
-    applyLoad(loaded, false);
+    launch(load(false));
 }
 
 void MapAdminController::askFirm(GateDefinition pin)
@@ -372,7 +384,7 @@ LaunchedTask MapAdminController::readFirms(GateDefinition pin, QString locationI
     Q_EMIT firmsAsked(pin, locationId, firms.valueOr({}));
 }
 
-void MapAdminController::addFirm(QString locationId, QString firmName)
+void MapAdminController::addFirm(QString locationId, const QString &firmName)
 {
     if (m_opening.driverMode)
         return;

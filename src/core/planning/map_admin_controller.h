@@ -2,6 +2,7 @@
 
 #include "core/models/places/location_firm.h"
 #include "core/place_services/location_alias_cloud_sync.h"
+#include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "core/platform/read_result.h"
 #include "map_admin_layers.h"
@@ -51,10 +52,11 @@ enum class PinRemovalOutcome {
 
 // The map administration's state: the fleet, parked chassis, pins and jam alerts of the last
 // load, the layer, fleet filter, points table, placement mode and the selected pin. It loads at
-// its start, then silently every 30 s; a load that the user sees asks the camera to fit what
-// was loaded. A failed read of the statuses or pins keeps what was shown and, unless silent,
-// says so. The pins are administered here: added at a point, replaced by an edit, removed one
-// at a time (never their neighbours), and firms put at their place.
+// its start, then silently every 30 s; the first load and a refresh ask the camera to fit what
+// was loaded, while the reload after a pin was written leaves the camera where the user has it. A
+// failed read of the statuses or pins keeps what was shown and, unless silent, says so. The pins
+// are administered here: added at a point, replaced by an edit, removed one at a time (never their
+// neighbours), and firms put at their place.
 class MapAdminController final : public QObject
 {
     Q_OBJECT
@@ -104,14 +106,14 @@ public:
     void askNewPin(GeoPoint point);
     // Saves the pin the dialog gave for the point (the hint is the map's name found there):
     // reloads as the user sees, records the names as aliases, then offers the instructions.
-    void addPin(GeoPoint point, PinDraft draft, QString mapHint);
+    void addPin(GeoPoint point, PinDraft draft, const QString &mapHint);
     // Replaces the pin by the one the dialog gave at its own point; its neighbours stay.
     void editPin(GateDefinition pin, PinDraft draft);
     // Removes that one pin.
     void removePin(GateDefinition pin);
     // Reads the firms at the pin's place, then firmsAsked() lets the screen ask for the name.
     void askFirm(GateDefinition pin);
-    void addFirm(QString locationId, QString firmName);
+    void addFirm(QString locationId, const QString &firmName);
 
     // What one load reads: the fleet split and filtered, the pins and the active alerts; a
     // failed read of the statuses or pins is the failure. The services are the composition
@@ -143,6 +145,9 @@ Q_SIGNALS:
 
 private:
     LaunchedTask load(bool silent);
+    LaunchedTask loadAndFit();
+    // One load; whether it read everything.
+    Guarded<bool> reload(bool silent);
     void beginLoad(bool silent);
     void applyLoad(const ReadResult<Loaded> &loaded, bool silent);
     LaunchedTask lookUpHint(GeoPoint point);

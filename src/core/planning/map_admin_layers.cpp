@@ -51,7 +51,9 @@ void addFleetMarkers(const MapAdminScene &scene, QList<MapMarkerSpec> &out)
                         .tooltip = unitLabel(kind) + u'\n' + fleetTooltip(driver),
                         .box = coupled ? QSize(300, 190) : QSize(200, 110),
                         .emphasised = waiting,
-                        .unitKind = kind});
+                        .unitKind = kind,
+                        .card = hoverCard(driver),
+                        .iconsRow = iconsRow(kind)});
         }
     }
     if (scene.fleetFilter != FleetUnitFilter::trucks) {
@@ -220,6 +222,47 @@ QString pinLabel(const GateDefinition &pin)
 {
     const QString label = pin.pointLabel.value_or(QString());
     return label.isEmpty() ? pin.name : pin.name + u" · "_s + label;
+}
+
+MapHoverCard hoverCard(const LiveDriverStatus &status)
+{
+    const FleetMapUnitKind kind = status.mapUnitKind();
+    const bool waiting = status.isAwaitingAssignment();
+    MapHoverCard card{unitLabel(kind), waiting ? waitingColour : unitColour(kind), {}};
+    const auto add = [&card](MapGlyph glyph, const QString &label, const QString &value) {
+        card.lines.append({glyph, S::u(label), value});
+    };
+    if (waiting)
+        add(MapGlyph::hourglass, u"Статус"_s, S::u(u"Очікує завдання"_s));
+    if (const QString truck = status.displayTruck(); !truck.isEmpty())
+        add(MapGlyph::truck, u"Трак"_s, truck);
+    if (status.hasChassis())
+        add(MapGlyph::trailerHitch, u"Шасі"_s, status.displayChassis());
+    if (hasText(status.containerNo))
+        add(MapGlyph::containerBox, u"Контейнер"_s, status.containerNo.trimmed().toUpper());
+    if (hasText(status.sealNo))
+        add(MapGlyph::lock, u"Пломба"_s, status.sealNo.trimmed());
+    if (const QString driver = status.plannerDriverLabel(); !driver.isEmpty())
+        add(MapGlyph::person, u"Водій"_s, driver);
+    return card;
+}
+
+QList<MapGlyph> iconsRow(FleetMapUnitKind kind)
+{
+    using enum MapGlyph;
+    switch (kind) {
+    case FleetMapUnitKind::singleTruck:
+        return {truck};
+    case FleetMapUnitKind::emptyChassis:
+        return {trailerHitch};
+    case FleetMapUnitKind::chassisWithContainer:
+        return {trailerHitch, link, containerBox};
+    case FleetMapUnitKind::truckWithChassis:
+        return {truck, link, trailerHitch};
+    case FleetMapUnitKind::truckChassisContainer:
+        break;
+    }
+    return {truck, link, trailerHitch, link, containerBox};
 }
 
 QList<MapMarkerSpec> markers(const MapAdminScene &scene)

@@ -28,6 +28,31 @@ struct MapAdminScene
     std::optional<QString> selectedGateId{};
 };
 
+// The small pictures of the map's fleet markers and of their hover cards; the screen draws
+// each.
+enum class MapGlyph { truck, trailerHitch, link, containerBox, hourglass, lock, person };
+
+// One line of a fleet marker's hover card: a picture, a label and the value.
+struct MapCardLine
+{
+    MapGlyph glyph = MapGlyph::truck;
+    QString label{};
+    QString value{};
+
+    friend bool operator==(const MapCardLine &, const MapCardLine &) = default;
+};
+
+// What a driver's marker shows while the pointer is on it (or a tap opened it): the unit's
+// kind as the title, in the marker's colour, and a line for each thing the unit has.
+struct MapHoverCard
+{
+    QString title{};
+    QColor colour{};
+    QList<MapCardLine> lines{};
+
+    friend bool operator==(const MapHoverCard &, const MapHoverCard &) = default;
+};
+
 // One marker of the map: where, what it stands for and how it looks.
 struct MapMarkerSpec
 {
@@ -42,6 +67,9 @@ struct MapMarkerSpec
     QSize box{};
     bool emphasised = false; // a selected pin, a driver awaiting a task
     FleetMapUnitKind unitKind = FleetMapUnitKind::singleTruck;
+    // A driver's: the card and the row of pictures shown while the marker is open.
+    std::optional<MapHoverCard> card{};
+    QList<MapGlyph> iconsRow{};
 
     friend bool operator==(const MapMarkerSpec &, const MapMarkerSpec &) = default;
 };
@@ -75,6 +103,9 @@ inline const QColor jamBorder{0xFF, 0x52, 0x52};
 [[nodiscard]] QString parkedLabel(const LiveDriverStatus &status);
 // The pin's box: its name and, when it has one, " · " and its label.
 [[nodiscard]] QString pinLabel(const GateDefinition &pin);
+[[nodiscard]] MapHoverCard hoverCard(const LiveDriverStatus &status);
+// The pictures of what the unit is made of, joined by links.
+[[nodiscard]] QList<MapGlyph> iconsRow(FleetMapUnitKind kind);
 
 [[nodiscard]] QList<MapMarkerSpec> markers(const MapAdminScene &scene);
 [[nodiscard]] QList<MapLegendChip> legend();

@@ -99,8 +99,8 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
 
     m_mapSlot = new QWidget(this);
     m_mapSlot->setObjectName(u"contextMapSlot"_s);
-    m_contextMap
-        = new DriverContextMapPanel(m_controller->contextMapInput(), services.mapTiles, m_mapSlot);
+    m_contextMap = new DriverContextMapPanel(m_controller->contextMapInput(), services.mapTiles,
+                                             m_clock, m_mapSlot);
     auto *mapLayout = new QVBoxLayout(m_mapSlot);
     mapLayout->setContentsMargins(0, 0, 0, 0);
     mapLayout->addWidget(m_contextMap);

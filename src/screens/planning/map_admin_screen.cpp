@@ -1,6 +1,7 @@
 #include "map_admin_screen.h"
 
 #include "core/l10n/s.h"
+#include "core/map/map_projection.h"
 #include "core/places/gate_role_labels.h"
 #include "core/planning/map_admin_points.h"
 #include "map_admin_points_panel.h"
@@ -26,12 +27,13 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr auto mapNoticeDuration = std::chrono::seconds(4);
-constexpr qreal clickSlopPixels = 4;
 
 struct MenuEntry
 {
@@ -102,10 +104,12 @@ MapAdminScreen::MapAdminScreen(MapAdminOpening opening, Services services, QWidg
     , m_legend(legendRow(this))
     , m_error(new QLabel(this))
     , m_body(new QStackedWidget(this))
-    , m_map(new TileMapView(services.tiles, MapAdminLayers::StartView{}.centre,
-                            MapAdminLayers::StartView{}.zoom, this))
+    , m_map(new TileMapView(services.tiles, services.controller.clock,
+                            MapAdminLayers::StartView{}.centre, MapAdminLayers::StartView{}.zoom,
+                            this))
     , m_points(new MapAdminPointsPanel(this))
     , m_snackBar(new SnackBar(services.controller.clock, this))
+    , m_layer(new MapMarkerLayer(services.controller.clock, this))
 {
     setObjectName(u"mapAdminScreen"_s);
     const bool driverMode = m_controller->opening().driverMode;
@@ -155,8 +159,19 @@ MapAdminScreen::MapAdminScreen(MapAdminOpening opening, Services services, QWidg
     layout->addWidget(m_error);
     layout->addWidget(m_body, 1);
 
+    m_map->enableZoomControls();
     m_map->installEventFilter(this);
     m_map->setMouseTracking(true);
+    m_layer->setZoom(m_map->zoom());
+    connect(m_map, &TileMapView::zoomChanged, this, [this](int zoom) {
+        m_layer->setZoom(zoom);
+        showMarkerLayer();
+    });
+    connect(m_layer, &MapMarkerLayer::changed, this, &MapAdminScreen::showMarkerLayer);
+    connect(m_layer, &MapMarkerLayer::pinClicked, m_controller, &MapAdminController::focusPin);
+    connect(m_layer, &MapMarkerLayer::clusterClicked, this,
+            [this](GeoPoint middle) { m_map->zoomAround(m_map->pointAt(middle), 2); });
+    connect(m_layer, &MapMarkerLayer::longPressed, m_controller, &MapAdminController::askNewPin);
 
     connect(m_controller, &MapAdminController::changed, this, &MapAdminScreen::redraw);
     connect(m_controller, &MapAdminController::cameraFitRequested, this,
@@ -282,13 +297,6 @@ void MapAdminScreen::redraw()
     m_error->setVisible(!loading && !m_controller->errorText().isEmpty());
     m_counts->setText(MapAdminLayers::countsLine(scene, m_controller->placementMode()));
     m_body->setCurrentIndex(loading ? 0 : 1);
-    // The map opens anew where its first marker is, each time a load that showed the progress
-    // ends; the camera fit follows.
-    if (m_wasLoading && !loading) {
-        const MapAdminLayers::StartView start = MapAdminLayers::startView(scene);
-        m_map->setView(start.centre, start.zoom);
-    }
-    m_wasLoading = loading;
     m_points->setVisible(!driverMode && m_controller->showPointsTable());
     if (m_points->isVisibleTo(this))
         m_points->showPins(m_controller->listedPins(), scene.selectedGateId);
@@ -297,18 +305,45 @@ void MapAdminScreen::redraw()
 
 void MapAdminScreen::redrawMarkers()
 {
-    m_markers = MapAdminLayers::markers(m_controller->scene());
-    m_icons.keepOnly(m_markers);
-    QList<TileMapView::Marker> drawn;
-    drawn.reserve(m_markers.size());
+    QList<MapMarkerSpec> markers = MapAdminLayers::markers(m_controller->scene());
+    m_icons.keepOnly(markers);
+    m_layer->setMarkers(std::move(markers));
+    showMarkerLayer();
+}
+
+void MapAdminScreen::showMarkerLayer()
+{
+    const QList<MapMarkerSpec> &markers = m_layer->markers();
     const qreal ratio = devicePixelRatioF();
-    for (const MapMarkerSpec &marker : std::as_const(m_markers))
-        drawn.append({marker.point, m_icons.iconFor(marker, ratio)});
+    QList<TileMapView::Marker> drawn;
+    drawn.reserve(m_layer->drawn().size());
+    for (const MapMarkerLayer::Drawn &shown : m_layer->drawn()) {
+        const GeoPoint point = MapProjection::position(shown.point, m_layer->zoom());
+        if (shown.isCluster()) {
+            const QColor colour = markers.at(shown.members.first()).colour;
+            const bool oneColour = std::ranges::all_of(
+                shown.members, [&](int index) { return markers.at(index).colour == colour; });
+            drawn.append({point,
+                          m_icons.clusterIcon(shown.members.size(),
+                                              oneColour ? colour : QColor(0xEC, 0xEF, 0xF1), ratio),
+                          std::nullopt});
+            continue;
+        }
+        const MapMarkerSpec &marker = markers.at(shown.members.first());
+        if (shown.open)
+            drawn.append({point, MapMarkerIcons::openIcon(marker, ratio),
+                          -MapMarkerLayer::boxOf(marker, true).topLeft()});
+        else
+            drawn.append({point, m_icons.iconFor(marker, ratio), std::nullopt});
+    }
     m_map->setMarkers(std::move(drawn));
 }
 
+// The map opens anew where its first marker is, then fits what the load brought.
 void MapAdminScreen::fitCamera(const MapCamera::Target &target)
 {
+    const MapAdminLayers::StartView start = MapAdminLayers::startView(m_controller->scene());
+    m_map->setView(start.centre, start.zoom);
     if (const auto *centre = std::get_if<MapCamera::CentreOn>(&target)) {
         m_map->setView(centre->point, centre->zoom);
     } else if (const auto *box = std::get_if<MapCamera::FitBox>(&target)) {
@@ -318,58 +353,60 @@ void MapAdminScreen::fitCamera(const MapCamera::Target &target)
     }
 }
 
-std::optional<MapMarkerSpec> MapAdminScreen::markerAt(QPointF position) const
+void MapAdminScreen::showMarkerTooltip(const QHelpEvent &help)
 {
-    // The topmost first: later markers are drawn over earlier ones.
-    for (auto marker = m_markers.crbegin(); marker != m_markers.crend(); ++marker) {
-        const QSizeF size = MapMarkerIcons::drawnSize(*marker);
-        const QRectF box(m_map->pointAt(marker->point) - QPointF(size.width() / 2,
-                                                                 size.height() / 2),
-                         size);
-        if (box.contains(position))
-            return *marker;
+    const QPointF world = m_map->viewport().origin() + QPointF(help.pos());
+    const std::optional<qsizetype> index = m_layer->drawnAt(world);
+    const MapMarkerLayer::Drawn *shown = index ? &m_layer->drawn().at(*index) : nullptr;
+    // An open marker shows its card instead; a cluster has no tooltip of its own.
+    if (!shown || shown->isCluster() || shown->open) {
+        QToolTip::hideText();
+        return;
     }
-    return std::nullopt;
+    const QString &text = m_layer->markers().at(shown->members.first()).tooltip;
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help.globalPos(), text, m_map);
 }
 
 bool MapAdminScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_map)
         return QWidget::eventFilter(watched, event);
+    const auto worldOf
+        = [this](QPointF viewPoint) { return m_map->viewport().origin() + viewPoint; };
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
-            if (!m_controller->opening().driverMode)
-                m_controller->askNewPin(m_map->positionAt(mouse->position()));
+            m_controller->askNewPin(m_map->positionAt(mouse->position()));
             return true;
         }
         if (mouse->button() == Qt::LeftButton)
-            m_pressedAt = mouse->position();
+            m_layer->press(mouse->position(), worldOf(mouse->position()));
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->buttons() & Qt::LeftButton)
+            m_layer->move(mouse->position());
+        else
+            m_layer->hover(worldOf(mouse->position()));
         break;
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !m_pressedAt)
-            break;
-        const bool click = (mouse->position() - *m_pressedAt).manhattanLength() <= clickSlopPixels;
-        m_pressedAt.reset();
-        if (!click)
-            break;
-        const std::optional<MapMarkerSpec> hit = markerAt(mouse->position());
-        if (hit && hit->kind == MapMarkerSpec::Kind::pin)
-            m_controller->focusPin(hit->id);
+        if (mouse->button() == Qt::LeftButton)
+            m_layer->release(mouse->position());
         break;
     }
-    case QEvent::ToolTip: {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const std::optional<MapMarkerSpec> hit = markerAt(help->pos());
-        if (hit && !hit->tooltip.isEmpty())
-            QToolTip::showText(help->globalPos(), hit->tooltip, m_map);
-        else
-            QToolTip::hideText();
+    case QEvent::Leave:
+        m_layer->leave();
+        break;
+    case QEvent::ToolTip:
+        showMarkerTooltip(*static_cast<QHelpEvent *>(event));
         return true;
-    }
     default:
         break;
     }

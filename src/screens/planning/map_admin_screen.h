@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/planning/map_admin_controller.h"
+#include "core/planning/map_marker_layer.h"
 #include "core/planning/terminal_instructions_controller.h"
 #include "map_marker_icons.h"
 #include "terminal_instructions_screen.h"
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 class AppBar;
+class QHelpEvent;
 class MapAdminPointsPanel;
 class MapTileSource;
 class QLabel;
@@ -18,8 +20,10 @@ class TileMapView;
 
 // The office's map of the fleet and the places (the module "map"), and the driver's map of his
 // own unit: the layer and fleet menus, the counts line, the legend and the tile map with its
-// markers; for a planner also the points table and the pin dialogs. A right click on the map
-// puts a new pin there; a click on a pin selects it.
+// markers; for a planner also the points table and the pin dialogs. A right click or a long
+// press on the map puts a new pin there; a click on a pin selects it; a driver's marker shows
+// its card while the pointer is on it or a tap opened it. The map zooms by the wheel, a double
+// click, its + and − buttons and the keys +, −, Page Up and Page Down.
 class MapAdminScreen final : public QWidget
 {
     Q_OBJECT
@@ -44,7 +48,9 @@ public:
     [[nodiscard]] QToolButton *layerButton() const { return m_layerButton; }
     [[nodiscard]] QToolButton *fleetButton() const { return m_fleetButton; }
     // The markers as drawn last, in their stacking order.
-    [[nodiscard]] const QList<MapMarkerSpec> &shownMarkers() const { return m_markers; }
+    [[nodiscard]] const QList<MapMarkerSpec> &shownMarkers() const { return m_layer->markers(); }
+    // How they are drawn at the map's zoom: clusters, open cards.
+    [[nodiscard]] const MapMarkerLayer &markerLayer() const { return *m_layer; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,8 +62,9 @@ private:
     void buildMenus();
     void redraw();
     void redrawMarkers();
+    void showMarkerLayer();
     void fitCamera(const MapCamera::Target &target);
-    [[nodiscard]] std::optional<MapMarkerSpec> markerAt(QPointF position) const;
+    void showMarkerTooltip(const QHelpEvent &help);
 
     LaunchedTask askNewPin(GeoPoint point, QString mapHint);
     LaunchedTask offerInstructions(QString locationId, QString name);
@@ -85,8 +92,6 @@ private:
     TileMapView *m_map;
     MapAdminPointsPanel *m_points;
     SnackBar *m_snackBar;
+    MapMarkerLayer *m_layer;
     MapMarkerIcons m_icons;
-    QList<MapMarkerSpec> m_markers;
-    bool m_wasLoading = true;
-    std::optional<QPointF> m_pressedAt;
 };

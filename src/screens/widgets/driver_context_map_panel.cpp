@@ -56,7 +56,7 @@ void paintFlagMarker(QPainter &painter, const QRectF &box)
 } // namespace
 
 DriverContextMapPanel::DriverContextMapPanel(const DriverContextMapInput &input,
-                                             MapTileSource &tiles, QWidget *parent)
+                                             MapTileSource &tiles, Clock &clock, QWidget *parent)
     : QFrame(parent)
     , m_map(nullptr)
     , m_caption(new QLabel(this))
@@ -67,7 +67,7 @@ DriverContextMapPanel::DriverContextMapPanel(const DriverContextMapInput &input,
     setStyleSheet(u"#driverContextMap { background-color: #101418; border: 1px solid #2A2A2A;"
                   " border-radius: %1px; }"_s.arg(contextMapRadius));
     const DriverContextMapView view(input);
-    m_map = new TileMapView(tiles, view.initialCentre(), view.initialZoom(), this);
+    m_map = new TileMapView(tiles, clock, view.initialCentre(), view.initialZoom(), this);
     connect(m_map, &TileMapView::movedByGesture, this, [this] { m_waitingForPoint = false; });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

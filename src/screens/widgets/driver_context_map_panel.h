@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QPixmap>
 
+class Clock;
 class MapTileSource;
 class QLabel;
 class TileMapView;
@@ -19,7 +20,7 @@ class DriverContextMapPanel final : public QFrame
     Q_OBJECT
 
 public:
-    DriverContextMapPanel(const DriverContextMapInput &input, MapTileSource &tiles,
+    DriverContextMapPanel(const DriverContextMapInput &input, MapTileSource &tiles, Clock &clock,
                           QWidget *parent = nullptr);
 
     // New points and label; the map stays where it is, unless it still waits for a first point.

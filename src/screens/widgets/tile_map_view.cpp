@@ -1,40 +1,98 @@
 #include "tile_map_view.h"
 
+#include "core/l10n/s.h"
 #include "core/map/map_projection.h"
+#include "core/map/map_tile_memory.h"
 
 #include <QGestureEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPinchGesture>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr double tileMapPinchStep = 2.0; // one zoom level per doubling of the pinch
+constexpr int wheelNotch = 120; // QWheelEvent's angle of one notch, in eighths of a degree
+constexpr int zoomButtonSide = 32;
+constexpr int zoomButtonMargin = 8;
 
 } // namespace
 
-TileMapView::TileMapView(MapTileSource &tiles, GeoPoint centre, int zoom, QWidget *parent)
+TileMapView::TileMapView(MapTileSource &tiles, Clock &clock, GeoPoint centre, int zoom,
+                         QWidget *parent)
     : QWidget(parent)
-    , m_tiles(tiles)
-    , m_centre(centre)
-    , m_zoom(std::clamp(zoom, minZoom, maxZoom))
+    , m_tiles(new MapTileMemory(tiles, clock, this))
+    , m_view{centre, MapViewport::bounded(zoom), QSizeF(size())}
 {
-    setObjectName(QStringLiteral("tileMap"));
+    setObjectName(u"tileMap"_s);
     setAttribute(Qt::WA_AcceptTouchEvents);
     grabGesture(Qt::PinchGesture);
     setCursor(Qt::OpenHandCursor);
     setMinimumSize(120, 120);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(m_tiles, &MapTileMemory::arrived, this, qOverload<>(&QWidget::update));
+}
+
+TileMapView::~TileMapView() = default;
+
+void TileMapView::enableZoomControls()
+{
+    if (m_zoomControls)
+        return;
+    m_zoomControls = true;
+    setFocusPolicy(Qt::StrongFocus);
+    const auto addButton = [this](const QString &glyph, const QString &name, const QString &tip,
+                                  int steps) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setText(glyph);
+        button->setToolTip(tip);
+        button->setFixedSize(zoomButtonSide, zoomButtonSide);
+        button->setCursor(Qt::ArrowCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(u"QToolButton { background: rgba(33, 33, 33, 220); color: white; "
+                              "border: 1px solid #757575; border-radius: 4px; font-size: 18px; "
+                              "font-weight: bold; }"_s);
+        connect(button, &QToolButton::clicked, this,
+                [this, steps] { zoomAround(QPointF(width() / 2.0, height() / 2.0), steps); });
+        button->show();
+        return button;
+    };
+    m_zoomIn = addButton(u"+"_s, u"mapZoomIn"_s, S::u(u"Наблизити"_s), 1);
+    m_zoomOut = addButton(u"−"_s, u"mapZoomOut"_s, S::u(u"Віддалити"_s), -1);
+    placeZoomButtons();
 }
 
 void TileMapView::setView(GeoPoint centre, int zoom)
 {
-    m_centre = centre;
-    m_zoom = std::clamp(zoom, minZoom, maxZoom);
+    moveTo({centre, MapViewport::bounded(zoom), m_view.size}, false);
+}
+
+void TileMapView::zoomAround(QPointF anchor, int steps)
+{
+    if (steps != 0)
+        moveTo(m_view.zoomedAround(anchor, m_view.zoom + steps), true);
+}
+
+void TileMapView::moveTo(const MapViewport &view, bool byUser)
+{
+    const bool zoomed = view.zoom != m_view.zoom;
+    m_view = view;
+    if (zoomed)
+        placeMarkers();
     requestVisibleTiles();
     update();
+    if (zoomed)
+        Q_EMIT zoomChanged(m_view.zoom);
+    if (byUser)
+        Q_EMIT movedByGesture();
 }
 
 QPixmap TileMapView::markerIcon(int size,
@@ -53,100 +111,55 @@ QPixmap TileMapView::markerIcon(int size,
 void TileMapView::setMarkers(QList<Marker> markers)
 {
     m_markers = std::move(markers);
+    placeMarkers();
     update();
 }
 
-QPointF TileMapView::centrePixel() const
+// The markers' places are world pixels of one zoom, so that a pan frame only shifts them.
+void TileMapView::placeMarkers()
 {
-    return MapProjection::worldPixel(m_centre, m_zoom);
-}
-
-QPointF TileMapView::pointAt(GeoPoint point) const
-{
-    return MapProjection::worldPixel(point, m_zoom) - centrePixel()
-        + QPointF(width() / 2.0, height() / 2.0);
-}
-
-GeoPoint TileMapView::positionAt(QPointF widgetPoint) const
-{
-    return MapProjection::position(
-        centrePixel() + widgetPoint - QPointF(width() / 2.0, height() / 2.0), m_zoom);
-}
-
-QList<TileMapView::PlacedTile> TileMapView::visibleTiles() const
-{
-    const QPointF origin = centrePixel() - QPointF(width() / 2.0, height() / 2.0);
-    const int size = MapTileSource::tileSize;
-    const int count = 1 << m_zoom;
-    const int firstColumn = int(std::floor(origin.x() / size));
-    const int lastColumn = int(std::floor((origin.x() + width()) / size));
-    const int firstRow = std::max(0, int(std::floor(origin.y() / size)));
-    const int lastRow = std::min(count - 1, int(std::floor((origin.y() + height()) / size)));
-    QList<PlacedTile> tiles;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = firstColumn; column <= lastColumn; ++column) {
-            // East of the last column the world starts again.
-            const int x = ((column % count) + count) % count;
-            tiles.append({{m_zoom, x, row}, QPointF(column * size, row * size) - origin});
-        }
+    m_placed.clear();
+    m_placed.reserve(m_markers.size());
+    for (const Marker &marker : std::as_const(m_markers)) {
+        const QSizeF size = marker.icon.deviceIndependentSize();
+        const QPointF inIcon
+            = marker.pointInIcon.value_or(QPointF(size.width(), size.height()) / 2);
+        m_placed.append(
+            {marker.icon, MapProjection::worldPixel(marker.point, m_view.zoom) - inIcon});
     }
-    return tiles;
+}
+
+int TileMapView::pendingTiles() const
+{
+    return m_tiles->pendingCount();
+}
+
+bool TileMapView::hasTile(MapTileId id) const
+{
+    return m_tiles->has(id);
 }
 
 void TileMapView::requestVisibleTiles()
 {
-    for (const PlacedTile &tile : visibleTiles()) {
-        if (!m_cache.contains(tile.id) && !m_pending.contains(tile.id)) {
-            m_pending.insert(tile.id);
-            launch(fetch(tile.id));
-        }
-    }
-}
-
-LaunchedTask TileMapView::fetch(MapTileId id)
-{
-    const QImage image = co_await m_tiles.tile(id);
-    m_pending.remove(id);
-    m_cache.insert(id, image);
-    update();
-}
-
-void TileMapView::panBy(QPointF delta)
-{
-    const double world = MapProjection::worldSize(m_zoom);
-    QPointF pixel = centrePixel() - delta;
-    pixel.setY(std::clamp(pixel.y(), 0.0, world));
-    m_centre = MapProjection::position(pixel, m_zoom);
-    requestVisibleTiles();
-    update();
-    Q_EMIT movedByGesture();
-}
-
-void TileMapView::zoomTo(int zoom)
-{
-    const int bounded = std::clamp(zoom, minZoom, maxZoom);
-    if (bounded == m_zoom)
-        return;
-    m_zoom = bounded;
-    requestVisibleTiles();
-    update();
-    Q_EMIT movedByGesture();
+    QList<MapTileId> shown;
+    for (const MapViewport::PlacedTile &tile : m_view.tiles())
+        shown.append(tile.id);
+    m_tiles->show(shown);
 }
 
 void TileMapView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x1B, 0x24, 0x1D));
-    for (const PlacedTile &tile : visibleTiles()) {
-        const QImage image = m_cache.value(tile.id);
+    for (const MapViewport::PlacedTile &tile : m_view.tiles()) {
+        const QImage image = m_tiles->image(tile.id);
         if (!image.isNull())
             painter.drawImage(tile.at, image);
     }
+    const QPointF origin = m_view.origin();
     const QRectF shown(rect());
-    for (const Marker &marker : std::as_const(m_markers)) {
-        const QSizeF size = marker.icon.deviceIndependentSize();
-        const QRectF box(pointAt(marker.point) - QPointF(size.width() / 2, size.height() / 2),
-                         size);
+    for (const PlacedMarker &marker : std::as_const(m_placed)) {
+        const QRectF box(marker.worldTopLeft - origin, marker.icon.deviceIndependentSize());
         if (box.intersects(shown))
             painter.drawPixmap(box.topLeft(), marker.icon);
     }
@@ -155,7 +168,7 @@ void TileMapView::paintEvent(QPaintEvent *)
 
 void TileMapView::paintAttribution(QPainter &painter) const
 {
-    const QString text = m_tiles.attribution();
+    const QString text = m_tiles->attribution();
     if (text.isEmpty())
         return;
     QFont font = painter.font();
@@ -173,8 +186,18 @@ void TileMapView::paintAttribution(QPainter &painter) const
     painter.drawText(box, Qt::AlignCenter, shown);
 }
 
+void TileMapView::placeZoomButtons()
+{
+    if (!m_zoomIn)
+        return;
+    m_zoomIn->move(zoomButtonMargin, zoomButtonMargin);
+    m_zoomOut->move(zoomButtonMargin, zoomButtonMargin + zoomButtonSide + 4);
+}
+
 void TileMapView::resizeEvent(QResizeEvent *)
 {
+    m_view.size = size();
+    placeZoomButtons();
     requestVisibleTiles();
 }
 
@@ -190,7 +213,7 @@ void TileMapView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_dragFrom)
         return QWidget::mouseMoveEvent(event);
-    panBy(event->position() - *m_dragFrom);
+    moveTo(m_view.pannedBy(event->position() - *m_dragFrom), true);
     m_dragFrom = event->position();
 }
 
@@ -205,11 +228,42 @@ void TileMapView::mouseReleaseEvent(QMouseEvent *event)
 void TileMapView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
+    if (m_zoomControls && event->button() == Qt::LeftButton)
+        zoomAround(event->position(), 1);
 }
 
 void TileMapView::wheelEvent(QWheelEvent *event)
 {
-    event->ignore();
+    if (!m_zoomControls)
+        return event->ignore();
+    event->accept();
+    // Fine wheels and touchpads send parts of a notch: a level per whole notch gathered.
+    m_wheelAngle += event->angleDelta().y();
+    const int steps = m_wheelAngle / wheelNotch;
+    m_wheelAngle -= steps * wheelNotch;
+    zoomAround(event->position(), steps);
+}
+
+void TileMapView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_zoomControls)
+        return QWidget::keyPressEvent(event);
+    int steps = 0;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_PageUp:
+        steps = 1;
+        break;
+    case Qt::Key_Minus:
+    case Qt::Key_PageDown:
+        steps = -1;
+        break;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+    zoomAround(QPointF(width() / 2.0, height() / 2.0), steps);
 }
 
 bool TileMapView::event(QEvent *event)
@@ -226,7 +280,8 @@ bool TileMapView::event(QEvent *event)
     m_pinchScale *= pinch->scaleFactor();
     const int steps = int(std::trunc(std::log(m_pinchScale) / std::log(tileMapPinchStep)));
     if (steps != 0) {
-        zoomTo(m_zoom + steps);
+        moveTo(m_view.zoomedAround(QPointF(width() / 2.0, height() / 2.0), m_view.zoom + steps),
+               true);
         m_pinchScale /= std::pow(tileMapPinchStep, steps);
     }
     gestures->accept(pinch);

@@ -1,37 +1,41 @@
 #pragma once
 
+#include "core/map/map_viewport.h"
 #include "core/places/geo_point.h"
-#include "core/platform/launched_task.h"
 #include "core/platform/map_tile_source.h"
 
-#include <QColor>
-#include <QHash>
-#include <QImage>
 #include <QList>
 #include <QPixmap>
-#include <QSet>
+#include <QPointF>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-// A slippy map of raster tiles around a centre at a whole zoom level, with markers centred on
-// their points and the tiles' credit in a corner. Of the gestures only dragging (mouse or one
-// finger) and two-finger zoom act: the scroll wheel, double clicks and rotation do nothing.
+class Clock;
+class MapTileMemory;
+class QToolButton;
+
+// A slippy map of raster tiles around a centre at a whole zoom level, with markers on their
+// points and the tiles' credit in a corner. Dragging (mouse or one finger) pans and two fingers
+// zoom; with the zoom controls on, the wheel and a double click also zoom around the pointer,
+// the keys +, −, Page Up and Page Down around the centre, and + and − buttons sit on the map.
 class TileMapView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int minZoom = 2;
-    static constexpr int maxZoom = 18;
+    static constexpr int minZoom = MapViewport::minZoom;
+    static constexpr int maxZoom = MapViewport::maxZoom;
 
-    // A marker: its icon centred on its point. Markers of a kind share one icon, drawn once, so
-    // that a frame only copies it however many markers there are.
+    // A marker: its icon drawn with pointInIcon (its centre when not given) on its point.
+    // Markers of a kind share one icon, drawn once, so that a frame only copies it however many
+    // markers there are.
     struct Marker
     {
         GeoPoint point{};
         QPixmap icon{};
+        std::optional<QPointF> pointInIcon{};
     };
 
     // An icon size logical pixels square, drawn by paint at the given pixel density.
@@ -39,26 +43,40 @@ public:
     markerIcon(int size, const std::function<void(QPainter &, const QRectF &)> &paint,
                qreal devicePixelRatio);
 
-    TileMapView(MapTileSource &tiles, GeoPoint centre, int zoom, QWidget *parent = nullptr);
+    TileMapView(MapTileSource &tiles, Clock &clock, GeoPoint centre, int zoom,
+                QWidget *parent = nullptr);
+    ~TileMapView() override;
 
-    [[nodiscard]] GeoPoint centre() const { return m_centre; }
-    [[nodiscard]] int zoom() const { return m_zoom; }
+    // The wheel, double clicks, the zoom keys and the + and − buttons.
+    void enableZoomControls();
+
+    [[nodiscard]] GeoPoint centre() const { return m_view.centre; }
+    [[nodiscard]] int zoom() const { return m_view.zoom; }
+    [[nodiscard]] MapViewport viewport() const { return m_view; }
     // Moves the view there, as the program (not the user) does.
     void setView(GeoPoint centre, int zoom);
     void setMarkers(QList<Marker> markers);
     // Where a position is drawn in the widget.
-    [[nodiscard]] QPointF pointAt(GeoPoint point) const;
+    [[nodiscard]] QPointF pointAt(GeoPoint point) const { return m_view.pointAt(point); }
     // The position drawn at a point of the widget.
-    [[nodiscard]] GeoPoint positionAt(QPointF widgetPoint) const;
+    [[nodiscard]] GeoPoint positionAt(QPointF widgetPoint) const
+    {
+        return m_view.positionAt(widgetPoint);
+    }
+    // Zooms by steps levels keeping the position under anchor where it is, as the user does.
+    void zoomAround(QPointF anchor, int steps);
     // The tiles asked for and not yet come.
-    [[nodiscard]] int pendingTiles() const { return int(m_pending.size()); }
-    [[nodiscard]] bool hasTile(MapTileId id) const { return m_cache.contains(id); }
+    [[nodiscard]] int pendingTiles() const;
+    [[nodiscard]] bool hasTile(MapTileId id) const;
+    [[nodiscard]] const MapTileMemory &tileMemory() const { return *m_tiles; }
 
     [[nodiscard]] QSize sizeHint() const override { return {360, 360}; }
 
 Q_SIGNALS:
     // The user dragged or zoomed the map.
     void movedByGesture();
+    // The zoom changed, by the user or the program.
+    void zoomChanged(int zoom);
 
 protected:
     bool event(QEvent *event) override;
@@ -69,30 +87,31 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // A tile and where its top left corner is drawn.
-    struct PlacedTile
+    // A marker's icon and its top left corner as a world pixel at the view's zoom.
+    struct PlacedMarker
     {
-        MapTileId id;
-        QPointF at;
+        QPixmap icon;
+        QPointF worldTopLeft;
     };
 
-    [[nodiscard]] QPointF centrePixel() const;
-    [[nodiscard]] QList<PlacedTile> visibleTiles() const;
-    void panBy(QPointF delta);
-    void zoomTo(int zoom);
+    void moveTo(const MapViewport &view, bool byUser);
+    void placeMarkers();
+    void placeZoomButtons();
     void requestVisibleTiles();
-    LaunchedTask fetch(MapTileId id);
     // The tile source's credit, small in the bottom right corner.
     void paintAttribution(QPainter &painter) const;
 
-    MapTileSource &m_tiles;
-    GeoPoint m_centre;
-    int m_zoom;
+    MapTileMemory *m_tiles;
+    MapViewport m_view;
     QList<Marker> m_markers;
-    QHash<MapTileId, QImage> m_cache;
-    QSet<MapTileId> m_pending;
+    QList<PlacedMarker> m_placed;
     std::optional<QPointF> m_dragFrom;
     double m_pinchScale = 1.0;
+    bool m_zoomControls = false;
+    int m_wheelAngle = 0;
+    QToolButton *m_zoomIn = nullptr;
+    QToolButton *m_zoomOut = nullptr;
 };

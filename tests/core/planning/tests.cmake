@@ -6,3 +6,4 @@ trabbet_add_test(tst_planner_driver_picker SOURCES tst_planner_driver_picker.cpp
 trabbet_add_test(tst_planner_live_panel SOURCES tst_planner_live_panel.cpp)
 trabbet_add_test(tst_planner_live_panel_backend SOURCES tst_planner_live_panel_backend.cpp POSTGRES)
 trabbet_add_test(tst_map_admin SOURCES tst_map_admin.cpp)
+trabbet_add_test(tst_map_view SOURCES tst_map_view.cpp)

@@ -3,8 +3,8 @@
 #include "core/planning/map_admin_controller.h"
 #include "core/planning/terminal_instructions_controller.h"
 #include "core/positioning/geocoding_service.h"
+#include "map_admin_backend.h"
 #include "memory_preference_store.h"
-#include "services/backend/data_sender.h"
 #include "virtual_clock.h"
 
 #include <QNetworkAccessManager>
@@ -22,105 +22,14 @@ Q_DECLARE_METATYPE(PinRemovalOutcome)
 Q_DECLARE_METATYPE(PinWriteOutcome)
 Q_DECLARE_METATYPE(GateDefinition)
 Q_DECLARE_METATYPE(TerminalInstruction)
+Q_DECLARE_METATYPE(MapHoverCard)
+Q_DECLARE_METATYPE(QList<MapGlyph>)
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const ReadError refused{ReadFailure::refused, 500, u"boom"_s};
-
-// The map's backend in memory: the reads a test sets (each failing when told), and every pin,
-// firm and tip write recorded with the answer the test chose.
-class MapAdminBackend final : public NeutralDataSender
-{
-public:
-    QList<LiveDriverStatus> statuses;
-    QList<PlannedStop> stops;
-    QList<GateDefinition> gates;
-    QList<TrafficJamAlert> jams;
-    std::optional<ReadError> statusFailure;
-    std::optional<ReadError> gateFailure;
-    bool stopsFail = false;
-    QList<NewTerminalPoint> created;
-    bool createStores = true;
-    QList<PinDeletion> removed;
-    PinRemoval removal = PinRemoval::removed;
-    QList<QStringList> firmsStored;
-    QList<TerminalInstruction> tips;
-    std::optional<ReadError> tipFailure;
-    QString typeCode = u"terminal"_s;
-    QStringList tipReads;
-    QList<TerminalInstructionDraft> submitted;
-    QStringList upvoted;
-    bool writesStore = true;
-
-    QCoro::Task<ReadResult<QList<LiveDriverStatus>>> fetchLiveStatuses(LiveStatusQuery) override
-    {
-        if (statusFailure)
-            co_return *statusFailure;
-        // A copy: GCC 12 moves a member named in a co_return.
-        co_return QList<LiveDriverStatus>(statuses);
-    }
-    QCoro::Task<ReadResult<QList<PlannedStop>>> fetchCompanyPlannedStops(QString,
-                                                                        QString) override
-    {
-        if (stopsFail)
-            co_return refused;
-        co_return QList<PlannedStop>(stops);
-    }
-    QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override
-    {
-        if (gateFailure)
-            co_return *gateFailure;
-        co_return QList<GateDefinition>(gates);
-    }
-    QCoro::Task<ReadResult<QList<TrafficJamAlert>>> fetchTrafficJams(QString) override
-    {
-        co_return QList<TrafficJamAlert>(jams);
-    }
-    QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override
-    {
-        created.append(point);
-        co_return WriteResult{createStores, createStores ? 201 : 0};
-    }
-    QCoro::Task<PinRemoval> softDeleteOnePin(PinDeletion deletion) override
-    {
-        removed.append(deletion);
-        co_return removal;
-    }
-    QCoro::Task<ReadResult<QList<LocationFirm>>> fetchLocationFirms(QString locationId) override
-    {
-        co_return QList<LocationFirm>{{u"f1"_s, locationId, u"Nippon"_s, 3}};
-    }
-    QCoro::Task<bool> upsertLocationFirm(QString companyId, QString phone, QString name,
-                                         QString locationId, QString) override
-    {
-        firmsStored.append({companyId, phone, name, locationId});
-        co_return writesStore;
-    }
-    QCoro::Task<ReadResult<QString>> fetchLocationTypeCode(QString) override
-    {
-        co_return QString(typeCode);
-    }
-    QCoro::Task<ReadResult<QList<TerminalInstruction>>>
-    fetchTerminalInstructions(QString locationId) override
-    {
-        tipReads.append(locationId);
-        if (tipFailure)
-            co_return *tipFailure;
-        co_return QList<TerminalInstruction>(tips);
-    }
-    QCoro::Task<bool> submitTerminalInstruction(TerminalInstructionDraft draft) override
-    {
-        submitted.append(draft);
-        co_return writesStore;
-    }
-    QCoro::Task<bool> upvoteTerminalInstruction(QString id) override
-    {
-        upvoted.append(id);
-        co_return writesStore;
-    }
-};
 
 LiveDriverStatus fleetRow(const QString &driverId, const QString &coordinates,
                           TripState state = TripState::coupled)
@@ -196,9 +105,9 @@ class TestMapAdmin : public QObject
     std::unique_ptr<LocationAliasRegistry> m_aliases;
     std::unique_ptr<MapAdminBackend> m_backend;
 
-    [[nodiscard]] std::unique_ptr<MapAdminController> started(MapAdminOpening opening = {
-                                                                  .companyId = u"acme"_s,
-                                                                  .userPhone = u"31600000001"_s})
+    [[nodiscard]] std::unique_ptr<MapAdminController> started(const MapAdminOpening &opening
+                                                              = {.companyId = u"acme"_s,
+                                                                 .userPhone = u"31600000001"_s})
     {
         auto map = std::make_unique<MapAdminController>(
             opening, MapAdminController::Services{*m_backend, m_geocoding, *m_aliases, m_clock});
@@ -325,6 +234,97 @@ private Q_SLOTS:
         // A silent refresh never moves the camera.
         m_clock.advance(MapAdminController::refreshInterval);
         QCOMPARE(fits.count(), 1);
+    }
+
+    // A planner who zoomed in to put gates in a row keeps his view from one pin to the next.
+    void theCameraStaysWhereTheUserHasItAfterAPinIsWritten()
+    {
+        m_backend->gates = {gate(u"g1"_s, u"Delta"_s, GateRole::entry, 51.9, 4.3),
+                            gate(u"g2"_s, u"Maas"_s, GateRole::exit, 51.8, 4.1)};
+        auto map = std::make_unique<MapAdminController>(
+            MapAdminOpening{.companyId = u"acme"_s},
+            MapAdminController::Services{*m_backend, m_geocoding, *m_aliases, m_clock});
+        QSignalSpy fits(map.get(), &MapAdminController::cameraFitRequested);
+        QSignalSpy changes(map.get(), &MapAdminController::changed);
+        map->start();
+        QCOMPARE(fits.count(), 1);
+
+        map->addPin({51.85, 4.2}, {.name = u"Waal"_s}, {});
+        map->editPin(m_backend->gates.first(), {.name = u"Delta Nord"_s});
+        map->removePin(m_backend->gates.last());
+        QCOMPARE(m_backend->created.size(), 2);
+        QCOMPARE(m_backend->removed.size(), 2);
+        // Each write reloaded as the user sees (the progress, then the data), without a fit.
+        QVERIFY(changes.count() >= 7);
+        QVERIFY(!map->loading());
+        QCOMPARE(fits.count(), 1);
+
+        map->refresh();
+        QCOMPARE(fits.count(), 2);
+    }
+
+    void aDriversHoverCardListsWhatTheUnitHas_data()
+    {
+        QTest::addColumn<LiveDriverStatus>("row");
+        QTest::addColumn<MapHoverCard>("card");
+        QTest::addColumn<QList<MapGlyph>>("icons");
+        using enum MapGlyph;
+        LiveDriverStatus waiting
+            = fleetRow(u"31611122233"_s, u"51.9, 4.1"_s, TripState::awaitingTask);
+        waiting.chassisPlate = u"OX-2"_s;
+        waiting.containerNo = u" mscu1234565 "_s;
+        waiting.sealNo = u" S-77 "_s;
+        waiting.driverName = u"Taras"_s;
+        QTest::newRow("waiting, truck, chassis, container and seal")
+            << waiting
+            << MapHoverCard{u"Трак + шасі + контейнер"_s,
+                            QColor(0xFF, 0x6D, 0x00),
+                            {{hourglass, u"Статус"_s, u"Очікує завдання"_s},
+                             {truck, u"Трак"_s, u"AB-12-CD"_s},
+                             {trailerHitch, u"Шасі"_s, u"OX-2"_s},
+                             {containerBox, u"Контейнер"_s, u"MSCU1234565"_s},
+                             {lock, u"Пломба"_s, u"S-77"_s},
+                             {person, u"Водій"_s, u"Taras"_s}}}
+            << QList<MapGlyph>{truck, link, trailerHitch, link, containerBox};
+        LiveDriverStatus single = fleetRow(u"31611122233"_s, u"51.9, 4.1"_s);
+        single.driverName.clear();
+        QTest::newRow("a truck alone") << single
+                                       << MapHoverCard{u"Сінгл трак"_s,
+                                                       QColor(0xFF, 0xC1, 0x07),
+                                                       {{truck, u"Трак"_s, u"AB-12-CD"_s},
+                                                        {person, u"Водій"_s, u"+31611122233"_s}}}
+                                       << QList<MapGlyph>{truck};
+        LiveDriverStatus coupled = fleetRow(u"31611122233"_s, u"51.9, 4.1"_s);
+        coupled.chassisPlate = u"OX-3"_s;
+        coupled.containerNo = u"  "_s;
+        QTest::newRow("a truck with an empty chassis")
+            << coupled
+            << MapHoverCard{u"Трак + шасі"_s,
+                            QColor(0x8B, 0xC3, 0x4A),
+                            {{truck, u"Трак"_s, u"AB-12-CD"_s},
+                             {trailerHitch, u"Шасі"_s, u"OX-3"_s},
+                             {person, u"Водій"_s, u"+31611122233"_s}}}
+            << QList<MapGlyph>{truck, link, trailerHitch};
+    }
+    void aDriversHoverCardListsWhatTheUnitHas()
+    {
+        QFETCH(LiveDriverStatus, row);
+        QFETCH(MapHoverCard, card);
+        QFETCH(QList<MapGlyph>, icons);
+        QCOMPARE(MapAdminLayers::hoverCard(row), card);
+        QCOMPARE(MapAdminLayers::iconsRow(row.mapUnitKind()), icons);
+        const QList<MapMarkerSpec> markers = MapAdminLayers::markers({.drivers = {row}});
+        QCOMPARE(markers.first().card, std::optional(card));
+        QCOMPARE(markers.first().iconsRow, icons);
+    }
+
+    void theRowOfIconsOfEachKind()
+    {
+        using enum MapGlyph;
+        QCOMPARE(MapAdminLayers::iconsRow(FleetMapUnitKind::emptyChassis),
+                 QList<MapGlyph>{trailerHitch});
+        QCOMPARE(MapAdminLayers::iconsRow(FleetMapUnitKind::chassisWithContainer),
+                 (QList<MapGlyph>{trailerHitch, link, containerBox}));
     }
 
     void theFitZoomKeepsTheBoxInsideTheMargins()

@@ -411,7 +411,7 @@ private Q_SLOTS:
                                                            .destLat = 51.95,
                                                            .destLng = 4.05,
                                                            .destLabel = u"Euromax"_s},
-                                                          tiles),
+                                                          tiles, harness.clock()),
                                 {600, 480});
         QVERIFY(panel);
         TileMapView *map = panel->map();
@@ -454,7 +454,8 @@ private Q_SLOTS:
         QFETCH(bool, draggedFirst);
         ScreenHarness harness;
         DrawnMapTileSource tiles;
-        auto *panel = showAlone(harness, new DriverContextMapPanel({}, tiles), {600, 480});
+        auto *panel
+            = showAlone(harness, new DriverContextMapPanel({}, tiles, harness.clock()), {600, 480});
         QVERIFY(panel);
         TileMapView *map = panel->map();
         if (draggedFirst) {
@@ -483,9 +484,10 @@ private Q_SLOTS:
     {
         ScreenHarness harness;
         DrawnMapTileSource tiles;
-        auto *panel = showAlone(
-            harness, new DriverContextMapPanel({.driverLat = 51.9, .driverLng = 4.4}, tiles),
-            {600, 480});
+        auto *panel = showAlone(harness,
+                                new DriverContextMapPanel({.driverLat = 51.9, .driverLng = 4.4},
+                                                          tiles, harness.clock()),
+                                {600, 480});
         QVERIFY(panel);
         TileMapView *map = panel->map();
         QPinchGesture pinch;
@@ -521,7 +523,7 @@ private Q_SLOTS:
                                                            .destLat = destination.lat,
                                                            .destLng = destination.lng,
                                                            .destLabel = u"Euromax"_s},
-                                                          tiles),
+                                                          tiles, harness.clock()),
                                 {600, 480});
         QVERIFY(panel);
         TileMapView *map = panel->map();
@@ -558,7 +560,7 @@ private Q_SLOTS:
         QFETCH(int, zoom);
         ScreenHarness harness;
         DrawnMapTileSource tiles;
-        auto *panel = showAlone(harness, new DriverContextMapPanel({}, tiles));
+        auto *panel = showAlone(harness, new DriverContextMapPanel({}, tiles, harness.clock()));
         QVERIFY(panel);
         QPinchGesture pinch;
         pinch.setScaleFactor(scale);
@@ -575,7 +577,8 @@ private Q_SLOTS:
     {
         ScreenHarness harness;
         DrawnMapTileSource tiles;
-        auto *panel = showAlone(harness, new DriverContextMapPanel({.destLabel = u"  "_s}, tiles));
+        auto *panel = showAlone(
+            harness, new DriverContextMapPanel({.destLabel = u"  "_s}, tiles, harness.clock()));
         QVERIFY(panel);
         QCOMPARE(panel->map()->zoom(), 9);
         QCOMPARE(panel->map()->centre(), (GeoPoint{51.22, 4.4}));

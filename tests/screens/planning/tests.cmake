@@ -8,3 +8,4 @@ trabbet_add_test(tst_planner_board_view SCREENS SOURCES tst_planner_board_view.c
 trabbet_add_test(tst_planner_board_backend SCREENS POSTGRES SOURCES tst_planner_board_backend.cpp)
 trabbet_add_test(tst_planner_panels SCREENS SOURCES tst_planner_panels.cpp)
 trabbet_add_test(tst_map_admin_backend SCREENS POSTGRES SOURCES tst_map_admin_backend.cpp)
+trabbet_add_test(tst_map_admin_screen SCREENS SOURCES tst_map_admin_screen.cpp)
