@@ -179,8 +179,7 @@ Guarded<> ContainerActions::drop()
     m_rig.setSealField({});
     m_rig.syncFieldsFromStatus();
     m_rig.host().persistLocalState();
-    auto freeing = m_rig.parked().clearContainer(container);
-    co_await freeing;
+    m_rig.parked().startClearContainer(container);
     if (const std::optional<LiveDriverStatus> shell = trip->status()) {
         const LiveDriverStatus landed
             = shell->copyWith({.containerNo = QString(),

@@ -9,6 +9,7 @@
 #include "core/models/common/enum_names.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
+#include "plain_task.h"
 #include "recording_fleet_report_sink.h"
 #include "recording_sound_output.h"
 #include "scripted_position_source.h"
@@ -22,6 +23,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const GeoPoint depot{51.9575, 4.0302};
+// How long a read or write of the backend takes here: as long as a time-out of an unreachable
+// one.
+constexpr auto slowBackend = 12s;
 
 // The rig of the live status shell, as compared in the tests.
 struct Rig
@@ -120,6 +124,15 @@ struct RigFixture
             start(trip.startTrip({.companyId = u"brenmoor"_s,
                                   .driverId = u"31611100006"_s,
                                   .truckPlate = u"AB1234CD"_s}));
+        }
+    }
+
+    // Lets virtual time run on, with the work it wakes.
+    void settle(std::chrono::milliseconds span)
+    {
+        for (auto passed = 0ms; passed < span; passed += 100ms) {
+            bed.clock.advance(100ms);
+            QCoreApplication::processEvents();
         }
     }
 
@@ -452,6 +465,75 @@ private Q_SLOTS:
         QCOMPARE(rig.questions.dropNotices, 1);
         QCOMPARE(rig.undoRedo->stack().undoList().last().containerNo,
                  u"MSCU1234565, TGHU7654321"_s);
+    }
+
+    // The drop answers the driver (the hand-over question, the report notice) while the parked
+    // rows are still read and the CMR note still saved; both follow behind it.
+    void aDropDoesNotWaitForTheParkedRowsOrTheNotesSave()
+    {
+        RigFixture rig;
+        rig.pickup(u"MSCU1234565"_s);
+        rig.bed.backend.setLiveStatuses({LiveDriverStatus{.driverId = u"pc:CH1"_s,
+                                                          .companyId = u"brenmoor"_s,
+                                                          .chassisPlate = u"CH1"_s,
+                                                          .containerNo = u"MSCU1234565"_s,
+                                                          .coordinates = u"51.9, 4.0"_s}});
+        rig.bed.backend.delayReads(rig.bed.clock, slowBackend);
+        rig.bed.backend.delayCmrSaves(rig.bed.clock, slowBackend);
+        rig.dialogs.containers.push_back(ContainerPickupResult{.containers = u"MSCU1234565"_s});
+        const QCoro::Task<> dropping
+            = plainTask(rig.rig.handleVehicleTileAction(VehicleTileAction::dropContainer));
+        rig.settle(1s);
+        QVERIFY(dropping.isReady());
+        QCOMPARE(rig.questions.handoffContainers, QStringList{u"MSCU1234565"_s});
+        QCOMPARE(rig.questions.dropNotices, 1);
+        QVERIFY(rig.parkedPushes().isEmpty());
+        QCOMPARE(rig.bed.backend.cmrSaves(), 0);
+
+        rig.settle(slowBackend);
+        QCOMPARE(rig.parkedPushes().size(), 1);
+        QCOMPARE(rig.parkedPushes().first().driverId, u"pc:CH1"_s);
+        QCOMPARE(rig.parkedPushes().first().containerNo, QString());
+        QCOMPARE(rig.bed.backend.cmrSaves(), 1);
+    }
+
+    // The coupling reports to the fleet without waiting for the chassis's parked rows to be
+    // blanked, which follows behind it.
+    void aCouplingReportsBeforeItsParkedRowsAreBlanked()
+    {
+        RigFixture rig;
+        rig.bed.backend.delayReads(rig.bed.clock, slowBackend);
+        rig.dialogs.chassis.push_back(CoupleChassisResult{.plate = u"CH100"_s});
+        const QCoro::Task<> coupling
+            = plainTask(rig.rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
+        // Before it couples, it reads the live rows twice: where the chassis was left and what
+        // it carries.
+        rig.settle(slowBackend * 2 + 1s);
+        QVERIFY(coupling.isReady());
+        QCOMPARE(rig.sink.reports.size(), 1);
+        QVERIFY(rig.parkedPushes().isEmpty());
+
+        rig.settle(slowBackend);
+        QVERIFY(!rig.parkedPushes().isEmpty());
+        QCOMPARE(rig.parkedPushes().first().driverId, u"pc:CH100"_s);
+        QCOMPARE(rig.parkedPushes().first().lastAction, TripAction::couple);
+    }
+
+    // A chassis coupled and left again at once: the coupling's blanking, still on its way, does
+    // not land after the row that parks the chassis.
+    void aChassisParkedAgainKeepsItsNewRow()
+    {
+        RigFixture rig;
+        rig.bed.backend.delayReads(rig.bed.clock, slowBackend);
+        rig.dialogs.chassis.push_back(CoupleChassisResult{.plate = u"CH100"_s});
+        const QCoro::Task<> coupling
+            = plainTask(rig.rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
+        rig.settle(slowBackend * 2 + 1s);
+        QVERIFY(coupling.isReady());
+        rig.uncouple(std::nullopt);
+        QCOMPARE(rig.parkedPushes().constLast().driverId, u"pc:CH100"_s);
+        QCOMPARE(rig.parkedPushes().constLast().lastAction, TripAction::uncouple);
+        QVERIFY(!rig.parkedPushes().constLast().coordinates.isEmpty());
     }
 
     void aChassisSwapIsConfirmedFirst_data()
