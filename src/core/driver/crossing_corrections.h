@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/models/gates/gate_crossing_ui_event.h"
+#include "core/places/geo_point.h"
 #include "core/platform/guarded.h"
+#include "core/platform/launched_task.h"
+#include "core/positioning/position_fix.h"
 #include "crossing_undo_host.h"
 
 #include <QObject>
@@ -85,6 +88,11 @@ Q_SIGNALS:
     void entryUndone();
 
 private:
+    // The device's last fix at once; a current one within the limit only when it knows none.
+    Guarded<std::optional<PositionFix>> positionNow(std::chrono::milliseconds limit);
+    // The gates read again and the fleet report of a still-inside correction, with the street
+    // address of the position.
+    LaunchedTask reportStillInside(QString name, GeoPoint at);
     Guarded<> offerFalseOutPinCleanup(QString coordinates, QString locationKey, QString name);
     // The last crossing as the false-trigger correction takes it.
     [[nodiscard]] GateCrossingUiEvent lastCrossing() const;
