@@ -53,7 +53,7 @@ Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     m_services.geofence.resetOutsideState();
     m_services.geofence.suppressAutoCrossingsFor();
     // Without a fix the cancellation is logged without coordinates.
-    auto locating = positionNow(undoPositionLimit);
+    auto locating = m_services.positions.lastKnownOrCurrentPosition(undoPositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
     const QString coordinates = fix ? GeoPoint{fix->latitude, fix->longitude}.toText() : QString();
     // Written in the order of the driver's actions, the screen not held for the answer.
@@ -112,7 +112,8 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
     CorvaneGeofenceService *const geofence = &m_services.geofence;
     BusyFlag busy = hosts.actions.holdSendingLog(this);
 
-    auto locating = positionNow(stillInsidePositionLimit);
+    // The last fix at once: after the drive the device may not answer at all.
+    auto locating = m_services.positions.lastKnownOrCurrentPosition(stillInsidePositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
     if (!fix)
         co_return;
@@ -153,19 +154,6 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
         co_return;
     auto offering = offerFalseOutPinCleanup(coordinates, key, name);
     co_await offering;
-}
-
-Guarded<std::optional<PositionFix>>
-CrossingCorrections::positionNow(std::chrono::milliseconds limit)
-{
-    // A correction answers at the driver's tap: the device's last fix stands for where the
-    // truck is; only a device that knows none is asked and waited for.
-    const std::optional<PositionFix> lastKnown = m_services.positions.lastKnownPosition();
-    if (lastKnown && lastKnown->isFinite())
-        co_return lastKnown;
-    auto locating = m_services.positions.currentPosition(limit);
-    const std::optional<PositionFix> fix = co_await locating;
-    co_return fix;
 }
 
 LaunchedTask CrossingCorrections::reportStillInside(QString name, GeoPoint at)

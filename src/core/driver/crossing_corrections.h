@@ -4,7 +4,6 @@
 #include "core/places/geo_point.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
-#include "core/positioning/position_fix.h"
 #include "crossing_undo_host.h"
 
 #include <QObject>
@@ -88,8 +87,6 @@ Q_SIGNALS:
     void entryUndone();
 
 private:
-    // The device's last fix at once; a current one within the limit only when it knows none.
-    Guarded<std::optional<PositionFix>> positionNow(std::chrono::milliseconds limit);
     // The gates read again and the fleet report of a still-inside correction, with the street
     // address of the position.
     LaunchedTask reportStillInside(QString name, GeoPoint at);
