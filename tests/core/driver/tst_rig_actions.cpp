@@ -467,9 +467,10 @@ private Q_SLOTS:
                  u"MSCU1234565, TGHU7654321"_s);
     }
 
-    // The drop answers the driver (the hand-over question, the report notice) while the parked
-    // rows are still read and the CMR note still saved; both follow behind it.
-    void aDropDoesNotWaitForTheParkedRowsOrTheNotesSave()
+    // The drop answers the driver (the hand-over question, the report notice) while its status
+    // and journal row are still sent, the parked rows still read and the CMR note still saved;
+    // all follow behind it.
+    void aDropDoesNotWaitForTheBackend()
     {
         RigFixture rig;
         rig.pickup(u"MSCU1234565"_s);
@@ -478,7 +479,10 @@ private Q_SLOTS:
                                                           .chassisPlate = u"CH1"_s,
                                                           .containerNo = u"MSCU1234565"_s,
                                                           .coordinates = u"51.9, 4.0"_s}});
+        const qsizetype loggedBefore = rig.bed.backend.loggedEvents().size();
         rig.bed.backend.delayReads(rig.bed.clock, slowBackend);
+        rig.bed.backend.delayWrites(rig.bed.clock, slowBackend);
+        rig.bed.backend.delayPushes(rig.bed.clock, slowBackend);
         rig.bed.backend.delayCmrSaves(rig.bed.clock, slowBackend);
         rig.dialogs.containers.push_back(ContainerPickupResult{.containers = u"MSCU1234565"_s});
         const QCoro::Task<> dropping
@@ -495,6 +499,8 @@ private Q_SLOTS:
         QCOMPARE(rig.parkedPushes().first().driverId, u"pc:CH1"_s);
         QCOMPARE(rig.parkedPushes().first().containerNo, QString());
         QCOMPARE(rig.bed.backend.cmrSaves(), 1);
+        QCOMPARE(rig.bed.backend.loggedEvents().size(), loggedBefore + 1);
+        QCOMPARE(rig.bed.backend.loggedEvents().constLast().containerNo, u"MSCU1234565"_s);
     }
 
     // The coupling reports to the fleet without waiting for the chassis's parked rows to be
