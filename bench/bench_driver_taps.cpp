@@ -89,7 +89,8 @@ struct TapBench
                                                       .driverId = u"31611500001"_s,
                                                       .truckPlate = u"AB1234CD"_s,
                                                       .containerNo = u"MSCU1234565"_s});
-        day.settle(1s);
+        // Long enough for a trip start that waits for the quiet device's position.
+        day.settle(TripController::positionLimit + 1s);
         if (backend == Backend::down) {
             day.backend->setOffline(true);
             day.backend->delayWrites(*day.clock, backendTimeout);
