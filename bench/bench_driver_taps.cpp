@@ -82,13 +82,12 @@ struct TapBench
         dialogs->setParent(&screen);
         questions->setParent(&screen);
         screen.parts().setRigPrompts(dialogs, questions);
-        day.positions->pushFix(
-            {DriverShiftFixture::deltaGate.lat, DriverShiftFixture::deltaGate.lng, 5, 0,
-             day.clock->now()});
+        day.positions->pushFix({DriverShiftFixture::deltaGate.lat,
+                                DriverShiftFixture::deltaGate.lng, 5, 0, day.clock->now()});
         std::ignore = screen.parts().trip().startTrip({.companyId = u"acme"_s,
-                                                      .driverId = u"31611500001"_s,
-                                                      .truckPlate = u"AB1234CD"_s,
-                                                      .containerNo = u"MSCU1234565"_s});
+                                                       .driverId = u"31611500001"_s,
+                                                       .truckPlate = u"AB1234CD"_s,
+                                                       .containerNo = u"MSCU1234565"_s});
         // Long enough for a trip start that waits for the quiet device's position.
         day.settle(TripController::positionLimit + 1s);
         if (backend == Backend::down) {
@@ -130,7 +129,7 @@ void timeTap(benchmark::State &state, const std::function<void(TapBench &)> &pre
     state.counters["waited_ms"] = waitedMs;
 }
 
-void nothing(TapBench &) {}
+void nothing(TapBench &) { }
 
 void breakStart(benchmark::State &state)
 {
@@ -172,9 +171,9 @@ void cmrBlank(benchmark::State &state)
                                                         *bench.day.clock);
         },
         [note](TapBench &bench) {
-            note->making = plainTask(note->cmr->createDraft(
-                bench.day.screen->session(),
-                {.companyId = u"acme"_s, .driverId = u"31611500001"_s}));
+            note->making = plainTask(
+                note->cmr->createDraft(bench.day.screen->session(),
+                                       {.companyId = u"acme"_s, .driverId = u"31611500001"_s}));
         },
         [note](TapBench &) { return note->making && note->making->isReady(); });
 }

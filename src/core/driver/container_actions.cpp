@@ -190,8 +190,9 @@ Guarded<> ContainerActions::drop()
                                  m_rig.services().clock.now());
         trip->setStatus(*landed);
     }
-    launch(announceDrop(landed, {RigReportTexts::containerDropped(markedDamage(*result)), container,
-                                 result->seals, result->reportPhotoPaths()}));
+    launch(announceDrop(landed,
+                        {RigReportTexts::containerDropped(markedDamage(*result)), container,
+                         result->seals, result->reportPhotoPaths()}));
     m_rig.services().sounds.play(DriverSound::containerDropped);
     m_rig.host().refreshDayCounters(true);
     if (!m_rig.mounted())
@@ -205,14 +206,13 @@ Guarded<> ContainerActions::drop()
 }
 
 LaunchedTask ContainerActions::announceDrop(std::optional<LiveDriverStatus> landed,
-                                           DropReport report)
+                                            DropReport report)
 {
     if (landed) {
         auto pushing = m_rig.services().sender.pushLiveStatus(*landed);
         co_await pushing;
     }
-    auto reporting
-        = m_rig.sendReport(report.text, report.containers, report.seals, report.photos);
+    auto reporting = m_rig.sendReport(report.text, report.containers, report.seals, report.photos);
     co_await reporting;
 }
 

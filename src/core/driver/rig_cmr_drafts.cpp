@@ -51,7 +51,8 @@ Guarded<> RigCmrDrafts::handOver(QString container, bool stampDropHandover, bool
         co_return;
     }
     if (const std::optional<CmrDraftRecord> draft = m_drafts->loadByContainer(key))
-        launch(saveToCloud(*draft, RigNumberText::nonBlankOr(draft->ownerPhone, situation.driverId)));
+        launch(
+            saveToCloud(*draft, RigNumberText::nonBlankOr(draft->ownerPhone, situation.driverId)));
     m_rig.host().refresh();
 }
 

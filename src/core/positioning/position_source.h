@@ -74,9 +74,9 @@ public:
     // The latest fix at once when it is at most maxAge old, else currentPosition(): for an
     // answer at the driver's tap, where the fix of a moment ago serves and a device gone quiet
     // must not hold the screen.
-    Guarded<std::optional<PositionFix>>
-    lastKnownOrCurrentPosition(std::chrono::milliseconds limit,
-                               std::chrono::milliseconds maxAge = recentFixAge);
+    Guarded<std::optional<PositionFix>> lastKnownOrCurrentPosition(std::chrono::milliseconds limit,
+                                                                   std::chrono::milliseconds maxAge
+                                                                   = recentFixAge);
 
     // The last error reported, NoError before any.
     [[nodiscard]] Error error() const { return m_error; }

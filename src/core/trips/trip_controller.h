@@ -6,7 +6,6 @@
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "core/vehicles/vehicle_registry_service.h"
-#include "services/backend/event_log_backend.h"
 #include "trip_session_storage.h"
 
 #include <QDateTime>
@@ -21,6 +20,7 @@ class Clock;
 class DataSender;
 class PositionSource;
 class PreferenceStore;
+struct TerminalEvent;
 
 // The rig a trip starts with.
 struct TripStart

@@ -44,8 +44,7 @@ private Q_SLOTS:
         DriverShiftFixture day;
         DriverScreenController &screen = day.startAt(DriverShiftFixture::deltaGate);
         day.backend->delayWrites(*day.clock, slowBackend);
-        day.positions->enqueueAnswer(
-            {fixAt(DriverShiftFixture::deltaGate, day.clock->now()), 5s});
+        day.positions->enqueueAnswer({fixAt(DriverShiftFixture::deltaGate, day.clock->now()), 5s});
 
         screen.togglePause();
         day.settle(atOnce);

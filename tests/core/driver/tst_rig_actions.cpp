@@ -154,6 +154,18 @@ struct RigFixture
         dialogs.chassis.push_back(CoupleChassisResult{.plate = plate, .container = container});
         start(rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
     }
+    // Couples the chassis over a backend whose reads take slowBackend: the coupling is done
+    // once it has read the live rows twice for itself (where the chassis was left and what it
+    // carries), whatever it starts behind the screen.
+    void coupleOverSlowReads(const QString &plate)
+    {
+        bed.backend.delayReads(bed.clock, slowBackend);
+        dialogs.chassis.push_back(CoupleChassisResult{.plate = plate});
+        const QCoro::Task<> coupling
+            = plainTask(rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
+        settle(slowBackend * 2 + 1s);
+        QVERIFY(coupling.isReady());
+    }
     void pickup(const QString &container, const QString &seal = {})
     {
         dialogs.containers.push_back(ContainerPickupResult{.containers = container, .seals = seal});
@@ -508,14 +520,7 @@ private Q_SLOTS:
     void aCouplingReportsBeforeItsParkedRowsAreBlanked()
     {
         RigFixture rig;
-        rig.bed.backend.delayReads(rig.bed.clock, slowBackend);
-        rig.dialogs.chassis.push_back(CoupleChassisResult{.plate = u"CH100"_s});
-        const QCoro::Task<> coupling
-            = plainTask(rig.rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
-        // Before it couples, it reads the live rows twice: where the chassis was left and what
-        // it carries.
-        rig.settle(slowBackend * 2 + 1s);
-        QVERIFY(coupling.isReady());
+        rig.coupleOverSlowReads(u"CH100"_s);
         QCOMPARE(rig.sink.reports.size(), 1);
         QVERIFY(rig.parkedPushes().isEmpty());
 
@@ -530,12 +535,7 @@ private Q_SLOTS:
     void aChassisParkedAgainKeepsItsNewRow()
     {
         RigFixture rig;
-        rig.bed.backend.delayReads(rig.bed.clock, slowBackend);
-        rig.dialogs.chassis.push_back(CoupleChassisResult{.plate = u"CH100"_s});
-        const QCoro::Task<> coupling
-            = plainTask(rig.rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
-        rig.settle(slowBackend * 2 + 1s);
-        QVERIFY(coupling.isReady());
+        rig.coupleOverSlowReads(u"CH100"_s);
         rig.uncouple(std::nullopt);
         QCOMPARE(rig.parkedPushes().constLast().driverId, u"pc:CH100"_s);
         QCOMPARE(rig.parkedPushes().constLast().lastAction, TripAction::uncouple);
