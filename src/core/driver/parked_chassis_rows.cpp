@@ -140,12 +140,12 @@ Guarded<> ParkedChassisRows::clearContainer(QString container)
     }
 }
 
-void ParkedChassisRows::startClearMarker(ChassisCargoCache::Chassis chassis)
+void ParkedChassisRows::startClearMarker(const ChassisCargoCache::Chassis &chassis)
 {
     startBehind([this, chassis] { return clearMarker(chassis); });
 }
 
-void ParkedChassisRows::startClearContainer(QString container)
+void ParkedChassisRows::startClearContainer(const QString &container)
 {
     startBehind([this, container] { return clearContainer(container); });
 }

@@ -54,8 +54,8 @@ public:
     Guarded<> clearContainer(QString container);
     // clearMarker() and clearContainer(), not awaited: the rows are read and written behind the
     // driver's screen, one clearing after the other in the order asked, before a later park().
-    void startClearMarker(ChassisCargoCache::Chassis chassis);
-    void startClearContainer(QString container);
+    void startClearMarker(const ChassisCargoCache::Chassis &chassis);
+    void startClearContainer(const QString &container);
     // How far the device stands from where the chassis was left; none when either is unknown.
     Guarded<std::optional<double>> distanceFromParked(ChassisCargoCache::Chassis chassis);
     // The container and seal of the live row of this parked chassis; empty texts without one.
