@@ -116,9 +116,15 @@ ScriptedDataSender::fetchCompanyProfile(QString)
 
 QCoro::Task<bool> ScriptedDataSender::upsertCmrCloudRecord(CmrCloudRecord record)
 {
-    auto waiting = writeDelay();
-    co_await waiting;
+    if (m_cmrDelayClock) {
+        auto wait = m_cmrDelayClock->sleep(m_cmrDelay);
+        co_await wait;
+    } else {
+        auto waiting = writeDelay();
+        co_await waiting;
+    }
     auto answer = NeutralDataSender::upsertCmrCloudRecord(record);
     const bool stored = co_await answer;
+    ++m_cmrSaves;
     co_return stored;
 }

@@ -47,6 +47,13 @@ public:
         m_readDelayClock = &clock;
         m_readDelay = delay;
     }
+    // Every CMR note's cloud save answers only after this delay on the clock, in place of the
+    // writes' delay.
+    void delayCmrSaves(Clock &clock, std::chrono::milliseconds delay)
+    {
+        m_cmrDelayClock = &clock;
+        m_cmrDelay = delay;
+    }
     // Every live status push answers only after the delay on the clock.
     void delayPushes(Clock &clock, std::chrono::milliseconds delay)
     {
@@ -73,6 +80,8 @@ public:
     // Every pin placed, stored or not.
     [[nodiscard]] const QList<NewTerminalPoint> &createdPoints() const { return m_points; }
     [[nodiscard]] int gateFetches() const { return m_gateFetches; }
+    // The CMR notes whose cloud save has answered.
+    [[nodiscard]] int cmrSaves() const { return m_cmrSaves; }
     [[nodiscard]] int reportFetches() const { return m_reportFetches; }
 
     QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override;
@@ -115,6 +124,9 @@ private:
     QList<ShiftReportWrite> m_shiftReports;
     QList<PointConfirmation> m_confirmations;
     QList<NewTerminalPoint> m_points;
+    Clock *m_cmrDelayClock = nullptr;
+    std::chrono::milliseconds m_cmrDelay{0};
     int m_gateFetches = 0;
     int m_reportFetches = 0;
+    int m_cmrSaves = 0;
 };

@@ -69,8 +69,9 @@ CmrController::CmrController(DataSender &backend, CmrVehicleLookup &vehicles,
 
 Guarded<CmrDocument> CmrController::createDraft(AuthSession session, DraftSetup setup)
 {
-    const std::chrono::milliseconds limit = positionLimit;
-    const std::optional<PositionFix> fix = co_await m_positions.currentPosition(limit);
+    // The note opens at the driver's choice of blank: the last fix serves as where it was made.
+    auto locating = m_positions.lastKnownOrCurrentPosition(positionLimit);
+    const std::optional<PositionFix> fix = co_await locating;
 
     const QDateTime now = m_clock.now();
     CmrDocument note;

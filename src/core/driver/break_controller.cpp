@@ -1,5 +1,6 @@
 #include "break_controller.h"
 
+#include "busy_flag.h"
 #include "core/geofence/position_request.h"
 #include "core/platform/clock.h"
 #include "core/positioning/position_source.h"
@@ -28,7 +29,8 @@ BreakController::~BreakController()
 
 Guarded<> BreakController::toggle()
 {
-    if (!m_situation().shiftOpen)
+    // A second tap while the start waits for the position is the same tap again.
+    if (!m_situation().shiftOpen || m_starting)
         co_return;
     if (running()) {
         endByHand();
@@ -40,8 +42,14 @@ Guarded<> BreakController::toggle()
 
 Guarded<> BreakController::start()
 {
+    // The tile shows the break from the tap; the position may take up to the limit.
+    BusyFlag starting(this, [this](bool waiting) {
+        m_starting = waiting;
+        Q_EMIT changed();
+    });
     auto locating = PositionRequest::pointOrLastKnown(&m_services.positions, positionLimit);
     const std::optional<GeoPoint> at = co_await locating;
+    starting.release();
     if (!at) {
         qCDebug(lcDriver).noquote() << u"[Pause] no position: the break did not start"_s;
         Q_EMIT changed();

@@ -55,9 +55,13 @@ public:
 
     [[nodiscard]] const TerminalPauseTracker &pauses() const { return m_pauses; }
     [[nodiscard]] bool running() const { return m_pauses.active(); }
+    // A break the driver started whose position is still awaited.
+    [[nodiscard]] bool starting() const { return m_starting; }
+    // What the shift tile shows: the break from the driver's tap on.
+    [[nodiscard]] bool shownRunning() const { return running() || m_starting; }
 
     // Ends a running break by hand, or starts one at the device's position (none without a
-    // position); nothing without an open shift.
+    // position); nothing without an open shift, nor while a start waits for its position.
     Guarded<> toggle();
     // The truck entered a place: a running break ends unlogged, the visit's breaks are gone.
     void resetForNewVisit();
@@ -78,4 +82,5 @@ private:
     TerminalPauseTracker m_pauses;
     std::unique_ptr<ClockTimer> m_watch;
     bool m_checking = false;
+    bool m_starting = false;
 };

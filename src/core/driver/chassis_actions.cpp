@@ -314,8 +314,7 @@ Guarded<> ChassisActions::couple()
         co_return;
     m_rig.recordRigChange(DriverActionKind::coupleChassis, {plate, internal}, container, seal);
     m_rig.services().sounds.play(DriverSound::coupleChassis);
-    auto unparking = m_rig.parked().clearMarker({plate, internal});
-    co_await unparking;
+    m_rig.parked().startClearMarker({plate, internal});
     m_rig.host().persistLocalState();
     m_rig.host().pushLiveStatus();
     const QString photo = chosen->ocrPhotoPath.trimmed();

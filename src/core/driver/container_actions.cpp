@@ -179,23 +179,20 @@ Guarded<> ContainerActions::drop()
     m_rig.setSealField({});
     m_rig.syncFieldsFromStatus();
     m_rig.host().persistLocalState();
-    auto freeing = m_rig.parked().clearContainer(container);
-    co_await freeing;
+    m_rig.parked().startClearContainer(container);
+    std::optional<LiveDriverStatus> landed;
     if (const std::optional<LiveDriverStatus> shell = trip->status()) {
-        const LiveDriverStatus landed
-            = shell->copyWith({.containerNo = QString(),
-                               .sealNo = QString(),
-                               .tripState = TripState::coupled,
-                               .lastAction = TripAction::dropContainer,
-                               .locationLabel = nonBlankOr(yard, shell->locationLabel)},
-                              m_rig.services().clock.now());
-        trip->setStatus(landed);
-        auto pushing = m_rig.services().sender.pushLiveStatus(landed);
-        co_await pushing;
+        landed = shell->copyWith({.containerNo = QString(),
+                                  .sealNo = QString(),
+                                  .tripState = TripState::coupled,
+                                  .lastAction = TripAction::dropContainer,
+                                  .locationLabel = nonBlankOr(yard, shell->locationLabel)},
+                                 m_rig.services().clock.now());
+        trip->setStatus(*landed);
     }
-    const RigReportText text = RigReportTexts::containerDropped(markedDamage(*result));
-    auto reporting = m_rig.sendReport(text, container, result->seals, result->reportPhotoPaths());
-    co_await reporting;
+    launch(announceDrop(landed,
+                        {RigReportTexts::containerDropped(markedDamage(*result)), container,
+                         result->seals, result->reportPhotoPaths()}));
     m_rig.services().sounds.play(DriverSound::containerDropped);
     m_rig.host().refreshDayCounters(true);
     if (!m_rig.mounted())
@@ -206,6 +203,17 @@ Guarded<> ContainerActions::drop()
         co_return;
     auto telling = m_rig.questions().showDropReportNotice();
     co_await telling;
+}
+
+LaunchedTask ContainerActions::announceDrop(std::optional<LiveDriverStatus> landed,
+                                            DropReport report)
+{
+    if (landed) {
+        auto pushing = m_rig.services().sender.pushLiveStatus(*landed);
+        co_await pushing;
+    }
+    auto reporting = m_rig.sendReport(report.text, report.containers, report.seals, report.photos);
+    co_await reporting;
 }
 
 // --- Quiet forms for undo and redo -------------------------------------------------------

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/models/trips/live_driver_status.h"
 #include "core/platform/guarded.h"
+#include "core/platform/launched_task.h"
+#include "core/reports/rig_report_text.h"
 #include "core/vehicles/rig_dialog_results.h"
 #include "driver_action_stack.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <optional>
@@ -41,6 +45,16 @@ public:
     [[nodiscard]] bool containerResurrectBlocked() const;
 
 private:
+    struct DropReport
+    {
+        RigReportText text;
+        QString containers;
+        QString seals;
+        QStringList photos;
+    };
+    // The office told of a drop behind the driver's screen: the live status, then the fleet
+    // report.
+    LaunchedTask announceDrop(std::optional<LiveDriverStatus> landed, DropReport report);
     // The container dialog with the first container and seal of the rig; none once the screen is
     // gone.
     Guarded<std::optional<ContainerPickupResult>> askContainer(bool isDrop);

@@ -20,6 +20,8 @@
 #include "services/backend/data_sender.h"
 #include "services/backend/write_result.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 using PinCorrectionQuestions::FalseExitCleanup;
 using PinCorrectionQuestions::StatusCorrection;
@@ -53,9 +55,10 @@ Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     m_services.geofence.forgetUndoneEntry();
     m_services.geofence.suppressAutoCrossingsFor();
     // Without a fix the cancellation is logged without coordinates.
-    auto locating = m_services.positions.currentPosition(undoPositionLimit);
+    auto locating = m_services.positions.lastKnownOrCurrentPosition(undoPositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
     const QString coordinates = fix ? GeoPoint{fix->latitude, fix->longitude}.toText() : QString();
+    // Written in the order of the driver's actions, the screen not held for the answer.
     const DriverEventLog::Entry cancelled{
         .eventType = S::u(u"🛠 СКАСОВАНО В'ЇЗД"_s),
         .terminalName = name.isEmpty() ? S::u(u"невідомо"_s) : name,
@@ -64,9 +67,7 @@ Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
         .containerNo = hosts.scene.containerText(),
         .locationId = name.isEmpty() ? QString() : GateLoader::slug(name),
     };
-    auto logging = m_services.eventLog.write(cancelled);
-    const WriteResult logged = co_await logging;
-    Q_UNUSED(logged) // the queue keeps what the backend did not take
+    std::ignore = m_services.eventLog.write(cancelled);
 
     DriverPlace place = hosts.scene.place();
     place.inside.reset();
@@ -113,33 +114,29 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
     CorvaneGeofenceService *const geofence = &m_services.geofence;
     BusyFlag busy = hosts.actions.holdSendingLog(this);
 
-    auto locating = m_services.positions.currentPosition(stillInsidePositionLimit);
+    // The last fix at once: after the drive the device may not answer at all.
+    auto locating = m_services.positions.lastKnownOrCurrentPosition(stillInsidePositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
     if (!fix)
         co_return;
     const GeoPoint at{fix->latitude, fix->longitude};
     const QString coordinates = at.toText();
-    auto addressing = m_services.geocoding.reverseAddress(at.lat, at.lng);
-    const QString address = co_await addressing;
     const QString key = GateLoader::slug(name);
-    const DriverEventLog::Entry corrected{
+    // Written in the order of the driver's actions: the street address only names the place in
+    // the fleet report, which follows behind.
+    std::ignore = m_services.eventLog.write({
         .eventType = S::u(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s),
         .terminalName = name,
         .coordinates = coordinates,
-        .addressGps = address.isEmpty() ? name : address,
+        .addressGps = name,
         .containerNo = hosts.scene.containerText(),
         .locationId = key,
-    };
-    auto logging = m_services.eventLog.write(corrected);
-    const WriteResult logged = co_await logging;
-    Q_UNUSED(logged) // the queue keeps what the backend did not take
-    auto reloading = geofence->reloadGates();
-    co_await reloading;
+    });
     geofence->applyManualGateCrossing(u"IN"_s, name, at.lat, at.lng);
 
     DriverPlace place = hosts.scene.place();
     place.inside = at;
-    place.insideName = address.isEmpty() ? name : address;
+    place.insideName = name;
     hosts.scene.setPlace(place);
     busy.release();
     gates->setLastGateAction(u"IN"_s);
@@ -152,7 +149,27 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
     hosts.scene.persistLocalState();
     hosts.scene.persistGateState();
     hosts.scene.refreshScreen();
-    hosts.steps.sendFleetReport({
+    launch(reportStillInside(name, at));
+    m_services.cmrTimes.reopenLastVisit(name, hosts.actions.logStamp().driverId);
+    hosts.scene.playSound(DriverSound::gateIn);
+    if (skipPinCleanupDialog)
+        co_return;
+    auto offering = offerFalseOutPinCleanup(coordinates, key, name);
+    co_await offering;
+}
+
+LaunchedTask CrossingCorrections::reportStillInside(QString name, GeoPoint at)
+{
+    auto reloading = m_services.geofence.reloadGates();
+    co_await reloading;
+    auto addressing = m_services.geocoding.reverseAddress(at.lat, at.lng);
+    const QString address = co_await addressing;
+    if (!address.isEmpty() && m_hosts.scene.place().insideName == name) {
+        DriverPlace place = m_hosts.scene.place();
+        place.insideName = address;
+        m_hosts.scene.setPlace(place);
+    }
+    m_hosts.steps.sendFleetReport({
         .entry = true,
         .titleUk = u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s,
         .titleEn = u"🛠 ENTRY CORRECTION"_s,
@@ -160,12 +177,6 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
         .extraUk = address.isEmpty() ? u"Хибний AUTO OUT скасовано"_s : u"Адреса: "_s + address,
         .extraEn = address.isEmpty() ? u"False AUTO OUT cancelled"_s : u"Address: "_s + address,
     });
-    m_services.cmrTimes.reopenLastVisit(name, hosts.actions.logStamp().driverId);
-    hosts.scene.playSound(DriverSound::gateIn);
-    if (skipPinCleanupDialog)
-        co_return;
-    auto offering = offerFalseOutPinCleanup(coordinates, key, name);
-    co_await offering;
 }
 
 Guarded<> CrossingCorrections::offerFalseOutPinCleanup(QString coordinates, QString locationKey,

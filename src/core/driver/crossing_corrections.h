@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/models/gates/gate_crossing_ui_event.h"
+#include "core/places/geo_point.h"
 #include "core/platform/guarded.h"
+#include "core/platform/launched_task.h"
 #include "crossing_undo_host.h"
 
 #include <QObject>
@@ -85,6 +87,9 @@ Q_SIGNALS:
     void entryUndone();
 
 private:
+    // The gates read again and the fleet report of a still-inside correction, with the street
+    // address of the position.
+    LaunchedTask reportStillInside(QString name, GeoPoint at);
     Guarded<> offerFalseOutPinCleanup(QString coordinates, QString locationKey, QString name);
     // The last crossing as the false-trigger correction takes it.
     [[nodiscard]] GateCrossingUiEvent lastCrossing() const;

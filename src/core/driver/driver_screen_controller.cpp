@@ -61,9 +61,10 @@ int DriverScreenController::pendingCount() const
 
 QList<ShiftMenu::Entry> DriverScreenController::shiftMenu() const
 {
-    if (busy())
+    // A closed shift whose close still writes behind the screen is not started again meanwhile.
+    if (busy() || m_parts->shiftCloser().finishing())
         return {};
-    return ShiftMenu::entries(shiftActive(), m_parts->breaks().running());
+    return ShiftMenu::entries(shiftActive(), m_parts->breaks().shownRunning());
 }
 
 void DriverScreenController::chooseShiftMenuEntry(const QString &value)
@@ -118,7 +119,7 @@ DriverChromeState DriverScreenController::chromeState() const
     const DriverUndoRedo &undoRedo = m_parts->undoRedo();
     return {
         .shiftOpen = shiftActive(),
-        .paused = breaks.running(),
+        .paused = breaks.shownRunning(),
         .pauseMinutes = breaks.pauses().billableExcludedMinutes(),
         .canUndo = undoRedo.canUndo(),
         .canRedo = undoRedo.canRedo(),

@@ -437,7 +437,7 @@ bool DriverScreenParts::inside() const
 
 bool DriverScreenParts::busy() const
 {
-    return m_busy->isSendingLog() || m_closer->finishing();
+    return m_busy->isSendingLog();
 }
 
 FleetReportContext DriverScreenParts::fleetReportContext() const

@@ -188,7 +188,7 @@ public:
     [[nodiscard]] QString chassisReportLine() const;
     // The last crossing was an entry: the truck is inside a place.
     [[nodiscard]] bool inside() const;
-    // A driver action is being sent or the shift is being closed: the control tiles rest.
+    // A driver action is being sent: the control tiles rest.
     [[nodiscard]] bool busy() const;
     // The break time of the current terminal visit, taken off its dwell and its clock.
     [[nodiscard]] std::chrono::milliseconds terminalBreakTime() const;

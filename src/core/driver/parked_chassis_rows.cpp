@@ -9,6 +9,8 @@
 #include "core/trips/trip_controller.h"
 #include "services/backend/event_log_backend.h"
 
+#include <QCoro/QCoroSignal>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -47,6 +49,9 @@ Guarded<> ParkedChassisRows::park(ChassisCargoCache::Chassis chassis, QString co
         coordinates = m_services.trip.status()->coordinates.trimmed();
     if (coordinates.isEmpty())
         co_return;
+    // A blanking still on its way must not land after the new row.
+    auto settling = behindCleared();
+    co_await settling;
     auto clearing = clearMarker(chassis);
     co_await clearing;
     m_services.cargo.save(chassis, container, seal, coordinates);
@@ -133,6 +138,44 @@ Guarded<> ParkedChassisRows::clearContainer(QString container)
         auto pushing = m_services.sender.pushLiveStatus(freed);
         co_await pushing;
     }
+}
+
+void ParkedChassisRows::startClearMarker(const ChassisCargoCache::Chassis &chassis)
+{
+    startBehind([this, chassis] { return clearMarker(chassis); });
+}
+
+void ParkedChassisRows::startClearContainer(const QString &container)
+{
+    startBehind([this, container] { return clearContainer(container); });
+}
+
+void ParkedChassisRows::startBehind(Clearing clearing)
+{
+    m_behind.push_back(std::move(clearing));
+    if (!m_clearingBehind)
+        launch(clearBehind());
+}
+
+LaunchedTask ParkedChassisRows::clearBehind()
+{
+    m_clearingBehind = true;
+    while (!m_behind.empty()) {
+        const Clearing next = std::move(m_behind.front());
+        m_behind.pop_front();
+        auto clearing = next();
+        co_await clearing;
+    }
+    m_clearingBehind = false;
+    Q_EMIT clearedBehind();
+}
+
+Guarded<> ParkedChassisRows::behindCleared()
+{
+    if (!m_clearingBehind)
+        co_return;
+    auto clearing = qCoro(this, &ParkedChassisRows::clearedBehind);
+    co_await clearing;
 }
 
 Guarded<std::optional<double>>

@@ -2,12 +2,14 @@
 
 #include "core/cargo/chassis_cargo_cache.h"
 #include "core/platform/guarded.h"
+#include "core/platform/launched_task.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -50,6 +52,10 @@ public:
     Guarded<> clearMarker(ChassisCargoCache::Chassis chassis);
     // The parked rows that show exactly this container lose it.
     Guarded<> clearContainer(QString container);
+    // clearMarker() and clearContainer(), not awaited: the rows are read and written behind the
+    // driver's screen, one clearing after the other in the order asked, before a later park().
+    void startClearMarker(const ChassisCargoCache::Chassis &chassis);
+    void startClearContainer(const QString &container);
     // How far the device stands from where the chassis was left; none when either is unknown.
     Guarded<std::optional<double>> distanceFromParked(ChassisCargoCache::Chassis chassis);
     // The container and seal of the live row of this parked chassis; empty texts without one.
@@ -58,10 +64,21 @@ public:
     // The device's position as "lat, lng"; empty when it has none within the limit.
     Guarded<QString> currentCoordinates();
 
+Q_SIGNALS:
+    // The clearings started behind the screen are all done.
+    void clearedBehind();
+
 private:
+    using Clearing = std::function<Guarded<>()>;
+    void startBehind(Clearing clearing);
+    LaunchedTask clearBehind();
+    // Until the clearings started behind the screen are done.
+    Guarded<> behindCleared();
     Guarded<QList<LiveDriverStatus>> parkedRows();
     Guarded<> pushBlank(QString driverId);
 
     Services m_services;
     CompanySource m_companyId;
+    std::deque<Clearing> m_behind;
+    bool m_clearingBehind = false;
 };

@@ -50,12 +50,18 @@ Guarded<> RigCmrDrafts::handOver(QString container, bool stampDropHandover, bool
             << u"[CMR] B158 handoff failed: the draft of %1 was not stored"_s.arg(key);
         co_return;
     }
-    if (const std::optional<CmrDraftRecord> draft = m_drafts->loadByContainer(key)) {
-        const RigContext::Services &services = m_rig.services();
-        CmrCloudStore cloud(services.sender, *m_drafts, services.clock);
-        const QString owner = RigNumberText::nonBlankOr(draft->ownerPhone, situation.driverId);
-        auto saving = cloud.save(draft->blankKind, draft->document, owner);
-        co_await saving;
-    }
+    if (const std::optional<CmrDraftRecord> draft = m_drafts->loadByContainer(key))
+        launch(
+            saveToCloud(*draft, RigNumberText::nonBlankOr(draft->ownerPhone, situation.driverId)));
     m_rig.host().refresh();
+}
+
+LaunchedTask RigCmrDrafts::saveToCloud(CmrDraftRecord draft, QString owner)
+{
+    const RigContext::Services &services = m_rig.services();
+    CmrCloudStore cloud(services.sender, *m_drafts, services.clock);
+    auto saving = cloud.save(draft.blankKind, draft.document, owner);
+    const bool saved = co_await saving;
+    if (!saved)
+        qCInfo(lcDriver).noquote() << u"[CMR] the hand-over was not saved to the cloud"_s;
 }

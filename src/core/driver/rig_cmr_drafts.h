@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/cmr/cmr_draft_record.h"
 #include "core/platform/guarded.h"
+#include "core/platform/launched_task.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -27,6 +29,9 @@ public:
     Guarded<> handOver(QString container, bool stampDropHandover, bool stampUncoupled);
 
 private:
+    // The draft's copy in the cloud, saved behind the driver's screen.
+    LaunchedTask saveToCloud(CmrDraftRecord draft, QString owner);
+
     RigContext &m_rig;
     std::unique_ptr<CmrDraftStore> m_drafts;
 };

@@ -52,15 +52,24 @@ Guarded<> ShiftCloser::finishShift()
 {
     if (m_finishing)
         co_return;
-    GateActionsController &gates = m_services.gates;
-    BusyFlag finishing(this, [this](bool closing) { setFinishing(closing); });
-    const TransitGateEffect closedTransit = gates.noteShiftEndCloseTransit();
+    const TransitGateEffect closedTransit = m_services.gates.noteShiftEndCloseTransit();
     if (m_hooks.logTransitEffect)
         m_hooks.logTransitEffect(closedTransit, QString());
+    const QString place
+        = m_scene.insideName.isEmpty() ? m_services.gates.lastGateLocation() : m_scene.insideName;
+    // The screen and the device take the closed shift at the tap, so a sign-out or a crash
+    // meanwhile finds it closed; the rows, the reports and the engine's stop follow behind.
+    markShiftClosed();
+    m_flow.saveLocalState();
+    launch(closeBehind(place));
+    Q_EMIT changed();
+}
 
+LaunchedTask ShiftCloser::closeBehind(QString place)
+{
+    const BusyFlag finishing(this, [this](bool closing) { setFinishing(closing); });
     auto locating = locate();
     const Whereabouts here = co_await locating;
-    QString place = m_scene.insideName.isEmpty() ? gates.lastGateLocation() : m_scene.insideName;
     if (!here.address.isEmpty())
         place = here.address;
     auto logging = m_services.log.write({
@@ -72,11 +81,6 @@ Guarded<> ShiftCloser::finishShift()
     co_await logging;
     auto closing = m_services.engine.finishShiftManually();
     const ShiftCloseResult result = co_await closing;
-
-    markShiftClosed();
-    finishing.release();
-    // Stored before the reports, which may take long: a sign-out meanwhile finds it closed.
-    m_flow.saveLocalState();
     if (result.ok && result.report) {
         m_services.sounds.play(DriverSound::shiftEnd);
         if (m_hooks.sendShiftReports) {
@@ -85,7 +89,7 @@ Guarded<> ShiftCloser::finishShift()
         }
     }
 
-    if (gates.lastDirection() == GateDirection::in) {
+    if (m_services.gates.lastDirection() == GateDirection::in) {
         auto locatingInside
             = PositionRequest::pointOrLastKnown(&m_services.positions, insidePositionLimit);
         const std::optional<GeoPoint> inside = co_await locatingInside;

@@ -31,11 +31,13 @@ public:
                 DriverLogisticsSwitch &logistics, ShiftFlow::DriverSource driver, ShiftHooks hooks,
                 QObject *parent = nullptr);
 
-    // From the start of a close to the screen's closed shift: the shift's controls rest.
+    // From the start of a close until its rows and reports are written: the shift's controls
+    // rest, while the screen shows the shift closed from the tap.
     [[nodiscard]] bool finishing() const { return m_finishing; }
     void setFinishing(bool finishing);
 
-    // Nothing while a close runs.
+    // Closes the shift on the screen and the device at once, its writes behind; nothing while a
+    // close runs.
     Guarded<> finishShift();
     // The engine closed the shift by its safety cap and submitted the report: the screen's
     // shift closes too, so that nothing tracks the old shift again.
@@ -54,6 +56,9 @@ private:
     };
     // The device's position within positionLimit and its street address, if any.
     Guarded<Whereabouts> locate();
+    // The close's rows, the engine's stop with the shift report, the reports and the unavailable
+    // status, in this order.
+    LaunchedTask closeBehind(QString place);
     // The screen's part of every close, once the engine stopped.
     void markShiftClosed();
     Guarded<> announceUnavailable();

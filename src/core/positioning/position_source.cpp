@@ -1,5 +1,6 @@
 #include "position_source.h"
 
+#include "core/platform/clock.h"
 #include "pending_position_request.h"
 
 #include <QCoro/QCoroSignal>
@@ -55,6 +56,20 @@ Guarded<std::optional<PositionFix>> PositionSource::currentPosition(std::chrono:
 std::optional<PositionFix> PositionSource::lastKnownPosition() const
 {
     return m_lastFix;
+}
+
+Guarded<std::optional<PositionFix>>
+PositionSource::lastKnownOrCurrentPosition(std::chrono::milliseconds limit,
+                                           std::chrono::milliseconds maxAge)
+{
+    const std::optional<PositionFix> known = lastKnownPosition();
+    const bool recent = known && known->isFinite() && known->time.isValid()
+        && known->time.msecsTo(m_clock.now()) <= maxAge.count();
+    if (recent)
+        co_return known;
+    auto locating = currentPosition(limit);
+    const std::optional<PositionFix> fix = co_await locating;
+    co_return fix;
 }
 
 void PositionSource::deliverFix(const PositionFix &fix)

@@ -63,11 +63,20 @@ public:
     virtual void stopUpdates() = 0;
     [[nodiscard]] virtual bool isUpdating() const = 0;
 
+    // How old a last fix may be to stand for where the device is now.
+    static constexpr std::chrono::milliseconds recentFixAge = std::chrono::minutes(5);
+
     // The next fix of the device, or nullopt when it fails or none arrives within the limit. The
     // wait belongs to the request rather than to the source: a source that goes answers nullopt.
     Guarded<std::optional<PositionFix>> currentPosition(std::chrono::milliseconds limit);
     // The latest fix this source has seen, nullopt before the first.
     [[nodiscard]] virtual std::optional<PositionFix> lastKnownPosition() const;
+    // The latest fix at once when it is at most maxAge old, else currentPosition(): for an
+    // answer at the driver's tap, where the fix of a moment ago serves and a device gone quiet
+    // must not hold the screen.
+    Guarded<std::optional<PositionFix>> lastKnownOrCurrentPosition(std::chrono::milliseconds limit,
+                                                                   std::chrono::milliseconds maxAge
+                                                                   = recentFixAge);
 
     // The last error reported, NoError before any.
     [[nodiscard]] Error error() const { return m_error; }

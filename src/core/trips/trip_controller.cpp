@@ -136,7 +136,8 @@ QString TripController::formatChassis(const LiveDriverStatus &status)
 
 Guarded<QString> TripController::currentCoordinates()
 {
-    auto locating = m_services.positions.currentPosition(positionLimit);
+    // A recent fix at once: the driver's rig actions answer at the tap.
+    auto locating = m_services.positions.lastKnownOrCurrentPosition(positionLimit);
     const std::optional<PositionFix> fix = co_await locating;
     if (!fix || !fix->isFinite())
         co_return QString();
@@ -197,15 +198,27 @@ Guarded<> TripController::recordAction(TripAction action, QString coordinates,
                                   newValue};
     m_actions.append(record);
     Q_EMIT tripChanged();
+    // The status and the journal row go behind the driver's screen; the sender keeps what the
+    // backend does not take, and the rows leave in the order of the actions.
     if (m_status) {
         changeStatus({.lastAction = action, .coordinates = coordinates});
-        auto pushing = pushStatus();
-        co_await pushing;
+        launch(pushStatusBehind());
     }
-    const TerminalEvent event = tripActionEvent(m_status, record, containerOverride);
+    launch(logBehind(tripActionEvent(m_status, record, containerOverride)));
+    persistSession();
+    co_return;
+}
+
+LaunchedTask TripController::pushStatusBehind()
+{
+    auto pushing = pushStatus();
+    co_await pushing;
+}
+
+LaunchedTask TripController::logBehind(TerminalEvent event)
+{
     auto logging = m_services.sender.logTerminalEvent(event);
     co_await logging;
-    persistSession();
 }
 
 Guarded<bool> TripController::startTrip(TripStart start)
@@ -315,8 +328,8 @@ Guarded<> TripController::updateCargo(QString containerNo, QString sealNo)
     else if (m_status->tripState == TripState::withContainer)
         changes.tripState = TripState::coupled;
     changeStatus(changes);
-    auto pushing = pushStatus();
-    co_await pushing;
+    launch(pushStatusBehind());
+    co_return;
 }
 
 Guarded<bool> TripController::coupleChassis(ChassisCoupling coupling)

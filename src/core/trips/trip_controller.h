@@ -4,6 +4,7 @@
 #include "core/models/trips/trip_action_record.h"
 #include "core/models/trips/trip_report.h"
 #include "core/platform/guarded.h"
+#include "core/platform/launched_task.h"
 #include "core/vehicles/vehicle_registry_service.h"
 #include "trip_session_storage.h"
 
@@ -19,6 +20,7 @@ class Clock;
 class DataSender;
 class PositionSource;
 class PreferenceStore;
+struct TerminalEvent;
 
 // The rig a trip starts with.
 struct TripStart
@@ -154,7 +156,10 @@ Q_SIGNALS:
 private:
     Guarded<QString> currentCoordinates();
     Guarded<> pushStatus();
-    // Records the action, pushes the status, logs the action and saves the trip.
+    LaunchedTask pushStatusBehind();
+    LaunchedTask logBehind(TerminalEvent event);
+    // Records the action and saves the trip; the status push and the action's row follow
+    // behind, in the order of the actions.
     Guarded<> recordAction(TripAction action, QString coordinates,
                            std::optional<QString> containerOverride = std::nullopt,
                            QString previousValue = {}, QString newValue = {});

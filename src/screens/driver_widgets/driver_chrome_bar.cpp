@@ -102,9 +102,16 @@ PressTile *DriverChromeRow::buildTile(const DriverChromeTile &tile)
                                   widget));
     if (tile.badge)
         column->addWidget(chromeLabel(*tile.badge, u"badge"_s, u"font-size: 11px;"_s, widget));
-    if (tile.showsHoldHint) {
-        column->addWidget(
-            chromeLabel(S::u(u"утримуй"_s), u"holdHint"_s, u"font-size: 10px;"_s, widget));
+    // The shift tile keeps the hint's line while the hint is off (the screen busy sending), so
+    // that the row, and the column under it, keep their height.
+    if (tile.showsHoldHint || tile.id == DriverChromeId::shift) {
+        QLabel *hint
+            = chromeLabel(S::u(u"утримуй"_s), u"holdHint"_s, u"font-size: 10px;"_s, widget);
+        QSizePolicy keepsItsPlace = hint->sizePolicy();
+        keepsItsPlace.setRetainSizeWhenHidden(true);
+        hint->setSizePolicy(keepsItsPlace);
+        hint->setVisible(tile.showsHoldHint);
+        column->addWidget(hint);
     }
     const DriverChromeId id = tile.id;
     connect(widget, &PressTile::tapped, this, [this, id] { Q_EMIT activated(id); });

@@ -3,6 +3,7 @@
 #include "core/cmr/cmr_field_accessor.h"
 #include "core/cmr/cmr_photo_text_reader.h"
 #include "fake_cmr_backend.h"
+#include "plain_task.h"
 #include "scripted_position_source.h"
 #include "virtual_clock.h"
 
@@ -341,6 +342,21 @@ private Q_SLOTS:
         QCOMPARE(record.driverPhone, phone);
         QCOMPARE(record.containerNumber, u"MSKU1234565"_s);
         QCOMPARE(m_backend.submitted.first(), finished);
+    }
+
+    // The note opens at the driver's choice of blank: a fix of a moment ago stands for where it
+    // was made, and the device is not asked and waited for. (Last: the fix stays the source's.)
+    void aRecentFixOpensTheNoteAtOnce()
+    {
+        const PositionFix recent{51.9225, 4.47917, 5, 0, m_clock.now().addSecs(-30)};
+        m_positions.pushFix(recent);
+        const int asked = m_positions.currentPositionRequestCount();
+        auto creating = plainTask(m_controller.createDraft(
+            plainSession(), {.companyId = u"brenmoor"_s, .driverId = phone}));
+        QCoreApplication::processEvents();
+        QVERIFY(creating.isReady());
+        QCOMPARE(m_positions.currentPositionRequestCount(), asked);
+        QCOMPARE(QCoro::waitFor(creating).coordinates, u"51.9225, 4.47917"_s);
     }
 };
 

@@ -9,6 +9,7 @@ trabbet_add_test(tst_auto_crossing_handler SOURCES tst_auto_crossing_handler.cpp
 trabbet_add_test(tst_manual_gate_actions SOURCES tst_manual_gate_actions.cpp)
 trabbet_add_test(tst_shift_flow SOURCES tst_shift_flow.cpp)
 trabbet_add_test(tst_breaks SOURCES tst_breaks.cpp ../l10n/pack_folder.cpp)
+trabbet_add_test(tst_driver_taps SOURCES tst_driver_taps.cpp)
 trabbet_add_test(tst_fleet_report_sender SOURCES tst_fleet_report_sender.cpp)
 trabbet_add_test(tst_driver_ticker SOURCES tst_driver_ticker.cpp)
 trabbet_add_test(tst_driver_fleet_prompts SOURCES tst_driver_fleet_prompts.cpp)

@@ -127,14 +127,17 @@ private Q_SLOTS:
         QCOMPARE(sent, (QStringList{u"📥 АВТО В'ЇЗД"_s, u"📤 АВТО ВИЇЗД"_s}));
     }
 
-    void aClosingShiftIsBusyToo()
+    // A close still writing behind the screen offers no shift menu, without holding the rest
+    // of the screen.
+    void aClosingShiftClosesTheShiftMenu()
     {
         ControllerFixture fixture;
         const auto state = fixture.start();
         state->parts().shiftCloser().setFinishing(true);
-        QVERIFY(state->chromeState().screenBusy);
-        state->parts().shiftCloser().setFinishing(false);
+        QVERIFY(state->shiftMenu().isEmpty());
         QVERIFY(!state->chromeState().screenBusy);
+        state->parts().shiftCloser().setFinishing(false);
+        QVERIFY(!state->shiftMenu().isEmpty());
     }
 
     void elapsedTimeReadsInMinutesThenHours_data()

@@ -9,6 +9,7 @@
 #include "core/models/common/enum_names.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
+#include "plain_task.h"
 #include "recording_fleet_report_sink.h"
 #include "recording_sound_output.h"
 #include "scripted_position_source.h"
@@ -23,6 +24,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const GeoPoint depot{51.9575, 4.0302};
+// How long a read or write of the backend takes here: as long as a time-out of an unreachable
+// one.
+constexpr auto slowBackend = 12s;
 
 // The rig of the live status shell, as compared in the tests.
 struct Rig
@@ -125,6 +129,15 @@ struct RigFixture
         }
     }
 
+    // Lets virtual time run on, with the work it wakes.
+    void settle(std::chrono::milliseconds span)
+    {
+        for (auto passed = 0ms; passed < span; passed += 100ms) {
+            bed.clock.advance(100ms);
+            QCoreApplication::processEvents();
+        }
+    }
+
     void start(QCoro::Task<> task)
     {
         for (int step = 0; step < 400 && !task.isReady(); ++step) {
@@ -142,6 +155,18 @@ struct RigFixture
     {
         dialogs.chassis.push_back(CoupleChassisResult{.plate = plate, .container = container});
         start(rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
+    }
+    // Couples the chassis over a backend whose reads take slowBackend: the coupling is done
+    // once it has read the live rows twice for itself (where the chassis was left and what it
+    // carries), whatever it starts behind the screen.
+    void coupleOverSlowReads(const QString &plate)
+    {
+        bed.backend.delayReads(bed.clock, slowBackend);
+        dialogs.chassis.push_back(CoupleChassisResult{.plate = plate});
+        const QCoro::Task<> coupling
+            = plainTask(rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
+        settle(slowBackend * 2 + 1s);
+        QVERIFY(coupling.isReady());
     }
     void pickup(const QString &container, const QString &seal = {})
     {
@@ -478,6 +503,69 @@ private Q_SLOTS:
         QCOMPARE(rig.questions.dropNotices, 1);
         QCOMPARE(rig.undoRedo->stack().undoList().last().containerNo,
                  u"MSCU1234565, TGHU7654321"_s);
+    }
+
+    // The drop answers the driver (the hand-over question, the report notice) while its status
+    // and journal row are still sent, the parked rows still read and the CMR note still saved;
+    // all follow behind it.
+    void aDropDoesNotWaitForTheBackend()
+    {
+        RigFixture rig;
+        rig.pickup(u"MSCU1234565"_s);
+        rig.bed.backend.setLiveStatuses({LiveDriverStatus{.driverId = u"pc:CH1"_s,
+                                                          .companyId = u"brenmoor"_s,
+                                                          .chassisPlate = u"CH1"_s,
+                                                          .containerNo = u"MSCU1234565"_s,
+                                                          .coordinates = u"51.9, 4.0"_s}});
+        const qsizetype loggedBefore = rig.bed.backend.loggedEvents().size();
+        rig.bed.backend.delayReads(rig.bed.clock, slowBackend);
+        rig.bed.backend.delayWrites(rig.bed.clock, slowBackend);
+        rig.bed.backend.delayPushes(rig.bed.clock, slowBackend);
+        rig.bed.backend.delayCmrSaves(rig.bed.clock, slowBackend);
+        rig.dialogs.containers.push_back(ContainerPickupResult{.containers = u"MSCU1234565"_s});
+        const QCoro::Task<> dropping
+            = plainTask(rig.rig.handleVehicleTileAction(VehicleTileAction::dropContainer));
+        rig.settle(1s);
+        QVERIFY(dropping.isReady());
+        QCOMPARE(rig.questions.handoffContainers, QStringList{u"MSCU1234565"_s});
+        QCOMPARE(rig.questions.dropNotices, 1);
+        QVERIFY(rig.parkedPushes().isEmpty());
+        QCOMPARE(rig.bed.backend.cmrSaves(), 0);
+
+        rig.settle(slowBackend);
+        QCOMPARE(rig.parkedPushes().size(), 1);
+        QCOMPARE(rig.parkedPushes().first().driverId, u"pc:CH1"_s);
+        QCOMPARE(rig.parkedPushes().first().containerNo, QString());
+        QCOMPARE(rig.bed.backend.cmrSaves(), 1);
+        QCOMPARE(rig.bed.backend.loggedEvents().size(), loggedBefore + 1);
+        QCOMPARE(rig.bed.backend.loggedEvents().constLast().containerNo, u"MSCU1234565"_s);
+    }
+
+    // The coupling reports to the fleet without waiting for the chassis's parked rows to be
+    // blanked, which follows behind it.
+    void aCouplingReportsBeforeItsParkedRowsAreBlanked()
+    {
+        RigFixture rig;
+        rig.coupleOverSlowReads(u"CH100"_s);
+        QCOMPARE(rig.sink.reports.size(), 1);
+        QVERIFY(rig.parkedPushes().isEmpty());
+
+        rig.settle(slowBackend);
+        QVERIFY(!rig.parkedPushes().isEmpty());
+        QCOMPARE(rig.parkedPushes().first().driverId, u"pc:CH100"_s);
+        QCOMPARE(rig.parkedPushes().first().lastAction, TripAction::couple);
+    }
+
+    // A chassis coupled and left again at once: the coupling's blanking, still on its way, does
+    // not land after the row that parks the chassis.
+    void aChassisParkedAgainKeepsItsNewRow()
+    {
+        RigFixture rig;
+        rig.coupleOverSlowReads(u"CH100"_s);
+        rig.uncouple(std::nullopt);
+        QCOMPARE(rig.parkedPushes().constLast().driverId, u"pc:CH100"_s);
+        QCOMPARE(rig.parkedPushes().constLast().lastAction, TripAction::uncouple);
+        QVERIFY(!rig.parkedPushes().constLast().coordinates.isEmpty());
     }
 
     void aChassisSwapIsConfirmedFirst_data()

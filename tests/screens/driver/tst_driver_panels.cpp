@@ -183,13 +183,16 @@ private Q_SLOTS:
 
         QCOMPARE(row->tiles().size(), 3);
         QCOMPARE(row->tiles().at(0)->findChild<QLabel *>(u"badge"_s)->text(), u"3/5"_s);
-        QVERIFY(row->tiles().at(1)->findChild<QLabel *>(u"holdHint"_s));
+        const QLabel *hint = row->tiles().at(1)->findChild<QLabel *>(u"holdHint"_s);
+        QVERIFY(hint && !hint->isHidden());
         QCOMPARE(tileLabel(row->tiles().at(2)), u"🚦 Затор"_s);
 
         row->setState({DriverChromeId::undo, DriverChromeId::shift},
                       {.shiftOpen = true, .screenBusy = true});
         QVERIFY(!row->tiles().at(0)->findChild<QLabel *>(u"badge"_s));
-        QVERIFY(!row->tiles().at(1)->findChild<QLabel *>(u"holdHint"_s));
+        // The hint is off while busy; its line stays, so the row keeps its height.
+        hint = row->tiles().at(1)->findChild<QLabel *>(u"holdHint"_s);
+        QVERIFY(hint && hint->isHidden());
     }
 
     void theOpsRowShowsOnlyWithTheShiftOpen()

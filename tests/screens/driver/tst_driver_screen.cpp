@@ -409,6 +409,32 @@ private Q_SLOTS:
         QCOMPARE(tileStates(*driver->topRow()).last(), u"shift+"_s);
     }
 
+    // The left column keeps its layout while an action is being sent: the control rows, the
+    // status bar and the location hub stay where they were before, while and after.
+    void theColumnDoesNotJumpWhileBusy()
+    {
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        const auto columnLayout = [driver] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            return QList<QRect>{driver->topRow()->geometry(), driver->statusBar()->geometry(),
+                                driver->opsRow()->geometry(), driver->gateModule()->geometry()};
+        };
+        const QList<QRect> before = columnLayout();
+        QVERIFY(before.constFirst().height() > 0);
+
+        driver->controller().parts().busyState().setSendingLog(true);
+        QVERIFY(driver->controller().busy());
+        QCOMPARE(columnLayout(), before);
+
+        driver->controller().parts().busyState().setSendingLog(false);
+        QCOMPARE(columnLayout(), before);
+    }
+
     // Each workspace tile acts: a screen that exists opens, the others say they are coming.
     void workspaceTilesAct_data()
     {
