@@ -18,7 +18,6 @@
 #include "gate_pin_moderation.h"
 #include "manual_gate_actions.h"
 #include "services/backend/data_sender.h"
-#include "services/backend/write_result.h"
 
 #include <tuple>
 
