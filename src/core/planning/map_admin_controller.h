@@ -41,6 +41,7 @@ enum class PinWriteOutcome {
     noName, // nothing sent
     saved,
     failed,
+    refused, // the backend keeps the pin as it was: another company's
 };
 // How a removal ended.
 enum class PinRemovalOutcome {
@@ -53,7 +54,7 @@ enum class PinRemovalOutcome {
 // load, the layer, fleet filter, points table, placement mode and the selected pin. It loads at
 // its start, then silently every 30 s; a load that the user sees asks the camera to fit what
 // was loaded. A failed read of the statuses or pins keeps what was shown and, unless silent,
-// says so. The pins are administered here: added at a point, replaced by an edit, removed one
+// says so. The pins are administered here: added at a point, changed in place, removed one
 // at a time (never their neighbours), and firms put at their place.
 class MapAdminController final : public QObject
 {
@@ -105,7 +106,8 @@ public:
     // Saves the pin the dialog gave for the point (the hint is the map's name found there):
     // reloads as the user sees, records the names as aliases, then offers the instructions.
     void addPin(GeoPoint point, PinDraft draft, QString mapHint);
-    // Replaces the pin by the one the dialog gave at its own point; its neighbours stay.
+    // Changes the pin to what the dialog gave, in place: same gate id and point; its neighbours
+    // stay, and a refused save changes nothing.
     void editPin(GateDefinition pin, PinDraft draft);
     // Removes that one pin.
     void removePin(GateDefinition pin);
