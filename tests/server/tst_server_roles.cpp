@@ -86,10 +86,12 @@ private Q_SLOTS:
     {
         const QString clientDriver = u"31600000911"_s;
         const QString homeDriver = u"31600000912"_s;
-        QVERIFY(!m_server->backend().signInNewUser(clientDriver, u"velmar"_s, u"driver"_s).isEmpty());
-        QVERIFY(!m_server->backend().signInNewUser(homeDriver, u"brenmoor"_s, u"driver"_s).isEmpty());
-        const QString owner = m_server->backend().signInNewUser(u"31600000910"_s, u"brenmoor"_s,
-                                                                u"superadmin"_s);
+        QVERIFY(
+            !m_server->backend().signInNewUser(clientDriver, u"velmar"_s, u"driver"_s).isEmpty());
+        QVERIFY(
+            !m_server->backend().signInNewUser(homeDriver, u"brenmoor"_s, u"driver"_s).isEmpty());
+        const QString owner
+            = m_server->backend().signInNewUser(u"31600000910"_s, u"brenmoor"_s, u"superadmin"_s);
         m_server->as(owner);
         const BackendReply entered = m_server->call(
             u"app_refresh_token"_s, R"({"p_company_id":" Velmar ","p_role":"Group Admin"})");
@@ -120,8 +122,7 @@ private Q_SLOTS:
             "PATCH", u"/rest/v1/users?phone=eq.%1&company_id=eq.brenmoor"_s.arg(homeDriver),
             planner, representation);
         QCOMPARE(home.json().toArray().size(), 0);
-        QCOMPARE(m_server
-                     ->scalar(u"SELECT role FROM public.users WHERE phone = ?"_s, {homeDriver})
+        QCOMPARE(m_server->scalar(u"SELECT role FROM public.users WHERE phone = ?"_s, {homeDriver})
                      .toString(),
                  u"driver"_s);
 
@@ -161,17 +162,18 @@ private Q_SLOTS:
 
         // Not as the super-administrator, and not by anyone else.
         m_server->as(owner);
-        QCOMPARE(m_server
-                     ->call(u"app_refresh_token"_s,
-                            R"({"p_company_id":"velmar","p_role":"superadmin"})")
-                     .status,
-                 400);
-        m_server->as(m_server->backend().signInNewUser(u"31600000913"_s, u"brenmoor"_s,
-                                                       u"group_admin"_s));
-        QCOMPARE(m_server
-                     ->call(u"app_refresh_token"_s, R"({"p_company_id":"velmar","p_role":"planner"})")
-                     .status,
-                 403);
+        QCOMPARE(
+            m_server
+                ->call(u"app_refresh_token"_s, R"({"p_company_id":"velmar","p_role":"superadmin"})")
+                .status,
+            400);
+        m_server->as(
+            m_server->backend().signInNewUser(u"31600000913"_s, u"brenmoor"_s, u"group_admin"_s));
+        QCOMPARE(
+            m_server
+                ->call(u"app_refresh_token"_s, R"({"p_company_id":"velmar","p_role":"planner"})")
+                .status,
+            403);
     }
 };
 

@@ -52,8 +52,8 @@ public:
     }
     QCoro::Task<AccountChange> addUser(NewAccount account) override
     {
-        added.append(
-            {account.companyId, account.phone, account.roles, account.oneTimePassword, account.name});
+        added.append({account.companyId, account.phone, account.roles, account.oneTimePassword,
+                      account.name});
         if (writesFail)
             co_return AccountChange(failure);
         UserMap user{{QStringLiteral("phone"), account.phone},

@@ -183,11 +183,9 @@ LaunchedTask SignInController::signIn(QString companyId, QString phone, QString 
     Q_EMIT signedIn(route);
 }
 
-QCoro::Task<HomeRoute> SignInController::openSession(Services services,
-                                                     AccountsBackend::UserMap user,
-                                                     QString companyId, QString phone,
-                                                     HomeRoute::PasswordPrompt prompt,
-                                                     bool rememberMe)
+QCoro::Task<HomeRoute>
+SignInController::openSession(Services services, AccountsBackend::UserMap user, QString companyId,
+                              QString phone, HomeRoute::PasswordPrompt prompt, bool rememberMe)
 {
     DataSender &sender = services.sender;
     const QString sessionPhone = InputNormalizer::cleanPhone(firstOf(user, {u"phone"_s}, phone));

@@ -86,8 +86,8 @@ PasswordMigrateGate::PasswordMigrateGate(QWidget &home, AuthSession session, Pro
     home.installEventFilter(this);
 }
 
-PasswordMigrateGate *PasswordMigrateGate::attach(QWidget &home, AuthSession session,
-                                                 Prompt prompt, Services services)
+PasswordMigrateGate *PasswordMigrateGate::attach(QWidget &home, AuthSession session, Prompt prompt,
+                                                 Services services)
 {
     return new PasswordMigrateGate(home, std::move(session), prompt, services);
 }
@@ -131,8 +131,8 @@ void PasswordMigrateGate::maybePrompt()
     auto *prompt = new MigratePrompt(&m_home);
     if (!changeRequired())
         prompt->dismissed = [this] { answered(std::nullopt); };
-    const QString titleText = changeRequired() ? S::u(u"Задайте свій пароль"_s)
-                                               : S::u(u"Рекомендуємо змінити PIN"_s);
+    const QString titleText
+        = changeRequired() ? S::u(u"Задайте свій пароль"_s) : S::u(u"Рекомендуємо змінити PIN"_s);
     const QString noteText = changeRequired()
         ? S::u(u"Ви увійшли одноразовим паролем. Він більше не відкриє вхід, тож задайте свій "
                "пароль зараз: введіть одноразовий як поточний."_s)

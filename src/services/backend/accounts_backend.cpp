@@ -23,8 +23,10 @@ QCoro::Task<AccountsBackend::AccountChange> AccountsBackend::addUser(NewAccount 
     return forwardOrNeutral(&AccountsBackend::addUser, account);
 }
 
-QCoro::Task<AccountsBackend::AccountChange> AccountsBackend::updateUserRoles(QString companyId, QString linkedGroups,
-                                                   QString phone, QStringList roles)
+QCoro::Task<AccountsBackend::AccountChange> AccountsBackend::updateUserRoles(QString companyId,
+                                                                             QString linkedGroups,
+                                                                             QString phone,
+                                                                             QStringList roles)
 {
     return forwardOrNeutral(&AccountsBackend::updateUserRoles, companyId, linkedGroups, phone,
                             roles);

@@ -52,8 +52,8 @@ public:
     QCoro::Task<ReadResult<std::optional<UserMap>>> findUser(QString companyId,
                                                              QString phone) override;
     QCoro::Task<AccountChange> addUser(NewAccount account) override;
-    QCoro::Task<AccountChange> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
-                                      QStringList roles) override;
+    QCoro::Task<AccountChange> updateUserRoles(QString companyId, QString linkedGroups,
+                                               QString phone, QStringList roles) override;
     QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString companyId) override;
     QCoro::Task<ReadResult<QStringList>> fetchAllOrganizations() override;
     QCoro::Task<ReadResult<std::optional<CompanyProfile>>>

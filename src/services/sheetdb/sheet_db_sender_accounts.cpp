@@ -126,8 +126,10 @@ QCoro::Task<DataSender::AccountChange> SheetDbSender::addUser(NewAccount account
     co_return result.stored ? AccountChange::changed : AccountChange::failed;
 }
 
-QCoro::Task<DataSender::AccountChange> SheetDbSender::updateUserRoles(QString companyId, QString linkedGroups,
-                                                 QString phone, QStringList roles)
+QCoro::Task<DataSender::AccountChange> SheetDbSender::updateUserRoles(QString companyId,
+                                                                      QString linkedGroups,
+                                                                      QString phone,
+                                                                      QStringList roles)
 {
     const QString digits = InputNormalizer::cleanPhone(phone);
     const QString company = InputNormalizer::cleanCompanyId(companyId);

@@ -97,9 +97,8 @@ SupabaseSender::_patchReturning(QString table, QString filter, QJsonObject chang
     co_return updated.rows;
 }
 
-QCoro::Task<SupabaseSender::UpdatedRows> SupabaseSender::_patchCounted(QString table,
-                                                                       QString filter,
-                                                                       QJsonObject changes)
+QCoro::Task<SupabaseSender::UpdatedRows>
+SupabaseSender::_patchCounted(QString table, QString filter, QJsonObject changes)
 {
     const RestClient::Prefer prefer = RestClient::preferRepresentation;
     const RestResult result = co_await m_rest.patch(table, filter, changes, prefer);
@@ -109,8 +108,7 @@ QCoro::Task<SupabaseSender::UpdatedRows> SupabaseSender::_patchCounted(QString t
         ? QList<QJsonObject>{result.json.toObject()}
         : result.rows().value_or(QList<QJsonObject>());
     if (rows.isEmpty()) {
-        qCInfo(lcSupabase).noquote()
-            << u"[Supabase] PATCH %1 changed no row: refused"_s.arg(table);
+        qCInfo(lcSupabase).noquote() << u"[Supabase] PATCH %1 changed no row: refused"_s.arg(table);
         co_return UpdatedRows{.result = WriteResult{false, noRowChangedStatus},
                               .changedNone = true};
     }

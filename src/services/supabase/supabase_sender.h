@@ -104,8 +104,8 @@ public:
     QCoro::Task<ReadResult<SignInFailure>>
     explainSignInFailure(QString companyId, QString credential, QString phone) override;
     QCoro::Task<AccountChange> addUser(NewAccount account) override;
-    QCoro::Task<AccountChange> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
-                                      QStringList roles) override;
+    QCoro::Task<AccountChange> updateUserRoles(QString companyId, QString linkedGroups,
+                                               QString phone, QStringList roles) override;
     QCoro::Task<bool> updateUserPassword(QString companyId, QString phone, QString currentPassword,
                                          QString newPassword) override;
     QCoro::Task<std::optional<ResetRequestOutcome>> requestPasswordReset(QString companyId,

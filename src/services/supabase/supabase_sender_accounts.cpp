@@ -231,8 +231,7 @@ QCoro::Task<DataSender::AccountChange> SupabaseSender::addUser(NewAccount accoun
         co_return AccountChange::failed;
     QJsonObject row{{u"phone"_s, InputNormalizer::cleanPhone(account.phone)},
                     {u"role"_s, AppRoles::encode(AppRoles::parseField({}, account.roles))},
-                    {u"company_id"_s,
-                     InputNormalizer::cleanCompanyId(account.companyId).toLower()},
+                    {u"company_id"_s, InputNormalizer::cleanCompanyId(account.companyId).toLower()},
                     {u"password"_s, account.oneTimePassword.trimmed()}};
     if (const QString name = account.name.trimmed(); !name.isEmpty())
         row.insert(u"display_name"_s, name);

@@ -126,8 +126,8 @@ private Q_SLOTS:
         QTest::newRow("no answer") << AccountsBackend::AccountChange::failed << Notice::addRefused;
         QTest::newRow("no rights in this company")
             << AccountsBackend::AccountChange::refused << Notice::noRightsHere;
-        QTest::newRow("phone taken") << AccountsBackend::AccountChange::exists
-                                     << Notice::phoneTaken;
+        QTest::newRow("phone taken")
+            << AccountsBackend::AccountChange::exists << Notice::phoneTaken;
     }
     void aRefusedAddSaysWhyAndShowsNoPassword()
     {
@@ -151,8 +151,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<AccountsBackend::AccountChange>("answer");
         QTest::addColumn<Notice>("notice");
-        QTest::newRow("no answer") << AccountsBackend::AccountChange::failed
-                                   << Notice::rolesRefused;
+        QTest::newRow("no answer")
+            << AccountsBackend::AccountChange::failed << Notice::rolesRefused;
         QTest::newRow("no rights in this company")
             << AccountsBackend::AccountChange::refused << Notice::noRightsHere;
     }
@@ -201,9 +201,8 @@ private Q_SLOTS:
         QFETCH(QString, company);
         QFETCH(bool, platform);
         QFETCH(bool, manages);
-        const AuthSession session = sessionOf({role})
-                                        .withContext({.companyId = company,
-                                                      .isPlatformMode = platform});
+        const AuthSession session
+            = sessionOf({role}).withContext({.companyId = company, .isPlatformMode = platform});
         UserManagementController controller(company, session,
                                             ControllerServices::userManagement(*m_root));
         QCOMPARE(controller.canManage(), manages);

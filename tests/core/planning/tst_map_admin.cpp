@@ -610,8 +610,8 @@ private Q_SLOTS:
         QFETCH(PinWriteOutcome, outcome);
         QFETCH(int, sent);
         m_backend->createStores = stores;
-        m_backend->updateOutcome
-            = stores ? PlacesBackend::PinUpdateOutcome::saved : PlacesBackend::PinUpdateOutcome::notSaved;
+        m_backend->updateOutcome = stores ? PlacesBackend::PinUpdateOutcome::saved
+                                          : PlacesBackend::PinUpdateOutcome::notSaved;
         const auto map = started();
         QSignalSpy added(map.get(), &MapAdminController::pinAdded);
         QSignalSpy edited(map.get(), &MapAdminController::pinEdited);

@@ -277,9 +277,8 @@ private Q_SLOTS:
         QPushButton *driver = panel->roleChips()->chipOf(u"driver"_s);
         QPushButton *planner = panel->roleChips()->chipOf(u"planner"_s);
         QTRY_VERIFY(driver->isVisible());
-        const auto fill = [](QPushButton *chip) {
-            return chip->grab().toImage().pixel(6, chip->height() / 2);
-        };
+        const auto fill
+            = [](QPushButton *chip) { return chip->grab().toImage().pixel(6, chip->height() / 2); };
         QVERIFY(driver->isChecked());
         QVERIFY(!planner->isChecked());
         QVERIFY(fill(driver) != fill(planner));

@@ -3,6 +3,7 @@
 #include "core/catalog/app_module_registry.h"
 #include "core/session/session_handover.h"
 #include "log_capture.h"
+#include "screens/admin/super_admin_hub_screen.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/drawer_tile.h"
@@ -10,7 +11,6 @@
 #include "screens/app/screen_factory.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/auth/password_settings_screen.h"
-#include "screens/admin/super_admin_hub_screen.h"
 #include "screens/desktop/app_icon_tile.h"
 #include "screens/desktop/desktop_home_grid.h"
 #include "screens/desktop/desktop_module_window.h"
@@ -336,9 +336,8 @@ private Q_SLOTS:
     {
         WindowHarness window;
         QVERIFY(window.show());
-        const AuthSession entered
-            = sessionOf({u"superadmin"_s, u"planner"_s}, u"planner"_s)
-                  .withContext({.companyId = u"velmar"_s});
+        const AuthSession entered = sessionOf({u"superadmin"_s, u"planner"_s}, u"planner"_s)
+                                        .withContext({.companyId = u"velmar"_s});
         auto *shell = window.push<DesktopShellScreen>(window.screens().desktopShell(entered));
         shell->openAppHere(u"routes"_s);
         shell->drawer()->open();

@@ -513,8 +513,9 @@ private Q_SLOTS:
 
         QCOMPARE(add(m_company, shared, u"driver"_s), AccountChange::changed);
         QCOMPARE(add(m_company + u"-other"_s, shared, u"driver"_s), AccountChange::changed);
-        QCOMPARE(QCoro::waitFor(m_sender->updateUserRoles(m_company, {}, shared, {u"superadmin"_s})),
-                 AccountChange::failed);
+        QCOMPARE(
+            QCoro::waitFor(m_sender->updateUserRoles(m_company, {}, shared, {u"superadmin"_s})),
+            AccountChange::failed);
         QCOMPARE(QCoro::waitFor(m_sender->updateUserRoles(m_company + u"-none"_s, {}, driver,
                                                           {u"superadmin"_s})),
                  AccountChange::refused);

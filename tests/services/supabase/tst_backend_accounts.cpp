@@ -222,8 +222,8 @@ private Q_SLOTS:
         exec(u"INSERT INTO company_links (company_id, linked_company_id) VALUES "
              "('acme', 'velmar') ON CONFLICT DO NOTHING"_s);
         addAccount(u"31699900001"_s, u"velmar"_s, u"pw-1234"_s);
-        const QString token = m_backend->signInNewUser(u"31699900000"_s, u"acme"_s,
-                                                       u"group_admin"_s, u"velmar"_s);
+        const QString token
+            = m_backend->signInNewUser(u"31699900000"_s, u"acme"_s, u"group_admin"_s, u"velmar"_s);
         const auto root = TestRoot{.backend = m_backend->rootUrl(),
                                    .anonKey = m_backend->anonKey(),
                                    .sessionToken = token}
@@ -243,8 +243,8 @@ private Q_SLOTS:
         QCOMPARE(scalar(u"SELECT count(*) FROM users WHERE phone = '31699900002'"_s), u"0"_s);
         // In its own company the same administrator changes roles.
         addAccount(u"31699900003"_s, u"acme"_s, u"pw-1234"_s);
-        QCOMPARE(QCoro::waitFor(admin.updateUserRoles(u"acme"_s, QString(), u"31699900003"_s,
-                                                      {u"planner"_s})),
+        QCOMPARE(QCoro::waitFor(
+                     admin.updateUserRoles(u"acme"_s, QString(), u"31699900003"_s, {u"planner"_s})),
                  AccountChange::changed);
     }
 
@@ -312,9 +312,8 @@ private Q_SLOTS:
         addAccount(u"31666666666"_s, u"acme"_s, u"pw-1234"_s);
         exec(u"UPDATE users SET linked_groups = 'acme' WHERE company_id = 'brenmoor'"_s);
 
-        QCOMPARE(QCoro::waitFor(m_sender->updateUserRoles(u"Brenmoor"_s, QString(),
-                                                          u"+31666666666"_s,
-                                                          {u"planner"_s, u"Driver"_s})),
+        QCOMPARE(QCoro::waitFor(m_sender->updateUserRoles(
+                     u"Brenmoor"_s, QString(), u"+31666666666"_s, {u"planner"_s, u"Driver"_s})),
                  AccountChange::changed);
         QCOMPARE(scalar(u"SELECT role FROM users WHERE company_id = 'brenmoor'"_s),
                  u"planner,driver"_s);

@@ -36,9 +36,9 @@ inline double ofText(QWidget &widget, const QRect &area = {})
     }
     if (counts.isEmpty())
         return 1;
-    const QRgb background
-        = std::max_element(counts.cbegin(), counts.cend(), [](int a, int b) { return a < b; })
-              .key();
+    const QRgb background = std::max_element(counts.cbegin(), counts.cend(), [](int a, int b) {
+                                return a < b;
+                            }).key();
     const double backgroundLuminance = luminance(background);
     double text = backgroundLuminance;
     for (auto colour = counts.cbegin(); colour != counts.cend(); ++colour) {
