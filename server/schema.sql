@@ -557,11 +557,13 @@ AS $$
     SELECT nullif(app_private.claims() ->> 'phone', '')
 $$;
 
--- The signed-in user's home company.
+-- The signed-in user's home company; for a super-administrator testing a client organisation
+-- (acting_company, see app_refresh_token) that organisation, where its test role acts.
 CREATE OR REPLACE FUNCTION app_private.claim_company() RETURNS text
 LANGUAGE sql STABLE
 AS $$
-    SELECT nullif(app_private.claims() ->> 'company_id', '')
+    SELECT nullif(coalesce(app_private.claims() ->> 'acting_company',
+                           app_private.claims() ->> 'company_id'), '')
 $$;
 
 -- The companies whose rows the signed-in user works with: home and verified linked ones.
@@ -797,10 +799,11 @@ AS $$
 $$;
 
 -- What sign-in and refresh answer: the user's row without what is the server's own, and a
--- token for twelve hours naming the user, its companies, roles and token version. A session
--- opened with a one-time password gets a token that names neither roles nor companies and
--- asks for the password change (change_password): it may do nothing else.
-CREATE OR REPLACE FUNCTION app_private.session_answer(p_user public.users, p_platform boolean)
+-- token for twelve hours naming the user, its token version and the rights it carries
+-- (p_rights: roles, companies and what else they need). The token still names the account by
+-- its phone and home company, whatever rights it carries.
+CREATE OR REPLACE FUNCTION app_private.signed_session(p_user public.users, p_platform boolean,
+                                                      p_rights jsonb)
 RETURNS jsonb
 LANGUAGE plpgsql STABLE
 AS $$
@@ -818,16 +821,36 @@ BEGIN
         'ver', p_user.token_version,
         'iat', v_now,
         'exp', v_now + v_lifetime)
-        || CASE WHEN p_user.password_one_time
-                THEN jsonb_build_object('roles', '[]'::jsonb, 'companies', '[]'::jsonb,
-                                        'change_password', true)
-                ELSE app_private.account_claims(p_user) END;
+        || p_rights;
     RETURN app_private.account_answer(p_user)
         || jsonb_build_object('access_token', app_private.signed_token(v_claims),
                               'token_type', 'bearer',
                               'expires_in', v_lifetime,
                               'expires_at', v_now + v_lifetime);
 END
+$$;
+
+-- The session of the account's own rights. A session opened with a one-time password gets a
+-- token that names neither roles nor companies and asks for the password change
+-- (change_password): it may do nothing else.
+CREATE OR REPLACE FUNCTION app_private.session_answer(p_user public.users, p_platform boolean)
+RETURNS jsonb
+LANGUAGE sql STABLE
+AS $$
+    SELECT app_private.signed_session(
+        p_user, p_platform,
+        CASE WHEN p_user.password_one_time
+             THEN jsonb_build_object('roles', '[]'::jsonb, 'companies', '[]'::jsonb,
+                                     'change_password', true)
+             ELSE app_private.account_claims(p_user) END)
+$$;
+
+-- The roles a super-administrator may test a client organisation as.
+CREATE OR REPLACE FUNCTION app_private.is_test_role(p_role text) RETURNS boolean
+LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT coalesce(p_role IN ('group_admin', 'planner', 'mechanic', 'location_staff', 'driver'),
+                    false)
 $$;
 
 CREATE OR REPLACE FUNCTION app_private.keep_account_claims() RETURNS trigger
@@ -878,7 +901,8 @@ UPDATE public.users SET token_claims = NULL
 -- version 0) with the roles and companies it names, so a password changed or reset, a role
 -- lowered, a company changed or a link withdrawn takes the token's rights at its next request
 -- (PT401, sign in again). A token that asks for the password change holds while the account's
--- one-time password does. Tokens of another issuer (the anonymous key, the operator's service
+-- one-time password does; a super-administrator's test of a client organisation while the
+-- account is still a super-administrator. Tokens of another issuer (the anonymous key, the operator's service
 -- tokens) name no account. True, for the statement that sets the claims.
 CREATE OR REPLACE FUNCTION app_private.token_is_current(p_claims text) RETURNS boolean
 LANGUAGE plpgsql STABLE SECURITY DEFINER
@@ -894,6 +918,8 @@ BEGIN
      WHERE phone = v_claims ->> 'phone' AND company_id = v_claims ->> 'company_id'
        AND token_version::text = coalesce(v_claims ->> 'ver', '0')
        AND CASE WHEN v_claims ? 'change_password' THEN password_one_time
+                WHEN v_claims ? 'acting_company'
+                THEN 'superadmin' = ANY (app_private.parse_roles(role)) AND NOT password_one_time
                 ELSE token_claims = jsonb_build_object('roles', v_claims -> 'roles',
                                                        'companies', v_claims -> 'companies')
            END;
@@ -1287,27 +1313,56 @@ $$;
 -- A new token for the signed-in user, with the answer of app_verify_login, while its account
 -- still exists with the roles its token names; refused (401) once the account is gone or its
 -- roles changed, so that the user signs in again. p_platform_mode true asks for a token of
--- the whole platform (super-administrators only), false for one of the own companies; left
--- out, the token keeps its mode.
-CREATE OR REPLACE FUNCTION public.app_refresh_token(p_platform_mode boolean DEFAULT NULL)
+-- the whole platform (super-administrators only), false for one of the own companies.
+-- p_company_id with p_role asks for a super-administrator's test of a client organisation: a
+-- token with the rights of that one role in that one organisation and nothing of the
+-- platform's (acting_company names it). Left out, the token keeps its mode or its test.
+DROP FUNCTION IF EXISTS public.app_refresh_token(boolean);
+CREATE OR REPLACE FUNCTION public.app_refresh_token(p_platform_mode boolean DEFAULT NULL,
+                                                    p_company_id text DEFAULT NULL,
+                                                    p_role text DEFAULT NULL)
 RETURNS jsonb
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER
 SET search_path = public, extensions, pg_temp
 AS $$
 DECLARE
     v_claims   jsonb := app_private.claims();
-    v_platform boolean := coalesce(p_platform_mode, v_claims ->> 'platform' = 'true');
+    v_testing  boolean := v_claims ? 'acting_company';
+    v_company  text := nullif(lower(btrim(coalesce(p_company_id, ''))), '');
+    v_role     text := app_private.canonical_role(p_role);
+    v_platform boolean;
     v_user     public.users;
 BEGIN
+    IF v_company IS NULL AND p_platform_mode IS NULL AND v_testing THEN
+        v_company := v_claims ->> 'acting_company';
+        v_role := v_claims -> 'roles' ->> 0;
+    END IF;
+    v_platform := v_company IS NULL
+                  AND coalesce(p_platform_mode, v_claims ->> 'platform' = 'true');
     SELECT * INTO v_user FROM public.users
      WHERE phone = v_claims ->> 'phone' AND company_id = v_claims ->> 'company_id';
-    IF NOT FOUND OR app_private.parse_roles(v_user.role) <> app_private.claim_roles() THEN
+    IF NOT FOUND
+       OR (v_testing AND NOT 'superadmin' = ANY (app_private.parse_roles(v_user.role)))
+       OR (NOT v_testing AND app_private.parse_roles(v_user.role) <> app_private.claim_roles())
+    THEN
         RAISE EXCEPTION 'the account no longer exists or its roles changed; sign in again'
             USING ERRCODE = 'PT401';
     END IF;
-    IF v_platform AND NOT 'superadmin' = ANY (app_private.parse_roles(v_user.role)) THEN
-        RAISE EXCEPTION 'platform mode needs the super-administrator role'
-            USING ERRCODE = '42501';
+    IF (v_platform OR v_company IS NOT NULL)
+       AND NOT 'superadmin' = ANY (app_private.parse_roles(v_user.role)) THEN
+        RAISE EXCEPTION 'platform mode and tests of an organisation need the super-administrator '
+                        'role' USING ERRCODE = '42501';
+    END IF;
+    IF v_company IS NOT NULL THEN
+        IF NOT app_private.is_test_role(v_role) THEN
+            RAISE EXCEPTION 'an organisation is tested as one of its own roles'
+                USING ERRCODE = '22023';
+        END IF;
+        RETURN app_private.signed_session(
+            v_user, false,
+            jsonb_build_object('roles', jsonb_build_array(v_role),
+                               'companies', jsonb_build_array(v_company),
+                               'acting_company', v_company));
     END IF;
     RETURN app_private.session_answer(v_user, v_platform);
 END
@@ -1473,7 +1528,7 @@ $$;
 
 REVOKE ALL ON FUNCTION public.app_hash_user_password(), public.app_touch_received_at(),
                        public.app_verify_login(text, text, text),
-                       public.app_refresh_token(boolean), public.app_accounts_exist(),
+                       public.app_refresh_token(boolean, text, text), public.app_accounts_exist(),
                        public.app_set_password(text, text, text, text),
                        public.app_purge_operational_older_than(integer),
                        public.app_reorder_planned_stops(jsonb)
@@ -1481,7 +1536,7 @@ REVOKE ALL ON FUNCTION public.app_hash_user_password(), public.app_touch_receive
 -- Without a session only sign-in and its probe; everything else needs a signed-in token.
 GRANT EXECUTE ON FUNCTION public.app_verify_login(text, text, text), public.app_accounts_exist()
     TO anon, authenticated, service_role;
-GRANT EXECUTE ON FUNCTION public.app_refresh_token(boolean),
+GRANT EXECUTE ON FUNCTION public.app_refresh_token(boolean, text, text),
                           public.app_set_password(text, text, text, text),
                           public.app_purge_operational_older_than(integer),
                           public.app_reorder_planned_stops(jsonb)
@@ -1649,7 +1704,10 @@ BEGIN
         SELECT * FROM (VALUES
             ('logs', 'SELECT', v_own_companies, NULL),
             ('logs', 'INSERT', NULL, v_driver_rows),
-            ('live_status', 'SELECT', v_own_companies, NULL),
+            -- The super-administrator's live board lists every company, in platform mode or
+            -- not; a test of a client organisation names no such role.
+            ('live_status', 'SELECT', v_own_companies || ' OR (SELECT ''superadmin'' = ANY '
+                                      '(app_private.claim_roles()))', NULL),
             ('live_status', 'INSERT', NULL, v_live_status),
             ('live_status', 'UPDATE', v_live_status, v_live_status),
             ('users', 'SELECT', v_own_companies, NULL),

@@ -78,6 +78,103 @@ private Q_SLOTS:
                 .toInt(),
             0);
     }
+
+    // A super-administrator testing a client organisation as one of its roles gets that role's
+    // rights in that organisation alone: not the platform's, not its home company's. A renewal
+    // keeps the test; turning back to its own companies ends it. Nobody else may test.
+    void aClientTestHasTheTestRolesRightsAlone()
+    {
+        const QString clientDriver = u"31600000911"_s;
+        const QString homeDriver = u"31600000912"_s;
+        QVERIFY(
+            !m_server->backend().signInNewUser(clientDriver, u"velmar"_s, u"driver"_s).isEmpty());
+        QVERIFY(
+            !m_server->backend().signInNewUser(homeDriver, u"brenmoor"_s, u"driver"_s).isEmpty());
+        const QString owner
+            = m_server->backend().signInNewUser(u"31600000910"_s, u"brenmoor"_s, u"superadmin"_s);
+        m_server->as(owner);
+        const BackendReply entered = m_server->call(
+            u"app_refresh_token"_s, R"({"p_company_id":" Velmar ","p_role":"Group Admin"})");
+        QCOMPARE(entered.status, 200);
+        const QString token = entered.json().toObject().value(u"access_token"_s).toString();
+        const QJsonObject claims = claimsOf(token);
+        QCOMPARE(claims.value(u"roles"_s).toArray(), QJsonArray{u"group_admin"_s});
+        QCOMPARE(claims.value(u"companies"_s).toArray(), QJsonArray{u"velmar"_s});
+        QCOMPARE(claims.value(u"platform"_s).toBool(), false);
+
+        BackendClient &tester = m_server->as(token);
+        const BackendReply users = tester.get(u"/rest/v1/users?select=phone,company_id"_s);
+        QCOMPARE(users.status, 200);
+        QStringList companies;
+        for (const QJsonValue &row : users.json().toArray())
+            companies.append(row.toObject().value(u"company_id"_s).toString());
+        companies.removeDuplicates();
+        QCOMPARE(companies, QStringList{u"velmar"_s});
+        // As the client's administrator: its accounts change, the home company's do not.
+        const BackendClient::Headers representation{{"Prefer", "return=representation"}};
+        const QByteArray planner = jsonBody({{u"role"_s, u"planner"_s}});
+        const BackendReply client = tester.send(
+            "PATCH", u"/rest/v1/users?phone=eq.%1&company_id=eq.velmar"_s.arg(clientDriver),
+            planner, representation);
+        QCOMPARE(client.status, 200);
+        QCOMPARE(client.json().toArray().size(), 1);
+        const BackendReply home = tester.send(
+            "PATCH", u"/rest/v1/users?phone=eq.%1&company_id=eq.brenmoor"_s.arg(homeDriver),
+            planner, representation);
+        QCOMPARE(home.json().toArray().size(), 0);
+        QCOMPARE(m_server->scalar(u"SELECT role FROM public.users WHERE phone = ?"_s, {homeDriver})
+                     .toString(),
+                 u"driver"_s);
+
+        // The test role reads the client's live board alone; the super-administrator itself,
+        // outside platform mode, reads every company's.
+        m_server->exec(u"INSERT INTO public.live_status (driver_phone, company_id) VALUES "
+                       "(?, 'velmar'), (?, 'brenmoor')"_s,
+                       {clientDriver, homeDriver});
+        const auto liveCompanies = [this] {
+            QStringList companies;
+            const BackendReply rows
+                = m_server->client().get(u"/rest/v1/live_status?select=company_id"_s);
+            for (const QJsonValue &row : rows.json().toArray())
+                companies.append(row.toObject().value(u"company_id"_s).toString());
+            companies.removeDuplicates();
+            companies.sort();
+            return companies;
+        };
+        QCOMPARE(liveCompanies(), QStringList{u"velmar"_s});
+
+        // A renewal keeps the test; turning back to the own companies ends it.
+        const BackendReply renewed = m_server->call(u"app_refresh_token"_s, "{}");
+        QCOMPARE(renewed.status, 200);
+        QCOMPARE(claimsOf(renewed.json().toObject().value(u"access_token"_s).toString())
+                     .value(u"companies"_s)
+                     .toArray(),
+                 QJsonArray{u"velmar"_s});
+        const BackendReply back
+            = m_server->call(u"app_refresh_token"_s, R"({"p_platform_mode":false})");
+        QCOMPARE(back.status, 200);
+        QCOMPARE(claimsOf(back.json().toObject().value(u"access_token"_s).toString())
+                     .value(u"roles"_s)
+                     .toArray(),
+                 QJsonArray{u"superadmin"_s});
+        m_server->as(back.json().toObject().value(u"access_token"_s).toString());
+        QCOMPARE(liveCompanies(), (QStringList{u"brenmoor"_s, u"velmar"_s}));
+
+        // Not as the super-administrator, and not by anyone else.
+        m_server->as(owner);
+        QCOMPARE(
+            m_server
+                ->call(u"app_refresh_token"_s, R"({"p_company_id":"velmar","p_role":"superadmin"})")
+                .status,
+            400);
+        m_server->as(
+            m_server->backend().signInNewUser(u"31600000913"_s, u"brenmoor"_s, u"group_admin"_s));
+        QCOMPARE(
+            m_server
+                ->call(u"app_refresh_token"_s, R"({"p_company_id":"velmar","p_role":"planner"})")
+                .status,
+            403);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerRoles)

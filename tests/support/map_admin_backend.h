@@ -23,6 +23,8 @@ public:
     bool createStores = true;
     QList<PinDeletion> removed;
     PinRemoval removal = PinRemoval::removed;
+    QList<PinUpdate> updated;
+    PinUpdateOutcome updateOutcome = PinUpdateOutcome::saved;
     QList<QStringList> firmsStored;
     QList<TerminalInstruction> tips;
     std::optional<ReadError> tipFailure;
@@ -64,6 +66,11 @@ public:
     {
         removed.append(deletion);
         co_return removal;
+    }
+    QCoro::Task<PinUpdateOutcome> updatePin(PinUpdate update) override
+    {
+        updated.append(update);
+        co_return updateOutcome;
     }
     QCoro::Task<ReadResult<QList<LocationFirm>>> fetchLocationFirms(QString locationId) override
     {

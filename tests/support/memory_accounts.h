@@ -15,6 +15,7 @@ public:
         QString phone;
         QString roles;
         QString password;
+        QString name;
     };
     struct RolesChange
     {
@@ -27,11 +28,16 @@ public:
     QList<UserMap> users;
     bool readFails = false;
     bool writesFail = false;
+    // The answer to an add or a role change that is not stored.
+    AccountChange failure = AccountChange::failed;
     QList<Added> added;
     QList<RolesChange> roleChanges;
     QList<PasswordResetRequest> requests;
     QList<QString> resets;
     std::optional<bool> platformWide;
+    // The organisation and role the session was turned to for a test.
+    std::optional<std::pair<QString, QString>> tested;
+    bool refusesTests = false;
 
     QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString companyId) override
     {
@@ -44,22 +50,25 @@ public:
         }
         co_return found;
     }
-    QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles,
-                              QString oneTimePassword) override
+    QCoro::Task<AccountChange> addUser(NewAccount account) override
     {
-        added.append({companyId, phone, roles, oneTimePassword});
+        added.append({account.companyId, account.phone, account.roles, account.oneTimePassword,
+                      account.name});
         if (writesFail)
-            co_return false;
-        users.append({{QStringLiteral("phone"), phone},
-                      {QStringLiteral("role"), roles},
-                      {QStringLiteral("companyId"), companyId}});
-        co_return true;
+            co_return AccountChange(failure);
+        UserMap user{{QStringLiteral("phone"), account.phone},
+                     {QStringLiteral("role"), account.roles},
+                     {QStringLiteral("companyId"), account.companyId}};
+        if (!account.name.isEmpty())
+            user.insert(QStringLiteral("name"), account.name);
+        users.append(user);
+        co_return AccountChange::changed;
     }
-    QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
-                                      QStringList roles) override
+    QCoro::Task<AccountChange> updateUserRoles(QString companyId, QString linkedGroups,
+                                               QString phone, QStringList roles) override
     {
         roleChanges.append({companyId, linkedGroups, phone, roles});
-        co_return !writesFail;
+        co_return writesFail ? AccountChange(failure) : AccountChange::changed;
     }
     QCoro::Task<ReadResult<QList<PasswordResetRequest>>> fetchPasswordResetRequests() override
     {
@@ -87,6 +96,15 @@ public:
     QCoro::Task<bool> setPlatformMode(bool wide) override
     {
         platformWide = wide;
+        tested.reset();
+        co_return true;
+    }
+    QCoro::Task<bool> testOrganisation(QString companyId, QString role) override
+    {
+        if (refusesTests)
+            co_return false;
+        platformWide = false;
+        tested = {companyId, role};
         co_return true;
     }
 };

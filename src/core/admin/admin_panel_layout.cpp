@@ -2,6 +2,7 @@
 
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
+#include "core/models/common/input_normalizer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,8 +14,9 @@ QList<AdminPanelLayout::Tab> AdminPanelLayout::tabsFor(const AuthSession &sessio
     const bool managesSettings = RoleAccess::canManageUsers(effective);
     QList<Tab> tabs;
     if (organizer) {
-        if (managesSettings) {
+        if (managesAccountsOf(session, companyId))
             tabs.append({Panel::users, S::u(u"Користувачі"_s)});
+        if (managesSettings) {
             tabs.append({Panel::carrier, S::u(u"Перевізник"_s)});
             tabs.append({Panel::groupChat, S::u(u"💬 Група"_s)});
         }
@@ -31,6 +33,14 @@ QList<AdminPanelLayout::Tab> AdminPanelLayout::tabsFor(const AuthSession &sessio
     if (tabs.isEmpty())
         tabs.append({Panel::live, u"Live"_s});
     return tabs;
+}
+
+bool AdminPanelLayout::managesAccountsOf(const AuthSession &session, const QString &companyId)
+{
+    if (!RoleAccess::canManageUsers(session.effectiveRoles()))
+        return false;
+    return session.isPlatformMode()
+        || InputNormalizer::cleanCompanyId(companyId) == session.homeCompanyId();
 }
 
 QString AdminPanelLayout::title(const AuthSession &session)
@@ -52,5 +62,5 @@ bool AdminPanelLayout::offersCmrList(const AuthSession &session)
 
 bool AdminPanelLayout::offersHub(const AuthSession &session)
 {
-    return RoleAccess::hasSuperAdmin(session.roles()) && session.activeRole().has_value();
+    return session.returnsToHub();
 }

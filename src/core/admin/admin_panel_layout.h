@@ -37,6 +37,11 @@ public:
     };
 
     [[nodiscard]] static QList<Tab> tabsFor(const AuthSession &session, const QString &companyId);
+    // Whether the session may manage the accounts of the company: an administrator's own
+    // (home) company, or any company in platform mode. The backend lets an administrator
+    // change no account of a linked company, so there is nothing to offer there.
+    [[nodiscard]] static bool managesAccountsOf(const AuthSession &session,
+                                                const QString &companyId);
     [[nodiscard]] static QString title(const AuthSession &session);
     // The drawer's entry of the company's CMR notes.
     [[nodiscard]] static bool offersCmrList(const AuthSession &session);

@@ -24,6 +24,17 @@ LaunchedTask OrganisationList::load()
     Q_EMIT changed();
 }
 
+void OrganisationList::enter(const QString &id, const QString &role)
+{
+    launch(scopeTo(id, role));
+}
+
+LaunchedTask OrganisationList::scopeTo(QString id, QString role)
+{
+    const bool scoped = co_await m_accounts.testOrganisation(id, role);
+    Q_EMIT entered(id, role, scoped);
+}
+
 void OrganisationList::choose(const QString &id)
 {
     if (!m_ids.contains(id) || id == m_chosen)

@@ -31,12 +31,19 @@ public:
     [[nodiscard]] const QString &chosen() const { return m_chosen; }
     // Only an organisation of the list.
     void choose(const QString &id);
+    // Turns the session to that role in that organisation alone, for a test of it, then says
+    // whether the backend did (entered).
+    void enter(const QString &id, const QString &role);
 
 Q_SIGNALS:
     void changed();
+    // scoped: the backend gives the session that role's rights there and nothing more; else
+    // the session is as it was and the role must not be opened.
+    void entered(const QString &id, const QString &role, bool scoped);
 
 private:
     LaunchedTask load();
+    LaunchedTask scopeTo(QString id, QString role);
 
     AccountsBackend &m_accounts;
     QStringList m_ids;

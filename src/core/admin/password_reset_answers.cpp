@@ -45,7 +45,8 @@ void PasswordResetAnswers::answer(const PasswordResetRequest &request)
         launch(reset(request));
 }
 
-// The new password leaves this device only in the message to the user's own phone.
+// The new password leaves this device only in the message to the user's own phone; the
+// administrator sees it once.
 LaunchedTask PasswordResetAnswers::reset(PasswordResetRequest request)
 {
     setBusy(true);
@@ -61,6 +62,7 @@ LaunchedTask PasswordResetAnswers::reset(PasswordResetRequest request)
         = AuthPasswordService::forgotPasswordMessage(request.companyId, password, request.phone);
     m_clipboard.remember(text);
     m_services.notices.post(S::u(u"✅ Пароль скинуто — надішліть повідомлення користувачу"_s));
+    Q_EMIT passwordGiven(request.phone, password, text);
     m_services.messenger.sendText(
         true, MessengerChannel::whatsapp,
         {.subject = u"Trabbet — новий пароль"_s, .text = text, .recipientPhone = request.phone});

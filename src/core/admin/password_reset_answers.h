@@ -12,8 +12,9 @@ class MessengerService;
 class Notices;
 
 // An administrator's answers to the pending password reset requests of the accounts it may
-// reset: answering one gives the account a generated password and opens WhatsApp on the user's
-// phone with it. What it puts on the clipboard it clears from there when it goes.
+// reset: answering one gives the account a generated password, hands it to the administrator
+// once (passwordGiven) and opens WhatsApp on the user's phone with it. What it puts on the
+// clipboard it clears from there when it goes.
 class PasswordResetAnswers final : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,9 @@ public:
 Q_SIGNALS:
     void busyChanged(bool busy);
     void requestsChanged();
+    // The new password of an answered request and the message that carries it to the user,
+    // for the administrator to see this once.
+    void passwordGiven(const QString &phone, const QString &password, const QString &message);
 
 private:
     LaunchedTask load();

@@ -1,5 +1,6 @@
 #include "user_management_controller.h"
 
+#include "admin_panel_layout.h"
 #include "core/auth/app_roles.h"
 #include "core/auth/auth_password_service.h"
 #include "core/auth/role_access.h"
@@ -10,6 +11,28 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// What the administrator is told of a change the backend did not make.
+UserManagementController::Notice refusalOf(AccountsBackend::AccountChange change,
+                                           UserManagementController::Notice otherwise)
+{
+    using Change = AccountsBackend::AccountChange;
+    using Notice = UserManagementController::Notice;
+    switch (change) {
+    case Change::refused:
+        return Notice::noRightsHere;
+    case Change::exists:
+        return Notice::phoneTaken;
+    case Change::changed:
+    case Change::failed:
+        break;
+    }
+    return otherwise;
+}
+
+} // namespace
+
 UserManagementController::UserManagementController(QString companyId, AuthSession session,
                                                    Services services, QObject *parent)
     : QObject(parent)
@@ -17,12 +40,15 @@ UserManagementController::UserManagementController(QString companyId, AuthSessio
     , m_session(std::move(session))
     , m_services(services)
     , m_resets(services)
+    , m_clipboard(services.clipboard)
     , m_chosenRoles{AppRoles::driver.toString()}
 {
     connect(&m_resets, &PasswordResetAnswers::requestsChanged, this,
             &UserManagementController::changed);
     connect(&m_resets, &PasswordResetAnswers::busyChanged, this,
             &UserManagementController::changed);
+    connect(&m_resets, &PasswordResetAnswers::passwordGiven, this,
+            &UserManagementController::resetPassword);
     reload();
 }
 
@@ -40,7 +66,7 @@ bool UserManagementController::needsLinkedGroups(const QStringList &roles)
 
 bool UserManagementController::canManage() const
 {
-    return RoleAccess::canManageUsers(m_session.effectiveRoles());
+    return AdminPanelLayout::managesAccountsOf(m_session, m_companyId);
 }
 
 void UserManagementController::toggleChosenRole(const QString &role)
@@ -97,7 +123,7 @@ bool UserManagementController::isSuccess(Notice notice)
     return notice == Notice::userAdded || notice == Notice::rolesUpdated;
 }
 
-void UserManagementController::addUser(const QString &typedPhone)
+void UserManagementController::addUser(const QString &typedPhone, const QString &typedName)
 {
     const QString phone = InputNormalizer::cleanPhone(typedPhone);
     if (!canManage())
@@ -111,22 +137,26 @@ void UserManagementController::addUser(const QString &typedPhone)
         return;
     }
     if (!m_busy)
-        launch(add(phone, m_chosenRoles));
+        launch(add(phone, typedName.trimmed(), m_chosenRoles));
 }
 
-LaunchedTask UserManagementController::add(QString phone, QStringList roles)
+LaunchedTask UserManagementController::add(QString phone, QString name, QStringList roles)
 {
     setBusy(true);
-    const QString password = AuthPasswordService::generateSecure();
-    const QString roleField = AppRoles::encode(roles);
-    const bool added = co_await m_services.sender.addUser(m_companyId, phone, roleField, password);
+    const AccountsBackend::NewAccount account{.companyId = m_companyId,
+                                              .phone = phone,
+                                              .name = name,
+                                              .roles = AppRoles::encode(roles),
+                                              .oneTimePassword
+                                              = AuthPasswordService::generateSecure()};
+    const AccountsBackend::AccountChange added = co_await m_services.sender.addUser(account);
     setBusy(false);
-    if (!added) {
-        Q_EMIT told(Notice::addRefused);
+    if (added != AccountsBackend::AccountChange::changed) {
+        Q_EMIT told(refusalOf(added, Notice::addRefused));
         co_return;
     }
     Q_EMIT told(Notice::userAdded);
-    Q_EMIT oneTimePassword(phone, password);
+    Q_EMIT oneTimePassword(phone, account.oneTimePassword);
     reload();
 }
 
@@ -152,13 +182,18 @@ LaunchedTask UserManagementController::writeRoles(QString phone, RoleEdit edit)
 {
     setBusy(true);
     const QString linkedGroups = edit.linkedGroups.trimmed();
-    const bool changed
+    const AccountsBackend::AccountChange changed
         = co_await m_services.sender.updateUserRoles(m_companyId, linkedGroups, phone, edit.roles);
     setBusy(false);
-    if (!changed) {
-        Q_EMIT told(Notice::rolesRefused);
+    if (changed != AccountsBackend::AccountChange::changed) {
+        Q_EMIT told(refusalOf(changed, Notice::rolesRefused));
         co_return;
     }
     Q_EMIT told(Notice::rolesUpdated);
     reload();
+}
+
+void UserManagementController::copy(const QString &text)
+{
+    m_clipboard.put(text);
 }

@@ -3,6 +3,7 @@
 #include "company_user.h"
 #include "core/admin/password_reset_answers.h"
 #include "core/auth/auth_session.h"
+#include "core/platform/clipboard.h"
 #include "core/platform/launched_task.h"
 
 #include <QList>
@@ -13,7 +14,9 @@
 // phone with one or more roles (its one-time password handed out once, through oneTimePassword
 // and nowhere else), the roles and linked groups of an account, and the pending password reset
 // requests of the company's accounts. Managing takes a group administrator or the
-// super-administrator among the effective roles; the list is read either way.
+// super-administrator among the effective roles, in its home company or in platform mode
+// (AdminPanelLayout::managesAccountsOf); the list is read either way. A change the backend
+// refused says why when the backend told it: no rights in this company, or the phone taken.
 class UserManagementController final : public QObject
 {
     Q_OBJECT
@@ -25,7 +28,9 @@ public:
     enum class Notice {
         phoneMissing,
         noRoleChosen,
-        addRefused, // perhaps the phone has an account already
+        addRefused, // no answer, or an error that does not say why
+        phoneTaken, // the phone has an account in this company already
+        noRightsHere, // the backend lets this administrator change no account of this company
         userAdded,
         superAdminRolesLocked,
         rolesRefused,
@@ -62,21 +67,27 @@ public:
     [[nodiscard]] PasswordResetAnswers &resets() { return m_resets; }
 
     void reload();
-    // Adds the account of the typed phone (its digits).
-    void addUser(const QString &typedPhone);
+    // Adds the account of the typed phone (its digits) under the typed name.
+    void addUser(const QString &typedPhone, const QString &typedName = {});
     // Whether the role dialog may open for the account; says why not when it may not.
     bool mayEditRoles(const CompanyUser &user);
     void saveRoles(const CompanyUser &user, const RoleEdit &edit);
+    // Puts a password shown to the administrator on the clipboard; it is cleared from there
+    // when the controller goes, unless copied over since.
+    void copy(const QString &text);
 
 Q_SIGNALS:
     void changed();
     void told(UserManagementController::Notice notice);
     // The new account's one-time password, for the administrator who made it, this once.
     void oneTimePassword(const QString &phone, const QString &password);
+    // The password an answered reset request gave the account, this once, with the message
+    // that carries it to the user.
+    void resetPassword(const QString &phone, const QString &password, const QString &message);
 
 private:
     LaunchedTask load();
-    LaunchedTask add(QString phone, QStringList roles);
+    LaunchedTask add(QString phone, QString name, QStringList roles);
     LaunchedTask writeRoles(QString phone, RoleEdit edit);
     void setBusy(bool busy);
 
@@ -84,6 +95,7 @@ private:
     AuthSession m_session;
     Services m_services;
     PasswordResetAnswers m_resets;
+    ClipboardGuard m_clipboard;
     QList<CompanyUser> m_users;
     QStringList m_chosenRoles;
     bool m_loading = true;

@@ -171,19 +171,21 @@ LaunchedTask SignInController::signIn(QString companyId, QString phone, QString 
     m_services.endpoint.setSessionToken(*token);
     const AccountsBackend::UserMap account = *user;
     // A one-time password must be changed now: the backend will not take it again.
-    const bool initialPassword
-        = AuthValidator::isBootstrapCredential(credential, m_services.initialAccountPassword)
-        || account.value(u"oneTimePassword"_s) == u"true"_s;
+    using Prompt = HomeRoute::PasswordPrompt;
+    Prompt prompt = Prompt::usual;
+    if (account.value(u"oneTimePassword"_s) == u"true"_s)
+        prompt = Prompt::oneTimePassword;
+    else if (AuthValidator::isBootstrapCredential(credential, m_services.initialAccountPassword))
+        prompt = Prompt::initialPassword;
     const HomeRoute route
-        = co_await openSession(m_services, account, companyId, phone, initialPassword, rememberMe);
+        = co_await openSession(m_services, account, companyId, phone, prompt, rememberMe);
     setBusy(false);
     Q_EMIT signedIn(route);
 }
 
-QCoro::Task<HomeRoute> SignInController::openSession(Services services,
-                                                     AccountsBackend::UserMap user,
-                                                     QString companyId, QString phone,
-                                                     bool initialPassword, bool rememberMe)
+QCoro::Task<HomeRoute>
+SignInController::openSession(Services services, AccountsBackend::UserMap user, QString companyId,
+                              QString phone, HomeRoute::PasswordPrompt prompt, bool rememberMe)
 {
     DataSender &sender = services.sender;
     const QString sessionPhone = InputNormalizer::cleanPhone(firstOf(user, {u"phone"_s}, phone));
@@ -198,6 +200,6 @@ QCoro::Task<HomeRoute> SignInController::openSession(Services services,
         CargoCardService cards(sender);
         session = co_await cards.enrichSession(session);
     }
-    const HomeRoute route = co_await services.router.navigate(session, rememberMe, initialPassword);
+    const HomeRoute route = co_await services.router.navigate(session, rememberMe, prompt);
     co_return route;
 }

@@ -78,7 +78,7 @@ private:
     // has one), remembered as chosen, and its home.
     static QCoro::Task<HomeRoute> openSession(Services services, QMap<QString, QString> user,
                                               QString companyId, QString phone,
-                                              bool initialPassword, bool rememberMe);
+                                              HomeRoute::PasswordPrompt prompt, bool rememberMe);
     // Ends the sign-in with a notice.
     void fail(const QString &notice, std::chrono::milliseconds duration = Notices::defaultDuration);
     void setBusy(bool busy);

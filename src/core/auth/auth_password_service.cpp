@@ -69,6 +69,12 @@ void AuthPasswordService::markLater(const QString &phone)
     m_preferences.setBool(keyOf(laterKey, phone), true);
 }
 
+void AuthPasswordService::markOneTimeSignIn(const QString &phone)
+{
+    m_preferences.remove(keyOf(changedKey, phone));
+    m_preferences.remove(keyOf(laterKey, phone));
+}
+
 void AuthPasswordService::markPrompted(const QString &phone)
 {
     m_preferences.setBool(keyOf(promptedKey, phone), true);

@@ -31,6 +31,9 @@ public:
     // Sets the changed flag and drops the later flag.
     void markPasswordChanged(const QString &phone);
     void markLater(const QString &phone);
+    // The account signed in with a one-time password, so an administrator gave it a new one:
+    // what this device remembers of an earlier change or "later" no longer holds.
+    void markOneTimeSignIn(const QString &phone);
     void markPrompted(const QString &phone);
     // Never after a change or a "later" from this device; else always when forced (a sign-in
     // with the initial password), otherwise once.

@@ -136,6 +136,11 @@ bool AuthSession::isMechanic() const
     return RoleAccess::hasMechanic(effectiveRoles());
 }
 
+bool AuthSession::returnsToHub() const
+{
+    return RoleAccess::hasSuperAdmin(m_roles) && m_activeRole.has_value();
+}
+
 bool AuthSession::isOfficeOrganizer() const
 {
     return RoleAccess::isOfficeOrganizer(effectiveRoles());

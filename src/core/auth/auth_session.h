@@ -84,6 +84,8 @@ public:
     [[nodiscard]] bool isSuperAdmin() const;
     [[nodiscard]] bool isMechanic() const;
     [[nodiscard]] bool isOfficeOrganizer() const;
+    // A super-administrator who entered a role: its home is the hub it came from.
+    [[nodiscard]] bool returnsToHub() const;
     // Super-admin among all of the user's roles, whatever the active role.
     [[nodiscard]] bool hasSuperAdminSeat() const;
     [[nodiscard]] bool hasMultipleRoles() const;

@@ -313,25 +313,30 @@ void MapAdminController::editPin(GateDefinition pin, PinDraft draft)
     launch(replacePin(std::move(pin), cleaned(std::move(draft))));
 }
 
+// One update of the pin where it stands: a refused or failed save leaves it as it was.
 LaunchedTask MapAdminController::replacePin(GateDefinition pin, PinDraft draft)
 {
     if (draft.name.isEmpty()) {
         Q_EMIT pinEdited(PinWriteOutcome::noName);
         co_return;
     }
-    const PlacesBackend::PinDeletion old{
-        .gateId = pin.gateId, .locationId = pin.locationId, .latitude = pin.lat,
-        .longitude = pin.lng};
-    const PlacesBackend::PinRemoval removal = co_await m_services.backend.softDeleteOnePin(old);
-    Q_UNUSED(removal) // the new pin is written either way
     const QString own = pin.locationId.trimmed();
     const QString locationId = own.isEmpty() ? MapAdminPoints::locationIdOfName(draft.name) : own;
-    const PlacesBackend::NewTerminalPoint newPoint
-        = newTerminalPoint(m_opening, {pin.lat, pin.lng}, draft, locationId);
-    const WriteResult written = co_await m_services.backend.createNewTerminal(newPoint);
-    if (!written.stored) {
+    const PlacesBackend::PinUpdate update{.gateId = pin.gateId,
+                                          .locationId = locationId,
+                                          .name = draft.name,
+                                          .pointLabel = draft.label,
+                                          .gateRole = draft.roleWord};
+    const PlacesBackend::PinUpdateOutcome outcome = co_await m_services.backend.updatePin(update);
+    switch (outcome) {
+    case PlacesBackend::PinUpdateOutcome::notSaved:
         Q_EMIT pinEdited(PinWriteOutcome::failed);
         co_return;
+    case PlacesBackend::PinUpdateOutcome::refused:
+        Q_EMIT pinEdited(PinWriteOutcome::refused);
+        co_return;
+    case PlacesBackend::PinUpdateOutcome::saved:
+        break;
     }
     m_scene.selectedGateId.reset();
     Q_EMIT pinEdited(PinWriteOutcome::saved);

@@ -42,6 +42,7 @@ enum class PinWriteOutcome {
     noName, // nothing sent
     saved,
     failed,
+    refused, // the backend keeps the pin as it was: another company's
 };
 // How a removal ended.
 enum class PinRemovalOutcome {
@@ -55,7 +56,7 @@ enum class PinRemovalOutcome {
 // its start, then silently every 30 s; the first load and a refresh ask the camera to fit what
 // was loaded, while the reload after a pin was written leaves the camera where the user has it. A
 // failed read of the statuses or pins keeps what was shown and, unless silent, says so. The pins
-// are administered here: added at a point, replaced by an edit, removed one at a time (never their
+// are administered here: added at a point, changed in place, removed one at a time (never their
 // neighbours), and firms put at their place.
 class MapAdminController final : public QObject
 {
@@ -107,7 +108,8 @@ public:
     // Saves the pin the dialog gave for the point (the hint is the map's name found there):
     // reloads as the user sees, records the names as aliases, then offers the instructions.
     void addPin(GeoPoint point, PinDraft draft, const QString &mapHint);
-    // Replaces the pin by the one the dialog gave at its own point; its neighbours stay.
+    // Changes the pin to what the dialog gave, in place: same gate id and point; its neighbours
+    // stay, and a refused save changes nothing.
     void editPin(GateDefinition pin, PinDraft draft);
     // Removes that one pin.
     void removePin(GateDefinition pin);

@@ -23,9 +23,19 @@ struct HomeRoute
     AuthSession session;
     // The module of a module window; empty otherwise.
     QString moduleId{};
-    // Signed in with the initial password: the password-migration prompt over the home asks
-    // again, unless the password was changed from this device or the user chose later.
-    bool passwordPromptForced = false;
+    // What the password prompt over the home asks after a sign-in.
+    enum class PasswordPrompt {
+        // Once per phone and device; never after a change or a "later" from this device.
+        usual,
+        // Signed in with the initial password: after every such sign-in, unless the password
+        // was changed from this device or the user chose later.
+        initialPassword,
+        // Signed in with a one-time password, which opens one session that may do nothing but
+        // change it: asked at once, with no "later", whatever this device remembers, and again
+        // whenever the home shows until it is changed.
+        oneTimePassword,
+    };
+    PasswordPrompt passwordPrompt = PasswordPrompt::usual;
 
     friend bool operator==(const HomeRoute &, const HomeRoute &) = default;
 };

@@ -49,7 +49,7 @@ LoginRouter::LoginRouter(LaunchSwitches &switches, SessionKeeper &keeper, QObjec
 }
 
 Guarded<HomeRoute> LoginRouter::navigate(AuthSession session, bool rememberMe,
-                                         bool usedInitialPassword)
+                                         HomeRoute::PasswordPrompt prompt)
 {
     if (rememberMe) {
         const bool remembered = co_await m_keeper.remember(session);
@@ -58,7 +58,7 @@ Guarded<HomeRoute> LoginRouter::navigate(AuthSession session, bool rememberMe,
         co_await m_keeper.forgetStored();
     }
     HomeRoute home = homeFor(session);
-    home.passwordPromptForced = usedInitialPassword;
+    home.passwordPrompt = prompt;
     co_return home;
 }
 

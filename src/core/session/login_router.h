@@ -27,9 +27,10 @@ public:
     // holds the home until the sign-out.
     [[nodiscard]] HomeRoute homeFor(const AuthSession &session);
     // After a sign-in: remembers the session for the next start when the user chose so (else
-    // forgets any stored one) and gives its home, with the password-migration prompt forced
-    // when the user signed in with the initial password.
-    Guarded<HomeRoute> navigate(AuthSession session, bool rememberMe, bool usedInitialPassword);
+    // forgets any stored one) and gives its home, with the password prompt the credential
+    // calls for.
+    Guarded<HomeRoute> navigate(AuthSession session, bool rememberMe,
+                                HomeRoute::PasswordPrompt prompt);
 
     // The home of a role: the session with that role active and its organisation, or its home
     // organisation when it has none.

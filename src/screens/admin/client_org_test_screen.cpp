@@ -9,6 +9,7 @@
 #include "screens/app/screen_navigator.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,6 +24,9 @@ ClientOrgTestScreen::ClientOrgTestScreen(AuthSession session, Services services,
     , m_bar(platformScreenBar(S::u(u"Тест клієнта"_s), m_session, services, this))
     , m_list(new QVBoxLayout)
     , m_loading(new QProgressBar(this))
+    , m_refused(new QLabel(S::u(u"Не вдалося відкрити роль: сервер не дав сесії цієї "
+                                "організації. Спробуйте ще раз."_s),
+                           this))
 {
     setObjectName(u"clientOrgTest"_s);
     m_loading->setRange(0, 0);
@@ -30,10 +34,16 @@ ClientOrgTestScreen::ClientOrgTestScreen(AuthSession session, Services services,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar);
     layout->addWidget(m_loading);
+    m_refused->setObjectName(u"testRefused"_s);
+    m_refused->setWordWrap(true);
+    m_refused->setStyleSheet(u"color: #EF9A9A;"_s);
+    m_refused->hide();
+    layout->addWidget(m_refused);
     layout->addLayout(m_list);
     layout->addStretch();
     connect(m_organisations, &OrganisationList::changed, this,
             &ClientOrgTestScreen::showOrganisations);
+    connect(m_organisations, &OrganisationList::entered, this, &ClientOrgTestScreen::openRole);
     showOrganisations();
 }
 
@@ -68,18 +78,24 @@ void ClientOrgTestScreen::pickRole(const QString &organisation)
         QDialog *const dialog = m_dialog;
         connect(button, &QPushButton::clicked, this, [this, dialog, organisation, role] {
             dialog->accept();
-            openRole(organisation, role);
+            m_organisations->enter(InputNormalizer::cleanCompanyId(organisation), role);
         });
         column->addWidget(button);
     }
     m_dialog->open();
 }
 
-void ClientOrgTestScreen::openRole(const QString &organisation, const QString &role)
+// Only with the session the backend turned to that role there: opened on the platform's
+// session, the role would act with the platform's rights.
+void ClientOrgTestScreen::openRole(const QString &organisation, const QString &role, bool scoped)
 {
+    if (!scoped) {
+        m_refused->show();
+        return;
+    }
+    m_refused->hide();
     PlatformScreenOpener *const screens = &m_services.screens;
-    const HomeRoute route = SessionNavigator::openRole(
-        m_session, InputNormalizer::cleanCompanyId(organisation), role);
+    const HomeRoute route = SessionNavigator::openRole(m_session, organisation, role);
     m_services.navigator.replaceTop([screens, route] { return screens->home(route); });
 }
 

@@ -8,12 +8,15 @@
 
 class AppBar;
 class QDialog;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
 // "Тест клієнта": every organisation of the platform as a card; a card and then a role open that
-// role's home for the organisation, with the hub's session scoped to it.
+// role's home for the organisation, with the hub's session scoped to it here and in the backend,
+// which then gives that role's rights there and none of the platform's. A backend that refuses
+// opens nothing, and the screen says so.
 class ClientOrgTestScreen final : public QWidget
 {
     Q_OBJECT
@@ -32,7 +35,7 @@ public:
 private:
     void showOrganisations();
     void pickRole(const QString &organisation);
-    void openRole(const QString &organisation, const QString &role);
+    void openRole(const QString &organisation, const QString &role, bool scoped);
 
     AuthSession m_session;
     Services m_services;
@@ -40,6 +43,7 @@ private:
     AppBar *m_bar;
     QVBoxLayout *m_list;
     QProgressBar *m_loading;
+    QLabel *m_refused;
     QList<QPushButton *> m_cards;
     QPointer<QDialog> m_dialog;
 };

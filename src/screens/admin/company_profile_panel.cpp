@@ -42,7 +42,10 @@ CompanyProfilePanel::CompanyProfilePanel(const QString &companyId, Services serv
              "CMR — з planning, не сюди."_s),
         m_form);
     frame->setWordWrap(true);
-    frame->setStyleSheet(u"border: 1px solid #90CAF9; background: #E3F2FD; padding: 8px;"_s);
+    frame->setObjectName(u"carrierNote"_s);
+    // Dark blue on pale blue, whatever the theme's text colour.
+    frame->setStyleSheet(
+        u"border: 1px solid #90CAF9; background: #E3F2FD; color: #0D47A1; padding: 8px;"_s);
     layout->addWidget(frame);
     m_readFailure = new LoadFailureNotice(m_form);
     connect(m_readFailure, &LoadFailureNotice::retryRequested, m_controller,

@@ -7,9 +7,14 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+using namespace Qt::StringLiterals;
+
 RoleChips::RoleChips(QWidget *parent)
     : QWidget(parent)
 {
+    // Over the theme's flat buttons, a chosen chip is filled amber and says so.
+    setStyleSheet(u"QPushButton:checked { background: #FFB300; color: #1B1B1B; "
+                  "border: 1px solid #FFB300; font-weight: bold; }"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     for (const QString &role : UserManagementController::assignableRoles()) {
@@ -27,7 +32,10 @@ void RoleChips::showChosen(const QStringList &roles)
 {
     for (QPushButton *chip : std::as_const(m_chips)) {
         const QSignalBlocker quiet(chip);
-        chip->setChecked(roles.contains(chip->property("role").toString()));
+        const QString role = chip->property("role").toString();
+        const bool chosen = roles.contains(role);
+        chip->setChecked(chosen);
+        chip->setText((chosen ? u"✓ "_s : QString()) + AppRoles::label(role));
     }
 }
 

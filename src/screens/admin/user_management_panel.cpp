@@ -70,6 +70,8 @@ UserManagementPanel::UserManagementPanel(const QString &companyId, AuthSession s
     connect(m_controller, &UserManagementController::told, this, &UserManagementPanel::tell);
     connect(m_controller, &UserManagementController::oneTimePassword, this,
             &UserManagementPanel::showOneTimePassword);
+    connect(m_controller, &UserManagementController::resetPassword, this,
+            &UserManagementPanel::showResetPassword);
     showState();
 }
 
@@ -78,6 +80,9 @@ void UserManagementPanel::buildForm(QVBoxLayout *layout)
     m_phone = new QLineEdit(this);
     m_phone->setPlaceholderText(u"📞  "_s + S::u(u"Номер телефону"_s));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(u"newUserName"_s);
+    m_name->setPlaceholderText(u"👤  "_s + S::u(u"Ім'я (як бачитимуть інші)"_s));
     m_chips = new RoleChips(this);
     connect(m_chips, &RoleChips::toggled, m_controller,
             &UserManagementController::toggleChosenRole);
@@ -86,25 +91,40 @@ void UserManagementPanel::buildForm(QVBoxLayout *layout)
     // The field shows the digits that are sent; a successful add empties it.
     connect(m_add, &QPushButton::clicked, this, [this] {
         m_phone->setText(InputNormalizer::cleanPhone(m_phone->text()));
-        m_controller->addUser(m_phone->text());
+        m_controller->addUser(m_phone->text(), m_name->text());
     });
     m_notice = new QLabel(this);
     m_notice->setWordWrap(true);
     m_notice->hide();
 
+    // Dark on pale amber, whatever the theme's text colour.
     m_oneTime = new QFrame(this);
-    m_oneTime->setStyleSheet(u"QFrame { background: #FFF8E1; border: 1px solid #FFB300; }"_s);
+    m_oneTime->setObjectName(u"passwordOnce"_s);
+    m_oneTime->setStyleSheet(
+        u"#passwordOnce { background: #FFF8E1; border: 1px solid #FFB300; border-radius: 8px; }"
+        "#passwordOnce QLabel { color: #3E2723; background: transparent; border: none; }"_s);
     m_oneTimeNote = new QLabel(m_oneTime);
     m_oneTimeNote->setWordWrap(true);
     m_oneTimeNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_copy = new QPushButton(u"📋  "_s + S::u(u"Копіювати"_s), m_oneTime);
+    m_copy->setObjectName(u"copyPassword"_s);
+    connect(m_copy, &QPushButton::clicked, this, [this] {
+        m_controller->copy(m_copyText);
+        m_copy->setText(u"✅  "_s + S::u(u"Скопійовано"_s));
+    });
     auto *hide = new QPushButton(S::u(u"Сховати"_s), m_oneTime);
     connect(hide, &QPushButton::clicked, this, [this] {
         m_oneTimeNote->clear();
+        m_copyText.clear();
         m_oneTime->hide();
     });
+    auto *oneTimeButtons = new QVBoxLayout;
+    oneTimeButtons->addWidget(m_copy);
+    oneTimeButtons->addWidget(hide);
+    oneTimeButtons->addStretch();
     auto *oneTimeRow = new QHBoxLayout(m_oneTime);
     oneTimeRow->addWidget(m_oneTimeNote, 1);
-    oneTimeRow->addWidget(hide);
+    oneTimeRow->addLayout(oneTimeButtons);
     m_oneTime->hide();
 
     m_refresh = new QPushButton(u"⟳"_s, this);
@@ -122,6 +142,7 @@ void UserManagementPanel::buildForm(QVBoxLayout *layout)
     m_resetList->setContentsMargins(0, 0, 0, 0);
 
     layout->addWidget(m_phone);
+    layout->addWidget(m_name);
     layout->addWidget(boldLine(S::u(u"Ролі (можна кілька):"_s), this));
     layout->addWidget(m_chips);
     layout->addWidget(m_add);
@@ -210,6 +231,10 @@ QString UserManagementPanel::noticeText(UserManagementController::Notice notice)
         return S::u(u"Оберіть хоча б одну роль"_s);
     case Notice::addRefused:
         return S::u(u"Помилка додавання (можливо номер вже існує)"_s);
+    case Notice::phoneTaken:
+        return S::u(u"Цей номер уже має обліковий запис у цій компанії"_s);
+    case Notice::noRightsHere:
+        return S::u(u"Немає прав у цій компанії: тут керує її власний адміністратор"_s);
     case Notice::userAdded:
         return S::u(u"Користувача додано"_s);
     case Notice::superAdminRolesLocked:
@@ -233,13 +258,34 @@ void UserManagementPanel::tell(UserManagementController::Notice notice)
 
 void UserManagementPanel::showOneTimePassword(const QString &phone, const QString &password)
 {
-    m_oneTimeNote->setText(
+    showPasswordOnce(
         S::u(u"Одноразовий пароль для +{phone}: {password}\nПередайте його користувачу — після "
              "першого входу він задасть свій пароль. Більше цей пароль не показується."_s)
             .replace(u"{phone}"_s, phone)
-            .replace(u"{password}"_s, password));
-    m_oneTime->show();
+            .replace(u"{password}"_s, password),
+        password);
     m_phone->clear();
+    m_name->clear();
+}
+
+void UserManagementPanel::showResetPassword(const QString &phone, const QString &password,
+                                            const QString &message)
+{
+    showPasswordOnce(S::u(u"Новий пароль для +{phone}: {password}\nНадішліть користувачу це "
+                          "повідомлення (воно вже відкрите у WhatsApp). Більше пароль не "
+                          "показується."_s)
+                             .replace(u"{phone}"_s, phone)
+                             .replace(u"{password}"_s, password)
+                         + u"\n\n"_s + message,
+                     message);
+}
+
+void UserManagementPanel::showPasswordOnce(const QString &note, const QString &copyText)
+{
+    m_oneTimeNote->setText(note);
+    m_copyText = copyText;
+    m_copy->setText(u"📋  "_s + S::u(u"Копіювати"_s));
+    m_oneTime->show();
 }
 
 RolePickerDialog *UserManagementPanel::roleDialog() const

@@ -143,7 +143,7 @@ std::unique_ptr<QWidget> ScreenFactory::home(const HomeRoute &route)
 std::unique_ptr<QWidget> ScreenFactory::signedInHome(const HomeRoute &route)
 {
     std::unique_ptr<QWidget> shown = home(route);
-    PasswordMigrateGate::attach(*shown, route.session, route.passwordPromptForced,
+    PasswordMigrateGate::attach(*shown, route.session, route.passwordPrompt,
                                 {m_root.passwords(), m_navigator, *this});
     return shown;
 }

@@ -30,9 +30,10 @@ ForgotPasswordScreen::ForgotPasswordScreen(Services services, const QString &pho
     , m_filed(new QWidget(this))
 {
     setObjectName(u"forgotPassword"_s);
-    auto *intro = new QLabel(S::u(u"Введіть телефон і org. Запит піде адміністратору вашої "
-                                  "організації — він надішле новий пароль у WhatsApp на цей "
-                                  "номер."_s),
+    auto *intro = new QLabel(S::u(u"Введіть телефон і org. Запит побачить адміністратор вашої "
+                                  "організації у своїй програмі. Коли він скине пароль, то сам "
+                                  "передасть вам новий одноразовий пароль (напр. у WhatsApp). "
+                                  "До того діє ваш старий пароль."_s),
                              this);
     intro->setWordWrap(true);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -81,8 +82,10 @@ void ForgotPasswordScreen::showFiled()
 {
     m_filed->show();
     auto *dialog = new QMessageBox(QMessageBox::Information, S::u(u"Запит надіслано"_s),
-                                   S::u(u"Ваш адміністратор отримав запит. Новий пароль прийде в "
-                                        "WhatsApp на цей номер — потім увійдіть ним у додаток."_s),
+                                   S::u(u"Запит чекає на вашого адміністратора. Пароль зміниться, "
+                                        "лише коли він відповість: тоді він передасть вам новий "
+                                        "одноразовий пароль. Увійдіть ним — програма одразу "
+                                        "попросить задати свій."_s),
                                    QMessageBox::Ok, this);
     dialog->setObjectName(u"filedDialog"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

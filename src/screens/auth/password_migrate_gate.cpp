@@ -72,30 +72,42 @@ const char *const answerProperty = "answer";
 
 } // namespace
 
-PasswordMigrateGate::PasswordMigrateGate(QWidget &home, AuthSession session, bool force,
+PasswordMigrateGate::PasswordMigrateGate(QWidget &home, AuthSession session, Prompt prompt,
                                          Services services)
     : QObject(&home)
     , m_home(home)
     , m_session(std::move(session))
-    , m_force(force)
+    , m_asking(prompt)
     , m_services(services)
 {
     setObjectName(u"passwordMigrateGate"_s);
+    if (changeRequired())
+        m_services.passwords.markOneTimeSignIn(m_session.phone());
     home.installEventFilter(this);
 }
 
-PasswordMigrateGate *PasswordMigrateGate::attach(QWidget &home, AuthSession session, bool force,
+PasswordMigrateGate *PasswordMigrateGate::attach(QWidget &home, AuthSession session, Prompt prompt,
                                                  Services services)
 {
-    return new PasswordMigrateGate(home, std::move(session), force, services);
+    return new PasswordMigrateGate(home, std::move(session), prompt, services);
 }
 
 bool PasswordMigrateGate::eventFilter(QObject *watched, QEvent *event)
 {
-    // The check runs once, after the home's first frame.
-    if (watched == &m_home && event->type() == QEvent::Show && !std::exchange(m_checked, true))
+    // The check runs after the home's first frame; a change that is required is checked again
+    // whenever the home shows (back from the password screen, say).
+    if (watched == &m_home && event->type() == QEvent::Show
+        && (!std::exchange(m_checked, true) || changeRequired()))
         QTimer::singleShot(0, this, &PasswordMigrateGate::maybePrompt);
     return QObject::eventFilter(watched, event);
+}
+
+bool PasswordMigrateGate::shouldAsk() const
+{
+    const QString phone = m_session.phone();
+    if (changeRequired())
+        return !m_prompt && !m_services.passwords.hasChangedPassword(phone);
+    return m_services.passwords.shouldPromptMigrate(phone, m_asking == Prompt::initialPassword);
 }
 
 QPushButton *PasswordMigrateGate::answerButton(Answer answer) const
@@ -112,25 +124,30 @@ QPushButton *PasswordMigrateGate::answerButton(Answer answer) const
 
 void PasswordMigrateGate::maybePrompt()
 {
-    AuthPasswordService &passwords = m_services.passwords;
-    const QString phone = m_session.phone();
-    if (!passwords.shouldPromptMigrate(phone, m_force))
+    if (!shouldAsk())
         return;
-    passwords.markPrompted(phone);
+    m_services.passwords.markPrompted(m_session.phone());
 
     auto *prompt = new MigratePrompt(&m_home);
-    prompt->dismissed = [this] { answered(std::nullopt); };
-    auto *title = new QLabel(S::u(u"Рекомендуємо змінити PIN"_s), prompt->card());
+    if (!changeRequired())
+        prompt->dismissed = [this] { answered(std::nullopt); };
+    const QString titleText
+        = changeRequired() ? S::u(u"Задайте свій пароль"_s) : S::u(u"Рекомендуємо змінити PIN"_s);
+    const QString noteText = changeRequired()
+        ? S::u(u"Ви увійшли одноразовим паролем. Він більше не відкриє вхід, тож задайте свій "
+               "пароль зараз: введіть одноразовий як поточний."_s)
+        : S::u(u"Старий код ще працює. Краще задати свій пароль або згенерувати безпечний."_s);
+    auto *title = new QLabel(titleText, prompt->card());
     title->setObjectName(u"dialogTitle"_s);
-    auto *text = new QLabel(
-        S::u(u"Старий код ще працює. Краще задати свій пароль або згенерувати безпечний."_s),
-        prompt->card());
+    auto *text = new QLabel(noteText, prompt->card());
     text->setWordWrap(true);
     auto *buttons = new QHBoxLayout;
     for (const auto &[answer, label, style] :
          {std::tuple{Answer::later, S::u(u"Пізніше"_s), u"text"_s},
           std::tuple{Answer::manual, S::u(u"Змінити вручну"_s), u"outlined"_s},
           std::tuple{Answer::generate, S::u(u"Згенерувати безпечний"_s), u"confirm"_s}}) {
+        if (answer == Answer::later && changeRequired())
+            continue;
         auto *button = new QPushButton(label, prompt->card());
         button->setObjectName(style);
         button->setProperty(answerProperty, int(answer));

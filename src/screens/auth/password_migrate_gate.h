@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
+#include "core/session/home_route.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,9 @@ class ScreenNavigator;
 // initial password: later, change it by hand, or generate a secure one (both open the password
 // screen). It asks after every sign-in with the initial password, otherwise once per phone and
 // device, and never again after a change from this device or a "later"; a click beside the
-// prompt counts as later. The home screen itself stays as it is.
+// prompt counts as later. After a sign-in with a one-time password the change cannot be put
+// off: no "later", no click beside it, and the prompt comes back whenever the home shows until
+// the password is changed. The home screen itself stays as it is.
 class PasswordMigrateGate final : public QObject
 {
     Q_OBJECT
@@ -42,9 +45,10 @@ public:
         Opener &screens;
     };
 
-    // Puts the gate on the home screen, which owns it. force: the user signed in with the
-    // initial password.
-    static PasswordMigrateGate *attach(QWidget &home, AuthSession session, bool force,
+    using Prompt = HomeRoute::PasswordPrompt;
+
+    // Puts the gate on the home screen, which owns it, asking as the sign-in calls for.
+    static PasswordMigrateGate *attach(QWidget &home, AuthSession session, Prompt prompt,
                                        Services services);
 
     // The prompt while it is shown.
@@ -55,14 +59,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    PasswordMigrateGate(QWidget &home, AuthSession session, bool force, Services services);
+    PasswordMigrateGate(QWidget &home, AuthSession session, Prompt prompt, Services services);
+
+    [[nodiscard]] bool changeRequired() const { return m_asking == Prompt::oneTimePassword; }
+    [[nodiscard]] bool shouldAsk() const;
 
     void maybePrompt();
     void answered(std::optional<Answer> answer);
 
     QWidget &m_home;
     AuthSession m_session;
-    bool m_force;
+    Prompt m_asking;
     Services m_services;
     QPointer<QWidget> m_prompt;
     bool m_checked = false;

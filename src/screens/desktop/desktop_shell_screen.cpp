@@ -6,6 +6,7 @@
 #include "core/catalog/desk_counts.h"
 #include "core/l10n/s.h"
 #include "core/session/session_handover.h"
+#include "core/session/session_navigator.h"
 #include "desk_module_screens.h"
 #include "desktop_home_grid.h"
 #include "screens/app/drawer_tile.h"
@@ -59,7 +60,7 @@ DesktopShellScreen::DesktopShellScreen(AuthSession session, Services services, Q
 QList<QWidget *> DesktopShellScreen::drawerItems()
 {
     QList<QWidget *> items;
-    items << AppSideDrawer::tile(u"⌂"_s, S::u(u"Головний екран"_s), [this] { showHome(); });
+    items << AppSideDrawer::tile(u"⌂"_s, S::u(u"Головний екран"_s), [this] { goHome(); });
     items << AppSideDrawer::tile(u"🔒"_s, S::u(u"Змінити пароль / PIN"_s), [this] {
         DesktopShellScreen::Opener *const screens = &m_services.screens;
         const AuthSession session = m_session;
@@ -112,6 +113,18 @@ void DesktopShellScreen::showHome()
 {
     m_selected.reset();
     refresh();
+}
+
+// A super-administrator who entered a role came from the hub: home is the hub again.
+void DesktopShellScreen::goHome()
+{
+    if (!m_session.returnsToHub()) {
+        showHome();
+        return;
+    }
+    DesktopShellScreen::Opener *const screens = &m_services.screens;
+    const HomeRoute hub = SessionNavigator::backToHub(m_session);
+    m_services.navigator.replaceTop([screens, hub] { return screens->home(hub); });
 }
 
 void DesktopShellScreen::switchedTo(const AuthSession &session)
@@ -168,6 +181,10 @@ void DesktopShellScreen::showSelectedApp(const QString &appId)
         m_app = ScreenNavigator::build([appId, session, modules] {
                     return DeskModuleScreens::inPlace(appId, session, *modules);
                 }).release();
+        // One company switch per window: the shell's. An app's own (the administration panel's)
+        // would replace the whole shell by the app.
+        for (LogisticsSwitchBar *own : m_app->findChildren<LogisticsSwitchBar *>())
+            own->hide();
         m_body->addWidget(m_app);
         m_shownKey = key;
     }

@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/platform/launched_task.h"
+#include "core/session/home_route.h"
 #include "desk_module_screens.h"
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/logistics_switch_bar.h"
@@ -39,6 +40,8 @@ public:
     public:
         virtual ~Opener() = default;
         [[nodiscard]] virtual std::unique_ptr<QWidget> passesMenu(const AuthSession &session) = 0;
+        // The super-administrator's hub, for a super-administrator who entered a role.
+        [[nodiscard]] virtual std::unique_ptr<QWidget> home(const HomeRoute &route) = 0;
         [[nodiscard]] virtual std::unique_ptr<QWidget> passwordSettings(const AuthSession &session,
                                                                         bool generateSecure = false)
             = 0;
@@ -79,6 +82,8 @@ public:
     // A right click.
     void openAppHere(const QString &appId);
     void showHome();
+    // The drawer's "home": the hub for a super-administrator who entered a role, else the grid.
+    void goHome();
 
 protected:
     void showEvent(QShowEvent *event) override;

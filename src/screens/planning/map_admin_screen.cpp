@@ -512,6 +512,7 @@ void MapAdminScreen::showPinAdded(PinWriteOutcome outcome, const QString &name,
                + roleWord + u")"_s);
         return;
     case PinWriteOutcome::failed:
+    case PinWriteOutcome::refused:
         notify(S::u(u"Не вдалося зберегти точку (назва відхилена або немає мережі)"_s), true);
         return;
     }
@@ -528,6 +529,10 @@ void MapAdminScreen::showPinEdited(PinWriteOutcome outcome)
         return;
     case PinWriteOutcome::failed:
         notify(S::u(u"Не вдалося зберегти точку"_s), true);
+        return;
+    case PinWriteOutcome::refused:
+        notify(S::u(u"Точку не змінено: це точка іншої компанії, змінити її може лише вона"_s),
+               true);
         return;
     }
 }

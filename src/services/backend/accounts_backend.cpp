@@ -18,14 +18,15 @@ AccountsBackend::explainSignInFailure(QString companyId, QString credential, QSt
     return forwardOrNeutral(&AccountsBackend::explainSignInFailure, companyId, credential, phone);
 }
 
-QCoro::Task<bool> AccountsBackend::addUser(QString companyId, QString phone, QString roles,
-                                           QString oneTimePassword)
+QCoro::Task<AccountsBackend::AccountChange> AccountsBackend::addUser(NewAccount account)
 {
-    return forwardOrNeutral(&AccountsBackend::addUser, companyId, phone, roles, oneTimePassword);
+    return forwardOrNeutral(&AccountsBackend::addUser, account);
 }
 
-QCoro::Task<bool> AccountsBackend::updateUserRoles(QString companyId, QString linkedGroups,
-                                                   QString phone, QStringList roles)
+QCoro::Task<AccountsBackend::AccountChange> AccountsBackend::updateUserRoles(QString companyId,
+                                                                             QString linkedGroups,
+                                                                             QString phone,
+                                                                             QStringList roles)
 {
     return forwardOrNeutral(&AccountsBackend::updateUserRoles, companyId, linkedGroups, phone,
                             roles);
@@ -70,6 +71,11 @@ QCoro::Task<ReadResult<QStringList>> AccountsBackend::fetchAllOrganizations()
 QCoro::Task<bool> AccountsBackend::setPlatformMode(bool platformWide)
 {
     return forwardOrNeutral(&AccountsBackend::setPlatformMode, platformWide);
+}
+
+QCoro::Task<bool> AccountsBackend::testOrganisation(QString companyId, QString role)
+{
+    return forwardOrNeutral(&AccountsBackend::testOrganisation, companyId, role);
 }
 
 QCoro::Task<ReadResult<std::optional<CompanyProfile>>>

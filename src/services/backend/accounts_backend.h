@@ -53,6 +53,30 @@ public:
 
     using PasswordResetRequest = ::PasswordResetRequest;
 
+    // How an administrator's change of an account ended.
+    enum class AccountChange {
+        // No answer, or an error that says nothing of rights: perhaps nothing changed.
+        failed,
+        changed,
+        // The backend let the administrator change no such account in that company: no rights
+        // there (a linked company, another organisation) or no such account.
+        refused,
+        // Adding: the phone has an account in that company already.
+        exists,
+    };
+
+    // A new account as its administrator types it.
+    struct NewAccount
+    {
+        QString companyId;
+        QString phone;
+        QString name; // the display name; may be empty
+        QString roles; // a role field as typed ("planner; driver")
+        // The first password, which opens one sign-in only; the caller shows it once and
+        // keeps nothing.
+        QString oneTimePassword;
+    };
+
     virtual QCoro::Task<ReadResult<std::optional<UserMap>>>
     verifyLogin(QString companyId, QString credential, QString phone);
     virtual QCoro::Task<ReadResult<std::optional<UserMap>>> findUser(QString companyId,
@@ -61,13 +85,11 @@ public:
     // as a failed sign-in.
     virtual QCoro::Task<ReadResult<SignInFailure>>
     explainSignInFailure(QString companyId, QString credential, QString phone);
-    // roles: a role field as typed ("planner; driver"). oneTimePassword: the new account's
-    // first password, which opens one sign-in only; the caller shows it once and keeps nothing.
-    virtual QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles,
-                                      QString oneTimePassword);
-    // Only the account of that phone in that organisation; empty linkedGroups leaves them.
-    virtual QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups,
-                                              QString phone, QStringList roles);
+    virtual QCoro::Task<AccountChange> addUser(NewAccount account);
+    // Only the account of that phone in that organisation; empty linkedGroups leaves them. An
+    // update that changed no account is refused.
+    virtual QCoro::Task<AccountChange> updateUserRoles(QString companyId, QString linkedGroups,
+                                                       QString phone, QStringList roles);
     // The current credential proves who asks; the backend checks it.
     virtual QCoro::Task<bool> updateUserPassword(QString companyId, QString phone,
                                                  QString currentPassword, QString newPassword);
@@ -86,6 +108,10 @@ public:
     // its own companies again; false when the backend refused or did not answer, which leaves
     // the session as it was.
     virtual QCoro::Task<bool> setPlatformMode(bool platformWide);
+    // The signed-in super-administrator's requests act as that role in that organisation alone,
+    // for a test of it; false when the backend refused or did not answer, which leaves the
+    // session as it was. setPlatformMode ends the test.
+    virtual QCoro::Task<bool> testOrganisation(QString companyId, QString role);
     virtual QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
     fetchCompanyProfile(QString companyId);
     virtual QCoro::Task<bool> saveCompanyProfile(CompanyProfile profile);

@@ -20,6 +20,11 @@ QCoro::Task<PlacesBackend::PinRemoval> PlacesBackend::softDeleteOnePin(PinDeleti
     return forwardOrNeutral(&PlacesBackend::softDeleteOnePin, deletion);
 }
 
+QCoro::Task<PlacesBackend::PinUpdateOutcome> PlacesBackend::updatePin(PinUpdate update)
+{
+    return forwardOrNeutral(&PlacesBackend::updatePin, update);
+}
+
 QCoro::Task<bool> PlacesBackend::recordPointConfirmation(PointConfirmation confirmation)
 {
     return forwardOrNeutral(&PlacesBackend::recordPointConfirmation, confirmation);

@@ -49,6 +49,21 @@ public:
         removed, // deleted in the backend and tombstoned here
         removedOnDeviceOnly, // the backend kept it: only this device hides it
     };
+    // One pin changed in place: its name, label and role; its gate id and point stay.
+    struct PinUpdate
+    {
+        QString gateId;
+        QString locationId;
+        QString name;
+        QString pointLabel; // empty clears it
+        QString gateRole;
+    };
+    // How the update of one pin ended.
+    enum class PinUpdateOutcome {
+        notSaved, // no answer, an error, a rejected name, or the pin is gone: nothing changed
+        saved,
+        refused, // the backend keeps the pin as it was: the writer may not change it
+    };
     struct PointConfirmation
     {
         QString action;
@@ -100,6 +115,9 @@ public:
     // That one pin, its twins left alone (a planner removing one gate among several), and
     // whether the backend deleted it or only this device hides it.
     virtual QCoro::Task<PinRemoval> softDeleteOnePin(PinDeletion deletion);
+    // Changes the pin where it stands, as one update: the pin is never removed on the way, and
+    // a refusal leaves it as it was, here and in the backend.
+    virtual QCoro::Task<PinUpdateOutcome> updatePin(PinUpdate update);
     // Whether the confirmation row was stored; the pin's trust counters move either way.
     virtual QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation);
     virtual QCoro::Task<bool> recordTerminalSample(TerminalSample sample);

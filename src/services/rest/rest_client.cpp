@@ -280,6 +280,19 @@ RestClient::Request RestClient::refreshRequest(QByteArray arguments) const
 QCoro::Task<bool> RestClient::changeSessionScope(bool platformWide)
 {
     const QJsonObject arguments{{u"p_platform_mode"_s, platformWide}};
+    const bool changed = co_await rescope(arguments);
+    co_return changed;
+}
+
+QCoro::Task<bool> RestClient::testOrganisation(QString companyId, QString role)
+{
+    const QJsonObject arguments{{u"p_company_id"_s, companyId}, {u"p_role"_s, role}};
+    const bool changed = co_await rescope(arguments);
+    co_return changed;
+}
+
+QCoro::Task<bool> RestClient::rescope(QJsonObject arguments)
+{
     Request request = refreshRequest(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
     const RestResult result = co_await sendOnce(std::move(request));
     const std::optional<SessionToken> session

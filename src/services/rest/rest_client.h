@@ -111,6 +111,10 @@ public:
     // own companies again; true when the backend issued one. A refusal leaves the session as it
     // is.
     QCoro::Task<bool> changeSessionScope(bool platformWide);
+    // Asks for a super-administrator's session token of one role in one organisation, to test
+    // it with that role's rights there and none of the platform's; true when the backend issued
+    // one. A refusal leaves the session as it is.
+    QCoro::Task<bool> testOrganisation(QString companyId, QString role);
 
     // How long before its expiry a session token is renewed.
     static constexpr std::chrono::minutes refreshMargin{10};
@@ -139,6 +143,8 @@ private:
     QCoro::Task<RestResult> sendOnce(Request request);
     // The renewal of the session token, with the procedure's arguments as JSON.
     [[nodiscard]] Request refreshRequest(QByteArray arguments) const;
+    // The renewal with arguments that change what the token reaches.
+    QCoro::Task<bool> rescope(QJsonObject arguments);
     [[nodiscard]] QString tableUrl(const QString &table, const QString &query) const;
     [[nodiscard]] bool sessionExpiresSoon() const;
 

@@ -51,10 +51,9 @@ public:
     // Accounts and company profiles. No password is written or handed out.
     QCoro::Task<ReadResult<std::optional<UserMap>>> findUser(QString companyId,
                                                              QString phone) override;
-    QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles,
-                              QString oneTimePassword) override;
-    QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
-                                      QStringList roles) override;
+    QCoro::Task<AccountChange> addUser(NewAccount account) override;
+    QCoro::Task<AccountChange> updateUserRoles(QString companyId, QString linkedGroups,
+                                               QString phone, QStringList roles) override;
     QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString companyId) override;
     QCoro::Task<ReadResult<QStringList>> fetchAllOrganizations() override;
     QCoro::Task<ReadResult<std::optional<CompanyProfile>>>

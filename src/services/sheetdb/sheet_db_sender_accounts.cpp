@@ -113,31 +113,32 @@ SheetDbSender::findUser(QString companyId, QString phone)
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> SheetDbSender::addUser(QString companyId, QString phone, QString roles,
-                                         QString oneTimePassword)
+QCoro::Task<DataSender::AccountChange> SheetDbSender::addUser(NewAccount account)
 {
-    Q_UNUSED(oneTimePassword)
     // No password column: the spreadsheet would keep it in the clear, and no one signs in
     // through it.
-    const QJsonObject row{{phoneColumn, InputNormalizer::cleanPhone(phone)},
-                          {u"role"_s, AppRoles::encode(AppRoles::parseField({}, roles))},
-                          {legacyCompanyColumn, InputNormalizer::cleanCompanyId(companyId)}};
+    const QJsonObject row{
+        {phoneColumn, InputNormalizer::cleanPhone(account.phone)},
+        {u"role"_s, AppRoles::encode(AppRoles::parseField({}, account.roles))},
+        {legacyCompanyColumn, InputNormalizer::cleanCompanyId(account.companyId)}};
     const QString errorPrefix = u"[SheetDB] Помилка addUser: "_s;
     const WriteResult result = co_await appendRow(usersSheet, row, errorPrefix);
-    co_return result.stored;
+    co_return result.stored ? AccountChange::changed : AccountChange::failed;
 }
 
-QCoro::Task<bool> SheetDbSender::updateUserRoles(QString companyId, QString linkedGroups,
-                                                 QString phone, QStringList roles)
+QCoro::Task<DataSender::AccountChange> SheetDbSender::updateUserRoles(QString companyId,
+                                                                      QString linkedGroups,
+                                                                      QString phone,
+                                                                      QStringList roles)
 {
     const QString digits = InputNormalizer::cleanPhone(phone);
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     if (digits.isEmpty() || company.isEmpty())
-        co_return false;
+        co_return AccountChange::failed;
     const QString errorPrefix = u"[SheetDB] updateUserRoles error: "_s;
     const ReadResult<QList<QJsonObject>> rows = co_await readSheet(usersSheet, errorPrefix);
     if (!rows.ok())
-        co_return false;
+        co_return AccountChange::failed;
     // The update names its rows by phone alone, so it goes ahead only when every row of the
     // phone is an account of this organisation.
     bool ownAccount = false;
@@ -151,19 +152,19 @@ QCoro::Task<bool> SheetDbSender::updateUserRoles(QString companyId, QString link
         qCWarning(lcSheetDb).noquote()
             << u"[SheetDB] updateUserRoles: no account of %1 in %2; roles not changed"_s.arg(
                    digits, company);
-        co_return false;
+        co_return AccountChange::refused;
     }
     if (otherAccount) {
         qCWarning(lcSheetDb).noquote()
             << u"[SheetDB] updateUserRoles: %1 has accounts in other organisations too; roles not changed"_s
                    .arg(digits);
-        co_return false;
+        co_return AccountChange::failed;
     }
     QJsonObject cells{{u"role"_s, AppRoles::encode(roles)}};
     if (!linkedGroups.trimmed().isEmpty())
         cells.insert(u"linked_groups"_s, linkedGroups.trimmed());
     const bool updated = co_await updateRows(usersSheet, phoneColumn, digits, cells, errorPrefix);
-    co_return updated;
+    co_return updated ? AccountChange::changed : AccountChange::failed;
 }
 
 QCoro::Task<ReadResult<QList<DataSender::UserMap>>>

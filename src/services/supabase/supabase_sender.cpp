@@ -91,13 +91,28 @@ QCoro::Task<WriteResult> SupabaseSender::_patchResult(QString table, QString fil
 QCoro::Task<std::optional<QList<QJsonObject>>>
 SupabaseSender::_patchReturning(QString table, QString filter, QJsonObject changes)
 {
+    const UpdatedRows updated = co_await _patchCounted(table, filter, changes);
+    if (!updated.result.stored && !updated.changedNone)
+        co_return std::nullopt;
+    co_return updated.rows;
+}
+
+QCoro::Task<SupabaseSender::UpdatedRows>
+SupabaseSender::_patchCounted(QString table, QString filter, QJsonObject changes)
+{
     const RestClient::Prefer prefer = RestClient::preferRepresentation;
     const RestResult result = co_await m_rest.patch(table, filter, changes, prefer);
     if (!result.ok())
-        co_return std::nullopt;
-    if (result.json.isObject())
-        co_return QList<QJsonObject>{result.json.toObject()};
-    co_return result.rows().value_or(QList<QJsonObject>());
+        co_return UpdatedRows{.result = WriteResult{false, result.status}};
+    const QList<QJsonObject> rows = result.json.isObject()
+        ? QList<QJsonObject>{result.json.toObject()}
+        : result.rows().value_or(QList<QJsonObject>());
+    if (rows.isEmpty()) {
+        qCInfo(lcSupabase).noquote() << u"[Supabase] PATCH %1 changed no row: refused"_s.arg(table);
+        co_return UpdatedRows{.result = WriteResult{false, noRowChangedStatus},
+                              .changedNone = true};
+    }
+    co_return UpdatedRows{.result = WriteResult{true, result.status}, .rows = rows};
 }
 
 QCoro::Task<bool> SupabaseSender::_delete(QString filter)

@@ -66,6 +66,7 @@ public:
     QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
     QCoro::Task<bool> softDeleteTerminalPin(PinDeletion deletion) override;
     QCoro::Task<PinRemoval> softDeleteOnePin(PinDeletion deletion) override;
+    QCoro::Task<PinUpdateOutcome> updatePin(PinUpdate update) override;
     QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
     QCoro::Task<bool> recordTerminalSample(TerminalSample sample) override;
     QCoro::Task<ReadResult<QList<LocationBoundary>>> fetchLocationBoundaries() override;
@@ -102,10 +103,9 @@ public:
                                                              QString phone) override;
     QCoro::Task<ReadResult<SignInFailure>>
     explainSignInFailure(QString companyId, QString credential, QString phone) override;
-    QCoro::Task<bool> addUser(QString companyId, QString phone, QString roles,
-                              QString oneTimePassword) override;
-    QCoro::Task<bool> updateUserRoles(QString companyId, QString linkedGroups, QString phone,
-                                      QStringList roles) override;
+    QCoro::Task<AccountChange> addUser(NewAccount account) override;
+    QCoro::Task<AccountChange> updateUserRoles(QString companyId, QString linkedGroups,
+                                               QString phone, QStringList roles) override;
     QCoro::Task<bool> updateUserPassword(QString companyId, QString phone, QString currentPassword,
                                          QString newPassword) override;
     QCoro::Task<std::optional<ResetRequestOutcome>> requestPasswordReset(QString companyId,
@@ -116,6 +116,7 @@ public:
     QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString companyId) override;
     QCoro::Task<ReadResult<QStringList>> fetchAllOrganizations() override;
     QCoro::Task<bool> setPlatformMode(bool platformWide) override;
+    QCoro::Task<bool> testOrganisation(QString companyId, QString role) override;
     QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
     fetchCompanyProfile(QString companyId) override;
     QCoro::Task<bool> saveCompanyProfile(CompanyProfile profile) override;
@@ -193,6 +194,17 @@ private:
     // matched, nullopt on failure.
     QCoro::Task<std::optional<QList<QJsonObject>>> _patchReturning(QString table, QString filter,
                                                                    QJsonObject changes);
+    // An update that must change a row: the rows as stored, or why none. The row policies hide
+    // the rows a writer may not change, so the backend answers such an update with success and
+    // no row; it is then not stored, with the status of a refusal.
+    struct UpdatedRows
+    {
+        WriteResult result{};
+        QList<QJsonObject> rows{};
+        bool changedNone = false; // answered, and no row matched for the writer
+    };
+    static constexpr int noRowChangedStatus = 403;
+    QCoro::Task<UpdatedRows> _patchCounted(QString table, QString filter, QJsonObject changes);
     // Deletes the planned stops matched by filter; true on 2xx.
     QCoro::Task<bool> _delete(QString filter);
     // Inserts one row and gives the stored row back: the row, an empty object when the

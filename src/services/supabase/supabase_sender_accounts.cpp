@@ -44,6 +44,24 @@ QString rowCompany(const QJsonObject &row)
     return InputNormalizer::cleanCompanyId(JsonFields::text(row, u"company_id")).toLower();
 }
 
+// Refused: the row policies or the backend's checks kept the administrator out (403, or 401
+// for a session that no longer counts); exists: the phone has an account there (409).
+DataSender::AccountChange accountChangeOf(const WriteResult &result)
+{
+    using Change = DataSender::AccountChange;
+    if (result.stored)
+        return Change::changed;
+    switch (result.status) {
+    case 409:
+        return Change::exists;
+    case 401:
+    case 403:
+        return Change::refused;
+    default:
+        return Change::failed;
+    }
+}
+
 bool answeredTrue(const RestResult &result)
 {
     return result.ok() && result.json == QJsonValue(true);
@@ -205,35 +223,40 @@ SupabaseSender::_findUserPass(QString companyId, QStringList variants, bool loos
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> SupabaseSender::addUser(QString companyId, QString phone, QString roles,
-                                          QString oneTimePassword)
+QCoro::Task<DataSender::AccountChange> SupabaseSender::addUser(NewAccount account)
 {
     // The password goes in the clear only over the wire: the backend hashes it on write, marks
     // it one-time, and no read of the client ever selects it.
-    if (oneTimePassword.trimmed().size() < minimumPasswordLength)
-        co_return false;
-    const QJsonObject row{{u"phone"_s, InputNormalizer::cleanPhone(phone)},
-                          {u"role"_s, AppRoles::encode(AppRoles::parseField({}, roles))},
-                          {u"company_id"_s, InputNormalizer::cleanCompanyId(companyId).toLower()},
-                          {u"password"_s, oneTimePassword.trimmed()}};
-    const bool stored = co_await _postTable(usersTable, row);
-    co_return stored;
+    if (account.oneTimePassword.trimmed().size() < minimumPasswordLength)
+        co_return AccountChange::failed;
+    QJsonObject row{{u"phone"_s, InputNormalizer::cleanPhone(account.phone)},
+                    {u"role"_s, AppRoles::encode(AppRoles::parseField({}, account.roles))},
+                    {u"company_id"_s, InputNormalizer::cleanCompanyId(account.companyId).toLower()},
+                    {u"password"_s, account.oneTimePassword.trimmed()}};
+    if (const QString name = account.name.trimmed(); !name.isEmpty())
+        row.insert(u"display_name"_s, name);
+    const WriteResult added = co_await _postTableResult(usersTable, row);
+    co_return accountChangeOf(added);
 }
 
-QCoro::Task<bool> SupabaseSender::updateUserRoles(QString companyId, QString linkedGroups,
-                                                  QString phone, QStringList roles)
+// The row policies hide an account that the administrator may not change: an update of it
+// changes nothing and still answers 2xx, so only the rows it returns tell that it was refused.
+QCoro::Task<DataSender::AccountChange> SupabaseSender::updateUserRoles(QString companyId,
+                                                                       QString linkedGroups,
+                                                                       QString phone,
+                                                                       QStringList roles)
 {
     const QString digits = InputNormalizer::cleanPhone(phone);
     const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
     if (digits.isEmpty() || company.isEmpty())
-        co_return false;
+        co_return AccountChange::failed;
     const QString filter = PostgrestFilter::join(
         {PostgrestFilter::eq(u"phone"_s, digits), PostgrestFilter::eq(u"company_id"_s, company)});
     QJsonObject changes{{u"role"_s, AppRoles::encode(roles)}};
     if (!linkedGroups.isEmpty())
         changes.insert(u"linked_groups"_s, linkedGroups);
-    const bool changed = co_await _patch(usersTable, filter, changes);
-    co_return changed;
+    const UpdatedRows updated = co_await _patchCounted(usersTable, filter, changes);
+    co_return accountChangeOf(updated.result);
 }
 
 QCoro::Task<std::optional<DataSender::ResetRequestOutcome>>
@@ -333,6 +356,16 @@ QCoro::Task<ReadResult<QStringList>> SupabaseSender::fetchAllOrganizations()
 QCoro::Task<bool> SupabaseSender::setPlatformMode(bool platformWide)
 {
     const bool changed = co_await m_rest.changeSessionScope(platformWide);
+    co_return changed;
+}
+
+QCoro::Task<bool> SupabaseSender::testOrganisation(QString companyId, QString role)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId).toLower();
+    const QString canonical = AppRoles::canonical(role);
+    if (company.isEmpty())
+        co_return false;
+    const bool changed = co_await m_rest.testOrganisation(company, canonical);
     co_return changed;
 }
 

@@ -407,6 +407,53 @@ QCoro::Task<SupabaseSender::PinRemoval> SupabaseSender::softDeleteOnePin(PinDele
     co_return inBackend ? PinRemoval::removed : PinRemoval::removedOnDeviceOnly;
 }
 
+// The backend keeps another company's pin as it was: it refuses a new role or place (409) and
+// answers a new name or label with the pin unchanged, so the stored row tells whether the
+// change was taken.
+QCoro::Task<SupabaseSender::PinUpdateOutcome> SupabaseSender::updatePin(PinUpdate update)
+{
+    const QString gateId = update.gateId.trimmed();
+    const std::variant<PinPlace, PinPlaceRefusal> placeOrRefusal
+        = PinPlacement::place(update.name, update.locationId);
+    if (const auto *refusal = std::get_if<PinPlaceRefusal>(&placeOrRefusal)) {
+        logRefusal(*refusal);
+        co_return PinUpdateOutcome::notSaved;
+    }
+    if (gateId.isEmpty())
+        co_return PinUpdateOutcome::notSaved;
+    const PinPlace place = std::get<PinPlace>(placeOrRefusal);
+    const QString role = update.gateRole.trimmed().toLower();
+    const QString label = update.pointLabel.trimmed();
+    const QJsonObject changes{
+        {u"location_name"_s, place.name},
+        {u"location_id"_s, place.locationId},
+        {u"gate_role"_s, role},
+        {pointLabelColumn, label.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(label)},
+    };
+    const QString filter = F::eq(u"gate_id"_s, gateId);
+    const UpdatedRows updated = co_await _patchCounted(terminalsTable, filter, changes);
+    if (!updated.result.stored) {
+        const int status = updated.result.status;
+        const bool refused = status == pinChangeRefusedStatus || status == 401 || status == 403;
+        co_return refused && !updated.changedNone ? PinUpdateOutcome::refused
+                                                  : PinUpdateOutcome::notSaved;
+    }
+    const QJsonObject stored = updated.rows.first();
+    const bool taken = JsonFields::text(stored, u"location_name") == place.name
+        && JsonFields::text(stored, u"gate_role").toLower() == role
+        && JsonFields::text(stored, u"point_label").trimmed() == label;
+    if (!taken) {
+        qCInfo(lcSupabase).noquote()
+            << u"[Supabase] updatePin %1: the backend kept the pin as it was"_s.arg(gateId);
+        co_return PinUpdateOutcome::refused;
+    }
+    // The place's name is its profile's: the pins of the place show the new one.
+    const QString type = JsonFields::text(stored, u"location_type");
+    const bool renamed = co_await upsertLocationProfile(place.name, place.locationId, type);
+    Q_UNUSED(renamed) // the pin itself has its new name either way
+    co_return PinUpdateOutcome::saved;
+}
+
 QCoro::Task<bool> SupabaseSender::recordPointConfirmation(PointConfirmation confirmation)
 {
     const QString locationId = confirmation.locationId.trimmed();

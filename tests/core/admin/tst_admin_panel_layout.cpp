@@ -98,6 +98,35 @@ private Q_SLOTS:
         QVERIFY(lone.first().key.isEmpty());
     }
 
+    // The users tab stands where the administrator may act: its home company, or any company
+    // in platform mode; in a linked company the backend lets it change no account.
+    void theUsersTabIsOfferedWhereTheAdministratorMayAct_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<bool>("platform");
+        QTest::addColumn<bool>("users");
+        QTest::newRow("home company") << u"group_admin"_s << u" ACME "_s << false << true;
+        QTest::newRow("linked company") << u"group_admin"_s << u"velmar"_s << false << false;
+        QTest::newRow("super-administrator in a linked company")
+            << u"superadmin"_s << u"velmar"_s << false << false;
+        QTest::newRow("platform mode") << u"superadmin"_s << u"velmar"_s << true << true;
+    }
+    void theUsersTabIsOfferedWhereTheAdministratorMayAct()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, company);
+        QFETCH(bool, platform);
+        QFETCH(bool, users);
+        const AuthSession session = sessionOf({role}, std::nullopt, platform, {u"velmar"_s})
+                                        .withContext({.companyId = company.trimmed().toLower()});
+        const QStringList tabs = labelsOf(AdminPanelLayout::tabsFor(session, company));
+        QCOMPARE(tabs.contains(u"Користувачі"_s), users);
+        // The other settings stay.
+        QVERIFY(tabs.contains(u"Перевізник"_s));
+        QCOMPARE(AdminPanelLayout::managesAccountsOf(session, company), users);
+    }
+
     void titleSaysWhoseAndWhichPanel_data()
     {
         QTest::addColumn<QStringList>("roles");

@@ -12,6 +12,7 @@ using namespace Qt::StringLiterals;
 
 using Notice = UserManagementController::Notice;
 Q_DECLARE_METATYPE(std::optional<UserManagementController::Notice>)
+Q_DECLARE_METATYPE(AccountsBackend::AccountChange)
 
 namespace {
 
@@ -117,18 +118,97 @@ private Q_SLOTS:
             QCOMPARE(notices.first().first().value<Notice>(), *told);
     }
 
-    void aRefusedAddSaysSoAndShowsNoPassword()
+    // A refused add says why when the backend told it, and shows no password.
+    void aRefusedAddSaysWhyAndShowsNoPassword_data()
     {
+        QTest::addColumn<AccountsBackend::AccountChange>("answer");
+        QTest::addColumn<Notice>("notice");
+        QTest::newRow("no answer") << AccountsBackend::AccountChange::failed << Notice::addRefused;
+        QTest::newRow("no rights in this company")
+            << AccountsBackend::AccountChange::refused << Notice::noRightsHere;
+        QTest::newRow("phone taken")
+            << AccountsBackend::AccountChange::exists << Notice::phoneTaken;
+    }
+    void aRefusedAddSaysWhyAndShowsNoPassword()
+    {
+        QFETCH(AccountsBackend::AccountChange, answer);
+        QFETCH(Notice, notice);
         m_accounts->writesFail = true;
+        m_accounts->failure = answer;
         auto controller = controllerFor({u"group_admin"_s});
         QVERIFY(controller);
         QSignalSpy passwords(controller.get(), &UserManagementController::oneTimePassword);
         QSignalSpy notices(controller.get(), &UserManagementController::told);
         controller->addUser(u"0611111111"_s);
         QTRY_COMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().first().value<Notice>(), Notice::addRefused);
-        QVERIFY(!UserManagementController::isSuccess(Notice::addRefused));
+        QCOMPARE(notices.first().first().value<Notice>(), notice);
+        QVERIFY(!UserManagementController::isSuccess(notice));
         QVERIFY(passwords.isEmpty());
+    }
+
+    // A role change the backend made in no account is no success: it says no rights.
+    void aRoleChangeThatChangedNothingIsRefused_data()
+    {
+        QTest::addColumn<AccountsBackend::AccountChange>("answer");
+        QTest::addColumn<Notice>("notice");
+        QTest::newRow("no answer")
+            << AccountsBackend::AccountChange::failed << Notice::rolesRefused;
+        QTest::newRow("no rights in this company")
+            << AccountsBackend::AccountChange::refused << Notice::noRightsHere;
+    }
+    void aRoleChangeThatChangedNothingIsRefused()
+    {
+        QFETCH(AccountsBackend::AccountChange, answer);
+        QFETCH(Notice, notice);
+        m_accounts->users = {userRecord(u"31622222222"_s, u"driver"_s)};
+        auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
+        m_accounts->writesFail = true;
+        m_accounts->failure = answer;
+        QSignalSpy notices(controller.get(), &UserManagementController::told);
+        controller->saveRoles(controller->users().first(), {{u"planner"_s}, QString()});
+        QTRY_COMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().value<Notice>(), notice);
+    }
+
+    // The name typed for a new account goes with it, trimmed.
+    void aNewAccountHasTheNameTyped()
+    {
+        auto controller = controllerFor({u"group_admin"_s});
+        QVERIFY(controller);
+        controller->addUser(u"0611111111"_s, u"  Olena Koval "_s);
+        QTRY_COMPARE(m_accounts->added.size(), 1);
+        QCOMPARE(m_accounts->added.first().name, u"Olena Koval"_s);
+        QTRY_COMPARE(controller->users().size(), 1);
+        QCOMPARE(controller->users().first().title(), u"+0611111111 · Olena Koval"_s);
+    }
+
+    // An administrator manages the accounts of its home company; those of a company it only
+    // works for (a linked one) only in platform mode.
+    void accountsAreManagedInTheHomeCompanyOnly_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<bool>("platform");
+        QTest::addColumn<bool>("manages");
+        QTest::newRow("home") << u"group_admin"_s << u"acme"_s << false << true;
+        QTest::newRow("linked") << u"group_admin"_s << u"velmar"_s << false << false;
+        QTest::newRow("linked in platform mode") << u"superadmin"_s << u"velmar"_s << true << true;
+    }
+    void accountsAreManagedInTheHomeCompanyOnly()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, company);
+        QFETCH(bool, platform);
+        QFETCH(bool, manages);
+        const AuthSession session
+            = sessionOf({role}).withContext({.companyId = company, .isPlatformMode = platform});
+        UserManagementController controller(company, session,
+                                            ControllerServices::userManagement(*m_root));
+        QCOMPARE(controller.canManage(), manages);
+        controller.addUser(u"0611111111"_s);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_accounts->added.size(), manages ? 1 : 0);
     }
 
     // A role change names the account by phone and company, with the linked groups typed.
@@ -227,8 +307,15 @@ private Q_SLOTS:
         const PasswordResetRequest request = controller->pendingResets().first();
         QCOMPARE(request.phone, u"31644444444"_s);
 
+        QSignalSpy given(controller.get(), &UserManagementController::resetPassword);
         controller->resets().answer(request);
         QTRY_VERIFY(controller->pendingResets().isEmpty());
+        // The administrator sees the new password once, with the message for the user.
+        QCOMPARE(given.size(), 1);
+        QCOMPARE(given.first().at(0).toString(), u"31644444444"_s);
+        const QString password = given.first().at(1).toString();
+        QCOMPARE(password.size(), 8);
+        QVERIFY(given.first().at(2).toString().contains(u"Новий пароль: "_s + password));
         QCOMPARE(m_accounts->resets, (QList<QString>{u"acme:31644444444"_s}));
         // The new password goes to the user's own phone, through WhatsApp.
         QCOMPARE(m_links->opened.size(), 1);

@@ -99,7 +99,8 @@ private Q_SLOTS:
         // The user asked to be remembered; without a keyring nothing is.
         std::optional<HomeRoute> signedIn;
         const auto signIn = [&]() -> QCoro::Task<> {
-            signedIn = co_await root->loginRouter().navigate(session, true, false);
+            signedIn = co_await root->loginRouter().navigate(session, true,
+                                                             HomeRoute::PasswordPrompt::usual);
         };
         QCoro::waitFor(signIn());
         QVERIFY(signedIn);

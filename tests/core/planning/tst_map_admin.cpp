@@ -18,6 +18,7 @@ Q_DECLARE_METATYPE(MapLayerMode)
 Q_DECLARE_METATYPE(FleetUnitFilter)
 Q_DECLARE_METATYPE(MapCamera::Target)
 Q_DECLARE_METATYPE(PlacesBackend::PinRemoval)
+Q_DECLARE_METATYPE(PlacesBackend::PinUpdateOutcome)
 Q_DECLARE_METATYPE(PinRemovalOutcome)
 Q_DECLARE_METATYPE(PinWriteOutcome)
 Q_DECLARE_METATYPE(GateDefinition)
@@ -604,6 +605,8 @@ private Q_SLOTS:
         QFETCH(PinWriteOutcome, outcome);
         QFETCH(int, sent);
         m_backend->createStores = stores;
+        m_backend->updateOutcome = stores ? PlacesBackend::PinUpdateOutcome::saved
+                                          : PlacesBackend::PinUpdateOutcome::notSaved;
         const auto map = started();
         QSignalSpy added(map.get(), &MapAdminController::pinAdded);
         QSignalSpy edited(map.get(), &MapAdminController::pinEdited);
@@ -612,27 +615,62 @@ private Q_SLOTS:
         map->editPin(gate(u"g1"_s, u"Delta"_s, GateRole::entry), {.name = name});
         QCOMPARE(added.first().at(0).value<PinWriteOutcome>(), outcome);
         QCOMPARE(edited.first().at(0).value<PinWriteOutcome>(), outcome);
-        QCOMPARE(m_backend->created.size(), 2 * sent);
+        QCOMPARE(m_backend->created.size(), sent);
+        QCOMPARE(m_backend->updated.size(), sent);
         QCOMPARE(offered.count(), 0);
     }
 
-    void anEditReplacesThatPinAloneAtItsOwnPoint()
+    // An edit is one update of that pin where it stands: nothing is removed or added, and its
+    // neighbour of the same place stays as it is.
+    void anEditChangesThatPinAloneInPlace()
     {
         m_backend->gates = {gate(u"g1"_s, u"Delta"_s, GateRole::entry, 51.9, 4.1, u"delta"_s),
                             gate(u"g2"_s, u"Delta"_s, GateRole::entry, 51.90018, 4.1, u"delta"_s)};
         const auto map = started();
         map->focusPin(u"g1"_s);
         QSignalSpy edited(map.get(), &MapAdminController::pinEdited);
-        map->editPin(m_backend->gates.first(), {.name = u"Delta Nord"_s, .roleWord = u"exit"_s});
+        map->editPin(m_backend->gates.first(),
+                     {.name = u" Delta Nord "_s, .label = u" блок 3 "_s, .roleWord = u"exit"_s});
         QCOMPARE(edited.first().at(0).value<PinWriteOutcome>(), PinWriteOutcome::saved);
-        QCOMPARE(m_backend->removed.size(), 1);
-        QCOMPARE(m_backend->removed.first().gateId, u"g1"_s);
-        QCOMPARE(m_backend->created.size(), 1);
-        QCOMPARE(m_backend->created.first().coordinates, u"51.9,4.1"_s);
-        QCOMPARE(m_backend->created.first().locationId, u"delta"_s);
-        QCOMPARE(m_backend->created.first().gateRole, u"exit"_s);
-        QVERIFY(m_backend->created.first().forceNewBarrier);
+        QVERIFY(m_backend->removed.isEmpty());
+        QVERIFY(m_backend->created.isEmpty());
+        QCOMPARE(m_backend->updated.size(), 1);
+        const PlacesBackend::PinUpdate update = m_backend->updated.first();
+        QCOMPARE(update.gateId, u"g1"_s);
+        QCOMPARE(update.locationId, u"delta"_s);
+        QCOMPARE(update.name, u"Delta Nord"_s);
+        QCOMPARE(update.pointLabel, u"блок 3"_s);
+        QCOMPARE(update.gateRole, u"exit"_s);
         QCOMPARE(map->scene().selectedGateId, std::nullopt);
+    }
+
+    // A save the backend refused, or that did not arrive, loses nothing and is not called a
+    // success: the pin stays listed and selected, and nothing else is sent.
+    void aRefusedEditKeepsThePin_data()
+    {
+        QTest::addColumn<PlacesBackend::PinUpdateOutcome>("answer");
+        QTest::addColumn<PinWriteOutcome>("outcome");
+        QTest::newRow("another company's pin")
+            << PlacesBackend::PinUpdateOutcome::refused << PinWriteOutcome::refused;
+        QTest::newRow("no answer")
+            << PlacesBackend::PinUpdateOutcome::notSaved << PinWriteOutcome::failed;
+    }
+    void aRefusedEditKeepsThePin()
+    {
+        QFETCH(PlacesBackend::PinUpdateOutcome, answer);
+        QFETCH(PinWriteOutcome, outcome);
+        m_backend->updateOutcome = answer;
+        m_backend->gates = {gate(u"g1"_s, u"Delta"_s, GateRole::entry, 51.9, 4.1, u"delta"_s)};
+        const auto map = started();
+        map->focusPin(u"g1"_s);
+        QSignalSpy edited(map.get(), &MapAdminController::pinEdited);
+        map->editPin(m_backend->gates.first(), {.name = u"Delta Nord"_s});
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(edited.first().at(0).value<PinWriteOutcome>(), outcome);
+        QVERIFY(m_backend->removed.isEmpty());
+        QVERIFY(m_backend->created.isEmpty());
+        QCOMPARE(map->listedPins().size(), 1);
+        QCOMPARE(map->scene().selectedGateId, std::optional<QString>(u"g1"_s));
     }
 
     void aRemovalSaysHowFarItWent_data()

@@ -21,7 +21,9 @@
 #include "screens/fleet_chat/fleet_chat_screen.h"
 #include "screens/planning/planner_live_panel.h"
 #include "screens/planning/planner_route_panel.h"
+#include "screens/theme/app_theme.h"
 #include "scripted_data_sender.h"
+#include "shown_contrast.h"
 #include "window_harness.h"
 
 #include <QDialog>
@@ -78,6 +80,9 @@ class TestAdminPanelScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The program's dark theme, which the readability checks below read against.
+    void initTestCase() { AppTheme::apply(*qApp); }
+
     // Each tab of a group administrator holds its panel, the settings in a scroll area.
     void eachTabHoldsItsPanel()
     {
@@ -230,6 +235,76 @@ private Q_SLOTS:
         QVERIFY(panel->oneTimeNote()->text().contains(accounts->added.first().password));
         QCOMPARE(panel->noticeLine()->text(), u"Користувача додано"_s);
         QCOMPARE(panel->userCards().first()->text(), u"+31677777777\nВодій · Механік   ✎"_s);
+    }
+
+    // The one-time password reads dark on its pale note (contrast of at least 4.5), and its
+    // copy button puts it on the clipboard, from where it goes with the panel. The name typed
+    // goes with the account.
+    void theOneTimePasswordIsReadableAndCopied()
+    {
+        auto accounts = std::make_shared<MemoryAccounts>();
+        TestRoot root{.dataSender = accounts};
+        std::optional<WindowHarness> window(std::in_place, root);
+        QVERIFY(window->show());
+        auto *panel = window->pushHolding(static_cast<UserManagementPanel *>(
+            window->screens().userManagement(u"acme"_s, sessionOf({u"group_admin"_s})).release()));
+        QTRY_COMPARE(panel->listNote()->text(), u"Немає користувачів"_s);
+        QTest::keyClicks(panel->phoneField(), u"0677777777"_s);
+        QTest::keyClicks(panel->nameField(), u"Olena"_s);
+        QTest::mouseClick(panel->addButton(), Qt::LeftButton);
+        QTRY_VERIFY(panel->oneTimeNote()->isVisible());
+        const QString password = accounts->added.first().password;
+        QCOMPARE(accounts->added.first().name, u"Olena"_s);
+        QVERIFY(panel->nameField()->text().isEmpty());
+
+        QLabel *note = panel->oneTimeNote();
+        const double contrast = ShownContrast::ofText(*note->parentWidget(), note->geometry());
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+        QVERIFY(panel->copyButton()->isVisible());
+        QTest::mouseClick(panel->copyButton(), Qt::LeftButton);
+        QCOMPARE(root.clipboard->text(), password);
+        window.reset();
+        QCOMPARE(root.clipboard->text(), QString());
+    }
+
+    // A chosen role chip looks chosen: filled otherwise than the others, and marked.
+    void theRoleChipsShowWhichAreChosen()
+    {
+        WindowHarness window;
+        QVERIFY(window.show());
+        auto *panel = window.pushHolding(static_cast<UserManagementPanel *>(
+            window.screens().userManagement(u"acme"_s, sessionOf({u"group_admin"_s})).release()));
+        QPushButton *driver = panel->roleChips()->chipOf(u"driver"_s);
+        QPushButton *planner = panel->roleChips()->chipOf(u"planner"_s);
+        QTRY_VERIFY(driver->isVisible());
+        const auto fill
+            = [](QPushButton *chip) { return chip->grab().toImage().pixel(6, chip->height() / 2); };
+        QVERIFY(driver->isChecked());
+        QVERIFY(!planner->isChecked());
+        QVERIFY(fill(driver) != fill(planner));
+        QVERIFY(driver->text().startsWith(u"✓"_s));
+        QVERIFY(!planner->text().startsWith(u"✓"_s));
+        QTest::mouseClick(planner, Qt::LeftButton);
+        QCOMPARE(fill(planner), fill(driver));
+        QVERIFY(planner->text().startsWith(u"✓"_s));
+    }
+
+    // The carrier note of the company profile reads dark on its pale blue.
+    void theCarrierNoteIsReadable()
+    {
+        WindowHarness window;
+        QVERIFY(window.show());
+        auto *screen = window.push<AdminPanelScreen>(
+            window.screens().adminPanel(u"acme"_s, sessionOf({u"group_admin"_s})));
+        QVERIFY(screen);
+        screen->tabs()->setCurrentIndex(1);
+        QWidget *profile = panelOf(screen->tabs()->widget(1));
+        QVERIFY(qobject_cast<CompanyProfilePanel *>(profile));
+        auto *note = profile->findChild<QLabel *>(u"carrierNote"_s);
+        QVERIFY(note);
+        QTRY_VERIFY(note->isVisible());
+        const double contrast = ShownContrast::ofText(*note);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
     }
 
     // A refused account is worded in the notice line, and no password shows.
@@ -388,6 +463,8 @@ private Q_SLOTS:
         QVERIFY(pick);
         QTest::mouseClick(pick, Qt::LeftButton);
 
+        // The backend's session was turned to that role there first.
+        QTRY_COMPARE(accounts->tested, std::optional(std::pair(u"velmar"_s, role)));
         QWidget *shown = window.navigator().top();
         QCOMPARE(QString::fromLatin1(shown->metaObject()->className()), home);
         const AuthSession session = role == u"driver"_s
@@ -396,6 +473,32 @@ private Q_SLOTS:
         QCOMPARE(session.companyId(), u"velmar"_s);
         QCOMPARE(session.activeRole(), std::optional(role));
         QVERIFY(!session.isPlatformMode());
+    }
+
+    // A backend that refuses the test's session opens no role: on the platform's session the
+    // role would act with the platform's rights.
+    void aRefusedClientTestOpensNothing()
+    {
+        const auto accounts = twoOrganisations(u"brenmoor"_s, u"velmar"_s);
+        accounts->refusesTests = true;
+        WindowHarness window(TestRoot{.dataSender = accounts});
+        QVERIFY(window.show());
+        auto *screen
+            = window.push<ClientOrgTestScreen>(window.screens().clientOrgTest(platformOwner));
+        QTRY_COMPARE(screen->cards().size(), 2);
+        QTest::mouseClick(screen->cards().last(), Qt::LeftButton);
+        QVERIFY(screen->roleDialog());
+        QPushButton *planner = nullptr;
+        for (QPushButton *button : screen->roleDialog()->findChildren<QPushButton *>()) {
+            if (button->property("role").toString() == u"planner"_s)
+                planner = button;
+        }
+        QVERIFY(planner);
+        QTest::mouseClick(planner, Qt::LeftButton);
+        auto *refused = screen->findChild<QLabel *>(u"testRefused"_s);
+        QVERIFY(refused);
+        QTRY_VERIFY(refused->isVisible());
+        QCOMPARE(window.navigator().top(), screen);
     }
 };
 

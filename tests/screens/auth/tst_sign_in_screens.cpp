@@ -554,33 +554,36 @@ private Q_SLOTS:
         QVERIFY(!window.prompts());
     }
 
-    // An account an administrator added signs in once with its one-time password, is asked at
-    // once for its own, and changes it with the one-time password as the current one; a second
-    // sign-in with the one-time password is refused, before the change and after it.
-    void aOneTimePasswordOpensOneSignInThatAsksForTheChange()
+    // An account an administrator added signs in once with its one-time password and must
+    // change it there: the prompt has no "later", a click beside it keeps it, it comes back
+    // when the user returns from the password screen without a change, and what the device
+    // remembers of an earlier "later" does not silence it. The change takes the one-time
+    // password as the current one; a second sign-in with the one-time password is refused.
+    void aOneTimePasswordOpensOneSignInThatMustChangeIt()
     {
         const QString oneTime = u"Once-5Rt8"_s;
         const QString own = u"Pw-Mine-58"_s;
         m_passwords << oneTime << own;
-        QStringList phones;
-        for (int i = 0; i < 2; ++i) {
-            phones << u"3161118%1"_s.arg(m_accounts++, 4, 10, QLatin1Char('0'));
-            exec(u"INSERT INTO users (phone, company_id, role, password) VALUES "
-                 "('%1', 'brenmoor', 'driver', '%2')"_s.arg(phones.last(), oneTime));
-            exec(u"UPDATE users SET password_one_time = true WHERE phone = '%1'"_s.arg(
-                phones.last()));
-        }
+        const QString phone = u"3161118%1"_s.arg(m_accounts++, 4, 10, QLatin1Char('0'));
+        exec(u"INSERT INTO users (phone, company_id, role, password) VALUES "
+             "('%1', 'brenmoor', 'driver', '%2')"_s.arg(phone, oneTime));
+        exec(u"UPDATE users SET password_one_time = true WHERE phone = '%1'"_s.arg(phone));
         const Window window(setup());
+        // An earlier account of the phone answered "later" on this device.
+        window.root().passwords().markLater(phone);
 
-        window.signIn(phones.first(), u"brenmoor"_s, oneTime);
+        window.signIn(phone, u"brenmoor"_s, oneTime);
         QTRY_COMPARE(classOf(window.shown()), u"DesktopDriverHint"_s);
-        window.answerPrompt(PasswordMigrateGate::Answer::later);
-        window.signOut();
-        window.signIn(phones.first(), u"brenmoor"_s, oneTime);
-        QTRY_COMPARE(window.notice(), wrongPasswordNotice);
-
-        window.signIn(phones.last(), u"brenmoor"_s, oneTime);
+        QTRY_VERIFY(window.gate() && window.gate()->prompt());
+        QVERIFY(!window.gate()->answerButton(PasswordMigrateGate::Answer::later));
+        QTest::mouseClick(window.gate()->prompt(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(window.gate()->prompt());
         PasswordSettingsScreen *screen = window.openPasswordScreen();
+        QVERIFY(screen);
+        window.window().navigator().pop();
+        QTRY_VERIFY(window.gate() && window.gate()->prompt());
+
+        screen = window.openPasswordScreen();
         QVERIFY(screen);
         QTest::keyClicks(screen->currentField(), oneTime);
         screen->newField()->clear();
@@ -590,9 +593,9 @@ private Q_SLOTS:
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(window.notice(), u"✅ Пароль оновлено"_s);
         window.signOut();
-        window.signIn(phones.last(), u"brenmoor"_s, oneTime);
+        window.signIn(phone, u"brenmoor"_s, oneTime);
         QTRY_COMPARE(window.notice(), wrongPasswordNotice);
-        window.signIn(phones.last(), u"brenmoor"_s, own);
+        window.signIn(phone, u"brenmoor"_s, own);
         QTRY_COMPARE(classOf(window.shown()), u"DesktopDriverHint"_s);
         QVERIFY(!window.prompts());
         verifyNothingShows(window);
@@ -614,8 +617,9 @@ private Q_SLOTS:
         QTest::mouseClick(forgot->requestButton(), Qt::LeftButton);
         QTRY_VERIFY(forgot->findChild<QMessageBox *>(u"filedDialog"_s));
         QCOMPARE(forgot->findChild<QMessageBox *>(u"filedDialog"_s)->text(),
-                 u"Ваш адміністратор отримав запит. Новий пароль прийде в WhatsApp на цей номер "
-                 "— потім увійдіть ним у додаток."_s);
+                 u"Запит чекає на вашого адміністратора. Пароль зміниться, лише коли він "
+                 "відповість: тоді він передасть вам новий одноразовий пароль. Увійдіть ним — "
+                 "програма одразу попросить задати свій."_s);
         QVERIFY(forgot->filedPanel()->isVisible());
         QCOMPARE(count(u"SELECT count(*) FROM app_private.password_reset_requests"_s), 1);
         verifyNothingShows(requester);

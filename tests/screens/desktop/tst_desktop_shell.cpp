@@ -1,7 +1,9 @@
+#include "claims_token.h"
 #include "core/app/desktop_window_launch.h"
 #include "core/catalog/app_module_registry.h"
 #include "core/session/session_handover.h"
 #include "log_capture.h"
+#include "screens/admin/super_admin_hub_screen.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/app_side_drawer.h"
 #include "screens/app/drawer_tile.h"
@@ -325,6 +327,44 @@ private Q_SLOTS:
         auto *mechanic = window.push<DesktopShellScreen>(
             window.screens().desktopShell(sessionOf({u"mechanic"_s})));
         QCOMPARE(mechanic->drawer()->items().size(), 3);
+    }
+
+    // A super-administrator who entered a role goes home to the hub it came from, back in its
+    // home organisation without the role; anyone else goes home to the grid.
+    void theSuperAdministratorGoesHomeToTheHub()
+    {
+        WindowHarness window;
+        QVERIFY(window.show());
+        const AuthSession entered = sessionOf({u"superadmin"_s, u"planner"_s}, u"planner"_s)
+                                        .withContext({.companyId = u"velmar"_s});
+        auto *shell = window.push<DesktopShellScreen>(window.screens().desktopShell(entered));
+        shell->openAppHere(u"routes"_s);
+        shell->drawer()->open();
+        QTest::mouseClick(static_cast<DrawerTile *>(shell->drawer()->items().first()),
+                          Qt::LeftButton);
+        auto *hub = qobject_cast<SuperAdminHubScreen *>(window.navigator().top());
+        QVERIFY(hub);
+        QCOMPARE(hub->session().companyId(), u"acme"_s);
+        QCOMPARE(hub->session().activeRole(), std::nullopt);
+    }
+
+    // The administration panel shown in the shell has no company switch of its own: the
+    // shell's is the one.
+    void anAppInTheShellShowsOneCompanySwitch()
+    {
+        WindowHarness window(TestRoot{.sessionToken = tokenFor({u"acme"_s, u"beta"_s})});
+        QVERIFY(window.show());
+        const AuthSession admin(phone, u"acme"_s, u"Ada"_s, {u"group_admin"_s},
+                                {.linkedGroups = {u"beta"_s}});
+        auto *shell = window.push<DesktopShellScreen>(window.screens().desktopShell(admin));
+        QVERIFY(shell->switchBar()->isVisible());
+        shell->openAppHere(u"admin"_s);
+        QTRY_VERIFY(shell->shownApp() && shell->shownApp()->isVisible());
+        int shown = 0;
+        for (const LogisticsSwitchBar *bar : shell->findChildren<LogisticsSwitchBar *>())
+            shown += bar->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 1);
+        QVERIFY(shell->switchBar()->isVisible());
     }
 
     void openModuleWindowNeedsAnId()

@@ -186,8 +186,9 @@ private Q_SLOTS:
 
         QTRY_COMPARE(snackText(), u"Точку оновлено"_s);
         QTRY_VERIFY(!m_screen->controller().loading());
+        // The edit changed that pin where it stands: nothing was deleted on the way.
         QCOMPARE(count(u"SELECT count(*) FROM terminals WHERE gate_id = '%1' AND deleted_at IS "
-                       "NOT NULL"_s.arg(edited)),
+                       "NULL AND point_label = 'lane 1'"_s.arg(edited)),
                  1);
         QCOMPARE(count(u"SELECT count(*) FROM terminals WHERE gate_id = '%1' AND deleted_at IS "
                        "NULL AND coalesce(point_label, '') = ''"_s.arg(neighbour)),

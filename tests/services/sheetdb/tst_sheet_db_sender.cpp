@@ -17,6 +17,8 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+using AccountChange = DataSender::AccountChange;
 using namespace std::chrono_literals;
 
 namespace {
@@ -86,6 +88,17 @@ class TestSheetDbSender : public QObject
     }
 
     QString phone(const QString &suffix) const { return m_phonePrefix + suffix; }
+
+    // A new account of that phone and roles.
+    [[nodiscard]] DataSender::AccountChange add(const QString &company, const QString &phone,
+                                                const QString &roles) const
+    {
+        return QCoro::waitFor(m_sender->addUser({.companyId = company,
+                                                 .phone = phone,
+                                                 .name = {},
+                                                 .roles = roles,
+                                                 .oneTimePassword = u"Once-1234"_s}));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -432,8 +445,8 @@ private Q_SLOTS:
     {
         const QString planner = phone(u"21"_s);
         const QString dispatcher = phone(u"22"_s);
-        QVERIFY(QCoro::waitFor(m_sender->addUser(u" "_s + m_company.toUpper(), u"+"_s + planner,
-                                                 u"Planner; driver"_s, u"Once-1234"_s)));
+        QCOMPARE(add(u" "_s + m_company.toUpper(), u"+"_s + planner, u"Planner; driver"_s),
+                 AccountChange::changed);
         const QList<QJsonObject> written = rawRowsWhere(u"users"_s, u"phone"_s, planner);
         QCOMPARE(written.size(), 1);
         QCOMPARE(written[0],
@@ -489,21 +502,23 @@ private Q_SLOTS:
     {
         const QString driver = phone(u"31"_s);
         const QString shared = phone(u"32"_s);
-        QVERIFY(QCoro::waitFor(m_sender->addUser(m_company, driver, u"driver"_s, u"Once-1234"_s)));
-        QVERIFY(QCoro::waitFor(m_sender->updateUserRoles(m_company, u" group-a "_s, driver,
-                                                         {u"Planner"_s, u"mechanic"_s})));
+        QCOMPARE(add(m_company, driver, u"driver"_s), AccountChange::changed);
+        QCOMPARE(QCoro::waitFor(m_sender->updateUserRoles(m_company, u" group-a "_s, driver,
+                                                          {u"Planner"_s, u"mechanic"_s})),
+                 AccountChange::changed);
         const QList<QJsonObject> changed = rawRowsWhere(u"users"_s, u"phone"_s, driver);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed[0].value(u"role"_s).toString(), u"planner,mechanic"_s);
         QCOMPARE(changed[0].value(u"linked_groups"_s).toString(), u"group-a"_s);
 
-        QVERIFY(QCoro::waitFor(m_sender->addUser(m_company, shared, u"driver"_s, u"Once-1234"_s)));
-        QVERIFY(QCoro::waitFor(
-            m_sender->addUser(m_company + u"-other"_s, shared, u"driver"_s, u"Once-1234"_s)));
-        QVERIFY(
-            !QCoro::waitFor(m_sender->updateUserRoles(m_company, {}, shared, {u"superadmin"_s})));
-        QVERIFY(!QCoro::waitFor(
-            m_sender->updateUserRoles(m_company + u"-none"_s, {}, driver, {u"superadmin"_s})));
+        QCOMPARE(add(m_company, shared, u"driver"_s), AccountChange::changed);
+        QCOMPARE(add(m_company + u"-other"_s, shared, u"driver"_s), AccountChange::changed);
+        QCOMPARE(
+            QCoro::waitFor(m_sender->updateUserRoles(m_company, {}, shared, {u"superadmin"_s})),
+            AccountChange::failed);
+        QCOMPARE(QCoro::waitFor(m_sender->updateUserRoles(m_company + u"-none"_s, {}, driver,
+                                                          {u"superadmin"_s})),
+                 AccountChange::refused);
         for (const QJsonObject &row : rawRowsWhere(u"users"_s, u"phone"_s, shared))
             QCOMPARE(row.value(u"role"_s).toString(), u"driver"_s);
         QCOMPARE(rawRowsWhere(u"users"_s, u"phone"_s, driver)[0].value(u"role"_s).toString(),

@@ -15,6 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
+using AccountChange = DataSender::AccountChange;
+
 // Accounts, the company profile and the chat, report, photo and instruction operations
 // against the local backend over a real PostgreSQL.
 class TestBackendAccounts : public QObject
@@ -176,24 +178,74 @@ private Q_SLOTS:
         QVERIFY(!user->contains(u"password"_s));
     }
 
+    [[nodiscard]] AccountChange add(const QString &company, const QString &phone,
+                                    const QString &roles, const QString &password,
+                                    const QString &name = {}) const
+    {
+        return QCoro::waitFor(m_sender->addUser({.companyId = company,
+                                                 .phone = phone,
+                                                 .name = name,
+                                                 .roles = roles,
+                                                 .oneTimePassword = password}));
+    }
+
     void addedUserHasCanonicalRolesAndAHashedPassword()
     {
-        QVERIFY(QCoro::waitFor(m_sender->addUser(u" Brenmoor"_s, u"+31 6 4444 4444"_s,
-                                                 u"Planner; driver"_s, u"Once-4444"_s)));
+        QCOMPARE(add(u" Brenmoor"_s, u"+31 6 4444 4444"_s, u"Planner; driver"_s, u"Once-4444"_s,
+                     u" Olena "_s),
+                 AccountChange::changed);
         QCOMPARE(
             scalar(
                 u"SELECT role FROM users WHERE phone = '31644444444' AND company_id = 'brenmoor'"_s),
             u"planner,driver"_s);
+        QCOMPARE(scalar(u"SELECT display_name FROM users WHERE phone = '31644444444'"_s),
+                 u"Olena"_s);
         QVERIFY(scalar(u"SELECT password FROM users WHERE phone = '31644444444'"_s)
                 != u"Once-4444"_s);
 
-        QVERIFY(QCoro::waitFor(
-            m_sender->addUser(u"brenmoor"_s, u"0655555555"_s, u""_s, u"Once-5555"_s)));
+        QCOMPARE(add(u"brenmoor"_s, u"0655555555"_s, u""_s, u"Once-5555"_s),
+                 AccountChange::changed);
         QCOMPARE(scalar(u"SELECT role FROM users WHERE phone = '0655555555'"_s), u"driver"_s);
         // Without a password of at least four characters no account is added.
-        QVERIFY(!QCoro::waitFor(
-            m_sender->addUser(u"brenmoor"_s, u"0656565656"_s, u"driver"_s, u" 12 "_s)));
+        QCOMPARE(add(u"brenmoor"_s, u"0656565656"_s, u"driver"_s, u" 12 "_s),
+                 AccountChange::failed);
         QCOMPARE(scalar(u"SELECT count(*) FROM users WHERE phone = '0656565656'"_s), u"0"_s);
+        // A phone that has an account in the company already.
+        QCOMPARE(add(u"brenmoor"_s, u"0655555555"_s, u"driver"_s, u"Once-5556"_s),
+                 AccountChange::exists);
+    }
+
+    // An administrator of a company that is linked to another manages no account there: the
+    // backend filters the update to no row and refuses the new account, and both say so.
+    void anAdministratorChangesNoAccountOfALinkedCompany()
+    {
+        exec(u"INSERT INTO company_links (company_id, linked_company_id) VALUES "
+             "('acme', 'velmar') ON CONFLICT DO NOTHING"_s);
+        addAccount(u"31699900001"_s, u"velmar"_s, u"pw-1234"_s);
+        const QString token
+            = m_backend->signInNewUser(u"31699900000"_s, u"acme"_s, u"group_admin"_s, u"velmar"_s);
+        const auto root = TestRoot{.backend = m_backend->rootUrl(),
+                                   .anonKey = m_backend->anonKey(),
+                                   .sessionToken = token}
+                              .build();
+        DataSender &admin = root->dataSender().delegate();
+        QCOMPARE(readValue(admin.fetchCompanyUsers(u"velmar"_s)).size(), 1);
+        QCOMPARE(QCoro::waitFor(admin.updateUserRoles(u"velmar"_s, QString(), u"31699900001"_s,
+                                                      {u"planner"_s})),
+                 AccountChange::refused);
+        QCOMPARE(scalar(u"SELECT role FROM users WHERE phone = '31699900001'"_s), u"driver"_s);
+        const DataSender::NewAccount account{.companyId = u"velmar"_s,
+                                             .phone = u"31699900002"_s,
+                                             .name = {},
+                                             .roles = u"driver"_s,
+                                             .oneTimePassword = u"Once-9902"_s};
+        QCOMPARE(QCoro::waitFor(admin.addUser(account)), AccountChange::refused);
+        QCOMPARE(scalar(u"SELECT count(*) FROM users WHERE phone = '31699900002'"_s), u"0"_s);
+        // In its own company the same administrator changes roles.
+        addAccount(u"31699900003"_s, u"acme"_s, u"pw-1234"_s);
+        QCOMPARE(QCoro::waitFor(
+                     admin.updateUserRoles(u"acme"_s, QString(), u"31699900003"_s, {u"planner"_s})),
+                 AccountChange::changed);
     }
 
     // A new account's password opens one sign-in, which asks for a change; the same password
@@ -201,8 +253,8 @@ private Q_SLOTS:
     void newAccountsPasswordSignsInOnceAndForcesAChange()
     {
         const QString oneTime = u"Once-7777"_s;
-        QVERIFY(QCoro::waitFor(
-            m_sender->addUser(u"brenmoor"_s, u"31677777777"_s, u"driver"_s, oneTime)));
+        QCOMPARE(add(u"brenmoor"_s, u"31677777777"_s, u"driver"_s, oneTime),
+                 AccountChange::changed);
 
         const auto first
             = readValue(m_sender->verifyLogin(u"brenmoor"_s, oneTime, u"31677777777"_s));
@@ -260,16 +312,22 @@ private Q_SLOTS:
         addAccount(u"31666666666"_s, u"acme"_s, u"pw-1234"_s);
         exec(u"UPDATE users SET linked_groups = 'acme' WHERE company_id = 'brenmoor'"_s);
 
-        QVERIFY(QCoro::waitFor(m_sender->updateUserRoles(
-            u"Brenmoor"_s, QString(), u"+31666666666"_s, {u"planner"_s, u"Driver"_s})));
+        QCOMPARE(QCoro::waitFor(m_sender->updateUserRoles(
+                     u"Brenmoor"_s, QString(), u"+31666666666"_s, {u"planner"_s, u"Driver"_s})),
+                 AccountChange::changed);
         QCOMPARE(scalar(u"SELECT role FROM users WHERE company_id = 'brenmoor'"_s),
                  u"planner,driver"_s);
         QCOMPARE(scalar(u"SELECT linked_groups FROM users WHERE company_id = 'brenmoor'"_s),
                  u"acme"_s);
         QCOMPARE(scalar(u"SELECT role FROM users WHERE company_id = 'acme'"_s), u"driver"_s);
 
-        QVERIFY(QCoro::waitFor(
-            m_sender->updateUserRoles(u"acme"_s, u"brenmoor"_s, u"31666666666"_s, {})));
+        QCOMPARE(QCoro::waitFor(
+                     m_sender->updateUserRoles(u"acme"_s, u"brenmoor"_s, u"31666666666"_s, {})),
+                 AccountChange::changed);
+        // No account of the phone in the organisation: nothing changed, which is a refusal.
+        QCOMPARE(QCoro::waitFor(m_sender->updateUserRoles(u"beta"_s, QString(), u"31666666666"_s,
+                                                          {u"planner"_s})),
+                 AccountChange::refused);
         QCOMPARE(scalar(u"SELECT linked_groups FROM users WHERE company_id = 'acme'"_s),
                  u"brenmoor"_s);
     }

@@ -72,10 +72,17 @@ class TestBackendPlaces : public QObject
     // each driver's answer once.
     [[nodiscard]] std::unique_ptr<AppRoot> driverRoot(const QString &phone) const
     {
+        return officeRoot(phone, u"driver"_s);
+    }
+
+    // A root of its own for an account of the company with the role.
+    [[nodiscard]] std::unique_ptr<AppRoot> officeRoot(const QString &phone,
+                                                      const QString &role) const
+    {
         return TestRoot{.backend = m_backend->rootUrl(),
                         .anonKey = m_backend->anonKey(),
                         .preferences = std::make_shared<MemoryPreferenceStore>(),
-                        .sessionToken = m_backend->signInNewUser(phone, u"brenmoor"_s, u"driver"_s)}
+                        .sessionToken = m_backend->signInNewUser(phone, u"brenmoor"_s, role)}
             .build();
     }
 
@@ -344,6 +351,63 @@ private Q_SLOTS:
         const QList<GateDefinition> gates = readValue(m_sender->fetchGates());
         QCOMPARE(gates.size(), 1);
         QCOMPARE(gates[0].gateId, u"ect-delta_entry_2"_s);
+    }
+
+    // A planner's edit of a pin of his company is one update of that row: the same gate id at
+    // the same point, with the new name, label and role, and the place's name follows.
+    void editingAPinUpdatesItWhereItStands()
+    {
+        insertPin(u"ect-delta_entry"_s, u"entry"_s, yard, u", company_id"_s, u", 'brenmoor'"_s);
+        insertPin(u"ect-delta_entry_2"_s, u"entry"_s, north(yard, 20), u", company_id"_s,
+                  u", 'brenmoor'"_s);
+        const auto planner = officeRoot(u"31611300001"_s, u"planner"_s);
+        DataSender &sender = planner->dataSender().delegate();
+        const DataSender::PinUpdate update{.gateId = u"ect-delta_entry"_s,
+                                           .locationId = u"ect-delta"_s,
+                                           .name = u"ECT Delta Nord"_s,
+                                           .pointLabel = u"блок 3"_s,
+                                           .gateRole = u"exit"_s};
+        QCOMPARE(QCoro::waitFor(sender.updatePin(update)), DataSender::PinUpdateOutcome::saved);
+        QCOMPARE(count(u"SELECT count(*) FROM terminals"_s), 2);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"deleted_at"_s), u"<null>"_s);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"gate_role"_s), u"exit"_s);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"point_label"_s), u"блок 3"_s);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"location_name"_s), u"ECT Delta Nord"_s);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"coordinates"_s), coordinates(yard));
+        QCOMPARE(pinColumn(u"ect-delta_entry_2"_s, u"gate_role"_s), u"entry"_s);
+        QVERIFY(planner->deletedPins().snapshot().ids.isEmpty());
+        QCOMPARE(scalar(u"SELECT display_name FROM location_profiles WHERE location_id = "
+                        "'ect-delta'"_s),
+                 u"ECT Delta Nord"_s);
+    }
+
+    // Another company's pin keeps its name, label and role: the backend refuses a new role and
+    // answers a new name with the pin unchanged. Either is a refusal, and nothing is hidden
+    // here or added.
+    void editingAnotherCompanysPinIsRefused_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("a new name") << u"entry"_s;
+        QTest::newRow("a new role") << u"exit"_s;
+    }
+    void editingAnotherCompanysPinIsRefused()
+    {
+        QFETCH(QString, role);
+        insertPin(u"ect-delta_entry"_s, u"entry"_s, yard, u", company_id"_s, u", 'velmar'"_s);
+        const auto planner = officeRoot(u"31611300002"_s, u"planner"_s);
+        DataSender &sender = planner->dataSender().delegate();
+        const DataSender::PinUpdate update{.gateId = u"ect-delta_entry"_s,
+                                           .locationId = u"ect-delta"_s,
+                                           .name = u"Mine Now"_s,
+                                           .pointLabel = {},
+                                           .gateRole = role};
+        QCOMPARE(QCoro::waitFor(sender.updatePin(update)), DataSender::PinUpdateOutcome::refused);
+        QCOMPARE(count(u"SELECT count(*) FROM terminals"_s), 1);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"location_name"_s), u"ECT Delta"_s);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"gate_role"_s), u"entry"_s);
+        QCOMPARE(pinColumn(u"ect-delta_entry"_s, u"deleted_at"_s), u"<null>"_s);
+        QVERIFY(planner->deletedPins().snapshot().ids.isEmpty());
+        QCOMPARE(readValue(sender.fetchGates()).size(), 1);
     }
 
     void removingOnePinWithoutTheBackendSaysItIsHiddenOnlyHere()
