@@ -1,6 +1,9 @@
 #include "scripted_data_sender.h"
 
+#include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
+
+#include <algorithm>
 
 QCoro::Task<WriteResult> ScriptedDataSender::nextResult()
 {
@@ -102,6 +105,23 @@ QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
 ScriptedDataSender::fetchLiveStatuses(LiveStatusQuery)
 {
     return answerOf(m_liveStatuses);
+}
+
+QCoro::Task<ReadResult<QList<QJsonObject>>> ScriptedDataSender::fetchTerminalEvents(QString)
+{
+    QList<QJsonObject> rows;
+    for (const TerminalEvent &event : std::as_const(m_events))
+        rows.append(
+            {{QStringLiteral("event_type"), event.eventType},
+             {QStringLiteral("event_time"), JsonFields::localIsoMicrosText(event.eventTime)},
+             {QStringLiteral("driver_phone"), event.driverId},
+             {QStringLiteral("company_id"), event.companyId},
+             {QStringLiteral("terminal_name"), event.terminalName},
+             {QStringLiteral("container_no"), event.containerNo},
+             {QStringLiteral("location_id"), event.locationId},
+             {QStringLiteral("address_gps"), event.addressGps}});
+    std::reverse(rows.begin(), rows.end());
+    return answerOf(rows);
 }
 
 QCoro::Task<ReadResult<std::optional<CompanyProfile>>>

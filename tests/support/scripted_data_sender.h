@@ -11,7 +11,8 @@
 class Clock;
 
 // A backend double: it hands out the pins, yards, maintenance reports and live statuses a test
-// sets (or the failure it sets for every such read), records the event-log rows it stored and
+// sets (or the failure it sets for every such read), records the event-log rows it stored (and
+// hands them back, newest first, as the journal the backend keeps) and
 // every shift report, live status and pin confirmation it was sent, and answers each write with the
 // next scripted result (stored, by default), at once or after a delay on a clock. A CMR note's
 // write answers neutrally after that delay too. Every other operation answers neutrally.
@@ -95,6 +96,7 @@ public:
     QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
     QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
     fetchLiveStatuses(LiveStatusQuery query) override;
+    QCoro::Task<ReadResult<QList<QJsonObject>>> fetchTerminalEvents(QString companyId) override;
     QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
     fetchCompanyProfile(QString companyId) override;
     QCoro::Task<bool> upsertCmrCloudRecord(CmrCloudRecord record) override;

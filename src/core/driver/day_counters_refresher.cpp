@@ -24,10 +24,12 @@ QString readErrorText(const ReadError &error)
 
 } // namespace
 
-DayCountersRefresher::DayCountersRefresher(Services services, InputsSource inputs, QObject *parent)
+DayCountersRefresher::DayCountersRefresher(Services services, InputsSource inputs,
+                                           RowsWritten rowsWritten, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_inputs(std::move(inputs))
+    , m_rowsWritten(std::move(rowsWritten))
 {
 }
 
@@ -44,6 +46,10 @@ void DayCountersRefresher::startRefresh(bool force)
 
 Guarded<> DayCountersRefresher::refresh(bool force)
 {
+    if (force && m_rowsWritten) {
+        auto writing = m_rowsWritten();
+        co_await writing;
+    }
     const Inputs inputs = m_inputs();
     if (!inputs.shiftOpen && !force)
         co_return;

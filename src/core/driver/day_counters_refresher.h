@@ -40,13 +40,18 @@ public:
         QString driverId{};
     };
     using InputsSource = std::function<Inputs()>;
+    // Completes once the journal rows of the actions just taken are written; the actions'
+    // rows go to the backend behind the screen, and a count made before they land misses them.
+    using RowsWritten = std::function<Guarded<>()>;
 
     static constexpr std::chrono::seconds minInterval{300};
 
-    DayCountersRefresher(Services services, InputsSource inputs, QObject *parent = nullptr);
+    DayCountersRefresher(Services services, InputsSource inputs, RowsWritten rowsWritten = {},
+                         QObject *parent = nullptr);
 
     // Counts when due: a shift is open or the count is forced, and it is forced, there was no
-    // count yet or the last one is more than minInterval old.
+    // count yet or the last one is more than minInterval old. A forced count reads the journal
+    // once the rows written before it have landed.
     Guarded<> refresh(bool force = false);
     // refresh(), not awaited.
     void startRefresh(bool force = false);
@@ -65,6 +70,7 @@ private:
 
     Services m_services;
     InputsSource m_inputs;
+    RowsWritten m_rowsWritten;
     std::optional<DayTripCounters> m_counters;
     std::optional<FleetDayTimerTotals> m_timers;
     std::optional<QDateTime> m_countedAt;

@@ -263,7 +263,8 @@ void DriverScreenParts::buildFleetServices()
         DayCountersRefresher::Services{engine.sender, engine.sender, engine.clock, engine.places},
         [this] {
             return DayCountersRefresher::Inputs{m_scene.shiftActive, m_activeCompanyId, driverId()};
-        });
+        },
+        [this] { return m_trip->actionRowsWritten(); });
     connect(m_dayCounters.get(), &DayCountersRefresher::changed, this, &DriverScreenParts::changed);
     m_trafficJams = std::make_unique<TrafficJamReporter>(
         TrafficJamReporter::Services{engine.sender, engine.sender, engine.positions, engine.clock,

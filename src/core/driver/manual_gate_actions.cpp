@@ -378,7 +378,6 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy
     }
     m_hosts.scene.persistGateState();
     m_hosts.scene.persistLocalState();
-    m_hosts.steps.refreshDayCounters(true);
     m_hosts.steps.logTransitEffect(effect, crossing.coordinates());
     launch(recordOnTrip(crossing));
     m_hosts.scene.playSound(crossing.entry() ? DriverSound::gateIn : DriverSound::gateOut);
@@ -428,6 +427,8 @@ Guarded<WriteResult> ManualGateActions::logCrossing(Crossing crossing)
     };
     auto logging = m_services.eventLog.write(event);
     const WriteResult logged = co_await logging;
+    // The day is counted once the row is in the journal; offline the count keeps what it had.
+    m_hosts.steps.refreshDayCounters(true);
     // Neither the backend nor the offline queue has it. The crossing stands on the screen and
     // in the undo stack: the driver, told, can take it back and record it again.
     if (!logged.accepted() && m_prompts)

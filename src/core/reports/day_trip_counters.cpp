@@ -62,6 +62,9 @@ private:
         bool inside = false;
         QString anchor; // where the open trip started or was last re-anchored
         QString home; // the first place of the day
+        // The shift started where no place is named (on the road, or a row whose place is the
+        // shift's label or the truck): every place the trip reaches is away from home.
+        bool homeUnnamed = false;
         bool awayVisit = false; // the open trip reached a place other than home
         bool splitPending = false; // a drop or uncouple that a take or couple may split at
         QString splitPlace;
@@ -183,6 +186,7 @@ void DayTripCount::shiftStart(const CountedRow &row)
     m_trip.anchor = row.placeKey;
     m_trip.inside = true;
     m_trip.home = row.placeKey;
+    m_trip.homeUnnamed = row.placeKey.isEmpty();
     m_trip.awayVisit = false;
     openUnit(row.container);
 }
@@ -291,13 +295,15 @@ void DayTripCount::gateEntry(const CountedRow &row)
             m_trip.open = true;
             m_trip.anchor = key;
             m_trip.inside = true;
-            if (m_trip.home.isEmpty())
+            if (m_trip.home.isEmpty()) {
                 m_trip.home = key;
+                m_trip.homeUnnamed = false;
+            }
         }
     } else {
         m_trip.inside = true;
         if (!key.isEmpty()) {
-            if (!m_trip.home.isEmpty() && m_trip.home != key)
+            if (m_trip.homeUnnamed || (!m_trip.home.isEmpty() && m_trip.home != key))
                 m_trip.awayVisit = true;
             const bool mayCompleteHere = m_trip.trips != 0 || !m_rules.firstTripCompletesOnExitOnly;
             if (m_rules.completeTripOnGateIn && mayCompleteHere && !m_trip.anchor.isEmpty()

@@ -6,6 +6,7 @@
 #include "services/backend/data_sender.h"
 #include "trips_logging.h"
 
+#include <QCoro/QCoroSignal>
 #include <QUuid>
 
 #include <algorithm>
@@ -204,9 +205,18 @@ Guarded<> TripController::recordAction(TripAction action, QString coordinates,
         changeStatus({.lastAction = action, .coordinates = coordinates});
         launch(pushStatusBehind());
     }
+    ++m_rowsOnTheirWay;
     launch(logBehind(tripActionEvent(m_status, record, containerOverride)));
     persistSession();
     co_return;
+}
+
+Guarded<> TripController::actionRowsWritten()
+{
+    if (m_rowsOnTheirWay == 0)
+        co_return;
+    auto settling = qCoro(this, &TripController::actionRowsSettled);
+    co_await settling;
 }
 
 LaunchedTask TripController::pushStatusBehind()
@@ -219,6 +229,8 @@ LaunchedTask TripController::logBehind(TerminalEvent event)
 {
     auto logging = m_services.sender.logTerminalEvent(event);
     co_await logging;
+    if (--m_rowsOnTheirWay == 0)
+        Q_EMIT actionRowsSettled();
 }
 
 Guarded<bool> TripController::startTrip(TripStart start)

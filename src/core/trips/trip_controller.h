@@ -148,10 +148,16 @@ public:
     [[nodiscard]] static QString formatTruck(const LiveDriverStatus &status);
     [[nodiscard]] static QString formatChassis(const LiveDriverStatus &status);
 
+    // Completes once the journal rows of the actions recorded so far are stored, queued or
+    // refused.
+    Guarded<> actionRowsWritten();
+
 Q_SIGNALS:
     void statusChanged();
     // The trip's id, start or actions.
     void tripChanged();
+    // No action's journal row is on its way any more.
+    void actionRowsSettled();
 
 private:
     Guarded<QString> currentCoordinates();
@@ -187,4 +193,5 @@ private:
     std::optional<QDateTime> m_tripStartedAt;
     QList<TripActionRecord> m_actions;
     std::optional<QString> m_tripId;
+    int m_rowsOnTheirWay = 0;
 };

@@ -124,6 +124,45 @@ private Q_SLOTS:
         QCOMPARE(screen.parts().gates().terminalPhase(), TerminalPhase::general);
     }
 
+    // A shift opened on the road, a visit the driver taps in and out of: the trip is counted
+    // at the exit as soon as its row is in the journal, with a backend that takes a while to
+    // store each row. Offline the count keeps what it had.
+    void theTripsCounterFollowsAVisitTappedInAndOut()
+    {
+        m_fixture->backend->delayWrites(*m_fixture->clock, 700ms);
+        DriverScreenController &screen
+            = withPrompts(m_fixture->startAt(offsetBy(deltaEntry, 3000, 0)));
+        m_fixture->settle(2s);
+        QVERIFY(screen.shiftActive());
+        QCOMPARE(screen.statusBarInput().tripsCount, std::optional(0));
+
+        // Each tap waits out the guard that follows the one before.
+        const auto waitedOut = GateActionsController::uiCooldown + 1s;
+        m_fixture->answerPosition(deltaEntry);
+        screen.parts().hubActions().handle(LocationHubAction::gateIn);
+        m_fixture->settle(waitedOut);
+        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
+        m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
+        screen.parts().hubActions().handle(LocationHubAction::gateOut);
+        m_fixture->settle(3s);
+
+        QCOMPARE(eventsOf(u"📤 РУЧНИЙ ВИЇЗД"_s).size(), 1);
+        QCOMPARE(screen.statusBarInput().tripsCount, std::optional(1));
+
+        m_fixture->backend->setOffline(true);
+        m_fixture->backend->failReads(ReadError{ReadFailure::noAnswer, 0, u"offline"_s});
+        m_fixture->settle(waitedOut);
+        m_fixture->answerPosition(deltaEntry);
+        screen.parts().hubActions().handle(LocationHubAction::gateIn);
+        m_fixture->settle(waitedOut);
+        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
+        m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
+        screen.parts().hubActions().handle(LocationHubAction::gateOut);
+        m_fixture->settle(3s);
+        QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.statusBarInput().tripsCount, std::optional(1));
+    }
+
     // A long press on the hub's big button offers the arrival's extras; the queue puts the truck
     // inside the place the GPS finds and journals it.
     void aLongPressPutsTheTruckInTheQueue()

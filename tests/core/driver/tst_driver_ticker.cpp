@@ -13,6 +13,7 @@
 #include "scripted_position_source.h"
 #include "test_root.h"
 
+#include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -89,6 +90,25 @@ struct CountersFixture
                                   [this] { return inputs; }};
 
     void refresh(bool force = false) { QCoro::waitFor(counters.refresh(force)); }
+};
+
+// Journal rows on their way to the backend until the test lets them land.
+class RowsOnTheirWay final : public QObject
+{
+    Q_OBJECT
+public:
+    Guarded<> written()
+    {
+        if (landed)
+            co_return;
+        auto landing = qCoro(this, &RowsOnTheirWay::land);
+        co_await landing;
+    }
+
+    bool landed = false;
+
+Q_SIGNALS:
+    void land();
 };
 
 // Ticker steps that write their names into one log.
@@ -347,6 +367,30 @@ private Q_SLOTS:
         screen.parts().ticker().stop();
         clock->advance(LiveStatusPusher::positionLimit);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A forced count reads the journal only once the rows written before it have landed; the
+    // ticker's count does not wait for them.
+    void aForcedCountWaitsForTheRowsOnTheirWay()
+    {
+        CountersFixture fixture;
+        RowsOnTheirWay rows;
+        DayCountersRefresher counters{
+            {fixture.journal, fixture.journal, fixture.bed.clock, fixture.bed.places},
+            [&fixture] { return fixture.inputs; },
+            [&rows] { return rows.written(); }};
+        auto forced = counters.refresh(true);
+        QCoreApplication::processEvents();
+        QVERIFY(fixture.journal.companies.isEmpty());
+        QVERIFY(!counters.counters().has_value());
+
+        QCoro::waitFor(counters.refresh());
+        QCOMPARE(fixture.journal.companies.size(), 1);
+
+        rows.landed = true;
+        Q_EMIT rows.land();
+        QCoro::waitFor(std::move(forced));
+        QCOMPARE(fixture.journal.companies.size(), 2);
     }
 
     void aFailedCountIsTriedAgainAtTheNextCall()

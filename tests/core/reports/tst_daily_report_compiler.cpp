@@ -81,8 +81,8 @@ class TestDailyReportCompiler : public QObject
     }
 
 private Q_SLOTS:
-    // The day the program wrote: its one terminal visit, its minutes and its one trip, in both
-    // languages.
+    // The day the program wrote: its one terminal visit, its minutes and its two trips (the
+    // visit, and the trip started at the gate afterwards), in both languages.
     void aDayWrittenByTheProgram_data()
     {
         QTest::addColumn<ReportMessageLang>("language");
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QTest::newRow("English")
             << ReportMessageLang::en
             << u"📅 DAILY REPORT\nDate: 16.12.2026\nDriver: Demo Driver (+31611100006)\n"
-               "Logistics: Brenmoor\nTransport company: Brenmoor Logistics\nTrips: 1\n"
+               "Logistics: Brenmoor\nTransport company: Brenmoor Logistics\nTrips: 2\n"
                "Containers: 0\nWork time: 6 min\nTerminal time (total): 2 min\n\n"
                "1. shift start → Delta Terminal Maasvlakte 12:25–12:27 1 min · empty chassis\n"
                "2. Delta Terminal Maasvlakte IN 12:27 – OUT 12:29 · 2min36sec\n"
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QTest::newRow("Ukrainian")
             << ReportMessageLang::uk
             << u"📅 ДЕННИЙ ЗВІТ\nДата: 16.12.2026\nВодій: Demo Driver (+31611100006)\n"
-               "Логістика: Brenmoor\nПеревізник: Brenmoor Logistics\nРейсів: 1\n"
+               "Логістика: Brenmoor\nПеревізник: Brenmoor Logistics\nРейсів: 2\n"
                "Контейнерів: 0\nЧас роботи: 6 хв\nЧас на терміналі (загальний): 2 хв\n\n"
                "1. старт зміни → Delta Terminal Maasvlakte 12:25–12:27 1 хв · порожнє шасі\n"
                "2. Delta Terminal Maasvlakte ПРИБУВ 12:27 – ВІДБУВ 12:29 · 2 хв 36 с\n"

@@ -54,19 +54,23 @@ class TestDayTripCounters : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The day the program wrote is one visit of one terminal: one trip, whatever the start and
-    // the end of the shift, the trip starts and the truck's plate where a place goes say.
-    void aDayWrittenByTheProgramIsOneTrip()
+    // The day the program wrote: a shift opened on the road (its rows name no place, neither
+    // the shift's label nor the truck's plate is one), one terminal visit, and the trip the
+    // driver started at the gate afterwards. The visit is a trip completed at its exit; the trip
+    // still open is counted at the shift end, as the program's two trip reports of that day say.
+    void aDayWrittenByTheProgramCountsTheVisitAtItsExit()
     {
         const GateLoader places;
         const QList<QJsonObject> rows = programDayRows();
         QCOMPARE(rows.size(), 16);
-        QCOMPARE(DayTripCounters::fromOrderedDayLogs(rows, places), counters(1, 0, 1, 0));
+        QCOMPARE(DayTripCounters::fromOrderedDayLogs(rows, places), counters(2, 0, 2, 0));
         QCOMPARE(DayTripCounters::fromLogs(rows, programDriverPhone, {},
                                            QDateTime(programDay, QTime(23, 0)), places),
-                 counters(1, 0, 1, 0));
+                 counters(2, 0, 2, 0));
         // Halfway, inside the terminal: the trip is open.
         QCOMPARE(DayTripCounters::fromOrderedDayLogs(rows.mid(0, 6), places), counters(0, 0, 1, 0));
+        // Out of the terminal: the visit is a trip.
+        QCOMPARE(DayTripCounters::fromOrderedDayLogs(rows.mid(0, 8), places), counters(1, 0, 2, 0));
     }
 
     // The labels the program writes for the trip actions and the crossings, in every language
@@ -223,6 +227,23 @@ private Q_SLOTS:
         QTest::addColumn<DayTripCounters>("expected");
         const TripCountRules defaults;
 
+        const QList<QJsonObject> fromTheRoad{
+            row(QTime(6, 0), u"SHIFT_START"_s, u"Старт зміни"_s),
+            row(QTime(6, 1), u"🚀 СТАРТ ЗМІНИ"_s, u"12-BRN-4 / T101"_s),
+            row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, terminalA),
+            row(QTime(8, 0), u"📤 АВТО ВИЇЗД"_s, terminalA),
+            row(QTime(9, 0), u"📥 РУЧНИЙ В'ЇЗД"_s, terminalB),
+            row(QTime(9, 30), u"📤 РУЧНИЙ ВИЇЗД"_s, terminalB),
+        };
+        QTest::newRow("from the road, two visits")
+            << fromTheRoad << defaults << counters(2, 0, 3, 0);
+        QTest::newRow("from the road, inside the first place")
+            << fromTheRoad.mid(0, 3) << defaults << counters(0, 0, 1, 0);
+        QTest::newRow("from the road, a shift end and a new first place")
+            << (fromTheRoad.mid(0, 1)
+                << row(QTime(6, 30), u"🛑 КІНЕЦЬ ЗМІНИ"_s, u"Кінець зміни"_s)
+                << fromTheRoad.mid(2))
+            << defaults << counters(2, 0, 3, 0);
         QTest::newRow("yard, terminal, back, shift end")
             << yardTerminalYard(true) << defaults << counters(2, 0, 2, 0);
         QTest::newRow("the same without the shift end")

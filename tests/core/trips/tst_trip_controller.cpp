@@ -25,6 +25,9 @@ public:
     QList<TripReport> reports;
     QStringList reportIds;
     std::deque<WriteResult> reportResults;
+    // Each journal row is stored only after this delay on the clock.
+    Clock *rowClock = nullptr;
+    std::chrono::milliseconds rowDelay{0};
 
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override
     {
@@ -33,6 +36,10 @@ public:
     }
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override
     {
+        if (rowClock) {
+            auto storing = rowClock->sleep(rowDelay);
+            co_await storing;
+        }
         events.append(event);
         co_return WriteResult{true, 201};
     }
@@ -59,6 +66,12 @@ TripStart rig(const QString &chassis, const QString &container)
             .chassisPlate = chassis,
             .containerNo = container,
             .sealNo = u" Seal-9a "_s};
+}
+
+QCoro::Task<> noteWhenDone(Guarded<> waiting, bool *done)
+{
+    co_await waiting;
+    *done = true;
 }
 
 } // namespace
@@ -366,6 +379,32 @@ private Q_SLOTS:
         QCOMPARE(m_backend->events.last().terminalName, u"Waalhaven"_s);
         QCOMPARE(m_backend->events.last().addressGps, u"Waalhaven"_s);
         QCOMPARE(m_trips->status()->containerNo, held);
+    }
+
+    // The rows of the actions go behind; waiting for them ends once the last one has landed.
+    void waitingForTheActionRowsEndsWhenTheLastLands()
+    {
+        startTrip(u"CH-1"_s, u"MSKU0"_s);
+        bool idle = false;
+        auto idleWait = noteWhenDone(m_trips->actionRowsWritten(), &idle);
+        QVERIFY(idle);
+
+        m_backend->rowClock = m_clock.get();
+        m_backend->rowDelay = 2s;
+        QVERIFY(QCoro::waitFor(m_trips->performAction(TripAction::dropContainer)));
+        m_clock->advance(1s);
+        QVERIFY(QCoro::waitFor(m_trips->performAction(TripAction::uncouple)));
+        bool written = false;
+        auto waiting = noteWhenDone(m_trips->actionRowsWritten(), &written);
+        m_clock->advance(1500ms);
+        QCoreApplication::processEvents();
+        QVERIFY(!written);
+        QCOMPARE(m_backend->events.size(), 2);
+        m_clock->advance(500ms);
+        QCoreApplication::processEvents();
+        QVERIFY(written);
+        QCOMPARE(m_backend->events.size(), 3);
+        QCOMPARE(m_backend->events.last().eventType, TripActions::label(TripAction::uncouple));
     }
 
     void swaps_data()
