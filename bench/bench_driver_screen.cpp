@@ -14,6 +14,7 @@
 //   them). Timed: one drag step of 8 pixels by the mouse, as the driver pans, and the paint of
 //   the whole map into an image.
 #include "core/driver/driver_state_storage.h"
+#include "core/platform/clock.h"
 #include "core/platform/drawn_map_tile_source.h"
 #include "core/platform/preference_store.h"
 #include "screens/app/app_shell.h"
@@ -102,8 +103,9 @@ void panMapFrame(benchmark::State &state)
 {
     const int markerCount = int(state.range(0));
     DrawnMapTileSource tiles;
+    SystemClock clock;
     const GeoPoint port{51.955, 4.06};
-    TileMapView map(tiles, port, 12);
+    TileMapView map(tiles, clock, port, 12);
     map.resize(800, 600);
     const QPixmap truck = TileMapView::markerIcon(40, paintBenchTruck, 1);
     QList<TileMapView::Marker> markers;
