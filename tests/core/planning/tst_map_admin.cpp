@@ -253,8 +253,9 @@ private Q_SLOTS:
         map->addPin({51.85, 4.2}, {.name = u"Waal"_s}, {});
         map->editPin(m_backend->gates.first(), {.name = u"Delta Nord"_s});
         map->removePin(m_backend->gates.last());
-        QCOMPARE(m_backend->created.size(), 2);
-        QCOMPARE(m_backend->removed.size(), 2);
+        QCOMPARE(m_backend->created.size(), 1);
+        QCOMPARE(m_backend->updated.size(), 1);
+        QCOMPARE(m_backend->removed.size(), 1);
         // Each write reloaded as the user sees (the progress, then the data), without a fit.
         QVERIFY(changes.count() >= 7);
         QVERIFY(!map->loading());
