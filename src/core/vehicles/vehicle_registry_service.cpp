@@ -88,12 +88,10 @@ VehicleRegistryService::resolveUnit(QString companyId, QString number, VehicleTy
     if (std::optional<VehicleUnit> cached = lookUpUnitCache(type, normalized))
         co_return cached;
 
-    // A backend that cannot be read resolves nothing now; a later ask reads it again.
+    // A unit lookup that fails knows no unit: the older pair lookup may still know the number.
     auto unitLookup = m_backend->lookupVehicleUnit(normalized, type);
     const ReadResult<std::optional<VehicleUnit>> unit = co_await unitLookup;
-    if (!unit.ok())
-        co_return std::nullopt;
-    if (*unit) {
+    if (unit.ok() && *unit) {
         mergeUnitIntoCache(**unit);
         co_return *unit;
     }

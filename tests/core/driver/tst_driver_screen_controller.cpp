@@ -8,6 +8,8 @@
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/shift_closer.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "core/trips/trip_controller.h"
+#include "core/vehicles/vehicle_registry_service.h"
 #include "recording_sound_output.h"
 #include "scripted_data_sender.h"
 #include "services/queued/queued_data_sender.h"
@@ -24,6 +26,27 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString driverPhone = u"31611500001"_s;
+
+// A backend whose unit lookup fails while its older pair lookup knows one truck.
+class UnitLookupDown final : public NeutralDataSender
+{
+public:
+    QCoro::Task<ReadResult<std::optional<VehicleUnit>>> lookupVehicleUnit(QString,
+                                                                          VehicleType) override
+    {
+        co_return ReadError{ReadFailure::noAnswer};
+    }
+    QCoro::Task<ReadResult<std::optional<VehiclePair>>>
+    lookupVehicle(QString companyId, QString number, VehicleType type) override
+    {
+        if (type != VehicleType::truck || number != u"BX402K")
+            co_return std::nullopt;
+        co_return std::optional(VehiclePair{.companyId = companyId,
+                                            .vehicleType = type,
+                                            .plate = u"BX-402-K"_s,
+                                            .internal = u"T12"_s});
+    }
+};
 
 struct ControllerFixture
 {
@@ -57,6 +80,23 @@ private Q_SLOTS:
         ControllerFixture fixture;
         QCOMPARE(fixture.start(u"Dan Vos"_s)->title(), u"Dan Vos"_s);
         QCOMPARE(fixture.start(u"  "_s)->title(), u"+31611500001"_s);
+    }
+
+    // The vehicle registry the screen's trips and rig dialogs use completes a plate from the
+    // backend's older pairs when its unit lookup fails.
+    void theRigRegistryFallsBackToThePairsWhenTheUnitLookupFails()
+    {
+        ControllerFixture fixture;
+        fixture.setup.dataSender = std::make_shared<UnitLookupDown>();
+        const auto state = fixture.start();
+        VehicleRegistryService &registry = state->parts().trip().registry();
+
+        const std::optional<VehicleUnit> truck = QCoro::waitFor(
+            registry.resolveUnit(state->activeCompanyId(), u"bx 402 k"_s, VehicleType::truck));
+
+        QVERIFY(truck);
+        QCOMPARE(truck->unitId, u"legacy_truck_BX-402-K_T12"_s);
+        QCOMPARE(truck->primaryInternal(), u"T12"_s);
     }
 
     void theCompanyWorkedForIsKeptTrimmedInLowerCase()

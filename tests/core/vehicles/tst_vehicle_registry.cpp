@@ -15,12 +15,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The vehicles a backend knows, and every question put to it; out of reach, it answers none.
+// Its unit lookup alone may fail while its older pair lookup still answers.
 class FakeFleet final : public NeutralDataSender
 {
 public:
     QList<VehicleUnit> units;
     QList<VehiclePair> pairs;
     bool reachable = true;
+    bool unitLookupFails = false;
     QStringList unitLookups;
     QStringList pairLookups;
     QList<VehiclePair> saved;
@@ -29,7 +31,7 @@ public:
                                                                           VehicleType type) override
     {
         unitLookups.append(number);
-        if (!reachable)
+        if (!reachable || unitLookupFails)
             co_return ReadError{ReadFailure::noAnswer};
         for (const VehicleUnit &unit : std::as_const(units)) {
             if (unit.vehicleType == type && unit.containsNumber(number))
@@ -254,19 +256,35 @@ private Q_SLOTS:
         QCOMPARE(resolve(u"ob12cd"_s, VehicleType::chassis)->unitId, found->unitId);
     }
 
-    // A number the backend cannot be asked about now is resolved by none of its lookups, and
-    // nothing is stored: a later ask reads the backend again.
-    void anUnreachableBackendResolvesNothingNow()
+    // A unit lookup that fails is no answer: the older pair lookup is asked next. A backend out
+    // of reach answers neither, and nothing is stored: a later ask reads the backend again.
+    void aFailedUnitLookupFallsBackToThePairs_data()
     {
-        m_fleet->reachable = false;
+        QTest::addColumn<bool>("pairsReachable");
+        QTest::addColumn<QString>("unitId");
+        QTest::newRow("only the unit lookup fails") << true << u"legacy_truck_OB-12-CD_12"_s;
+        QTest::newRow("the backend out of reach") << false << QString();
+    }
+    void aFailedUnitLookupFallsBackToThePairs()
+    {
+        QFETCH(bool, pairsReachable);
+        QFETCH(QString, unitId);
+        m_fleet->unitLookupFails = true;
+        m_fleet->reachable = pairsReachable;
         m_fleet->pairs.append(VehiclePair{.companyId = u"brenmoor"_s,
                                           .vehicleType = VehicleType::truck,
                                           .plate = u"OB-12-CD"_s,
                                           .internal = u"12"_s});
-        QCOMPARE(resolve(u"OB-12-CD"_s), std::nullopt);
+        const std::optional<VehicleUnit> found = resolve(u"OB-12-CD"_s);
         QCOMPARE(m_fleet->unitLookups, QStringList{u"OB12CD"_s});
-        QVERIFY(m_fleet->pairLookups.isEmpty());
-        QVERIFY(m_prefs->keys().isEmpty());
+        QCOMPARE(m_fleet->pairLookups, QStringList{u"OB12CD"_s});
+        QCOMPARE(found ? found->unitId : QString(), unitId);
+        if (unitId.isEmpty()) {
+            QVERIFY(m_prefs->keys().isEmpty());
+            return;
+        }
+        QCOMPARE(cachedIds(), QStringList{unitId});
+        QCOMPARE(pairCache().size(), 1);
     }
 
     void anUnreadableCacheIsLoggedAndReplaced()
