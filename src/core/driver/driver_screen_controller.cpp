@@ -102,15 +102,17 @@ void DriverScreenController::softReload()
     m_parts->softReload();
 }
 
-void DriverScreenController::setChromePrefs(const DriverChromePrefs &prefs)
+bool DriverScreenController::setChromePrefs(const DriverChromePrefs &prefs)
 {
-    if (prefs == m_chromePrefs)
-        return;
-    m_chromePrefs = prefs;
-    if (!m_chromePrefs.save(m_parts->services().engine.preferences, driverId()))
+    if (prefs != m_chromePrefs) {
+        m_chromePrefs = prefs;
+        Q_EMIT changed();
+    }
+    const bool stored = m_chromePrefs.save(m_parts->services().engine.preferences, driverId());
+    if (!stored)
         qCWarning(lcDriver).noquote()
             << u"[Driver] the order of the control tiles was not stored"_s;
-    Q_EMIT changed();
+    return stored;
 }
 
 DriverChromeState DriverScreenController::chromeState() const

@@ -61,8 +61,8 @@ public:
     void softReload();
 
     [[nodiscard]] const DriverChromePrefs &chromePrefs() const { return m_chromePrefs; }
-    // Takes and stores a new order of the control tiles.
-    void setChromePrefs(const DriverChromePrefs &prefs);
+    // Takes and stores a new order of the control tiles; false when the store refused it.
+    bool setChromePrefs(const DriverChromePrefs &prefs);
 
     // What the control rows and the status bar are given.
     [[nodiscard]] DriverChromeState chromeState() const;

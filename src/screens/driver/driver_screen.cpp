@@ -422,8 +422,9 @@ void DriverScreen::openLayoutEditor()
     m_layoutEditor = new DriverChromeLayoutDialog(m_controller->chromePrefs(), this);
     m_layoutEditor->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_layoutEditor, &QDialog::accepted, this, [this] {
-        if (const std::optional<DriverChromePrefs> chosen = m_layoutEditor->result())
-            m_controller->setChromePrefs(*chosen);
+        const std::optional<DriverChromePrefs> chosen = m_layoutEditor->result();
+        if (chosen && m_controller->setChromePrefs(*chosen))
+            m_notices.post(S::u(u"✅ Розташування кнопок збережено"_s), driverNoticeDuration);
     });
     m_layoutEditor->open();
 }
