@@ -3,19 +3,48 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The emoji a label begins with and the text after it; no emoji when its first word has a
+// letter or a digit.
+struct DrawerLabelParts
+{
+    QString emoji;
+    QString text;
+};
+
+DrawerLabelParts splitDrawerLabel(const QString &label)
+{
+    const QString trimmed = label.trimmed();
+    const qsizetype space = trimmed.indexOf(u' ');
+    if (space <= 0)
+        return {{}, label};
+    const QString first = trimmed.first(space);
+    const QList<uint> codePoints = first.toUcs4();
+    const bool symbol = std::ranges::none_of(
+        codePoints, [](uint point) { return QChar::isLetterOrNumber(char32_t(point)); });
+    if (!symbol)
+        return {{}, label};
+    return {first, trimmed.sliced(space + 1).trimmed()};
+}
+
+} // namespace
 
 DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<void()> action,
                        std::optional<QColor> iconColor, QWidget *parent)
     : QPushButton(parent)
-    , m_icon(new QLabel(icon, this))
-    , m_label(new QLabel(label, this))
+    , m_icon(new QLabel(this))
+    , m_label(new QLabel(this))
     , m_action(std::move(action))
 {
+    setLabel(icon, label);
     setObjectName(u"drawerTile"_s);
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(label);
     // By class, so that an entry given a name of its own keeps the look.
     setStyleSheet(u"DrawerTile { background: transparent; border: none; text-align: left; "
                   "padding: 10px 16px; }"
@@ -41,11 +70,6 @@ DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<
     });
 }
 
-QString DrawerTile::label() const
-{
-    return m_label->text();
-}
-
 QString DrawerTile::icon() const
 {
     return m_icon->text();
@@ -53,7 +77,9 @@ QString DrawerTile::icon() const
 
 void DrawerTile::setLabel(const QString &icon, const QString &label)
 {
-    m_icon->setText(icon);
-    m_label->setText(label);
+    m_fullLabel = label;
+    const DrawerLabelParts parts = splitDrawerLabel(label);
+    m_icon->setText(parts.emoji.isEmpty() ? icon : parts.emoji);
+    m_label->setText(parts.text);
     setAccessibleName(label);
 }

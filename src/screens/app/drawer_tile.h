@@ -9,7 +9,9 @@
 class QLabel;
 
 // One entry of a side drawer: an icon (in its colour, white at 70 % when none is given) and a
-// label in white. Choosing it closes the drawer that holds it, then runs its action.
+// label in white. A label that begins with an emoji of its own shows that emoji as the icon, in
+// place of the one given, so that no entry shows two. Choosing it closes the drawer that holds
+// it, then runs its action.
 class DrawerTile final : public QPushButton
 {
     Q_OBJECT
@@ -18,7 +20,9 @@ public:
     DrawerTile(const QString &icon, const QString &label, std::function<void()> action,
                std::optional<QColor> iconColor = std::nullopt, QWidget *parent = nullptr);
 
-    [[nodiscard]] QString label() const;
+    // The whole label, its own emoji included.
+    [[nodiscard]] QString label() const { return m_fullLabel; }
+    // The icon shown.
     [[nodiscard]] QString icon() const;
     // Shows another label and icon (a switch's entry after it was switched).
     void setLabel(const QString &icon, const QString &label);
@@ -28,6 +32,7 @@ Q_SIGNALS:
     void chosen();
 
 private:
+    QString m_fullLabel;
     QLabel *m_icon;
     QLabel *m_label;
     std::function<void()> m_action;

@@ -33,12 +33,12 @@
 #include "screens/platform/desktop_image_picker.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
+#include "screens/widgets/popup_menu.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -52,19 +52,6 @@ namespace {
 constexpr auto driverNoticeDuration = 2s;
 const QColor driverBarColor{0x26, 0x32, 0x38};
 const QColor shiftCloseAccent{0xe5, 0x39, 0x35};
-
-// The red dot that marks the entry closing the shift.
-QIcon shiftAccentIcon()
-{
-    QPixmap dot(12, 12);
-    dot.fill(Qt::transparent);
-    QPainter painter(&dot);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shiftCloseAccent);
-    painter.drawEllipse(dot.rect());
-    return QIcon(dot);
-}
 
 } // namespace
 
@@ -318,15 +305,13 @@ void DriverScreen::showShiftMenu()
     if (entries.isEmpty())
         return;
     delete m_shiftMenu;
-    m_shiftMenu = new QMenu(this);
-    m_shiftMenu->setObjectName(u"shiftMenu"_s);
-    m_shiftMenu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const ShiftMenu::Entry &entry : entries) {
-        QAction *action = m_shiftMenu->addAction(entry.label);
-        action->setData(entry.value);
-        if (entry.accent)
-            action->setIcon(shiftAccentIcon());
-    }
+    auto *menu = new PopupMenu(this);
+    m_shiftMenu = menu;
+    menu->setObjectName(u"shiftMenu"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const ShiftMenu::Entry &entry : entries)
+        menu->addEntry(entry.label, entry.value,
+                       entry.accent ? std::optional(shiftCloseAccent) : std::nullopt);
     connect(m_shiftMenu, &QMenu::triggered, this, [this](QAction *action) {
         m_controller->chooseShiftMenuEntry(action->data().toString());
     });

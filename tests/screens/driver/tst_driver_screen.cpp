@@ -47,14 +47,17 @@
 #include "window_harness.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -337,8 +340,8 @@ private Q_SLOTS:
             QAction *chosen = nullptr;
             for (QAction *action : menu->actions()) {
                 labels.append(action->text());
-                // The close is marked in red.
-                QCOMPARE(!action->icon().isNull(), action->data().toString() == u"finish");
+                // Each entry shows its own emoji and no icon beside it.
+                QVERIFY(action->icon().isNull());
                 if (action->text() == label)
                     chosen = action;
             }
@@ -388,6 +391,93 @@ private Q_SLOTS:
         settle();
         QVERIFY(!state.shiftActive());
         QCOMPARE(eventsOf(u"SHIFT_END"_s), 1);
+    }
+
+    // The close of the shift is drawn in red, in its text: the entry's emoji is its only icon.
+    void theShiftMenuMarksTheCloseInRedText()
+    {
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        PressTile *tile = tileOf(*driver->topRow(), DriverChromeId::shift);
+        QTest::mousePress(tile, Qt::LeftButton);
+        window.clock().advance(PressTile::longPressDelay);
+        QTest::mouseRelease(tile, Qt::LeftButton);
+        QMenu *menu = driver->shiftMenu();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        const QImage shown = menu->grab().toImage();
+        // The share of strongly red pixels in the part of an entry's row that holds its words.
+        const auto redInWords = [menu, &shown](QAction *action) {
+            const QRect row = menu->actionGeometry(action);
+            const qreal scale = shown.devicePixelRatio();
+            int red = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y) {
+                for (int x = row.left() + row.width() * 2 / 5; x <= row.right(); ++x) {
+                    const QColor pixel = shown.pixelColor(QPoint(x, y) * scale);
+                    red += pixel.red() > 180 && pixel.green() < 110 && pixel.blue() < 110;
+                }
+            }
+            return red;
+        };
+
+        const QList<QAction *> entries = menu->actions();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.last()->data().toString(), u"finish"_s);
+        for (QAction *entry : entries)
+            QVERIFY(entry->icon().isNull());
+        QCOMPARE(redInWords(entries.first()), 0);
+        QVERIFY(redInWords(entries.last()) > 0);
+    }
+
+    // A long press only opens the shift tile's menu: the release that ends it, over the menu's
+    // first entry, chooses nothing, so a running break goes on until its end is chosen.
+    void aLongPressDuringABreakOnlyOpensTheMenu()
+    {
+        VirtualClock positionsClock;
+        const auto positions = std::make_shared<ScriptedPositionSource>(positionsClock);
+        TestRoot setup{.positionSource = positions};
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        DriverScreenController &state = driver->controller();
+        const auto settle = [&window] {
+            for (int step = 0; step < 20; ++step) {
+                window.clock().advance(100ms);
+                QCoreApplication::processEvents();
+            }
+        };
+        positions->enqueueAnswer({PositionFix{51.8851, 4.2867, 5, 0, positionsClock.now()}});
+        state.togglePause();
+        settle();
+        QVERIFY(state.parts().breaks().running());
+
+        // Pressed and released as the window system delivers them, the release to the menu
+        // that has opened under the pointer.
+        QWidget *shown = driver->window();
+        PressTile *tile = tileOf(*driver->topRow(), DriverChromeId::shift);
+        QTest::mousePress(shown->windowHandle(), Qt::LeftButton, {},
+                          tile->mapTo(shown, tile->rect().center()));
+        window.clock().advance(PressTile::longPressDelay);
+        QMenu *menu = driver->shiftMenu();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QAction *endBreak = menu->actions().constFirst();
+        QCOMPARE(endBreak->text(), u"▶️ Закінчити паузу"_s);
+        const QPoint overEndBreak = menu->actionGeometry(endBreak).center();
+        QTest::mouseRelease(shown->windowHandle(), Qt::LeftButton, {},
+                            shown->mapFromGlobal(menu->mapToGlobal(overEndBreak)));
+        settle();
+
+        QVERIFY(state.parts().breaks().running());
+        QVERIFY(menu->isVisible());
+
+        QTest::mouseClick(menu, Qt::LeftButton, {}, overEndBreak);
+        settle();
+        QVERIFY(!state.parts().breaks().running());
     }
 
     void aBusyFlagLeftOnIsReleasedTwentySecondsAfterItWasLastSet()
@@ -904,6 +994,108 @@ private Q_SLOTS:
         QVERIFY(panel);
         QCOMPARE(panel->companyId(), driver->controller().activeCompanyId());
         QVERIFY(window.startedArguments().isEmpty());
+    }
+
+    // The layout editor from the drawer: a layout saved is taken, stored and told; one left
+    // unsaved changes nothing and says nothing.
+    void theLayoutEditorTellsTheLayoutWasSaved_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("top");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("saved") << u"Зберегти"_s << QStringList{u"jam-"_s, u"undo-"_s, u"redo-"_s}
+                               << u"✅ Розташування кнопок збережено"_s;
+        QTest::newRow("cancelled")
+            << u"Скасувати"_s << QStringList{u"undo-"_s, u"redo-"_s, u"shift+"_s} << QString();
+    }
+    void theLayoutEditorTellsTheLayoutWasSaved()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, top);
+        QFETCH(QString, notice);
+        TestRoot setup;
+        WindowHarness window(setup);
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        driver->drawer()->open();
+        QTest::mouseClick(drawerEntryOf(*driver, {u"📐 Розташування кнопок"_s}), Qt::LeftButton);
+        DriverChromeLayoutDialog *editor = driver->layoutEditor();
+        QVERIFY(editor);
+        Q_EMIT editor->list()->rowDropped(4, 0);
+
+        QTest::mouseClick(editor->button(button), Qt::LeftButton);
+
+        QCOMPARE(tileStates(*driver->topRow()), top);
+        QCOMPARE(window.notice(), notice);
+        QCOMPARE(DriverChromePrefs::load(*setup.preferences, driverPhone).topRow(),
+                 driver->controller().chromePrefs().topRow());
+    }
+
+    // Every entry of the drawers the driver reaches shows its icon once: an entry whose text
+    // begins with its emoji shows that emoji in the icon's place and the words beside it.
+    void eachDrawerEntryShowsItsIconOnce_data()
+    {
+        QTest::addColumn<QStringList>("roles");
+        QTest::addColumn<bool>("adminPanel");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("words");
+        const QStringList driverOnly{u"driver"_s};
+        QTest::newRow("an entry without an emoji of its own")
+            << driverOnly << false << u"Мапа"_s << u"🗺"_s << u"Мапа"_s;
+        QTest::newRow("the layout editor") << driverOnly << false << u"📐 Розташування кнопок"_s
+                                           << u"📐"_s << u"Розташування кнопок"_s;
+        QTest::newRow("the sounds switch")
+            << driverOnly << false << soundsOn << u"🔊"_s << u"Звуки подій: УВІМК"_s;
+        QTest::newRow("the route for a planner")
+            << QStringList{u"group_admin"_s} << false << u"📋 Маршрут водія (швидко)"_s << u"📋"_s
+            << u"Маршрут водія (швидко)"_s;
+        QTest::newRow("the office's list of notes")
+            << QStringList{u"group_admin"_s} << true << u"📄 CMR (список)"_s << u"📄"_s
+            << u"CMR (список)"_s;
+    }
+    void eachDrawerEntryShowsItsIconOnce()
+    {
+        QFETCH(QStringList, roles);
+        QFETCH(bool, adminPanel);
+        QFETCH(QString, label);
+        QFETCH(QString, icon);
+        QFETCH(QString, words);
+        WindowHarness window;
+        QVERIFY(window.show());
+        auto *driver = window.push<DriverScreen>(
+            window.screens().driver(AuthSession(driverPhone, u"acme"_s, u"Dan"_s, roles)));
+        QVERIFY(driver);
+        AppSideDrawer *drawer = driver->drawer();
+        if (adminPanel) {
+            const qsizetype at = driver->workspace()->shownIds().indexOf(u"admin"_s);
+            QVERIFY(at >= 0);
+            QTest::mouseClick(driver->workspace()->grid()->grid()->tiles().at(at), Qt::LeftButton);
+            const auto *panel = qobject_cast<AdminPanelScreen *>(window.navigator().top());
+            QVERIFY(panel);
+            drawer = panel->findChild<AppSideDrawer *>();
+            QVERIFY(drawer);
+        }
+
+        QList<DrawerTile *> entries;
+        for (QWidget *item : drawer->items()) {
+            if (auto *entry = qobject_cast<DrawerTile *>(item))
+                entries << entry;
+        }
+        QVERIFY(!entries.isEmpty());
+        DrawerTile *chosen = nullptr;
+        for (DrawerTile *entry : std::as_const(entries)) {
+            const QList<QLabel *> texts = entry->findChildren<QLabel *>();
+            QCOMPARE(texts.size(), 2);
+            const QString shownIcon = texts.first()->text();
+            QVERIFY2(!texts.last()->text().startsWith(shownIcon), qPrintable(entry->label()));
+            if (entry->label() == label) {
+                chosen = entry;
+                QCOMPARE(shownIcon, icon);
+                QCOMPARE(texts.last()->text(), words);
+            }
+        }
+        QVERIFY(chosen);
     }
 
     // An open shift stored before a restart is open again after it, and so is the order of the
