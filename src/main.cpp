@@ -45,7 +45,8 @@ void reportSmoke(bool passed, const QString &report)
 // that user and exits with 0, or with 1 and the reason. With a recorded drive to replay, it then
 // tracks the drive as that driver's shift and closes the shift when the drive has ended, before
 // it exits; beforeReplay runs as the drive starts.
-void runSmokeCheck(AppRoot &root, const QWidget &firstScreen, std::function<void()> beforeReplay)
+void runSmokeCheck(AppRoot &root, const QWidget &firstScreen,
+                   const std::function<void()> &beforeReplay)
 {
     const SmokeCheck::Account account
         = SmokeCheck::accountFromText(qEnvironmentVariable("TRABBET_SMOKE_ACCOUNT"));
