@@ -1,11 +1,13 @@
 #include "core/app/app_root.h"
 #include "core/app/controller_services.h"
+#include "core/l10n/qt_translations.h"
 #include "core/l10n/translation.h"
 #include "core/platform/clock.h"
 #include "core/platform/logging.h"
 #include "core/platform/process_stats.h"
 #include "core/platform/sqlite_preference_store.h"
 #include "core/session/session_handover.h"
+#include "core/update/app_version.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/guarded_application.h"
 #include "screens/app/ui_script_player.h"
@@ -43,7 +45,8 @@ void reportSmoke(bool passed, const QString &report)
 // that user and exits with 0, or with 1 and the reason. With a recorded drive to replay, it then
 // tracks the drive as that driver's shift and closes the shift when the drive has ended, before
 // it exits; beforeReplay runs as the drive starts.
-void runSmokeCheck(AppRoot &root, const QWidget &firstScreen, std::function<void()> beforeReplay)
+void runSmokeCheck(AppRoot &root, const QWidget &firstScreen,
+                   const std::function<void()> &beforeReplay)
 {
     const SmokeCheck::Account account
         = SmokeCheck::accountFromText(qEnvironmentVariable("TRABBET_SMOKE_ACCOUNT"));
@@ -165,59 +168,93 @@ std::optional<double> replaySpeedFrom(const QCommandLineParser &arguments,
     return std::nullopt;
 }
 
+// Every option the program takes, with its line of help.
+struct ProgramOptions
+{
+    ProgramOptions()
+    {
+        parser.addOption(smoke);
+        parser.addOption(replay);
+        parser.addOption(replaySpeed);
+        parser.addOption(timing);
+        parser.addOption(uiScript);
+        // Read by the role router from the raw arguments (their form is checked there).
+        parser.addOption({u"desk-module"_s, u"Show only the desktop module <id>."_s, u"id"_s});
+        parser.addOption({u"app-role"_s, u"Open the home of the role <role>."_s, u"role"_s});
+        // Read at start by the window another window starts (SessionHandover).
+        QCommandLineOption handedSession(SessionHandover::inputSwitch.mid(2).toString(),
+                                         u"Take the session handed over on the standard input."_s);
+        handedSession.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(handedSession);
+    }
+
+    QCommandLineParser parser;
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption smoke{
+        u"smoke"_s,
+        u"Show the first screen, sign in, read from the backend and exit (with a "
+        "replayed drive: track it as the driver's shift first)."_s};
+    const QCommandLineOption replay{
+        u"position-replay"_s, u"Use the drive recorded in <file> as the positions."_s, u"file"_s};
+    const QCommandLineOption replaySpeed{
+        u"replay-speed"_s,
+        u"With --smoke and a replayed drive: play the drive <factor> times as fast (the "
+        "program's clock runs as fast from the start of the drive); with --ui-script, from its "
+        "step fast-forward on, or at the factor that step names."_s,
+        u"factor"_s};
+    const QCommandLineOption timing{
+        u"startup-timing"_s,
+        u"Print the time to the first painted screen and the resident memory, and exit."_s};
+    const QCommandLineOption uiScript{
+        u"ui-script"_s,
+        u"For developers: play the user steps of <file> on the program's screens."_s, u"file"_s};
+};
+
+// --help and --version print their answer and end the program with 0 before anything starts,
+// the window system included, so that they also answer on a console without one; otherwise
+// this returns. Options the parser does not know are reported later, when the program runs.
+void answerHelpOrVersion(int &argc, char **argv)
+{
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    ProgramOptions options;
+    options.parser.parse(raw);
+    const bool help = options.parser.isSet(options.help);
+    if (!help && !options.parser.isSet(options.version))
+        return;
+    const QCoreApplication console(argc, argv);
+    if (help)
+        options.parser.showHelp(0);
+    options.parser.showVersion();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
+    QCoreApplication::setApplicationName(u"Trabbet"_s);
+    QCoreApplication::setOrganizationName(u"Trabbet"_s);
+    QCoreApplication::setApplicationVersion(
+        u"%1+%2"_s.arg(AppVersion::compiledName).arg(AppVersion::compiledBuild));
+    answerHelpOrVersion(argc, argv);
+
     GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(u"Trabbet"_s);
-    QApplication::setOrganizationName(u"Trabbet"_s);
     AppTheme::apply(app);
 
-    QCommandLineParser arguments;
-    const QCommandLineOption smoke(
-        u"smoke"_s,
-        u"Show the first screen, sign in, read from the backend and exit (with a "
-        "replayed drive: track it as the driver's shift first)."_s);
-    arguments.addOption(smoke);
-    const QCommandLineOption replay(
-        u"position-replay"_s, u"Use the drive recorded in <file> as the positions."_s, u"file"_s);
-    arguments.addOption(replay);
-    const QCommandLineOption replaySpeed(
-        u"replay-speed"_s,
-        u"With --smoke and a replayed drive: play the drive <factor> times as fast (the "
-        "program's clock runs as fast from the start of the drive); with --ui-script, from its "
-        "step fast-forward on, or at the factor that step names."_s,
-        u"factor"_s);
-    arguments.addOption(replaySpeed);
-    const QCommandLineOption timing(
-        u"startup-timing"_s,
-        u"Print the time to the first painted screen and the resident memory, and exit."_s);
-    arguments.addOption(timing);
-    const QCommandLineOption uiScript(
-        u"ui-script"_s,
-        u"For developers: play the user steps of <file> on the program's screens."_s,
-        u"file"_s);
-    arguments.addOption(uiScript);
-    // Read by the role router from the raw arguments (their form is checked there).
-    arguments.addOption({u"desk-module"_s, u"Show only the desktop module <id>."_s, u"id"_s});
-    arguments.addOption({u"app-role"_s, u"Open the home of the role <role>."_s, u"role"_s});
-    // Read at start by the window another window starts (SessionHandover).
-    QCommandLineOption handedSession(SessionHandover::inputSwitch.mid(2).toString(),
-                                     u"Take the session handed over on the standard input."_s);
-    handedSession.setFlags(QCommandLineOption::HiddenFromHelp);
-    arguments.addOption(handedSession);
-    const bool understood = arguments.parse(app.arguments());
-
+    ProgramOptions options;
+    const QCommandLineParser &arguments = options.parser;
+    const bool understood = options.parser.parse(app.arguments());
     Logging::install(Logging::defaultLogFilePath());
     if (!understood)
         qCWarning(lcApp).noquote() << u"[main] "_s + arguments.errorText();
 
     BuildSettings settings = BuildSettings::load();
-    if (arguments.isSet(replay))
-        settings.positionReplayFile = arguments.value(replay);
+    if (arguments.isSet(options.replay))
+        settings.positionReplayFile = arguments.value(options.replay);
     auto preferences
         = std::make_shared<SqlitePreferenceStore>(SqlitePreferenceStore::defaultFilePath());
     QStringList problems = settings.problems();
@@ -227,13 +264,13 @@ int main(int argc, char *argv[])
         qCWarning(lcApp).noquote() << u"[App] "_s + problem;
 
     std::optional<QList<UiScript::Step>> scriptSteps;
-    if (arguments.isSet(uiScript)) {
-        scriptSteps = readUiScript(arguments.value(uiScript));
+    if (arguments.isSet(options.uiScript)) {
+        scriptSteps = readUiScript(arguments.value(options.uiScript));
         if (!scriptSteps)
             return 1;
     }
 
-    const std::optional<double> speed = replaySpeedFrom(arguments, replaySpeed);
+    const std::optional<double> speed = replaySpeedFrom(arguments, options.replaySpeed);
     const auto fastForward = speed ? std::make_shared<FastForwardClock>() : nullptr;
     AppRoot root({.settings = settings,
                   .preferences = preferences,
@@ -241,6 +278,7 @@ int main(int argc, char *argv[])
                   .urlLauncher = std::make_shared<DesktopUrlLauncher>(),
                   .soundOutput = std::make_shared<DesktopSoundOutput>()});
     const Translation::Installation translation(root.translation());
+    const QtTranslations qtTexts(root.translation().locale());
     AppStart start(ControllerServices::appStart(root));
     start.begin(app.arguments());
 
@@ -252,9 +290,9 @@ int main(int argc, char *argv[])
               if (fastForward)
                   fastForward->setRate(factor.value_or(*speed));
           };
-    if (arguments.isSet(smoke))
+    if (arguments.isSet(options.smoke))
         runSmokeCheck(root, window, [runFast] { runFast(std::nullopt); });
-    if (arguments.isSet(timing))
+    if (arguments.isSet(options.timing))
         reportStartTime(window, sinceMain);
     if (scriptSteps)
         playUiScript(*scriptSteps, {.clock = root.clock(), .fastForward = runFast});

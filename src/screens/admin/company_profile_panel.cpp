@@ -2,6 +2,7 @@
 
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
+#include "screens/theme/app_theme.h"
 #include "screens/widgets/load_failure_notice.h"
 #include "settings_note.h"
 
@@ -43,9 +44,10 @@ CompanyProfilePanel::CompanyProfilePanel(const QString &companyId, Services serv
         m_form);
     frame->setWordWrap(true);
     frame->setObjectName(u"carrierNote"_s);
-    // Dark blue on pale blue, whatever the theme's text colour.
-    frame->setStyleSheet(
-        u"border: 1px solid #90CAF9; background: #E3F2FD; color: #0D47A1; padding: 8px;"_s);
+    frame->setStyleSheet(u"border: 1px solid %1; background: %2; color: %3; padding: 8px;"_s.arg(
+        AppTheme::cssColor(AppTheme::Boxes::infoFrame),
+        AppTheme::cssColor(AppTheme::Boxes::info.ground),
+        AppTheme::cssColor(AppTheme::Boxes::info.text)));
     layout->addWidget(frame);
     m_readFailure = new LoadFailureNotice(m_form);
     connect(m_readFailure, &LoadFailureNotice::retryRequested, m_controller,

@@ -5,6 +5,7 @@
 #include "core/models/common/input_normalizer.h"
 #include "role_chips.h"
 #include "role_picker_dialog.h"
+#include "screens/theme/app_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -97,12 +98,14 @@ void UserManagementPanel::buildForm(QVBoxLayout *layout)
     m_notice->setWordWrap(true);
     m_notice->hide();
 
-    // Dark on pale amber, whatever the theme's text colour.
     m_oneTime = new QFrame(this);
     m_oneTime->setObjectName(u"passwordOnce"_s);
     m_oneTime->setStyleSheet(
-        u"#passwordOnce { background: #FFF8E1; border: 1px solid #FFB300; border-radius: 8px; }"
-        "#passwordOnce QLabel { color: #3E2723; background: transparent; border: none; }"_s);
+        u"#passwordOnce { background: %1; border: 1px solid %2; border-radius: 8px; }"
+        "#passwordOnce QLabel { color: %3; background: transparent; border: none; }"_s.arg(
+            AppTheme::cssColor(AppTheme::Boxes::password.ground),
+            AppTheme::cssColor(AppTheme::Boxes::passwordFrame),
+            AppTheme::cssColor(AppTheme::Boxes::password.text)));
     m_oneTimeNote = new QLabel(m_oneTime);
     m_oneTimeNote->setWordWrap(true);
     m_oneTimeNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -251,8 +254,9 @@ QString UserManagementPanel::noticeText(UserManagementController::Notice notice)
 void UserManagementPanel::tell(UserManagementController::Notice notice)
 {
     m_notice->setText(noticeText(notice));
-    m_notice->setStyleSheet(UserManagementController::isSuccess(notice) ? u"color: #2E7D32;"_s
-                                                                        : u"color: #E65100;"_s);
+    m_notice->setStyleSheet(u"color: %1;"_s.arg(AppTheme::cssColor(
+        UserManagementController::isSuccess(notice) ? AppTheme::Outcome::success
+                                                    : AppTheme::Outcome::failure)));
     m_notice->show();
 }
 

@@ -1,25 +1,11 @@
 #include "snack_bar.h"
 
 #include "core/platform/clock.h"
+#include "screens/theme/app_theme.h"
 
 #include <QEvent>
 
 using namespace Qt::StringLiterals;
-
-QString SnackBar::background(NoticeTone tone)
-{
-    switch (tone) {
-    case NoticeTone::success:
-        return u"#2E7D32"_s;
-    case NoticeTone::warning:
-        return u"#EF6C00"_s;
-    case NoticeTone::failure:
-        return u"#C62828"_s;
-    case NoticeTone::plain:
-        break;
-    }
-    return u"#2A2A2A"_s;
-}
 
 SnackBar::SnackBar(Clock &clock, QWidget *window)
     : QLabel(window)
@@ -39,8 +25,9 @@ SnackBar::~SnackBar() = default;
 void SnackBar::showNotice(const QString &text, std::chrono::milliseconds duration,
                           NoticeTone tone)
 {
-    setStyleSheet(u"background: %1; color: #F2F2F2; border-radius: 8px; padding: 12px;"_s.arg(
-        background(tone)));
+    const AppTheme::TextOnGround colors = AppTheme::notice(tone);
+    setStyleSheet(u"background: %1; color: %2; border-radius: 8px; padding: 12px;"_s.arg(
+        AppTheme::cssColor(colors.ground), AppTheme::cssColor(colors.text)));
     setText(text);
     place();
     show();

@@ -25,9 +25,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // The colour of a notice of the tone: green, orange, red, or dark grey.
-    [[nodiscard]] static QString background(NoticeTone tone);
-
 private:
     void place();
 

@@ -53,9 +53,10 @@ DriverChoiceDialog::DriverChoiceDialog(Form form, const QString &title, const QS
         setWindowFlags(Qt::Popup);
     setStyleSheet(u"QDialog { background-color: #1E1E1E; }"
                   " QPushButton { border: 1px solid #37474F; border-radius: 10px;"
-                  " background-color: #263238; text-align: left; }"
+                  " background-color: %1; text-align: left; }"
                   " QPushButton:hover { background-color: #2E3C43; }"
-                  " QLabel { background: transparent; color: #ECEFF1; }"_s);
+                  " QLabel { background: transparent; color: #ECEFF1; }"_s.arg(
+                      QColor::fromRgb(DriverPanelColors::choiceGround).name()));
     const Qt::Alignment alignment = form == Form::question ? Qt::AlignHCenter : Qt::AlignLeft;
     auto *column = new QVBoxLayout(this);
     column->setSpacing(8);

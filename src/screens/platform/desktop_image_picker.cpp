@@ -27,6 +27,8 @@ Guarded<PickedImage> DesktopImagePicker::pickImage(ImageSource source, int quali
                           S::u(u"Фото"_s) + u" (*.jpg *.jpeg *.png *.bmp *.webp *.heic)"_s);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt's own dialog speaks the program's language; the system's speaks the system's.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->open();
     auto finishing = dialogFinished(dialog);
     const std::optional<int> result = co_await finishing;

@@ -5,6 +5,27 @@
 
 using namespace Qt::StringLiterals;
 
+AppTheme::TextOnGround AppTheme::notice(NoticeTone tone)
+{
+    switch (tone) {
+    case NoticeTone::success:
+        return {Colors::onSurface, 0xFF2E7D32};
+    case NoticeTone::warning:
+        // Light text does not stand out from orange.
+        return {Colors::onPrimary, 0xFFEF6C00};
+    case NoticeTone::failure:
+        return {Colors::onSurface, 0xFFC62828};
+    case NoticeTone::plain:
+        break;
+    }
+    return {Colors::onSurface, Colors::raised};
+}
+
+QString AppTheme::cssColor(QRgb color)
+{
+    return QColor::fromRgb(color).name().toUpper();
+}
+
 QPalette AppTheme::darkPalette()
 {
     QPalette palette;

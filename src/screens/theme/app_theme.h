@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/notices.h"
+
 #include <QColor>
 #include <QPalette>
 #include <QString>
@@ -29,6 +31,37 @@ public:
         static constexpr QRgb muted = 0xFF90A4AE; // labels, hints, small text
         static constexpr QRgb disabled = 0xFF3A3A3A;
     };
+
+    // A text colour and the ground it is drawn on.
+    struct TextOnGround
+    {
+        QRgb text = 0;
+        QRgb ground = 0;
+    };
+
+    // Boxes that stand out from the dark page in pale colours of their own, whatever the
+    // theme's text colour.
+    struct Boxes
+    {
+        // A password shown once: dark brown on pale amber, framed in amber.
+        static constexpr TextOnGround password{0xFF3E2723, 0xFFFFF8E1};
+        static constexpr QRgb passwordFrame = Colors::primary;
+        // A note that informs: dark blue on pale blue, framed in light blue.
+        static constexpr TextOnGround info{0xFF0D47A1, 0xFFE3F2FD};
+        static constexpr QRgb infoFrame = 0xFF90CAF9;
+    };
+
+    // The text of a line on the page that tells how an action went.
+    struct Outcome
+    {
+        static constexpr QRgb success = Colors::tertiary;
+        static constexpr QRgb failure = 0xFFE65100;
+    };
+
+    // A notice at the bottom of the window in its tone: green, orange, red, or the raised grey.
+    [[nodiscard]] static TextOnGround notice(NoticeTone tone);
+    // "#RRGGBB" of an opaque colour, for style sheets, in capitals as they are written.
+    [[nodiscard]] static QString cssColor(QRgb color);
 
     [[nodiscard]] static QPalette darkPalette();
     [[nodiscard]] static QString styleSheet();

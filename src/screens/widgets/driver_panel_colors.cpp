@@ -2,6 +2,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QColor withAlpha(QColor color, int alpha)
+{
+    color.setAlpha(alpha);
+    return color;
+}
+
+} // namespace
+
 QColor DriverPanelColors::of(DriverChromeTone tone)
 {
     switch (tone) {
@@ -14,7 +24,7 @@ QColor DriverPanelColors::of(DriverChromeTone tone)
     case DriverChromeTone::red:
         return QColor(0xEF, 0x53, 0x50);
     case DriverChromeTone::purple:
-        return QColor(0xAB, 0x47, 0xBC);
+        return QColor(0xCE, 0x93, 0xD8);
     }
     return Qt::white;
 }
@@ -39,7 +49,7 @@ QColor DriverPanelColors::of(DriverStatusTone tone)
     case DriverStatusTone::cyan:
         return QColor(0x26, 0xC6, 0xDA);
     case DriverStatusTone::deepPurple:
-        return QColor(0x95, 0x75, 0xCD);
+        return QColor(0xB3, 0x9D, 0xDB);
     }
     return Qt::white;
 }
@@ -57,35 +67,49 @@ QColor DriverPanelColors::of(DriverTone tone)
         return of(DriverStatusTone::orange);
     case DriverTone::deepOrange:
         return QColor(0xFF, 0x70, 0x43);
+    // Lighter than the status tiles' red and teal: the choosers show these on a lighter ground.
     case DriverTone::red:
-        return of(DriverStatusTone::red);
+        return QColor(0xEF, 0x9A, 0x9A);
     case DriverTone::teal:
-        return of(DriverStatusTone::teal);
+        return QColor(0x4D, 0xB6, 0xAC);
     case DriverTone::amber:
         return of(DriverStatusTone::amber);
     case DriverTone::grey:
-        return QColor(0x75, 0x75, 0x75);
+        return of(DriverStatusTone::grey);
     }
     return Qt::white;
+}
+
+QColor DriverPanelColors::tileFill(const QColor &color)
+{
+    return withAlpha(color, 40);
+}
+
+QColor DriverPanelColors::chipFill(const QColor &color)
+{
+    return withAlpha(color, 30);
 }
 
 QString DriverPanelColors::tileStyle(const QColor &color, bool dimmed)
 {
     const QColor shown = dimmed ? QColor(0x61, 0x61, 0x61) : color;
+    const QColor fill = dimmed ? withAlpha(shown, 20) : tileFill(shown);
     return u"QFrame { background-color: rgba(%1, %2, %3, %4);"
            " border: 1px solid rgba(%1, %2, %3, 150); border-radius: 10px; }"
-           " QLabel { border: none; background: transparent; color: %5; }"_s.arg(shown.red())
-               .arg(shown.green())
-               .arg(shown.blue())
-               .arg(dimmed ? 20 : 40)
+           " QLabel { border: none; background: transparent; color: %5; }"_s.arg(fill.red())
+               .arg(fill.green())
+               .arg(fill.blue())
+               .arg(fill.alpha())
                .arg(shown.name());
 }
 
 QString DriverPanelColors::chipStyle(const QColor &color)
 {
-    return u"QLabel { background-color: rgba(%1, %2, %3, 30); border: 1px solid %4;"
-           " border-radius: 12px; padding: 4px 10px; color: %4; }"_s.arg(color.red())
-               .arg(color.green())
-               .arg(color.blue())
+    const QColor fill = chipFill(color);
+    return u"QLabel { background-color: rgba(%1, %2, %3, %4); border: 1px solid %5;"
+           " border-radius: 12px; padding: 4px 10px; color: %5; }"_s.arg(fill.red())
+               .arg(fill.green())
+               .arg(fill.blue())
+               .arg(fill.alpha())
                .arg(color.name());
 }

@@ -10,9 +10,15 @@
 class DriverPanelColors
 {
 public:
+    // The ground of a choice in the driver's choosers, under its texts in their tones.
+    static constexpr QRgb choiceGround = 0xFF263238;
+
     [[nodiscard]] static QColor of(DriverChromeTone tone);
     [[nodiscard]] static QColor of(DriverStatusTone tone);
     [[nodiscard]] static QColor of(DriverTone tone);
+    // The translucent fills of a tile and of a chip in a colour, over the ground they lie on.
+    [[nodiscard]] static QColor tileFill(const QColor &color);
+    [[nodiscard]] static QColor chipFill(const QColor &color);
     // The style sheet of a tile in a colour: a faint fill and a border in it, text in it;
     // dimmed, the same in grey.
     [[nodiscard]] static QString tileStyle(const QColor &color, bool dimmed = false);

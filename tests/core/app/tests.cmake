@@ -17,3 +17,6 @@ trabbet_add_test(tst_app_catalog SOURCES tst_app_catalog.cpp)
 # a window opens, and kept across a language change.
 trabbet_add_test(tst_keyringless_session SOURCES tst_keyringless_session.cpp POSTGRES PROGRAM)
 trabbet_add_test(tst_ui_script SOURCES tst_ui_script.cpp)
+
+# The built program asked for its options and its version.
+trabbet_add_test(tst_program_options SOURCES tst_program_options.cpp PROGRAM)

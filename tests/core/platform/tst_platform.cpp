@@ -1,8 +1,10 @@
 #include "core/platform/build_settings.h"
 #include "core/platform/clock.h"
+#include "core/platform/color_contrast.h"
 #include "core/platform/logging.h"
 #include "virtual_clock.h"
 
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QSettings>
@@ -177,6 +179,48 @@ private Q_SLOTS:
         malformed.supabaseUrl = u"not a url"_s;
         QCOMPARE(malformed.problems().size(), 1);
         QVERIFY(malformed.problems().first().contains(u"not a url"_s));
+    }
+    // Known ratios: the extremes, and the greys on white either side of the readable 4.5.
+    void contrastRatios_data()
+    {
+        QTest::addColumn<QRgb>("first");
+        QTest::addColumn<QRgb>("second");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << qRgb(0, 0, 0) << qRgb(255, 255, 255) << 21.0;
+        QTest::newRow("white on black") << qRgb(255, 255, 255) << qRgb(0, 0, 0) << 21.0;
+        QTest::newRow("the same colour") << qRgb(0x42, 0xA5, 0xF5) << qRgb(0x42, 0xA5, 0xF5) << 1.0;
+        QTest::newRow("#777777 on white") << qRgb(0x77, 0x77, 0x77) << qRgb(255, 255, 255) << 4.48;
+        QTest::newRow("#767676 on white") << qRgb(0x76, 0x76, 0x76) << qRgb(255, 255, 255) << 4.54;
+        QTest::newRow("pure red on black") << qRgb(255, 0, 0) << qRgb(0, 0, 0) << 5.25;
+        QTest::newRow("alpha is not read") << qRgba(255, 255, 255, 0) << qRgb(0, 0, 0) << 21.0;
+    }
+    void contrastRatios()
+    {
+        QFETCH(QRgb, first);
+        QFETCH(QRgb, second);
+        QFETCH(double, ratio);
+        QCOMPARE(qRound(ColorContrast::ratio(first, second) * 100), qRound(ratio * 100));
+    }
+
+    void translucentColoursBlendOverTheirGround_data()
+    {
+        QTest::addColumn<QRgb>("color");
+        QTest::addColumn<QRgb>("ground");
+        QTest::addColumn<QRgb>("shown");
+        QTest::newRow("opaque") << qRgb(10, 20, 30) << qRgb(200, 200, 200) << qRgb(10, 20, 30);
+        QTest::newRow("clear") << qRgba(10, 20, 30, 0) << qRgb(200, 150, 100)
+                               << qRgb(200, 150, 100);
+        QTest::newRow("half white over black")
+            << qRgba(255, 255, 255, 128) << qRgb(0, 0, 0) << qRgb(128, 128, 128);
+        QTest::newRow("a faint fill")
+            << qRgba(0xFF, 0x98, 0x00, 40) << qRgb(0x0F, 0x0F, 0x0F) << qRgb(0x35, 0x24, 0x0D);
+    }
+    void translucentColoursBlendOverTheirGround()
+    {
+        QFETCH(QRgb, color);
+        QFETCH(QRgb, ground);
+        QFETCH(QRgb, shown);
+        QCOMPARE(QColor(ColorContrast::over(color, ground)), QColor(shown));
     }
 };
 

@@ -1,11 +1,37 @@
+#include "core/platform/color_contrast.h"
 #include "screens/theme/app_theme.h"
 #include "screens/theme/keyboard_safe.h"
+#include "screens/widgets/driver_panel_colors.h"
 
 #include <QApplication>
 #include <QStyle>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+using Colors = AppTheme::Colors;
+
+void addPair(const QString &name, QRgb text, QRgb ground)
+{
+    QTest::newRow(qPrintable(name)) << text << ground;
+}
+
+// A driver's tile or chip: its text in its colour on its own faint fill over the page.
+void addDriverTile(const QString &name, const QColor &color)
+{
+    addPair(name + u" tile"_s, color.rgb(),
+            ColorContrast::over(DriverPanelColors::tileFill(color).rgba(), Colors::page));
+}
+
+void addDriverChip(const QString &name, const QColor &color)
+{
+    addPair(name + u" chip"_s, color.rgb(),
+            ColorContrast::over(DriverPanelColors::chipFill(color).rgba(), Colors::page));
+}
+
+} // namespace
 
 // The dark theme, the tablet test and the typeahead's height.
 class TestTheme : public QObject
@@ -22,6 +48,92 @@ private Q_SLOTS:
         QCOMPARE(palette.color(QPalette::Highlight), QColor::fromRgba(0xFFFFB300));
         QCOMPARE(palette.color(QPalette::Text), QColor::fromRgba(0xFFF2F2F2));
         QVERIFY(qApp->styleSheet().contains(u"QPushButton#confirm"_s));
+    }
+
+    // Every text colour of the theme on every ground it is drawn on reads at the contrast of
+    // body text. Disabled controls are left out, as the guidelines leave them out.
+    void textsAreReadableOnTheirGround_data()
+    {
+        QTest::addColumn<QRgb>("text");
+        QTest::addColumn<QRgb>("ground");
+        addPair(u"text on primary"_s, Colors::onPrimary, Colors::primary);
+        addPair(u"text on secondary"_s, Colors::onSecondary, Colors::secondary);
+        addPair(u"text on tertiary"_s, Colors::onTertiary, Colors::tertiary);
+        for (const QRgb ground :
+             {Colors::page, Colors::background, Colors::surface, Colors::raised}) {
+            const QString on = u" on "_s + QColor::fromRgb(ground).name();
+            addPair(u"text"_s + on, Colors::onSurface, ground);
+            addPair(u"muted text"_s + on, Colors::muted, ground);
+            addPair(u"text button"_s + on, Colors::secondary, ground);
+            addPair(u"amber"_s + on, Colors::primary, ground);
+        }
+        addPair(u"error on the page"_s, Colors::error, Colors::page);
+        addPair(u"selected list item"_s, Colors::primary,
+                ColorContrast::over(qRgba(0xFF, 0xB3, 0x00, 0x33), Colors::surface));
+
+        const QList<std::pair<QString, NoticeTone>> noticeTones{
+            {u"plain"_s, NoticeTone::plain},
+            {u"success"_s, NoticeTone::success},
+            {u"warning"_s, NoticeTone::warning},
+            {u"failure"_s, NoticeTone::failure}};
+        for (const auto &[name, tone] : noticeTones) {
+            const AppTheme::TextOnGround notice = AppTheme::notice(tone);
+            addPair(name + u" notice"_s, notice.text, notice.ground);
+        }
+        addPair(u"one-time password"_s, AppTheme::Boxes::password.text,
+                AppTheme::Boxes::password.ground);
+        addPair(u"info box"_s, AppTheme::Boxes::info.text, AppTheme::Boxes::info.ground);
+        addPair(u"success line"_s, AppTheme::Outcome::success, Colors::page);
+        addPair(u"failure line"_s, AppTheme::Outcome::failure, Colors::page);
+
+        const QList<std::pair<QString, DriverChromeTone>> chromeTones{
+            {u"orange"_s, DriverChromeTone::orange},
+            {u"blue grey"_s, DriverChromeTone::blueGrey},
+            {u"green"_s, DriverChromeTone::green},
+            {u"red"_s, DriverChromeTone::red},
+            {u"purple"_s, DriverChromeTone::purple}};
+        for (const auto &[name, tone] : chromeTones)
+            addDriverTile(u"chrome "_s + name, DriverPanelColors::of(tone));
+        const QList<std::pair<QString, DriverStatusTone>> statusTones{
+            {u"red"_s, DriverStatusTone::red},
+            {u"teal"_s, DriverStatusTone::teal},
+            {u"indigo"_s, DriverStatusTone::indigo},
+            {u"blue"_s, DriverStatusTone::blue},
+            {u"orange"_s, DriverStatusTone::orange},
+            {u"grey"_s, DriverStatusTone::grey},
+            {u"amber"_s, DriverStatusTone::amber},
+            {u"cyan"_s, DriverStatusTone::cyan},
+            {u"deep purple"_s, DriverStatusTone::deepPurple}};
+        for (const auto &[name, tone] : statusTones) {
+            addDriverTile(u"status "_s + name, DriverPanelColors::of(tone));
+            addDriverChip(u"status "_s + name, DriverPanelColors::of(tone));
+        }
+        const QList<std::pair<QString, DriverTone>> choiceTones{
+            {u"plain"_s, DriverTone::plain},
+            {u"dim"_s, DriverTone::dim},
+            {u"green"_s, DriverTone::green},
+            {u"orange"_s, DriverTone::orange},
+            {u"deep orange"_s, DriverTone::deepOrange},
+            {u"red"_s, DriverTone::red},
+            {u"teal"_s, DriverTone::teal},
+            {u"amber"_s, DriverTone::amber},
+            {u"grey"_s, DriverTone::grey}};
+        for (const auto &[name, tone] : choiceTones) {
+            addPair(u"choice "_s + name, DriverPanelColors::of(tone).rgb(),
+                    DriverPanelColors::choiceGround);
+            // The location hub shows them on the page.
+            addPair(u"hub "_s + name, DriverPanelColors::of(tone).rgb(), Colors::page);
+        }
+    }
+    void textsAreReadableOnTheirGround()
+    {
+        QFETCH(QRgb, text);
+        QFETCH(QRgb, ground);
+        const double ratio = ColorContrast::ratio(text, ground);
+        QVERIFY2(ratio >= ColorContrast::readableRatio,
+                 qPrintable(u"%1 on %2: %3"_s
+                                .arg(QColor::fromRgb(text).name(), QColor::fromRgb(ground).name())
+                                .arg(ratio, 0, 'f', 2)));
     }
 
     void tabletsHaveAShorterSideOfSixHundred()

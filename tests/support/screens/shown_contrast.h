@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/color_contrast.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -15,16 +17,6 @@
 // from it in luminance is the text's.
 namespace ShownContrast {
 
-inline double luminance(QRgb rgb)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb))
-        + 0.0722 * channel(qBlue(rgb));
-}
-
 // area: in the widget's coordinates; the whole widget when empty.
 inline double ofText(QWidget &widget, const QRect &area = {})
 {
@@ -39,15 +31,18 @@ inline double ofText(QWidget &widget, const QRect &area = {})
     const QRgb background = std::max_element(counts.cbegin(), counts.cend(), [](int a, int b) {
                                 return a < b;
                             }).key();
-    const double backgroundLuminance = luminance(background);
-    double text = backgroundLuminance;
+    const double backgroundLuminance = ColorContrast::luminance(background);
+    QRgb text = background;
+    double textDistance = 0;
     for (auto colour = counts.cbegin(); colour != counts.cend(); ++colour) {
-        const double l = luminance(colour.key());
-        if (std::abs(l - backgroundLuminance) > std::abs(text - backgroundLuminance))
-            text = l;
+        const double distance
+            = std::abs(ColorContrast::luminance(colour.key()) - backgroundLuminance);
+        if (distance > textDistance) {
+            text = colour.key();
+            textDistance = distance;
+        }
     }
-    return (std::max(text, backgroundLuminance) + 0.05)
-        / (std::min(text, backgroundLuminance) + 0.05);
+    return ColorContrast::ratio(text, background);
 }
 
 } // namespace ShownContrast
