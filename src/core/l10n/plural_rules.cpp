@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -242,7 +243,7 @@ QString name(PluralCategory category)
 {
     for (const auto &[candidate, categoryName] : categoryNames) {
         if (candidate == category)
-            return categoryName.toString();
+            return QString::fromUtf16(categoryName);
     }
     Q_UNREACHABLE();
 }
@@ -266,6 +267,7 @@ std::optional<Forms> formsOf(const QJsonValue &value)
             return std::nullopt;
         forms.append({*category, member.value().toString()});
     }
+    std::sort(forms.begin(), forms.end());
     return forms;
 }
 

@@ -33,8 +33,8 @@ using Forms = QList<std::pair<PluralCategory, QString>>;
 // The key under which the tables keep one form of a keyed text: "stops_left[few]".
 [[nodiscard]] QString formKey(const QString &key, PluralCategory category);
 
-// The forms of a JSON value that is an object of forms; nullopt for any other value, also
-// for an object with a member that is not a category or not a text.
+// The forms of a JSON value that is an object of forms, in category order; nullopt for any
+// other value, also for an object with a member that is not a category or not a text.
 [[nodiscard]] std::optional<Forms> formsOf(const QJsonValue &value);
 
 } // namespace PluralRules

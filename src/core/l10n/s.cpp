@@ -4,6 +4,8 @@
 #include "supported_languages.h"
 #include "translation.h"
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -73,7 +75,7 @@ std::optional<QString> formInLanguage(const Translation &translation, const QStr
     const OverlayTables &tables = translation.tables();
     const QHash<QString, LanguagePackService::Pack> &packs = translation.packs().packs();
     const auto pack = packs.constFind(language);
-    const QString keys[] = {
+    const std::array keys{
         PluralRules::formKey(key, PluralRules::category(language, count)),
         PluralRules::formKey(key, PluralCategory::other),
         key,
