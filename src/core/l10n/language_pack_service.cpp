@@ -106,7 +106,8 @@ LanguagePackService::Pack LanguagePackService::loadPack(const QString &code)
         return loadPack(englishCode);
 
     if (const auto held = m_packs.constFind(base); held != m_packs.cend()) {
-        const Pack pack = *held;
+        // A copy: storing replaces the held pack while it is read.
+        const Pack pack = *held; // NOLINT(performance-unnecessary-copy-initialization)
         storePack(base, pack);
         return m_packs.value(base);
     }
