@@ -62,9 +62,10 @@ QList<DriverStatusBarView::TextTile> DriverStatusBarView::chips() const
     if (m_input.tripState == TripState::inQueue)
         chips.append({S::u(u"⏳ У черзі"_s), DriverStatusTone::amber});
     if (m_input.pendingPosts > 0) {
-        chips.append({S::fmt(u"s_pendingposts_podiy_ochikuyatyu_afc153a"_s,
-                             {{u"pendingPosts"_s, m_input.pendingPosts}},
-                             u"⏳ {pendingPosts} подій очікують відправки"_s),
+        chips.append({S::plural(u"s_pendingposts_podiy_ochikuyatyu_afc153a"_s, m_input.pendingPosts,
+                                S::UkrainianForms::invariable(
+                                    u"⏳ {pendingPosts} подій очікують відправки"_s),
+                                {{u"pendingPosts"_s, m_input.pendingPosts}}),
                       DriverStatusTone::orange});
     }
     return chips;

@@ -4,6 +4,7 @@
 #include "l10n_logging.h"
 #include "l10n_text.h"
 #include "overlay_tables.h"
+#include "plural_rules.h"
 #include "supported_languages.h"
 
 #include <QFile>
@@ -24,7 +25,8 @@ QString valueText(const QJsonValue &value)
     return value.toVariant().toString();
 }
 
-// A pack file is one JSON object; every member is a key and its text.
+// A pack file is one JSON object; every member is a key and its text, or a key and the forms
+// of a counted text, which the pack keeps each under its form key.
 std::optional<LanguagePackService::Pack> packFromJson(const QByteArray &json, QString *error)
 {
     QJsonParseError parseError;
@@ -40,8 +42,14 @@ std::optional<LanguagePackService::Pack> packFromJson(const QByteArray &json, QS
     const QJsonObject object = document.object();
     LanguagePackService::Pack pack;
     pack.reserve(object.size());
-    for (auto member = object.constBegin(); member != object.constEnd(); ++member)
-        pack.insert(member.key(), valueText(member.value()));
+    for (auto member = object.constBegin(); member != object.constEnd(); ++member) {
+        if (std::optional<PluralRules::Forms> forms = PluralRules::formsOf(member.value())) {
+            for (const auto &[category, text] : std::as_const(*forms))
+                pack.insert(PluralRules::formKey(member.key(), category), text);
+        } else {
+            pack.insert(member.key(), valueText(member.value()));
+        }
+    }
     return pack;
 }
 
@@ -98,7 +106,8 @@ LanguagePackService::Pack LanguagePackService::loadPack(const QString &code)
         return loadPack(englishCode);
 
     if (const auto held = m_packs.constFind(base); held != m_packs.cend()) {
-        const Pack pack = *held;
+        // A copy: storing replaces the held pack while it is read.
+        const Pack pack = *held; // NOLINT(performance-unnecessary-copy-initialization)
         storePack(base, pack);
         return m_packs.value(base);
     }

@@ -1,11 +1,14 @@
 #include "overlay_table_files.h"
 
 #include "l10n_logging.h"
+#include "plural_rules.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +24,8 @@ void warn(const QString &file, const QString &problem)
     qCWarning(lcL10n).noquote() << u"[OverlayTables] "_s + file + u": "_s + problem;
 }
 
-std::optional<OverlayTables::Entry> entryFrom(const QJsonValue &value, QString *problem)
+// An entry with the forms of a counted text becomes one entry per form, reached by key only.
+std::optional<QList<OverlayTables::Entry>> entriesFrom(const QJsonValue &value, QString *problem)
 {
     const QJsonObject object = value.toObject();
     const QString key = object.value(u"key"_s).toString();
@@ -35,16 +39,36 @@ std::optional<OverlayTables::Entry> entryFrom(const QJsonValue &value, QString *
         return std::nullopt;
     }
     OverlayTables::Entry entry{key, {}, object.value(u"byKeyOnly"_s).toBool()};
+    std::map<PluralCategory, OverlayTables::Entry> forms;
     const QJsonObject byLanguage = texts.toObject();
     for (auto text = byLanguage.constBegin(); text != byLanguage.constEnd(); ++text) {
+        if (text.value().isString()) {
+            entry.texts.append({text.key(), text.value().toString()});
+            continue;
+        }
         // A text left out of one language would leave the table's languages unlike.
-        if (!text.value().isString()) {
+        const std::optional<PluralRules::Forms> languageForms = PluralRules::formsOf(text.value());
+        if (!languageForms) {
             *problem = key + u" has no text for "_s + text.key();
             return std::nullopt;
         }
-        entry.texts.append({text.key(), text.value().toString()});
+        for (const auto &[category, form] : *languageForms) {
+            OverlayTables::Entry &formEntry = forms[category];
+            formEntry.key = PluralRules::formKey(key, category);
+            formEntry.byKeyOnly = true;
+            formEntry.texts.append({text.key(), form});
+        }
     }
-    return entry;
+    if (forms.empty())
+        return QList{entry};
+    if (!entry.texts.isEmpty()) {
+        *problem = key + u" mixes texts and forms"_s;
+        return std::nullopt;
+    }
+    QList<OverlayTables::Entry> entries;
+    for (auto &[category, formEntry] : forms)
+        entries.append(std::move(formEntry));
+    return entries;
 }
 
 std::optional<OverlayTables::Source> readTable(const QString &folder, int number)
@@ -71,8 +95,9 @@ std::optional<OverlayTables::Source> readTable(const QString &folder, int number
     const QJsonArray list = entries.toArray();
     for (qsizetype index = 0; index < list.size(); ++index) {
         QString problem;
-        if (std::optional<OverlayTables::Entry> entry = entryFrom(list.at(index), &problem))
-            source.entries.append(std::move(*entry));
+        if (std::optional<QList<OverlayTables::Entry>> entries
+            = entriesFrom(list.at(index), &problem))
+            source.entries.append(std::move(*entries));
         else
             warn(name, u"entry %1 left out: "_s.arg(index) + problem);
     }

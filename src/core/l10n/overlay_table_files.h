@@ -13,6 +13,10 @@
 // Ukrainian text, so a changed Ukrainian text needs a new key. "{initialAccountPassword}"
 // stands for the build setting and is replaced when the tables are built.
 //
+// A counted text gives each language the object of its forms in place of the text
+// ({"one": "{count} stop", "other": "{count} stops"}); each form becomes an entry of its own
+// under its form key (see PluralRules), reached by key only.
+//
 // One file per table keeps a key's texts in every language side by side, so a missing
 // translation shows where the key is, and the entry order that decides which of two keys with
 // one source text is found stays in one place.
@@ -24,8 +28,8 @@ inline constexpr int tableCount = 13;
 [[nodiscard]] QString defaultFolder();
 
 // The tables found in the folder, by number. A file that is missing or not a table, and an
-// entry without a key or with a text that is not a string, are logged and left out; the rest
-// is served.
+// entry without a key or with a text that is neither a string nor forms, are logged and left
+// out; the rest is served.
 [[nodiscard]] QList<OverlayTables::Source> read(const QString &folder);
 
 } // namespace OverlayTableFiles

@@ -1,7 +1,10 @@
 #include "s.h"
 
+#include "plural_rules.h"
 #include "supported_languages.h"
 #include "translation.h"
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +66,50 @@ std::optional<QString> textOfKey(const QString &key)
     return tables.value(englishCode, key);
 }
 
+// The form of a keyed counted text in one language: the form of the count's category, else
+// the language's "other" form, else a plain text of the key, worded to fit every count;
+// nullopt when the language holds none of them.
+std::optional<QString> formInLanguage(const Translation &translation, const QString &language,
+                                      const QString &key, qint64 count)
+{
+    const OverlayTables &tables = translation.tables();
+    const QHash<QString, LanguagePackService::Pack> &packs = translation.packs().packs();
+    const auto pack = packs.constFind(language);
+    const std::array keys{
+        PluralRules::formKey(key, PluralRules::category(language, count)),
+        PluralRules::formKey(key, PluralCategory::other),
+        key,
+    };
+    for (const QString &candidate : keys) {
+        if (std::optional<QString> overlay = tables.value(language, candidate))
+            return overlay;
+        if (pack != packs.cend()) {
+            if (const auto text = pack->constFind(candidate); text != pack->cend())
+                return *text;
+        }
+    }
+    return std::nullopt;
+}
+
+QString ukrainianForm(const S::UkrainianForms &forms, qint64 count)
+{
+    switch (PluralRules::category(ukrainianCode, count)) {
+    case PluralCategory::one:
+        return forms.one;
+    case PluralCategory::few:
+        return forms.few;
+    default:
+        return forms.many;
+    }
+}
+
+QString filled(QString text, const S::Values &values)
+{
+    for (const auto &[name, value] : values)
+        text.replace(QLatin1Char('{') + name + QLatin1Char('}'), valueText(value));
+    return text;
+}
+
 } // namespace
 
 QString S::u(const QString &ukrainianText)
@@ -92,10 +139,26 @@ QString S::u(const QString &ukrainianText)
 
 QString S::fmt(const QString &key, const Values &values, const std::optional<QString> &fallbackUk)
 {
-    QString text = textOfKey(key).value_or(fallbackUk ? *fallbackUk : safeMissingFallback(values));
-    for (const auto &[name, value] : values)
-        text.replace(QLatin1Char('{') + name + QLatin1Char('}'), valueText(value));
-    return text;
+    return filled(textOfKey(key).value_or(fallbackUk ? *fallbackUk : safeMissingFallback(values)),
+                  values);
+}
+
+QString S::plural(const QString &key, qint64 count, const UkrainianForms &ukrainian,
+                  const Values &values)
+{
+    Values all = values;
+    all.prepend({u"count"_s, count});
+    if (const Translation *translation = Translation::installed()) {
+        const QString &language = translation->locale().baseCode();
+        QStringList languages{language};
+        if (language != ukrainianCode && language != englishCode)
+            languages.append(englishCode);
+        for (const QString &candidate : std::as_const(languages)) {
+            if (std::optional<QString> form = formInLanguage(*translation, candidate, key, count))
+                return filled(std::move(*form), all);
+        }
+    }
+    return filled(ukrainianForm(ukrainian, count), all);
 }
 
 QString S::get(const QString &key)

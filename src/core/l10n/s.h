@@ -23,4 +23,27 @@ public:
                                      const std::optional<QString> &fallbackUk = std::nullopt);
     // The text of a key in the current language.
     [[nodiscard]] static QString get(const QString &key);
+
+    // The Ukrainian forms of a counted text: for counts that end in 1 (1, 21, 101, not 11),
+    // for counts that end in 2 to 4 (2, 22, not 12 to 14) and for the rest (0, 5 to 20, 25).
+    struct UkrainianForms
+    {
+        QString one;
+        QString few;
+        QString many;
+
+        // A Ukrainian text worded once for every count.
+        [[nodiscard]] static UkrainianForms invariable(const QString &text)
+        {
+            return {text, text, text};
+        }
+    };
+
+    // The form of a keyed counted text that the current language uses for the count, with
+    // {count} and the other placeholders filled. The key's forms come from the current
+    // language, else from English (each chosen by its own language's rule), else the
+    // Ukrainian forms given here serve. A language may hold a plain text for the key, worded
+    // to fit every count.
+    [[nodiscard]] static QString plural(const QString &key, qint64 count,
+                                        const UkrainianForms &ukrainian, const Values &values = {});
 };

@@ -70,11 +70,7 @@ QString PlannerBatchStopsModel::saveLabel() const
 
 QString PlannerBatchStopsModel::stopWord(qsizetype count)
 {
-    if (count == 1)
-        return S::u(u"точку"_s);
-    if (count >= 2 && count <= 4)
-        return S::u(u"точки"_s);
-    return S::u(u"точок"_s);
+    return S::plural(u"batch_stops_word"_s, count, {u"точку"_s, u"точки"_s, u"точок"_s});
 }
 
 QString PlannerBatchStopsModel::timeText(const QDateTime &time)

@@ -29,8 +29,8 @@ RouteProgressCard RouteProgressCard::of(const RouteProgressRow &row, const QDate
     if (row.awaiting && waited > 0)
         card.waitingLine = S::fmt(u"waiting_minutes"_s, {{u"min"_s, waited}}, u"чекає {min} хв"_s);
     if (!row.awaiting && remaining > 0)
-        card.stopsLeftLine
-            = S::fmt(u"stops_left_count"_s, {{u"count"_s, remaining}}, u"ще {count} точ."_s);
+        card.stopsLeftLine = S::plural(u"stops_left_count"_s, remaining,
+                                       S::UkrainianForms::invariable(u"ще {count} точ."_s));
     for (const PlannedStop &stop : row.stops)
         card.stops.append(RouteStripStop::fromPlannedStop(stop, places));
     if (!row.awaiting)

@@ -61,5 +61,6 @@ QString RouteProgressStripView::routeTitle()
 
 QString RouteProgressStripView::stopsLeftText(int count)
 {
-    return S::fmt(u"stops_left_count"_s, {{u"count"_s, count}}, u"ще {count} точ."_s);
+    return S::plural(u"stops_left_count"_s, count,
+                     S::UkrainianForms::invariable(u"ще {count} точ."_s));
 }

@@ -17,7 +17,8 @@ Guarded<PickedImage> DesktopImagePicker::pickImage(ImageSource source, int quali
 {
     Q_UNUSED(quality)
     if (!m_window)
-        co_return PickedImage{.path = std::nullopt, .error = u"no window for the file dialog"_s};
+        co_return PickedImage{.path = std::nullopt,
+                              .error = S::u(u"Немає вікна, щоб вибрати файл"_s)};
     // Owned by the window: gone with it, and then the dialog counts as cancelled.
     const QPointer<QFileDialog> dialog
         = new QFileDialog(m_window,

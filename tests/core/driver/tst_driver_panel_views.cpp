@@ -2,10 +2,12 @@
 #include "core/driver/driver_context_map_view.h"
 #include "core/driver/driver_status_bar_view.h"
 #include "core/driver/gps_status_banner_text.h"
+#include "core/l10n/translation.h"
 #include "core/map/map_projection.h"
 #include "core/models/places/planned_stop.h"
 #include "core/places/gate_loader.h"
 #include "core/trips/route_progress_strip_view.h"
+#include "memory_preference_store.h"
 
 #include <QTest>
 
@@ -276,6 +278,42 @@ private Q_SLOTS:
         QVERIFY(RouteProgressStripView::showsWaitingBar({pending()}, true));
         QCOMPARE(RouteProgressStripView::waitingText(), u"⏳ Очікує завдання"_s);
         QCOMPARE(RouteProgressStripView::stopsLeftText(0), u"ще 0 точ."_s);
+    }
+
+    // The shipped packs word the counts by the count where the language tells them apart.
+    void countedTextsInTheShippedLanguages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("stopsLeft");
+        QTest::addColumn<QString>("waitingPosts");
+        QTest::newRow("English, 1")
+            << u"en"_s << 1 << u"1 stop left"_s << u"⏳ 1 event waiting to be sent"_s;
+        QTest::newRow("English, 2")
+            << u"en"_s << 2 << u"2 stops left"_s << u"⏳ 2 events waiting to be sent"_s;
+        QTest::newRow("Dutch, 1") << u"nl"_s << 1 << u"nog 1 stop"_s
+                                  << u"⏳ 1 gebeurtenis wacht op verzending"_s;
+        QTest::newRow("Dutch, 21")
+            << u"nl"_s << 21 << u"nog 21 stops"_s << u"⏳ 21 gebeurtenissen wachten op verzending"_s;
+        QTest::newRow("Polish, 1")
+            << u"pl"_s << 1 << u"jeszcze 1 pkt."_s << u"⏳ Zdarzenia czekające na wysłanie: 1"_s;
+        QTest::newRow("Ukrainian, 1")
+            << u"uk"_s << 1 << u"ще 1 точ."_s << u"⏳ 1 подій очікують відправки"_s;
+    }
+    void countedTextsInTheShippedLanguages()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, count);
+        MemoryPreferenceStore store;
+        Translation translation(store, QString(), language);
+        const Translation::Installation installed(translation);
+        translation.packs().ensureLoaded(language);
+
+        QTEST(RouteProgressStripView::stopsLeftText(count), "stopsLeft");
+        const QList<DriverStatusBarView::TextTile> chips
+            = DriverStatusBarView({.pendingPosts = count}).chips();
+        QCOMPARE(chips.size(), 1);
+        QTEST(chips.first().text, "waitingPosts");
     }
 
     void namesUnderTheDots_data()

@@ -3,3 +3,4 @@ trabbet_add_test(tst_language_packs SOURCES tst_language_packs.cpp pack_folder.c
 trabbet_add_test(tst_locale_service SOURCES tst_locale_service.cpp)
 trabbet_add_test(tst_l10n_data SOURCES tst_l10n_data.cpp)
 trabbet_add_test(tst_overlay_table_files SOURCES tst_overlay_table_files.cpp)
+trabbet_add_test(tst_plural_rules SOURCES tst_plural_rules.cpp)

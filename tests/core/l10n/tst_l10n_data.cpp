@@ -2,6 +2,7 @@
 #include "core/l10n/language_pack_service.h"
 #include "core/l10n/overlay_table_files.h"
 #include "core/l10n/overlay_tables.h"
+#include "core/l10n/plural_rules.h"
 #include "core/l10n/s.h"
 #include "core/l10n/translation.h"
 #include "l10n_test_setup.h"
@@ -39,16 +40,56 @@ QJsonObject readAsset(const QString &name)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// Every key of the packs and tables with its text in one language: the asset merged with the
-// tables, as the program holds it.
-QHash<QString, QString> heldTexts(const QString &language)
+// Every key of the packs and tables with its texts in one language (one text, or each form of
+// a counted text): the asset merged with the tables, as the program holds it.
+QHash<QString, QStringList> heldTexts(const QString &language)
 {
-    QHash<QString, QString> texts;
+    OverlayTables::Pack pack;
     const QJsonObject asset = readAsset(language + u".json"_s);
-    for (auto it = asset.begin(); it != asset.end(); ++it)
-        texts.insert(it.key(), it.value().toString());
-    testOverlayTables().mergeInto(texts, language);
+    for (auto it = asset.begin(); it != asset.end(); ++it) {
+        if (const std::optional<PluralRules::Forms> forms = PluralRules::formsOf(it.value())) {
+            for (const auto &[category, text] : *forms)
+                pack.insert(PluralRules::formKey(it.key(), category), text);
+        } else {
+            pack.insert(it.key(), it.value().toString());
+        }
+    }
+    testOverlayTables().mergeInto(pack, language);
+
+    static const QRegularExpression formKey(u"^(.+)\\[(zero|one|two|few|many|other)\\]$"_s);
+    QHash<QString, QStringList> texts;
+    for (auto it = pack.cbegin(); it != pack.cend(); ++it) {
+        const QRegularExpressionMatch form = formKey.match(it.key());
+        texts[form.hasMatch() ? form.captured(1) : it.key()].append(it.value());
+    }
     return texts;
+}
+
+QSet<QString> placeholders(const QStringList &texts)
+{
+    QSet<QString> found;
+    for (const QString &text : texts)
+        found.unite(placeholders(text));
+    return found;
+}
+
+// Whether the forms of a counted text hold a text for every count, each form not empty: the
+// form of each count's category, else the "other" form.
+bool coversEveryCount(const PluralRules::Forms &forms, const QString &language)
+{
+    QList<PluralCategory> held;
+    for (const auto &[category, text] : forms) {
+        if (text.isEmpty())
+            return false;
+        held.append(category);
+    }
+    if (held.contains(PluralCategory::other))
+        return true;
+    for (qint64 count = 0; count <= 1000; ++count) {
+        if (!held.contains(PluralRules::category(language, count)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -204,14 +245,16 @@ private Q_SLOTS:
 
     void packsAreCompleteWhereTheyMustBe()
     {
-        const QHash<QString, QString> ukrainian = heldTexts(u"uk"_s);
+        const QHash<QString, QStringList> ukrainian = heldTexts(u"uk"_s);
         QVERIFY(ukrainian.size() > 100);
         for (const QString &language : {u"en"_s, u"pl"_s, u"nl"_s}) {
-            const QHash<QString, QString> texts = heldTexts(language);
+            const QHash<QString, QStringList> texts = heldTexts(language);
             for (auto it = ukrainian.cbegin(); it != ukrainian.cend(); ++it) {
                 QVERIFY2(texts.contains(it.key()), qPrintable(language + u" lacks "_s + it.key()));
-                QVERIFY2(placeholders(texts.value(it.key())) == placeholders(it.value()),
-                         qPrintable(language + u" "_s + it.key()));
+                for (const QString &text : texts.value(it.key())) {
+                    QVERIFY2(placeholders(text) == placeholders(it.value()),
+                             qPrintable(language + u" "_s + it.key()));
+                }
             }
         }
         for (const QString &key : {u"language"_s, u"choose_language"_s, u"device_language"_s,
@@ -223,7 +266,7 @@ private Q_SLOTS:
 
     void everyPackIsAnObjectOfTexts()
     {
-        const QHash<QString, QString> english = heldTexts(u"en"_s);
+        const QHash<QString, QStringList> english = heldTexts(u"en"_s);
         for (const QString &code : LanguagePackService::assetPackCodes()) {
             QFile file(LanguagePackService::defaultAssetFolder() + u"/"_s + code + u".json"_s);
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(code));
@@ -233,7 +276,9 @@ private Q_SLOTS:
             QVERIFY(document.isObject());
             const QJsonObject pack = document.object();
             for (auto it = pack.begin(); it != pack.end(); ++it) {
-                QVERIFY2(it.value().isString() && !it.value().toString().isEmpty(),
+                const std::optional<PluralRules::Forms> forms = PluralRules::formsOf(it.value());
+                QVERIFY2((it.value().isString() && !it.value().toString().isEmpty())
+                             || (forms && coversEveryCount(*forms, code)),
                          qPrintable(code + u" "_s + it.key()));
                 // English is the last resort, so it must know every key.
                 QVERIFY2(english.contains(it.key()), qPrintable(code + u" "_s + it.key()));
@@ -246,9 +291,11 @@ private Q_SLOTS:
     {
         // Letters of Russian that Ukrainian lacks: a slip into Russian shows here.
         static const QRegularExpression russianOnly(u"[ыэъёЫЭЪЁ]"_s);
-        const QHash<QString, QString> ukrainian = heldTexts(u"uk"_s);
-        for (auto it = ukrainian.cbegin(); it != ukrainian.cend(); ++it)
-            QVERIFY2(!russianOnly.match(it.value()).hasMatch(), qPrintable(it.key()));
+        const QHash<QString, QStringList> ukrainian = heldTexts(u"uk"_s);
+        for (auto it = ukrainian.cbegin(); it != ukrainian.cend(); ++it) {
+            for (const QString &text : it.value())
+                QVERIFY2(!russianOnly.match(text).hasMatch(), qPrintable(it.key()));
+        }
         for (const OverlayTables::Table &table : testOverlayTables().tables())
             QVERIFY(!table.texts.contains(u"ru"_s));
     }

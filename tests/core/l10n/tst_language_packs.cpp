@@ -155,7 +155,8 @@ private Q_SLOTS:
                       {u"real"_s, 1.5},
                       {u"flag"_s, true},
                       {u"text"_s, u"x"_s},
-                      {u"list"_s, QJsonArray{1, 2}}});
+                      {u"list"_s, QJsonArray{1, 2}},
+                      {u"not forms"_s, QJsonObject{{u"one"_s, u"x"_s}, {u"size"_s, 2}}}});
         MemoryPreferenceStore store;
         LanguagePackService packs(store, testOverlayTables(), folder.path());
         const LanguagePackService::Pack read = packs.loadPack(u"en"_s);
@@ -164,6 +165,28 @@ private Q_SLOTS:
         QCOMPARE(read.value(u"flag"_s), u"true"_s);
         QCOMPARE(read.value(u"text"_s), u"x"_s);
         QCOMPARE(read.value(u"list"_s), u"[1,2]"_s);
+        QCOMPARE(read.value(u"not forms"_s), uR"({"one":"x","size":2})"_s);
+    }
+
+    // A pack outside the asset set comes back from the store on the next start: its counted
+    // texts must come back with all their forms.
+    void countedTextsKeepTheirFormsInTheStoredCopy()
+    {
+        TempPreferenceStore prefs;
+        const QJsonObject forms{{u"one"_s, u"{count} pysäkki"_s},
+                                {u"other"_s, u"{count} pysäkkiä"_s}};
+        {
+            PackFolder folder;
+            folder.write(u"fi"_s, {{u"stops"_s, forms}});
+            LanguagePackService packs(prefs.store(), testOverlayTables(), folder.path());
+            QCOMPARE(packs.loadPack(u"fi"_s).value(u"stops[other]"_s), u"{count} pysäkkiä"_s);
+        }
+        PackFolder empty;
+        LanguagePackService later(prefs.store(), testOverlayTables(), empty.path());
+        const LanguagePackService::Pack read = later.loadPack(u"fi"_s);
+        QCOMPARE(read.value(u"stops[one]"_s), u"{count} pysäkki"_s);
+        QCOMPARE(read.value(u"stops[other]"_s), u"{count} pysäkkiä"_s);
+        QVERIFY(!read.contains(u"stops"_s));
     }
 
     void russianNeverGetsAPack()

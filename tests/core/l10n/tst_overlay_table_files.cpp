@@ -99,6 +99,18 @@ private Q_SLOTS:
         QTest::newRow("text not a string")
             << R"({"entries": [{"key": "n", "texts": {"uk": "Два", "en": 2}}, )" + good + "]}"
             << entryLeftOut + u"n has no text for en"_s << QStringList{u"good"_s};
+        QTest::newRow("form not a category")
+            << R"({"entries": [{"key": "n", "texts": {"en": {"one": "stop", "some": "stops"}}}, )"
+                + good + "]}"
+            << entryLeftOut + u"n has no text for en"_s << QStringList{u"good"_s};
+        QTest::newRow("form not a string")
+            << R"({"entries": [{"key": "n", "texts": {"en": {"one": "stop", "other": 2}}}, )" + good
+                + "]}"
+            << entryLeftOut + u"n has no text for en"_s << QStringList{u"good"_s};
+        QTest::newRow("texts and forms mixed")
+            << R"({"entries": [{"key": "n", "texts": {"uk": "Точки", "en": {"one": "stop"}}}, )"
+                + good + "]}"
+            << entryLeftOut + u"n mixes texts and forms"_s << QStringList{u"good"_s};
     }
 
     void brokenPartsAreLeftOut()
@@ -129,6 +141,29 @@ private Q_SLOTS:
         QCOMPARE(tables.keyFor(u"Збережено"_s), u"kept"_s);
         QCOMPARE(tables.value(u"en"_s, u"good"_s),
                  tableServed ? std::optional<QString>(u"Good"_s) : std::nullopt);
+    }
+
+    // Each form of a counted text is served under its form key, by key only: no Ukrainian
+    // form becomes a source text that S::u would find.
+    void countedTextsKeepEachForm()
+    {
+        TableFolder folder;
+        folder.write(1, R"({"area": "one", "entries": [
+            {"key": "stops", "texts": {"uk": {"one": "{count} точка", "few": "{count} точки",
+                                              "many": "{count} точок"},
+                                       "en": {"one": "{count} stop", "other": "{count} stops"}}}]})");
+        expectMissing(2);
+        const QList<OverlayTables::Source> sources = OverlayTableFiles::read(folder.path());
+
+        QCOMPARE(
+            keysOf(sources.value(0)),
+            (QStringList{u"stops[one]"_s, u"stops[few]"_s, u"stops[many]"_s, u"stops[other]"_s}));
+        const OverlayTables tables(sources, u"4719"_s);
+        QCOMPARE(tables.value(u"uk"_s, u"stops[few]"_s), u"{count} точки"_s);
+        QCOMPARE(tables.value(u"en"_s, u"stops[one]"_s), u"{count} stop"_s);
+        QCOMPARE(tables.value(u"en"_s, u"stops[other]"_s), u"{count} stops"_s);
+        QCOMPARE(tables.value(u"en"_s, u"stops[few]"_s), std::nullopt);
+        QCOMPARE(tables.keyFor(u"{count} точки"_s), std::nullopt);
     }
 };
 

@@ -24,6 +24,7 @@ struct Lookup
     {
         folder.write(u"uk"_s,
                      {{u"greeting"_s, u"Привіт, світе"_s},
+                      {u"stops_here"_s, u"Зупинки в {place}: {count}"_s},
                       {u"greet_name"_s, u"Привіт, {name}"_s},
                       {u"pw_hint"_s, u"Код флоту: {initialAccountPassword}"_s}});
         folder.write(u"en"_s,
@@ -31,12 +32,22 @@ struct Lookup
                       {u"greet_name"_s, u"Hello, {name}"_s},
                       {u"pw_hint"_s, u"Fleet code: {initialAccountPassword}"_s},
                       {u"pack_only_key"_s, u"From the English pack"_s},
-                      {u"login_version"_s, u"Version (pack)"_s}});
-        folder.write(u"pl"_s, {{u"greeting"_s, u"Witaj, świecie"_s}});
+                      {u"login_version"_s, u"Version (pack)"_s},
+                      {u"stops_at"_s,
+                       QJsonObject{{u"one"_s, u"{count} stop at {place}"_s},
+                                   {u"other"_s, u"{count} stops at {place}"_s}}}});
+        folder.write(u"pl"_s,
+                     {{u"greeting"_s, u"Witaj, świecie"_s},
+                      {u"stops_here"_s, u"Postoje w {place}: {count}"_s},
+                      {u"stops_at"_s,
+                       QJsonObject{{u"one"_s, u"{count} postój w {place}"_s},
+                                   {u"few"_s, u"{count} postoje w {place}"_s},
+                                   {u"many"_s, u"{count} postojów w {place}"_s}}}});
         folder.write(u"de"_s,
                      {{u"greeting"_s, u"Hallo, Welt"_s},
                       {u"login_version"_s, u"Versionsnummer"_s},
-                      {u"ms_02986d12ab"_s, u"Punkt jetzt einreihen"_s}});
+                      {u"ms_02986d12ab"_s, u"Punkt jetzt einreihen"_s},
+                      {u"stops_at"_s, QJsonObject{{u"one"_s, u"{count} Halt in {place}"_s}}}});
         folder.write(
             u"fi"_s,
             {{u"greeting"_s, u"Hei maailma"_s}, {u"ms_02986d12ab"_s, u"Lisää piste jonoon nyt"_s}});
@@ -300,6 +311,64 @@ private Q_SLOTS:
         Lookup lookup(language);
         lookup.use(language);
         QTEST(S::fmt(key, values, fallback), "expected");
+    }
+
+    void countedTextsTakeTheFormOfTheCount_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("expected");
+        const QString stopsAt = u"stops_at"_s;
+        const QString unknown = u"no_such_key"_s;
+
+        QTest::newRow("source, 1") << u"uk"_s << stopsAt << 1LL << u"1 зупинка в RWG"_s;
+        QTest::newRow("source, 21") << u"uk"_s << stopsAt << 21LL << u"21 зупинка в RWG"_s;
+        QTest::newRow("source, 3") << u"uk"_s << stopsAt << 3LL << u"3 зупинки в RWG"_s;
+        QTest::newRow("source, 12") << u"uk"_s << stopsAt << 12LL << u"12 зупинок в RWG"_s;
+        QTest::newRow("source, 0") << u"uk"_s << stopsAt << 0LL << u"0 зупинок в RWG"_s;
+        QTest::newRow("English, 1") << u"en"_s << stopsAt << 1LL << u"1 stop at RWG"_s;
+        QTest::newRow("English, 21") << u"en"_s << stopsAt << 21LL << u"21 stops at RWG"_s;
+        QTest::newRow("English, 0") << u"en"_s << stopsAt << 0LL << u"0 stops at RWG"_s;
+        QTest::newRow("English, -1") << u"en"_s << stopsAt << -1LL << u"-1 stop at RWG"_s;
+        QTest::newRow("Polish, 1") << u"pl"_s << stopsAt << 1LL << u"1 postój w RWG"_s;
+        QTest::newRow("Polish, 22") << u"pl"_s << stopsAt << 22LL << u"22 postoje w RWG"_s;
+        QTest::newRow("Polish, 12") << u"pl"_s << stopsAt << 12LL << u"12 postojów w RWG"_s;
+        QTest::newRow("Polish, 21") << u"pl"_s << stopsAt << 21LL << u"21 postojów w RWG"_s;
+        // German holds only the singular: the rest is English, by the English rule.
+        QTest::newRow("form missing, 1") << u"de"_s << stopsAt << 1LL << u"1 Halt in RWG"_s;
+        QTest::newRow("form missing, 2") << u"de"_s << stopsAt << 2LL << u"2 stops at RWG"_s;
+        QTest::newRow("pack missing, 1") << u"fi"_s << stopsAt << 1LL << u"1 stop at RWG"_s;
+        QTest::newRow("no pack, 3") << u"lt"_s << stopsAt << 3LL << u"3 stops at RWG"_s;
+        QTest::newRow("plain text, source")
+            << u"uk"_s << u"stops_here"_s << 1LL << u"Зупинки в RWG: 1"_s;
+        QTest::newRow("plain text, Polish")
+            << u"pl"_s << u"stops_here"_s << 5LL << u"Postoje w RWG: 5"_s;
+        QTest::newRow("key unknown, English")
+            << u"en"_s << unknown << 22LL << u"22 зупинки в RWG"_s;
+        QTest::newRow("key unknown, Polish") << u"pl"_s << unknown << 5LL << u"5 зупинок в RWG"_s;
+    }
+
+    void countedTextsTakeTheFormOfTheCount()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, key);
+        QFETCH(qint64, count);
+        Lookup lookup(language);
+        lookup.use(language);
+        const S::UkrainianForms ukrainian{u"{count} зупинка в {place}"_s,
+                                          u"{count} зупинки в {place}"_s,
+                                          u"{count} зупинок в {place}"_s};
+        QTEST(S::plural(key, count, ukrainian, {{u"place"_s, u"RWG"_s}}), "expected");
+    }
+
+    void countedTextsWithoutAnInstalledTranslationAreUkrainian()
+    {
+        QCOMPARE(Translation::installed(), nullptr);
+        const S::UkrainianForms forms{u"{count} рейс"_s, u"{count} рейси"_s, u"{count} рейсів"_s};
+        QCOMPARE(S::plural(u"trips"_s, 101, forms), u"101 рейс"_s);
+        QCOMPARE(S::plural(u"trips"_s, 104, forms), u"104 рейси"_s);
+        QCOMPARE(S::plural(u"trips"_s, 111, forms), u"111 рейсів"_s);
     }
 
     void overlayTablesSearchInOrderAndMergeInPackOrder()

@@ -33,6 +33,13 @@ private Q_SLOTS:
         QTest::newRow("4") << 4 << u"точки"_s;
         QTest::newRow("5") << 5 << u"точок"_s;
         QTest::newRow("11") << 11 << u"точок"_s;
+        QTest::newRow("12") << 12 << u"точок"_s;
+        QTest::newRow("21") << 21 << u"точку"_s;
+        QTest::newRow("22") << 22 << u"точки"_s;
+        QTest::newRow("25") << 25 << u"точок"_s;
+        QTest::newRow("101") << 101 << u"точку"_s;
+        QTest::newRow("111") << 111 << u"точок"_s;
+        QTest::newRow("114") << 114 << u"точок"_s;
     }
     void theWordFollowsTheCount()
     {

@@ -8,6 +8,7 @@
 #include "screens/cargo/media_source_sheet.h"
 #include "screens/cargo/ocr_field_scan_button.h"
 #include "screens/cargo/photo_report_button.h"
+#include "screens/platform/desktop_image_picker.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -66,6 +67,20 @@ class TestCargoButtons : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // With its window gone the picker opens no dialog, and says why in the user's language.
+    void pickerWithoutItsWindowSaysSo()
+    {
+        ScreenHarness harness;
+        Translation &translation = harness.root().translation();
+        QVERIFY(translation.locale().setLocale(u"en"_s));
+        translation.packs().ensureLoaded(u"en"_s);
+        DesktopImagePicker picker(nullptr);
+        auto picking = picker.pickImage(ImageSource::gallery, 80);
+        const PickedImage picked = QCoro::waitFor(picking);
+        QVERIFY(picked.failed());
+        QCOMPARE(picked.error, u"No window to choose the file in"_s);
+    }
+
     void aCancelledPickSaysSoOnce()
     {
         ButtonScreen screen;
