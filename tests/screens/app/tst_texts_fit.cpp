@@ -9,6 +9,7 @@
 #include "screens/places/location_name_typeahead_field.h"
 #include "screens/planning/planner_batch_stops_dialog.h"
 #include "screens/theme/app_theme.h"
+#include "screens/workspace/workspace_settings_dialog.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
@@ -259,6 +260,7 @@ private Q_SLOTS:
         };
         const QList<Home> homes{
             {"driver", Screen::DriverWork, driver},
+            {"driver who plans", Screen::DriverWork, {u"driver"_s, u"planner"_s}},
             {"driver on the desktop", Screen::DesktopDriverHint, driver},
             {"planner's desktop", Screen::DesktopShell, {u"planner"_s, u"driver"_s}},
             {"mechanic's desktop", Screen::DesktopShell, {u"mechanic"_s}},
@@ -344,8 +346,12 @@ private Q_SLOTS:
                                    .locationType = LocationType::warehouse};
             return new PlannedStopEditDialog(stop, window.root().clock(), parent);
         };
+        const DialogOpener workspaceSettings = [](WindowHarness &, QWidget *parent) {
+            return new WorkspaceSettingsDialog(WorkspacePrefs{}, parent);
+        };
         const QList<std::pair<const char *, DialogOpener>> dialogs{
             {"board journal entry", journalEntry},
+            {"workspace settings", workspaceSettings},
             {"batch stops", batchStops},
             {"stop edit", stopEdit},
         };
