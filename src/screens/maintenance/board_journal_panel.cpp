@@ -220,10 +220,14 @@ BoardJournalEntryDialog::BoardJournalEntryDialog(const AuthSession &author,
     , m_problem(new QLabel(this))
 {
     QVBoxLayout *layout = TitledDialog::layOut(this, u"entryDialog"_s, S::u(u"Додати запис"_s));
-    setFixedWidth(entryDialogWidth);
+    // The dialog takes the height of its content at its width, as rows show and hide: a window's
+    // own minimum does not count the rows the chips wrap into.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(new QLabel(S::u(u"Тип"_s), this));
     // The five chips of a truck do not fit one line of the dialog: they wrap, each whole.
     auto *chipRows = new QWidget(this);
+    const QMargins margins = layout->contentsMargins();
+    chipRows->setMinimumWidth(entryDialogWidth - margins.left() - margins.right());
     auto *chips = new CentredFlowLayout(chipRows);
     chips->setContentsMargins(0, 0, 0, 0);
     for (const BoardJournalEntryType type : BoardJournalEntryTypes::forUnitType(unit.unitType)) {

@@ -33,10 +33,12 @@ MenuOrDragTile::MenuOrDragTile(const WorkspaceTileDef &tile, int index, Clock &c
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     label->setStyleSheet(u"border: none;"_s);
-    // At most two lines, the rest cut with an ellipsis.
+    // At most two lines (the whole text is the tooltip), measured in the font the style sheet
+    // gives the label, which it has only once polished.
     const QString text = S::u(m_tile.label);
     label->setText(text);
-    label->setMaximumHeight(2 * label->fontMetrics().lineSpacing());
+    label->ensurePolished();
+    label->setMaximumHeight(label->fontMetrics().size(0, u"X\nX"_s).height());
     label->setToolTip(text);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 8, 6, 6);
