@@ -9,6 +9,7 @@
 #include "recording_url_launcher.h"
 #include "services/rest/supabase_endpoint.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <memory>
@@ -42,6 +43,8 @@ struct TestRoot
     QString updateServerUrl{};
     bool windowsSetupSupported = false;
     QString temporaryFolder{};
+    // The system's temporary folder when empty: a test writes nothing into the user's documents.
+    QString documentsFolder{};
     std::shared_ptr<RecordingUrlLauncher> urlLauncher = std::make_shared<RecordingUrlLauncher>();
     std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
     std::shared_ptr<ShareSheet> shareSheet = nullptr;
@@ -57,6 +60,7 @@ struct TestRoot
         settings.supabaseAnonKey = anonKey;
         settings.initialAccountPassword = initialAccountPassword;
         settings.updateServerUrl = updateServerUrl;
+        const QString documents = documentsFolder.isEmpty() ? QDir::tempPath() : documentsFolder;
         auto root = std::make_unique<AppRoot>(
             AppRoot::Setup{.settings = settings,
                            .preferences = preferences,
@@ -70,6 +74,7 @@ struct TestRoot
                            .languageGate = languageGate,
                            .windowsSetupSupported = windowsSetupSupported,
                            .temporaryFolder = temporaryFolder,
+                           .documentsFolder = documents,
                            .urlLauncher = urlLauncher,
                            .soundOutput = soundOutput,
                            .clipboard = clipboard,

@@ -55,6 +55,7 @@
 
 #include <QDir>
 #include <QNetworkAccessManager>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +70,12 @@ constexpr bool updatesWindowsInstallation = false;
 template<typename T, typename Make> std::shared_ptr<T> givenOr(std::shared_ptr<T> given, Make make)
 {
     return given ? std::move(given) : make();
+}
+
+QString programDocumentsFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(u"Trabbet"_s);
 }
 
 // The backend a test gives, kept alive with the root's sender over it.
@@ -176,8 +183,7 @@ AppRoot::AppRoot(Setup setup)
                                return std::make_shared<ClipboardShareSheet>(
                                    *m_clipboard, *m_urlLauncher, *m_notices);
                            }))
-    , m_mail(givenOr(std::move(setup.mail),
-                     [] { return std::make_shared<XdgEmailComposer>(); }))
+    , m_mail(givenOr(std::move(setup.mail), [] { return std::make_shared<XdgEmailComposer>(); }))
     , m_messenger(std::make_unique<MessengerService>(MessengerService::Services{
           *m_urlLauncher, *m_shareSheet, *m_clipboard, *m_mail, *m_notices,
           QDir(AppPaths::dataDir()).filePath(u"reports/to-send"_s)}))
@@ -190,8 +196,8 @@ AppRoot::AppRoot(Setup setup)
     , m_dragBus(std::make_unique<DesktopDragBus>(DesktopDragBus::userRuntimeFolder(), *m_clock))
     , m_cmrDrafts(std::make_unique<CmrDraftStore>(*m_preferences, *m_clock))
     , m_cmrTerminalTimes(std::make_unique<CmrTerminalTimesStore>(*m_preferences, *m_clock))
-    , m_temporaryFolder(setup.temporaryFolder.isEmpty() ? QDir::tempPath()
-                                                        : setup.temporaryFolder)
+    , m_documentsFolder(setup.documentsFolder.isEmpty() ? programDocumentsFolder()
+                                                        : setup.documentsFolder)
 {
     m_places->setSamePlaceHook([aliases = m_locationAliases.get()](QStringView a, QStringView b) {
         return aliases->samePlace(a, b);

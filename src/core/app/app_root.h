@@ -91,6 +91,9 @@ public:
         std::optional<bool> windowsSetupSupported{};
         // Where installer downloads go; the system's temporary folder when empty.
         QString temporaryFolder{};
+        // Where the files the program makes for the user are kept; the program's folder in the
+        // user's documents when empty.
+        QString documentsFolder{};
         // Opens messenger, navigation and web links; the desktop's lives with the widgets, so
         // main gives it. Without one no link opens.
         std::shared_ptr<UrlLauncher> urlLauncher{};
@@ -180,8 +183,9 @@ public:
     // The driver's visits of places for the CMR notes: one store in the process, which the
     // driver screen feeds and an open capture screen listens to.
     [[nodiscard]] CmrTerminalTimesStore &cmrTerminalTimes() { return *m_cmrTerminalTimes; }
-    // Where the program writes the files it hands out (the CMR PDF).
-    [[nodiscard]] QString temporaryFolder() const { return m_temporaryFolder; }
+    // Where the program keeps the files it makes for the user (the CMR PDFs), for the user to
+    // find again.
+    [[nodiscard]] QString documentsFolder() const { return m_documentsFolder; }
 
 private:
     // The backend behind the queued sender: the given one, else the REST sender.
@@ -235,5 +239,5 @@ private:
     std::unique_ptr<DesktopDragBus> m_dragBus;
     std::unique_ptr<CmrDraftStore> m_cmrDrafts;
     std::unique_ptr<CmrTerminalTimesStore> m_cmrTerminalTimes;
-    QString m_temporaryFolder;
+    QString m_documentsFolder;
 };

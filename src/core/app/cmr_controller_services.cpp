@@ -4,14 +4,19 @@
 #include "core/l10n/translation.h"
 #include "services/queued/queued_data_sender.h"
 
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
 namespace ControllerServices {
 
 CmrCaptureController::Services cmrCapture(AppRoot &root)
 {
+    const QString pdfFolder = QDir(root.documentsFolder()).filePath(u"CMR"_s);
     return {root.dataSender(),           root.preferences(),    root.clock(),
             root.positionSource(),       root.textRecognizer(), root.places(),
             root.translation().locale(), root.cmrDrafts(),      root.cmrTerminalTimes(),
-            root.shareSheet(),           root.urlLauncher(),    root.temporaryFolder()};
+            root.shareSheet(),           root.urlLauncher(),    pdfFolder};
 }
 
 CmrDocumentsList::Services cmrDocuments(AppRoot &root)

@@ -18,6 +18,7 @@
 #include "core/catalog/app_module_registry.h"
 #include "core/fleet_chat/fleet_chat_service.h"
 #include "core/l10n/s.h"
+#include "core/models/common/input_normalizer.h"
 #include "core/platform/clock.h"
 #include "core/vehicles/vehicle_registry_service.h"
 #include "services/backend/data_sender.h"
@@ -657,12 +658,15 @@ Guarded<> CmrCaptureController::pushPlaces()
 LaunchedTask CmrCaptureController::submit()
 {
     m_saving = true;
+    m_document = withItsDriver(m_document);
     Q_EMIT changed();
     auto submitting = m_cmr->submit(m_document, m_blankKind);
-    const bool stored = co_await submitting;
+    const CmrController::Submission submission = co_await submitting;
     m_saving = false;
     Q_EMIT changed();
-    if (!stored) {
+    // A note the backend refused is not saved, even with its event in the journal: it stays a
+    // draft to be saved again.
+    if (!submission.stored) {
         tell({CmrNotice::Kind::saveFailed});
         co_return;
     }
@@ -677,9 +681,9 @@ LaunchedTask CmrCaptureController::submit()
             attachments << path;
     }
     auto printing = printPdf(attachments);
-    const bool printed = co_await printing;
+    const bool written = co_await printing;
     // A refused print question is no failure: the note is saved all the same.
-    tell({printed ? CmrNotice::Kind::savedWithPdf : CmrNotice::Kind::savedWithoutPdf});
+    tell({written ? CmrNotice::Kind::savedWithPdf : CmrNotice::Kind::savedWithoutPdf});
     Q_EMIT finished();
 }
 
@@ -698,17 +702,43 @@ Guarded<bool> CmrCaptureController::printPdf(QStringList attachmentPaths)
         co_return true;
     // The office works at a desktop: its PDF opens there to be read and printed. A driver
     // sends his on from the phone.
+    const CmrDocument note = withItsDriver(m_document);
     const CmrPdfService::Result pdf = isOffice()
-        ? m_pdf->generateAndOpen(m_document, attachmentPaths, *includeRed, m_services.pdfViewer)
-        : m_pdf->generateAndShare(m_document, attachmentPaths, *includeRed);
+        ? m_pdf->generateAndOpen(note, attachmentPaths, *includeRed, m_services.pdfViewer)
+        : m_pdf->generateAndShare(note, attachmentPaths, *includeRed);
     if (!pdf.ok()) {
         qCWarning(lcCmr).noquote() << u"[CMR] PDF failed: "_s + pdf.error;
-        if (!pdf.filePath.isEmpty())
-            tell({CmrNotice::Kind::pdfNotOpened});
-        co_return false;
+        if (pdf.filePath.isEmpty())
+            co_return false;
+        // Written all the same: the user is told where to find it.
+        tell({.kind = CmrNotice::Kind::pdfNotOpened, .path = pdf.filePath});
+        co_return true;
     }
     tell({CmrNotice::Kind::pdfMade, *includeRed ? 4 : 3});
     co_return true;
+}
+
+CmrDocument CmrCaptureController::withItsDriver(const CmrDocument &document) const
+{
+    const QString driver = routePhone();
+    if (document.driverId == driver)
+        return document;
+    CmrDocument note = document;
+    note.driverId = driver;
+    // The name and cargo card the note was made with are those of the office user.
+    note.driverName = officeDriverName(driver);
+    note.cardNumber.clear();
+    return note;
+}
+
+QString CmrCaptureController::officeDriverName(const QString &phone) const
+{
+    const QString wanted = InputNormalizer::cleanPhone(phone);
+    for (const UserRow &row : m_officeDrivers) {
+        if (InputNormalizer::cleanPhone(row.value(u"phone"_s)) == wanted)
+            return row.value(u"name"_s).trimmed();
+    }
+    return QString();
 }
 
 bool CmrCaptureController::looksLikeFullPlanning(const QString &text)

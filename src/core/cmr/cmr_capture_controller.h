@@ -163,8 +163,14 @@ private:
     Guarded<> applyPlanning(QString text);
     Guarded<> askAndApplyPlanningText();
     Guarded<> pushPlaces();
-    // Writes the PDF and tells how many copies it holds; false when none was written.
+    // Writes the PDF and tells how many copies it holds, or where it lies when it could not be
+    // opened; false when none was written.
     Guarded<bool> printPdf(QStringList attachmentPaths);
+    // The note under the driver it is for (the office user makes it for a chosen driver), as it
+    // is stored and printed.
+    [[nodiscard]] CmrDocument withItsDriver(const CmrDocument &document) const;
+    // The name of an office driver of that phone; empty when the list does not have him.
+    [[nodiscard]] QString officeDriverName(const QString &phone) const;
     void discardDraft(const CmrDraftRecord &found);
     void onTerminalTimesChanged();
     [[nodiscard]] CmrDocument withTerminalTimes(const CmrDocument &document);

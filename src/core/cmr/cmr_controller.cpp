@@ -282,13 +282,21 @@ Guarded<CmrController::ScanResult> CmrController::scanPhoto(QString imagePath, C
     co_return ScanResult{.document = merged, .error = {}};
 }
 
-Guarded<bool> CmrController::submit(CmrDocument document, CmrBlankKind blankKind)
+Guarded<CmrController::Submission> CmrController::submit(CmrDocument document,
+                                                         CmrBlankKind blankKind)
 {
     const CmrCloudRecord record = CmrCloudRecord::fromDocument(
         blankKind, document, document.driverId, CmrDocStatus::finished, m_clock.now());
-    const bool stored = co_await m_backend.upsertCmrCloudRecord(record);
-    const bool logged = co_await m_backend.submitCmrDocument(document);
-    co_return stored || logged;
+    Submission submission;
+    submission.stored = co_await m_backend.upsertCmrCloudRecord(record);
+    if (m_lastLogged == document) {
+        submission.logged = true;
+        co_return submission;
+    }
+    submission.logged = co_await m_backend.submitCmrDocument(document);
+    if (submission.logged)
+        m_lastLogged = document;
+    co_return submission;
 }
 
 QString CmrController::withRecognisedText(const QString &log, const QString &text, QStringView tag)

@@ -104,9 +104,20 @@ public:
     // rebuilt from container, seal, tare and payload, and box 9 extended by what it lacks.
     [[nodiscard]] static CmrDocument applyExteriorContainer(const CmrDocument &document,
                                                             const ContainerMarkings &markings);
-    // Stores the note in the backend as finished and logs it as a CMR_DOCUMENT event; true
-    // when either was written.
-    Guarded<bool> submit(CmrDocument document, CmrBlankKind blankKind);
+    // What submitting a note wrote.
+    struct Submission
+    {
+        // The finished note is in the company's shared notes.
+        bool stored = false;
+        // The CMR_DOCUMENT event is in the journal.
+        bool logged = false;
+    };
+
+    // Stores the note in the backend as finished and logs it as a CMR_DOCUMENT event, whatever
+    // the store answered. The note is saved only when the backend stored it: the event alone
+    // leaves it out of the company's notes. A note this controller logged before, unchanged,
+    // is not logged again when its save is tried again.
+    Guarded<Submission> submit(CmrDocument document, CmrBlankKind blankKind);
 
 private:
     [[nodiscard]] static CmrDocument mergePlanning(const CmrDocument &document,
@@ -123,4 +134,5 @@ private:
     CmrPhotoTextReader &m_photoText;
     PositionSource &m_positions;
     Clock &m_clock;
+    std::optional<CmrDocument> m_lastLogged;
 };

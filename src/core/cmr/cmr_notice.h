@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QMetaType>
+#include <QString>
 
 // What the CMR capture tells the user in passing, as a value the screen words: what happened,
-// and the number behind it where the kind has one.
+// and the number or the file behind it where the kind has one.
 struct CmrNotice
 {
     enum class Kind {
@@ -29,11 +30,12 @@ struct CmrNotice
         savedWithPdf,
         savedWithoutPdf,
         pdfMade, // count: the copies of the note
-        pdfNotOpened, // written, but neither opened nor shared
+        pdfNotOpened, // path: written there, but neither opened nor shared
     };
 
     Kind kind = Kind::routeOpened;
     int count = 0;
+    QString path{};
 
     friend bool operator==(const CmrNotice &, const CmrNotice &) = default;
 };

@@ -43,6 +43,10 @@ CmrPdfService::CmrPdfService(QString outputFolder, ShareSheet &shareSheet)
 QString CmrPdfService::outputPath(const QString &cmrId, QString *why) const
 {
     const QDir folder(m_outputFolder);
+    if (!folder.mkpath(u"."_s)) {
+        *why = u"the output folder cannot be made"_s;
+        return QString();
+    }
     const QString path = folder.absoluteFilePath(CmrPdfContent::fileName(cmrId));
     const QFileInfo file(path);
     if (file.absolutePath() != folder.absolutePath()) {

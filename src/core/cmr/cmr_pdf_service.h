@@ -11,13 +11,14 @@ class UrlLauncher;
 // Prints a note as a PDF: three or four copies in the colours of the paper originals (the red
 // sender copy only when asked for) and one page per attached picture that exists, in A4 with
 // DejaVu Sans embedded so that Cyrillic texts print. The file "cmr_" + note id + ".pdf" goes
-// into the output folder (the temporary folder), and is handed to the share sheet. Text is laid
-// out with the platform's fonts, so a QGuiApplication must exist.
+// into the output folder, made when missing, where the user finds it again; it is then handed
+// to the share sheet or the viewer. Text is laid out with the platform's fonts, so a
+// QGuiApplication must exist.
 class CmrPdfService
 {
 public:
     // The file written, or why there is none (the file could not be written, a picture could
-    // not be read) or why it was not shared.
+    // not be read) or why it was not shared or opened: then the file is there all the same.
     struct Result
     {
         QString filePath;

@@ -4,12 +4,20 @@
 #include "core/l10n/s.h"
 
 #include <QDragEnterEvent>
+#include <QGesture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -70,7 +78,48 @@ constexpr std::array<Caption, CmrFields::boxCount> captions{{
 
 // The mark the terminal-times sections write for a stay of more than an hour.
 constexpr QStringView longDwellMark = u"⚠ >60";
-constexpr int maxTextLines = 12;
+// Inside the frame, around the box's parts.
+constexpr QMarginsF boxPadding{4, 3, 4, 3};
+constexpr qreal numberGap = 4;
+constexpr qreal dotSize = 6;
+constexpr qreal dotRoom = dotSize + 4;
+constexpr qreal captionGap = 2;
+
+// The text wrapped at word boundaries (anywhere in a word too long for a line) into lines of
+// that width, the text's own line breaks kept, and no more than maxLines of them. With text
+// left over, more is set and, when asked for, the last line takes the rest cut with an ellipsis.
+QStringList wrappedLines(const QString &text, const QFont &font, const QPaintDevice *device,
+                         qreal width, int maxLines, bool elideLast, bool *more)
+{
+    QString flowing = text;
+    flowing.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(flowing, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const auto lineText = [&flowing](qsizetype start, qsizetype length) {
+        return flowing.mid(start, length).replace(QChar::LineSeparator, u' ').trimmed();
+    };
+    QStringList lines;
+    qsizetype lastStart = 0;
+    *more = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(width, 1));
+        if (lines.size() == maxLines) {
+            *more = true;
+            break;
+        }
+        lastStart = line.textStart();
+        lines << lineText(lastStart, line.textLength());
+    }
+    layout.endLayout();
+    if (*more && elideLast) {
+        lines.last() = QFontMetricsF(font, device)
+                           .elidedText(lineText(lastStart, -1), Qt::ElideRight, width);
+    }
+    return lines;
+}
 
 CmrBlankBox::Look sourceLook(CmrFieldSource source)
 {
@@ -89,18 +138,8 @@ CmrBlankBox::Look sourceLook(CmrFieldSource source)
     return {Qt::white, Qt::black, 0.75, QColor(), Qt::gray};
 }
 
-QLabel *centredLabel(const QString &text, qreal pointSize, bool bold, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(u"color: black;"_s);
-    return label;
-}
+constexpr int pageMargin = 6;
+constexpr int bandGap = 3;
 
 } // namespace
 
@@ -120,6 +159,13 @@ void CmrBlankBox::setContent(const QString &text, CmrFieldSource source, bool ac
     m_text = text;
     m_source = source;
     m_active = active;
+    update();
+}
+
+void CmrBlankBox::setZoom(qreal zoom)
+{
+    m_zoom = zoom;
+    setMinimumHeight(qRound(24 * zoom));
     update();
 }
 
@@ -162,62 +208,126 @@ qreal CmrBlankBox::textPointSize(const QString &text)
     return 5.5;
 }
 
+QFont CmrBlankBox::numberFont() const
+{
+    QFont number = font();
+    number.setPointSizeF(9);
+    number.setBold(true);
+    return number;
+}
+
+QFont CmrBlankBox::captionFont() const
+{
+    QFont caption = font();
+    caption.setPointSizeF(5.5);
+    return caption;
+}
+
+QFont CmrBlankBox::textFont() const
+{
+    QFont text = font();
+    if (m_text.trimmed().isEmpty()) {
+        text.setPointSizeF(7);
+        text.setItalic(true);
+        return text;
+    }
+    text.setPointSizeF(textPointSize(m_text));
+    text.setWeight(takesInput() ? QFont::Normal : QFont::DemiBold);
+    return text;
+}
+
+CmrBlankBox::Parts CmrBlankBox::parts() const
+{
+    const QRectF area = QRectF(QPointF(0, 0), QSizeF(size()) / m_zoom) - boxPadding;
+    const QFontMetricsF numberMetrics(numberFont(), this);
+    const qreal numberWidth
+        = numberMetrics.horizontalAdvance(QString::number(CmrFields::box(m_field))) + numberGap;
+    const bool dotted = look().dot.isValid();
+
+    Parts laid;
+    const QFont caption = captionFont();
+    const QFontMetricsF captionMetrics(caption, this);
+    const qreal captionWidth = area.width() - numberWidth - (dotted ? dotRoom : 0);
+    bool captionCut = false;
+    laid.captionLines = wrappedLines(m_caption.join(u'\n'), caption, this, captionWidth,
+                                     maxCaptionLines, true, &captionCut);
+    laid.caption = QRectF(area.left() + numberWidth, area.top(), captionWidth,
+                          captionMetrics.lineSpacing() * laid.captionLines.size());
+
+    const qreal headHeight = std::max(numberMetrics.height(), laid.caption.height());
+    laid.text = area.adjusted(0, headHeight + captionGap, 0, 0);
+    if (m_text.trimmed().isEmpty())
+        return laid;
+    const QFont text = textFont();
+    const qreal lineSpacing = QFontMetricsF(text, this).lineSpacing();
+    const int room = std::clamp(int(laid.text.height() / lineSpacing), 1, maxTextLines);
+    laid.textLines
+        = wrappedLines(m_text, text, this, laid.text.width(), room, false, &laid.textFades);
+    return laid;
+}
+
 void CmrBlankBox::paintEvent(QPaintEvent *)
 {
     const Look drawn = look();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(m_zoom, m_zoom);
+    const QRectF frame(QPointF(0, 0), QSizeF(size()) / m_zoom);
     const qreal inset = drawn.frameWidth / 2;
-    painter.fillRect(rect(), drawn.ground);
+    painter.fillRect(frame, drawn.ground);
     painter.setPen(QPen(drawn.frame, drawn.frameWidth));
-    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    painter.drawRect(frame.adjusted(inset, inset, -inset, -inset));
 
+    const Parts laid = parts();
     const bool greyed = !takesInput();
     const QColor captionColour = greyed ? Qt::gray : Qt::black;
-    QRect area = rect().adjusted(4, 3, -4, -3);
-    QFont numberFont = font();
-    numberFont.setPointSizeF(9);
-    numberFont.setBold(true);
-    painter.setFont(numberFont);
+    const QRectF area = frame - boxPadding;
+    painter.setFont(numberFont());
     painter.setPen(captionColour);
-    const QString number = QString::number(CmrFields::box(m_field));
-    const int numberWidth = painter.fontMetrics().horizontalAdvance(number) + 4;
-    painter.drawText(area.topLeft() + QPoint(0, painter.fontMetrics().ascent()), number);
+    painter.drawText(area.topLeft() + QPointF(0, painter.fontMetrics().ascent()),
+                     QString::number(CmrFields::box(m_field)));
 
-    QFont captionFont = font();
-    captionFont.setPointSizeF(5.5);
-    painter.setFont(captionFont);
-    const int dotRoom = drawn.dot.isValid() ? 10 : 0;
-    const QRect captionArea(area.left() + numberWidth, area.top(),
-                            area.width() - numberWidth - dotRoom,
-                            painter.fontMetrics().lineSpacing() * 3);
-    const QString captionText = painter.fontMetrics().elidedText(
-        m_caption.join(u'\n'), Qt::ElideRight, captionArea.width() * 3);
-    painter.drawText(captionArea, Qt::TextWordWrap, captionText);
+    painter.setFont(captionFont());
+    painter.drawText(laid.caption, Qt::AlignLeft | Qt::AlignTop, laid.captionLines.join(u'\n'));
     if (drawn.dot.isValid()) {
         painter.setBrush(drawn.dot);
         painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(area.right() - 6, area.top() + 1, 6, 6));
+        painter.drawEllipse(QRectF(area.right() - dotSize, area.top() + 1, dotSize, dotSize));
     }
 
-    const int captionLines = std::min<int>(3, int(m_caption.size()));
-    area.setTop(area.top() + painter.fontMetrics().lineSpacing() * captionLines + 2);
-    QFont textFont = font();
+    painter.setFont(textFont());
     if (m_text.trimmed().isEmpty()) {
-        textFont.setPointSizeF(7);
-        textFont.setItalic(true);
-        painter.setFont(textFont);
         painter.setPen(Qt::gray);
-        painter.drawText(area, Qt::TextWordWrap,
+        painter.drawText(laid.text, Qt::TextWordWrap,
                          greyed ? S::u(u"(з бази Brenmoor)"_s) : S::u(u"тап / drag сюди"_s));
         return;
     }
-    textFont.setPointSizeF(textPointSize(m_text));
-    textFont.setWeight(greyed ? QFont::DemiBold : QFont::Normal);
-    painter.setFont(textFont);
+    paintText(painter, laid, drawn);
+}
+
+void CmrBlankBox::paintText(QPainter &painter, const Parts &laid, const Look &drawn) const
+{
+    const bool greyed = !takesInput();
     painter.setPen(greyed ? QColor(Qt::darkGray) : drawn.text);
-    const QStringList lines = m_text.split(u'\n').mid(0, maxTextLines);
-    painter.drawText(area, Qt::TextWordWrap, lines.join(u'\n'));
+    painter.save();
+    painter.setClipRect(laid.text);
+    const qreal lineSpacing = painter.fontMetrics().lineSpacing();
+    qreal top = laid.text.top();
+    for (const QString &line : laid.textLines) {
+        painter.drawText(QPointF(laid.text.left(), top + painter.fontMetrics().ascent()), line);
+        top += lineSpacing;
+    }
+    painter.restore();
+    if (!laid.textFades)
+        return;
+    // The last line shown fades into the box's ground: the text goes on.
+    const QRectF lastLine(laid.text.left(), top - lineSpacing, laid.text.width(), lineSpacing);
+    QLinearGradient fade(lastLine.topLeft(), lastLine.bottomLeft());
+    QColor clear = drawn.ground;
+    clear.setAlpha(0);
+    fade.setColorAt(0, clear);
+    fade.setColorAt(1, drawn.ground);
+    painter.fillRect(lastLine, fade);
 }
 
 void CmrBlankBox::mouseReleaseEvent(QMouseEvent *event)
@@ -279,15 +389,14 @@ CmrBlankForm::CmrBlankForm(CmrBlankKind blankKind, int copyNumber, QWidget *pare
     page->setFixedSize(pageSize);
     page->setStyleSheet(u"#cmrBlankPage { background: white; border: 1.5px solid black; }"_s);
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(6, 6, 6, 6);
-    column->setSpacing(3);
+    m_pageColumn = column;
     column->addWidget(header(copyNumber));
     column->addSpacing(1);
 
     auto *bandA = new QWidget(page);
     auto *columns = new QHBoxLayout(bandA);
+    m_bandColumns = columns;
     columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(3);
     columns->addWidget(band({{F::sender, 5},
                              {F::consignee, 5},
                              {F::placeOfDelivery, 3},
@@ -324,7 +433,7 @@ CmrBlankForm::CmrBlankForm(CmrBlankKind blankKind, int copyNumber, QWidget *pare
                            Qt::Horizontal),
                       8);
     column->addSpacing(1);
-    QLabel *footer = centredLabel(
+    QLabel *footer = scaledLabel(
         u"Ce transport est soumis, nonobstant toute clause contraire, à la Convention relative au "
         "contrat de transport international de marchandises par route (CMR)."_s,
         5.5, false, page);
@@ -332,6 +441,124 @@ CmrBlankForm::CmrBlankForm(CmrBlankKind blankKind, int copyNumber, QWidget *pare
     column->addWidget(footer);
     setWidget(page);
     setAlignment(Qt::AlignHCenter);
+
+    // Ctrl with the wheel and a touchpad's pinch (a native gesture) arrive at the widget under
+    // the pointer, a pinch on a touch screen as a gesture at the view.
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    viewport()->grabGesture(Qt::PinchGesture);
+    viewport()->installEventFilter(this);
+    page->installEventFilter(this);
+    m_zoomButtons = zoomButtons();
+    setZoom(1);
+}
+
+QLabel *CmrBlankForm::scaledLabel(const QString &text, qreal pointSize, bool bold, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(u"color: black;"_s);
+    m_labels.append({label, pointSize});
+    return label;
+}
+
+QWidget *CmrBlankForm::zoomButtons()
+{
+    auto *buttons = new QWidget(this);
+    buttons->setObjectName(u"cmrBlankZoom"_s);
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const auto addButton = [this, buttons, row](const QString &name, const QString &label,
+                                                const QString &tip, qreal factor) {
+        auto *button = new QToolButton(buttons);
+        button->setObjectName(name);
+        button->setText(label);
+        button->setToolTip(tip);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, [this, factor] { setZoom(m_zoom * factor); });
+        row->addWidget(button);
+    };
+    addButton(u"zoomOut"_s, u"−"_s, S::u(u"Зменшити"_s), 1 / zoomStep);
+    addButton(u"zoomIn"_s, u"+"_s, S::u(u"Збільшити"_s), zoomStep);
+    buttons->adjustSize();
+    return buttons;
+}
+
+void CmrBlankForm::setZoom(qreal zoom)
+{
+    const qreal zoomed = std::clamp(zoom, minZoom, maxZoom);
+    // The point in the middle of the view stays there.
+    const QPointF centre(horizontalScrollBar()->value() + viewport()->width() / 2.0,
+                         verticalScrollBar()->value() + viewport()->height() / 2.0);
+    const qreal change = zoomed / m_zoom;
+    m_zoom = zoomed;
+    const auto scaled = [zoomed](int length) { return qRound(length * zoomed); };
+    m_pageColumn->setContentsMargins(scaled(pageMargin), scaled(pageMargin), scaled(pageMargin),
+                                     scaled(pageMargin));
+    m_pageColumn->setSpacing(scaled(bandGap));
+    m_bandColumns->setSpacing(scaled(bandGap));
+    for (const auto &[label, pointSize] : std::as_const(m_labels)) {
+        QFont font = label->font();
+        font.setPointSizeF(pointSize * zoomed);
+        label->setFont(font);
+    }
+    for (CmrBlankBox *box : std::as_const(m_boxes))
+        box->setZoom(zoomed);
+    widget()->setFixedSize(scaled(pageSize.width()), scaled(pageSize.height()));
+    horizontalScrollBar()->setValue(qRound(centre.x() * change - viewport()->width() / 2.0));
+    verticalScrollBar()->setValue(qRound(centre.y() * change - viewport()->height() / 2.0));
+}
+
+bool CmrBlankForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const std::optional<qreal> factor = zoomFactor(event);
+    if (!factor)
+        return QScrollArea::eventFilter(watched, event);
+    setZoom(m_zoom * *factor);
+    // Taken here: the boxes, the page and the view under the pointer do not zoom again.
+    event->accept();
+    return true;
+}
+
+std::optional<qreal> CmrBlankForm::zoomFactor(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!wheel->modifiers().testFlag(Qt::ControlModifier))
+            return std::nullopt;
+        // One notch of the wheel is one step; a touchpad's smaller turns make part of one.
+        return std::pow(zoomStep, wheel->angleDelta().y() / 120.0);
+    }
+    case QEvent::NativeGesture: {
+        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() != Qt::ZoomNativeGesture)
+            return std::nullopt;
+        return 1 + gesture->value();
+    }
+    case QEvent::Gesture: {
+        auto *gestures = static_cast<QGestureEvent *>(event);
+        auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture));
+        if (!pinch)
+            return std::nullopt;
+        gestures->accept(pinch);
+        return pinch->scaleFactor();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void CmrBlankForm::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    const QRect view = viewport()->geometry();
+    m_zoomButtons->move(view.right() - m_zoomButtons->width() - 8, view.top() + 8);
+    m_zoomButtons->raise();
 }
 
 QWidget *CmrBlankForm::header(int copyNumber)
@@ -341,17 +568,17 @@ QWidget *CmrBlankForm::header(int copyNumber)
     header->setStyleSheet(u"#cmrBlankHeader { background: #F8F8F8; border: 1px solid black; }"_s);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(6, 3, 6, 3);
-    row->addWidget(centredLabel(QString::number(copyNumber), 28, true, header));
+    row->addWidget(scaledLabel(QString::number(copyNumber), 28, true, header));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(centredLabel(u"LETTRE DE VOITURE INTERNATIONALE"_s, 12, true, header));
-    titles->addWidget(centredLabel(u"INTERNATIONALE VRACHTBRIEF · INTERNATIONAL CONSIGNMENT NOTE"_s,
-                                   7.5, false, header));
-    titles->addWidget(centredLabel(u"Convention relative au contrat de transport international de "
-                                   "marchandises par route (CMR) · 1956"_s,
-                                   6.5, false, header));
+    titles->addWidget(scaledLabel(u"LETTRE DE VOITURE INTERNATIONALE"_s, 12, true, header));
+    titles->addWidget(scaledLabel(u"INTERNATIONALE VRACHTBRIEF · INTERNATIONAL CONSIGNMENT NOTE"_s,
+                                  7.5, false, header));
+    titles->addWidget(scaledLabel(u"Convention relative au contrat de transport international de "
+                                  "marchandises par route (CMR) · 1956"_s,
+                                  6.5, false, header));
     row->addLayout(titles, 1);
-    QLabel *mark = centredLabel(u"CMR"_s, 14, true, header);
+    QLabel *mark = scaledLabel(u"CMR"_s, 14, true, header);
     mark->setStyleSheet(u"color: black; border: 1px solid black; padding: 2px 6px;"_s);
     row->addWidget(mark);
     return header;
@@ -370,6 +597,7 @@ QWidget *CmrBlankForm::band(const QList<std::pair<CmrFieldId, int>> &boxes,
         auto *box = new CmrBlankBox(field, caption(field, m_blankKind), holder);
         connect(box, &CmrBlankBox::tapped, this, &CmrBlankForm::fieldTapped);
         connect(box, &CmrBlankBox::dropped, this, &CmrBlankForm::fieldDropped);
+        box->installEventFilter(this);
         m_boxes.insert(field, box);
         layout->addWidget(box, share);
     }

@@ -4,6 +4,8 @@
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -60,7 +62,10 @@ CmrNoticeWording CmrNoticeWording::of(const CmrNotice &notice)
     case Kind::pdfMade:
         return {u"PDF: "_s + count + u" копії CMR + додатки"_s, 3s};
     case Kind::pdfNotOpened:
-        return {S::u(u"PDF створено, але не вдалося відкрити"_s), usual};
+        // The user opens it himself: the notice stays long enough to read where it is.
+        return {S::u(u"PDF створено, але не вдалося відкрити"_s) + u":\n"_s
+                    + QDir::toNativeSeparators(notice.path),
+                10s};
     }
     Q_UNREACHABLE();
     return {};

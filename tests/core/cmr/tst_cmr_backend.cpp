@@ -133,7 +133,9 @@ private Q_SLOTS:
         NoPhotoText photoText;
         CmrController controller(phone->dataSender(), vehicles, photoText, positions, clock);
         auto submitting = controller.submit(note(), CmrBlankKind::brenmoor);
-        QVERIFY(QCoro::waitFor(submitting));
+        const CmrController::Submission submission = QCoro::waitFor(submitting);
+        QVERIFY(submission.stored);
+        QVERIFY(submission.logged);
         QCOMPARE(scalar(u"SELECT status || ' ' || container_number FROM cmr_documents"_s),
                  u"finished MSKU1234565"_s);
         QCOMPARE(scalar(u"SELECT count(*) FROM logs WHERE event_type = 'CMR_DOCUMENT'"_s), u"1"_s);

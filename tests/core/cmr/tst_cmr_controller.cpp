@@ -318,23 +318,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<bool>("logged");
-        QTest::addColumn<bool>("submitted");
-        QTest::newRow("both") << true << true << true;
-        QTest::newRow("cloud copy failed") << false << true << true;
-        QTest::newRow("event failed") << true << false << true;
-        QTest::newRow("both failed") << false << false << false;
+        QTest::newRow("both") << true << true;
+        QTest::newRow("cloud copy refused") << false << true;
+        QTest::newRow("event failed") << true << false;
+        QTest::newRow("both failed") << false << false;
     }
     void submit()
     {
         QFETCH(bool, stored);
         QFETCH(bool, logged);
-        QFETCH(bool, submitted);
         m_backend.upsertResult = stored;
         m_backend.submitResult = logged;
         CmrDocument finished = note();
         finished.containerNo = u"MSKU1234565"_s;
-        auto task = m_controller.submit(finished, CmrBlankKind::iruClassic);
-        QCOMPARE(QCoro::waitFor(task), submitted);
+        CmrController controller{m_backend, m_vehicles, m_reader, m_positions, m_clock};
+        auto task = controller.submit(finished, CmrBlankKind::iruClassic);
+        const CmrController::Submission submission = QCoro::waitFor(task);
+        QCOMPARE(submission.stored, stored);
+        QCOMPARE(submission.logged, logged);
         QCOMPARE(m_backend.calls, (QStringList{u"upsertCmrCloudRecord"_s, u"submitCmrDocument"_s}));
         const CmrCloudRecord &record = m_backend.upserted.first();
         QCOMPARE(record.status, CmrDocStatus::finished);
@@ -342,6 +343,19 @@ private Q_SLOTS:
         QCOMPARE(record.driverPhone, phone);
         QCOMPARE(record.containerNumber, u"MSKU1234565"_s);
         QCOMPARE(m_backend.submitted.first(), finished);
+
+        // Saved again: the note is stored again, and logged again only when its event is not
+        // in the journal yet or the note has changed since.
+        m_backend.upsertResult = true;
+        m_backend.submitResult = true;
+        auto again = controller.submit(finished, CmrBlankKind::iruClassic);
+        QVERIFY(QCoro::waitFor(again).stored);
+        QCOMPARE(m_backend.submitted.size(), logged ? 1 : 2);
+        finished.goodsDescription = u"Office chairs"_s;
+        auto changed = controller.submit(finished, CmrBlankKind::iruClassic);
+        QVERIFY(QCoro::waitFor(changed).logged);
+        QCOMPARE(m_backend.submitted.last(), finished);
+        QCOMPARE(m_backend.submitted.size(), logged ? 2 : 3);
     }
 
     // The note opens at the driver's choice of blank: a fix of a moment ago stands for where it

@@ -202,10 +202,23 @@ private Q_SLOTS:
         QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{u"victim.txt"_s});
     }
 
+    // The folder the PDFs are kept in is made with the first one.
+    void aMissingFolderIsMade()
+    {
+        CmrPdfService service(path(u"Trabbet/CMR"_s), m_share);
+        const CmrPdfService::Result made = service.generate(note(), {}, false);
+        QVERIFY2(made.ok(), qPrintable(made.error));
+        QCOMPARE(made.filePath, path(u"Trabbet/CMR/"_s + CmrPdfContent::fileName(note().cmrId)));
+        QVERIFY(QFile::exists(made.filePath));
+    }
+
     void failuresAreReturned()
     {
-        // A folder that cannot be written.
-        CmrPdfService unwritable(path(u"no-such-folder/inner"_s), m_share);
+        // A folder that cannot be made: a file stands where it would go.
+        QFile standing(path(u"standing"_s));
+        QVERIFY(standing.open(QIODevice::WriteOnly));
+        standing.close();
+        CmrPdfService unwritable(path(u"standing/inner"_s), m_share);
         const CmrPdfService::Result notWritten = unwritable.generateAndShare(note(), {}, true);
         QVERIFY(!notWritten.ok());
         QCOMPARE(notWritten.filePath, QString());

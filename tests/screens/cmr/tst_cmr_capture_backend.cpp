@@ -12,6 +12,7 @@
 #include "virtual_clock.h"
 #include "window_harness.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,10 +65,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("notice");
         QTest::newRow("without the red copy")
-            << u"31612348048"_s << true << u"noRed"_s << 3 << u"CMR збережено + PDF"_s;
-        // The note is saved all the same; the user is told that the PDF is missing.
-        QTest::newRow("the PDF cannot be handed out") << u"31612348049"_s << false << u"withRed"_s
-                                                      << 4 << u"CMR збережено, PDF не створено"_s;
+            << u"31612348048"_s << true << u"noRed"_s << 3 << u"PDF: 3 копії CMR + додатки"_s;
+        // The note is saved with its PDF all the same; the user is told where the PDF lies.
+        QTest::newRow("the PDF cannot be handed out")
+            << u"31612348049"_s << false << u"withRed"_s << 4
+            << u"PDF створено, але не вдалося відкрити:\n"_s;
     }
     void aPastedPlanningSavedIsFinishedWithItsPdf()
     {
@@ -87,7 +89,7 @@ private Q_SLOTS:
             .clock = clock,
             .positionSource = positions,
             .sessionToken = m_backend->signInNewUser(driverPhone, u"brenmoor"_s, u"driver"_s),
-            .temporaryFolder = m_pdfFolder.path(),
+            .documentsFolder = m_pdfFolder.path(),
             .shareSheet = shareSheet});
         QVERIFY(window.show());
         QStringList notices;
@@ -124,10 +126,12 @@ private Q_SLOTS:
         QVERIFY(answerDialog(u"cmrRedCopy"_s, redCopyAnswer));
         QTRY_COMPARE_WITH_TIMEOUT(shareSheet->shared.size(), 1, 20000);
         const QString pdf = shareSheet->shared.first().first;
-        QCOMPARE(pdf, m_pdfFolder.filePath(u"cmr_"_s + cmrId + u".pdf"_s));
+        QCOMPARE(pdf, m_pdfFolder.filePath(u"CMR/cmr_"_s + cmrId + u".pdf"_s));
         QVERIFY(PdfTools::poppler(u"pdfinfo"_s, {pdf})
                     .contains(QRegularExpression(u"Pages:\\s+%1\\b"_s.arg(pages))));
-        QTRY_VERIFY(notices.contains(notice));
+        QTRY_VERIFY(notices.contains(u"CMR збережено + PDF"_s));
+        const QString told = shared ? notice : notice + QDir::toNativeSeparators(pdf);
+        QVERIFY2(notices.contains(told), qPrintable(notices.join(u" | "_s)));
         QCOMPARE(scalar(u"SELECT status FROM cmr_documents WHERE cmr_id = '%1' AND "
                         "container_number = 'MSKU1234565'"_s.arg(cmrId)),
                  u"finished"_s);

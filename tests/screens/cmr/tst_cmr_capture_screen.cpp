@@ -7,6 +7,7 @@
 #include "core/platform/desktop_drag_bus.h"
 #include "core/platform/notices.h"
 #include "memory_route_backend.h"
+#include "pdf_tools.h"
 #include "recording_url_launcher.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/screen_factory.h"
@@ -25,6 +26,7 @@
 #include "window_harness.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
@@ -35,6 +37,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -52,10 +55,50 @@ const QString planningText = u"TRANSPORTOPDRACHT 4711\n"
                              "Seal: 778899\n"
                              "Goods: office chairs"_s;
 
+const QString driverPhone = u"31611500002"_s;
+
 AuthSession planner()
 {
     return AuthSession(plannerPhone, u"brenmoor"_s, u"Olga"_s, {u"planner"_s});
 }
+
+// The backend of the notes being saved: it stores the notes, or refuses every one while told
+// to, journals every CMR_DOCUMENT event, and knows one driver of the company.
+class NoteSavingBackend final : public NeutralDataSender
+{
+public:
+    bool refuseNotes = false;
+    QList<CmrCloudRecord> storedNotes;
+    QList<CmrDocument> journal;
+
+    [[nodiscard]] QList<CmrCloudRecord> finishedNotes() const
+    {
+        QList<CmrCloudRecord> finished;
+        for (const CmrCloudRecord &record : storedNotes) {
+            if (record.status == CmrDocStatus::finished)
+                finished << record;
+        }
+        return finished;
+    }
+
+    QCoro::Task<bool> upsertCmrCloudRecord(CmrCloudRecord record) override
+    {
+        if (!refuseNotes)
+            storedNotes << record;
+        co_return !refuseNotes;
+    }
+    QCoro::Task<bool> submitCmrDocument(CmrDocument document) override
+    {
+        journal << document;
+        co_return true;
+    }
+    QCoro::Task<ReadResult<QList<UserMap>>> fetchCompanyUsers(QString) override
+    {
+        const QList<UserMap> users{
+            {{u"phone"_s, driverPhone}, {u"name"_s, u"Dan Visser"_s}, {u"role"_s, u"driver"_s}}};
+        co_return users;
+    }
+};
 
 } // namespace
 
@@ -69,6 +112,33 @@ class TestCmrCaptureScreen : public QObject
     QTemporaryDir m_runtimeFolder;
     std::shared_ptr<ScriptedPositionSource> m_positions;
     std::unique_ptr<WindowHarness> m_window;
+    std::unique_ptr<QTemporaryDir> m_documents;
+
+    // A window over that backend whose PDFs go to the viewer (or the share sheet over it) and
+    // are kept in a documents folder of its own.
+    void showWindowOver(std::shared_ptr<DataSender> backend,
+                        std::shared_ptr<RecordingUrlLauncher> viewer)
+    {
+        auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
+        m_positions = std::make_shared<ScriptedPositionSource>(*clock);
+        m_positions->enqueueAnswer({std::nullopt});
+        m_documents = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_documents->isValid());
+        // One window at a time: the window of init() goes before this one is built.
+        m_window.reset();
+        m_window = std::make_unique<WindowHarness>(TestRoot{.clock = clock,
+                                                            .positionSource = m_positions,
+                                                            .documentsFolder = m_documents->path(),
+                                                            .urlLauncher = std::move(viewer),
+                                                            .dataSender = std::move(backend)});
+        QVERIFY(m_window->show());
+    }
+
+    // Where the note's PDF is kept: the program's CMR folder in the documents.
+    [[nodiscard]] QString keptPdf(const CmrDocument &note) const
+    {
+        return QDir(m_documents->path()).filePath(u"CMR/cmr_"_s + note.cmrId + u".pdf"_s);
+    }
 
     // The capture screen of a new note on the firm's blank, once its note shows.
     CmrCaptureScreen *openNewNote(const AuthSession &session)
@@ -184,6 +254,145 @@ private Q_SLOTS:
             ? QList{std::pair{target->field(), text.trimmed()}}
             : QList<std::pair<CmrFieldId, QString>>{};
         QCOMPARE(dropped, expected);
+    }
+
+    // The blank on the screen zooms with Ctrl and the wheel, a pinch of the touchpad and its
+    // buttons, up to three times its size; the wheel alone scrolls it.
+    void theBlankZooms_data()
+    {
+        QTest::addColumn<int>("ctrlNotches");
+        QTest::addColumn<int>("plainNotches");
+        QTest::addColumn<qreal>("pinch");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("ctrl and the wheel") << 1 << 0 << 0.0 << QString() << 0 << 1.25;
+        QTest::newRow("ctrl and the wheel back") << -1 << 0 << 0.0 << QString() << 0 << 0.8;
+        QTest::newRow("the wheel alone") << 0 << -2 << 0.0 << QString() << 0 << 1.0;
+        QTest::newRow("pinch") << 0 << 0 << 0.5 << QString() << 0 << 1.5;
+        QTest::newRow("zoom in") << 0 << 0 << 0.0 << u"zoomIn"_s << 1 << 1.25;
+        QTest::newRow("zoom out") << 0 << 0 << 0.0 << u"zoomOut"_s << 1 << 0.8;
+        QTest::newRow("zoom in to the end") << 0 << 0 << 0.0 << u"zoomIn"_s << 9 << 3.0;
+    }
+    void theBlankZooms()
+    {
+        QFETCH(int, ctrlNotches);
+        QFETCH(int, plainNotches);
+        QFETCH(qreal, pinch);
+        QFETCH(QString, button);
+        QFETCH(int, clicks);
+        QFETCH(qreal, zoom);
+        CmrCaptureScreen *screen = openNewNote(planner());
+        QVERIFY(screen);
+        CmrBlankForm *form = screen->blankForm();
+        CmrBlankBox *sender = form->box(CmrFieldId::sender);
+        const int senderWidth = sender->width();
+
+        const auto wheel = [sender](int notches, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent turn(QPointF(5, 5), sender->mapToGlobal(QPointF(5, 5)), QPoint(),
+                             QPoint(0, 120 * notches), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                             false);
+            QApplication::sendEvent(sender, &turn);
+        };
+        if (ctrlNotches != 0)
+            wheel(ctrlNotches, Qt::ControlModifier);
+        if (plainNotches != 0)
+            wheel(plainNotches, Qt::NoModifier);
+        if (pinch != 0) {
+            QNativeGestureEvent gesture(
+                Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(5, 5),
+                QPointF(5, 5), sender->mapToGlobal(QPointF(5, 5)), pinch, QPointF());
+            QApplication::sendEvent(sender, &gesture);
+        }
+        for (int click = 0; click < clicks; ++click) {
+            auto *zoomButton = form->findChild<QAbstractButton *>(button);
+            QVERIFY(zoomButton);
+            QTest::mouseClick(zoomButton, Qt::LeftButton);
+        }
+
+        QCOMPARE(form->widget()->size(), (QSizeF(CmrBlankForm::pageSize) * zoom).toSize());
+        QTRY_VERIFY2(std::abs(sender->width() - senderWidth * zoom) <= 3 * zoom,
+                     qPrintable(QString::number(sender->width())));
+    }
+
+    // Every box's caption sits in its own lines, wrapped to the box's width, however narrow the
+    // box: the text starts under it.
+    void theTextStartsUnderTheCaption_data()
+    {
+        QTest::addColumn<CmrBlankKind>("blankKind");
+        QTest::newRow("firm's blank") << CmrBlankKind::brenmoor;
+        QTest::newRow("IRU blank") << CmrBlankKind::iruClassic;
+    }
+    void theTextStartsUnderTheCaption()
+    {
+        QFETCH(CmrBlankKind, blankKind);
+        CmrCaptureScreen *screen = openNewNote(planner());
+        QVERIFY(screen);
+        // The screen's blank, and the blank of the other kind in the same place.
+        CmrBlankForm other(blankKind, 4);
+        CmrBlankForm *form = blankKind == CmrBlankKind::brenmoor ? screen->blankForm() : &other;
+        if (form == &other) {
+            other.resize(screen->blankForm()->size());
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+        }
+        for (const CmrFieldId field : CmrFields::all()) {
+            CmrBlankBox *box = form->box(field);
+            const CmrBlankBox::Parts laid = box->parts();
+            const QString where = u"box "_s + QString::number(CmrFields::box(field));
+            QVERIFY2(!laid.captionLines.isEmpty(), qPrintable(where));
+            QVERIFY2(laid.captionLines.size() <= CmrBlankBox::maxCaptionLines, qPrintable(where));
+            QVERIFY2(laid.text.top() >= laid.caption.bottom(), qPrintable(where));
+            QFont captionFont = box->font();
+            captionFont.setPointSizeF(5.5);
+            const QFontMetricsF metrics(captionFont, box);
+            for (const QString &line : laid.captionLines)
+                QVERIFY2(metrics.horizontalAdvance(line) <= laid.caption.width() + 0.5,
+                         qPrintable(where + u": "_s + line));
+        }
+    }
+
+    // A text longer than its box has room for fades out at the last line shown, of twelve at
+    // most; a text that fits shows whole.
+    void aLongTextFades_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fades");
+        QStringList thirteen;
+        for (int line = 1; line <= 13; ++line)
+            thirteen << u"Line %1"_s.arg(line);
+        QTest::newRow("fits") << 1 << u"Sitra BV\nEuropaweg 910"_s << false;
+        QTest::newRow("more than twelve lines") << 1 << thirteen.join(u'\n') << true;
+        QTest::newRow("a long paragraph in a narrow box")
+            << 7 << u"office chairs, wrapped and strapped, "_s.repeated(8).trimmed() << true;
+    }
+    void aLongTextFades()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(bool, fades);
+        CmrCaptureScreen *screen = openNewNote(planner());
+        QVERIFY(screen);
+        const CmrFieldId field = *CmrFields::fromBox(box);
+        screen->controller().editField(field, text);
+        CmrBlankBox *shown = screen->blankForm()->box(field);
+        QTRY_COMPARE(shown->text(), text);
+        const CmrBlankBox::Parts laid = shown->parts();
+        QCOMPARE(laid.textFades, fades);
+        QFont textFont = shown->font();
+        textFont.setPointSizeF(CmrBlankBox::textPointSize(text));
+        const qreal lineSpacing = QFontMetricsF(textFont, shown).lineSpacing();
+        const qsizetype lines = laid.textLines.size();
+        QVERIFY(lines >= 1 && lines <= CmrBlankBox::maxTextLines);
+        // The lines shown fit the box, and a faded text takes all the room it has.
+        QVERIFY(lines * lineSpacing <= laid.text.height() + 0.5);
+        if (fades) {
+            QVERIFY(lines == CmrBlankBox::maxTextLines
+                    || (lines + 1) * lineSpacing > laid.text.height());
+        } else {
+            QCOMPARE(laid.textLines.join(u'\n'), text);
+        }
     }
 
     void theConflictDialogOffersEveryValue_data()
@@ -442,8 +651,9 @@ private Q_SLOTS:
         QCOMPARE(m_window->root().cmrDrafts().load(plannerPhone).has_value(), submitting);
     }
 
-    // The office's PDF opens in the desktop's viewer, with nothing put on the clipboard; a
-    // viewer that cannot open it is said to have failed.
+    // The office's PDF is kept in the program's documents and opens in the desktop's viewer,
+    // with nothing put on the clipboard; a viewer that cannot open it is said to have failed,
+    // with the place of the file.
     void theOfficePdfOpensInTheViewer_data()
     {
         QTest::addColumn<bool>("viewerOpens");
@@ -453,16 +663,10 @@ private Q_SLOTS:
     void theOfficePdfOpensInTheViewer()
     {
         QFETCH(bool, viewerOpens);
-        auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
-        auto positions = std::make_shared<ScriptedPositionSource>(*clock);
-        positions->enqueueAnswer({std::nullopt});
         auto viewer = std::make_shared<RecordingUrlLauncher>();
         if (!viewerOpens)
             viewer->unavailableSchemes = {u"file"_s};
-        m_window.reset();
-        m_window = std::make_unique<WindowHarness>(
-            TestRoot{.clock = clock, .positionSource = positions, .urlLauncher = viewer});
-        QVERIFY(m_window->show());
+        showWindowOver(nullptr, viewer);
         CmrCaptureScreen *screen = openNewNote(planner());
         QVERIFY(screen);
         QSignalSpy posted(&m_window->root().notices(), &Notices::posted);
@@ -470,15 +674,126 @@ private Q_SLOTS:
         screen->action(u"exportPdf"_s)->click();
         QVERIFY(answerDialog(u"cmrRedCopy"_s, u"noRed"_s));
 
-        QTRY_COMPARE(viewer->opened.size(), 1);
-        QVERIFY(viewer->opened.first().isLocalFile());
-        QVERIFY(viewer->opened.first().toLocalFile().endsWith(u".pdf"_s));
-        QVERIFY(QFileInfo::exists(viewer->opened.first().toLocalFile()));
+        const QString pdf = keptPdf(screen->controller().document());
+        QTRY_COMPARE(viewer->opened, QList{QUrl::fromLocalFile(pdf)});
+        QVERIFY(QFileInfo::exists(pdf));
         QTRY_COMPARE(posted.size(), 1);
         QCOMPARE(posted.first().first().toString(),
                  viewerOpens ? u"PDF: 3 копії CMR + додатки"_s
-                             : u"PDF створено, але не вдалося відкрити"_s);
+                             : u"PDF створено, але не вдалося відкрити:\n"_s
+                         + QDir::toNativeSeparators(pdf));
         QVERIFY(m_window->root().clipboard().text().isEmpty());
+    }
+
+    // A saved note's PDF that the desktop cannot open is there all the same: the user is told
+    // where it lies, and that the note was saved with it.
+    void aSavedNoteSaysWhereItsPdfIs_data()
+    {
+        QTest::addColumn<bool>("office");
+        QTest::addColumn<bool>("viewerOpens");
+        QTest::addColumn<QString>("pdfNotice");
+        QTest::newRow("office, opened") << true << true << u"PDF: 4 копії CMR + додатки"_s;
+        QTest::newRow("office, no viewer") << true << false << QString();
+        QTest::newRow("driver, shared") << false << true << u"PDF: 4 копії CMR + додатки"_s;
+        QTest::newRow("driver, nothing to share with") << false << false << QString();
+    }
+    void aSavedNoteSaysWhereItsPdfIs()
+    {
+        QFETCH(bool, office);
+        QFETCH(bool, viewerOpens);
+        const AuthSession session
+            = office ? planner() : AuthSession(driverPhone, u"brenmoor"_s, u"Dan"_s, {u"driver"_s});
+        QFETCH(QString, pdfNotice);
+        auto viewer = std::make_shared<RecordingUrlLauncher>();
+        if (!viewerOpens)
+            viewer->unavailableSchemes = {u"file"_s};
+        showWindowOver(std::make_shared<NoteSavingBackend>(), viewer);
+        CmrCaptureScreen *screen = openNewNote(session);
+        QVERIFY(screen);
+        const QString pdf = keptPdf(screen->controller().document());
+        QStringList notices;
+        connect(&m_window->root().notices(), &Notices::posted, this,
+                [&notices](const QString &text) { notices.append(text); });
+
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QVERIFY(answerDialog(u"cmrRedCopy"_s, u"withRed"_s));
+
+        QTRY_VERIFY(notices.contains(u"CMR збережено + PDF"_s));
+        QVERIFY(QFileInfo::exists(pdf));
+        QCOMPARE(viewer->opened, QList{QUrl::fromLocalFile(pdf)});
+        QVERIFY(notices.contains(pdfNotice.isEmpty() ? u"PDF створено, але не вдалося відкрити:\n"_s
+                                         + QDir::toNativeSeparators(pdf)
+                                                     : pdfNotice));
+        QVERIFY(!notices.contains(u"CMR збережено, PDF не створено"_s));
+    }
+
+    // A note that the backend refused is not saved, even with its event in the journal: the
+    // user is told so and the note stays open as a draft, to be saved again.
+    void aRefusedNoteIsNotSaved()
+    {
+        auto backend = std::make_shared<NoteSavingBackend>();
+        backend->refuseNotes = true;
+        showWindowOver(backend, std::make_shared<RecordingUrlLauncher>());
+        CmrCaptureScreen *screen = openNewNote(planner());
+        QVERIFY(screen);
+        QSignalSpy finished(&screen->controller(), &CmrCaptureController::finished);
+        QStringList notices;
+        connect(&m_window->root().notices(), &Notices::posted, this,
+                [&notices](const QString &text) { notices.append(text); });
+
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(notices, QStringList{u"Помилка збереження CMR"_s});
+        QCOMPARE(backend->journal.size(), 1);
+        QVERIFY(!screen->controller().saving());
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(m_window->navigator().top(), static_cast<QWidget *>(screen));
+        QVERIFY(m_window->root().cmrDrafts().load(plannerPhone).has_value());
+
+        // Saved again once the backend takes it: the journal has the note once.
+        backend->refuseNotes = false;
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QVERIFY(answerDialog(u"cmrRedCopy"_s, u"noRed"_s));
+        QTRY_VERIFY(notices.contains(u"CMR збережено + PDF"_s));
+        QCOMPARE(backend->finishedNotes().size(), 1);
+        QCOMPARE(backend->journal.size(), 1);
+    }
+
+    // A planner makes the note for a driver, the one the route panel opened it for or the one
+    // he picked: it is stored, journalled and printed under that driver.
+    void aNoteForAChosenDriverIsHis_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("opened for the driver") << false;
+        QTest::newRow("driver picked") << true;
+    }
+    void aNoteForAChosenDriverIsHis()
+    {
+        QFETCH(bool, picked);
+        auto backend = std::make_shared<NoteSavingBackend>();
+        showWindowOver(backend, std::make_shared<RecordingUrlLauncher>());
+        auto *screen = m_window->push<CmrCaptureScreen>(m_window->screens().cmrCapture(
+            planner(), CmrCaptureRequest{.driverPhone = picked ? QString() : driverPhone}));
+        QVERIFY(screen);
+        QVERIFY(answerDialog(u"cmrBlankChoice"_s, u"blankBrenmoor"_s));
+        QTRY_VERIFY(screen->controller().opened());
+        QTRY_COMPARE(screen->controller().officeDrivers().size(), 1);
+        if (picked)
+            screen->controller().pickOfficeDriver(driverPhone);
+        const QString pdf = keptPdf(screen->controller().document());
+
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QVERIFY(answerDialog(u"cmrRedCopy"_s, u"noRed"_s));
+        QTRY_VERIFY(QFileInfo::exists(pdf));
+        QTRY_COMPARE(backend->finishedNotes().size(), 1);
+        const CmrCloudRecord stored = backend->finishedNotes().first();
+        QCOMPARE(stored.driverPhone, driverPhone);
+        QCOMPARE(stored.document.driverId, driverPhone);
+        QCOMPARE(stored.document.driverName, u"Dan Visser"_s);
+        QCOMPARE(backend->journal.size(), 1);
+        QCOMPARE(backend->journal.first().driverId, driverPhone);
+        const QString printed = PdfTools::poppler(u"pdftotext"_s, {pdf, u"-"_s});
+        QVERIFY2(printed.contains(u"Driver: "_s + driverPhone), qPrintable(printed));
+        QVERIFY(!printed.contains(plannerPhone));
     }
 
     // A route that could not be read is said to be so, the note stays as it was, and the route
