@@ -1,5 +1,6 @@
 #pragma once
 
+#include "container_plate_details.h"
 #include "core/cargo/chassis_cargo_cache.h"
 #include "core/models/trips/trip_report.h"
 #include "core/platform/guarded.h"
@@ -111,6 +112,13 @@ public:
     void settleQuietChange(bool refreshCounts);
     [[nodiscard]] bool hasContainerInStatus() const;
     [[nodiscard]] ChassisCargoCache::Chassis chassisInField() const;
+    // The data plate of the container on the rig: set by a pickup, completed by a coupling's
+    // photo, emptied by a drop; kept in memory only.
+    [[nodiscard]] const ContainerPlateDetails &containerDetails() const
+    {
+        return m_containerDetails;
+    }
+    void setContainerDetails(const ContainerPlateDetails &details) { m_containerDetails = details; }
 
     // The screen's busy flag of driver actions, held by the frame of an action until it hands
     // it back or ends.
@@ -130,6 +138,7 @@ private:
     Host m_host;
     ChassisCargoCache m_cargo;
     ParkedChassisRows m_parked;
+    ContainerPlateDetails m_containerDetails;
     QPointer<RigDialogPrompts> m_dialogs;
     QPointer<RigPrompts> m_questions;
 };
