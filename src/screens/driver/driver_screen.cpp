@@ -15,7 +15,6 @@
 #include "core/session/home_route.h"
 #include "core/session/parallel_role_open.h"
 #include "core/session/session_navigator.h"
-#include "core/trips/trip_controller.h"
 #include "driver_route_actions.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/drawer_tile.h"
@@ -369,17 +368,7 @@ void DriverScreen::workspaceTileTapped(const QString &id)
     } else if (id == u"superadmin") {
         openSuperAdminHub();
     } else if (id == u"cmr") {
-        const ShiftScene &rig = m_controller->parts().scene();
-        const TripController &trip = m_controller->parts().trip();
-        const CmrCaptureRequest request{
-            .liveStatus = trip.status(),
-            .tripId = trip.tripIdText(),
-            .truckPlate = rig.truckPlate,
-            .truckInternal = rig.truckInternal,
-            .chassisPlate = rig.chassisPlate,
-            .chassisInternal = rig.chassisInternal,
-            .container = {.containerNo = rig.containerNo, .sealNo = rig.sealNo},
-        };
+        const CmrCaptureRequest request = m_controller->parts().cmrCaptureRequest();
         m_navigator.push(
             [screens, session, request] { return screens->cmrCapture(session, request); });
     } else if (id == u"mechanic") {
