@@ -49,6 +49,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto driverNoticeDuration = 2s;
+constexpr auto scanNoticeDuration = 3s;
 const QColor driverBarColor{0x26, 0x32, 0x38};
 const QColor shiftCloseAccent{0xe5, 0x39, 0x35};
 
@@ -137,6 +138,9 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
             &DriverScreenParts::startVehicleTileAction);
     connect(&parts.rig(), &RigControls::tripNeeded, this,
             [this] { m_notices.post(RigControls::tripNeededText(), driverNoticeDuration); });
+    connect(&parts.rig().context(), &RigContext::scanFilled, this, [this](int count) {
+        m_notices.post(S::fmt(u"filled_fields_count"_s, {{u"count"_s, count}}), scanNoticeDuration);
+    });
     connect(m_gateModule, &DriverGateModule::actionChosen, &parts.hubActions(),
             &LocationHubDispatcher::handle);
     auto *routeActions = new DriverRouteActions(
