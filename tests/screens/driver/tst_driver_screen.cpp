@@ -584,8 +584,8 @@ private Q_SLOTS:
         withMarkings.tareKg = u"3800"_s;
         withMarkings.payloadKg = u"28700"_s;
         CargoOcrMultiResult chassisAndSeal;
-        chassisAndSeal.results = {{CargoFieldKind::chassis, {u"ch-300"_s}},
-                                  {CargoFieldKind::seal, {u"778899"_s}}};
+        chassisAndSeal.results
+            = {{CargoFieldKind::chassis, {u"ch-300"_s}}, {CargoFieldKind::seal, {u"778899"_s}}};
         QTest::newRow("a container alone") << containerAlone << u"MSKU1234565"_s << QString()
                                            << QString() << QString() << QString();
         QTest::newRow("a container with its type, tare and payload")
