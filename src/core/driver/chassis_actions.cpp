@@ -292,6 +292,7 @@ Guarded<> ChassisActions::couple()
         m_rig.setContainerField(cargo->container);
         m_rig.setSealField(cargo->seal);
     }
+    m_rig.setContainerDetails(m_rig.containerDetails().withCoupled(*chosen));
     m_rig.host().refresh();
     BusyFlag busy = m_rig.holdSendingLog();
     const std::optional<LiveDriverStatus> &status = m_rig.services().trip.status();

@@ -89,6 +89,7 @@ Guarded<> ContainerActions::pickup()
         m_rig.host().startTerminalClock();
     m_rig.setContainerField(result->containers);
     m_rig.setSealField(result->seals);
+    m_rig.setContainerDetails(ContainerPlateDetails::fromPickup(*result));
     auto loading = trip->updateCargo(result->containers, result->seals);
     co_await loading;
     m_dropLockUntil.reset();
@@ -165,6 +166,7 @@ Guarded<> ContainerActions::drop()
     auto dropping = trip->performAction(TripAction::dropContainer, dropped, unlessEmpty(yard));
     const bool ok = co_await dropping;
     m_rig.clearContainerAndSealFields();
+    m_rig.setContainerDetails({});
     armDropLock();
     m_rig.syncFieldsFromStatus();
     busy.release();

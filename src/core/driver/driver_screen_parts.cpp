@@ -2,6 +2,7 @@
 
 #include "auto_crossing_handler.h"
 #include "break_controller.h"
+#include "core/cmr/cmr_capture_request.h"
 #include "core/company/driver_logistics_switch.h"
 #include "core/company/logistics_companies.h"
 #include "core/geofence/gate_actions_controller.h"
@@ -429,6 +430,26 @@ QString DriverScreenParts::truckReportLine() const
 QString DriverScreenParts::chassisReportLine() const
 {
     return m_scene.chassisPlate + u" / "_s + m_scene.chassisInternal;
+}
+
+CmrCaptureRequest DriverScreenParts::cmrCaptureRequest() const
+{
+    const ContainerPlateDetails &plate = m_rig->context().containerDetails();
+    return {
+        .liveStatus = m_trip->status(),
+        .tripId = m_trip->tripIdText(),
+        .truckPlate = m_scene.truckPlate,
+        .truckInternal = m_scene.truckInternal,
+        .chassisPlate = m_scene.chassisPlate,
+        .chassisInternal = m_scene.chassisInternal,
+        .container = {.containerNo = m_scene.containerNo,
+                      .sealNo = m_scene.sealNo,
+                      .containerType = plate.containerType,
+                      .tareKg = plate.tareKg,
+                      .maxGrossKg = plate.maxGrossKg,
+                      .payloadKg = plate.payloadKg,
+                      .cubatureM3 = plate.volumeM3},
+    };
 }
 
 bool DriverScreenParts::inside() const

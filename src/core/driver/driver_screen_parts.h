@@ -63,6 +63,7 @@ class TerminalStageMarker;
 class TerminalSuggestionsService;
 class TrafficJamReporter;
 class TripController;
+struct CmrCaptureRequest;
 struct FleetReportContext;
 
 // The parts of the driver's work screen for the whole signed-in session, built and wired here:
@@ -186,6 +187,9 @@ public:
     // the rig.
     [[nodiscard]] QString truckReportLine() const;
     [[nodiscard]] QString chassisReportLine() const;
+    // The CMR note of the current rig: the numbers the screen holds, the live status shell,
+    // the trip and what the container's data plate said at its pickup or coupling.
+    [[nodiscard]] CmrCaptureRequest cmrCaptureRequest() const;
     // The last crossing was an entry: the truck is inside a place.
     [[nodiscard]] bool inside() const;
     // A driver action is being sent: the control tiles rest.

@@ -2,6 +2,7 @@
 
 #include "busy_flag.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/recognition/cargo_ocr_multi_result.h"
 #include "core/reports/rig_report_text.h"
 #include "core/trips/trip_controller.h"
 #include "fleet_report_sender.h"
@@ -53,6 +54,60 @@ void RigContext::clearContainerAndSealFields()
 {
     m_scene.containerNo.clear();
     m_scene.sealNo.clear();
+}
+
+void RigContext::applyCargoScan(const CargoOcrMultiResult &scan)
+{
+    for (auto found = scan.results.cbegin(); found != scan.results.cend(); ++found) {
+        const QString &value = found.value().value;
+        switch (found.key()) {
+        case CargoFieldKind::truck:
+            applyScannedPlate(VehicleType::truck, value);
+            break;
+        case CargoFieldKind::chassis:
+            applyScannedPlate(VehicleType::chassis, value);
+            break;
+        case CargoFieldKind::container:
+            if (!value.trimmed().isEmpty())
+                setContainerField(value);
+            break;
+        case CargoFieldKind::seal:
+            if (!value.trimmed().isEmpty())
+                setSealField(value);
+            break;
+        }
+    }
+    m_host.refresh();
+    if (const int filled = scan.count(); filled > 1)
+        Q_EMIT scanFilled(filled);
+}
+
+void RigContext::applyScannedPlate(VehicleType type, const QString &plate)
+{
+    const QString upper = InputNormalizer::upperTrimmed(plate);
+    if (upper.isEmpty())
+        return;
+    QString *const field = type == VehicleType::truck ? &m_scene.truckPlate : &m_scene.chassisPlate;
+    *field = upper;
+    launch(completeFromRegistry(type, upper));
+}
+
+LaunchedTask RigContext::completeFromRegistry(VehicleType type, QString plate)
+{
+    VehicleRegistryService *const registry = &m_services.trip.registry();
+    const Situation now = situation();
+    auto resolving = registry->resolveUnit(now.companyId, plate, type);
+    const std::optional<VehicleUnit> unit = co_await resolving;
+    const bool truck = type == VehicleType::truck;
+    QString *const board = truck ? &m_scene.truckInternal : &m_scene.chassisInternal;
+    if (unit && board->isEmpty())
+        *board = InputNormalizer::upperTrimmed(unit->primaryInternal());
+    m_host.persistLocalState();
+    const QString internal = *board;
+    const QString shownPlate = truck ? m_scene.truckPlate : m_scene.chassisPlate;
+    auto recording
+        = registry->persistIfComplete(now.companyId, internal, shownPlate, type, now.driverId);
+    co_await recording;
 }
 
 void RigContext::syncFieldsFromStatus()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "container_plate_details.h"
 #include "core/cargo/chassis_cargo_cache.h"
+#include "core/models/fleet/vehicle_type.h"
 #include "core/models/trips/trip_report.h"
 #include "core/platform/guarded.h"
+#include "core/platform/launched_task.h"
 #include "driver_action_stack.h"
 #include "parked_chassis_rows.h"
 #include "rig_dialog_prompts.h"
@@ -27,6 +30,7 @@ class GateLoader;
 class PositionSource;
 class PreferenceStore;
 class TripController;
+struct CargoOcrMultiResult;
 struct RigReportText;
 struct ShiftScene;
 
@@ -105,12 +109,22 @@ public:
     void setContainerField(const QString &container);
     void setSealField(const QString &seal);
     void clearContainerAndSealFields();
+    // A photo's recognised numbers spread over the rig's: a truck or chassis plate (its board
+    // number then completed from the vehicle registry when blank), the container and the seal.
+    void applyCargoScan(const CargoOcrMultiResult &scan);
     // The number fields take the rig of the live status where it names one.
     void syncFieldsFromStatus();
     // Saved, counted again and repainted after a quiet change.
     void settleQuietChange(bool refreshCounts);
     [[nodiscard]] bool hasContainerInStatus() const;
     [[nodiscard]] ChassisCargoCache::Chassis chassisInField() const;
+    // The data plate of the container on the rig: set by a pickup, completed by a coupling's
+    // photo, emptied by a drop; kept in memory only.
+    [[nodiscard]] const ContainerPlateDetails &containerDetails() const
+    {
+        return m_containerDetails;
+    }
+    void setContainerDetails(const ContainerPlateDetails &details) { m_containerDetails = details; }
 
     // The screen's busy flag of driver actions, held by the frame of an action until it hands
     // it back or ends.
@@ -124,12 +138,22 @@ public:
     Guarded<> sendReport(const RigReportText &text, const QString &containers = {},
                          const QString &seals = {}, const QStringList &photos = {});
 
+Q_SIGNALS:
+    // A scan filled more than one item: the screen tells the driver how many.
+    void scanFilled(int count);
+
 private:
+    void applyScannedPlate(VehicleType type, const QString &plate);
+    // A blank board number beside the plate taken from the registry's unit, and the pair
+    // recorded there.
+    LaunchedTask completeFromRegistry(VehicleType type, QString plate);
+
     Services m_services;
     ShiftScene &m_scene;
     Host m_host;
     ChassisCargoCache m_cargo;
     ParkedChassisRows m_parked;
+    ContainerPlateDetails m_containerDetails;
     QPointer<RigDialogPrompts> m_dialogs;
     QPointer<RigPrompts> m_questions;
 };

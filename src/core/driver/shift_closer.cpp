@@ -12,6 +12,7 @@
 #include "core/trips/trip_controller.h"
 #include "driver_event_log.h"
 #include "live_status_pusher.h"
+#include "services/backend/write_result.h"
 #include "shift_scene.h"
 
 using namespace Qt::StringLiterals;

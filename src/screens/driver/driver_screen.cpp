@@ -15,7 +15,6 @@
 #include "core/session/home_route.h"
 #include "core/session/parallel_role_open.h"
 #include "core/session/session_navigator.h"
-#include "core/trips/trip_controller.h"
 #include "driver_route_actions.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/drawer_tile.h"
@@ -50,6 +49,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto driverNoticeDuration = 2s;
+constexpr auto scanNoticeDuration = 3s;
 const QColor driverBarColor{0x26, 0x32, 0x38};
 const QColor shiftCloseAccent{0xe5, 0x39, 0x35};
 
@@ -125,6 +125,9 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
             &DriverScreenParts::startVehicleTileAction);
     connect(&parts.rig(), &RigControls::tripNeeded, this,
             [this] { m_notices.post(RigControls::tripNeededText(), driverNoticeDuration); });
+    connect(&parts.rig().context(), &RigContext::scanFilled, this, [this](int count) {
+        m_notices.post(S::fmt(u"filled_fields_count"_s, {{u"count"_s, count}}), scanNoticeDuration);
+    });
     connect(m_gateModule, &DriverGateModule::actionChosen, &parts.hubActions(),
             &LocationHubDispatcher::handle);
     auto *routeActions = new DriverRouteActions(
@@ -354,17 +357,7 @@ void DriverScreen::workspaceTileTapped(const QString &id)
     } else if (id == u"superadmin") {
         openSuperAdminHub();
     } else if (id == u"cmr") {
-        const ShiftScene &rig = m_controller->parts().scene();
-        const TripController &trip = m_controller->parts().trip();
-        const CmrCaptureRequest request{
-            .liveStatus = trip.status(),
-            .tripId = trip.tripIdText(),
-            .truckPlate = rig.truckPlate,
-            .truckInternal = rig.truckInternal,
-            .chassisPlate = rig.chassisPlate,
-            .chassisInternal = rig.chassisInternal,
-            .container = {.containerNo = rig.containerNo, .sealNo = rig.sealNo},
-        };
+        const CmrCaptureRequest request = m_controller->parts().cmrCaptureRequest();
         m_navigator.push(
             [screens, session, request] { return screens->cmrCapture(session, request); });
     } else if (id == u"mechanic") {

@@ -669,6 +669,37 @@ private Q_SLOTS:
         QCOMPARE(rig.sink.reports.size(), 5);
     }
 
+    // What the container's data plate says: a pickup sets all of it, a coupling's photo
+    // replaces only what it read, a drop empties it.
+    void theContainersPlateFollowsItsPickupCouplingAndDrop()
+    {
+        RigFixture rig;
+        rig.dialogs.containers.push_back(ContainerPickupResult{.containers = u"MSCU1234565"_s,
+                                                               .containerType = u"45G1"_s,
+                                                               .tareKg = u"3800"_s,
+                                                               .maxGrossKg = u"32500"_s,
+                                                               .payloadKg = u"28700"_s,
+                                                               .volumeM3 = u"76.3"_s});
+        rig.start(rig.rig.handleVehicleTileAction(VehicleTileAction::pickupContainer));
+        const ContainerPlateDetails picked{.containerType = u"45G1"_s,
+                                           .tareKg = u"3800"_s,
+                                           .maxGrossKg = u"32500"_s,
+                                           .payloadKg = u"28700"_s,
+                                           .volumeM3 = u"76.3"_s};
+        QCOMPARE(rig.rig.context().containerDetails(), picked);
+
+        rig.dialogs.chassis.push_back(CoupleChassisResult{
+            .plate = u"CH300"_s, .container = u"MSCU1234565"_s, .tareKg = u"3790"_s});
+        rig.start(rig.rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
+        QCOMPARE(rig.rigNow().chassisPlate, u"CH300"_s);
+        ContainerPlateDetails coupled = picked;
+        coupled.tareKg = u"3790"_s;
+        QCOMPARE(rig.rig.context().containerDetails(), coupled);
+
+        rig.drop(u"MSCU1234565"_s);
+        QCOMPARE(rig.rig.context().containerDetails(), ContainerPlateDetails{});
+    }
+
     void aDropLocksTheContainerForTwelveHours_data()
     {
         QTest::addColumn<int>("minutesLater");

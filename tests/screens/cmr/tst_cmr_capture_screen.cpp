@@ -3,9 +3,14 @@
 #include "core/cmr/cmr_draft_store.h"
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
+#include "core/driver/shift_flow.h"
 #include "core/platform/desktop_drag_bus.h"
 #include "core/platform/notices.h"
+#include "core/trips/trip_controller.h"
+#include "core/trips/trip_session_storage.h"
+#include "memory_chat_sender.h"
 #include "memory_route_backend.h"
 #include "pdf_tools.h"
 #include "recording_url_launcher.h"
@@ -19,7 +24,12 @@
 #include "screens/cmr/cmr_value_conflict_dialog.h"
 #include "screens/desktop/desk_module_screens.h"
 #include "screens/driver/driver_screen.h"
+#include "screens/driver_widgets/container_pickup_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
+#include "screens/workspace/draggable_icon_grid.h"
+#include "screens/workspace/driver_workspace_section.h"
+#include "screens/workspace/menu_or_drag_tile.h"
+#include "screens/workspace/workspace_icon_grid.h"
 #include "scripted_data_sender.h"
 #include "scripted_position_source.h"
 #include "virtual_clock.h"
@@ -55,7 +65,7 @@ const QString planningText = u"TRANSPORTOPDRACHT 4711\n"
                              "Seal: 778899\n"
                              "Goods: office chairs"_s;
 
-const QString driverPhone = u"31611500002"_s;
+const QString driverPhone = u"31611500001"_s;
 
 AuthSession planner()
 {
@@ -99,6 +109,22 @@ public:
         co_return users;
     }
 };
+
+AuthSession driver()
+{
+    return AuthSession(driverPhone, u"brenmoor"_s, u"Dan"_s, {u"driver"_s},
+                       {.activeRole = u"driver"_s});
+}
+
+// The pickup dialog's field of that hint.
+QLineEdit *pickupField(const ContainerPickupDialog &dialog, const QString &hint)
+{
+    for (QLineEdit *field : dialog.findChildren<QLineEdit *>()) {
+        if (field->placeholderText() == hint)
+            return field;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -149,6 +175,94 @@ class TestCmrCaptureScreen : public QObject
             return nullptr;
         return QTest::qWaitFor([screen] { return screen->controller().opened(); }) ? screen
                                                                                    : nullptr;
+    }
+
+    // A driver on an open shift and trip, over a backend whose fleet chat holds the given
+    // messages, picks up container MSKU1234565 with its data plate read in the pickup dialog,
+    // then opens the CMR tile; the capture screen once its blank is chosen.
+    CmrCaptureScreen *openNoteAfterPickup(const QList<ChatMessage> &chat)
+    {
+        auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
+        auto positions = std::make_shared<ScriptedPositionSource>(*clock);
+        auto backend = std::make_shared<MemoryChatSender>();
+        backend->thread = chat;
+        m_window.reset();
+        m_window = std::make_unique<WindowHarness>(
+            TestRoot{.clock = clock, .positionSource = positions, .dataSender = backend});
+        if (!m_window->show())
+            return nullptr;
+        const QDateTime now = clock->now();
+        DriverStateStorage::save(m_window->root().preferences(), driverPhone,
+                                 {.shiftActive = true,
+                                  .truckPlate = u"BX-402-K"_s,
+                                  .lastGateAction = u"IN"_s,
+                                  .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
+                                  .terminalStartedAt = now.addSecs(-30LL * 60),
+                                  .shiftStartedAt = now.addSecs(-3LL * 3600)});
+        TripSessionStorage(m_window->root().preferences(), *clock)
+            .save({}, driverPhone, u"trip-1"_s, now.addSecs(-600));
+        auto *driverScreen = m_window->push<DriverScreen>(m_window->screens().driver(driver()));
+        if (!driverScreen)
+            return nullptr;
+        DriverScreenParts &parts = driverScreen->controller().parts();
+        if (!QTest::qWaitFor([&parts] { return parts.trip().isTripOpen(); }))
+            return nullptr;
+        // The shift's resume waits for a position; the live status is there once it is done.
+        clock->advance(ShiftFlow::resumePositionLimit);
+        if (!QTest::qWaitFor([&parts] { return parts.trip().status().has_value(); }))
+            return nullptr;
+
+        parts.startVehicleTileAction(VehicleTileAction::pickupContainer);
+        auto *pickup = openedDialog<ContainerPickupDialog>(driverScreen);
+        if (!pickup)
+            return nullptr;
+        QTest::keyClicks(pickup->findChild<QLineEdit *>(u"container_0"_s), u"MSKU1234565"_s);
+        const std::array<std::pair<QString, QString>, 5> plate{{
+            {u"Тип контейнера (напр. 22G1 / 4500)"_s, u"45G1"_s},
+            {u"Тара (кг)"_s, u"3800"_s},
+            {u"Вантажопідйомність / payload (кг)"_s, u"28700"_s},
+            {u"Кубатура (m³)"_s, u"76,3"_s},
+            {u"Max gross CSC (кг, інфо)"_s, u"32500"_s},
+        }};
+        for (const auto &[hint, value] : plate) {
+            QLineEdit *field = pickupField(*pickup, hint);
+            if (!field)
+                return nullptr;
+            QTest::keyClicks(field, value);
+        }
+        QTest::mouseClick(pickup->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
+        if (!QTest::qWaitFor([&parts] {
+                return parts.trip().status().value_or(LiveDriverStatus{}).containerNo
+                    == u"MSKU1234565"_s;
+            })) {
+            return nullptr;
+        }
+
+        // The note's start asks for a position.
+        positions->enqueueAnswer({std::nullopt});
+        const qsizetype at = driverScreen->workspace()->shownIds().indexOf(u"cmr"_s);
+        if (at < 0)
+            return nullptr;
+        QTest::mouseClick(driverScreen->workspace()->grid()->grid()->tiles().at(at),
+                          Qt::LeftButton);
+        auto *screen = qobject_cast<CmrCaptureScreen *>(m_window->navigator().top());
+        if (!screen || !answerDialog(u"cmrBlankChoice"_s, u"blankBrenmoor"_s))
+            return nullptr;
+        return screen;
+    }
+
+    // The fleet chat's planning task of this morning, with the container type it names.
+    [[nodiscard]] static ChatMessage planningTask(const QString &containerType)
+    {
+        return ChatMessage{.id = u"1"_s,
+                           .createdAt = QDateTime::currentDateTime().addSecs(-3600),
+                           .companyId = u"brenmoor"_s,
+                           .threadId = u"brenmoor:fleet"_s,
+                           .senderPhone = plannerPhone,
+                           .senderName = u"Olga"_s,
+                           .senderRole = u"planner"_s,
+                           .messageType = u"planning_task"_s,
+                           .body = planningText + u"\nContainertype: "_s + containerType};
     }
 
 private Q_SLOTS:
@@ -521,7 +635,6 @@ private Q_SLOTS:
     // screen takes the place the truck entered at once, without being opened again.
     void anOpenNoteHearsTheDriversCrossings()
     {
-        const QString driverPhone = u"31611500001"_s;
         const AuthSession driver(driverPhone, u"brenmoor"_s, u"Dan"_s, {u"driver"_s},
                                  {.activeRole = u"driver"_s});
         const QDateTime now = m_window->clock().now();
@@ -563,6 +676,55 @@ private Q_SLOTS:
             note->controller().document().senderInstructions.contains(u"Aankomst Waalhaven: "_s));
         QCOMPARE(note->controller().tracker().source(CmrFieldId::senderInstructions),
                  CmrFieldSource::automatic);
+    }
+
+    // What the driver read off the container's data plate at its pickup is in the note he
+    // opens from his screen.
+    void aPickedUpContainersPlateReachesItsNote()
+    {
+        CmrCaptureScreen *screen = openNoteAfterPickup({});
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->controller().opened());
+        const CmrDocument &note = screen->controller().document();
+        QCOMPARE(note.containerNo, u"MSKU1234565"_s);
+        QCOMPARE(note.packingMethod, u"45G1"_s);
+        QCOMPARE(note.volumeM3, u"76.3"_s);
+        QCOMPARE(note.marksAndNumbers,
+                 u"Container no: MSKU1234565\nTare: 3800 kg\nPayload: 28700 kg"_s);
+        QCOMPARE(note.goodsDescription,
+                 u"Container type: 45G1 · Tare: 3800 kg · Payload: 28700 kg · "
+                 "Max gross (CSC): 32500 kg · Cubage: 76.3 m³"_s);
+    }
+
+    // The plate's container type against the planning task's, at the note's opening: the same
+    // type asks nothing; another is asked about, and the answer decides box 8.
+    void thePlateTypeIsSettledWithThePlanning_data()
+    {
+        QTest::addColumn<QString>("planningType");
+        QTest::addColumn<QString>("answer"); // the conflict dialog's button; empty: not asked
+        QTest::addColumn<QString>("packing");
+        QTest::addColumn<CmrFieldSource>("source");
+        QTest::newRow("the same type")
+            << u"45G1"_s << QString() << u"45G1"_s << CmrFieldSource::automatic;
+        QTest::newRow("another type, the photo's taken")
+            << u"22G1"_s << u"photoOption"_s << u"45G1"_s << CmrFieldSource::edited;
+        QTest::newRow("another type, decided later")
+            << u"22G1"_s << u"later"_s << u"22G1"_s << CmrFieldSource::mismatch;
+    }
+    void thePlateTypeIsSettledWithThePlanning()
+    {
+        QFETCH(QString, planningType);
+        QFETCH(QString, answer);
+        QFETCH(QString, packing);
+        QFETCH(CmrFieldSource, source);
+        CmrCaptureScreen *screen = openNoteAfterPickup({planningTask(planningType)});
+        QVERIFY(screen);
+        if (!answer.isEmpty())
+            QVERIFY(answerDialog(u"cmrValueConflict"_s, answer));
+        QTRY_VERIFY(screen->controller().opened());
+        QVERIFY(screen->controller().planningApplied());
+        QCOMPARE(screen->controller().document().packingMethod, packing);
+        QCOMPARE(screen->controller().tracker().source(CmrFieldId::packingMethod), source);
     }
 
     void aFoundDraftIsAskedAbout_data()

@@ -5,14 +5,17 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/rig_controls.h"
 #include "core/driver/shift_flow.h"
 #include "core/driver/terminal_stage_marker.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/models/common/enum_names.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/platform/notices.h"
+#include "core/recognition/cargo_ocr_multi_result.h"
 #include "core/trips/trip_controller.h"
 #include "core/trips/trip_session_storage.h"
+#include "core/vehicles/vehicle_registry_service.h"
 #include "screens/admin/admin_panel_screen.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/app_side_drawer.h"
@@ -48,6 +51,8 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -650,6 +655,65 @@ private Q_SLOTS:
 
         QVERIFY(backend->pushedStatuses().size() > pushedBefore);
         QCOMPARE(backend->pushedStatuses().at(pushedBefore).containerNo, u"MSKU1234565"_s);
+    }
+
+    // A photo's numbers go into the rig's: a chassis plate gets the board number the registry
+    // knows for it, and a photo that filled more than one item says how many for 3 s.
+    void aScanSpreadsOverTheRigNumbers_data()
+    {
+        QTest::addColumn<CargoOcrMultiResult>("scan");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QString>("seal");
+        QTest::addColumn<QString>("chassisPlate");
+        QTest::addColumn<QString>("chassisBoard");
+        QTest::addColumn<QString>("notice");
+        CargoOcrMultiResult containerAlone;
+        containerAlone.results = {{CargoFieldKind::container, {u"MSKU1234565"_s}}};
+        CargoOcrMultiResult withMarkings = containerAlone;
+        withMarkings.containerType = u"45G1"_s;
+        withMarkings.tareKg = u"3800"_s;
+        withMarkings.payloadKg = u"28700"_s;
+        CargoOcrMultiResult chassisAndSeal;
+        chassisAndSeal.results
+            = {{CargoFieldKind::chassis, {u"ch-300"_s}}, {CargoFieldKind::seal, {u"778899"_s}}};
+        QTest::newRow("a container alone") << containerAlone << u"MSKU1234565"_s << QString()
+                                           << QString() << QString() << QString();
+        QTest::newRow("a container with its type, tare and payload")
+            << withMarkings << u"MSKU1234565"_s << QString() << QString() << QString()
+            << u"✅ Заповнено полів зі скану: 4"_s;
+        QTest::newRow("a chassis plate and a seal")
+            << chassisAndSeal << QString() << u"778899"_s << u"CH-300"_s << u"77"_s
+            << u"✅ Заповнено полів зі скану: 2"_s;
+    }
+    void aScanSpreadsOverTheRigNumbers()
+    {
+        QFETCH(CargoOcrMultiResult, scan);
+        QFETCH(QString, container);
+        QFETCH(QString, seal);
+        QFETCH(QString, chassisPlate);
+        QFETCH(QString, chassisBoard);
+        QFETCH(QString, notice);
+        TestRoot setup;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        const VehicleUnit chassis{.unitId = u"chassis_ch300"_s,
+                                  .vehicleType = VehicleType::chassis,
+                                  .numbers = {u"CH-300"_s, u"77"_s}};
+        setup.preferences->setString(
+            VehicleRegistryService::unitCacheKey(VehicleType::chassis),
+            QString::fromUtf8(QJsonDocument(QJsonArray{chassis.toJson()}).toJson()));
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+
+        driver->controller().parts().rig().context().applyCargoScan(scan);
+
+        const ShiftScene &rig = driver->controller().parts().scene();
+        QTRY_COMPARE(rig.chassisInternal, chassisBoard);
+        QCOMPARE(rig.chassisPlate, chassisPlate);
+        QCOMPARE(rig.containerNo, container);
+        QCOMPARE(rig.sealNo, seal);
+        QCOMPARE(rig.truckPlate, u"BX-402-K"_s);
+        QCOMPARE(window.notice(), notice);
     }
 
     // The hub's instructions open the drivers' tips of the place the truck is in, with the way

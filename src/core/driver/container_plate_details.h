@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/vehicles/rig_dialog_results.h"
+
+#include <QString>
+
+// What the data plate of the container on the rig says, as the last pickup or coupling gave it
+// (texts, empty when not given). It lives as long as the driver screen; a CMR note opened from
+// the screen starts from it.
+struct ContainerPlateDetails
+{
+    QString containerType{};
+    QString tareKg{};
+    QString maxGrossKg{};
+    QString payloadKg{};
+    QString volumeM3{};
+
+    friend bool operator==(const ContainerPlateDetails &, const ContainerPlateDetails &) = default;
+
+    // All five as the pickup dialog gave them, the empty ones too.
+    [[nodiscard]] static ContainerPlateDetails fromPickup(const ContainerPickupResult &result);
+    // Each value the coupling's photo read replaces the one held; the others stay.
+    [[nodiscard]] ContainerPlateDetails withCoupled(const CoupleChassisResult &result) const;
+};
