@@ -24,10 +24,12 @@
 
 using namespace Qt::StringLiterals;
 
-ManualGateActions::ManualGateActions(Services services, Hosts hosts, QObject *parent)
+ManualGateActions::ManualGateActions(Services services, Hosts hosts, PlaceNameLists names,
+                                     QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_hosts(hosts)
+    , m_names(std::move(names))
 {
 }
 
@@ -51,6 +53,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
 
     BusyFlag busy = m_hosts.actions.holdSendingLog(this);
     const QDateTime tappedAt = m_services.clock.now();
+    m_names.refresh();
     auto positioning = gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
     if (!fix)
@@ -212,6 +215,7 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
             = crossing.entry() ? ManualGateDialogModel::Mode::in : ManualGateDialogModel::Mode::out,
             .recentNames = LocationNameFilter::dedupeAndFilter(offered),
             .knownNames = m_services.suggestions.knownDbNames(),
+            .firms = m_names.firms(),
             .gates = m_services.geofence.gates(),
             .gpsAddress = geocode.displayText,
             .mapHint = geocode.placeName,

@@ -7,6 +7,7 @@
 #include "core/positioning/geocode_hit.h"
 #include "core/positioning/position_fix.h"
 #include "driver_prompts.h"
+#include "place_name_lists.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -85,7 +86,9 @@ public:
     // Without a last known position the device gets a second, longer chance.
     static constexpr std::chrono::milliseconds positionRetryLimit = std::chrono::seconds(5);
 
-    ManualGateActions(Services services, Hosts hosts, QObject *parent = nullptr);
+    // The dialog offers the firms the screen keeps; each action reads the place names again.
+    ManualGateActions(Services services, Hosts hosts, PlaceNameLists names,
+                      QObject *parent = nullptr);
 
     // The dialogs of the screen; without them a place that must be asked for is not recorded.
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
@@ -155,5 +158,6 @@ private:
 
     Services m_services;
     Hosts m_hosts;
+    PlaceNameLists m_names;
     QPointer<DriverPrompts> m_prompts;
 };
