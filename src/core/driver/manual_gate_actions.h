@@ -15,7 +15,12 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
+
+namespace TimeLimit {
+class Race;
+}
 
 class BusyFlag;
 class Clock;
@@ -127,17 +132,25 @@ private:
         bool create = false;
     };
 
-    // The place of the crossing named without asking, or by the driver; none to stop.
+    // The address lookup of one action, its answer kept once it comes: the name decision waits
+    // for it a while, and after the driver's dialog a little more.
+    struct AddressLookup
+    {
+        std::shared_ptr<GeocodeHit> hit;
+        std::shared_ptr<TimeLimit::Race> answered;
+    };
+
+    // Starts the lookup of the address at the fix; none is asked while the truck drives.
+    AddressLookup lookUpAddress(PositionFix fix);
     Guarded<GeocodeHit> gateGeocodeHit(PositionFix fix);
     // The place of the crossing named without asking, or by the driver, with the address the
     // lookup gave in time; none to stop.
     // The busy flag is handed back before a dialog.
     Guarded<std::optional<Crossing>> chooseName(Crossing crossing,
                                                 std::optional<ResolvedTerminal> gpsPlace,
-                                                Guarded<GeocodeHit> geocoding, BusyFlag *busy);
-    // The lookup's hit when it comes within the limit, else the empty one.
-    Guarded<GeocodeHit> geocodeWithin(Guarded<GeocodeHit> geocoding,
-                                      std::chrono::milliseconds limit);
+                                                AddressLookup address, BusyFlag *busy);
+    // The lookup's hit when it comes within the limit (or came before), else the empty one.
+    Guarded<GeocodeHit> geocodeWithin(AddressLookup address, std::chrono::milliseconds limit);
     Guarded<std::optional<PinPlan>> planEntryPin(Crossing crossing, BusyFlag *busy);
     [[nodiscard]] bool isSilentReEntry(const Crossing &crossing,
                                        const std::optional<ResolvedTerminal> &gpsPlace) const;
