@@ -87,8 +87,8 @@ public:
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
     void advanceRouteAfterDeparture() override { }
     Guarded<> undoRouteOfFalseCrossing() override { co_return; }
-    Guarded<> undoFalseAutoIn() override { co_return; }
-    Guarded<> restoreStillInsideCorrection(bool) override { co_return; }
+    Guarded<bool> undoFalseAutoIn() override { co_return true; }
+    Guarded<bool> restoreStillInsideCorrection(bool) override { co_return true; }
     Guarded<> fadePinRelevance(PinRelevanceFade) override { co_return; }
     bool isSendingLog() const override { return sendingLog; }
     void setSendingLog(bool sending) override { sendingLog = sending; }
