@@ -157,7 +157,7 @@ Guarded<std::optional<PositionFix>> ManualGateActions::gpsSnapshotForGate()
     co_return retried;
 }
 
-ManualGateActions::AddressLookup ManualGateActions::lookUpAddress(PositionFix fix)
+ManualGateActions::AddressLookup ManualGateActions::lookUpAddress(const PositionFix &fix)
 {
     const AddressLookup lookup{
         .hit = std::make_shared<GeocodeHit>(),

@@ -141,7 +141,7 @@ private:
     };
 
     // Starts the lookup of the address at the fix; none is asked while the truck drives.
-    AddressLookup lookUpAddress(PositionFix fix);
+    AddressLookup lookUpAddress(const PositionFix &fix);
     Guarded<GeocodeHit> gateGeocodeHit(PositionFix fix);
     // The place of the crossing named without asking, or by the driver, with the address the
     // lookup gave in time; none to stop.
