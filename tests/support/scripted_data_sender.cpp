@@ -50,6 +50,16 @@ QCoro::Task<ReadResult<QList<LocationBoundary>>> ScriptedDataSender::fetchLocati
     return answerOf(m_boundaries);
 }
 
+QCoro::Task<ReadResult<QList<LocationFirm>>>
+ScriptedDataSender::fetchLocationFirms(QString locationId)
+{
+    QList<LocationFirm> firms = m_firms;
+    if (!locationId.isEmpty())
+        firms.removeIf(
+            [&locationId](const LocationFirm &firm) { return firm.locationId != locationId; });
+    return answerOf(firms);
+}
+
 QCoro::Task<ReadResult<QList<MaintenanceReport>>>
 ScriptedDataSender::fetchMaintenanceReports(QString, int)
 {

@@ -10,8 +10,8 @@
 
 class Clock;
 
-// A backend double: it hands out the pins, yards, maintenance reports and live statuses a test
-// sets (or the failure it sets for every such read), records the event-log rows it stored (and
+// A backend double: it hands out the pins, yards, firms, maintenance reports and live statuses a
+// test sets (or the failure it sets for every such read), records the event-log rows it stored (and
 // hands them back, newest first, as the journal the backend keeps) and
 // every shift report, live status and pin confirmation it was sent, and answers each write with the
 // next scripted result (stored, by default), at once or after a delay on a clock. A CMR note's
@@ -28,6 +28,8 @@ public:
 
     void setGates(const QList<GateDefinition> &gates) { m_gates = gates; }
     void setBoundaries(const QList<LocationBoundary> &boundaries) { m_boundaries = boundaries; }
+    // The firms of every place; a read for one place gets that place's.
+    void setLocationFirms(const QList<LocationFirm> &firms) { m_firms = firms; }
     void setMaintenanceReports(const QList<MaintenanceReport> &reports) { m_reports = reports; }
     void setLiveStatuses(const QList<LiveDriverStatus> &statuses) { m_liveStatuses = statuses; }
     // Every read above answers this failure from now on; none: they answer what was set.
@@ -87,6 +89,7 @@ public:
 
     QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override;
     QCoro::Task<ReadResult<QList<LocationBoundary>>> fetchLocationBoundaries() override;
+    QCoro::Task<ReadResult<QList<LocationFirm>>> fetchLocationFirms(QString locationId) override;
     QCoro::Task<ReadResult<QList<MaintenanceReport>>> fetchMaintenanceReports(QString companyId,
                                                                               int limit) override;
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
@@ -108,6 +111,7 @@ private:
 
     QList<GateDefinition> m_gates;
     QList<LocationBoundary> m_boundaries;
+    QList<LocationFirm> m_firms;
     QList<MaintenanceReport> m_reports;
     QList<LiveDriverStatus> m_liveStatuses;
     QList<LiveDriverStatus> m_pushed;

@@ -28,6 +28,8 @@ public:
     askManualGatePlace(ManualGateDialogModel::Arguments arguments) override
     {
         placeQuestions.append(arguments);
+        if (holdPlaceQuestions)
+            co_await qCoro(this, &ScriptedDriverPrompts::released);
         co_return places.isEmpty() ? std::nullopt : places.takeFirst();
     }
     Guarded<std::optional<FarFromEntryPinChoice>>
@@ -94,6 +96,7 @@ public:
     QList<std::optional<DepartureMenuAction>> departureExtras;
     int departureExtrasShown = 0;
     QList<ManualGateDialogModel::Arguments> placeQuestions;
+    bool holdPlaceQuestions = false;
     QList<std::optional<FarFromEntryPinChoice>> farFromEntryAnswers;
     QList<FarFromEntryPinQuestion> farFromEntryQuestions;
     QList<std::optional<PlaceGatePointResult>> gatePointAnswers;

@@ -26,6 +26,8 @@ struct TestRoot
 {
     QUrl backend{};
     QString anonKey{};
+    // The reverse geocoder; none when empty.
+    QUrl geocoder{};
     std::shared_ptr<PreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
     std::shared_ptr<Clock> clock = nullptr;
     // The device's positions; the platform's when null.
@@ -58,6 +60,7 @@ struct TestRoot
         BuildSettings settings;
         settings.supabaseUrl = backend.toString();
         settings.supabaseAnonKey = anonKey;
+        settings.geocoderUrl = geocoder.toString();
         settings.initialAccountPassword = initialAccountPassword;
         settings.updateServerUrl = updateServerUrl;
         const QString documents = documentsFolder.isEmpty() ? QDir::tempPath() : documentsFolder;

@@ -247,14 +247,18 @@ LaunchedTask AutoCrossingHandler::undoFalseTrigger(GateCrossingUiEvent event)
     if (locationId.isEmpty())
         locationId = GateLoader::slug(displayName(event));
 
-    auto undoingRoute = m_hosts.undo.undoRouteOfFalseCrossing();
-    co_await undoingRoute;
+    bool undone = false;
     if (entry) {
         auto undoing = m_hosts.undo.undoFalseAutoIn();
-        co_await undoing;
+        undone = co_await undoing;
     } else {
         auto restoring = m_hosts.undo.restoreStillInsideCorrection(true);
-        co_await restoring;
+        undone = co_await restoring;
+    }
+    // The route follows the gate state: a crossing that stands keeps what it did to the route.
+    if (undone) {
+        auto undoingRoute = m_hosts.undo.undoRouteOfFalseCrossing();
+        co_await undoingRoute;
     }
     if (!gateId.isEmpty()) {
         const PinRelevanceFade fade{

@@ -37,15 +37,15 @@ QString CrossingCorrections::lastPlaceName() const
     return m_services.places.displayLocationName(m_services.gates.lastGateLocation());
 }
 
-Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
-                                               std::optional<AutoCrossingRecord> restoreFrom)
+Guarded<bool> CrossingCorrections::undoFalseAutoIn(bool fromStack,
+                                                   std::optional<AutoCrossingRecord> restoreFrom)
 {
     m_services.autoCrossings.cancelStickyConfirm();
     if (!m_hosts.scene.isShiftOpen() || (m_hosts.actions.isSendingLog() && !fromStack))
-        co_return;
+        co_return false;
     GateActionsController *const gates = &m_services.gates;
     if (gates->lastDirection() != GateDirection::in)
-        co_return;
+        co_return false;
     const QString name = lastPlaceName();
     const Hosts hosts = m_hosts;
     BusyFlag busy = hosts.actions.holdSendingLog(this);
@@ -96,20 +96,21 @@ Guarded<> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     co_await undoingRoute;
     Q_EMIT entryUndone();
     hosts.scene.playSound(DriverSound::gateOut);
+    co_return true;
 }
 
-Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupDialog)
+Guarded<bool> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupDialog)
 {
     const QString name = lastPlaceName();
+    GateActionsController *const gates = &m_services.gates;
     if (name.isEmpty()) {
         auto correcting = m_services.manualGates.record(u"IN"_s, true);
         co_await correcting;
-        co_return;
+        co_return gates->lastDirection() == GateDirection::in;
     }
     if (m_hosts.actions.isSendingLog())
-        co_return;
+        co_return false;
     const Hosts hosts = m_hosts;
-    GateActionsController *const gates = &m_services.gates;
     CorvaneGeofenceService *const geofence = &m_services.geofence;
     BusyFlag busy = hosts.actions.holdSendingLog(this);
 
@@ -117,7 +118,7 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
     auto locating = m_services.positions.lastKnownOrCurrentPosition(stillInsidePositionLimit);
     const std::optional<PositionFix> fix = co_await locating;
     if (!fix)
-        co_return;
+        co_return false;
     const GeoPoint at{fix->latitude, fix->longitude};
     const QString coordinates = at.toText();
     const QString key = GateLoader::slug(name);
@@ -151,10 +152,11 @@ Guarded<> CrossingCorrections::restoreStillInsideCorrection(bool skipPinCleanupD
     launch(reportStillInside(name, at));
     m_services.cmrTimes.reopenLastVisit(name, hosts.actions.logStamp().driverId);
     hosts.scene.playSound(DriverSound::gateIn);
-    if (skipPinCleanupDialog)
-        co_return;
-    auto offering = offerFalseOutPinCleanup(coordinates, key, name);
-    co_await offering;
+    if (!skipPinCleanupDialog) {
+        auto offering = offerFalseOutPinCleanup(coordinates, key, name);
+        co_await offering;
+    }
+    co_return true;
 }
 
 LaunchedTask CrossingCorrections::reportStillInside(QString name, GeoPoint at)

@@ -74,12 +74,14 @@ public:
 
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
-    // Cancels the last entry. The undo stack passes the crossing it undoes, whose on-road
-    // segment is restored with its first start, and may act while a driver action runs.
-    Guarded<> undoFalseAutoIn(bool fromStack = false,
-                              std::optional<AutoCrossingRecord> restoreFrom = std::nullopt);
-    // Cancels the last exit; then asks about its pin unless told not to.
-    Guarded<> restoreStillInsideCorrection(bool skipPinCleanupDialog = false);
+    // Cancels the last entry; false when there is none to cancel or it cannot be now. The undo
+    // stack passes the crossing it undoes, whose on-road segment is restored with its first
+    // start, and may act while a driver action runs.
+    Guarded<bool> undoFalseAutoIn(bool fromStack = false,
+                                  std::optional<AutoCrossingRecord> restoreFrom = std::nullopt);
+    // Cancels the last exit, then asks about its pin unless told not to; false when the truck
+    // could not be put back inside.
+    Guarded<bool> restoreStillInsideCorrection(bool skipPinCleanupDialog = false);
     Guarded<> openLocationStatusCorrectionMenu();
 
 Q_SIGNALS:

@@ -213,5 +213,13 @@ Guarded<QStringList> CrossingFollowUps::refreshLocationSuggestions()
     const ReadResult<QStringList> visited = co_await fetchingVisited;
     if (visited.ok() && !visited->isEmpty())
         suggestions->seedVisitedFromRemote(*visited);
-    co_return suggestions->warmCache(names);
+    const QStringList merged = suggestions->warmCache(names);
+    auto fetchingFirms = sender->fetchLocationFirms(QString());
+    const ReadResult<QList<LocationFirm>> firms = co_await fetchingFirms;
+    if (firms.ok())
+        m_locationFirms = *firms;
+    else
+        qCDebug(lcDriver).noquote()
+            << u"[Driver] location firms not read; keeping %1"_s.arg(m_locationFirms.size());
+    co_return merged;
 }

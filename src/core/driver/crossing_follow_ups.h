@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cmr/cmr_terminal_visit.h"
+#include "core/models/places/location_firm.h"
 #include "core/models/places/planned_stop.h"
 #include "core/places/transit_segment.h"
 #include "core/platform/guarded.h"
@@ -86,8 +87,11 @@ public:
     Guarded<> refineAfterCrossing(std::function<Guarded<>()> refinement);
     // Asks whether the name is a known place written otherwise, once per place and shift.
     Guarded<> promptLocationAliasMerge(QString name);
-    // Reads the place names from the backend into the suggestions; the merged list.
+    // Reads the place names from the backend into the suggestions, and the firms at every
+    // place; the merged list of names.
     Guarded<QStringList> refreshLocationSuggestions();
+    // The firms as last read; a read that fails keeps them.
+    [[nodiscard]] const QList<LocationFirm> &locationFirms() const { return m_locationFirms; }
 
     [[nodiscard]] bool questionOpen() const { return m_questionOpen; }
     // A new shift offers every place again.
@@ -104,4 +108,5 @@ private:
     QPointer<DriverPrompts> m_prompts;
     bool m_questionOpen = false;
     QSet<QString> m_promptedKeys;
+    QList<LocationFirm> m_locationFirms;
 };

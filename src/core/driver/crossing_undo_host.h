@@ -47,10 +47,11 @@ public:
     // An undo or redo is being applied: its crossings are not recorded again.
     [[nodiscard]] virtual bool isApplyingStackAction() const = 0;
     virtual void recordUndoableCrossing(const AutoCrossingRecord &record) = 0;
-    // The route first: every stop the crossing completed or marked visited is put back as it
-    // was.
+    // Once the crossing itself is taken back: every stop it completed or marked visited is put
+    // back as it was.
     virtual Guarded<> undoRouteOfFalseCrossing() = 0;
-    virtual Guarded<> undoFalseAutoIn() = 0;
-    virtual Guarded<> restoreStillInsideCorrection(bool skipPinCleanupDialog) = 0;
+    // Each true when the crossing was taken back, false when the correction was refused.
+    virtual Guarded<bool> undoFalseAutoIn() = 0;
+    virtual Guarded<bool> restoreStillInsideCorrection(bool skipPinCleanupDialog) = 0;
     virtual Guarded<> fadePinRelevance(PinRelevanceFade fade) = 0;
 };

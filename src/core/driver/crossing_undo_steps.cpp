@@ -38,16 +38,18 @@ Guarded<> CrossingUndoSteps::undoRouteOfFalseCrossing()
     co_await undoing;
 }
 
-Guarded<> CrossingUndoSteps::undoFalseAutoIn()
+Guarded<bool> CrossingUndoSteps::undoFalseAutoIn()
 {
     auto undoing = m_parts.corrections().undoFalseAutoIn();
-    co_await undoing;
+    const bool undone = co_await undoing;
+    co_return undone;
 }
 
-Guarded<> CrossingUndoSteps::restoreStillInsideCorrection(bool skipPinCleanupDialog)
+Guarded<bool> CrossingUndoSteps::restoreStillInsideCorrection(bool skipPinCleanupDialog)
 {
     auto restoring = m_parts.corrections().restoreStillInsideCorrection(skipPinCleanupDialog);
-    co_await restoring;
+    const bool restored = co_await restoring;
+    co_return restored;
 }
 
 Guarded<> CrossingUndoSteps::fadePinRelevance(PinRelevanceFade fade)

@@ -17,8 +17,8 @@ public:
     [[nodiscard]] bool isApplyingStackAction() const override;
     void recordUndoableCrossing(const AutoCrossingRecord &record) override;
     Guarded<> undoRouteOfFalseCrossing() override;
-    Guarded<> undoFalseAutoIn() override;
-    Guarded<> restoreStillInsideCorrection(bool skipPinCleanupDialog) override;
+    Guarded<bool> undoFalseAutoIn() override;
+    Guarded<bool> restoreStillInsideCorrection(bool skipPinCleanupDialog) override;
     Guarded<> fadePinRelevance(PinRelevanceFade fade) override;
 
 private:

@@ -202,7 +202,8 @@ void DriverScreenParts::buildCrossings()
         ManualGateActions::Services{*m_geofence, *m_gates, *m_trip, *m_liveStatus, *m_eventLog,
                                     engine.sender, engine.positions, engine.geocoding,
                                     m_services.suggestions, engine.places, engine.clock},
-        ManualGateActions::Hosts{*m_sceneState, *m_busy, *m_crossingSteps, *m_crossingUndo});
+        ManualGateActions::Hosts{*m_sceneState, *m_busy, *m_crossingSteps, *m_crossingUndo},
+        placeNameLists());
 }
 
 void DriverScreenParts::buildCrossingWork()
@@ -314,7 +315,7 @@ void DriverScreenParts::buildGateExtras()
                                *m_fleetReports, m_services.suggestions, engine.places,
                                *m_manualGates},
         QueueArrival::Hosts{*m_sceneState, *m_busy, *m_crossingSteps, *m_crossingUndo},
-        [this] { startRefreshLocationSuggestions(); });
+        placeNameLists());
     m_gateExtras = std::make_unique<GateExtrasMenus>(GateExtrasMenus::Hosts{*m_sceneState, *m_busy},
                                                      *m_queueArrival, *m_pinModeration);
 }
@@ -573,6 +574,14 @@ void DriverScreenParts::startTerminalClockIfMissing()
 {
     if (inside() && !m_gates->terminalStartedAt() && !m_gates->chipShowsOnRoad())
         m_gates->ensureTerminalClock(m_services.engine.clock.now());
+}
+
+PlaceNameLists DriverScreenParts::placeNameLists()
+{
+    return {
+        .firms = [this] { return m_followUps->locationFirms(); },
+        .refresh = [this] { startRefreshLocationSuggestions(); },
+    };
 }
 
 void DriverScreenParts::startRefreshLocationSuggestions()

@@ -9,6 +9,7 @@
 #include "driver_prompts.h"
 #include "driver_status_bar_view.h"
 #include "live_status_pusher.h"
+#include "place_name_lists.h"
 #include "shift_flow.h"
 #include "shift_scene.h"
 
@@ -218,6 +219,8 @@ private:
     [[nodiscard]] FleetReportContext fleetReportContext() const;
     // Where the shift hands over to the parts of the screen that come later.
     [[nodiscard]] ShiftHooks shiftHooks();
+    // The firms and the place names' refresh, for the dialogs that ask for a place.
+    [[nodiscard]] PlaceNameLists placeNameLists();
     // A visit inside a place without a clock start gets one after the current frame, when it is
     // still so: the frame shows no time, the next one the clock.
     void startTerminalClockSoon();

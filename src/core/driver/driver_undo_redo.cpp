@@ -88,7 +88,7 @@ Guarded<> DriverUndoRedo::undoLastGateWithoutRecord(QString lastGateAction,
     m_stack.seedRedo({.kind = entry ? DriverActionKind::gateIn : DriverActionKind::gateOut,
                       .locationId = locationIdOf(lastGateLocation)});
     m_stack.openMergeWindow(m_clock.now().addSecs(mergeWindow.count()));
-    Guarded<> step = entry ? m_gates.undoEntry(std::nullopt) : m_gates.undoExit();
+    Guarded<bool> step = entry ? m_gates.undoEntry(std::nullopt) : m_gates.undoExit();
     co_await step;
 }
 
@@ -178,7 +178,7 @@ Guarded<> DriverUndoRedo::reverse(DriverActionRecord record)
 Guarded<> DriverUndoRedo::reverseCrossing(DriverActionRecord record)
 {
     const bool entry = record.kind == DriverActionKind::gateIn;
-    Guarded<> step = entry ? m_gates.undoEntry(record) : m_gates.undoExit();
+    Guarded<bool> step = entry ? m_gates.undoEntry(record) : m_gates.undoExit();
     co_await step;
     if (record.gateId.trimmed().isEmpty())
         co_return;

@@ -39,9 +39,9 @@ public:
     struct GateSteps
     {
         // Takes a false entry back; with the record, its on-road segment is restored.
-        std::function<Guarded<>(std::optional<DriverActionRecord>)> undoEntry;
-        // Takes an exit back: the truck is inside again.
-        std::function<Guarded<>()> undoExit;
+        std::function<Guarded<bool>(std::optional<DriverActionRecord>)> undoEntry;
+        // Takes an exit back: the truck is inside again. Both false when refused.
+        std::function<Guarded<bool>()> undoExit;
         std::function<Guarded<>(PinRelevanceFade)> fadePin;
         // A manual entry ("IN", forced as a correction) or exit ("OUT").
         std::function<Guarded<>(QString direction, bool correction)> manualGate;

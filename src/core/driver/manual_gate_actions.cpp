@@ -22,12 +22,43 @@
 #include "services/backend/places_backend.h"
 #include "services/backend/write_result.h"
 
+#include <QScopeGuard>
+
 using namespace Qt::StringLiterals;
 
-ManualGateActions::ManualGateActions(Services services, Hosts hosts, QObject *parent)
+namespace {
+
+// Keeps the lookup's answer for whoever waits for it, now or later. A lookup that ends without
+// one (its owner gone) answers the empty hit.
+QCoro::Task<> keepAnswer(Guarded<GeocodeHit> lookup, std::shared_ptr<GeocodeHit> hit,
+                         std::shared_ptr<TimeLimit::Race> answered)
+{
+    const auto answerOnExit = qScopeGuard([answered] { answered->settle(); });
+    const GeocodeHit found = co_await lookup;
+    *hit = found;
+}
+
+// The kept answer, once it is there.
+QCoro::Task<GeocodeHit> answerOf(std::shared_ptr<GeocodeHit> hit,
+                                 std::shared_ptr<TimeLimit::Race> answered)
+{
+    if (!answered->isSettled()) {
+        TimeLimit::Race *const answering = answered.get();
+        co_await qCoro(answering, &TimeLimit::Race::settled);
+    }
+    // A copy: GCC 12 would move the kept answer out for the first waiter.
+    const GeocodeHit kept = *hit;
+    co_return kept;
+}
+
+} // namespace
+
+ManualGateActions::ManualGateActions(Services services, Hosts hosts, PlaceNameLists names,
+                                     QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_hosts(hosts)
+    , m_names(std::move(names))
 {
 }
 
@@ -51,6 +82,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
 
     BusyFlag busy = m_hosts.actions.holdSendingLog(this);
     const QDateTime tappedAt = m_services.clock.now();
+    m_names.refresh();
     auto positioning = gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
     if (!fix)
@@ -64,7 +96,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
         .happenedAt = tappedAt,
     };
     // The address is looked up beside the decisions below.
-    auto geocoding = gateGeocodeHit(*fix);
+    const AddressLookup address = lookUpAddress(*fix);
     const std::optional<ResolvedTerminal> gpsPlace
         = m_services.geofence.resolveTerminalAtPosition(crossing.at.lat, crossing.at.lng);
 
@@ -72,7 +104,8 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
         crossing.name = *usableName(m_services.gates.lastGateLocation());
         restoreInside(crossing, busy);
         launch(logReEntry(crossing));
-        const GeocodeHit hit = co_await geocoding;
+        auto answering = answerOf(address.hit, address.answered);
+        const GeocodeHit hit = co_await answering;
         if (!hit.displayText.isEmpty()) {
             DriverPlace place = m_hosts.scene.place();
             place.insideName = hit.displayText;
@@ -81,7 +114,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
         co_return;
     }
 
-    auto naming = chooseName(crossing, gpsPlace, std::move(geocoding), &busy);
+    auto naming = chooseName(crossing, gpsPlace, address, &busy);
     const std::optional<Crossing> named = co_await naming;
     if (!named)
         co_return;
@@ -124,6 +157,17 @@ Guarded<std::optional<PositionFix>> ManualGateActions::gpsSnapshotForGate()
     co_return retried;
 }
 
+ManualGateActions::AddressLookup ManualGateActions::lookUpAddress(const PositionFix &fix)
+{
+    const AddressLookup lookup{
+        .hit = std::make_shared<GeocodeHit>(),
+        .answered = std::make_shared<TimeLimit::Race>(),
+    };
+    // Runs on by itself until the lookup answers, within its own limit.
+    const QCoro::Task<> keeping = keepAnswer(gateGeocodeHit(fix), lookup.hit, lookup.answered);
+    return lookup;
+}
+
 Guarded<GeocodeHit> ManualGateActions::gateGeocodeHit(PositionFix fix)
 {
     if (fix.speedMps >= geocodeMaxSpeedMps)
@@ -156,17 +200,18 @@ bool ManualGateActions::isSilentReEntry(const Crossing &crossing,
                                     *current);
 }
 
-Guarded<GeocodeHit> ManualGateActions::geocodeWithin(Guarded<GeocodeHit> geocoding,
+Guarded<GeocodeHit> ManualGateActions::geocodeWithin(AddressLookup address,
                                                      std::chrono::milliseconds limit)
 {
-    auto waiting = TimeLimit::awaitWithin(m_services.clock, std::move(geocoding), limit);
+    auto answering = answerOf(address.hit, address.answered);
+    auto waiting = TimeLimit::awaitWithin(m_services.clock, std::move(answering), limit);
     const std::optional<GeocodeHit> hit = co_await waiting;
     co_return hit.value_or(GeocodeHit{});
 }
 
 Guarded<std::optional<ManualGateActions::Crossing>>
 ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal> gpsPlace,
-                              Guarded<GeocodeHit> geocoding, BusyFlag *busy)
+                              AddressLookup address, BusyFlag *busy)
 {
     const GateLoader &places = m_services.places;
     const std::optional<QString> gpsName
@@ -197,7 +242,7 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
     } else {
         if (!m_prompts)
             co_return std::nullopt;
-        auto waiting = geocodeWithin(std::move(geocoding), geocodeWaitBeforeDialog);
+        auto waiting = geocodeWithin(address, geocodeWaitBeforeDialog);
         const GeocodeHit geocode = co_await waiting;
         if (!m_prompts)
             co_return std::nullopt;
@@ -212,6 +257,7 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
             = crossing.entry() ? ManualGateDialogModel::Mode::in : ManualGateDialogModel::Mode::out,
             .recentNames = LocationNameFilter::dedupeAndFilter(offered),
             .knownNames = m_services.suggestions.knownDbNames(),
+            .firms = m_names.firms(),
             .gates = m_services.geofence.gates(),
             .gpsAddress = geocode.displayText,
             .mapHint = geocode.placeName,
@@ -227,12 +273,15 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
         crossing.type = picked->type;
         crossing.typeCode = picked->typeCode();
         crossing.address = geocode.displayText;
-        co_return crossing;
     }
-    crossing.typeCode = LocationTypes::code(crossing.type);
-    auto waiting = geocodeWithin(std::move(geocoding), geocodeWait);
-    const GeocodeHit geocode = co_await waiting;
-    crossing.address = geocode.displayText;
+    if (crossing.typeCode.isEmpty())
+        crossing.typeCode = LocationTypes::code(crossing.type);
+    // An address that came while the driver named the place is taken, as one that comes now.
+    if (crossing.address.isEmpty()) {
+        auto waiting = geocodeWithin(address, geocodeWait);
+        const GeocodeHit geocode = co_await waiting;
+        crossing.address = geocode.displayText;
+    }
     co_return crossing;
 }
 

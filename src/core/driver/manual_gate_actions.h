@@ -7,6 +7,7 @@
 #include "core/positioning/geocode_hit.h"
 #include "core/positioning/position_fix.h"
 #include "driver_prompts.h"
+#include "place_name_lists.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -14,7 +15,12 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
+
+namespace TimeLimit {
+class Race;
+}
 
 class BusyFlag;
 class Clock;
@@ -85,7 +91,9 @@ public:
     // Without a last known position the device gets a second, longer chance.
     static constexpr std::chrono::milliseconds positionRetryLimit = std::chrono::seconds(5);
 
-    ManualGateActions(Services services, Hosts hosts, QObject *parent = nullptr);
+    // The dialog offers the firms the screen keeps; each action reads the place names again.
+    ManualGateActions(Services services, Hosts hosts, PlaceNameLists names,
+                      QObject *parent = nullptr);
 
     // The dialogs of the screen; without them a place that must be asked for is not recorded.
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
@@ -124,17 +132,25 @@ private:
         bool create = false;
     };
 
-    // The place of the crossing named without asking, or by the driver; none to stop.
+    // The address lookup of one action, its answer kept once it comes: the name decision waits
+    // for it a while, and after the driver's dialog a little more.
+    struct AddressLookup
+    {
+        std::shared_ptr<GeocodeHit> hit;
+        std::shared_ptr<TimeLimit::Race> answered;
+    };
+
+    // Starts the lookup of the address at the fix; none is asked while the truck drives.
+    AddressLookup lookUpAddress(const PositionFix &fix);
     Guarded<GeocodeHit> gateGeocodeHit(PositionFix fix);
     // The place of the crossing named without asking, or by the driver, with the address the
     // lookup gave in time; none to stop.
     // The busy flag is handed back before a dialog.
     Guarded<std::optional<Crossing>> chooseName(Crossing crossing,
                                                 std::optional<ResolvedTerminal> gpsPlace,
-                                                Guarded<GeocodeHit> geocoding, BusyFlag *busy);
-    // The lookup's hit when it comes within the limit, else the empty one.
-    Guarded<GeocodeHit> geocodeWithin(Guarded<GeocodeHit> geocoding,
-                                      std::chrono::milliseconds limit);
+                                                AddressLookup address, BusyFlag *busy);
+    // The lookup's hit when it comes within the limit (or came before), else the empty one.
+    Guarded<GeocodeHit> geocodeWithin(AddressLookup address, std::chrono::milliseconds limit);
     Guarded<std::optional<PinPlan>> planEntryPin(Crossing crossing, BusyFlag *busy);
     [[nodiscard]] bool isSilentReEntry(const Crossing &crossing,
                                        const std::optional<ResolvedTerminal> &gpsPlace) const;
@@ -155,5 +171,6 @@ private:
 
     Services m_services;
     Hosts m_hosts;
+    PlaceNameLists m_names;
     QPointer<DriverPrompts> m_prompts;
 };

@@ -28,12 +28,11 @@ const QString queueTitleEn = u"📍 Queue at gate"_s;
 
 } // namespace
 
-QueueArrival::QueueArrival(Services services, Hosts hosts, std::function<void()> refreshSuggestions,
-                           QObject *parent)
+QueueArrival::QueueArrival(Services services, Hosts hosts, PlaceNameLists names, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_hosts(hosts)
-    , m_refreshSuggestions(std::move(refreshSuggestions))
+    , m_names(std::move(names))
 {
 }
 
@@ -89,7 +88,7 @@ Guarded<> QueueArrival::repeatSignal(QString placeName)
 Guarded<> QueueArrival::arrive()
 {
     BusyFlag busy = m_hosts.actions.holdSendingLog(this);
-    m_refreshSuggestions();
+    m_names.refresh();
     auto positioning = m_services.manualGates.gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
     if (!fix) {
@@ -180,6 +179,7 @@ Guarded<std::optional<QueueArrival::Queue>> QueueArrival::askPlace(GeoPoint at,
         .mode = ManualGateDialogModel::Mode::in,
         .recentNames = LocationNameFilter::dedupeAndFilter(offered),
         .knownNames = m_services.suggestions.knownDbNames(),
+        .firms = m_names.firms(),
         .gates = m_services.geofence.gates(),
     };
     auto asking = m_prompts->askManualGatePlace(arguments);

@@ -4,12 +4,12 @@
 #include "core/places/geo_point.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
+#include "place_name_lists.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class BusyFlag;
@@ -61,9 +61,9 @@ public:
         ManualGateActions &manualGates;
     };
 
-    // The place-name suggestions are refreshed for the dialog that may ask for the name.
-    QueueArrival(Services services, Hosts hosts, std::function<void()> refreshSuggestions,
-                 QObject *parent = nullptr);
+    // The place names are read again for the dialog that may ask for the name; it offers the
+    // firms the screen keeps.
+    QueueArrival(Services services, Hosts hosts, PlaceNameLists names, QObject *parent = nullptr);
 
     // The dialogs of the screen; without them a queue without a known place is not reported.
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
@@ -95,6 +95,6 @@ private:
 
     Services m_services;
     Hosts m_hosts;
-    std::function<void()> m_refreshSuggestions;
+    PlaceNameLists m_names;
     QPointer<DriverPrompts> m_prompts;
 };

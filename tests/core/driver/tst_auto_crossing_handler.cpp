@@ -43,6 +43,8 @@ public:
     QList<AutoCrossingRecord> records;
     QList<AutoCrossingReport> reports;
     QList<PinRelevanceFade> fades;
+    // The corrections refuse to take a crossing back.
+    bool refuseUndo = false;
 
     bool isShiftOpen() const override { return shiftOpen; }
     bool isApplyingStackAction() const override { return applyingStackAction; }
@@ -96,16 +98,16 @@ public:
         steps << u"undo route"_s;
         co_return;
     }
-    Guarded<> undoFalseAutoIn() override
+    Guarded<bool> undoFalseAutoIn() override
     {
         steps << u"undo entry"_s;
-        co_return;
+        co_return !refuseUndo;
     }
-    Guarded<> restoreStillInsideCorrection(bool skipPinCleanupDialog) override
+    Guarded<bool> restoreStillInsideCorrection(bool skipPinCleanupDialog) override
     {
         steps << u"still inside "_s + (skipPinCleanupDialog ? u"without"_s : u"with"_s)
                 + u" pin cleanup"_s;
-        co_return;
+        co_return !refuseUndo;
     }
     Guarded<> fadePinRelevance(PinRelevanceFade fade) override
     {
@@ -470,12 +472,14 @@ private Q_SLOTS:
         QCOMPARE(fixture.confirmations().count(), 1);
     }
 
-    // A crossing reported as a mistake is undone and its pin (for an exit without one, the
-    // last automatic exit's) loses trust; nothing of it while the shift is closed.
+    // A crossing reported as a mistake is undone, then the route it changed is put back, and its
+    // pin (for an exit without one, the last automatic exit's) loses trust; a crossing the
+    // correction refuses to take back keeps its route. Nothing of it while the shift is closed.
     void aMistakeIsUndone_data()
     {
         QTest::addColumn<GateCrossingUiEvent>("event");
         QTest::addColumn<bool>("shiftOpen");
+        QTest::addColumn<bool>("refused");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<std::optional<PinRelevanceFade>>("fade");
 
@@ -487,30 +491,39 @@ private Q_SLOTS:
                                          .lng = 4.05,
                                          .defaultAction = u"false_trigger"_s};
         QTest::newRow("entry through a pin")
-            << crossing(u"IN"_s, u" g-17 "_s, QString()) << true
-            << QStringList{u"undo route"_s, u"undo entry"_s, u"fade"_s, u"refresh"_s}
+            << crossing(u"IN"_s, u" g-17 "_s, QString()) << true << false
+            << QStringList{u"undo entry"_s, u"undo route"_s, u"fade"_s, u"refresh"_s}
             << std::optional<PinRelevanceFade>(entryFade);
         QTest::newRow("entry without a pin")
-            << crossing(u"IN"_s, QString()) << true
-            << QStringList{u"undo route"_s, u"undo entry"_s, u"refresh"_s}
+            << crossing(u"IN"_s, QString()) << true << false
+            << QStringList{u"undo entry"_s, u"undo route"_s, u"refresh"_s}
             << std::optional<PinRelevanceFade>();
+        QTest::newRow("entry the correction refuses")
+            << crossing(u"IN"_s, u" g-17 "_s, QString()) << true << true
+            << QStringList{u"undo entry"_s, u"fade"_s, u"refresh"_s}
+            << std::optional<PinRelevanceFade>(entryFade);
         PinRelevanceFade exitFade = entryFade;
         exitFade.gateId = u"g-9"_s;
         exitFade.gateRole = u"exit"_s;
         exitFade.locationId = u"delta"_s;
         exitFade.trigger = u"false_auto_out"_s;
         QTest::newRow("exit without a pin: the last automatic exit's")
-            << crossing(u"OUT"_s, QString()) << true
-            << QStringList{u"undo route"_s, u"still inside without pin cleanup"_s, u"fade"_s,
+            << crossing(u"OUT"_s, QString()) << true << false
+            << QStringList{u"still inside without pin cleanup"_s, u"undo route"_s, u"fade"_s,
                            u"refresh"_s}
             << std::optional<PinRelevanceFade>(exitFade);
-        QTest::newRow("shift closed")
-            << crossing(u"IN"_s) << false << QStringList() << std::optional<PinRelevanceFade>();
+        QTest::newRow("exit the correction refuses")
+            << crossing(u"OUT"_s, QString()) << true << true
+            << QStringList{u"still inside without pin cleanup"_s, u"fade"_s, u"refresh"_s}
+            << std::optional<PinRelevanceFade>(exitFade);
+        QTest::newRow("shift closed") << crossing(u"IN"_s) << false << false << QStringList()
+                                      << std::optional<PinRelevanceFade>();
     }
     void aMistakeIsUndone()
     {
         QFETCH(GateCrossingUiEvent, event);
         QFETCH(bool, shiftOpen);
+        QFETCH(bool, refused);
         QFETCH(QStringList, steps);
         QFETCH(std::optional<PinRelevanceFade>, fade);
         HandlerFixture fixture;
@@ -518,6 +531,7 @@ private Q_SLOTS:
         fixture.gates.setLastAutoOutGateId(u" g-9 "_s);
         fixture.host.steps.clear();
         fixture.host.shiftOpen = shiftOpen;
+        fixture.host.refuseUndo = refused;
 
         fixture.handler.markFalseAutoTrigger(event);
 

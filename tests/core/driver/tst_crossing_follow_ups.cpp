@@ -1,5 +1,7 @@
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/crossing_follow_ups.h"
+#include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/location_hub_view.h"
 #include "core/places/location_alias_registry.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "driver_shift_fixture.h"
@@ -24,6 +26,21 @@ PlannedStop stopAt(const QString &name)
     return {.id = name, .locationName = name};
 }
 
+// Two firms that share one yard, the busier one first.
+const QList<LocationFirm> kadeNoordFirms{
+    {.firmId = u"f-1"_s,
+     .locationId = u"kade-noord"_s,
+     .firmName = u"Kramer Group"_s,
+     .popularity = 9},
+    {.firmId = u"f-2"_s,
+     .locationId = u"kade-noord"_s,
+     .firmName = u"Vos Logistics"_s,
+     .popularity = 4},
+};
+
+// Where a shift is opened: no place is known there.
+const GeoPoint openRoad{51.80, 4.40};
+
 } // namespace
 
 // What follows a crossing on the driver screen, over its controller with a scripted backend
@@ -36,9 +53,11 @@ class TestCrossingFollowUps : public QObject
     std::unique_ptr<DriverShiftFixture> m_fixture;
     ScriptedDriverPrompts *m_prompts = nullptr;
 
-    DriverScreenController &open()
+    DriverScreenController &open() { return withPrompts(m_fixture->open()); }
+    // The screen with a shift opened on the road.
+    DriverScreenController &start() { return withPrompts(m_fixture->startAt(openRoad)); }
+    DriverScreenController &withPrompts(DriverScreenController &screen)
     {
-        DriverScreenController &screen = m_fixture->open();
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
         screen.parts().setPrompts(m_prompts);
@@ -209,6 +228,36 @@ private Q_SLOTS:
         QVERIFY(!refined);
         Q_EMIT m_prompts->released();
         QTRY_VERIFY(!followUps.questionOpen());
+    }
+
+    // The firms read with the place names at the shift's start reach the dialogs that ask for a
+    // place: the manual entry's and the queue's. A later read that fails keeps them.
+    void theFirmsReachTheNameDialogs_data()
+    {
+        QTest::addColumn<LocationHubAction>("action");
+        QTest::addColumn<bool>("laterReadFails");
+        QTest::newRow("manual entry") << LocationHubAction::gateIn << false;
+        QTest::newRow("queue") << LocationHubAction::arrivalMenu << false;
+        QTest::newRow("manual entry, the next read failing") << LocationHubAction::gateIn << true;
+    }
+    void theFirmsReachTheNameDialogs()
+    {
+        QFETCH(LocationHubAction, action);
+        QFETCH(bool, laterReadFails);
+        m_fixture->backend->setLocationFirms(kadeNoordFirms);
+        DriverScreenController &screen = start();
+        QVERIFY(screen.shiftActive());
+        QCOMPARE(screen.parts().followUps().locationFirms(), kadeNoordFirms);
+        if (laterReadFails)
+            m_fixture->backend->failReads(ReadError{ReadFailure::noAnswer});
+        m_prompts->arrivalExtras = {ArrivalMenuAction::queue};
+        m_fixture->answerPosition(offsetBy(openRoad, 4000, 0));
+
+        screen.parts().hubActions().handle(action);
+        m_fixture->settle();
+
+        QCOMPARE(m_prompts->placeQuestions.size(), 1);
+        QCOMPARE(m_prompts->placeQuestions.first().firms, kadeNoordFirms);
     }
 
     // Without saved place names in the backend the suggestions take the names of the pins.

@@ -1,3 +1,4 @@
+#include "core/driver/driver_scene_state.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/location_hub_view.h"
@@ -6,8 +7,11 @@
 #include "core/places/gate_loader.h"
 #include "driver_shift_fixture.h"
 #include "scripted_driver_prompts.h"
+#include "scripted_http_server.h"
 #include "scripted_shift.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,7 +27,7 @@ const GeoPoint deltaEntry = DriverShiftFixture::deltaGate;
 
 // The driver screen's own actions over its controller, with a scripted backend, location
 // service and dialogs: the stage of a terminal visit, the queue reached by a long press on the
-// hub, and the soft reload.
+// hub, the address of a manual entry, and the soft reload.
 class TestDriverScreenActions : public QObject
 {
     Q_OBJECT
@@ -184,6 +188,57 @@ private Q_SLOTS:
         QVERIFY(m_fixture->backend->createdPoints().isEmpty());
         QVERIFY(screen.chromeState().canUndo);
         QVERIFY(!screen.busy());
+    }
+
+    // The street address of a manual entry that the driver names in the dialog is kept when it
+    // comes only after the short wait before the dialog, while the driver chooses.
+    void aManualEntryKeepsTheAddressThatCameDuringTheDialog()
+    {
+        const GeoPoint at = offsetBy(deltaEntry, 5000, 0);
+        const QString latitude = GeoPoint::degreesText(at.lat);
+        const auto lookedUpAt = [&latitude](const QUrl &url) {
+            return QUrlQuery(url).queryItemValue(u"lat"_s) == latitude;
+        };
+        // The address of the entry's position comes only when the test lets it.
+        ScriptedHttpServer geocoder;
+        geocoder.setHandler([&lookedUpAt](const RecordedRequest &request) {
+            ScriptedReply reply = ScriptedReply::json(200, R"({"display_name":"Maasvlakte"})");
+            reply.held = lookedUpAt(request.url);
+            return reply;
+        });
+        m_fixture->setup.geocoder = geocoder.baseUrl();
+        DriverScreenController &screen
+            = withPrompts(m_fixture->startAt(offsetBy(deltaEntry, 3000, 0)));
+        // The start names its place through the geocoder, over the network.
+        QVERIFY(QTest::qWaitFor([&] {
+            m_fixture->settle(100ms);
+            return screen.shiftActive();
+        }));
+        bool answered = false;
+        connect(&m_fixture->root->network(), &QNetworkAccessManager::finished, &screen,
+                [&](QNetworkReply *reply) { answered = answered || lookedUpAt(reply->url()); });
+        m_prompts->holdPlaceQuestions = true;
+        m_prompts->places
+            = {LocationPickResult{.name = u"Kade Noord"_s, .locationId = u"kade-noord"_s}};
+        m_fixture->answerPosition(at);
+
+        screen.parts().hubActions().handle(LocationHubAction::gateIn);
+        m_fixture->settle();
+        QCOMPARE(m_prompts->placeQuestions.size(), 1);
+        QVERIFY(m_prompts->placeQuestions.first().gpsAddress.isEmpty());
+        QTRY_VERIFY(
+            std::any_of(geocoder.requests().cbegin(), geocoder.requests().cend(),
+                        [&](const RecordedRequest &request) { return lookedUpAt(request.url); }));
+        geocoder.releaseHeld();
+        QTRY_VERIFY(answered);
+        Q_EMIT m_prompts->released();
+        m_fixture->settle();
+
+        QCOMPARE(screen.parts().gates().lastGateLocation(), u"Kade Noord"_s);
+        const QList<TerminalEvent> entries = eventsOf(u"📥 РУЧНИЙ В'ЇЗД"_s);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().addressGps, u"Maasvlakte"_s);
+        QCOMPARE(screen.parts().sceneState().place().insideName, u"Maasvlakte"_s);
     }
 
     // A soft reload reads the pins again and keeps the shift as it was; while the shift is

@@ -87,8 +87,8 @@ public:
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
     void advanceRouteAfterDeparture() override { }
     Guarded<> undoRouteOfFalseCrossing() override { co_return; }
-    Guarded<> undoFalseAutoIn() override { co_return; }
-    Guarded<> restoreStillInsideCorrection(bool) override { co_return; }
+    Guarded<bool> undoFalseAutoIn() override { co_return true; }
+    Guarded<bool> restoreStillInsideCorrection(bool) override { co_return true; }
     Guarded<> fadePinRelevance(PinRelevanceFade) override { co_return; }
     bool isSendingLog() const override { return sendingLog; }
     void setSendingLog(bool sending) override { sendingLog = sending; }
@@ -121,7 +121,8 @@ struct ManualFixture
     ScriptedDriverPrompts prompts;
     ManualGateActions actions{{*engine, gates, trip, pusher, eventLog, bed.backend, positions,
                                geocoding, suggestions, bed.places, bed.clock},
-                              {host, host, host, host}};
+                              {host, host, host, host},
+                              {.firms = [] { return QList<LocationFirm>(); }, .refresh = [] {}}};
     // What the hub's corrections and pin actions go to.
     AutoCrossingHandler autoCrossings{
         {*engine, gates, trip, pusher, bed.backend, bed.places, bed.clock},
@@ -145,7 +146,7 @@ struct ManualFixture
     QueueArrival queue{{*engine, gates, trip, eventLog, bed.backend, fleetReports, suggestions,
                         bed.places, actions},
                        {host, host, host, host},
-                       [] {}};
+                       {.firms = [] { return QList<LocationFirm>(); }, .refresh = [] {}}};
     GateExtrasMenus extras{{host, host}, queue, pins};
 
     explicit ManualFixture(bool entryPinKnown = true)

@@ -1,8 +1,10 @@
 #include "core/app/app_root.h"
 #include "core/app/driver_controller_services.h"
 #include "core/driver/auto_crossing_handler.h"
+#include "core/driver/driver_busy_state.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/planned_route_controller.h"
+#include "core/geofence/gate_actions_controller.h"
 #include "core/trips/route_progress_math.h"
 #include "core/trips/trip_controller.h"
 #include "local_backend.h"
@@ -244,6 +246,39 @@ private Q_SLOTS:
             return stopNames(route().stops()) == QStringList{u"Charlie Terminal arrived"_s};
         }));
         QCOMPARE(m_screen->parts().scene().visitedPlannedStopId, route().stops().constFirst().id);
+    }
+
+    // A crossing reported as a mistake while another driver action is being sent is not taken
+    // back: the gate state stands, and so does everything it did to the route.
+    void aMistakeTheCorrectionRefusesKeepsTheRoute_data()
+    {
+        QTest::addColumn<QString>("direction");
+        QTest::newRow("entry") << u"IN"_s;
+        QTest::newRow("exit") << u"OUT"_s;
+    }
+    void aMistakeTheCorrectionRefusesKeepsTheRoute()
+    {
+        QFETCH(QString, direction);
+        // The entry at the last stop passes the two before it; the exit completes it.
+        cross(u"IN"_s, u"Charlie Terminal"_s);
+        StoredStops stored{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
+        if (direction == u"OUT") {
+            QVERIFY(settleUntil([&] { return storedStops() == stored; }));
+            cross(u"OUT"_s, u"Charlie Terminal"_s);
+            stored.clear();
+        }
+        QVERIFY(settleUntil([&] { return storedStops() == stored; }));
+        const QStringList route
+            = stored.isEmpty() ? QStringList() : QStringList{u"Charlie Terminal arrived"_s};
+        QVERIFY(settleUntil([&] { return stopNames(this->route().stops()) == route; }));
+        m_screen->parts().busyState().setSendingLog(true);
+
+        m_screen->parts().autoCrossings().markFalseAutoTrigger(
+            crossingAt(direction, u"Charlie Terminal"_s));
+
+        QVERIFY(!settleUntil([&] { return storedStops() != stored; }, 5s));
+        QCOMPARE(stopNames(this->route().stops()), route);
+        QCOMPARE(m_screen->parts().gates().lastGateAction(), direction);
     }
 
     // A route that cannot be read is not an empty one: the stops stay, with a notice, and the

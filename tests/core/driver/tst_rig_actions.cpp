@@ -45,6 +45,12 @@ Guarded<> skipped(QObject * /*owner*/)
     co_return;
 }
 
+// A crossing's undo that the rig tests leave out: refused at once.
+Guarded<bool> refused(QObject * /*owner*/)
+{
+    co_return false;
+}
+
 char *toString(const Rig &rig)
 {
     return QTest::toString(u"chassis %1, container %2, seal %3, state %4"_s.arg(
@@ -108,8 +114,8 @@ struct RigFixture
             rig.chassis(), rig.containers(), bed.clock,
             DriverUndoRedo::GateSteps{
                 .undoEntry
-                = [this](const std::optional<DriverActionRecord> &) { return skipped(&screen); },
-                .undoExit = [this] { return skipped(&screen); },
+                = [this](const std::optional<DriverActionRecord> &) { return refused(&screen); },
+                .undoExit = [this] { return refused(&screen); },
                 .fadePin = [this](const PinRelevanceFade &) { return skipped(&screen); },
                 .manualGate = [this](const QString &, bool) { return skipped(&screen); },
             },
