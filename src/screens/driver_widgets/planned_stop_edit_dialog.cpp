@@ -54,7 +54,7 @@ private:
 
 } // namespace
 
-PlannedStopEditDialog::PlannedStopEditDialog(const PlannedStop &stop, PlaceNames names,
+PlannedStopEditDialog::PlannedStopEditDialog(const PlannedStop &stop, const PlaceNames &names,
                                              Clock &clock, QWidget *parent)
     : QDialog(parent)
     , m_clock(clock)

@@ -25,7 +25,7 @@ public:
         QStringList visited{};
     };
 
-    PlannedStopEditDialog(const PlannedStop &stop, PlaceNames names, Clock &clock,
+    PlannedStopEditDialog(const PlannedStop &stop, const PlaceNames &names, Clock &clock,
                           QWidget *parent = nullptr);
 
     [[nodiscard]] std::optional<PlannedRouteSheetModel::StopEdit> answer() const
