@@ -95,3 +95,12 @@ QCoro::Task<bool> MemoryRouteBackend::reorderPlannedStops(QStringList orderedIds
         stop.sortOrder = int(orderedIds.indexOf(stop.id));
     co_return true;
 }
+
+QCoro::Task<bool> MemoryRouteBackend::upsertLocationProfile(QString displayName, QString locationId,
+                                                            QString locationType)
+{
+    writes << u"profile %1 %2 %3"_s.arg(displayName, locationId, locationType);
+    auto answering = writeDelay();
+    co_await answering;
+    co_return !failWrites;
+}

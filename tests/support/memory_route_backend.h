@@ -10,9 +10,9 @@
 class Clock;
 
 // A driver's planned stops held in memory, as the backend keeps them: read in sort order, added,
-// changed, completed (gone) and renumbered. Reads fail while failReads is set, writes while
-// failWrites is set; every write is recorded as "<operation> <details>" when it is sent, and
-// takes effect at once or after a delay on a clock.
+// changed, completed (gone) and renumbered; a place's location profile is only recorded. Reads fail
+// while failReads is set, writes while failWrites is set; every write is recorded as "<operation>
+// <details>" when it is sent, and takes effect at once or after a delay on a clock.
 class MemoryRouteBackend final : public NeutralDataSender
 {
 public:
@@ -38,6 +38,8 @@ public:
     QCoro::Task<bool> updatePlannedStop(PlannedStopChange change) override;
     QCoro::Task<bool> completePlannedStop(QString id) override;
     QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds) override;
+    QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
+                                            QString locationType) override;
 
 private:
     QCoro::Task<> writeDelay();

@@ -5,7 +5,7 @@
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
 #include "core/reports/rig_number_text.h"
-#include "core/trips/day_times.h"
+#include "core/trips/fleet_day_times.h"
 #include "core/trips/trip_controller.h"
 #include "day_counters_refresher.h"
 #include "driver_context_map_sources.h"
@@ -192,9 +192,10 @@ LocationHubInput DriverScreenController::locationHubInput() const
         .shiftOpen = shiftActive(),
         .tripOpen = trip.isTripOpen(),
     };
-    // The day's measured times come with the day timers' estimate source; until then the
+    // The company's times of the day as the last count read them; before the first count the
     // estimate takes its defaults.
-    const NoDayTimes dayTimes;
+    const FleetDayTimes dayTimes(m_parts->dayCounters().timers().value_or(FleetDayTimerTotals{}),
+                                 m_parts->services().engine.places);
     const QDateTime now = m_parts->services().engine.clock.now();
     return {.visible = shiftActive(),
             .headingName = m_parts->scene().destinationName,

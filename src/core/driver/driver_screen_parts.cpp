@@ -122,9 +122,13 @@ DriverScreenParts::DriverScreenParts(AuthSession session, Services services, QOb
     m_hubActions = std::make_unique<LocationHubDispatcher>(*m_gates, *m_manualGates, *m_corrections,
                                                            *m_pinModeration, *m_gateExtras);
     buildRigServices();
+    // The names merged on the other devices and the place names offered are read at every
+    // start, with or without an open shift.
+    launch(pullAliases());
     // Started and left, as every coroutine of the screen's parts started here: it runs on by
     // itself and stops with its owner.
     std::ignore = m_shift->bootstrap();
+    startRefreshLocationSuggestions();
     m_pendingPosts->refresh();
     m_pendingPosts->startReplay();
     m_ticker->start();
@@ -147,7 +151,7 @@ void DriverScreenParts::buildRoute()
     CorvaneGeofenceService::Services &engine = m_services.engine;
     m_route = std::make_unique<PlannedRouteController>(
         PlannedRouteController::Services{engine.sender, *m_geofence, *m_trip, m_services.sounds,
-                                         engine.places, engine.clock},
+                                         engine.places, engine.clock, m_services.suggestions},
         m_scene,
         PlannedRouteController::Host{
             .situation =
@@ -164,6 +168,7 @@ void DriverScreenParts::buildRoute()
             .persistGateState = [this] { m_shift->saveGateState(); },
             .sendTripReport
             = [this](TripReport report) { return m_reports->sendTripReport(std::move(report)); },
+            .askAliasMerge = [this](QString name) { launch(askAliasMerge(std::move(name))); },
         });
     connect(m_route.get(), &PlannedRouteController::changed, this, &DriverScreenParts::changed);
 }
@@ -272,12 +277,11 @@ void DriverScreenParts::buildFleetServices()
         TrafficJamReporter::Services{engine.sender, engine.sender, engine.positions, engine.clock,
                                      engine.places, *m_trip, *m_liveStatus},
         [this] {
-            // The planned destination comes with the route on the screen; until then the jam
-            // is placed by the last gate or by its position.
             return TrafficJamReporter::Inputs{.shiftOpen = m_scene.shiftActive,
                                               .companyId = m_activeCompanyId,
                                               .driverId = driverId(),
-                                              .lastGateLocation = m_gates->lastGateLocation()};
+                                              .lastGateLocation = m_gates->lastGateLocation(),
+                                              .destinationName = m_scene.destinationName};
         });
     connect(m_trafficJams.get(), &TrafficJamReporter::changed, this, &DriverScreenParts::changed);
     m_ownerSwitch = std::make_unique<OwnerSwitchPoll>(
@@ -605,6 +609,12 @@ LaunchedTask DriverScreenParts::pullAliases()
 {
     auto pulling = m_aliasSync->pullIntoRegistry();
     co_await pulling;
+}
+
+LaunchedTask DriverScreenParts::askAliasMerge(QString name)
+{
+    auto asking = m_followUps->promptLocationAliasMerge(std::move(name));
+    co_await asking;
 }
 
 LaunchedTask DriverScreenParts::reloadGatePins()

@@ -74,7 +74,8 @@ struct FleetReportContext;
 // crossing and the undo stack). The screen's view-model (DriverScreenController) reads them.
 //
 // At its start it takes the shift and gate state the screen stored last (DriverStateStorage), so
-// an open shift is shown open after a restart, and it replays the offline post queue.
+// an open shift is shown open after a restart, reads the place names offered and the aliases
+// merged on other devices, and replays the offline post queue.
 class DriverScreenParts : public QObject
 {
     Q_OBJECT
@@ -229,6 +230,8 @@ private:
     LaunchedTask reloadGatePins();
     // The place names merged on the other devices, into the registry.
     LaunchedTask pullAliases();
+    // Whether a place just named is a known one written otherwise.
+    LaunchedTask askAliasMerge(QString name);
     LaunchedTask refreshLocationSuggestions();
     // The shift goes on in the company the owner moved the driver to.
     void continueInCompany(const QString &companyId);

@@ -3,7 +3,9 @@
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/l10n/s.h"
 #include "core/places/gate_loader.h"
+#include "core/places/location_name_filter.h"
 #include "core/places/planned_stop_utils.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "core/platform/clock.h"
 #include "core/trips/route_progress_math.h"
 #include "core/trips/trip_controller.h"
@@ -562,12 +564,35 @@ Guarded<bool> PlannedRouteController::addStopAhead(LocationPickResult pick)
         .sortOrder = PlannedStopUtils::nextSortOrder(m_stops),
         .scheduledAt = std::nullopt,
     };
+    if (isNewPlace(name, m_services.suggestions)) {
+        auto profiling
+            = storeNewPlaceProfile(m_services.sender, name, stop.locationId, stop.locationType);
+        co_await profiling;
+    }
     const bool added = co_await m_services.sender.addPlannedStop(stop);
-    if (added)
+    if (added) {
         m_services.sounds.play(DriverSound::routeChanged);
+        if (m_host.askAliasMerge)
+            m_host.askAliasMerge(name);
+    }
     auto loading = load();
     co_await loading;
     if (!added)
         Q_EMIT noticeRaised({.kind = RouteNotice::Kind::addFailed, .placeName = name});
     co_return added;
+}
+
+bool PlannedRouteController::isNewPlace(const QString &name,
+                                        const TerminalSuggestionsService &suggestions)
+{
+    return LocationNameFilter::isUnknownLocationQuery(name, suggestions.knownDbNames(),
+                                                      suggestions.memoryNames(), {}, {});
+}
+
+QCoro::Task<> PlannedRouteController::storeNewPlaceProfile(DataSender &sender, QString name,
+                                                           QString locationId, QString typeCode)
+{
+    const bool stored = co_await sender.upsertLocationProfile(name, locationId, typeCode);
+    if (!stored)
+        qCWarning(lcDriver).noquote() << u"[Route] location profile not stored: "_s + name;
 }

@@ -9,6 +9,7 @@
 #include "planned_route_types.h"
 #include "shift_scene.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -24,6 +25,7 @@ class CorvaneGeofenceService;
 class DataSender;
 class DriverSoundService;
 class GateLoader;
+class TerminalSuggestionsService;
 class TripController;
 
 // The driver's planned route as the work screen follows it: the driver's open stops, the head of
@@ -45,6 +47,9 @@ public:
         DriverSoundService &sounds;
         const GateLoader &places;
         Clock &clock;
+        // The place names the backend and this device know: a stop at none of them is a new
+        // place.
+        const TerminalSuggestionsService &suggestions;
     };
     // What the route reads of the rest of the screen when it acts.
     struct Situation
@@ -65,6 +70,9 @@ public:
         std::function<void()> persistGateState;
         // Sends the report of a trip the route closed to the company's channels.
         std::function<Guarded<>(TripReport)> sendTripReport;
+        // Starts the question whether a place the driver just named is a known one written
+        // otherwise; not awaited.
+        std::function<void(QString)> askAliasMerge;
     };
 
     // Attempts of a failed completion after the first, 1 s, 2 s, 3 s and 4 s apart.
@@ -113,9 +121,17 @@ public:
     // Undoes the last crossing's changes once.
     Guarded<> undoLastCrossing();
 
-    // A stop at the end of the route; refused when the last stop is at the same place. True
-    // when it was added.
+    // A stop at the end of the route; refused when the last stop is at the same place. A place
+    // no list knows gets its location profile first; once added, the driver may be asked
+    // whether it is a known place written otherwise. True when it was added.
     Guarded<bool> addStopAhead(LocationPickResult pick);
+
+    // Whether the display name is of none of the places the backend and this device know.
+    [[nodiscard]] static bool isNewPlace(const QString &name,
+                                         const TerminalSuggestionsService &suggestions);
+    // The new place's location profile; its outcome does not stop the stop's addition.
+    [[nodiscard]] static QCoro::Task<> storeNewPlaceProfile(DataSender &sender, QString name,
+                                                            QString locationId, QString typeCode);
 
 Q_SIGNALS:
     void changed();

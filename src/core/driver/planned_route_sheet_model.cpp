@@ -4,9 +4,11 @@
 #include "core/l10n/s.h"
 #include "core/places/gate_loader.h"
 #include "core/places/planned_stop_utils.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "core/platform/clock.h"
 #include "driver_logging.h"
 #include "driver_sound_service.h"
+#include "planned_route_controller.h"
 #include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;
@@ -129,6 +131,16 @@ QString PlannedRouteSheetModel::subtitleOf(const PlannedStop &stop) const
     if (stop.scheduledAt)
         parts << u"⏱ "_s + PlannedStopUtils::formatTimeShort(*stop.scheduledAt, m_services.clock);
     return parts.join(u" · "_s);
+}
+
+QStringList PlannedRouteSheetModel::knownPlaceNames() const
+{
+    return m_services.suggestions ? m_services.suggestions->knownDbNames() : QStringList();
+}
+
+QStringList PlannedRouteSheetModel::visitedPlaceNames() const
+{
+    return m_services.suggestions ? m_services.suggestions->memoryNames() : QStringList();
 }
 
 void PlannedRouteSheetModel::setBusy(bool busy)
@@ -276,6 +288,12 @@ Guarded<> PlannedRouteSheetModel::add(LocationPickResult pick)
         .scheduledAt = std::nullopt,
     };
     BusyFlag busy = markBusy();
+    const TerminalSuggestionsService *const suggestions = m_services.suggestions;
+    if (suggestions && PlannedRouteController::isNewPlace(name, *suggestions)) {
+        auto profiling = PlannedRouteController::storeNewPlaceProfile(
+            m_services.sender, name, stop.locationId, stop.locationType);
+        co_await profiling;
+    }
     const bool added = co_await m_services.sender.addPlannedStop(stop);
     if (!m_open)
         co_return;

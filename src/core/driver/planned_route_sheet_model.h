@@ -24,6 +24,7 @@ class ClockTimer;
 class DataSender;
 class DriverSoundService;
 class GateLoader;
+class TerminalSuggestionsService;
 
 // What the route sheet tells the user in a passing notice.
 struct RouteSheetNotice
@@ -65,6 +66,10 @@ public:
         const GateLoader &places;
         Clock &clock;
         DriverSoundService &sounds;
+        // The place names the backend and this device know: the edit form offers them, and a
+        // new stop at none of them gets its location profile first. Without them the form
+        // offers none and no profile is written.
+        const TerminalSuggestionsService *suggestions = nullptr;
     };
     struct Arguments
     {
@@ -110,6 +115,10 @@ public:
     [[nodiscard]] DriverChoices<TerminalPhase> stageChoices() const;
     // A stop card's second line: arrived, next, time; empty when it has none.
     [[nodiscard]] QString subtitleOf(const PlannedStop &stop) const;
+    // What the edit form suggests: the names known to the backend, and those of the places this
+    // device visited.
+    [[nodiscard]] QStringList knownPlaceNames() const;
+    [[nodiscard]] QStringList visitedPlaceNames() const;
     [[nodiscard]] QString titleOf(const PlannedStop &stop) const;
 
     // The sheet was closed: no more reloads, and running operations go no further.

@@ -4,8 +4,8 @@
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/platform/clock.h"
+#include "core/trips/fleet_day_times.h"
 #include "core/trips/route_progress_math.h"
-#include "fleet_day_times.h"
 #include "services/backend/data_sender.h"
 
 using namespace Qt::StringLiterals;

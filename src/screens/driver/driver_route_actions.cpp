@@ -1,5 +1,6 @@
 #include "driver_route_actions.h"
 
+#include "core/driver/crossing_follow_ups.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/planned_route_controller.h"
 #include "core/driver/terminal_stage_marker.h"
@@ -47,6 +48,9 @@ void DriverRouteActions::handle(LocationHubAction action)
 
 LaunchedTask DriverRouteActions::addStopAhead()
 {
+    // A failed read leaves the names read before.
+    auto refreshing = m_services.followUps.refreshLocationSuggestions();
+    co_await refreshing;
     auto picking = m_pickPlace();
     const std::optional<LocationPickResult> picked = co_await picking;
     if (!picked)
@@ -76,7 +80,8 @@ LaunchedTask DriverRouteActions::openSheet()
         arguments.onMarkTerminalStage = [stage](TerminalPhase phase) { return stage->mark(phase); };
     }
     const PlannedRouteSheetModel::Services services{m_services.sender, m_services.places,
-                                                    m_services.clock, m_services.sounds};
+                                                    m_services.clock, m_services.sounds,
+                                                    &m_services.suggestions};
     auto showing
         = PlannedRouteSheet::showSheet(m_screen, services, std::move(arguments), m_pickPlace);
     co_await showing;

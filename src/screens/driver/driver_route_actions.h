@@ -11,6 +11,7 @@
 
 class Clock;
 class CorvaneGeofenceService;
+class CrossingFollowUps;
 class DataSender;
 class DriverScreenController;
 class GateActionsController;
@@ -55,8 +56,10 @@ public:
         const GateLoader &places;
         Clock &clock;
         DriverSoundService &sounds;
-        // The place names the screen keeps read from the backend: the picker searches them.
+        // The place names the screen keeps read from the backend: the picker searches them,
+        // read again before a stop is added ahead.
         TerminalSuggestionsService &suggestions;
+        CrossingFollowUps &followUps;
         Notices &notices;
         NavigationLauncher &navigation;
         // Where the place's instructions are opened.

@@ -134,7 +134,8 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
         {*m_controller, parts.route(), parts.gates(), parts.terminalStage(), parts.geofence(),
          services.controller.engine.sender, services.controller.engine.places,
          services.controller.engine.clock, services.sounds, services.controller.suggestions,
-         services.notices, services.navigation, services.navigator, services.screens},
+         parts.followUps(), services.notices, services.navigation, services.navigator,
+         services.screens},
         this);
     connect(&parts.hubActions(), &LocationHubDispatcher::routeActionChosen, routeActions,
             &DriverRouteActions::handle);

@@ -193,7 +193,9 @@ LaunchedTask PlannedRouteSheet::moveStop(int index, int step)
 
 LaunchedTask PlannedRouteSheet::editStop(PlannedStop stop)
 {
-    auto answered = answerOf(new PlannedStopEditDialog(stop, m_clock, this));
+    const PlannedStopEditDialog::PlaceNames names{.known = m_model.knownPlaceNames(),
+                                                  .visited = m_model.visitedPlaceNames()};
+    auto answered = answerOf(new PlannedStopEditDialog(stop, names, m_clock, this));
     const std::optional<PlannedRouteSheetModel::StopEdit> change = co_await answered;
     if (!change)
         co_return;

@@ -23,6 +23,7 @@ trabbet_add_test(tst_pin_corrections SOURCES tst_pin_corrections.cpp)
 trabbet_add_test(tst_crossing_follow_ups SOURCES tst_crossing_follow_ups.cpp)
 trabbet_add_test(tst_driver_side_menu SOURCES tst_driver_side_menu.cpp)
 trabbet_add_test(tst_driver_screen_actions SOURCES tst_driver_screen_actions.cpp)
+trabbet_add_test(tst_driver_route_wiring SOURCES tst_driver_route_wiring.cpp)
 
 # A driver's day through the built program, its screen worked by a script of user steps, over
 # the local backend with the demo data; each day a test of its own.

@@ -1,5 +1,6 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/planned_route_controller.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
 #include "memory_route_backend.h"
@@ -62,11 +63,12 @@ class TestPlannedRouteController : public QObject
         RecordingSoundOutput output;
         DriverSoundService sounds{bed.preferences, output};
         MemoryRouteBackend backend;
+        TerminalSuggestionsService suggestions{bed.preferences};
         ShiftScene scene{.shiftActive = true};
         QString lastGateLocation;
         QList<TripReport> sentTripReports;
         PlannedRouteController route{
-            {backend, *engine, trip, sounds, bed.places, bed.clock},
+            {backend, *engine, trip, sounds, bed.places, bed.clock, suggestions},
             scene,
             {.situation =
                  [this] {
@@ -76,8 +78,8 @@ class TestPlannedRouteController : public QObject
                                                               .lastGateLocation = lastGateLocation};
                  },
              .persistGateState = [] {},
-             .sendTripReport
-             = [this](TripReport report) { return reportTrip(std::move(report)); }}};
+             .sendTripReport = [this](TripReport report) { return reportTrip(std::move(report)); },
+             .askAliasMerge = [](const QString &) {}}};
 
         explicit Fixture(const QStringList &names)
         {

@@ -5,6 +5,7 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/location_hub_dispatcher.h"
+#include "core/driver/planned_route_controller.h"
 #include "core/driver/rig_controls.h"
 #include "core/driver/shift_flow.h"
 #include "core/driver/terminal_stage_marker.h"
@@ -16,6 +17,7 @@
 #include "core/trips/trip_controller.h"
 #include "core/trips/trip_session_storage.h"
 #include "core/vehicles/vehicle_registry_service.h"
+#include "memory_route_backend.h"
 #include "screens/admin/admin_panel_screen.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/app_side_drawer.h"
@@ -33,7 +35,9 @@
 #include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
+#include "screens/driver_widgets/planned_stop_edit_dialog.h"
 #include "screens/places/db_suggest_list.h"
+#include "screens/places/location_name_typeahead_field.h"
 #include "screens/places/navigation_picker_sheet.h"
 #include "screens/planning/terminal_instructions_screen.h"
 #include "screens/widgets/driver_context_map_panel.h"
@@ -50,6 +54,8 @@
 #include "window_harness.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,6 +65,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimeEdit>
 
 #include <QTest>
 #include <QToolButton>
@@ -152,7 +159,45 @@ class TestDriverScreen : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WindowHarness> m_window;
+
+    // The route sheet the driver screen opens, with an open shift over the route's backend;
+    // prepare fills the root's stores before the screen shows.
+    PlannedRouteSheet *openRouteSheet(const std::shared_ptr<MemoryRouteBackend> &route,
+                                      const std::function<void(AppRoot &)> &prepare)
+    {
+        TestRoot setup;
+        setup.dataSender = route;
+        m_window = std::make_unique<WindowHarness>(setup);
+        storeOpenShift(*setup.preferences, m_window->clock().now());
+        prepare(m_window->root());
+        DriverScreen *driver = showDriver(*m_window);
+        if (!driver || !QTest::qWaitFor([driver] {
+                return !driver->controller().parts().route().stops().isEmpty();
+            }))
+            return nullptr;
+        driver->controller().parts().hubActions().handle(LocationHubAction::manageRoute);
+        return openedDialog<PlannedRouteSheet>(driver->window());
+    }
+    // The form of the first stop in that sheet.
+    PlannedStopEditDialog *openStopForm(const std::shared_ptr<MemoryRouteBackend> &route,
+                                        const std::function<void(AppRoot &)> &prepare)
+    {
+        PlannedRouteSheet *sheet = openRouteSheet(route, prepare);
+        if (!sheet)
+            return nullptr;
+        for (QToolButton *button : sheet->findChildren<QToolButton *>()) {
+            if (button->toolTip() == u"Редагувати" && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
+        }
+        return openedDialog<PlannedStopEditDialog>(sheet);
+    }
+
 private Q_SLOTS:
+    void cleanup() { m_window.reset(); }
+
     void theDrawerEntryShowsTheSwitch_data()
     {
         QTest::addColumn<std::optional<bool>>("stored");
@@ -897,8 +942,9 @@ private Q_SLOTS:
         QTest::mouseClick(confirm, Qt::LeftButton);
         QTRY_COMPARE(gates.lastGateAction(), u"IN"_s);
         QCOMPARE(gates.lastGateLocation(), u"Waalhaven Depot Noord"_s);
-        QTRY_COMPARE(loggedTypes(), (QStringList{u"🛣 ON_ROAD_START"_s, u"📤 РУЧНИЙ ВИЇЗД"_s,
-                                                 u"🛣 ON_ROAD_END"_s, u"📥 РУЧНИЙ В'ЇЗД"_s}));
+        QTRY_COMPARE(loggedTypes(),
+                     (QStringList{u"🛣 ON_ROAD_START"_s, u"📤 РУЧНИЙ ВИЇЗД"_s,
+                                  u"🛣 ON_ROAD_END"_s, u"📥 РУЧНИЙ В'ЇЗД"_s}));
         QCOMPARE(window.notice(), QString());
 
         // Inside the named place, navigation offers the ways to it.
@@ -986,6 +1032,152 @@ private Q_SLOTS:
 
         QCOMPARE(picker->findChild<DbSuggestList *>()->names(), found);
         picker->reject();
+    }
+
+    // The place names are read again when the next location is asked for: a place the backend
+    // learnt after the screen opened is offered.
+    void theNextLocationPickerReadsThePlaceNamesAgain()
+    {
+        auto sender = std::make_shared<ScriptedDataSender>();
+        const auto gateOf = [](const QString &name) {
+            return GateDefinition{.gateId = GateLoader::slug(name) + u"_entry"_s,
+                                  .name = name,
+                                  .lat = 51.95,
+                                  .lng = 4.05,
+                                  .locationId = GateLoader::slug(name)};
+        };
+        sender->setGates({gateOf(u"Delta Terminal Maasvlakte"_s)});
+        TestRoot setup;
+        setup.dataSender = sender;
+        WindowHarness window(setup);
+        storeOpenShift(*setup.preferences, window.clock().now());
+        DriverScreen *driver = showDriver(window);
+        QVERIFY(driver);
+        QTRY_COMPARE(window.root().placeSuggestions().knownDbNames(),
+                     QStringList{u"Delta Terminal Maasvlakte"_s});
+        sender->setGates(
+            {gateOf(u"Delta Terminal Maasvlakte"_s), gateOf(u"Yangtzehaven Terminal"_s)});
+
+        QTest::mouseClick(driver->gateModule()->hub()->addStopButton(), Qt::LeftButton);
+        auto *picker = openedDialog<ManualGateDialog>(driver->window());
+        QVERIFY(picker);
+        auto *search = picker->findChild<QLineEdit *>();
+        search->setFocus();
+        typeText(search, u"Yangtze"_s);
+
+        QCOMPARE(picker->findChild<DbSuggestList *>()->names(),
+                 QStringList{u"Yangtzehaven Terminal"_s});
+        picker->reject();
+    }
+
+    // A stop the driver's route sheet adds at a place no list knows gets its location profile
+    // before the stop is written; a known place is only added.
+    void theRouteSheetStoresANewPlaceBeforeItsStop_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("writes");
+        QTest::newRow("a new place")
+            << u"Nieuwe Kade Zuid"_s
+            << QStringList{u"profile Nieuwe Kade Zuid nieuwe-kade-zuid terminal"_s,
+                           u"add Nieuwe Kade Zuid 2"_s};
+        QTest::newRow("a known place") << u"Kade Noord"_s << QStringList{u"add Kade Noord 2"_s};
+    }
+    void theRouteSheetStoresANewPlaceBeforeItsStop()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, writes);
+        auto route = std::make_shared<MemoryRouteBackend>();
+        route->addStop(u"Alpha Terminal"_s);
+        PlannedRouteSheet *sheet = openRouteSheet(route, [](AppRoot &root) {
+            root.placeSuggestions().warmCache({u"Kade Noord"_s, u"Alpha Terminal"_s});
+        });
+        QVERIFY(sheet);
+        QAbstractButton *add = shownButton(sheet, u"Наступна локація маршруту"_s);
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+        auto *picker = openedDialog<ManualGateDialog>(&m_window->window());
+        QVERIFY(picker);
+        auto *search = picker->findChild<QLineEdit *>();
+        search->setFocus();
+        typeText(search, typed);
+        QTest::mouseClick(picker->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
+
+        QTRY_COMPARE(route->writes, writes);
+        sheet->reject();
+    }
+
+    // The form of a stop in the driver's route sheet suggests the place names the screen knows
+    // as the name is typed, and says so when none fits.
+    void theStopFormSuggestsTheKnownPlaces_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("a known place") << u"kade"_s << QStringList{u"Kade Noord"_s};
+        QTest::newRow("a place this device visited")
+            << u"botlek"_s << QStringList{u"Shell Botlek"_s};
+        QTest::newRow("no place fits") << u"Antwerpen"_s << QStringList{};
+    }
+    void theStopFormSuggestsTheKnownPlaces()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offered);
+        auto route = std::make_shared<MemoryRouteBackend>();
+        route->addStop(u"Alpha Terminal"_s);
+        auto *form = openStopForm(route, [](AppRoot &root) {
+            root.placeSuggestions().warmCache({u"Kade Noord"_s, u"Alpha Terminal"_s});
+            root.placeSuggestions().remember(u"Shell Botlek"_s);
+        });
+        QVERIFY(form);
+        auto *name = form->findChild<LocationNameTypeaheadField *>();
+        QVERIFY(name);
+        name->lineEdit()->setFocus();
+        name->lineEdit()->clear();
+        typeText(name->lineEdit(), typed);
+
+        QCOMPARE(name->options(), offered);
+        QCOMPARE(form->findChild<QLabel *>(u"noSuggestions"_s)->isVisibleTo(form),
+                 offered.isEmpty());
+        form->reject();
+    }
+
+    // "Час" asks for the date and then for the hour; the stop's time changes only once both are
+    // chosen, and is saved as chosen.
+    void theStopFormAsksTheDateThenTheHour()
+    {
+        auto route = std::make_shared<MemoryRouteBackend>();
+        route->addStop(u"Alpha Terminal"_s);
+        auto *form = openStopForm(route, [](AppRoot &) {});
+        QVERIFY(form);
+        const QString unset = u"Час не задано"_s;
+        const auto timeShown = [form] {
+            for (QLabel *label : form->findChildren<QLabel *>()) {
+                if (label->text() == u"Час не задано" || label->text().startsWith(u"⏱ "))
+                    return label->text();
+            }
+            return QString();
+        };
+        QTest::mouseClick(form->findChild<QPushButton *>(u"pickTime"_s), Qt::LeftButton);
+
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = form->findChild<QCalendarWidget *>()) && calendar->isVisible());
+        QCOMPARE(timeShown(), unset);
+        const QDate tomorrow = m_window->clock().now().toLocalTime().date().addDays(1);
+        calendar->setSelectedDate(tomorrow);
+        QTest::mouseClick(
+            calendar->parentWidget()->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+            Qt::LeftButton);
+        QTimeEdit *hours = nullptr;
+        QTRY_VERIFY((hours = form->findChild<QTimeEdit *>()) && hours->isVisible());
+        QCOMPARE(timeShown(), unset);
+        hours->setTime(QTime(14, 30));
+        QTest::mouseClick(
+            hours->parentWidget()->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+            Qt::LeftButton);
+        QTRY_VERIFY(timeShown() != unset);
+
+        QTest::mouseClick(form->findChild<QPushButton *>(u"save"_s), Qt::LeftButton);
+        QTRY_COMPARE(route->updates.size(), 1);
+        QCOMPARE(route->updates.first().scheduledAt, std::optional(QDateTime(tomorrow, {14, 30})));
     }
 
     // The drawer of a driver who also plans, with the shift closed: the entries of every driver,
