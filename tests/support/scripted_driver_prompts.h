@@ -53,6 +53,8 @@ public:
     Guarded<std::optional<PlaceGatePointResult>> askGatePoint(GatePointQuestion question) override
     {
         gatePointQuestions.append(question);
+        if (holdGatePointQuestions)
+            co_await qCoro(this, &ScriptedDriverPrompts::released);
         co_return gatePointAnswers.isEmpty() ? std::nullopt : gatePointAnswers.takeFirst();
     }
 
@@ -101,6 +103,7 @@ public:
     QList<FarFromEntryPinQuestion> farFromEntryQuestions;
     QList<std::optional<PlaceGatePointResult>> gatePointAnswers;
     QList<GatePointQuestion> gatePointQuestions;
+    bool holdGatePointQuestions = false;
     QList<std::optional<bool>> nothingHereAnswers;
     QList<DriverChoices<bool>> nothingHereQuestions;
     QList<std::optional<PinCorrectionQuestions::FalseExitCleanup>> falseExitAnswers;

@@ -102,8 +102,13 @@ void AutoCrossingHandler::applyCrossing(const GateCrossingUiEvent &event)
                                        event.locationId, name);
     m_hosts.scene.playSound(entry ? DriverSound::gateIn : DriverSound::gateOut);
     m_hosts.steps.refinePlaceAfterCrossing(event);
-    if (!entry)
+    if (entry) {
+        // After the refinement step has begun: its question comes first, and the merge question
+        // gives way while it runs.
+        m_hosts.steps.promptAliasMerge(name);
+    } else {
         m_hosts.steps.advanceRouteAfterDeparture();
+    }
 }
 
 void AutoCrossingHandler::updatePlace(const GateCrossingUiEvent &event, const QString &name)
@@ -117,7 +122,6 @@ void AutoCrossingHandler::updatePlace(const GateCrossingUiEvent &event, const QS
         m_hosts.steps.clearDestinationForArrival();
         m_hosts.steps.resetBreakTracker();
         m_hosts.steps.markRouteHeadVisited(name);
-        m_hosts.steps.promptAliasMerge(name);
     } else {
         place.inside.reset();
         place.insideName.clear();

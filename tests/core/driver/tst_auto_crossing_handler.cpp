@@ -184,13 +184,12 @@ private Q_SLOTS:
 
         fixture.handler.onGateCrossing(crossing(u"IN"_s));
 
-        QCOMPARE(
-            fixture.host.steps,
-            QStringList({u"place"_s, u"clear destination"_s, u"reset break"_s,
-                         u"route head Delta Terminal"_s, u"alias Delta Terminal"_s, u"record"_s,
-                         u"save gate"_s, u"save driver"_s, u"transit 51.95, 4.05"_s, u"report"_s,
-                         u"cmr IN delta Delta Terminal"_s, soundStep(DriverSound::gateIn),
-                         u"refine"_s}));
+        QCOMPARE(fixture.host.steps,
+                 QStringList({u"place"_s, u"clear destination"_s, u"reset break"_s,
+                              u"route head Delta Terminal"_s, u"record"_s, u"save gate"_s,
+                              u"save driver"_s, u"transit 51.95, 4.05"_s, u"report"_s,
+                              u"cmr IN delta Delta Terminal"_s, soundStep(DriverSound::gateIn),
+                              u"refine"_s, u"alias Delta Terminal"_s}));
         QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
         QCOMPARE(fixture.host.reports.last(),
                  (AutoCrossingReport{.entry = true,

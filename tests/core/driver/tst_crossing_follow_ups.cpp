@@ -1,4 +1,5 @@
 #include "core/cmr/cmr_terminal_times_store.h"
+#include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_follow_ups.h"
 #include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/location_hub_view.h"
@@ -228,6 +229,34 @@ private Q_SLOTS:
         QVERIFY(!refined);
         Q_EMIT m_prompts->released();
         QTRY_VERIFY(!followUps.questionOpen());
+    }
+
+    // The refinement step of an entry goes before the merge question: while its question is
+    // open, the merge question of the same crossing gives way and is not kept for later.
+    void theRefinementQuestionComesFirst()
+    {
+        DriverScreenController &screen = start();
+        for (const QString &name :
+             {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
+            m_fixture->root->placeSuggestions().remember(name);
+        m_prompts->holdGatePointQuestions = true;
+        m_prompts->holdAliasQuestions = true;
+
+        screen.parts().autoCrossings().onGateCrossing({.direction = u"IN"_s,
+                                                       .label = u"RWG Terminal"_s,
+                                                       .lat = openRoad.lat,
+                                                       .lng = openRoad.lng,
+                                                       .locationId = u"rwg-terminal"_s,
+                                                       .gateRole = u"entry"_s});
+        m_fixture->settle();
+
+        QCOMPARE(m_prompts->gatePointQuestions.size(), 1);
+        QVERIFY(m_prompts->aliasQuestions.isEmpty());
+        QVERIFY(screen.parts().followUps().questionOpen());
+        Q_EMIT m_prompts->released();
+        m_fixture->settle();
+        QVERIFY(!screen.parts().followUps().questionOpen());
+        QVERIFY(m_prompts->aliasQuestions.isEmpty());
     }
 
     // The firms read with the place names at the shift's start reach the dialogs that ask for a
