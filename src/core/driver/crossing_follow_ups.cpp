@@ -118,10 +118,13 @@ Guarded<> CrossingFollowUps::refineAfterCrossing(std::function<Guarded<>()> refi
 {
     if (m_questionOpen)
         co_return;
-    // The flag is cleared on the way out, a failure of the step included.
-    const BusyFlag questionOpen = markQuestionOpen();
-    auto refining = refinement();
-    co_await refining;
+    {
+        // Cleared when the question is over, a failure of the step included; the reloads after
+        // it leave the other questions free.
+        const BusyFlag questionOpen = markQuestionOpen();
+        auto refining = refinement();
+        co_await refining;
+    }
     if (!m_situation().shiftOpen)
         co_return;
     auto reloading = m_services.geofence.reloadGates();

@@ -21,7 +21,8 @@ DriverRouteActions::DriverRouteActions(Services services, QWidget *screen)
     , m_screen(screen)
     , m_pickPlace([this] {
         return ManualGateDialog::askRouteStop(m_screen, m_services.suggestions, m_services.places,
-                                              m_services.engine.gates());
+                                              m_services.engine.gates(),
+                                              m_services.followUps.locationFirms());
     })
 {
     connect(&services.route, &PlannedRouteController::noticeRaised, this,

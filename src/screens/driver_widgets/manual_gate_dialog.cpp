@@ -146,13 +146,15 @@ ManualGateDialog::ask(QWidget *parent, ManualGateDialogModel::Services services,
 
 QCoro::Task<std::optional<LocationPickResult>>
 ManualGateDialog::askRouteStop(QWidget *parent, TerminalSuggestionsService &suggestions,
-                               const GateLoader &places, QList<GateDefinition> gates)
+                               const GateLoader &places, QList<GateDefinition> gates,
+                               QList<LocationFirm> firms)
 {
     const QStringList remembered = suggestions.memoryNames();
     ManualGateDialogModel::Arguments arguments{
         .mode = ManualGateDialogModel::Mode::destination,
         .recentNames = remembered.isEmpty() ? suggestions.localNames() : remembered,
         .knownNames = suggestions.knownDbNames(),
+        .firms = std::move(firms),
         .gates = std::move(gates),
     };
     auto asking = ask(parent, {suggestions, places}, std::move(arguments));

@@ -34,10 +34,10 @@ public:
     ask(QWidget *parent, ManualGateDialogModel::Services services,
         ManualGateDialogModel::Arguments arguments);
     // Asks for the place of a new route stop: the names visited lately (else this device's
-    // names) and the backend's names, the gates telling which place a name is.
+    // names) and the backend's names, the gates and firms telling which place a name is.
     static QCoro::Task<std::optional<LocationPickResult>>
     askRouteStop(QWidget *parent, TerminalSuggestionsService &suggestions, const GateLoader &places,
-                 QList<GateDefinition> gates);
+                 QList<GateDefinition> gates, QList<LocationFirm> firms);
 
 private:
     void queryEdited(const QString &text);

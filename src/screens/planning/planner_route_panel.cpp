@@ -327,7 +327,7 @@ LaunchedTask PlannerRoutePanel::openRouteSheet()
     TerminalSuggestionsService &suggestions = route.suggestions;
     const GateLoader &places = route.places;
     const PlannedRouteSheet::PlacePicker picker = [this, &suggestions, &places] {
-        return ManualGateDialog::askRouteStop(this, suggestions, places, {});
+        return ManualGateDialog::askRouteStop(this, suggestions, places, {}, {});
     };
     auto showing = PlannedRouteSheet::showSheet(
         this, {route.backend, route.places, route.clock, m_services.sounds}, std::move(arguments),

@@ -31,6 +31,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -438,7 +440,8 @@ private Q_SLOTS:
     }
 
     // A name that looks like a remembered place asks whether they are one; "yes" shares the
-    // pair through the backend's alias table.
+    // pair through the backend's alias table. The question is asked as a stop added ahead asks
+    // it: at an automatic entry it gives way to the gate point question.
     void aMergeAnswerWritesTheAliases()
     {
         const QStringList remembered{u"Delta Terminal"_s, u"Kade Noord"_s, u"Shell Botlek"_s,
@@ -446,6 +449,8 @@ private Q_SLOTS:
         QVERIFY(startTheShift());
         for (const QString &name : remembered)
             m_window->root().placeSuggestions().remember(name);
+        std::ignore = m_driver->controller().parts().followUps().promptLocationAliasMerge(
+            deltaTerminal);
         LocationAliasMergeDialog *dialog = nullptr;
         QVERIFY(m_drive->runUntil([&dialog] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
