@@ -1,6 +1,7 @@
 #include "core/app/app_root.h"
 #include "core/app/controller_services.h"
 #include "core/l10n/qt_translations.h"
+#include "core/l10n/s.h"
 #include "core/l10n/translation.h"
 #include "core/platform/clock.h"
 #include "core/platform/logging.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 
 #include <cstdio>
@@ -179,11 +181,13 @@ struct ProgramOptions
         parser.addOption(timing);
         parser.addOption(uiScript);
         // Read by the role router from the raw arguments (their form is checked there).
-        parser.addOption({u"desk-module"_s, u"Show only the desktop module <id>."_s, u"id"_s});
-        parser.addOption({u"app-role"_s, u"Open the home of the role <role>."_s, u"role"_s});
+        parser.addOption(
+            {u"desk-module"_s, S::u(u"Показати лише модуль робочого столу <id>."_s), u"id"_s});
+        parser.addOption(
+            {u"app-role"_s, S::u(u"Відкрити головний екран ролі <role>."_s), u"role"_s});
         // Read at start by the window another window starts (SessionHandover).
         QCommandLineOption handedSession(SessionHandover::inputSwitch.mid(2).toString(),
-                                         u"Take the session handed over on the standard input."_s);
+                                         S::u(u"Узяти сеанс, переданий на стандартний вхід."_s));
         handedSession.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(handedSession);
     }
@@ -193,22 +197,23 @@ struct ProgramOptions
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption smoke{
         u"smoke"_s,
-        u"Show the first screen, sign in, read from the backend and exit (with a "
-        "replayed drive: track it as the driver's shift first)."_s};
+        S::u(u"Показати перший екран, увійти, прочитати дані й вийти (із записаною поїздкою: "
+             "спершу провести її як зміну водія)."_s)};
     const QCommandLineOption replay{
-        u"position-replay"_s, u"Use the drive recorded in <file> as the positions."_s, u"file"_s};
+        u"position-replay"_s, S::u(u"Брати позиції з поїздки, записаної у <file>."_s), u"file"_s};
     const QCommandLineOption replaySpeed{
         u"replay-speed"_s,
-        u"With --smoke and a replayed drive: play the drive <factor> times as fast (the "
-        "program's clock runs as fast from the start of the drive); with --ui-script, from its "
-        "step fast-forward on, or at the factor that step names."_s,
+        S::u(u"З --smoke і записаною поїздкою: відтворювати поїздку в <factor> разів швидше "
+             "(годинник програми йде так само швидко від її початку); з --ui-script: від його "
+             "кроку прискорення або з множником, який той крок називає."_s),
         u"factor"_s};
     const QCommandLineOption timing{
         u"startup-timing"_s,
-        u"Print the time to the first painted screen and the resident memory, and exit."_s};
+        S::u(u"Вивести час до першого показаного екрана й зайняту пам'ять і вийти."_s)};
     const QCommandLineOption uiScript{
         u"ui-script"_s,
-        u"For developers: play the user steps of <file> on the program's screens."_s, u"file"_s};
+        S::u(u"Для розробників: відтворити кроки користувача з <file> на екранах програми."_s),
+        u"file"_s};
 };
 
 // --help and --version print their answer and end the program with 0 before anything starts,
@@ -225,6 +230,11 @@ void answerHelpOrVersion(int &argc, char **argv)
     if (!help && !options.parser.isSet(options.version))
         return;
     const QCoreApplication console(argc, argv);
+    // Qt's own lines of the answer (usage, the help and version options) in the program's
+    // language, as the option texts are.
+    QTranslator qtTexts;
+    if (qtTexts.load(u"qtbase_uk"_s, QtTranslations::installedFolder()))
+        QCoreApplication::installTranslator(&qtTexts);
     if (help)
         options.parser.showHelp(0);
     options.parser.showVersion();
