@@ -179,8 +179,9 @@ Guarded<> DriverUndoRedo::reverseCrossing(DriverActionRecord record)
 {
     const bool entry = record.kind == DriverActionKind::gateIn;
     Guarded<bool> step = entry ? m_gates.undoEntry(record) : m_gates.undoExit();
-    co_await step;
-    if (record.gateId.trimmed().isEmpty())
+    const bool undone = co_await step;
+    // A crossing the correction refused still stands, and so does its pin's trust.
+    if (!undone || record.gateId.trimmed().isEmpty())
         co_return;
     const QString role
         = record.gateRole.isEmpty() ? (entry ? u"entry"_s : u"exit"_s) : record.gateRole;

@@ -45,10 +45,10 @@ Guarded<> skipped(QObject * /*owner*/)
     co_return;
 }
 
-// A crossing's undo that the rig tests leave out: refused at once.
-Guarded<bool> refused(QObject * /*owner*/)
+// A crossing's undo, answered at once.
+Guarded<bool> answered(QObject * /*owner*/, bool undone)
 {
-    co_return false;
+    co_return undone;
 }
 
 char *toString(const Rig &rig)
@@ -81,6 +81,9 @@ struct RigFixture
     QObject screen;
     QString lastGateLocation = u"Delta Terminal"_s;
     int persisted = 0;
+    // How the gate corrections answer a crossing's undo, and the pins that lost trust.
+    bool crossingUndone = false;
+    int pinsFaded = 0;
     std::unique_ptr<DriverUndoRedo> undoRedo;
     RigControls rig{{trip, bed.backend, positions, bed.preferences, bed.clock, bed.places, sounds,
                      reports, eventLog},
@@ -113,10 +116,16 @@ struct RigFixture
         undoRedo = std::make_unique<DriverUndoRedo>(
             rig.chassis(), rig.containers(), bed.clock,
             DriverUndoRedo::GateSteps{
-                .undoEntry
-                = [this](const std::optional<DriverActionRecord> &) { return refused(&screen); },
-                .undoExit = [this] { return refused(&screen); },
-                .fadePin = [this](const PinRelevanceFade &) { return skipped(&screen); },
+                .undoEntry =
+                    [this](const std::optional<DriverActionRecord> &) {
+                        return answered(&screen, crossingUndone);
+                    },
+                .undoExit = [this] { return answered(&screen, crossingUndone); },
+                .fadePin =
+                    [this](const PinRelevanceFade &) {
+                        ++pinsFaded;
+                        return skipped(&screen);
+                    },
                 .manualGate = [this](const QString &, bool) { return skipped(&screen); },
             },
             [this] {
@@ -627,6 +636,29 @@ private Q_SLOTS:
         QCOMPARE(rig.scene.containerNo, QString());
         // Nothing was dropped: the take is taken back.
         QCOMPARE(rig.trip.actions().last().action, TripAction::pickupContainer);
+    }
+
+    // Undoing a crossing lowers its pin's trust only when the crossing was taken back.
+    void aCrossingsPinFadesOnlyWhenItsUndoTookItBack_data()
+    {
+        QTest::addColumn<DriverActionKind>("kind");
+        QTest::addColumn<bool>("undone");
+        QTest::addColumn<int>("pinsFaded");
+        QTest::newRow("entry taken back") << DriverActionKind::gateIn << true << 1;
+        QTest::newRow("entry refused") << DriverActionKind::gateIn << false << 0;
+        QTest::newRow("exit taken back") << DriverActionKind::gateOut << true << 1;
+        QTest::newRow("exit refused") << DriverActionKind::gateOut << false << 0;
+    }
+    void aCrossingsPinFadesOnlyWhenItsUndoTookItBack()
+    {
+        QFETCH(DriverActionKind, kind);
+        QFETCH(bool, undone);
+        QFETCH(int, pinsFaded);
+        RigFixture rig;
+        rig.crossingUndone = undone;
+        rig.undoRedo->record({.kind = kind, .gateId = u"gate-7"_s});
+        rig.start(rig.undoRedo->undo());
+        QCOMPARE(rig.pinsFaded, pinsFaded);
     }
 
     // Five actions, then undo n of them (each state before comes back) and redo them again.
