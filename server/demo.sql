@@ -85,6 +85,8 @@ INSERT INTO public.location_firms (firm_id, location_id, firm_name, created_by_p
                                    company_id, popularity, updated_at)
 VALUES ('waalhaven-container-depot_north-sea-reefer-repair', 'waalhaven-container-depot',
         'North Sea Reefer Repair', '31611100003', 'brenmoor', 3, localtimestamp),
+       ('waalhaven-container-depot_rijnmond-chassis-service', 'waalhaven-container-depot',
+        'Rijnmond Chassis Service', '31611100003', 'brenmoor', 2, localtimestamp),
        ('maasvlakte-empty-depot_maasvlakte-washing', 'maasvlakte-empty-depot',
         'Maasvlakte Washing', '31611100003', 'brenmoor', 1, localtimestamp)
 ON CONFLICT (firm_id) DO NOTHING;
