@@ -330,21 +330,29 @@ private Q_SLOTS:
                                                window.root().clock(), parent);
         };
         // A name typed in a row shows the whole list of its suggestions under the field.
-        const DialogOpener batchStops = [](WindowHarness &window, QWidget *parent) {
-            QStringList names;
+        const QStringList names = [] {
+            QStringList twelve;
             for (int i = 1; i <= 12; ++i)
-                names << u"Rotterdam Terminal %1"_s.arg(i);
+                twelve << u"Rotterdam Terminal %1"_s.arg(i);
+            return twelve;
+        }();
+        const DialogOpener batchStops = [names](WindowHarness &window, QWidget *parent) {
             auto *dialog = new PlannerBatchStopsDialog(window.root().places(), {names, {}},
                                                        window.root().clock(), parent);
             auto *field = dialog->findChild<LocationNameTypeaheadField *>();
             QTest::keyClicks(field->lineEdit(), u"Rott"_s);
             return dialog;
         };
-        const DialogOpener stopEdit = [](WindowHarness &window, QWidget *parent) {
+        const DialogOpener stopEdit = [names](WindowHarness &window, QWidget *parent) {
             const PlannedStop stop{.id = u"s1"_s,
                                    .locationName = u"Rotterdam World Gateway"_s,
                                    .locationType = LocationType::warehouse};
-            return new PlannedStopEditDialog(stop, window.root().clock(), parent);
+            auto *dialog
+                = new PlannedStopEditDialog(stop, {.known = names}, window.root().clock(), parent);
+            auto *field = dialog->findChild<LocationNameTypeaheadField *>();
+            field->lineEdit()->clear();
+            QTest::keyClicks(field->lineEdit(), u"Rott"_s);
+            return dialog;
         };
         const DialogOpener workspaceSettings = [](WindowHarness &, QWidget *parent) {
             return new WorkspaceSettingsDialog(WorkspacePrefs{}, parent);

@@ -2,6 +2,7 @@
 #include "core/app/driver_controller_services.h"
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/auto_crossing_handler.h"
+#include "core/driver/crossing_follow_ups.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/planned_route_controller.h"
 #include "core/geofence/gate_actions_controller.h"
