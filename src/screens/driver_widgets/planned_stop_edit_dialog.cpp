@@ -67,6 +67,8 @@ PlannedStopEditDialog::PlannedStopEditDialog(const PlannedStop &stop, const Plac
     , m_time(stop.scheduledAt)
 {
     setWindowTitle(S::u(u"Редагувати точку"_s));
+    // Wide enough for a place's whole name in the field and in its suggestions.
+    setMinimumWidth(420);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(S::u(u"Редагувати точку"_s), this));
     layout->addWidget(new QLabel(S::u(u"Тип (редагування):"_s), this));
