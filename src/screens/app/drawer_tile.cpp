@@ -1,38 +1,11 @@
 #include "drawer_tile.h"
 
+#include "screens/widgets/leading_emoji.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The emoji a label begins with and the text after it; no emoji when its first word has a
-// letter or a digit.
-struct DrawerLabelParts
-{
-    QString emoji;
-    QString text;
-};
-
-DrawerLabelParts splitDrawerLabel(const QString &label)
-{
-    const QString trimmed = label.trimmed();
-    const qsizetype space = trimmed.indexOf(u' ');
-    if (space <= 0)
-        return {{}, label};
-    const QString first = trimmed.first(space);
-    const QList<uint> codePoints = first.toUcs4();
-    const bool symbol = std::ranges::none_of(
-        codePoints, [](uint point) { return QChar::isLetterOrNumber(char32_t(point)); });
-    if (!symbol)
-        return {{}, label};
-    return {first, trimmed.sliced(space + 1).trimmed()};
-}
-
-} // namespace
 
 DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<void()> action,
                        std::optional<QColor> iconColor, QWidget *parent)
@@ -78,7 +51,7 @@ QString DrawerTile::icon() const
 void DrawerTile::setLabel(const QString &icon, const QString &label)
 {
     m_fullLabel = label;
-    const DrawerLabelParts parts = splitDrawerLabel(label);
+    const LeadingEmoji parts = LeadingEmoji::of(label);
     m_icon->setText(parts.emoji.isEmpty() ? icon : parts.emoji);
     m_label->setText(parts.text);
     setAccessibleName(label);

@@ -1,6 +1,7 @@
 #include "driver_status_bar.h"
 
 #include "driver_panel_colors.h"
+#include "leading_emoji.h"
 #include "press_tile.h"
 
 #include <QGridLayout>
@@ -71,9 +72,12 @@ RigActionSheet::RigActionSheet(const QList<DriverStatusBarView::MenuEntry> &entr
         auto *row = new QHBoxLayout(button);
         row->setContentsMargins(12, 0, 12, 0);
         row->setSpacing(14);
-        auto *icon = new QLabel(rigMenuGlyph(entry.icon), button);
+        // A label that begins with its own emoji shows it as the icon, in place of the glyph.
+        const LeadingEmoji parts = LeadingEmoji::of(entry.label);
+        auto *icon
+            = new QLabel(parts.emoji.isEmpty() ? rigMenuGlyph(entry.icon) : parts.emoji, button);
         icon->setStyleSheet(u"color: #FFC107;"_s);
-        auto *label = new QLabel(entry.label, button);
+        auto *label = new QLabel(parts.text, button);
         for (QLabel *part : {icon, label}) {
             part->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(part);

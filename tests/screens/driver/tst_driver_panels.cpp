@@ -344,6 +344,36 @@ private Q_SLOTS:
         QCOMPARE(actions.size(), 0);
     }
 
+    // Each row of a rig tile's menu shows one icon: the label's own emoji, beside its words.
+    void eachRigMenuRowShowsItsIconOnce_data()
+    {
+        QTest::addColumn<RigTile>("tile");
+        QTest::newRow("truck") << RigTile::truck;
+        QTest::newRow("chassis") << RigTile::chassis;
+        QTest::newRow("container") << RigTile::container;
+    }
+    void eachRigMenuRowShowsItsIconOnce()
+    {
+        QFETCH(RigTile, tile);
+        ScreenHarness harness;
+        auto *bar = showAlone(harness, new DriverStatusBar(harness.clock()));
+        QVERIFY(bar);
+        bar->setInput({.shiftOpen = true, .rigMenus = true});
+
+        longPress(harness, bar->rigTile(tile));
+        QVERIFY(bar->actionSheet());
+        for (const DriverStatusBarView::MenuEntry &entry : DriverStatusBarView::menu(tile)) {
+            const QAbstractButton *row = bar->actionSheet()->entry(entry.label);
+            QVERIFY(row);
+            const QList<QLabel *> texts = row->findChildren<QLabel *>();
+            QCOMPARE(texts.size(), 2);
+            QCOMPARE(texts.first()->text() + u' ' + texts.last()->text(), entry.label);
+            QVERIFY2(!texts.last()->text().contains(texts.first()->text()),
+                     qPrintable(entry.label));
+        }
+        QTest::keyClick(bar->actionSheet(), Qt::Key_Escape);
+    }
+
     void withoutAShiftTheRigTilesIgnoreHolds()
     {
         ScreenHarness harness;
