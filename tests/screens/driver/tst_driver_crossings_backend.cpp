@@ -450,8 +450,8 @@ private Q_SLOTS:
         QVERIFY(startTheShift());
         for (const QString &name : remembered)
             m_window->root().placeSuggestions().remember(name);
-        std::ignore = m_driver->controller().parts().followUps().promptLocationAliasMerge(
-            deltaTerminal);
+        std::ignore
+            = m_driver->controller().parts().followUps().promptLocationAliasMerge(deltaTerminal);
         LocationAliasMergeDialog *dialog = nullptr;
         QVERIFY(m_drive->runUntil([&dialog] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -529,10 +529,11 @@ private Q_SLOTS:
         QVERIFY2(waitFor([this, &queued] { return logRows(queued) == 1; }), qPrintable(journal()));
         QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
         QCOMPARE(screen.parts().gates().lastGateLocation(), deltaTerminal);
-        QCOMPARE(value(u"SELECT terminal_name FROM logs WHERE driver_phone = ? AND event_type = ?"_s,
-                       {crossingDriverPhone, queued})
-                     .toString(),
-                 deltaTerminal);
+        QCOMPARE(
+            value(u"SELECT terminal_name FROM logs WHERE driver_phone = ? AND event_type = ?"_s,
+                  {crossingDriverPhone, queued})
+                .toString(),
+            deltaTerminal);
         QVERIFY(waitFor([this] { return reportsOf(ReportEventId::queue).size() == 1; }));
         QCOMPARE(value(u"SELECT count(*) FROM terminals"_s).toInt(), pinsBefore);
     }
