@@ -365,7 +365,7 @@ void DriverScreenParts::buildRigServices()
         m_rig->chassis(), m_rig->containers(), engine.clock,
         DriverUndoRedo::GateSteps{
             .undoEntry =
-                [this](std::optional<DriverActionRecord> record) {
+                [this](const std::optional<DriverActionRecord> &record) {
                     return m_corrections->undoFalseAutoIn(true, undoneEntryOf(record));
                 },
             .undoExit = [this] { return m_corrections->restoreStillInsideCorrection(true); },

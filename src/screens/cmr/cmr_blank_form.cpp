@@ -27,7 +27,7 @@ using F = CmrFieldId;
 
 struct Caption
 {
-    F field;
+    F field{};
     QStringView iru;
     QStringView firmFirst;
     QStringView firmSecond;
