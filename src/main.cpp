@@ -175,6 +175,9 @@ struct ProgramOptions
 {
     ProgramOptions()
     {
+        // Qt's own help and version options would read in English: Qt has no Ukrainian for them.
+        parser.addOption(help);
+        parser.addOption(version);
         parser.addOption(smoke);
         parser.addOption(replay);
         parser.addOption(replaySpeed);
@@ -193,8 +196,9 @@ struct ProgramOptions
     }
 
     QCommandLineParser parser;
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption help{{u"h"_s, u"help"_s}, S::u(u"Показати ці опції й вийти."_s)};
+    const QCommandLineOption version{{u"v"_s, u"version"_s},
+                                     S::u(u"Показати версію програми й вийти."_s)};
     const QCommandLineOption smoke{
         u"smoke"_s,
         S::u(u"Показати перший екран, увійти, прочитати дані й вийти (із записаною поїздкою: "
@@ -230,8 +234,8 @@ void answerHelpOrVersion(int &argc, char **argv)
     if (!help && !options.parser.isSet(options.version))
         return;
     const QCoreApplication console(argc, argv);
-    // Qt's own lines of the answer (usage, the help and version options) in the program's
-    // language, as the option texts are.
+    // Qt's own lines of the answer (its usage and options headings) in the program's language,
+    // as the option texts are.
     QTranslator qtTexts;
     if (qtTexts.load(u"qtbase_uk"_s, QtTranslations::installedFolder()))
         QCoreApplication::installTranslator(&qtTexts);
