@@ -12,6 +12,7 @@ QtTranslations::QtTranslations(LocaleService &locale, const QString &folder, QOb
     : QObject(parent)
     , m_locale(locale)
     , m_folder(folder)
+    , m_previousLocale(QLocale())
 {
     connect(&m_locale, &LocaleService::changed, this, &QtTranslations::follow);
     follow();
@@ -21,6 +22,7 @@ QtTranslations::~QtTranslations()
 {
     if (m_installed)
         QCoreApplication::removeTranslator(&m_translator);
+    QLocale::setDefault(m_previousLocale);
 }
 
 QString QtTranslations::installedFolder()
@@ -36,6 +38,8 @@ void QtTranslations::follow()
     if (language == m_language)
         return;
     m_language = language;
+    // Qt's widgets name months and days (the calendar of a date choice) by the default locale.
+    QLocale::setDefault(QLocale(language));
     if (m_installed)
         QCoreApplication::removeTranslator(&m_translator);
     m_installed = m_translator.load(u"qtbase_"_s + language, m_folder)

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QTranslator>
 
 class LocaleService;
 
-// Qt's own texts (the standard buttons of dialogs and message boxes, the file dialog) in the
-// interface language: while it lives, the application holds Qt's translation of the locale's
-// language, and switches it whenever the language changes. Where Qt has no translation of a
+// Qt's own texts (the standard buttons of dialogs and message boxes, the file dialog, the names
+// of months and days) in the interface language: while it lives, the application holds Qt's
+// translation of the locale's language and that language as the default locale, and switches
+// them whenever the language changes. Where Qt has no translation of a
 // language, its English texts show.
 class QtTranslations final : public QObject
 {
@@ -31,6 +33,7 @@ private:
 
     LocaleService &m_locale;
     QString m_folder;
+    QLocale m_previousLocale;
     QString m_language;
     QTranslator m_translator;
     bool m_installed = false;

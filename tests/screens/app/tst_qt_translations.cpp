@@ -3,6 +3,7 @@
 #include "memory_preference_store.h"
 #include "screens/platform/desktop_image_picker.h"
 
+#include <QCalendarWidget>
 #include <QCoro/QCoroTask>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -63,6 +64,20 @@ private Q_SLOTS:
         QVERIFY(locale.clearOverride());
         QTRY_COMPARE(buttonText(shown, QDialogButtonBox::Cancel), u"Cancel"_s);
         QCOMPARE(buttonText(shown, QDialogButtonBox::Save), u"Save"_s);
+    }
+
+    // A calendar, as a date choice shows it, names its months in the language.
+    void calendarsNameTheMonthsInTheLanguage()
+    {
+        MemoryPreferenceStore store;
+        LocaleService locale(store, u"en"_s);
+        const QtTranslations qtTexts(locale);
+        QVERIFY(locale.setLocale(u"uk"_s));
+        const QCalendarWidget ukrainian;
+        QCOMPARE(ukrainian.locale().standaloneMonthName(12), u"грудень"_s);
+        QVERIFY(locale.clearOverride());
+        const QCalendarWidget english;
+        QCOMPARE(english.locale().standaloneMonthName(12), u"December"_s);
     }
 
     // The texts go with the translations' owner, and a language stored before the start is
