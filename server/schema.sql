@@ -33,8 +33,15 @@ BEGIN
     IF NOT (SELECT rolbypassrls FROM pg_roles WHERE rolname = 'service_role') THEN
         ALTER ROLE service_role BYPASSRLS;
     END IF;
-EXCEPTION WHEN insufficient_privilege THEN
-    NULL;
+EXCEPTION
+    WHEN insufficient_privilege THEN
+        NULL;
+    -- A parallel run of this file altered the role between the check and the change; what it
+    -- committed is what this one wanted.
+    WHEN internal_error THEN
+        IF NOT (SELECT rolbypassrls FROM pg_roles WHERE rolname = 'service_role') THEN
+            RAISE;
+        END IF;
 END
 $$;
 
