@@ -13,16 +13,16 @@
 
 using namespace Qt::StringLiterals;
 
-RouteSheetNotice::Tone RouteSheetNotice::tone() const
+NoticeTone RouteSheetNotice::tone() const
 {
     switch (kind) {
     case Kind::added:
-        return Tone::success;
+        return NoticeTone::success;
     case Kind::reorderFailed:
     case Kind::addFailed:
-        return Tone::error;
+        return NoticeTone::failure;
     default:
-        return Tone::warning;
+        return NoticeTone::warning;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/models/trips/terminal_phase.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
+#include "core/platform/notices.h"
 #include "driver_choices.h"
 
 #include <QDateTime>
@@ -40,12 +41,10 @@ struct RouteSheetNotice
         // The route could not be read; the stops shown are the ones read before.
         loadFailed,
     };
-    enum class Tone { warning, error, success };
-
     Kind kind = Kind::added;
     QString placeName{};
 
-    [[nodiscard]] Tone tone() const;
+    [[nodiscard]] NoticeTone tone() const;
     // The notice in the interface language.
     [[nodiscard]] QString text() const;
 

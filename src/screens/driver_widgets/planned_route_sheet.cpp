@@ -19,19 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString routeSheetNoticeStyle(RouteSheetNotice::Tone tone)
-{
-    switch (tone) {
-    case RouteSheetNotice::Tone::success:
-        return u"background: #2E7D32; color: white; border-radius: 8px; padding: 12px;"_s;
-    case RouteSheetNotice::Tone::error:
-        return u"background: #C62828; color: white; border-radius: 8px; padding: 12px;"_s;
-    case RouteSheetNotice::Tone::warning:
-        break;
-    }
-    return u"background: #E65100; color: white; border-radius: 8px; padding: 12px;"_s;
-}
-
 QToolButton *routeCardButton(const QString &icon, const QString &tip, bool enabled, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -181,8 +168,7 @@ QWidget *PlannedRouteSheet::stopCard(int index, const PlannedStop &stop)
 
 void PlannedRouteSheet::showNotice(const RouteSheetNotice &notice)
 {
-    m_notice->setStyleSheet(routeSheetNoticeStyle(notice.tone()));
-    m_notice->showNotice(notice.text(), Notices::defaultDuration);
+    m_notice->showNotice(notice.text(), Notices::defaultDuration, notice.tone());
 }
 
 LaunchedTask PlannedRouteSheet::moveStop(int index, int step)

@@ -7,6 +7,7 @@
 #include "screens/driver_widgets/driver_choice_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/driver_widgets/planned_stop_edit_dialog.h"
+#include "screens/theme/app_theme.h"
 #include "virtual_clock.h"
 #include "widget_input.h"
 
@@ -155,6 +156,12 @@ class TestPlannedRouteSheet : public QObject
         const SnackBar *bar = m_sheet->findChild<SnackBar *>();
         return bar && bar->isVisible() ? bar->text() : QString();
     }
+    // The colour the notice is drawn on, beside its text.
+    [[nodiscard]] QRgb noticeGround() const
+    {
+        auto *bar = m_sheet->findChild<SnackBar *>();
+        return bar->grab().toImage().pixel(4, bar->height() / 2) | 0xFF000000;
+    }
 
 private Q_SLOTS:
     void init()
@@ -207,8 +214,8 @@ private Q_SLOTS:
         QCOMPARE(m_backend->writes.isEmpty(), !warning.isEmpty());
     }
 
-    // Adding the place that is already last is refused; a place earlier in the route goes to
-    // the end with the next order.
+    // Adding the place that is already last is refused, in a warning's colours; a place earlier
+    // in the route goes to the end with the next order.
     void addingAStop()
     {
         open({u"Alpha"_s, u"Bravo"_s});
@@ -216,6 +223,7 @@ private Q_SLOTS:
         tap(u"Наступна локація маршруту"_s);
         QTRY_COMPARE(notice(),
                      u"⚠️ «Bravo» уже остання — не двічі підряд"_s);
+        QCOMPARE(noticeGround(), AppTheme::notice(NoticeTone::warning).ground);
         QVERIFY(m_backend->writes.isEmpty());
 
         m_nextPick = LocationPickResult{.name = u"Alpha"_s};
@@ -224,6 +232,7 @@ private Q_SLOTS:
                      (QStringList{u"Alpha"_s, u"Bravo"_s, u"Alpha"_s}));
         QCOMPARE(m_backend->writes, QStringList{u"add Alpha 3"_s});
         QCOMPARE(notice(), u"✅ «Alpha» додано в маршрут"_s);
+        QCOMPARE(noticeGround(), AppTheme::notice(NoticeTone::success).ground);
         QCOMPARE(m_routeChanges, 1);
     }
 
