@@ -9,6 +9,7 @@
 #include "password_reveal_button.h"
 #include "screens/app/screen_navigator.h"
 #include "screens/l10n/language_picker_button.h"
+#include "screens/theme/app_theme.h"
 #include "screens/theme/keyboard_safe.h"
 
 #include <QCheckBox>
@@ -51,7 +52,9 @@ LoginScreen::LoginScreen(Services services, QWidget *parent)
     , m_submit(new QPushButton(S::u(u"УВІЙТИ"_s), this))
     , m_forgot(new QPushButton(S::u(u"Забули пароль?"_s), this))
     , m_google(new QPushButton(S::u(u"Увійти через Google (скоро)"_s), this))
-    , m_diagnosis(line({}, u"color: #EF5350; font-size: 12px;"_s, this))
+    , m_diagnosis(line(
+          {}, u"color: %1; font-size: 12px;"_s.arg(AppTheme::cssColor(AppTheme::Colors::error)),
+          this))
     , m_rememberingNote(line({}, u"color: #FFB300; font-size: 12px;"_s, this))
 {
     setObjectName(u"loginScreen"_s);

@@ -1,5 +1,7 @@
 #include "app_icon_tile.h"
 
+#include "screens/theme/app_theme.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -46,8 +48,10 @@ AppIconTile::AppIconTile(const DeskApp &app, QWidget *parent)
     m_badge->setObjectName(u"appBadge"_s);
     m_badge->setText(badgeText(m_app.badgeCount));
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet(u"QLabel#appBadge { background: #E53935; color: white; font-size: 11px;"
-                           " font-weight: bold; border-radius: 9px; padding: 1px 6px; }"_s);
+    m_badge->setStyleSheet(u"QLabel#appBadge { background: %1; color: %2; font-size: 11px;"
+                           " font-weight: bold; border-radius: 9px; padding: 1px 6px; }"_s.arg(
+                               AppTheme::cssColor(AppTheme::Boxes::badge.ground),
+                               AppTheme::cssColor(AppTheme::Boxes::badge.text)));
     m_badge->setVisible(m_app.badgeCount > 0);
     m_badge->adjustSize();
 

@@ -6,6 +6,7 @@
 #include "maintenance_severity_dot.h"
 #include "screens/app/app_bar.h"
 #include "screens/planning/titled_dialog.h"
+#include "screens/theme/app_theme.h"
 #include "screens/widgets/load_failure_notice.h"
 #include "screens/widgets/prompt_dialog.h"
 #include "screens/widgets/tap_card.h"
@@ -57,8 +58,10 @@ MaintenancePanel::MaintenancePanel(const AuthSession &session, Services services
     setObjectName(u"maintenancePanel"_s);
     auto *bar = new AppBar(S::u(u"🔧 Механік / сервіс"_s), this);
     m_badge->setObjectName(u"openBadge"_s);
-    m_badge->setStyleSheet(u"background: #E53935; color: white; font-weight: bold; "
-                           "font-size: 12pt; border-radius: 9px; padding: 1px 7px;"_s);
+    m_badge->setStyleSheet(u"background: %1; color: %2; font-weight: bold; "
+                           "font-size: 12pt; border-radius: 9px; padding: 1px 7px;"_s.arg(
+                               AppTheme::cssColor(AppTheme::Boxes::badge.ground),
+                               AppTheme::cssColor(AppTheme::Boxes::badge.text)));
     bar->addAction(m_badge);
     m_refresh->setObjectName(u"refresh"_s);
     m_refresh->setText(u"⟳"_s);

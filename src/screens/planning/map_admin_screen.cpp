@@ -8,6 +8,7 @@
 #include "map_pin_dialog.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/snack_bar.h"
+#include "screens/theme/app_theme.h"
 #include "screens/widgets/prompt_dialog.h"
 #include "screens/widgets/tile_map_view.h"
 #include "terminal_instructions_screen.h"
@@ -136,7 +137,8 @@ MapAdminScreen::MapAdminScreen(MapAdminOpening opening, Services services, QWidg
     m_counts->setWordWrap(true);
     m_counts->setStyleSheet(u"padding: 4px 8px;"_s);
     m_error->setObjectName(u"mapError"_s);
-    m_error->setStyleSheet(u"color: #EF5350; padding: 2px 8px;"_s);
+    m_error->setStyleSheet(
+        u"color: %1; padding: 2px 8px;"_s.arg(AppTheme::cssColor(AppTheme::Colors::error)));
 
     auto *loadingPage = new QLabel(S::u(u"Завантаження…"_s), this);
     loadingPage->setObjectName(u"mapLoading"_s);
@@ -482,7 +484,7 @@ LaunchedTask MapAdminScreen::askRemoval(GateDefinition pin)
     QHBoxLayout *row = PromptDialog::buttonRow(dialog);
     PromptDialog::addButton(dialog, row, S::u(u"Скасувати"_s), u"cancel"_s, QDialog::Rejected);
     PromptDialog::addButton(dialog, row, S::u(u"Прибрати"_s), u"remove"_s, QDialog::Accepted)
-        ->setStyleSheet(u"color: #EF5350;"_s);
+        ->setStyleSheet(u"color: %1;"_s.arg(AppTheme::cssColor(AppTheme::Colors::error)));
     auto asking = PromptDialog::run(dialog);
     const int answer = co_await asking;
     if (answer == QDialog::Accepted)

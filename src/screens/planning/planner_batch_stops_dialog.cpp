@@ -5,6 +5,7 @@
 #include "location_type_combo.h"
 #include "screens/places/awaited_dialog.h"
 #include "screens/places/location_name_typeahead_field.h"
+#include "screens/theme/app_theme.h"
 #include "screens/theme/keyboard_safe.h"
 
 #include <QDateTimeEdit>
@@ -184,7 +185,7 @@ QWidget *PlannerBatchStopsDialog::rowWidget(qsizetype index)
         auto *remove = new QToolButton(block);
         remove->setObjectName(u"removeRow"_s);
         remove->setText(u"✕"_s);
-        remove->setStyleSheet(u"color: #E53935;"_s);
+        remove->setStyleSheet(u"color: %1;"_s.arg(AppTheme::cssColor(AppTheme::Colors::error)));
         remove->setToolTip(S::u(u"Прибрати рядок"_s));
         connect(remove, &QToolButton::clicked, this, [this, index] {
             m_model.removeRow(index);

@@ -2,6 +2,7 @@
 
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
+#include "screens/theme/app_theme.h"
 #include "screens/widgets/prompt_dialog.h"
 #include "screens/widgets/route_progress_strip.h"
 #include "titled_dialog.h"
@@ -151,7 +152,7 @@ void RouteProgressBoard::redraw()
     const bool showsCards = !board.loading() && !board.error() && !board.rows().isEmpty();
     m_message->setVisible(!board.loading() && !showsCards);
     if (board.error()) {
-        m_message->setStyleSheet(u"color: #E53935;"_s);
+        m_message->setStyleSheet(u"color: %1;"_s.arg(AppTheme::cssColor(AppTheme::Colors::error)));
         m_message->setText(*board.error());
     } else {
         m_message->setStyleSheet(QString());

@@ -3,6 +3,7 @@
 #include "core/l10n/s.h"
 #include "core/l10n/supported_languages.h"
 #include "screens/app/snack_bar.h"
+#include "screens/theme/app_theme.h"
 #include "screens/widgets/prompt_dialog.h"
 #include "titled_dialog.h"
 
@@ -70,7 +71,7 @@ TerminalInstructionsScreen::TerminalInstructionsScreen(TerminalInstructionsPlace
 
     m_loading->setText(S::u(u"Завантаження…"_s));
     m_error->setText(S::u(u"Не вдалося завантажити інструкції."_s));
-    m_error->setStyleSheet(u"color: #EF5350;"_s);
+    m_error->setStyleSheet(u"color: %1;"_s.arg(AppTheme::cssColor(AppTheme::Colors::error)));
     m_empty->setText(u"Поки немає порад від водіїв.\nНатисніть «Додати» — допоможіть колегам на "
                      u"цій точці.\n\n"_s
                      + S::u(u"📍 «Точка GPS» — паркінг/офіс/док для AUTO всередині терміналу."_s));

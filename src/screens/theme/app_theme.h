@@ -49,6 +49,8 @@ public:
         // A note that informs: dark blue on pale blue, framed in light blue.
         static constexpr TextOnGround info{0xFF0D47A1, 0xFFE3F2FD};
         static constexpr QRgb infoFrame = 0xFF90CAF9;
+        // A count that waits for the user, on a tile or a bar: white on red.
+        static constexpr TextOnGround badge{0xFFFFFFFF, 0xFFC62828};
     };
 
     // The text of a line on the page that tells how an action went.

@@ -83,6 +83,7 @@ private Q_SLOTS:
         addPair(u"one-time password"_s, AppTheme::Boxes::password.text,
                 AppTheme::Boxes::password.ground);
         addPair(u"info box"_s, AppTheme::Boxes::info.text, AppTheme::Boxes::info.ground);
+        addPair(u"badge"_s, AppTheme::Boxes::badge.text, AppTheme::Boxes::badge.ground);
         addPair(u"success line"_s, AppTheme::Outcome::success, Colors::page);
         addPair(u"failure line"_s, AppTheme::Outcome::failure, Colors::page);
 
