@@ -59,6 +59,11 @@ bool HttpCapacity::isCrowded() const
     return m_open.load(std::memory_order_relaxed) > m_crowdedFrom;
 }
 
+qint64 HttpCapacity::heldRequestBytes() const
+{
+    return m_requestBytes.load(std::memory_order_relaxed);
+}
+
 bool HttpCapacity::holdRequestBytes(qint64 bytes)
 {
     if (m_requestBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes <= m_maxRequestBytes)

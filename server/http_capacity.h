@@ -51,6 +51,8 @@ public:
     // Whether the connections number more than three quarters of the cap, when idle ones are
     // closed sooner to keep room for new clients.
     [[nodiscard]] bool isCrowded() const;
+    // The bytes of the requests read and not answered yet.
+    [[nodiscard]] qint64 heldRequestBytes() const;
 
     // Room for no bytes yet, to grow as a request arrives.
     [[nodiscard]] Hold hold() { return {this, 0}; }

@@ -54,6 +54,12 @@ int HttpLoop::openConnections() const
     return m_open.load(std::memory_order_relaxed);
 }
 
+void HttpLoop::awaitTurn()
+{
+    const auto nothing = [] {};
+    QMetaObject::invokeMethod(this, nothing, Qt::BlockingQueuedConnection);
+}
+
 void HttpLoop::serve(qintptr descriptor, const QHostAddress &client)
 {
     const auto closed = [this, client] {

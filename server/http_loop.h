@@ -27,6 +27,9 @@ public:
     void adopt(qintptr descriptor, const QHostAddress &client);
     // The connections adopted and not closed yet.
     [[nodiscard]] int openConnections() const;
+    // Returns once the loop has finished what it was handling when called (from another
+    // thread: it blocks until the loop takes its next turn).
+    void awaitTurn();
 
 Q_SIGNALS:
     // Connections were adopted from another thread; they are served in the loop's own.

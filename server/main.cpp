@@ -239,12 +239,6 @@ int workerCount(const QCommandLineParser &parser, const Options &options, int da
 int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options &options)
 {
     ServerClock clock;
-    std::unique_ptr<ClockControl> clockControl;
-    if (parser.isSet(options.testClock)) {
-        qCWarning(lcServer) << "[Server] --test-clock: the clock moves as standard input says; "
-                               "for test runs only";
-        clockControl = std::make_unique<ClockControl>(clock);
-    }
     QString why;
     auto signer = signerFrom(parser, options, &why);
     const auto anonKey
@@ -316,6 +310,12 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
     for (const auto &worker : workers)
         servedBy.append(worker->loop());
     HttpServer server(http, capacity, servedBy);
+    std::unique_ptr<ClockControl> clockControl;
+    if (parser.isSet(options.testClock)) {
+        qCWarning(lcServer) << "[Server] --test-clock: the clock moves as standard input says; "
+                               "for test runs only";
+        clockControl = std::make_unique<ClockControl>(clock, capacity, servedBy);
+    }
     const QHostAddress address(parser.value(options.listen));
     const quint16 port = server.listenOn(address, quint16(parser.value(options.port).toUInt()));
     if (port == 0)

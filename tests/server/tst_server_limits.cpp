@@ -176,14 +176,17 @@ private Q_SLOTS:
     // after it, takes longer than its time, whatever the idle time.
     void trickledRequestsAreCutOff()
     {
+        const QByteArray partHead
+            = "GET /rest/v1/test_items?select=id HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        const QByteArray partBody = insertHead(100) + rowOfSize(100).first(50);
         const auto head = connectFrom(40);
-        head->send("GET /rest/v1/test_items?select=id HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        head->send(partHead);
         QVERIFY(head->waitForSent(5000));
         const auto body = connectFrom(41);
-        body->send(insertHead(100) + rowOfSize(100).first(50));
+        body->send(partBody);
         QVERIFY(body->waitForSent(5000));
         // Read by the server before the clock moves.
-        QTest::qWait(200);
+        m_server->waitUntilHeld(partHead.size() + partBody.size());
 
         m_server->advanceClock(headTimeout + std::chrono::seconds(1));
         QCOMPARE(head->readReply(5000).status, 408);
@@ -198,25 +201,25 @@ private Q_SLOTS:
     void bodiesCountUntilTheyAreAnswered()
     {
         const QByteArray pad = "{\"p_pad\":\"" + QByteArray(900000, 'x') + "\"}";
+        const QByteArray call = head("POST /rest/v1/rpc/test_slow HTTP/1.1",
+                                     "Content-Type: application/json\r\nContent-Length: "
+                                         + QByteArray::number(pad.size()) + "\r\n")
+            + pad;
         std::vector<std::unique_ptr<RawHttpConnection>> calls;
         for (int i = 0; i < 3; ++i) {
             calls.push_back(connectFrom(50 + i));
-            calls.back()->send(head("POST /rest/v1/rpc/test_slow HTTP/1.1",
-                                    "Content-Type: application/json\r\nContent-Length: "
-                                        + QByteArray::number(pad.size()) + "\r\n")
-                               + pad);
+            calls.back()->send(call);
             QVERIFY(calls.back()->waitForSent(5000));
-            QTest::qWait(200);
+            // Each read whole before the next arrives, so that the third is the one refused.
+            if (i < 2)
+                m_server->waitUntilHeld((i + 1) * call.size());
         }
         QList<int> statuses;
-        for (const auto &call : calls)
-            statuses.append(call->readReply().status);
+        for (const auto &waiting : calls)
+            statuses.append(waiting->readReply().status);
         QCOMPARE(statuses, (QList<int>{204, 204, 503}));
         const auto next = connectFrom(53);
-        next->send(head("POST /rest/v1/rpc/test_slow HTTP/1.1",
-                        "Content-Type: application/json\r\nContent-Length: "
-                            + QByteArray::number(pad.size()) + "\r\n")
-                   + pad);
+        next->send(call);
         QCOMPARE(next->readReply().status, 204);
     }
 
@@ -390,13 +393,17 @@ private Q_SLOTS:
             sockets.back()->connectToHost(m_server->backend().rootUrl().host(),
                                           quint16(m_server->backend().rootUrl().port()));
         }
-        // Far less than the second a dropped connect waits.
-        QTest::qWait(300);
-        const auto connected = std::count_if(sockets.cbegin(), sockets.cend(), [](const auto &s) {
-            return s->state() == QAbstractSocket::ConnectedState;
-        });
+        const auto connected = [&sockets] {
+            return std::count_if(sockets.cbegin(), sockets.cend(), [](const auto &s) {
+                return s->state() == QAbstractSocket::ConnectedState;
+            });
+        };
+        // Within far less than the second a dropped connect waits before it is tried again.
+        const bool allConnected = QTest::qWaitFor([&] { return connected() == burst; }, 900);
+        const auto connectedWhileStopped = connected();
         QCOMPARE(::kill(server, SIGCONT), 0);
-        QCOMPARE(connected, burst);
+        QVERIFY2(allConnected,
+                 qPrintable(u"%1 of %2 connected"_s.arg(connectedWhileStopped).arg(burst)));
     }
 };
 

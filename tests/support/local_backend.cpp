@@ -218,18 +218,31 @@ bool LocalBackend::startAgain(QString *why)
 
 bool LocalBackend::advanceClock(std::chrono::seconds step)
 {
-    if (!m_process)
-        return false;
-    m_process->write("advance " + QByteArray::number(qint64(step.count())) + '\n');
-    m_process->waitForBytesWritten(clockAnswerTimeoutMs);
-    // The server answers each move with one line once the clock has moved.
-    QByteArray answer;
-    while (!answer.endsWith('\n') && m_process->waitForReadyRead(clockAnswerTimeoutMs))
-        answer += m_process->readAllStandardOutput();
-    if (!answer.startsWith("clock "))
+    if (!clockCommand("advance " + QByteArray::number(qint64(step.count()))).startsWith("clock "))
         return false;
     m_clockAhead += step;
     return true;
+}
+
+std::optional<qint64> LocalBackend::heldRequestBytes()
+{
+    const QByteArray answer = clockCommand("held").trimmed();
+    bool isNumber = false;
+    const qint64 bytes = answer.startsWith("held ") ? answer.sliced(5).toLongLong(&isNumber) : 0;
+    return isNumber ? std::optional(bytes) : std::nullopt;
+}
+
+QByteArray LocalBackend::clockCommand(const QByteArray &command)
+{
+    if (!m_process)
+        return {};
+    m_process->write(command + '\n');
+    m_process->waitForBytesWritten(clockAnswerTimeoutMs);
+    // The server answers each command with one line.
+    QByteArray answer;
+    while (!answer.endsWith('\n') && m_process->waitForReadyRead(clockAnswerTimeoutMs))
+        answer += m_process->readAllStandardOutput();
+    return answer;
 }
 
 void LocalBackend::stop()

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QTcpSocket;
@@ -45,6 +46,10 @@ public:
     // false when the server did not confirm the move. What fell due has started by the answer,
     // and what has not started by then was not due.
     bool advanceClock(std::chrono::seconds step);
+    // The bytes of the requests the started server has read and not answered yet, once it has
+    // finished handling what it read: a request counted here has its times taken on the clock
+    // as it was before any later move. Empty when the server did not answer.
+    [[nodiscard]] std::optional<qint64> heldRequestBytes();
 
     // "http://127.0.0.1:<port>", the address the program takes as its backend root.
     [[nodiscard]] QUrl rootUrl() const { return m_root; }
@@ -75,6 +80,8 @@ public:
 private:
     LocalBackend() = default;
     [[nodiscard]] QString runServerCommand(const QStringList &arguments) const;
+    // Writes a line to the test clock's control and reads its one-line answer.
+    QByteArray clockCommand(const QByteArray &command);
 
     QString m_serverBinary;
     std::unique_ptr<TestDatabase> m_database;

@@ -89,6 +89,12 @@ void ServerFixture::advanceClock(std::chrono::seconds step) const
     QVERIFY2(m_backend->advanceClock(step), "the server did not move its clock");
 }
 
+void ServerFixture::waitUntilHeld(qint64 bytes) const
+{
+    QTRY_VERIFY2(m_backend->heldRequestBytes().value_or(-1) >= bytes,
+                 "the server did not read what was sent");
+}
+
 QByteArray jsonBody(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);

@@ -66,6 +66,10 @@ public:
     // Moves the server's clock forward; fails the running test when the server does not
     // confirm it. What fell due has started when it returns.
     void advanceClock(std::chrono::seconds step) const;
+    // Waits until the server has read at least these bytes of requests it has not answered yet
+    // (and finished handling them), so that a move of its clock comes after; fails the running
+    // test when it does not within a few seconds.
+    void waitUntilHeld(qint64 bytes) const;
 
 private:
     ServerFixture() = default;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -221,11 +222,32 @@ bool showFilling(WindowHarness &window, const QSize &size)
     return shell.screen()->size() == size && shell.size() == size;
 }
 
-// Lets the layouts settle after a screen is shown or a window resized.
+// Where every shown widget stands.
+QHash<const QWidget *, QRect> shownGeometries()
+{
+    QHash<const QWidget *, QRect> geometries;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (const QWidget *widget : widgets) {
+        if (widget->isVisible())
+            geometries.insert(widget, widget->geometry());
+    }
+    return geometries;
+}
+
+// Lets the layouts settle after a screen is shown or a window resized: the posted events (layout
+// requests, resizes, the screens' first loads) are handled until a pass moves no widget.
 void settle()
 {
-    QTest::qWait(50);
-    QApplication::processEvents();
+    QHash<const QWidget *, QRect> before;
+    for (int pass = 0; pass < 50; ++pass) {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QHash<const QWidget *, QRect> now = shownGeometries();
+        if (now == before)
+            return;
+        before = std::move(now);
+    }
+    QFAIL("the layouts kept moving");
 }
 
 using DialogOpener = std::function<QDialog *(WindowHarness &, QWidget *parent)>;
