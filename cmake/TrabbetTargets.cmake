@@ -15,6 +15,33 @@ function(trabbet_compile_options target)
         QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_USE_QSTRINGBUILDER QT_NO_KEYWORDS QT_NO_FOREACH)
 endfunction()
 
+# Precompiled headers: the library headers that nearly every source includes, parsed once for
+# each kind of target rather than in every source. A test program is one source that spends
+# about a third of its compile time on them; a layer's batch, less but still some.
+set(trabbet_pch_core
+    <QByteArray> <QDateTime> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QList>
+    <QObject> <QPointer> <QSet> <QString> <QStringList> <QStringView> <QTimer> <QUrl>
+    <QCoro/QCoroTask> <algorithm> <array> <chrono> <functional> <memory> <optional>)
+set(trabbet_pch_widgets
+    <QDialog> <QFrame> <QHBoxLayout> <QLabel> <QLineEdit> <QPushButton> <QScrollArea>
+    <QToolButton> <QVBoxLayout> <QWidget>)
+set(trabbet_pch_tests <QSignalSpy> <QTemporaryDir> <QTest>)
+
+# trabbet_precompile_headers(<target> [REUSE_FROM <target>] [HEADERS <header>...])
+# Gives the target its own precompiled headers, or those of another target compiled with the
+# same options (a header precompiled with other macros or flags would not be used).
+function(trabbet_precompile_headers target)
+    if(NOT TRABBET_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "REUSE_FROM" "HEADERS" ${ARGN})
+    if(ARG_REUSE_FROM)
+        target_precompile_headers(${target} REUSE_FROM ${ARG_REUSE_FROM})
+    else()
+        target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
+    endif()
+endfunction()
+
 # Sources of a layer: every .cpp/.h under the given folders, so that new files
 # join their layer without editing a list.
 function(trabbet_collect_sources out)
@@ -28,15 +55,16 @@ function(trabbet_collect_sources out)
 endfunction()
 
 # trabbet_add_layer(<target> DIRS <folder under src/>... [LINKS <lower layers and libraries>...]
-#                   [HIDES <lower layers>...])
+#                   [HIDES <lower layers>...] [PRECOMPILED <header>...])
 # One layer of the program as a static library. A layer reaches only its own headers and those
 # of the layers it links: its folders are linked into an include root of its own in the build
 # tree, and that root is the only include path it publishes. An include of a higher layer's
 # header ("services/..." from a record) therefore fails to build. A layer it HIDES serves its
 # sources only: the layers above do not reach its headers (the screens reach the backend only
-# through the core), so the layer's own headers must not include them.
+# through the core), so the layer's own headers must not include them. A layer precompiles the
+# headers that PRECOMPILED names, else it takes those of the lowest layer.
 function(trabbet_add_layer target)
-    cmake_parse_arguments(ARG "" "" "DIRS;LINKS;HIDES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;LINKS;HIDES;PRECOMPILED" ${ARGN})
     set(include_root ${CMAKE_BINARY_DIR}/layers/${target})
     # A folder that has left the layer since the last configure must not stay reachable.
     set(links)
@@ -67,4 +95,9 @@ function(trabbet_add_layer target)
     # release build takes a fraction of the time.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${TRABBET_UNITY_BUILD})
     trabbet_compile_options(${target})
+    if(ARG_PRECOMPILED)
+        trabbet_precompile_headers(${target} HEADERS ${ARG_PRECOMPILED})
+    else()
+        trabbet_precompile_headers(${target} REUSE_FROM trabbet_platform)
+    endif()
 endfunction()
