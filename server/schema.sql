@@ -786,11 +786,16 @@ $$;
 
 -- Each account keeps what its tokens name of it (account_claims), so that a request's token is
 -- checked with one lookup: made anew on every write of the account and whenever its company's
--- links change. Its token version goes up with every change of its password, roles, company,
+-- links change. Its token version is new with every change of its password, roles, company,
 -- linked groups or the companies they verify, so that no token issued before counts again,
--- even once the account is as it was. No role may read or write either.
+-- even once the account is as it was. Versions come from one sequence and are never given
+-- twice, so an account made anew under a deleted one's phone and company revives none of its
+-- tokens (the sequence starts above the versions that accounts once counted up from 0). No
+-- role may read or write either.
 ALTER TABLE public.users ADD COLUMN IF NOT EXISTS token_claims jsonb;
 ALTER TABLE public.users ADD COLUMN IF NOT EXISTS token_version bigint NOT NULL DEFAULT 0;
+CREATE SEQUENCE IF NOT EXISTS app_private.token_versions START WITH 1000000000;
+REVOKE ALL ON SEQUENCE app_private.token_versions FROM PUBLIC;
 
 -- A one-time password (see track_one_time_password) and when it was given.
 ALTER TABLE public.users ADD COLUMN IF NOT EXISTS password_one_time boolean NOT NULL DEFAULT false;
@@ -866,15 +871,13 @@ SET search_path = public, pg_temp
 AS $$
 BEGIN
     NEW.token_claims := app_private.account_claims(NEW);
-    IF TG_OP = 'INSERT' THEN
-        NEW.token_version := 0;
+    IF TG_OP = 'INSERT'
+       OR (NEW.password, NEW.role, NEW.phone, NEW.company_id, NEW.linked_groups, NEW.token_claims)
+          IS DISTINCT FROM (OLD.password, OLD.role, OLD.phone, OLD.company_id, OLD.linked_groups,
+                            OLD.token_claims) THEN
+        NEW.token_version := nextval('app_private.token_versions');
     ELSE
-        NEW.token_version := OLD.token_version
-            + CASE WHEN (NEW.password, NEW.role, NEW.phone, NEW.company_id, NEW.linked_groups,
-                         NEW.token_claims)
-                        IS DISTINCT FROM (OLD.password, OLD.role, OLD.phone, OLD.company_id,
-                                          OLD.linked_groups, OLD.token_claims)
-                   THEN 1 ELSE 0 END;
+        NEW.token_version := OLD.token_version;
     END IF;
     RETURN NEW;
 END
@@ -1167,30 +1170,35 @@ END
 $$;
 
 -- When a journal row says it happened: the device's local time as the text it sent, which a
--- device that was offline sends long after the event. A REST insert may not date a row later
+-- device that was offline sends long after the event. A REST insert may date a row neither
+-- before the year the program's journal began (2025; a year "BC" is earlier still) nor later
 -- than local time anywhere can be (UTC + 14 hours, and ten minutes for a clock that runs fast),
--- nor send a text that is no time: either would sort above every row of the company for good.
--- Such a row takes the server's time, and keeps what was sent in raw_json.
+-- nor send a text that is no time, nor leave the time out: each would sort above or below
+-- every row of the company for good. Such a row takes the server's time, and keeps what was
+-- sent in raw_json.
 CREATE OR REPLACE FUNCTION app_private.bound_event_time() RETURNS trigger
 LANGUAGE plpgsql
 AS $$
 DECLARE
-    v_latest constant timestamp := (now() AT TIME ZONE 'UTC') + interval '14 hours 10 minutes';
-    v_usable boolean;
+    v_earliest constant timestamp := '2025-01-01T00:00:00';
+    v_latest   constant timestamp := (now() AT TIME ZONE 'UTC') + interval '14 hours 10 minutes';
+    v_usable   boolean;
 BEGIN
-    IF current_user NOT IN ('anon', 'authenticated') OR NEW.event_time IS NULL THEN
+    IF current_user NOT IN ('anon', 'authenticated') THEN
         RETURN NEW;
     END IF;
     BEGIN
         v_usable := NEW.event_time ~ '^\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}'
-                    AND NEW.event_time::timestamp <= v_latest;
+                    AND NEW.event_time::timestamp BETWEEN v_earliest AND v_latest;
     EXCEPTION WHEN invalid_datetime_format OR datetime_field_overflow THEN
         v_usable := false;
     END;
-    IF NOT v_usable THEN
-        NEW.raw_json := CASE WHEN jsonb_typeof(NEW.raw_json) = 'object' THEN NEW.raw_json
-                             ELSE '{}'::jsonb END
-                        || jsonb_build_object('sent_event_time', NEW.event_time);
+    IF NOT coalesce(v_usable, false) THEN
+        IF NEW.event_time IS NOT NULL THEN
+            NEW.raw_json := CASE WHEN jsonb_typeof(NEW.raw_json) = 'object' THEN NEW.raw_json
+                                 ELSE '{}'::jsonb END
+                            || jsonb_build_object('sent_event_time', NEW.event_time);
+        END IF;
         NEW.event_time := to_char(localtimestamp, 'YYYY-MM-DD"T"HH24:MI:SS.US');
     END IF;
     RETURN NEW;
@@ -1386,7 +1394,8 @@ $$;
 -- Password change: by the signed-in account itself (or a super-administrator in platform
 -- mode), and only with the account's current credential (a one-time password only until it
 -- expires), so nobody can take over an account by knowing its phone alone. Wrong credentials
--- count towards the sign-in throttle. True when the new password was stored; every token of
+-- count towards the sign-in throttle. A one-time password, which an administrator knows, is
+-- never taken as the new one (22023). True when the new password was stored; every token of
 -- the account issued before is refused from then on.
 CREATE OR REPLACE FUNCTION public.app_set_password(p_phone text, p_company_id text,
                                                    p_current text, p_new_password text)
@@ -1410,6 +1419,12 @@ BEGIN
     END IF;
     IF coalesce(p_current, '') = '' OR app_private.sign_in_refused(v_phone, v_company) THEN
         RETURN false;
+    END IF;
+    IF EXISTS (SELECT FROM public.users
+                WHERE phone = v_phone AND company_id = v_company AND password_one_time
+                  AND password = crypt(btrim(p_new_password), password)) THEN
+        RAISE EXCEPTION 'the new password must differ from the one-time password'
+            USING ERRCODE = '22023';
     END IF;
     UPDATE public.users
        SET password = btrim(p_new_password)
@@ -2061,7 +2076,8 @@ END
 $$;
 
 -- Password resets: whoever forgot the password files a request without a session (limited per
--- phone and per client address, known phones or not); the administrators of the account's
+-- account, a phone in an organisation, and per client address, known accounts or not: requests
+-- under other organisations never hold up an account's own); the administrators of the account's
 -- company list the pending requests and reset the password of a requested account, which the
 -- administrator then sends to the user's own phone. Nobody but that administrator sees the new
 -- password, and the requester learns only whether the request was filed.
@@ -2075,8 +2091,9 @@ CREATE TABLE IF NOT EXISTS app_private.password_reset_requests (
     resolved_at    timestamptz,
     resolved_by    text
 );
-CREATE INDEX IF NOT EXISTS password_reset_requests_phone_idx
-    ON app_private.password_reset_requests (phone, requested_at);
+DROP INDEX IF EXISTS app_private.password_reset_requests_phone_idx;
+CREATE INDEX IF NOT EXISTS password_reset_requests_account_idx
+    ON app_private.password_reset_requests (phone, company_id, requested_at);
 CREATE INDEX IF NOT EXISTS password_reset_requests_address_idx
     ON app_private.password_reset_requests (client_address, requested_at);
 CREATE INDEX IF NOT EXISTS password_reset_requests_pending_idx
@@ -2097,7 +2114,7 @@ AS $$
                 <= app_private.claim_rank())
 $$;
 
--- {"status": "filed"}, {"status": "unknown_user"} or, past 3 requests of the phone or 10 of
+-- {"status": "filed"}, {"status": "unknown_user"} or, past 3 requests of the account or 10 of
 -- the client address within an hour, {"status": "throttled"}; JSON null for an empty phone or
 -- organisation.
 CREATE OR REPLACE FUNCTION public.app_request_password_reset(p_phone text, p_company_id text)
@@ -2115,9 +2132,11 @@ BEGIN
     IF v_phone = '' OR v_company = '' THEN
         RETURN NULL;
     END IF;
-    PERFORM pg_advisory_xact_lock(hashtextextended('trabbet-reset:' || v_phone, 0));
+    PERFORM pg_advisory_xact_lock(
+        hashtextextended('trabbet-reset:' || v_phone || ':' || v_company, 0));
     IF (SELECT count(*) FROM (SELECT FROM app_private.password_reset_requests
-                               WHERE phone = v_phone AND requested_at > v_since LIMIT 3) AS r)
+                               WHERE phone = v_phone AND company_id = v_company
+                                 AND requested_at > v_since LIMIT 3) AS r)
        >= 3
        OR (v_address IS NOT NULL
            AND (SELECT count(*) FROM (SELECT FROM app_private.password_reset_requests
