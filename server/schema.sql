@@ -506,6 +506,13 @@ ALTER TABLE public.location_firms ADD COLUMN IF NOT EXISTS updated_by_phone text
 ALTER TABLE public.location_boundaries ADD COLUMN IF NOT EXISTS updated_by_phone text;
 ALTER TABLE public.terminal_instructions ADD COLUMN IF NOT EXISTS updated_by_phone text;
 
+-- A place's profile and a tip belong to a company, which alone changes them: the profile to the
+-- company of the place's first pin (or, for a place without one, the company that named it
+-- first), a tip to its author's. Rows from before the column are the place's first pin's, and a
+-- tip of before no company's.
+ALTER TABLE public.location_profiles ADD COLUMN IF NOT EXISTS company_id text;
+ALTER TABLE public.terminal_instructions ADD COLUMN IF NOT EXISTS company_id text;
+
 -- Objects no request may name: the token secret, the sign-in throttle and the helpers of the
 -- row policies. Only the "public" schema is exposed through the REST interface.
 CREATE SCHEMA IF NOT EXISTS app_private;
@@ -786,11 +793,16 @@ $$;
 
 -- Each account keeps what its tokens name of it (account_claims), so that a request's token is
 -- checked with one lookup: made anew on every write of the account and whenever its company's
--- links change. Its token version goes up with every change of its password, roles, company,
+-- links change. Its token version is new with every change of its password, roles, company,
 -- linked groups or the companies they verify, so that no token issued before counts again,
--- even once the account is as it was. No role may read or write either.
+-- even once the account is as it was. Versions come from one sequence and are never given
+-- twice, so an account made anew under a deleted one's phone and company revives none of its
+-- tokens (the sequence starts above the versions that accounts once counted up from 0). No
+-- role may read or write either.
 ALTER TABLE public.users ADD COLUMN IF NOT EXISTS token_claims jsonb;
 ALTER TABLE public.users ADD COLUMN IF NOT EXISTS token_version bigint NOT NULL DEFAULT 0;
+CREATE SEQUENCE IF NOT EXISTS app_private.token_versions START WITH 1000000000;
+REVOKE ALL ON SEQUENCE app_private.token_versions FROM PUBLIC;
 
 -- A one-time password (see track_one_time_password) and when it was given.
 ALTER TABLE public.users ADD COLUMN IF NOT EXISTS password_one_time boolean NOT NULL DEFAULT false;
@@ -866,15 +878,13 @@ SET search_path = public, pg_temp
 AS $$
 BEGIN
     NEW.token_claims := app_private.account_claims(NEW);
-    IF TG_OP = 'INSERT' THEN
-        NEW.token_version := 0;
+    IF TG_OP = 'INSERT'
+       OR (NEW.password, NEW.role, NEW.phone, NEW.company_id, NEW.linked_groups, NEW.token_claims)
+          IS DISTINCT FROM (OLD.password, OLD.role, OLD.phone, OLD.company_id, OLD.linked_groups,
+                            OLD.token_claims) THEN
+        NEW.token_version := nextval('app_private.token_versions');
     ELSE
-        NEW.token_version := OLD.token_version
-            + CASE WHEN (NEW.password, NEW.role, NEW.phone, NEW.company_id, NEW.linked_groups,
-                         NEW.token_claims)
-                        IS DISTINCT FROM (OLD.password, OLD.role, OLD.phone, OLD.company_id,
-                                          OLD.linked_groups, OLD.token_claims)
-                   THEN 1 ELSE 0 END;
+        NEW.token_version := OLD.token_version;
     END IF;
     RETURN NEW;
 END
@@ -1167,30 +1177,35 @@ END
 $$;
 
 -- When a journal row says it happened: the device's local time as the text it sent, which a
--- device that was offline sends long after the event. A REST insert may not date a row later
+-- device that was offline sends long after the event. A REST insert may date a row neither
+-- before the year the program's journal began (2025; a year "BC" is earlier still) nor later
 -- than local time anywhere can be (UTC + 14 hours, and ten minutes for a clock that runs fast),
--- nor send a text that is no time: either would sort above every row of the company for good.
--- Such a row takes the server's time, and keeps what was sent in raw_json.
+-- nor send a text that is no time, nor leave the time out: each would sort above or below
+-- every row of the company for good. Such a row takes the server's time, and keeps what was
+-- sent in raw_json.
 CREATE OR REPLACE FUNCTION app_private.bound_event_time() RETURNS trigger
 LANGUAGE plpgsql
 AS $$
 DECLARE
-    v_latest constant timestamp := (now() AT TIME ZONE 'UTC') + interval '14 hours 10 minutes';
-    v_usable boolean;
+    v_earliest constant timestamp := '2025-01-01T00:00:00';
+    v_latest   constant timestamp := (now() AT TIME ZONE 'UTC') + interval '14 hours 10 minutes';
+    v_usable   boolean;
 BEGIN
-    IF current_user NOT IN ('anon', 'authenticated') OR NEW.event_time IS NULL THEN
+    IF current_user NOT IN ('anon', 'authenticated') THEN
         RETURN NEW;
     END IF;
     BEGIN
         v_usable := NEW.event_time ~ '^\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}'
-                    AND NEW.event_time::timestamp <= v_latest;
+                    AND NEW.event_time::timestamp BETWEEN v_earliest AND v_latest;
     EXCEPTION WHEN invalid_datetime_format OR datetime_field_overflow THEN
         v_usable := false;
     END;
-    IF NOT v_usable THEN
-        NEW.raw_json := CASE WHEN jsonb_typeof(NEW.raw_json) = 'object' THEN NEW.raw_json
-                             ELSE '{}'::jsonb END
-                        || jsonb_build_object('sent_event_time', NEW.event_time);
+    IF NOT coalesce(v_usable, false) THEN
+        IF NEW.event_time IS NOT NULL THEN
+            NEW.raw_json := CASE WHEN jsonb_typeof(NEW.raw_json) = 'object' THEN NEW.raw_json
+                                 ELSE '{}'::jsonb END
+                            || jsonb_build_object('sent_event_time', NEW.event_time);
+        END IF;
         NEW.event_time := to_char(localtimestamp, 'YYYY-MM-DD"T"HH24:MI:SS.US');
     END IF;
     RETURN NEW;
@@ -1200,6 +1215,50 @@ $$;
 CREATE OR REPLACE TRIGGER logs_event_time
     BEFORE INSERT ON public.logs
     FOR EACH ROW EXECUTE FUNCTION app_private.bound_event_time();
+
+-- One vote of a person (the phone and company a token names) on a shared place row: a pin
+-- merged into, a firm picked, an alias pushed, a tip upvoted. The counters of those rows count
+-- each person once, so no user raises them by repeating a write. Kept where no request reaches.
+CREATE TABLE IF NOT EXISTS app_private.place_votes (
+    kind          text NOT NULL,
+    item_id       text NOT NULL,
+    voter_phone   text NOT NULL,
+    voter_company text NOT NULL,
+    voted_at      timestamptz NOT NULL DEFAULT now(),
+    PRIMARY KEY (kind, item_id, voter_phone, voter_company)
+);
+REVOKE ALL ON app_private.place_votes FROM anon, authenticated, service_role;
+
+-- Notes the signed-in user's vote of the kind on the row; true when it is the person's first.
+CREATE OR REPLACE FUNCTION app_private.first_vote(p_kind text, p_item_id text) RETURNS boolean
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    INSERT INTO app_private.place_votes (kind, item_id, voter_phone, voter_company)
+    VALUES (p_kind, p_item_id, coalesce(app_private.claim_phone(), ''),
+            coalesce(app_private.claim_company(), ''))
+    ON CONFLICT DO NOTHING;
+    RETURN FOUND;
+END
+$$;
+
+REVOKE ALL ON FUNCTION app_private.first_vote(text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION app_private.first_vote(text, text) TO authenticated;
+
+-- Whoever adds a row through the REST interface has cast the first vote on it (the trigger's
+-- argument names the key column). After the insert, since an upsert that merges into a row
+-- inserts none.
+CREATE OR REPLACE FUNCTION app_private.note_first_vote() RETURNS trigger
+LANGUAGE plpgsql
+AS $$
+BEGIN
+    IF current_user = 'authenticated' THEN
+        PERFORM app_private.first_vote(TG_TABLE_NAME, to_jsonb(NEW) ->> TG_ARGV[0]);
+    END IF;
+    RETURN NULL;
+END
+$$;
 
 -- Pins, firms and aliases are voted on and edited by every company, but keep the company that
 -- added them: no client write moves one to another company. Only a super-administrator in
@@ -1219,7 +1278,8 @@ DO $$
 DECLARE
     v_table text;
 BEGIN
-    FOREACH v_table IN ARRAY ARRAY['terminals', 'location_firms', 'location_aliases'] LOOP
+    FOREACH v_table IN ARRAY ARRAY['terminals', 'location_firms', 'location_aliases',
+                                   'location_profiles', 'terminal_instructions'] LOOP
         EXECUTE format('CREATE OR REPLACE TRIGGER %I BEFORE UPDATE ON public.%I '
                        'FOR EACH ROW EXECUTE FUNCTION app_private.keep_owner_company()',
                        v_table || '_owner', v_table);
@@ -1227,19 +1287,124 @@ BEGIN
 END
 $$;
 
--- An alias pushed again is one more vote for it.
-CREATE OR REPLACE FUNCTION app_private.count_alias_push() RETURNS trigger
+-- The company a place belongs to: its profile's, else that of its first pin with a company;
+-- NULL when neither names one.
+CREATE OR REPLACE FUNCTION app_private.place_company(p_location_id text, p_profile_company text)
+RETURNS text
+LANGUAGE sql STABLE
+AS $$
+    SELECT coalesce(nullif(p_profile_company, ''),
+                    (SELECT nullif(company_id, '') FROM public.terminals
+                      WHERE location_id = p_location_id AND coalesce(company_id, '') <> ''
+                      ORDER BY created_at, id LIMIT 1))
+$$;
+
+-- Whether the signed-in user may change a profile of the place: one of its company's, or anyone
+-- while the place belongs to no company.
+CREATE OR REPLACE FUNCTION app_private.may_change_place(p_location_id text,
+                                                        p_profile_company text)
+RETURNS boolean
+LANGUAGE sql STABLE
+AS $$
+    SELECT owner IS NULL OR app_private.acts_for(owner)
+      FROM (SELECT app_private.place_company(p_location_id, p_profile_company) AS owner) AS place
+$$;
+
+-- A profile or tip added through the REST interface is filed under its company (the platform
+-- files it as it says); a tip starts without upvotes, which follow the votes alone
+-- (app_upvote_terminal_instruction), as no client writes them.
+CREATE OR REPLACE FUNCTION app_private.file_place_row() RETURNS trigger
 LANGUAGE plpgsql
 AS $$
 BEGIN
-    NEW.popularity := coalesce(OLD.popularity, 0) + 1;
+    IF current_user <> 'authenticated' THEN
+        RETURN NEW;
+    END IF;
+    IF TG_TABLE_NAME = 'terminal_instructions' THEN
+        NEW.upvotes := CASE TG_OP WHEN 'INSERT' THEN 0 ELSE OLD.upvotes END;
+    END IF;
+    IF TG_OP = 'INSERT' AND NOT app_private.is_platform() THEN
+        NEW.company_id := CASE TG_TABLE_NAME
+                              WHEN 'location_profiles'
+                              THEN coalesce(app_private.place_company(NEW.location_id, NULL),
+                                            app_private.claim_company())
+                              ELSE app_private.claim_company() END;
+    END IF;
     RETURN NEW;
 END
 $$;
 
-CREATE OR REPLACE TRIGGER location_aliases_popularity
-    BEFORE UPDATE ON public.location_aliases
-    FOR EACH ROW EXECUTE FUNCTION app_private.count_alias_push();
+DO $$
+DECLARE
+    v_table text;
+BEGIN
+    FOREACH v_table IN ARRAY ARRAY['location_profiles', 'terminal_instructions'] LOOP
+        EXECUTE format('CREATE OR REPLACE TRIGGER %I BEFORE INSERT OR UPDATE ON public.%I '
+                       'FOR EACH ROW EXECUTE FUNCTION app_private.file_place_row()',
+                       v_table || '_filed', v_table);
+    END LOOP;
+END
+$$;
+
+-- A firm added again, or an alias pushed again, is one more pick of it: its popularity counts
+-- each person's first pick (the one who added it among them), whatever the write says. Another
+-- company's pick leaves its key, place and name (the trigger's arguments: the key column, then
+-- the others) as its own company wrote them. Outside the REST interface, and for the platform,
+-- every write that names another popularity stands; an alias's push counts one more.
+CREATE OR REPLACE FUNCTION app_private.count_place_pick() RETURNS trigger
+LANGUAGE plpgsql
+AS $$
+DECLARE
+    v_kept   jsonb := '{}';
+    v_column text;
+BEGIN
+    IF current_user <> 'authenticated' OR app_private.is_platform() THEN
+        IF TG_OP = 'UPDATE' AND TG_TABLE_NAME = 'location_aliases' THEN
+            NEW.popularity := coalesce(OLD.popularity, 0) + 1;
+        END IF;
+        RETURN NEW;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        NEW.popularity := 1;
+        RETURN NEW;
+    END IF;
+    IF NOT (coalesce(OLD.company_id, '') = '' OR app_private.acts_for(OLD.company_id)) THEN
+        FOREACH v_column IN ARRAY TG_ARGV LOOP
+            v_kept := v_kept || jsonb_build_object(v_column, to_jsonb(OLD) -> v_column);
+        END LOOP;
+        NEW := jsonb_populate_record(NEW, v_kept);
+    END IF;
+    NEW.popularity := coalesce(OLD.popularity, 1)
+        + CASE WHEN app_private.first_vote(TG_TABLE_NAME, to_jsonb(OLD) ->> TG_ARGV[0]) THEN 1
+               ELSE 0 END;
+    RETURN NEW;
+END
+$$;
+
+DROP TRIGGER IF EXISTS location_aliases_popularity ON public.location_aliases;
+DROP FUNCTION IF EXISTS app_private.count_alias_push();
+CREATE OR REPLACE TRIGGER location_aliases_pick
+    BEFORE INSERT OR UPDATE ON public.location_aliases
+    FOR EACH ROW EXECUTE FUNCTION app_private.count_place_pick('alias_id', 'location_id',
+                                                               'alias_name', 'source');
+CREATE OR REPLACE TRIGGER location_firms_pick
+    BEFORE INSERT OR UPDATE ON public.location_firms
+    FOR EACH ROW EXECUTE FUNCTION app_private.count_place_pick('firm_id', 'location_id',
+                                                               'firm_name');
+DO $$
+DECLARE
+    v_table record;
+BEGIN
+    FOR v_table IN
+        SELECT * FROM (VALUES ('location_aliases', 'alias_id'), ('location_firms', 'firm_id'),
+                              ('terminals', 'gate_id')) AS t(name, key)
+    LOOP
+        EXECUTE format('CREATE OR REPLACE TRIGGER %I AFTER INSERT ON public.%I '
+                       'FOR EACH ROW EXECUTE FUNCTION app_private.note_first_vote(%L)',
+                       v_table.name || '_first_vote', v_table.name, v_table.key);
+    END LOOP;
+END
+$$;
 
 -- Whether the account's one-time password has expired: it holds for the hours the database's
 -- owner stored as "one_time_password_hours" (72 unless stored) from when it was given (when
@@ -1386,7 +1551,8 @@ $$;
 -- Password change: by the signed-in account itself (or a super-administrator in platform
 -- mode), and only with the account's current credential (a one-time password only until it
 -- expires), so nobody can take over an account by knowing its phone alone. Wrong credentials
--- count towards the sign-in throttle. True when the new password was stored; every token of
+-- count towards the sign-in throttle. A one-time password, which an administrator knows, is
+-- never taken as the new one (22023). True when the new password was stored; every token of
 -- the account issued before is refused from then on.
 CREATE OR REPLACE FUNCTION public.app_set_password(p_phone text, p_company_id text,
                                                    p_current text, p_new_password text)
@@ -1410,6 +1576,12 @@ BEGIN
     END IF;
     IF coalesce(p_current, '') = '' OR app_private.sign_in_refused(v_phone, v_company) THEN
         RETURN false;
+    END IF;
+    IF EXISTS (SELECT FROM public.users
+                WHERE phone = v_phone AND company_id = v_company AND password_one_time
+                  AND password = crypt(btrim(p_new_password), password)) THEN
+        RAISE EXCEPTION 'the new password must differ from the one-time password'
+            USING ERRCODE = '22023';
     END IF;
     UPDATE public.users
        SET password = btrim(p_new_password)
@@ -1666,6 +1838,7 @@ DECLARE
     v_member_or_none constant text := '(coalesce(company_id, '''') = '''' '
                                       'OR app_private.acts_for(company_id))';
     v_office         constant text := 'app_private.ranks_at_least(60)';
+    v_place_owner    constant text := 'app_private.may_change_place(location_id, company_id)';
     v_workshop       constant text := 'app_private.ranks_at_least(50)';
     -- A driver's own rows (by driver_phone) of its companies; any row of them for the office.
     v_driver_rows    constant text := 'app_private.acts_for(company_id) '
@@ -1729,7 +1902,7 @@ BEGIN
             ('terminals', 'UPDATE', v_everyone, v_everyone),
             ('location_profiles', 'SELECT', v_everyone, NULL),
             ('location_profiles', 'INSERT', NULL, v_everyone),
-            ('location_profiles', 'UPDATE', v_everyone, v_everyone),
+            ('location_profiles', 'UPDATE', v_place_owner, v_place_owner),
             ('location_firms', 'SELECT', v_everyone, NULL),
             ('location_firms', 'INSERT', NULL, v_member_or_none),
             ('location_firms', 'UPDATE', v_everyone, v_everyone),
@@ -1766,7 +1939,7 @@ BEGIN
                                                   'OR app_private.is_self(driver_phone))'),
             ('terminal_instructions', 'SELECT', v_everyone, NULL),
             ('terminal_instructions', 'INSERT', NULL, v_everyone),
-            ('terminal_instructions', 'UPDATE', v_everyone, v_everyone),
+            ('terminal_instructions', 'UPDATE', v_member, v_member),
             ('terminal_instruction_translations', 'SELECT', v_everyone, NULL),
             ('cmr_documents', 'SELECT', v_own_companies, NULL),
             ('cmr_documents', 'INSERT', NULL, v_driver_rows),
@@ -1809,22 +1982,36 @@ $$;
 -- Mends: journal idempotency, pin counters, reorder, password procedure, vehicle lookup
 --
 -- Board journal: a client uploads an entry it kept while offline under the local id it gave
--- it, so an upload repeated after a lost answer is stored once.
+-- it, so an upload repeated after a lost answer is stored once. The id keys the entries of its
+-- company: another company's entry under the same id keeps none of this company's out.
 ALTER TABLE public.vehicle_board_journal ADD COLUMN IF NOT EXISTS client_entry_id text;
-CREATE UNIQUE INDEX IF NOT EXISTS vehicle_board_journal_client_entry_key
-    ON public.vehicle_board_journal (client_entry_id);
+DROP INDEX IF EXISTS public.vehicle_board_journal_client_entry_key;
+CREATE UNIQUE INDEX IF NOT EXISTS vehicle_board_journal_company_entry_key
+    ON public.vehicle_board_journal (company_id, client_entry_id);
 
--- Pin trust: each voter's one vote on a pin, confirm or reject, under the phone its token names.
--- The pin's trust counters follow the votes (app_bump_pin_trust); no client writes them itself
--- (guard_pin_write). Kept where no request reaches.
+-- Pin trust: each voter's one vote on a pin, confirm or reject, under the phone and company its
+-- token names (a phone of another company is another person). The pin's trust counters follow
+-- the votes (app_bump_pin_trust); no client writes them itself (guard_pin_write). Kept where no
+-- request reaches. Votes kept before the company was are filed under the empty one.
 CREATE TABLE IF NOT EXISTS app_private.pin_votes (
-    gate_id     text NOT NULL,
-    voter_phone text NOT NULL,
-    vote        text NOT NULL CHECK (vote IN ('confirm', 'reject')),
-    voted_at    timestamptz NOT NULL DEFAULT now(),
-    PRIMARY KEY (gate_id, voter_phone)
+    gate_id       text NOT NULL,
+    voter_phone   text NOT NULL,
+    voter_company text NOT NULL DEFAULT '',
+    vote          text NOT NULL CHECK (vote IN ('confirm', 'reject')),
+    voted_at      timestamptz NOT NULL DEFAULT now(),
+    PRIMARY KEY (gate_id, voter_phone, voter_company)
 );
 REVOKE ALL ON app_private.pin_votes FROM anon, authenticated, service_role;
+ALTER TABLE app_private.pin_votes ADD COLUMN IF NOT EXISTS voter_company text NOT NULL DEFAULT '';
+DO $$
+BEGIN
+    IF (SELECT i.indnatts FROM pg_index i
+         WHERE i.indrelid = 'app_private.pin_votes'::regclass AND i.indisprimary) = 2 THEN
+        ALTER TABLE app_private.pin_votes DROP CONSTRAINT pin_votes_pkey,
+            ADD PRIMARY KEY (gate_id, voter_phone, voter_company);
+    END IF;
+END
+$$;
 
 -- A database that kept only the drivers who confirmed a pin keeps them as their confirmations.
 DO $$
@@ -1838,8 +2025,10 @@ BEGIN
 END
 $$;
 
--- A confirmation or rejection of a pin: the voter's vote, under the phone of its token (a call
--- without a signed-in user names the voter in p_driver_phone). A new vote moves the counters as
+-- A confirmation or rejection of a pin: the voter's vote, under the phone and company of its
+-- token (a call without a signed-in user names the voter's phone in p_driver_phone). The time of
+-- the last hit is the one the device sent when local time somewhere can show it now, else the
+-- server's. A new vote moves the counters as
 -- the client's rule of pin trust has it: a confirmation counts one more confirmation and driver
 -- and raises the popularity unless it is negative, a rejection counts one more rejection and
 -- lowers a positive popularity; a changed vote takes back what the old one counted first; the
@@ -1852,9 +2041,12 @@ LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
 DECLARE
-    v_voter     text := CASE WHEN app_private.claims() ->> 'role' = 'authenticated'
-                             THEN app_private.claim_phone()
+    v_signed_in boolean := app_private.claims() ->> 'role' = 'authenticated';
+    v_voter     text := CASE WHEN v_signed_in THEN app_private.claim_phone()
                              ELSE nullif(app_private.digits(p_driver_phone), '') END;
+    v_company   text := CASE WHEN v_signed_in THEN coalesce(app_private.claim_company(), '')
+                             ELSE '' END;
+    v_utc       constant timestamp := now() AT TIME ZONE 'UTC';
     v_confirm   integer := CASE p_feedback WHEN 'confirm' THEN 1 ELSE 0 END;
     v_reject    integer := CASE p_feedback WHEN 'reject' THEN 1 ELSE 0 END;
     v_old       text;
@@ -1871,14 +2063,14 @@ BEGIN
         RETURN NULL;
     END IF;
     SELECT vote INTO v_old FROM app_private.pin_votes
-     WHERE gate_id = p_gate_id AND voter_phone = v_voter;
+     WHERE gate_id = p_gate_id AND voter_phone = v_voter AND voter_company = v_company;
     IF v_old = p_feedback THEN
         v_confirm := 0;
         v_reject := 0;
     ELSE
-        INSERT INTO app_private.pin_votes (gate_id, voter_phone, vote)
-        VALUES (p_gate_id, v_voter, p_feedback)
-        ON CONFLICT (gate_id, voter_phone)
+        INSERT INTO app_private.pin_votes (gate_id, voter_phone, voter_company, vote)
+        VALUES (p_gate_id, v_voter, v_company, p_feedback)
+        ON CONFLICT (gate_id, voter_phone, voter_company)
             DO UPDATE SET vote = EXCLUDED.vote, voted_at = EXCLUDED.voted_at;
     END IF;
     UPDATE public.terminals
@@ -1898,7 +2090,9 @@ BEGIN
                                     THEN popularity - 1
                                 ELSE popularity
                             END,
-           last_hit_at    = coalesce(p_hit_at, localtimestamp)
+           last_hit_at    = CASE WHEN p_hit_at BETWEEN v_utc - interval '12 hours 10 minutes'
+                                                   AND v_utc + interval '14 hours 10 minutes'
+                                 THEN p_hit_at ELSE localtimestamp END
      WHERE gate_id = p_gate_id
     RETURNING * INTO v_pin;
     RETURN jsonb_build_object('confirm_count', v_pin.confirm_count,
@@ -2061,7 +2255,8 @@ END
 $$;
 
 -- Password resets: whoever forgot the password files a request without a session (limited per
--- phone and per client address, known phones or not); the administrators of the account's
+-- account, a phone in an organisation, and per client address, known accounts or not: requests
+-- under other organisations never hold up an account's own); the administrators of the account's
 -- company list the pending requests and reset the password of a requested account, which the
 -- administrator then sends to the user's own phone. Nobody but that administrator sees the new
 -- password, and the requester learns only whether the request was filed.
@@ -2075,8 +2270,9 @@ CREATE TABLE IF NOT EXISTS app_private.password_reset_requests (
     resolved_at    timestamptz,
     resolved_by    text
 );
-CREATE INDEX IF NOT EXISTS password_reset_requests_phone_idx
-    ON app_private.password_reset_requests (phone, requested_at);
+DROP INDEX IF EXISTS app_private.password_reset_requests_phone_idx;
+CREATE INDEX IF NOT EXISTS password_reset_requests_account_idx
+    ON app_private.password_reset_requests (phone, company_id, requested_at);
 CREATE INDEX IF NOT EXISTS password_reset_requests_address_idx
     ON app_private.password_reset_requests (client_address, requested_at);
 CREATE INDEX IF NOT EXISTS password_reset_requests_pending_idx
@@ -2097,7 +2293,7 @@ AS $$
                 <= app_private.claim_rank())
 $$;
 
--- {"status": "filed"}, {"status": "unknown_user"} or, past 3 requests of the phone or 10 of
+-- {"status": "filed"}, {"status": "unknown_user"} or, past 3 requests of the account or 10 of
 -- the client address within an hour, {"status": "throttled"}; JSON null for an empty phone or
 -- organisation.
 CREATE OR REPLACE FUNCTION public.app_request_password_reset(p_phone text, p_company_id text)
@@ -2115,9 +2311,11 @@ BEGIN
     IF v_phone = '' OR v_company = '' THEN
         RETURN NULL;
     END IF;
-    PERFORM pg_advisory_xact_lock(hashtextextended('trabbet-reset:' || v_phone, 0));
+    PERFORM pg_advisory_xact_lock(
+        hashtextextended('trabbet-reset:' || v_phone || ':' || v_company, 0));
     IF (SELECT count(*) FROM (SELECT FROM app_private.password_reset_requests
-                               WHERE phone = v_phone AND requested_at > v_since LIMIT 3) AS r)
+                               WHERE phone = v_phone AND company_id = v_company
+                                 AND requested_at > v_since LIMIT 3) AS r)
        >= 3
        OR (v_address IS NOT NULL
            AND (SELECT count(*) FROM (SELECT FROM app_private.password_reset_requests
@@ -2239,17 +2437,30 @@ EXCEPTION WHEN data_exception THEN
 END
 $$;
 
+-- A pin's own place: where it was made, or last moved by its own company (or the platform, or
+-- outside the REST interface). Another company's merges move the pin around it, never away
+-- from it. Written by guard_pin_write alone; a pin from before it was kept stands at its own.
+ALTER TABLE public.terminals ADD COLUMN IF NOT EXISTS anchor_coordinates text;
+
 -- What a client's write may make of a pin. A new pin starts with popularity 1 and no votes. The
 -- trust counters and the time of the last hit follow the votes alone (app_bump_pin_trust); a
 -- write that changes the popularity is one more merge of a point into the pin, which raises it
--- by one. Another company's pin (one without a company is everyone's) keeps its name, label,
--- type and creator whatever the write says, and moves only as a merge of a driver's point
--- moves it: within 35 m of where it stood, in its place and with its role. A move beyond that
--- is refused for good (409), so that a queued write does not hold up the queue for ever.
+-- by one for each person's first merge (the one who made it among them). Another company's pin
+-- (one without a company is everyone's) keeps its name, label, type and creator whatever the
+-- write says, and moves only as a merge of a driver's point moves it: within 35 m of its own
+-- place, in its place and with its role. A move beyond that is refused for good (409), so that
+-- a queued write does not hold up the queue for ever.
 CREATE OR REPLACE FUNCTION app_private.guard_pin_write() RETURNS trigger
 LANGUAGE plpgsql
 AS $$
 BEGIN
+    IF TG_OP = 'INSERT' THEN
+        NEW.anchor_coordinates := NEW.coordinates;
+    ELSIF NEW.coordinates IS DISTINCT FROM OLD.coordinates THEN
+        NEW.anchor_coordinates := NEW.coordinates;
+    ELSE
+        NEW.anchor_coordinates := OLD.anchor_coordinates;
+    END IF;
     IF current_user <> 'authenticated' OR app_private.is_platform() THEN
         RETURN NEW;
     END IF;
@@ -2266,7 +2477,8 @@ BEGIN
     NEW.unique_drivers := OLD.unique_drivers;
     NEW.last_hit_at := OLD.last_hit_at;
     IF NEW.popularity IS DISTINCT FROM OLD.popularity THEN
-        NEW.popularity := coalesce(OLD.popularity, 1) + 1;
+        NEW.popularity := coalesce(OLD.popularity, 1)
+            + CASE WHEN app_private.first_vote(TG_TABLE_NAME, OLD.gate_id) THEN 1 ELSE 0 END;
     END IF;
     IF coalesce(OLD.company_id, '') = '' OR app_private.acts_for(OLD.company_id) THEN
         RETURN NEW;
@@ -2275,11 +2487,12 @@ BEGIN
     NEW.point_label := OLD.point_label;
     NEW.location_type := OLD.location_type;
     NEW.creator_phone := OLD.creator_phone;
+    NEW.anchor_coordinates := coalesce(OLD.anchor_coordinates, OLD.coordinates);
     IF NEW.gate_role IS DISTINCT FROM OLD.gate_role
        OR NEW.location_id IS DISTINCT FROM OLD.location_id
        OR (NEW.coordinates IS DISTINCT FROM OLD.coordinates
-           AND NOT coalesce(app_private.meters_between(OLD.coordinates, NEW.coordinates) <= 35,
-                            false)) THEN
+           AND NOT coalesce(app_private.meters_between(NEW.anchor_coordinates,
+                                                       NEW.coordinates) <= 35, false)) THEN
         RAISE EXCEPTION 'another company''s pin moves only as a merge moves it; its own company '
                         'moves it further' USING ERRCODE = 'PT409';
     END IF;
@@ -2287,20 +2500,27 @@ BEGIN
 END
 $$;
 
--- The rejections kept among the votes on a pin. Runs as the votes' owner, as nobody else reads
--- them.
-CREATE OR REPLACE FUNCTION app_private.pin_rejections(p_gate_id text) RETURNS integer
+-- The rejectors among the votes kept on a pin of the company: each person of the company (and
+-- each voter of before the votes named a company), and each other company as one, however many
+-- accounts it has. Runs as the votes' owner, as nobody else reads them.
+DROP FUNCTION IF EXISTS app_private.pin_rejections(text);
+CREATE OR REPLACE FUNCTION app_private.pin_rejections(p_gate_id text, p_company text)
+RETURNS integer
 LANGUAGE sql STABLE SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
-    SELECT count(*)::integer FROM app_private.pin_votes
+    SELECT count(DISTINCT CASE WHEN voter_company IN ('', p_company)
+                               THEN voter_phone || '@' || voter_company
+                               ELSE '@' || voter_company END)::integer
+      FROM app_private.pin_votes
      WHERE gate_id = p_gate_id AND vote = 'reject'
 $$;
 
 -- Another company's pin is deleted (deleted_at set) only as the votes on it decide: at least
 -- three rejections outnumbering the confirmations, or two more rejections than confirmations,
--- as the client's rule of pin trust has it. The rejections are the voters' kept votes; the
--- confirmations the pin's counter, which also holds those counted before votes were kept.
+-- as the client's rule of pin trust has it. The rejections are the rejectors of pin_rejections,
+-- so that no company alone votes another's pin away; the confirmations the pin's counter, which
+-- also holds those counted before votes were kept.
 CREATE OR REPLACE FUNCTION app_private.guard_pin_deletion() RETURNS trigger
 LANGUAGE plpgsql
 AS $$
@@ -2314,7 +2534,7 @@ BEGIN
         RETURN NEW;
     END IF;
     v_confirms := coalesce(OLD.confirm_count, 0);
-    v_rejects := app_private.pin_rejections(OLD.gate_id);
+    v_rejects := app_private.pin_rejections(OLD.gate_id, OLD.company_id);
     IF NOT ((v_rejects >= 3 AND v_confirms < v_rejects) OR v_rejects > v_confirms + 1) THEN
         RAISE EXCEPTION 'another company''s pin is removed only when its drivers reject it'
             USING ERRCODE = '42501';
@@ -2323,8 +2543,8 @@ BEGIN
 END
 $$;
 
-REVOKE ALL ON FUNCTION app_private.pin_rejections(text) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION app_private.pin_rejections(text) TO authenticated;
+REVOKE ALL ON FUNCTION app_private.pin_rejections(text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION app_private.pin_rejections(text, text) TO authenticated;
 
 DROP TRIGGER IF EXISTS terminals_move ON public.terminals;
 DROP FUNCTION IF EXISTS app_private.guard_pin_move();
@@ -2335,22 +2555,32 @@ CREATE OR REPLACE TRIGGER terminals_deletion
     BEFORE UPDATE OF deleted_at ON public.terminals
     FOR EACH ROW EXECUTE FUNCTION app_private.guard_pin_deletion();
 -- End of gate pin writes by clients
--- Terminal instructions: an upvote adds one in a single statement, so that votes cast at the same
--- moment all count. NULL when there is no such tip. Row policies apply as to a direct update.
+-- Terminal instructions: every signed-in user upvotes any tip, once: an upvote counts the
+-- user's first (by phone and company) in a single statement, so that votes cast at the same
+-- moment all count, and a repeated one changes nothing. Outside the REST interface every call
+-- counts. The upvotes after it; NULL when there is no such tip.
 CREATE OR REPLACE FUNCTION public.app_upvote_terminal_instruction(p_id text)
 RETURNS integer
-LANGUAGE plpgsql
+LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
 DECLARE
+    v_id      text := btrim(coalesce(p_id, ''));
     v_upvotes integer;
 BEGIN
-    IF btrim(coalesce(p_id, '')) !~ '^[0-9]+$' THEN
+    IF v_id !~ '^[0-9]+$' THEN
+        RETURN NULL;
+    END IF;
+    PERFORM FROM public.terminal_instructions WHERE id = v_id::bigint FOR UPDATE;
+    IF NOT FOUND THEN
         RETURN NULL;
     END IF;
     UPDATE public.terminal_instructions
-       SET upvotes = coalesce(upvotes, 0) + 1
-     WHERE id = btrim(p_id)::bigint
+       SET upvotes = coalesce(upvotes, 0)
+                     + CASE WHEN app_private.claims() ->> 'role' IS DISTINCT FROM 'authenticated'
+                                 OR app_private.first_vote('terminal_instructions', v_id)
+                            THEN 1 ELSE 0 END
+     WHERE id = v_id::bigint
     RETURNING upvotes INTO v_upvotes;
     RETURN v_upvotes;
 END
@@ -2364,9 +2594,24 @@ GRANT EXECUTE ON FUNCTION public.app_upvote_terminal_instruction(text)
 
 -- Maintenance reports
 --
--- Who wrote a report is the server's to say. A signed-in user's write stands as its token's
--- phone (updated_by), and a report's history is only added to: each event a write adds is by
--- the token's phone ("by") and its account's name ("by_name"), whatever the event says.
+-- The display name of the account of the phone in the company, NULL when it has none. Runs as
+-- the accounts' owner, as the row policies show a user only its own companies' accounts.
+CREATE OR REPLACE FUNCTION app_private.account_name(p_phone text, p_company text) RETURNS text
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+    SELECT nullif(btrim(display_name), '') FROM public.users
+     WHERE phone = p_phone AND company_id = p_company
+$$;
+
+REVOKE ALL ON FUNCTION app_private.account_name(text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION app_private.account_name(text, text) TO authenticated;
+
+-- Who wrote a report is the server's to say. A signed-in user's write, a new report's too,
+-- stands as its token's phone (updated_by), and a report's history is only added to: each
+-- event a write adds is by the token's phone ("by") and its account's name ("by_name"),
+-- whatever the event says. A report is named after its driver's account; one that a driver
+-- adds (a rank below the workshop's) starts open, without a mechanic's note.
 CREATE OR REPLACE FUNCTION app_private.stamp_maintenance_writer() RETURNS trigger
 LANGUAGE plpgsql
 AS $$
@@ -2380,11 +2625,16 @@ BEGIN
     IF current_user <> 'authenticated' THEN
         RETURN NEW;
     END IF;
-    IF TG_OP = 'UPDATE' THEN
-        NEW.updated_by := app_private.claim_phone();
-        IF NEW.history IS NOT DISTINCT FROM OLD.history THEN
-            RETURN NEW;
+    NEW.updated_by := app_private.claim_phone();
+    IF TG_OP = 'INSERT' THEN
+        NEW.driver_name := coalesce(app_private.account_name(NEW.driver_phone, NEW.company_id),
+                                    NEW.driver_name);
+        IF NOT app_private.ranks_at_least(50) THEN
+            NEW.status := 'open';
+            NEW.mechanic_note := NULL;
         END IF;
+    ELSIF NEW.history IS NOT DISTINCT FROM OLD.history THEN
+        RETURN NEW;
     END IF;
     IF (SELECT coalesce(jsonb_agg(event ORDER BY position), '[]')
           FROM jsonb_array_elements(v_history) WITH ORDINALITY AS h(event, position)
@@ -2447,6 +2697,41 @@ REVOKE ALL ON FUNCTION public.app_update_maintenance_report(text, text, jsonb, t
 GRANT EXECUTE ON FUNCTION public.app_update_maintenance_report(text, text, jsonb, text, text, text)
     TO authenticated, service_role;
 -- End of maintenance reports
+
+-- Who wrote a driver's report or a board journal entry is the server's to say, as for the
+-- maintenance reports: a driver's report is named after its driver's account and starts new;
+-- a journal entry is by the token's phone and its account's name. Names of accounts without
+-- one stay as sent.
+CREATE OR REPLACE FUNCTION app_private.stamp_entry_writer() RETURNS trigger
+LANGUAGE plpgsql
+AS $$
+BEGIN
+    IF current_user <> 'authenticated' THEN
+        RETURN NEW;
+    END IF;
+    IF TG_TABLE_NAME = 'driver_reports' THEN
+        NEW.driver_name := coalesce(app_private.account_name(NEW.driver_phone, NEW.company_id),
+                                    NEW.driver_name);
+        NEW.status := 'new';
+    ELSE
+        NEW.created_by_phone := app_private.claim_phone();
+        NEW.created_by_name := coalesce(app_private.claim_display_name(), NEW.created_by_name);
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+DO $$
+DECLARE
+    v_table text;
+BEGIN
+    FOREACH v_table IN ARRAY ARRAY['driver_reports', 'vehicle_board_journal'] LOOP
+        EXECUTE format('CREATE OR REPLACE TRIGGER %I BEFORE INSERT ON public.%I '
+                       'FOR EACH ROW EXECUTE FUNCTION app_private.stamp_entry_writer()',
+                       v_table || '_writer', v_table);
+    END LOOP;
+END
+$$;
 
 -- Account administration: one-time passwords and the linked groups administrators grant
 --

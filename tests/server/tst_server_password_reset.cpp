@@ -230,19 +230,20 @@ private Q_SLOTS:
         QCOMPARE(m_server->signInFailures(driverPhone), 10);
     }
 
-    // A request tells only whether it was filed; a phone is limited to 3 an hour and a client
-    // address to 10, known phones or not.
+    // A request tells only whether it was filed; an account (a phone in an organisation) is
+    // limited to 3 an hour and a client address to 10, known accounts or not.
     void requestsAreFiledAndLimited()
     {
         QCOMPARE(requestReset(u"+31 600 000 501"_s, u" ACME "_s), u"filed"_s);
         QCOMPARE(requestReset(driverPhone, u"beta"_s), u"unknown_user"_s);
+        QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"throttled"_s);
         QCOMPARE(anonymous(u"app_request_password_reset"_s,
                            jsonBody({{u"p_phone"_s, u"-"_s}, {u"p_company_id"_s, u"acme"_s}}))
                      .json(),
                  QJsonValue(QJsonValue::Null));
-        for (int phone = 0; phone < 7; ++phone)
+        for (int phone = 0; phone < 6; ++phone)
             QCOMPARE(requestReset(u"316000006%1"_s.arg(phone, 2, 10, QLatin1Char('0')), u"acme"_s),
                      u"unknown_user"_s);
         QCOMPARE(requestReset(adminPhone, u"acme"_s), u"throttled"_s);
@@ -252,6 +253,15 @@ private Q_SLOTS:
 
         m_server->exec(u"UPDATE app_private.password_reset_requests "
                        "SET requested_at = requested_at - interval '61 minutes'"_s);
+        QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
+    }
+
+    // Requests for a driver's phone under organisations of somebody's making use up none of the
+    // requests of the driver's own account.
+    void requestsUnderOtherOrganisationsHoldUpNoAccount()
+    {
+        for (const QString &madeUp : {u"x-one"_s, u"x-two"_s, u"x-three"_s})
+            QCOMPARE(requestReset(driverPhone, madeUp), u"unknown_user"_s);
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
     }
 
@@ -411,6 +421,8 @@ private Q_SLOTS:
         QCOMPARE(checked[u"phone"_s].toString(), phone);
         QVERIFY(!checked.toObject().contains(u"access_token"_s));
 
+        // The one-time password, which its administrator knows, is no password of the user's own.
+        QCOMPARE(changePassword(session, phone, u"Once-5111"_s, u" Once-5111 "_s).status, 400);
         QCOMPARE(changePassword(session, phone, u"Once-5111"_s, u"mine-5111"_s).json(),
                  QJsonValue(true));
         QCOMPARE(readAndWrite(session, phone), (QList<int>{401, 401}));

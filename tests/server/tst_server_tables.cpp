@@ -361,7 +361,8 @@ private Q_SLOTS:
     }
 
     // A journal row keeps the time it says it happened, unless no clock anywhere can show it
-    // yet or it is no time: then it takes the server's, and what was sent stays in raw_json.
+    // yet, it is older than the journal or it is no time: then it takes the server's, and what
+    // was sent stays in raw_json. A row sent without a time takes the server's too.
     void journalTimesNoClockCanShowTakeTheServers_data()
     {
         QTest::addColumn<QString>("sent");
@@ -376,15 +377,19 @@ private Q_SLOTS:
         QTest::newRow("far ahead") << u"2099-01-01T00:00:00.000000"_s << false;
         QTest::newRow("no time") << u"zzz"_s << false;
         QTest::newRow("no such day") << u"2026-02-31T10:00:00.000000"_s << false;
+        QTest::newRow("before the common era") << u"4713-01-01T00:00 BC"_s << false;
+        QTest::newRow("before the journal began") << u"2024-12-31T23:59:59.000000"_s << false;
+        QTest::newRow("none sent") << QString() << false;
     }
     void journalTimesNoClockCanShowTakeTheServers()
     {
         QFETCH(QString, sent);
         QFETCH(bool, kept);
-        const QJsonObject row{{u"company_id"_s, u"times"_s},
-                              {u"driver_phone"_s, u"31600000077"_s},
-                              {u"event_type"_s, QString::fromUtf8(QTest::currentDataTag())},
-                              {u"event_time"_s, sent}};
+        QJsonObject row{{u"company_id"_s, u"times"_s},
+                        {u"driver_phone"_s, u"31600000077"_s},
+                        {u"event_type"_s, QString::fromUtf8(QTest::currentDataTag())}};
+        if (!sent.isNull())
+            row.insert(u"event_time"_s, sent);
         const BackendReply reply = m_server->client().post(u"/rest/v1/logs"_s, jsonBody(row),
                                                            {{"Prefer", "return=representation"}});
         QCOMPARE(reply.status, 201);
@@ -395,6 +400,7 @@ private Q_SLOTS:
             QCOMPARE(time, sent);
             QVERIFY(!raw.contains(u"sent_event_time"_s));
         } else {
+            QCOMPARE(raw.contains(u"sent_event_time"_s), !sent.isNull());
             QCOMPARE(raw.value(u"sent_event_time"_s).toString(), sent);
             QVERIFY2(QRegularExpression(u"^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{6}$"_s)
                          .match(time)

@@ -105,8 +105,8 @@ INSERT INTO public.location_boundaries (boundary_id, location_id, company_id)
     VALUES ('a_z', 'a', 'acme'), ('b_z', 'b', 'beta');
 INSERT INTO public.location_aliases (alias_id, location_id, alias_name, company_id)
     VALUES ('a_x', 'a', 'X', 'acme'), ('b_y', 'b', 'Y', 'beta');
-INSERT INTO public.terminal_instructions (id, location_id, author_phone, text)
-    VALUES (701, 'a', '31600000101', 'a'), (702, 'b', '31600000201', 'b');
+INSERT INTO public.terminal_instructions (id, location_id, author_phone, text, company_id)
+    VALUES (701, 'a', '31600000101', 'a', 'acme'), (702, 'b', '31600000201', 'b', 'beta');
 INSERT INTO public.terminal_instruction_translations (instruction_id, target_lang,
                                                       translated_text)
     VALUES (701, 'de', 'a'), (702, 'de', 'b');
@@ -195,6 +195,7 @@ private:
         m_server->exec(u"UPDATE public.terminals SET deleted_at = NULL, coordinates = NULL "
                        "WHERE gate_id = 'a_entry'"_s);
         m_server->exec(u"DELETE FROM app_private.pin_votes"_s);
+        m_server->exec(u"DELETE FROM app_private.place_votes"_s);
     }
 
     // Signs every account in anew, after a change that ended their sessions.
@@ -497,8 +498,8 @@ private Q_SLOTS:
         QVERIFY2(allowed ? touchedSome(reply) : touchedNothing(reply), reply.body.constData());
     }
 
-    // Pins, places, firms, aliases and instructions belong to no company: every signed-in
-    // user reads them all and adds to them, recorded under its own phone.
+    // Pins, places, firms, aliases and instructions are shared: every signed-in user reads them
+    // all and adds to them, recorded under its own phone.
     void sharedPlaceTablesAreEveryonesWithTheWriterRecorded_data()
     {
         QTest::addColumn<QString>("table");
@@ -537,12 +538,13 @@ private Q_SLOTS:
         const QJsonObject row{{keyColumn, key}, {writerColumn, u"31699999999"_s}};
         QCOMPARE(as(u"driver"_s).post(path, jsonBody(row)).status, 201);
         QCOMPARE(writer(), phoneOf(u"driver"_s));
-        // A later writer of another company is recorded in its turn, whatever it sends.
+        // A later writer is recorded in its turn, whatever it sends (what another company may
+        // change of the rows: below).
         QVERIFY(
-            touchedSome(as(u"betaDriver"_s)
+            touchedSome(as(u"driver2"_s)
                             .send("PATCH", path + u'?' + keyColumn + u"=eq."_s + key,
                                   jsonBody({{writerColumn, u"31699999999"_s}}), representation)));
-        QCOMPARE(writer(), phoneOf(u"betaDriver"_s));
+        QCOMPARE(writer(), phoneOf(u"driver2"_s));
     }
 
     void sharedTablesTakeNoRowFiledUnderAnotherCompany()
@@ -558,8 +560,8 @@ private Q_SLOTS:
             1);
     }
 
-    // Firms and aliases are edited by every company, but a write of another company leaves
-    // them with the company that added them (pins: below).
+    // Firms and aliases are picked by every company, but a write of another company leaves
+    // them with the company that added them, under their names (pins: below).
     void sharedRowsKeepTheirOwnerCompany_data()
     {
         QTest::addColumn<QString>("table");
@@ -584,13 +586,132 @@ private Q_SLOTS:
                          {key})
                 .toString();
         };
+        const QString before = stored(editedColumn);
         QVERIFY(touchedSome(
             as(u"driver"_s)
                 .send("PATCH", row,
                       jsonBody({{u"company_id"_s, u"acme"_s}, {editedColumn, u"Edited"_s}}),
                       representation)));
-        QCOMPARE(stored(editedColumn), u"Edited"_s);
+        QCOMPARE(stored(editedColumn), before);
         QCOMPARE(stored(u"company_id"_s), u"beta"_s);
+    }
+
+    // A place's name, its firms, its aliases and its tips change only by the company they
+    // belong to: another company's write leaves them as they were (or changes no row).
+    void sharedPlaceRowsChangeOnlyByTheirCompany_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("keyColumn");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        const auto row = [](const char *name, const QString &account, const QString &table,
+                            const QString &keyColumn, const QString &key, const QString &column,
+                            const QString &stored) {
+            QTest::addRow("%s", name) << account << table << keyColumn << key << column << stored;
+        };
+        const QString profiles = u"location_profiles"_s;
+        const QString firms = u"location_firms"_s;
+        const QString aliases = u"location_aliases"_s;
+        const QString tips = u"terminal_instructions"_s;
+        row("another company renames a place", u"driver"_s, profiles, u"location_id"_s, u"b"_s,
+            u"display_name"_s, u"B"_s);
+        row("another company retypes a place", u"driver"_s, profiles, u"location_id"_s, u"b"_s,
+            u"location_type"_s, {});
+        row("its own company renames it", u"betaDriver"_s, profiles, u"location_id"_s, u"b"_s,
+            u"display_name"_s, u"Written"_s);
+        row("another company renames a firm", u"driver"_s, firms, u"firm_id"_s, u"b_f"_s,
+            u"firm_name"_s, u"F"_s);
+        row("another company moves a firm", u"driver"_s, firms, u"firm_id"_s, u"b_f"_s,
+            u"location_id"_s, u"b"_s);
+        row("another company repoints an alias", u"driver"_s, aliases, u"alias_id"_s, u"b_y"_s,
+            u"location_id"_s, u"b"_s);
+        row("another company rewrites a tip", u"driver"_s, tips, u"id"_s, u"702"_s, u"text"_s,
+            u"b"_s);
+        row("its own company rewrites it", u"betaDriver"_s, tips, u"id"_s, u"702"_s, u"text"_s,
+            u"Written"_s);
+    }
+
+    void sharedPlaceRowsChangeOnlyByTheirCompany()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, table);
+        QFETCH(QString, keyColumn);
+        QFETCH(QString, key);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        const QString read
+            = u"SELECT coalesce(%1::text, '') FROM public.%2 WHERE %3::text = ?"_s.arg(
+                column, table, keyColumn);
+        const QString before = m_server->scalar(read, {key}).toString();
+        const QString place = column == u"location_id"_s ? u"a"_s : u"Written"_s;
+        const BackendReply reply
+            = as(account).send("PATCH", u"/rest/v1/%1?%2=eq.%3"_s.arg(table, keyColumn, key),
+                               jsonBody({{column, place}}));
+        QVERIFY2(reply.status == 204, reply.body.constData());
+        QCOMPARE(m_server->scalar(read, {key}).toString(), stored);
+        m_server->exec(u"UPDATE public.%1 SET %2 = nullif(?, '') WHERE %3::text = ?"_s.arg(
+                           table, column, keyColumn),
+                       {before, key});
+    }
+
+    // What counts the picks of a firm or an alias, the merges into a pin and the upvotes of a
+    // tip counts each person once, however often it writes and whatever it says; nobody else
+    // writes those counters.
+    void placeCountersCountEachPersonOnce_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("keyColumn");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("counter");
+        QTest::addRow("firm picks")
+            << u"location_firms"_s << u"firm_id"_s << u"b_f"_s << u"popularity"_s;
+        QTest::addRow("alias pushes")
+            << u"location_aliases"_s << u"alias_id"_s << u"b_y"_s << u"popularity"_s;
+        QTest::addRow("pin merges")
+            << u"terminals"_s << u"gate_id"_s << u"b_entry"_s << u"popularity"_s;
+        QTest::addRow("tip upvotes")
+            << u"terminal_instructions"_s << u"id"_s << u"701"_s << u"upvotes"_s;
+    }
+
+    void placeCountersCountEachPersonOnce()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, keyColumn);
+        QFETCH(QString, key);
+        QFETCH(QString, counter);
+        restorePins();
+        const QString read
+            = u"SELECT %1 FROM public.%2 WHERE %3::text = ?"_s.arg(counter, table, keyColumn);
+        const int before = m_server->scalar(read, {key}).toInt();
+        const auto count = [&](const QString &account) {
+            if (table == u"terminal_instructions"_s) {
+                QCOMPARE(as(account)
+                             .post(u"/rest/v1/rpc/app_upvote_terminal_instruction"_s,
+                                   jsonBody({{u"p_id"_s, key}}))
+                             .status,
+                         200);
+            }
+            // A driver's own count written by hand, as a client might.
+            QCOMPARE(as(account)
+                         .send("PATCH", u"/rest/v1/%1?%2=eq.%3"_s.arg(table, keyColumn, key),
+                               jsonBody({{counter, 100000}}))
+                         .status,
+                     204);
+        };
+        m_server->exec(u"DELETE FROM app_private.place_votes"_s);
+        for (int again = 0; again < 3; ++again)
+            count(u"driver"_s);
+        QCOMPARE(m_server->scalar(read, {key}).toInt(), before + 1);
+        count(u"driver2"_s);
+        count(u"gammaDriver"_s);
+        QCOMPARE(m_server->scalar(read, {key}).toInt(), before + 3);
+        m_server->exec(
+            u"UPDATE public.%1 SET %2 = ? WHERE %3::text = ?"_s.arg(table, counter, keyColumn),
+            {before, key});
+        m_server->exec(u"DELETE FROM app_private.place_votes"_s);
+        restorePins();
     }
 
     // A driver deletes a pin of its own company, but another company's pin only once the votes
@@ -739,6 +860,192 @@ private Q_SLOTS:
                  0);
         QCOMPARE(m_server->scalar(counters).toString(), u"2|0|2"_s);
         restorePins();
+    }
+
+    // Another company's merges move a pin about its own place, never away from it: a walk of
+    // small steps ends at the first that leaves 35 m of where its company put it. Its company's
+    // own move gives it a new place.
+    void anotherCompanysMergesStayNearThePinsOwnPlace()
+    {
+        restorePins();
+        const QString pin = u"/rest/v1/terminals?gate_id=eq.b_entry"_s;
+        const auto northBy
+            = [](int metres) { return u"%1, 4.1"_s.arg(51.9 + metres / 111195.0, 0, 'f', 7); };
+        const auto move = [&](const QString &account, int metres) {
+            return as(account)
+                .send("PATCH", pin, jsonBody({{u"coordinates"_s, northBy(metres)}}))
+                .status;
+        };
+        QList<int> walk;
+        for (int step = 1; step <= 5; ++step)
+            walk.append(move(u"driver"_s, 30 * step));
+        QCOMPARE(walk, (QList<int>{204, 409, 409, 409, 409}));
+        QCOMPARE(storedPin()[u"coordinates"_s].toString(), northBy(30));
+
+        QCOMPARE(move(u"betaDriver"_s, 1000), 204);
+        QCOMPARE(move(u"driver"_s, 1030), 204);
+        QCOMPARE(move(u"driver"_s, 1060), 409);
+        QCOMPARE(move(u"driver"_s, 970), 204);
+        QCOMPARE(storedPin()[u"coordinates"_s].toString(), northBy(970));
+        restorePins();
+    }
+
+    // On another company's pin the accounts of one company are one voter: however many of them
+    // reject it, they remove it no more than one driver could.
+    void noCompanyAloneVotesAnotherCompanysPinAway()
+    {
+        restorePins();
+        QCOMPARE(vote(u"betaDriver"_s, u"b_entry"_s, u"confirm"_s).status, 200);
+        for (const QString &account :
+             {u"driver"_s, u"driver2"_s, u"planner"_s, u"mechanic"_s, u"admin"_s})
+            QCOMPARE(vote(account, u"b_entry"_s, u"reject"_s).status, 200);
+        QCOMPARE(m_server
+                     ->scalar(u"SELECT confirm_count || '|' || reject_count FROM public.terminals "
+                              "WHERE gate_id = 'b_entry'"_s)
+                     .toString(),
+                 u"1|5"_s);
+        const QByteArray deletion = jsonBody({{u"deleted_at"_s, u"2026-01-01T00:00:00Z"_s}});
+        const QString betaPin = u"/rest/v1/terminals?gate_id=eq.b_entry"_s;
+        QCOMPARE(as(u"driver"_s).send("PATCH", betaPin, deletion).status, 403);
+        QCOMPARE(vote(u"gammaDriver"_s, u"b_entry"_s, u"reject"_s).status, 200);
+        QCOMPARE(as(u"gammaDriver"_s).send("PATCH", betaPin, deletion).status, 403);
+        QCOMPARE(m_server
+                     ->scalar(u"SELECT deleted_at IS NULL FROM public.terminals "
+                              "WHERE gate_id = 'b_entry'"_s)
+                     .toBool(),
+                 true);
+        restorePins();
+    }
+
+    // A person is a phone in a company: an account of beta under acme's driver's phone votes
+    // beside the driver, never in his place; and a repeated vote dates the last hit no earlier
+    // or later than a clock somewhere shows now.
+    void aPhoneInAnotherCompanyIsAnotherVoter()
+    {
+        restorePins();
+        const QString clone
+            = m_server->backend().signInNewUser(phoneOf(u"driver"_s), u"beta"_s, u"driver"_s);
+        QVERIFY(!clone.isEmpty());
+        const QString counters
+            = u"SELECT confirm_count || '|' || reject_count || '|' || unique_drivers "
+              "FROM public.terminals WHERE gate_id = 'b_entry'"_s;
+        QCOMPARE(vote(u"driver"_s, u"b_entry"_s, u"confirm"_s).status, 200);
+        QCOMPARE(m_server->as(clone)
+                     .post(u"/rest/v1/rpc/app_bump_pin_trust"_s,
+                           jsonBody({{u"p_gate_id"_s, u"b_entry"_s},
+                                     {u"p_feedback"_s, u"reject"_s},
+                                     {u"p_driver_phone"_s, phoneOf(u"driver"_s)},
+                                     {u"p_hit_at"_s, u"1970-01-01T00:00:00"_s}}))
+                     .status,
+                 200);
+        QCOMPARE(m_server->scalar(counters).toString(), u"1|1|1"_s);
+        QVERIFY(m_server
+                    ->scalar(u"SELECT abs(extract(epoch FROM last_hit_at - localtimestamp)) "
+                             "< 2 * 86400 FROM public.terminals WHERE gate_id = 'b_entry'"_s)
+                    .toBool());
+        m_server->exec(u"DELETE FROM public.users WHERE phone = ? AND company_id = 'beta'"_s,
+                       {phoneOf(u"driver"_s)});
+        restorePins();
+    }
+
+    // An account made anew under a deleted account's phone and company revives none of the old
+    // account's tokens.
+    void aRecreatedAccountRevivesNoToken()
+    {
+        const QString phone = u"31600000160"_s;
+        const QString old = m_server->backend().signInNewUser(phone, u"acme"_s, u"driver"_s);
+        const QString read = u"/rest/v1/vehicles?select=company_id"_s;
+        QCOMPARE(m_server->as(old).get(read).status, 200);
+        m_server->exec(u"DELETE FROM public.users WHERE phone = ?"_s, {phone});
+        QCOMPARE(m_server->as(old).get(read).status, 401);
+        const QString fresh = m_server->backend().signInNewUser(phone, u"acme"_s, u"driver"_s);
+        QCOMPARE(m_server->as(fresh).get(read).status, 200);
+        QCOMPARE(m_server->as(old).get(read).status, 401);
+        m_server->exec(u"DELETE FROM public.users WHERE phone = ?"_s, {phone});
+    }
+
+    // A new report or journal entry stands as its writer's, whatever it names: a driver's new
+    // maintenance report starts open without a mechanic's note, a driver's report starts new,
+    // and each carries the name of the account that wrote it.
+    void newReportsStandAsTheirWriter_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QJsonObject>("row");
+        QTest::addColumn<QString>("stored");
+        const QString driver = phoneOf(u"driver"_s);
+        const QString mechanic = phoneOf(u"mechanic"_s);
+        QTest::addRow("maintenance report")
+            << u"vehicle_maintenance"_s
+            << QJsonObject{{u"driver_phone"_s, driver},   {u"driver_name"_s, u"Max Mechanic"_s},
+                           {u"status"_s, u"done"_s},      {u"mechanic_note"_s, u"fixed"_s},
+                           {u"updated_by"_s, mechanic},   {u"unit_label"_s, u"FORGED"_s},
+                           {u"severity"_s, u"critical"_s}}
+            << u"%1|Dana Driver|open||critical"_s.arg(driver);
+        QTest::addRow("driver's report") << u"driver_reports"_s
+                                         << QJsonObject{{u"driver_phone"_s, driver},
+                                                        {u"driver_name"_s, u"Max Mechanic"_s},
+                                                        {u"status"_s, u"closed"_s},
+                                                        {u"body"_s, u"FORGED"_s}}
+                                         << u"Dana Driver|new"_s;
+        QTest::addRow("board journal entry")
+            << u"vehicle_board_journal"_s
+            << QJsonObject{{u"created_by_phone"_s, driver},
+                           {u"created_by_name"_s, u"Max Mechanic"_s},
+                           {u"unit_label"_s, u"FORGED"_s},
+                           {u"entry_type"_s, u"remark"_s}}
+            << u"%1|Dana Driver"_s.arg(driver);
+    }
+
+    void newReportsStandAsTheirWriter()
+    {
+        QFETCH(QString, table);
+        QFETCH(QJsonObject, row);
+        QFETCH(QString, stored);
+        m_server->exec(u"UPDATE public.users SET display_name = 'Dana Driver' WHERE phone = ?"_s,
+                       {phoneOf(u"driver"_s)});
+        row.insert(u"company_id"_s, u"acme"_s);
+        const QHash<QString, QString> written{
+            {u"vehicle_maintenance"_s,
+             u"updated_by || '|' || driver_name || '|' || status || '|' || "
+             "coalesce(mechanic_note, '') || '|' || severity"_s},
+            {u"driver_reports"_s, u"driver_name || '|' || status"_s},
+            {u"vehicle_board_journal"_s, u"created_by_phone || '|' || created_by_name"_s}};
+        const BackendReply reply = as(u"driver"_s).post(u"/rest/v1/"_s + table, jsonBody(row));
+        QVERIFY2(reply.status == 201, reply.body.constData());
+        const QString forged = table == u"driver_reports"_s ? u"body"_s : u"unit_label"_s;
+        QCOMPARE(m_server
+                     ->scalar(u"SELECT %1 FROM public.%2 WHERE %3 = 'FORGED'"_s.arg(
+                         written.value(table), table, forged))
+                     .toString(),
+                 stored);
+        m_server->exec(u"DELETE FROM public.%1 WHERE %2 = 'FORGED'"_s.arg(table, forged));
+    }
+
+    // A board journal entry uploaded under a local id keys it within its company: another
+    // company's entry under the same id keeps neither entry out, and a repeated upload is one.
+    void journalUploadKeysAreEachCompanysOwn()
+    {
+        const auto upload = [&](const QString &account, const QString &company) {
+            return as(account)
+                .post(u"/rest/v1/vehicle_board_journal?on_conflict=company_id,client_entry_id"_s,
+                      jsonBody({{u"company_id"_s, company},
+                                {u"created_by_phone"_s, phoneOf(account)},
+                                {u"unit_type"_s, u"truck"_s},
+                                {u"unit_label"_s, u"KEYED"_s},
+                                {u"entry_type"_s, u"remark"_s},
+                                {u"client_entry_id"_s, u"entry-1"_s}}),
+                      {{"Prefer", "resolution=ignore-duplicates,return=minimal"}})
+                .status;
+        };
+        QCOMPARE(upload(u"betaDriver"_s, u"beta"_s), 201);
+        QCOMPARE(upload(u"driver"_s, u"acme"_s), 201);
+        QCOMPARE(upload(u"driver"_s, u"acme"_s), 201);
+        QCOMPARE(m_server
+                     ->scalar(u"SELECT string_agg(company_id, ',' ORDER BY company_id) "
+                              "FROM public.vehicle_board_journal WHERE unit_label = 'KEYED'"_s)
+                     .toString(),
+                 u"acme,beta"_s);
+        m_server->exec(u"DELETE FROM public.vehicle_board_journal WHERE unit_label = 'KEYED'"_s);
     }
 
     // Statuses (parked chassis among them) and cargo cards are keyed within their company: a

@@ -295,7 +295,7 @@ SupabaseSender::_uploadJournalEntry(BoardJournalEntry entry)
     QJsonObject row = journalInsertRow(entry);
     row.insert(uploadKeyColumn, entry.id);
     const RestClient::Prefer prefer = RestClient::preferIgnoreDuplicatesReturning;
-    const QString onConflict = u"on_conflict="_s + uploadKeyColumn;
+    const QString onConflict = u"on_conflict=company_id,"_s + uploadKeyColumn;
     const RestResult keyed = co_await m_rest.post(journalTable, row, prefer, onConflict);
     if (keyed.ok())
         co_return JournalUpload{{true, keyed.status}, keyed.firstObject()};

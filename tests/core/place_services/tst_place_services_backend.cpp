@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         for (const QString &table :
              {u"location_aliases"_s, u"terminal_samples"_s, u"terminal_point_confirmations"_s,
-              u"terminals"_s, u"location_profiles"_s})
+              u"terminals"_s, u"location_profiles"_s, u"app_private.place_votes"_s})
             exec(u"DELETE FROM "_s + table);
     }
 
@@ -117,6 +117,8 @@ private Q_SLOTS:
         QCOMPARE(scalar(u"SELECT count(*) FROM location_aliases"_s), u"0"_s);
     }
 
+    // An alias pushed again merges into its row; its popularity counts each driver who pushed
+    // it once.
     void aliasPushedAgainMergesIntoItsRow()
     {
         const Device phone = device(u"31612345678"_s, u"brenmoor"_s);
@@ -125,8 +127,12 @@ private Q_SLOTS:
         QCoro::waitFor(phone.sync->pushAlias(u" RWG "_s, u"brenmoor"_s, u"rwg-terminal"_s,
                                              u"31612345678"_s, u"osm"_s));
         QCOMPARE(scalar(u"SELECT count(*) FROM location_aliases"_s), u"1"_s);
+        QCOMPARE(scalar(u"SELECT source || ' ' || popularity FROM location_aliases"_s), u"osm 1"_s);
+        const Device other = device(u"31687654321"_s, u"brenmoor"_s);
+        QCoro::waitFor(other.sync->pushAlias(u"RWG"_s, u"brenmoor"_s, u"rwg-terminal"_s,
+                                             u"31687654321"_s, u"user"_s));
         QCOMPARE(scalar(u"SELECT source || ' ' || popularity FROM location_aliases"_s),
-                 u"osm 2"_s);
+                 u"user 2"_s);
     }
 
     void pullKeepsTheMostPopularNamesFirst()

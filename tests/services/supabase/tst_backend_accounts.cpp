@@ -686,6 +686,7 @@ private Q_SLOTS:
         QCOMPARE(instructions.at(1).translatedText, u"Use lane 3"_s);
     }
 
+    // Upvotes of several users cast at the same moment all count, each user's once.
     void upvotesCastAtTheSameMomentAllCount()
     {
         exec(u"DELETE FROM terminal_instructions"_s);
@@ -693,13 +694,26 @@ private Q_SLOTS:
                                                          u"gate"_s, u"en"_s, u"Lane 3"_s};
         QVERIFY(QCoro::waitFor(m_sender->submitTerminalInstruction(draft)));
         const QString id = scalar(u"SELECT id FROM terminal_instructions"_s);
+        const auto driverRoot = [&](const QString &phone) {
+            return TestRoot{.backend = m_backend->rootUrl(),
+                            .anonKey = m_backend->anonKey(),
+                            .sessionToken
+                            = m_backend->signInNewUser(phone, u"brenmoor"_s, u"driver"_s)}
+                .build();
+        };
+        const auto one = driverRoot(u"31677700001"_s);
+        const auto other = driverRoot(u"31677700002"_s);
         // Both requests are on their way before either answers.
-        auto first = m_sender->upvoteTerminalInstruction(id);
-        auto second = m_sender->upvoteTerminalInstruction(id);
+        auto first = senderOf(*one)->upvoteTerminalInstruction(id);
+        auto second = senderOf(*other)->upvoteTerminalInstruction(id);
         QVERIFY(QCoro::waitFor(std::move(first)));
         QVERIFY(QCoro::waitFor(std::move(second)));
-        QCOMPARE(scalar(u"SELECT upvotes FROM terminal_instructions WHERE id = %1"_s.arg(id)),
-                 u"2"_s);
+        const QString upvotes
+            = u"SELECT upvotes FROM terminal_instructions WHERE id = %1"_s.arg(id);
+        QCOMPARE(scalar(upvotes), u"2"_s);
+        // A user's vote counts once, however often it is cast.
+        QVERIFY(QCoro::waitFor(senderOf(*one)->upvoteTerminalInstruction(id)));
+        QCOMPARE(scalar(upvotes), u"2"_s);
         QVERIFY(!QCoro::waitFor(m_sender->upvoteTerminalInstruction(u"not-a-number"_s)));
     }
 

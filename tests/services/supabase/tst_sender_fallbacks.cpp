@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(bodyOf(sent[0]).value(u"client_entry_id"_s).toString(), refused.id);
         QCOMPARE(bodyOf(sent[1]).value(u"client_entry_id"_s).toString(), good.id);
         QVERIFY(!bodyOf(sent[1]).contains(u"id"_s));
-        QCOMPARE(sent[1].query().queryItemValue(u"on_conflict"_s), u"client_entry_id"_s);
+        QCOMPARE(sent[1].query().queryItemValue(u"on_conflict"_s), u"company_id,client_entry_id"_s);
         QCOMPARE(sent[1].header("prefer"),
                  QByteArray("resolution=ignore-duplicates,return=representation"));
 
