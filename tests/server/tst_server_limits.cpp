@@ -328,8 +328,9 @@ private Q_SLOTS:
     }
 
     // What one user, and one company, may store is bounded: beyond it an upload is answered 413
-    // and stores nothing, while others of the company, and other companies, go on storing. An
-    // object replaced or removed frees its room; the bounds hold across a restart.
+    // and stores nothing, while others of the company, and other companies (an account there
+    // with the same phone among them), go on storing. An object replaced or removed frees its
+    // room; the bounds hold across a restart.
     void storageQuotasBoundEachUserAndCompany()
     {
         LocalBackend &backend = m_server->backend();
@@ -344,6 +345,8 @@ private Q_SLOTS:
         const QString first = backend.signInNewUser(u"31600000601"_s, u"acme"_s, u"driver"_s);
         const QString second = backend.signInNewUser(u"31600000602"_s, u"acme"_s, u"driver"_s);
         const QString other = backend.signInNewUser(u"31600000603"_s, u"beta"_s, u"driver"_s);
+        // The first user's phone in another company: a user of its own, with bytes of its own.
+        const QString clone = backend.signInNewUser(u"31600000601"_s, u"beta"_s, u"driver"_s);
         const QByteArray photo(100000, 'p');
         const auto upload = [&](const QString &token, const QString &path) {
             m_server->as(token);
@@ -353,6 +356,9 @@ private Q_SLOTS:
                 .status;
         };
 
+        QCOMPARE(upload(clone, u"beta/601/1.jpg"_s), 200);
+        QCOMPARE(upload(clone, u"beta/601/2.jpg"_s), 200);
+        QCOMPARE(upload(clone, u"beta/601/3.jpg"_s), 413);
         QCOMPARE(upload(first, u"acme/601/1.jpg"_s), 200);
         QCOMPARE(upload(first, u"acme/601/2.jpg"_s), 200);
         QCOMPARE(upload(first, u"acme/601/3.jpg"_s), 413);
