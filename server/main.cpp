@@ -5,6 +5,8 @@
 //                          [--crowded-idle-timeout-ms MS] [--head-timeout-ms MS]
 //                          [--body-timeout-ms MS] [--max-unfinished-request-bytes B]
 //                          [--storage-company-quota-bytes B] [--storage-user-quota-bytes B]
+//                          [--anonymous-body-bytes B] [--anonymous-writes-burst N]
+//                          [--anonymous-write-every-ms MS]
 //                          [--public-read] [--purge-every SECONDS] [--purge-retention-hours HOURS]
 //                          [--test-clock]
 //   trabbet-server token --jwt-secret-file F --role R [--claims JSON] [--expires-in SECONDS]
@@ -12,6 +14,7 @@
 // --test-clock is for test runs only: the server's clock then moves forward when the process
 // that started it says so on its standard input (ClockControl).
 
+#include "anonymous_writes.h"
 #include "clock_control.h"
 #include "database_pool.h"
 #include "http_capacity.h"
@@ -123,6 +126,17 @@ struct Options
         u"storage-user-quota-bytes"_s,
         u"Bytes the stored objects one user uploaded may hold together."_s, u"bytes"_s,
         QString::number(StorageQuota::Limits().perUser)};
+    QCommandLineOption anonymousBody{u"anonymous-body-bytes"_s,
+                                     u"Largest body of a write without a session."_s, u"bytes"_s,
+                                     QString::number(AnonymousWrites::Limits().maxBodyBytes)};
+    QCommandLineOption anonymousBurst{
+        u"anonymous-writes-burst"_s,
+        u"Table writes without a session that one address may make at once."_s, u"count"_s,
+        QString::number(AnonymousWrites::Limits().burst)};
+    QCommandLineOption anonymousEvery{
+        u"anonymous-write-every-ms"_s,
+        u"Time after which an address may make one more table write without a session."_s, u"ms"_s,
+        QString::number(AnonymousWrites::Limits().refillEvery.count())};
     QCommandLineOption publicRead{
         u"public-read"_s,
         u"Serve the storage bucket's objects without a key through their public address."_s};
@@ -289,12 +303,18 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
                          {{positive(parser, options.storageCompanyQuota),
                            positive(parser, options.storageUserQuota)},
                           parser.isSet(options.publicRead)});
+    AnonymousWrites anonymousWrites(
+        {positive(parser, options.anonymousBody),
+         int(std::min<qint64>(positive(parser, options.anonymousBurst),
+                              std::numeric_limits<int>::max())),
+         std::chrono::milliseconds(positive(parser, options.anonymousEvery))});
 
     // The database connections are shared out among the workers; the first runs the purges.
     const int databaseConnections
         = int(std::min<qint64>(positive(parser, options.dbConnections), 100));
     const int count = workerCount(parser, options, databaseConnections);
     const qint64 purgeEvery = parser.value(options.purgeEvery).toLongLong();
+    const RestService::Shared shared{storage, anonymousWrites, clock};
     HttpCapacity capacity(http);
     const HttpServices services{capacity, clock};
     std::vector<std::unique_ptr<HttpWorker>> workers;
@@ -305,9 +325,9 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
             {positive(parser, options.maxRows), positive(parser, options.maxInsertRows)},
             std::chrono::seconds(i == 0 ? std::max<qint64>(0, purgeEvery) : 0),
             parser.value(options.purgeRetention).toInt()};
-        const auto makeHandler = [=, &storage, &clock](QObject *owner) -> HttpHandler {
-            auto *service = new RestService(settings, *catalogue, storage, *authenticator, cors,
-                                            clock, owner);
+        const auto makeHandler = [=, &shared](QObject *owner) -> HttpHandler {
+            auto *service
+                = new RestService(settings, *catalogue, *authenticator, cors, shared, owner);
             return [service](HttpRequest request) { return service->handle(std::move(request)); };
         };
         workers.push_back(std::make_unique<HttpWorker>(http, services, makeHandler));
@@ -378,6 +398,9 @@ int main(int argc, char *argv[])
                        options.maxUnfinishedRequestBytes,
                        options.storageCompanyQuota,
                        options.storageUserQuota,
+                       options.anonymousBody,
+                       options.anonymousBurst,
+                       options.anonymousEvery,
                        options.publicRead,
                        options.corsOrigins,
                        options.purgeEvery,
