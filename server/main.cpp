@@ -1,6 +1,7 @@
 // trabbet-server: the local stand-in of the hosted database service.
 //   trabbet-server [serve] --jwt-secret-file F --anon-key-file F --storage-dir D --db-name N ...
-//                          [--workers N] [--db-connections N] [--max-connections N]
+//                          [--workers N] [--db-connections N] [--db-connections-per-user N]
+//                          [--max-connections N]
 //                          [--max-connections-per-address N] [--idle-timeout-ms MS]
 //                          [--crowded-idle-timeout-ms MS] [--head-timeout-ms MS]
 //                          [--body-timeout-ms MS] [--max-unfinished-request-bytes B]
@@ -83,10 +84,15 @@ struct Options
     QCommandLineOption dbConnections{
         u"db-connections"_s, u"Database connections in all, shared out among the workers."_s,
         u"count"_s, u"10"_s};
+    QCommandLineOption dbConnectionsPerUser{
+        u"db-connections-per-user"_s,
+        u"Database connections one user (or one address without a session) may hold at once."_s,
+        u"count"_s, u"3"_s};
     QCommandLineOption workers{
         u"workers"_s,
         u"Event loops serving requests, each on a thread with its database connections "
-        "(at most one per database connection); 0 for one per processor core."_s,
+        "(at most one per database connection); 0 for one per processor core, each with two "
+        "connections at least, so that one user cannot take all of a loop's."_s,
         u"count"_s, u"0"_s};
     QCommandLineOption maxInsertRows{u"max-insert-rows"_s, u"Most rows one insert takes."_s,
                                      u"rows"_s, u"1000"_s};
@@ -245,9 +251,10 @@ std::optional<SchemaCatalogue> readCatalogue(const DatabaseSettings &settings, Q
 int workerCount(const QCommandLineParser &parser, const Options &options, int databaseConnections)
 {
     const qint64 asked = parser.value(options.workers).toLongLong();
-    const qint64 count
-        = asked > 0 ? asked : std::min(QThread::idealThreadCount(), maxDefaultWorkers);
-    return int(std::clamp<qint64>(count, 1, databaseConnections));
+    if (asked > 0)
+        return int(std::clamp<qint64>(asked, 1, databaseConnections));
+    const int count = std::min(QThread::idealThreadCount(), maxDefaultWorkers);
+    return std::clamp(count, 1, std::max(1, databaseConnections / 2));
 }
 
 int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options &options)
@@ -314,7 +321,9 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
         = int(std::min<qint64>(positive(parser, options.dbConnections), 100));
     const int count = workerCount(parser, options, databaseConnections);
     const qint64 purgeEvery = parser.value(options.purgeEvery).toLongLong();
-    const RestService::Shared shared{storage, anonymousWrites, clock};
+    DatabaseShares databaseShares(
+        int(std::min<qint64>(positive(parser, options.dbConnectionsPerUser), databaseConnections)));
+    const RestService::Shared shared{storage, anonymousWrites, databaseShares, clock};
     HttpCapacity capacity(http);
     const HttpServices services{capacity, clock};
     std::vector<std::unique_ptr<HttpWorker>> workers;
@@ -387,6 +396,7 @@ int main(int argc, char *argv[])
                        options.maxRows,
                        options.statementTimeout,
                        options.dbConnections,
+                       options.dbConnectionsPerUser,
                        options.workers,
                        options.maxInsertRows,
                        options.maxConnections,

@@ -4,7 +4,7 @@ RestService::RestService(const Settings &settings, SchemaCatalogue catalogue,
                          Authenticator authenticator, CorsPolicy cors, const Shared &shared,
                          QObject *parent)
     : QObject(parent)
-    , m_database(settings.database, settings.databaseConnections)
+    , m_database(settings.database, settings.databaseConnections, &shared.databaseShares)
     , m_api(m_database, std::move(catalogue), settings.limits)
     , m_server(m_api, shared.storage, shared.anonymousWrites, std::move(authenticator),
                std::move(cors), shared.clock)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database_pool.h"
+#include "database_shares.h"
 #include "purge_schedule.h"
 #include "rest_api.h"
 #include "rest_server.h"
@@ -32,6 +33,7 @@ public:
     {
         PhotoStorage &storage;
         AnonymousWrites &anonymousWrites;
+        DatabaseShares &databaseShares;
         const ServerClock &clock;
     };
 
