@@ -16,7 +16,7 @@ class AnonymousWrites
 public:
     struct Limits
     {
-        qint64 maxBodyBytes = 16 * 1024;
+        qint64 maxBodyBytes = 16LL * 1024;
         int burst = 20;
         std::chrono::milliseconds refillEvery{3000};
     };
