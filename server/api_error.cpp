@@ -137,6 +137,11 @@ ApiError ApiError::databaseUnavailable(int retryAfterSeconds)
             {},  retryAfterSeconds};
 }
 
+ApiError ApiError::tooManyRequests(int retryAfterSeconds)
+{
+    return {429, u"429"_s, u"Too many requests; try again shortly"_s, {}, {}, retryAfterSeconds};
+}
+
 ApiError ApiError::internal()
 {
     return {500, u"PGRSTX00"_s, u"Internal server error"_s, {}, {}};

@@ -14,7 +14,7 @@ struct ApiError
     QString message;
     QString details;
     QString hint;
-    // Sent as Retry-After with a 503.
+    // Sent as Retry-After with a 503 or a 429.
     int retryAfterSeconds = 1;
 
     [[nodiscard]] QByteArray toJson() const;
@@ -35,6 +35,7 @@ struct ApiError
     static ApiError notOneRow(qint64 rowCount);
     static ApiError rangeNotSatisfiable(const QString &details);
     static ApiError databaseUnavailable(int retryAfterSeconds);
+    static ApiError tooManyRequests(int retryAfterSeconds);
     static ApiError internal();
     // Answers of the HTTP front and the storage, whose code is the status itself.
     static ApiError plain(int status, const QString &message);

@@ -58,6 +58,15 @@ bool Identity::isAnonymous() const
     return role == anonRole;
 }
 
+QString Identity::databaseUser() const
+{
+    if (isAnonymous())
+        return u"address "_s + clientAddress;
+    if (role == serviceRole)
+        return {};
+    return companies.join(u',') + u' ' + phone;
+}
+
 bool Identity::actsFor(const QString &companyId) const
 {
     if (role == serviceRole)

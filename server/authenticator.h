@@ -30,6 +30,10 @@ struct Identity
     qint64 checkedAt = 0;
 
     [[nodiscard]] bool isAnonymous() const;
+    // Whose share of the database connections the request counts against: a signed-in user
+    // (the phone within its companies) or, without a session, the client's address; empty for
+    // the service role, the operator's own.
+    [[nodiscard]] QString databaseUser() const;
     // Whether the request may write what is filed under the company: the service role and a
     // platform token anything, a signed-in user what belongs to its companies.
     [[nodiscard]] bool actsFor(const QString &companyId) const;

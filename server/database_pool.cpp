@@ -1,5 +1,6 @@
 #include "database_pool.h"
 
+#include "database_shares.h"
 #include "server_logging.h"
 
 #include <cmath>
@@ -15,8 +16,12 @@ constexpr std::chrono::milliseconds longestRetry{4000};
 
 bool DatabasePool::ConnectionRequest::await_ready()
 {
-    granted = pool->takeReady();
-    return granted || pool->isUnreachable();
+    PgConnection *const ready = pool->takeReady();
+    if (ready && pool->admit(user)) {
+        granted = ready;
+        return true;
+    }
+    return pool->isUnreachable();
 }
 
 void DatabasePool::ConnectionRequest::await_suspend(std::coroutine_handle<> handle)
@@ -25,8 +30,10 @@ void DatabasePool::ConnectionRequest::await_suspend(std::coroutine_handle<> hand
     pool->m_waiters.push_back(this);
 }
 
-DatabasePool::DatabasePool(const DatabaseSettings &settings, int size, QObject *parent)
+DatabasePool::DatabasePool(const DatabaseSettings &settings, int size, DatabaseShares *shares,
+                           QObject *parent)
     : QObject(parent)
+    , m_shares(shares)
 {
     for (int i = 0; i < std::max(1, size); ++i) {
         auto slot = std::make_unique<Slot>();
@@ -42,17 +49,21 @@ DatabasePool::DatabasePool(const DatabaseSettings &settings, int size, QObject *
     }
 }
 
-DatabasePool::~DatabasePool() = default;
+DatabasePool::~DatabasePool()
+{
+    if (m_shares)
+        m_shares->forget(this);
+}
 
 QCoro::Task<bool> DatabasePool::open()
 {
     for (const auto &slot : m_slots)
         slot->connection->open();
-    ConnectionRequest first{this};
+    ConnectionRequest first{this, {}};
     PgConnection *const connection = co_await first;
     if (!connection)
         co_return false;
-    offer(connection);
+    serveWaiters();
     co_return true;
 }
 
@@ -83,23 +94,59 @@ int DatabasePool::retryAfterSeconds() const
     return std::max(1, int(std::ceil(soonest / 1000.0)));
 }
 
-// A connection that is free again goes to the first request in line, if any. The request
-// resumes on the next turn of the event loop, so that answers do not nest on the stack.
-void DatabasePool::offer(PgConnection *connection)
+// The server's own statements (no user) are bounded by nothing. A pool of one connection
+// cannot keep one for others.
+bool DatabasePool::admit(const QString &user)
 {
-    if (m_waiters.empty() || connection->state() != PgConnection::State::Ready)
-        return;
-    ConnectionRequest *const waiter = m_waiters.front();
-    m_waiters.pop_front();
-    waiter->granted = connection;
-    m_granted.append(connection);
-    QMetaObject::invokeMethod(
-        this,
-        [this, waiter] {
-            m_granted.removeOne(waiter->granted);
-            waiter->waiting.resume();
-        },
-        Qt::QueuedConnection);
+    if (user.isEmpty())
+        return true;
+    int &heldHere = m_heldHere[user];
+    const bool wouldHoldAll = m_slots.size() > 1 && heldHere + 1 >= int(m_slots.size());
+    if (wouldHoldAll || (m_shares && !m_shares->take(user, this))) {
+        if (heldHere == 0)
+            m_heldHere.remove(user);
+        return false;
+    }
+    ++heldHere;
+    return true;
+}
+
+void DatabasePool::release(const QString &user)
+{
+    if (!user.isEmpty()) {
+        if (--m_heldHere[user] <= 0)
+            m_heldHere.remove(user);
+        if (m_shares)
+            m_shares->release(user);
+    }
+    serveWaiters();
+}
+
+// Free connections go to the first requests in line whose users may take one more. A request
+// resumes on the next turn of the event loop, so that answers do not nest on the stack.
+void DatabasePool::serveWaiters()
+{
+    while (!m_waiters.empty()) {
+        PgConnection *const connection = takeReady();
+        if (!connection)
+            return;
+        const auto admitted
+            = std::find_if(m_waiters.begin(), m_waiters.end(),
+                           [this](const auto *waiter) { return admit(waiter->user); });
+        if (admitted == m_waiters.end())
+            return;
+        ConnectionRequest *const waiter = *admitted;
+        m_waiters.erase(admitted);
+        waiter->granted = connection;
+        m_granted.append(connection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, waiter] {
+                m_granted.removeOne(waiter->granted);
+                waiter->waiting.resume();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 // Every request in line learns that the database is unreachable.
@@ -118,7 +165,7 @@ void DatabasePool::onConnected(Slot *slot)
     if (slot->backoff.count() > 0)
         qCInfo(lcServer).noquote() << "[Server] database reachable again";
     slot->backoff = {};
-    offer(slot->connection);
+    serveWaiters();
 }
 
 void DatabasePool::onConnectFailed(Slot *slot)
@@ -149,15 +196,17 @@ QCoro::Task<DatabaseResult> DatabasePool::run(DatabaseRequest request)
 {
     // A request that reached no database (its connection had just broken) tries another.
     for (std::size_t attempt = 0; attempt <= m_slots.size(); ++attempt) {
-        ConnectionRequest wanted{this};
+        ConnectionRequest wanted{this, request.user};
         PgConnection *const connection = co_await wanted;
         if (!connection)
             co_return unreachable();
-        if (connection->state() != PgConnection::State::Ready)
+        if (connection->state() != PgConnection::State::Ready) {
+            release(request.user);
             continue;
+        }
         auto executing = connection->execute(request);
         DatabaseResult result = co_await executing;
-        offer(connection);
+        release(request.user);
         if (result.sent)
             co_return result;
     }

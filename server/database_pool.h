@@ -2,6 +2,8 @@
 
 #include "pg_connection.h"
 
+#include <QHash>
+
 #include <QObject>
 #include <QTimer>
 
@@ -12,16 +14,24 @@
 #include <memory>
 #include <vector>
 
+class DatabaseShares;
+
 // A fixed set of database connections on the event loop. Each request takes a free
 // connection, or waits in line for one, so a slow request holds up at most its own
 // connection. A connection that breaks is opened again, at once and then at growing
 // intervals; while none can be opened, requests fail at once as the database being
 // unreachable, and retryAfterSeconds() tells when the next attempt is due.
+//
+// A user's request waits while he holds his share of the connections of every loop (the
+// shares), or would hold every connection of this one: the requests of others find a
+// connection free however many slow ones a user sends.
 class DatabasePool final : public QObject
 {
     Q_OBJECT
 public:
-    DatabasePool(const DatabaseSettings &settings, int size, QObject *parent = nullptr);
+    // Without shares no user is bounded; they must outlive the pool.
+    DatabasePool(const DatabaseSettings &settings, int size, DatabaseShares *shares = nullptr,
+                 QObject *parent = nullptr);
     ~DatabasePool() override;
 
     // Opens the connections; false when not one of them could be opened.
@@ -32,6 +42,10 @@ public:
     QCoro::Task<DatabaseResult> run(DatabaseRequest request);
 
     [[nodiscard]] int retryAfterSeconds() const;
+
+    // Gives free connections to the requests in line that may take one; the shares call it
+    // when a user gives a connection back.
+    void serveWaiters();
 
 private:
     struct Slot
@@ -45,12 +59,14 @@ private:
     // database is unreachable.
     struct ConnectionRequest
     {
-        explicit ConnectionRequest(DatabasePool *owner)
+        ConnectionRequest(DatabasePool *owner, QString asker)
             : pool(owner)
+            , user(std::move(asker))
         {
         }
 
         DatabasePool *pool;
+        QString user;
         PgConnection *granted = nullptr;
         std::coroutine_handle<> waiting;
 
@@ -61,7 +77,10 @@ private:
 
     [[nodiscard]] PgConnection *takeReady() const;
     [[nodiscard]] bool isUnreachable() const;
-    void offer(PgConnection *connection);
+    // Counts a connection to the user when he may take one more; release() uncounts it and
+    // serves the requests in line.
+    [[nodiscard]] bool admit(const QString &user);
+    void release(const QString &user);
     void answerWaiters();
     void onConnected(Slot *slot);
     void onConnectFailed(Slot *slot);
@@ -71,5 +90,8 @@ private:
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::deque<ConnectionRequest *> m_waiters;
     QList<PgConnection *> m_granted;
+    DatabaseShares *m_shares;
+    // The connections of this pool each user holds.
+    QHash<QString, int> m_heldHere;
     QString m_lastError;
 };

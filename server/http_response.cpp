@@ -8,7 +8,7 @@ HttpResponse HttpResponse::json(int status, QByteArray body)
 HttpResponse HttpResponse::error(const ApiError &error)
 {
     HttpResponse response = json(error.status, error.toJson());
-    if (error.status == 503)
+    if (error.status == 503 || error.status == 429)
         response.setHeader("Retry-After", QByteArray::number(error.retryAfterSeconds));
     return response;
 }

@@ -1,10 +1,13 @@
 // trabbet-server: the local stand-in of the hosted database service.
 //   trabbet-server [serve] --jwt-secret-file F --anon-key-file F --storage-dir D --db-name N ...
-//                          [--workers N] [--db-connections N] [--max-connections N]
+//                          [--workers N] [--db-connections N] [--db-connections-per-user N]
+//                          [--max-connections N]
 //                          [--max-connections-per-address N] [--idle-timeout-ms MS]
 //                          [--crowded-idle-timeout-ms MS] [--head-timeout-ms MS]
 //                          [--body-timeout-ms MS] [--max-unfinished-request-bytes B]
 //                          [--storage-company-quota-bytes B] [--storage-user-quota-bytes B]
+//                          [--anonymous-body-bytes B] [--anonymous-writes-burst N]
+//                          [--anonymous-write-every-ms MS]
 //                          [--public-read] [--purge-every SECONDS] [--purge-retention-hours HOURS]
 //                          [--test-clock]
 //   trabbet-server token --jwt-secret-file F --role R [--claims JSON] [--expires-in SECONDS]
@@ -12,6 +15,7 @@
 // --test-clock is for test runs only: the server's clock then moves forward when the process
 // that started it says so on its standard input (ClockControl).
 
+#include "anonymous_writes.h"
 #include "clock_control.h"
 #include "database_pool.h"
 #include "http_capacity.h"
@@ -80,10 +84,15 @@ struct Options
     QCommandLineOption dbConnections{
         u"db-connections"_s, u"Database connections in all, shared out among the workers."_s,
         u"count"_s, u"10"_s};
+    QCommandLineOption dbConnectionsPerUser{
+        u"db-connections-per-user"_s,
+        u"Database connections one user (or one address without a session) may hold at once."_s,
+        u"count"_s, u"3"_s};
     QCommandLineOption workers{
         u"workers"_s,
         u"Event loops serving requests, each on a thread with its database connections "
-        "(at most one per database connection); 0 for one per processor core."_s,
+        "(at most one per database connection); 0 for one per processor core, each with two "
+        "connections at least, so that one user cannot take all of a loop's."_s,
         u"count"_s, u"0"_s};
     QCommandLineOption maxInsertRows{u"max-insert-rows"_s, u"Most rows one insert takes."_s,
                                      u"rows"_s, u"1000"_s};
@@ -123,6 +132,17 @@ struct Options
         u"storage-user-quota-bytes"_s,
         u"Bytes the stored objects one user uploaded may hold together."_s, u"bytes"_s,
         QString::number(StorageQuota::Limits().perUser)};
+    QCommandLineOption anonymousBody{u"anonymous-body-bytes"_s,
+                                     u"Largest body of a write without a session."_s, u"bytes"_s,
+                                     QString::number(AnonymousWrites::Limits().maxBodyBytes)};
+    QCommandLineOption anonymousBurst{
+        u"anonymous-writes-burst"_s,
+        u"Table writes without a session that one address may make at once."_s, u"count"_s,
+        QString::number(AnonymousWrites::Limits().burst)};
+    QCommandLineOption anonymousEvery{
+        u"anonymous-write-every-ms"_s,
+        u"Time after which an address may make one more table write without a session."_s, u"ms"_s,
+        QString::number(AnonymousWrites::Limits().refillEvery.count())};
     QCommandLineOption publicRead{
         u"public-read"_s,
         u"Serve the storage bucket's objects without a key through their public address."_s};
@@ -231,9 +251,10 @@ std::optional<SchemaCatalogue> readCatalogue(const DatabaseSettings &settings, Q
 int workerCount(const QCommandLineParser &parser, const Options &options, int databaseConnections)
 {
     const qint64 asked = parser.value(options.workers).toLongLong();
-    const qint64 count
-        = asked > 0 ? asked : std::min(QThread::idealThreadCount(), maxDefaultWorkers);
-    return int(std::clamp<qint64>(count, 1, databaseConnections));
+    if (asked > 0)
+        return int(std::clamp<qint64>(asked, 1, databaseConnections));
+    const int count = std::min(QThread::idealThreadCount(), maxDefaultWorkers);
+    return std::clamp(count, 1, std::max(1, databaseConnections / 2));
 }
 
 int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options &options)
@@ -283,12 +304,20 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
                          {{positive(parser, options.storageCompanyQuota),
                            positive(parser, options.storageUserQuota)},
                           parser.isSet(options.publicRead)});
+    AnonymousWrites anonymousWrites(
+        {positive(parser, options.anonymousBody),
+         int(std::min<qint64>(positive(parser, options.anonymousBurst),
+                              std::numeric_limits<int>::max())),
+         std::chrono::milliseconds(positive(parser, options.anonymousEvery))});
 
     // The database connections are shared out among the workers; the first runs the purges.
     const int databaseConnections
         = int(std::min<qint64>(positive(parser, options.dbConnections), 100));
     const int count = workerCount(parser, options, databaseConnections);
     const qint64 purgeEvery = parser.value(options.purgeEvery).toLongLong();
+    DatabaseShares databaseShares(
+        int(std::min<qint64>(positive(parser, options.dbConnectionsPerUser), databaseConnections)));
+    const RestService::Shared shared{storage, anonymousWrites, databaseShares, clock};
     HttpCapacity capacity(http);
     const HttpServices services{capacity, clock};
     std::vector<std::unique_ptr<HttpWorker>> workers;
@@ -299,9 +328,9 @@ int serve(QCoreApplication &app, const QCommandLineParser &parser, const Options
             {positive(parser, options.maxRows), positive(parser, options.maxInsertRows)},
             std::chrono::seconds(i == 0 ? std::max<qint64>(0, purgeEvery) : 0),
             parser.value(options.purgeRetention).toInt()};
-        const auto makeHandler = [=, &storage, &clock](QObject *owner) -> HttpHandler {
-            auto *service = new RestService(settings, *catalogue, storage, *authenticator, cors,
-                                            clock, owner);
+        const auto makeHandler = [=, &shared](QObject *owner) -> HttpHandler {
+            auto *service
+                = new RestService(settings, *catalogue, *authenticator, cors, shared, owner);
             return [service](HttpRequest request) { return service->handle(std::move(request)); };
         };
         workers.push_back(std::make_unique<HttpWorker>(http, services, makeHandler));
@@ -367,6 +396,7 @@ int main(int argc, char *argv[])
                        options.maxRows,
                        options.statementTimeout,
                        options.dbConnections,
+                       options.dbConnectionsPerUser,
                        options.workers,
                        options.maxInsertRows,
                        options.maxConnections,
@@ -378,6 +408,9 @@ int main(int argc, char *argv[])
                        options.maxUnfinishedRequestBytes,
                        options.storageCompanyQuota,
                        options.storageUserQuota,
+                       options.anonymousBody,
+                       options.anonymousBurst,
+                       options.anonymousEvery,
                        options.publicRead,
                        options.corsOrigins,
                        options.purgeEvery,

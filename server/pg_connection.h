@@ -47,6 +47,9 @@ struct DatabaseRequest
     // The statement's changes are kept only when the first value it answers (the rows
     // counted) is 1; otherwise they are rolled back and the answer still tells the count.
     bool keepOnlyOneRow = false;
+    // Whose share of the connections the request takes (Identity::databaseUser()); empty for
+    // the server's own statements, which are bounded by none.
+    QString user{};
 };
 
 // One connection to PostgreSQL, driven on the event loop through libpq's asynchronous

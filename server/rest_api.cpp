@@ -237,7 +237,7 @@ QCoro::Task<RestApi::Outcome> RestApi::execute(Identity identity, SqlStatement s
         co_return Outcome{std::nullopt, ApiError::badQuery(u"NUL characters are not allowed"_s)};
     DatabaseRequest request{RequestContext{identity.role, identity.claimsJson,
                                            identity.clientAddress, identity.checkedAt},
-                            std::move(statement), keepOnlyOneRow};
+                            std::move(statement), keepOnlyOneRow, identity.databaseUser()};
     auto running = m_database.run(std::move(request));
     const DatabaseResult result = co_await running;
     if (result.succeeded())

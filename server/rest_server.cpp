@@ -62,11 +62,13 @@ HttpResponse passwordChangeFirst()
 
 } // namespace
 
-RestServer::RestServer(RestApi &api, PhotoStorage &storage, Authenticator authenticator,
-                       CorsPolicy cors, const ServerClock &clock, QObject *parent)
+RestServer::RestServer(RestApi &api, PhotoStorage &storage, AnonymousWrites &anonymousWrites,
+                       Authenticator authenticator, CorsPolicy cors, const ServerClock &clock,
+                       QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_storage(storage)
+    , m_anonymousWrites(anonymousWrites)
     , m_authenticator(std::move(authenticator))
     , m_cors(std::move(cors))
     , m_clock(clock)
@@ -148,8 +150,12 @@ QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segm
         const std::optional<ApiError> sessionRefused = co_await checking;
         co_return sessionRefused ? HttpResponse::error(*sessionRefused) : passwordChangeFirst();
     }
+    const bool read = isRead(request.method);
+    if (identity->isAnonymous() && !read) {
+        if (auto refused = anonymousWriteRefusal(request, segments.size() == 4))
+            co_return *refused;
+    }
     if (segments.size() == 4) {
-        const bool read = isRead(request.method);
         TableRequest table{request.method,
                            request.methodName,
                            decoded(segments.at(3)),
@@ -169,6 +175,26 @@ QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segm
         co_return answer;
     }
     co_return HttpResponse::error(ApiError::unknownPath());
+}
+
+// The procedures the anonymous key may call bound their own writes (the sign-in and reset
+// throttles); every write without a session is small.
+std::optional<HttpResponse> RestServer::anonymousWriteRefusal(const HttpRequest &request,
+                                                              bool writesTable)
+{
+    const AnonymousWrites::Limits &limits = m_anonymousWrites.limits();
+    if (request.body.size() > limits.maxBodyBytes) {
+        return HttpResponse::error(ApiError::plain(
+            413,
+            u"A request without a session may carry at most %1 bytes"_s.arg(limits.maxBodyBytes)));
+    }
+    if (!writesTable)
+        return std::nullopt;
+    const auto wait = m_anonymousWrites.take(request.clientAddress, m_clock.now());
+    if (!wait)
+        return std::nullopt;
+    return HttpResponse::error(
+        ApiError::tooManyRequests(int(std::chrono::ceil<std::chrono::seconds>(*wait).count())));
 }
 
 QCoro::Task<HttpResponse> RestServer::storage(HttpRequest request, QStringList segments)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anonymous_writes.h"
 #include "authenticator.h"
 #include "cors_policy.h"
 #include "http_request.h"
@@ -21,8 +22,10 @@ class RestServer final : public QObject
 {
     Q_OBJECT
 public:
-    RestServer(RestApi &api, PhotoStorage &storage, Authenticator authenticator, CorsPolicy cors,
-               const ServerClock &clock, QObject *parent = nullptr);
+    // The storage and the anonymous writes' budgets are the process's, shared by its loops.
+    RestServer(RestApi &api, PhotoStorage &storage, AnonymousWrites &anonymousWrites,
+               Authenticator authenticator, CorsPolicy cors, const ServerClock &clock,
+               QObject *parent = nullptr);
 
     QCoro::Task<HttpResponse> handle(HttpRequest request);
 
@@ -44,9 +47,14 @@ private:
     [[nodiscard]] static PhotoStorage::CompanyCheck companyCheck(const Identity &identity);
     [[nodiscard]] std::optional<Identity> identify(const HttpRequest &request,
                                                    HttpResponse *refusal) const;
+    // Why a write without a session is refused (too large, or its address's budget spent);
+    // none for one that may go ahead, which counts against the budget when it writes a table.
+    [[nodiscard]] std::optional<HttpResponse> anonymousWriteRefusal(const HttpRequest &request,
+                                                                    bool writesTable);
 
     RestApi &m_api;
     PhotoStorage &m_storage;
+    AnonymousWrites &m_anonymousWrites;
     Authenticator m_authenticator;
     CorsPolicy m_cors;
     const ServerClock &m_clock;

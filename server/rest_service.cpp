@@ -1,16 +1,17 @@
 #include "rest_service.h"
 
-RestService::RestService(const Settings &settings, SchemaCatalogue catalogue, PhotoStorage &storage,
-                         Authenticator authenticator, CorsPolicy cors, const ServerClock &clock,
+RestService::RestService(const Settings &settings, SchemaCatalogue catalogue,
+                         Authenticator authenticator, CorsPolicy cors, const Shared &shared,
                          QObject *parent)
     : QObject(parent)
-    , m_database(settings.database, settings.databaseConnections)
+    , m_database(settings.database, settings.databaseConnections, &shared.databaseShares)
     , m_api(m_database, std::move(catalogue), settings.limits)
-    , m_server(m_api, storage, std::move(authenticator), std::move(cors), clock)
+    , m_server(m_api, shared.storage, shared.anonymousWrites, std::move(authenticator),
+               std::move(cors), shared.clock)
 {
     m_database.open();
     if (settings.purgeEvery.count() > 0)
-        m_purges = std::make_unique<PurgeSchedule>(m_database, clock, settings.purgeEvery,
+        m_purges = std::make_unique<PurgeSchedule>(m_database, shared.clock, settings.purgeEvery,
                                                    settings.purgeRetentionHours);
 }
 

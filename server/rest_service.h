@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database_pool.h"
+#include "database_shares.h"
 #include "purge_schedule.h"
 #include "rest_api.h"
 #include "rest_server.h"
@@ -27,10 +28,18 @@ public:
         int purgeRetentionHours = 48;
     };
 
+    // What the loops of the process share; it outlives them.
+    struct Shared
+    {
+        PhotoStorage &storage;
+        AnonymousWrites &anonymousWrites;
+        DatabaseShares &databaseShares;
+        const ServerClock &clock;
+    };
+
     // Starts connecting to the database at once; requests wait for a connection meanwhile.
-    RestService(const Settings &settings, SchemaCatalogue catalogue, PhotoStorage &storage,
-                Authenticator authenticator, CorsPolicy cors, const ServerClock &clock,
-                QObject *parent = nullptr);
+    RestService(const Settings &settings, SchemaCatalogue catalogue, Authenticator authenticator,
+                CorsPolicy cors, const Shared &shared, QObject *parent = nullptr);
     ~RestService() override;
 
     QCoro::Task<HttpResponse> handle(HttpRequest request);

@@ -5,11 +5,16 @@ StorageQuota::StorageQuota(Limits limits)
 {
 }
 
+QString StorageQuota::userKey(const Owner &owner)
+{
+    return owner.company + u'/' + owner.user;
+}
+
 void StorageQuota::add(const Owner &owner, qint64 bytes)
 {
     m_companyBytes[owner.company] += bytes;
     if (!owner.user.isEmpty())
-        m_userBytes[owner.user] += bytes;
+        m_userBytes[userKey(owner)] += bytes;
 }
 
 void StorageQuota::count(const Owner &owner, qint64 bytes)
@@ -28,7 +33,7 @@ StorageQuota::Exceeded StorageQuota::take(const Owner &owner, qint64 bytes, cons
         add(freed, freedBytes);
         return Exceeded::company;
     }
-    if (!owner.user.isEmpty() && m_userBytes.value(owner.user) + bytes > m_limits.perUser) {
+    if (!owner.user.isEmpty() && m_userBytes.value(userKey(owner)) + bytes > m_limits.perUser) {
         add(freed, freedBytes);
         return Exceeded::user;
     }

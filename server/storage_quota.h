@@ -5,8 +5,9 @@
 #include <QString>
 
 // The bytes the objects of the storage hold, per company and per user who uploaded them, and
-// the bounds on both: so that one user, or one company, cannot fill the storage's disk. Safe on
-// any thread.
+// the bounds on both: so that one user, or one company, cannot fill the storage's disk. A user
+// is a phone within a company: an account of another company with the same phone has bytes of
+// its own. Safe on any thread.
 class StorageQuota
 {
 public:
@@ -43,6 +44,7 @@ public:
 
 private:
     void add(const Owner &owner, qint64 bytes);
+    [[nodiscard]] static QString userKey(const Owner &owner);
 
     const Limits m_limits;
     QMutex m_mutex;

@@ -5,10 +5,11 @@
 // threads, kernel time included): the figure that the load of other processes on the machine
 // disturbs least.
 //
-//   trabbet-server-bench [--workers N] [--rounds N]
-// --workers is handed to the server (its default otherwise); --rounds repeats the measurements
-// over the same database and closes with the median and the range of the ratios, since one
-// round on a shared machine tells little.
+//   trabbet-server-bench [--workers N] [--db-connections-per-user N] [--rounds N]
+// --workers and --db-connections-per-user are handed to the server (its defaults otherwise:
+// the connections of the measurement are one user's, whose share of the database connections
+// the server bounds); --rounds repeats the measurements over the same database and closes with
+// the median and the range of the ratios, since one round on a shared machine tells little.
 //
 // Straight through the driver comes in two forms: the statements the server sends (as the
 // signed-in driver's role and claims, the row as JSON, the rows answered as JSON: what the
@@ -472,15 +473,21 @@ int main(int argc, char *argv[])
         qputenv("TRABBET_SOURCE_DIR", TRABBET_SOURCE_DIR_DEFAULT);
     QCommandLineParser parser;
     const QCommandLineOption workers(u"workers"_s, u"The server's event loops."_s, u"count"_s);
+    const QCommandLineOption share(u"db-connections-per-user"_s,
+                                   u"The database connections the server lets one user hold."_s,
+                                   u"count"_s);
     const QCommandLineOption roundsOption(u"rounds"_s, u"Rounds of measurements."_s, u"count"_s,
                                           u"1"_s);
     parser.addHelpOption();
-    parser.addOptions({workers, roundsOption});
+    parser.addOptions({workers, share, roundsOption});
     parser.process(app);
     const int roundCount = std::max(1, parser.value(roundsOption).toInt());
     QStringList serverArguments;
-    if (parser.isSet(workers))
-        serverArguments << u"--workers"_s << parser.value(workers);
+    for (const QCommandLineOption &handedOver : {workers, share}) {
+        if (parser.isSet(handedOver))
+            serverArguments << u"--"_s + handedOver.names().constFirst()
+                            << parser.value(handedOver);
+    }
     QTextStream out(stdout);
 
     Cluster cluster;

@@ -1,9 +1,9 @@
 // What keeps one client from taking the local backend from every other: a limit on the
 // connections of one address that shrinks as the server fills, a shorter idle time while the
 // connections near the cap, deadlines for a request's head and body, an answer to every
-// connection refused, a bound on the bytes that requests not yet answered hold together, and
-// quotas on what a user and a company store. Each client stands on an address of its own in
-// 127.0.0.0/8.
+// connection refused, a bound on the bytes that requests not yet answered hold together,
+// quotas on what a user and a company store, and a budget and a size bound on what an address
+// writes without a session. Each client stands on an address of its own in 127.0.0.0/8.
 
 #include "server_fixture.h"
 
@@ -117,6 +117,8 @@ private Q_SLOTS:
                           QString::number(bodyLimit),
                           u"--max-unfinished-request-bytes"_s,
                           QString::number(unfinishedBound)};
+        // The bounds of requests in general are tested with the anonymous key.
+        m_arguments << u"--anonymous-body-bytes"_s << QString::number(bodyLimit);
         QString why;
         m_server = ServerFixture::start({u"server_limits"_s, setupStatements, m_arguments}, &why);
         QVERIFY2(m_server, qPrintable(why));
@@ -331,8 +333,9 @@ private Q_SLOTS:
     }
 
     // What one user, and one company, may store is bounded: beyond it an upload is answered 413
-    // and stores nothing, while others of the company, and other companies, go on storing. An
-    // object replaced or removed frees its room; the bounds hold across a restart.
+    // and stores nothing, while others of the company, and other companies (an account there
+    // with the same phone among them), go on storing. An object replaced or removed frees its
+    // room; the bounds hold across a restart.
     void storageQuotasBoundEachUserAndCompany()
     {
         LocalBackend &backend = m_server->backend();
@@ -347,6 +350,8 @@ private Q_SLOTS:
         const QString first = backend.signInNewUser(u"31600000601"_s, u"acme"_s, u"driver"_s);
         const QString second = backend.signInNewUser(u"31600000602"_s, u"acme"_s, u"driver"_s);
         const QString other = backend.signInNewUser(u"31600000603"_s, u"beta"_s, u"driver"_s);
+        // The first user's phone in another company: a user of its own, with bytes of its own.
+        const QString clone = backend.signInNewUser(u"31600000601"_s, u"beta"_s, u"driver"_s);
         const QByteArray photo(100000, 'p');
         const auto upload = [&](const QString &token, const QString &path) {
             m_server->as(token);
@@ -356,6 +361,9 @@ private Q_SLOTS:
                 .status;
         };
 
+        QCOMPARE(upload(clone, u"beta/601/1.jpg"_s), 200);
+        QCOMPARE(upload(clone, u"beta/601/2.jpg"_s), 200);
+        QCOMPARE(upload(clone, u"beta/601/3.jpg"_s), 413);
         QCOMPARE(upload(first, u"acme/601/1.jpg"_s), 200);
         QCOMPARE(upload(first, u"acme/601/2.jpg"_s), 200);
         QCOMPARE(upload(first, u"acme/601/3.jpg"_s), 413);
@@ -374,6 +382,51 @@ private Q_SLOTS:
                      .status,
                  200);
         QCOMPARE(upload(first, u"acme/601/3.jpg"_s), 200);
+        QVERIFY2(backend.start(samePort + m_arguments, &why), qPrintable(why));
+    }
+
+    // Without a session an address writes a few rows at once and then one per interval, each
+    // of them small: whoever has the program has its key. Another address has a budget of its
+    // own; what is refused stores nothing.
+    void anonymousWritesAreBoundedPerAddress()
+    {
+        LocalBackend &backend = m_server->backend();
+        const QStringList samePort{u"--port"_s, QString::number(backend.rootUrl().port())};
+        constexpr int burst = 5;
+        constexpr std::chrono::seconds interval{60};
+        constexpr qint64 sizeBound = 4096;
+        QString why;
+        QVERIFY2(
+            backend.start(
+                samePort + m_arguments
+                    + QStringList{u"--anonymous-body-bytes"_s, QString::number(sizeBound),
+                                  u"--anonymous-writes-burst"_s, QString::number(burst),
+                                  u"--anonymous-write-every-ms"_s,
+                                  QString::number(std::chrono::milliseconds(interval).count())},
+                &why),
+            qPrintable(why));
+        const auto rows = [this] {
+            return m_server->scalar(u"SELECT count(*) FROM public.test_items"_s).toLongLong();
+        };
+        const auto insert = [this](int number, qint64 size) {
+            const auto connection = connectFrom(number);
+            connection->send(insertHead(size) + rowOfSize(size));
+            return connection->readReply();
+        };
+        const qint64 before = rows();
+
+        for (int i = 0; i < burst; ++i)
+            QCOMPARE(insert(70, 100).status, 201);
+        const RawHttpReply throttled = insert(70, 100);
+        QCOMPARE(throttled.status, 429);
+        QCOMPARE(throttled.header("retry-after").toInt(), int(interval.count()));
+        QCOMPARE(insert(71, sizeBound + 1).status, 413);
+        QCOMPARE(insert(71, sizeBound).status, 201);
+        m_server->advanceClock(interval);
+        QCOMPARE(insert(70, 100).status, 201);
+        QCOMPARE(insert(70, 100).status, 429);
+        QCOMPARE(rows() - before, burst + 2);
+
         QVERIFY2(backend.start(samePort + m_arguments, &why), qPrintable(why));
     }
 

@@ -1,4 +1,5 @@
-// The local backend under load: a slow request holds up no other, and requests it must refuse
+// The local backend under load: a slow request holds up no other, one user's many slow requests
+// leave database connections to everyone else, and requests it must refuse
 // (an oversized batch, oversized or ambiguous heads, a flood of idle connections) are answered
 // while a normal client is still served. Connection handling as HTTP/1.0 and 1.1 clients
 // expect it.
@@ -6,6 +7,7 @@
 #include "server_fixture.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -125,6 +127,54 @@ private Q_SLOTS:
         QVERIFY(QSignalSpy(slow.get(), &QNetworkReply::finished).wait(10000) || slow->isFinished());
         QCOMPARE(slow->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204);
         QVERIFY(slowTimer.elapsed() >= 5000);
+    }
+
+    // One user's slow requests, however many, hold a small share of the database connections:
+    // the rest of them wait their turn, and another company's reads are served meanwhile.
+    void oneUserLeavesDatabaseConnectionsToOthers()
+    {
+        constexpr int slowRequests = 20;
+        constexpr int share = 3;
+        const QString heavy = m_server->backend().mintToken(
+            u"authenticated"_s, {{u"phone"_s, u"222"_s}, {u"companies"_s, QJsonArray{u"beta"_s}}});
+        const QString other = m_server->backend().mintToken(
+            u"authenticated"_s, {{u"phone"_s, u"333"_s}, {u"companies"_s, QJsonArray{u"acme"_s}}});
+        const QByteArray sleep = R"({"p_seconds":2})";
+        std::vector<std::unique_ptr<RawHttpConnection>> slow;
+        for (int i = 0; i < slowRequests; ++i) {
+            slow.push_back(std::make_unique<RawHttpConnection>(m_server->backend().rootUrl()));
+            slow.back()->send("POST /rest/v1/rpc/test_sleep HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: "
+                              + m_server->backend().anonKey().toUtf8()
+                              + "\r\nAuthorization: Bearer " + heavy.toUtf8()
+                              + "\r\nContent-Type: application/json\r\nContent-Length: "
+                              + QByteArray::number(sleep.size()) + "\r\n\r\n" + sleep);
+        }
+        const auto sleeping = [this] {
+            return m_server
+                ->scalar(u"SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
+                         "AND query LIKE '%test_sleep%' AND pid <> pg_backend_pid()"_s)
+                .toInt();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return sleeping() > 0; }, 5000));
+
+        m_server->as(other);
+        std::vector<qint64> beside;
+        int mostSleeping = 0;
+        for (int i = 0; i < 10; ++i) {
+            beside.push_back(timedRead());
+            mostSleeping = std::max(mostSleeping, sleeping());
+        }
+        m_server->as(m_token);
+        const qint64 slowest = *std::max_element(beside.cbegin(), beside.cend());
+        qInfo("another user's read beside %d slow requests of one user: median %.0f ms, slowest "
+              "%lld ms; at most %d of them ran at once",
+              slowRequests, median(beside), slowest, mostSleeping);
+        QVERIFY(std::all_of(beside.cbegin(), beside.cend(), [](qint64 ms) { return ms >= 0; }));
+        QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
+        QVERIFY2(mostSleeping <= share, qPrintable(QString::number(mostSleeping)));
+        // Waiting, not refused.
+        for (const auto &request : slow)
+            QCOMPARE(request->readReply(30000).status, 204);
     }
 
     void refusalsLeaveOtherClientsServed_data()

@@ -91,9 +91,12 @@ private Q_SLOTS:
 
     void slowRequestsOfSeveralClientsRunSideBySide()
     {
+        // Each on an address of its own: without a session, an address is one user, whose
+        // share of the database connections is smaller.
         std::vector<std::unique_ptr<RawHttpConnection>> clients;
         for (int i = 0; i < workers; ++i) {
-            clients.push_back(std::make_unique<RawHttpConnection>(m_server->backend().rootUrl()));
+            clients.push_back(std::make_unique<RawHttpConnection>(
+                m_server->backend().rootUrl(), QHostAddress(u"127.0.0.%1"_s.arg(10 + i))));
             QVERIFY(clients.back()->isConnected());
         }
         QElapsedTimer elapsed;

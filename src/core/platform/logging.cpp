@@ -37,8 +37,7 @@ const std::vector<Rule> &redactionRules()
         const auto options = QRegularExpression::CaseInsensitiveOption;
         return std::vector<Rule>{
             // Signed tokens (three base64url parts, the first a JSON header).
-            {QRegularExpression(u"eyJ[A-Za-z0-9_-]*\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]*"_s),
-             masked},
+            {QRegularExpression(u"eyJ[A-Za-z0-9_-]*\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]*"_s), masked},
             {QRegularExpression(u"(bearer\\s+)\\S+"_s, options), u"\\1"_s + masked},
             // key=value, key: value and "key":"value" forms of secret fields.
             {QRegularExpression(
@@ -46,6 +45,9 @@ const std::vector<Rule> &redactionRules()
                  "p_credential|p_current|p_new_password)\\b\"?\\s*[:=]\\s*\"?)[^\"&,\\s}]+"_s,
                  options),
              u"\\1"_s + masked},
+            // The text of a message in a messenger's or mail link, up to the next parameter: it
+            // may carry a new password (Qt reports a link it cannot open with its address).
+            {QRegularExpression(u"([?&](?:text|body)=)[^&]*"_s, options), u"\\1"_s + masked},
         };
     }();
     return rules;

@@ -77,6 +77,12 @@ private Q_SLOTS:
             << u"{\"phone\":\"31612\",\"password\":\"hunter2\"}"_s << u"hunter2"_s;
         QTest::newRow("query pin") << u"GET /x?pin=4321&phone=1"_s << u"4321"_s;
         QTest::newRow("rpc credential") << u"{\"p_credential\": \"letmein\"}"_s << u"letmein"_s;
+        QTest::newRow("message link")
+            << u"Unable to detect a web browser to launch 'whatsapp://send?phone=380671&text="
+               "Trabbet — скидання пароля%0AНовий пароль: K7PX3M9Q%0AУвійдіть цим кодом'"_s
+            << u"K7PX3M9Q"_s;
+        QTest::newRow("mail body")
+            << u"mailto:a@b.c?subject=Trabbet&body=PIN 4719 for you"_s << u"4719"_s;
     }
     void redactsSecrets()
     {
