@@ -6,10 +6,12 @@
 // disturbs least.
 //
 //   trabbet-server-bench [--workers N] [--db-connections-per-user N] [--rounds N]
-// --workers and --db-connections-per-user are handed to the server (its defaults otherwise:
-// the connections of the measurement are one user's, whose share of the database connections
-// the server bounds); --rounds repeats the measurements over the same database and closes with
-// the median and the range of the ratios, since one round on a shared machine tells little.
+// --workers and --db-connections-per-user are handed to the server (its own default of workers
+// otherwise; the connections of the measurement are one user's, and the server bounds a user's
+// share of the database connections, so unless told otherwise the bench lets its user hold as
+// many as it opens: it measures what the gateway costs, not that bound); --rounds repeats the
+// measurements over the same database and closes with the median and the range of the ratios,
+// since one round on a shared machine tells little.
 //
 // Straight through the driver comes in two forms: the statements the server sends (as the
 // signed-in driver's role and claims, the row as JSON, the rows answered as JSON: what the
@@ -487,6 +489,10 @@ int main(int argc, char *argv[])
         if (parser.isSet(handedOver))
             serverArguments << u"--"_s + handedOver.names().constFirst()
                             << parser.value(handedOver);
+    }
+    if (!parser.isSet(share)) {
+        serverArguments << u"--"_s + share.names().constFirst()
+                        << QString::number(*std::ranges::max_element(connectionCounts));
     }
     QTextStream out(stdout);
 
