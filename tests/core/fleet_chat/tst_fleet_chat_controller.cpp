@@ -270,7 +270,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(bool, opens);
-        m_backend->storedFiles.insert(address, "stored");
+        // The storage knows it by its address as a URL writes it (the host in lower case).
+        m_backend->storedFiles.insert(QUrl(address).toString(), "stored");
         const auto chat = chatOf(sessionOf(driverPhone, {u"driver"_s}));
         QCOMPARE(chat->openFile(QUrl(address)), opens);
         if (opens)
@@ -306,8 +307,9 @@ private Q_SLOTS:
         QSignalSpy notOpened(chat.get(), &FleetChatController::fileNotOpened);
         QVERIFY(!FleetChatController::isPicture(address));
 
-        QVERIFY(chat->openFile(QUrl(address)));
         const QString kept = m_files.filePath(u"opened/daily_acme.pdf"_s);
+        QFile::remove(kept);
+        QVERIFY(chat->openFile(QUrl(address)));
         if (!stored) {
             QTRY_COMPARE(told.size(), 1);
             QCOMPARE(told.first().first().value<FleetChatController::Notice>(),
