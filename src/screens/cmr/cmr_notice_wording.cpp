@@ -76,7 +76,7 @@ CmrNoticeWording CmrNoticeWording::of(const CmrNotice &notice)
     case Kind::savedWithoutPdf:
         return {S::u(u"CMR збережено, PDF не створено"_s), usual};
     case Kind::pdfMade:
-        return {u"PDF: "_s + count + u" копії CMR + додатки"_s + where(notice.path), whereDuration};
+        return {u"PDF: "_s + count + u" копії CMR + додатки"_s + where(notice.path), 3s};
     case Kind::pdfNotOpened:
         return {S::u(u"PDF створено, але не вдалося відкрити"_s) + where(notice.path),
                 whereDuration};

@@ -131,7 +131,8 @@ public:
             return;
         FleetUnitRef &unit = m_units[keyOf(type, title, plate, internal)];
         unit.unitType = type;
-        unit.label = title;
+        if (unit.label.isEmpty())
+            unit.label = title;
         if (unit.plate.isEmpty())
             unit.plate = plate;
         if (unit.internal.isEmpty())

@@ -125,8 +125,7 @@ private Q_SLOTS:
         QCoro::waitFor(phone.sync->pushAlias(u" RWG "_s, u"brenmoor"_s, u"rwg-terminal"_s,
                                              u"31612345678"_s, u"osm"_s));
         QCOMPARE(scalar(u"SELECT count(*) FROM location_aliases"_s), u"1"_s);
-        QCOMPARE(scalar(u"SELECT source || ' ' || popularity FROM location_aliases"_s),
-                 u"osm 2"_s);
+        QCOMPARE(scalar(u"SELECT source || ' ' || popularity FROM location_aliases"_s), u"osm 2"_s);
     }
 
     void pullKeepsTheMostPopularNamesFirst()

@@ -940,10 +940,14 @@ private Q_SLOTS:
         QVERIFY(answerDialog(u"cmrRedCopy"_s, u"withRed"_s));
 
         const QString notice = said + u":\n"_s + QDir::toNativeSeparators(pdf);
-        QTRY_COMPARE(notices, QStringList{notice});
+        QTRY_VERIFY2(notices.contains(notice), qPrintable(notices.join(u" | "_s)));
         QVERIFY(QFileInfo::exists(pdf));
         QCOMPARE(viewer->opened, QList{QUrl::fromLocalFile(pdf)});
-        QCOMPARE(m_window->notice(), notice);
+        // The save says it once; the PDF's own notices are gone (the share sheet may say its).
+        for (const QString &told : std::as_const(notices)) {
+            QVERIFY2(!told.startsWith(u"CMR"_s) || told == notice, qPrintable(told));
+            QVERIFY2(!told.startsWith(u"PDF"_s), qPrintable(told));
+        }
     }
 
     // A note saved while the print question is dismissed has no PDF, and is not said to.
@@ -993,7 +997,7 @@ private Q_SLOTS:
         backend->refuseNotes = false;
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         QVERIFY(answerDialog(u"cmrRedCopy"_s, u"noRed"_s));
-        QTRY_VERIFY(notices.contains(u"CMR збережено + PDF"_s));
+        QTRY_VERIFY(notices.last().startsWith(u"CMR збережено + PDF:\n"_s));
         QCOMPARE(backend->finishedNotes().size(), 1);
         QCOMPARE(backend->journal.size(), 1);
     }
