@@ -1,5 +1,6 @@
 #include "memory_chat_sender.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +45,19 @@ QCoro::Task<std::optional<QString>> MemoryChatSender::uploadReportPhoto(QString 
     uploads << filePath;
     if (filePath.contains(u"broken"_s))
         co_return std::nullopt;
-    co_return u"%1/%2/%3/%4"_s.arg(photoRoot, companyId, phone, QFileInfo(filePath).fileName());
+    const QString address
+        = u"%1/%2/%3/%4"_s.arg(photoRoot, companyId, phone, QFileInfo(filePath).fileName());
+    QFile file(filePath);
+    storedFiles.insert(address, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    co_return address;
+}
+
+QCoro::Task<ReadResult<QByteArray>> MemoryChatSender::fetchReportFile(QString address)
+{
+    if (!storedFiles.contains(address))
+        co_return ReadError{ReadFailure::refused, 404, {}};
+    const QByteArray bytes = storedFiles.value(address);
+    co_return bytes;
 }
 
 QCoro::Task<ReadResult<std::optional<CompanyProfile>>>

@@ -4,6 +4,10 @@
 #include "core/l10n/translation.h"
 #include "services/queued/queued_data_sender.h"
 
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
 namespace ControllerServices {
 
 ReportSettingsController::Services reportSettings(AppRoot &root)
@@ -22,8 +26,8 @@ FleetChatController::Services fleetChat(AppRoot &root)
             root.dataSender(),
             root.clock(),
             root.urlLauncher(),
-            root.network(),
-            QUrl(root.settings().supabaseUrl)};
+            QUrl(root.settings().supabaseUrl),
+            QDir(root.documentsFolder()).filePath(u"Chat"_s)};
 }
 
 ChatSettingsController::Services chatSettings(AppRoot &root)

@@ -165,6 +165,10 @@ void CmrCaptureController::selectField(std::optional<CmrFieldId> field)
 void CmrCaptureController::pickOfficeDriver(const QString &phone)
 {
     m_officeDriverPhone = phone.trimmed();
+    if (m_opened) {
+        m_document = withItsDriver(m_document);
+        Q_EMIT changed();
+    }
     launch(refreshFromRoute(true));
 }
 
@@ -192,9 +196,14 @@ CmrDocument CmrCaptureController::withTerminalTimes(const CmrDocument &document)
     return CmrVisitSections::applyToDocument(document, m_services.terminalTimes.visits());
 }
 
-void CmrCaptureController::markTerminalBoxesWhenVisited()
+bool CmrCaptureController::showsVisits(const CmrDocument &document) const
 {
-    if (!m_services.terminalTimes.visits().isEmpty()) {
+    return !CmrVisitSections::tripVisits(document, m_services.terminalTimes.visits()).isEmpty();
+}
+
+void CmrCaptureController::markTerminalBoxesWhenVisited(const CmrDocument &document)
+{
+    if (showsVisits(document)) {
         m_tracker.markAuto({F::senderInstructions, F::carrierReservations,
                             F::placeAndDateTakingOver, F::placeOfDelivery, F::goodsReceived});
     }
@@ -215,6 +224,13 @@ int CmrCaptureController::markPlanningBoxes(const CmrDocument &document)
 
 LaunchedTask CmrCaptureController::openNote()
 {
+    // The carrier is the company's profile as it stands now: it may have been saved after the
+    // sign-in, and an office session carries none.
+    auto readingProfile = m_services.backend.fetchCompanyProfile(m_session.companyId());
+    const ReadResult<std::optional<CompanyProfile>> profile = co_await readingProfile;
+    m_companyProfile = profile.valueOr(std::nullopt);
+    if (!m_companyProfile)
+        m_companyProfile = m_session.companyProfile();
     if (m_request.existingRecord) {
         const CmrCloudRecord &record = *m_request.existingRecord;
         openExistingRecord(CmrDraftRecord{record.document, record.blankKind, record.driverPhone});
@@ -252,7 +268,7 @@ LaunchedTask CmrCaptureController::openNote()
         tell({CmrNotice::Kind::planningOpened, m_planningBoxCount});
     } else if (routeChanged) {
         tell({CmrNotice::Kind::routeOpened});
-    } else if (!m_services.terminalTimes.visits().isEmpty()) {
+    } else if (showsVisits(m_document)) {
         tell({CmrNotice::Kind::terminalTimesOpened});
     }
 }
@@ -288,9 +304,13 @@ Guarded<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &routeC
                                     .truckInternal = m_request.truckInternal,
                                     .chassisPlate = m_request.chassisPlate,
                                     .chassisInternal = m_request.chassisInternal,
-                                    .container = m_request.container};
+                                    .container = m_request.container,
+                                    .tookContainerAt = m_request.tookContainerAt};
     auto creating = m_cmr->createDraft(m_session, setup);
     CmrDocument note = co_await creating;
+    if (m_companyProfile)
+        note = CmrController::withCarrier(note, *m_companyProfile);
+    note = withItsDriver(note);
 
     FleetChatService chat({m_services.backend, m_services.locale});
     auto reading = chat.fetchMessages(m_session.companyId());
@@ -330,7 +350,7 @@ Guarded<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &routeC
     }
     if (routeChanged)
         m_tracker.markAuto({F::placeAndDateTakingOver, F::placeOfDelivery, F::specialAgreements});
-    markTerminalBoxesWhenVisited();
+    markTerminalBoxesWhenVisited(note);
 
     if (!m_request.container.containerType.trimmed().isEmpty()
         || !m_request.container.tareKg.trimmed().isEmpty()) {
@@ -345,9 +365,14 @@ Guarded<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &routeC
 void CmrCaptureController::openExistingRecord(const CmrDraftRecord &draft)
 {
     m_services.terminalTimes.ensureLoaded(m_session.phone());
-    const CmrDocument note = withTerminalTimes(draft.document);
+    CmrDocument note = withTerminalTimes(draft.document);
+    // A stored note keeps the carrier it was made with; one made without gets the company's.
+    const bool hasCarrier = !note.carrierName.isEmpty() || !note.carrierAddress.isEmpty()
+        || !note.carrierVat.isEmpty();
+    if (!hasCarrier && m_companyProfile)
+        note = CmrController::withCarrier(note, *m_companyProfile);
     m_tracker.seedFromDocument(note);
-    markTerminalBoxesWhenVisited();
+    markTerminalBoxesWhenVisited(note);
     m_blankKind = draft.blankKind;
     show(note);
     persistDraft();
@@ -364,6 +389,9 @@ LaunchedTask CmrCaptureController::loadOfficeDrivers()
         if (AppRoles::parseField(row.value(u"role"_s), row.value(u"roles"_s)).contains(u"driver"_s))
             m_officeDrivers.append(row);
     }
+    // The driver's name is known now.
+    if (m_opened)
+        m_document = withItsDriver(m_document);
     Q_EMIT changed();
 }
 
@@ -453,7 +481,7 @@ Guarded<> CmrCaptureController::applyPlanning(QString text)
     CmrDocument note = CmrController::applyPlanningText(m_document, text);
     note = withTerminalTimes(note);
     m_planningBoxCount = markPlanningBoxes(note);
-    markTerminalBoxesWhenVisited();
+    markTerminalBoxesWhenVisited(note);
     m_document = note;
     m_planningApplied = true;
     m_planningChips = chipsFromPlanning(text);
@@ -505,7 +533,7 @@ LaunchedTask CmrCaptureController::scanPhoto(CmrScanKind kind, QString imagePath
     if (planning) {
         note = withTerminalTimes(note);
         m_planningBoxCount = markPlanningBoxes(note);
-        markTerminalBoxesWhenVisited();
+        markTerminalBoxesWhenVisited(note);
     } else {
         for (const CmrFieldId field : terminalPaperBoxes) {
             if (!CmrFieldAccessor::read(note, field).trimmed().isEmpty())
@@ -681,53 +709,87 @@ LaunchedTask CmrCaptureController::submit()
             attachments << path;
     }
     auto printing = printPdf(attachments);
-    const bool written = co_await printing;
-    // A refused print question is no failure: the note is saved all the same.
-    tell({written ? CmrNotice::Kind::savedWithPdf : CmrNotice::Kind::savedWithoutPdf});
+    const PrintedPdf printed = co_await printing;
+    // One notice says what happened: the note saved, and whether its PDF was written (where)
+    // and opened. A refused print question leaves the note saved without one.
+    using Kind = CmrNotice::Kind;
+    switch (printed.outcome) {
+    case PrintedPdf::Outcome::declined:
+    case PrintedPdf::Outcome::notWritten:
+        tell({Kind::savedWithoutPdf});
+        break;
+    case PrintedPdf::Outcome::notHandedOn:
+        tell({.kind = Kind::savedPdfNotOpened, .path = printed.path});
+        break;
+    case PrintedPdf::Outcome::handedOn:
+        tell({.kind = Kind::savedWithPdf, .path = printed.path});
+        break;
+    }
     Q_EMIT finished();
 }
 
 LaunchedTask CmrCaptureController::exportPdf()
 {
     auto printing = printPdf({});
-    const bool printed = co_await printing;
-    Q_UNUSED(printed) // printPdf tells either way
+    const PrintedPdf printed = co_await printing;
+    using Kind = CmrNotice::Kind;
+    switch (printed.outcome) {
+    case PrintedPdf::Outcome::declined:
+        break;
+    case PrintedPdf::Outcome::notWritten:
+        tell({Kind::pdfNotWritten});
+        break;
+    case PrintedPdf::Outcome::notHandedOn:
+        tell({.kind = Kind::pdfNotOpened, .path = printed.path});
+        break;
+    case PrintedPdf::Outcome::handedOn:
+        tell({.kind = Kind::pdfMade, .count = printed.copies, .path = printed.path});
+        break;
+    }
 }
 
-Guarded<bool> CmrCaptureController::printPdf(QStringList attachmentPaths)
+Guarded<CmrCaptureController::PrintedPdf>
+CmrCaptureController::printPdf(QStringList attachmentPaths)
 {
     auto asking = m_prompts.askIncludeRedCopy();
     const std::optional<bool> includeRed = co_await asking;
     if (!includeRed)
-        co_return true;
+        co_return PrintedPdf{};
     // The office works at a desktop: its PDF opens there to be read and printed. A driver
     // sends his on from the phone.
     const CmrDocument note = withItsDriver(m_document);
     const CmrPdfService::Result pdf = isOffice()
         ? m_pdf->generateAndOpen(note, attachmentPaths, *includeRed, m_services.pdfViewer)
         : m_pdf->generateAndShare(note, attachmentPaths, *includeRed);
-    if (!pdf.ok()) {
+    const int copies = *includeRed ? 4 : 3;
+    if (!pdf.ok())
         qCWarning(lcCmr).noquote() << u"[CMR] PDF failed: "_s + pdf.error;
-        if (pdf.filePath.isEmpty())
-            co_return false;
-        // Written all the same: the user is told where to find it.
-        tell({.kind = CmrNotice::Kind::pdfNotOpened, .path = pdf.filePath});
-        co_return true;
-    }
-    tell({CmrNotice::Kind::pdfMade, *includeRed ? 4 : 3});
-    co_return true;
+    if (pdf.filePath.isEmpty())
+        co_return PrintedPdf{PrintedPdf::Outcome::notWritten};
+    // Written either way: the user is told where to find it.
+    co_return PrintedPdf{pdf.ok() ? PrintedPdf::Outcome::handedOn
+                                  : PrintedPdf::Outcome::notHandedOn,
+                         pdf.filePath, copies};
 }
 
 CmrDocument CmrCaptureController::withItsDriver(const CmrDocument &document) const
 {
     const QString driver = routePhone();
-    if (document.driverId == driver)
-        return document;
     CmrDocument note = document;
-    note.driverId = driver;
+    if (driver == m_session.phone()) {
+        if (note.driverId == driver)
+            return note;
+        note.driverId = driver;
+        return CmrController::withSessionDriver(note, m_session);
+    }
+    if (note.driverId == driver && !note.driverName.isEmpty())
+        return note;
     // The name and cargo card the note was made with are those of the office user.
+    if (note.driverId != driver) {
+        note.driverId = driver;
+        note.cardNumber.clear();
+    }
     note.driverName = officeDriverName(driver);
-    note.cardNumber.clear();
     return note;
 }
 

@@ -163,9 +163,24 @@ private:
     Guarded<> applyPlanning(QString text);
     Guarded<> askAndApplyPlanningText();
     Guarded<> pushPlaces();
-    // Writes the PDF and tells how many copies it holds, or where it lies when it could not be
-    // opened; false when none was written.
-    Guarded<bool> printPdf(QStringList attachmentPaths);
+    // What became of the PDF of the note.
+    struct PrintedPdf
+    {
+        enum class Outcome {
+            // The print question was dismissed: none was asked for.
+            declined,
+            notWritten,
+            // Written, but neither opened nor shared.
+            notHandedOn,
+            // Written, and opened (the office) or shared (a driver).
+            handedOn,
+        };
+        Outcome outcome = Outcome::declined;
+        QString path{};
+        int copies = 0;
+    };
+    // Asks for the red copy, writes the PDF and hands it on.
+    Guarded<PrintedPdf> printPdf(QStringList attachmentPaths);
     // The note under the driver it is for (the office user makes it for a chosen driver), as it
     // is stored and printed.
     [[nodiscard]] CmrDocument withItsDriver(const CmrDocument &document) const;
@@ -174,7 +189,9 @@ private:
     void discardDraft(const CmrDraftRecord &found);
     void onTerminalTimesChanged();
     [[nodiscard]] CmrDocument withTerminalTimes(const CmrDocument &document);
-    void markTerminalBoxesWhenVisited();
+    // Whether the note shows visits of its trip in its terminal-time boxes.
+    [[nodiscard]] bool showsVisits(const CmrDocument &document) const;
+    void markTerminalBoxesWhenVisited(const CmrDocument &document);
     [[nodiscard]] int markPlanningBoxes(const CmrDocument &document);
     void show(const CmrDocument &document);
     void setLoading(bool loading);
@@ -209,4 +226,7 @@ private:
     QStringList m_planningChips;
     CmrBlankKind m_blankKind = CmrBlankKind::brenmoor;
     bool m_submitted = false;
+    // The company's profile as read when the screen opened (the session's when it could not be
+    // read): the carrier of the note.
+    std::optional<CompanyProfile> m_companyProfile;
 };

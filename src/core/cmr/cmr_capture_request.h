@@ -24,6 +24,8 @@ struct CmrCaptureRequest
     QString chassisInternal{};
     // The container, its seal and what its data plate said.
     CmrController::ContainerMarkings container{};
+    // When the driver took the container; none when not known.
+    std::optional<QDateTime> tookContainerAt{};
     std::optional<CmrCloudRecord> existingRecord{};
     // A found draft opens without asking.
     bool openExisting = false;

@@ -82,17 +82,9 @@ Guarded<CmrDocument> CmrController::createDraft(AuthSession session, DraftSetup 
     note.capturedAt = now;
     if (fix)
         note.coordinates = coordinate(fix->latitude) + u", "_s + coordinate(fix->longitude);
-    if (const std::optional<CargoCard> &card = session.cargoCard()) {
-        note.cardNumber = card->cardNumber;
-        note.driverName = card->driverName;
-    } else {
-        note.driverName = session.name();
-    }
-    if (const std::optional<CompanyProfile> &profile = session.companyProfile()) {
-        note.carrierName = profile->legalName;
-        note.carrierAddress = profile->address;
-        note.carrierVat = profile->vatId;
-    }
+    note = withSessionDriver(note, session);
+    if (const std::optional<CompanyProfile> &profile = session.companyProfile())
+        note = withCarrier(note, *profile);
 
     if (const std::optional<LiveDriverStatus> &live = setup.liveStatus) {
         note.truckPlate = live->truckPlate;
@@ -114,6 +106,7 @@ Guarded<CmrDocument> CmrController::createDraft(AuthSession session, DraftSetup 
         note.containerNo = setup.container.containerNo;
     if (!setup.container.sealNo.isEmpty())
         note.sealNo = setup.container.sealNo;
+    note.legTimes.tookContainer = setup.tookContainerAt;
 
     const QString marks = CmrFieldAccessor::read(note, CmrFieldId::marksAndNumbers);
     if (!marks.isEmpty())
@@ -129,6 +122,29 @@ Guarded<CmrDocument> CmrController::createDraft(AuthSession session, DraftSetup 
     plate.containerNo.clear();
     plate.sealNo.clear();
     co_return applyExteriorContainer(note, plate);
+}
+
+CmrDocument CmrController::withSessionDriver(const CmrDocument &document,
+                                             const AuthSession &session)
+{
+    CmrDocument note = document;
+    if (const std::optional<CargoCard> &card = session.cargoCard()) {
+        note.cardNumber = card->cardNumber;
+        note.driverName = card->driverName;
+    } else {
+        note.cardNumber.clear();
+        note.driverName = session.name();
+    }
+    return note;
+}
+
+CmrDocument CmrController::withCarrier(const CmrDocument &document, const CompanyProfile &profile)
+{
+    CmrDocument note = document;
+    note.carrierName = profile.legalName;
+    note.carrierAddress = profile.address;
+    note.carrierVat = profile.vatId;
+    return note;
 }
 
 CmrDocument CmrController::applyExteriorContainer(const CmrDocument &document,

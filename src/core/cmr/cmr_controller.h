@@ -69,6 +69,9 @@ public:
         QString chassisPlate{};
         QString chassisInternal{};
         ContainerMarkings container{};
+        // When the driver took the container: the note's trip, and the visits it shows, begin
+        // there.
+        std::optional<QDateTime> tookContainerAt{};
     };
 
     // A photo merged into a note, or why its text could not be read (the note is then the one
@@ -100,6 +103,13 @@ public:
     // A planning text, or a terminal paper that leaves the typed boxes as they are.
     Guarded<ScanResult> scanPhoto(QString imagePath, CmrDocument document, CmrScanKind kind,
                                   QSet<CmrFieldId> typedBoxes);
+    // The driver of box 16 as the session knows him: the name and number of his cargo card, else
+    // his name.
+    [[nodiscard]] static CmrDocument withSessionDriver(const CmrDocument &document,
+                                                       const AuthSession &session);
+    // The carrier of box 16: the legal name, address and VAT number of the company's profile.
+    [[nodiscard]] static CmrDocument withCarrier(const CmrDocument &document,
+                                                 const CompanyProfile &profile);
     // The container and seal, the type in an empty box 8, the cubage in an empty box 12, box 6
     // rebuilt from container, seal, tare and payload, and box 9 extended by what it lacks.
     [[nodiscard]] static CmrDocument applyExteriorContainer(const CmrDocument &document,

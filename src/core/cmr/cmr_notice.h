@@ -27,10 +27,12 @@ struct CmrNotice
         placesAlreadyInRoute, // or the route could not be read
         placesAdded, // count: the places added
         saveFailed,
-        savedWithPdf,
+        savedWithPdf, // path: the PDF written there and opened or shared
+        savedPdfNotOpened, // path: the PDF written there, but neither opened nor shared
         savedWithoutPdf,
-        pdfMade, // count: the copies of the note
+        pdfMade, // count: the copies of the note; path: where it is
         pdfNotOpened, // path: written there, but neither opened nor shared
+        pdfNotWritten,
     };
 
     Kind kind = Kind::routeOpened;

@@ -88,6 +88,33 @@ QString orElse(const QString &own, const QString &replacement)
     return own.isEmpty() ? replacement : own;
 }
 
+// The label without the box number some labels begin with: the number stands in its own cell
+// before the label.
+QString printedLabel(int number, QStringView label)
+{
+    const QString prefix = QString::number(number);
+    if (label.startsWith(prefix) && label.size() > prefix.size()
+        && label.at(prefix.size()).isSpace())
+        return label.mid(prefix.size()).trimmed().toString();
+    return label.toString();
+}
+
+// The vehicle lines, then the loading and unloading times of the note's own box 18 (its truck
+// line is among the vehicle lines already).
+QString reservations(const CmrDocument &d)
+{
+    QStringList times;
+    for (const QString &line : d.carrierReservations.split(u'\n')) {
+        if (!line.trimmed().startsWith(u"Truck:"))
+            times << line;
+    }
+    return present(
+        {present({vehicleLine(u"Truck: ", d.truckPlate, d.truckInternal),
+                  vehicleLine(u"Chassis: ", d.chassisPlate, d.chassisInternal),
+                  captioned(u"Container: ", d.containerNo), captioned(u"Seal: ", d.sealNo)}),
+         times.join(u'\n').trimmed()});
+}
+
 } // namespace
 
 const std::array<Copy, 4> &copies()
@@ -135,9 +162,7 @@ QList<Box> boxes(const CmrDocument &d)
         d.reimbursement,
         present({d.carrierName, d.carrierAddress, captioned(u"VAT: ", d.carrierVat)}),
         d.successiveCarriers,
-        present({vehicleLine(u"Truck: ", d.truckPlate, d.truckInternal),
-                 vehicleLine(u"Chassis: ", d.chassisPlate, d.chassisInternal),
-                 captioned(u"Container: ", d.containerNo), captioned(u"Seal: ", d.sealNo)}),
+        reservations(d),
         d.specialAgreements,
         d.charges,
         orElse(d.establishedAt, placeAndDate),
@@ -147,7 +172,7 @@ QList<Box> boxes(const CmrDocument &d)
     };
     QList<Box> printed;
     for (qsizetype i = 0; i < values.size(); ++i)
-        printed << Box{int(i + 1), labels[std::size_t(i)].toString(), values[i]};
+        printed << Box{int(i + 1), printedLabel(int(i + 1), labels[std::size_t(i)]), values[i]};
     return printed;
 }
 

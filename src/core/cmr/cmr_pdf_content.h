@@ -53,8 +53,9 @@ struct Row
 };
 
 [[nodiscard]] const QList<Row> &rows();
-// The 24 boxes in box order. The note's own texts are printed, with what stands in for an
-// empty box 4, 6, 13 or 21; box 16 shows the carrier and box 18 always the vehicle lines.
+// The 24 boxes in box order, each label without the number its cell prints. The note's own
+// texts are printed, with what stands in for an empty box 4, 6, 13 or 21; box 16 shows the
+// carrier and box 18 the vehicle lines before the note's loading and unloading times.
 [[nodiscard]] QList<Box> boxes(const CmrDocument &document);
 
 [[nodiscard]] QString footer(const CmrDocument &document);

@@ -89,7 +89,9 @@ Guarded<> ContainerActions::pickup()
         m_rig.host().startTerminalClock();
     m_rig.setContainerField(result->containers);
     m_rig.setSealField(result->seals);
-    m_rig.setContainerDetails(ContainerPlateDetails::fromPickup(*result));
+    ContainerPlateDetails details = ContainerPlateDetails::fromPickup(*result);
+    details.pickedUpAt = m_rig.services().clock.now();
+    m_rig.setContainerDetails(details);
     auto loading = trip->updateCargo(result->containers, result->seals);
     co_await loading;
     m_dropLockUntil.reset();

@@ -2,7 +2,10 @@
 
 #include "core/vehicles/rig_dialog_results.h"
 
+#include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 // What the data plate of the container on the rig says, as the last pickup or coupling gave it
 // (texts, empty when not given). It lives as long as the driver screen; a CMR note opened from
@@ -14,6 +17,8 @@ struct ContainerPlateDetails
     QString maxGrossKg{};
     QString payloadKg{};
     QString volumeM3{};
+    // When the container was taken: its CMR note's trip begins there.
+    std::optional<QDateTime> pickedUpAt{};
 
     friend bool operator==(const ContainerPlateDetails &, const ContainerPlateDetails &) = default;
 

@@ -454,6 +454,7 @@ CmrCaptureRequest DriverScreenParts::cmrCaptureRequest() const
                       .maxGrossKg = plate.maxGrossKg,
                       .payloadKg = plate.payloadKg,
                       .cubatureM3 = plate.volumeM3},
+        .tookContainerAt = plate.pickedUpAt,
     };
 }
 

@@ -23,11 +23,6 @@ bool onStorageHost(const QUrl &address, const QUrl &storageRoot)
 
 } // namespace
 
-bool mayOpen(const QUrl &address, const QUrl &storageRoot)
-{
-    return address.scheme() == u"https"_s && onStorageHost(address, storageRoot);
-}
-
 bool mayLoad(const QUrl &address, const QUrl &storageRoot)
 {
     const QString scheme = address.scheme();

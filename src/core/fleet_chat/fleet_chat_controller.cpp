@@ -4,9 +4,13 @@
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
-#include "core/platform/http.h"
 #include "core/platform/url_launcher.h"
 #include "services/backend/accounts_backend.h"
+#include "services/backend/messaging_backend.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -129,17 +133,63 @@ void FleetChatController::removePhoto(int index)
     Q_EMIT changed();
 }
 
-bool FleetChatController::openPhoto(const QUrl &address)
+bool FleetChatController::openFile(const QUrl &address)
 {
-    if (!ChatPhotoLink::mayOpen(address, m_services.storageRoot)) {
+    if (!ChatPhotoLink::mayLoad(address, m_services.storageRoot)) {
         Q_EMIT notice(Notice::photoRefused);
         return false;
     }
-    return m_services.links.openUrl(address);
+    launch(keepAndOpen(address.toString()));
+    return true;
+}
+
+bool FleetChatController::isPicture(const QString &address)
+{
+    static const QStringList pictures{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"gif"_s, u"bmp"_s};
+    return pictures.contains(QFileInfo(fileName(address)).suffix().toLower());
+}
+
+QString FleetChatController::fileName(const QString &address)
+{
+    return QUrl(address).fileName();
+}
+
+QString FleetChatController::keptPath(const QString &address) const
+{
+    // Only letters, digits, dots, dashes and underscores, and no leading dot: the name of a
+    // row's address can name no other folder and no hidden file.
+    QString name;
+    for (const QChar c : fileName(address)) {
+        const bool kept = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
+            || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'_';
+        name += kept ? c : u'_';
+    }
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name.prepend(u"file"_s);
+    const QDir folder(m_services.fileFolder);
+    return folder.mkpath(u"."_s) ? folder.absoluteFilePath(name) : QString();
+}
+
+LaunchedTask FleetChatController::keepAndOpen(QString address)
+{
+    auto fetching = m_services.chat.backend.fetchReportFile(address);
+    const ReadResult<QByteArray> bytes = co_await fetching;
+    const QString path = keptPath(address);
+    QSaveFile file(path);
+    const bool kept = bytes.ok() && !path.isEmpty() && file.open(QIODevice::WriteOnly)
+        && file.write(*bytes) == bytes->size() && file.commit();
+    if (!kept) {
+        Q_EMIT notice(Notice::fileNotLoaded);
+        co_return;
+    }
+    if (!m_services.links.openUrl(QUrl::fromLocalFile(path)))
+        Q_EMIT fileNotOpened(path);
 }
 
 QImage FleetChatController::photo(const QString &address)
 {
+    if (!isPicture(address))
+        return QImage();
     if (!m_photos.contains(address)) {
         m_photos.insert(address, QImage());
         launch(fetchPhoto(address));
@@ -154,15 +204,13 @@ bool FleetChatController::failedPhoto(const QString &address) const
 
 LaunchedTask FleetChatController::fetchPhoto(QString address)
 {
-    constexpr std::chrono::seconds photoDeadline{12};
-    const QUrl url(address);
     QImage image;
-    if (ChatPhotoLink::mayLoad(url, m_services.storageRoot)) {
-        auto fetching = Http::send(m_services.network, QNetworkRequest(url), "GET", {},
-                                   photoDeadline);
-        const Http::Response response = co_await fetching;
-        if (response.isSuccess())
-            image.loadFromData(response.body);
+    // Read as the signed-in user: the storage shows a company's files to its own users only.
+    if (ChatPhotoLink::mayLoad(QUrl(address), m_services.storageRoot)) {
+        auto fetching = m_services.chat.backend.fetchReportFile(address);
+        const ReadResult<QByteArray> bytes = co_await fetching;
+        if (bytes.ok())
+            image.loadFromData(*bytes);
     }
     if (image.isNull())
         m_failedPhotos.insert(address);

@@ -17,7 +17,6 @@
 
 class AccountsBackend;
 class Clock;
-class QNetworkAccessManager;
 class ClockTimer;
 class UrlLauncher;
 
@@ -35,15 +34,16 @@ public:
         FleetChatService::Services chat;
         AccountsBackend &accounts;
         Clock &clock;
+        // The desktop's viewer of the files opened from the chat.
         UrlLauncher &links;
-        // Where the photos of messages are fetched for their thumbnails.
-        QNetworkAccessManager &network;
-        // The backend's address: photos are opened only from its host.
+        // The backend's address: files are read only from its host.
         QUrl storageRoot;
+        // Where the files opened from the chat are kept for the desktop.
+        QString fileFolder;
     };
 
     // What the user is told in passing.
-    enum class Notice { notAllowed, sendFailed, photoRefused };
+    enum class Notice { notAllowed, sendFailed, photoRefused, fileNotLoaded };
     Q_ENUM(Notice)
 
     static constexpr std::chrono::seconds refreshInterval{8};
@@ -76,8 +76,16 @@ public:
     void send(const QString &text);
     void addPhoto(const QString &path);
     void removePhoto(int index);
-    // Hands a photo of a message to the browser, only from the storage host.
-    bool openPhoto(const QUrl &address);
+    // Reads a file of a message (a photo, a report's PDF or CSV) from the storage host as the
+    // signed-in user, keeps it in the file folder and hands it to the desktop; false when the
+    // address is not one of the storage host. fileNotOpened() tells where a file lies that the
+    // desktop did not open.
+    bool openFile(const QUrl &address);
+    // Whether the file of a message is a picture, shown as its thumbnail; other files show as
+    // their kind.
+    [[nodiscard]] static bool isPicture(const QString &address);
+    // The name of the file of a message: the last part of its address.
+    [[nodiscard]] static QString fileName(const QString &address);
     // The photo of a message as far as it loaded: null until it has, and null for good when it
     // could not be loaded (failedPhoto() then tells). The first call fetches it.
     [[nodiscard]] QImage photo(const QString &address);
@@ -90,12 +98,16 @@ Q_SIGNALS:
     void posted(bool ok);
     void notice(FleetChatController::Notice notice);
     void photoLoaded(const QString &address);
+    void fileNotOpened(const QString &path);
 
 private:
     LaunchedTask loadConfig();
     LaunchedTask read();
     LaunchedTask post(QString text, bool asTask);
     LaunchedTask fetchPhoto(QString address);
+    LaunchedTask keepAndOpen(QString address);
+    // The file of the folder for the file of that address; empty when the folder cannot be made.
+    [[nodiscard]] QString keptPath(const QString &address) const;
 
     AuthSession m_session;
     bool m_planningMode;

@@ -124,18 +124,16 @@ Guarded<bool> FleetChatService::sendPlanningTask(QString body, QString companyId
     co_return stored;
 }
 
-Guarded<bool> FleetChatService::sendAutoReport(QString body, QString companyId,
-                                                   QString driverName, QString driverPhone,
-                                                   QString eventId, QStringList photoFiles)
+Guarded<bool> FleetChatService::sendAutoReport(QString body, QString companyId, QString driverName,
+                                               QString driverPhone, QString eventId,
+                                               QStringList photoAddresses)
 {
-    MessagingBackend *const backend = &m_services.backend;
     MessagingBackend::ChatMessageDraft draft
         = fleetChatDraft(companyId, m_services.locale.code(), u"auto_report"_s, driverName,
                          driverPhone, u"driver"_s);
     draft.body = body;
     draft.eventId = eventId;
-    auto uploading = uploadPhotos(backend, companyId, driverPhone, photoFiles);
-    draft.imageUrls = co_await uploading;
-    const bool stored = co_await backend->sendChatMessage(draft);
+    draft.imageUrls = photoAddresses;
+    const bool stored = co_await m_services.backend.sendChatMessage(draft);
     co_return stored;
 }

@@ -47,9 +47,10 @@ public:
     Guarded<bool> sendPlanningTask(QString body, QString companyId, QString senderName,
                                        QString senderPhone);
     // A report of the dispatch, its body already in its route's language and tagged for its
-    // recipient; eventId is the ReportEventId value name.
+    // recipient, with the addresses of its stored photos; eventId is the ReportEventId value
+    // name.
     Guarded<bool> sendAutoReport(QString body, QString companyId, QString driverName,
-                                     QString driverPhone, QString eventId, QStringList photoFiles);
+                                 QString driverPhone, QString eventId, QStringList photoAddresses);
 
     // The public addresses of the files that exist and uploaded, in order; one after another.
     [[nodiscard]] static QCoro::Task<QStringList>

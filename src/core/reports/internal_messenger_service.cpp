@@ -1,7 +1,6 @@
 #include "internal_messenger_service.h"
 
 #include "core/fleet_chat/fleet_chat_report_labels.h"
-#include "core/fleet_chat/fleet_chat_service.h"
 #include "services/backend/messaging_backend.h"
 
 using namespace Qt::StringLiterals;
@@ -21,21 +20,18 @@ QString InternalMessengerService::withPhotoWarning(const QString &body)
 }
 
 Guarded<bool> InternalMessengerService::sendReport(QString body, QString companyId,
-                                                       QString driverName, QString driverPhone,
-                                                       QString eventName, QStringList photoFiles,
-                                                       QString subject)
+                                                   QString driverName, QString driverPhone,
+                                                   QString eventName, StoredPhotos photos,
+                                                   QString subject)
 {
     MessagingBackend *const backend = &m_backend;
-    auto uploading = FleetChatService::uploadPhotos(backend, companyId, driverPhone, photoFiles);
-    const QStringList photos = co_await uploading;
-    const bool photosLost = !photoFiles.isEmpty() && photos.isEmpty();
     const MessagingBackend::DriverReportDraft report{
-        .body = photosLost ? withPhotoWarning(body) : body.trimmed(),
+        .body = photos.lost ? withPhotoWarning(body) : body.trimmed(),
         .companyId = companyId,
         .driverName = driverName,
         .driverPhone = driverPhone,
         .eventId = eventName,
-        .imageUrls = photos,
+        .imageUrls = photos.addresses,
         .subject = subject,
     };
     const bool stored = co_await backend->submitDriverReport(report);

@@ -15,10 +15,18 @@ class InternalMessengerService : public QObject
 public:
     explicit InternalMessengerService(MessagingBackend &backend);
 
-    // True when the row was stored. Photos given and none uploaded: the body says so.
+    // The photos of a report as stored: their addresses, and whether some were given and none
+    // uploaded.
+    struct StoredPhotos
+    {
+        QStringList addresses;
+        bool lost = false;
+    };
+
+    // True when the row was stored. Photos that did not upload: the body says so.
     Guarded<bool> sendReport(QString body, QString companyId, QString driverName,
-                                 QString driverPhone, QString eventName, QStringList photoFiles,
-                                 QString subject);
+                             QString driverPhone, QString eventName, StoredPhotos photos,
+                             QString subject);
 
     // The body, trimmed, with the warning line of photos that did not upload, in the body's
     // language.

@@ -280,12 +280,18 @@ Guarded<> ReportDispatchService::dispatchRoute(Delivery delivery, CompanyProfile
     }
     const ReportAuthor &author = delivery.author;
     const QString eventName = enumName(delivery.event);
+    // The files are stored once: the chat message and the report row carry the same addresses.
+    MessagingBackend *const backend = &m_services.messaging;
+    auto uploading = FleetChatService::uploadPhotos(backend, author.companyId, author.driverPhone,
+                                                    delivery.files);
+    const QStringList stored = co_await uploading;
     auto posting = m_chat.sendAutoReport(body, author.companyId, author.driverName,
-                                         author.driverPhone, eventName, delivery.files);
+                                         author.driverPhone, eventName, stored);
     const bool posted = co_await posting;
+    const bool filesLost = !delivery.files.isEmpty() && stored.isEmpty();
     auto reporting
         = m_reports.sendReport(body, author.companyId, author.driverName, author.driverPhone,
-                               eventName, delivery.files, delivery.subject);
+                               eventName, {stored, filesLost}, delivery.subject);
     const bool reported = co_await reporting;
     qCDebug(lcReports).noquote() << u"[Report] chat=%1 %2 → %3"_s.arg(
         QVariant(posted).toString(), eventName, delivery.route.summaryLabel());

@@ -9,6 +9,18 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
+namespace {
+
+// The user may look for the file himself: the notice names it and stays long enough to be read.
+constexpr std::chrono::seconds whereDuration{10};
+
+QString where(const QString &path)
+{
+    return path.isEmpty() ? QString() : u":\n"_s + QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
 CmrNoticeWording CmrNoticeWording::of(const CmrNotice &notice)
 {
     using Kind = CmrNotice::Kind;
@@ -56,16 +68,20 @@ CmrNoticeWording CmrNoticeWording::of(const CmrNotice &notice)
     case Kind::saveFailed:
         return {S::u(u"Помилка збереження CMR"_s), usual};
     case Kind::savedWithPdf:
-        return {S::u(u"CMR збережено + PDF"_s), usual};
+        return {S::u(u"CMR збережено + PDF"_s) + where(notice.path), whereDuration};
+    case Kind::savedPdfNotOpened:
+        return {S::u(u"CMR збережено"_s) + u". "_s
+                    + S::u(u"PDF створено, але не вдалося відкрити"_s) + where(notice.path),
+                whereDuration};
     case Kind::savedWithoutPdf:
         return {S::u(u"CMR збережено, PDF не створено"_s), usual};
     case Kind::pdfMade:
-        return {u"PDF: "_s + count + u" копії CMR + додатки"_s, 3s};
+        return {u"PDF: "_s + count + u" копії CMR + додатки"_s + where(notice.path), 3s};
     case Kind::pdfNotOpened:
-        // The user opens it himself: the notice stays long enough to read where it is.
-        return {S::u(u"PDF створено, але не вдалося відкрити"_s) + u":\n"_s
-                    + QDir::toNativeSeparators(notice.path),
-                10s};
+        return {S::u(u"PDF створено, але не вдалося відкрити"_s) + where(notice.path),
+                whereDuration};
+    case Kind::pdfNotWritten:
+        return {S::u(u"PDF не створено"_s), usual};
     }
     Q_UNREACHABLE();
     return {};

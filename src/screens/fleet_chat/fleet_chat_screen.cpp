@@ -10,6 +10,8 @@
 #include "screens/cargo/media_source_sheet.h"
 #include "screens/platform/desktop_image_picker.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -71,8 +73,9 @@ QLabel *officeBadge(const QString &sign, QWidget *parent)
 
 } // namespace
 
-// One photo of a message: the picture once it loaded, a dark box with a broken-image mark when
-// it could not; a click hands the address to the controller, which decides whether it opens.
+// One file of a message: a photo as its picture once it loaded (a dark box with a broken-image
+// mark when it could not), another file (a report's PDF or CSV) as its kind and name; a click
+// hands the address to the controller, which decides whether it opens.
 class ChatPhotoThumbnail final : public QToolButton
 {
 public:
@@ -85,7 +88,7 @@ public:
         setIconSize(QSize(photoSide, photoSide));
         FleetChatController *const controller = &chat;
         connect(this, &QToolButton::clicked, this,
-                [controller, address] { controller->openPhoto(QUrl(address)); });
+                [controller, address] { controller->openFile(QUrl(address)); });
         connect(controller, &FleetChatController::photoLoaded, this,
                 [this, controller](const QString &loaded) {
                     if (loaded == m_address)
@@ -97,6 +100,13 @@ public:
 private:
     void showPhoto(FleetChatController &chat)
     {
+        if (!FleetChatController::isPicture(m_address)) {
+            const QString name = FleetChatController::fileName(m_address);
+            setText(u"📄\n"_s + QFileInfo(name).suffix().toUpper());
+            setToolTip(name);
+            setStyleSheet(u"background: #263238; color: #ECEFF1; font-size: 20px;"_s);
+            return;
+        }
         const QImage image = chat.photo(m_address);
         if (!image.isNull()) {
             setIcon(QPixmap::fromImage(image.scaled(photoSide, photoSide, Qt::KeepAspectRatio,
@@ -139,6 +149,12 @@ FleetChatScreen::FleetChatScreen(AuthSession session, bool planningMode, Service
         scrollToEnd();
     });
     connect(m_controller, &FleetChatController::notice, this, &FleetChatScreen::tell);
+    connect(m_controller, &FleetChatController::fileNotOpened, this, [this](const QString &path) {
+        // The user opens it himself: the notice stays long enough to read where it lies.
+        m_notices.post(S::u(u"Файл збережено, але не вдалося відкрити"_s) + u":\n"_s
+                           + QDir::toNativeSeparators(path),
+                       std::chrono::seconds(10), NoticeTone::warning);
+    });
     connect(m_controller, &FleetChatController::posted, this, [this](bool ok) {
         if (ok)
             m_field->clear();
@@ -375,6 +391,9 @@ void FleetChatScreen::tell(FleetChatController::Notice notice)
         return;
     case Notice::photoRefused:
         m_notices.post(S::u(u"Фото відкривається лише зі сховища компанії"_s));
+        return;
+    case Notice::fileNotLoaded:
+        m_notices.post(S::u(u"Не вдалося завантажити файл"_s), NoticeTone::failure);
         return;
     }
 }

@@ -23,6 +23,11 @@ MessagingBackend::uploadReportPhoto(QString companyId, QString phone, QString fi
     return forwardOrNeutral(&MessagingBackend::uploadReportPhoto, companyId, phone, filePath);
 }
 
+QCoro::Task<ReadResult<QByteArray>> MessagingBackend::fetchReportFile(QString address)
+{
+    return forwardOrNeutral(&MessagingBackend::fetchReportFile, address);
+}
+
 QCoro::Task<bool> MessagingBackend::submitDriverReport(DriverReportDraft report)
 {
     return forwardOrNeutral(&MessagingBackend::submitDriverReport, report);

@@ -73,6 +73,9 @@ public:
     virtual QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId,
                                                                   QString phone,
                                                                   QString filePath);
+    // The bytes of a stored photo or report file, by the address its upload gave, read as the
+    // signed-in user; an address outside the backend's storage is not read.
+    virtual QCoro::Task<ReadResult<QByteArray>> fetchReportFile(QString address);
     virtual QCoro::Task<bool> submitDriverReport(DriverReportDraft report);
     virtual QCoro::Task<bool> submitUserFeedback(FeedbackDraft feedback);
     virtual QCoro::Task<bool> submitLanguageRequest(LanguageRequest request);

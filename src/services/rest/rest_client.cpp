@@ -215,6 +215,20 @@ QCoro::Task<RestResult> RestClient::upload(QString bucket, QString objectPath, Q
     co_return result;
 }
 
+QCoro::Task<RestResult> RestClient::download(QString bucket, QString objectPath,
+                                             std::chrono::milliseconds inactivityLimit)
+{
+    Request request{.verb = "GET",
+                    .url = m_endpoint.baseUrl() + u"/storage/v1/object/authenticated/"_s + bucket
+                        + u'/' + objectPath,
+                    .timeout = Http::noDeadline,
+                    .inactivityLimit = inactivityLimit,
+                    .target = bucket,
+                    .rawBody = true};
+    RestResult result = co_await send(std::move(request));
+    co_return result;
+}
+
 bool RestClient::sessionExpiresSoon() const
 {
     const QDateTime expiresAt = m_endpoint.sessionExpiresAt();
@@ -334,6 +348,8 @@ QCoro::Task<RestResult> RestClient::sendOnce(Request request)
             verb, request.target, QString::number(result.status), QString::fromUtf8(result.body));
         co_return result;
     }
+    if (request.rawBody)
+        co_return result;
     result.json = decodedBody(result.body, result.error);
     if (!result.error.isEmpty())
         qCDebug(lcSupabase).noquote()

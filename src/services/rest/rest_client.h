@@ -104,6 +104,12 @@ public:
                                    QByteArray contentType,
                                    std::chrono::milliseconds inactivityLimit);
 
+    // Reads an object of a storage bucket as the signed-in user; its bytes are the body, not
+    // decoded. objectPath is percent-encoded. The transfer may take as long as it needs while
+    // it progresses.
+    QCoro::Task<RestResult> download(QString bucket, QString objectPath,
+                                     std::chrono::milliseconds inactivityLimit);
+
     // Asks the backend for a new session token; true when it issued one. Concurrent callers
     // share one request.
     QCoro::Task<bool> refreshSession();
@@ -138,6 +144,8 @@ private:
         // Ends a transfer that makes no progress for this long; none when zero.
         std::chrono::milliseconds inactivityLimit{};
         QString target{}; // the table, procedure or object named in log lines
+        // The body is the answer itself (a stored file), not JSON to decode.
+        bool rawBody = false;
     };
     QCoro::Task<RestResult> send(Request request);
     QCoro::Task<RestResult> sendOnce(Request request);

@@ -129,6 +129,7 @@ public:
     fetchChatMessageTranslation(QString messageId, QString targetLang) override;
     QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId, QString phone,
                                                           QString filePath) override;
+    QCoro::Task<ReadResult<QByteArray>> fetchReportFile(QString address) override;
     QCoro::Task<bool> submitDriverReport(DriverReportDraft report) override;
     QCoro::Task<bool> submitUserFeedback(FeedbackDraft feedback) override;
     QCoro::Task<bool> submitLanguageRequest(LanguageRequest request) override;

@@ -113,7 +113,8 @@ QList<BoardJournalEntry> readJournalRows(const QList<QJsonObject> &rows, const Q
     return entries;
 }
 
-// The fleet list under construction: one unit per type and label.
+// The fleet list under construction: one unit per type and label, and one per vehicle: a unit
+// named by its plate or board number is the registered unit of that plate or board number.
 class FleetUnits
 {
 public:
@@ -128,14 +129,25 @@ public:
             title = (plate.trimmed().isEmpty() ? internal : plate).trimmed().toUpper();
         if (title.isEmpty())
             return;
-        FleetUnitRef &unit = m_units[type + u'|' + title];
+        FleetUnitRef &unit = m_units[keyOf(type, title, plate, internal)];
         unit.unitType = type;
-        unit.label = title;
+        if (unit.label.isEmpty())
+            unit.label = title;
         if (unit.plate.isEmpty())
             unit.plate = plate;
         if (unit.internal.isEmpty())
             unit.internal = internal;
         unit.openCount += openCount;
+    }
+
+    // A driver's report names its unit by his line: the plate, " / " and the board number.
+    void addReported(const QString &unitType, const QString &line, int openCount)
+    {
+        const QStringList parts = line.split(u'/');
+        if (parts.size() == 2)
+            add(unitType, QString(), parts.first().trimmed(), parts.last().trimmed(), openCount);
+        else
+            add(unitType, line, QString(), QString(), openCount);
     }
 
     [[nodiscard]] QList<FleetUnitRef> sorted() const
@@ -150,6 +162,25 @@ public:
     }
 
 private:
+    // The unit of that label, else the unit of that type with the same plate or board number.
+    [[nodiscard]] QString keyOf(const QString &type, const QString &title, const QString &plate,
+                                const QString &internal) const
+    {
+        const QString key = type + u'|' + title;
+        if (m_units.contains(key))
+            return key;
+        const auto sameNumber = [](const QString &a, const QString &b) {
+            return !a.trimmed().isEmpty()
+                && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+        };
+        for (auto unit = m_units.cbegin(); unit != m_units.cend(); ++unit) {
+            if (unit->unitType == type
+                && (sameNumber(plate, unit->plate) || sameNumber(internal, unit->internal)))
+                return unit.key();
+        }
+        return key;
+    }
+
     QMap<QString, FleetUnitRef> m_units;
 };
 
@@ -406,7 +437,7 @@ SupabaseSender::fetchCompanyFleetUnits(QString companyId)
     for (const MaintenanceReport &report : *reports) {
         if (report.unitType.trimmed().toLower() == u"container"_s)
             continue;
-        units.add(report.unitType, report.unitLabel, {}, {}, report.isOpen() ? 1 : 0);
+        units.addReported(report.unitType, report.unitLabel, report.isOpen() ? 1 : 0);
     }
     co_return units.sorted();
 }

@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -127,6 +129,11 @@ QByteArray SupabaseSender::_guessImageMime(const QString &fileName)
         return "image/png";
     if (lower.endsWith(u".webp"_s))
         return "image/webp";
+    // The report files of the daily reports travel the same way.
+    if (lower.endsWith(u".pdf"_s))
+        return "application/pdf";
+    if (lower.endsWith(u".csv"_s))
+        return "text/csv";
     return "image/jpeg";
 }
 
@@ -160,6 +167,30 @@ SupabaseSender::uploadReportPhoto(QString companyId, QString phone, QString file
         co_return std::nullopt;
     const QString base = m_rest.endpoint().baseUrl();
     co_return base + u"/storage/v1/object/public/"_s + photoBucket + u'/' + objectPath;
+}
+
+QCoro::Task<ReadResult<QByteArray>> SupabaseSender::fetchReportFile(QString address)
+{
+    // Only the bucket's own addresses: the session's credentials go to no other place.
+    const QString bucketAddress
+        = m_rest.endpoint().baseUrl() + u"/storage/v1/object/public/"_s + photoBucket + u'/';
+    const QString objectPath
+        = address.startsWith(bucketAddress) ? address.mid(bucketAddress.size()) : QString();
+    const QStringList segments = objectPath.split(u'/');
+    const bool plainPath = !objectPath.contains(u'?') && !objectPath.contains(u'#')
+        && std::none_of(segments.cbegin(), segments.cend(), [](const QString &segment) {
+               const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+               return decoded.isEmpty() || decoded == u"."_s || decoded == u".."_s;
+           });
+    if (!plainPath)
+        co_return ReadError{ReadFailure::noBackend, 0, u"not an address of the storage"_s};
+    const QString bucket = photoBucket;
+    const std::chrono::milliseconds stallLimit = photoUploadInactivityLimit;
+    const RestResult result = co_await m_rest.download(bucket, objectPath, stallLimit);
+    if (!result.isSuccess())
+        co_return ReadError{result.answered() ? ReadFailure::refused : ReadFailure::noAnswer,
+                            result.status, result.error};
+    co_return result.body;
 }
 
 QCoro::Task<bool> SupabaseSender::submitDriverReport(DriverReportDraft report)

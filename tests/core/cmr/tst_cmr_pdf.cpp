@@ -68,10 +68,15 @@ private Q_SLOTS:
         CmrDocument board = note();
         board.truckInternal = u"512"_s;
         board.carrierReservations = u"Aanvang belading: 12/05 10:00"_s;
-        QTest::newRow("18: board number without plate, own text not printed")
-            << board << 18 << u"Truck:  / 512"_s;
-        QTest::newRow("18: vehicle lines")
-            << filledNote() << 18 << u"Truck: 72-BJT-4 / 512\nContainer: MSKU1234565"_s;
+        QTest::newRow("18: board number without plate, then the loading times")
+            << board << 18 << u"Truck:  / 512\nAanvang belading: 12/05 10:00"_s;
+        CmrDocument visited = filledNote();
+        visited.carrierReservations = u"--- Brenmoor 18 ---\nAanvang belading: 12/05 10:00 (ECT "
+                                      "Delta)\nTruck: 72-BJT-4 / 512\n--- /18 ---"_s;
+        QTest::newRow("18: vehicle lines, then the times without a second truck line")
+            << visited << 18
+            << u"Truck: 72-BJT-4 / 512\nContainer: MSKU1234565\n--- Brenmoor 18 ---\nAanvang "
+               "belading: 12/05 10:00 (ECT Delta)\n--- /18 ---"_s;
         QTest::newRow("6: container") << filledNote() << 6 << u"Container no: MSKU1234565"_s;
         QTest::newRow("9: goods and packages")
             << filledNote() << 9 << u"Заморожена риба\nPackages: 20"_s;
@@ -94,6 +99,19 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 24);
         QCOMPARE(boxes[box - 1].number, box);
         QCOMPARE(boxes[box - 1].value, value);
+    }
+
+    // The number of a box stands in its own cell: no label repeats it.
+    void labelsLeaveTheNumberToItsCell()
+    {
+        for (const CmrPdfContent::Box &box : CmrPdfContent::boxes(filledNote())) {
+            QVERIFY2(!box.label.startsWith(QString::number(box.number) + u' '),
+                     qPrintable(box.label));
+        }
+        const QList<CmrPdfContent::Box> boxes = CmrPdfContent::boxes(filledNote());
+        QCOMPARE(boxes[5].label, u"Container no / La/los ref / Inhoud / Zegel"_s);
+        QCOMPARE(boxes[15].label, u"Vervoerder / Transporteur (uit DB — R12)"_s);
+        QCOMPARE(boxes[0].label, u"Sender / Expéditeur / Afzender"_s);
     }
 
     void fileNames_data()
@@ -146,12 +164,17 @@ private Q_SLOTS:
         for (const QString &expected :
              {u"Sender / Expéditeur / Afzender"_s, u"Goods received — consignee signature"_s,
               u"18 Voorbehoud — Besteld · Belading · Losplaats · Lossing"_s,
-              u"ТОВ «Дніпро-Логістик»"_s, u"Заморожена риба"_s, u"Червона копія — відправник"_s,
-              u"4-та копія — адміністрація / архів"_s, u"Truck: 72-BJT-4 / 512"_s,
+              u"16 Vervoerder / Transporteur"_s, u"ТОВ «Дніпро-Логістик»"_s, u"Заморожена риба"_s,
+              u"Червона копія — відправник"_s, u"4-та копія — адміністрація / архів"_s,
+              u"Truck: 72-BJT-4 / 512"_s,
               u"CMR ID: 1778572800000 · Driver: 31612345678 · brenmoor"_s, u"Додаток: eir.png"_s}) {
             QVERIFY2(text.simplified().contains(expected.simplified()), qPrintable(expected));
         }
         QCOMPARE(text.count(u"CMR ID: 1778572800000"_s), 4);
+        for (const QString &twice : {u"6 6 Container"_s, u"16 16 Vervoerder"_s,
+                                     u"18 18 Voorbehoud"_s, u"19 19 Bijzondere"_s}) {
+            QVERIFY2(!text.simplified().contains(twice), qPrintable(twice));
+        }
 
         const QImage red = renderedPage(result.filePath, 1);
         const QImage blue = renderedPage(result.filePath, 2);

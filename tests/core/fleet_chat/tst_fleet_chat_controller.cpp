@@ -8,7 +8,7 @@
 #include "recording_url_launcher.h"
 #include "virtual_clock.h"
 
-#include <QNetworkAccessManager>
+#include <QCoro/QCoroTask>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,7 +62,6 @@ class TestFleetChatController : public QObject
     std::unique_ptr<LocaleService> m_locale;
     std::unique_ptr<VirtualClock> m_clock;
     std::unique_ptr<RecordingUrlLauncher> m_links;
-    QNetworkAccessManager m_network;
     QTemporaryDir m_files;
 
     std::unique_ptr<FleetChatController> chatOf(const AuthSession &session, bool planning = false)
@@ -73,8 +72,8 @@ class TestFleetChatController : public QObject
                                           *m_backend,
                                           *m_clock,
                                           *m_links,
-                                          m_network,
-                                          QUrl(u"https://storage.test"_s)});
+                                          QUrl(u"https://storage.test"_s),
+                                          m_files.filePath(u"opened"_s)});
         chat->start();
         return chat;
     }
@@ -258,6 +257,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("opens");
         QTest::newRow("storage, https") << u"https://storage.test/x/a.jpg"_s << true;
         QTest::newRow("host in capitals") << u"https://STORAGE.test/x/a.jpg"_s << true;
+        QTest::newRow("a report's PDF") << u"https://storage.test/x/1765_day.pdf"_s << true;
         QTest::newRow("plain http") << u"http://storage.test/x/a.jpg"_s << false;
         QTest::newRow("another host") << u"https://evil.test/a.jpg"_s << false;
         QTest::newRow("a host ending like it") << u"https://storage.test.evil.test/a"_s << false;
@@ -270,9 +270,59 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(bool, opens);
+        // The storage knows it by its address as a URL writes it (the host in lower case).
+        m_backend->storedFiles.insert(QUrl(address).toString(), "stored");
         const auto chat = chatOf(sessionOf(driverPhone, {u"driver"_s}));
-        QCOMPARE(chat->openPhoto(QUrl(address)), opens);
-        QCOMPARE(m_links->opened.size(), opens ? 1 : 0);
+        QCOMPARE(chat->openFile(QUrl(address)), opens);
+        if (opens)
+            QTRY_COMPARE(m_links->opened.size(), 1);
+        else
+            QCOMPARE(m_links->opened.size(), 0);
+    }
+
+    // A file of a message (a photo, a report's PDF or CSV) is read from the storage as the
+    // signed-in user, kept in the folder under its own name and handed to the desktop; a file
+    // that cannot be read, or that the desktop does not open, is said so.
+    void aFileOfAMessageOpensOnTheDesktop_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("viewerOpens");
+        QTest::newRow("opened") << true << true;
+        QTest::newRow("not readable") << false << true;
+        QTest::newRow("no viewer") << true << false;
+    }
+    void aFileOfAMessageOpensOnTheDesktop()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, viewerOpens);
+        const QString report = photoFile(u"daily_acme.pdf"_s);
+        const QString address
+            = *QCoro::waitFor(m_backend->uploadReportPhoto(company, driverPhone, report));
+        if (!stored)
+            m_backend->storedFiles.clear();
+        if (!viewerOpens)
+            m_links->unavailableSchemes = {u"file"_s};
+        const auto chat = chatOf(sessionOf(plannerPhone, {u"planner"_s}));
+        QSignalSpy told(chat.get(), &FleetChatController::notice);
+        QSignalSpy notOpened(chat.get(), &FleetChatController::fileNotOpened);
+        QVERIFY(!FleetChatController::isPicture(address));
+
+        const QString kept = m_files.filePath(u"opened/daily_acme.pdf"_s);
+        QFile::remove(kept);
+        QVERIFY(chat->openFile(QUrl(address)));
+        if (!stored) {
+            QTRY_COMPARE(told.size(), 1);
+            QCOMPARE(told.first().first().value<FleetChatController::Notice>(),
+                     FleetChatController::Notice::fileNotLoaded);
+            QVERIFY(!QFile::exists(kept));
+            return;
+        }
+        QTRY_COMPARE(m_links->opened, QList{QUrl::fromLocalFile(kept)});
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("jpeg"));
+        QCOMPARE(notOpened.size(), viewerOpens ? 0 : 1);
+        QCOMPARE(told.size(), 0);
     }
 
     void aBubbleShowsItsKind_data()

@@ -43,6 +43,7 @@ public:
     QHash<QString, QString> translations;
     QList<ChatMessage> thread;
     QStringList translationLookups;
+    QStringList uploads;
 
     QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
     fetchCompanyProfile(QString companyId) override
@@ -67,6 +68,7 @@ public:
     QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId, QString phone,
                                                           QString filePath) override
     {
+        uploads.append(filePath);
         if (filePath.contains(u"broken"_s))
             co_return std::nullopt;
         co_return u"https://photos/%1/%2/%3"_s.arg(companyId, phone,
@@ -392,6 +394,41 @@ private Q_SLOTS:
             QCOMPARE(message.eventId, u"gateIn"_s);
             QCOMPARE(message.imageUrls.size(), withPhoto ? 1 : 0);
         }
+    }
+
+    // A report's files are stored once: the chat message and the report row carry the same
+    // addresses, and a file that did not upload is said in the row.
+    void eachFileIsStoredOnce_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<bool>("warned");
+        const QString stored = u"https://photos/acme/31611000001/"_s;
+        QTest::newRow("a PDF and a CSV")
+            << QStringList{u"day.pdf"_s, u"day.csv"_s}
+            << QStringList{stored + u"day.pdf"_s, stored + u"day.csv"_s} << false;
+        QTest::newRow("none uploads") << QStringList{u"broken.pdf"_s} << QStringList{} << true;
+    }
+    void eachFileIsStoredOnce()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, addresses);
+        QFETCH(bool, warned);
+        useRule(ReportEventId::gateIn, true,
+                {chatRoute(ReportRecipientId::planner, ReportFrequency::immediately)});
+        QStringList paths;
+        for (const QString &file : files)
+            paths << photo(file);
+        auto service = dispatch();
+        QCoro::waitFor(service->notify(gateInReport(paths)));
+        QCOMPARE(m_backend->uploads, paths);
+        QCOMPARE(m_backend->chat.size(), 1);
+        QCOMPARE(m_backend->reports.size(), 1);
+        QCOMPARE(m_backend->chat.first().imageUrls, addresses);
+        QCOMPARE(m_backend->reports.first().imageUrls, addresses);
+        QCOMPARE(m_backend->reports.first().body.contains(
+                     u"⚠️ Фото не завантажено"_s),
+                 warned);
     }
 
     void defaultRulesSendNothingForAGateIn()

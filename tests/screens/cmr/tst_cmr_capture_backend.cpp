@@ -65,11 +65,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("notice");
         QTest::newRow("without the red copy")
-            << u"31612348048"_s << true << u"noRed"_s << 3 << u"PDF: 3 копії CMR + додатки"_s;
-        // The note is saved with its PDF all the same; the user is told where the PDF lies.
+            << u"31612348048"_s << true << u"noRed"_s << 3 << u"CMR збережено + PDF:\n"_s;
+        // The note is saved with its PDF all the same; the user is told where the PDF lies, and
+        // that it could not be handed out.
         QTest::newRow("the PDF cannot be handed out")
             << u"31612348049"_s << false << u"withRed"_s << 4
-            << u"PDF створено, але не вдалося відкрити:\n"_s;
+            << u"CMR збережено. PDF створено, але не вдалося відкрити:\n"_s;
     }
     void aPastedPlanningSavedIsFinishedWithItsPdf()
     {
@@ -129,9 +130,9 @@ private Q_SLOTS:
         QCOMPARE(pdf, m_pdfFolder.filePath(u"CMR/cmr_"_s + cmrId + u".pdf"_s));
         QVERIFY(PdfTools::poppler(u"pdfinfo"_s, {pdf})
                     .contains(QRegularExpression(u"Pages:\\s+%1\\b"_s.arg(pages))));
-        QTRY_VERIFY(notices.contains(u"CMR збережено + PDF"_s));
-        const QString told = shared ? notice : notice + QDir::toNativeSeparators(pdf);
-        QVERIFY2(notices.contains(told), qPrintable(notices.join(u" | "_s)));
+        const QString told = notice + QDir::toNativeSeparators(pdf);
+        QTRY_VERIFY2(notices.contains(told), qPrintable(notices.join(u" | "_s)));
+        QCOMPARE(notices.last(), told);
         QCOMPARE(scalar(u"SELECT status FROM cmr_documents WHERE cmr_id = '%1' AND "
                         "container_number = 'MSKU1234565'"_s.arg(cmrId)),
                  u"finished"_s);

@@ -1,7 +1,9 @@
 #include "cmr_screen_steps.h"
 #include "core/app/app_root.h"
 #include "core/cmr/cmr_draft_store.h"
+#include "core/cmr/cmr_field_accessor.h"
 #include "core/cmr/cmr_terminal_times_store.h"
+#include "core/cmr/cmr_visit_sections.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
@@ -72,8 +74,11 @@ AuthSession planner()
     return AuthSession(plannerPhone, u"brenmoor"_s, u"Olga"_s, {u"planner"_s});
 }
 
+const QString carrierName = u"Brenmoor Logistics B.V."_s;
+
 // The backend of the notes being saved: it stores the notes, or refuses every one while told
-// to, journals every CMR_DOCUMENT event, and knows one driver of the company.
+// to, journals every CMR_DOCUMENT event, and knows one driver of the company and the company's
+// profile as its administrator saved it.
 class NoteSavingBackend final : public NeutralDataSender
 {
 public:
@@ -107,6 +112,17 @@ public:
         const QList<UserMap> users{
             {{u"phone"_s, driverPhone}, {u"name"_s, u"Dan Visser"_s}, {u"role"_s, u"driver"_s}}};
         co_return users;
+    }
+    QCoro::Task<ReadResult<std::optional<CompanyProfile>>>
+    fetchCompanyProfile(QString companyId) override
+    {
+        CompanyProfile profile;
+        profile.companyId = companyId;
+        profile.legalName = carrierName;
+        profile.address = u"Waalhaven 12, Rotterdam"_s;
+        profile.vatId = u"NL001234567B01"_s;
+        const std::optional<CompanyProfile> stored = profile;
+        co_return stored;
     }
 };
 
@@ -179,8 +195,11 @@ class TestCmrCaptureScreen : public QObject
 
     // A driver on an open shift and trip, over a backend whose fleet chat holds the given
     // messages, picks up container MSKU1234565 with its data plate read in the pickup dialog,
-    // then opens the CMR tile; the capture screen once its blank is chosen.
-    CmrCaptureScreen *openNoteAfterPickup(const QList<ChatMessage> &chat)
+    // then (after what the test does then on the program's clock) opens the CMR tile; the
+    // capture screen once its blank is chosen.
+    CmrCaptureScreen *openNoteAfterPickup(const QList<ChatMessage> &chat,
+                                          const std::function<void(VirtualClock &)> &afterPickup
+                                          = {})
     {
         auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
         auto positions = std::make_shared<ScriptedPositionSource>(*clock);
@@ -238,6 +257,8 @@ class TestCmrCaptureScreen : public QObject
             return nullptr;
         }
 
+        if (afterPickup)
+            afterPickup(*clock);
         // The note's start asks for a position.
         positions->enqueueAnswer({std::nullopt});
         const qsizetype at = driverScreen->workspace()->shownIds().indexOf(u"cmr"_s);
@@ -696,6 +717,42 @@ private Q_SLOTS:
                  "Max gross (CSC): 32500 kg · Cubage: 76.3 m³"_s);
     }
 
+    // The visit where the driver took the container is the note's, also when he opens the note
+    // after leaving the place: boxes 13 and 18 show its arrival and departure.
+    void theVisitOfThePickupReachesItsNote()
+    {
+        const QString delta = u"Delta Terminal Maasvlakte"_s;
+        QDateTime arrived;
+        QDateTime departed;
+        CmrCaptureScreen *screen = openNoteAfterPickup({}, [&, this](VirtualClock &clock) {
+            CmrTerminalTimesStore &times = m_window->root().cmrTerminalTimes();
+            arrived = clock.now().addSecs(-20 * 60);
+            QVERIFY(
+                times.recordArrival(arrived, u"delta"_s, delta, driverPhone, CmrStopRole::unknown));
+            clock.advance(std::chrono::minutes(10));
+            departed = clock.now();
+            QVERIFY(times.recordDeparture(u"delta"_s, delta, driverPhone, CmrStopRole::unknown));
+            clock.advance(std::chrono::minutes(25));
+        });
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->controller().opened());
+        const CmrDocument &note = screen->controller().document();
+        const QString box13 = note.senderInstructions;
+        const QString box18 = note.carrierReservations;
+        QVERIFY2(box13.contains(u"Aankomst: "_s + CmrVisitSections::formatCmrStamp(arrived)
+                                + u" ("_s + delta + u')'),
+                 qPrintable(box13));
+        QVERIFY2(box13.contains(u"Vertrek: "_s + CmrVisitSections::formatCmrStamp(departed)),
+                 qPrintable(box13));
+        QVERIFY2(
+            box18.contains(u"Aanvang belading: "_s + CmrVisitSections::formatCmrStamp(arrived)),
+            qPrintable(box18));
+        QVERIFY2(box18.contains(u"Einde belading: "_s + CmrVisitSections::formatCmrStamp(departed)),
+                 qPrintable(box18));
+        QCOMPARE(m_window->notice(),
+                 u"⏱ Час терміналу → CMR: Aankomst/Vertrek (13) · belading/lossing (18)"_s);
+    }
+
     // The plate's container type against the planning task's, at the note's opening: the same
     // type asks nothing; another is asked about, and the answer decides box 8.
     void thePlateTypeIsSettledWithThePlanning_data()
@@ -841,23 +898,25 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(pdf));
         QTRY_COMPARE(posted.size(), 1);
         QCOMPARE(posted.first().first().toString(),
-                 viewerOpens ? u"PDF: 3 копії CMR + додатки"_s
-                             : u"PDF створено, але не вдалося відкрити:\n"_s
-                         + QDir::toNativeSeparators(pdf));
+                 (viewerOpens ? u"PDF: 3 копії CMR + додатки"_s
+                              : u"PDF створено, але не вдалося відкрити"_s)
+                     + u":\n"_s + QDir::toNativeSeparators(pdf));
         QVERIFY(m_window->root().clipboard().text().isEmpty());
     }
 
-    // A saved note's PDF that the desktop cannot open is there all the same: the user is told
-    // where it lies, and that the note was saved with it.
+    // A saved note tells what happened, and only that: saved, where its PDF lies, and whether
+    // the desktop opened (or shared) it.
     void aSavedNoteSaysWhereItsPdfIs_data()
     {
         QTest::addColumn<bool>("office");
         QTest::addColumn<bool>("viewerOpens");
-        QTest::addColumn<QString>("pdfNotice");
-        QTest::newRow("office, opened") << true << true << u"PDF: 4 копії CMR + додатки"_s;
-        QTest::newRow("office, no viewer") << true << false << QString();
-        QTest::newRow("driver, shared") << false << true << u"PDF: 4 копії CMR + додатки"_s;
-        QTest::newRow("driver, nothing to share with") << false << false << QString();
+        QTest::addColumn<QString>("said");
+        const QString opened = u"CMR збережено + PDF"_s;
+        const QString notOpened = u"CMR збережено. PDF створено, але не вдалося відкрити"_s;
+        QTest::newRow("office, opened") << true << true << opened;
+        QTest::newRow("office, no viewer") << true << false << notOpened;
+        QTest::newRow("driver, shared") << false << true << opened;
+        QTest::newRow("driver, nothing to share with") << false << false << notOpened;
     }
     void aSavedNoteSaysWhereItsPdfIs()
     {
@@ -865,7 +924,7 @@ private Q_SLOTS:
         QFETCH(bool, viewerOpens);
         const AuthSession session
             = office ? planner() : AuthSession(driverPhone, u"brenmoor"_s, u"Dan"_s, {u"driver"_s});
-        QFETCH(QString, pdfNotice);
+        QFETCH(QString, said);
         auto viewer = std::make_shared<RecordingUrlLauncher>();
         if (!viewerOpens)
             viewer->unavailableSchemes = {u"file"_s};
@@ -880,13 +939,36 @@ private Q_SLOTS:
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         QVERIFY(answerDialog(u"cmrRedCopy"_s, u"withRed"_s));
 
-        QTRY_VERIFY(notices.contains(u"CMR збережено + PDF"_s));
+        const QString notice = said + u":\n"_s + QDir::toNativeSeparators(pdf);
+        QTRY_VERIFY2(notices.contains(notice), qPrintable(notices.join(u" | "_s)));
         QVERIFY(QFileInfo::exists(pdf));
         QCOMPARE(viewer->opened, QList{QUrl::fromLocalFile(pdf)});
-        QVERIFY(notices.contains(pdfNotice.isEmpty() ? u"PDF створено, але не вдалося відкрити:\n"_s
-                                         + QDir::toNativeSeparators(pdf)
-                                                     : pdfNotice));
-        QVERIFY(!notices.contains(u"CMR збережено, PDF не створено"_s));
+        // The save says it once; the PDF's own notices are gone (the share sheet may say its).
+        for (const QString &told : std::as_const(notices)) {
+            QVERIFY2(!told.startsWith(u"CMR"_s) || told == notice, qPrintable(told));
+            QVERIFY2(!told.startsWith(u"PDF"_s), qPrintable(told));
+        }
+    }
+
+    // A note saved while the print question is dismissed has no PDF, and is not said to.
+    void aNoteSavedWithoutPrintingSaysSo()
+    {
+        showWindowOver(std::make_shared<NoteSavingBackend>(),
+                       std::make_shared<RecordingUrlLauncher>());
+        CmrCaptureScreen *screen = openNewNote(planner());
+        QVERIFY(screen);
+        const QString pdf = keptPdf(screen->controller().document());
+        QStringList notices;
+        connect(&m_window->root().notices(), &Notices::posted, this,
+                [&notices](const QString &text) { notices.append(text); });
+
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QDialog *question = nullptr;
+        QTRY_VERIFY((question = screen->findChild<QDialog *>(u"cmrRedCopy"_s)) != nullptr
+                    && question->isVisible());
+        question->reject();
+        QTRY_COMPARE(notices, QStringList{u"CMR збережено, PDF не створено"_s});
+        QVERIFY(!QFileInfo::exists(pdf));
     }
 
     // A note that the backend refused is not saved, even with its event in the journal: the
@@ -915,7 +997,7 @@ private Q_SLOTS:
         backend->refuseNotes = false;
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         QVERIFY(answerDialog(u"cmrRedCopy"_s, u"noRed"_s));
-        QTRY_VERIFY(notices.contains(u"CMR збережено + PDF"_s));
+        QTRY_VERIFY(notices.last().startsWith(u"CMR збережено + PDF:\n"_s));
         QCOMPARE(backend->finishedNotes().size(), 1);
         QCOMPARE(backend->journal.size(), 1);
     }
@@ -941,6 +1023,11 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->controller().officeDrivers().size(), 1);
         if (picked)
             screen->controller().pickOfficeDriver(driverPhone);
+        // The blank names him in box 16 from the start, never the planner who makes the note.
+        const QString box16
+            = CmrFieldAccessor::read(screen->controller().document(), CmrFieldId::carrier);
+        QVERIFY2(box16.contains(u"Driver: Dan Visser"_s), qPrintable(box16));
+        QVERIFY2(!box16.contains(u"Olga"_s), qPrintable(box16));
         const QString pdf = keptPdf(screen->controller().document());
 
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
@@ -956,6 +1043,50 @@ private Q_SLOTS:
         const QString printed = PdfTools::poppler(u"pdftotext"_s, {pdf, u"-"_s});
         QVERIFY2(printed.contains(u"Driver: "_s + driverPhone), qPrintable(printed));
         QVERIFY(!printed.contains(plannerPhone));
+    }
+
+    // Box 16 names the carrier of the company's profile as it stands now, in the planner's note
+    // (whose session carries no profile) and in the driver's (whose session carries the profile
+    // read at his sign-in, before it was saved), on the blank and in the PDF.
+    void theCarrierIsTheCompanysProfile_data()
+    {
+        QTest::addColumn<AuthSession>("session");
+        QTest::addColumn<bool>("printed");
+        CompanyProfile before;
+        before.companyId = u"brenmoor"_s;
+        const AuthSession signedInBefore(driverPhone, u"brenmoor"_s, u"Dan"_s, {u"driver"_s},
+                                         {.cargoCard = CargoCard{.cardNumber = u"CC31611500001"_s,
+                                                                 .driverPhone = driverPhone,
+                                                                 .driverName = u"Dan Visser"_s,
+                                                                 .companyId = u"brenmoor"_s},
+                                          .companyProfile = before});
+        QTest::newRow("planner, on the blank") << planner() << false;
+        QTest::newRow("driver, on the blank") << signedInBefore << false;
+        QTest::newRow("planner, printed") << planner() << true;
+        QTest::newRow("driver, printed") << signedInBefore << true;
+    }
+    void theCarrierIsTheCompanysProfile()
+    {
+        QFETCH(AuthSession, session);
+        QFETCH(bool, printed);
+        showWindowOver(std::make_shared<NoteSavingBackend>(),
+                       std::make_shared<RecordingUrlLauncher>());
+        CmrCaptureScreen *screen = openNewNote(session);
+        QVERIFY(screen);
+        const QString box16
+            = CmrFieldAccessor::read(screen->controller().document(), CmrFieldId::carrier);
+        QVERIFY2(
+            box16.startsWith(carrierName + u"\nWaalhaven 12, Rotterdam\nVAT: NL001234567B01"_s),
+            qPrintable(box16));
+        if (!printed)
+            return;
+        const QString pdf = keptPdf(screen->controller().document());
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QVERIFY(answerDialog(u"cmrRedCopy"_s, u"noRed"_s));
+        QTRY_VERIFY(QFileInfo::exists(pdf));
+        const QString text = PdfTools::poppler(u"pdftotext"_s, {pdf, u"-"_s});
+        QCOMPARE(text.count(carrierName), 3);
+        QCOMPARE(text.count(u"VAT: NL001234567B01"_s), 3);
     }
 
     // A route that could not be read is said to be so, the note stays as it was, and the route

@@ -623,17 +623,24 @@ private Q_SLOTS:
              " ('brenmoor', 'truck', 'BT 1234 AB', '17'), ('brenmoor', 'chassis', '', 'C9'),"
              " ('kestrel', 'truck', 'KX 1', '')"_s);
         exec(u"INSERT INTO vehicle_maintenance (company_id, unit_type, unit_label, status) VALUES"
-             " ('brenmoor', 'truck', 'bt 1234 ab', 'open'), ('brenmoor', 'Truck', 'BT 1234 AB', 'in_progress'),"
-             " ('brenmoor', 'truck', 'BT 1234 AB', 'done'), ('brenmoor', 'container', 'MSCU1', 'open'),"
-             " ('brenmoor', 'truck', 'ZZ 9', 'done')"_s);
+             " ('brenmoor', 'truck', 'bt 1234 ab', 'open'), ('brenmoor', 'Truck', 'BT 1234 AB', "
+             "'in_progress'),"
+             " ('brenmoor', 'truck', 'BT 1234 AB', 'done'), ('brenmoor', 'container', 'MSCU1', "
+             "'open'),"
+             " ('brenmoor', 'truck', 'ZZ 9', 'done'),"
+             // As the driver screen names his units: plate, " / ", board number.
+             " ('brenmoor', 'truck', 'BT 1234 AB / 17', 'open'), ('brenmoor', 'truck', ' / 17', "
+             "'done'),"
+             " ('brenmoor', 'chassis', ' / C9', 'open')"_s);
         auto queued = sender();
         const QList<FleetUnitRef> units = readValue(queued->fetchCompanyFleetUnits(u"Brenmoor"_s));
         QCOMPARE(units.size(), 3);
         QCOMPARE(units[0].unitType, u"chassis"_s);
         QCOMPARE(units[0].label, u"C9"_s);
+        QCOMPARE(units[0].openCount, 1);
         QCOMPARE(units[1].label, u"BT 1234 AB"_s);
         QCOMPARE(units[1].internal, u"17"_s);
-        QCOMPARE(units[1].openCount, 2);
+        QCOMPARE(units[1].openCount, 3);
         QCOMPARE(units[2].label, u"ZZ 9"_s);
         QCOMPARE(units[2].openCount, 0);
     }
