@@ -19,7 +19,7 @@ QWidget *choiceControl(QObject *object)
 
 void WheelNeedsFocus::install(QObject &application)
 {
-    if (application.findChild<WheelNeedsFocus *>(Qt::FindDirectChildrenOnly))
+    if (application.findChild<WheelNeedsFocus *>(QString(), Qt::FindDirectChildrenOnly))
         return;
     application.installEventFilter(new WheelNeedsFocus(&application));
 }
