@@ -320,8 +320,8 @@ private Q_SLOTS:
         QVERIFY(fill(driver) != fill(planner));
         QVERIFY(driver->text().startsWith(u"✓"_s));
         QVERIFY(!planner->text().startsWith(u"✓"_s));
-        const int padding
-            = planner->sizeHint().width() - planner->fontMetrics().horizontalAdvance(planner->text());
+        const int padding = planner->sizeHint().width()
+            - planner->fontMetrics().horizontalAdvance(planner->text());
         QTest::mouseClick(planner, Qt::LeftButton);
         QCOMPARE(fill(planner), fill(driver));
         QVERIFY(planner->text().startsWith(u"✓"_s));
