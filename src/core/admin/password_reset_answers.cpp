@@ -62,10 +62,10 @@ LaunchedTask PasswordResetAnswers::reset(PasswordResetRequest request)
         = AuthPasswordService::forgotPasswordMessage(request.companyId, password, request.phone);
     m_clipboard.remember(text);
     m_services.notices.post(S::u(u"✅ Пароль скинуто — надішліть повідомлення користувачу"_s));
-    Q_EMIT passwordGiven(request.phone, password, text);
-    m_services.messenger.sendText(
+    const bool opened = m_services.messenger.sendText(
         true, MessengerChannel::whatsapp,
         {.subject = u"Trabbet — новий пароль"_s, .text = text, .recipientPhone = request.phone});
+    Q_EMIT passwordGiven(request.phone, password, text, opened);
     setBusy(false);
     launch(load());
 }

@@ -13,8 +13,8 @@ class Notices;
 
 // An administrator's answers to the pending password reset requests of the accounts it may
 // reset: answering one gives the account a generated password, hands it to the administrator
-// once (passwordGiven) and opens WhatsApp on the user's phone with it. What it puts on the
-// clipboard it clears from there when it goes.
+// once (passwordGiven, with whether WhatsApp opened on the user's phone with it). What it puts on
+// the clipboard it clears from there when it goes.
 class PasswordResetAnswers final : public QObject
 {
     Q_OBJECT
@@ -42,8 +42,10 @@ Q_SIGNALS:
     void busyChanged(bool busy);
     void requestsChanged();
     // The new password of an answered request and the message that carries it to the user,
-    // for the administrator to see this once.
-    void passwordGiven(const QString &phone, const QString &password, const QString &message);
+    // for the administrator to see this once; messageOpened tells whether WhatsApp opened with
+    // the message, else the administrator passes it on by hand.
+    void passwordGiven(const QString &phone, const QString &password, const QString &message,
+                       bool messageOpened);
 
 private:
     LaunchedTask load();

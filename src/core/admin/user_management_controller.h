@@ -82,8 +82,9 @@ Q_SIGNALS:
     // The new account's one-time password, for the administrator who made it, this once.
     void oneTimePassword(const QString &phone, const QString &password);
     // The password an answered reset request gave the account, this once, with the message
-    // that carries it to the user.
-    void resetPassword(const QString &phone, const QString &password, const QString &message);
+    // that carries it to the user and whether WhatsApp opened with it.
+    void resetPassword(const QString &phone, const QString &password, const QString &message,
+                       bool messageOpened);
 
 private:
     LaunchedTask load();

@@ -37,9 +37,8 @@ VehicleNumberForm::VehicleNumberForm(Setup setup, Services services, QObject *pa
         if (m_typedText.trimmed().size() >= minHydrateLength)
             launch(hydrate(m_typedText));
     });
-    connect(m_suggestTimer.get(), &ClockTimer::timeout, this, [this] {
-        setSuggestions(m_services.registry.suggestUnits(m_typedText, m_setup.vehicleType));
-    });
+    connect(m_suggestTimer.get(), &ClockTimer::timeout, this,
+            [this] { launch(suggest(m_typedText)); });
 }
 
 VehicleNumberForm::~VehicleNumberForm() = default;
@@ -76,6 +75,7 @@ void VehicleNumberForm::chooseSuggestion(const QString &label)
         replacePlate(unit.primaryPlate());
     if (!unit.primaryInternal().isEmpty())
         setBoard(unit.primaryInternal(), BoardFrom::plate);
+    ++m_suggestSequence;
     setSuggestions({});
     showUnitStatus(unit);
 }
@@ -146,6 +146,16 @@ LaunchedTask VehicleNumberForm::hydrate(QString entered)
     takeUnit(*unit);
     showUnitStatus(*unit);
     Q_EMIT unitFound(*unit);
+}
+
+LaunchedTask VehicleNumberForm::suggest(QString typed)
+{
+    const int sequence = ++m_suggestSequence;
+    auto suggesting
+        = m_services.registry.suggestFleetUnits(m_setup.companyId, typed, m_setup.vehicleType);
+    const QList<VehicleUnit> units = co_await suggesting;
+    if (sequence == m_suggestSequence)
+        setSuggestions(units);
 }
 
 void VehicleNumberForm::schedule(const QString &text)

@@ -22,8 +22,9 @@ class VehicleRegistryService;
 // The form of the take-truck and couple-chassis dialogs: a truck's or chassis's plate and board
 // number, completed from the vehicle registry and recorded there on confirming. The registry is
 // asked 500 ms after the last key in either field (three characters at least) and at once on
-// Enter; known units are offered 220 ms after the last key. Only the newest look-up's answer
-// counts. Feedback goes into one status line, the newest message replacing the one before.
+// Enter; known units (the device's, then the company's in the backend) are offered 220 ms after
+// the last key. Only the newest look-up's and the newest suggestions' answers count. Feedback goes
+// into one status line, the newest message replacing the one before.
 //
 // The truck form fills only blank fields from the registry. The chassis form takes both numbers
 // of the unit found: a chassis is usually read off a photo, where the board number beside the
@@ -116,6 +117,7 @@ private:
     enum class BoardFrom { driver, plate };
 
     LaunchedTask hydrate(QString entered);
+    LaunchedTask suggest(QString typed);
     void schedule(const QString &text);
     void takeUnit(const VehicleUnit &unit);
     void showUnitStatus(const VehicleUnit &unit);
@@ -134,6 +136,7 @@ private:
     VehicleNumberStatus m_status;
     QString m_typedText;
     int m_hydrateSequence = 0;
+    int m_suggestSequence = 0;
     QList<VehicleUnit> m_suggestions;
     BoardFrom m_boardFrom = BoardFrom::plate;
 };

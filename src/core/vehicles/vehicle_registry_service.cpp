@@ -45,6 +45,22 @@ QList<QJsonObject> readableMaps(const std::optional<PreferenceStore::Value> &sto
     return maps;
 }
 
+// Whether a number of the unit holds the normalised query, at its start or further on.
+bool holdsQuery(const VehicleUnit &unit, const QString &wanted)
+{
+    return std::ranges::any_of(unit.normalizedNumbers(), [&wanted](const QString &number) {
+        return InputNormalizer::normalizeVehicleNumber(number).contains(wanted);
+    });
+}
+
+bool sharesANumber(const VehicleUnit &unit, const QList<VehicleUnit> &units)
+{
+    return std::ranges::any_of(units, [&unit](const VehicleUnit &other) {
+        return std::ranges::any_of(unit.numbers,
+                                   [&other](const QString &n) { return other.containsNumber(n); });
+    });
+}
+
 } // namespace
 
 VehicleRegistryService::VehicleRegistryService(PreferenceStore &preferences, FleetBackend &backend,
@@ -122,17 +138,33 @@ QList<VehicleUnit> VehicleRegistryService::suggestUnits(const QString &query,
         return {};
     QList<VehicleUnit> suggestions;
     for (const VehicleUnit &unit : readUnitCache(type)) {
-        const QStringList numbers = unit.normalizedNumbers();
-        const bool matches = std::ranges::any_of(numbers, [&wanted](const QString &number) {
-            return InputNormalizer::normalizeVehicleNumber(number).contains(wanted);
-        });
-        if (!matches)
+        if (!holdsQuery(unit, wanted))
             continue;
         suggestions.append(unit);
         if (suggestions.size() == maxSuggestions)
             break;
     }
     return suggestions;
+}
+
+Guarded<QList<VehicleUnit>>
+VehicleRegistryService::suggestFleetUnits(QString companyId, QString query, VehicleType type)
+{
+    QList<VehicleUnit> suggestions = suggestUnits(query, type);
+    const QString wanted = InputNormalizer::normalizeVehicleNumber(query);
+    if (wanted.size() < 2 || suggestions.size() == maxSuggestions || companyId.trimmed().isEmpty())
+        co_return suggestions;
+    auto reading = m_backend->fetchCompanyVehicleUnits(companyId, type);
+    const ReadResult<QList<VehicleUnit>> fleet = co_await reading;
+    if (!fleet.ok())
+        co_return suggestions;
+    for (const VehicleUnit &unit : *fleet) {
+        if (suggestions.size() == maxSuggestions)
+            break;
+        if (holdsQuery(unit, wanted) && !sharesANumber(unit, suggestions))
+            suggestions.append(unit);
+    }
+    co_return suggestions;
 }
 
 Guarded<> VehicleRegistryService::persistIfComplete(QString companyId, QString internal,

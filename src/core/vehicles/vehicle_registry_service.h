@@ -42,6 +42,12 @@ public:
     // Units on the device with a number that holds the query (two characters at least), at most
     // 12, those stored longest ago first.
     [[nodiscard]] QList<VehicleUnit> suggestUnits(const QString &query, VehicleType type) const;
+    // The units suggestUnits() offers, then the company's vehicles in the backend with a number
+    // that holds the query and that share no number with those, up to 12 in all: a number the
+    // device has never seen is found from its first characters. Without the backend, the
+    // device's alone.
+    Guarded<QList<VehicleUnit>> suggestFleetUnits(QString companyId, QString query,
+                                                  VehicleType type);
     // Records the unit of a plate and board number (either may be empty), completing the other
     // from the registry: on the device, in the company's pairs once both are known, and in the
     // backend.

@@ -12,9 +12,10 @@ using namespace Qt::StringLiterals;
 RoleChips::RoleChips(QWidget *parent)
     : QWidget(parent)
 {
-    // Over the theme's flat buttons, a chosen chip is filled amber and says so.
+    // Over the theme's flat buttons, a chosen chip is filled amber and says so. Its bold is
+    // the chip's own font, not the style sheet's, so that the chip is sized for the bold text.
     setStyleSheet(u"QPushButton:checked { background: #FFB300; color: #1B1B1B; "
-                  "border: 1px solid #FFB300; font-weight: bold; }"_s);
+                  "border: 1px solid #FFB300; }"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     for (const QString &role : UserManagementController::assignableRoles()) {
@@ -35,6 +36,9 @@ void RoleChips::showChosen(const QStringList &roles)
         const QString role = chip->property("role").toString();
         const bool chosen = roles.contains(role);
         chip->setChecked(chosen);
+        QFont font = chip->font();
+        font.setBold(chosen);
+        chip->setFont(font);
         chip->setText((chosen ? u"✓ "_s : QString()) + AppRoles::label(role));
     }
 }

@@ -273,13 +273,14 @@ void UserManagementPanel::showOneTimePassword(const QString &phone, const QStrin
 }
 
 void UserManagementPanel::showResetPassword(const QString &phone, const QString &password,
-                                            const QString &message)
+                                            const QString &message, bool messageOpened)
 {
-    showPasswordOnce(S::u(u"Новий пароль для +{phone}: {password}\nНадішліть користувачу це "
-                          "повідомлення (воно вже відкрите у WhatsApp). Більше пароль не "
-                          "показується."_s)
-                             .replace(u"{phone}"_s, phone)
-                             .replace(u"{password}"_s, password)
+    QString note = messageOpened
+        ? S::u(u"Новий пароль для +{phone}: {password}\nНадішліть користувачу це "
+               "повідомлення (воно вже відкрите у WhatsApp). Більше пароль не показується."_s)
+        : S::u(u"Новий пароль для +{phone}: {password}\nWhatsApp не відкрився — скопіюйте це "
+               "повідомлення і передайте його користувачу. Більше пароль не показується."_s);
+    showPasswordOnce(note.replace(u"{phone}"_s, phone).replace(u"{password}"_s, password)
                          + u"\n\n"_s + message,
                      message);
 }

@@ -56,7 +56,8 @@ private:
     void editRoles(const CompanyUser &user);
     void tell(UserManagementController::Notice notice);
     void showOneTimePassword(const QString &phone, const QString &password);
-    void showResetPassword(const QString &phone, const QString &password, const QString &message);
+    void showResetPassword(const QString &phone, const QString &password, const QString &message,
+                           bool messageOpened);
     void showPasswordOnce(const QString &note, const QString &copyText);
 
     UserManagementController *m_controller;

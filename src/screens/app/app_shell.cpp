@@ -55,7 +55,13 @@ AppShell::AppShell(AppRoot &root, const QStringList &startProblems, QWidget *par
     connect(m_navigator, &ScreenNavigator::signOutRequested, this, &AppShell::signOut);
     connect(&root.notices(), &Notices::posted, m_snackBar, &SnackBar::showNotice);
     connect(&root.notices(), &Notices::dismissedAll, m_snackBar, &QWidget::hide);
-    root.onSessionRefused(this, [this] { signOut(); });
+    root.onSessionRefused(this, [this] {
+        signOut();
+        // Nobody asked for this sign-out: the sign-in form comes with the reason.
+        m_root.notices().post(S::u(u"Сеанс завершено: пароль або права облікового запису "
+                                   "змінилися. Увійдіть знову."_s),
+                              NoticeTone::warning, 10s);
+    });
     connect(&root.translation().locale(), &LocaleService::changed, this,
             &AppShell::rebuildWhenKeyChanged);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,

@@ -33,7 +33,15 @@ DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<
     row->setContentsMargins(16, 10, 16, 10);
     row->addWidget(m_icon);
     row->addWidget(m_label, 1);
-    setMinimumHeight(44);
+    // A button does not size itself by the layout inside it: tall enough for the icon's glyph
+    // (an emoji's line is taller than the 18 px of its font) and at least a finger's 44.
+    m_icon->ensurePolished();
+    const QMargins margins = row->contentsMargins();
+    setMinimumHeight(std::max(44, m_icon->sizeHint().height() + margins.top() + margins.bottom()));
+    // A label that wraps makes the entry taller: its height follows the lines at its width.
+    QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     connect(this, &QPushButton::clicked, this, [this] {
         // The action may take the drawer, and this entry with it, away.
         const std::function<void()> action = m_action;

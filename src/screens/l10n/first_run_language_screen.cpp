@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -60,8 +61,12 @@ FirstRunLanguageScreen::FirstRunLanguageScreen(FirstRunLanguageChoice &choice,
         row->setData(Qt::UserRole, language.code);
         row->setData(nativeNameRole, language.nativeName);
     }
-    connect(m_languages, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *row) { m_choice.select(row->data(Qt::UserRole).toString()); });
+    // The highlighted row is the choice, however it was highlighted: a click or the arrow keys.
+    connect(m_languages, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> rows = m_languages->selectedItems();
+        if (!rows.isEmpty())
+            m_choice.select(rows.first()->data(Qt::UserRole).toString());
+    });
     layout->addWidget(m_languages, 1);
 
     auto *requestLabel = new QLabel(S::u(u"Need another language? / Потрібна інша мова?"_s), this);
@@ -83,6 +88,7 @@ FirstRunLanguageScreen::FirstRunLanguageScreen(FirstRunLanguageChoice &choice,
 void FirstRunLanguageScreen::showChoice()
 {
     const std::optional<QString> &selected = m_choice.selectedCode();
+    const QSignalBlocker quiet(m_languages);
     for (int i = 0; i < m_languages->count(); ++i) {
         QListWidgetItem *row = m_languages->item(i);
         const QString code = row->data(Qt::UserRole).toString();

@@ -24,10 +24,15 @@ LanguageSheet::LanguageSheet(const LanguageSwitch &languages, QWidget *parent)
         if (choice.current)
             m_rows->setCurrentItem(row);
     }
-    connect(m_rows, &QListWidget::itemClicked, this, [this](QListWidgetItem *row) {
+    // A click chooses the row, and so does Enter on the row the arrow keys moved to.
+    const auto choose = [this](QListWidgetItem *row) {
+        if (m_chosen)
+            return;
         m_chosen = row->data(Qt::UserRole).toString();
         accept();
-    });
+    };
+    connect(m_rows, &QListWidget::itemClicked, this, choose);
+    connect(m_rows, &QListWidget::itemActivated, this, choose);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);

@@ -3,6 +3,7 @@
 #include "core/l10n/s.h"
 #include "planner_status_chip.h"
 #include "planner_text_or_dash.h"
+#include "screens/theme/app_theme.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -54,7 +55,7 @@ void PlannerBoardDetailPane::show(const std::optional<LiveDriverStatus> &row)
         lines->addWidget(m_phone);
     }
     lines->addWidget(new PlannerStatusChip(row->plannerStatusLabel(), row->tripState,
-                                           row->isAwaitingAssignment()));
+                                           row->isAwaitingAssignment(), AppTheme::Colors::page));
     m_layout->addWidget(scroll);
     m_content = scroll;
     const auto block = [this, lines](const QString &label, const QString &value) {

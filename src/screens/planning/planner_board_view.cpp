@@ -7,6 +7,7 @@
 #include "planner_day_summary_band.h"
 #include "planner_status_chip.h"
 #include "planner_text_or_dash.h"
+#include "screens/theme/app_theme.h"
 #include "screens/widgets/load_failure_notice.h"
 
 #include <QHBoxLayout>
@@ -227,7 +228,8 @@ void PlannerBoardView::showTable(const QList<LiveDriverStatus> &rows)
         m_table->setItem(line, driverColumn, driver);
         m_table->setCellWidget(line, statusColumn,
                                new PlannerStatusChip(row.plannerStatusLabel(), row.tripState,
-                                                     row.isAwaitingAssignment()));
+                                                     row.isAwaitingAssignment(),
+                                                     AppTheme::Colors::raised));
         m_table->setItem(line, lastActionColumn, boardCell(row.plannerLastActionLabel()));
         m_table->setItem(line, truckColumn, boardCell(plannerTextOrDash(row.displayTruck())));
         m_table->setItem(line, chassisColumn, boardCell(plannerTextOrDash(row.displayChassis())));

@@ -1,9 +1,11 @@
 #include "planner_status_chip.h"
 
+#include "core/platform/color_contrast.h"
+
 using namespace Qt::StringLiterals;
 
 PlannerStatusChip::PlannerStatusChip(const QString &label, TripState state, bool awaiting,
-                                     QWidget *parent)
+                                     QRgb ground, QWidget *parent)
     : QLabel(label, parent)
     , m_color(colorOf(state, awaiting))
 {
@@ -14,10 +16,13 @@ PlannerStatusChip::PlannerStatusChip(const QString &label, TripState state, bool
             .arg(m_color.blue())
             .arg(opacity);
     };
+    QColor fillTint = m_color;
+    fillTint.setAlphaF(0.18f);
+    const QColor fill = QColor::fromRgb(ColorContrast::over(fillTint.rgba(), ground));
     setStyleSheet(
         u"QLabel#statusChip { color: %1; background: %2; border: 1px solid %3; "
         "border-radius: 6px; padding: 2px 8px; font-size: 12pt; font-weight: 600; }"_s.arg(
-            m_color.name(), tint(0.18), tint(0.5)));
+            m_color.name(), fill.name(), tint(0.5)));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 

@@ -1,4 +1,5 @@
 #include "app_theme.h"
+#include "wheel_needs_focus.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -96,4 +97,5 @@ void AppTheme::apply(QApplication &application)
     application.setStyle(QStyleFactory::create(u"Fusion"_s));
     application.setPalette(darkPalette());
     application.setStyleSheet(styleSheet());
+    WheelNeedsFocus::install(application);
 }

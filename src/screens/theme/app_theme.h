@@ -67,7 +67,8 @@ public:
 
     [[nodiscard]] static QPalette darkPalette();
     [[nodiscard]] static QString styleSheet();
-    // The Fusion style with the dark palette and the style sheet.
+    // The Fusion style with the dark palette and the style sheet; drop-downs and spin boxes
+    // take the wheel only when focused.
     static void apply(QApplication &application);
 };
 

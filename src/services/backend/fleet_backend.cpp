@@ -48,6 +48,12 @@ FleetBackend::lookupVehicle(QString companyId, QString number, VehicleType type)
     return forwardOrNeutral(&FleetBackend::lookupVehicle, companyId, number, type);
 }
 
+QCoro::Task<ReadResult<QList<VehicleUnit>>>
+FleetBackend::fetchCompanyVehicleUnits(QString companyId, VehicleType type)
+{
+    return forwardOrNeutral(&FleetBackend::fetchCompanyVehicleUnits, companyId, type);
+}
+
 QCoro::Task<ReadResult<std::optional<VehicleUnit>>>
 FleetBackend::lookupVehicleUnit(QString number, VehicleType type)
 {

@@ -39,6 +39,9 @@ public:
     virtual QCoro::Task<bool> saveVehiclePair(VehiclePair pair);
     virtual QCoro::Task<ReadResult<std::optional<VehiclePair>>>
     lookupVehicle(QString companyId, QString number, VehicleType type);
+    // Every vehicle of the type that the company keeps, as units.
+    virtual QCoro::Task<ReadResult<QList<VehicleUnit>>> fetchCompanyVehicleUnits(QString companyId,
+                                                                                 VehicleType type);
     // The first vehicle of the type with that plate or fleet number among every company's,
     // with the company that last saved it; nothing else of another company is read.
     virtual QCoro::Task<ReadResult<std::optional<VehicleUnit>>> lookupVehicleUnit(QString number,

@@ -149,6 +149,8 @@ public:
     QCoro::Task<bool> saveVehiclePair(VehiclePair pair) override;
     QCoro::Task<ReadResult<std::optional<VehiclePair>>>
     lookupVehicle(QString companyId, QString number, VehicleType type) override;
+    QCoro::Task<ReadResult<QList<VehicleUnit>>> fetchCompanyVehicleUnits(QString companyId,
+                                                                         VehicleType type) override;
     QCoro::Task<ReadResult<std::optional<VehicleUnit>>>
     lookupVehicleUnit(QString number, VehicleType type) override;
     QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString companyId, QString driverName,

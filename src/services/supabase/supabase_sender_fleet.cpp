@@ -52,6 +52,13 @@ VehicleType rowVehicleType(const QJsonObject &row)
         .value_or(VehicleType::truck);
 }
 
+// The query of the company's vehicles of the type, every column.
+QString companyVehiclesQuery(const QString &company, VehicleType type)
+{
+    return Filter::join({Filter::eq(u"company_id"_s, company),
+                         Filter::eq(u"vehicle_type"_s, enumName(type)), Filter::select({u"*"_s})});
+}
+
 // The unit of a vehicle row: its id (or plate and fleet number when it has none), its numbers
 // as stored, and the company that last saved it.
 VehicleUnit unitOfRow(const QJsonObject &row, const QDateTime &now)
@@ -241,9 +248,7 @@ SupabaseSender::lookupVehicle(QString companyId, QString number, VehicleType typ
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     if (wanted.isEmpty() || company.isEmpty())
         co_return std::nullopt;
-    const QString query
-        = Filter::join({Filter::eq(u"company_id"_s, company),
-                        Filter::eq(u"vehicle_type"_s, enumName(type)), Filter::select({u"*"_s})});
+    const QString query = companyVehiclesQuery(company, type);
     const ReadResult<QList<QJsonObject>> rows = co_await _get(vehiclesTable, query);
     const auto pairOf = [&](const QList<QJsonObject> &found) -> std::optional<VehiclePair> {
         const auto row = std::ranges::find_if(
@@ -258,6 +263,25 @@ SupabaseSender::lookupVehicle(QString companyId, QString number, VehicleType typ
         };
     };
     co_return rows.map(pairOf);
+}
+
+QCoro::Task<ReadResult<QList<VehicleUnit>>>
+SupabaseSender::fetchCompanyVehicleUnits(QString companyId, VehicleType type)
+{
+    const QString company = InputNormalizer::cleanCompanyId(companyId);
+    if (company.isEmpty())
+        co_return QList<VehicleUnit>();
+    const QString query = companyVehiclesQuery(company, type);
+    const ReadResult<QList<QJsonObject>> rows = co_await _get(vehiclesTable, query);
+    const QDateTime readAt = now();
+    const auto unitsOf = [&readAt](const QList<QJsonObject> &found) {
+        QList<VehicleUnit> units;
+        units.reserve(found.size());
+        for (const QJsonObject &row : found)
+            units.append(unitOfRow(row, readAt));
+        return units;
+    };
+    co_return rows.map(unitsOf);
 }
 
 QCoro::Task<ReadResult<std::optional<VehicleUnit>>>

@@ -296,9 +296,21 @@ private Q_SLOTS:
     }
 
     // The pending requests of this company's accounts are answered from the user management:
-    // the account gets a new password, and the request is no longer pending.
+    // the account gets a new password, and the request is no longer pending. The administrator
+    // is told whether WhatsApp opened with the message.
+    void aResetRequestIsAnsweredHere_data()
+    {
+        QTest::addColumn<QStringList>("unavailableSchemes");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("WhatsApp opens") << QStringList() << true;
+        QTest::newRow("WhatsApp on the web") << QStringList{u"whatsapp"_s} << true;
+        QTest::newRow("nothing opens") << QStringList{u"whatsapp"_s, u"https"_s} << false;
+    }
     void aResetRequestIsAnsweredHere()
     {
+        QFETCH(QStringList, unavailableSchemes);
+        QFETCH(bool, opened);
+        m_links->unavailableSchemes = unavailableSchemes;
         m_accounts->requests = {{u"31644444444"_s, u"acme"_s, u"Ivan"_s, {}},
                                 {u"31655555555"_s, u"velmar"_s, u"Olga"_s, {}}};
         auto controller = controllerFor({u"group_admin"_s});
@@ -316,9 +328,10 @@ private Q_SLOTS:
         const QString password = given.first().at(1).toString();
         QCOMPARE(password.size(), 8);
         QVERIFY(given.first().at(2).toString().contains(u"Новий пароль: "_s + password));
+        QCOMPARE(given.first().at(3).toBool(), opened);
         QCOMPARE(m_accounts->resets, (QList<QString>{u"acme:31644444444"_s}));
         // The new password goes to the user's own phone, through WhatsApp.
-        QCOMPARE(m_links->opened.size(), 1);
+        QVERIFY(!m_links->opened.isEmpty());
         QVERIFY(m_links->opened.first().toString().contains(u"31644444444"_s));
     }
 

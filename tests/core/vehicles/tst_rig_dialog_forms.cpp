@@ -47,6 +47,12 @@ public:
         saved.append(pair);
         co_return true;
     }
+    QCoro::Task<ReadResult<QList<VehicleUnit>>> fetchCompanyVehicleUnits(QString,
+                                                                         VehicleType) override
+    {
+        co_return companyUnits;
+    }
+    QList<VehicleUnit> companyUnits;
 
 private:
     Clock &m_clock;
@@ -168,6 +174,33 @@ private Q_SLOTS:
         QCOMPARE(truck->boardText(), boardShown);
         QCOMPARE(truck->status(), status);
         QCOMPARE(m_fleet->unitLookups, backendLookups);
+    }
+
+    // The company's truck that this device never saw is offered from the first characters of
+    // its plate or board number, and choosing it fills both fields.
+    void aTruckTheDeviceNeverSawIsSuggestedWhileTyping_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("plate's first characters") << u"12"_s;
+        QTest::newRow("plate's first part") << u"12-BRN"_s;
+        QTest::newRow("board number") << u"T10"_s;
+    }
+    void aTruckTheDeviceNeverSawIsSuggestedWhileTyping()
+    {
+        QFETCH(QString, typed);
+        m_fleet->companyUnits = {VehicleUnit{.unitId = u"1"_s,
+                                             .vehicleType = VehicleType::truck,
+                                             .numbers = {u"12-BRN-4"_s, u"T101"_s},
+                                             .lastKnownOrg = company}};
+        auto truck = form(VehicleType::truck);
+        truck->start();
+        truck->typePlate(typed);
+        m_clock->advance(VehicleNumberForm::suggestPause);
+        QCOMPARE(truck->suggestionLabels(), QStringList{u"12-BRN-4 · T101"_s});
+        truck->chooseSuggestion(u"12-BRN-4 · T101"_s);
+        QCOMPARE(truck->plateText(), u"12-BRN-4"_s);
+        QCOMPARE(truck->boardText(), u"T101"_s);
+        QVERIFY(truck->suggestionLabels().isEmpty());
     }
 
     void typingSuggestsThenResolvesAfterItsPauses()

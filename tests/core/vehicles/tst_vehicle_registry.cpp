@@ -61,6 +61,21 @@ public:
         saved.append(pair);
         co_return true;
     }
+    // The units last saved by the company.
+    QCoro::Task<ReadResult<QList<VehicleUnit>>> fetchCompanyVehicleUnits(QString companyId,
+                                                                         VehicleType type) override
+    {
+        companiesRead.append(companyId);
+        if (!reachable)
+            co_return ReadError{ReadFailure::noAnswer};
+        QList<VehicleUnit> kept;
+        for (const VehicleUnit &unit : std::as_const(units)) {
+            if (unit.vehicleType == type && unit.lastKnownOrg == companyId)
+                kept.append(unit);
+        }
+        co_return kept;
+    }
+    QStringList companiesRead;
 };
 
 VehicleUnit unit(const QString &id, const QStringList &numbers,
@@ -178,6 +193,47 @@ private Q_SLOTS:
         persist({}, u"AB-12-0"_s);
         QCOMPARE(cachedIds().last(), u"u_truck_AB-12-0"_s);
         QCOMPARE(m_registry->suggestUnits(u"12"_s, VehicleType::truck).first().unitId, u"u1"_s);
+    }
+
+    // A number the device has never seen is suggested from its first characters (or any part of
+    // it, plate or board number) from the company's vehicles, after the device's own units and
+    // without repeating them; another company's vehicles are not offered.
+    void theCompanysVehiclesAreSuggestedFromTheFirstCharacters_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QStringList>("suggested");
+        const QStringList both{u"device"_s, u"7"_s};
+        QTest::newRow("first characters of the plate") << u"12"_s << true << both;
+        QTest::newRow("plate with its separator") << u"12-BRN"_s << true << QStringList{u"7"_s};
+        QTest::newRow("board number") << u"t10"_s << true << QStringList{u"7"_s};
+        QTest::newRow("another company's") << u"99-VEL"_s << true << QStringList();
+        QTest::newRow("one character") << u"1"_s << true << QStringList();
+        QTest::newRow("backend out of reach") << u"12"_s << false << QStringList{u"device"_s};
+    }
+    void theCompanysVehiclesAreSuggestedFromTheFirstCharacters()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, reachable);
+        QFETCH(QStringList, suggested);
+        cache({unit(u"device"_s, {u"AB-12-CD"_s})});
+        VehicleUnit ours = unit(u"7"_s, {u"12-BRN-4"_s, u"T101"_s});
+        ours.lastKnownOrg = u"Brenmoor"_s;
+        VehicleUnit known = unit(u"8"_s, {u"AB-12-CD"_s, u"T55"_s});
+        known.lastKnownOrg = u"Brenmoor"_s;
+        VehicleUnit theirs = unit(u"9"_s, {u"99-VEL-1"_s});
+        theirs.lastKnownOrg = u"velmar"_s;
+        m_fleet->units = {ours, known, theirs};
+        m_fleet->reachable = reachable;
+
+        const QList<VehicleUnit> found = QCoro::waitFor(
+            m_registry->suggestFleetUnits(u"Brenmoor"_s, query, VehicleType::truck));
+        QStringList ids;
+        for (const VehicleUnit &each : found)
+            ids.append(each.unitId);
+        QCOMPARE(ids, suggested);
+        // Suggesting stores nothing.
+        QCOMPARE(cachedIds(), QStringList{u"device"_s});
     }
 
     void aQueryIsComparedWithoutSeparators()

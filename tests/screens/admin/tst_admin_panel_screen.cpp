@@ -1,4 +1,5 @@
 #include "memory_accounts.h"
+#include "recording_url_launcher.h"
 #include "screens/admin/admin_panel_screen.h"
 #include "screens/admin/admin_view.h"
 #include "screens/admin/client_org_test_screen.h"
@@ -27,6 +28,7 @@
 #include "window_harness.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -267,6 +269,40 @@ private Q_SLOTS:
         QCOMPARE(root.clipboard->text(), QString());
     }
 
+    // After a reset the note says the message waits in WhatsApp only when WhatsApp opened;
+    // otherwise it says to pass the message on by hand.
+    void theResetNoteSaysWhetherWhatsAppOpened_data()
+    {
+        QTest::addColumn<QStringList>("unavailableSchemes");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("notSaid");
+        QTest::newRow("opened") << QStringList() << u"вже відкрите у WhatsApp"_s
+                                << u"WhatsApp не відкрився"_s;
+        QTest::newRow("nothing opened")
+            << QStringList{u"whatsapp"_s, u"https"_s} << u"WhatsApp не відкрився"_s
+            << u"вже відкрите у WhatsApp"_s;
+    }
+    void theResetNoteSaysWhetherWhatsAppOpened()
+    {
+        QFETCH(QStringList, unavailableSchemes);
+        QFETCH(QString, said);
+        QFETCH(QString, notSaid);
+        auto accounts = std::make_shared<MemoryAccounts>();
+        accounts->requests = {{u"31644444444"_s, u"acme"_s, u"Ivan"_s, {}}};
+        auto links = std::make_shared<RecordingUrlLauncher>();
+        links->unavailableSchemes = unavailableSchemes;
+        WindowHarness window(TestRoot{.urlLauncher = links, .dataSender = accounts});
+        QVERIFY(window.show());
+        auto *panel = window.pushHolding(static_cast<UserManagementPanel *>(
+            window.screens().userManagement(u"acme"_s, sessionOf({u"group_admin"_s})).release()));
+        QTRY_COMPARE(panel->resetAnswers().size(), 1);
+        QTest::mouseClick(panel->resetAnswers().first(), Qt::LeftButton);
+        QTRY_VERIFY(panel->oneTimeNote()->isVisible());
+        const QString note = panel->oneTimeNote()->text();
+        QVERIFY2(note.contains(said) && !note.contains(notSaid), qPrintable(note));
+        QVERIFY(note.contains(u"+31644444444"_s));
+    }
+
     // A chosen role chip looks chosen: filled otherwise than the others, and marked.
     void theRoleChipsShowWhichAreChosen()
     {
@@ -284,9 +320,19 @@ private Q_SLOTS:
         QVERIFY(fill(driver) != fill(planner));
         QVERIFY(driver->text().startsWith(u"✓"_s));
         QVERIFY(!planner->text().startsWith(u"✓"_s));
+        const int padding = planner->sizeHint().width()
+            - planner->fontMetrics().horizontalAdvance(planner->text());
         QTest::mouseClick(planner, Qt::LeftButton);
         QCOMPARE(fill(planner), fill(driver));
         QVERIFY(planner->text().startsWith(u"✓"_s));
+
+        // The chosen chip, drawn in bold, is wide enough for its bold text and the padding it
+        // had around its text while not chosen.
+        QFont bold = planner->font();
+        bold.setBold(true);
+        QTRY_VERIFY2(planner->width()
+                         >= QFontMetrics(bold).horizontalAdvance(planner->text()) + padding,
+                     qPrintable(u"%1 wide"_s.arg(planner->width())));
     }
 
     // The carrier note of the company profile reads dark on its pale blue.

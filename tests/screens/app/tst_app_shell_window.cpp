@@ -17,6 +17,7 @@
 #include "screens/l10n/first_run_language_screen.h"
 #include "screens/l10n/language_sheet.h"
 #include "scripted_http_server.h"
+#include "services/rest/rest_client.h"
 
 #include <QCoro/QCoroSignal>
 #include <QImage>
@@ -140,6 +141,37 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"requested_lang"_s).toString(), u"فارسی"_s);
         QCOMPARE(row.value(u"device_locale"_s).toString(), u"zh"_s);
         QCOMPARE(row.value(u"note"_s).toString(), QString());
+    }
+
+    // A row moved to with the arrow keys is the one applied, not the row clicked before it.
+    void aRowPickedWithTheKeysIsTheOneApplied()
+    {
+        ScreenHarness harness(TestRoot{.deviceLanguage = u"zh"_s});
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        AppShell *window = appShellOf(harness);
+        auto *screen = qobject_cast<FirstRunLanguageScreen *>(window->navigator().top());
+        QVERIFY(screen);
+        QListWidget *languages = screen->languages();
+        click(languages, rowOf(languages, u"fi"_s));
+        QTest::keyClick(languages, Qt::Key_Down);
+        QCOMPARE(rowOf(languages, u"fr"_s)->text(), u"✓ Français"_s);
+        QCOMPARE(rowOf(languages, u"fi"_s)->text(), u"Suomi"_s);
+        QTest::mouseClick(screen->continueButton(), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<AuthBootstrapScreen *>(window->navigator().top()));
+        QCOMPARE(harness.root().translation().locale().code(), u"fr"_s);
+
+        auto *button = window->navigator().top()->findChild<QToolButton *>(u"languageButton"_s);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(window->findChild<LanguageSheet *>());
+        LanguageSheet *sheet = window->findChild<LanguageSheet *>();
+        QTRY_VERIFY(sheet->isVisible());
+        QListWidget *rows = sheet->rows();
+        rows->setFocus();
+        QCOMPARE(rows->currentItem(), rowOf(rows, u"fr"_s));
+        QTest::keyClick(rows, Qt::Key_Down);
+        QTest::keyClick(rows, Qt::Key_Return);
+        QTRY_COMPARE(harness.root().translation().locale().code(), u"de"_s);
     }
 
     void aRussianDeviceIsToldRussianIsNotAvailable()
@@ -296,6 +328,30 @@ private Q_SLOTS:
         QCOMPARE(window->navigator().depth(), 1);
         QVERIFY(qobject_cast<AuthBootstrapScreen *>(window->navigator().top()));
         QTRY_VERIFY(!shell);
+    }
+
+    // A session the backend stops honouring (its password changed, say) ends at the sign-in
+    // form, which says why.
+    void aSessionTheBackendEndsSaysWhyAtTheSignIn()
+    {
+        TestRoot setup;
+        ScreenHarness harness(setup);
+        AppRoot &root = harness.root();
+        QVERIFY(keepSession(root, AuthSession(u"316"_s, u"acme"_s, u"Ada"_s, {u"planner"_s}),
+                            {u"token"_s, {}}));
+        QVERIFY(harness.show(std::make_unique<AppShell>(root)));
+        AppShell *window = appShellOf(harness);
+        auto *snackBar = window->findChild<QLabel *>(u"snackBar"_s);
+        QVERIFY(snackBar);
+
+        Q_EMIT root.rest().sessionRefused();
+
+        QTRY_VERIFY(!SessionStorageService(root.preferences()).load());
+        QTRY_VERIFY(qobject_cast<AuthBootstrapScreen *>(window->navigator().top()));
+        QTRY_VERIFY(snackBar->isVisible());
+        QCOMPARE(snackBar->text(),
+                 u"Сеанс завершено: пароль або права облікового запису "
+                 "змінилися. Увійдіть знову."_s);
     }
 
     void showsStartProblemsAndSavesWhatTheUserSees()

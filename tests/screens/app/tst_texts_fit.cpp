@@ -1,15 +1,23 @@
+#include "core/app/app_root.h"
 #include "core/auth/auth_session.h"
+#include "core/driver/driver_sound_service.h"
 #include "core/models/fleet/fleet_unit_ref.h"
 #include "core/models/places/planned_stop.h"
 #include "core/session/home_route.h"
+#include "screens/admin/admin_panel_screen.h"
 #include "screens/app/app_shell.h"
+#include "screens/app/app_side_drawer.h"
 #include "screens/app/screen_factory.h"
+#include "screens/driver_widgets/driver_choice_dialog.h"
+#include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/driver_widgets/planned_stop_edit_dialog.h"
 #include "screens/maintenance/board_journal_panel.h"
 #include "screens/places/location_name_typeahead_field.h"
 #include "screens/planning/planner_batch_stops_dialog.h"
 #include "screens/theme/app_theme.h"
+#include "screens/widgets/driver_status_bar.h"
 #include "screens/workspace/workspace_settings_dialog.h"
+#include "services/queued/queued_data_sender.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
@@ -188,11 +196,15 @@ QStringList cutTexts(const QWidget &top)
     return cut;
 }
 
-// A dialog cut short: smaller than its content wants, where the screen had room for it.
+// A dialog cut short: smaller than its content wants, where the screen had room for it. Content
+// that wraps wants the height it takes at the dialog's width.
 QString dialogCut(const QDialog &dialog)
 {
     const QSize room = dialog.screen()->availableSize();
-    const QSize wanted = dialog.layout()->totalSizeHint().boundedTo(room);
+    QSize wanted = dialog.layout()->totalSizeHint();
+    if (dialog.layout()->hasHeightForWidth() && dialog.width() >= wanted.width())
+        wanted.setHeight(dialog.layout()->totalHeightForWidth(dialog.width()));
+    wanted = wanted.boundedTo(room);
     if (dialog.width() >= wanted.width() && dialog.height() >= wanted.height())
         return {};
     return u"%1 is %2x%3, its content wants %4x%5"_s
@@ -263,8 +275,8 @@ class TestTextsFit : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void eachRoleScreenShowsItsTextsWhole_data()
+    // Every role's home (or those named), at each window size.
+    static void addHomes(const QStringList &only = {})
     {
         QTest::addColumn<QSize>("windowSize");
         QTest::addColumn<int>("screen");
@@ -300,26 +312,89 @@ private Q_SLOTS:
         };
         for (const QSize &size : windowSizes) {
             for (const Home &home : homes) {
+                if (!only.isEmpty() && !only.contains(QString::fromLatin1(home.name)))
+                    continue;
                 QTest::addRow("%s at %s", home.name, qPrintable(sizeName(size)))
                     << size << int(home.screen) << home.roles << home.moduleId;
             }
         }
     }
-    void eachRoleScreenShowsItsTextsWhole()
+
+    // The home of the row's role shown in a window of the row's size.
+    static QWidget *showHome(WindowHarness &window)
     {
         QFETCH(QSize, windowSize);
         QFETCH(int, screen);
         QFETCH(QStringList, roles);
         QFETCH(QString, moduleId);
-        WindowHarness window;
-        QVERIFY(showFilling(window, windowSize));
-
+        if (!showFilling(window, windowSize))
+            return nullptr;
         const HomeRoute route{
             .screen = HomeRoute::Screen(screen), .session = sessionOf(roles), .moduleId = moduleId};
-        QVERIFY(window.push<QWidget>(window.screens().home(route)));
+        QWidget *home = window.push<QWidget>(window.screens().home(route));
+        settle();
+        return home;
+    }
+
+private Q_SLOTS:
+    void eachRoleScreenShowsItsTextsWhole_data() { addHomes(); }
+    void eachRoleScreenShowsItsTextsWhole()
+    {
+        WindowHarness window;
+        QVERIFY(showHome(window));
+
+        const QStringList cut = cutTexts(window.window());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // The side drawer of every home that has one, opened.
+    void theDrawersShowTheirTextsWhole_data()
+    {
+        addHomes({u"driver"_s, u"driver who plans"_s, u"planner's desktop"_s,
+                  u"mechanic's desktop"_s, u"owner's home menu"_s, u"planner's home menu"_s,
+                  u"admin module"_s});
+    }
+    void theDrawersShowTheirTextsWhole()
+    {
+        WindowHarness window;
+        QVERIFY(showHome(window));
+        const QList<AppSideDrawer *> drawers = window.window().findChildren<AppSideDrawer *>();
+        QVERIFY(!drawers.isEmpty());
+        for (AppSideDrawer *drawer : drawers)
+            drawer->open();
         settle();
 
         const QStringList cut = cutTexts(window.window());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // Every tab of the administration, each shown in turn.
+    void theAdminTabsShowTheirTextsWhole_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<QString>("role");
+        for (const QSize &size : windowSizes) {
+            for (const QString &role : {u"group_admin"_s, u"superadmin"_s})
+                QTest::addRow("%s at %s", qPrintable(role), qPrintable(sizeName(size)))
+                    << size << role;
+        }
+    }
+    void theAdminTabsShowTheirTextsWhole()
+    {
+        QFETCH(QSize, windowSize);
+        QFETCH(QString, role);
+        WindowHarness window;
+        QVERIFY(showFilling(window, windowSize));
+        auto *admin = window.push<AdminPanelScreen>(
+            window.screens().adminPanel(u"acme"_s, sessionOf({role})));
+        QVERIFY(admin);
+        QStringList cut;
+        for (int tab = 0; tab < admin->tabs()->count(); ++tab) {
+            admin->tabs()->setCurrentIndex(tab);
+            settle();
+            for (const QString &each : cutTexts(window.window()))
+                cut << admin->tabs()->tabText(tab) + u": "_s + each;
+        }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
@@ -379,9 +454,45 @@ private Q_SLOTS:
         const DialogOpener workspaceSettings = [](WindowHarness &, QWidget *parent) {
             return new WorkspaceSettingsDialog(WorkspacePrefs{}, parent);
         };
+        // The route sheet inside a terminal, with a stop under way and one to come.
+        const auto routeSheet = [](WindowHarness &window, QWidget *parent) {
+            AppRoot &root = window.root();
+            const QList<PlannedStop> stops{{.id = u"s1"_s,
+                                            .locationName = u"Rotterdam World Gateway"_s,
+                                            .status = u"arrived"_s},
+                                           {.id = u"s2"_s,
+                                            .locationName = u"Maasvlakte Container Depot Noord"_s,
+                                            .locationType = LocationType::warehouse}};
+            return new PlannedRouteSheet(
+                {root.dataSender(), root.places(), root.clock(), root.driverSounds()},
+                {.companyId = u"acme"_s,
+                 .actingPhone = u"31611500001"_s,
+                 .driverPhone = u"31611500001"_s,
+                 .stops = stops,
+                 .currentLocationName = u"Rotterdam World Gateway"_s,
+                 .currentPhase = TerminalPhase::parking,
+                 .isInsideTerminal = true},
+                {}, parent);
+        };
+        const DialogOpener routeStage = [routeSheet](WindowHarness &window, QWidget *parent) {
+            const PlannedRouteSheet *sheet = routeSheet(window, parent);
+            return new DriverChooser<TerminalPhase>(DriverChoiceDialog::Form::question,
+                                                    sheet->model().stageChoices(), parent);
+        };
+        // The menu a long press on a rig tile opens.
+        const auto rigMenu = [](DriverStatusBarView::RigTile tile) -> DialogOpener {
+            return [tile](WindowHarness &, QWidget *parent) {
+                return new RigActionSheet(DriverStatusBarView::menu(tile), parent);
+            };
+        };
         const QList<std::pair<const char *, DialogOpener>> dialogs{
+            {"truck menu", rigMenu(DriverStatusBarView::RigTile::truck)},
+            {"chassis menu", rigMenu(DriverStatusBarView::RigTile::chassis)},
+            {"container menu", rigMenu(DriverStatusBarView::RigTile::container)},
             {"board journal entry", journalEntry},
             {"workspace settings", workspaceSettings},
+            {"route sheet", routeSheet},
+            {"route sheet's stage", routeStage},
             {"batch stops", batchStops},
             {"stop edit", stopEdit},
         };

@@ -4,8 +4,16 @@
 #include "screens/widgets/driver_panel_colors.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +37,17 @@ void addDriverChip(const QString &name, const QColor &color)
 {
     addPair(name + u" chip"_s, color.rgb(),
             ColorContrast::over(DriverPanelColors::chipFill(color).rgba(), Colors::page));
+}
+
+// One notch of the mouse wheel over the widget, delivered as the window system delivers it: the
+// widget may take the focus and the turn goes on to its parents while nobody takes it.
+void turnWheelDown(QWidget *widget)
+{
+    const QPointF inside(5, 5);
+    QWheelEvent wheel(inside, widget->mapToGlobal(inside), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
 }
 
 } // namespace
@@ -135,6 +154,48 @@ private Q_SLOTS:
                  qPrintable(u"%1 on %2: %3"_s
                                 .arg(QColor::fromRgb(text).name(), QColor::fromRgb(ground).name())
                                 .arg(ratio, 0, 'f', 2)));
+    }
+
+    // The wheel turned over a drop-down or a spin box the user has not focused scrolls the form
+    // and leaves the chosen values; once the user focused one, the wheel changes its value.
+    void choiceControlsTakeTheWheelOnlyWhenFocused()
+    {
+        AppTheme::apply(*qApp);
+        QScrollArea form;
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        auto *field = new QLineEdit;
+        auto *combo = new QComboBox;
+        combo->addItems({u"WhatsApp"_s, u"Telegram"_s, u"Viber"_s});
+        auto *spin = new QSpinBox;
+        spin->setRange(0, 10);
+        spin->setValue(5);
+        layout->addWidget(field);
+        layout->addWidget(combo);
+        layout->addWidget(spin);
+        layout->addSpacing(2000);
+        form.setWidget(content);
+        form.resize(300, 200);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        field->setFocus();
+
+        for (QWidget *control : std::initializer_list<QWidget *>{combo, spin}) {
+            const int scrolled = form.verticalScrollBar()->value();
+            turnWheelDown(control);
+            QVERIFY(!control->hasFocus());
+            QVERIFY(form.verticalScrollBar()->value() > scrolled);
+        }
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(spin->value(), 5);
+
+        combo->setFocus();
+        turnWheelDown(combo);
+        QCOMPARE(combo->currentIndex(), 1);
+        spin->setFocus();
+        turnWheelDown(spin);
+        QCOMPARE(spin->value(), 4);
     }
 
     void tabletsHaveAShorterSideOfSixHundred()

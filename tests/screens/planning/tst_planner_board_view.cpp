@@ -6,7 +6,9 @@
 #include "screens/planning/planner_board_view.h"
 #include "screens/planning/planner_day_summary_band.h"
 #include "screens/planning/planner_status_chip.h"
+#include "screens/theme/app_theme.h"
 #include "screens/widgets/load_failure_notice.h"
+#include "shown_contrast.h"
 #include "virtual_clock.h"
 
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TripState)
 
 namespace {
 
@@ -223,6 +227,40 @@ private Q_SLOTS:
             {boardRow(u"31611"_s, u"Ivan"_s, TripState::coupled, QDateTime::currentDateTime())});
         QTest::mouseClick(view->emptyRefreshButton(), Qt::LeftButton);
         QCOMPARE(view->shownBody(), view->table());
+    }
+
+    // A selected line's status chip reads as well as the same chip on a line not selected:
+    // the selected row's fill does not show through it.
+    void aSelectedLinesChipReadsAsOnAnyOtherLine_data()
+    {
+        QTest::addColumn<TripState>("state");
+        QTest::newRow("blue: on shift") << TripState::shiftActive;
+        QTest::newRow("grey: idle") << TripState::idle;
+        QTest::newRow("green: with a container") << TripState::withContainer;
+    }
+    void aSelectedLinesChipReadsAsOnAnyOtherLine()
+    {
+        QFETCH(TripState, state);
+        AppTheme::apply(*qApp);
+        const QDateTime now = VirtualClock().now();
+        m_sender->setLiveStatuses({boardRow(u"31611"_s, u"Ivan"_s, state, now),
+                                   boardRow(u"31622"_s, u"Olga"_s, state, now.addSecs(-60))});
+        m_sender->setPlannedStops(u"acme"_s, {boardStopFor(u"31611"_s), boardStopFor(u"31622"_s)});
+        PlannerBoardView *view = showBoard();
+        QVERIFY(view);
+        QCOMPARE(cellText(*view, 0, 0), u"Ivan"_s);
+
+        view->board().select(u"31611"_s);
+        QTRY_VERIFY(view->table()->item(0, 0)->isSelected());
+        // Inside the chip's border and rounded corners, where its label is drawn.
+        const auto chipContrast = [view](int line) {
+            return ShownContrast::ofText(*view->table()->viewport(),
+                                         chipAt(*view, line)->geometry().adjusted(3, 3, -3, -3));
+        };
+        const double selected = chipContrast(0);
+        const double other = chipContrast(1);
+        QVERIFY2(qAbs(selected - other) < 0.05,
+                 qPrintable(u"selected %1, not selected %2"_s.arg(selected).arg(other)));
     }
 
     void theTableTimeIsDayMonthHourMinute()

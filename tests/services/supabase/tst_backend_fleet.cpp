@@ -216,6 +216,24 @@ private Q_SLOTS:
         }
     }
 
+    // The suggestions of a number read the company's vehicles of the type, and no other's.
+    void companyVehiclesAreReadAsUnits()
+    {
+        exec(u"DELETE FROM vehicles"_s);
+        exec(u"INSERT INTO vehicles (id, company_id, vehicle_type, primary_plate, primary_internal)"
+             " VALUES (600, 'brenmoor', 'truck', '12-BRN-4', 'T101'),"
+             " (601, 'brenmoor', 'chassis', '12-CH-1', 'C1'),"
+             " (602, 'velmar', 'truck', '12-VEL-9', 'V9')"_s);
+        auto queued = sender();
+        const QList<VehicleUnit> units
+            = readValue(queued->fetchCompanyVehicleUnits(u" Brenmoor "_s, VehicleType::truck));
+        QCOMPARE(units.size(), 1);
+        QCOMPARE(units.first().unitId, u"600"_s);
+        QCOMPARE(units.first().numbers, (QStringList{u"12-BRN-4"_s, u"T101"_s}));
+        QCOMPARE(units.first().lastKnownOrg, u"brenmoor"_s);
+        QVERIFY(readValue(queued->fetchCompanyVehicleUnits(u" "_s, VehicleType::truck)).isEmpty());
+    }
+
     // The registry asks which company last had a plate: every company's vehicles are searched,
     // the first of the type with the number is the answer.
     void unitLookupSearchesEveryCompany()
