@@ -68,7 +68,7 @@ class TestOwnerDailyReport : public QObject
 {
     Q_OBJECT
 
-    const GateLoader m_places;
+    const GateLoader m_places{};
     VirtualClock m_clock{QDateTime::fromMSecsSinceEpoch(1773129600000)};
     QTemporaryDir m_folder;
 
