@@ -55,13 +55,15 @@ Guarded<> DriverReports::sendTripReport(TripReport report)
 Guarded<> DriverReports::sendShiftAndDailyReports(ShiftCloseResult closed)
 {
     const DailyReportService::Request request = m_authors();
-    auto sendingShift
-        = m_dispatch->sendShiftReport(request.author, closed.report.value_or(ShiftReport{}));
-    co_await sendingShift;
     const ReportFileWriter files(dailyReportFolder(), m_services.clock);
     DailyReportService daily(
         {m_services.sender, m_services.sender, m_services.clock, m_services.places, files},
         glossary());
+    const ShiftReport shift = closed.report.value_or(ShiftReport{});
+    auto counting = daily.shiftTrips(request.author, shift);
+    const std::optional<int> trips = co_await counting;
+    auto sendingShift = m_dispatch->sendShiftReport(request.author, shift, trips);
+    co_await sendingShift;
     auto sendingDaily = daily.sendDailyIfEnabled(request, *m_dispatch);
     co_await sendingDaily;
 }

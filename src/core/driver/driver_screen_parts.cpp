@@ -162,7 +162,8 @@ void DriverScreenParts::buildRoute()
                         .driverId = driverId(),
                         .lastGateLocation = m_gates->lastGateLocation(),
                         .pausedMinutes = m_breaks->pauses().billableExcludedMinutes(),
-                        .terminalStartedAt = m_gates->terminalStartedAt(),
+                        // The route finishes a trip right after the exit it stopped the clock at.
+                        .terminalStartedAt = m_gates->lastVisitStartedAt(),
                     };
                 },
             .persistGateState = [this] { m_shift->saveGateState(); },
@@ -273,6 +274,11 @@ void DriverScreenParts::buildFleetServices()
         },
         [this] { return m_trip->actionRowsWritten(); });
     connect(m_dayCounters.get(), &DayCountersRefresher::changed, this, &DriverScreenParts::changed);
+    // A trip finished shows in the day's count at once, as the reports count it.
+    connect(m_trip.get(), &TripController::tripChanged, m_dayCounters.get(), [this] {
+        if (m_scene.shiftActive && !m_trip->isTripOpen())
+            m_dayCounters->startRefresh(true);
+    });
     m_trafficJams = std::make_unique<TrafficJamReporter>(
         TrafficJamReporter::Services{engine.sender, engine.sender, engine.positions, engine.clock,
                                      engine.places, *m_trip, *m_liveStatus},

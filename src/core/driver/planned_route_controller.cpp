@@ -350,8 +350,9 @@ LaunchedTask PlannedRouteController::retryCompletion(QString id)
     qCDebug(lcDriver).noquote() << u"[Route] completePlannedStop gave up id="_s + id;
 }
 
-Guarded<> PlannedRouteController::completeVisitedStop(QString placeName,
-                                                      std::shared_ptr<RouteCrossingEffect> record)
+Guarded<bool>
+PlannedRouteController::completeVisitedStop(QString placeName,
+                                            std::shared_ptr<RouteCrossingEffect> record)
 {
     const QString visitedId = m_scene.visitedPlannedStopId.trimmed();
     m_scene.visitedPlannedStopId.clear();
@@ -360,6 +361,7 @@ Guarded<> PlannedRouteController::completeVisitedStop(QString placeName,
     const QSet<QString> ids = rules.idsToCompleteOnDeparture(placeName, m_stops, visitedId);
     auto completing = completeStopIds(ids, record);
     co_await completing;
+    co_return !ids.isEmpty();
 }
 
 void PlannedRouteController::startAdvanceAfterDeparture()
@@ -377,7 +379,7 @@ Guarded<> PlannedRouteController::advanceAfterDeparture()
 {
     const QString left = m_services.places.displayLocationName(m_host.situation().lastGateLocation);
     auto completing = completeVisitedStop(left, beginCrossingEffect(false, left));
-    co_await completing;
+    const bool leftAStop = co_await completing;
     clearSuspendedDestination();
     if (m_stops.isEmpty()) {
         clearDestination();
@@ -387,8 +389,12 @@ Guarded<> PlannedRouteController::advanceAfterDeparture()
     const PlannedStopUtils rules(m_services.places);
     if (left.isEmpty() || !rules.samePlace(m_stops.constFirst(), left)) {
         syncDestinationFromRouteHead();
-        auto advancing = autoAdvanceTrip();
-        co_await advancing;
+        // A trip ends where the route's stop is done: the yard the shift began at, or a place
+        // on the way, is no end of one.
+        if (leftAStop) {
+            auto advancing = autoAdvanceTrip();
+            co_await advancing;
+        }
         m_host.persistGateState();
         m_services.sounds.play(DriverSound::routeChanged);
         if (!m_stops.isEmpty())

@@ -149,7 +149,9 @@ private:
     [[nodiscard]] std::shared_ptr<RouteCrossingEffect> beginCrossingEffect(bool entry,
                                                                            const QString &place);
     LaunchedTask retryCompletion(QString id);
-    Guarded<> completeVisitedStop(QString placeName, std::shared_ptr<RouteCrossingEffect> record);
+    // Whether the exit completed a stop of the route: only that exit ends the open trip.
+    Guarded<bool> completeVisitedStop(QString placeName,
+                                      std::shared_ptr<RouteCrossingEffect> record);
     Guarded<> autoAdvanceTrip();
     Guarded<> syncAwaitingAssignment();
     Guarded<> readdStops(QList<PlannedStop> stops);

@@ -94,6 +94,12 @@ public:
     {
         return m_preservedTerminalStartedAt;
     }
+    // The start of the visit the truck is in or has just left (until its next entry): a trip
+    // finished at the exit counts its time at the place from it.
+    [[nodiscard]] const std::optional<QDateTime> &lastVisitStartedAt() const
+    {
+        return m_terminalStartedAt ? m_terminalStartedAt : m_preservedTerminalStartedAt;
+    }
     [[nodiscard]] const QString &lastAutoOutGateId() const { return m_lastAutoOutGateId; }
     void setLastAutoOutGateId(const QString &gateId) { m_lastAutoOutGateId = gateId; }
     [[nodiscard]] const QString &lastAutoInGateId() const { return m_lastAutoInGateId; }

@@ -12,10 +12,14 @@ bool isClosedShiftState(TripState state)
     return state == TripState::idle || state == TripState::tripFinished;
 }
 
-// The road by the address the live push wrote or by the last action; an arrival or a queue
-// says the truck stands somewhere, whatever the address says.
+// The road as the board's status says it; where it says nothing, by the address the live push
+// wrote or by the last action's label.
 bool isOnRoadForSummary(const LiveDriverStatus &row)
 {
+    using Whereabouts = LiveDriverStatus::PlannerWhereabouts;
+    const Whereabouts whereabouts = row.plannerWhereabouts();
+    if (whereabouts != Whereabouts::unsaid)
+        return whereabouts == Whereabouts::onRoad;
     const QString address = row.addressGps.toLower();
     const QString action = row.plannerLastActionLabel().toLower();
     const bool road = address.contains(u"дорог"_s) || address.contains(u"on_road"_s)

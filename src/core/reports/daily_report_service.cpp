@@ -6,6 +6,7 @@
 #include "daily_report_compiler.h"
 #include "daily_report_pdf_service.h"
 #include "day_log_row.h"
+#include "day_trip_counters.h"
 #include "owner_daily_report.h"
 #include "reports_logging.h"
 #include "services/backend/accounts_backend.h"
@@ -146,6 +147,31 @@ Guarded<> DailyReportService::sendDailyIfEnabled(Request request,
         auto sending = sendRoute(context, index, rule.routes.at(index), dispatch);
         co_await sending;
     }
+}
+
+Guarded<std::optional<int>> DailyReportService::shiftTrips(ReportAuthor author, ShiftReport shift)
+{
+    const QDateTime from = shift.shiftStartedAt.toLocalTime();
+    const QDateTime to = shift.shiftEndedAt.toLocalTime();
+    // A shift longer than this is no shift the journal can be asked about day by day.
+    constexpr qint64 longestShiftDays = 3;
+    if (!from.isValid() || !to.isValid() || from > to
+        || from.date().daysTo(to.date()) > longestShiftDays)
+        co_return std::nullopt;
+    QList<QJsonObject> rows;
+    for (QDate day = from.date(); day <= to.date(); day = day.addDays(1)) {
+        auto reading = m_services.journal.fetchDayTerminalEvents(author.companyId, day);
+        const ReadResult<QList<QJsonObject>> read = co_await reading;
+        if (!read.ok()) {
+            qCWarning(lcReports).noquote()
+                << u"[DailyReport] %1 could not be read: the shift's trips are not counted"_s.arg(
+                       author.companyId);
+            co_return std::nullopt;
+        }
+        rows += *read;
+    }
+    co_return DayTripCounters::fromSpan(rows, author.driverPhone, {}, from, to, m_services.places)
+        .trips;
 }
 
 void DailyReportService::notBuilt(const ReportDispatchService &dispatch, const QString &companyId)

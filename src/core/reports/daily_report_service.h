@@ -2,6 +2,7 @@
 
 #include "core/models/company/report_content_options.h"
 #include "core/models/company/report_delivery_route.h"
+#include "core/models/trips/shift_report.h"
 #include "report_body_localizer.h"
 #include "report_dispatch_service.h"
 #include "report_file_writer.h"
@@ -15,6 +16,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class AccountsBackend;
 class Clock;
@@ -53,6 +56,9 @@ public:
 
     // Completes when every report has been handed to the dispatch, one after the other.
     Guarded<> sendDailyIfEnabled(Request request, ReportDispatchService &dispatch);
+    // The trips the driver finished in the shift, counted from the company's journal of its
+    // days as the daily reports count them; nothing when a day could not be read.
+    Guarded<std::optional<int>> shiftTrips(ReportAuthor author, ShiftReport shift);
 
     // The driver's rows of the day, in time order: the driver's phone digits match, and the
     // event time falls on the day (local midnight for 24 hours). A row that cannot be dated is

@@ -1,7 +1,6 @@
 #include "day_event_text.h"
 
 #include <algorithm>
-#include <array>
 
 DayEventText::DayEventText(QStringView eventText)
     : m_upper(eventText.toString().toUpper())
@@ -24,6 +23,8 @@ DayEventText::DayEventText(QStringView eventText)
     set(Reading::gateExit, readsGateExit());
     set(Reading::gateEntry, readsGateEntry());
     set(Reading::queueArrival, readsQueueArrival());
+    set(Reading::tripStart, isStartLabel());
+    set(Reading::tripFinish, isFinishLabel());
 }
 
 bool DayEventText::containsAny(std::initializer_list<QStringView> words) const
@@ -61,16 +62,24 @@ bool DayEventText::readsCancelledEntry() const
         && !m_upper.contains(u"ВИЇЗД");
 }
 
+bool DayEventText::isLabel(QStringView emoji, std::initializer_list<QStringView> labels) const
+{
+    QStringView trimmed = QStringView(m_upper).trimmed();
+    if (trimmed.startsWith(emoji))
+        trimmed = trimmed.sliced(emoji.size()).trimmed();
+    return std::find(labels.begin(), labels.end(), trimmed) != labels.end();
+}
+
 bool DayEventText::isStartLabel() const
 {
     // The label of the start action, also as the English, Dutch and Polish packs write it.
-    static constexpr std::array<QStringView, 4> labels{u"СТАРТ ЗМІНИ", u"SHIFT START",
-                                                       u"START DIENST", u"START ZMIANY"};
-    const QStringView rocket = u"🚀";
-    QStringView trimmed = QStringView(m_upper).trimmed();
-    if (trimmed.startsWith(rocket))
-        trimmed = trimmed.sliced(rocket.size()).trimmed();
-    return std::find(labels.begin(), labels.end(), trimmed) != labels.end();
+    return isLabel(u"🚀", {u"СТАРТ ЗМІНИ", u"SHIFT START", u"START DIENST", u"START ZMIANY"});
+}
+
+bool DayEventText::isFinishLabel() const
+{
+    return isLabel(u"✅",
+                   {u"ЗАВЕРШЕННЯ РЕЙСУ", u"TRIP FINISHED", u"RIT AFGEROND", u"ZAKOŃCZENIE KURSU"});
 }
 
 bool DayEventText::readsShiftStart() const

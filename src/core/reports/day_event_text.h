@@ -36,6 +36,24 @@ public:
         return m_readings.testFlag(Reading::cancelledEntry);
     }
     [[nodiscard]] bool isShiftStart() const { return m_readings.testFlag(Reading::shiftStart); }
+    // The label of a trip's start action ("🚀 СТАРТ ЗМІНИ"). A journal that opens its shifts
+    // with the program's own shift row writes it when a trip starts; an older one or a
+    // spreadsheet opened the shift with it.
+    [[nodiscard]] bool isTripStart() const { return m_readings.testFlag(Reading::tripStart); }
+    // The start of a shift in a journal that does or does not open its shifts with the
+    // program's shift row (DayLogRow::opensShiftsWithShiftRow): there a trip's start is no
+    // shift start.
+    [[nodiscard]] bool opensShift(bool journalHasShiftRows) const
+    {
+        return isShiftStart() && !(journalHasShiftRows && isTripStart());
+    }
+    // A shift start as the owner's reports read it, in such a journal.
+    [[nodiscard]] bool opensRealShift(bool journalHasShiftRows) const
+    {
+        return isRealShiftStart() && !(journalHasShiftRows && isTripStart());
+    }
+    // The program finished a trip ("✅ ЗАВЕРШЕННЯ РЕЙСУ").
+    [[nodiscard]] bool isTripFinish() const { return m_readings.testFlag(Reading::tripFinish); }
     // A shift start as the owner's reports read it: no trip's start ("🚛", "РЕЙС").
     [[nodiscard]] bool isRealShiftStart() const
     {
@@ -96,10 +114,15 @@ private:
         gateEntry = 1 << 11,
         queueArrival = 1 << 12,
         realShiftEnd = 1 << 13,
+        tripStart = 1 << 14,
+        tripFinish = 1 << 15,
     };
     Q_DECLARE_FLAGS(Readings, Reading)
 
+    // Whether the text, without its emoji, is one of the labels.
+    [[nodiscard]] bool isLabel(QStringView emoji, std::initializer_list<QStringView> labels) const;
     [[nodiscard]] bool isStartLabel() const;
+    [[nodiscard]] bool isFinishLabel() const;
     [[nodiscard]] bool readsExitUndone() const;
     [[nodiscard]] bool readsCancelledEntry() const;
     [[nodiscard]] bool readsShiftStart() const;

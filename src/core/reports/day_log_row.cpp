@@ -47,6 +47,14 @@ bool isPinOnly(const QJsonObject &row)
                        [&joined](QStringView marker) { return joined.contains(marker); });
 }
 
+bool opensShiftsWithShiftRow(const QList<QJsonObject> &rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](const QJsonObject &row) {
+        return firstText(row, {u"Подія (Статус)", u"event_type"})
+            .contains(u"SHIFT_START", Qt::CaseInsensitive);
+    });
+}
+
 } // namespace DayLogRow
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QTimeZone>
@@ -24,6 +25,10 @@ namespace DayLogRow {
 
 // A row the refinement of a place wrote to add a pin, not a visit of the truck.
 [[nodiscard]] bool isPinOnly(const QJsonObject &row);
+
+// Whether the rows open their shifts with the program's own shift row ("SHIFT_START"); in such a
+// journal the label of a trip's start is no shift start (DayEventText::opensShift).
+[[nodiscard]] bool opensShiftsWithShiftRow(const QList<QJsonObject> &rows);
 
 } // namespace DayLogRow
 

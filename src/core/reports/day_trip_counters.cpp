@@ -45,8 +45,9 @@ CountedRow countedRow(const QJsonObject &row, DayPlaceKeys &keys, EventTimes &ti
 class DayTripCount
 {
 public:
-    explicit DayTripCount(const TripCountRules &rules)
+    DayTripCount(const TripCountRules &rules, bool journalHasShiftRows)
         : m_rules(rules)
+        , m_journalHasShiftRows(journalHasShiftRows)
     {
     }
 
@@ -91,7 +92,11 @@ private:
     void gateEntry(const CountedRow &row);
 
     const TripCountRules &m_rules;
+    bool m_journalHasShiftRows = false;
     DayEventTexts m_texts;
+    // The trips the program finished: once the day holds one, its trips are those.
+    int m_finishedTrips = 0;
+    bool m_tripOpenSinceFinish = false;
     TripState m_trip;
     QList<TripState> m_beforeExits;
     int m_containers = 0;
@@ -105,12 +110,19 @@ void DayTripCount::apply(const CountedRow &row)
     if (row.pinOnly)
         return;
     const DayEventText &event = m_texts.of(row.eventText);
+    if (event.isTripFinish()) {
+        ++m_finishedTrips;
+        m_tripOpenSinceFinish = false;
+        return;
+    }
+    if (event.isTripStart())
+        m_tripOpenSinceFinish = true;
     if (event.isExitUndone()) {
         if (!m_beforeExits.isEmpty())
             m_trip = m_beforeExits.takeLast();
     } else if (event.isCancelledEntry()) {
         m_trip.inside = false;
-    } else if (event.isShiftStart()) {
+    } else if (event.opensShift(m_journalHasShiftRows)) {
         shiftStart(row);
     } else if (event.isShiftEnd()) {
         if (m_rules.alwaysCountLastOpenTrip && m_trip.open) {
@@ -135,13 +147,19 @@ void DayTripCount::apply(const CountedRow &row)
 
 DayTripCounters DayTripCount::result() const
 {
+    const int containersWithOpen = m_containers + (m_unitOpen ? 1 : 0);
+    if (m_finishedTrips > 0)
+        return {.trips = m_finishedTrips,
+                .containers = m_containers,
+                .tripsWithOpen = m_finishedTrips + (m_tripOpenSinceFinish ? 1 : 0),
+                .containersWithOpen = containersWithOpen};
     const bool openTripIsCounted
         = m_trip.inside && m_trip.trips >= 1 && m_rules.completeTripOnGateIn;
     return {
         .trips = m_trip.trips,
         .containers = m_containers,
         .tripsWithOpen = m_trip.trips + (m_trip.open && !openTripIsCounted ? 1 : 0),
-        .containersWithOpen = m_containers + (m_unitOpen ? 1 : 0),
+        .containersWithOpen = containersWithOpen,
     };
 }
 
@@ -320,28 +338,27 @@ void DayTripCount::gateEntry(const CountedRow &row)
         openUnit(row.container);
 }
 
-DayTripCounters countDay(QList<CountedRow> rows, const TripCountRules &rules)
+DayTripCounters countDay(QList<CountedRow> rows, const TripCountRules &rules,
+                         bool journalHasShiftRows)
 {
     // Rows without a time come first; rows of one time keep the order they came in.
     std::stable_sort(rows.begin(), rows.end(), [](const CountedRow &a, const CountedRow &b) {
         return a.time.value_or(0) < b.time.value_or(0);
     });
-    DayTripCount run(rules);
+    DayTripCount run(rules, journalHasShiftRows);
     for (const CountedRow &row : std::as_const(rows))
         run.apply(row);
     return run.result();
 }
 
-} // namespace
-
-DayTripCounters DayTripCounters::fromLogs(const QList<QJsonObject> &rows, QStringView driverPhone,
-                                          const TripCountRules &rules, const QDateTime &now,
-                                          const GateLoader &places)
+// The rows of one driver within the span, counted under the rules.
+DayTripCounters countDriverRows(const QList<QJsonObject> &rows, QStringView driverPhone,
+                                const TripCountRules &rules, const DaySpan &span,
+                                const GateLoader &places)
 {
     const QString driver = InputNormalizer::cleanPhone(driverPhone);
     if (driver.isEmpty())
         return {};
-    const DaySpan today = DaySpan::of(now);
     DayPlaceKeys keys(places);
     EventTimes times;
     QList<CountedRow> counted;
@@ -351,10 +368,28 @@ DayTripCounters DayTripCounters::fromLogs(const QList<QJsonObject> &rows, QStrin
         if (InputNormalizer::cleanPhone(phone) != driver)
             continue;
         CountedRow read = countedRow(row, keys, times);
-        if (today.contains(read.time))
+        if (span.contains(read.time))
             counted.append(std::move(read));
     }
-    return countDay(std::move(counted), rules);
+    return countDay(std::move(counted), rules, DayLogRow::opensShiftsWithShiftRow(rows));
+}
+
+} // namespace
+
+DayTripCounters DayTripCounters::fromLogs(const QList<QJsonObject> &rows, QStringView driverPhone,
+                                          const TripCountRules &rules, const QDateTime &now,
+                                          const GateLoader &places)
+{
+    return countDriverRows(rows, driverPhone, rules, DaySpan::of(now), places);
+}
+
+DayTripCounters DayTripCounters::fromSpan(const QList<QJsonObject> &rows, QStringView driverPhone,
+                                          const TripCountRules &rules, const QDateTime &from,
+                                          const QDateTime &to, const GateLoader &places)
+{
+    return countDriverRows(
+        rows, driverPhone, rules,
+        {.startMs = from.toMSecsSinceEpoch(), .endMs = to.toMSecsSinceEpoch() + 1}, places);
 }
 
 DayTripCounters DayTripCounters::fromOrderedDayLogs(const QList<QJsonObject> &rows,
@@ -367,5 +402,5 @@ DayTripCounters DayTripCounters::fromOrderedDayLogs(const QList<QJsonObject> &ro
     counted.reserve(rows.size());
     for (const QJsonObject &row : rows)
         counted.append(countedRow(row, keys, times));
-    return countDay(std::move(counted), rules);
+    return countDay(std::move(counted), rules, DayLogRow::opensShiftsWithShiftRow(rows));
 }

@@ -99,7 +99,7 @@ bool isRoadLegEnd(const DayEventText &event)
         || (event.upper().contains(u"🛣") && event.upper().contains(u"END"));
 }
 
-std::optional<TimedKind> timedKind(const DayEventText &event)
+std::optional<TimedKind> timedKind(const DayEventText &event, bool journalHasShiftRows)
 {
     if (isBreakStart(event))
         return TimedKind::breakStart;
@@ -107,7 +107,7 @@ std::optional<TimedKind> timedKind(const DayEventText &event)
         return TimedKind::breakEnd;
     if (event.isShiftEnd())
         return TimedKind::shiftEnd;
-    if (event.isShiftStart())
+    if (event.opensShift(journalHasShiftRows))
         return TimedKind::shiftStart;
     switch (event.gateMove()) {
     case DayEventText::GateMove::entry:
@@ -129,21 +129,26 @@ struct TimerEvent
 {
     bool roadLegEnd = false;
     std::optional<TimedKind> kind;
+    // In a journal that opens its shifts with SHIFT_START, where a trip's start is no shift's.
+    std::optional<TimedKind> kindAmongShiftRows;
 };
 
 TimerEvent timerEvent(const QString &eventText)
 {
     const DayEventText event(eventText);
-    return {.roadLegEnd = isRoadLegEnd(event), .kind = timedKind(event)};
+    return {.roadLegEnd = isRoadLegEnd(event),
+            .kind = timedKind(event, false),
+            .kindAmongShiftRows = timedKind(event, true)};
 }
 
 // Sums and samples of the rows, with the lists the means are made of.
 class TimerSums
 {
 public:
-    TimerSums(const GateLoader &places, qint64 nowMs)
+    TimerSums(const GateLoader &places, qint64 nowMs, bool journalHasShiftRows)
         : m_keys(places)
         , m_nowMs(nowMs)
+        , m_journalHasShiftRows(journalHasShiftRows)
     {
     }
 
@@ -161,6 +166,7 @@ private:
     DayPlaceKeys m_keys;
     EventTextReadings<TimerEvent> m_events{timerEvent};
     qint64 m_nowMs;
+    bool m_journalHasShiftRows = false;
     FleetDayTimerTotals m_totals;
     QList<std::pair<QString, QList<int>>> m_legs;
     QList<std::pair<QString, QList<int>>> m_places;
@@ -333,7 +339,9 @@ void TimerSums::add(const QJsonObject &row, qint64 timeMs)
         = InputNormalizer::cleanPhone(DayLogRow::firstText(row, {u"Водій", u"driver_phone"}));
     if (driver.isEmpty())
         return;
-    if (!event.kind)
+    const std::optional<TimedKind> &kind
+        = m_journalHasShiftRows ? event.kindAmongShiftRows : event.kind;
+    if (!kind)
         return;
     static const QRegularExpression pausePattern(u"pause_excl_min\\s*=\\s*(\\d+)"_s,
                                                  QRegularExpression::CaseInsensitiveOption);
@@ -342,7 +350,7 @@ void TimerSums::add(const QJsonObject &row, qint64 timeMs)
         place = DayLogRow::firstText(row, {u"terminal_name", u"Terminal", u"location_name"});
     const TimedEvent timed{
         .timeMs = timeMs,
-        .kind = *event.kind,
+        .kind = *kind,
         .placeKey = m_keys.key(place),
         .pauseExcludedMinutes = metaMinutes(meta, pausePattern).value_or(0),
     };
@@ -508,7 +516,7 @@ FleetDayTimerTotals FleetDayTimers::fromLogs(const QList<QJsonObject> &rows, con
                                              const GateLoader &places)
 {
     const DaySpan today = DaySpan::of(now);
-    TimerSums sums(places, now.toMSecsSinceEpoch());
+    TimerSums sums(places, now.toMSecsSinceEpoch(), DayLogRow::opensShiftsWithShiftRow(rows));
     EventTimes times;
     for (const QJsonObject &row : rows) {
         const std::optional<qint64> time

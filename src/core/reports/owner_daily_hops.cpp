@@ -47,7 +47,7 @@ struct HopEvent
     bool take = false;
     bool drop = false;
     bool couple = false;
-    bool shiftStart = false;
+    DayEventText text;
 };
 
 HopEvent hopEvent(const QString &eventText)
@@ -57,7 +57,7 @@ HopEvent hopEvent(const QString &eventText)
             .take = isHopTake(event),
             .drop = isHopDrop(event),
             .couple = event.isChassisCouple(),
-            .shiftStart = event.isRealShiftStart()};
+            .text = event};
 }
 
 // A plate written with a trailing "/" where an internal number was left out.
@@ -95,11 +95,13 @@ QString titleFromSlug(const QString &key)
 class HopWalk
 {
 public:
-    HopWalk(const QHash<QString, QString> &labels, const GateLoader &places, EventTimes &times)
+    HopWalk(const QHash<QString, QString> &labels, const GateLoader &places, EventTimes &times,
+            bool journalHasShiftRows)
         : m_labels(labels)
         , m_places(places)
         , m_keys(places)
         , m_times(times)
+        , m_journalHasShiftRows(journalHasShiftRows)
     {
     }
 
@@ -128,6 +130,8 @@ private:
     const GateLoader &m_places;
     DayPlaceKeys m_keys;
     EventTimes &m_times;
+    // A trip's start is no shift start here: it must not take back the departure it follows.
+    bool m_journalHasShiftRows = false;
     EventTextReadings<HopEvent> m_events{hopEvent};
     QList<OwnerDailyHop> m_hops;
     QString m_container;
@@ -140,7 +144,47 @@ private:
     std::optional<qint64> m_departureMs;
     QString m_truck;
     QString m_chassis;
+
+    // Where the walk stood before the last entry: a cancelled entry takes its arrival back.
+    struct BeforeEntry
+    {
+        qsizetype hopCount = 0;
+        QString container;
+        bool takenSinceArrival = false;
+        int pendingDrops = 0;
+        std::optional<qint64> arrivalMs;
+        std::optional<QString> arrivalKey;
+        std::optional<QString> departureKey;
+        std::optional<QString> departureLabel;
+        std::optional<qint64> departureMs;
+    };
+    [[nodiscard]] BeforeEntry beforeEntry() const;
+    void cancelLastEntry();
+    std::optional<BeforeEntry> m_beforeEntry;
 };
+
+HopWalk::BeforeEntry HopWalk::beforeEntry() const
+{
+    return {m_hops.size(), m_container,    m_takenSinceArrival, m_pendingDrops, m_arrivalMs,
+            m_arrivalKey,  m_departureKey, m_departureLabel,    m_departureMs};
+}
+
+void HopWalk::cancelLastEntry()
+{
+    if (!m_beforeEntry)
+        return;
+    const BeforeEntry &before = *m_beforeEntry;
+    m_hops.resize(before.hopCount);
+    m_container = before.container;
+    m_takenSinceArrival = before.takenSinceArrival;
+    m_pendingDrops = before.pendingDrops;
+    m_arrivalMs = before.arrivalMs;
+    m_arrivalKey = before.arrivalKey;
+    m_departureKey = before.departureKey;
+    m_departureLabel = before.departureLabel;
+    m_departureMs = before.departureMs;
+    m_beforeEntry.reset();
+}
 
 HopWalk::Place HopWalk::placeOf(const QJsonObject &row)
 {
@@ -199,8 +243,11 @@ void HopWalk::apply(const QJsonObject &row, qint64 timeMs)
     const HopEvent &event
         = m_events.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
     const DayEventText::GateMove move = event.move;
-    if (move == DayEventText::GateMove::exitUndone
-        || move == DayEventText::GateMove::cancelledEntry)
+    if (move == DayEventText::GateMove::cancelledEntry) {
+        cancelLastEntry();
+        return;
+    }
+    if (move == DayEventText::GateMove::exitUndone)
         return;
     const QString container = DayLogRow::firstText(row, {u"container_no", u"Контейнер"}).trimmed();
     if (event.take) {
@@ -217,7 +264,7 @@ void HopWalk::apply(const QJsonObject &row, qint64 timeMs)
         }
     } else if (event.couple && !container.isEmpty()) {
         carry(container);
-    } else if (event.shiftStart) {
+    } else if (event.text.opensRealShift(m_journalHasShiftRows)) {
         const Place place = placeOf(row);
         const QString label = place.label.isEmpty() ? place.key : place.label;
         if (!place.key.isEmpty() && !DayPlaceKeys::isNonYard(label)) {
@@ -234,8 +281,10 @@ void HopWalk::apply(const QJsonObject &row, qint64 timeMs)
         depart(place, container, timeMs);
     } else if (move == DayEventText::GateMove::entry) {
         const Place place = placeOf(row);
-        if (!place.key.isEmpty())
+        if (!place.key.isEmpty()) {
+            m_beforeEntry = beforeEntry();
             arrive(place, row, container, timeMs);
+        }
     }
 }
 
@@ -348,7 +397,7 @@ QList<OwnerDailyHop> OwnerDailyHops::fromLogs(const QList<QJsonObject> &rows,
     }
     std::stable_sort(timed.begin(), timed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    HopWalk walk(labels, places, times);
+    HopWalk walk(labels, places, times, DayLogRow::opensShiftsWithShiftRow(rows));
     for (const auto &[at, row] : std::as_const(timed))
         walk.apply(*row, at);
     return walk.hops();

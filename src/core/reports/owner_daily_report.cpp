@@ -95,7 +95,8 @@ OwnerDailyReport::OwnerDailyReport(OwnerDailyReportInput input, const GateLoader
     , m_bounds(shiftBoundsOf(m_input.rows))
 {
     const DayTripCounters counters = DayTripCounters::fromOrderedDayLogs(m_input.rows, places);
-    m_trips = m_hops.isEmpty() ? counters.trips : int(m_hops.size());
+    // The trips of the day as every paper counts them; a hop is a drive from place to place.
+    m_trips = counters.trips;
     const auto hopsWithContainer
         = std::count_if(m_hops.cbegin(), m_hops.cend(), [](const OwnerDailyHop &hop) {
               return !hop.container.trimmed().isEmpty();
@@ -126,6 +127,7 @@ OwnerDailyReport::ShiftBounds OwnerDailyReport::shiftBoundsOf(const QList<QJsonO
     QString lastGateAddress;
     DayEventTexts texts;
     EventTimes times;
+    const bool journalHasShiftRows = DayLogRow::opensShiftsWithShiftRow(rows);
     for (const QJsonObject &row : rows) {
         const QDateTime time = ownerRowTime(row, times);
         if (!time.isValid())
@@ -139,12 +141,12 @@ OwnerDailyReport::ShiftBounds OwnerDailyReport::shiftBoundsOf(const QList<QJsonO
         const bool gateRow = event.containsAny(
             {u"В'ЇЗД", u"ВʼЇЗД", u"ВИЇЗД", u"GATE_IN", u"GATE_OUT", u"ПРИБУВ", u"ВІДБУВ"});
         // Only gate and shift rows give an address: the others are not read for one.
-        const QString address = gateRow || event.isRealShiftStart() || event.isRealShiftEnd()
-            ? addressFromEvent(row)
-            : QString();
+        const bool shiftStart = event.opensRealShift(journalHasShiftRows);
+        const QString address
+            = gateRow || shiftStart || event.isRealShiftEnd() ? addressFromEvent(row) : QString();
         if (gateRow && !address.isEmpty())
             lastGateAddress = address;
-        if (event.isRealShiftStart()) {
+        if (shiftStart) {
             if (!bounds.start.isValid())
                 bounds.start = time;
             if (bounds.startAddress.isEmpty())

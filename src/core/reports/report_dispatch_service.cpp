@@ -203,13 +203,14 @@ Guarded<> ReportDispatchService::sendTripReport(ReportAuthor author, TripReport 
     co_await flushing;
 }
 
-Guarded<> ReportDispatchService::sendShiftReport(ReportAuthor author, ShiftReport report)
+Guarded<> ReportDispatchService::sendShiftReport(ReportAuthor author, ShiftReport report,
+                                                 std::optional<int> trips)
 {
     const QString name = author.driverName;
     auto notifying = notifyWithSubject(
         closingReport(author, ReportEventId::shiftEnd,
-                      TripShiftReportText::shift(report, ReportMessageLang::uk, name),
-                      TripShiftReportText::shift(report, ReportMessageLang::en, name)),
+                      TripShiftReportText::shift(report, ReportMessageLang::uk, name, trips),
+                      TripShiftReportText::shift(report, ReportMessageLang::en, name, trips)),
         u"Trabbet — shift report"_s);
     co_await notifying;
     for (const ReportFrequency frequency :

@@ -67,8 +67,9 @@ public:
     Guarded<> notify(FleetReport report) override;
     // The trip report, then the reports held for the end of the trip.
     Guarded<> sendTripReport(ReportAuthor author, TripReport report);
-    // The shift report, then the reports held for the end of the shift and of the day.
-    Guarded<> sendShiftReport(ReportAuthor author, ShiftReport report);
+    // The shift report with the trips finished in it (nothing when they could not be
+    // counted), then the reports held for the end of the shift and of the day.
+    Guarded<> sendShiftReport(ReportAuthor author, ShiftReport report, std::optional<int> trips);
     // Sends the reports held for the frequency, oldest first. Without the company's profile
     // they stay held.
     Guarded<> flush(ReportFrequency frequency, ReportAuthor author);

@@ -49,16 +49,6 @@ ReportLine shiftDuration(qint64 minutes)
     return {h + u"г "_s + m + u"хв"_s, h + u"h "_s + m + u"m"_s};
 }
 
-qsizetype tripsOf(const ShiftReport &report)
-{
-    const auto count = [&report](GateEventType type) {
-        return std::count_if(report.events.begin(), report.events.end(),
-                             [type](const GateCrossingEvent &event) { return event.type == type; });
-    };
-    const qsizetype exits = count(GateEventType::exit);
-    return exits > 0 ? exits : count(GateEventType::entry);
-}
-
 QString englishGateWords(QString name)
 {
     static const std::array<std::pair<QStringView, QStringView>, 5> wholeNames{{
@@ -123,18 +113,18 @@ QString TripShiftReportText::trip(const TripReport &report, ReportMessageLang la
 }
 
 QString TripShiftReportText::shift(const ShiftReport &report, ReportMessageLang language,
-                                   const QString &driverName)
+                                   const QString &driverName, std::optional<int> trips)
 {
     const bool english = language == ReportMessageLang::en;
     const QString date = report.shiftEndedAt.toLocalTime().toString(u"dd.MM.yyyy"_s);
     const QString driver = FleetEventText::driverLabel(driverName, report.driverId);
     const ReportLine duration = shiftDuration(report.durationMinutes());
-    const QString trips = QString::number(tripsOf(report));
+    const QString tripCount = trips ? QString::number(*trips) : u"—"_s;
     QList<ReportLine> lines{
         {u"📋 ЗВІТ ЗМІНИ · "_s + date, u"📋 SHIFT REPORT · "_s + date},
         {u"Водій: "_s + driver, u"Driver: "_s + driver},
         {u"Час зміни: "_s + duration.ukrainian, u"Duration: "_s + duration.english},
-        {u"Рейсів: "_s + trips, u"Trips: "_s + trips},
+        {u"Рейсів: "_s + tripCount, u"Trips: "_s + tripCount},
     };
     QString text = joinedLines(lines, english);
     for (const GateCrossingEvent &event : report.events) {

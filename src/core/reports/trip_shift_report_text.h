@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 struct ShiftReport;
 struct TripReport;
 
@@ -14,8 +16,10 @@ class TripShiftReportText
 {
 public:
     [[nodiscard]] static QString trip(const TripReport &report, ReportMessageLang language);
+    // trips: the trips the driver finished in the shift, as the day's journal holds them;
+    // nothing when it could not be read.
     [[nodiscard]] static QString shift(const ShiftReport &report, ReportMessageLang language,
-                                       const QString &driverName);
+                                       const QString &driverName, std::optional<int> trips);
     // A gate's name on a line of the shift report; the program's Ukrainian gate words are
     // put in English for an English report.
     [[nodiscard]] static QString gateLabel(const QString &gateName, bool english);

@@ -112,6 +112,8 @@ TripController::~TripController() = default;
 void TripController::setStatus(const std::optional<LiveDriverStatus> &status)
 {
     m_status = status;
+    if (m_tripId && m_status && !m_status->containerNo.trimmed().isEmpty())
+        m_tripContainer = m_status->containerNo.trimmed();
     Q_EMIT statusChanged();
 }
 
@@ -173,6 +175,7 @@ void TripController::openTrip()
     m_tripId = QString::number(now.toMSecsSinceEpoch());
     m_tripStartedAt = now;
     m_actions.clear();
+    m_tripContainer.clear();
     Q_EMIT tripChanged();
 }
 
@@ -181,6 +184,7 @@ void TripController::closeTrip()
     m_tripId.reset();
     m_tripStartedAt.reset();
     m_actions.clear();
+    m_tripContainer.clear();
     Q_EMIT tripChanged();
 }
 
@@ -472,7 +476,9 @@ TripController::finishTrip(int pauseExcludedMinutes, std::optional<QDateTime> te
     trip.truckInternal = m_status->truckInternal;
     trip.chassisPlate = m_status->chassisPlate;
     trip.chassisInternal = m_status->chassisInternal;
-    trip.containerNo = m_status->containerNo;
+    // The box the trip carried, also when it was dropped before the finish.
+    trip.containerNo
+        = m_status->containerNo.trimmed().isEmpty() ? m_tripContainer : m_status->containerNo;
     trip.sealNo = m_status->sealNo;
     trip.actions = m_actions;
     const TripReport report = trip.withWaitTimes(int(terminalMinutes), pauseExcludedMinutes);

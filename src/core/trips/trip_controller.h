@@ -193,5 +193,6 @@ private:
     std::optional<QDateTime> m_tripStartedAt;
     QList<TripActionRecord> m_actions;
     std::optional<QString> m_tripId;
+    QString m_tripContainer; // the last box the open trip carried
     int m_rowsOnTheirWay = 0;
 };

@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -114,8 +117,15 @@ DriverStatusBar::DriverStatusBar(Clock &clock, QWidget *parent)
 
     auto *rigRow = new QHBoxLayout;
     rigRow->setSpacing(6);
-    for (const RigTile tile : {RigTile::truck, RigTile::chassis, RigTile::container}) {
+    // Named as the other tiles are, so a scripted day can hold them.
+    const std::array<std::pair<RigTile, QString>, 3> rigTiles{
+        {{RigTile::truck, u"truckTile"_s},
+         {RigTile::chassis, u"chassisTile"_s},
+         {RigTile::container, u"containerTile"_s}}};
+    for (const auto &[rigTile, name] : rigTiles) {
+        const RigTile tile = rigTile;
         auto *widget = new PressTile(m_clock, this);
+        widget->setObjectName(name);
         widget->setMinimumHeight(statusTileHeight + 16);
         auto *inner = new QVBoxLayout(widget);
         inner->setContentsMargins(4, 6, 4, 6);

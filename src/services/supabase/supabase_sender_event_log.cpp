@@ -135,6 +135,8 @@ QCoro::Task<WriteResult> SupabaseSender::submitTripReport(TripReport report, QSt
     event.companyId = report.companyId;
     event.driverId = report.driverId;
     event.eventType = u"TRIP_REPORT"_s;
+    // The row is of the trip's end, also when an offline queue sends it later.
+    event.eventTime = report.endedAt;
     event.terminalName = u"Рейс "_s + report.tripId + u" ("_s + minutes + u" хв)"_s;
     event.coordinates = u"trip_duration_min="_s + minutes;
     event.addressGps = jsonText(report.toJson());
@@ -153,6 +155,7 @@ QCoro::Task<WriteResult> SupabaseSender::submitShiftReport(ShiftReport report,
     event.companyId = report.companyId;
     event.driverId = report.driverId;
     event.eventType = u"SHIFT_REPORT"_s;
+    event.eventTime = report.shiftEndedAt;
     event.terminalName = u"Звіт зміни (%1 перетинів)"_s.arg(report.events.size());
     event.coordinates = u"shift_duration_min="_s + QString::number(report.durationMinutes());
     event.addressGps = jsonText(report.toJson());

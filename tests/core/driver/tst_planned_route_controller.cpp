@@ -151,6 +151,27 @@ private Q_SLOTS:
         QVERIFY(f.trip.tripIdText() != firstTrip);
     }
 
+    // Leaving the yard the shift began at, which is no stop of the route, ends no trip: the
+    // trip started there goes on to the route's first stop.
+    void anExitFromAPlaceOffTheRouteEndsNoTrip()
+    {
+        Fixture f({u"Alpha Terminal"_s, u"Bravo Terminal"_s});
+        const TripStart start{
+            .companyId = u"acme"_s, .driverId = u"31600000002"_s, .truckPlate = u"AB-12-CD"_s};
+        const PositionFix here{51.9500, 4.0500, 5, 0, f.bed.clock.now()};
+        for (int request = 0; request < 3; ++request)
+            f.positions.enqueueAnswer({here});
+        QVERIFY(QCoro::waitFor(f.trip.startTrip(start)));
+        const QString trip = f.trip.tripIdText();
+        f.enter(u"Yard Nine"_s);
+        f.bed.clock.advance(10min);
+        f.leave();
+        QVERIFY(f.sentTripReports.isEmpty());
+        QVERIFY(f.trip.isTripOpen());
+        QCOMPARE(f.trip.tripIdText(), trip);
+        QCOMPARE(f.scene.destinationName, u"Alpha Terminal"_s);
+    }
+
     // An exit from a place on no stop completes nothing and makes the head the destination.
     void anExitFromAnotherPlaceKeepsTheRoute()
     {

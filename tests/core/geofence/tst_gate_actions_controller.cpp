@@ -239,6 +239,23 @@ private Q_SLOTS:
         QVERIFY(firstClock < *m_gates->terminalStartedAt());
     }
 
+    // The exit stops the terminal clock, yet the trip the route finishes right after it still
+    // reads when the visit began; the next entry starts a visit of its own.
+    void theVisitJustLeftKeepsItsStart()
+    {
+        QVERIFY(!m_gates->lastVisitStartedAt());
+        m_gates->applyCrossing(u"IN"_s, u"Euromax"_s, true, u"in"_s);
+        const QDateTime entered = m_bed->clock.now();
+        QCOMPARE(m_gates->lastVisitStartedAt(), entered);
+        m_bed->clock.advance(38min);
+        m_gates->applyCrossing(u"OUT"_s, u"Euromax"_s, true, u"out"_s);
+        QVERIFY(!m_gates->terminalStartedAt());
+        QCOMPARE(m_gates->lastVisitStartedAt(), entered);
+        m_bed->clock.advance(20min);
+        m_gates->applyCrossing(u"IN"_s, u"ECT Delta"_s, true, u"in2"_s);
+        QCOMPARE(m_gates->lastVisitStartedAt(), m_bed->clock.now());
+    }
+
     // The state is compared as a direction and stored in the words it was stored in before.
     void theStoredStateReadsAndWritesItsWords_data()
     {

@@ -365,22 +365,50 @@ private Q_SLOTS:
         // Arrived: the address of the road before does not count.
         LiveDriverStatus arrived = rowOf(u"2"_s, TripState::coupled, 1, TripAction::gateIn);
         arrived.addressGps = u"on_road since 7:00"_s;
-        LiveDriverStatus quiet = rowOf(u"3"_s, TripState::shiftActive, 1, TripAction::shiftStart);
+        // A trip just started: the board shows him on the road, and the band counts him there.
+        LiveDriverStatus started = rowOf(u"3"_s, TripState::shiftActive, 1, TripAction::shiftStart);
         LiveDriverStatus byAddress = rowOf(u"4"_s, TripState::coupled, 1, TripAction::couple);
         byAddress.addressGps = u"Дорога A15"_s;
         const QList<LiveDriverStatus> rows{onRoad,
                                            arrived,
-                                           quiet,
+                                           started,
                                            byAddress,
                                            rowOf(u"pc:OX"_s, TripState::coupled, 1),
                                            rowOf(u"5"_s, TripState::tripFinished, 1)};
 
         QCOMPARE(FleetDaySummary::of(rows),
                  (FleetDaySummary{.onShift = 4,
-                                  .atTerminal = 2,
-                                  .onRoad = 2,
+                                  .atTerminal = 1,
+                                  .onRoad = 3,
                                   .withContainer = 1,
                                   .parkedChassis = 1}));
+    }
+
+    // The band counts a driver where his row's status puts him.
+    void theBandAgreesWithTheStatusesShown()
+    {
+        QList<LiveDriverStatus> rows;
+        int shownOnRoad = 0;
+        int shownAtPlace = 0;
+        int driver = 0;
+        for (const TripAction action :
+             {TripAction::shiftStart, TripAction::gateOut, TripAction::gateIn}) {
+            for (const TripState state :
+                 {TripState::shiftActive, TripState::coupled, TripState::inQueue}) {
+                const LiveDriverStatus row = rowOf(QString::number(++driver), state, 1, action);
+                const QString shown = row.plannerStatusLabel();
+                if (shown == u"В дорозі"_s)
+                    ++shownOnRoad;
+                else if (shown.startsWith(u"На терміналі"_s) || shown == u"У черзі"_s)
+                    ++shownAtPlace;
+                rows.append(row);
+            }
+        }
+        const FleetDaySummary summary = FleetDaySummary::of(rows);
+        QCOMPARE(shownOnRoad + shownAtPlace, int(rows.size()));
+        QCOMPARE(summary.onRoad, shownOnRoad);
+        QCOMPARE(summary.atTerminal, shownAtPlace);
+        QCOMPARE(summary.onRoad, 6);
     }
 
     void theFootnoteNamesOpenVisitsOnlyWhenThereAreSome()

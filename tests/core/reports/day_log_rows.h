@@ -73,4 +73,42 @@ inline QList<QJsonObject> programDayRows()
     return rows;
 }
 
+// A day of the program with its trips: the shift opens on the road, the trip started with it
+// leaves the Yangtzehaven yard by hand (no stop of the route), visits Delta on its own with a
+// pickup and is finished at that exit; the next trip enters Euromax by mistake (the entry is
+// undone), visits Koelhuis Noord by hand and drops the box there while the phone is offline
+// (those rows reach the backend at 08:40, "created_at") and is finished at its exit.
+inline QList<QJsonObject> programTripsDay()
+{
+    const QString yangtzehaven = u"Yangtzehaven Terminal"_s;
+    const QString delta = u"Delta Terminal Maasvlakte"_s;
+    const QString koelhuis = u"Koelhuis Noord"_s;
+    const QString box = u"MSKU1234565"_s;
+    const QJsonObject offline{{u"created_at"_s, timeText(QTime(8, 40))}};
+    const auto carrying = [&box](QJsonObject row) {
+        row.insert(u"container_no"_s, box);
+        return row;
+    };
+    const auto sentLate = [&offline](QTime at, const QString &event, const QString &place) {
+        return row(at, event, place, offline);
+    };
+    return {
+        row(QTime(6, 0), u"SHIFT_START"_s, u"Старт зміни"_s),
+        row(QTime(6, 0, 20), u"🚀 СТАРТ ЗМІНИ"_s, u"12-BRN-4 / T101"_s),
+        row(QTime(6, 10), u"📤 РУЧНИЙ ВИЇЗД"_s, yangtzehaven),
+        row(QTime(6, 40), u"📥 АВТО В'ЇЗД"_s, delta),
+        carrying(row(QTime(6, 50), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, delta)),
+        carrying(row(QTime(7, 5), u"📤 АВТО ВИЇЗД"_s, delta)),
+        carrying(row(QTime(7, 5, 2), u"✅ ЗАВЕРШЕННЯ РЕЙСУ"_s, delta)),
+        carrying(row(QTime(7, 5, 4), u"🚀 СТАРТ ЗМІНИ"_s, delta)),
+        carrying(row(QTime(7, 30), u"📥 РУЧНИЙ В'ЇЗД"_s, u"Euromax Terminal"_s)),
+        carrying(row(QTime(7, 31), u"🛠 СКАСОВАНО В'ЇЗД"_s, u"Euromax Terminal"_s)),
+        carrying(sentLate(QTime(7, 50), u"📥 РУЧНИЙ В'ЇЗД"_s, koelhuis)),
+        carrying(sentLate(QTime(8, 20), u"📤 ВІДДАВ КОНТЕЙНЕР"_s, koelhuis)),
+        sentLate(QTime(8, 30), u"📤 РУЧНИЙ ВИЇЗД"_s, koelhuis),
+        sentLate(QTime(8, 30, 2), u"✅ ЗАВЕРШЕННЯ РЕЙСУ"_s, koelhuis),
+        row(QTime(9, 0), u"SHIFT_END"_s, u"Кінець зміни"_s),
+    };
+}
+
 } // namespace DayLogRows

@@ -121,7 +121,7 @@ private Q_SLOTS:
 
         ReportingDevice device(*m_backend, m_token);
         const ReportAuthor author{u"acme"_s, u"Dan"_s, DayLogRows::driverPhone};
-        QCoro::waitFor(device.dispatch.sendShiftReport(author, ShiftReport{}));
+        QCoro::waitFor(device.dispatch.sendShiftReport(author, ShiftReport{}, std::nullopt));
         QCoro::waitFor(
             device.daily.sendDailyIfEnabled({author, {u"Rotter"_s, u"acme"_s}}, device.dispatch));
 

@@ -73,6 +73,34 @@ private Q_SLOTS:
         QCOMPARE(DayTripCounters::fromOrderedDayLogs(rows.mid(0, 8), places), counters(1, 0, 2, 0));
     }
 
+    // Once the program finishes trips, the day's trips are those it finished, whatever the
+    // visits and the company's rules: the exit from the yard the shift began at ends none, an
+    // undone entry is no visit, and the trips of a shift are its finished ones.
+    void theTripsAreTheOnesTheProgramFinished()
+    {
+        const GateLoader places;
+        const QList<QJsonObject> rows = programTripsDay();
+        QCOMPARE(DayTripCounters::fromOrderedDayLogs(rows, places), counters(2, 1, 2, 1));
+        const TripCountRules splitting = TripCountRules().copyWith(
+            {.countDropPickAsTripSplit = true, .countGateOutAsTripBoundary = false});
+        QCOMPARE(DayTripCounters::fromLogs(rows, driverPhone, splitting,
+                                           QDateTime(day, QTime(23, 0)), places),
+                 counters(2, 1, 2, 1));
+        // After the first finish, with the next trip started.
+        QCOMPARE(DayTripCounters::fromOrderedDayLogs(rows.mid(0, 8), places), counters(1, 0, 2, 1));
+        QCOMPARE(DayTripCounters::fromSpan(rows, driverPhone, {}, QDateTime(day, QTime(6, 0)),
+                                           QDateTime(day, QTime(7, 10)), places),
+                 counters(1, 0, 2, 1));
+        // The span takes both its ends; another driver's rows are not his.
+        QCOMPARE(DayTripCounters::fromSpan(rows, driverPhone, {}, QDateTime(day, QTime(7, 5, 2)),
+                                           QDateTime(day, QTime(8, 30, 2)), places)
+                     .trips,
+                 2);
+        QCOMPARE(DayTripCounters::fromSpan(rows, u"31699999999"_s, {}, QDateTime(day, QTime(6, 0)),
+                                           QDateTime(day, QTime(9, 0)), places),
+                 counters(0, 0, 0, 0));
+    }
+
     // The labels the program writes for the trip actions and the crossings, in every language
     // it can be set to, read as their Ukrainian source does; the shift rows' labels are no
     // place in any of them.

@@ -102,6 +102,19 @@ private Q_SLOTS:
             << QList<QJsonObject>{row(QTime(9, 0), u"GATE_IN"_s, terminal),
                                   row(QTime(9, 40), u"SHIFT_END"_s, terminal)}
             << closedVisits(40, 1, {{terminalKey, 40}});
+        // The program opens its shifts with SHIFT_START: a trip started inside is no shift
+        // start and leaves the visit running; in a journal without it the label opens a shift.
+        QTest::newRow("a trip started inside keeps the visit")
+            << QList<QJsonObject>{row(QTime(8, 0), u"SHIFT_START"_s, u"Старт зміни"_s),
+                                  row(QTime(9, 0), u"📥 АВТО В'ЇЗД"_s, terminal),
+                                  row(QTime(9, 10), u"🚀 СТАРТ ЗМІНИ"_s, terminal),
+                                  row(QTime(9, 40), u"📤 АВТО ВИЇЗД"_s, terminal)}
+            << closedVisits(40, 1, {{terminalKey, 40}});
+        QTest::newRow("the start label opens a shift in an older journal")
+            << QList<QJsonObject>{row(QTime(9, 0), u"📥 АВТО В'ЇЗД"_s, terminal),
+                                  row(QTime(9, 10), u"🚀 СТАРТ ЗМІНИ"_s, terminal),
+                                  row(QTime(9, 40), u"📤 АВТО ВИЇЗД"_s, terminal)}
+            << closedVisits(0, 0, {});
         QTest::newRow("a cancelled entry is no visit")
             << QList<QJsonObject>{row(QTime(9, 0), u"📥 АВТО В'ЇЗД"_s, terminal),
                                   row(QTime(9, 1), u"🛠 СКАСОВАНО В'ЇЗД"_s,

@@ -137,6 +137,21 @@ private Q_SLOTS:
                                   row(QTime(6, 21), u"CANCELLED ENTRY"_s, terminalB),
                                   row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, terminalC)}
             << QStringList{u"Euromax Terminal → APM Terminals Maasvlakte []"_s};
+        QTest::newRow("an entry taken back is no arrival")
+            << QList<QJsonObject>{row(QTime(6, 0), u"📤 АВТО ВИЇЗД"_s, terminalA),
+                                  row(QTime(6, 20), u"📥 РУЧНИЙ В'ЇЗД"_s, terminalB),
+                                  row(QTime(6, 21), u"🛠 СКАСОВАНО В'ЇЗД"_s,
+                                      terminalB),
+                                  row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, terminalC)}
+            << QStringList{u"Euromax Terminal → APM Terminals Maasvlakte []"_s};
+        // The program opens its shifts with SHIFT_START; its "🚀 СТАРТ ЗМІНИ" is then a trip's
+        // start, written just after the exit that ended the trip before.
+        QTest::newRow("a trip's start keeps the departure it follows")
+            << QList<QJsonObject>{row(QTime(5, 50), u"SHIFT_START"_s, u"Старт зміни"_s),
+                                  row(QTime(6, 0), u"📤 АВТО ВИЇЗД"_s, terminalA),
+                                  row(QTime(6, 0, 2), u"🚀 СТАРТ ЗМІНИ"_s, terminalA),
+                                  row(QTime(6, 40), u"📥 АВТО В'ЇЗД"_s, terminalB)}
+            << QStringList{u"Euromax Terminal → ECT Delta []"_s};
         QTest::newRow("coupled with a box; rows without a time are left out") << QList<QJsonObject>{
             row(QTime(6, 0), u"📥 ПРИБУВ"_s, terminalA),
             carrying(row(QTime(6, 5), u"🔗 ПРИЧЕПИТИ ШАСІ"_s, terminalA), u"MSKU1234565"_s),

@@ -1,4 +1,6 @@
 #include "core/places/gate_loader.h"
+#include "core/reports/daily_report_compiler.h"
+#include "core/reports/day_trip_counters.h"
 #include "core/reports/owner_daily_report.h"
 #include "day_log_rows.h"
 #include "pdf_tools.h"
@@ -66,7 +68,7 @@ class TestOwnerDailyReport : public QObject
 {
     Q_OBJECT
 
-    const GateLoader m_places;
+    const GateLoader m_places{};
     VirtualClock m_clock{QDateTime::fromMSecsSinceEpoch(1773129600000)};
     QTemporaryDir m_folder;
 
@@ -148,6 +150,45 @@ private Q_SLOTS:
         QCOMPARE(withBox.trips(), 2);
         QCOMPARE(withBox.containers(), 1);
         QCOMPARE(withBox.hops().at(1).container, u"MSKU1234565"_s);
+    }
+
+    // Every paper of a day names the trips the program finished (its "✅ ЗАВЕРШЕННЯ РЕЙСУ"
+    // rows), and has a table row per drive with its time at the place: the undone entry, the
+    // trip's own start and the exit from the yard the shift began at change none of it.
+    void everyPaperNamesTheTripsTheProgramFinished()
+    {
+        const QList<QJsonObject> rows = programTripsDay();
+        const auto finished = std::count_if(rows.cbegin(), rows.cend(), [](const QJsonObject &row) {
+            return row.value(u"event_type"_s).toString() == u"✅ ЗАВЕРШЕННЯ РЕЙСУ"_s;
+        });
+        QCOMPARE(finished, 2);
+        const OwnerDailyReport owner = report(input(rows));
+        QCOMPARE(owner.trips(), finished);
+        const QString text = owner.compileText();
+        QVERIFY2(text.contains(u"\nTrips: 2    Containers: 1\n"_s), qPrintable(text));
+        const QStringList table = text.section(hopHeader + u'\n', 1).split(u'\n');
+        QCOMPARE(table,
+                 (QStringList{u" | 1 |  |  |  |  | Yangtzehaven Terminal | Delta Terminal "
+                              u"Maasvlakte | 06:10 | 06:40 | 00:30 | 00:25"_s,
+                              u" | 2 | 1 |  |  | MSKU1234565 | Delta Terminal Maasvlakte | "
+                              u"Koelhuis Noord | 07:05 | 07:50 | 00:45 | 00:40"_s}));
+        const QString csv = owner.csvText();
+        QVERIFY2(csv.contains(u",trips,2\n"_s), qPrintable(csv));
+        QVERIFY2(
+            csv.contains(u"Delta Terminal Maasvlakte,Koelhuis Noord,07:05,07:50,00:45,00:40"_s),
+            qPrintable(csv));
+        for (const ReportMessageLang language : {ReportMessageLang::en, ReportMessageLang::uk}) {
+            const QString daily = DailyReportCompiler::compile(
+                ReportContentOptions(), day, rows, driverPhone, {}, language, {}, {}, m_places);
+            const QString trips
+                = language == ReportMessageLang::en ? u"\nTrips: 2\n"_s : u"\nРейсів: 2\n"_s;
+            QVERIFY2(daily.contains(trips), qPrintable(daily));
+        }
+        // The shift is the whole day here: its report names the same trips.
+        QCOMPARE(DayTripCounters::fromSpan(rows, driverPhone, {}, QDateTime(day, QTime(6, 0)),
+                                           QDateTime(day, QTime(9, 0)), m_places)
+                     .trips,
+                 finished);
     }
 
     void durations_data()

@@ -462,7 +462,7 @@ private Q_SLOTS:
         QCoro::waitFor(service->flush(ReportFrequency::endOfTrip, author()));
         QCOMPARE(chatBodies(), (QStringList{u"👤 Планеру: перший"_s, u"👤 Планеру: другий"_s}));
         m_backend->chat.clear();
-        QCoro::waitFor(service->sendShiftReport(author(), ShiftReport{}));
+        QCoro::waitFor(service->sendShiftReport(author(), ShiftReport{}, std::nullopt));
         QCOMPARE(chatBodies(u"gateIn"_s),
                  (QStringList{u"👤 Власнику: перший"_s, u"👤 Власнику: другий"_s}));
         // The shift report itself, held for the end of the day by the default rule, went too.
@@ -481,7 +481,7 @@ private Q_SLOTS:
 
         auto restarted = dispatch();
         QCOMPARE(restarted->heldReports().items().size(), 1);
-        QCoro::waitFor(restarted->sendShiftReport(author(), ShiftReport{}));
+        QCoro::waitFor(restarted->sendShiftReport(author(), ShiftReport{}, std::nullopt));
         QCOMPARE(chatBodies(u"gateIn"_s), (QStringList{u"👤 Власнику: Повний"_s}));
         QVERIFY(restarted->heldReports().items().isEmpty());
     }

@@ -130,7 +130,7 @@ private Q_SLOTS:
 
         auto restarted = startDispatch();
         const ReportAuthor author{u"acme"_s, u"Dan"_s, backendDriver};
-        QCoro::waitFor(restarted->sendShiftReport(author, ShiftReport{}));
+        QCoro::waitFor(restarted->sendShiftReport(author, ShiftReport{}, std::nullopt));
         QCOMPARE(rows(u"chat_messages"_s, u"gateIn"_s), 1);
         QCOMPARE(rows(u"driver_reports"_s, u"gateIn"_s), 1);
         QVERIFY(restarted->heldReports().items().isEmpty());

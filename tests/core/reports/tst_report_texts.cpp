@@ -117,7 +117,7 @@ private Q_SLOTS:
             crossing(GateEventType::exit, u"Вʼїзд"_s, QTime(7, 15)),
             crossing(GateEventType::exit, QString(), QTime(8, 30))};
         const ShiftReport report = sampleShift(245, events);
-        QCOMPARE(TripShiftReportText::shift(report, ReportMessageLang::uk, u" Ivan Petrenko "_s),
+        QCOMPARE(TripShiftReportText::shift(report, ReportMessageLang::uk, u" Ivan Petrenko "_s, 2),
                  u"📋 ЗВІТ ЗМІНИ · 10.03.2026\n"
                  "Водій: Ivan Petrenko (+31612345678)\n"
                  "Час зміни: 4г 5хв\n"
@@ -125,7 +125,7 @@ private Q_SLOTS:
                  "📥 Euromax Terminal — 07:00\n"
                  "📤 Вʼїзд — 08:15\n"
                  "📤 Локація — 09:30\n"_s);
-        QCOMPARE(TripShiftReportText::shift(report, ReportMessageLang::en, u"  "_s),
+        QCOMPARE(TripShiftReportText::shift(report, ReportMessageLang::en, u"  "_s, 2),
                  u"📋 SHIFT REPORT · 10.03.2026\n"
                  "Driver: +31612345678\n"
                  "Duration: 4h 5m\n"
@@ -135,32 +135,41 @@ private Q_SLOTS:
                  "📤 Location — 09:30\n"_s);
     }
 
+    // The trips are those the journal holds finished in the shift, whatever the crossings.
     void shiftTripsAndDuration_data()
     {
         QTest::addColumn<int>("minutes");
         QTest::addColumn<QList<GateEventType>>("crossings");
+        QTest::addColumn<int>("trips"); // -1: the journal could not be read
         QTest::addColumn<ReportMessageLang>("language");
         QTest::addColumn<QString>("lines");
         using enum GateEventType;
-        QTest::newRow("two exits, three entries")
-            << 61 << QList<GateEventType>{entry, exit, entry, exit, entry} << ReportMessageLang::uk
-            << u"Час зміни: 1г 1хв\nРейсів: 2\n"_s;
-        QTest::newRow("one entry, no exit")
-            << 59 << QList<GateEventType>{entry} << ReportMessageLang::en
-            << u"Duration: 59 min\nTrips: 1\n"_s;
-        QTest::newRow("no crossings") << 61 << QList<GateEventType>{} << ReportMessageLang::en
-                                      << u"Duration: 1h 1m\nTrips: 0\n"_s;
+        QTest::newRow("three exits, one trip finished")
+            << 61 << QList<GateEventType>{entry, exit, entry, exit, entry, exit} << 1
+            << ReportMessageLang::uk << u"Час зміни: 1г 1хв\nРейсів: 1\n"_s;
+        QTest::newRow("one entry, no exit, two trips finished")
+            << 59 << QList<GateEventType>{entry} << 2 << ReportMessageLang::en
+            << u"Duration: 59 min\nTrips: 2\n"_s;
+        QTest::newRow("no crossings, none finished")
+            << 61 << QList<GateEventType>{} << 0 << ReportMessageLang::en
+            << u"Duration: 1h 1m\nTrips: 0\n"_s;
+        QTest::newRow("trips not counted")
+            << 61 << QList<GateEventType>{entry, exit} << -1 << ReportMessageLang::uk
+            << u"Час зміни: 1г 1хв\nРейсів: —\n"_s;
     }
     void shiftTripsAndDuration()
     {
         QFETCH(int, minutes);
         QFETCH(QList<GateEventType>, crossings);
+        QFETCH(int, trips);
         QFETCH(ReportMessageLang, language);
         QFETCH(QString, lines);
         QList<GateCrossingEvent> events;
         for (const GateEventType type : crossings)
             events.append(crossing(type, u"Euromax"_s, QTime(6, 0)));
-        const QString text = TripShiftReportText::shift(sampleShift(minutes, events), language, {});
+        const std::optional<int> counted = trips < 0 ? std::nullopt : std::optional(trips);
+        const QString text
+            = TripShiftReportText::shift(sampleShift(minutes, events), language, {}, counted);
         QVERIFY2(text.contains(lines), qPrintable(text));
     }
 

@@ -381,6 +381,25 @@ private Q_SLOTS:
         QCOMPARE(m_trips->status()->containerNo, held);
     }
 
+    // The trip's report names the box it carried, also when it was dropped before the finish;
+    // the next trip starts without it.
+    void theReportNamesTheContainerOfTheTrip()
+    {
+        startTrip();
+        QVERIFY(QCoro::waitFor(m_trips->performAction(
+            TripAction::pickupContainer, std::optional(u"MSKU1234565"_s), u"Delta"_s)));
+        QVERIFY(QCoro::waitFor(
+            m_trips->performAction(TripAction::dropContainer, std::nullopt, u"Koelhuis"_s)));
+        QCOMPARE(m_trips->status()->containerNo, QString());
+        const std::optional<TripReport> carried = finish();
+        QVERIFY(carried);
+        QCOMPARE(carried->containerNo, u"MSKU1234565"_s);
+        startTrip();
+        const std::optional<TripReport> empty = finish();
+        QVERIFY(empty);
+        QCOMPARE(empty->containerNo, QString());
+    }
+
     // The rows of the actions go behind; waiting for them ends once the last one has landed.
     void waitingForTheActionRowsEndsWhenTheLastLands()
     {

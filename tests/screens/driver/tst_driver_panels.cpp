@@ -329,6 +329,22 @@ private Q_SLOTS:
                  u"MSCU\n1234567"_s);
     }
 
+    // A scripted day finds the rig tiles by name, as it finds the other tiles.
+    void theRigTilesAreNamed()
+    {
+        ScreenHarness harness;
+        auto *bar = showAlone(harness, new DriverStatusBar(harness.clock()));
+        QVERIFY(bar);
+        const QList<std::pair<RigTile, QString>> tiles{{RigTile::truck, u"truckTile"_s},
+                                                       {RigTile::chassis, u"chassisTile"_s},
+                                                       {RigTile::container, u"containerTile"_s}};
+        for (const auto &[tile, name] : tiles) {
+            QWidget *named = bar->findChild<QWidget *>(name);
+            QVERIFY2(named, qPrintable(name));
+            QCOMPARE(named, static_cast<QWidget *>(bar->rigTile(tile)));
+        }
+    }
+
     void aDismissedMenuChoosesNothing()
     {
         ScreenHarness harness;

@@ -1,3 +1,6 @@
+#include "core/models/common/json_fields.h"
+#include "core/models/trips/shift_report.h"
+#include "core/models/trips/trip_report.h"
 #include "log_capture.h"
 #include "scripted_http_server.h"
 #include "services/queued/queued_data_sender.h"
@@ -272,6 +275,32 @@ private Q_SLOTS:
         QCOMPARE(request.header("prefer"),
                  QByteArray("resolution=merge-duplicates,return=minimal"));
         QCOMPARE(bodyOf(request)[u"company_id"_s].toString(), u"acme"_s);
+    }
+
+    // A trip's or a shift's report row is of the moment the trip or shift ended, also when an
+    // offline queue sends it an hour later.
+    void aReportRowCarriesTheTimeItWasMade()
+    {
+        const QDateTime ended = QDateTime::currentDateTime().addSecs(-3600);
+        m_server->enqueue(ScriptedReply::json(201, ""));
+        m_server->enqueue(ScriptedReply::json(201, ""));
+        TripReport trip;
+        trip.tripId = u"1797423937443"_s;
+        trip.driverId = u"31611100006"_s;
+        trip.companyId = u"brenmoor"_s;
+        trip.startedAt = ended.addSecs(-600);
+        trip.endedAt = ended;
+        QVERIFY(QCoro::waitFor(m_sender->submitTripReport(trip, u"trip-1"_s)).stored);
+        ShiftReport shift;
+        shift.driverId = trip.driverId;
+        shift.companyId = trip.companyId;
+        shift.shiftStartedAt = trip.startedAt;
+        shift.shiftEndedAt = ended;
+        QVERIFY(QCoro::waitFor(m_sender->submitShiftReport(shift, u"shift-1"_s)).stored);
+        QCOMPARE(m_server->requests().size(), 2);
+        for (const RecordedRequest &request : m_server->requests())
+            QCOMPARE(bodyOf(request)[u"event_time"_s].toString(),
+                     JsonFields::localIsoMicrosText(ended));
     }
 
     void filterValuesCannotChangeTheFilter_data()

@@ -406,13 +406,27 @@ QString LiveDriverStatus::plannerStatusLabel() const
         return u"☕ Перерва"_s;
     if (tripState == TripState::awaitingTask || awaitingAssignmentHint)
         return u"⏳ Очікує завдання"_s;
-    if (lastAction == TripAction::gateIn)
-        return withPlace(u"На терміналі"_s, locationLabel);
-    if (lastAction == TripAction::gateOut || lastAction == TripAction::shiftStart)
+    switch (plannerWhereabouts()) {
+    case PlannerWhereabouts::atPlace:
+        return lastAction == TripAction::gateIn ? withPlace(u"На терміналі"_s, locationLabel)
+                                                : S::u(u"У черзі"_s);
+    case PlannerWhereabouts::onRoad:
         return u"В дорозі"_s;
-    if (tripState == TripState::inQueue)
-        return S::u(u"У черзі"_s);
+    case PlannerWhereabouts::unsaid:
+        break;
+    }
     return label(tripState);
+}
+
+LiveDriverStatus::PlannerWhereabouts LiveDriverStatus::plannerWhereabouts() const
+{
+    if (lastAction == TripAction::gateIn)
+        return PlannerWhereabouts::atPlace;
+    if (lastAction == TripAction::gateOut || lastAction == TripAction::shiftStart)
+        return PlannerWhereabouts::onRoad;
+    if (tripState == TripState::inQueue)
+        return PlannerWhereabouts::atPlace;
+    return PlannerWhereabouts::unsaid;
 }
 
 FleetMapUnitKind LiveDriverStatus::mapUnitKind() const

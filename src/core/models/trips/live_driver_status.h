@@ -123,6 +123,11 @@ struct LiveDriverStatus
     [[nodiscard]] QString plannerDriverLabel() const;
     [[nodiscard]] QString plannerLastActionLabel() const;
     [[nodiscard]] QString plannerStatusLabel() const;
+    // Where the board's status puts the driver: at a place after an arrival or in a queue, on
+    // the road after an exit or a trip's start; unsaid otherwise. The board's day band counts
+    // by it, so its counts agree with the statuses shown.
+    enum class PlannerWhereabouts { unsaid, atPlace, onRoad };
+    [[nodiscard]] PlannerWhereabouts plannerWhereabouts() const;
     [[nodiscard]] FleetMapUnitKind mapUnitKind() const;
 
     // This status with the planner's hint set from the route: a driver with an open shift is
