@@ -22,7 +22,6 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class ScreenNavigator;
-class TerminalSuggestionsService;
 
 // One line of a pasted planning text, dragged onto a box of the blank. When a drag starts, the
 // text is also offered to the program's other windows.
@@ -57,7 +56,6 @@ public:
     {
         CmrCaptureController::Services controller;
         PlannedRouteSheetModel::Services routeSheet;
-        TerminalSuggestionsService &suggestions;
         const DesktopDragBus &dragBus;
         LanguageSwitch &languages;
         Notices &notices;
