@@ -1005,6 +1005,8 @@ private Q_SLOTS:
         auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
         auto positions = std::make_shared<ScriptedPositionSource>(*clock);
         positions->enqueueAnswer({std::nullopt});
+        // The window of init() goes first, with the translation it installed.
+        m_window.reset();
         m_window = std::make_unique<WindowHarness>(
             TestRoot{.clock = clock, .positionSource = positions, .dataSender = route});
         QVERIFY(m_window->show());

@@ -240,6 +240,7 @@ private Q_SLOTS:
     void addingAStop()
     {
         open({u"Alpha"_s, u"Bravo"_s});
+        m_backend->savedNames = {u"Alpha"_s, u"Bravo"_s};
         addTyped(u"Bravo"_s);
         QTRY_COMPARE(notice(),
                      u"⚠️ «Bravo» уже остання — не двічі підряд"_s);
