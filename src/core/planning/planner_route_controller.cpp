@@ -306,7 +306,7 @@ LaunchedTask PlannerRouteController::saveBatch(QList<PlannerBatchStopDraft> draf
     QList<PlannedStop> queue = m_stops;
     int savedCount = 0;
     for (qsizetype i = 0; i < drafts.size(); ++i) {
-        const PlannerBatchStopDraft draft = drafts.at(i);
+        const PlannerBatchStopDraft &draft = drafts.at(i);
         if (rules.isDuplicate(queue, draft.name))
             continue;
         const int order = firstOrder + savedCount;

@@ -121,7 +121,7 @@ void CmrPlanningChip::mouseMoveEvent(QMouseEvent *event)
 }
 
 CmrCaptureScreen::CmrCaptureScreen(AuthSession session, CmrCaptureRequest request,
-                                   Services services, QWidget *parent)
+                                   const Services &services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_ownPicker(services.picker ? nullptr : std::make_unique<DesktopImagePicker>(this))

@@ -67,7 +67,7 @@ public:
     // The CMR images are picked at this JPEG quality.
     static constexpr int photoQuality = 90;
 
-    CmrCaptureScreen(AuthSession session, CmrCaptureRequest request, Services services,
+    CmrCaptureScreen(AuthSession session, CmrCaptureRequest request, const Services &services,
                      QWidget *parent = nullptr);
     ~CmrCaptureScreen() override;
 
