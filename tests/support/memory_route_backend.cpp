@@ -104,3 +104,18 @@ QCoro::Task<bool> MemoryRouteBackend::upsertLocationProfile(QString displayName,
     co_await answering;
     co_return !failWrites;
 }
+
+QCoro::Task<ReadResult<QStringList>> MemoryRouteBackend::fetchSavedTerminalNames()
+{
+    co_return QStringList(savedNames);
+}
+
+QCoro::Task<ReadResult<QList<LocationFirm>>> MemoryRouteBackend::fetchLocationFirms(QString)
+{
+    co_return QList<LocationFirm>(firms);
+}
+
+QCoro::Task<ReadResult<QList<GateDefinition>>> MemoryRouteBackend::fetchGates()
+{
+    co_return QList<GateDefinition>(gates);
+}

@@ -10,13 +10,17 @@
 class Clock;
 
 // A driver's planned stops held in memory, as the backend keeps them: read in sort order, added,
-// changed, completed (gone) and renumbered; a place's location profile is only recorded. Reads fail
+// changed, completed (gone) and renumbered; a place's location profile is only recorded. The
+// place names, firms and pins a test sets are read as the backend's. Reads fail
 // while failReads is set, writes while failWrites is set; every write is recorded as "<operation>
 // <details>" when it is sent, and takes effect at once or after a delay on a clock.
 class MemoryRouteBackend final : public NeutralDataSender
 {
 public:
     QList<PlannedStop> stops;
+    QStringList savedNames;
+    QList<LocationFirm> firms;
+    QList<GateDefinition> gates;
     bool failReads = false;
     bool failWrites = false;
     QStringList writes;
@@ -40,6 +44,9 @@ public:
     QCoro::Task<bool> reorderPlannedStops(QStringList orderedIds) override;
     QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
                                             QString locationType) override;
+    QCoro::Task<ReadResult<QStringList>> fetchSavedTerminalNames() override;
+    QCoro::Task<ReadResult<QList<LocationFirm>>> fetchLocationFirms(QString locationId) override;
+    QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override;
 
 private:
     QCoro::Task<> writeDelay();

@@ -5,9 +5,10 @@
 #include <QHash>
 #include <QList>
 
-// A backend double of the planners' screens: the company's users, live statuses and planned
-// stops as a test sets them, answered at once. Planned stops it is sent are kept (with ids of its
-// own) and removed; a read of the live statuses or of the stops can be made to fail.
+// A backend double of the planners' screens: the company's users, live statuses, planned stops,
+// place names, firms and pins as a test sets them, answered at once. Planned stops it is sent are
+// kept (with ids of its own) and removed, location profiles recorded; a read of the live statuses
+// or of the stops can be made to fail.
 class PlanningBackendDouble final : public NeutralDataSender
 {
 public:
@@ -16,7 +17,11 @@ public:
     QList<LiveDriverStatus> statuses;
     // Each company's planned stops.
     QHash<QString, QList<PlannedStop>> stops;
+    QList<LocationFirm> firms;
+    QList<GateDefinition> gates;
     QList<NewPlannedStop> added;
+    // "name|id|type" of every location profile written.
+    QStringList profiles;
     bool failLiveStatuses = false;
     bool failPlannedStops = false;
 
@@ -29,6 +34,21 @@ public:
     {
         const QStringList answer = savedNames;
         co_return answer;
+    }
+    QCoro::Task<ReadResult<QList<LocationFirm>>> fetchLocationFirms(QString) override
+    {
+        const QList<LocationFirm> answer = firms;
+        co_return answer;
+    }
+    QCoro::Task<ReadResult<QList<GateDefinition>>> fetchGates() override
+    {
+        const QList<GateDefinition> answer = gates;
+        co_return answer;
+    }
+    QCoro::Task<bool> upsertLocationProfile(QString name, QString id, QString type) override
+    {
+        profiles.append(QStringList{name, id, type}.join(u'|'));
+        co_return true;
     }
     QCoro::Task<ReadResult<QList<LiveDriverStatus>>> fetchLiveStatuses(LiveStatusQuery) override
     {

@@ -132,7 +132,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
         co_return;
     }
 
-    PinPlan pin{.role = u"exit"_s, .create = true};
+    PinPlan pin = unaskedPin(crossing, u"exit"_s);
     if (crossing.entry()) {
         auto planning = planEntryPin(crossing, &busy);
         const std::optional<PinPlan> planned = co_await planning;
@@ -306,7 +306,7 @@ ManualGateActions::planEntryPin(Crossing crossing, BusyFlag *busy)
     if (far && engine.isWithinLocationYard(key, at.lat, at.lng))
         co_return PinPlan{};
     if (!far || !m_prompts)
-        co_return PinPlan{.role = u"entry"_s, .create = true};
+        co_return unaskedPin(crossing, u"entry"_s);
 
     releaseForDialog(*busy);
     const FarFromEntryPinQuestion question{
@@ -321,6 +321,13 @@ ManualGateActions::planEntryPin(Crossing crossing, BusyFlag *busy)
     if (choice == FarFromEntryPinChoice::markParking)
         co_return PinPlan{.role = u"parking"_s, .create = true};
     co_return PinPlan{};
+}
+
+ManualGateActions::PinPlan ManualGateActions::unaskedPin(const Crossing &crossing,
+                                                         const QString &role) const
+{
+    return {.role = role,
+            .create = m_services.geofence.isNearPlacePins(crossing.locationKey(), crossing.at)};
 }
 
 void ManualGateActions::releaseForDialog(BusyFlag &busy)

@@ -152,6 +152,8 @@ private:
     // The lookup's hit when it comes within the limit (or came before), else the empty one.
     Guarded<GeocodeHit> geocodeWithin(AddressLookup address, std::chrono::milliseconds limit);
     Guarded<std::optional<PinPlan>> planEntryPin(Crossing crossing, BusyFlag *busy);
+    // The pin of the role placed without asking the driver: only near the place's known pins.
+    [[nodiscard]] PinPlan unaskedPin(const Crossing &crossing, const QString &role) const;
     [[nodiscard]] bool isSilentReEntry(const Crossing &crossing,
                                        const std::optional<ResolvedTerminal> &gpsPlace) const;
     [[nodiscard]] bool isSamePlaceEntry(const Crossing &crossing) const;

@@ -3,9 +3,7 @@
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/l10n/s.h"
 #include "core/places/gate_loader.h"
-#include "core/places/location_name_filter.h"
 #include "core/places/planned_stop_utils.h"
-#include "core/places/terminal_suggestions_service.h"
 #include "core/platform/clock.h"
 #include "core/trips/route_progress_math.h"
 #include "core/trips/trip_controller.h"
@@ -546,7 +544,7 @@ Guarded<> PlannedRouteController::readdStops(QList<PlannedStop> stops)
     }
 }
 
-Guarded<bool> PlannedRouteController::addStopAhead(LocationPickResult pick)
+Guarded<bool> PlannedRouteController::addStopAhead(LocationPickResult pick, PlacePickLists offered)
 {
     const Situation situation = m_host.situation();
     if (!situation.shiftOpen)
@@ -570,7 +568,7 @@ Guarded<bool> PlannedRouteController::addStopAhead(LocationPickResult pick)
         .sortOrder = PlannedStopUtils::nextSortOrder(m_stops),
         .scheduledAt = std::nullopt,
     };
-    if (isNewPlace(name, m_services.suggestions)) {
+    if (offered.isNewPlace(name, stop.locationId, m_services.places)) {
         auto profiling
             = storeNewPlaceProfile(m_services.sender, name, stop.locationId, stop.locationType);
         co_await profiling;
@@ -586,13 +584,6 @@ Guarded<bool> PlannedRouteController::addStopAhead(LocationPickResult pick)
     if (!added)
         Q_EMIT noticeRaised({.kind = RouteNotice::Kind::addFailed, .placeName = name});
     co_return added;
-}
-
-bool PlannedRouteController::isNewPlace(const QString &name,
-                                        const TerminalSuggestionsService &suggestions)
-{
-    return LocationNameFilter::isUnknownLocationQuery(name, suggestions.knownDbNames(),
-                                                      suggestions.memoryNames(), {}, {});
 }
 
 QCoro::Task<> PlannedRouteController::storeNewPlaceProfile(DataSender &sender, QString name,

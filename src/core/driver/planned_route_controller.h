@@ -4,6 +4,7 @@
 #include "core/models/places/location_type.h"
 #include "core/models/places/planned_stop.h"
 #include "core/models/trips/trip_report.h"
+#include "core/places/place_pick_lists.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "planned_route_types.h"
@@ -25,7 +26,6 @@ class CorvaneGeofenceService;
 class DataSender;
 class DriverSoundService;
 class GateLoader;
-class TerminalSuggestionsService;
 class TripController;
 
 // The driver's planned route as the work screen follows it: the driver's open stops, the head of
@@ -47,9 +47,6 @@ public:
         DriverSoundService &sounds;
         const GateLoader &places;
         Clock &clock;
-        // The place names the backend and this device know: a stop at none of them is a new
-        // place.
-        const TerminalSuggestionsService &suggestions;
     };
     // What the route reads of the rest of the screen when it acts.
     struct Situation
@@ -122,13 +119,10 @@ public:
     Guarded<> undoLastCrossing();
 
     // A stop at the end of the route; refused when the last stop is at the same place. A place
-    // no list knows gets its location profile first; once added, the driver may be asked
-    // whether it is a known place written otherwise. True when it was added.
-    Guarded<bool> addStopAhead(LocationPickResult pick);
+    // none of the picker's lists knows gets its location profile first; once added, the driver
+    // may be asked whether it is a known place written otherwise. True when it was added.
+    Guarded<bool> addStopAhead(LocationPickResult pick, PlacePickLists offered);
 
-    // Whether the display name is of none of the places the backend and this device know.
-    [[nodiscard]] static bool isNewPlace(const QString &name,
-                                         const TerminalSuggestionsService &suggestions);
     // The new place's location profile; its outcome does not stop the stop's addition.
     [[nodiscard]] static QCoro::Task<> storeNewPlaceProfile(DataSender &sender, QString name,
                                                             QString locationId, QString typeCode);

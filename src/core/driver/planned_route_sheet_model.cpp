@@ -2,9 +2,9 @@
 
 #include "busy_flag.h"
 #include "core/l10n/s.h"
+#include "core/place_services/place_pick_lists_loader.h"
 #include "core/places/gate_loader.h"
 #include "core/places/planned_stop_utils.h"
-#include "core/places/terminal_suggestions_service.h"
 #include "core/platform/clock.h"
 #include "driver_logging.h"
 #include "driver_sound_service.h"
@@ -133,16 +133,6 @@ QString PlannedRouteSheetModel::subtitleOf(const PlannedStop &stop) const
     return parts.join(u" · "_s);
 }
 
-QStringList PlannedRouteSheetModel::knownPlaceNames() const
-{
-    return m_services.suggestions ? m_services.suggestions->knownDbNames() : QStringList();
-}
-
-QStringList PlannedRouteSheetModel::visitedPlaceNames() const
-{
-    return m_services.suggestions ? m_services.suggestions->memoryNames() : QStringList();
-}
-
 void PlannedRouteSheetModel::setBusy(bool busy)
 {
     if (busy == m_busy)
@@ -266,6 +256,15 @@ Guarded<> PlannedRouteSheetModel::remove(QString stopId)
     co_await refreshing;
 }
 
+Guarded<PlacePickLists> PlannedRouteSheetModel::loadPickLists()
+{
+    const BusyFlag busy = markBusy();
+    auto loading = loadPlacePickLists(&m_services.sender, &m_services.suggestions);
+    const PlacePickLists lists = co_await loading;
+    m_pickLists = lists;
+    co_return lists;
+}
+
 Guarded<> PlannedRouteSheetModel::add(LocationPickResult pick)
 {
     const QString name = m_services.places.displayLocationName(pick.name.trimmed());
@@ -288,8 +287,7 @@ Guarded<> PlannedRouteSheetModel::add(LocationPickResult pick)
         .scheduledAt = std::nullopt,
     };
     BusyFlag busy = markBusy();
-    const TerminalSuggestionsService *const suggestions = m_services.suggestions;
-    if (suggestions && PlannedRouteController::isNewPlace(name, *suggestions)) {
+    if (m_pickLists.isNewPlace(name, stop.locationId, m_services.places)) {
         auto profiling = PlannedRouteController::storeNewPlaceProfile(
             m_services.sender, name, stop.locationId, stop.locationType);
         co_await profiling;

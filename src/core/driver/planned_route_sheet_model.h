@@ -4,6 +4,7 @@
 #include "core/models/places/location_type.h"
 #include "core/models/places/planned_stop.h"
 #include "core/models/trips/terminal_phase.h"
+#include "core/places/place_pick_lists.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "core/platform/notices.h"
@@ -65,10 +66,8 @@ public:
         const GateLoader &places;
         Clock &clock;
         DriverSoundService &sounds;
-        // The place names the backend and this device know: the edit form offers them, and a
-        // new stop at none of them gets its location profile first. Without them the form
-        // offers none and no profile is written.
-        const TerminalSuggestionsService *suggestions = nullptr;
+        // The place names the backend and this device know, warmed before each place picker.
+        TerminalSuggestionsService &suggestions;
     };
     struct Arguments
     {
@@ -114,10 +113,6 @@ public:
     [[nodiscard]] DriverChoices<TerminalPhase> stageChoices() const;
     // A stop card's second line: arrived, next, time; empty when it has none.
     [[nodiscard]] QString subtitleOf(const PlannedStop &stop) const;
-    // What the edit form suggests: the names known to the backend, and those of the places this
-    // device visited.
-    [[nodiscard]] QStringList knownPlaceNames() const;
-    [[nodiscard]] QStringList visitedPlaceNames() const;
     [[nodiscard]] QString titleOf(const PlannedStop &stop) const;
 
     // The sheet was closed: no more reloads, and running operations go no further.
@@ -127,6 +122,11 @@ public:
     Guarded<> move(int index, int step);
     Guarded<> edit(QString stopId, StopEdit change);
     Guarded<> remove(QString stopId);
+    // What the place picker and the edit form offer, read before either opens; the sheet is
+    // busy meanwhile. A new stop's place is then known or new by these lists.
+    Guarded<PlacePickLists> loadPickLists();
+    // A place picked from the lists loaded last; a place none of them knows gets its location
+    // profile before the stop.
     Guarded<> add(LocationPickResult pick);
     Guarded<> markStage(TerminalPhase phase);
 
@@ -146,6 +146,7 @@ private:
     Services m_services;
     Arguments m_arguments;
     QList<PlannedStop> m_stops;
+    PlacePickLists m_pickLists;
     bool m_busy = false;
     bool m_open = true;
     bool m_lastReloadFailed = false;

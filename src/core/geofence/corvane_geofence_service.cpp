@@ -3,6 +3,7 @@
 #include "core/models/common/json_fields.h"
 #include "core/places/deleted_pins_store.h"
 #include "core/places/gate_loader.h"
+#include "core/places/place_distances.h"
 #include "core/places/rejected_pins_store.h"
 #include "core/platform/clock.h"
 #include "core/positioning/position_source.h"
@@ -442,6 +443,16 @@ bool CorvaneGeofenceService::isWithinLocationYard(const QString &locationKey, do
                                                   double lng) const
 {
     return m_map.isWithinLocationYard(locationKey, {lat, lng}, m_state.insideAt);
+}
+
+bool CorvaneGeofenceService::isNearPlacePins(const QString &locationKey, GeoPoint point) const
+{
+    const QString key = locationKey.trimmed();
+    if (key.isEmpty() || m_map.yards().isInsideConfirmedYardOf(key, point))
+        return true;
+    const std::optional<double> fromAnchors
+        = m_map.minDistanceToAnyYardAnchor(key, point, std::nullopt);
+    return !fromAnchors || *fromAnchors <= PlaceDistances::exitNearAnchorsMeters;
 }
 
 bool CorvaneGeofenceService::isInsideConfirmedYardBoundary(const QString &locationKey, double lat,

@@ -141,42 +141,28 @@ std::optional<ManualGateDialogModel::Pick> ManualGateDialogModel::pick(const QSt
     const std::optional<QString> name = LocationNameFilter::rejectGenericDepot(text);
     if (!name)
         return std::nullopt;
-    Pick picked{.name = *name, .firm = LocationFirmsHelper::firmByName(*name, m_arguments.firms)};
-    if (!picked.firm) {
-        const QList<LocationFirm> atPlace
-            = LocationFirmsHelper(m_services.places)
-                  .firmsForPick(m_arguments.firms, m_arguments.gates, *name);
-        if (atPlace.size() >= 2)
-            picked.firmChoice = atPlace;
-    }
-    return picked;
+    const PlacePickLists lists = placeLists();
+    return Pick{.name = *name,
+                .firm = LocationFirmsHelper::firmByName(*name, lists.firms),
+                .firmChoice = lists.firmChoiceFor(*name, m_services.places)};
 }
 
 LocationPickResult ManualGateDialogModel::result(const Pick &pick,
                                                  const std::optional<LocationFirm> &firm) const
 {
-    LocationPickResult picked{.name = pick.name,
-                              .type = m_type,
-                              .customTypeText
-                              = m_type == LocationType::other ? m_customTypeText : QString()};
-    if (!firm) {
-        picked.locationId = LocationFirmsHelper(m_services.places)
-                                .resolveLocationId(m_arguments.firms, m_arguments.gates, pick.name)
-                                .value_or(GateLoader::slug(pick.name));
-        return picked;
-    }
-    picked.locationId = firm->locationId;
-    if (const QString firmName = firm->firmName.trimmed(); !firmName.isEmpty())
-        picked.name = firmName;
-    return picked;
+    const PlacePickLists::Place place = placeLists().placeOf(pick.name, firm, m_services.places);
+    return {.name = place.name,
+            .type = m_type,
+            .customTypeText = m_type == LocationType::other ? m_customTypeText : QString(),
+            .locationId = place.locationId};
+}
+
+PlacePickLists ManualGateDialogModel::placeLists() const
+{
+    return {.firms = m_arguments.firms, .gates = m_arguments.gates};
 }
 
 QStringList ManualGateDialogModel::firmNames() const
 {
-    QStringList names;
-    for (const LocationFirm &firm : m_arguments.firms) {
-        if (const QString name = firm.firmName.trimmed(); !name.isEmpty())
-            names.append(name);
-    }
-    return names;
+    return placeLists().firmNames();
 }

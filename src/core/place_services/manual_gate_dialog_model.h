@@ -3,6 +3,7 @@
 #include "core/models/gates/gate_definition.h"
 #include "core/models/places/location_firm.h"
 #include "core/models/places/location_pick_result.h"
+#include "core/places/place_pick_lists.h"
 
 #include <QList>
 #include <QString>
@@ -105,6 +106,8 @@ public:
 
 private:
     [[nodiscard]] QStringList firmNames() const;
+    // The firms and pins given, as the place rules take them.
+    [[nodiscard]] PlacePickLists placeLists() const;
 
     Services m_services;
     Arguments m_arguments;

@@ -6,8 +6,9 @@
 
 using namespace Qt::StringLiterals;
 
-PlannerBatchStopsModel::PlannerBatchStopsModel(const GateLoader &places)
+PlannerBatchStopsModel::PlannerBatchStopsModel(const GateLoader &places, PlacePickLists offered)
     : m_places(places)
+    , m_offered(std::move(offered))
 {
 }
 
@@ -24,7 +25,26 @@ void PlannerBatchStopsModel::removeRow(qsizetype index)
 
 void PlannerBatchStopsModel::setText(qsizetype index, const QString &text)
 {
-    m_rows[index].text = text;
+    Row &row = m_rows[index];
+    if (text != row.text)
+        row.locationId.clear();
+    row.text = text;
+}
+
+QList<LocationFirm> PlannerBatchStopsModel::firmChoiceFor(const QString &name) const
+{
+    return m_offered.firmChoiceFor(m_places.displayLocationName(name.trimmed()), m_places);
+}
+
+void PlannerBatchStopsModel::pickPlace(qsizetype index, const QString &name,
+                                       const std::optional<LocationFirm> &firm)
+{
+    const QString shown = m_places.displayLocationName(name.trimmed());
+    if (index < 0 || index >= m_rows.size() || shown.isEmpty())
+        return;
+    const PlacePickLists::Place place = m_offered.placeOf(shown, firm, m_places);
+    m_rows[index].text = place.name;
+    m_rows[index].locationId = place.locationId;
 }
 
 void PlannerBatchStopsModel::setType(qsizetype index, LocationType type)
@@ -56,8 +76,15 @@ QList<PlannerBatchStopDraft> PlannerBatchStopsModel::validDrafts() const
     QList<PlannerBatchStopDraft> drafts;
     for (const Row &row : m_rows) {
         const QString name = m_places.displayLocationName(row.text.trimmed());
-        if (!name.isEmpty())
-            drafts.append({.name = name, .type = row.type, .scheduledAt = row.scheduledAt});
+        if (name.isEmpty())
+            continue;
+        const QString locationId = row.locationId.isEmpty()
+            ? m_offered.placeOf(name, std::nullopt, m_places).locationId
+            : row.locationId;
+        drafts.append({.name = name,
+                       .type = row.type,
+                       .scheduledAt = row.scheduledAt,
+                       .locationId = locationId});
     }
     return drafts;
 }

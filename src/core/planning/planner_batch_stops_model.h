@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/places/place_pick_lists.h"
 #include "planner_batch_stop_draft.h"
 
 #include <QDateTime>
@@ -9,7 +10,9 @@
 class GateLoader;
 
 // The rows of the batch stops dialog: what the planner typed in each (a place, its kind, an
-// optional time), and the drafts the dialog hands back. There is always at least one row.
+// optional time), and the drafts the dialog hands back. A name picked from the suggestions is the
+// place the firms and pins say it is, a firm's name the firm at its place; where several firms
+// share the place picked, the firm is asked. There is always at least one row.
 class PlannerBatchStopsModel
 {
 public:
@@ -18,6 +21,8 @@ public:
         QString text{};
         LocationType type = LocationType::terminal;
         std::optional<QDateTime> scheduledAt{};
+        // The known place a pick stood for; typing anew forgets it.
+        QString locationId{};
     };
     // The dates a time may be picked from: from the day a day ago to the day a year ahead, each
     // whole.
@@ -28,7 +33,10 @@ public:
         QDateTime last;
     };
 
-    explicit PlannerBatchStopsModel(const GateLoader &places);
+    // offered: the names, firms and pins the rows' suggestions come from.
+    explicit PlannerBatchStopsModel(const GateLoader &places, PlacePickLists offered = {});
+
+    [[nodiscard]] const PlacePickLists &offered() const { return m_offered; }
 
     [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
     void addRow();
@@ -36,6 +44,10 @@ public:
     void removeRow(qsizetype index);
     [[nodiscard]] bool canRemoveRows() const { return m_rows.size() > 1; }
     void setText(qsizetype index, const QString &text);
+    // The firms to choose from for a name picked in a row; empty when nothing is to be asked.
+    [[nodiscard]] QList<LocationFirm> firmChoiceFor(const QString &name) const;
+    // A name picked in the row, with the firm chosen for it: the row stands for that place.
+    void pickPlace(qsizetype index, const QString &name, const std::optional<LocationFirm> &firm);
     void setType(qsizetype index, LocationType type);
     // The time of the row, seconds cut; none clears it.
     void setTime(qsizetype index, const std::optional<QDateTime> &time);
@@ -52,5 +64,6 @@ public:
 
 private:
     const GateLoader &m_places;
+    PlacePickLists m_offered;
     QList<Row> m_rows{Row{}};
 };

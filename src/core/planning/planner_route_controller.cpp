@@ -3,8 +3,8 @@
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/place_services/place_pick_lists_loader.h"
 #include "core/places/gate_loader.h"
-#include "core/places/location_name_filter.h"
 #include "core/places/planned_stop_utils.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/platform/clock.h"
@@ -36,16 +36,6 @@ QList<PlannerDriver> routePanelDrivers(const QList<DataSender::UserMap> &users)
     return drivers;
 }
 
-QStringList routePanelGateNames(const QList<GateDefinition> &gates)
-{
-    QStringList names;
-    for (const GateDefinition &gate : gates) {
-        if (!gate.name.trimmed().isEmpty())
-            names.append(gate.name);
-    }
-    return LocationNameFilter::dedupeAndFilter(names);
-}
-
 RoutesBackend::NewPlannedStop routePanelStopRow(const AuthSession &session,
                                                 const QString &driverPhone,
                                                 const PlannerBatchStopDraft &stop, int sortOrder)
@@ -53,7 +43,7 @@ RoutesBackend::NewPlannedStop routePanelStopRow(const AuthSession &session,
     return {.companyId = session.companyId(),
             .createdBy = session.phone(),
             .driverPhone = driverPhone,
-            .locationId = GateLoader::slug(stop.name),
+            .locationId = stop.locationId.isEmpty() ? GateLoader::slug(stop.name) : stop.locationId,
             .locationName = stop.name,
             .locationType = LocationTypes::code(stop.type),
             .sortOrder = sortOrder,
@@ -198,22 +188,32 @@ LaunchedTask PlannerRouteController::bootstrap()
     const QString companyId = m_session.companyId();
     const ReadResult<QList<DataSender::UserMap>> users
         = co_await m_services.backend.fetchCompanyUsers(companyId);
-    const ReadResult<QStringList> saved = co_await m_services.backend.fetchSavedTerminalNames();
-    QStringList names = saved.valueOr({});
-    if (names.isEmpty()) {
-        const ReadResult<QList<GateDefinition>> gates = co_await m_services.backend.fetchGates();
-        names = routePanelGateNames(gates.valueOr({}));
-    }
-    m_services.suggestions.warmCache(names);
+    auto naming = loadPlacePickLists(&m_services.backend, &m_services.suggestions);
+    const PlacePickLists offered = co_await naming;
     if (users.ok())
         m_drivers = routePanelDrivers(*users);
     else
         Q_EMIT notice({Tone::failure, S::u(u"❌ Не вдалося завантажити водіїв"_s)});
-    m_databaseNames = m_services.suggestions.knownDbNames();
-    m_rememberedNames = m_services.suggestions.memoryNames();
+    takePlaceNames(offered);
     m_loading = false;
     Q_EMIT changed();
     launch(loadStops(false));
+}
+
+Guarded<PlacePickLists> PlannerRouteController::loadPickLists()
+{
+    setBusy(true);
+    auto loading = loadPlacePickLists(&m_services.backend, &m_services.suggestions);
+    const PlacePickLists offered = co_await loading;
+    takePlaceNames(offered);
+    setBusy(false);
+    co_return offered;
+}
+
+void PlannerRouteController::takePlaceNames(const PlacePickLists &offered)
+{
+    m_databaseNames = offered.knownNames;
+    m_rememberedNames = offered.visitedNames;
 }
 
 LaunchedTask PlannerRouteController::loadStops(bool silent)
@@ -306,7 +306,7 @@ LaunchedTask PlannerRouteController::saveBatch(QList<PlannerBatchStopDraft> draf
     QList<PlannedStop> queue = m_stops;
     int savedCount = 0;
     for (qsizetype i = 0; i < drafts.size(); ++i) {
-        const PlannerBatchStopDraft draft = drafts.at(i);
+        const PlannerBatchStopDraft &draft = drafts.at(i);
         if (rules.isDuplicate(queue, draft.name))
             continue;
         const int order = firstOrder + savedCount;

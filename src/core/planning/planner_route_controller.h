@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/models/places/planned_stop.h"
+#include "core/places/place_pick_lists.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
 #include "core/platform/notices.h"
@@ -99,6 +100,9 @@ public:
     // A reload the planner asked for.
     void reloadStops();
     void addStop(const QString &typedName);
+    // What the batch dialog offers, read before it opens: the place names, the firms and the
+    // pins. Busy meanwhile.
+    Guarded<PlacePickLists> loadPickLists();
     void addBatchStops(const QList<PlannerBatchStopDraft> &drafts);
     void addWaitingPlace();
     void dismissWaitingPlace();
@@ -128,6 +132,7 @@ private:
     LaunchedTask removeOne(QString stopId);
     void refreshWaitingPlace();
     void setBusy(bool busy);
+    void takePlaceNames(const PlacePickLists &offered);
 
     AuthSession m_session;
     Services m_services;

@@ -18,14 +18,13 @@ std::unique_ptr<QWidget> CmrScreens::capture(const AuthSession &session,
     const CmrCaptureController::Services cmr = ControllerServices::cmrCapture(m_root);
     return std::make_unique<CmrCaptureScreen>(
         session, request,
-        CmrCaptureScreen::Services{
-            cmr,
-            {cmr.backend, m_root.places(), m_root.clock(), m_root.driverSounds()},
-            m_root.placeSuggestions(),
-            m_root.dragBus(),
-            m_languages,
-            m_root.notices(),
-            m_navigator});
+        CmrCaptureScreen::Services{cmr,
+                                   {cmr.backend, m_root.places(), m_root.clock(),
+                                    m_root.driverSounds(), m_root.placeSuggestions()},
+                                   m_root.dragBus(),
+                                   m_languages,
+                                   m_root.notices(),
+                                   m_navigator});
 }
 
 std::unique_ptr<QWidget> CmrScreens::documents(const AuthSession &session) const

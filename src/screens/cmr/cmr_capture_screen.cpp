@@ -6,13 +6,11 @@
 #include "core/cmr/cmr_field_accessor.h"
 #include "core/l10n/read_notice.h"
 #include "core/l10n/s.h"
-#include "core/places/terminal_suggestions_service.h"
 #include "core/platform/desktop_drag_bus.h"
 #include "core/platform/image_picker.h"
 #include "core/platform/notices.h"
 #include "screens/app/app_bar.h"
 #include "screens/app/screen_navigator.h"
-#include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/l10n/language_picker_button.h"
 #include "screens/places/awaited_dialog.h"
@@ -123,7 +121,7 @@ void CmrPlanningChip::mouseMoveEvent(QMouseEvent *event)
 }
 
 CmrCaptureScreen::CmrCaptureScreen(AuthSession session, CmrCaptureRequest request,
-                                   Services services, QWidget *parent)
+                                   const Services &services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_ownPicker(services.picker ? nullptr : std::make_unique<DesktopImagePicker>(this))
@@ -444,17 +442,7 @@ LaunchedTask CmrCaptureScreen::openRouteEditor()
         .onRouteChanged = [] {},
         .stops = *stops,
     };
-    TerminalSuggestionsService &suggestions = m_services.suggestions;
-    const GateLoader &places = m_services.routeSheet.places;
-    QWidget *const over = this;
-    const PlannedRouteSheet::PlacePicker picker = [over, &suggestions, &places] {
-        return ManualGateDialog::ask(over, {suggestions, places},
-                                     {.mode = ManualGateDialogModel::Mode::destination,
-                                      .recentNames = suggestions.memoryNames(),
-                                      .knownNames = suggestions.knownDbNames()});
-    };
-    auto showing
-        = PlannedRouteSheet::showSheet(this, m_services.routeSheet, std::move(arguments), picker);
+    auto showing = PlannedRouteSheet::showSheet(this, m_services.routeSheet, std::move(arguments));
     co_await showing;
     launch(m_controller->refreshFromRoute(false));
 }

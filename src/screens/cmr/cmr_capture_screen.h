@@ -22,7 +22,6 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class ScreenNavigator;
-class TerminalSuggestionsService;
 
 // One line of a pasted planning text, dragged onto a box of the blank. When a drag starts, the
 // text is also offered to the program's other windows.
@@ -57,7 +56,6 @@ public:
     {
         CmrCaptureController::Services controller;
         PlannedRouteSheetModel::Services routeSheet;
-        TerminalSuggestionsService &suggestions;
         const DesktopDragBus &dragBus;
         LanguageSwitch &languages;
         Notices &notices;
@@ -69,7 +67,7 @@ public:
     // The CMR images are picked at this JPEG quality.
     static constexpr int photoQuality = 90;
 
-    CmrCaptureScreen(AuthSession session, CmrCaptureRequest request, Services services,
+    CmrCaptureScreen(AuthSession session, CmrCaptureRequest request, const Services &services,
                      QWidget *parent = nullptr);
     ~CmrCaptureScreen() override;
 

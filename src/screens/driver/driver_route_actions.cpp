@@ -7,6 +7,7 @@
 #include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/places/gate_loader.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "core/planning/terminal_instructions_controller.h"
 #include "core/platform/notices.h"
 #include "screens/app/screen_navigator.h"
@@ -19,11 +20,6 @@ DriverRouteActions::DriverRouteActions(Services services, QWidget *screen)
     : QObject(screen)
     , m_services(services)
     , m_screen(screen)
-    , m_pickPlace([this] {
-        return ManualGateDialog::askRouteStop(m_screen, m_services.suggestions, m_services.places,
-                                              m_services.engine.gates(),
-                                              m_services.followUps.locationFirms());
-    })
 {
     connect(&services.route, &PlannedRouteController::noticeRaised, this,
             [this](const RouteNotice &notice) { m_services.notices.post(notice.text()); });
@@ -51,12 +47,20 @@ LaunchedTask DriverRouteActions::addStopAhead()
 {
     // A failed read leaves the names read before.
     auto refreshing = m_services.followUps.refreshLocationSuggestions();
-    co_await refreshing;
-    auto picking = m_pickPlace();
+    const QStringList suggested = co_await refreshing;
+    const QStringList remembered = m_services.suggestions.memoryNames();
+    const PlacePickLists offered{
+        .visitedNames = remembered.isEmpty() ? suggested : remembered,
+        .knownNames = m_services.suggestions.knownDbNames(),
+        .firms = m_services.followUps.locationFirms(),
+        .gates = m_services.engine.gates(),
+    };
+    auto picking = ManualGateDialog::askRouteStop(m_screen, m_services.suggestions,
+                                                  m_services.places, offered);
     const std::optional<LocationPickResult> picked = co_await picking;
     if (!picked)
         co_return;
-    auto adding = m_services.route.addStopAhead(*picked);
+    auto adding = m_services.route.addStopAhead(*picked, offered);
     co_await adding;
 }
 
@@ -82,9 +86,8 @@ LaunchedTask DriverRouteActions::openSheet()
     }
     const PlannedRouteSheetModel::Services services{m_services.sender, m_services.places,
                                                     m_services.clock, m_services.sounds,
-                                                    &m_services.suggestions};
-    auto showing
-        = PlannedRouteSheet::showSheet(m_screen, services, std::move(arguments), m_pickPlace);
+                                                    m_services.suggestions};
+    auto showing = PlannedRouteSheet::showSheet(m_screen, services, std::move(arguments));
     co_await showing;
 }
 

@@ -81,6 +81,4 @@ private:
 
     Services m_services;
     QWidget *m_screen;
-    // The place picker in its destination form, over the screen.
-    const PlannedRouteSheet::PlacePicker m_pickPlace;
 };

@@ -1,7 +1,6 @@
 #include "manual_gate_dialog.h"
 
 #include "core/l10n/s.h"
-#include "core/places/terminal_suggestions_service.h"
 #include "firm_chooser_dialog.h"
 #include "screens/places/awaited_dialog.h"
 #include "screens/places/db_suggest_list.h"
@@ -145,17 +144,15 @@ ManualGateDialog::ask(QWidget *parent, ManualGateDialogModel::Services services,
 }
 
 QCoro::Task<std::optional<LocationPickResult>>
-ManualGateDialog::askRouteStop(QWidget *parent, TerminalSuggestionsService &suggestions,
-                               const GateLoader &places, QList<GateDefinition> gates,
-                               QList<LocationFirm> firms)
+ManualGateDialog::askRouteStop(QWidget *parent, const TerminalSuggestionsService &suggestions,
+                               const GateLoader &places, PlacePickLists offered)
 {
-    const QStringList remembered = suggestions.memoryNames();
     ManualGateDialogModel::Arguments arguments{
         .mode = ManualGateDialogModel::Mode::destination,
-        .recentNames = remembered.isEmpty() ? suggestions.localNames() : remembered,
-        .knownNames = suggestions.knownDbNames(),
-        .firms = std::move(firms),
-        .gates = std::move(gates),
+        .recentNames = std::move(offered.visitedNames),
+        .knownNames = std::move(offered.knownNames),
+        .firms = std::move(offered.firms),
+        .gates = std::move(offered.gates),
     };
     auto asking = ask(parent, {suggestions, places}, std::move(arguments));
     const std::optional<LocationPickResult> picked = co_await asking;

@@ -33,11 +33,11 @@ public:
     static QCoro::Task<std::optional<LocationPickResult>>
     ask(QWidget *parent, ManualGateDialogModel::Services services,
         ManualGateDialogModel::Arguments arguments);
-    // Asks for the place of a new route stop: the names visited lately (else this device's
-    // names) and the backend's names, the gates and firms telling which place a name is.
+    // Asks for the place of a new route stop among the names offered, the gates and firms
+    // telling which place a name is.
     static QCoro::Task<std::optional<LocationPickResult>>
-    askRouteStop(QWidget *parent, TerminalSuggestionsService &suggestions, const GateLoader &places,
-                 QList<GateDefinition> gates, QList<LocationFirm> firms);
+    askRouteStop(QWidget *parent, const TerminalSuggestionsService &suggestions,
+                 const GateLoader &places, PlacePickLists offered);
 
 private:
     void queryEdited(const QString &text);

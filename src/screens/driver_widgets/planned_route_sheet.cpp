@@ -3,6 +3,7 @@
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
 #include "driver_choice_dialog.h"
+#include "manual_gate_dialog.h"
 #include "planned_stop_edit_dialog.h"
 #include "screens/app/snack_bar.h"
 #include "screens/places/awaited_dialog.h"
@@ -31,11 +32,11 @@ QToolButton *routeCardButton(const QString &icon, const QString &tip, bool enabl
 } // namespace
 
 PlannedRouteSheet::PlannedRouteSheet(PlannedRouteSheetModel::Services services,
-                                     PlannedRouteSheetModel::Arguments arguments,
-                                     PlacePicker pickPlace, QWidget *parent)
+                                     PlannedRouteSheetModel::Arguments arguments, QWidget *parent)
     : QDialog(parent)
     , m_model(services, std::move(arguments))
-    , m_pickPlace(std::move(pickPlace))
+    , m_suggestions(services.suggestions)
+    , m_places(services.places)
     , m_clock(services.clock)
     , m_busy(new QLabel(u"⏳"_s, this))
     , m_add(new QPushButton(S::u(u"Наступна локація маршруту"_s), this))
@@ -93,11 +94,10 @@ PlannedRouteSheet::~PlannedRouteSheet()
 
 QCoro::Task<> PlannedRouteSheet::showSheet(QWidget *parent,
                                            PlannedRouteSheetModel::Services services,
-                                           PlannedRouteSheetModel::Arguments arguments,
-                                           PlacePicker pickPlace)
+                                           PlannedRouteSheetModel::Arguments arguments)
 {
     const QPointer<PlannedRouteSheet> sheet
-        = new PlannedRouteSheet(services, std::move(arguments), std::move(pickPlace), parent);
+        = new PlannedRouteSheet(services, std::move(arguments), parent);
     sheet->open();
     auto finished = dialogFinished(sheet);
     co_await finished;
@@ -179,8 +179,10 @@ LaunchedTask PlannedRouteSheet::moveStop(int index, int step)
 
 LaunchedTask PlannedRouteSheet::editStop(PlannedStop stop)
 {
-    const PlannedStopEditDialog::PlaceNames names{.known = m_model.knownPlaceNames(),
-                                                  .visited = m_model.visitedPlaceNames()};
+    auto loading = m_model.loadPickLists();
+    const PlacePickLists offered = co_await loading;
+    const PlannedStopEditDialog::PlaceNames names{.known = offered.knownNames,
+                                                  .visited = offered.visitedNames};
     auto answered = answerOf(new PlannedStopEditDialog(stop, names, m_clock, this));
     const std::optional<PlannedRouteSheetModel::StopEdit> change = co_await answered;
     if (!change)
@@ -197,9 +199,9 @@ LaunchedTask PlannedRouteSheet::removeStop(QString stopId)
 
 LaunchedTask PlannedRouteSheet::addStop()
 {
-    if (!m_pickPlace)
-        co_return;
-    auto picking = m_pickPlace();
+    auto loading = m_model.loadPickLists();
+    const PlacePickLists offered = co_await loading;
+    auto picking = ManualGateDialog::askRouteStop(this, m_suggestions, m_places, offered);
     const std::optional<LocationPickResult> picked = co_await picking;
     if (!picked)
         co_return;

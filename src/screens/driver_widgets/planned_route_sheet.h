@@ -6,7 +6,6 @@
 #include <QCoro/QCoroTask>
 #include <QDialog>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -15,26 +14,22 @@ class QVBoxLayout;
 class SnackBar;
 
 // "📍 Маршрут наперед": the one editor of a driver's planned stops, as numbered cards that move
-// up and down, open their form, or go; a new stop comes from the place picker the opener gives.
-// Inside a terminal it also marks the stage of the visit for the planners.
+// up and down, open their form, or go; a new stop comes from the place picker, which offers the
+// place names, the firms and the pins read just before it opens. Inside a terminal it also marks
+// the stage of the visit for the planners.
 class PlannedRouteSheet final : public QDialog
 {
     Q_OBJECT
 public:
-    // Asks for the place of a new stop; nothing when the user backs out.
-    using PlacePicker = std::function<QCoro::Task<std::optional<LocationPickResult>>()>;
-
     PlannedRouteSheet(PlannedRouteSheetModel::Services services,
-                      PlannedRouteSheetModel::Arguments arguments, PlacePicker pickPlace,
-                      QWidget *parent = nullptr);
+                      PlannedRouteSheetModel::Arguments arguments, QWidget *parent = nullptr);
     ~PlannedRouteSheet() override;
 
     [[nodiscard]] const PlannedRouteSheetModel &model() const { return m_model; }
 
     // Opens the sheet over the parent and completes once it is closed.
     static QCoro::Task<> showSheet(QWidget *parent, PlannedRouteSheetModel::Services services,
-                                   PlannedRouteSheetModel::Arguments arguments,
-                                   PlacePicker pickPlace);
+                                   PlannedRouteSheetModel::Arguments arguments);
 
 private:
     void showStops();
@@ -47,7 +42,8 @@ private:
     LaunchedTask pickStage();
 
     PlannedRouteSheetModel m_model;
-    PlacePicker m_pickPlace;
+    const TerminalSuggestionsService &m_suggestions;
+    const GateLoader &m_places;
     Clock &m_clock;
     QLabel *m_busy;
     QPushButton *m_add;

@@ -3,6 +3,7 @@
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
 #include "location_type_combo.h"
+#include "screens/driver_widgets/firm_chooser_dialog.h"
 #include "screens/places/awaited_dialog.h"
 #include "screens/places/location_name_typeahead_field.h"
 #include "screens/theme/app_theme.h"
@@ -53,11 +54,10 @@ private:
 
 } // namespace
 
-PlannerBatchStopsDialog::PlannerBatchStopsDialog(const GateLoader &places, Names names,
+PlannerBatchStopsDialog::PlannerBatchStopsDialog(const GateLoader &places, PlacePickLists offered,
                                                  Clock &clock, QWidget *parent)
     : QDialog(parent)
-    , m_model(places)
-    , m_names(std::move(names))
+    , m_model(places, std::move(offered))
     , m_clock(clock)
     , m_rows(new QVBoxLayout)
     , m_addRow(new QPushButton(S::u(u"Ще одна точка"_s), this))
@@ -141,12 +141,14 @@ QWidget *PlannerBatchStopsDialog::rowWidget(qsizetype index)
 
     auto *name = new LocationNameTypeaheadField(
         {.label = S::u(u"Локація"_s), .showHelper = index == 0}, block);
-    name->setNameLists(m_names.remembered, m_names.database);
+    name->setNameLists(m_model.offered().visitedNames, m_model.offered().knownNames);
     name->setText(row.text);
     connect(name, &LocationNameTypeaheadField::changed, this, [this, index](const QString &text) {
         m_model.setText(index, text);
         showSaveCount();
     });
+    connect(name, &LocationNameTypeaheadField::picked, this,
+            [this, index](const QString &picked) { launch(pickPlace(index, picked)); });
     auto *type = new LocationTypeCombo(row.type, block);
     connect(type, &LocationTypeCombo::typeChosen, this,
             [this, index](LocationType chosen) { m_model.setType(index, chosen); });
@@ -200,6 +202,21 @@ void PlannerBatchStopsDialog::showSaveCount()
 {
     m_save->setText(m_model.saveLabel());
     m_save->setEnabled(!m_model.validDrafts().isEmpty());
+}
+
+LaunchedTask PlannerBatchStopsDialog::pickPlace(qsizetype index, QString name)
+{
+    std::optional<LocationFirm> firm;
+    const QList<LocationFirm> choice = m_model.firmChoiceFor(name);
+    if (!choice.isEmpty()) {
+        auto asking = FirmChooserDialog::ask(this, choice);
+        firm = co_await asking;
+    }
+    const QString before = m_model.rows().value(index).text;
+    m_model.pickPlace(index, name, firm);
+    // The row shows a firm's name in place of the name picked.
+    if (m_model.rows().value(index).text != before)
+        rebuildRows();
 }
 
 LaunchedTask PlannerBatchStopsDialog::askTime(qsizetype index)

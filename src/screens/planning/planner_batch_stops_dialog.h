@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <QStringList>
 
 #include <optional>
 
@@ -14,20 +13,16 @@ class QPushButton;
 class QVBoxLayout;
 
 // Several planned stops typed at once, each with its kind and an optional time for the driver:
-// the dialog hands back the drafts of the rows that name a place and writes nothing itself.
-// Tapping outside does not close it.
+// the dialog hands back the drafts of the rows that name a place and writes nothing itself. A
+// name picked where several firms share the place asks which firm is meant. Tapping outside does
+// not close it.
 class PlannerBatchStopsDialog final : public QDialog
 {
     Q_OBJECT
 
 public:
-    struct Names
-    {
-        QStringList database;
-        QStringList remembered;
-    };
-
-    PlannerBatchStopsDialog(const GateLoader &places, Names names, Clock &clock,
+    // offered: the names the rows suggest, and the firms and pins that tell their places.
+    PlannerBatchStopsDialog(const GateLoader &places, PlacePickLists offered, Clock &clock,
                             QWidget *parent = nullptr);
 
     // The drafts saved; none when cancelled.
@@ -46,9 +41,9 @@ private:
     [[nodiscard]] QWidget *rowWidget(qsizetype index);
     void showSaveCount();
     LaunchedTask askTime(qsizetype index);
+    LaunchedTask pickPlace(qsizetype index, QString name);
 
     PlannerBatchStopsModel m_model;
-    Names m_names;
     Clock &m_clock;
     QVBoxLayout *m_rows;
     QPushButton *m_addRow;

@@ -5,7 +5,6 @@
 #include "planner_batch_stops_dialog.h"
 #include "planner_driver_picker.h"
 #include "screens/app/snack_bar.h"
-#include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/places/awaited_dialog.h"
 #include "screens/places/location_name_typeahead_field.h"
@@ -301,9 +300,10 @@ LaunchedTask PlannerRoutePanel::askBatch()
 {
     if (!m_controller->hasDriver())
         co_return;
-    auto *dialog = new PlannerBatchStopsDialog(
-        m_services.route.places, {m_controller->databaseNames(), m_controller->rememberedNames()},
-        m_services.route.clock, this);
+    auto loading = m_controller->loadPickLists();
+    const PlacePickLists offered = co_await loading;
+    auto *dialog = new PlannerBatchStopsDialog(m_services.route.places, offered,
+                                               m_services.route.clock, this);
     m_batchDialog = dialog;
     auto asking = answerOf(dialog);
     const std::optional<QList<PlannerBatchStopDraft>> drafts = co_await asking;
@@ -324,13 +324,8 @@ LaunchedTask PlannerRoutePanel::openRouteSheet()
         .onRouteChanged = [controller] { controller->reloadStops(); },
         .stops = controller->stops(),
     };
-    TerminalSuggestionsService &suggestions = route.suggestions;
-    const GateLoader &places = route.places;
-    const PlannedRouteSheet::PlacePicker picker = [this, &suggestions, &places] {
-        return ManualGateDialog::askRouteStop(this, suggestions, places, {}, {});
-    };
     auto showing = PlannedRouteSheet::showSheet(
-        this, {route.backend, route.places, route.clock, m_services.sounds}, std::move(arguments),
-        picker);
+        this, {route.backend, route.places, route.clock, m_services.sounds, route.suggestions},
+        std::move(arguments));
     co_await showing;
 }

@@ -21,6 +21,8 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(LocationPickResult)
+
 namespace {
 
 const QString wiringDriverPhone = u"31611700007"_s;
@@ -187,55 +189,76 @@ private Q_SLOTS:
     }
 
     // A stop added ahead at a place no list knows gets its location profile first; a known
-    // place does not. Once added, the driver is asked whether the place is one he named
-    // otherwise; a stop refused as the last one again asks nothing and writes nothing.
+    // place does not, nor a firm picked at a known place (its profile names the place and all of
+    // its pins). Once added, the driver is asked whether the place is one he named otherwise; a
+    // stop refused as the last one again asks nothing and writes nothing.
     void aStopAheadStoresItsNewPlaceAndAsksAboutItsName_data()
     {
         QTest::addColumn<QStringList>("saved");
         QTest::addColumn<QStringList>("route");
+        QTest::addColumn<LocationPickResult>("pick");
         QTest::addColumn<QStringList>("profiles");
         QTest::addColumn<bool>("added");
+        QTest::addColumn<QStringList>("aliasQuestions");
+        const LocationPickResult rwg{.name = u"RWG Terminal"_s};
         QTest::newRow("a place no list knows")
-            << QStringList{u"Kade Noord"_s} << QStringList{u"Kade Noord"_s}
-            << QStringList{u"RWG Terminal|rwg-terminal|terminal"_s} << true;
+            << QStringList{u"Kade Noord"_s} << QStringList{u"Kade Noord"_s} << rwg
+            << QStringList{u"RWG Terminal|rwg-terminal|terminal"_s} << true
+            << QStringList{u"RWG Terminal: RWG"_s};
         QTest::newRow("a place the backend knows")
             << QStringList{u"Kade Noord"_s, u"RWG Terminal"_s} << QStringList{u"Kade Noord"_s}
-            << QStringList{} << true;
+            << rwg << QStringList{} << true << QStringList{u"RWG Terminal: RWG"_s};
+        QTest::newRow("a firm at a known place")
+            << QStringList{u"Kade Noord"_s} << QStringList{u"Kade Noord"_s}
+            << LocationPickResult{.name = u"Rijnmond Chassis Service"_s,
+                                  .locationId = u"waalhaven-container-depot"_s}
+            << QStringList{} << true << QStringList{};
         QTest::newRow("the last stop again")
-            << QStringList{u"Kade Noord"_s} << QStringList{u"RWG Terminal"_s} << QStringList{}
-            << false;
+            << QStringList{u"Kade Noord"_s} << QStringList{u"RWG Terminal"_s} << rwg
+            << QStringList{} << false << QStringList{};
     }
     void aStopAheadStoresItsNewPlaceAndAsksAboutItsName()
     {
         QFETCH(QStringList, saved);
         QFETCH(QStringList, route);
+        QFETCH(LocationPickResult, pick);
         QFETCH(QStringList, profiles);
         QFETCH(bool, added);
+        QFETCH(QStringList, aliasQuestions);
         m_backend->savedNames = saved;
         for (const QString &name : std::as_const(route))
             m_backend->addStopAt(name);
         DriverScreenController &screen = open(true);
         QVERIFY(screen.shiftActive());
+        TerminalSuggestionsService &suggestions = m_root->placeSuggestions();
         for (const QString &name :
              {u"RWG"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s, u"Waalhaven Depot"_s})
-            m_root->placeSuggestions().remember(name);
+            suggestions.remember(name);
         PlannedRouteController &plannedRoute = screen.parts().route();
         QCOMPARE(plannedRoute.stops().size(), route.size());
+        // What the place picker offered.
+        const PlacePickLists offered{
+            .visitedNames = suggestions.memoryNames(),
+            .knownNames = suggestions.knownDbNames(),
+            .firms = {{.firmId = u"f1"_s,
+                       .locationId = u"waalhaven-container-depot"_s,
+                       .firmName = u"Rijnmond Chassis Service"_s},
+                      {.firmId = u"f2"_s,
+                       .locationId = u"waalhaven-container-depot"_s,
+                       .firmName = u"North Sea Reefer Repair"_s}},
+        };
 
-        auto adding = plannedRoute.addStopAhead({.name = u"RWG Terminal"_s});
+        auto adding = plannedRoute.addStopAhead(pick, offered);
         const bool stored = QCoro::waitFor(adding);
         settle();
 
         QCOMPARE(stored, added);
         QCOMPARE(m_backend->profiles, profiles);
         QCOMPARE(plannedRoute.stops().size(), route.size() + (added ? 1 : 0));
-        if (!added) {
-            QVERIFY(m_prompts->aliasQuestions.isEmpty());
-            return;
-        }
-        QCOMPARE(m_prompts->aliasQuestions.size(), 1);
-        QCOMPARE(m_prompts->aliasQuestions.first().first, u"RWG Terminal"_s);
-        QCOMPARE(m_prompts->aliasQuestions.first().second, QStringList{u"RWG"_s});
+        QStringList asked;
+        for (const auto &[name, offers] : std::as_const(m_prompts->aliasQuestions))
+            asked << name + u": "_s + offers.join(u", "_s);
+        QCOMPARE(asked, aliasQuestions);
     }
 
     // The estimate of the rest of the route takes the company's times of the day once they

@@ -280,6 +280,33 @@ private Q_SLOTS:
         QCOMPARE(fixture.placedPinRoles(), (QStringList{u"entry"_s, u"exit"_s}));
     }
 
+    // A manual exit places its pin only within an exit's reach of the place's known pins:
+    // farther off it would be a pin of the place somewhere else. The exit itself counts alike.
+    void anExitFarFromThePlacePlacesNoPin_data()
+    {
+        QTest::addColumn<double>("metres");
+        QTest::addColumn<QStringList>("pins");
+        QTest::newRow("beside the place") << 150.0 << QStringList{u"entry"_s, u"exit"_s};
+        QTest::newRow("at the edge of the reach") << 590.0 << QStringList{u"entry"_s, u"exit"_s};
+        QTest::newRow("beyond the reach") << 700.0 << QStringList{u"entry"_s};
+        QTest::newRow("1.5 km off") << 1500.0 << QStringList{u"entry"_s};
+    }
+    void anExitFarFromThePlacePlacesNoPin()
+    {
+        QFETCH(double, metres);
+        QFETCH(QStringList, pins);
+        ManualFixture fixture;
+        fixture.record(u"IN"_s, deltaEntry);
+        fixture.bed.clock.advance(GateActionsController::uiCooldown);
+        fixture.record(u"OUT"_s, northOfDelta(metres));
+
+        QCOMPARE(fixture.gates.lastGateAction(), u"OUT"_s);
+        QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
+        QTRY_COMPARE(fixture.loggedTypes(),
+                     (QStringList{u"📥 РУЧНИЙ В'ЇЗД"_s, u"📤 РУЧНИЙ ВИЇЗД"_s}));
+        QCOMPARE(fixture.placedPinRoles(), pins);
+    }
+
     // Where the entry stands against the place's entry point decides the pin, asking the
     // driver when it is far off and outside the yard.
     void theEntryPointDistanceDecidesThePin_data()

@@ -4,11 +4,16 @@
 #include "core/driver/driver_busy_state.h"
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/planned_route_controller.h"
+#include "core/driver/planned_route_sheet_model.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "core/place_services/manual_gate_dialog_model.h"
+#include "core/place_services/place_pick_lists_loader.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "core/trips/route_progress_math.h"
 #include "core/trips/trip_controller.h"
 #include "local_backend.h"
 #include "scripted_position_source.h"
+#include "services/queued/queued_data_sender.h"
 #include "test_root.h"
 #include "virtual_clock.h"
 
@@ -293,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().first().value<RouteNotice>().kind, RouteNotice::Kind::loadFailed);
 
-        auto adding = route().addStopAhead({.name = u"Charlie Terminal"_s});
+        auto adding = route().addStopAhead({.name = u"Charlie Terminal"_s}, {});
         QVERIFY(!QCoro::waitFor(adding));
         QCOMPARE(notices.last().first().value<RouteNotice>().kind,
                  RouteNotice::Kind::duplicateLast);
@@ -304,16 +309,99 @@ private Q_SLOTS:
         QCOMPARE(route().stops().size(), 3);
     }
 
+    // Waalhaven Container Depot, a warehouse with two gate pins and two firms: a firm picked for
+    // a stop ahead, and another picked in the route sheet, are stops at the depot under the
+    // firms' names; the depot's profile and both pins keep their name and kind.
+    void aFirmPickedForAStopRenamesNoPlace()
+    {
+        for (const QString &sql :
+             {u"DELETE FROM location_profiles WHERE location_id = 'waalhaven-container-depot'"_s,
+              u"DELETE FROM terminals WHERE location_id = 'waalhaven-container-depot'"_s,
+              u"DELETE FROM location_firms WHERE location_id = 'waalhaven-container-depot'"_s,
+              u"INSERT INTO location_profiles (location_id, display_name, location_type)"
+              " VALUES ('waalhaven-container-depot', 'Waalhaven Container Depot', 'warehouse')"_s,
+              u"INSERT INTO terminals (gate_id, location_id, location_name, gate_role,"
+              " coordinates, company_id, location_type) VALUES"
+              " ('waalhaven-container-depot_entry', 'waalhaven-container-depot',"
+              " 'Waalhaven Container Depot', 'entry', '51.8801, 4.4302', 'acme', 'warehouse'),"
+              " ('waalhaven-container-depot_exit', 'waalhaven-container-depot',"
+              " 'Waalhaven Container Depot', 'exit', '51.8822, 4.4340', 'acme', 'warehouse')"_s,
+              u"INSERT INTO location_firms (firm_id, location_id, firm_name, company_id,"
+              " popularity) VALUES"
+              " ('wcd_rijnmond', 'waalhaven-container-depot', 'Rijnmond Chassis Service',"
+              " 'acme', 2),"
+              " ('wcd_north-sea', 'waalhaven-container-depot', 'North Sea Reefer Repair',"
+              " 'acme', 1)"_s})
+            QVERIFY2(m_backend->database().exec(sql), qPrintable(sql));
+        const auto placeRows = [this] {
+            QSqlQuery query(m_backend->database().connection());
+            QStringList rows;
+            query.exec(u"SELECT 'profile ' || display_name || ' ' || location_type"
+                       " FROM location_profiles WHERE location_id = 'waalhaven-container-depot'"
+                       " UNION ALL SELECT gate_id || ' ' || location_name FROM terminals"
+                       " WHERE location_id = 'waalhaven-container-depot' ORDER BY 1"_s);
+            while (query.next())
+                rows << query.value(0).toString();
+            return rows;
+        };
+        const QStringList before = placeRows();
+        QCOMPARE(before.size(), 3);
+        DataSender &sender = m_root->dataSender();
+        const GateLoader &places = m_root->places();
+        auto loading = loadPlacePickLists(&sender, &m_root->placeSuggestions());
+        const PlacePickLists offered = QCoro::waitFor(loading);
+        QCOMPARE(offered.firms.size(), 2);
+        // The firm as the place picker answers it: chosen where the two share the depot.
+        const auto firmPick = [&](const QString &firmName) {
+            const ManualGateDialogModel picker({m_root->placeSuggestions(), places},
+                                               {.mode = ManualGateDialogModel::Mode::destination,
+                                                .knownNames = offered.knownNames,
+                                                .firms = offered.firms,
+                                                .gates = offered.gates});
+            const std::optional<ManualGateDialogModel::Pick> picked
+                = picker.pick(u"Waalhaven Container Depot"_s);
+            std::optional<LocationFirm> firm;
+            for (const LocationFirm &candidate : picked->firmChoice) {
+                if (candidate.firmName == firmName)
+                    firm = candidate;
+            }
+            return picker.result(*picked, firm);
+        };
+
+        auto adding = route().addStopAhead(firmPick(u"Rijnmond Chassis Service"_s), offered);
+        QVERIFY(QCoro::waitFor(adding));
+        PlannedRouteSheetModel sheet(
+            {sender, places, *m_clock, m_root->driverSounds(), m_root->placeSuggestions()},
+            {.companyId = u"acme"_s,
+             .actingPhone = routeDriverPhone,
+             .driverPhone = routeDriverPhone,
+             .stops = route().stops()});
+        auto sheetLoading = sheet.loadPickLists();
+        QCoro::waitFor(sheetLoading);
+        auto sheetAdding = sheet.add(firmPick(u"North Sea Reefer Repair"_s));
+        QCoro::waitFor(sheetAdding);
+
+        QCOMPARE(storedStops().mid(3),
+                 (StoredStops{{u"Rijnmond Chassis Service"_s, u"pending"_s, 4},
+                              {u"North Sea Reefer Repair"_s, u"pending"_s, 5}}));
+        QSqlQuery atDepot(m_backend->database().connection());
+        QVERIFY(atDepot.exec(u"SELECT count(*) FROM planned_stops"
+                             " WHERE location_id = 'waalhaven-container-depot'"_s)
+                && atDepot.next());
+        QCOMPARE(atDepot.value(0).toInt(), 2);
+        QCOMPARE(placeRows(), before);
+    }
+
     // A new stop goes to the end with the next order; the same place right after is refused.
     void aPlaceAddedTwiceInARowIsRefused()
     {
         QSignalSpy notices(&route(), &PlannedRouteController::noticeRaised);
-        auto adding = route().addStopAhead({.name = u"Delta Terminal"_s});
+        auto adding = route().addStopAhead({.name = u"Delta Terminal"_s}, {});
         QVERIFY(QCoro::waitFor(adding));
         QCOMPARE(storedStops().constLast(), (StoredStop{u"Delta Terminal"_s, u"pending"_s, 4}));
         QCOMPARE(route().stops().size(), 4);
 
-        auto again = route().addStopAhead({.name = u"Delta Terminal"_s});
+        auto again = route().addStopAhead({.name = u"Delta Terminal"_s}, {});
         QVERIFY(!QCoro::waitFor(again));
         QCOMPARE(storedStops().size(), 4);
         QCOMPARE(notices.size(), 1);

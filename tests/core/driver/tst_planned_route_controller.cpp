@@ -1,6 +1,5 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/planned_route_controller.h"
-#include "core/places/terminal_suggestions_service.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
 #include "memory_route_backend.h"
@@ -63,12 +62,11 @@ class TestPlannedRouteController : public QObject
         RecordingSoundOutput output;
         DriverSoundService sounds{bed.preferences, output};
         MemoryRouteBackend backend;
-        TerminalSuggestionsService suggestions{bed.preferences};
         ShiftScene scene{.shiftActive = true};
         QString lastGateLocation;
         QList<TripReport> sentTripReports;
         PlannedRouteController route{
-            {backend, *engine, trip, sounds, bed.places, bed.clock, suggestions},
+            {backend, *engine, trip, sounds, bed.places, bed.clock},
             scene,
             {.situation =
                  [this] {

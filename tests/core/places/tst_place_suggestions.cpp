@@ -1,5 +1,6 @@
 #include "core/places/gate_loader.h"
 #include "core/places/location_firms_helper.h"
+#include "core/places/place_pick_lists.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "memory_preference_store.h"
 
@@ -203,6 +204,73 @@ private Q_SLOTS:
         });
         QCOMPARE(ids(helper.firmsForPick(firms, {}, u"ECT Delta"_s)),
                  (QStringList{u"e"_s, u"c"_s, u"a"_s, u"d"_s}));
+    }
+
+    // Only a place nobody knows may get a location profile from a pick: a firm's name, a name of
+    // the lists, or a new name at the id of a pin, a firm or a profile is a known place.
+    void aPickIsANewPlaceOnlyWhereNothingKnowsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("locationId");
+        QTest::addColumn<bool>("isNew");
+        QTest::newRow("a firm at the depot")
+            << u"Rijnmond Chassis Service"_s << u"waalhaven-container-depot"_s << false;
+        QTest::newRow("a firm's name in another case")
+            << u"north sea reefer repair"_s << u"north-sea-reefer-repair"_s << false;
+        QTest::newRow("a backend name") << u"Delta Terminal"_s << u"delta-terminal"_s << false;
+        QTest::newRow("a visited name") << u"Shell Botlek"_s << u"shell-botlek"_s << false;
+        QTest::newRow("a new name at a pin's place")
+            << u"Depot Waalhaven Noord"_s << u"waalhaven-container-depot"_s << false;
+        QTest::newRow("a new name at a firm's place") << u"Kade 12"_s << u"kade-twaalf"_s << false;
+        QTest::newRow("a new name at a profile's place")
+            << u"Moerdijk Yard"_s << u"moerdijk-parking"_s << false;
+        QTest::newRow("a new name at a new place")
+            << u"RWG Terminal"_s << u"rwg-terminal"_s << true;
+        QTest::newRow("a new name without an id") << u"RWG Terminal"_s << QString() << true;
+    }
+    void aPickIsANewPlaceOnlyWhereNothingKnowsIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, locationId);
+        QFETCH(bool, isNew);
+        GateLoader places;
+        places.setLocationProfileNames({{u"moerdijk-parking"_s, u"Moerdijk Parking"_s}});
+        const PlacePickLists lists{
+            .visitedNames = {u"Shell Botlek"_s},
+            .knownNames = {u"Delta Terminal"_s, u"Waalhaven Container Depot"_s},
+            .firms = {firm(u"f1"_s, u"waalhaven-container-depot"_s, u"Rijnmond Chassis Service"_s),
+                      firm(u"f2"_s, u"waalhaven-container-depot"_s, u"North Sea Reefer Repair"_s),
+                      firm(u"f3"_s, u"kade-twaalf"_s, u"Kramer"_s)},
+            .gates = {gate(u"waalhaven-container-depot"_s, u"Waalhaven Container Depot — В'їзд"_s)},
+        };
+        QCOMPARE(lists.isNewPlace(name, locationId, places), isNew);
+    }
+
+    // A firm's name picked is the firm at its place; a place two firms share asks which one,
+    // and the one chosen stands for the pick.
+    void aPickedFirmIsItsPlace()
+    {
+        const GateLoader places;
+        const PlacePickLists lists{
+            .firms
+            = {firm(u"f1"_s, u"waalhaven-container-depot"_s, u"Rijnmond Chassis Service"_s),
+               firm(u"f2"_s, u"waalhaven-container-depot"_s, u"North Sea Reefer Repair"_s, 4)},
+            .gates = {gate(u"waalhaven-container-depot"_s, u"Waalhaven Container Depot"_s)},
+        };
+        const QList<LocationFirm> choice
+            = lists.firmChoiceFor(u"Waalhaven Container Depot"_s, places);
+        QCOMPARE(choice.size(), 2);
+        QCOMPARE(choice.first().firmId, u"f2"_s);
+        QVERIFY(lists.firmChoiceFor(u"Rijnmond Chassis Service"_s, places).isEmpty());
+        QCOMPARE(
+            lists.placeOf(u"Waalhaven Container Depot"_s, choice.last(), places),
+            (PlacePickLists::Place{u"Rijnmond Chassis Service"_s, u"waalhaven-container-depot"_s}));
+        QCOMPARE(
+            lists.placeOf(u"rijnmond chassis service"_s, std::nullopt, places),
+            (PlacePickLists::Place{u"Rijnmond Chassis Service"_s, u"waalhaven-container-depot"_s}));
+        QCOMPARE(lists.placeOf(u"Waalhaven Container Depot"_s, std::nullopt, places),
+                 (PlacePickLists::Place{u"Waalhaven Container Depot"_s,
+                                        u"waalhaven-container-depot"_s}));
     }
 
     void firmByNameIgnoresCaseAndBlanks()

@@ -434,8 +434,8 @@ private Q_SLOTS:
             return twelve;
         }();
         const DialogOpener batchStops = [names](WindowHarness &window, QWidget *parent) {
-            auto *dialog = new PlannerBatchStopsDialog(window.root().places(), {names, {}},
-                                                       window.root().clock(), parent);
+            auto *dialog = new PlannerBatchStopsDialog(
+                window.root().places(), {.knownNames = names}, window.root().clock(), parent);
             auto *field = dialog->findChild<LocationNameTypeaheadField *>();
             QTest::keyClicks(field->lineEdit(), u"Rott"_s);
             return dialog;

@@ -27,7 +27,10 @@
 #include "screens/desktop/desk_module_screens.h"
 #include "screens/driver/driver_screen.h"
 #include "screens/driver_widgets/container_pickup_dialog.h"
+#include "screens/driver_widgets/firm_chooser_dialog.h"
+#include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
+#include "screens/places/db_suggest_list.h"
 #include "screens/workspace/draggable_icon_grid.h"
 #include "screens/workspace/driver_workspace_section.h"
 #include "screens/workspace/menu_or_drag_tile.h"
@@ -1118,6 +1121,48 @@ private Q_SLOTS:
         route->failReads = false;
         screen->action(u"editRoute"_s)->click();
         QTRY_VERIFY(screen->findChild<PlannedRouteSheet *>());
+    }
+
+    // The route editor's place picker offers the firms and pins read as it opens: a place two
+    // firms share asks which one, and the firm chosen is a stop there that renames nothing.
+    void theRouteEditorAsksForTheFirm()
+    {
+        auto route = std::make_shared<MemoryRouteBackend>();
+        route->savedNames = {u"Waalhaven Container Depot"_s};
+        for (const auto &[id, name] : {std::pair{u"f1"_s, u"Rijnmond Chassis Service"_s},
+                                       std::pair{u"f2"_s, u"North Sea Reefer Repair"_s}})
+            route->firms.append(
+                {.firmId = id, .locationId = u"waalhaven-container-depot"_s, .firmName = name});
+        auto clock = std::make_shared<VirtualClock>(QDateTime::currentDateTime());
+        auto positions = std::make_shared<ScriptedPositionSource>(*clock);
+        positions->enqueueAnswer({std::nullopt});
+        // The window of init() goes first, with the translation it installed.
+        m_window.reset();
+        m_window = std::make_unique<WindowHarness>(
+            TestRoot{.clock = clock, .positionSource = positions, .dataSender = route});
+        QVERIFY(m_window->show());
+        CmrCaptureScreen *screen = openNewNote(planner());
+        QVERIFY(screen);
+        screen->action(u"editRoute"_s)->click();
+        PlannedRouteSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = screen->findChild<PlannedRouteSheet *>()));
+        QTest::mouseClick(shownButton(sheet, u"Наступна локація маршруту"_s), Qt::LeftButton);
+        auto *picker = openedDialog<ManualGateDialog>(sheet);
+        QVERIFY(picker);
+        typeText(picker->findChild<QLineEdit *>(), u"Waalh"_s);
+        auto *list = picker->findChild<DbSuggestList *>();
+        const QList<QListWidgetItem *> rows
+            = list->findItems(u"Waalhaven Container Depot"_s, Qt::MatchExactly);
+        QCOMPARE(rows.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(rows.first()).center());
+        auto *chooser = openedDialog<FirmChooserDialog>(picker);
+        QVERIFY(chooser);
+        QTest::mouseClick(shownButton(chooser, u"North Sea Reefer Repair"_s), Qt::LeftButton);
+        QTRY_COMPARE(route->stops.size(), 1);
+        QCOMPARE(route->writes, QStringList{u"add North Sea Reefer Repair 1"_s});
+        QCOMPARE(route->stops.first().locationId, u"waalhaven-container-depot"_s);
+        sheet->reject();
     }
 
     // The notices that carry a number read as they always did, for as long.

@@ -1,12 +1,16 @@
 #include "core/driver/driver_sound_service.h"
 #include "core/places/gate_loader.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "memory_preference_store.h"
 #include "memory_route_backend.h"
 #include "recording_sound_output.h"
 #include "screens/app/snack_bar.h"
 #include "screens/driver_widgets/driver_choice_dialog.h"
+#include "screens/driver_widgets/firm_chooser_dialog.h"
+#include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/driver_widgets/planned_stop_edit_dialog.h"
+#include "screens/places/db_suggest_list.h"
 #include "screens/theme/app_theme.h"
 #include "virtual_clock.h"
 #include "widget_input.h"
@@ -14,6 +18,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -43,15 +48,14 @@ class TestPlannedRouteSheet : public QObject
     MemoryPreferenceStore m_preferences;
     RecordingSoundOutput m_output;
     DriverSoundService m_sounds{m_preferences, m_output};
+    std::unique_ptr<TerminalSuggestionsService> m_suggestions;
     std::unique_ptr<MemoryRouteBackend> m_backend;
     std::unique_ptr<PlannedRouteSheet> m_sheet;
     int m_routeChanges = 0;
-    std::optional<LocationPickResult> m_nextPick;
     QList<TerminalPhase> m_stagesMarked;
     // How long the opener takes to mark a stage, as it waits for a position.
     std::chrono::milliseconds m_stageTakes{0};
 
-    QCoro::Task<std::optional<LocationPickResult>> pickPlace() { co_return m_nextPick; }
     Guarded<> markStage(TerminalPhase phase)
     {
         m_stagesMarked << phase;
@@ -64,6 +68,7 @@ class TestPlannedRouteSheet : public QObject
     PlannedRouteSheet &open(const QStringList &names, bool inside = false)
     {
         m_sheet.reset();
+        m_suggestions = std::make_unique<TerminalSuggestionsService>(m_preferences);
         m_backend = std::make_unique<MemoryRouteBackend>();
         for (const QString &name : names)
             m_backend->addStop(name);
@@ -79,8 +84,9 @@ class TestPlannedRouteSheet : public QObject
             .onMarkTerminalStage = [this](TerminalPhase phase) { return markStage(phase); },
         };
         m_sheet = std::make_unique<PlannedRouteSheet>(
-            PlannedRouteSheetModel::Services{*m_backend, m_places, m_clock, m_sounds},
-            std::move(arguments), [this] { return pickPlace(); });
+            PlannedRouteSheetModel::Services{*m_backend, m_places, m_clock, m_sounds,
+                                             *m_suggestions},
+            std::move(arguments));
         m_sheet->show();
         return *m_sheet;
     }
@@ -115,6 +121,22 @@ class TestPlannedRouteSheet : public QObject
         QToolButton *button = cardButton(card, tip);
         QVERIFY2(button && button->isEnabled(), qPrintable(tip));
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The place picker the add button opens, once it shows.
+    [[nodiscard]] ManualGateDialog *openPicker()
+    {
+        tap(u"Наступна локація маршруту"_s);
+        return openedDialog<ManualGateDialog>(m_sheet.get());
+    }
+    // A stop added with a name typed into the place picker and confirmed.
+    void addTyped(const QString &name)
+    {
+        ManualGateDialog *picker = openPicker();
+        QVERIFY(picker);
+        typeText(picker->findChild<QLineEdit *>(), name);
+        QAbstractButton *confirm = shownButton(picker, u"Підтвердити назву"_s);
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton);
     }
     void tap(const QString &text)
     {
@@ -167,7 +189,6 @@ private Q_SLOTS:
     void init()
     {
         m_routeChanges = 0;
-        m_nextPick.reset();
         m_stagesMarked.clear();
         m_stageTakes = 0ms;
     }
@@ -219,21 +240,95 @@ private Q_SLOTS:
     void addingAStop()
     {
         open({u"Alpha"_s, u"Bravo"_s});
-        m_nextPick = LocationPickResult{.name = u"Bravo"_s};
-        tap(u"Наступна локація маршруту"_s);
+        m_backend->savedNames = {u"Alpha"_s, u"Bravo"_s};
+        addTyped(u"Bravo"_s);
         QTRY_COMPARE(notice(),
                      u"⚠️ «Bravo» уже остання — не двічі підряд"_s);
         QCOMPARE(noticeGround(), AppTheme::notice(NoticeTone::warning).ground);
         QVERIFY(m_backend->writes.isEmpty());
 
-        m_nextPick = LocationPickResult{.name = u"Alpha"_s};
-        tap(u"Наступна локація маршруту"_s);
+        addTyped(u"Alpha"_s);
         QTRY_COMPARE(routeNames(m_sheet->model().stops()),
                      (QStringList{u"Alpha"_s, u"Bravo"_s, u"Alpha"_s}));
         QCOMPARE(m_backend->writes, QStringList{u"add Alpha 3"_s});
         QCOMPARE(notice(), u"✅ «Alpha» додано в маршрут"_s);
         QCOMPARE(noticeGround(), AppTheme::notice(NoticeTone::success).ground);
         QCOMPARE(m_routeChanges, 1);
+    }
+
+    // The place picker offers the place names, firms and pins read as it opens. A firm picked at
+    // a place several share is a stop at that place under the firm's name, and, like any name
+    // of a known place, writes no location profile: that would rename the place and its pins.
+    // Only a place nobody knows gets its profile first.
+    void addingAStopAtAKnownPlace_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("firm");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<QString>("locationId");
+        QTest::newRow("a firm chosen at the depot")
+            << u"Waalhaven Container Depot"_s << QString() << u"Rijnmond Chassis Service"_s
+            << QStringList{u"add Rijnmond Chassis Service 2"_s} << u"waalhaven-container-depot"_s;
+        QTest::newRow("the depot without a firm")
+            << u"Waalhaven Container Depot"_s << QString() << u"Без фірми — лише локація"_s
+            << QStringList{u"add Waalhaven Container Depot 2"_s} << u"waalhaven-container-depot"_s;
+        QTest::newRow("a firm's own name")
+            << u"North Sea Reefer Repair"_s << QString() << QString()
+            << QStringList{u"add North Sea Reefer Repair 2"_s} << u"waalhaven-container-depot"_s;
+        QTest::newRow("a backend name")
+            << u"Delta Terminal"_s << QString() << QString()
+            << QStringList{u"add Delta Terminal 2"_s} << u"delta-terminal"_s;
+        QTest::newRow("a place nobody knows")
+            << QString() << u"Kade Noord"_s << QString()
+            << QStringList{u"profile Kade Noord kade-noord terminal"_s, u"add Kade Noord 2"_s}
+            << u"kade-noord"_s;
+    }
+    void addingAStopAtAKnownPlace()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QString, typed);
+        QFETCH(QString, firm);
+        QFETCH(QStringList, writes);
+        QFETCH(QString, locationId);
+        open({u"Alpha"_s});
+        m_backend->savedNames = {u"Waalhaven Container Depot"_s, u"Delta Terminal"_s};
+        m_backend->firms = {{.firmId = u"f1"_s,
+                             .locationId = u"waalhaven-container-depot"_s,
+                             .firmName = u"Rijnmond Chassis Service"_s,
+                             .popularity = 3},
+                            {.firmId = u"f2"_s,
+                             .locationId = u"waalhaven-container-depot"_s,
+                             .firmName = u"North Sea Reefer Repair"_s}};
+        m_backend->gates = {{.gateId = u"waalhaven-container-depot_entry"_s,
+                             .name = u"Waalhaven Container Depot"_s,
+                             .lat = 51.88,
+                             .lng = 4.43,
+                             .locationId = u"waalhaven-container-depot"_s}};
+
+        ManualGateDialog *picker = openPicker();
+        QVERIFY(picker);
+        if (typed.isEmpty()) {
+            typeText(picker->findChild<QLineEdit *>(), listed.left(6));
+            auto *list = picker->findChild<DbSuggestList *>();
+            QVERIFY(list->names().contains(listed));
+            const QList<QListWidgetItem *> rows = list->findItems(listed, Qt::MatchExactly);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(rows.first()).center());
+        } else {
+            typeText(picker->findChild<QLineEdit *>(), typed);
+            QTest::mouseClick(shownButton(picker, u"Підтвердити назву"_s), Qt::LeftButton);
+        }
+        if (!firm.isEmpty()) {
+            auto *chooser = openedDialog<FirmChooserDialog>(picker);
+            QVERIFY(chooser);
+            QAbstractButton *choice = shownButton(chooser, firm);
+            QVERIFY(choice);
+            QTest::mouseClick(choice, Qt::LeftButton);
+        }
+        QTRY_COMPARE(m_sheet->model().stops().size(), 2);
+        QCOMPARE(m_backend->writes, writes);
+        QCOMPARE(m_backend->stops.last().locationId, locationId);
     }
 
     // The form saves a new place unless it is the name of a direct neighbour; clearing the

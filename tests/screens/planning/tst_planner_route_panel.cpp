@@ -3,12 +3,16 @@
 #include "screens/app/app_bar.h"
 #include "screens/app/screen_factory.h"
 #include "screens/app/snack_bar.h"
+#include "screens/driver_widgets/firm_chooser_dialog.h"
+#include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
+#include "screens/places/db_suggest_list.h"
 #include "screens/places/location_name_typeahead_field.h"
 #include "screens/planning/mobile_planner_lite_screen.h"
 #include "screens/planning/planner_batch_stops_dialog.h"
 #include "screens/planning/planner_driver_picker.h"
 #include "screens/planning/planner_route_panel.h"
+#include "widget_input.h"
 #include "window_harness.h"
 
 #include <QDateTimeEdit>
@@ -379,6 +383,77 @@ private Q_SLOTS:
         PlannerRoutePanel *other = pushPanel(otherCompany);
         QVERIFY(other->controller().chosenPhone().isEmpty());
         QVERIFY(!other->routeSheetButton()->isEnabled());
+    }
+
+    // The batch dialog and the route sheet offer the place names, firms and pins read as they
+    // open: a place two firms share asks which firm is meant, and the firm chosen is a stop at
+    // that place under its name, which renames nothing (no location profile is written).
+    void aFirmIsChosenWhereTwoShareThePlace_data()
+    {
+        QTest::addColumn<bool>("fromSheet");
+        QTest::newRow("batch dialog") << false;
+        QTest::newRow("route sheet") << true;
+    }
+    void aFirmIsChosenWhereTwoShareThePlace()
+    {
+        QFETCH(bool, fromSheet);
+        const QString depot = u"Waalhaven Container Depot"_s;
+        m_backend->savedNames = {depot, u"Delta"_s};
+        m_backend->firms = {{.firmId = u"f1"_s,
+                             .locationId = u"waalhaven-container-depot"_s,
+                             .firmName = u"Rijnmond Chassis Service"_s},
+                            {.firmId = u"f2"_s,
+                             .locationId = u"waalhaven-container-depot"_s,
+                             .firmName = u"North Sea Reefer Repair"_s}};
+        m_backend->gates = {{.gateId = u"waalhaven-container-depot_entry"_s,
+                             .name = depot,
+                             .lat = 51.88,
+                             .lng = 4.43,
+                             .locationId = u"waalhaven-container-depot"_s}};
+        PlannerRoutePanel *panel = pushPanel();
+        chooseDriver(*panel, driverPhone);
+
+        QDialog *over = nullptr;
+        QListWidget *list = nullptr;
+        QLineEdit *field = nullptr;
+        if (fromSheet) {
+            QTest::mouseClick(panel->routeSheetButton(), Qt::LeftButton);
+            PlannedRouteSheet *sheet = nullptr;
+            QTRY_VERIFY((sheet = panel->findChild<PlannedRouteSheet *>()));
+            QTest::mouseClick(shownButton(sheet, u"Наступна локація маршруту"_s), Qt::LeftButton);
+            over = openedDialog<ManualGateDialog>(sheet);
+            QVERIFY(over);
+            field = over->findChild<QLineEdit *>();
+            list = over->findChild<DbSuggestList *>();
+        } else {
+            QTest::mouseClick(panel->batchButton(), Qt::LeftButton);
+            over = panel->batchDialog();
+            QVERIFY(over);
+            QTRY_VERIFY(over->isVisible());
+            auto *row = over->findChild<LocationNameTypeaheadField *>();
+            QTest::mouseClick(row->lineEdit(), Qt::LeftButton);
+            field = row->lineEdit();
+            list = row->findChild<QListWidget *>();
+        }
+        QTest::keyClicks(field, u"Waalh"_s);
+        QTRY_VERIFY(!list->findItems(depot, Qt::MatchExactly).isEmpty());
+        const QPoint at
+            = list->visualItemRect(list->findItems(depot, Qt::MatchExactly).first()).center();
+        QTRY_VERIFY(list->viewport()->visibleRegion().contains(at));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        auto *chooser = openedDialog<FirmChooserDialog>(over);
+        QVERIFY(chooser);
+        QTest::mouseClick(shownButton(chooser, u"Rijnmond Chassis Service"_s), Qt::LeftButton);
+        if (!fromSheet) {
+            auto *dialog = static_cast<PlannerBatchStopsDialog *>(over);
+            QTRY_COMPARE(dialog->model().rows().first().text, u"Rijnmond Chassis Service"_s);
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        }
+
+        QTRY_COMPARE(m_backend->added.size(), 1);
+        QCOMPARE(m_backend->added.first().locationName, u"Rijnmond Chassis Service"_s);
+        QCOMPARE(m_backend->added.first().locationId, u"waalhaven-container-depot"_s);
+        QCOMPARE(m_backend->profiles, QStringList());
     }
 
     void theRouteSheetOpensOnTheChosenDriversStops()
