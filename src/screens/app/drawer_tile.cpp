@@ -5,7 +5,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The least height a finger hits.
+constexpr int minimumTileHeight = 44;
+
+} // namespace
 
 DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<void()> action,
                        std::optional<QColor> iconColor, QWidget *parent)
@@ -33,7 +42,10 @@ DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<
     row->setContentsMargins(16, 10, 16, 10);
     row->addWidget(m_icon);
     row->addWidget(m_label, 1);
-    setMinimumHeight(44);
+    // A button does not size itself by a layout inside it: the entry grows with its label.
+    QSizePolicy growsWithItsLabel(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    growsWithItsLabel.setHeightForWidth(true);
+    setSizePolicy(growsWithItsLabel);
     connect(this, &QPushButton::clicked, this, [this] {
         // The action may take the drawer, and this entry with it, away.
         const std::function<void()> action = m_action;
@@ -41,6 +53,21 @@ DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<
         if (action)
             action();
     });
+}
+
+QSize DrawerTile::sizeHint() const
+{
+    return layout()->sizeHint().expandedTo({0, minimumTileHeight});
+}
+
+QSize DrawerTile::minimumSizeHint() const
+{
+    return layout()->minimumSize().expandedTo({0, minimumTileHeight});
+}
+
+int DrawerTile::heightForWidth(int width) const
+{
+    return std::max(minimumTileHeight, layout()->totalHeightForWidth(width));
 }
 
 QString DrawerTile::icon() const
