@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int largeTileHeight = 92;
+constexpr int largeTileHeight = 100;
 constexpr int smallTileHeight = 52;
 constexpr int footHeight = 14;
 const QString footStyle = u"font-size: 10px;"_s;
