@@ -199,6 +199,24 @@ class TestDriverScreen : public QObject
         return openedDialog<PlannedStopEditDialog>(sheet);
     }
 
+    // The driver screen with a shift open in a window of that size; prepare readies the root
+    // before the screen shows.
+    DriverScreen *showWithOpenShift(QSize size, const QStringList &roles = {u"driver"_s},
+                                    const std::function<void(AppRoot &)> &prepare = {})
+    {
+        TestRoot setup;
+        m_window = std::make_unique<WindowHarness>(setup);
+        storeOpenShift(*setup.preferences, m_window->clock().now());
+        if (prepare)
+            prepare(m_window->root());
+        DriverScreen *driver = showDriver(*m_window, roles);
+        if (driver) {
+            m_window->window().resize(size);
+            QApplication::processEvents();
+        }
+        return driver;
+    }
+
 private Q_SLOTS:
     void cleanup() { m_window.reset(); }
 
@@ -498,11 +516,9 @@ private Q_SLOTS:
     void theShiftMenuOpensAtItsTile()
     {
         QFETCH(QList<DriverChromeId>, order);
-        TestRoot setup;
-        WindowHarness window(setup);
-        storeOpenShift(*setup.preferences, window.clock().now());
-        DriverScreen *driver = showDriver(window);
+        DriverScreen *driver = showWithOpenShift({1280, 800});
         QVERIFY(driver);
+        WindowHarness &window = *m_window;
         driver->controller().setChromePrefs({.order = order});
         QApplication::processEvents();
         PressTile *tile = tileOf(*driver->topRow(), DriverChromeId::shift);
@@ -1480,12 +1496,8 @@ private Q_SLOTS:
     // Every entry of the drawer shows its whole label, a long one on as many lines as it needs.
     void everyDrawerEntryShowsItsWholeLabel()
     {
-        TestRoot setup;
-        WindowHarness window(setup);
-        storeOpenShift(*setup.preferences, window.clock().now());
-        DriverScreen *driver = showDriver(window, {u"driver"_s, u"planner"_s});
+        DriverScreen *driver = showWithOpenShift({1280, 800}, {u"driver"_s, u"planner"_s});
         QVERIFY(driver);
-        window.window().resize(1280, 800);
         driver->drawer()->open();
         QApplication::processEvents();
 
@@ -1510,15 +1522,16 @@ private Q_SLOTS:
     // Ukrainian word.
     void theEnglishDriverScreenHasNoUkrainianWords()
     {
-        TestRoot setup;
-        WindowHarness window(setup);
-        Translation &translation = window.root().translation();
-        QVERIFY(translation.locale().setLocale(u"en"_s));
-        translation.packs().ensureLoaded(u"en"_s);
-        storeOpenShift(*setup.preferences, window.clock().now());
-        DriverScreen *driver = showDriver(window);
+        bool english = false;
+        DriverScreen *driver
+            = showWithOpenShift({1280, 800}, {u"driver"_s}, [&english](AppRoot &root) {
+                  Translation &translation = root.translation();
+                  english = translation.locale().setLocale(u"en"_s);
+                  translation.packs().ensureLoaded(u"en"_s);
+              });
+        QVERIFY(english);
         QVERIFY(driver);
-        window.window().resize(1280, 800);
+        WindowHarness &window = *m_window;
         static const QRegularExpression cyrillic(u"\\p{Cyrillic}"_s);
         QStringList ukrainian;
         const auto collect = [&ukrainian](const QStringList &texts) {
@@ -1573,13 +1586,8 @@ private Q_SLOTS:
     void theGateButtonIsInViewAndStaysPut()
     {
         QFETCH(QSize, size);
-        TestRoot setup;
-        WindowHarness window(setup);
-        storeOpenShift(*setup.preferences, window.clock().now());
-        DriverScreen *driver = showDriver(window);
+        DriverScreen *driver = showWithOpenShift(size);
         QVERIFY(driver);
-        window.window().resize(size);
-        QApplication::processEvents();
         QVERIFY(driver->mapSlot()->isVisible());
         PressTile *gateButton = driver->gateModule()->hub()->bigButton();
         QVERIFY(gateButton->isVisible());
@@ -1765,12 +1773,9 @@ private Q_SLOTS:
     // long press the shift menu.
     void theControlsAnswerAfterTheFirstVisitQuestionIsPutOff()
     {
-        TestRoot setup;
-        WindowHarness window(setup);
-        storeOpenShift(*setup.preferences, window.clock().now());
-        DriverScreen *driver = showDriver(window);
+        DriverScreen *driver = showWithOpenShift({1280, 800});
         QVERIFY(driver);
-        window.window().resize(1280, 800);
+        WindowHarness &window = *m_window;
         QWidget *shown = driver->window();
         const auto hold = [&window, shown](QWidget *tile) {
             const QPoint centre = tile->mapTo(shown, tile->rect().center());
