@@ -1,6 +1,7 @@
 #include "logging.h"
 
 #include "app_paths.h"
+#include "log_repeats.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <array>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +24,8 @@ namespace {
 
 QFile *logFile = nullptr;
 QMutex logMutex;
+// The lines held back as repeats, apart for each kind of message (QtDebugMsg to QtInfoMsg).
+std::array<LogRepeats, QtInfoMsg + 1> repeats;
 
 const QString masked = u"***"_s;
 
@@ -55,9 +59,13 @@ const std::vector<Rule> &redactionRules()
 
 void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const QString line = qFormatLogMessage(type, context, Logging::redact(message));
-    const QByteArray bytes = line.toUtf8() + '\n';
     QMutexLocker lock(&logMutex);
+    const std::optional<QString> passed
+        = repeats.at(type).pass(Logging::redact(message), QDateTime::currentDateTime());
+    if (!passed)
+        return;
+    const QString line = qFormatLogMessage(type, context, *passed);
+    const QByteArray bytes = line.toUtf8() + '\n';
     // Debug lines are the detail of expected outcomes (a refused request, a skipped step): the
     // log file keeps them, the terminal stays readable without them.
     if (type != QtDebugMsg)
@@ -89,6 +97,7 @@ void Logging::install(const QString &logFilePath)
         u"%{time yyyy-MM-dd hh:mm:ss.zzz} %{if-warning}W %{endif}%{if-critical}C %{endif}%{message}"_s);
     {
         QMutexLocker lock(&logMutex);
+        repeats.fill(LogRepeats());
         delete logFile;
         logFile = new QFile(logFilePath);
         if (!logFile->open(QIODevice::Append | QIODevice::Text)) {

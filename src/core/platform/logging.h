@@ -15,7 +15,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcMap)
 namespace Logging {
 
 // Routes every log line to logFilePath (appended) and, but for debug lines, to standard error,
-// after redact(). Call once at start.
+// after redact(); a line that repeats is written once with a count (LogRepeats). Call once at
+// start.
 void install(const QString &logFilePath);
 
 // The log file in the application data folder.

@@ -5,7 +5,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The least height a finger hits.
+constexpr int minimumTileHeight = 44;
+
+} // namespace
 
 DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<void()> action,
                        std::optional<QColor> iconColor, QWidget *parent)
@@ -49,6 +58,21 @@ DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<
         if (action)
             action();
     });
+}
+
+QSize DrawerTile::sizeHint() const
+{
+    return layout()->sizeHint().expandedTo({0, minimumTileHeight});
+}
+
+QSize DrawerTile::minimumSizeHint() const
+{
+    return layout()->minimumSize().expandedTo({0, minimumTileHeight});
+}
+
+int DrawerTile::heightForWidth(int width) const
+{
+    return std::max(minimumTileHeight, layout()->totalHeightForWidth(width));
 }
 
 QString DrawerTile::icon() const

@@ -27,6 +27,12 @@ public:
     // Shows another label and icon (a switch's entry after it was switched).
     void setLabel(const QString &icon, const QString &label);
 
+    // Sized by the icon and label inside it, a long label wrapped to as many lines as it needs.
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+
 Q_SIGNALS:
     // Emitted when the entry is chosen, before its action runs.
     void chosen();

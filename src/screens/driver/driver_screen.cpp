@@ -33,6 +33,7 @@
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/popup_menu.h"
+#include "screens/widgets/press_tile.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -319,7 +320,13 @@ void DriverScreen::showShiftMenu()
     connect(m_shiftMenu, &QMenu::triggered, this, [this](QAction *action) {
         m_controller->chooseShiftMenuEntry(action->data().toString());
     });
-    m_shiftMenu->popup(mapToGlobal(QPoint(width() / 2, m_bar->height())));
+    // At the tile that opened it, just under it, where the finger is.
+    const PressTile *tile = m_topRow->tile(DriverChromeId::shift);
+    if (!tile)
+        tile = m_opsRow->tile(DriverChromeId::shift);
+    const QPoint at = tile ? tile->mapToGlobal(QPoint(0, tile->height()))
+                           : mapToGlobal(QPoint(width() / 2, m_bar->height()));
+    m_shiftMenu->popup(at);
 }
 
 void DriverScreen::workspaceTileTapped(const QString &id)

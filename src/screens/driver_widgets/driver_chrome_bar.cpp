@@ -9,9 +9,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int largeTileHeight = 100;
+constexpr int smallTileHeight = 52;
+constexpr int footHeight = 14;
+const QString footStyle = u"font-size: 10px;"_s;
 
 QString chromeIconGlyph(DriverChromeIcon icon)
 {
@@ -86,34 +93,50 @@ PressTile *DriverChromeRow::buildTile(const DriverChromeTile &tile)
     widget->setStyleSheet(
         DriverPanelColors::tileStyle(DriverPanelColors::of(tile.tone), !tile.enabled));
     auto *column = new QVBoxLayout(widget);
-    column->setContentsMargins(4, 6, 4, 6);
-    column->setSpacing(2);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(0);
+    // Each tile keeps one height whatever it shows, so that a badge, a hint or a busy screen
+    // moves nothing under the driver's finger.
     const bool large = m_size == TileSize::large;
-    if (large) {
-        widget->setMinimumHeight(104);
+    widget->setFixedHeight(large ? largeTileHeight : smallTileHeight);
+    if (large)
         column->addWidget(
-            chromeLabel(chromeIconGlyph(tile.icon), u"icon"_s, u"font-size: 26px;"_s, widget));
-    } else {
-        widget->setMinimumHeight(56);
-    }
+            chromeLabel(chromeIconGlyph(tile.icon), u"icon"_s, u"font-size: 22px;"_s, widget));
     column->addWidget(chromeLabel(tile.label, u"label"_s,
-                                  large ? u"font-size: 14px; font-weight: bold;"_s
+                                  large ? u"font-size: 13px; font-weight: bold;"_s
                                         : u"font-size: 12px; font-weight: bold;"_s,
-                                  widget));
+                                  widget),
+                      1);
+    if (!large)
+        return connectPresses(widget, tile.id);
+    // The foot line, kept while empty: the stack size of undo and redo, the hold hint of the
+    // shift (off while the screen is busy).
+    auto *foot = new QWidget(widget);
+    foot->setFixedHeight(footHeight);
+    auto *footLine = new QVBoxLayout(foot);
+    footLine->setContentsMargins(0, 0, 0, 0);
     if (tile.badge)
-        column->addWidget(chromeLabel(*tile.badge, u"badge"_s, u"font-size: 11px;"_s, widget));
-    // The shift tile keeps the hint's line while the hint is off (the screen busy sending), so
-    // that the row, and the column under it, keep their height.
+        footLine->addWidget(chromeLabel(*tile.badge, u"badge"_s, footStyle, foot));
     if (tile.showsHoldHint || tile.id == DriverChromeId::shift) {
-        QLabel *hint
-            = chromeLabel(S::u(u"утримуй"_s), u"holdHint"_s, u"font-size: 10px;"_s, widget);
-        QSizePolicy keepsItsPlace = hint->sizePolicy();
-        keepsItsPlace.setRetainSizeWhenHidden(true);
-        hint->setSizePolicy(keepsItsPlace);
+        QLabel *hint = chromeLabel(S::u(u"утримуй"_s), u"holdHint"_s, footStyle, foot);
         hint->setVisible(tile.showsHoldHint);
-        column->addWidget(hint);
+        footLine->addWidget(hint);
     }
-    const DriverChromeId id = tile.id;
+    column->addWidget(foot);
+    return connectPresses(widget, tile.id);
+}
+
+PressTile *DriverChromeRow::tile(DriverChromeId id) const
+{
+    const qsizetype at
+        = std::find_if(m_shown.cbegin(), m_shown.cend(),
+                       [id](const DriverChromeTile &shown) { return shown.id == id; })
+        - m_shown.cbegin();
+    return at < m_tiles.size() ? m_tiles.at(at) : nullptr;
+}
+
+PressTile *DriverChromeRow::connectPresses(PressTile *widget, DriverChromeId id)
+{
     connect(widget, &PressTile::tapped, this, [this, id] { Q_EMIT activated(id); });
     connect(widget, &PressTile::longPressed, this, [this, id] { Q_EMIT activated(id); });
     return widget;

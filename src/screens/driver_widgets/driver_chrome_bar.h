@@ -18,6 +18,8 @@ public:
     void setState(const QList<DriverChromeId> &ids, const DriverChromeState &state);
     [[nodiscard]] const QList<DriverChromeTile> &shownTiles() const { return m_shown; }
     [[nodiscard]] const QList<PressTile *> &tiles() const { return m_tiles; }
+    // The tile of the control; nullptr when the row does not show it.
+    [[nodiscard]] PressTile *tile(DriverChromeId id) const;
 
 Q_SIGNALS:
     void activated(DriverChromeId id);
@@ -31,6 +33,7 @@ protected:
 
 private:
     [[nodiscard]] PressTile *buildTile(const DriverChromeTile &tile);
+    PressTile *connectPresses(PressTile *widget, DriverChromeId id);
 
     TileSize m_size;
     TileRule m_tileRule;

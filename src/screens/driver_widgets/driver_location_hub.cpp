@@ -3,6 +3,7 @@
 #include "core/platform/clock.h"
 #include "screens/widgets/driver_panel_colors.h"
 #include "screens/widgets/press_tile.h"
+#include "screens/widgets/reserved_space.h"
 #include "screens/widgets/route_progress_strip.h"
 
 #include <QHBoxLayout>
@@ -17,6 +18,18 @@ namespace {
 QString hubColorStyle(DriverTone tone)
 {
     return u"color: %1;"_s.arg(DriverPanelColors::of(tone).name());
+}
+
+constexpr int bigButtonHeight = 64;
+
+// A line that keeps its place while it is hidden, so that the big button under it stays put
+// when the driver enters or leaves a place.
+void keepPlaceWhenHidden(QWidget *line, int lines)
+{
+    // Measured in the font the theme gives it.
+    line->ensurePolished();
+    line->setFixedHeight(lines * line->fontMetrics().lineSpacing() + 2);
+    ReservedSpace::keepWhenHidden(line);
 }
 
 QLabel *hubLabel(const QString &name, QWidget *parent)
@@ -58,7 +71,7 @@ DriverLocationHub::DriverLocationHub(Clock &clock, QWidget *parent)
 
     buildHeader();
     m_bigButton->setObjectName(u"bigButton"_s);
-    m_bigButton->setMinimumHeight(72);
+    m_bigButton->setFixedHeight(bigButtonHeight);
     auto *bigRow = new QHBoxLayout(m_bigButton);
     m_bigLabel->setAlignment(Qt::AlignCenter);
     bigRow->addWidget(m_bigLabel);
@@ -68,8 +81,12 @@ DriverLocationHub::DriverLocationHub(Clock &clock, QWidget *parent)
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     column->addWidget(m_header);
-    column->addWidget(m_addStop);
-    column->addWidget(m_navigate);
+    // The two route buttons share a row, so that the big button is in view on a tablet's
+    // half of the screen.
+    auto *routeRow = new QHBoxLayout;
+    routeRow->addWidget(m_addStop);
+    routeRow->addWidget(m_navigate);
+    column->addLayout(routeRow);
     column->addWidget(m_bigButton);
     column->addWidget(m_hint);
 
@@ -103,10 +120,11 @@ void DriverLocationHub::buildHeader()
     statusRow->addWidget(more);
     column->addLayout(statusRow);
     m_zoneLabel->setStyleSheet(hubColorStyle(DriverTone::deepOrange));
+    keepPlaceWhenHidden(m_zoneLabel, 1);
     column->addWidget(m_zoneLabel);
     m_routeLine->setStyleSheet(hubColorStyle(DriverTone::dim));
     // At most two lines of the next stops.
-    m_routeLine->setMaximumHeight(2 * m_routeLine->fontMetrics().lineSpacing() + 2);
+    keepPlaceWhenHidden(m_routeLine, 2);
     column->addWidget(m_routeLine);
     m_route->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(m_route);

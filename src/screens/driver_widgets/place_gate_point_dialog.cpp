@@ -6,6 +6,7 @@
 #include "screens/app/snack_bar.h"
 #include "screens/places/awaited_dialog.h"
 #include "screens/places/centred_flow_layout.h"
+#include "screens/theme/app_theme.h"
 #include "screens/theme/keyboard_safe.h"
 
 #include <QHBoxLayout>
@@ -81,8 +82,7 @@ protected:
         painter.drawText(area.left(), area.top(), area.width(), titleHeight,
                          Qt::AlignLeft | Qt::AlignVCenter, text());
 
-        QFont hintFont = font();
-        hintFont.setPointSizeF(hintFont.pointSizeF() * 0.8);
+        const QFont hintFont = AppTheme::scaled(font(), 0.8);
         painter.setFont(hintFont);
         const QFontMetrics hintMetrics(hintFont);
         int top = area.top() + titleHeight;

@@ -3,6 +3,7 @@
 #include "awaited_dialog.h"
 #include "core/l10n/s.h"
 #include "core/place_services/location_alias_cloud_sync.h"
+#include "screens/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,9 +43,8 @@ LocationAliasMergeDialog::LocationAliasMergeDialog(LocationAliasMergeQuestion qu
     setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(title, this);
-    QFont headingFont = heading->font();
+    QFont headingFont = AppTheme::scaled(heading->font(), 1.2);
     headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
     heading->setFont(headingFont);
     layout->addWidget(heading);
 

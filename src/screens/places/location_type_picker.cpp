@@ -10,13 +10,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int compactRowHeight = 40;
 
 const QString chipStyle
     = u"QPushButton { background: #2b2f36; color: #eceff4; border-radius: 14px;"
@@ -74,17 +73,17 @@ LocationTypePicker::LocationTypePicker(LocationType selected, const QString &det
     outer->setContentsMargins(0, 0, 0, 0);
     auto *chips = new QWidget(this);
     QLayout *chipLayout = nullptr;
+    QScrollArea *scroller = nullptr;
     if (compact) {
         auto *row = new QHBoxLayout(chips);
         row->setContentsMargins(0, 0, 0, 0);
         chipLayout = row;
-        auto *scroller = new QScrollArea(this);
+        scroller = new QScrollArea(this);
         scroller->setWidget(chips);
         scroller->setWidgetResizable(true);
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroller->setFixedHeight(compactRowHeight);
         outer->addWidget(scroller);
     } else {
         chipLayout = new CentredFlowLayout(chips);
@@ -100,6 +99,11 @@ LocationTypePicker::LocationTypePicker(LocationType selected, const QString &det
         connect(chip, &QPushButton::clicked, this, [this, type] { tap(type); });
     }
     showSelection();
+    // The row is as high as its chips and the scroll bar under them, which shows once the
+    // chips are wider than the row: the bar never covers them.
+    if (scroller)
+        scroller->setFixedHeight(chips->sizeHint().height()
+                                 + scroller->horizontalScrollBar()->sizeHint().height());
 }
 
 void LocationTypePicker::rebuild(LocationType selected, const QString &detail)

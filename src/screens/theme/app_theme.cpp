@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 AppTheme::TextOnGround AppTheme::notice(NoticeTone tone)
@@ -25,6 +27,15 @@ AppTheme::TextOnGround AppTheme::notice(NoticeTone tone)
 QString AppTheme::cssColor(QRgb color)
 {
     return QColor::fromRgb(color).name().toUpper();
+}
+
+QFont AppTheme::scaled(QFont font, qreal factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
 }
 
 QPalette AppTheme::darkPalette()

@@ -3,6 +3,7 @@
 #include "core/platform/notices.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QString>
 
@@ -64,6 +65,10 @@ public:
     [[nodiscard]] static TextOnGround notice(NoticeTone tone);
     // "#RRGGBB" of an opaque colour, for style sheets, in capitals as they are written.
     [[nodiscard]] static QString cssColor(QRgb color);
+
+    // The font at factor times its size, whether a style sheet gave that size in pixels or in
+    // points (a pixel-sized font has no point size to multiply).
+    [[nodiscard]] static QFont scaled(QFont font, qreal factor);
 
     [[nodiscard]] static QPalette darkPalette();
     [[nodiscard]] static QString styleSheet();

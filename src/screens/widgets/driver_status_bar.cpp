@@ -3,6 +3,7 @@
 #include "driver_panel_colors.h"
 #include "leading_emoji.h"
 #include "press_tile.h"
+#include "reserved_space.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -18,7 +19,10 @@ namespace {
 
 using RigTile = DriverStatusBarView::RigTile;
 
-constexpr int statusTileHeight = 96;
+constexpr int statusTileHeight = 64;
+constexpr int rigTileHeight = 84;
+// The chips' line is kept while no chip shows, so that a chip coming or going moves nothing.
+constexpr int chipHeight = 28;
 
 QLabel *statusTextTile(const QString &name, QWidget *parent)
 {
@@ -26,7 +30,7 @@ QLabel *statusTextTile(const QString &name, QWidget *parent)
     tile->setObjectName(name);
     tile->setAlignment(Qt::AlignCenter);
     tile->setWordWrap(true);
-    tile->setMinimumHeight(statusTileHeight);
+    tile->setFixedHeight(statusTileHeight);
     return tile;
 }
 
@@ -126,7 +130,7 @@ DriverStatusBar::DriverStatusBar(Clock &clock, QWidget *parent)
         const RigTile tile = rigTile;
         auto *widget = new PressTile(m_clock, this);
         widget->setObjectName(name);
-        widget->setMinimumHeight(statusTileHeight + 16);
+        widget->setFixedHeight(rigTileHeight);
         auto *inner = new QVBoxLayout(widget);
         inner->setContentsMargins(4, 6, 4, 6);
         inner->setSpacing(2);
@@ -153,13 +157,19 @@ DriverStatusBar::DriverStatusBar(Clock &clock, QWidget *parent)
     statusRow->addWidget(m_countersTile);
     column->addLayout(statusRow);
 
+    auto *chipStrip = new QWidget(this);
+    chipStrip->setObjectName(u"chipStrip"_s);
+    chipStrip->setFixedHeight(chipHeight);
+    chipStrip->setLayout(m_chipRow);
+    m_chipRow->setContentsMargins(0, 0, 0, 0);
     m_chipRow->setSpacing(6);
     m_chipRow->addStretch();
-    column->addLayout(m_chipRow);
+    column->addWidget(chipStrip);
 
     m_hint->setObjectName(u"rigMenuHint"_s);
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setStyleSheet(u"color: #90A4AE; font-size: 11px;"_s);
+    ReservedSpace::keepWhenHidden(m_hint);
     column->addWidget(m_hint);
 
     setInput({});
@@ -188,8 +198,9 @@ void DriverStatusBar::setInput(const DriverStatusBarInput &input)
     qDeleteAll(m_chips);
     m_chips.clear();
     for (const DriverStatusBarView::TextTile &chip : view.chips()) {
-        auto *label = new QLabel(chip.text, this);
+        auto *label = new QLabel(chip.text, m_chipRow->parentWidget());
         label->setObjectName(u"chip"_s);
+        label->setFixedHeight(chipHeight);
         label->setStyleSheet(DriverPanelColors::chipStyle(DriverPanelColors::of(chip.tone)));
         m_chipRow->insertWidget(m_chipRow->count() - 1, label);
         m_chips.append(label);

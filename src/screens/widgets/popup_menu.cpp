@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QStyleOptionMenuItem>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr const char *popupMenuAccentProperty = "popupMenuAccent";
@@ -12,6 +14,12 @@ constexpr const char *popupMenuAccentProperty = "popupMenuAccent";
 PopupMenu::PopupMenu(QWidget *parent)
     : QMenu(parent)
 {
+    // Entries a finger hits, on a raised card that reads as a menu rather than a tooltip.
+    setStyleSheet(u"QMenu { background-color: #2A2A2A; border: 1px solid #4A4A4A;"
+                  " border-radius: 10px; padding: 6px; }"
+                  " QMenu::item { padding: 14px 28px 14px 18px; font-size: 16px;"
+                  " border-radius: 8px; }"
+                  " QMenu::item:selected { background-color: #3A3A3A; }"_s);
 }
 
 QAction *PopupMenu::addEntry(const QString &text, const QVariant &value,

@@ -6,8 +6,9 @@
 #include <optional>
 
 // A popup menu of texts that carry their own emoji, so no entry takes an icon beside it; an entry
-// may be drawn in an accent colour instead. A menu opened by a long press chooses nothing on the
-// release that ends that press: only a press made on the menu, and its release, choose.
+// may be drawn in an accent colour instead. Its entries are high enough for a finger. A menu
+// opened by a long press chooses nothing on the release that ends that press: only a press made
+// on the menu, and its release, choose.
 class PopupMenu final : public QMenu
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFrame>
 
 #include <chrono>
@@ -9,7 +10,8 @@ class Clock;
 class ClockTimer;
 
 // A square tile that tells a tap from a long press: held for half a second it is a long press
-// (at once, while still held), released earlier a tap. Each press acts only while it is on.
+// (at once, while still held), released earlier a tap. Each press acts only while it is on;
+// while a long press is being held the tile fills up to show how far it has come.
 class PressTile : public QFrame
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     void setPresses(bool tapActs, bool longPressActs);
     [[nodiscard]] bool tapActs() const { return m_tapActs; }
     [[nodiscard]] bool longPressActs() const { return m_longPressActs; }
+    // How far the long press being held has come, from 0 to 1; 0 while none is held.
+    [[nodiscard]] qreal holdProgress() const;
 
 Q_SIGNALS:
     void tapped();
@@ -31,11 +35,18 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void holdReached();
+    void stopHolding();
 
+    Clock &m_clock;
     std::unique_ptr<ClockTimer> m_holdTimer;
+    // Redraws the progress while a long press is held.
+    std::unique_ptr<ClockTimer> m_holdFrames;
+    QDateTime m_holdStart;
+    bool m_holding = false;
     bool m_tapActs = false;
     bool m_longPressActs = false;
     bool m_pressed = false;

@@ -1,5 +1,7 @@
 #include "route_progress_strip.h"
 
+#include "screens/theme/app_theme.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -119,9 +121,7 @@ void RouteProgressStrip::paintEvent(QPaintEvent *)
         painter.setBrush(fill);
         painter.setPen(QPen(stripWaitingColor, 1));
         painter.drawRoundedRect(bar, 8, 8);
-        QFont font = painter.font();
-        font.setPointSizeF(font.pointSizeF() * (m_content.compact ? 0.85 : 1.0));
-        painter.setFont(font);
+        painter.setFont(AppTheme::scaled(painter.font(), m_content.compact ? 0.85 : 1.0));
         painter.setPen(stripWaitingColor);
         painter.drawText(bar.adjusted(10, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          RouteProgressStripView::waitingText());
@@ -131,9 +131,7 @@ void RouteProgressStrip::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor(255, 255, 255, 40), 2));
     painter.drawLine(track.left(), lineY, track.right(), lineY);
 
-    QFont small = painter.font();
-    small.setPointSizeF(small.pointSizeF() * 0.75);
-    painter.setFont(small);
+    painter.setFont(AppTheme::scaled(painter.font(), 0.75));
     const QList<QRect> rects = dotRects();
     for (qsizetype i = 0; i < m_dots.size(); ++i) {
         const RouteProgressStripView::Dot &dot = m_dots.at(i);

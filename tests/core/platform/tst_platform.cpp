@@ -1,6 +1,7 @@
 #include "core/platform/build_settings.h"
 #include "core/platform/clock.h"
 #include "core/platform/color_contrast.h"
+#include "core/platform/log_repeats.h"
 #include "core/platform/logging.h"
 #include "virtual_clock.h"
 
@@ -125,6 +126,7 @@ private Q_SLOTS:
         Logging::install(logPath);
         const QMessageLogContext context;
         qt_message_output(type, context, line);
+        qt_message_output(type, context, line);
         std::fflush(stderr);
         ::dup2(terminal, STDERR_FILENO);
         ::close(terminal);
@@ -133,8 +135,47 @@ private Q_SLOTS:
         QFile log(logPath);
         QFile shown(terminalPath);
         QVERIFY(log.open(QIODevice::ReadOnly) && shown.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(line));
-        QCOMPARE(QString::fromUtf8(shown.readAll()).contains(line), onTerminal);
+        // The same line again at once is held back as a repeat.
+        QCOMPARE(QString::fromUtf8(log.readAll()).count(line), 1);
+        QCOMPARE(QString::fromUtf8(shown.readAll()).count(line), onTerminal ? 1 : 0);
+    }
+
+    // A line that comes again within five minutes is held back and counted; the first written
+    // after the quiet period carries the count. Other lines pass meanwhile.
+    void repeatedLinesAreWrittenOnceWithACount_data()
+    {
+        using Line = std::pair<int, QString>;
+        QTest::addColumn<QList<Line>>("lines");
+        QTest::addColumn<QStringList>("written");
+        const QString timeout = u"[Geofence] no current position within 4000 ms"_s;
+        QList<Line> everyFiveSeconds;
+        for (int second = 0; second <= 660; second += 5)
+            everyFiveSeconds.append({second, timeout});
+        QTest::newRow("every 5 s for 11 minutes")
+            << everyFiveSeconds
+            << QStringList{timeout, timeout + u" (repeated 59× since 08:00:00)"_s,
+                           timeout + u" (repeated 59× since 08:05:00)"_s};
+        QTest::newRow("interleaved with others")
+            << QList<Line>{{0, u"a"_s}, {1, u"b"_s}, {2, u"a"_s},
+                           {3, u"c"_s}, {4, u"b"_s}, {301, u"a"_s}}
+            << QStringList{u"a"_s, u"b"_s, u"c"_s, u"a (repeated 1× since 08:00:00)"_s};
+        QTest::newRow("again after a quiet period")
+            << QList<Line>{{0, u"a"_s}, {300, u"a"_s}, {599, u"a"_s}, {900, u"a"_s}}
+            << QStringList{u"a"_s, u"a"_s, u"a (repeated 1× since 08:05:00)"_s};
+    }
+    void repeatedLinesAreWrittenOnceWithACount()
+    {
+        using Line = std::pair<int, QString>;
+        QFETCH(QList<Line>, lines);
+        QFETCH(QStringList, written);
+        const QDateTime start(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC);
+        LogRepeats repeats;
+        QStringList passed;
+        for (const auto &[second, line] : lines) {
+            if (const std::optional<QString> text = repeats.pass(line, start.addSecs(second)))
+                passed.append(*text);
+        }
+        QCOMPARE(passed, written);
     }
 
     void buildSettingsLayerFileThenEnvironment()

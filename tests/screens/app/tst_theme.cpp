@@ -198,6 +198,39 @@ private Q_SLOTS:
         QCOMPARE(spin->value(), 4);
     }
 
+    // A font scales by the unit its size was given in: the theme's style sheet gives pixels, and
+    // such a font has no point size to multiply.
+    void fontsScaleInTheirOwnUnit_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<qreal>("factor");
+        QTest::addColumn<int>("scaledPixels");
+        QTest::addColumn<qreal>("scaledPoints");
+        QTest::newRow("pixels, smaller") << 14 << -1.0 << 0.75 << 11 << -1.0;
+        QTest::newRow("pixels, larger") << 15 << -1.0 << 1.2 << 18 << -1.0;
+        QTest::newRow("pixels, never below one") << 2 << -1.0 << 0.1 << 1 << -1.0;
+        QTest::newRow("points") << -1 << 12.0 << 0.75 << -1 << 9.0;
+    }
+    void fontsScaleInTheirOwnUnit()
+    {
+        QFETCH(int, pixels);
+        QFETCH(qreal, points);
+        QFETCH(qreal, factor);
+        QFETCH(int, scaledPixels);
+        QFETCH(qreal, scaledPoints);
+        QFont font;
+        if (pixels > 0)
+            font.setPixelSize(pixels);
+        else
+            font.setPointSizeF(points);
+
+        const QFont scaled = AppTheme::scaled(font, factor);
+
+        QCOMPARE(scaled.pixelSize(), scaledPixels);
+        QCOMPARE(scaled.pointSizeF(), scaledPoints);
+    }
+
     void tabletsHaveAShorterSideOfSixHundred()
     {
         QVERIFY(!FormFactor::isTablet(599));

@@ -3,6 +3,7 @@
 #include "core/platform/http_map_tile_source.h"
 #include "geofence_test_bed.h"
 #include "local_tiles.h"
+#include "log_capture.h"
 #include "screen_harness.h"
 #include "screens/driver_widgets/arrival_options_sheet.h"
 #include "screens/driver_widgets/departure_options_sheet.h"
@@ -12,6 +13,7 @@
 #include "screens/driver_widgets/driver_location_hub.h"
 #include "screens/driver_widgets/far_from_entry_pin_dialog.h"
 #include "screens/driver_widgets/gps_status_banner.h"
+#include "screens/theme/app_theme.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/widgets/press_tile.h"
@@ -171,6 +173,46 @@ private Q_SLOTS:
         for (PressTile *tile : row->tiles())
             longPress(harness, tile);
         QCOMPARE(activatedIds(activated), afterLongPresses);
+    }
+
+    // Held, a tile whose long press acts fills from the left with a bright bar at its foot, as
+    // far as the hold has come; the fill goes once the long press acts. A tile without a long
+    // press shows nothing while held.
+    void aHeldTileShowsHowFarItsLongPressHasCome()
+    {
+        ScreenHarness harness;
+        auto *tile = showAlone(harness, new PressTile(harness.clock()));
+        QVERIFY(tile);
+        tile->setFixedSize(160, 90);
+        tile->setStyleSheet(u"QFrame { background-color: #263238; }"_s);
+        tile->setPresses(true, true);
+        QSignalSpy longPressed(tile, &PressTile::longPressed);
+        const auto footIsBright = [tile](qreal across) {
+            const QImage shown = tile->grab().toImage();
+            const QColor pixel = shown.pixelColor(
+                QPoint(int(across * tile->width()), tile->height() - 2) * shown.devicePixelRatio());
+            return pixel.red() > 200 && pixel.green() > 200 && pixel.blue() > 200;
+        };
+        QVERIFY(!footIsBright(0.25));
+
+        QTest::mousePress(tile, Qt::LeftButton);
+        harness.clock().advance(PressTile::longPressDelay / 2);
+        QCOMPARE(tile->holdProgress(), 0.5);
+        QVERIFY(footIsBright(0.25));
+        QVERIFY(!footIsBright(0.75));
+
+        harness.clock().advance(PressTile::longPressDelay / 2);
+        QCOMPARE(longPressed.size(), 1);
+        QCOMPARE(tile->holdProgress(), 0.0);
+        QVERIFY(!footIsBright(0.25));
+        QTest::mouseRelease(tile, Qt::LeftButton);
+
+        tile->setPresses(true, false);
+        QTest::mousePress(tile, Qt::LeftButton);
+        harness.clock().advance(PressTile::longPressDelay / 2);
+        QCOMPARE(tile->holdProgress(), 0.0);
+        QVERIFY(!footIsBright(0.25));
+        QTest::mouseRelease(tile, Qt::LeftButton);
     }
 
     void theTopRowShowsBadgesAndTheHoldHint()
@@ -430,6 +472,32 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(strip, &hover);
         QCOMPARE(QToolTip::text(), u"Euromax Terminal 2"_s);
         QCOMPARE(strip->dots().at(1).shortName, u"Euromax T…"_s);
+    }
+
+    // In the theme's fonts, sized in pixels, the strip's smaller type is drawn without a warning
+    // of a size below zero, in each of its forms.
+    void theStripDrawsItsSmallTypeInTheThemesFonts()
+    {
+        ScreenHarness harness;
+        auto *bar = showAlone(harness, new DriverRouteProgressBar);
+        QVERIFY(bar);
+        bar->window()->setStyleSheet(AppTheme::styleSheet());
+        auto *strip = new RouteProgressStrip(bar->window());
+        bar->window()->layout()->addWidget(strip);
+        const LogCapture log;
+
+        bar->setRoute(
+            {{u"Delta"_s, RouteStopState::arrived}, {u"Depot"_s, RouteStopState::pending}},
+            u"~1г"_s);
+        bar->grab();
+        bar->setRoute({}, std::nullopt);
+        bar->grab();
+        strip->setContent({.stops = {{u"Euromax Terminal 2"_s, RouteStopState::pending}}});
+        strip->grab();
+        strip->setContent({.waiting = true, .compact = true});
+        strip->grab();
+
+        QCOMPARE(log.linesStartingWith(u"QFont"_s), QStringList());
     }
 
     void theRouteBarWaitsWithoutStops()

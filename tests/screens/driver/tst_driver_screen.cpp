@@ -10,6 +10,7 @@
 #include "core/driver/shift_flow.h"
 #include "core/driver/terminal_stage_marker.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "core/l10n/translation.h"
 #include "core/models/common/enum_names.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/platform/notices.h"
@@ -34,6 +35,7 @@
 #include "screens/driver_widgets/driver_location_hub.h"
 #include "screens/driver_widgets/gate_role_dialog.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
+#include "screens/driver_widgets/place_gate_point_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/driver_widgets/planned_stop_edit_dialog.h"
 #include "screens/places/db_suggest_list.h"
@@ -64,7 +66,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeEdit>
 
 #include <QTest>
@@ -193,6 +197,24 @@ class TestDriverScreen : public QObject
             }
         }
         return openedDialog<PlannedStopEditDialog>(sheet);
+    }
+
+    // The driver screen with a shift open in a window of that size; prepare readies the root
+    // before the screen shows.
+    DriverScreen *showWithOpenShift(QSize size, const QStringList &roles = {u"driver"_s},
+                                    const std::function<void(AppRoot &)> &prepare = {})
+    {
+        TestRoot setup;
+        m_window = std::make_unique<WindowHarness>(setup);
+        storeOpenShift(*setup.preferences, m_window->clock().now());
+        if (prepare)
+            prepare(m_window->root());
+        DriverScreen *driver = showDriver(*m_window, roles);
+        if (driver) {
+            m_window->window().resize(size);
+            QApplication::processEvents();
+        }
+        return driver;
     }
 
 private Q_SLOTS:
@@ -480,6 +502,48 @@ private Q_SLOTS:
             QVERIFY(entry->icon().isNull());
         QCOMPARE(redInWords(entries.first()), 0);
         QVERIFY(redInWords(entries.last()) > 0);
+    }
+
+    // The shift tile's menu opens just under the tile that was held, in whichever row the driver
+    // put it, with entries a finger hits.
+    void theShiftMenuOpensAtItsTile_data()
+    {
+        QTest::addColumn<QList<DriverChromeId>>("order");
+        using Id = DriverChromeId;
+        QTest::newRow("top row") << DriverChromePrefs::defaultOrder();
+        QTest::newRow("small row") << QList<Id>{Id::undo, Id::redo, Id::trip, Id::shift, Id::jam};
+    }
+    void theShiftMenuOpensAtItsTile()
+    {
+        QFETCH(QList<DriverChromeId>, order);
+        DriverScreen *driver = showWithOpenShift({1280, 800});
+        QVERIFY(driver);
+        WindowHarness &window = *m_window;
+        driver->controller().setChromePrefs({.order = order});
+        QApplication::processEvents();
+        PressTile *tile = tileOf(*driver->topRow(), DriverChromeId::shift);
+        if (!tile)
+            tile = tileOf(*driver->opsRow(), DriverChromeId::shift);
+        QVERIFY(tile);
+
+        QTest::mousePress(tile, Qt::LeftButton);
+        window.clock().advance(PressTile::longPressDelay);
+        QTest::mouseRelease(tile, Qt::LeftButton);
+        QMenu *menu = driver->shiftMenu();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+
+        const QRect held(tile->mapToGlobal(QPoint(0, 0)), tile->size());
+        const QRect opened = menu->geometry();
+        QVERIFY2(qAbs(opened.top() - held.bottom()) <= 2 && qAbs(opened.left() - held.left()) <= 2,
+                 qPrintable(u"menu at %1, %2; tile at %3, %4 to %5"_s.arg(opened.x())
+                                .arg(opened.y())
+                                .arg(held.x())
+                                .arg(held.y())
+                                .arg(held.bottom())));
+        QCOMPARE(menu->actions().size(), 2);
+        for (QAction *entry : menu->actions())
+            QVERIFY(menu->actionGeometry(entry).height() >= 44);
     }
 
     // A long press only opens the shift tile's menu: the release that ends it, over the menu's
@@ -1429,6 +1493,142 @@ private Q_SLOTS:
         QVERIFY(driver->rect().contains(chat));
     }
 
+    // Every entry of the drawer shows its whole label, a long one on as many lines as it needs.
+    void everyDrawerEntryShowsItsWholeLabel()
+    {
+        DriverScreen *driver = showWithOpenShift({1280, 800}, {u"driver"_s, u"planner"_s});
+        QVERIFY(driver);
+        driver->drawer()->open();
+        QApplication::processEvents();
+
+        int wrapped = 0;
+        for (QWidget *item : driver->drawer()->items()) {
+            const auto *tile = qobject_cast<DrawerTile *>(item);
+            if (!tile || !tile->isVisible())
+                continue;
+            for (const QLabel *part : tile->findChildren<QLabel *>()) {
+                const int needed = part->wordWrap() ? part->heightForWidth(part->width())
+                                                    : part->sizeHint().height();
+                QVERIFY2(part->height() >= needed && part->geometry().bottom() < tile->height(),
+                         qPrintable(tile->label()));
+                wrapped += part->wordWrap() && needed > 2 * part->fontMetrics().height() - 4;
+            }
+        }
+        // The long entries do wrap at the drawer's width.
+        QVERIFY(wrapped >= 1);
+    }
+
+    // In English the driver screen with an open shift, its drawer and its shift menu show no
+    // Ukrainian word.
+    void theEnglishDriverScreenHasNoUkrainianWords()
+    {
+        bool english = false;
+        DriverScreen *driver
+            = showWithOpenShift({1280, 800}, {u"driver"_s}, [&english](AppRoot &root) {
+                  Translation &translation = root.translation();
+                  english = translation.locale().setLocale(u"en"_s);
+                  translation.packs().ensureLoaded(u"en"_s);
+              });
+        QVERIFY(english);
+        QVERIFY(driver);
+        WindowHarness &window = *m_window;
+        static const QRegularExpression cyrillic(u"\\p{Cyrillic}"_s);
+        QStringList ukrainian;
+        const auto collect = [&ukrainian](const QStringList &texts) {
+            for (const QString &text : texts) {
+                if (cyrillic.match(text).hasMatch())
+                    ukrainian << text;
+            }
+        };
+        const auto shownTexts = [](const QWidget *root) {
+            QStringList texts;
+            for (const QLabel *label : root->findChildren<QLabel *>()) {
+                if (label->isVisible())
+                    texts << label->text() << label->toolTip();
+            }
+            for (const QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+                if (button->isVisible())
+                    texts << button->text() << button->toolTip();
+            }
+            return texts;
+        };
+        collect(shownTexts(driver));
+
+        driver->drawer()->open();
+        QApplication::processEvents();
+        collect(shownTexts(driver->drawer()));
+        for (QWidget *item : driver->drawer()->items()) {
+            if (const auto *tile = qobject_cast<DrawerTile *>(item))
+                collect({tile->label()});
+        }
+        driver->drawer()->close();
+
+        PressTile *shift = tileOf(*driver->topRow(), DriverChromeId::shift);
+        QTest::mousePress(shift, Qt::LeftButton);
+        window.clock().advance(PressTile::longPressDelay);
+        QTest::mouseRelease(shift, Qt::LeftButton);
+        QVERIFY(driver->shiftMenu());
+        for (const QAction *entry : driver->shiftMenu()->actions())
+            collect({entry->text()});
+
+        QCOMPARE(ukrainian, QStringList());
+    }
+
+    // With the shift open, the big gate button is in view without scrolling, beside the map on a
+    // desktop window and on a tablet held either way; the chip of the events waiting to be sent
+    // coming and going moves none of the buttons.
+    void theGateButtonIsInViewAndStaysPut_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("tablet, upright") << QSize(800, 1280);
+    }
+    void theGateButtonIsInViewAndStaysPut()
+    {
+        QFETCH(QSize, size);
+        DriverScreen *driver = showWithOpenShift(size);
+        QVERIFY(driver);
+        QVERIFY(driver->mapSlot()->isVisible());
+        PressTile *gateButton = driver->gateModule()->hub()->bigButton();
+        QVERIFY(gateButton->isVisible());
+        const auto placesOfTheButtons = [driver, gateButton] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            QList<QRect> places;
+            QList<QWidget *> buttons{gateButton};
+            for (const DriverChromeRow *row : {static_cast<DriverChromeRow *>(driver->topRow()),
+                                               static_cast<DriverChromeRow *>(driver->opsRow())}) {
+                for (PressTile *tile : row->tiles())
+                    buttons << tile;
+            }
+            for (QWidget *button : std::as_const(buttons))
+                places << QRect(button->mapTo(driver, QPoint(0, 0)), button->size());
+            return places;
+        };
+
+        const QList<QRect> withoutChip = placesOfTheButtons();
+        QScrollArea *column = driver->column();
+        QCOMPARE(column->verticalScrollBar()->value(), 0);
+        const QRect inView(column->viewport()->mapTo(driver, QPoint(0, 0)),
+                           column->viewport()->size());
+        QVERIFY2(inView.contains(withoutChip.constFirst()),
+                 qPrintable(u"the button at %1, %2 (%3 high), the view down to %4"_s
+                                .arg(withoutChip.constFirst().x())
+                                .arg(withoutChip.constFirst().y())
+                                .arg(withoutChip.constFirst().height())
+                                .arg(inView.bottom())));
+
+        DriverStatusBarInput waiting = driver->controller().statusBarInput();
+        waiting.pendingPosts = 3;
+        driver->statusBar()->setInput(waiting);
+        QCOMPARE(driver->statusBar()->chipTexts(), QStringList{u"⏳ 3 подій очікують відправки"_s});
+        QCOMPARE(placesOfTheButtons(), withoutChip);
+
+        waiting.pendingPosts = 0;
+        driver->statusBar()->setInput(waiting);
+        QCOMPARE(placesOfTheButtons(), withoutChip);
+    }
+
     // Beside the column of a wide window with the shift open, the context map shows the truck at
     // its live position and the terminal it is inside at a gate of that terminal.
     void theContextMapShowsTheTruckAndItsPlace_data()
@@ -1566,6 +1766,50 @@ private Q_SLOTS:
         QTest::mouseClick(notice->mistakeButton(), Qt::LeftButton);
         QVERIFY(!notice->isVisible());
         QVERIFY(!crossings.stickyConfirmationPending());
+    }
+
+    // The question at the first visit of a place, put off with "Пізніше", leaves every control
+    // answering: the drawer opens, a rig tile's long press opens its menu and the shift tile's
+    // long press the shift menu.
+    void theControlsAnswerAfterTheFirstVisitQuestionIsPutOff()
+    {
+        DriverScreen *driver = showWithOpenShift({1280, 800});
+        QVERIFY(driver);
+        WindowHarness &window = *m_window;
+        QWidget *shown = driver->window();
+        const auto hold = [&window, shown](QWidget *tile) {
+            const QPoint centre = tile->mapTo(shown, tile->rect().center());
+            QTest::mousePress(shown->windowHandle(), Qt::LeftButton, {}, centre);
+            window.clock().advance(PressTile::longPressDelay);
+            QTest::mouseRelease(shown->windowHandle(), Qt::LeftButton, {}, centre);
+        };
+        driver->controller().parts().geofence().commitAskedGateRole(
+            {.action = u"IN"_s,
+             .locationName = u"Waalhaven Noord"_s,
+             .lat = 51.89,
+             .lng = 4.42,
+             .gateId = u"g-2"_s});
+        auto *question = openedDialog<PlaceGatePointDialog>(shown);
+        QVERIFY(question);
+        QAbstractButton *later = shownButton(question, u"Пізніше"_s);
+        QVERIFY(later);
+        QTest::mouseClick(later, Qt::LeftButton);
+        QTRY_VERIFY(!shown->findChild<PlaceGatePointDialog *>());
+
+        QTest::mouseClick(
+            shown->windowHandle(), Qt::LeftButton, {},
+            driver->menuButton()->mapTo(shown, driver->menuButton()->rect().center()));
+        QTRY_VERIFY(driver->drawer()->isVisible());
+        driver->drawer()->close();
+
+        hold(driver->statusBar()->rigTile(DriverStatusBarView::RigTile::truck));
+        QTRY_VERIFY(driver->statusBar()->actionSheet()
+                    && driver->statusBar()->actionSheet()->isVisible());
+        driver->statusBar()->actionSheet()->reject();
+        QTRY_VERIFY(!driver->statusBar()->actionSheet());
+
+        hold(tileOf(*driver->topRow(), DriverChromeId::shift));
+        QTRY_VERIFY(driver->shiftMenu() && driver->shiftMenu()->isVisible());
     }
 
     // At a gate for both ways the screen asks, and the driver's choice is the crossing; a newer

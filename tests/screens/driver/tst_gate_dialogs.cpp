@@ -11,10 +11,12 @@
 #include "widget_input.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -298,6 +300,16 @@ private Q_SLOTS:
         QVERIFY(showsText(dialog, u"Тип(и) нової локації (можна кілька):"_s));
         auto *types = dialog->findChild<LocationTypePicker *>();
         QVERIFY(types->isVisible());
+        // Each chip shows whole above the row's scroll bar.
+        QApplication::processEvents();
+        const QWidget *row = types->findChild<QScrollArea *>()->viewport();
+        for (const LocationType type : LocationTypes::offeredOrder) {
+            const QPushButton *chip = types->chip(type);
+            const QRect shown(chip->mapTo(row, QPoint(0, 0)), chip->size());
+            QVERIFY2(shown.top() >= 0 && shown.bottom() < row->height()
+                         && chip->height() >= chip->sizeHint().height(),
+                     qPrintable(chip->text()));
+        }
         QTest::mouseClick(types->chip(LocationType::fuel), Qt::LeftButton);
         QTest::mouseClick(types->chip(LocationType::terminal), Qt::LeftButton);
         tap(dialog, u"Підтвердити назву"_s);

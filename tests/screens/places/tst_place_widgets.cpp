@@ -314,7 +314,11 @@ private Q_SLOTS:
         ScreenHarness harness;
         auto *picker = new LocationTypePicker(LocationType::terminal, {}, true);
         QVERIFY(harness.show(hostOf(picker)));
-        QCOMPARE(picker->findChild<QScrollArea *>()->height(), 40);
+        // One row, its chips whole above the row's scroll bar.
+        const QScrollArea *row = picker->findChild<QScrollArea *>();
+        const int chipHeight = picker->chip(LocationType::terminal)->sizeHint().height();
+        QVERIFY(row->viewport()->height() >= chipHeight);
+        QVERIFY(row->height() < 2 * chipHeight);
         QSignalSpy reported(picker, &LocationTypePicker::typeChanged);
         QSignalSpy details(picker, &LocationTypePicker::detailChanged);
 
