@@ -85,8 +85,11 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
     m_names.refresh();
     auto positioning = gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
-    if (!fix)
+    if (!fix) {
+        if (m_prompts)
+            m_prompts->tellCrossingWithoutPosition(action == u"IN");
         co_return;
+    }
 
     Crossing crossing{
         .action = action,
@@ -146,6 +149,9 @@ Guarded<std::optional<PositionFix>> ManualGateActions::gpsSnapshotForGate()
 {
     PositionSource *const positions = &m_services.positions;
     const std::optional<PositionFix> lastKnown = positions->lastKnownPosition();
+    if (lastKnown && lastKnown->time.isValid()
+        && qAbs(lastKnown->time.msecsTo(m_services.clock.now())) <= freshFixAge.count())
+        co_return lastKnown;
     auto current = positions->currentPosition(positionLimit);
     const std::optional<PositionFix> fix = co_await current;
     if (fix)

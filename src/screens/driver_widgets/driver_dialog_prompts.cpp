@@ -164,6 +164,14 @@ void DriverDialogPrompts::tellPinChangeRefused(QString placeName)
                                    u"може лише вона."_s));
 }
 
+void DriverDialogPrompts::tellCrossingWithoutPosition(bool entry)
+{
+    const QString button = entry ? S::u(u"📥 ПРИБУВ"_s) : S::u(u"📤 ВІДБУВ"_s);
+    m_services.notices.post(S::fmt(u"driver_crossing_without_position"_s, {{u"button"_s, button}},
+                                   u"📍 Немає GPS-позиції: «{button}» не записано. "
+                                   u"Перевірте геолокацію й натисніть ще раз."_s));
+}
+
 void DriverDialogPrompts::tellCrossingNotLogged(QString eventType, QString placeName)
 {
     m_services.notices.post(

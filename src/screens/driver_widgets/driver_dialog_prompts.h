@@ -52,6 +52,7 @@ public:
                                                        QStringList proposals) override;
     void tellPinChangeRefused(QString placeName) override;
     void tellCrossingNotLogged(QString eventType, QString placeName) override;
+    void tellCrossingWithoutPosition(bool entry) override;
 
     // The result codes of the jam question's buttons.
     static constexpr int jamGone = 2;
