@@ -101,6 +101,20 @@ private Q_SLOTS:
                              .segmentStartedAt = now.addSecs(-12 * 60),
                              .currentLocationId = u"waalhaven"_s}
             << 30;
+        // 25 km at 40 km/h is 37.5 minutes, counted as 38, before the stop's own 30.
+        QTest::newRow("25 km from the first stop")
+            << 1 << RoutePosition{.stops = {ect}, .metresToFirstStop = 25'000.0} << 38 + 30;
+        QTest::newRow("the way to the first stop comes before the rest of the route")
+            << 2 << RoutePosition{.stops = {ect, rwg}, .metresToFirstStop = 2'000.0}
+            << 3 + 30 + 20 + 30;
+        QTest::newRow("already at the first stop: no way to go")
+            << 1
+            << RoutePosition{.stops = {ect},
+                             .isAtTerminal = true,
+                             .segmentStartedAt = now.addSecs(-12 * 60),
+                             .currentLocationId = u"ect-delta"_s,
+                             .metresToFirstStop = 300.0}
+            << 18;
         QTest::newRow("a done stop ahead is skipped; the first active stop is shortened")
             << 2
             << RoutePosition{.stops = {stop(u"0"_s, u"RWG"_s, 0, u"done"_s), ectArrived, rwg},
