@@ -149,9 +149,6 @@ Guarded<std::optional<PositionFix>> ManualGateActions::gpsSnapshotForGate()
 {
     PositionSource *const positions = &m_services.positions;
     const std::optional<PositionFix> lastKnown = positions->lastKnownPosition();
-    if (lastKnown && lastKnown->time.isValid()
-        && qAbs(lastKnown->time.msecsTo(m_services.clock.now())) <= freshFixAge.count())
-        co_return lastKnown;
     auto current = positions->currentPosition(positionLimit);
     const std::optional<PositionFix> fix = co_await current;
     if (fix)

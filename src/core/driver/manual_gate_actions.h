@@ -88,9 +88,6 @@ public:
         = std::chrono::milliseconds(250);
     static constexpr std::chrono::milliseconds geocodeWait = std::chrono::milliseconds(50);
     static constexpr std::chrono::milliseconds positionLimit = std::chrono::seconds(3);
-    // A fix the device took this recently is where the truck is: the tap takes it at once
-    // instead of waiting for another.
-    static constexpr std::chrono::milliseconds freshFixAge = std::chrono::seconds(5);
     // Without a last known position the device gets a second, longer chance.
     static constexpr std::chrono::milliseconds positionRetryLimit = std::chrono::seconds(5);
 

@@ -20,7 +20,6 @@
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
 #include "log_capture.h"
-#include "plain_task.h"
 #include "recording_fleet_report_sink.h"
 #include "scripted_driver_prompts.h"
 #include "scripted_position_source.h"
@@ -243,33 +242,6 @@ private Q_SLOTS:
         QVERIFY(!fixture.host.sendingLog);
         QVERIFY(fixture.bed.backend.createdPoints().isEmpty());
         QVERIFY(fixture.host.records.isEmpty());
-    }
-
-    // A fix the device took a moment ago serves the tap at once: the entry is applied before
-    // any request for the position could answer. An older one is not trusted.
-    void aFreshFixAnswersTheTapAtOnce_data()
-    {
-        QTest::addColumn<int>("ageSeconds");
-        QTest::addColumn<bool>("appliedAtOnce");
-        QTest::newRow("2 s old") << 2 << true;
-        QTest::newRow("30 s old") << 30 << false;
-    }
-    void aFreshFixAnswersTheTapAtOnce()
-    {
-        QFETCH(int, ageSeconds);
-        QFETCH(bool, appliedAtOnce);
-        ManualFixture fixture;
-        const QDateTime taken = fixture.bed.clock.now().addSecs(-ageSeconds);
-        fixture.positions.rememberFix(PositionFix{deltaEntry.lat, deltaEntry.lng, 5, 0, taken});
-        const QCoro::Task<> recording = plainTask(fixture.actions.record(u"IN"_s, false));
-        fixture.bed.clock.advance(100ms);
-        QCoreApplication::processEvents();
-
-        QCOMPARE(fixture.gates.lastGateAction() == u"IN", appliedAtOnce);
-        QCOMPARE(fixture.positions.currentPositionRequestCount(), appliedAtOnce ? 0 : 1);
-        fixture.bed.clock.advance(ManualGateActions::positionLimit + 1s);
-        QTRY_VERIFY(recording.isReady());
-        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
     }
 
     // Without any position the tap records nothing, and the driver is told why.
