@@ -313,7 +313,7 @@ Guarded<> PlannedRouteController::markHeadVisited(QString placeName)
 }
 
 void PlannedRouteController::completeStopIds(const QSet<QString> &ids,
-                                             std::shared_ptr<RouteCrossingEffect> record)
+                                             const std::shared_ptr<RouteCrossingEffect> &record)
 {
     if (ids.isEmpty())
         return;
@@ -413,7 +413,7 @@ LaunchedTask PlannedRouteController::retryCompletion(QString id)
 }
 
 void PlannedRouteController::completeVisitedStop(const QString &placeName,
-                                                 std::shared_ptr<RouteCrossingEffect> record)
+                                                 const std::shared_ptr<RouteCrossingEffect> &record)
 {
     const QString visitedId = m_scene.visitedPlannedStopId.trimmed();
     m_scene.visitedPlannedStopId.clear();

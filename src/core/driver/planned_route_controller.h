@@ -148,7 +148,8 @@ private:
     void markStopStatus(const QString &id, const QString &status);
     // Removes the stops locally, notes them in the crossing's record and on the device at once,
     // and completes them in the backend behind the route's next steps.
-    void completeStopIds(const QSet<QString> &ids, std::shared_ptr<RouteCrossingEffect> record);
+    void completeStopIds(const QSet<QString> &ids,
+                         const std::shared_ptr<RouteCrossingEffect> &record);
     // The completions this device still owes the backend, restarts included.
     [[nodiscard]] QSet<QString> owedCompletions() const;
     void storeOwedCompletions(const QSet<QString> &ids);
@@ -161,7 +162,8 @@ private:
     [[nodiscard]] std::shared_ptr<RouteCrossingEffect> beginCrossingEffect(bool entry,
                                                                            const QString &place);
     LaunchedTask retryCompletion(QString id);
-    void completeVisitedStop(const QString &placeName, std::shared_ptr<RouteCrossingEffect> record);
+    void completeVisitedStop(const QString &placeName,
+                             const std::shared_ptr<RouteCrossingEffect> &record);
     Guarded<> autoAdvanceTrip();
     Guarded<> syncAwaitingAssignment();
     Guarded<> readdStops(QList<PlannedStop> stops);

@@ -48,7 +48,7 @@ private Q_SLOTS:
         inside.inside = true;
         inside.lastGateLocation = u"Alpha Terminal"_s;
         inside.stops[0].status = u"arrived"_s;
-        inside.terminalStartedAt = routeNow.addSecs(-20 * 60);
+        inside.terminalStartedAt = routeNow.addSecs(-20 * 60LL);
         QTest::newRow("20 minutes into the first stop") << inside << std::optional(60);
         DriverRouteDisplay closed = twoStopRoute();
         closed.shiftOpen = false;

@@ -226,7 +226,7 @@ private Q_SLOTS:
             *fixture.setup.preferences, driverPhone,
             {.gateAction = u"OUT"_s,
              .location = u"Delta"_s,
-             .onRoadStartedAt = fixture.clock->now().addSecs(-10 * 60),
+             .onRoadStartedAt = fixture.clock->now().addSecs(-10 * 60LL),
              .onRoadFromLocation = u"Delta"_s});
         const auto state = fixture.start();
         QCoreApplication::processEvents();

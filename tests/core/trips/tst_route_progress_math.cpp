@@ -85,11 +85,12 @@ private Q_SLOTS:
             << 1
             << RoutePosition{.stops = {ect},
                              .isAtTerminal = true,
-                             .segmentStartedAt = now.addSecs(-12 * 60),
+                             .segmentStartedAt = now.addSecs(-12 * 60LL),
                              .currentLocationId = u"ect-delta"_s}
             << 18;
         QTest::newRow("there for 45 minutes: nothing left")
-            << 1 << RoutePosition{.stops = {ectArrived}, .segmentStartedAt = now.addSecs(-45 * 60)}
+            << 1
+            << RoutePosition{.stops = {ectArrived}, .segmentStartedAt = now.addSecs(-45 * 60LL)}
             << 0;
         QTest::newRow("a visit start in the future: the whole dwell")
             << 1 << RoutePosition{.stops = {ectArrived}, .segmentStartedAt = now.addSecs(600)}
@@ -98,7 +99,7 @@ private Q_SLOTS:
             << 1
             << RoutePosition{.stops = {ect},
                              .isAtTerminal = true,
-                             .segmentStartedAt = now.addSecs(-12 * 60),
+                             .segmentStartedAt = now.addSecs(-12 * 60LL),
                              .currentLocationId = u"waalhaven"_s}
             << 30;
         // 25 km at 40 km/h is 37.5 minutes, counted as 38, before the stop's own 30.
@@ -111,14 +112,14 @@ private Q_SLOTS:
             << 1
             << RoutePosition{.stops = {ect},
                              .isAtTerminal = true,
-                             .segmentStartedAt = now.addSecs(-12 * 60),
+                             .segmentStartedAt = now.addSecs(-12 * 60LL),
                              .currentLocationId = u"ect-delta"_s,
                              .metresToFirstStop = 300.0}
             << 18;
         QTest::newRow("a done stop ahead is skipped; the first active stop is shortened")
             << 2
             << RoutePosition{.stops = {stop(u"0"_s, u"RWG"_s, 0, u"done"_s), ectArrived, rwg},
-                             .segmentStartedAt = now.addSecs(-12 * 60)}
+                             .segmentStartedAt = now.addSecs(-12 * 60LL)}
             << 18 + 20 + 30;
     }
     void estimates()
@@ -212,9 +213,9 @@ private Q_SLOTS:
     void boardRows()
     {
         LiveDriverStatus waiting = driver(u"31611111111"_s, TripState::awaitingTask, u"Ivan"_s);
-        waiting.addressGps = RouteProgressMath::withAwaitSince({}, now.addSecs(-20 * 60));
+        waiting.addressGps = RouteProgressMath::withAwaitSince({}, now.addSecs(-20 * 60LL));
         LiveDriverStatus longWaiting = driver(u"31622222222"_s, TripState::shiftActive);
-        longWaiting.addressGps = RouteProgressMath::withAwaitSince({}, now.addSecs(-50 * 60));
+        longWaiting.addressGps = RouteProgressMath::withAwaitSince({}, now.addSecs(-50 * 60LL));
         const LiveDriverStatus oneStop = driver(u"31633333333"_s, TripState::withContainer);
         const LiveDriverStatus twoStops = driver(u"31644444444"_s, TripState::coupled);
         const LiveDriverStatus onlyDone = driver(u"31655555555"_s, TripState::coupled);
