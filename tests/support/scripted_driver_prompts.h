@@ -87,6 +87,7 @@ public:
     {
         unloggedCrossings.append(eventType + u' ' + placeName);
     }
+    void tellCrossingWithoutPosition(bool entry) override { positionlessCrossings.append(entry); }
 
     QList<std::optional<bool>> answers;
     QList<TrafficJamQuestion> questions;
@@ -116,6 +117,8 @@ public:
     bool holdAliasQuestions = false;
     QStringList refusedPinChanges;
     QStringList unloggedCrossings;
+    // Each manual crossing told not recorded for want of a position: true for an entry.
+    QList<bool> positionlessCrossings;
 
 Q_SIGNALS:
     void released();

@@ -42,7 +42,9 @@ Guarded<> BreakController::toggle()
 
 Guarded<> BreakController::start()
 {
-    // The tile shows the break from the tap; the position may take up to the limit.
+    // The tile shows the break from the tap, and the break counts and is logged from it; the
+    // position may take up to the limit.
+    const QDateTime tappedAt = m_services.clock.now();
     BusyFlag starting(this, [this](bool waiting) {
         m_starting = waiting;
         Q_EMIT changed();
@@ -55,7 +57,7 @@ Guarded<> BreakController::start()
         Q_EMIT changed();
         co_return;
     }
-    m_pauses.start(*at);
+    m_pauses.start(*at, tappedAt);
     m_watch->start(watchInterval);
     const LiveDriverStatus shell = m_services.liveStatus.ensureShell();
     m_services.liveStatus.startSend(shell.copyWith(
@@ -65,7 +67,7 @@ Guarded<> BreakController::start()
             .coordinates = at->toText(),
         },
         m_services.clock.now()));
-    launch(logBreak(true, at->toText()));
+    launch(logBreak(true, at->toText(), tappedAt));
     Q_EMIT changed();
 }
 
@@ -115,7 +117,7 @@ LaunchedTask BreakController::checkMovement()
     Q_EMIT changed();
 }
 
-LaunchedTask BreakController::logBreak(bool isStart, QString coordinates)
+LaunchedTask BreakController::logBreak(bool isStart, QString coordinates, QDateTime happenedAt)
 {
     const QString place = m_situation().lastGateLocation;
     const QString minutes = QString::number(isStart ? 0 : m_pauses.billableExcludedMinutes());
@@ -125,6 +127,7 @@ LaunchedTask BreakController::logBreak(bool isStart, QString coordinates)
         .coordinates = coordinates,
         .addressGps
         = (isStart ? u"pause_start; pause_excl_min="_s : u"pause_end; pause_excl_min="_s) + minutes,
+        .happenedAt = happenedAt,
     };
     auto writing = m_services.log.write(entry);
     const WriteResult written = co_await writing;

@@ -74,7 +74,8 @@ private:
     void endByHand();
     void onWatchTick();
     LaunchedTask checkMovement();
-    LaunchedTask logBreak(bool isStart, QString coordinates);
+    // happenedAt: when the driver tapped; invalid: now.
+    LaunchedTask logBreak(bool isStart, QString coordinates, QDateTime happenedAt = {});
     [[nodiscard]] QString placeOr(const QString &label) const;
 
     Services m_services;

@@ -94,4 +94,6 @@ public:
     virtual void tellPinChangeRefused(QString placeName) = 0;
     // A crossing the driver recorded reached neither the backend nor the offline queue.
     virtual void tellCrossingNotLogged(QString eventType, QString placeName) = 0;
+    // A manual entry or exit was not recorded: no position came.
+    virtual void tellCrossingWithoutPosition(bool entry) = 0;
 };

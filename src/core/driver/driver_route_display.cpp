@@ -1,10 +1,27 @@
 #include "driver_route_display.h"
 
 #include "core/places/gate_loader.h"
+#include "core/places/location_map_similarity.h"
 #include "core/trips/day_times.h"
 #include "core/trips/route_progress_math.h"
 
-std::optional<int> DriverRouteDisplay::etaMinutes(const DayTimes &times, const QDateTime &now) const
+namespace {
+
+std::optional<double> metresToStop(const std::optional<GeoPoint> &from, const PlannedStop &stop,
+                                   const DriverRouteDisplay::EntryPosition &entryPosition)
+{
+    if (!from || !entryPosition)
+        return std::nullopt;
+    const QString id = stop.locationId.trimmed();
+    const std::optional<GeoPoint> to
+        = entryPosition(id.isEmpty() ? GateLoader::slug(stop.locationName.trimmed()) : id);
+    return LocationMapSimilarity::distanceMeters(from, to);
+}
+
+} // namespace
+
+std::optional<int> DriverRouteDisplay::etaMinutes(const DayTimes &times, const QDateTime &now,
+                                                  const EntryPosition &entryPosition) const
 {
     if (!shiftOpen)
         return std::nullopt;
@@ -22,12 +39,15 @@ std::optional<int> DriverRouteDisplay::etaMinutes(const DayTimes &times, const Q
             currentPlace
                 = arrived->locationId.isEmpty() ? arrived->locationName : arrived->locationId;
     }
-    const RoutePosition position{
+    RoutePosition position{
         .stops = stops,
         .isAtTerminal = inside,
         .segmentStartedAt = inside ? terminalStartedAt : onRoadStartedAt,
         .currentLocationId = currentPlace,
     };
+    const auto firstActive = std::find_if(stops.cbegin(), stops.cend(),
+                                          [](const PlannedStop &stop) { return stop.isActive(); });
+    position.metresToFirstStop = metresToStop(driverPoint, *firstActive, entryPosition);
     return RouteProgressMath::estimateEtaMinutes(times, int(active), position, now);
 }
 

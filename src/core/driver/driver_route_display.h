@@ -33,9 +33,13 @@ struct DriverRouteDisplay
     QList<PlannedStop> stops{};
     std::optional<QDateTime> terminalStartedAt{};
     std::optional<QDateTime> onRoadStartedAt{};
+    // Where the truck is now, when known.
+    std::optional<GeoPoint> driverPoint{};
 
-    // Minutes for the rest of the route; none with the shift closed or no active stop.
-    [[nodiscard]] std::optional<int> etaMinutes(const DayTimes &times, const QDateTime &now) const;
+    // Minutes for the rest of the route, the way to the first active stop's entry position
+    // included when both ends are known; none with the shift closed or no active stop.
+    [[nodiscard]] std::optional<int> etaMinutes(const DayTimes &times, const QDateTime &now,
+                                                const EntryPosition &entryPosition = {}) const;
     // Inside: the place and where the truck entered it. On the road: the destination, else the
     // first stop, at the entry position of its key. None without a place.
     [[nodiscard]] std::optional<NavigationTarget>

@@ -137,6 +137,10 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
     const TripController &trip = m_parts->trip();
     const ShiftScene &scene = m_parts->scene();
     const LiveDriverStatus status = trip.status().value_or(LiveDriverStatus{});
+    // A closed shift is no drive, however the last crossing left the road segment; the time
+    // inside a place stays shown.
+    const bool onRoad = m_parts->gates().chipShowsOnRoad();
+    const bool roadShownClosed = onRoad && !scene.shiftActive;
     DriverStatusBarInput input{
         .shiftOpen = scene.shiftActive,
         .tripActive = trip.isTripOpen(),
@@ -146,8 +150,8 @@ DriverStatusBarInput DriverScreenController::statusBarInput() const
         .chassisText = formatPair(preferCargo(status.chassisPlate, scene.chassisPlate),
                                   preferCargo(status.chassisInternal, scene.chassisInternal)),
         .containerText = preferCargo(status.containerNo, scene.containerNo),
-        .elapsedLabel = terminalElapsedLabel(),
-        .onRoad = m_parts->gates().chipShowsOnRoad(),
+        .elapsedLabel = roadShownClosed ? std::nullopt : terminalElapsedLabel(),
+        .onRoad = onRoad && !roadShownClosed,
         .pendingPosts = pendingCount(),
     };
     if (scene.shiftActive) {
@@ -204,7 +208,7 @@ LocationHubInput DriverScreenController::locationHubInput() const
             .plannedStops = m_parts->route().stops(),
             .phase = phase,
             .zoneLabel = driverZoneLabel(zone),
-            .etaMinutes = routeDisplay().etaMinutes(dayTimes, now)};
+            .etaMinutes = routeDisplay().etaMinutes(dayTimes, now, entryPositions())};
 }
 
 DriverRouteDisplay DriverScreenController::routeDisplay() const
@@ -221,16 +225,19 @@ DriverRouteDisplay DriverScreenController::routeDisplay() const
         .stops = m_parts->route().stops(),
         .terminalStartedAt = gates.terminalStartedAt(),
         .onRoadStartedAt = gates.onRoadStartedAt(),
+        .driverPoint = m_parts->geofence().lastFix(),
     };
+}
+
+DriverRouteDisplay::EntryPosition DriverScreenController::entryPositions() const
+{
+    const CorvaneGeofenceService *const engine = &m_parts->geofence();
+    return [engine](const QString &key) { return engine->entryCoordsForLocationKey(key); };
 }
 
 std::optional<NavigationTarget> DriverScreenController::navigationTarget() const
 {
-    const DriverRouteDisplay display = routeDisplay();
-    const CorvaneGeofenceService *const engine = &m_parts->geofence();
-    return display.navigationTarget(
-        [engine](const QString &key) { return engine->entryCoordsForLocationKey(key); },
-        m_parts->services().engine.places);
+    return routeDisplay().navigationTarget(entryPositions(), m_parts->services().engine.places);
 }
 
 std::optional<QString> DriverScreenController::terminalElapsedLabel() const

@@ -91,6 +91,8 @@ Q_SIGNALS:
     void trackingAnnounced(bool on);
 
 private:
+    // The engine's entry position of a place key.
+    [[nodiscard]] DriverRouteDisplay::EntryPosition entryPositions() const;
     std::unique_ptr<DriverScreenParts> m_parts;
     DriverChromePrefs m_chromePrefs;
 };

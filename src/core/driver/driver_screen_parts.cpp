@@ -151,7 +151,7 @@ void DriverScreenParts::buildRoute()
     CorvaneGeofenceService::Services &engine = m_services.engine;
     m_route = std::make_unique<PlannedRouteController>(
         PlannedRouteController::Services{engine.sender, *m_geofence, *m_trip, m_services.sounds,
-                                         engine.places, engine.clock},
+                                         engine.places, engine.clock, engine.preferences},
         m_scene,
         PlannedRouteController::Host{
             .situation =

@@ -85,8 +85,11 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
     m_names.refresh();
     auto positioning = gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
-    if (!fix)
+    if (!fix) {
+        if (m_prompts)
+            m_prompts->tellCrossingWithoutPosition(action == u"IN");
         co_return;
+    }
 
     Crossing crossing{
         .action = action,

@@ -11,6 +11,9 @@
 #include "driver_sound_service.h"
 #include "services/backend/data_sender.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <chrono>
 
@@ -68,6 +71,7 @@ PlannedRouteController::PlannedRouteController(Services services, ShiftScene &sc
     , m_services(services)
     , m_scene(scene)
     , m_host(std::move(host))
+    , m_owedCompletions(services.preferences, u"route_completions_v1_")
 {
 }
 
@@ -114,6 +118,7 @@ Guarded<> PlannedRouteController::load(bool notifyChange)
     }
     m_lastLoadFailed = false;
     const QStringList fetchedIds = plannedStopIds(*read);
+    resumeOwedCompletions(fetchedIds);
     for (auto it = m_completedIds.begin(); it != m_completedIds.end();)
         it = fetchedIds.contains(*it) ? std::next(it) : m_completedIds.erase(it);
 
@@ -302,15 +307,14 @@ Guarded<> PlannedRouteController::markHeadVisited(QString placeName)
         launch(sendStopStatus(id, u"arrived"_s));
     }
     m_host.persistGateState();
-    auto completing = completeStopIds(QSet<QString>(skipped.cbegin(), skipped.cend()), record);
-    co_await completing;
+    completeStopIds(QSet<QString>(skipped.cbegin(), skipped.cend()), record);
 }
 
-Guarded<> PlannedRouteController::completeStopIds(QSet<QString> ids,
-                                                  std::shared_ptr<RouteCrossingEffect> record)
+void PlannedRouteController::completeStopIds(const QSet<QString> &ids,
+                                             const std::shared_ptr<RouteCrossingEffect> &record)
 {
     if (ids.isEmpty())
-        co_return;
+        return;
     QList<PlannedStop> removed;
     QList<PlannedStop> kept;
     for (const PlannedStop &stop : std::as_const(m_stops))
@@ -318,16 +322,11 @@ Guarded<> PlannedRouteController::completeStopIds(QSet<QString> ids,
     if (record)
         record->completedStops << removed;
     m_completedIds.unite(ids);
+    storeOwedCompletions(owedCompletions().unite(ids));
     takeOver(kept);
     syncRouteAllowlist();
-    for (const QString &id : std::as_const(ids)) {
-        const bool completed = co_await m_services.sender.completePlannedStop(id);
-        if (!completed) {
-            qCDebug(lcDriver).noquote()
-                << u"[Route] completePlannedStop failed id="_s + id + u" — retry"_s;
-            launch(retryCompletion(id));
-        }
-    }
+    for (const QString &id : ids)
+        launch(sendCompletion(id));
     if (!removed.isEmpty()) {
         QStringList names;
         for (const PlannedStop &stop : std::as_const(removed))
@@ -336,30 +335,91 @@ Guarded<> PlannedRouteController::completeStopIds(QSet<QString> ids,
     }
 }
 
+QSet<QString> PlannedRouteController::owedCompletions() const
+{
+    const std::optional<QJsonObject> stored = m_owedCompletions.read(m_host.situation().driverId);
+    QSet<QString> ids;
+    for (const QJsonValue id : stored.value_or(QJsonObject()).value(u"ids"_s).toArray()) {
+        if (!id.toString().isEmpty())
+            ids.insert(id.toString());
+    }
+    return ids;
+}
+
+void PlannedRouteController::storeOwedCompletions(const QSet<QString> &ids)
+{
+    QStringList sorted(ids.cbegin(), ids.cend());
+    sorted.sort();
+    const std::optional<QString> json = sorted.isEmpty()
+        ? std::nullopt
+        : std::optional(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{u"ids"_s, QJsonArray::fromStringList(sorted)}})
+                .toJson(QJsonDocument::Compact)));
+    if (!m_owedCompletions.write(m_host.situation().driverId, json))
+        qCWarning(lcDriver).noquote() << u"[Route] owed stop completions not stored"_s;
+}
+
+void PlannedRouteController::forgetOwedCompletion(const QString &id)
+{
+    storeOwedCompletions(owedCompletions() - QSet<QString>{id});
+}
+
+void PlannedRouteController::resumeOwedCompletions(const QStringList &fetchedIds)
+{
+    const QSet<QString> owed = owedCompletions();
+    QSet<QString> stillOwed;
+    for (const QString &id : owed) {
+        // A stop the backend no longer returns has been completed.
+        if (!fetchedIds.contains(id))
+            continue;
+        stillOwed.insert(id);
+        if (!m_completedIds.contains(id)) {
+            m_completedIds.insert(id);
+            launch(sendCompletion(id));
+        }
+    }
+    if (stillOwed != owed)
+        storeOwedCompletions(stillOwed);
+}
+
+LaunchedTask PlannedRouteController::sendCompletion(QString id)
+{
+    auto completing = m_services.sender.completePlannedStop(id);
+    const bool completed = co_await completing;
+    if (completed) {
+        forgetOwedCompletion(id);
+        co_return;
+    }
+    qCDebug(lcDriver).noquote() << u"[Route] completePlannedStop failed id="_s + id + u" — retry"_s;
+    launch(retryCompletion(id));
+}
+
 LaunchedTask PlannedRouteController::retryCompletion(QString id)
 {
     for (int attempt = 1; attempt <= completionRetries; ++attempt) {
         auto waiting = m_services.clock.sleep(std::chrono::seconds(attempt));
         co_await waiting;
-        const bool completed = co_await m_services.sender.completePlannedStop(id);
-        if (completed)
+        auto completing = m_services.sender.completePlannedStop(id);
+        const bool completed = co_await completing;
+        if (completed) {
+            forgetOwedCompletion(id);
             co_return;
+        }
     }
+    // Still owed: the next start sends it again.
     qCDebug(lcDriver).noquote() << u"[Route] completePlannedStop gave up id="_s + id;
 }
 
-Guarded<bool>
-PlannedRouteController::completeVisitedStop(QString placeName,
-                                            std::shared_ptr<RouteCrossingEffect> record)
+bool PlannedRouteController::completeVisitedStop(const QString &placeName,
+                                                 const std::shared_ptr<RouteCrossingEffect> &record)
 {
     const QString visitedId = m_scene.visitedPlannedStopId.trimmed();
     m_scene.visitedPlannedStopId.clear();
     m_host.persistGateState();
     const PlannedStopUtils rules(m_services.places);
     const QSet<QString> ids = rules.idsToCompleteOnDeparture(placeName, m_stops, visitedId);
-    auto completing = completeStopIds(ids, record);
-    co_await completing;
-    co_return !ids.isEmpty();
+    completeStopIds(ids, record);
+    return !ids.isEmpty();
 }
 
 void PlannedRouteController::startAdvanceAfterDeparture()
@@ -376,8 +436,7 @@ LaunchedTask PlannedRouteController::runAdvance()
 Guarded<> PlannedRouteController::advanceAfterDeparture()
 {
     const QString left = m_services.places.displayLocationName(m_host.situation().lastGateLocation);
-    auto completing = completeVisitedStop(left, beginCrossingEffect(false, left));
-    const bool leftAStop = co_await completing;
+    const bool leftAStop = completeVisitedStop(left, beginCrossingEffect(false, left));
     clearSuspendedDestination();
     if (m_stops.isEmpty()) {
         clearDestination();

@@ -6,6 +6,7 @@
 #include "core/models/trips/trip_report.h"
 #include "core/places/place_pick_lists.h"
 #include "core/platform/guarded.h"
+#include "core/platform/keyed_json_entries.h"
 #include "core/platform/launched_task.h"
 #include "planned_route_types.h"
 #include "shift_scene.h"
@@ -26,6 +27,7 @@ class CorvaneGeofenceService;
 class DataSender;
 class DriverSoundService;
 class GateLoader;
+class PreferenceStore;
 class TripController;
 
 // The driver's planned route as the work screen follows it: the driver's open stops, the head of
@@ -47,6 +49,8 @@ public:
         DriverSoundService &sounds;
         const GateLoader &places;
         Clock &clock;
+        // Keeps the stops completed here until the backend has taken their completion.
+        PreferenceStore &preferences;
     };
     // What the route reads of the rest of the screen when it acts.
     struct Situation
@@ -136,16 +140,26 @@ private:
     void clearDestination();
     void takeOver(const QList<PlannedStop> &stops);
     void markStopStatus(const QString &id, const QString &status);
-    // Removes the stops locally, notes them in the crossing's record at once, and completes them
-    // in the backend.
-    Guarded<> completeStopIds(QSet<QString> ids, std::shared_ptr<RouteCrossingEffect> record);
+    // Removes the stops locally, notes them in the crossing's record and on the device at once,
+    // and completes them in the backend behind the route's next steps.
+    void completeStopIds(const QSet<QString> &ids,
+                         const std::shared_ptr<RouteCrossingEffect> &record);
+    // The completions this device still owes the backend, restarts included.
+    [[nodiscard]] QSet<QString> owedCompletions() const;
+    void storeOwedCompletions(const QSet<QString> &ids);
+    // The backend has taken the completion.
+    void forgetOwedCompletion(const QString &id);
+    // Stops a restart found owed: hidden, and their completion sent again.
+    void resumeOwedCompletions(const QStringList &fetchedIds);
+    LaunchedTask sendCompletion(QString id);
     // A new record for a crossing that starts now; it stands as the last one from now on.
     [[nodiscard]] std::shared_ptr<RouteCrossingEffect> beginCrossingEffect(bool entry,
                                                                            const QString &place);
     LaunchedTask retryCompletion(QString id);
-    // Whether the exit completed a stop of the route: only that exit ends the open trip.
-    Guarded<bool> completeVisitedStop(QString placeName,
-                                      std::shared_ptr<RouteCrossingEffect> record);
+    // Whether the exit completed a stop of the route: only that exit ends the open trip. The
+    // completions go on to the backend without holding up the departure.
+    bool completeVisitedStop(const QString &placeName,
+                             const std::shared_ptr<RouteCrossingEffect> &record);
     Guarded<> autoAdvanceTrip();
     Guarded<> syncAwaitingAssignment();
     Guarded<> readdStops(QList<PlannedStop> stops);
@@ -161,6 +175,7 @@ private:
     std::optional<QString> m_signature;
     // Completed here and hidden from every load until the backend no longer returns them.
     QSet<QString> m_completedIds;
+    KeyedJsonEntries m_owedCompletions;
     LocationType m_destinationType = LocationType::terminal;
     SuspendedDestination m_suspended;
     // Shared with the crossing's steps still running, which fill it in as they go.

@@ -7,9 +7,9 @@ TerminalPauseTracker::TerminalPauseTracker(const Clock &clock)
 {
 }
 
-void TerminalPauseTracker::start(GeoPoint at)
+void TerminalPauseTracker::start(GeoPoint at, const std::optional<QDateTime> &since)
 {
-    m_startedAt = m_clock->now();
+    m_startedAt = since.value_or(m_clock->now());
     m_startPoint = at;
 }
 

@@ -20,8 +20,9 @@ public:
 
     explicit TerminalPauseTracker(const Clock &clock);
 
-    // A break from now, at the position; a running one starts anew, its time so far dropped.
-    void start(GeoPoint at);
+    // A break from the moment given (now when none), at the position; a running one starts anew,
+    // its time so far dropped.
+    void start(GeoPoint at, const std::optional<QDateTime> &since = std::nullopt);
     // Ends the running break and adds its time; nothing without one.
     void stop();
     // Ends the running break when the truck is movedAwayMeters or more from its start; whether

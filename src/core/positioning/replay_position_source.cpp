@@ -53,7 +53,12 @@ bool ReplayPositionSource::startUpdates()
         return false;
     }
     m_updating = true;
-    startDrive();
+    const bool ended = m_next >= m_track.size();
+    if (m_startedAt.isValid() && (!m_streamed || ended))
+        restartDrive();
+    else
+        startDrive();
+    m_streamed = true;
     return true;
 }
 
@@ -79,6 +84,15 @@ void ReplayPositionSource::startDrive()
     qCInfo(lcPositioning).noquote()
         << u"[Position] replaying a recorded drive of %1 fixes"_s.arg(m_track.size());
     scheduleNextFix();
+}
+
+void ReplayPositionSource::restartDrive()
+{
+    m_timer->stop();
+    m_startedAt = QDateTime();
+    m_next = 0;
+    m_streamed = false;
+    startDrive();
 }
 
 void ReplayPositionSource::scheduleNextFix()

@@ -14,7 +14,10 @@ class ClockTimer;
 // speed on the system clock, in virtual time in tests.
 //
 // The drive starts when positions are first asked for (the stream started or the current
-// position requested) and then goes on whether or not anyone listens. Each fix comes at its
+// position requested) and then goes on whether or not anyone listens. The stream is what a
+// shift's tracking starts: a drive so far only asked about (the screen wanting a position while
+// the driver signs in) starts over with it, and so does a drive that has ended, so each shift
+// opened or resumed drives the recording from its start. Each fix comes at its
 // recorded distance from the first, with its time moved by the same amount, so the first fix
 // is stamped with the moment the drive started. A fix recorded a little before the one before
 // it comes right after that one; one recorded much before it (the device's clock was set back,
@@ -42,6 +45,7 @@ protected:
 
 private:
     void startDrive();
+    void restartDrive();
     void scheduleNextFix();
     void playNextFix();
     // When a recorded fix comes in the replay: as long after the start as after the first fix.
@@ -54,4 +58,6 @@ private:
     QDateTime m_startedAt;
     qsizetype m_next = 0;
     bool m_updating = false;
+    // The stream has been started since the drive started.
+    bool m_streamed = false;
 };

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +63,13 @@ bool isAtFirstStop(const RoutePosition &position, const PlannedStop &stop, const
     return routeSamePlace(position.currentLocationId.value_or(key), key, stop.locationName);
 }
 
+// The minutes to drive a distance at the mean road speed, a started minute counted whole.
+int driveMinutes(double metres)
+{
+    const double metresPerMinute = RouteProgressMath::roadKmPerHour * 1000.0 / 60.0;
+    return int(std::ceil(std::max(0.0, metres) / metresPerMinute));
+}
+
 bool isWaitingForTask(const LiveDriverStatus &status, bool hasStops)
 {
     if (status.tripState == TripState::awaitingTask)
@@ -90,9 +98,10 @@ int estimateEtaMinutes(const DayTimes &times, int remainingCount, const RoutePos
         const QString key = stopPlaceKey(stop);
         const int dwell = times.dwellFor(key).value_or(
             times.avgTerminalMinutes().value_or(defaultTerminalMinutes));
-        minutes += i == 0 && isAtFirstStop(position, stop, key)
-            ? remainingDwell(dwell, *position.segmentStartedAt, now)
-            : dwell;
+        const bool atFirstStop = i == 0 && isAtFirstStop(position, stop, key);
+        minutes += atFirstStop ? remainingDwell(dwell, *position.segmentStartedAt, now) : dwell;
+        if (i == 0 && !atFirstStop && position.metresToFirstStop)
+            minutes += driveMinutes(*position.metresToFirstStop);
         if (i + 1 < active.size()) {
             minutes += times.roadFor(key, stopPlaceKey(active.at(i + 1)))
                            .value_or(times.avgRoadMinutes().value_or(defaultRoadMinutes));

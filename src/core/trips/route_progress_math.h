@@ -21,6 +21,8 @@ struct RoutePosition
     bool isAtTerminal = false;
     std::optional<QDateTime> segmentStartedAt{}; // the current visit or road segment began
     std::optional<QString> currentLocationId{}; // the place where the driver is now
+    // How far the first stop still lies, as the crow flies, when the driver is not there.
+    std::optional<double> metresToFirstStop{};
 };
 
 // The route arithmetic of the driver screen, the driver panels and the planners' route progress
@@ -31,11 +33,14 @@ namespace RouteProgressMath {
 
 inline constexpr int defaultTerminalMinutes = 30;
 inline constexpr int defaultRoadMinutes = 20;
+// The mean speed of a truck on the way to its next stop, ports and town roads included.
+inline constexpr double roadKmPerHour = 40.0;
 
 // Minutes for the rest of the route: 0 without remaining stops; from the day's averages for the
 // remaining count when no stop of the route is active; else the dwell of every active stop and
 // the road between each and the next, the first stop's dwell shortened by the time already
-// spent there.
+// spent there, and the way to the first stop when the driver is elsewhere and its distance is
+// known.
 [[nodiscard]] int estimateEtaMinutes(const DayTimes &times, int remainingCount,
                                      const RoutePosition &position, const QDateTime &now);
 // "~45 хв", "~2г", "~1г 5хв"; "—" without an estimate.

@@ -503,8 +503,10 @@ TripController::finishTrip(int pauseExcludedMinutes, std::optional<QDateTime> te
 void TripController::restoreFrom(const LiveDriverStatus &status, bool markTripActive)
 {
     setStatus(status);
+    // A closed shift's status (unavailable) tells of no trip under way either.
     if (!markTripActive || status.tripState == TripState::idle
-        || status.tripState == TripState::tripFinished)
+        || status.tripState == TripState::tripFinished
+        || status.tripState == TripState::unavailable)
         return;
     const QDateTime now = m_services.clock.now();
     if (!m_tripStartedAt)

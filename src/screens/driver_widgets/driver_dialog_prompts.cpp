@@ -9,12 +9,15 @@
 #include "far_from_entry_pin_dialog.h"
 #include "manual_gate_dialog.h"
 #include "place_gate_point_dialog.h"
+#include "screens/places/awaited_dialog.h"
 #include "screens/places/location_alias_merge_dialog.h"
 #include "screens/widgets/prompt_dialog.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -25,9 +28,24 @@ DriverDialogPrompts::DriverDialogPrompts(QWidget *screen, Services services)
 {
 }
 
+Guarded<> DriverDialogPrompts::awaitOpenDialogsClosed()
+{
+    for (;;) {
+        const QList<QDialog *> dialogs = m_screen->window()->findChildren<QDialog *>();
+        const auto open = std::find_if(dialogs.cbegin(), dialogs.cend(),
+                                       [](const QDialog *dialog) { return dialog->isVisible(); });
+        if (open == dialogs.cend())
+            co_return;
+        auto closing = dialogFinished(*open);
+        co_await closing;
+    }
+}
+
 Guarded<std::optional<bool>>
 DriverDialogPrompts::askTrafficJamStillThere(TrafficJamQuestion question)
 {
+    auto waiting = awaitOpenDialogsClosed();
+    co_await waiting;
     QDialog *dialog
         = PromptDialog::make(m_screen, TrafficJamQuestion::title(), question.text(), false);
     dialog->setObjectName(u"trafficJamQuestion"_s);
@@ -47,6 +65,8 @@ DriverDialogPrompts::askTrafficJamStillThere(TrafficJamQuestion question)
 
 Guarded<> DriverDialogPrompts::showLogisticsSwitched(LogisticsSwitchNotice notice)
 {
+    auto waiting = awaitOpenDialogsClosed();
+    co_await waiting;
     QDialog *dialog
         = PromptDialog::make(m_screen, LogisticsSwitchNotice::title(), notice.text(), true);
     dialog->setObjectName(u"logisticsSwitchNotice"_s);
@@ -91,6 +111,8 @@ Guarded<std::optional<DepartureMenuAction>> DriverDialogPrompts::askDepartureExt
 Guarded<std::optional<PlaceGatePointResult>>
 DriverDialogPrompts::askGatePoint(GatePointQuestion question)
 {
+    auto waiting = awaitOpenDialogsClosed();
+    co_await waiting;
     const CustomPointTypeStore customTypes(m_services.preferences);
     auto asking = PlaceGatePointDialog::ask(m_screen, question, customTypes, m_services.clock);
     const std::optional<PlaceGatePointResult> answer = co_await asking;
@@ -128,6 +150,8 @@ DriverDialogPrompts::askStatusCorrection(
 Guarded<std::optional<bool>> DriverDialogPrompts::askLocationAliasMerge(QString name,
                                                                         QStringList proposals)
 {
+    auto waiting = awaitOpenDialogsClosed();
+    co_await waiting;
     auto asking = LocationAliasMergeDialog::ask(m_screen, m_services.aliasSync, name, proposals);
     const std::optional<bool> samePlace = co_await asking;
     co_return samePlace;
@@ -138,6 +162,14 @@ void DriverDialogPrompts::tellPinChangeRefused(QString placeName)
     m_services.notices.post(S::fmt(u"driver_pin_change_refused"_s, {{u"name"_s, placeName}},
                                    u"⛔ Точку «{name}» додала інша компанія: змінити її "
                                    u"може лише вона."_s));
+}
+
+void DriverDialogPrompts::tellCrossingWithoutPosition(bool entry)
+{
+    const QString button = entry ? S::u(u"📥 ПРИБУВ"_s) : S::u(u"📤 ВІДБУВ"_s);
+    m_services.notices.post(S::fmt(u"driver_crossing_without_position"_s, {{u"button"_s, button}},
+                                   u"📍 Немає GPS-позиції: «{button}» не записано. "
+                                   u"Перевірте геолокацію й натисніть ще раз."_s));
 }
 
 void DriverDialogPrompts::tellCrossingNotLogged(QString eventType, QString placeName)

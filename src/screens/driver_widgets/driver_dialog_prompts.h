@@ -12,7 +12,8 @@ class QWidget;
 // tapping outside dismisses, the notice of a company switch, which only its button closes, the
 // place of a manual entry or exit with the question of one far from the entry point, the
 // question what a gate point is, the pin corrections' choosers and the question whether two
-// names are one place.
+// names are one place. The questions that come by themselves (the jam, the company switch, the
+// gate point, the two names) wait until the dialogs open over the screen are closed.
 class DriverDialogPrompts final : public DriverPrompts
 {
     Q_OBJECT
@@ -51,12 +52,17 @@ public:
                                                        QStringList proposals) override;
     void tellPinChangeRefused(QString placeName) override;
     void tellCrossingNotLogged(QString eventType, QString placeName) override;
+    void tellCrossingWithoutPosition(bool entry) override;
 
     // The result codes of the jam question's buttons.
     static constexpr int jamGone = 2;
     static constexpr int jamStillThere = 3;
 
 private:
+    // A question the driver did not ask for waits while a dialog is open over the screen, one
+    // after another, so that a tap meant for that dialog never lands on the question.
+    Guarded<> awaitOpenDialogsClosed();
+
     QWidget *m_screen;
     Services m_services;
 };

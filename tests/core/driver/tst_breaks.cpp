@@ -216,6 +216,24 @@ private Q_SLOTS:
         QCOMPARE(fixture.positions.currentPositionRequestCount(), checks);
     }
 
+    // A position that comes late still starts the break at the tap: it is logged with the
+    // tap's time and its paused time counts from the tap.
+    void aBreakCountsFromTheTapWhileItsPositionComes()
+    {
+        BreakFixture fixture;
+        const QDateTime tappedAt = fixture.bed.clock.now();
+        fixture.positions.enqueueAnswer(
+            {PositionFix{quay.lat, quay.lng, 5, 0, tappedAt.addSecs(8)}, 8s});
+        const QCoro::Task<> toggling = plainTask(fixture.breaks.toggle());
+        fixture.settle(9s);
+        QVERIFY(toggling.isReady());
+        QVERIFY(fixture.breaks.running());
+        QCOMPARE(fixture.breaks.pauses().startedAt(), std::optional(tappedAt));
+        QCOMPARE(fixture.lastLogged().eventType, u"☕ BREAK_START"_s);
+        QCOMPARE(fixture.lastLogged().eventTime, tappedAt);
+        QCOMPARE(fixture.lastLogged().coordinates, quay.toText());
+    }
+
     // A silent location service holds a break start for the limit; without any position no
     // break starts and nothing is logged or pushed.
     void noPositionNoBreak()

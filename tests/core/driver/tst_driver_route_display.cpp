@@ -8,6 +8,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(DriverRouteDisplay)
 Q_DECLARE_METATYPE(std::optional<NavigationTarget>)
+Q_DECLARE_METATYPE(std::optional<GeoPoint>)
 
 namespace {
 
@@ -47,7 +48,7 @@ private Q_SLOTS:
         inside.inside = true;
         inside.lastGateLocation = u"Alpha Terminal"_s;
         inside.stops[0].status = u"arrived"_s;
-        inside.terminalStartedAt = routeNow.addSecs(-20 * 60);
+        inside.terminalStartedAt = routeNow.addSecs(-20 * 60LL);
         QTest::newRow("20 minutes into the first stop") << inside << std::optional(60);
         DriverRouteDisplay closed = twoStopRoute();
         closed.shiftOpen = false;
@@ -59,6 +60,35 @@ private Q_SLOTS:
         QFETCH(DriverRouteDisplay, display);
         QFETCH(std::optional<int>, minutes);
         QCOMPARE(display.etaMinutes(NoDayTimes(), routeNow), minutes);
+    }
+
+    // On the road the estimate counts the way from the truck to the first stop's entry: about
+    // 25 km (0.225° of latitude) at 40 km/h is 38 minutes before the two stops' 80.
+    void etaCountsTheWayToTheFirstStop_data()
+    {
+        QTest::addColumn<std::optional<GeoPoint>>("truck");
+        QTest::addColumn<bool>("entryKnown");
+        QTest::addColumn<int>("minutes");
+        const GeoPoint far{51.725, 4.5};
+        QTest::newRow("25 km away") << std::optional(far) << true << 38 + 80;
+        QTest::newRow("no position") << std::optional<GeoPoint>() << true << 80;
+        QTest::newRow("no entry pin") << std::optional(far) << false << 80;
+    }
+    void etaCountsTheWayToTheFirstStop()
+    {
+        QFETCH(std::optional<GeoPoint>, truck);
+        QFETCH(bool, entryKnown);
+        QFETCH(int, minutes);
+        DriverRouteDisplay display = twoStopRoute();
+        display.driverPoint = truck;
+        QString asked;
+        const auto entry = [&asked, entryKnown](const QString &key) -> std::optional<GeoPoint> {
+            asked = key;
+            return entryKnown ? std::optional(GeoPoint{51.95, 4.5}) : std::nullopt;
+        };
+        QCOMPARE(display.etaMinutes(NoDayTimes(), routeNow, entry), std::optional(minutes));
+        if (truck)
+            QCOMPARE(asked, GateLoader::slug(u"Alpha Terminal"));
     }
 
     // Inside: the place and where the truck entered; on the road: the destination at its entry

@@ -6,6 +6,7 @@
 #include "core/driver/driver_screen_controller.h"
 #include "core/driver/driver_sound_cue.h"
 #include "core/driver/driver_state_storage.h"
+#include "core/driver/driver_status_bar_view.h"
 #include "core/driver/shift_closer.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/trips/trip_controller.h"
@@ -214,6 +215,28 @@ private Q_SLOTS:
         QCOMPARE(state->parts().gates().terminalStartedAt(), std::optional(fixture.clock->now()));
         fixture.clock->advance(7min);
         QCOMPARE(state->statusBarInput().elapsedLabel, std::optional(u"7 хв"_s));
+    }
+
+    // A start with the shift closed after a drive: the gate record still holds the exit and
+    // its road segment, but the status bar tells of no drive and no time on the road.
+    void aClosedShiftShowsNoDrive()
+    {
+        ControllerFixture fixture;
+        DriverStateStorage::saveGateState(
+            *fixture.setup.preferences, driverPhone,
+            {.gateAction = u"OUT"_s,
+             .location = u"Delta"_s,
+             .onRoadStartedAt = fixture.clock->now().addSecs(-10 * 60LL),
+             .onRoadFromLocation = u"Delta"_s});
+        const auto state = fixture.start();
+        QCoreApplication::processEvents();
+        QVERIFY(state->parts().gates().chipShowsOnRoad());
+
+        const DriverStatusBarInput input = state->statusBarInput();
+        QVERIFY(!input.shiftOpen);
+        QVERIFY(!input.onRoad);
+        QCOMPARE(input.elapsedLabel, std::nullopt);
+        QCOMPARE(DriverStatusBarView(input).terminalTile().text, u"⏱ Час\nна терміналі"_s);
     }
 
     // The engine's crossings reach the screen: each sounds, and the place the truck is in is

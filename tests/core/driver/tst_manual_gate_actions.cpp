@@ -244,6 +244,19 @@ private Q_SLOTS:
         QVERIFY(fixture.host.records.isEmpty());
     }
 
+    // Without any position the tap records nothing, and the driver is told why.
+    void aTapWithoutAPositionSaysWhyNothingWasRecorded()
+    {
+        ManualFixture fixture;
+        fixture.positions.setAvailable(false);
+        QCoro::waitFor(fixture.actions.record(u"IN"_s, false));
+
+        QCOMPARE(fixture.prompts.positionlessCrossings, QList<bool>{true});
+        QVERIFY(fixture.gates.lastGateAction().isEmpty());
+        QVERIFY(fixture.bed.backend.loggedEvents().isEmpty());
+        QVERIFY(!fixture.host.sendingLog);
+    }
+
     // An entry while inside, or an exit while outside, is ignored unless it is a correction.
     void theGuardsRefuseWhatTheStateDoesNotAllow()
     {

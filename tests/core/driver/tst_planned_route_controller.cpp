@@ -3,6 +3,7 @@
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
 #include "memory_route_backend.h"
+#include "plain_task.h"
 #include "recording_sound_output.h"
 #include "scripted_position_source.h"
 #include "services/backend/data_sender.h"
@@ -65,19 +66,7 @@ class TestPlannedRouteController : public QObject
         ShiftScene scene{.shiftActive = true};
         QString lastGateLocation;
         QList<TripReport> sentTripReports;
-        PlannedRouteController route{
-            {backend, *engine, trip, sounds, bed.places, bed.clock},
-            scene,
-            {.situation =
-                 [this] {
-                     return PlannedRouteController::Situation{.shiftOpen = true,
-                                                              .companyId = u"acme"_s,
-                                                              .driverId = u"31600000002"_s,
-                                                              .lastGateLocation = lastGateLocation};
-                 },
-             .persistGateState = [] {},
-             .sendTripReport = [this](TripReport report) { return reportTrip(std::move(report)); },
-             .askAliasMerge = [](const QString &) {}}};
+        PlannedRouteController route{services(), scene, host()};
 
         explicit Fixture(const QStringList &names)
         {
@@ -85,6 +74,25 @@ class TestPlannedRouteController : public QObject
                 backend.addStop(name);
             auto loading = route.load();
             QCoro::waitFor(loading);
+        }
+        PlannedRouteController::Services services()
+        {
+            return {backend, *engine, trip, sounds, bed.places, bed.clock, bed.preferences};
+        }
+        PlannedRouteController::Host host()
+        {
+            return {.situation =
+                        [this] {
+                            return PlannedRouteController::Situation{.shiftOpen = true,
+                                                                     .companyId = u"acme"_s,
+                                                                     .driverId = u"31600000002"_s,
+                                                                     .lastGateLocation
+                                                                     = lastGateLocation};
+                        },
+                    .persistGateState = [] {},
+                    .sendTripReport
+                    = [this](TripReport report) { return reportTrip(std::move(report)); },
+                    .askAliasMerge = [](const QString &) {}};
         }
         Guarded<> reportTrip(TripReport report)
         {
@@ -199,6 +207,59 @@ private Q_SLOTS:
         QTRY_COMPARE(f.backend.stops.size(), 1);
         f.bed.clock.advance(10s);
         QCOMPARE(f.backend.writes.count(u"complete 1"_s), 3);
+    }
+
+    // The exit moves the route and the trip on at once, the same with the backend fast or as
+    // slow as one that does not answer: the completion of the stop left follows behind.
+    void theExitDoesNotWaitForTheCompletion()
+    {
+        Fixture f({u"Alpha Terminal"_s, u"Bravo Terminal"_s});
+        const PositionFix here{51.9500, 4.0500, 5, 0, f.bed.clock.now()};
+        for (int request = 0; request < 3; ++request)
+            f.positions.enqueueAnswer({here});
+        QVERIFY(QCoro::waitFor(f.trip.startTrip(
+            {.companyId = u"acme"_s, .driverId = u"31600000002"_s, .truckPlate = u"AB-12-CD"_s})));
+        f.enter(u"Alpha Terminal"_s);
+        f.backend.delayWrites(f.bed.clock, 12s);
+
+        const QCoro::Task<> leaving = plainTask(f.route.advanceAfterDeparture());
+        QTRY_VERIFY(leaving.isReady());
+        QCOMPARE(f.sentTripReports.size(), 1);
+        QVERIFY(f.trip.isTripOpen());
+        QCOMPARE(f.scene.destinationName, u"Bravo Terminal"_s);
+        QCOMPARE(f.backend.stops.size(), 2);
+
+        f.bed.clock.advance(12s);
+        QTRY_COMPARE(f.backend.stops.size(), 1);
+    }
+
+    // A stop left while the backend refuses its completion stays owed across a restart: the
+    // route read after the restart does not show it again, and its completion is sent until
+    // the backend has it.
+    void aCompletionOwedAtARestartIsSentAfterIt()
+    {
+        Fixture f({u"Alpha Terminal"_s, u"Bravo Terminal"_s});
+        f.backend.failWrites = true;
+        f.enter(u"Alpha Terminal"_s);
+        f.leave();
+        QCOMPARE(routeStopTexts(f.route.stops()), QStringList{u"Bravo Terminal pending"_s});
+        QCOMPARE(f.backend.stops.size(), 2);
+
+        f.backend.failWrites = false;
+        ShiftScene scene{.shiftActive = true};
+        PlannedRouteController restarted(f.services(), scene, f.host());
+        auto loading = restarted.load();
+        QCoro::waitFor(loading);
+
+        QCOMPARE(routeStopTexts(restarted.stops()), QStringList{u"Bravo Terminal pending"_s});
+        QTRY_COMPARE(f.backend.stops.size(), 1);
+        QCOMPARE(f.backend.stops.first().locationName, u"Bravo Terminal"_s);
+        // Once the backend has it, nothing more is owed: a later start sends nothing.
+        const qsizetype sent = f.backend.writes.count(u"complete 1"_s);
+        PlannedRouteController later(f.services(), scene, f.host());
+        auto reloading = later.load();
+        QCoro::waitFor(reloading);
+        QCOMPARE(f.backend.writes.count(u"complete 1"_s), sent);
     }
 
     // The first load never sounds; a later change does, and an unchanged list does nothing.

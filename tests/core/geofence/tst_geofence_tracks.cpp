@@ -1,10 +1,14 @@
+#include "core/positioning/replay_position_source.h"
+#include "geofence_test_bed.h"
 #include "log_capture.h"
 #include "source_tree.h"
 #include "track_replay.h"
 
+#include <QCoro/QCoroTask>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -118,6 +122,45 @@ private Q_SLOTS:
         QCOMPARE(gateIdsOf(outcome.buffer), buffer);
         QCOMPARE(eventTypesOf(outcome.logged), logged);
         QCOMPARE(outcome.insideAtEnd, insideAtEnd);
+    }
+
+    // The demo drive played twice with a restart of the program between, the shift going on:
+    // each start asks where the truck is long before the shift's tracking resumes (the driver
+    // signs in again meanwhile), and each drive still enters and leaves the terminal, the
+    // crossings of the first drive kept on the device for the shift.
+    void twoDrivesWithARestartBetweenGiveTwoEntriesAndTwoExits()
+    {
+        QString why;
+        const auto replayCase = TrackReplay::load(casePath(u"demo_port"_s),
+                                                  casePath(u"demo_port/quick_visit.csv"_s), &why);
+        QVERIFY2(replayCase, qPrintable(why));
+        const std::chrono::milliseconds drive
+            = ReplayPositionSource::playingTime(replayCase->track);
+        GeofenceTestBed bed;
+        bed.backend.setGates(replayCase->pins);
+        bed.backend.setBoundaries(replayCase->yards);
+        // The shift resumed after the restart is the one opened before it.
+        CorvaneGeofenceService::TrackingStart shift = bed.trackingStart();
+        shift.shiftStartedAt = bed.clock.now();
+        for (int start = 1; start <= 2; ++start) {
+            ReplayPositionSource positions(bed.clock, replayCase->track);
+            const std::unique_ptr<CorvaneGeofenceService> engine = bed.engine(positions);
+            auto asked = positions.currentPosition(5s);
+            bed.clock.advance(0ms);
+            QVERIFY(QCoro::waitFor(asked));
+            bed.clock.advance(drive + 1min);
+            QCoro::waitFor(engine->startTracking(shift));
+            bed.clock.advance(drive + 10s);
+        }
+
+        QStringList directions;
+        for (const GateCrossingUiEvent &crossing : std::as_const(bed.crossings))
+            directions.append(crossing.direction + u' ' + crossing.gateId);
+        const QStringList visit{u"IN delta-terminal-maasvlakte_entry"_s,
+                                u"OUT anchor_out_delta-terminal-maasvlakte"_s};
+        QCOMPARE(directions, visit + visit);
+        // The second drive's shift report carries the first drive's crossings too.
+        QCOMPARE(bed.savedBuffer().size(), 4);
     }
 
     void withoutTheRememberedPlaceTheStandingTruckArrivesAgain()

@@ -379,6 +379,36 @@ private Q_SLOTS:
         m_clock.advance(600s);
     }
 
+    // The screen asks where the truck is while the driver signs in; the shift's tracking then
+    // starts the stream, and the drive starts over with it. A drive that has ended starts over
+    // with the stream of the next shift.
+    void theDriveStartsOverWithTheShiftsStream()
+    {
+        const QList<PositionFix> track = readSample(sampleTrack(u"delta_terminal_visit.csv"_s));
+        QVERIFY(!track.isEmpty());
+        const std::chrono::milliseconds drive = ReplayPositionSource::playingTime(track);
+        ReplayPositionSource source(m_clock, track);
+        QSignalSpy streamed(&source, &PositionSource::positionUpdated);
+        auto asked = source.currentPosition(4s);
+        m_clock.advance(0ms);
+        QCOMPARE(QCoro::waitFor(asked)->latitude, track.first().latitude);
+        m_clock.advance(drive + 2min);
+
+        for (int shift = 1; shift <= 2; ++shift) {
+            const QDateTime opened = m_clock.now();
+            QVERIFY(source.startUpdates());
+            m_clock.advance(drive);
+            const QList<PositionFix> played = streamedFixes(streamed);
+            QCOMPARE(played.size(), shift * track.size());
+            const PositionFix &first = played.at((shift - 1) * track.size());
+            QCOMPARE(first.time, opened);
+            QCOMPARE(first.latitude, track.first().latitude);
+            QCOMPARE(played.last().latitude, track.last().latitude);
+            source.stopUpdates();
+            m_clock.advance(1min);
+        }
+    }
+
     void afterTheEndOnlyTheLastPositionIsKnown()
     {
         const QList<PositionFix> track = readSample(sampleTrack(u"delta_terminal_visit.csv"_s));

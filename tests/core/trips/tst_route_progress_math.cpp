@@ -85,11 +85,12 @@ private Q_SLOTS:
             << 1
             << RoutePosition{.stops = {ect},
                              .isAtTerminal = true,
-                             .segmentStartedAt = now.addSecs(-12 * 60),
+                             .segmentStartedAt = now.addSecs(-12 * 60LL),
                              .currentLocationId = u"ect-delta"_s}
             << 18;
         QTest::newRow("there for 45 minutes: nothing left")
-            << 1 << RoutePosition{.stops = {ectArrived}, .segmentStartedAt = now.addSecs(-45 * 60)}
+            << 1
+            << RoutePosition{.stops = {ectArrived}, .segmentStartedAt = now.addSecs(-45 * 60LL)}
             << 0;
         QTest::newRow("a visit start in the future: the whole dwell")
             << 1 << RoutePosition{.stops = {ectArrived}, .segmentStartedAt = now.addSecs(600)}
@@ -98,13 +99,27 @@ private Q_SLOTS:
             << 1
             << RoutePosition{.stops = {ect},
                              .isAtTerminal = true,
-                             .segmentStartedAt = now.addSecs(-12 * 60),
+                             .segmentStartedAt = now.addSecs(-12 * 60LL),
                              .currentLocationId = u"waalhaven"_s}
             << 30;
+        // 25 km at 40 km/h is 37.5 minutes, counted as 38, before the stop's own 30.
+        QTest::newRow("25 km from the first stop")
+            << 1 << RoutePosition{.stops = {ect}, .metresToFirstStop = 25'000.0} << 38 + 30;
+        QTest::newRow("the way to the first stop comes before the rest of the route")
+            << 2 << RoutePosition{.stops = {ect, rwg}, .metresToFirstStop = 2'000.0}
+            << 3 + 30 + 20 + 30;
+        QTest::newRow("already at the first stop: no way to go")
+            << 1
+            << RoutePosition{.stops = {ect},
+                             .isAtTerminal = true,
+                             .segmentStartedAt = now.addSecs(-12 * 60LL),
+                             .currentLocationId = u"ect-delta"_s,
+                             .metresToFirstStop = 300.0}
+            << 18;
         QTest::newRow("a done stop ahead is skipped; the first active stop is shortened")
             << 2
             << RoutePosition{.stops = {stop(u"0"_s, u"RWG"_s, 0, u"done"_s), ectArrived, rwg},
-                             .segmentStartedAt = now.addSecs(-12 * 60)}
+                             .segmentStartedAt = now.addSecs(-12 * 60LL)}
             << 18 + 20 + 30;
     }
     void estimates()
@@ -198,9 +213,9 @@ private Q_SLOTS:
     void boardRows()
     {
         LiveDriverStatus waiting = driver(u"31611111111"_s, TripState::awaitingTask, u"Ivan"_s);
-        waiting.addressGps = RouteProgressMath::withAwaitSince({}, now.addSecs(-20 * 60));
+        waiting.addressGps = RouteProgressMath::withAwaitSince({}, now.addSecs(-20 * 60LL));
         LiveDriverStatus longWaiting = driver(u"31622222222"_s, TripState::shiftActive);
-        longWaiting.addressGps = RouteProgressMath::withAwaitSince({}, now.addSecs(-50 * 60));
+        longWaiting.addressGps = RouteProgressMath::withAwaitSince({}, now.addSecs(-50 * 60LL));
         const LiveDriverStatus oneStop = driver(u"31633333333"_s, TripState::withContainer);
         const LiveDriverStatus twoStops = driver(u"31644444444"_s, TripState::coupled);
         const LiveDriverStatus onlyDone = driver(u"31655555555"_s, TripState::coupled);

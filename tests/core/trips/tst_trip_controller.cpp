@@ -277,6 +277,7 @@ private Q_SLOTS:
         QTest::newRow("not marked") << TripState::coupled << false << false;
         QTest::newRow("finished") << TripState::tripFinished << true << false;
         QTest::newRow("idle") << TripState::idle << true << false;
+        QTest::newRow("shift closed") << TripState::unavailable << true << false;
     }
     void aRestoredActiveStatusWithoutASavedTripOpensOne()
     {

@@ -174,6 +174,38 @@ private Q_SLOTS:
         QCOMPARE(answer->roleCode, u"nothing_here"_s);
     }
 
+    // A question that comes while the driver works in a dialog (the gate point after an
+    // automatic entry while the chassis is being coupled) waits until that dialog is closed;
+    // the taps meant for the dialog cannot land on it. The next dialog open holds it again.
+    void aQuestionWaitsUntilTheOpenDialogsAreClosed()
+    {
+        QWidget screen;
+        screen.show();
+        const TerminalSuggestionsService suggestions(m_preferences);
+        DriverDialogPrompts prompts(&screen, promptServices(suggestions));
+        auto *working = new QDialog(&screen);
+        working->open();
+        auto *next = new QDialog(&screen);
+
+        auto asking = prompts.askGatePoint({.locationName = u"Waalhaven Depot Noord"_s,
+                                            .trigger = RefinementTrigger::firstVisit,
+                                            .lat = 51.8851,
+                                            .lng = 4.2867,
+                                            .currentRole = u"entry"_s});
+        QCoreApplication::processEvents();
+        QVERIFY(!screen.findChild<PlaceGatePointDialog *>());
+
+        next->open();
+        working->accept();
+        QTest::qWait(20);
+        QVERIFY(!screen.findChild<PlaceGatePointDialog *>());
+
+        next->reject();
+        QTRY_VERIFY(openedDialog<PlaceGatePointDialog>(&screen));
+        QTest::keyClick(openedDialog<PlaceGatePointDialog>(&screen), Qt::Key_Escape);
+        QCOMPARE(QCoro::waitFor(asking), std::nullopt);
+    }
+
     void theOwnersSwitchIsShownThenTheShiftGoesOnInTheNewCompany()
     {
         auto sender = std::make_shared<ScriptedDataSender>();
