@@ -135,6 +135,7 @@ Measurement measureOnThreads(const std::function<Request()> &connect, int connec
 {
     std::vector<ConnectionSample> samples(connections);
     std::vector<std::thread> threads;
+    threads.reserve(connections);
     // Time to open every connection before the first request.
     const Clock::time_point start = Clock::now() + std::chrono::milliseconds(300);
     for (int c = 0; c < connections; ++c) {
@@ -187,7 +188,7 @@ struct RowNumbers
 // Row numbers set aside for each driver measurement, beyond those of all others.
 constexpr quint64 rowsPerDriverMeasurement = 1000000;
 
-Request plainStatement(Statement statement, QSqlDatabase database, RowNumbers numbers)
+Request plainStatement(Statement statement, const QSqlDatabase &database, RowNumbers numbers)
 {
     auto query = std::make_shared<QSqlQuery>(database);
     if (statement == Statement::Get) {
@@ -231,7 +232,7 @@ Request plainStatement(Statement statement, QSqlDatabase database, RowNumbers nu
 // The server's own statements for the request, built by its own code from the same query and
 // body, and run as it runs them: prepared once, then the request's context and the statement
 // in one round trip.
-Request serverStatements(Statement statement, QSqlDatabase database, const QString &claims,
+Request serverStatements(Statement statement, const QSqlDatabase &database, const QString &claims,
                          RowNumbers numbers)
 {
     QSqlQuery describe(database);

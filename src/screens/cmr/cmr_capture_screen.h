@@ -52,7 +52,9 @@ class CmrCaptureScreen final : public QWidget, private CmrCapturePrompts
     Q_OBJECT
 
 public:
-    struct Services
+    // Only references, all given where it is made; clang-tidy 14 takes the route sheet's
+    // references for fields left uninitialised.
+    struct Services // NOLINT(cppcoreguidelines-pro-type-member-init)
     {
         CmrCaptureController::Services controller;
         PlannedRouteSheetModel::Services routeSheet;

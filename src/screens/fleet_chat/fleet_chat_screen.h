@@ -39,7 +39,7 @@ public:
 
     static constexpr int photoQuality = 85;
 
-    FleetChatScreen(AuthSession session, bool planningMode, Services services,
+    FleetChatScreen(AuthSession session, bool planningMode, const Services &services,
                     ScreenNavigator *navigator, QWidget *parent = nullptr);
     ~FleetChatScreen() override;
 

@@ -12,6 +12,9 @@ bool FleetBackend::CargoCardQuery::matches(const CargoCard &card) const
     return phoneMatches || hintMatches;
 }
 
+// The operations take their arguments by value, as the coroutines that implement them must, and
+// the default bodies hand them on as they are.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 QCoro::Task<bool> FleetBackend::upsertCmrCloudRecord(CmrCloudRecord record)
 {
     return forwardOrNeutral(&FleetBackend::upsertCmrCloudRecord, record);
@@ -85,3 +88,4 @@ FleetBackend::fetchCargoCardByNumber(QString cardNumber)
 {
     return forwardOrNeutral(&FleetBackend::fetchCargoCardByNumber, cardNumber);
 }
+// NOLINTEND(performance-unnecessary-value-param)

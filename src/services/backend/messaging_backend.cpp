@@ -1,5 +1,8 @@
 #include "messaging_backend.h"
 
+// The operations take their arguments by value, as the coroutines that implement them must, and
+// the default bodies hand them on as they are.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 QCoro::Task<ReadResult<QList<ChatMessage>>> MessagingBackend::fetchChatMessages(QString threadId,
                                                                                 int limit)
 {
@@ -58,3 +61,4 @@ QCoro::Task<bool> MessagingBackend::upvoteTerminalInstruction(QString instructio
 {
     return forwardOrNeutral(&MessagingBackend::upvoteTerminalInstruction, instructionId);
 }
+// NOLINTEND(performance-unnecessary-value-param)

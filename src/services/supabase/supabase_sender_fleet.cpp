@@ -383,7 +383,7 @@ QCoro::Task<std::optional<CargoCard>> SupabaseSender::linkCargoCard(QString card
     // A card that could not be read may exist: a new one then would be a second card.
     if (!lookedUp.ok())
         co_return std::nullopt;
-    const std::optional<CargoCard> known = *lookedUp;
+    const std::optional<CargoCard> &known = *lookedUp;
     const QString digits = InputNormalizer::cleanPhone(driverPhone);
     if (!known) {
         // A number the office has not entered yet becomes this driver's card in his company.

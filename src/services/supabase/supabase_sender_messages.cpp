@@ -255,7 +255,7 @@ SupabaseSender::fetchTerminalInstructions(QString locationId)
     const ReadResult<QList<QJsonObject>> rows = co_await _get(instructionsTable, query);
     if (!rows.ok())
         co_return rows.error();
-    const QList<QJsonObject> found = *rows;
+    const QList<QJsonObject> &found = *rows;
     const QString appLanguage = m_services.locale.code();
     QList<TerminalInstruction> instructions;
     for (const QJsonObject &row : found) {
