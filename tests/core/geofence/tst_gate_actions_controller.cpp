@@ -318,7 +318,7 @@ private Q_SLOTS:
     {
         QFETCH(int, hoursAgo);
         QFETCH(bool, kept);
-        const QDateTime started = m_bed->clock.now().addSecs(-3600 * hoursAgo);
+        const QDateTime started = m_bed->clock.now().addSecs(-3600LL * hoursAgo);
         PersistedGateState saved;
         saved.gateAction = u"OUT"_s;
         saved.locationName = u"Euromax — Виїзд"_s;

@@ -25,7 +25,7 @@ LiveDriverStatus rowOf(const QString &driverId, TripState state, int minutesAgo,
     row.companyId = u"acme"_s;
     row.tripState = state;
     row.lastAction = lastAction;
-    row.updatedAt = morning.addSecs(-60 * minutesAgo);
+    row.updatedAt = morning.addSecs(-60LL * minutesAgo);
     return row;
 }
 

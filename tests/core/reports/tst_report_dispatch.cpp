@@ -651,7 +651,7 @@ private Q_SLOTS:
                                                   u"Trabbet — daily report · Acme"_s,
                                                   u"Звіт"_s, u"Report"_s));
 
-        const QStringList lines = log.lines();
+        const QStringList &lines = log.lines();
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&logLine](const QString &line) { return line.startsWith(logLine); }),
                  qPrintable(lines.join(u'\n')));

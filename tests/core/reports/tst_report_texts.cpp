@@ -44,7 +44,7 @@ ShiftReport sampleShift(int minutes, const QList<GateCrossingEvent> &events = {}
     ShiftReport report;
     report.driverId = u"31612345678"_s;
     report.shiftStartedAt = QDateTime(day, QTime(5, 0), QTimeZone::utc());
-    report.shiftEndedAt = report.shiftStartedAt.addSecs(minutes * 60);
+    report.shiftEndedAt = report.shiftStartedAt.addSecs(minutes * 60LL);
     report.events = events;
     return report;
 }

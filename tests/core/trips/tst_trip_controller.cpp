@@ -102,7 +102,7 @@ class TestTripController : public QObject
     [[nodiscard]] std::optional<TripReport> finish(int pause = 0,
                                                    std::optional<QDateTime> clockStart = {})
     {
-        return QCoro::waitFor(m_trips->finishTrip(pause, clockStart));
+        return QCoro::waitFor(m_trips->finishTrip(pause, std::move(clockStart)));
     }
 
 private Q_SLOTS:

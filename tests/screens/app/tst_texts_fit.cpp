@@ -463,16 +463,16 @@ private Q_SLOTS:
                                            {.id = u"s2"_s,
                                             .locationName = u"Maasvlakte Container Depot Noord"_s,
                                             .locationType = LocationType::warehouse}};
-            return new PlannedRouteSheet(
-                {root.dataSender(), root.places(), root.clock(), root.driverSounds()},
-                {.companyId = u"acme"_s,
-                 .actingPhone = u"31611500001"_s,
-                 .driverPhone = u"31611500001"_s,
-                 .stops = stops,
-                 .currentLocationName = u"Rotterdam World Gateway"_s,
-                 .currentPhase = TerminalPhase::parking,
-                 .isInsideTerminal = true},
-                {}, parent);
+            return new PlannedRouteSheet({root.dataSender(), root.places(), root.clock(),
+                                          root.driverSounds(), root.placeSuggestions()},
+                                         {.companyId = u"acme"_s,
+                                          .actingPhone = u"31611500001"_s,
+                                          .driverPhone = u"31611500001"_s,
+                                          .stops = stops,
+                                          .currentLocationName = u"Rotterdam World Gateway"_s,
+                                          .currentPhase = TerminalPhase::parking,
+                                          .isInsideTerminal = true},
+                                         parent);
         };
         const DialogOpener routeStage = [routeSheet](WindowHarness &window, QWidget *parent) {
             const PlannedRouteSheet *sheet = routeSheet(window, parent);

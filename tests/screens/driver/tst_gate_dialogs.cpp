@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 using Mode = ManualGateDialogModel::Mode;
@@ -435,12 +437,11 @@ private Q_SLOTS:
         QVERIFY(showsText(dialog, u"Правильна назва локації"_s));
         QVERIFY(showsText(dialog,
                           u"Після зміни назви натисніть «Підтвердити» або оберіть тип нижче."_s));
-        QLineEdit *rename = nullptr;
-        for (QLineEdit *field : dialog->findChildren<QLineEdit *>()) {
-            if (field->placeholderText() == u"напр. Nippon Express Maasvlakte"_s)
-                rename = field;
-        }
-        QVERIFY(rename);
+        const QList<QLineEdit *> fields = dialog->findChildren<QLineEdit *>();
+        const auto renameField = std::ranges::find(fields, u"напр. Nippon Express Maasvlakte"_s,
+                                                   &QLineEdit::placeholderText);
+        QVERIFY(renameField != fields.cend());
+        QLineEdit *rename = *renameField;
         QCOMPARE(rename->text(), u"ECT Delta"_s);
         typeText(rename, u" Terminal"_s);
         tap(dialog, u"Сховати перейменування"_s);
