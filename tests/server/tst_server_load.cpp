@@ -89,6 +89,7 @@ private Q_SLOTS:
     void slowRequestHoldsUpNoOtherClient()
     {
         std::vector<qint64> alone;
+        alone.reserve(15);
         for (int i = 0; i < 15; ++i)
             alone.push_back(timedRead());
         QVERIFY(std::all_of(alone.cbegin(), alone.cend(), [](qint64 ms) { return ms >= 0; }));
@@ -114,6 +115,7 @@ private Q_SLOTS:
             5000));
 
         std::vector<qint64> beside;
+        beside.reserve(15);
         for (int i = 0; i < 15; ++i)
             beside.push_back(timedRead());
         QVERIFY(!slow->isFinished());
@@ -195,7 +197,7 @@ private Q_SLOTS:
                 + QByteArray::number(batch.size()) + "\r\n\r\n" + batch
                                             << 400 << false;
         QTest::newRow("header of 40 KB") << QByteArray("GET /rest/v1/test_items HTTP/1.1")
-                                         << "X-Filler: " + QByteArray(40 * 1024, 'x') + "\r\n\r\n"
+                                         << "X-Filler: " + QByteArray(40LL * 1024, 'x') + "\r\n\r\n"
                                          << 431 << true;
         QByteArray manyHeaders;
         for (int i = 0; i < 120; ++i)
@@ -204,7 +206,7 @@ private Q_SLOTS:
             << QByteArray("GET /rest/v1/test_items HTTP/1.1") << manyHeaders + "\r\n"
             << 431 << true;
         QTest::newRow("request line of 40 KB")
-            << "GET /rest/v1/test_items?select=" + QByteArray(40 * 1024, 'x') + " HTTP/1.1"
+            << "GET /rest/v1/test_items?select=" + QByteArray(40LL * 1024, 'x') + " HTTP/1.1"
             << QByteArray("\r\n") << 414 << true;
         // A request smuggled behind the first must never run: the framing is refused.
         const QByteArray smuggled = "0\r\n\r\nPOST /rest/v1/test_items HTTP/1.1\r\n"
@@ -322,6 +324,7 @@ private Q_SLOTS:
         QCOMPARE(normal.readReply().status, 200);
 
         std::vector<std::unique_ptr<RawHttpConnection>> flood;
+        flood.reserve(maxConnections + 20);
         for (int i = 0; i < maxConnections + 20; ++i)
             flood.push_back(std::make_unique<RawHttpConnection>(m_server->backend().rootUrl()));
         normal.send(get);

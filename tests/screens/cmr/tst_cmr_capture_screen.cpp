@@ -666,8 +666,8 @@ private Q_SLOTS:
                                  {.shiftActive = true,
                                   .lastGateAction = u"IN"_s,
                                   .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
-                                  .terminalStartedAt = now.addSecs(-30 * 60),
-                                  .shiftStartedAt = now.addSecs(-3 * 3600)});
+                                  .terminalStartedAt = now.addSecs(-30LL * 60),
+                                  .shiftStartedAt = now.addSecs(-3LL * 3600)});
         auto *driverScreen = m_window->push<DriverScreen>(m_window->screens().driver(driver));
         QVERIFY(driverScreen);
         CorvaneGeofenceService &engine = driverScreen->controller().parts().geofence();
@@ -729,7 +729,7 @@ private Q_SLOTS:
         QDateTime departed;
         CmrCaptureScreen *screen = openNoteAfterPickup({}, [&, this](VirtualClock &clock) {
             CmrTerminalTimesStore &times = m_window->root().cmrTerminalTimes();
-            arrived = clock.now().addSecs(-20 * 60);
+            arrived = clock.now().addSecs(-20LL * 60);
             QVERIFY(
                 times.recordArrival(arrived, u"delta"_s, delta, driverPhone, CmrStopRole::unknown));
             clock.advance(std::chrono::minutes(10));

@@ -70,7 +70,7 @@ class TestBackendFleet : public QObject
         document.tripId = trip;
         document.containerNo = u"tghu7654321"_s;
         return CmrCloudRecord::fromDocument(CmrBlankKind::brenmoor, document, {}, status,
-                                            testTime.addSecs(-60 * minutesAgo));
+                                            testTime.addSecs(-60LL * minutesAgo));
     }
 
     static BoardJournalEntry journalEntry(const QString &unitType, BoardJournalEntryType type,

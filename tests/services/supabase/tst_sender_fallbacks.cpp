@@ -432,7 +432,7 @@ private Q_SLOTS:
         const auto found
             = QCoro::waitFor(sender().lookupVehicleUnit(u"ch 1"_s, VehicleType::chassis));
         QVERIFY(found.ok());
-        const std::optional<VehicleUnit> unit = *found;
+        const std::optional<VehicleUnit> &unit = *found;
         QVERIFY(unit.has_value());
         QCOMPARE(unit->unitId, u"CH-1-K7"_s);
         QCOMPARE(unit->lastKnownOrg, u"kestrel"_s);

@@ -219,7 +219,7 @@ private Q_SLOTS:
         RestClient &rest = m_root->rest();
         const QString bucket = u"report-photos"_s;
         const QString path = u"a.jpg"_s;
-        const QByteArray bytes(64 * 1024, 'x');
+        const QByteArray bytes(64LL * 1024, 'x');
         const QByteArray mime = "image/jpeg";
         const std::chrono::milliseconds stall = 400ms;
 
