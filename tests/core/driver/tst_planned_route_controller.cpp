@@ -94,6 +94,17 @@ class TestPlannedRouteController : public QObject
                     = [this](TripReport report) { return reportTrip(std::move(report)); },
                     .askAliasMerge = [](const QString &) {}};
         }
+        // Starts a trip where the truck stands, answering where it is for the trip's start, its
+        // close and the next trip's start; the trip's id, empty when it did not start.
+        QString startTripHere()
+        {
+            const PositionFix here{51.9500, 4.0500, 5, 0, bed.clock.now()};
+            for (int request = 0; request < 3; ++request)
+                positions.enqueueAnswer({here});
+            const TripStart start{
+                .companyId = u"acme"_s, .driverId = u"31600000002"_s, .truckPlate = u"AB-12-CD"_s};
+            return QCoro::waitFor(trip.startTrip(start)) ? trip.tripIdText() : QString();
+        }
         Guarded<> reportTrip(TripReport report)
         {
             sentTripReports.append(std::move(report));
@@ -140,14 +151,8 @@ private Q_SLOTS:
     void theTripClosedAtTheExitIsReported()
     {
         Fixture f({u"Alpha Terminal"_s, u"Bravo Terminal"_s});
-        const TripStart start{
-            .companyId = u"acme"_s, .driverId = u"31600000002"_s, .truckPlate = u"AB-12-CD"_s};
-        // The trip's start, its close and the next trip's start each ask where the truck is.
-        const PositionFix here{51.9500, 4.0500, 5, 0, f.bed.clock.now()};
-        for (int request = 0; request < 3; ++request)
-            f.positions.enqueueAnswer({here});
-        QVERIFY(QCoro::waitFor(f.trip.startTrip(start)));
-        const QString firstTrip = f.trip.tripIdText();
+        const QString firstTrip = f.startTripHere();
+        QVERIFY(!firstTrip.isEmpty());
         f.enter(u"Alpha Terminal"_s);
         f.bed.clock.advance(40min);
         f.leave();
@@ -162,13 +167,8 @@ private Q_SLOTS:
     void anExitFromAPlaceOffTheRouteEndsNoTrip()
     {
         Fixture f({u"Alpha Terminal"_s, u"Bravo Terminal"_s});
-        const TripStart start{
-            .companyId = u"acme"_s, .driverId = u"31600000002"_s, .truckPlate = u"AB-12-CD"_s};
-        const PositionFix here{51.9500, 4.0500, 5, 0, f.bed.clock.now()};
-        for (int request = 0; request < 3; ++request)
-            f.positions.enqueueAnswer({here});
-        QVERIFY(QCoro::waitFor(f.trip.startTrip(start)));
-        const QString trip = f.trip.tripIdText();
+        const QString trip = f.startTripHere();
+        QVERIFY(!trip.isEmpty());
         f.enter(u"Yard Nine"_s);
         f.bed.clock.advance(10min);
         f.leave();
@@ -214,11 +214,7 @@ private Q_SLOTS:
     void theExitDoesNotWaitForTheCompletion()
     {
         Fixture f({u"Alpha Terminal"_s, u"Bravo Terminal"_s});
-        const PositionFix here{51.9500, 4.0500, 5, 0, f.bed.clock.now()};
-        for (int request = 0; request < 3; ++request)
-            f.positions.enqueueAnswer({here});
-        QVERIFY(QCoro::waitFor(f.trip.startTrip(
-            {.companyId = u"acme"_s, .driverId = u"31600000002"_s, .truckPlate = u"AB-12-CD"_s})));
+        QVERIFY(!f.startTripHere().isEmpty());
         f.enter(u"Alpha Terminal"_s);
         f.backend.delayWrites(f.bed.clock, 12s);
 
