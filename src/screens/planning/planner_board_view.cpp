@@ -58,6 +58,9 @@ QTableWidgetItem *boardCell(const QString &text)
 
 } // namespace
 
+// The widgets of the empty state are made by a builder the member list calls: a default
+// initialiser would set them back to null after it.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
 PlannerBoardView::PlannerBoardView(const AuthSession &session, Services services, QWidget *parent)
     : QWidget(parent)
     , m_board(new DesktopPlannerBoard(session, services.board, this))

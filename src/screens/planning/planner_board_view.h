@@ -70,8 +70,8 @@ private:
     QWidget *m_loading;
     QWidget *m_empty;
     // Set by buildEmptyState().
-    QLabel *m_emptyText = nullptr;
-    QPushButton *m_emptyRefresh = nullptr;
+    QLabel *m_emptyText;
+    QPushButton *m_emptyRefresh;
     QWidget *m_content;
     QStackedWidget *m_tableArea;
     QTableWidget *m_table;

@@ -707,8 +707,8 @@ private Q_SLOTS:
         QCOMPARE(rig.sink.reports.size(), 5);
     }
 
-    // What the container's data plate says: a pickup sets all of it, a coupling's photo
-    // replaces only what it read, a drop empties it.
+    // What the container's data plate says: a pickup sets all of it and when it was taken, a
+    // coupling's photo replaces only what it read, a drop empties it.
     void theContainersPlateFollowsItsPickupCouplingAndDrop()
     {
         RigFixture rig;
@@ -718,12 +718,14 @@ private Q_SLOTS:
                                                                .maxGrossKg = u"32500"_s,
                                                                .payloadKg = u"28700"_s,
                                                                .volumeM3 = u"76.3"_s});
+        const QDateTime pickedUpAt = rig.bed.clock.now();
         rig.start(rig.rig.handleVehicleTileAction(VehicleTileAction::pickupContainer));
         const ContainerPlateDetails picked{.containerType = u"45G1"_s,
                                            .tareKg = u"3800"_s,
                                            .maxGrossKg = u"32500"_s,
                                            .payloadKg = u"28700"_s,
-                                           .volumeM3 = u"76.3"_s};
+                                           .volumeM3 = u"76.3"_s,
+                                           .pickedUpAt = pickedUpAt};
         QCOMPARE(rig.rig.context().containerDetails(), picked);
 
         rig.dialogs.chassis.push_back(CoupleChassisResult{
