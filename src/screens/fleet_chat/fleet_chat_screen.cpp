@@ -122,8 +122,7 @@ private:
     QString m_address;
 };
 
-FleetChatScreen::FleetChatScreen(AuthSession session, bool planningMode,
-                                 const Services &services,
+FleetChatScreen::FleetChatScreen(AuthSession session, bool planningMode, const Services &services,
                                  ScreenNavigator *navigator, QWidget *parent)
     : QWidget(parent)
     , m_ownPicker(services.picker ? nullptr : std::make_unique<DesktopImagePicker>(this))
