@@ -197,7 +197,7 @@ private Q_SLOTS:
 
         next->open();
         working->accept();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QVERIFY(!screen.findChild<PlaceGatePointDialog *>());
 
         next->reject();
