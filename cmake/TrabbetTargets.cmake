@@ -25,7 +25,9 @@ set(trabbet_pch_core
 set(trabbet_pch_widgets
     <QDialog> <QFrame> <QHBoxLayout> <QLabel> <QLineEdit> <QPushButton> <QScrollArea>
     <QToolButton> <QVBoxLayout> <QWidget>)
-set(trabbet_pch_tests <QSignalSpy> <QTemporaryDir> <QTest>)
+# The tests' also carries what makes each test source's QTEST_MAIN a test of its area's program.
+set(trabbet_pch_tests <QSignalSpy> <QTemporaryDir> <QTest>
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/support/test_program.h)
 
 # trabbet_precompile_headers(<target> [REUSE_FROM <target>] [HEADERS <header>...])
 # Gives the target its own precompiled headers, or those of another target compiled with the

@@ -4,9 +4,9 @@ target_link_libraries(prefs_writer PRIVATE trabbet_core)
 trabbet_compile_options(prefs_writer)
 
 trabbet_add_test(tst_preference_store SOURCES tst_preference_store.cpp)
-target_compile_definitions(tst_preference_store PRIVATE
-    PREFS_WRITER_BIN="$<TARGET_FILE:prefs_writer>")
 add_dependencies(tst_preference_store prefs_writer)
+set_property(TEST tst_preference_store APPEND PROPERTY ENVIRONMENT
+    "TRABBET_PREFS_WRITER=$<TARGET_FILE:prefs_writer>")
 
 trabbet_add_test(tst_platform SOURCES tst_platform.cpp)
 trabbet_add_test(tst_http SOURCES tst_http.cpp)

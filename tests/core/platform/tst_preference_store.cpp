@@ -210,12 +210,12 @@ private Q_SLOTS:
     {
         TempPreferenceStore temp;
         constexpr int perProcess = 150;
+        const QString writer = qEnvironmentVariable("TRABBET_PREFS_WRITER");
+        QVERIFY2(!writer.isEmpty(), "TRABBET_PREFS_WRITER is not set");
         QProcess first;
         QProcess second;
-        first.start(QStringLiteral(PREFS_WRITER_BIN),
-                    {temp.filePath(), u"a"_s, QString::number(perProcess)});
-        second.start(QStringLiteral(PREFS_WRITER_BIN),
-                     {temp.filePath(), u"b"_s, QString::number(perProcess)});
+        first.start(writer, {temp.filePath(), u"a"_s, QString::number(perProcess)});
+        second.start(writer, {temp.filePath(), u"b"_s, QString::number(perProcess)});
         QVERIFY(first.waitForFinished(60000));
         QVERIFY(second.waitForFinished(60000));
         QCOMPARE(first.exitCode(), 0);

@@ -18,6 +18,7 @@
 #include "screens/widgets/driver_status_bar.h"
 #include "screens/workspace/workspace_settings_dialog.h"
 #include "services/queued/queued_data_sender.h"
+#include "test_program.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
@@ -520,9 +521,11 @@ private Q_SLOTS:
     }
 };
 
+namespace {
+
 // The two laptop screens side by side, laid out before the application starts, as the
 // platform reads them once.
-int main(int argc, char **argv)
+int runTextsFit(int argc, char **argv)
 {
     QTemporaryDir folder;
     QJsonArray screens;
@@ -552,5 +555,9 @@ int main(int argc, char **argv)
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+
+} // namespace
+
+TRABBET_TEST_ENTRY(runTextsFit)
 
 #include "tst_texts_fit.moc"

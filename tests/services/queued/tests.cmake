@@ -4,7 +4,7 @@ target_link_libraries(queue_replayer PRIVATE trabbet_core trabbet_backend)
 trabbet_compile_options(queue_replayer)
 
 trabbet_add_test(tst_queued_data_sender SOURCES tst_queued_data_sender.cpp fake_data_sender.cpp)
-target_compile_definitions(tst_queued_data_sender PRIVATE
-    QUEUE_REPLAYER_BIN="$<TARGET_FILE:queue_replayer>")
 add_dependencies(tst_queued_data_sender queue_replayer)
+set_property(TEST tst_queued_data_sender APPEND PROPERTY ENVIRONMENT
+    "TRABBET_QUEUE_REPLAYER=$<TARGET_FILE:queue_replayer>")
 trabbet_add_test(tst_backend_end_to_end SOURCES tst_backend_end_to_end.cpp POSTGRES)

@@ -355,8 +355,10 @@ private Q_SLOTS:
         TempPreferenceStore temp;
         SystemClock clock;
         PendingPostQueue(temp.store(), clock).enqueue(u"logTerminalEvent"_s, eventPayload(u"A"_s));
+        const QString replayerProgram = qEnvironmentVariable("TRABBET_QUEUE_REPLAYER");
+        QVERIFY2(!replayerProgram.isEmpty(), "TRABBET_QUEUE_REPLAYER is not set");
         QProcess replayer;
-        replayer.start(QStringLiteral(QUEUE_REPLAYER_BIN), {temp.filePath()});
+        replayer.start(replayerProgram, {temp.filePath()});
         QVERIFY(replayer.waitForReadyRead(10000));
         QCOMPARE(replayer.readAllStandardOutput().trimmed(), QByteArray("replaying"));
 
