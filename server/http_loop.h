@@ -28,8 +28,8 @@ public:
     void adopt(qintptr descriptor, const QHostAddress &client);
     // The connections adopted and not closed yet.
     [[nodiscard]] int openConnections() const;
-    // Returns once the loop has finished what it was handling when called (from another
-    // thread: it blocks until the loop takes its next turn).
+    // Returns once the loop has finished what it was handling, and what was queued to it
+    // before, when called (from another thread: it blocks until the loop takes its next turn).
     void awaitTurn();
 
 Q_SIGNALS:
