@@ -49,6 +49,8 @@ QByteArray ClockControl::answer(const QByteArray &command)
     if (seconds <= 0)
         return "refused: the clock only moves forward";
     m_clock.advance(std::chrono::seconds(seconds));
+    // What the move made due was queued to the loops' threads.
+    awaitEveryLoop();
     return "clock " + QByteArray::number(m_clock.nowSeconds());
 }
 
@@ -57,7 +59,12 @@ QByteArray ClockControl::heldBytes()
     // Counted first: a loop that has counted a request's bytes may still be reading it, and its
     // turn ends only once it has.
     const qint64 held = m_capacity.heldRequestBytes();
+    awaitEveryLoop();
+    return "held " + QByteArray::number(held);
+}
+
+void ClockControl::awaitEveryLoop()
+{
     for (HttpLoop *loop : std::as_const(m_loops))
         loop->awaitTurn();
-    return "held " + QByteArray::number(held);
 }

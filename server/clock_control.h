@@ -29,6 +29,9 @@ private:
     void readInput();
     [[nodiscard]] QByteArray answer(const QByteArray &command);
     [[nodiscard]] QByteArray heldBytes();
+    // Returns once every loop has finished what it was handling, and what was queued to it
+    // before, when called.
+    void awaitEveryLoop();
 
     ServerClock &m_clock;
     const HttpCapacity &m_capacity;

@@ -18,6 +18,7 @@ HttpLoop::HttpLoop(HttpServerSettings settings, HttpServices services, HttpHandl
             &HttpLoop::closeIdleConnections);
     connect(&m_services.clock, &ServerClock::advanced, this, &HttpLoop::closeIdleConnections);
     connect(this, &HttpLoop::adopted, this, &HttpLoop::serveAdopted, Qt::QueuedConnection);
+    connect(this, &HttpLoop::turnAsked, this, &HttpLoop::takeTurn, Qt::QueuedConnection);
 }
 
 HttpLoop::~HttpLoop()
@@ -56,8 +57,23 @@ int HttpLoop::openConnections() const
 
 void HttpLoop::awaitTurn()
 {
-    const auto nothing = [] {};
-    QMetaObject::invokeMethod(this, nothing, Qt::BlockingQueuedConnection);
+    std::unique_lock lock(m_turnMutex);
+    // The loop has taken a turn since this call once it has taken as many turns as were asked
+    // for up to this one: at least one of them was asked for after this call began.
+    const quint64 turn = ++m_turnsAsked;
+    lock.unlock();
+    Q_EMIT turnAsked();
+    lock.lock();
+    m_turnTaken.wait(lock, [this, turn] { return m_turnsTaken >= turn; });
+}
+
+void HttpLoop::takeTurn()
+{
+    {
+        const std::lock_guard lock(m_turnMutex);
+        ++m_turnsTaken;
+    }
+    m_turnTaken.notify_all();
 }
 
 void HttpLoop::serve(qintptr descriptor, const QHostAddress &client)

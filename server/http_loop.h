@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 // The client connections that one event loop serves: each connection handed over is served on
@@ -27,13 +28,15 @@ public:
     void adopt(qintptr descriptor, const QHostAddress &client);
     // The connections adopted and not closed yet.
     [[nodiscard]] int openConnections() const;
-    // Returns once the loop has finished what it was handling when called (from another
-    // thread: it blocks until the loop takes its next turn).
+    // Returns once the loop has finished what it was handling, and what was queued to it
+    // before, when called (from another thread: it blocks until the loop takes its next turn).
     void awaitTurn();
 
 Q_SIGNALS:
     // Connections were adopted from another thread; they are served in the loop's own.
     void adopted();
+    // Another thread waits for the loop's next turn.
+    void turnAsked();
 
 private:
     struct Adopted
@@ -43,6 +46,7 @@ private:
     };
 
     void serveAdopted();
+    void takeTurn();
     void serve(qintptr descriptor, const QHostAddress &client);
     void closeIdleConnections();
 
@@ -54,4 +58,11 @@ private:
     // to the loop would pass through Qt's own locks, which it does not.
     std::mutex m_adoptedMutex;
     QList<Adopted> m_adopted;
+    // The turns asked for and taken, counted under a standard mutex for the same reason: a
+    // blocking queued call would wait on Qt's locks, and a functor posted per call would be
+    // made on one thread and run and freed on the other without a lock the sanitizer sees.
+    std::mutex m_turnMutex;
+    std::condition_variable m_turnTaken;
+    quint64 m_turnsAsked = 0;
+    quint64 m_turnsTaken = 0;
 };

@@ -17,10 +17,10 @@ PurgeSchedule::PurgeSchedule(DatabasePool &database, const ServerClock &clock,
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &PurgeSchedule::purgeWhenDue);
-    // A move of the clock is answered only once the schedule has looked at it, so that whoever
-    // moved it knows whether a purge has started by then.
-    connect(&clock, &ServerClock::advanced, this, &PurgeSchedule::purgeWhenDue,
-            clock.thread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    // A move of the clock is answered only once the loops have taken a turn after it
+    // (ClockControl), by which the schedule, on a loop's thread, has looked at it: whoever moved
+    // it knows whether a purge has started by then.
+    connect(&clock, &ServerClock::advanced, this, &PurgeSchedule::purgeWhenDue);
     m_timer.start(m_interval);
 }
 

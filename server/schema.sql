@@ -2025,15 +2025,37 @@ BEGIN
 END
 $$;
 
+-- The voters of a kind (confirm or reject) among the votes kept on a pin of the company: each
+-- person of the company (and each voter of before the votes named a company), and each other
+-- company as one, however many accounts it has. On a pin of no company, which is everyone's,
+-- each person. Runs as the votes' owner, as nobody else reads them.
+CREATE OR REPLACE FUNCTION app_private.pin_voters(p_gate_id text, p_company text, p_vote text)
+RETURNS integer
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+    SELECT count(DISTINCT CASE WHEN coalesce(p_company, '') IN ('', voter_company)
+                                    OR voter_company = ''
+                               THEN voter_phone || '@' || voter_company
+                               ELSE '@' || voter_company END)::integer
+      FROM app_private.pin_votes
+     WHERE gate_id = p_gate_id AND vote = p_vote
+$$;
+
+REVOKE ALL ON FUNCTION app_private.pin_voters(text, text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION app_private.pin_voters(text, text, text) TO authenticated;
+
 -- A confirmation or rejection of a pin: the voter's vote, under the phone and company of its
 -- token (a call without a signed-in user names the voter's phone in p_driver_phone). The time of
 -- the last hit is the one the device sent when local time somewhere can show it now, else the
--- server's. A new vote moves the counters as
--- the client's rule of pin trust has it: a confirmation counts one more confirmation and driver
--- and raises the popularity unless it is negative, a rejection counts one more rejection and
--- lowers a positive popularity; a changed vote takes back what the old one counted first; the
--- same vote again counts nothing, so one voter cannot outweigh others. Votes at the same moment
--- all count. The counters after it; NULL when there is no such pin.
+-- server's. The counters count the voters of pin_voters: on another company's pin the
+-- accounts of one company are one voter. A vote that adds a voter moves the counters as the
+-- client's rule of pin trust has it: a confirmation counts one more confirmation and driver and
+-- raises the popularity unless it is negative, a rejection counts one more rejection and lowers
+-- a positive popularity; a changed vote takes back what the old one counted; the same vote
+-- again, or one more account of a company that voted so, counts nothing, so one voter cannot
+-- outweigh others. Votes at the same moment all count. The counters after it; NULL when there
+-- is no such pin.
 CREATE OR REPLACE FUNCTION public.app_bump_pin_trust(p_gate_id text, p_feedback text,
                                                      p_driver_phone text, p_hit_at timestamp)
 RETURNS jsonb
@@ -2047,9 +2069,9 @@ DECLARE
     v_company   text := CASE WHEN v_signed_in THEN coalesce(app_private.claim_company(), '')
                              ELSE '' END;
     v_utc       constant timestamp := now() AT TIME ZONE 'UTC';
-    v_confirm   integer := CASE p_feedback WHEN 'confirm' THEN 1 ELSE 0 END;
-    v_reject    integer := CASE p_feedback WHEN 'reject' THEN 1 ELSE 0 END;
-    v_old       text;
+    v_owner     text;
+    v_confirm   integer;
+    v_reject    integer;
     v_pin       public.terminals;
 BEGIN
     IF p_feedback IS NULL OR p_feedback NOT IN ('confirm', 'reject') THEN
@@ -2058,35 +2080,27 @@ BEGIN
     IF v_voter IS NULL THEN
         RAISE EXCEPTION 'a vote needs the voter''s phone' USING ERRCODE = '22023';
     END IF;
-    PERFORM FROM public.terminals WHERE gate_id = p_gate_id FOR UPDATE;
+    SELECT company_id INTO v_owner FROM public.terminals WHERE gate_id = p_gate_id FOR UPDATE;
     IF NOT FOUND THEN
         RETURN NULL;
     END IF;
-    SELECT vote INTO v_old FROM app_private.pin_votes
-     WHERE gate_id = p_gate_id AND voter_phone = v_voter AND voter_company = v_company;
-    IF v_old = p_feedback THEN
-        v_confirm := 0;
-        v_reject := 0;
-    ELSE
-        INSERT INTO app_private.pin_votes (gate_id, voter_phone, voter_company, vote)
-        VALUES (p_gate_id, v_voter, v_company, p_feedback)
-        ON CONFLICT (gate_id, voter_phone, voter_company)
-            DO UPDATE SET vote = EXCLUDED.vote, voted_at = EXCLUDED.voted_at;
-    END IF;
+    v_confirm := -app_private.pin_voters(p_gate_id, v_owner, 'confirm');
+    v_reject := -app_private.pin_voters(p_gate_id, v_owner, 'reject');
+    INSERT INTO app_private.pin_votes (gate_id, voter_phone, voter_company, vote)
+    VALUES (p_gate_id, v_voter, v_company, p_feedback)
+    ON CONFLICT (gate_id, voter_phone, voter_company)
+        DO UPDATE SET vote = EXCLUDED.vote, voted_at = EXCLUDED.voted_at
+        WHERE pin_votes.vote <> EXCLUDED.vote;
+    v_confirm := v_confirm + app_private.pin_voters(p_gate_id, v_owner, 'confirm');
+    v_reject := v_reject + app_private.pin_voters(p_gate_id, v_owner, 'reject');
     UPDATE public.terminals
-       SET confirm_count  = greatest(coalesce(confirm_count, 0) + v_confirm
-                                     - CASE WHEN v_old = 'confirm' AND v_reject = 1 THEN 1
-                                            ELSE 0 END, 0),
-           reject_count   = greatest(coalesce(reject_count, 0) + v_reject
-                                     - CASE WHEN v_old = 'reject' AND v_confirm = 1 THEN 1
-                                            ELSE 0 END, 0),
-           unique_drivers = greatest(coalesce(unique_drivers, 0) + v_confirm
-                                     - CASE WHEN v_old = 'confirm' AND v_reject = 1 THEN 1
-                                            ELSE 0 END, 0),
+       SET confirm_count  = greatest(coalesce(confirm_count, 0) + v_confirm, 0),
+           reject_count   = greatest(coalesce(reject_count, 0) + v_reject, 0),
+           unique_drivers = greatest(coalesce(unique_drivers, 0) + v_confirm, 0),
            popularity     = CASE
-                                WHEN v_confirm = 1 AND coalesce(popularity, 0) >= 0
+                                WHEN v_confirm > 0 AND coalesce(popularity, 0) >= 0
                                     THEN coalesce(popularity, 0) + 1
-                                WHEN v_reject = 1 AND coalesce(popularity, 0) > 0
+                                WHEN v_reject > 0 AND coalesce(popularity, 0) > 0
                                     THEN popularity - 1
                                 ELSE popularity
                             END,
@@ -2500,25 +2514,12 @@ BEGIN
 END
 $$;
 
--- The rejectors among the votes kept on a pin of the company: each person of the company (and
--- each voter of before the votes named a company), and each other company as one, however many
--- accounts it has. Runs as the votes' owner, as nobody else reads them.
 DROP FUNCTION IF EXISTS app_private.pin_rejections(text);
-CREATE OR REPLACE FUNCTION app_private.pin_rejections(p_gate_id text, p_company text)
-RETURNS integer
-LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, pg_temp
-AS $$
-    SELECT count(DISTINCT CASE WHEN voter_company IN ('', p_company)
-                               THEN voter_phone || '@' || voter_company
-                               ELSE '@' || voter_company END)::integer
-      FROM app_private.pin_votes
-     WHERE gate_id = p_gate_id AND vote = 'reject'
-$$;
+DROP FUNCTION IF EXISTS app_private.pin_rejections(text, text);
 
 -- Another company's pin is deleted (deleted_at set) only as the votes on it decide: at least
 -- three rejections outnumbering the confirmations, or two more rejections than confirmations,
--- as the client's rule of pin trust has it. The rejections are the rejectors of pin_rejections,
+-- as the client's rule of pin trust has it. The rejections are the rejectors of pin_voters,
 -- so that no company alone votes another's pin away; the confirmations the pin's counter, which
 -- also holds those counted before votes were kept.
 CREATE OR REPLACE FUNCTION app_private.guard_pin_deletion() RETURNS trigger
@@ -2534,7 +2535,7 @@ BEGIN
         RETURN NEW;
     END IF;
     v_confirms := coalesce(OLD.confirm_count, 0);
-    v_rejects := app_private.pin_rejections(OLD.gate_id, OLD.company_id);
+    v_rejects := app_private.pin_voters(OLD.gate_id, OLD.company_id, 'reject');
     IF NOT ((v_rejects >= 3 AND v_confirms < v_rejects) OR v_rejects > v_confirms + 1) THEN
         RAISE EXCEPTION 'another company''s pin is removed only when its drivers reject it'
             USING ERRCODE = '42501';
@@ -2543,8 +2544,6 @@ BEGIN
 END
 $$;
 
-REVOKE ALL ON FUNCTION app_private.pin_rejections(text, text) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION app_private.pin_rejections(text, text) TO authenticated;
 
 DROP TRIGGER IF EXISTS terminals_move ON public.terminals;
 DROP FUNCTION IF EXISTS app_private.guard_pin_move();

@@ -853,7 +853,7 @@ private Q_SLOTS:
 
         for (int i = 0; i < 3; ++i)
             QCOMPARE(
-                vote(u"driver2"_s, u"b_entry"_s, u"confirm"_s, u"3169900001%1"_s.arg(i)).status,
+                vote(u"betaDriver"_s, u"b_entry"_s, u"confirm"_s, u"3169900001%1"_s.arg(i)).status,
                 200);
         QCOMPARE(m_server->scalar(counters).toString(), u"1|1|1"_s);
         QCOMPARE(vote(u"driver"_s, u"b_entry"_s, u"confirm"_s).json()[u"reject_count"_s].toInt(),
@@ -891,24 +891,31 @@ private Q_SLOTS:
     }
 
     // On another company's pin the accounts of one company are one voter: however many of them
-    // reject it, they remove it no more than one driver could.
+    // reject it, they count, lower its popularity and remove it no more than one driver could,
+    // so that the pin's trust (which every company's devices judge from its counters) stays.
     void noCompanyAloneVotesAnotherCompanysPinAway()
     {
         restorePins();
+        const QString counters
+            = u"SELECT confirm_count || '|' || reject_count || '|' || popularity "
+              "FROM public.terminals WHERE gate_id = 'b_entry'"_s;
         QCOMPARE(vote(u"betaDriver"_s, u"b_entry"_s, u"confirm"_s).status, 200);
+        QCOMPARE(vote(u"betaAdmin"_s, u"b_entry"_s, u"confirm"_s).status, 200);
+        QCOMPARE(m_server->scalar(counters).toString(), u"2|0|3"_s);
         for (const QString &account :
              {u"driver"_s, u"driver2"_s, u"planner"_s, u"mechanic"_s, u"admin"_s})
             QCOMPARE(vote(account, u"b_entry"_s, u"reject"_s).status, 200);
-        QCOMPARE(m_server
-                     ->scalar(u"SELECT confirm_count || '|' || reject_count FROM public.terminals "
-                              "WHERE gate_id = 'b_entry'"_s)
-                     .toString(),
-                 u"1|5"_s);
+        QCOMPARE(m_server->scalar(counters).toString(), u"2|1|2"_s);
         const QByteArray deletion = jsonBody({{u"deleted_at"_s, u"2026-01-01T00:00:00Z"_s}});
         const QString betaPin = u"/rest/v1/terminals?gate_id=eq.b_entry"_s;
         QCOMPARE(as(u"driver"_s).send("PATCH", betaPin, deletion).status, 403);
         QCOMPARE(vote(u"gammaDriver"_s, u"b_entry"_s, u"reject"_s).status, 200);
+        QCOMPARE(m_server->scalar(counters).toString(), u"2|2|1"_s);
         QCOMPARE(as(u"gammaDriver"_s).send("PATCH", betaPin, deletion).status, 403);
+        // An account of the company that turns to confirm adds the company's confirmation; the
+        // rejection of its other accounts stands.
+        QCOMPARE(vote(u"driver2"_s, u"b_entry"_s, u"confirm"_s).status, 200);
+        QCOMPARE(m_server->scalar(counters).toString(), u"3|2|2"_s);
         QCOMPARE(m_server
                      ->scalar(u"SELECT deleted_at IS NULL FROM public.terminals "
                               "WHERE gate_id = 'b_entry'"_s)
