@@ -294,6 +294,8 @@ private Q_SLOTS:
         QCOMPARE(logged[0].driverId, GeofenceTestBed::driverId);
         QCOMPARE(logged[0].cardNumber, GeofenceTestBed::cardNumber);
         QVERIFY(logged[0].gateId.isEmpty());
+        // The journal's row and the shift report's crossing tell one time.
+        QCOMPARE(logged[0].eventTime, buffer[0].timestamp);
 
         // Standing on at the pin confirms nothing more.
         standAt(eastOfEntry(3), 10);
