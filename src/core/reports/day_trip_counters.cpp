@@ -372,9 +372,8 @@ DayTripCounters countDriverRows(const QList<QJsonObject> &rows, QStringView driv
     EventTimes times;
     DayEventTexts texts;
     CountedJournal journal{.opensShiftsWithShiftRow = DayLogRow::opensShiftsWithShiftRow(rows)};
-    const DaySpan days{
-        .startMs = DaySpan::of(QDateTime::fromMSecsSinceEpoch(span.startMs)).startMs,
-        .endMs = DaySpan::of(QDateTime::fromMSecsSinceEpoch(span.endMs - 1)).endMs};
+    const DaySpan days{.startMs = DaySpan::of(QDateTime::fromMSecsSinceEpoch(span.startMs)).startMs,
+                       .endMs = DaySpan::of(QDateTime::fromMSecsSinceEpoch(span.endMs - 1)).endMs};
     QList<CountedRow> counted;
     counted.reserve(rows.size());
     for (const QJsonObject &row : rows) {

@@ -120,12 +120,10 @@ QString TripShiftReportText::shift(const ShiftReport &report, ReportMessageLang 
     const QString driver = FleetEventText::driverLabel(driverName, report.driverId);
     const ReportLine duration = shiftDuration(report.durationMinutes());
     const QString tripCount = tally ? QString::number(tally->trips) : u"—"_s;
-    const ReportLine terminalTime
-        = tally ? ReportLine{u"Час на терміналі: "_s + QString::number(tally->terminalMinutes)
-                                 + u" хв"_s,
-                             u"Terminal time: "_s + QString::number(tally->terminalMinutes)
-                                 + u" min"_s}
-                : ReportLine{u"Час на терміналі: —"_s, u"Terminal time: —"_s};
+    const ReportLine terminalTime = tally
+        ? ReportLine{u"Час на терміналі: "_s + QString::number(tally->terminalMinutes) + u" хв"_s,
+                     u"Terminal time: "_s + QString::number(tally->terminalMinutes) + u" min"_s}
+        : ReportLine{u"Час на терміналі: —"_s, u"Terminal time: —"_s};
     QList<ReportLine> lines{
         {u"📋 ЗВІТ ЗМІНИ · "_s + date, u"📋 SHIFT REPORT · "_s + date},
         {u"Водій: "_s + driver, u"Driver: "_s + driver},

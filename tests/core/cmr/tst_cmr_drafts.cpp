@@ -247,9 +247,8 @@ private Q_SLOTS:
         // A pickup time the draft already has stays.
         const QDateTime later = at(5, 12, 8, 10);
         QCOMPARE(m_drafts
-                     .applyContainerHandoff({.container = u"MSKU1234565"_s,
-                                             .phone = phone,
-                                             .tookContainerAt = later})
+                     .applyContainerHandoff(
+                         {.container = u"MSKU1234565"_s, .phone = phone, .tookContainerAt = later})
                      ->document.legTimes.tookContainer,
                  std::optional(tookAt));
     }

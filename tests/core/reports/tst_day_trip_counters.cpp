@@ -116,10 +116,10 @@ private Q_SLOTS:
                                            QDateTime(day, QTime(10, 3)), places)
                      .trips,
                  0);
-        QCOMPARE(DayTripCounters::fromLogs(rows, driverPhone, {}, QDateTime(day, QTime(23, 0)),
-                                           places)
-                     .trips,
-                 2);
+        QCOMPARE(
+            DayTripCounters::fromLogs(rows, driverPhone, {}, QDateTime(day, QTime(23, 0)), places)
+                .trips,
+            2);
         // A day without finished trips is counted by the rules, also within a shift.
         const QList<QJsonObject> unfinished = rows.mid(programTripsDay().size());
         QCOMPARE(DayTripCounters::fromSpan(unfinished, driverPhone, {},

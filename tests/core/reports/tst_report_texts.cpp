@@ -118,16 +118,16 @@ private Q_SLOTS:
             crossing(GateEventType::exit, QString(), QTime(8, 30))};
         const ShiftReport report = sampleShift(245, events);
         const ShiftTally tally{.trips = 2, .terminalMinutes = 75};
-        QCOMPARE(TripShiftReportText::shift(report, ReportMessageLang::uk, u" Ivan Petrenko "_s,
-                                            tally),
-                 u"📋 ЗВІТ ЗМІНИ · 10.03.2026\n"
-                 "Водій: Ivan Petrenko (+31612345678)\n"
-                 "Час зміни: 4г 5хв\n"
-                 "Рейсів: 2\n"
-                 "Час на терміналі: 75 хв\n"
-                 "📥 Euromax Terminal — 07:00\n"
-                 "📤 Вʼїзд — 08:15\n"
-                 "📤 Локація — 09:30\n"_s);
+        QCOMPARE(
+            TripShiftReportText::shift(report, ReportMessageLang::uk, u" Ivan Petrenko "_s, tally),
+            u"📋 ЗВІТ ЗМІНИ · 10.03.2026\n"
+            "Водій: Ivan Petrenko (+31612345678)\n"
+            "Час зміни: 4г 5хв\n"
+            "Рейсів: 2\n"
+            "Час на терміналі: 75 хв\n"
+            "📥 Euromax Terminal — 07:00\n"
+            "📤 Вʼїзд — 08:15\n"
+            "📤 Локація — 09:30\n"_s);
         QCOMPARE(TripShiftReportText::shift(report, ReportMessageLang::en, u"  "_s, tally),
                  u"📋 SHIFT REPORT · 10.03.2026\n"
                  "Driver: +31612345678\n"
@@ -151,7 +151,8 @@ private Q_SLOTS:
         using enum GateEventType;
         QTest::newRow("three exits, one trip finished")
             << 61 << QList<GateEventType>{entry, exit, entry, exit, entry, exit} << 1
-            << ReportMessageLang::uk << u"Час зміни: 1г 1хв\nРейсів: 1\nЧас на терміналі: 12 хв\n"_s;
+            << ReportMessageLang::uk
+            << u"Час зміни: 1г 1хв\nРейсів: 1\nЧас на терміналі: 12 хв\n"_s;
         QTest::newRow("one entry, no exit, two trips finished")
             << 59 << QList<GateEventType>{entry} << 2 << ReportMessageLang::en
             << u"Duration: 59 min\nTrips: 2\nTerminal time: 12 min\n"_s;
