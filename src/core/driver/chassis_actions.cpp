@@ -40,7 +40,7 @@ Guarded<bool> ChassisActions::coupleOnTrip(ChassisCargoCache::Chassis chassis, Q
 
 // --- Swap --------------------------------------------------------------------------------
 
-Guarded<> ChassisActions::swap()
+Guarded<> ChassisActions::swapChassis()
 {
     if (!m_rig.mounted())
         co_return;

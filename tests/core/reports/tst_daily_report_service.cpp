@@ -134,7 +134,7 @@ class TestDailyReportService : public QObject
     QTemporaryDir m_handOver;
     MessengerService m_messenger{
         {m_launcher, m_shareSheet, m_clipboard, m_mail, m_notices, m_handOver.path()}};
-    const GateLoader m_places;
+    const GateLoader m_places{};
     std::unique_ptr<QTemporaryDir> m_folder;
 
     // Closes the shift of the active company on a screen that also worked for `worked`, with
