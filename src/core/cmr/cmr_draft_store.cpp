@@ -193,6 +193,8 @@ std::optional<CmrDraftRecord> CmrDraftStore::applyContainerHandoff(const Handoff
         legs.arrivedUncoupled = now;
     if (handoff.stampDropHandover)
         legs.arrivedDropHandover = now;
+    if (!legs.tookContainer && handoff.tookContainerAt)
+        legs.tookContainer = handoff.tookContainerAt;
     const QString block = legs.toNotesBlock(handoff.locationLabel);
     if (!block.isEmpty())
         note.senderInstructions = CmrLegTimes::withNotesBlock(note.senderInstructions, block);

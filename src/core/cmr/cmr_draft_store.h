@@ -38,6 +38,8 @@ public:
         QString phone{};
         bool stampDropHandover = false;
         bool stampUncoupled = false;
+        // When the container was taken: the note covers its trip from then on.
+        std::optional<QDateTime> tookContainerAt{};
     };
 
     CmrDraftStore(PreferenceStore &preferences, Clock &clock);

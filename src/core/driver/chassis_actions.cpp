@@ -40,7 +40,7 @@ Guarded<bool> ChassisActions::coupleOnTrip(ChassisCargoCache::Chassis chassis, Q
 
 // --- Swap --------------------------------------------------------------------------------
 
-Guarded<> ChassisActions::swap()
+Guarded<> ChassisActions::swapChassis()
 {
     if (!m_rig.mounted())
         co_return;
@@ -137,6 +137,7 @@ Guarded<> ChassisActions::uncoupleWithContainer()
     const QString internal = before.chassisInternal;
     const QString container = keep ? before.containerNo : QString();
     const QString seal = keep ? before.sealNo : QString();
+    const std::optional<QDateTime> pickedUpAt = m_rig.containerDetails().pickedUpAt;
     auto parking = m_rig.parked().park({plate, internal}, container, seal);
     co_await parking;
     BusyFlag busy = m_rig.holdSendingLog();
@@ -162,7 +163,7 @@ Guarded<> ChassisActions::uncoupleWithContainer()
     auto reporting = m_rig.sendReport(text, container, seal);
     co_await reporting;
     if (keep && !container.trimmed().isEmpty() && m_rig.mounted()) {
-        auto handing = m_drafts.handOver(container, false, true);
+        auto handing = m_drafts.handOver(container, false, true, pickedUpAt);
         co_await handing;
     }
 }

@@ -24,7 +24,7 @@ public:
 
     Guarded<> couple();
     Guarded<> uncouple();
-    Guarded<> swap();
+    Guarded<> swapChassis();
     // The chassis seen on a container's photo: coupled when the trip has none, swapped in when
     // it differs from the trip's, and remembered with the containers.
     Guarded<> takeChassisSeenWith(QString plate, QString internal, QString containers,

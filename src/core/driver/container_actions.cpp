@@ -165,6 +165,8 @@ Guarded<> ContainerActions::drop()
         = nonBlankOr(container.trimmed(), before ? before->containerNo.trimmed() : QString());
     if (dropped.isEmpty())
         co_return;
+    // The plate is emptied below; the container's note still covers its trip from the pickup.
+    const std::optional<QDateTime> pickedUpAt = m_rig.containerDetails().pickedUpAt;
     auto dropping = trip->performAction(TripAction::dropContainer, dropped, unlessEmpty(yard));
     const bool ok = co_await dropping;
     m_rig.clearContainerAndSealFields();
@@ -201,7 +203,7 @@ Guarded<> ContainerActions::drop()
     m_rig.host().refreshDayCounters(true);
     if (!m_rig.mounted())
         co_return;
-    auto handing = m_drafts.handOver(container, true, false);
+    auto handing = m_drafts.handOver(container, true, false, pickedUpAt);
     co_await handing;
     if (!m_rig.mounted())
         co_return;

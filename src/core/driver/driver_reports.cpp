@@ -60,9 +60,9 @@ Guarded<> DriverReports::sendShiftAndDailyReports(ShiftCloseResult closed)
         {m_services.sender, m_services.sender, m_services.clock, m_services.places, files},
         glossary());
     const ShiftReport shift = closed.report.value_or(ShiftReport{});
-    auto counting = daily.shiftTrips(request.author, shift);
-    const std::optional<int> trips = co_await counting;
-    auto sendingShift = m_dispatch->sendShiftReport(request.author, shift, trips);
+    auto counting = daily.shiftTally(request.author, shift);
+    const std::optional<ShiftTally> tally = co_await counting;
+    auto sendingShift = m_dispatch->sendShiftReport(request.author, shift, tally);
     co_await sendingShift;
     auto sendingDaily = daily.sendDailyIfEnabled(request, *m_dispatch);
     co_await sendingDaily;

@@ -345,7 +345,7 @@ void ManualGateActions::restoreInside(const Crossing &crossing, BusyFlag &busy)
         m_services.geofence.applyManualGateCrossing(u"IN"_s, crossing.name, crossing.at.lat,
                                                     crossing.at.lng);
         m_services.geofence.bufferManualCrossing(u"IN"_s, crossing.name, crossing.at.lat,
-                                                 crossing.at.lng);
+                                                 crossing.at.lng, crossing.happenedAt);
     }
     DriverPlace place = m_hosts.scene.place();
     place.inside = crossing.at;
@@ -371,7 +371,7 @@ void ManualGateActions::apply(const Crossing &crossing, BusyFlag &busy)
         m_services.geofence.applyManualGateCrossing(crossing.action, crossing.name, crossing.at.lat,
                                                     crossing.at.lng);
         m_services.geofence.bufferManualCrossing(crossing.action, crossing.name, crossing.at.lat,
-                                                 crossing.at.lng);
+                                                 crossing.at.lng, crossing.happenedAt);
     }
     DriverPlace place = m_hosts.scene.place();
     if (crossing.entry()) {

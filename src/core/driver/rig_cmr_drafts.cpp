@@ -24,7 +24,8 @@ void RigCmrDrafts::stampPickup(const QString &container, const QString &place, c
     m_drafts->stampLegTime(container, place, m_rig.situation().driverId, {.tookContainer = at});
 }
 
-Guarded<> RigCmrDrafts::handOver(QString container, bool stampDropHandover, bool stampUncoupled)
+Guarded<> RigCmrDrafts::handOver(QString container, bool stampDropHandover, bool stampUncoupled,
+                                 std::optional<QDateTime> tookContainerAt)
 {
     const QString key = InputNormalizer::upperTrimmed(container);
     if (key.isEmpty() || !m_rig.mounted())
@@ -44,6 +45,7 @@ Guarded<> RigCmrDrafts::handOver(QString container, bool stampDropHandover, bool
         .phone = situation.driverId,
         .stampDropHandover = stampDropHandover,
         .stampUncoupled = stampUncoupled,
+        .tookContainerAt = tookContainerAt,
     });
     if (!stored) {
         qCWarning(lcDriver).noquote()

@@ -25,8 +25,10 @@ public:
     // The time the container was taken, at the place, in its note.
     void stampPickup(const QString &container, const QString &place, const QDateTime &at);
     // Asks for the next carrier of the container and notes the hand-over (a drop, or a chassis
-    // left with it) in its draft, saved to the cloud.
-    Guarded<> handOver(QString container, bool stampDropHandover, bool stampUncoupled);
+    // left with it) in its draft, saved to the cloud; the draft covers the trip from the time
+    // the container was taken, when known.
+    Guarded<> handOver(QString container, bool stampDropHandover, bool stampUncoupled,
+                       std::optional<QDateTime> tookContainerAt);
 
 private:
     // The draft's copy in the cloud, saved behind the driver's screen.

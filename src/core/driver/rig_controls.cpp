@@ -77,7 +77,7 @@ Guarded<> RigControls::handleTripAction(TripAction action)
         break;
     }
     case TripAction::swapChassis: {
-        auto swapping = m_chassis.swap();
+        auto swapping = m_chassis.swapChassis();
         co_await swapping;
         break;
     }

@@ -525,14 +525,14 @@ void CorvaneGeofenceService::applyManualGateCrossing(const QString &action,
 
 void CorvaneGeofenceService::bufferManualCrossing(const QString &action,
                                                   const QString &locationName, double lat,
-                                                  double lng)
+                                                  double lng, const QDateTime &tappedAt)
 {
     if (!m_shift.isActive())
         return;
     PositionFix fix;
     fix.latitude = lat;
     fix.longitude = lng;
-    fix.time = m_services.clock.now();
+    fix.time = tappedAt.isValid() ? tappedAt : m_services.clock.now();
     m_recorder.recordManual(action == u"IN"_s ? GateEventType::entry : GateEventType::exit,
                             GateLoader::slug(locationName), locationName, fix);
 }

@@ -127,9 +127,10 @@ public:
     // crossings of that direction. The engine neither records nor logs it.
     void applyManualGateCrossing(const QString &action, const QString &locationName, double lat,
                                  double lng);
-    // A manual crossing the screen applied, for the shift report (while a shift is open).
+    // A manual crossing the screen applied, for the shift report (while a shift is open), at
+    // the time the driver tapped it.
     void bufferManualCrossing(const QString &action, const QString &locationName, double lat,
-                              double lng);
+                              double lng, const QDateTime &tappedAt);
     // The screen took the last entry back: the shift report leaves it out.
     void forgetUndoneEntry();
     // Sets the inside anchor the screen restored on resume (while tracking only).

@@ -41,6 +41,8 @@ void CrossingLog::log(const ShiftIdentity &shift, const Crossing &crossing)
     event.cardNumber = shift.cardNumber;
     event.locationId = crossing.locationId;
     event.addressGps = event.terminalName;
+    // The row says when the truck crossed, not when the address lookup let it go.
+    event.eventTime = now;
     // An unknown speed is negative: the truck may be standing.
     const bool lookUpAddress
         = crossing.reverseGeocode && crossing.speedMps < GeofenceLimits::geocodeBelowSpeedMps;

@@ -98,6 +98,7 @@ void CrossingRecorder::recordManual(GateEventType type, const QString &locationK
                                     const QString &placeName, const PositionFix &fix)
 {
     GateCrossingEvent event = bufferEvent(type, fix);
+    event.timestamp = fix.time;
     event.gateId = locationKey + (type == GateEventType::entry ? QStringView(u"_entry") : u"_exit");
     event.gateName = placeName;
     event.locationId = locationKey;

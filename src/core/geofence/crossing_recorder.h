@@ -72,7 +72,8 @@ public:
                              const PositionFix &fix);
 
     // A crossing the driver recorded by hand at the place: appended to the shift buffer under
-    // the place's key and the role ("<key>_entry", "<key>_exit"), neither told nor logged here.
+    // the place's key and the role ("<key>_entry", "<key>_exit") at the fix's time, neither told
+    // nor logged here.
     void recordManual(GateEventType type, const QString &locationKey, const QString &placeName,
                       const PositionFix &fix);
     // An entry taken back: out of the shift buffer when it is the newest crossing there.

@@ -598,6 +598,11 @@ QString DailyReportCompiler::fmtDuration(seconds duration, ReportMessageLang lan
                    : u"%1 хв %2 с"_s.arg(minutes).arg(secs);
 }
 
+qint64 DailyReportCompiler::terminalMinutes(const QList<QJsonObject> &rows)
+{
+    return terminalMinutesOf(compilerRows(rows));
+}
+
 QString DailyReportCompiler::fmtKm(double km)
 {
     if (km >= 10)

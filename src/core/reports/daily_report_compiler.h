@@ -35,6 +35,10 @@ public:
                                 const QString &driverPhone, const QString &driverName,
                                 ReportMessageLang language, const GateLoader &places);
 
+    // The whole minutes from each entry of a place to its exit in the rows of one driver, in
+    // time order, a visit taken back or shorter than a minute left out: the report's terminal
+    // time.
+    [[nodiscard]] static qint64 terminalMinutes(const QList<QJsonObject> &rows);
     // A row's event time ("Час для Логіста", else event_time; its first blank read as "T"; a
     // time without a zone is local); invalid when absent or unreadable.
     [[nodiscard]] static QDateTime eventTime(const QJsonObject &row);

@@ -72,8 +72,15 @@ QStringList DailyReportService::companySet(const QString &activeCompanyId,
 QList<QJsonObject> DailyReportService::dayRows(const QList<QJsonObject> &rows, QDate day,
                                                const QString &driverPhone)
 {
-    const QString phone = InputNormalizer::cleanPhone(driverPhone);
     const qint64 dayStart = day.startOfDay().toMSecsSinceEpoch();
+    return driverRows(rows, driverPhone, dayStart, dayStart + dailyReportDayMs);
+}
+
+QList<QJsonObject> DailyReportService::driverRows(const QList<QJsonObject> &rows,
+                                                  const QString &driverPhone, qint64 fromMs,
+                                                  qint64 toMs)
+{
+    const QString phone = InputNormalizer::cleanPhone(driverPhone);
     struct DatedRow
     {
         qint64 atMs; // an undated row counts as the start of 1970
@@ -86,7 +93,7 @@ QList<QJsonObject> DailyReportService::dayRows(const QList<QJsonObject> &rows, Q
             continue;
         const QDateTime at = DailyReportCompiler::eventTime(row);
         const qint64 atMs = at.isValid() ? at.toMSecsSinceEpoch() : 0;
-        if (!at.isValid() || (atMs >= dayStart && atMs < dayStart + dailyReportDayMs))
+        if (!at.isValid() || (atMs >= fromMs && atMs < toMs))
             taken.append({atMs, row});
     }
     std::stable_sort(taken.begin(), taken.end(),
@@ -149,7 +156,8 @@ Guarded<> DailyReportService::sendDailyIfEnabled(Request request,
     }
 }
 
-Guarded<std::optional<int>> DailyReportService::shiftTrips(ReportAuthor author, ShiftReport shift)
+Guarded<std::optional<ShiftTally>> DailyReportService::shiftTally(ReportAuthor author,
+                                                                  ShiftReport shift)
 {
     const QDateTime from = shift.shiftStartedAt.toLocalTime();
     const QDateTime to = shift.shiftEndedAt.toLocalTime();
@@ -170,8 +178,13 @@ Guarded<std::optional<int>> DailyReportService::shiftTrips(ReportAuthor author, 
         }
         rows += *read;
     }
-    co_return DayTripCounters::fromSpan(rows, author.driverPhone, {}, from, to, m_services.places)
-        .trips;
+    const int trips
+        = DayTripCounters::fromSpan(rows, author.driverPhone, {}, from, to, m_services.places)
+              .trips;
+    const QList<QJsonObject> shiftRows = driverRows(
+        rows, author.driverPhone, from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch() + 1);
+    co_return ShiftTally{.trips = trips,
+                         .terminalMinutes = int(DailyReportCompiler::terminalMinutes(shiftRows))};
 }
 
 void DailyReportService::notBuilt(const ReportDispatchService &dispatch, const QString &companyId)

@@ -56,9 +56,9 @@ public:
 
     // Completes when every report has been handed to the dispatch, one after the other.
     Guarded<> sendDailyIfEnabled(Request request, ReportDispatchService &dispatch);
-    // The trips the driver finished in the shift, counted from the company's journal of its
-    // days as the daily reports count them; nothing when a day could not be read.
-    Guarded<std::optional<int>> shiftTrips(ReportAuthor author, ShiftReport shift);
+    // The trips the driver finished in the shift and his time at places, from the company's
+    // journal of its days as the daily reports read it; nothing when a day could not be read.
+    Guarded<std::optional<ShiftTally>> shiftTally(ReportAuthor author, ShiftReport shift);
 
     // The driver's rows of the day, in time order: the driver's phone digits match, and the
     // event time falls on the day (local midnight for 24 hours). A row that cannot be dated is
@@ -71,6 +71,12 @@ public:
                                                 const QStringList &workedCompanyIds);
 
 private:
+    // The driver's rows from one moment to another (end excluded) in time order, those that
+    // cannot be dated kept ahead.
+    [[nodiscard]] static QList<QJsonObject> driverRows(const QList<QJsonObject> &rows,
+                                                       const QString &driverPhone, qint64 fromMs,
+                                                       qint64 toMs);
+
     // One company of the set, as the reports name it.
     struct CompanyDay
     {

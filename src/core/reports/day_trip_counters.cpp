@@ -41,13 +41,22 @@ CountedRow countedRow(const QJsonObject &row, DayPlaceKeys &keys, EventTimes &ti
     };
 }
 
+// What the rows counted tell of the journal they come from.
+struct CountedJournal
+{
+    bool opensShiftsWithShiftRow = false;
+    // The program finished trips that day, maybe outside the rows counted: their trips are the
+    // finished ones, none when none is among the rows.
+    bool dayHasTripFinishes = false;
+};
+
 // One pass over a driver's day in time order.
 class DayTripCount
 {
 public:
-    DayTripCount(const TripCountRules &rules, bool journalHasShiftRows)
+    DayTripCount(const TripCountRules &rules, CountedJournal journal)
         : m_rules(rules)
-        , m_journalHasShiftRows(journalHasShiftRows)
+        , m_journal(journal)
     {
     }
 
@@ -92,7 +101,7 @@ private:
     void gateEntry(const CountedRow &row);
 
     const TripCountRules &m_rules;
-    bool m_journalHasShiftRows = false;
+    CountedJournal m_journal;
     DayEventTexts m_texts;
     // The trips the program finished: once the day holds one, its trips are those.
     int m_finishedTrips = 0;
@@ -122,7 +131,7 @@ void DayTripCount::apply(const CountedRow &row)
             m_trip = m_beforeExits.takeLast();
     } else if (event.isCancelledEntry()) {
         m_trip.inside = false;
-    } else if (event.opensShift(m_journalHasShiftRows)) {
+    } else if (event.opensShift(m_journal.opensShiftsWithShiftRow)) {
         shiftStart(row);
     } else if (event.isShiftEnd()) {
         if (m_rules.alwaysCountLastOpenTrip && m_trip.open) {
@@ -148,7 +157,7 @@ void DayTripCount::apply(const CountedRow &row)
 DayTripCounters DayTripCount::result() const
 {
     const int containersWithOpen = m_containers + (m_unitOpen ? 1 : 0);
-    if (m_finishedTrips > 0)
+    if (m_finishedTrips > 0 || m_journal.dayHasTripFinishes)
         return {.trips = m_finishedTrips,
                 .containers = m_containers,
                 .tripsWithOpen = m_finishedTrips + (m_tripOpenSinceFinish ? 1 : 0),
@@ -339,13 +348,13 @@ void DayTripCount::gateEntry(const CountedRow &row)
 }
 
 DayTripCounters countDay(QList<CountedRow> rows, const TripCountRules &rules,
-                         bool journalHasShiftRows)
+                         CountedJournal journal)
 {
     // Rows without a time come first; rows of one time keep the order they came in.
     std::stable_sort(rows.begin(), rows.end(), [](const CountedRow &a, const CountedRow &b) {
         return a.time.value_or(0) < b.time.value_or(0);
     });
-    DayTripCount run(rules, journalHasShiftRows);
+    DayTripCount run(rules, journal);
     for (const CountedRow &row : std::as_const(rows))
         run.apply(row);
     return run.result();
@@ -361,6 +370,10 @@ DayTripCounters countDriverRows(const QList<QJsonObject> &rows, QStringView driv
         return {};
     DayPlaceKeys keys(places);
     EventTimes times;
+    DayEventTexts texts;
+    CountedJournal journal{.opensShiftsWithShiftRow = DayLogRow::opensShiftsWithShiftRow(rows)};
+    const DaySpan days{.startMs = DaySpan::of(QDateTime::fromMSecsSinceEpoch(span.startMs)).startMs,
+                       .endMs = DaySpan::of(QDateTime::fromMSecsSinceEpoch(span.endMs - 1)).endMs};
     QList<CountedRow> counted;
     counted.reserve(rows.size());
     for (const QJsonObject &row : rows) {
@@ -368,10 +381,13 @@ DayTripCounters countDriverRows(const QList<QJsonObject> &rows, QStringView driv
         if (InputNormalizer::cleanPhone(phone) != driver)
             continue;
         CountedRow read = countedRow(row, keys, times);
+        // A later shift of the day counts its own finished trips, none when it finished none.
+        if (!read.pinOnly && days.contains(read.time) && texts.of(read.eventText).isTripFinish())
+            journal.dayHasTripFinishes = true;
         if (span.contains(read.time))
             counted.append(std::move(read));
     }
-    return countDay(std::move(counted), rules, DayLogRow::opensShiftsWithShiftRow(rows));
+    return countDay(std::move(counted), rules, journal);
 }
 
 } // namespace
@@ -402,5 +418,6 @@ DayTripCounters DayTripCounters::fromOrderedDayLogs(const QList<QJsonObject> &ro
     counted.reserve(rows.size());
     for (const QJsonObject &row : rows)
         counted.append(countedRow(row, keys, times));
-    return countDay(std::move(counted), rules, DayLogRow::opensShiftsWithShiftRow(rows));
+    return countDay(std::move(counted), rules,
+                    {.opensShiftsWithShiftRow = DayLogRow::opensShiftsWithShiftRow(rows)});
 }

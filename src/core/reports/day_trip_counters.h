@@ -29,7 +29,8 @@ struct DayTripCounters
                                                   const TripCountRules &rules, const QDateTime &now,
                                                   const GateLoader &places);
     // The driver's rows from one moment to another (both included), counted under the rules:
-    // the trips and units of a shift.
+    // the trips and units of a shift. On a day the program finished trips, a shift's trips are
+    // the ones it finished, none when it finished none.
     [[nodiscard]] static DayTripCounters
     fromSpan(const QList<QJsonObject> &rows, QStringView driverPhone, const TripCountRules &rules,
              const QDateTime &from, const QDateTime &to, const GateLoader &places);

@@ -204,13 +204,13 @@ Guarded<> ReportDispatchService::sendTripReport(ReportAuthor author, TripReport 
 }
 
 Guarded<> ReportDispatchService::sendShiftReport(ReportAuthor author, ShiftReport report,
-                                                 std::optional<int> trips)
+                                                 std::optional<ShiftTally> tally)
 {
     const QString name = author.driverName;
     auto notifying = notifyWithSubject(
         closingReport(author, ReportEventId::shiftEnd,
-                      TripShiftReportText::shift(report, ReportMessageLang::uk, name, trips),
-                      TripShiftReportText::shift(report, ReportMessageLang::en, name, trips)),
+                      TripShiftReportText::shift(report, ReportMessageLang::uk, name, tally),
+                      TripShiftReportText::shift(report, ReportMessageLang::en, name, tally)),
         u"Trabbet — shift report"_s);
     co_await notifying;
     for (const ReportFrequency frequency :

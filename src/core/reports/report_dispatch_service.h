@@ -9,6 +9,7 @@
 #include "internal_messenger_service.h"
 #include "report_body_localizer.h"
 #include "report_rules_buffer.h"
+#include "trip_shift_report_text.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -67,9 +68,11 @@ public:
     Guarded<> notify(FleetReport report) override;
     // The trip report, then the reports held for the end of the trip.
     Guarded<> sendTripReport(ReportAuthor author, TripReport report);
-    // The shift report with the trips finished in it (nothing when they could not be
-    // counted), then the reports held for the end of the shift and of the day.
-    Guarded<> sendShiftReport(ReportAuthor author, ShiftReport report, std::optional<int> trips);
+    // The shift report with the trips finished in it and the time at places (nothing when the
+    // journal could not be read), then the reports held for the end of the shift and of the
+    // day.
+    Guarded<> sendShiftReport(ReportAuthor author, ShiftReport report,
+                              std::optional<ShiftTally> tally);
     // Sends the reports held for the frequency, oldest first. Without the company's profile
     // they stay held.
     Guarded<> flush(ReportFrequency frequency, ReportAuthor author);

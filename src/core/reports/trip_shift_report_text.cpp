@@ -113,18 +113,23 @@ QString TripShiftReportText::trip(const TripReport &report, ReportMessageLang la
 }
 
 QString TripShiftReportText::shift(const ShiftReport &report, ReportMessageLang language,
-                                   const QString &driverName, std::optional<int> trips)
+                                   const QString &driverName, std::optional<ShiftTally> tally)
 {
     const bool english = language == ReportMessageLang::en;
     const QString date = report.shiftEndedAt.toLocalTime().toString(u"dd.MM.yyyy"_s);
     const QString driver = FleetEventText::driverLabel(driverName, report.driverId);
     const ReportLine duration = shiftDuration(report.durationMinutes());
-    const QString tripCount = trips ? QString::number(*trips) : u"—"_s;
+    const QString tripCount = tally ? QString::number(tally->trips) : u"—"_s;
+    const ReportLine terminalTime = tally
+        ? ReportLine{u"Час на терміналі: "_s + QString::number(tally->terminalMinutes) + u" хв"_s,
+                     u"Terminal time: "_s + QString::number(tally->terminalMinutes) + u" min"_s}
+        : ReportLine{u"Час на терміналі: —"_s, u"Terminal time: —"_s};
     QList<ReportLine> lines{
         {u"📋 ЗВІТ ЗМІНИ · "_s + date, u"📋 SHIFT REPORT · "_s + date},
         {u"Водій: "_s + driver, u"Driver: "_s + driver},
         {u"Час зміни: "_s + duration.ukrainian, u"Duration: "_s + duration.english},
         {u"Рейсів: "_s + tripCount, u"Trips: "_s + tripCount},
+        terminalTime,
     };
     QString text = joinedLines(lines, english);
     for (const GateCrossingEvent &event : report.events) {

@@ -1,5 +1,6 @@
 #include "cmr_test_notes.h"
 #include "core/cmr/cmr_draft_store.h"
+#include "core/cmr/cmr_visit_sections.h"
 #include "memory_preference_store.h"
 #include "refusing_preference_store.h"
 #include "virtual_clock.h"
@@ -217,6 +218,39 @@ private Q_SLOTS:
         // Ready for the next carrier: under the container only.
         QCOMPARE(m_prefs.keys(), QStringList{u"cmr_draft_by_container_v1_MSKU1234565"_s});
         QCOMPARE(m_drafts.loadByContainer(u"MSKU1234565"_s)->document, handoff);
+    }
+
+    // The note of a container dropped without a draft covers its trip from the time it was
+    // taken: the visit of the pickup, which ended before the drop, goes into boxes 13 and 18.
+    void handoffNoteCoversTheTripFromThePickup()
+    {
+        const QDateTime tookAt = at(5, 12, 7, 40);
+        const std::optional<CmrDraftRecord> handed
+            = m_drafts.applyContainerHandoff({.companyId = u"brenmoor"_s,
+                                              .container = u"MSKU1234565"_s,
+                                              .locationLabel = u"Waalhaven"_s,
+                                              .phone = phone,
+                                              .stampDropHandover = true,
+                                              .tookContainerAt = tookAt});
+        QVERIFY(handed);
+        QCOMPARE(handed->document.legTimes.tookContainer, std::optional(tookAt));
+        const CmrTerminalVisit pickup{.locationName = u"Delta Terminal Maasvlakte"_s,
+                                      .arrivedAt = at(5, 12, 7, 30),
+                                      .departedAt = at(5, 12, 7, 55),
+                                      .locationId = u"delta-terminal-maasvlakte"_s};
+        const CmrTerminalVisit drop{.locationName = u"Waalhaven"_s,
+                                    .arrivedAt = at(5, 12, 9, 20),
+                                    .departedAt = std::nullopt,
+                                    .locationId = u"waalhaven"_s};
+        QCOMPARE(CmrVisitSections::tripVisits(handed->document, {pickup, drop}),
+                 (QList<CmrTerminalVisit>{pickup, drop}));
+        // A pickup time the draft already has stays.
+        const QDateTime later = at(5, 12, 8, 10);
+        QCOMPARE(m_drafts
+                     .applyContainerHandoff(
+                         {.container = u"MSKU1234565"_s, .phone = phone, .tookContainerAt = later})
+                     ->document.legTimes.tookContainer,
+                 std::optional(tookAt));
     }
 
     void handoffWithoutContainerKeepsTheDriversDraft()

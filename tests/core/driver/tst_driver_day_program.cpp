@@ -267,6 +267,22 @@ class TestDriverDayProgram : public QObject
         }
         return log;
     }
+    // The numbers of trips the driver's newest report of the event names ("Trips: 2"), each
+    // time it names one; none while there is no such report.
+    [[nodiscard]] QList<int> tripsNamedBy(const QString &eventId) const
+    {
+        const QStringList bodies
+            = column(u"SELECT body FROM driver_reports WHERE driver_phone = '%1' AND event_id = "
+                     "'%2' ORDER BY id DESC LIMIT 1"_s.arg(driverPhone, eventId));
+        QList<int> trips;
+        static const QRegularExpression tripsLine(u"Trips: (\\d+)"_s);
+        for (const QString &body : bodies) {
+            QRegularExpressionMatchIterator found = tripsLine.globalMatch(body);
+            while (found.hasNext())
+                trips.append(found.next().captured(1).toInt());
+        }
+        return trips;
+    }
     // The crossings the shift report carries, by gate.
     [[nodiscard]] QStringList shiftReportGates() const
     {
@@ -339,8 +355,8 @@ private Q_SLOTS:
             QVERIFY2(backend().startAgain(&why), qPrintable(why));
             m_backendAway = false;
         }
-        for (const QString &table :
-             {u"logs"_s, u"live_status"_s, u"terminal_point_confirmations"_s, u"planned_stops"_s})
+        for (const QString &table : {u"logs"_s, u"live_status"_s, u"terminal_point_confirmations"_s,
+                                     u"planned_stops"_s, u"driver_reports"_s})
             QVERIFY(backend().database().exec(u"DELETE FROM "_s + table));
         QString why;
         QVERIFY2(backend().database().runSqlFile(sourceTreePath(u"server/demo.sql"_s), &why),
@@ -373,7 +389,9 @@ private Q_SLOTS:
                           u"choose Етап на терміналі (для планера)"_s,
                           u"click 🅿️ Паркінг"_s, u"choose ✕"_s, u"say stage marked"_s,
                           u"await "_s + exitNotice, u"say outside"_s, u"wait 60"_s, u"click trip"_s,
-                          u"await 🚛 Старт"_s, u"say trip finished"_s}
+                          u"await 🚛 Старт"_s, u"say trip finished"_s,
+                          // The screen's counter of the day's trips.
+                          u"await 2  ·  Конт."_s, u"say two trips on the screen"_s}
             + closeTheShift;
         ScriptedProgram program(m_files.filePath(u"main_road.script"_s));
         QString why;
@@ -387,6 +405,10 @@ private Q_SLOTS:
             backendShows(program,
                          [this] { return liveStatus() == QStringList{u"unavailable shiftEnd"_s}; }),
             qPrintable(liveStatus().join(u", "_s)));
+        QVERIFY2(
+            backendShows(program, [this] { return !tripsNamedBy(u"dailySummary"_s).isEmpty(); }),
+            qPrintable(said(program, journal())));
+        QVERIFY(program.hasSaid(u"two trips on the screen"_s));
         program.stop();
 
         QCOMPARE(each(journal()),
@@ -404,6 +426,13 @@ private Q_SLOTS:
         QCOMPARE(plannedStops().join(u", "_s),
                  u"maasvlakte-customs-scan pending, waalhaven-container-depot pending"_s);
         QCOMPARE(shiftReportGates(), theVisitsGates);
+        // One count of trips: the trips the program finished, each with its report, are the
+        // ones the shift's and the day's reports name and the screen counted.
+        const int finished = rowsOf(tripFinish);
+        QCOMPARE(finished, 2);
+        QCOMPARE(rowsOf(u"TRIP_REPORT"_s), finished);
+        QCOMPARE(tripsNamedBy(u"shiftEnd"_s), QList<int>{finished});
+        QCOMPARE(tripsNamedBy(u"dailySummary"_s), QList<int>{finished});
     }
 
     // The backend is away for ten minutes of the shift, the entry and the exit among them: the

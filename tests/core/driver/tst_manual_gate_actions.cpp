@@ -405,6 +405,30 @@ private Q_SLOTS:
         QVERIFY(fixture.bed.backend.createdPoints().isEmpty());
     }
 
+    // The driver may take a while to name the place: the shift report's crossing keeps the
+    // time he tapped, as the journal's row does.
+    void aNamedCrossingKeepsTheTapTimeForTheShiftReport()
+    {
+        ManualFixture fixture(false);
+        QCoro::waitFor(fixture.engine->startTracking(fixture.bed.trackingStart()));
+        fixture.prompts.holdPlaceQuestions = true;
+        fixture.prompts.places = {picked(deltaName)};
+        const QDateTime tapped = fixture.bed.clock.now();
+        fixture.answerPosition(deltaEntry);
+        auto recording = fixture.actions.record(u"IN"_s);
+        QTRY_COMPARE(fixture.prompts.placeQuestions.size(), 1);
+        fixture.bed.clock.advance(15s);
+        Q_EMIT fixture.prompts.released();
+        QCoro::waitFor(std::move(recording));
+
+        QTRY_COMPARE(fixture.loggedTypes(), QStringList{u"📥 РУЧНИЙ В'ЇЗД"_s});
+        QCOMPARE(fixture.bed.backend.loggedEvents().first().eventTime, tapped);
+        const QList<GateCrossingEvent> buffer = fixture.bed.savedBuffer();
+        QCOMPARE(buffer.size(), 1);
+        QCOMPARE(buffer.first().type, GateEventType::entry);
+        QCOMPARE(buffer.first().timestamp, tapped);
+    }
+
     // The entry's row stored at once or kept in the offline queue: the pin and the fleet
     // report follow, and the row says when the driver tapped. Neither: the driver is told and
     // the entry stays in the undo stack to be taken back and recorded again.

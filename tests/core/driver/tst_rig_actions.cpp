@@ -1,4 +1,5 @@
 #include "core/cargo/chassis_container_merge.h"
+#include "core/cmr/cmr_draft_store.h"
 #include "core/driver/driver_event_log.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_undo_redo.h"
@@ -736,8 +737,14 @@ private Q_SLOTS:
         coupled.tareKg = u"3790"_s;
         QCOMPARE(rig.rig.context().containerDetails(), coupled);
 
+        rig.bed.clock.advance(40min);
         rig.drop(u"MSCU1234565"_s);
         QCOMPARE(rig.rig.context().containerDetails(), ContainerPlateDetails{});
+        // The note handed over with the box covers its trip from the pickup.
+        const CmrDraftStore drafts(rig.bed.preferences, rig.bed.clock);
+        const std::optional<CmrDraftRecord> handedOver = drafts.loadByContainer(u"MSCU1234565"_s);
+        QVERIFY(handedOver);
+        QCOMPARE(handedOver->document.legTimes.tookContainer, std::optional(pickedUpAt));
     }
 
     void aDropLocksTheContainerForTwelveHours_data()

@@ -38,8 +38,8 @@ CrossingLog::Crossing anchorExitAt(double speed)
 
 } // namespace
 
-// The background log of automatic crossings: one write per crossing, duplicates within 8 s
-// dropped, the address of a slow truck's exit looked up.
+// The background log of automatic crossings: one write per crossing at the time of the
+// crossing, duplicates within 8 s dropped, the address of a slow truck's exit looked up.
 class TestCrossingLog : public QObject
 {
     Q_OBJECT
@@ -128,10 +128,14 @@ private Q_SLOTS:
         ScriptedDataSender sender;
         GeocodingService geocoding(m_network, geocoder.baseUrl());
         CrossingLog log({sender, geocoding, m_clock, m_places});
+        const QDateTime crossedAt = m_clock.now();
         log.log(shift, anchorExitAt(speed));
+        // The address takes its time to come; the row says when the truck left.
+        m_clock.advance(answerDelay + 1s);
         QTRY_COMPARE_WITH_TIMEOUT(sender.loggedEvents().size(), 1, 5000);
         QCOMPARE(sender.loggedEvents()[0].addressGps, address);
         QCOMPARE(sender.loggedEvents()[0].eventType, u"📤 АВТО ВИЇЗД"_s);
+        QCOMPARE(sender.loggedEvents()[0].eventTime, crossedAt);
         QCOMPARE(geocoder.requests().size(), lookups);
     }
 };

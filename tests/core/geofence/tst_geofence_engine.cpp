@@ -53,7 +53,7 @@ class TestGeofenceEngine : public QObject
         return m_shift->fixAt(at, accuracy, speed);
     }
     void push(const PositionFix &fix) { m_shift->push(fix); }
-    void startAt(GeoPoint at, std::optional<QDateTime> shiftStartedAt = std::nullopt)
+    void startAt(GeoPoint at, const std::optional<QDateTime> &shiftStartedAt = std::nullopt)
     {
         CorvaneGeofenceService::TrackingStart start = m_shift->bed.trackingStart();
         start.shiftStartedAt = shiftStartedAt;
@@ -106,12 +106,12 @@ private Q_SLOTS:
         m_shift->source.pushFix(first);
         m_shift->source.pushFix(second);
         QCoreApplication::processEvents();
-        QCOMPARE(m_shift->engine->lastFix(), GeoPoint(first.latitude, first.longitude));
+        QCOMPARE(m_shift->engine->lastFix(), (GeoPoint{first.latitude, first.longitude}));
 
         m_shift->bed.clock.advance(1s);
         const PositionFix third = fixAt(eastOfEntry(1200), 5, 10);
         push(third);
-        QCOMPARE(m_shift->engine->lastFix(), GeoPoint(third.latitude, third.longitude));
+        QCOMPARE(m_shift->engine->lastFix(), (GeoPoint{third.latitude, third.longitude}));
     }
 
     void fixesOutOfTimeOrderAreIgnored()
@@ -126,7 +126,7 @@ private Q_SLOTS:
         repeated.time = now.time;
         push(older);
         push(repeated);
-        QCOMPARE(m_shift->engine->lastFix(), GeoPoint(now.latitude, now.longitude));
+        QCOMPARE(m_shift->engine->lastFix(), (GeoPoint{now.latitude, now.longitude}));
     }
 
     void fixAfterTheClockWasSetBackIsTaken_data()
@@ -150,7 +150,7 @@ private Q_SLOTS:
         older.time = now.time.addSecs(-secondsBack);
         push(older);
         const PositionFix &expected = taken ? older : now;
-        QCOMPARE(m_shift->engine->lastFix(), GeoPoint(expected.latitude, expected.longitude));
+        QCOMPARE(m_shift->engine->lastFix(), (GeoPoint{expected.latitude, expected.longitude}));
 
         // The fixes after it count from its time on.
         m_shift->bed.clock.advance(1s);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         next.time = older.time.addSecs(1);
         push(next);
         const PositionFix &last = taken ? next : now;
-        QCOMPARE(m_shift->engine->lastFix(), GeoPoint(last.latitude, last.longitude));
+        QCOMPARE(m_shift->engine->lastFix(), (GeoPoint{last.latitude, last.longitude}));
     }
 
     void fixWithoutFiniteNumbersChangesNothing_data()
@@ -294,6 +294,8 @@ private Q_SLOTS:
         QCOMPARE(logged[0].driverId, GeofenceTestBed::driverId);
         QCOMPARE(logged[0].cardNumber, GeofenceTestBed::cardNumber);
         QVERIFY(logged[0].gateId.isEmpty());
+        // The journal's row and the shift report's crossing tell one time.
+        QCOMPARE(logged[0].eventTime, buffer[0].timestamp);
 
         // Standing on at the pin confirms nothing more.
         standAt(eastOfEntry(3), 10);

@@ -107,7 +107,8 @@ private Q_SLOTS:
         QCOMPARE(reports[1].clientEventId, reports[0].clientEventId);
     }
 
-    // The report has the crossings the driver recorded by hand, and not an entry taken back.
+    // The report has the crossings the driver recorded by hand, at the times he tapped them,
+    // and not an entry taken back.
     void theReportHasTheManualCrossingsAndNoEntryTakenBack()
     {
         ScriptedShift shift(kadeNoord());
@@ -115,8 +116,14 @@ private Q_SLOTS:
         shift.engine->forgetUndoneEntry();
         QVERIFY(shift.bed.savedBuffer().isEmpty());
         const GeoPoint inside = offsetBy(entryAt, 30, 200);
-        shift.engine->bufferManualCrossing(u"IN"_s, u"Kade Noord"_s, inside.lat, inside.lng);
-        shift.engine->bufferManualCrossing(u"OUT"_s, u"Kade Noord"_s, inside.lat, inside.lng);
+        const QDateTime entryTapped = shift.bed.clock.now();
+        shift.bed.clock.advance(15s);
+        shift.engine->bufferManualCrossing(u"IN"_s, u"Kade Noord"_s, inside.lat, inside.lng,
+                                           entryTapped);
+        const QDateTime exitTapped = shift.bed.clock.now().addSecs(600);
+        shift.bed.clock.advance(610s);
+        shift.engine->bufferManualCrossing(u"OUT"_s, u"Kade Noord"_s, inside.lat, inside.lng,
+                                           exitTapped);
         // Only the newest crossing is taken back, and only when it is an entry.
         shift.engine->forgetUndoneEntry();
         QCOMPARE(shift.bed.savedBuffer().size(), 2);
@@ -131,6 +138,8 @@ private Q_SLOTS:
                               u"kade-noord_exit Kade Noord "_s + inside.toText()}));
         QCOMPARE(closed.report->events.first().type, GateEventType::entry);
         QCOMPARE(closed.report->events.last().type, GateEventType::exit);
+        QCOMPARE(closed.report->events.first().timestamp, entryTapped);
+        QCOMPARE(closed.report->events.last().timestamp, exitTapped);
     }
 
     void reportQueuedOfflineIsSentOnce()

@@ -23,6 +23,7 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(ReportDeliveryRoute)
 Q_DECLARE_METATYPE(ReportContentOptions::Changes)
 Q_DECLARE_METATYPE(std::optional<CompanyProfile>)
+Q_DECLARE_METATYPE(std::optional<ShiftTally>)
 
 namespace {
 
@@ -133,7 +134,7 @@ class TestDailyReportService : public QObject
     QTemporaryDir m_handOver;
     MessengerService m_messenger{
         {m_launcher, m_shareSheet, m_clipboard, m_mail, m_notices, m_handOver.path()}};
-    const GateLoader m_places;
+    const GateLoader m_places{};
     std::unique_ptr<QTemporaryDir> m_folder;
 
     // Closes the shift of the active company on a screen that also worked for `worked`, with
@@ -324,6 +325,46 @@ private Q_SLOTS:
         QVERIFY2(notices.first().first().toString().contains(failed.toUpper()),
                  qPrintable(notices.first().first().toString()));
         QCOMPARE(notices.first().at(2).value<NoticeTone>(), NoticeTone::failure);
+    }
+
+    // The shift report's numbers are the journal's over the shift: the trips the program
+    // finished in it and the minutes from each entry to its exit, the entry taken back left
+    // out; nothing when the journal cannot be read.
+    void theShiftIsTalliedFromTheJournal_data()
+    {
+        QTest::addColumn<QTime>("from");
+        QTest::addColumn<QTime>("to");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<std::optional<ShiftTally>>("tally");
+        QTest::newRow("the whole day")
+            << QTime(6, 0) << QTime(9, 0) << true
+            << std::optional(ShiftTally{.trips = 2, .terminalMinutes = 25 + 40});
+        QTest::newRow("up to the first finish")
+            << QTime(6, 0) << QTime(7, 10) << true
+            << std::optional(ShiftTally{.trips = 1, .terminalMinutes = 25});
+        QTest::newRow("a later shift without a visit or a finish")
+            << QTime(9, 30) << QTime(10, 0) << true
+            << std::optional(ShiftTally{.trips = 0, .terminalMinutes = 0});
+        QTest::newRow("the journal unreadable")
+            << QTime(6, 0) << QTime(9, 0) << false << std::optional<ShiftTally>();
+    }
+    void theShiftIsTalliedFromTheJournal()
+    {
+        QFETCH(QTime, from);
+        QFETCH(QTime, to);
+        QFETCH(bool, readable);
+        QFETCH(std::optional<ShiftTally>, tally);
+        m_backend->journal.insert(activeCompany, DayLogRows::programTripsDay());
+        if (!readable)
+            m_backend->failingJournals = {activeCompany};
+        const ReportFileWriter writer(m_folder->path(), m_clock);
+        DailyReportService service({*m_backend, *m_backend, m_clock, m_places, writer},
+                                   ReportBodyLocalizer());
+        ShiftReport shift;
+        shift.shiftStartedAt = QDateTime(DayLogRows::day, from);
+        shift.shiftEndedAt = QDateTime(DayLogRows::day, to);
+        const ReportAuthor author{activeCompany, u"Dan"_s, DayLogRows::driverPhone};
+        QCOMPARE(QCoro::waitFor(service.shiftTally(author, shift)), tally);
     }
 
     void ownerBodyAndFiles_data()

@@ -101,6 +101,34 @@ private Q_SLOTS:
                  counters(0, 0, 0, 0));
     }
 
+    // A second shift of the day that finished no trip has none, though its own rows counted
+    // by the rules would make its open trip one at the shift's end; the day keeps the trips
+    // finished in the first.
+    void aLaterShiftCountsOnlyItsOwnFinishedTrips()
+    {
+        const GateLoader places;
+        const QList<QJsonObject> rows = programTripsDay()
+            << row(QTime(10, 0), u"SHIFT_START"_s, u"Старт зміни"_s)
+            << row(QTime(10, 0, 20), u"🚀 СТАРТ ЗМІНИ"_s, u"12-BRN-4 / T101"_s)
+            << row(QTime(10, 1), u"📤 АВТО ВИЇЗД"_s, u"Brenmoor Yard Waalhaven"_s)
+            << row(QTime(10, 3), u"SHIFT_END"_s, u"Кінець зміни"_s);
+        QCOMPARE(DayTripCounters::fromSpan(rows, driverPhone, {}, QDateTime(day, QTime(10, 0)),
+                                           QDateTime(day, QTime(10, 3)), places)
+                     .trips,
+                 0);
+        QCOMPARE(
+            DayTripCounters::fromLogs(rows, driverPhone, {}, QDateTime(day, QTime(23, 0)), places)
+                .trips,
+            2);
+        // A day without finished trips is counted by the rules, also within a shift.
+        const QList<QJsonObject> unfinished = rows.mid(programTripsDay().size());
+        QCOMPARE(DayTripCounters::fromSpan(unfinished, driverPhone, {},
+                                           QDateTime(day, QTime(10, 0)),
+                                           QDateTime(day, QTime(10, 3)), places)
+                     .trips,
+                 1);
+    }
+
     // The labels the program writes for the trip actions and the crossings, in every language
     // it can be set to, read as their Ukrainian source does; the shift rows' labels are no
     // place in any of them.

@@ -117,25 +117,30 @@ private Q_SLOTS:
             crossing(GateEventType::exit, u"Вʼїзд"_s, QTime(7, 15)),
             crossing(GateEventType::exit, QString(), QTime(8, 30))};
         const ShiftReport report = sampleShift(245, events);
-        QCOMPARE(TripShiftReportText::shift(report, ReportMessageLang::uk, u" Ivan Petrenko "_s, 2),
-                 u"📋 ЗВІТ ЗМІНИ · 10.03.2026\n"
-                 "Водій: Ivan Petrenko (+31612345678)\n"
-                 "Час зміни: 4г 5хв\n"
-                 "Рейсів: 2\n"
-                 "📥 Euromax Terminal — 07:00\n"
-                 "📤 Вʼїзд — 08:15\n"
-                 "📤 Локація — 09:30\n"_s);
-        QCOMPARE(TripShiftReportText::shift(report, ReportMessageLang::en, u"  "_s, 2),
+        const ShiftTally tally{.trips = 2, .terminalMinutes = 75};
+        QCOMPARE(
+            TripShiftReportText::shift(report, ReportMessageLang::uk, u" Ivan Petrenko "_s, tally),
+            u"📋 ЗВІТ ЗМІНИ · 10.03.2026\n"
+            "Водій: Ivan Petrenko (+31612345678)\n"
+            "Час зміни: 4г 5хв\n"
+            "Рейсів: 2\n"
+            "Час на терміналі: 75 хв\n"
+            "📥 Euromax Terminal — 07:00\n"
+            "📤 Вʼїзд — 08:15\n"
+            "📤 Локація — 09:30\n"_s);
+        QCOMPARE(TripShiftReportText::shift(report, ReportMessageLang::en, u"  "_s, tally),
                  u"📋 SHIFT REPORT · 10.03.2026\n"
                  "Driver: +31612345678\n"
                  "Duration: 4h 5m\n"
                  "Trips: 2\n"
+                 "Terminal time: 75 min\n"
                  "📥 Euromax Terminal — 07:00\n"
                  "📤 Entry — 08:15\n"
                  "📤 Location — 09:30\n"_s);
     }
 
-    // The trips are those the journal holds finished in the shift, whatever the crossings.
+    // The trips are those the journal holds finished in the shift, whatever the crossings;
+    // the time at places is the journal's too.
     void shiftTripsAndDuration_data()
     {
         QTest::addColumn<int>("minutes");
@@ -146,16 +151,17 @@ private Q_SLOTS:
         using enum GateEventType;
         QTest::newRow("three exits, one trip finished")
             << 61 << QList<GateEventType>{entry, exit, entry, exit, entry, exit} << 1
-            << ReportMessageLang::uk << u"Час зміни: 1г 1хв\nРейсів: 1\n"_s;
+            << ReportMessageLang::uk
+            << u"Час зміни: 1г 1хв\nРейсів: 1\nЧас на терміналі: 12 хв\n"_s;
         QTest::newRow("one entry, no exit, two trips finished")
             << 59 << QList<GateEventType>{entry} << 2 << ReportMessageLang::en
-            << u"Duration: 59 min\nTrips: 2\n"_s;
+            << u"Duration: 59 min\nTrips: 2\nTerminal time: 12 min\n"_s;
         QTest::newRow("no crossings, none finished")
             << 61 << QList<GateEventType>{} << 0 << ReportMessageLang::en
-            << u"Duration: 1h 1m\nTrips: 0\n"_s;
-        QTest::newRow("trips not counted")
+            << u"Duration: 1h 1m\nTrips: 0\nTerminal time: 12 min\n"_s;
+        QTest::newRow("journal not read")
             << 61 << QList<GateEventType>{entry, exit} << -1 << ReportMessageLang::uk
-            << u"Час зміни: 1г 1хв\nРейсів: —\n"_s;
+            << u"Час зміни: 1г 1хв\nРейсів: —\nЧас на терміналі: —\n"_s;
     }
     void shiftTripsAndDuration()
     {
@@ -167,9 +173,11 @@ private Q_SLOTS:
         QList<GateCrossingEvent> events;
         for (const GateEventType type : crossings)
             events.append(crossing(type, u"Euromax"_s, QTime(6, 0)));
-        const std::optional<int> counted = trips < 0 ? std::nullopt : std::optional(trips);
+        const std::optional<ShiftTally> tally = trips < 0
+            ? std::nullopt
+            : std::optional(ShiftTally{.trips = trips, .terminalMinutes = 12});
         const QString text
-            = TripShiftReportText::shift(sampleShift(minutes, events), language, {}, counted);
+            = TripShiftReportText::shift(sampleShift(minutes, events), language, {}, tally);
         QVERIFY2(text.contains(lines), qPrintable(text));
     }
 
