@@ -20,6 +20,13 @@ QCoro::Task<WriteResult> EventLogBackend::logTerminalEvent(TerminalEvent event)
     return forwardOrNeutral(&EventLogBackend::logTerminalEvent, event);
 }
 
+QString EventLogBackend::holdTerminalEvent(TerminalEvent)
+{
+    return {};
+}
+
+void EventLogBackend::dropHeldTerminalEvent(QString) {}
+
 QCoro::Task<WriteResult> EventLogBackend::submitTripReport(TripReport report, QString clientEventId)
 {
     return forwardOrNeutral(&EventLogBackend::submitTripReport, report, clientEventId);
