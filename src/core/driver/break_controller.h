@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/places/geo_point.h"
-#include "driver_event_log.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
+#include "driver_event_log.h"
 #include "terminal_pause_tracker.h"
 
 #include <QObject>

@@ -82,8 +82,8 @@ bool PendingPostQueue::change(const std::function<void(Lists &)> &fn)
             lists.setAside = readList(m_setAside, asideKey, current, writes, lists.setAsideChanged);
             fn(lists);
             pushedOut = keepWithinLimit(lists);
-            holdsOwn = std::ranges::any_of(lists.waiting,
-                                           [this](const QJsonObject &entry) { return isOwn(entry); });
+            holdsOwn = std::ranges::any_of(
+                lists.waiting, [this](const QJsonObject &entry) { return isOwn(entry); });
             if (lists.waitingChanged)
                 writes.insert(waitingKey, m_waiting.write(lists.waiting));
             if (lists.setAsideChanged)
@@ -146,9 +146,8 @@ bool PendingPostQueue::dropCoalesced(const QString &kind, const QString &coalesc
     });
 }
 
-std::optional<QJsonObject> PendingPostQueue::putOwned(const QString &kind,
-                                                      const QJsonObject &payload,
-                                                      const QString &key)
+std::optional<QJsonObject>
+PendingPostQueue::putOwned(const QString &kind, const QJsonObject &payload, const QString &key)
 {
     if (!m_ownerLock)
         m_ownerLock = m_preferences.tryLock(ownerLockName(m_owner));

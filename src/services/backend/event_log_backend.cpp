@@ -25,7 +25,7 @@ QString EventLogBackend::holdTerminalEvent(TerminalEvent)
     return {};
 }
 
-void EventLogBackend::dropHeldTerminalEvent(QString) {}
+void EventLogBackend::dropHeldTerminalEvent(QString) { }
 
 QCoro::Task<WriteResult> EventLogBackend::submitTripReport(TripReport report, QString clientEventId)
 {

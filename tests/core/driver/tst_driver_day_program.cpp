@@ -590,8 +590,9 @@ private Q_SLOTS:
     }
 
     // The program is killed between the entry and the exit, right after the driver tapped a
-    // break, and started again: the break's start is in the journal once, the shift goes on inside the terminal without a second entry, the exit comes, and nothing of
-    // the day is lost or doubled.
+    // break, and started again: the break's start is in the journal once, the shift goes on inside
+    // the terminal without a second entry, the exit comes, and nothing of the day is lost or
+    // doubled.
     void aCrashInsideResumesTheShiftWithoutASecondEntry()
     {
         const qsizetype parked = m_drive.fixAfter(2min + 20s);
@@ -610,16 +611,15 @@ private Q_SLOTS:
         QString why;
         {
             ScriptedProgram program(m_files.filePath(u"until_the_crash.script"_s));
-            QVERIFY2(
-                program.start(run(screenShown + openTheShift
-                                      + QStringList{u"await "_s + entryNotice, u"say inside"_s,
-                                                    // After the pin's confirmation.
-                                                    u"wait 60"_s, u"hold shift"_s,
-                                                    u"choose ☕ Почати паузу"_s,
-                                                    u"say break tapped"_s},
-                                  untilTheCrash),
-                              &why),
-                qPrintable(why));
+            QVERIFY2(program.start(
+                         run(screenShown + openTheShift
+                                 + QStringList{u"await "_s + entryNotice, u"say inside"_s,
+                                               // After the pin's confirmation.
+                                               u"wait 60"_s, u"hold shift"_s,
+                                               u"choose ☕ Почати паузу"_s, u"say break tapped"_s},
+                             untilTheCrash),
+                         &why),
+                     qPrintable(why));
             QVERIFY2(program.awaitSaid(u"inside"_s, 2 * programPatience),
                      qPrintable(said(program, journal())));
             // The entry's row and its pin confirmation are in; the program dies inside.

@@ -305,8 +305,8 @@ private Q_SLOTS:
 
         const QList<TerminalEvent> held = fixture.bed.backend.heldEvents();
         QCOMPARE(held.size(), 1);
-        QCOMPARE(held.first().eventType, action == u"IN" ? u"📥 РУЧНИЙ В'ЇЗД"_s
-                                                        : u"📤 РУЧНИЙ ВИЇЗД"_s);
+        QCOMPARE(held.first().eventType,
+                 action == u"IN" ? u"📥 РУЧНИЙ В'ЇЗД"_s : u"📤 РУЧНИЙ ВИЇЗД"_s);
         QCOMPARE(held.first().eventTime, tappedAt);
         QCOMPARE(held.first().terminalName, heldName);
         QCOMPARE(held.first().coordinates, QString());
