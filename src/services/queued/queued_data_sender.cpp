@@ -326,7 +326,7 @@ QCoro::Task<FlushResult> QueuedDataSender::flushPending()
         const std::optional<QJsonObject> next = m_queue.nextReplayable();
         if (!next)
             break;
-        const QJsonObject entry = *next;
+        const QJsonObject &entry = *next;
         auto replay = _replay(entry);
         const std::optional<WriteResult> outcome = co_await replay;
         if (outcome && !outcome->stored && !outcome->refusedForGood()) {

@@ -42,7 +42,7 @@ TripReport tripWithActions(int count)
     trip.endedAt = start.addSecs(3599);
     for (int i = 0; i < count; ++i)
         trip.actions.append(TripActionRecord{
-            TripAction::shiftStart, start.addSecs(i * 60), u"51.9, 4.1"_s, {}, {}});
+            TripAction::shiftStart, start.addSecs(qint64(i) * 60), u"51.9, 4.1"_s, {}, {}});
     return trip;
 }
 
@@ -51,12 +51,12 @@ ShiftReport shiftWithCrossings(int count)
     ShiftReport shift;
     shift.driverId = u"31612345678"_s;
     shift.shiftStartedAt = start;
-    shift.shiftEndedAt = start.addSecs(8 * 3600);
+    shift.shiftEndedAt = start.addSecs(qint64(8) * 3600);
     for (int i = 0; i < count; ++i) {
         GateCrossingEvent event;
         event.gateId = u"g%1"_s.arg(i);
         event.gateName = u"Gate %1"_s.arg(i);
-        event.timestamp = start.addSecs(i * 600);
+        event.timestamp = start.addSecs(qint64(i) * 600);
         shift.events.append(event);
     }
     return shift;
