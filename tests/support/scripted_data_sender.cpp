@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 QCoro::Task<WriteResult> ScriptedDataSender::nextResult()
 {
     WriteResult result{true, 201};
@@ -69,11 +71,24 @@ ScriptedDataSender::fetchMaintenanceReports(QString, int)
 
 QCoro::Task<WriteResult> ScriptedDataSender::logTerminalEvent(TerminalEvent event)
 {
+    m_held.remove(event.clientEventId);
     auto answer = nextResult();
     const WriteResult result = co_await answer;
     if (result.stored)
         m_events.append(event);
     co_return result;
+}
+
+QString ScriptedDataSender::holdTerminalEvent(TerminalEvent event)
+{
+    event.clientEventId = u"held-%1"_s.arg(++m_holds);
+    m_held.insert(event.clientEventId, event);
+    return event.clientEventId;
+}
+
+void ScriptedDataSender::dropHeldTerminalEvent(QString clientEventId)
+{
+    m_held.remove(clientEventId);
 }
 
 QCoro::Task<WriteResult> ScriptedDataSender::submitShiftReport(ShiftReport report,

@@ -3,6 +3,7 @@
 #include "services/backend/data_sender.h"
 
 #include <QList>
+#include <QMap>
 
 #include <chrono>
 #include <deque>
@@ -72,6 +73,8 @@ public:
     }
 
     [[nodiscard]] const QList<TerminalEvent> &loggedEvents() const { return m_events; }
+    // The rows held from a tap that no write has completed and no drop has taken back yet.
+    [[nodiscard]] QList<TerminalEvent> heldEvents() const { return m_held.values(); }
     // Every live status pushed, stored or not.
     [[nodiscard]] const QList<LiveDriverStatus> &pushedStatuses() const { return m_pushed; }
     // Every shift report sent, stored or not.
@@ -93,6 +96,8 @@ public:
     QCoro::Task<ReadResult<QList<MaintenanceReport>>> fetchMaintenanceReports(QString companyId,
                                                                               int limit) override;
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
+    QString holdTerminalEvent(TerminalEvent event) override;
+    void dropHeldTerminalEvent(QString clientEventId) override;
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
     QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
@@ -127,6 +132,8 @@ private:
     Clock *m_delayClock = nullptr;
     std::chrono::milliseconds m_delay{0};
     QList<TerminalEvent> m_events;
+    QMap<QString, TerminalEvent> m_held;
+    int m_holds = 0;
     QList<ShiftReportWrite> m_shiftReports;
     QList<PointConfirmation> m_confirmations;
     QList<NewTerminalPoint> m_points;

@@ -42,9 +42,12 @@ Guarded<> BreakController::toggle()
 
 Guarded<> BreakController::start()
 {
-    // The tile shows the break from the tap, and the break counts and is logged from it; the
-    // position may take up to the limit.
+    // The break runs, counts and is in the journal from the tap; the position may take up to
+    // the limit and only places it. A process that ends meanwhile still sends the held row.
     const QDateTime tappedAt = m_services.clock.now();
+    m_pauses.start(std::nullopt, tappedAt);
+    m_watch->start(watchInterval);
+    const QString heldId = m_services.log.hold(breakEntry(true, {}, tappedAt));
     BusyFlag starting(this, [this](bool waiting) {
         m_starting = waiting;
         Q_EMIT changed();
@@ -52,22 +55,22 @@ Guarded<> BreakController::start()
     auto locating = PositionRequest::pointOrLastKnown(&m_services.positions, positionLimit);
     const std::optional<GeoPoint> at = co_await locating;
     starting.release();
-    if (!at) {
-        qCDebug(lcDriver).noquote() << u"[Pause] no position: the break did not start"_s;
-        Q_EMIT changed();
-        co_return;
-    }
-    m_pauses.start(*at, tappedAt);
-    m_watch->start(watchInterval);
+    if (at && m_pauses.startedAt() == tappedAt)
+        m_pauses.placeAt(*at);
+    else if (!at)
+        qCDebug(lcDriver).noquote() << u"[Pause] no position: the break runs unplaced"_s;
+    const QString coordinates = at ? at->toText() : QString();
     const LiveDriverStatus shell = m_services.liveStatus.ensureShell();
     m_services.liveStatus.startSend(shell.copyWith(
         {
             .lastAction = TripAction::breakStart,
             .locationLabel = placeOr(shell.locationLabel),
-            .coordinates = at->toText(),
+            .coordinates = coordinates.isEmpty() ? shell.coordinates : coordinates,
         },
         m_services.clock.now()));
-    launch(logBreak(true, at->toText(), tappedAt));
+    DriverEventLog::Entry placed = breakEntry(true, coordinates, tappedAt);
+    placed.heldId = heldId;
+    launch(writeBreak(placed));
     Q_EMIT changed();
 }
 
@@ -80,7 +83,7 @@ void BreakController::endByHand()
             {.lastAction = TripAction::breakEnd, .locationLabel = placeOr(status->locationLabel)},
             m_services.clock.now()));
     }
-    launch(logBreak(false, {}));
+    launch(writeBreak(breakEntry(false, {})));
     Q_EMIT changed();
 }
 
@@ -113,15 +116,16 @@ LaunchedTask BreakController::checkMovement()
         m_services.liveStatus.startSend(
             status->copyWith({.lastAction = TripAction::breakEnd}, m_services.clock.now()));
     }
-    launch(logBreak(false, at->toText()));
+    launch(writeBreak(breakEntry(false, at->toText())));
     Q_EMIT changed();
 }
 
-LaunchedTask BreakController::logBreak(bool isStart, QString coordinates, QDateTime happenedAt)
+DriverEventLog::Entry BreakController::breakEntry(bool isStart, const QString &coordinates,
+                                                  const QDateTime &happenedAt) const
 {
     const QString place = m_situation().lastGateLocation;
     const QString minutes = QString::number(isStart ? 0 : m_pauses.billableExcludedMinutes());
-    DriverEventLog::Entry entry{
+    return {
         .eventType = isStart ? u"☕ BREAK_START"_s : u"▶️ BREAK_END"_s,
         .terminalName = place.isEmpty() ? u"pause"_s : place,
         .coordinates = coordinates,
@@ -129,6 +133,10 @@ LaunchedTask BreakController::logBreak(bool isStart, QString coordinates, QDateT
         = (isStart ? u"pause_start; pause_excl_min="_s : u"pause_end; pause_excl_min="_s) + minutes,
         .happenedAt = happenedAt,
     };
+}
+
+LaunchedTask BreakController::writeBreak(DriverEventLog::Entry entry)
+{
     auto writing = m_services.log.write(entry);
     const WriteResult written = co_await writing;
     if (!written.accepted())

@@ -3,6 +3,7 @@
 #include "core/places/geo_point.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
+#include "driver_event_log.h"
 #include "terminal_pause_tracker.h"
 
 #include <QObject>
@@ -15,7 +16,6 @@
 
 class Clock;
 class ClockTimer;
-class DriverEventLog;
 class LiveStatusPusher;
 class PositionSource;
 class TripController;
@@ -60,8 +60,9 @@ public:
     // What the shift tile shows: the break from the driver's tap on.
     [[nodiscard]] bool shownRunning() const { return running() || m_starting; }
 
-    // Ends a running break by hand, or starts one at the device's position (none without a
-    // position); nothing without an open shift, nor while a start waits for its position.
+    // Ends a running break by hand, or starts one from the tap, placed at the device's position
+    // once it comes (unplaced without one); nothing without an open shift, nor while a start
+    // waits for its position.
     Guarded<> toggle();
     // The truck entered a place: a running break ends unlogged, the visit's breaks are gone.
     void resetForNewVisit();
@@ -74,8 +75,11 @@ private:
     void endByHand();
     void onWatchTick();
     LaunchedTask checkMovement();
-    // happenedAt: when the driver tapped; invalid: now.
-    LaunchedTask logBreak(bool isStart, QString coordinates, QDateTime happenedAt = {});
+    // The journal row of a break's start or end; happenedAt: when the driver tapped, invalid:
+    // when written.
+    [[nodiscard]] DriverEventLog::Entry breakEntry(bool isStart, const QString &coordinates,
+                                                   const QDateTime &happenedAt = {}) const;
+    LaunchedTask writeBreak(DriverEventLog::Entry entry);
     [[nodiscard]] QString placeOr(const QString &label) const;
 
     Services m_services;

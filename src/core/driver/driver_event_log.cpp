@@ -10,7 +10,7 @@ DriverEventLog::DriverEventLog(EventLogBackend &sender, StampSource stamp, QObje
 {
 }
 
-Guarded<WriteResult> DriverEventLog::write(Entry entry)
+TerminalEvent DriverEventLog::stamped(const Entry &entry) const
 {
     const DriverLogStamp stamp = m_stamp();
     TerminalEvent event;
@@ -28,6 +28,24 @@ Guarded<WriteResult> DriverEventLog::write(Entry entry)
     // An entry without an address keeps the journal's default one.
     if (!entry.addressGps.isEmpty())
         event.addressGps = entry.addressGps;
+    event.clientEventId = entry.heldId;
+    return event;
+}
+
+QString DriverEventLog::hold(const Entry &entry)
+{
+    return m_sender.holdTerminalEvent(stamped(entry));
+}
+
+void DriverEventLog::dropHeld(const QString &heldId)
+{
+    if (!heldId.isEmpty())
+        m_sender.dropHeldTerminalEvent(heldId);
+}
+
+Guarded<WriteResult> DriverEventLog::write(Entry entry)
+{
+    const TerminalEvent event = stamped(entry);
     auto writing = m_sender.logTerminalEvent(event);
     const WriteResult result = co_await writing;
     co_return result;

@@ -9,6 +9,7 @@
 #include <functional>
 
 class EventLogBackend;
+struct TerminalEvent;
 struct WriteResult;
 
 // Who writes an entry of the driver screen into the event journal, and with which rig.
@@ -44,6 +45,8 @@ public:
         // When the action happened, for a row written some time after it; invalid: when the
         // row is written.
         QDateTime happenedAt{};
+        // The row hold() kept from the tap, which this write completes; empty: none.
+        QString heldId{};
     };
 
     DriverEventLog(EventLogBackend &sender, StampSource stamp, QObject *parent = nullptr);
@@ -51,8 +54,16 @@ public:
     // Stored, queued for a later replay (accepted() either way), or refused: neither the
     // backend nor the offline queue has it.
     Guarded<WriteResult> write(Entry entry);
+    // Keeps the row from the driver's tap on, while its details (position, address) are still
+    // awaited, so that a process that ends meanwhile still sends it: write() with the returned
+    // id in heldId completes it. Empty when the sender cannot keep it.
+    [[nodiscard]] QString hold(const Entry &entry);
+    // The tap came to nothing: its held row goes.
+    void dropHeld(const QString &heldId);
 
 private:
+    [[nodiscard]] TerminalEvent stamped(const Entry &entry) const;
+
     EventLogBackend &m_sender;
     StampSource m_stamp;
 };

@@ -81,7 +81,22 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
         co_return;
 
     BusyFlag busy = m_hosts.actions.holdSendingLog(this);
-    const QDateTime tappedAt = m_services.clock.now();
+    Crossing crossing{
+        .action = action,
+        .correction = correction,
+        .happenedAt = m_services.clock.now(),
+    };
+    // The tap is in the journal from now on, whatever the position and the name take; an exit
+    // is from the place the truck is in.
+    if (!crossing.entry())
+        crossing.name = usableName(m_services.gates.lastGateLocation()).value_or(QString());
+    DriverEventLog::Entry tap = logEntry(crossing);
+    tap.coordinates.clear();
+    crossing.heldId = m_services.eventLog.hold(tap);
+    DriverEventLog *const eventLog = &m_services.eventLog;
+    const QString heldId = crossing.heldId;
+    // Every way that records no crossing takes the tap's row back.
+    auto dropHeld = qScopeGuard([eventLog, heldId] { eventLog->dropHeld(heldId); });
     m_names.refresh();
     auto positioning = gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
@@ -90,14 +105,8 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
             m_prompts->tellCrossingWithoutPosition(action == u"IN");
         co_return;
     }
-
-    Crossing crossing{
-        .action = action,
-        .correction = correction,
-        .at = GeoPoint{fix->latitude, fix->longitude},
-        .speedMps = fix->speedMps,
-        .happenedAt = tappedAt,
-    };
+    crossing.at = GeoPoint{fix->latitude, fix->longitude};
+    crossing.speedMps = fix->speedMps;
     // The address is looked up beside the decisions below.
     const AddressLookup address = lookUpAddress(*fix);
     const std::optional<ResolvedTerminal> gpsPlace
@@ -106,6 +115,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
     if (isSilentReEntry(crossing, gpsPlace)) {
         crossing.name = *usableName(m_services.gates.lastGateLocation());
         restoreInside(crossing, busy);
+        dropHeld.dismiss();
         launch(logReEntry(crossing));
         auto answering = answerOf(address.hit, address.answered);
         const GeocodeHit hit = co_await answering;
@@ -123,6 +133,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
         co_return;
     crossing = *named;
 
+    dropHeld.dismiss();
     if (isSamePlaceEntry(crossing)) {
         restoreInside(crossing, busy);
         DriverPlace place = m_hosts.scene.place();
@@ -468,22 +479,28 @@ LaunchedTask ManualGateActions::recordOnTrip(Crossing crossing)
     m_services.liveStatus.startPush(crossing.at);
 }
 
-Guarded<WriteResult> ManualGateActions::logCrossing(Crossing crossing)
+DriverEventLog::Entry ManualGateActions::logEntry(const Crossing &crossing) const
 {
     const bool entry = crossing.entry();
-    const QString eventType = crossing.correction
-        ? (entry ? S::u(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s)
-                 : S::u(u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s))
-        : (entry ? S::u(u"📥 РУЧНИЙ В'ЇЗД"_s) : S::u(u"📤 РУЧНИЙ ВИЇЗД"_s));
-    const DriverEventLog::Entry event{
-        .eventType = eventType,
+    return {
+        .eventType = crossing.correction
+            ? (entry ? S::u(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s)
+                     : S::u(u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s))
+            : (entry ? S::u(u"📥 РУЧНИЙ В'ЇЗД"_s) : S::u(u"📤 РУЧНИЙ ВИЇЗД"_s)),
         .terminalName = crossing.name,
         .coordinates = crossing.coordinates(),
         .addressGps = crossing.address.isEmpty() ? crossing.name : crossing.address,
         .containerNo = m_hosts.scene.containerText(),
-        .locationId = crossing.locationKey(),
+        .locationId = crossing.name.isEmpty() ? QString() : crossing.locationKey(),
         .happenedAt = crossing.happenedAt,
+        .heldId = crossing.heldId,
     };
+}
+
+Guarded<WriteResult> ManualGateActions::logCrossing(Crossing crossing)
+{
+    const DriverEventLog::Entry event = logEntry(crossing);
+    const QString eventType = event.eventType;
     auto logging = m_services.eventLog.write(event);
     const WriteResult logged = co_await logging;
     // The day is counted once the row is in the journal; offline the count keeps what it had.
@@ -511,13 +528,13 @@ LaunchedTask ManualGateActions::finalize(Crossing crossing, PinPlan pin)
     const QString typeCode = crossing.typeCode.trimmed().isEmpty()
         ? LocationTypes::code(crossing.type)
         : crossing.typeCode;
+    // The row first: the tap is a fact whatever the place's profile takes.
+    auto logging = logCrossing(crossing);
+    const WriteResult logged = co_await logging;
     auto profiling = m_services.sender.upsertLocationProfile(crossing.name, key, typeCode);
     const bool profiled = co_await profiling;
     Q_UNUSED(profiled) // the queued sender keeps a profile it could not send
     m_services.suggestions.remember(crossing.name);
-
-    auto logging = logCrossing(crossing);
-    const WriteResult logged = co_await logging;
     if (!logged.accepted()) {
         qCDebug(lcDriver).noquote()
             << u"[Gate] B34 background finalize failed: the entry was not logged: HTTP %1"_s.arg(

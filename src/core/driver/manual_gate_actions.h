@@ -6,6 +6,7 @@
 #include "core/platform/launched_task.h"
 #include "core/positioning/geocode_hit.h"
 #include "core/positioning/position_fix.h"
+#include "driver_event_log.h"
 #include "driver_prompts.h"
 #include "place_name_lists.h"
 
@@ -25,7 +26,6 @@ class Race;
 class BusyFlag;
 class Clock;
 class CorvaneGeofenceService;
-class DriverEventLog;
 class GateActionsController;
 class GateLoader;
 class GeocodingService;
@@ -120,6 +120,8 @@ private:
         QString address{};
         // The driver's tap: the time the journal gives the row, however late it is written.
         QDateTime happenedAt{};
+        // The journal row kept from the tap, which the crossing's row completes.
+        QString heldId{};
 
         [[nodiscard]] bool entry() const { return action == u"IN"; }
         [[nodiscard]] QString locationKey() const;
@@ -164,6 +166,7 @@ private:
     // does not stand alone.
     LaunchedTask logReEntry(Crossing crossing);
     Guarded<WriteResult> logCrossing(Crossing crossing);
+    [[nodiscard]] DriverEventLog::Entry logEntry(const Crossing &crossing) const;
     void apply(const Crossing &crossing, BusyFlag &busy);
     void noteOnTheScreen(const Crossing &crossing, BusyFlag &busy);
     LaunchedTask recordOnTrip(Crossing crossing);

@@ -7,10 +7,16 @@ TerminalPauseTracker::TerminalPauseTracker(const Clock &clock)
 {
 }
 
-void TerminalPauseTracker::start(GeoPoint at, const std::optional<QDateTime> &since)
+void TerminalPauseTracker::start(std::optional<GeoPoint> at, const std::optional<QDateTime> &since)
 {
     m_startedAt = since.value_or(m_clock->now());
     m_startPoint = at;
+}
+
+void TerminalPauseTracker::placeAt(GeoPoint at)
+{
+    if (m_startedAt)
+        m_startPoint = at;
 }
 
 void TerminalPauseTracker::stop()

@@ -21,8 +21,11 @@ public:
     explicit TerminalPauseTracker(const Clock &clock);
 
     // A break from the moment given (now when none), at the position; a running one starts anew,
-    // its time so far dropped.
-    void start(GeoPoint at, const std::optional<QDateTime> &since = std::nullopt);
+    // its time so far dropped. A break without a position does not end by itself until
+    // placeAt() gives it one.
+    void start(std::optional<GeoPoint> at, const std::optional<QDateTime> &since = std::nullopt);
+    // Where the running break is, once its position came.
+    void placeAt(GeoPoint at);
     // Ends the running break and adds its time; nothing without one.
     void stop();
     // Ends the running break when the truck is movedAwayMeters or more from its start; whether
@@ -43,7 +46,7 @@ public:
 
 private:
     const Clock *m_clock;
-    // Set together, exactly while a break runs.
+    // Set exactly while a break runs, with its position once known.
     std::optional<QDateTime> m_startedAt;
     std::optional<GeoPoint> m_startPoint;
     std::chrono::milliseconds m_accumulated{0};

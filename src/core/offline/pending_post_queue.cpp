@@ -5,6 +5,10 @@
 #include "core/platform/unreadable_value.h"
 #include "offline_logging.h"
 
+#include <QUuid>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -12,6 +16,8 @@ namespace {
 const QString coalesceField = u"coalesceKey"_s;
 const QString reasonField = u"reason"_s;
 const QString setAsideAtField = u"rejectedAt"_s;
+const QString ownerField = u"owner"_s;
+const QString ownKeyField = u"ownKey"_s;
 
 bool isCoalescedWith(const QJsonObject &entry, const QString &kind, const QString &coalesceKey)
 {
@@ -38,6 +44,7 @@ QList<QJsonObject> readList(StoredObjectList &list, const QString &key,
 PendingPostQueue::PendingPostQueue(PreferenceStore &preferences, Clock &clock)
     : m_preferences(preferences)
     , m_clock(clock)
+    , m_owner(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 
@@ -56,11 +63,17 @@ QString PendingPostQueue::replayLockName()
     return u"pending_posts_v1_replay"_s;
 }
 
+QString PendingPostQueue::ownerLockName(const QString &owner)
+{
+    return u"pending_posts_v1_owner_"_s + owner;
+}
+
 bool PendingPostQueue::change(const std::function<void(Lists &)> &fn)
 {
     const QString waitingKey = storageKey();
     const QString asideKey = setAsideKey();
     qsizetype pushedOut = 0;
+    bool holdsOwn = false;
     const bool committed = m_preferences.updateKeys(
         {waitingKey, asideKey}, [&](const PreferenceStore::Values &current) {
             PreferenceStore::Values writes;
@@ -69,6 +82,8 @@ bool PendingPostQueue::change(const std::function<void(Lists &)> &fn)
             lists.setAside = readList(m_setAside, asideKey, current, writes, lists.setAsideChanged);
             fn(lists);
             pushedOut = keepWithinLimit(lists);
+            holdsOwn = std::ranges::any_of(
+                lists.waiting, [this](const QJsonObject &entry) { return isOwn(entry); });
             if (lists.waitingChanged)
                 writes.insert(waitingKey, m_waiting.write(lists.waiting));
             if (lists.setAsideChanged)
@@ -78,6 +93,9 @@ bool PendingPostQueue::change(const std::function<void(Lists &)> &fn)
     if (committed && pushedOut > 0)
         qCWarning(lcOffline).noquote()
             << u"[Offline] queue full: set aside the %1 oldest"_s.arg(pushedOut);
+    // The owner lock is held only while the queue keeps own entries.
+    if (committed && !holdsOwn)
+        m_ownerLock.reset();
     return committed;
 }
 
@@ -128,6 +146,87 @@ bool PendingPostQueue::dropCoalesced(const QString &kind, const QString &coalesc
     });
 }
 
+std::optional<QJsonObject>
+PendingPostQueue::putOwned(const QString &kind, const QJsonObject &payload, const QString &key)
+{
+    if (!m_ownerLock)
+        m_ownerLock = m_preferences.tryLock(ownerLockName(m_owner));
+    // Without its lock the entry is still kept; another window may then send it as well, which
+    // a write keyed by its client event id survives.
+    if (!m_ownerLock)
+        qCWarning(lcOffline).noquote() << u"[Offline] the queue's owner lock cannot be taken"_s;
+    const QJsonObject entry{{u"kind"_s, kind},
+                            {u"payload"_s, payload},
+                            {u"queuedAt"_s, JsonFields::localIsoMicrosText(m_clock.now())},
+                            {ownerField, m_owner},
+                            {ownKeyField, key}};
+    const bool committed = change([&](Lists &lists) {
+        const auto same = std::ranges::find_if(lists.waiting, [&](const QJsonObject &waiting) {
+            return isOwn(waiting) && waiting.value(u"kind"_s).toString() == kind
+                && waiting.value(ownKeyField).toString() == key;
+        });
+        if (same == lists.waiting.end())
+            lists.waiting.append(entry);
+        else
+            *same = entry;
+        lists.waitingChanged = true;
+    });
+    if (!committed)
+        return std::nullopt;
+    return entry;
+}
+
+std::optional<QJsonObject> PendingPostQueue::owned(const QString &kind, const QString &key) const
+{
+    for (const QJsonObject &entry : peekAll()) {
+        if (isOwn(entry) && entry.value(u"kind"_s).toString() == kind
+            && entry.value(ownKeyField).toString() == key)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+bool PendingPostQueue::release(const QJsonObject &entry)
+{
+    bool released = false;
+    const bool committed = change([&](Lists &lists) {
+        const qsizetype index = lists.waiting.indexOf(entry);
+        if (index < 0)
+            return;
+        QJsonObject waiting = entry;
+        waiting.remove(ownerField);
+        waiting.remove(ownKeyField);
+        lists.waiting[index] = waiting;
+        lists.waitingChanged = released = true;
+    });
+    return committed && released;
+}
+
+bool PendingPostQueue::isOwn(const QJsonObject &entry) const
+{
+    return entry.value(ownerField).toString() == m_owner;
+}
+
+bool PendingPostQueue::ownerLives(const QJsonObject &entry)
+{
+    const QString owner = entry.value(ownerField).toString();
+    if (owner.isEmpty())
+        return false;
+    if (owner == m_owner)
+        return true;
+    // Taken only while nobody holds it: the owner is gone, and the lock is let go at once.
+    return m_preferences.tryLock(ownerLockName(owner)) == nullptr;
+}
+
+std::optional<QJsonObject> PendingPostQueue::nextReplayable()
+{
+    for (const QJsonObject &entry : peekAll()) {
+        if (!ownerLives(entry))
+            return entry;
+    }
+    return std::nullopt;
+}
+
 QList<QJsonObject> PendingPostQueue::peekAll() const
 {
     return m_waiting.read(m_preferences.value(storageKey()));
@@ -135,7 +234,8 @@ QList<QJsonObject> PendingPostQueue::peekAll() const
 
 int PendingPostQueue::count() const
 {
-    return int(peekAll().size());
+    return int(std::ranges::count_if(peekAll(),
+                                     [this](const QJsonObject &entry) { return !isOwn(entry); }));
 }
 
 bool PendingPostQueue::remove(const QJsonObject &entry)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 
@@ -36,7 +37,25 @@ public:
     // backend took). False when the store could not be written.
     bool dropCoalesced(const QString &kind, const QString &coalesceKey);
 
+    // Entries a live sender owns, its write on the way or a row held from the driver's tap
+    // until its details come, are stored like the others, so that a process killed meanwhile
+    // loses none of them, but a replay passes them by while their owner lives. The owner is this
+    // queue, holding a store lock named after it while it keeps own entries.
+    //
+    // Stores the entry as this queue's own, in place of its own entry of the same kind and key;
+    // the entry as stored, nullopt when the store could not be written.
+    std::optional<QJsonObject> putOwned(const QString &kind, const QJsonObject &payload,
+                                        const QString &key);
+    // This queue's own entry of the kind and key, if it holds one.
+    [[nodiscard]] std::optional<QJsonObject> owned(const QString &kind, const QString &key) const;
+    // Hands an own entry to the replay as an ordinary waiting entry. False when it is not there
+    // or the store could not be written.
+    bool release(const QJsonObject &entry);
+    // The oldest entry a replay may send: not owned, or owned by a sender that is gone.
+    [[nodiscard]] std::optional<QJsonObject> nextReplayable();
+
     [[nodiscard]] QList<QJsonObject> peekAll() const;
+    // The entries that wait, without this queue's own.
     [[nodiscard]] int count() const;
     // Removes the first stored entry equal to this one (not "the head", which another
     // process may have changed meanwhile). False when it is not there or the store could not
@@ -61,6 +80,7 @@ public:
     [[nodiscard]] static QString storageKey();
     [[nodiscard]] static QString setAsideKey();
     [[nodiscard]] static QString replayLockName();
+    [[nodiscard]] static QString ownerLockName(const QString &owner);
 
 private:
     // Both lists as one change sees them; the change says which it changed.
@@ -77,9 +97,16 @@ private:
     [[nodiscard]] QJsonObject setAsideCopy(const QJsonObject &entry, const QString &reason) const;
     // Sets aside the oldest waiting entries beyond the limit; the number set aside.
     qsizetype keepWithinLimit(Lists &lists) const;
+    [[nodiscard]] bool isOwn(const QJsonObject &entry) const;
+    // Whether the entry's owner, another sender, still lives.
+    [[nodiscard]] bool ownerLives(const QJsonObject &entry);
 
     PreferenceStore &m_preferences;
     Clock &m_clock;
+    // Who this queue is among the senders that share the store, and its hold on the name,
+    // taken with an own entry and let go when none is left.
+    QString m_owner;
+    std::unique_ptr<PreferenceStore::Lock> m_ownerLock;
     // Reused while the stored text stays the one they read.
     mutable StoredObjectList m_waiting;
     mutable StoredObjectList m_setAside;

@@ -52,6 +52,15 @@ qreal PressTile::holdProgress() const
     return std::clamp(qreal(held) / qreal(longPressDelay.count()), 0.0, 1.0);
 }
 
+bool PressTile::event(QEvent *event)
+{
+    // A modal dialog over the window takes the release with it: the press ends here, or its
+    // long press would act under the dialog.
+    if (event->type() == QEvent::WindowBlocked)
+        endPress();
+    return QFrame::event(event);
+}
+
 void PressTile::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
@@ -103,6 +112,13 @@ void PressTile::holdReached()
     stopHolding();
     if (m_pressed && m_longPressActs)
         Q_EMIT longPressed();
+}
+
+void PressTile::endPress()
+{
+    m_pressed = false;
+    m_holdTimer->stop();
+    stopHolding();
 }
 
 void PressTile::stopHolding()

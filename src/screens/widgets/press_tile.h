@@ -33,6 +33,7 @@ Q_SIGNALS:
     void longPressed();
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -40,6 +41,8 @@ protected:
 private:
     void holdReached();
     void stopHolding();
+    // The press ends without acting.
+    void endPress();
 
     Clock &m_clock;
     std::unique_ptr<ClockTimer> m_holdTimer;

@@ -15,10 +15,20 @@ QString TerminalEvent::defaultAddressGps()
     return u"Platform Crowdsourced Point"_s;
 }
 
+// The operations take their arguments by value, as the coroutines that implement them must, and
+// the default bodies hand them on as they are.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 QCoro::Task<WriteResult> EventLogBackend::logTerminalEvent(TerminalEvent event)
 {
     return forwardOrNeutral(&EventLogBackend::logTerminalEvent, event);
 }
+
+QString EventLogBackend::holdTerminalEvent(TerminalEvent)
+{
+    return {};
+}
+
+void EventLogBackend::dropHeldTerminalEvent(QString) { }
 
 QCoro::Task<WriteResult> EventLogBackend::submitTripReport(TripReport report, QString clientEventId)
 {
@@ -69,3 +79,4 @@ EventLogBackend::fetchLiveStatuses(LiveStatusQuery query)
 {
     return forwardOrNeutral(&EventLogBackend::fetchLiveStatuses, query);
 }
+// NOLINTEND(performance-unnecessary-value-param)

@@ -50,6 +50,13 @@ class EventLogBackend : public BackendArea<EventLogBackend>
 {
 public:
     virtual QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event);
+    // Keeps a journal row from the driver's tap on, before its details (position, address) are
+    // known: a later logTerminalEvent with the returned client event id sends it in full, and
+    // when the process ends first, the next replay sends it as it was held. Empty when this
+    // sender cannot keep it; the caller then only sends the row once its details are known.
+    virtual QString holdTerminalEvent(TerminalEvent event);
+    // The tap came to nothing: its held row goes.
+    virtual void dropHeldTerminalEvent(QString clientEventId);
     // clientEventId: as for TerminalEvent; the queued sender fills it when empty.
     virtual QCoro::Task<WriteResult> submitTripReport(TripReport report, QString clientEventId);
     virtual QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId);

@@ -113,21 +113,25 @@ QString QueuedDataSender::newClientEventId() const
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QCoro::Task<WriteResult>
-QueuedDataSender::_queueOrSend(QString kind, QJsonObject payload,
-                               std::function<QCoro::Task<WriteResult>()> send, QString coalesceKey)
+QCoro::Task<WriteResult> QueuedDataSender::_sendCatching(QString kind, Send send)
 {
-    WriteResult result;
     try {
         auto sending = send();
         const WriteResult sent = co_await sending;
-        result = sent;
+        co_return sent;
     } catch (const std::exception &error) {
         // Whatever went wrong on the way, the write is kept for the replay.
         qCWarning(lcSupabase).noquote()
             << u"[Supabase] %1 failed: %2"_s.arg(kind, QString::fromLocal8Bit(error.what()));
-        result = {};
     }
+    co_return WriteResult{};
+}
+
+QCoro::Task<WriteResult> QueuedDataSender::_queueOrSend(QString kind, QJsonObject payload,
+                                                        Send send, QString coalesceKey)
+{
+    auto sending = _sendCatching(kind, send);
+    WriteResult result = co_await sending;
     if (result.stored) {
         // A queued older write of the same key would now overwrite this one on replay.
         if (!coalesceKey.isEmpty() && !m_queue.dropCoalesced(kind, coalesceKey))
@@ -142,6 +146,30 @@ QueuedDataSender::_queueOrSend(QString kind, QJsonObject payload,
     co_return result;
 }
 
+QCoro::Task<WriteResult> QueuedDataSender::_storeAndSend(QString kind, QJsonObject payload,
+                                                         QString key, Send send)
+{
+    const std::optional<QJsonObject> stored = m_queue.putOwned(kind, payload, key);
+    if (!stored) {
+        // A store that takes nothing now may take the write after a failed send.
+        auto sending = _queueOrSend(kind, payload, send);
+        const WriteResult result = co_await sending;
+        co_return result;
+    }
+    auto sending = _sendCatching(kind, send);
+    WriteResult result = co_await sending;
+    if (result.stored) {
+        if (!m_queue.remove(*stored))
+            qCWarning(lcSupabase).noquote()
+                << u"[Supabase] sent %1 could not be taken out of the queue"_s.arg(kind);
+        co_return result;
+    }
+    result.queued = m_queue.release(*stored);
+    if (!result.queued)
+        qCWarning(lcSupabase).noquote() << u"[Supabase] %1 could not be queued"_s.arg(kind);
+    co_return result;
+}
+
 QCoro::Task<WriteResult> QueuedDataSender::logTerminalEvent(TerminalEvent event)
 {
     if (event.clientEventId.isEmpty())
@@ -151,8 +179,31 @@ QCoro::Task<WriteResult> QueuedDataSender::logTerminalEvent(TerminalEvent event)
         event.eventTime = m_clock.now();
     const QJsonObject payload = eventPayload(event);
     const Send send = [this, event]() { return m_delegate->logTerminalEvent(event); };
-    const WriteResult result = co_await _queueOrSend(kindLogTerminalEvent, payload, send);
+    const WriteResult result
+        = co_await _storeAndSend(kindLogTerminalEvent, payload, event.clientEventId, send);
     co_return result;
+}
+
+QString QueuedDataSender::holdTerminalEvent(TerminalEvent event)
+{
+    if (event.clientEventId.isEmpty())
+        event.clientEventId = newClientEventId();
+    if (!event.eventTime.isValid())
+        event.eventTime = m_clock.now();
+    if (!m_queue.putOwned(kindLogTerminalEvent, eventPayload(event), event.clientEventId)) {
+        qCWarning(lcSupabase).noquote()
+            << u"[Supabase] %1 could not be held"_s.arg(kindLogTerminalEvent);
+        return {};
+    }
+    return event.clientEventId;
+}
+
+void QueuedDataSender::dropHeldTerminalEvent(QString clientEventId)
+{
+    const std::optional<QJsonObject> held = m_queue.owned(kindLogTerminalEvent, clientEventId);
+    if (held && !m_queue.remove(*held))
+        qCWarning(lcSupabase).noquote()
+            << u"[Supabase] held %1 could not be dropped"_s.arg(kindLogTerminalEvent);
 }
 
 QCoro::Task<WriteResult> QueuedDataSender::submitTripReport(TripReport report,
@@ -164,7 +215,8 @@ QCoro::Task<WriteResult> QueuedDataSender::submitTripReport(TripReport report,
     const Send send = [this, report, clientEventId]() {
         return m_delegate->submitTripReport(report, clientEventId);
     };
-    const WriteResult result = co_await _queueOrSend(kindSubmitTripReport, payload, send);
+    const WriteResult result
+        = co_await _storeAndSend(kindSubmitTripReport, payload, clientEventId, send);
     co_return result;
 }
 
@@ -177,7 +229,8 @@ QCoro::Task<WriteResult> QueuedDataSender::submitShiftReport(ShiftReport report,
     const Send send = [this, report, clientEventId]() {
         return m_delegate->submitShiftReport(report, clientEventId);
     };
-    const WriteResult result = co_await _queueOrSend(kindSubmitShiftReport, payload, send);
+    const WriteResult result
+        = co_await _storeAndSend(kindSubmitShiftReport, payload, clientEventId, send);
     co_return result;
 }
 
@@ -269,10 +322,11 @@ QCoro::Task<FlushResult> QueuedDataSender::flushPending()
     }
     const FlushingScope flushing(m_flushing);
     for (;;) {
-        const QList<QJsonObject> entries = m_queue.peekAll();
-        if (entries.isEmpty())
+        // The writes this or another live sender has on the way or holds are its to send.
+        const std::optional<QJsonObject> next = m_queue.nextReplayable();
+        if (!next)
             break;
-        const QJsonObject &entry = entries.first();
+        const QJsonObject &entry = *next;
         auto replay = _replay(entry);
         const std::optional<WriteResult> outcome = co_await replay;
         if (outcome && !outcome->stored && !outcome->refusedForGood()) {

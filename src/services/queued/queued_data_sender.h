@@ -59,7 +59,11 @@ public:
 
     // The queued writes: stored in the queue when the backend does not take them (the result
     // then says queued). A queued live status replaces the same driver's older queued push.
+    // The journal's rows and reports are in the stored queue from before they are sent until
+    // the backend has them, so that a process killed meanwhile loses none.
     QCoro::Task<WriteResult> logTerminalEvent(TerminalEvent event) override;
+    QString holdTerminalEvent(TerminalEvent event) override;
+    void dropHeldTerminalEvent(QString clientEventId) override;
     QCoro::Task<WriteResult> submitTripReport(TripReport report, QString clientEventId) override;
     QCoro::Task<WriteResult> submitShiftReport(ShiftReport report, QString clientEventId) override;
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
@@ -121,6 +125,12 @@ private:
     // Sends, and queues the write under its kind when the backend did not store it.
     QCoro::Task<WriteResult> _queueOrSend(QString kind, QJsonObject payload, Send send,
                                           QString coalesceKey = {});
+    // Stores the write as the queue's own, sends it and takes it out when the backend has it,
+    // else hands it to the replay. key: the write's client event id.
+    QCoro::Task<WriteResult> _storeAndSend(QString kind, QJsonObject payload, QString key,
+                                           Send send);
+    // Sends, catching what goes wrong on the way as a write not stored.
+    static QCoro::Task<WriteResult> _sendCatching(QString kind, Send send);
     // Replays one entry; nullopt when the entry cannot be replayed at all.
     QCoro::Task<std::optional<WriteResult>> _replay(QJsonObject entry);
     // Takes a replayed entry out of the queue: removed when stored, else set aside with the

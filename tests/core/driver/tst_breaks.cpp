@@ -216,8 +216,9 @@ private Q_SLOTS:
         QCOMPARE(fixture.positions.currentPositionRequestCount(), checks);
     }
 
-    // A position that comes late still starts the break at the tap: it is logged with the
-    // tap's time and its paused time counts from the tap.
+    // A position that comes late still starts the break at the tap: its row is held from the
+    // tap with the tap's time, so a process that ends meanwhile keeps it; it is logged with the
+    // tap's time and the position, and its paused time counts from the tap.
     void aBreakCountsFromTheTapWhileItsPositionComes()
     {
         BreakFixture fixture;
@@ -225,26 +226,50 @@ private Q_SLOTS:
         fixture.positions.enqueueAnswer(
             {PositionFix{quay.lat, quay.lng, 5, 0, tappedAt.addSecs(8)}, 8s});
         const QCoro::Task<> toggling = plainTask(fixture.breaks.toggle());
-        fixture.settle(9s);
+        fixture.settle(1s);
+        QVERIFY(fixture.breaks.running());
+        const QList<TerminalEvent> held = fixture.bed.backend.heldEvents();
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held.first().eventType, u"☕ BREAK_START"_s);
+        QCOMPARE(held.first().eventTime, tappedAt);
+        QCOMPARE(held.first().terminalName, u"Delta"_s);
+
+        fixture.settle(8s);
         QVERIFY(toggling.isReady());
         QVERIFY(fixture.breaks.running());
         QCOMPARE(fixture.breaks.pauses().startedAt(), std::optional(tappedAt));
+        QCOMPARE(fixture.breaks.pauses().startPoint(), std::optional(quay));
         QCOMPARE(fixture.lastLogged().eventType, u"☕ BREAK_START"_s);
         QCOMPARE(fixture.lastLogged().eventTime, tappedAt);
         QCOMPARE(fixture.lastLogged().coordinates, quay.toText());
+        // The write completed the held row: one row.
+        QCOMPARE(fixture.lastLogged().clientEventId, held.first().clientEventId);
+        QVERIFY(fixture.bed.backend.heldEvents().isEmpty());
+        QCOMPARE(fixture.bed.backend.loggedEvents().size(), 1);
     }
 
-    // A silent location service holds a break start for the limit; without any position no
-    // break starts and nothing is logged or pushed.
-    void noPositionNoBreak()
+    // A silent location service does not hold the break back: it runs from the tap, unplaced,
+    // and is logged with the tap's time and no position once the limit has passed; with no
+    // position to leave it does not end by itself.
+    void aBreakWithoutAPositionRunsUnplaced()
     {
         BreakFixture fixture;
+        const QDateTime tappedAt = fixture.bed.clock.now();
         const QCoro::Task<> toggling = plainTask(fixture.breaks.toggle());
-        fixture.settle(BreakController::positionLimit + 100ms);
+        fixture.settle(100ms);
+        QVERIFY(fixture.breaks.running());
+        QCOMPARE(fixture.bed.backend.heldEvents().size(), 1);
+        fixture.settle(BreakController::positionLimit);
         QVERIFY(toggling.isReady());
-        QVERIFY(!fixture.breaks.running());
-        QVERIFY(fixture.bed.backend.loggedEvents().isEmpty());
-        QVERIFY(fixture.bed.backend.pushedStatuses().isEmpty());
+        QVERIFY(fixture.breaks.running());
+        QCOMPARE(fixture.breaks.pauses().startPoint(), std::nullopt);
+        QCOMPARE(fixture.bed.backend.loggedEvents().size(), 1);
+        QCOMPARE(fixture.lastLogged().eventType, u"☕ BREAK_START"_s);
+        QCOMPARE(fixture.lastLogged().eventTime, tappedAt);
+        QCOMPARE(fixture.lastLogged().coordinates, QString());
+        fixture.answerPosition(offsetBy(quay, 500, 0));
+        fixture.settle(BreakController::watchInterval);
+        QVERIFY(fixture.breaks.running());
     }
 
     void withoutAShiftNoBreak()

@@ -46,6 +46,7 @@ const QString tripStart = u"🚀 СТАРТ ЗМІНИ"_s;
 const QString tripFinish = u"✅ ЗАВЕРШЕННЯ РЕЙСУ"_s;
 const QString manualIn = u"📥 РУЧНИЙ В'ЇЗД"_s;
 const QString manualOut = u"📤 РУЧНИЙ ВИЇЗД"_s;
+const QString breakStart = u"☕ BREAK_START"_s;
 // The hub's big button, by what it offers.
 const QString arrivalOffered = u"📥 ПРИБУВ"_s;
 const QString departureOffered = u"📤 ВІДБУВ"_s;
@@ -617,9 +618,10 @@ private Q_SLOTS:
         QVERIFY2(!log.contains(u"finalize failed"_s), qPrintable(log.right(6000)));
     }
 
-    // The program is killed between the entry and the exit and started again: the shift goes
-    // on inside the terminal without a second entry, the exit comes, and nothing of the day is
-    // lost or doubled.
+    // The program is killed between the entry and the exit, right after the driver tapped a
+    // break, and started again: the break's start is in the journal once, the shift goes on inside
+    // the terminal without a second entry, the exit comes, and nothing of the day is lost or
+    // doubled.
     void aCrashInsideResumesTheShiftWithoutASecondEntry()
     {
         const qsizetype parked = m_drive.fixAfter(2min + 20s);
@@ -638,12 +640,15 @@ private Q_SLOTS:
         QString why;
         {
             ScriptedProgram program(m_files.filePath(u"until_the_crash.script"_s));
-            QVERIFY2(
-                program.start(run(screenShown + openTheShift
-                                      + QStringList{u"await "_s + entryNotice, u"say inside"_s},
-                                  untilTheCrash),
-                              &why),
-                qPrintable(why));
+            QVERIFY2(program.start(
+                         run(screenShown + openTheShift
+                                 + QStringList{u"await "_s + entryNotice, u"say inside"_s,
+                                               // After the pin's confirmation.
+                                               u"wait 60"_s, u"hold shift"_s,
+                                               u"choose ☕ Почати паузу"_s, u"say break tapped"_s},
+                             untilTheCrash),
+                         &why),
+                     qPrintable(why));
             QVERIFY2(program.awaitSaid(u"inside"_s, 2 * programPatience),
                      qPrintable(said(program, journal())));
             // The entry's row and its pin confirmation are in; the program dies inside.
@@ -651,6 +656,8 @@ private Q_SLOTS:
                 backendShows(program,
                              [this] { return rowsOf(autoIn) == 1 && confirmations().size() == 1; }),
                 qPrintable(said(program, journal())));
+            QVERIFY2(program.awaitSaid(u"break tapped"_s, programPatience),
+                     qPrintable(said(program, journal())));
             program.kill();
         }
         const QStringList beforeTheCrash = journal();
@@ -674,10 +681,10 @@ private Q_SLOTS:
         program.stop();
 
         QCOMPARE(journal().mid(0, beforeTheCrash.size()), beforeTheCrash);
-        QCOMPARE(
-            each(journal()),
-            each({u"SHIFT_START"_s, onRoadStart, onRoadEnd, autoIn, onRoadStart, autoOut,
-                  tripFinish, u"TRIP_REPORT"_s, onRoadEnd, u"SHIFT_END"_s, u"SHIFT_REPORT"_s}));
+        QCOMPARE(each(journal()),
+                 each({u"SHIFT_START"_s, onRoadStart, onRoadEnd, autoIn, breakStart, onRoadStart,
+                       autoOut, tripFinish, u"TRIP_REPORT"_s, onRoadEnd, u"SHIFT_END"_s,
+                       u"SHIFT_REPORT"_s}));
         QCOMPARE(milestones(), dayMilestones);
         QCOMPARE(confirmations().join(u", "_s), bothPinsConfirmed.join(u", "_s));
         QCOMPARE(shiftReportGates(), theVisitsGates);

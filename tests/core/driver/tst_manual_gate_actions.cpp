@@ -20,6 +20,7 @@
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
 #include "log_capture.h"
+#include "plain_task.h"
 #include "recording_fleet_report_sink.h"
 #include "scripted_driver_prompts.h"
 #include "scripted_position_source.h"
@@ -255,6 +256,75 @@ private Q_SLOTS:
         QVERIFY(fixture.gates.lastGateAction().isEmpty());
         QVERIFY(fixture.bed.backend.loggedEvents().isEmpty());
         QVERIFY(!fixture.host.sendingLog);
+    }
+
+    // The tap is in the journal from the tap on, with the tap's time, while its position and
+    // its place's name are still awaited, so that a program killed meanwhile keeps it: the
+    // crossing's row completes that one row; a tap that records nothing takes it back.
+    void aTapsRowIsHeldFromTheTap_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("positioned");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("heldName");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("an exit from the place")
+            << u"OUT"_s << true << true << deltaName << u"📤 РУЧНИЙ ВИЇЗД"_s;
+        QTest::newRow("an entry named in the dialog")
+            << u"IN"_s << true << true << QString() << u"📥 РУЧНИЙ В'ЇЗД"_s;
+        QTest::newRow("an entry whose dialog was cancelled")
+            << u"IN"_s << true << false << QString() << QString();
+        QTest::newRow("an entry without a position")
+            << u"IN"_s << false << true << QString() << QString();
+    }
+    void aTapsRowIsHeldFromTheTap()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, positioned);
+        QFETCH(bool, named);
+        QFETCH(QString, heldName);
+        QFETCH(QString, logged);
+        ManualFixture fixture;
+        if (action == u"OUT") {
+            fixture.record(u"IN"_s, deltaEntry);
+            QTRY_COMPARE(fixture.loggedTypes().size(), 1);
+            fixture.bed.clock.advance(GateActionsController::uiCooldown);
+        }
+        const qsizetype before = fixture.bed.backend.loggedEvents().size();
+        fixture.prompts.places = {named ? std::optional(picked(u"Euromax"_s)) : std::nullopt};
+        const QDateTime tappedAt = fixture.bed.clock.now();
+        const GeoPoint at = northOfDelta(3000);
+        if (positioned)
+            fixture.positions.enqueueAnswer(
+                {PositionFix{at.lat, at.lng, 5, 0, tappedAt.addSecs(2)}, 2s});
+        else
+            // Neither the position nor its second, longer try comes.
+            for (int tries = 0; tries < 2; ++tries)
+                fixture.positions.enqueueAnswer({std::nullopt, 2s});
+        const QCoro::Task<> recording = plainTask(fixture.actions.record(action, false));
+
+        const QList<TerminalEvent> held = fixture.bed.backend.heldEvents();
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held.first().eventType,
+                 action == u"IN" ? u"📥 РУЧНИЙ В'ЇЗД"_s : u"📤 РУЧНИЙ ВИЇЗД"_s);
+        QCOMPARE(held.first().eventTime, tappedAt);
+        QCOMPARE(held.first().terminalName, heldName);
+        QCOMPARE(held.first().coordinates, QString());
+
+        for (int second = 0; second < 10 && !recording.isReady(); ++second)
+            fixture.bed.clock.advance(1s);
+        QVERIFY(recording.isReady());
+        QVERIFY(fixture.bed.backend.heldEvents().isEmpty());
+        if (logged.isEmpty()) {
+            QCOMPARE(fixture.bed.backend.loggedEvents().size(), before);
+            return;
+        }
+        QTRY_COMPARE(fixture.bed.backend.loggedEvents().size(), before + 1);
+        const TerminalEvent written = fixture.bed.backend.loggedEvents().constLast();
+        QCOMPARE(written.eventType, logged);
+        QCOMPARE(written.clientEventId, held.first().clientEventId);
+        QCOMPARE(written.eventTime, tappedAt);
+        QCOMPARE(written.coordinates, at.toText());
     }
 
     // An entry while inside, or an exit while outside, is ignored unless it is a correction.

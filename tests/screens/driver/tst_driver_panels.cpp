@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
+#include <QDialog>
 #include <QFrame>
 #include <QGestureEvent>
 #include <QHelpEvent>
@@ -213,6 +214,56 @@ private Q_SLOTS:
         QCOMPARE(tile->holdProgress(), 0.0);
         QVERIFY(!footIsBright(0.25));
         QTest::mouseRelease(tile, Qt::LeftButton);
+    }
+
+    // A question that opens over the window while a tile is held takes the release with it: the
+    // press ends there, so no long press acts under the question (it would open a second window
+    // of its own behind it), neither while the question is open nor after it closed.
+    void aPressHeldWhenAQuestionOpensEndsThere_data()
+    {
+        QTest::addColumn<bool>("rigTile");
+        QTest::newRow("the chassis tile") << true;
+        QTest::newRow("the open shift's tile") << false;
+    }
+    void aPressHeldWhenAQuestionOpensEndsThere()
+    {
+        QFETCH(bool, rigTile);
+        ScreenHarness harness;
+        PressTile *tile = nullptr;
+        if (rigTile) {
+            auto *bar = showAlone(harness, new DriverStatusBar(harness.clock()));
+            QVERIFY(bar);
+            bar->setInput({.shiftOpen = true, .rigMenus = true});
+            tile = bar->rigTile(RigTile::chassis);
+        } else {
+            auto *row = showAlone(harness, new DriverChromeTopRow(harness.clock()));
+            QVERIFY(row);
+            row->setState(DriverChromePrefs().topRow(), {.shiftOpen = true});
+            tile = row->tiles().at(2);
+        }
+        QVERIFY(tile->longPressActs());
+        QSignalSpy longPressed(tile, &PressTile::longPressed);
+        QSignalSpy tapped(tile, &PressTile::tapped);
+
+        QTest::mousePress(tile, Qt::LeftButton);
+        harness.clock().advance(PressTile::longPressDelay / 2);
+        QDialog question(tile->window());
+        question.setWindowModality(Qt::WindowModal);
+        question.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&question));
+        QCOMPARE(tile->holdProgress(), 0.0);
+        harness.clock().advance(PressTile::longPressDelay);
+        QCOMPARE(longPressed.size(), 0);
+
+        question.close();
+        harness.clock().advance(PressTile::longPressDelay);
+        QTest::mouseRelease(tile, Qt::LeftButton);
+        QCOMPARE(longPressed.size(), 0);
+        QCOMPARE(tapped.size(), 0);
+
+        // The next press is a whole one again.
+        longPress(harness, tile);
+        QCOMPARE(longPressed.size(), 1);
     }
 
     void theTopRowShowsBadgesAndTheHoldHint()

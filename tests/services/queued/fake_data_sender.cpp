@@ -28,6 +28,7 @@ QCoro::Task<WriteResult> FakeDataSender::logTerminalEvent(TerminalEvent event)
                                 {u"eventType"_s, event.eventType},
                                 {u"terminalName"_s, event.terminalName},
                                 {u"addressGps"_s, event.addressGps},
+                                {u"coordinates"_s, event.coordinates},
                                 {u"clientEventId"_s, event.clientEventId},
                                 {u"eventTime"_s, event.eventTime.toString(Qt::ISODateWithMs)}};
     const QString operation = u"logTerminalEvent"_s;

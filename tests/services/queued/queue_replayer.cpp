@@ -2,7 +2,9 @@
 // as a window that is killed in the middle of a replay:
 //   queue_replayer <store file>
 // prints "replaying" once the first write is on its way, or "busy" and ends when another
-// replay holds the queue.
+// replay holds the queue. As a window killed while a tap's journal row waits for its details:
+//   queue_replayer <store file> hold <terminal name>
+// holds a row of that terminal, prints "held" and waits.
 #include "core/platform/clock.h"
 #include "core/platform/sqlite_preference_store.h"
 #include "services/queued/queued_data_sender.h"
@@ -40,11 +42,22 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (app.arguments().size() != 2)
+    const QStringList arguments = app.arguments();
+    const bool holding = arguments.size() == 4 && arguments.at(2) == u"hold";
+    if (arguments.size() != 2 && !holding)
         return 2;
-    SqlitePreferenceStore store(app.arguments().at(1));
+    SqlitePreferenceStore store(arguments.at(1));
     SystemClock clock;
     QueuedDataSender sender(std::make_unique<SilentBackend>(clock), store, clock);
+    if (holding) {
+        TerminalEvent event;
+        event.terminalName = arguments.at(3);
+        if (sender.holdTerminalEvent(event).isEmpty())
+            return 1;
+        std::puts("held");
+        std::fflush(stdout);
+        return app.exec();
+    }
     auto replay = sender.flushPending();
     if (replay.isReady()) {
         std::puts("busy");
