@@ -113,6 +113,8 @@ class TestQueuedDataSender : public QObject
 private Q_SLOTS:
     void init()
     {
+        // A sender's hold on the store goes before the store.
+        m_sender.reset();
         m_prefs = std::make_unique<MemoryPreferenceStore>();
         m_clock = std::make_unique<VirtualClock>(start);
         auto fake = std::make_unique<FakeDataSender>(m_clock.get());
@@ -381,6 +383,98 @@ private Q_SLOTS:
         QCOMPARE(result, (FlushResult{FlushResult::Stop::queueEmptied, 1, 0}));
         QVERIFY2(sinceKill.elapsed() < 5000, qPrintable(QString::number(sinceKill.elapsed())));
         QCOMPARE(backend->calls().size(), 1);
+    }
+
+    // A journal row is in the stored queue from before it is sent, so that a process killed
+    // while it is on the way loses nothing; while its sender lives no replay, of this window or
+    // another, sends it as well, and the screen does not count it as waiting.
+    void aRowIsStoredWhileItIsSent()
+    {
+        m_fake->setDelay(2s);
+        TerminalEvent event;
+        event.terminalName = u"On the way"_s;
+        auto sending = m_sender->logTerminalEvent(event);
+        QCoreApplication::processEvents();
+        QCOMPARE(queuedNames(), QStringList{u"On the way"_s});
+        QCOMPARE(m_sender->queue().count(), 0);
+
+        auto otherFake = std::make_unique<FakeDataSender>(m_clock.get());
+        FakeDataSender *other = otherFake.get();
+        QueuedDataSender otherWindow(std::move(otherFake), *m_prefs, *m_clock);
+        QCOMPARE(otherWindow.queue().count(), 1);
+        QCOMPARE(QCoro::waitFor(otherWindow.flushPending()), FlushResult{});
+        QVERIFY(other->calls().isEmpty());
+        QCOMPARE(QCoro::waitFor(m_sender->flushPending()), FlushResult{});
+
+        m_clock->advance(2s);
+        QVERIFY(sending.isReady());
+        QVERIFY(QCoro::waitFor(std::move(sending)).stored);
+        QCOMPARE(sentNames(), QStringList{u"On the way"_s});
+        QVERIFY(queuedNames().isEmpty());
+    }
+
+    // A row held from the tap waits in the stored queue unsent until its write completes it:
+    // one row goes, with the details the write brought and the time of the tap. A dropped
+    // held row goes without a send.
+    void aHeldRowIsSentOnceItsWriteCompletesIt()
+    {
+        TerminalEvent tapped;
+        tapped.eventType = u"☕ BREAK_START"_s;
+        tapped.terminalName = u"pause"_s;
+        const QString heldId = m_sender->holdTerminalEvent(tapped);
+        QVERIFY(!heldId.isEmpty());
+        const QDateTime tappedAt = m_clock->now();
+        QCOMPARE(queuedNames(), QStringList{u"pause"_s});
+        QCOMPARE(QCoro::waitFor(m_sender->flushPending()), FlushResult{});
+        QVERIFY(m_fake->calls().isEmpty());
+
+        m_clock->advance(8s);
+        TerminalEvent placed = tapped;
+        placed.coordinates = u"51.9575, 4.0302"_s;
+        placed.eventTime = tappedAt;
+        placed.clientEventId = heldId;
+        QVERIFY(QCoro::waitFor(m_sender->logTerminalEvent(placed)).stored);
+        QCOMPARE(m_fake->calls().size(), 1);
+        const QJsonObject sent = m_fake->calls().first().arguments;
+        QCOMPARE(sent.value(u"coordinates"_s).toString(), placed.coordinates);
+        QCOMPARE(sent.value(u"clientEventId"_s).toString(), heldId);
+        QVERIFY(queuedNames().isEmpty());
+
+        const QString droppedId = m_sender->holdTerminalEvent(tapped);
+        QCOMPARE(queuedNames(), QStringList{u"pause"_s});
+        m_sender->dropHeldTerminalEvent(droppedId);
+        QVERIFY(queuedNames().isEmpty());
+        QCOMPARE(m_fake->calls().size(), 1);
+    }
+
+    // A window killed while a tap's row waits for its details leaves the row as it was held:
+    // no replay sends it while that window lives, the next one after its death sends it once.
+    void aKilledWindowsHeldRowIsSentByTheNextReplay()
+    {
+        TempPreferenceStore temp;
+        SystemClock clock;
+        QProcess holder;
+        holder.start(QStringLiteral(QUEUE_REPLAYER_BIN), {temp.filePath(), u"hold"_s, u"Tap"_s});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+
+        auto fake = std::make_unique<FakeDataSender>();
+        FakeDataSender *backend = fake.get();
+        QueuedDataSender window(std::move(fake), temp.store(), clock);
+        QCOMPARE(QCoro::waitFor(window.flushPending()), FlushResult{});
+        QVERIFY(backend->calls().isEmpty());
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished(5000));
+        QCOMPARE(QCoro::waitFor(window.flushPending()),
+                 (FlushResult{FlushResult::Stop::queueEmptied, 1, 0}));
+        QCOMPARE(backend->calls().size(), 1);
+        const QJsonObject sent = backend->calls().first().arguments;
+        QCOMPARE(sent.value(u"terminalName"_s).toString(), u"Tap"_s);
+        QVERIFY(!sent.value(u"clientEventId"_s).toString().isEmpty());
+        QVERIFY(QDateTime::fromString(sent.value(u"eventTime"_s).toString(), Qt::ISODateWithMs)
+                    .isValid());
+        QCOMPARE(window.queue().count(), 0);
     }
 
     void reportsAreReplayedWithAllTheirParts()
