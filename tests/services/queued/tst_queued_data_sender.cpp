@@ -76,6 +76,12 @@ QCoro::Task<bool> endsInRuntimeError(QCoro::Task<FlushResult> task)
 // One operation called through the interface type, as callers that hold DataSender do.
 using InterfaceCall = std::function<void(DataSender &)>;
 
+// The program that replays a store's queue in a process of its own (set by the test's build).
+QString queueReplayer()
+{
+    return qEnvironmentVariable("TRABBET_QUEUE_REPLAYER");
+}
+
 } // namespace
 
 class TestQueuedDataSender : public QObject
@@ -357,10 +363,9 @@ private Q_SLOTS:
         TempPreferenceStore temp;
         SystemClock clock;
         PendingPostQueue(temp.store(), clock).enqueue(u"logTerminalEvent"_s, eventPayload(u"A"_s));
-        const QString replayerProgram = qEnvironmentVariable("TRABBET_QUEUE_REPLAYER");
-        QVERIFY2(!replayerProgram.isEmpty(), "TRABBET_QUEUE_REPLAYER is not set");
+        QVERIFY2(!queueReplayer().isEmpty(), "TRABBET_QUEUE_REPLAYER is not set");
         QProcess replayer;
-        replayer.start(replayerProgram, {temp.filePath()});
+        replayer.start(queueReplayer(), {temp.filePath()});
         QVERIFY(replayer.waitForReadyRead(10000));
         QCOMPARE(replayer.readAllStandardOutput().trimmed(), QByteArray("replaying"));
 
@@ -453,8 +458,9 @@ private Q_SLOTS:
     {
         TempPreferenceStore temp;
         SystemClock clock;
+        QVERIFY2(!queueReplayer().isEmpty(), "TRABBET_QUEUE_REPLAYER is not set");
         QProcess holder;
-        holder.start(QStringLiteral(QUEUE_REPLAYER_BIN), {temp.filePath(), u"hold"_s, u"Tap"_s});
+        holder.start(queueReplayer(), {temp.filePath(), u"hold"_s, u"Tap"_s});
         QVERIFY(holder.waitForReadyRead(10000));
         QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
 
