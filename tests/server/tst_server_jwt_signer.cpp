@@ -15,7 +15,7 @@ namespace {
 
 const QByteArray secret = "a secret of the local backend, at least 32 bytes long";
 constexpr qint64 now = 1'765'800'000;
-constexpr auto base64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+constexpr auto urlEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 const QByteArray standardHeader = R"({"alg":"HS256","typ":"JWT"})";
 const QByteArray driverClaims = R"({"role":"authenticated","sub":"u1","exp":1765803600})";
@@ -24,10 +24,11 @@ const QByteArray driverClaims = R"({"role":"authenticated","sub":"u1","exp":1765
 // forger who knows some key, or none, would make one.
 QByteArray forged(const QByteArray &header, const QByteArray &payload, const QByteArray &key)
 {
-    const QByteArray signingInput = header.toBase64(base64Url) + '.' + payload.toBase64(base64Url);
+    const QByteArray signingInput
+        = header.toBase64(urlEncoding) + '.' + payload.toBase64(urlEncoding);
     const QByteArray signature
         = QMessageAuthenticationCode::hash(signingInput, key, QCryptographicHash::Sha256);
-    return signingInput + '.' + signature.toBase64(base64Url);
+    return signingInput + '.' + signature.toBase64(urlEncoding);
 }
 
 // The token with one of its three parts replaced.
@@ -101,10 +102,10 @@ private Q_SLOTS:
         QTest::newRow("empty key")
             << forged(standardHeader, driverClaims, {}) << Failure::BadSignature;
         QTest::newRow("header changed") << withPart(
-            good, 0, QByteArray(R"({"alg":"HS256","typ":"JWT","kid":"1"})").toBase64(base64Url))
+            good, 0, QByteArray(R"({"alg":"HS256","typ":"JWT","kid":"1"})").toBase64(urlEncoding))
                                         << Failure::BadSignature;
         QTest::newRow("payload raised to another role")
-            << withPart(good, 1, adminClaims.toBase64(base64Url)) << Failure::BadSignature;
+            << withPart(good, 1, adminClaims.toBase64(urlEncoding)) << Failure::BadSignature;
         QTest::newRow("payload character changed")
             << withPart(good, 1, withCharacterChanged(parts.at(1), 5)) << Failure::BadSignature;
         QTest::newRow("payload padded")

@@ -19,20 +19,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int maxConnections = 12;
+constexpr int limitsMaxConnections = 12;
 // The server is crowded beyond three quarters of the cap.
-constexpr int crowdedBeyond = maxConnections * 3 / 4;
+constexpr int crowdedBeyond = limitsMaxConnections * 3 / 4;
 constexpr int perAddress = 4;
 constexpr std::chrono::seconds idleTimeout{600};
 constexpr std::chrono::seconds crowdedIdleTimeout{60};
-constexpr qint64 bodyLimit = 1000000;
+constexpr qint64 limitsBodyLimit = 1000000;
 constexpr qint64 unfinishedBound = 2000000;
 
 // The server's own times for a request's head and body, which the tests leave as they are.
 constexpr std::chrono::seconds headTimeout{10};
 constexpr std::chrono::seconds bodyTimeout{60};
 
-const QStringList setupStatements{
+const QStringList limitsSetupStatements{
     u"CREATE TABLE public.test_items (id serial PRIMARY KEY, label text)"_s,
     u"GRANT SELECT, INSERT ON public.test_items TO anon"_s,
     u"GRANT USAGE ON SEQUENCE public.test_items_id_seq TO anon"_s,
@@ -106,7 +106,7 @@ private Q_SLOTS:
     {
         m_arguments
             = QStringList{u"--max-connections"_s,
-                          QString::number(maxConnections),
+                          QString::number(limitsMaxConnections),
                           u"--max-connections-per-address"_s,
                           QString::number(perAddress),
                           u"--idle-timeout-ms"_s,
@@ -114,13 +114,14 @@ private Q_SLOTS:
                           u"--crowded-idle-timeout-ms"_s,
                           QString::number(std::chrono::milliseconds(crowdedIdleTimeout).count()),
                           u"--max-body-bytes"_s,
-                          QString::number(bodyLimit),
+                          QString::number(limitsBodyLimit),
                           u"--max-unfinished-request-bytes"_s,
                           QString::number(unfinishedBound)};
         // The bounds of requests in general are tested with the anonymous key.
-        m_arguments << u"--anonymous-body-bytes"_s << QString::number(bodyLimit);
+        m_arguments << u"--anonymous-body-bytes"_s << QString::number(limitsBodyLimit);
         QString why;
-        m_server = ServerFixture::start({u"server_limits"_s, setupStatements, m_arguments}, &why);
+        m_server
+            = ServerFixture::start({u"server_limits"_s, limitsSetupStatements, m_arguments}, &why);
         QVERIFY2(m_server, qPrintable(why));
     }
 
@@ -145,7 +146,7 @@ private Q_SLOTS:
                 ++served;
             }
         }
-        QVERIFY2(served < maxConnections - 1, qPrintable(QString::number(served)));
+        QVERIFY2(served < limitsMaxConnections - 1, qPrintable(QString::number(served)));
         for (int number = 23; number < 25; ++number) {
             const auto client = connectFrom(number);
             client->send(read());
@@ -228,7 +229,7 @@ private Q_SLOTS:
     void oneAddressCannotTakeEveryConnection()
     {
         std::vector<std::unique_ptr<RawHttpConnection>> greedy;
-        for (int i = 0; i < maxConnections; ++i) {
+        for (int i = 0; i < limitsMaxConnections; ++i) {
             greedy.push_back(connectFrom(2));
             greedy.back()->send(read());
         }

@@ -20,12 +20,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int maxConnections = 40;
+constexpr int loadMaxConnections = 40;
 constexpr int idleTimeoutMs = 1500;
-constexpr qint64 bodyLimit = 65536;
-const QString readPath = u"/rest/v1/test_items?select=id&order=id"_s;
+constexpr qint64 loadBodyLimit = 65536;
+const QString loadReadPath = u"/rest/v1/test_items?select=id&order=id"_s;
 
-const QStringList setupStatements{
+const QStringList loadSetupStatements{
     u"CREATE FUNCTION public.test_sleep(p_seconds double precision) RETURNS void "
     u"LANGUAGE sql AS $$ SELECT pg_sleep(p_seconds) $$"_s,
     u"GRANT EXECUTE ON FUNCTION public.test_sleep(double precision) TO authenticated"_s,
@@ -68,17 +68,17 @@ private:
     {
         QElapsedTimer timer;
         timer.start();
-        return m_server->client().get(readPath).status == 200 ? timer.elapsed() : -1;
+        return m_server->client().get(loadReadPath).status == 200 ? timer.elapsed() : -1;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QStringList arguments{u"--max-connections"_s, QString::number(maxConnections),
+        const QStringList arguments{u"--max-connections"_s, QString::number(loadMaxConnections),
                                     u"--idle-timeout-ms"_s, QString::number(idleTimeoutMs),
-                                    u"--max-body-bytes"_s,  QString::number(bodyLimit)};
+                                    u"--max-body-bytes"_s,  QString::number(loadBodyLimit)};
         QString why;
-        m_server = ServerFixture::start({u"server_load"_s, setupStatements, arguments}, &why);
+        m_server = ServerFixture::start({u"server_load"_s, loadSetupStatements, arguments}, &why);
         QVERIFY2(m_server, qPrintable(why));
         m_token = m_server->backend().mintToken(u"authenticated"_s, {{u"phone"_s, u"111"_s}});
         m_server->as(m_token);
@@ -274,7 +274,7 @@ private Q_SLOTS:
         QFETCH(bool, staysOpen);
         RawHttpConnection connection(m_server->backend().rootUrl());
         const QByteArray get
-            = request("GET " + readPath.toUtf8() + ' ' + version, connectionHeader + "\r\n");
+            = request("GET " + loadReadPath.toUtf8() + ' ' + version, connectionHeader + "\r\n");
         connection.send(get);
         const RawHttpReply first = connection.readReply();
         QCOMPARE(first.status, 200);
@@ -319,13 +319,13 @@ private Q_SLOTS:
     {
         // The normal client's connection is open before the flood.
         RawHttpConnection normal(m_server->backend().rootUrl());
-        const QByteArray get = request("GET " + readPath.toUtf8() + " HTTP/1.1", "\r\n");
+        const QByteArray get = request("GET " + loadReadPath.toUtf8() + " HTTP/1.1", "\r\n");
         normal.send(get);
         QCOMPARE(normal.readReply().status, 200);
 
         std::vector<std::unique_ptr<RawHttpConnection>> flood;
-        flood.reserve(maxConnections + 20);
-        for (int i = 0; i < maxConnections + 20; ++i)
+        flood.reserve(loadMaxConnections + 20);
+        for (int i = 0; i < loadMaxConnections + 20; ++i)
             flood.push_back(std::make_unique<RawHttpConnection>(m_server->backend().rootUrl()));
         normal.send(get);
         QCOMPARE(normal.readReply().status, 200);

@@ -15,10 +15,10 @@ namespace {
 
 const QString driverPhone = u"31600000501"_s;
 const QString driverPin = u"pin-5101"_s;
-const QString adminPhone = u"31600000502"_s;
-const QString plannerPhone = u"31600000503"_s;
+const QString resetAdminPhone = u"31600000502"_s;
+const QString resetPlannerPhone = u"31600000503"_s;
 const QString otherAdminPhone = u"31600000504"_s;
-const QString superPhone = u"31600000505"_s;
+const QString resetSuperPhone = u"31600000505"_s;
 const QString roamingPhone = u"31600000506"_s; // only in beta
 const QString twicePhone = u"31600000507"_s; // in beta and gamma
 
@@ -87,7 +87,7 @@ private:
     void addWithOneTimePassword(const QString &phone, const QString &password)
     {
         m_server->exec(u"DELETE FROM public.users WHERE phone = ?"_s, {phone});
-        m_server->as(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s));
+        m_server->as(tokenOf(resetAdminPhone, u"acme"_s, u"group_admin"_s));
         QCOMPARE(m_server->client()
                      .post(u"/rest/v1/users"_s,
                            jsonBody({{u"phone"_s, phone},
@@ -246,7 +246,7 @@ private Q_SLOTS:
         for (int phone = 0; phone < 6; ++phone)
             QCOMPARE(requestReset(u"316000006%1"_s.arg(phone, 2, 10, QLatin1Char('0')), u"acme"_s),
                      u"unknown_user"_s);
-        QCOMPARE(requestReset(adminPhone, u"acme"_s), u"throttled"_s);
+        QCOMPARE(requestReset(resetAdminPhone, u"acme"_s), u"throttled"_s);
         QCOMPARE(
             m_server->scalar(u"SELECT count(*) FROM app_private.password_reset_requests"_s).toInt(),
             10);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
         QCOMPARE(requestReset(u"31600000698"_s, u"acme"_s), u"unknown_user"_s);
 
-        const QString admin = tokenOf(adminPhone, u"acme"_s, u"group_admin"_s);
+        const QString admin = tokenOf(resetAdminPhone, u"acme"_s, u"group_admin"_s);
         const QJsonArray listed
             = signedIn(admin, u"app_password_reset_requests"_s).json().toArray();
         QCOMPARE(listed.size(), 1);
@@ -282,10 +282,10 @@ private Q_SLOTS:
         QCOMPARE(listed.at(0)[u"display_name"_s].toString(), u"Dana"_s);
         QVERIFY(!listed.at(0)[u"requested_at"_s].toString().isEmpty());
 
-        QCOMPARE(pendingPhones(tokenOf(plannerPhone, u"acme"_s, u"planner"_s)), QStringList());
+        QCOMPARE(pendingPhones(tokenOf(resetPlannerPhone, u"acme"_s, u"planner"_s)), QStringList());
         QCOMPARE(pendingPhones(tokenOf(otherAdminPhone, u"beta"_s, u"group_admin"_s)),
                  QStringList());
-        QCOMPARE(pendingPhones(m_server->backend().platformToken(superPhone)),
+        QCOMPARE(pendingPhones(m_server->backend().platformToken(resetSuperPhone)),
                  QStringList{driverPhone});
         QCOMPARE(signedIn(m_server->backend().anonKey(), u"app_password_reset_requests"_s).status,
                  401);
@@ -298,14 +298,15 @@ private Q_SLOTS:
     // signs in, the old one no more, and the request and the phone's failures are gone.
     void theAdministratorResetsARequestedAccount()
     {
-        const QString admin = tokenOf(adminPhone, u"acme"_s, u"group_admin"_s);
+        const QString admin = tokenOf(resetAdminPhone, u"acme"_s, u"group_admin"_s);
         QCOMPARE(reset(admin, driverPhone, u"NEWPASS8"_s).json(), QJsonValue(false));
         QCOMPARE(signIn(driverPhone, u"acme"_s, u"000000"_s), QJsonValue(QJsonValue::Null));
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
 
-        QCOMPARE(reset(tokenOf(plannerPhone, u"acme"_s, u"planner"_s), driverPhone, u"NEWPASS8"_s)
-                     .status,
-                 403);
+        QCOMPARE(
+            reset(tokenOf(resetPlannerPhone, u"acme"_s, u"planner"_s), driverPhone, u"NEWPASS8"_s)
+                .status,
+            403);
         QCOMPARE(
             reset(tokenOf(otherAdminPhone, u"beta"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
                 .status,
@@ -325,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(reset(admin, driverPhone, u"OTHERPW9"_s).json(), QJsonValue(false));
         QCOMPARE(m_server->scalar(u"SELECT resolved_by FROM app_private.password_reset_requests"_s)
                      .toString(),
-                 adminPhone);
+                 resetAdminPhone);
     }
 
     // Another company's administrator, resetting the password of the same phone's account in
@@ -367,9 +368,10 @@ private Q_SLOTS:
             = signIn(driverPhone, u"acme"_s, u"pin-5102"_s)[u"access_token"_s].toString();
         QCOMPARE(readAndWrite(third), (QList<int>{200, 201}));
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
-        QCOMPARE(reset(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
-                     .json(),
-                 QJsonValue(true));
+        QCOMPARE(
+            reset(tokenOf(resetAdminPhone, u"acme"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
+                .json(),
+            QJsonValue(true));
         QCOMPARE(readAndWrite(third), (QList<int>{401, 401}));
     }
 
@@ -440,9 +442,10 @@ private Q_SLOTS:
     void aResetGivesAOneTimePassword()
     {
         QCOMPARE(requestReset(driverPhone, u"acme"_s), u"filed"_s);
-        QCOMPARE(reset(tokenOf(adminPhone, u"acme"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
-                     .json(),
-                 QJsonValue(true));
+        QCOMPARE(
+            reset(tokenOf(resetAdminPhone, u"acme"_s, u"group_admin"_s), driverPhone, u"NEWPASS8"_s)
+                .json(),
+            QJsonValue(true));
         const QJsonValue first = signIn(driverPhone, u"acme"_s, u"NEWPASS8"_s);
         QCOMPARE(first[u"password_one_time"_s].toBool(), true);
         QCOMPARE(readAndWrite(first[u"access_token"_s].toString()), (QList<int>{403, 403}));
@@ -452,7 +455,7 @@ private Q_SLOTS:
     // Neither the request, the list nor the reset answers a password or its hash.
     void noAnswerCarriesAPassword()
     {
-        const QString admin = tokenOf(adminPhone, u"acme"_s, u"group_admin"_s);
+        const QString admin = tokenOf(resetAdminPhone, u"acme"_s, u"group_admin"_s);
         const QByteArray hash
             = m_server->scalar(u"SELECT password FROM users WHERE phone = '%1'"_s.arg(driverPhone))
                   .toByteArray();

@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString userPhone = u"31600000401"_s;
+const QString signInUserPhone = u"31600000401"_s;
 const QString userPin = u"470101"_s;
 const QString superPhone = u"31600000402"_s;
 const QString superPin = u"470202"_s;
@@ -98,13 +98,13 @@ private Q_SLOTS:
         // The platform linked only beta to acme.
         m_server->exec(u"INSERT INTO public.company_links (company_id, linked_company_id) "
                        "VALUES ('acme', 'beta')"_s);
-        addAccount(userPhone, u"Planner; driver"_s, userPin);
+        addAccount(signInUserPhone, u"Planner; driver"_s, userPin);
         addAccount(superPhone, u"superadmin"_s, superPin);
     }
 
     void init()
     {
-        addAccount(userPhone, u"Planner; driver"_s, userPin);
+        addAccount(signInUserPhone, u"Planner; driver"_s, userPin);
         m_server->exec(u"DELETE FROM app_private.sign_in_failures"_s);
     }
 
@@ -116,7 +116,7 @@ private Q_SLOTS:
         const BackendReply reply = signIn(u"+31 600-000 401"_s, userPin);
         QCOMPARE(reply.status, 200);
         const QJsonObject answer = reply.json().toObject();
-        QCOMPARE(answer.value(u"phone"_s).toString(), userPhone);
+        QCOMPARE(answer.value(u"phone"_s).toString(), signInUserPhone);
         QCOMPARE(answer.value(u"company_id"_s).toString(), u"acme"_s);
         QCOMPARE(answer.value(u"role"_s).toString(), u"Planner; driver"_s);
         QVERIFY(!answer.contains(u"password"_s));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         const QString token = answer.value(u"access_token"_s).toString();
         const QJsonObject claims = claimsOf(token);
         QCOMPARE(claims.value(u"role"_s).toString(), u"authenticated"_s);
-        QCOMPARE(claims.value(u"phone"_s).toString(), userPhone);
+        QCOMPARE(claims.value(u"phone"_s).toString(), signInUserPhone);
         QCOMPARE(claims.value(u"company_id"_s).toString(), u"acme"_s);
         QCOMPARE(claims.value(u"companies"_s).toArray(), (QJsonArray{u"acme"_s, u"beta"_s}));
         QCOMPARE(claims.value(u"roles"_s).toArray(), (QJsonArray{u"planner"_s, u"driver"_s}));
@@ -142,7 +142,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("code");
-        const QString token = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        const QString token = signIn(signInUserPhone, userPin).json()[u"access_token"_s].toString();
         const QStringList parts = token.split(u'.');
         QJsonObject claims = claimsOf(token);
         claims.insert(u"companies"_s, QJsonArray{u"acme"_s, u"beta"_s, u"gamma"_s});
@@ -178,10 +178,10 @@ private Q_SLOTS:
 
     void refreshWhileTheAccountStands()
     {
-        const QString token = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        const QString token = signIn(signInUserPhone, userPin).json()[u"access_token"_s].toString();
         const BackendReply renewed = refresh(token);
         QCOMPARE(renewed.status, 200);
-        QCOMPARE(renewed.json()[u"phone"_s].toString(), userPhone);
+        QCOMPARE(renewed.json()[u"phone"_s].toString(), signInUserPhone);
         const QString next = renewed.json()[u"access_token"_s].toString();
         QCOMPARE(claimsOf(next).value(u"roles"_s), claimsOf(token).value(u"roles"_s));
         QCOMPARE(claimsOf(next).value(u"companies"_s), claimsOf(token).value(u"companies"_s));
@@ -192,8 +192,8 @@ private Q_SLOTS:
         // Only a super-administrator's token covers the whole platform.
         QCOMPARE(refresh(next, R"({"p_platform_mode":true})").status, 403);
 
-        m_server->exec(
-            u"UPDATE public.users SET role = 'group_admin' WHERE phone = '%1'"_s.arg(userPhone));
+        m_server->exec(u"UPDATE public.users SET role = 'group_admin' WHERE phone = '%1'"_s.arg(
+            signInUserPhone));
         const BackendReply rolesChanged = refresh(next);
         QCOMPARE(rolesChanged.status, 401);
         QCOMPARE(rolesChanged.json()[u"code"_s].toString(), u"PT401"_s);
@@ -201,11 +201,11 @@ private Q_SLOTS:
 
         // Its roles given back, the account needs a new sign-in all the same.
         m_server->exec(u"UPDATE public.users SET role = 'Planner; driver' WHERE phone = '%1'"_s.arg(
-            userPhone));
+            signInUserPhone));
         QCOMPARE(refresh(next).status, 401);
-        const QString again = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        const QString again = signIn(signInUserPhone, userPin).json()[u"access_token"_s].toString();
         QCOMPARE(refresh(again).status, 200);
-        m_server->exec(u"DELETE FROM public.users WHERE phone = '%1'"_s.arg(userPhone));
+        m_server->exec(u"DELETE FROM public.users WHERE phone = '%1'"_s.arg(signInUserPhone));
         const BackendReply deleted = refresh(again);
         QCOMPARE(deleted.status, 401);
         QVERIFY(!deleted.body.contains("access_token"));
@@ -252,7 +252,7 @@ private Q_SLOTS:
                      .status,
                  401);
         QCOMPARE(m_server->client()
-                     .send("PATCH", u"/rest/v1/users?phone=eq."_s + userPhone,
+                     .send("PATCH", u"/rest/v1/users?phone=eq."_s + signInUserPhone,
                            jsonBody({{u"role"_s, u"superadmin"_s}}))
                      .status,
                  401);
@@ -264,7 +264,7 @@ private Q_SLOTS:
             {u"app_purge_operational_older_than"_s, R"({"p_hours":24})"},
             {u"app_refresh_token"_s, "{}"},
             {u"app_set_password"_s,
-             jsonBody({{u"p_phone"_s, userPhone},
+             jsonBody({{u"p_phone"_s, signInUserPhone},
                        {u"p_company_id"_s, u"acme"_s},
                        {u"p_current"_s, userPin},
                        {u"p_new_password"_s, u"9999"_s}})},
@@ -279,19 +279,19 @@ private Q_SLOTS:
 
         QVERIFY(m_server->client()
                     .post(u"/rest/v1/rpc/app_verify_login"_s,
-                          credentials(userPhone, u"acme"_s, userPin))
+                          credentials(signInUserPhone, u"acme"_s, userPin))
                     .json()
                     .isObject());
         QCOMPARE(m_server->client()
                      .post(u"/rest/v1/language_requests"_s, R"({"requested_lang":"fy"})")
                      .status,
                  201);
-        QCOMPARE(
-            m_server->client()
-                .post(u"/rest/v1/language_requests"_s,
-                      jsonBody({{u"requested_lang"_s, u"fy"_s}, {u"driver_phone"_s, userPhone}}))
-                .status,
-            401);
+        QCOMPARE(m_server->client()
+                     .post(u"/rest/v1/language_requests"_s,
+                           jsonBody({{u"requested_lang"_s, u"fy"_s},
+                                     {u"driver_phone"_s, signInUserPhone}}))
+                     .status,
+                 401);
     }
 
     // The probe of the sign-in screen: whether the platform has accounts, asked without a
@@ -319,18 +319,18 @@ private Q_SLOTS:
     void eleventhWrongPinIsRefusedAndSoIsTheRightOne()
     {
         for (int attempt = 1; attempt <= 10; ++attempt)
-            QCOMPARE(signIn(userPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
-        QCOMPARE(m_server->signInFailures(userPhone), 10);
-        QCOMPARE(signIn(userPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
-        QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
-        QCOMPARE(m_server->signInFailures(userPhone), 10);
+            QCOMPARE(signIn(signInUserPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
+        QCOMPARE(m_server->signInFailures(signInUserPhone), 10);
+        QCOMPARE(signIn(signInUserPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
+        QCOMPARE(signIn(signInUserPhone, userPin).body.trimmed(), QByteArray("null"));
+        QCOMPARE(m_server->signInFailures(signInUserPhone), 10);
         // Other phones sign in as before.
         QVERIFY(signIn(superPhone, superPin).json().isObject());
 
         m_server->exec(
             u"UPDATE app_private.sign_in_failures SET failed_at = failed_at - interval '16 minutes'"_s);
-        QVERIFY(signIn(userPhone, userPin).json().isObject());
-        QCOMPARE(m_server->signInFailures(userPhone), 0);
+        QVERIFY(signIn(signInUserPhone, userPin).json().isObject());
+        QCOMPARE(m_server->signInFailures(signInUserPhone), 0);
     }
 
     // Passwords are hashed at bcrypt cost 12 (the test databases store a lower cost, which the
@@ -396,17 +396,18 @@ private Q_SLOTS:
     void aGoodSignInElsewhereKeepsTheAccountsFailures()
     {
         const QString twinPin = u"470999"_s;
-        m_server->putAccount({userPhone, u"beta"_s, u"driver"_s, twinPin});
+        m_server->putAccount({signInUserPhone, u"beta"_s, u"driver"_s, twinPin});
         for (int attempt = 1; attempt <= 9; ++attempt)
-            QCOMPARE(signIn(userPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
+            QCOMPARE(signIn(signInUserPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
         m_server->as(m_server->backend().anonKey());
-        QVERIFY(m_server->call(u"app_verify_login"_s, credentials(userPhone, u"beta"_s, twinPin))
-                    .json()
-                    .isObject());
-        QCOMPARE(signIn(userPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
-        QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
+        QVERIFY(
+            m_server->call(u"app_verify_login"_s, credentials(signInUserPhone, u"beta"_s, twinPin))
+                .json()
+                .isObject());
+        QCOMPARE(signIn(signInUserPhone, u"000000"_s).body.trimmed(), QByteArray("null"));
+        QCOMPARE(signIn(signInUserPhone, userPin).body.trimmed(), QByteArray("null"));
         m_server->exec(u"DELETE FROM public.users WHERE phone = ? AND company_id = 'beta'"_s,
-                       {userPhone});
+                       {signInUserPhone});
     }
 
     // A good sign-in forgets its account's failures, but never what its address has failed.
@@ -418,7 +419,7 @@ private Q_SLOTS:
             signIn(superPhone, u"000000"_s);
         QVERIFY(signIn(superPhone, superPin).json().isObject());
         signIn(superPhone, u"000000"_s);
-        QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
+        QCOMPARE(signIn(signInUserPhone, userPin).body.trimmed(), QByteArray("null"));
     }
 
     // A stranger's wrong PINs close the account only to the address they came from: the driver
@@ -427,25 +428,26 @@ private Q_SLOTS:
     {
         const QString stranger = u"127.0.0.2"_s;
         for (int attempt = 1; attempt <= 10; ++attempt)
-            QVERIFY(signInFrom(stranger, userPhone, u"acme"_s, u"000000"_s).endsWith("null"));
+            QVERIFY(signInFrom(stranger, signInUserPhone, u"acme"_s, u"000000"_s).endsWith("null"));
         QCOMPARE(m_server
                      ->scalar(u"SELECT count(*) FROM app_private.sign_in_failures "
                               "WHERE phone = ? AND client_address = ?"_s,
-                              {userPhone, stranger})
+                              {signInUserPhone, stranger})
                      .toInt(),
                  10);
-        QVERIFY(!signInFrom(stranger, userPhone, u"acme"_s, userPin).contains("access_token"));
-        QVERIFY(signIn(userPhone, userPin).json().isObject());
+        QVERIFY(
+            !signInFrom(stranger, signInUserPhone, u"acme"_s, userPin).contains("access_token"));
+        QVERIFY(signIn(signInUserPhone, userPin).json().isObject());
     }
 
     void wrongCurrentPasswordsCountTowardsTheThrottle()
     {
-        const QString token = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        const QString token = signIn(signInUserPhone, userPin).json()[u"access_token"_s].toString();
         m_server->client().setBearer(token);
         const auto change = [this](const QString &current) {
             return m_server->client()
                 .post(u"/rest/v1/rpc/app_set_password"_s,
-                      jsonBody({{u"p_phone"_s, userPhone},
+                      jsonBody({{u"p_phone"_s, signInUserPhone},
                                 {u"p_company_id"_s, u"acme"_s},
                                 {u"p_current"_s, current},
                                 {u"p_new_password"_s, u"581234"_s}}))
@@ -454,7 +456,7 @@ private Q_SLOTS:
         for (int attempt = 1; attempt <= 10; ++attempt)
             QCOMPARE(change(u"000000"_s), QByteArray("false"));
         QCOMPARE(change(userPin), QByteArray("false"));
-        QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
+        QCOMPARE(signIn(signInUserPhone, userPin).body.trimmed(), QByteArray("null"));
     }
 
     // Fifty failures from one address close it for every phone.
@@ -468,9 +470,9 @@ private Q_SLOTS:
                     u"SELECT count(DISTINCT client_address) FROM app_private.sign_in_failures"_s)
                 .toInt(),
             1);
-        QCOMPARE(signIn(userPhone, userPin).body.trimmed(), QByteArray("null"));
+        QCOMPARE(signIn(signInUserPhone, userPin).body.trimmed(), QByteArray("null"));
         m_server->exec(u"DELETE FROM app_private.sign_in_failures"_s);
-        QVERIFY(signIn(userPhone, userPin).json().isObject());
+        QVERIFY(signIn(signInUserPhone, userPin).json().isObject());
     }
 
     // A flood of sign-ins costs the other requests about what as many clients of cheap reads
@@ -518,7 +520,8 @@ private Q_SLOTS:
     // one good for twelve hours from then. Last, since the clock stays moved.
     void tokensGoByTheServersClock()
     {
-        const QString earlier = signIn(userPhone, userPin).json()[u"access_token"_s].toString();
+        const QString earlier
+            = signIn(signInUserPhone, userPin).json()[u"access_token"_s].toString();
         const std::chrono::hours moved{13};
         m_server->advanceClock(moved);
         m_server->as(earlier);
@@ -526,7 +529,7 @@ private Q_SLOTS:
 
         const qint64 serverNow
             = QDateTime::currentSecsSinceEpoch() + std::chrono::seconds(moved).count();
-        const QJsonObject answer = signIn(userPhone, userPin).json().toObject();
+        const QJsonObject answer = signIn(signInUserPhone, userPin).json().toObject();
         QVERIFY(qAbs(answer.value(u"expires_at"_s).toInteger() - (serverNow + 12 * 3600)) < 60);
         m_server->as(answer.value(u"access_token"_s).toString());
         QCOMPARE(m_server->client().get(readPath).status, 200);

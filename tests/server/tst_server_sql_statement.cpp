@@ -30,7 +30,7 @@ SchemaCatalogue catalogue()
     return *read;
 }
 
-std::optional<TableQuery> parsed(const QByteArray &queryString)
+std::optional<TableQuery> parsedQuery(const QByteArray &queryString)
 {
     HttpRequest request;
     request.query = queryString;
@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, query);
 
-        const auto table = parsed(query);
+        const auto table = parsedQuery(query);
         QVERIFY(table);
         const auto error = TableStatements(trips(), u"authenticated"_s).checkQuery(*table);
         QVERIFY(error);
@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, query);
 
-        const auto table = parsed(query);
+        const auto table = parsedQuery(query);
         QVERIFY(table);
         const TableStatements statements(trips(), u"authenticated"_s);
         QVERIFY(!statements.checkQuery(*table));

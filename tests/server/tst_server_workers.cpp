@@ -13,10 +13,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int workers = 4;
-constexpr int maxConnections = 6;
+constexpr int workersMaxConnections = 6;
 constexpr std::chrono::hours purgeInterval{1};
 
-const QStringList setupStatements{
+const QStringList workersSetupStatements{
     u"CREATE FUNCTION public.test_sleep(p_seconds double precision) RETURNS void "
     u"LANGUAGE sql AS $$ SELECT pg_sleep(p_seconds) $$"_s,
     u"GRANT EXECUTE ON FUNCTION public.test_sleep(double precision) TO anon"_s,
@@ -80,10 +80,11 @@ private Q_SLOTS:
         const QStringList arguments{
             u"--workers"_s,         QString::number(workers),
             u"--db-connections"_s,  QString::number(workers),
-            u"--max-connections"_s, QString::number(maxConnections),
+            u"--max-connections"_s, QString::number(workersMaxConnections),
             u"--purge-every"_s,     QString::number(std::chrono::seconds(purgeInterval).count())};
         QString why;
-        m_server = ServerFixture::start({u"server_workers"_s, setupStatements, arguments}, &why);
+        m_server
+            = ServerFixture::start({u"server_workers"_s, workersSetupStatements, arguments}, &why);
         QVERIFY2(m_server, qPrintable(why));
     }
 
@@ -115,7 +116,7 @@ private Q_SLOTS:
     void connectionCapCountsTheConnectionsOfEveryWorker()
     {
         std::vector<std::unique_ptr<RawHttpConnection>> open;
-        for (int i = 0; i < maxConnections; ++i) {
+        for (int i = 0; i < workersMaxConnections; ++i) {
             open.push_back(servedConnection());
             QVERIFY(open.back());
         }

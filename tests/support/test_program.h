@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_metatypes.h"
+
 #include <QtTest/qtest.h>
 
 // The tests of an area are built into one program, which runs the test its first argument names
@@ -29,7 +31,7 @@ int run(int argc, char **argv);
 // Registers entry as the test of this source.
 #define TRABBET_TEST_ENTRY(entry)                                                                  \
     namespace {                                                                                    \
-    [[maybe_unused]] const bool TRABBET_TEST_CONCAT(testProgramEntry, __LINE__)                    \
+    [[maybe_unused]] const bool TRABBET_TEST_CONCAT(testProgramEntry, __COUNTER__)                 \
         = TestProgram::add(__FILE__, entry);                                                       \
     }
 

@@ -4,6 +4,7 @@
 #include "core/models/places/planned_stop.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -56,3 +57,5 @@ struct RouteNotice
 
     friend bool operator==(const RouteNotice &, const RouteNotice &) = default;
 };
+
+Q_DECLARE_METATYPE(RouteNotice)

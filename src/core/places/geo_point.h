@@ -37,3 +37,4 @@ struct GeoPoint
 [[nodiscard]] double greatCircleMeters(GeoPoint a, GeoPoint b);
 
 Q_DECLARE_METATYPE(GeoPoint)
+Q_DECLARE_METATYPE(std::optional<GeoPoint>)

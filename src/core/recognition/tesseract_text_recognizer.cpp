@@ -28,9 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A reading that takes longer is cut short with what it has: noise can keep the engine busy
-// for tens of seconds.
-constexpr int readingDeadlineMs = 10000;
 // A picture whose mean grey is below this is light writing on dark paint.
 constexpr int darkMean = 110;
 
@@ -61,10 +58,10 @@ tesseract::PageSegMode pageSegmentation(TextLayout layout)
 }
 
 // Recognises what the engine holds, cut short after the deadline with what it found by then.
-bool recognizeWithin(tesseract::TessBaseAPI &api)
+bool recognizeWithin(tesseract::TessBaseAPI &api, std::chrono::milliseconds deadline)
 {
     tesseract::ETEXT_DESC monitor;
-    monitor.set_deadline_msecs(readingDeadlineMs);
+    monitor.set_deadline_msecs(int(deadline.count()));
     return api.Recognize(&monitor) == 0 || monitor.deadline_exceeded();
 }
 
@@ -176,7 +173,7 @@ public:
             m_api->SetImage(page->pix());
         }
         m_api->SetPageSegMode(pageSegmentation(layout));
-        if (!recognizeWithin(*m_api)) {
+        if (!recognizeWithin(*m_api, m_options.readingDeadline)) {
             m_api->Clear();
             return RecognitionOutcome<RecognizedText>::failure(
                 u"the recogniser failed on the picture"_s);
@@ -199,7 +196,7 @@ private:
     {
         m_api->SetImage(column.row.get());
         m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-        if (!recognizeWithin(*m_api))
+        if (!recognizeWithin(*m_api, m_options.readingDeadline))
             return std::nullopt;
         // Each character of the row goes to the mark it stands on; of two on one mark, the
         // surer one.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <chrono>
 #include <memory>
 
 // The text recogniser over Tesseract 5 and its language data (Latin script: "eng").
@@ -23,6 +24,9 @@ public:
         QString dataPath = defaultDataPath();
         // Tesseract's language list, "+"-separated.
         QString languages = QStringLiteral("eng");
+        // A reading that takes longer is cut short with what it has: noise can keep the engine
+        // busy for tens of seconds.
+        std::chrono::milliseconds readingDeadline = std::chrono::seconds(10);
     };
 
     // The Latin-script recogniser over the default data folder.

@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(AccountsBackend::AccountChange)
 
 namespace {
 
-AuthSession sessionOf(const QStringList &roles)
+AuthSession sessionWithRoles(const QStringList &roles)
 {
     return AuthSession(u"31600000001"_s, u"acme"_s, u"Ada"_s, roles);
 }
@@ -41,7 +41,7 @@ class TestUserManagement : public QObject
     controllerFor(const QStringList &roles, const QString &company = u"acme"_s)
     {
         auto controller = std::make_unique<UserManagementController>(
-            company, sessionOf(roles), ControllerServices::userManagement(*m_root));
+            company, sessionWithRoles(roles), ControllerServices::userManagement(*m_root));
         UserManagementController *const loading = controller.get();
         if (!QTest::qWaitFor([loading] { return !loading->isLoading(); }))
             return nullptr;
@@ -201,8 +201,8 @@ private Q_SLOTS:
         QFETCH(QString, company);
         QFETCH(bool, platform);
         QFETCH(bool, manages);
-        const AuthSession session
-            = sessionOf({role}).withContext({.companyId = company, .isPlatformMode = platform});
+        const AuthSession session = sessionWithRoles({role}).withContext(
+            {.companyId = company, .isPlatformMode = platform});
         UserManagementController controller(company, session,
                                             ControllerServices::userManagement(*m_root));
         QCOMPARE(controller.canManage(), manages);

@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AuthSession sessionOf(const QStringList &roles, std::optional<QString> activeRole = std::nullopt)
+AuthSession sessionWithRoles(const QStringList &roles,
+                             std::optional<QString> activeRole = std::nullopt)
 {
     return AuthSession(u"31611100001"_s, u"acme"_s, u"Ada"_s, roles,
                        {.activeRole = std::move(activeRole)});
@@ -51,7 +52,7 @@ private Q_SLOTS:
         QFETCH(QStringList, roles);
         QFETCH(std::optional<QString>, activeRole);
         QFETCH(QStringList, others);
-        QCOMPARE(ParallelRoleOpen::otherRoles(sessionOf(roles, activeRole)), others);
+        QCOMPARE(ParallelRoleOpen::otherRoles(sessionWithRoles(roles, activeRole)), others);
     }
 
     void officeRoleFrom_data()
@@ -70,7 +71,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, roles);
         QFETCH(std::optional<QString>, office);
-        QCOMPARE(ParallelRoleOpen::officeRoleFrom(sessionOf(roles)), office);
+        QCOMPARE(ParallelRoleOpen::officeRoleFrom(sessionWithRoles(roles)), office);
     }
 
     void aRoleWindowIsTheExecutableWithTheSwitchAndTheHandedSession_data()
@@ -176,7 +177,7 @@ private Q_SLOTS:
         RoleWindowLaunch launch(processes, {});
 
         const ParallelRoleOpen::Opening opening = ParallelRoleOpen(launch).open(
-            role, sessionOf({u"planner"_s, u"driver"_s}, activeRole));
+            role, sessionWithRoles({u"planner"_s, u"driver"_s}, activeRole));
 
         QCOMPARE(opening.outcome, outcome);
         QCOMPARE(processes.started().size(), started);

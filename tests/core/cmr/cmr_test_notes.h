@@ -7,6 +7,9 @@
 // The notes and times the CMR tests start from.
 namespace CmrTestNotes {
 
+// The driver the notes are captured for.
+inline const QString driverPhone = QStringLiteral("31612345678");
+
 inline QDateTime at(int month, int day, int hour, int minute)
 {
     return QDateTime(QDate(2026, month, day), QTime(hour, minute));
@@ -18,7 +21,7 @@ inline CmrDocument note(const QString &cmrId = QStringLiteral("1778572800000"))
 {
     CmrDocument note;
     note.cmrId = cmrId;
-    note.driverId = QStringLiteral("31612345678");
+    note.driverId = driverPhone;
     note.companyId = QStringLiteral("brenmoor");
     note.capturedAt = at(5, 12, 8, 0);
     return note;

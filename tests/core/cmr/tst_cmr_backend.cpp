@@ -21,10 +21,10 @@
 
 using namespace Qt::StringLiterals;
 using CmrTestNotes::at;
+using CmrTestNotes::driverPhone;
 
 namespace {
 
-const QString driverPhone = u"31612345678"_s;
 const QString plannerPhone = u"31600000002"_s;
 const QDate today(2026, 5, 12);
 

@@ -10,11 +10,10 @@
 
 using namespace Qt::StringLiterals;
 using CmrTestNotes::at;
+using CmrTestNotes::driverPhone;
 using CmrTestNotes::note;
 
 namespace {
-
-const QString phone = u"31612345678"_s;
 
 } // namespace
 
@@ -55,29 +54,29 @@ private Q_SLOTS:
     {
         CmrDocument local = note(u"local"_s);
         local.containerNo = u"MSKU1234565"_s;
-        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, local, phone));
-        QCOMPARE((*loadForDriver(u"MSKU1234565"_s, phone))->document.cmrId, u"local"_s);
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, local, driverPhone));
+        QCOMPARE((*loadForDriver(u"MSKU1234565"_s, driverPhone))->document.cmrId, u"local"_s);
         QVERIFY(m_backend.calls.isEmpty());
     }
 
     void noContainerAsksNothing()
     {
-        QCOMPARE(*loadForDriver(u"  "_s, phone), std::nullopt);
+        QCOMPARE(*loadForDriver(u"  "_s, driverPhone), std::nullopt);
         QVERIFY(m_backend.calls.isEmpty());
     }
 
     void cloudNoteIsKeptOnTheDevice()
     {
         const std::optional<CmrDraftRecord> found
-            = loadForDriver(u" msku1234565"_s, phone).valueOr(std::nullopt);
+            = loadForDriver(u" msku1234565"_s, driverPhone).valueOr(std::nullopt);
         QCOMPARE(m_backend.calls, QStringList{u"fetchCmrCloudByContainer"_s});
         QVERIFY(found);
         QCOMPARE(found->document.cmrId, u"cloud"_s);
         QCOMPARE(found->blankKind, CmrBlankKind::iruClassic);
         // The record's own owner, while the device keeps it under the phone that asked.
         QCOMPARE(found->ownerPhone, u"31687654321"_s);
-        QCOMPARE(m_drafts.load(phone)->document.cmrId, u"cloud"_s);
-        QCOMPARE(m_drafts.loadByContainer(u"MSKU1234565"_s)->ownerPhone, phone);
+        QCOMPARE(m_drafts.load(driverPhone)->document.cmrId, u"cloud"_s);
+        QCOMPARE(m_drafts.loadByContainer(u"MSKU1234565"_s)->ownerPhone, driverPhone);
 
         // Without a phone the note is kept under its owner.
         for (const QString &key : m_prefs.keys())
@@ -92,15 +91,15 @@ private Q_SLOTS:
     {
         m_backend.byContainerFailure = ReadError{ReadFailure::noAnswer};
         const ReadResult<std::optional<CmrDraftRecord>> found
-            = loadForDriver(u"MSKU1234565"_s, phone);
+            = loadForDriver(u"MSKU1234565"_s, driverPhone);
         QCOMPARE(found.failure(), ReadFailure::noAnswer);
-        QVERIFY(!m_drafts.load(phone));
+        QVERIFY(!m_drafts.load(driverPhone));
 
         // The device's own draft does not need the backend.
         CmrDocument local = note(u"local"_s);
         local.containerNo = u"MSKU1234565"_s;
-        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, local, phone));
-        QVERIFY(loadForDriver(u"MSKU1234565"_s, phone).ok());
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, local, driverPhone));
+        QVERIFY(loadForDriver(u"MSKU1234565"_s, driverPhone).ok());
     }
 
     void draftsAreSavedUnderTheirOwner()

@@ -12,11 +12,10 @@
 
 using namespace Qt::StringLiterals;
 using CmrTestNotes::at;
+using CmrTestNotes::driverPhone;
 using CmrTestNotes::note;
 
 namespace {
-
-const QString phone = u"31612345678"_s;
 
 // A transport order as a planner sends it.
 const QString planningText = uR"(TRANSPORTOPDRACHT
@@ -59,7 +58,7 @@ public:
 
 AuthSession plainSession()
 {
-    return AuthSession(phone, u"brenmoor"_s, u"Олег Петренко"_s, {u"driver"_s});
+    return AuthSession(driverPhone, u"brenmoor"_s, u"Олег Петренко"_s, {u"driver"_s});
 }
 
 } // namespace
@@ -100,8 +99,9 @@ private Q_SLOTS:
         fix.latitude = 51.9225;
         fix.longitude = 4.47917;
         m_positions.enqueueAnswer({.fix = fix});
-        const CmrDocument created = create(
-            plainSession(), {.companyId = u"brenmoor"_s, .driverId = phone, .tripId = u"trip-7"_s});
+        const CmrDocument created
+            = create(plainSession(),
+                     {.companyId = u"brenmoor"_s, .driverId = driverPhone, .tripId = u"trip-7"_s});
         QCOMPARE(created.cmrId, QString::number(at(5, 12, 8, 0).toMSecsSinceEpoch()));
         QCOMPARE(created.capturedAt, at(5, 12, 8, 0));
         QCOMPARE(created.tripId, u"trip-7"_s);
@@ -133,9 +133,9 @@ private Q_SLOTS:
         m_positions.enqueueAnswer({.fix = std::nullopt});
 
         const CmrDocument created
-            = create(AuthSession(phone, u"brenmoor"_s, u"Олег"_s, {u"driver"_s}, details),
+            = create(AuthSession(driverPhone, u"brenmoor"_s, u"Олег"_s, {u"driver"_s}, details),
                      {.companyId = u"brenmoor"_s,
-                      .driverId = phone,
+                      .driverId = driverPhone,
                       .liveStatus = live,
                       .truckPlate = u"XY-98-ZZ"_s,
                       .container = {.sealNo = u"ML-4417825"_s,
@@ -340,7 +340,7 @@ private Q_SLOTS:
         const CmrCloudRecord &record = m_backend.upserted.first();
         QCOMPARE(record.status, CmrDocStatus::finished);
         QCOMPARE(record.blankKind, CmrBlankKind::iruClassic);
-        QCOMPARE(record.driverPhone, phone);
+        QCOMPARE(record.driverPhone, driverPhone);
         QCOMPARE(record.containerNumber, u"MSKU1234565"_s);
         QCOMPARE(m_backend.submitted.first(), finished);
 
@@ -366,7 +366,7 @@ private Q_SLOTS:
         m_positions.pushFix(recent);
         const int asked = m_positions.currentPositionRequestCount();
         auto creating = plainTask(m_controller.createDraft(
-            plainSession(), {.companyId = u"brenmoor"_s, .driverId = phone}));
+            plainSession(), {.companyId = u"brenmoor"_s, .driverId = driverPhone}));
         QCoreApplication::processEvents();
         QVERIFY(creating.isReady());
         QCOMPARE(m_positions.currentPositionRequestCount(), asked);

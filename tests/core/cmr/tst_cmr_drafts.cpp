@@ -11,11 +11,10 @@
 
 using namespace Qt::StringLiterals;
 using CmrTestNotes::at;
+using CmrTestNotes::driverPhone;
 using CmrTestNotes::note;
 
 namespace {
-
-const QString phone = u"31612345678"_s;
 
 } // namespace
 
@@ -50,10 +49,10 @@ private Q_SLOTS:
         QCOMPARE(m_prefs.keys(),
                  (QStringList{u"cmr_draft_by_container_v1_MSKU1234565"_s,
                               u"cmr_draft_v1_31612345678"_s}));
-        const std::optional<CmrDraftRecord> byPhone = m_drafts.load(phone);
+        const std::optional<CmrDraftRecord> byPhone = m_drafts.load(driverPhone);
         QVERIFY(byPhone);
         QCOMPARE(byPhone->blankKind, CmrBlankKind::iruClassic);
-        QCOMPARE(byPhone->ownerPhone, phone);
+        QCOMPARE(byPhone->ownerPhone, driverPhone);
         QCOMPARE(byPhone->document.linkedContainerNo, u"MSKU1234565"_s);
         QCOMPARE(m_drafts.loadByContainer(u" msku1234565"_s), byPhone);
     }
@@ -71,8 +70,8 @@ private Q_SLOTS:
         CmrDocument draft = note();
         draft.successiveCarriers = u"old"_s;
         draft.nextCarrier.truckPlate = u"XY-98-ZZ"_s;
-        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, phone));
-        QCOMPARE(m_drafts.load(phone)->document.successiveCarriers, u"Truck: XY-98-ZZ"_s);
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, driverPhone));
+        QCOMPARE(m_drafts.load(driverPhone)->document.successiveCarriers, u"Truck: XY-98-ZZ"_s);
     }
 
     void storedValues_data()
@@ -89,7 +88,7 @@ private Q_SLOTS:
             << QJsonObject{{u"blankKind"_s, u"IRUCLASSIC"_s}, {u"document"_s, document}} << true
             << CmrBlankKind::brenmoor;
         QTest::newRow("note without id")
-            << QJsonObject{{u"document"_s, QJsonObject{{u"driverId"_s, phone}}}} << false
+            << QJsonObject{{u"document"_s, QJsonObject{{u"driverId"_s, driverPhone}}}} << false
             << CmrBlankKind::brenmoor;
         QTest::newRow("note that is no object")
             << QJsonObject{{u"document"_s, u"{}"_s}} << false << CmrBlankKind::brenmoor;
@@ -102,10 +101,10 @@ private Q_SLOTS:
         QFETCH(QJsonObject, stored);
         QFETCH(bool, readable);
         QFETCH(CmrBlankKind, blankKind);
-        store(CmrDraftStore::phoneKey(phone), stored);
+        store(CmrDraftStore::phoneKey(driverPhone), stored);
         store(CmrDraftStore::containerKey(u"MSKU1234565"_s), stored);
 
-        const std::optional<CmrDraftRecord> byPhone = m_drafts.load(phone);
+        const std::optional<CmrDraftRecord> byPhone = m_drafts.load(driverPhone);
         const std::optional<CmrDraftRecord> byContainer
             = m_drafts.loadByContainer(u"MSKU1234565"_s);
         QCOMPARE(byPhone.has_value(), readable);
@@ -114,26 +113,26 @@ private Q_SLOTS:
             return;
         QCOMPARE(byPhone->blankKind, blankKind);
         // Without a stored owner the phone asked with is the owner; by container nobody is.
-        QCOMPARE(byPhone->ownerPhone, phone);
+        QCOMPARE(byPhone->ownerPhone, driverPhone);
         QCOMPARE(byContainer->ownerPhone, QString());
     }
 
     void textThatIsNoJsonReadsAsNoDraft()
     {
-        m_prefs.setString(CmrDraftStore::phoneKey(phone), u"{not json"_s);
-        QCOMPARE(m_drafts.load(phone), std::nullopt);
+        m_prefs.setString(CmrDraftStore::phoneKey(driverPhone), u"{not json"_s);
+        QCOMPARE(m_drafts.load(driverPhone), std::nullopt);
     }
 
     void driversOwnDraftComesBeforeTheContainers()
     {
         CmrDocument own = note(u"own"_s);
         own.containerNo = u"MSKU1234565"_s;
-        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, own, phone));
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, own, driverPhone));
         CmrDocument newer = note(u"newer"_s);
         newer.containerNo = u"MSKU1234565"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, newer, u"31687654321"_s));
 
-        QCOMPARE(m_drafts.loadForDriver(u"MSKU1234565"_s, phone)->document.cmrId, u"own"_s);
+        QCOMPARE(m_drafts.loadForDriver(u"MSKU1234565"_s, driverPhone)->document.cmrId, u"own"_s);
         QCOMPARE(m_drafts.loadForDriver(u"MSKU1234565"_s, u"31600000000"_s)->document.cmrId,
                  u"newer"_s);
     }
@@ -143,21 +142,21 @@ private Q_SLOTS:
         CmrDocument draft = note();
         draft.containerNo = u"MSKU1234565"_s;
         draft.senderInstructions = u"Bel vooraf"_s;
-        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, phone));
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, driverPhone));
 
-        QVERIFY(m_drafts.stampLegTime(u"MSKU1234565"_s, u"ECT Delta"_s, phone,
+        QVERIFY(m_drafts.stampLegTime(u"MSKU1234565"_s, u"ECT Delta"_s, driverPhone,
                                       {.tookContainer = at(5, 12, 9, 5)}));
-        const QString once = m_drafts.load(phone)->document.senderInstructions;
+        const QString once = m_drafts.load(driverPhone)->document.senderInstructions;
         QCOMPARE(once,
                  u"Bel vooraf\n\n--- CMR leg times ---\n"
                  "Took container: 12/05 09:05 (ECT Delta)\n--- /leg ---"_s);
 
-        CmrDocument edited = m_drafts.load(phone)->document;
+        CmrDocument edited = m_drafts.load(driverPhone)->document;
         edited.senderInstructions = once + u"\nNa afloop bellen"_s;
-        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, edited, phone));
-        QVERIFY(m_drafts.stampLegTime(u"MSKU1234565"_s, u"ECT Delta"_s, phone,
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, edited, driverPhone));
+        QVERIFY(m_drafts.stampLegTime(u"MSKU1234565"_s, u"ECT Delta"_s, driverPhone,
                                       {.leftTerminal = at(5, 12, 9, 40)}));
-        const CmrDraftRecord twice = *m_drafts.load(phone);
+        const CmrDraftRecord twice = *m_drafts.load(driverPhone);
         QCOMPARE(twice.document.senderInstructions,
                  u"Bel vooraf\n\n--- CMR leg times ---\n"
                  "Took container: 12/05 09:05 (ECT Delta)\n"
@@ -171,10 +170,10 @@ private Q_SLOTS:
     {
         CmrDocument draft = note();
         draft.senderInstructions = u"--- /leg ---\n--- CMR leg times ---"_s;
-        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, phone));
-        QVERIFY(m_drafts.stampLegTime(u"MSKU1234565"_s, QString(), phone,
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, driverPhone));
+        QVERIFY(m_drafts.stampLegTime(u"MSKU1234565"_s, QString(), driverPhone,
                                       {.leftTerminal = at(5, 12, 9, 40)}));
-        const CmrDocument stamped = m_drafts.load(phone)->document;
+        const CmrDocument stamped = m_drafts.load(driverPhone)->document;
         QCOMPARE(stamped.senderInstructions,
                  u"--- /leg ---\n--- CMR leg times ---\n\n--- CMR leg times ---\n"
                  "Left terminal: 12/05 09:40\n--- /leg ---"_s);
@@ -185,7 +184,7 @@ private Q_SLOTS:
 
     void stampWithoutDraftDoesNothing()
     {
-        QVERIFY(!m_drafts.stampLegTime(u"MSKU1234565"_s, u"ECT"_s, phone,
+        QVERIFY(!m_drafts.stampLegTime(u"MSKU1234565"_s, u"ECT"_s, driverPhone,
                                        {.tookContainer = at(5, 12, 9, 5)}));
         QVERIFY(m_prefs.keys().isEmpty());
     }
@@ -200,13 +199,13 @@ private Q_SLOTS:
                                               .container = u" msku1234565"_s,
                                               .locationLabel = u"Waalhaven"_s,
                                               .nextCarrier = next,
-                                              .phone = phone,
+                                              .phone = driverPhone,
                                               .stampDropHandover = true});
         QVERIFY(handed);
         const CmrDocument &handoff = handed->document;
         QCOMPARE(handoff.cmrId, u"handoff_"_s + QString::number(m_clock.now().toMSecsSinceEpoch()));
         QCOMPARE(handoff.companyId, u"unknown"_s);
-        QCOMPARE(handoff.driverId, phone);
+        QCOMPARE(handoff.driverId, driverPhone);
         QCOMPARE(handoff.containerNo, u"MSKU1234565"_s);
         QCOMPARE(handoff.linkedContainerNo, u"MSKU1234565"_s);
         QCOMPARE(handoff.successiveCarriers, u"Trans BV\n(pending confirm)"_s);
@@ -214,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(handoff.senderInstructions,
                  u"--- CMR leg times ---\nArrived drop/handover: 12/05 09:30 (Waalhaven)\n"
                  "--- /leg ---"_s);
-        QCOMPARE(handed->ownerPhone, phone);
+        QCOMPARE(handed->ownerPhone, driverPhone);
         // Ready for the next carrier: under the container only.
         QCOMPARE(m_prefs.keys(), QStringList{u"cmr_draft_by_container_v1_MSKU1234565"_s});
         QCOMPARE(m_drafts.loadByContainer(u"MSKU1234565"_s)->document, handoff);
@@ -229,7 +228,7 @@ private Q_SLOTS:
             = m_drafts.applyContainerHandoff({.companyId = u"brenmoor"_s,
                                               .container = u"MSKU1234565"_s,
                                               .locationLabel = u"Waalhaven"_s,
-                                              .phone = phone,
+                                              .phone = driverPhone,
                                               .stampDropHandover = true,
                                               .tookContainerAt = tookAt});
         QVERIFY(handed);
@@ -246,37 +245,38 @@ private Q_SLOTS:
                  (QList<CmrTerminalVisit>{pickup, drop}));
         // A pickup time the draft already has stays.
         const QDateTime later = at(5, 12, 8, 10);
-        QCOMPARE(m_drafts
-                     .applyContainerHandoff(
-                         {.container = u"MSKU1234565"_s, .phone = phone, .tookContainerAt = later})
-                     ->document.legTimes.tookContainer,
-                 std::optional(tookAt));
+        QCOMPARE(
+            m_drafts
+                .applyContainerHandoff(
+                    {.container = u"MSKU1234565"_s, .phone = driverPhone, .tookContainerAt = later})
+                ->document.legTimes.tookContainer,
+            std::optional(tookAt));
     }
 
     void handoffWithoutContainerKeepsTheDriversDraft()
     {
         CmrDocument draft = note();
         draft.containerNo = u"TGHU7654321"_s;
-        QVERIFY(m_drafts.save(CmrBlankKind::iruClassic, draft, phone));
+        QVERIFY(m_drafts.save(CmrBlankKind::iruClassic, draft, driverPhone));
         const std::optional<CmrDraftRecord> handed = m_drafts.applyContainerHandoff(
-            {.companyId = u"brenmoor"_s, .phone = phone, .stampUncoupled = true});
+            {.companyId = u"brenmoor"_s, .phone = driverPhone, .stampUncoupled = true});
         QVERIFY(handed);
         QCOMPARE(handed->document.containerNo, u"TGHU7654321"_s);
         QCOMPARE(handed->blankKind, CmrBlankKind::iruClassic);
         QCOMPARE(handed->document.legTimes.arrivedUncoupled, m_clock.now());
-        QCOMPARE(m_drafts.load(phone)->document.cmrId, draft.cmrId);
+        QCOMPARE(m_drafts.load(driverPhone)->document.cmrId, draft.cmrId);
     }
 
     void clearRemovesThePhoneAndItsContainer()
     {
         CmrDocument draft = note();
         draft.containerNo = u"MSKU1234565"_s;
-        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, phone));
+        QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, driverPhone));
         CmrDocument other = note(u"other"_s);
         other.containerNo = u"TGHU7654321"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, other, u"31687654321"_s));
 
-        QVERIFY(m_drafts.clear(phone));
+        QVERIFY(m_drafts.clear(driverPhone));
         QCOMPARE(m_prefs.keys(),
                  (QStringList{u"cmr_draft_by_container_v1_TGHU7654321"_s,
                               u"cmr_draft_v1_31687654321"_s}));
@@ -288,12 +288,13 @@ private Q_SLOTS:
     {
         RefusingPreferenceStore refusing;
         CmrDraftStore drafts(refusing, m_clock);
-        QVERIFY(drafts.save(CmrBlankKind::brenmoor, note(), phone));
+        QVERIFY(drafts.save(CmrBlankKind::brenmoor, note(), driverPhone));
         refusing.refuseWrites = true;
-        QVERIFY(!drafts.save(CmrBlankKind::brenmoor, note(), phone));
-        QVERIFY(!drafts.stampLegTime({}, {}, phone, {.tookContainer = at(5, 12, 9, 5)}));
-        QCOMPARE(drafts.applyContainerHandoff({.container = u"MSKU1234565"_s, .phone = phone}),
-                 std::nullopt);
+        QVERIFY(!drafts.save(CmrBlankKind::brenmoor, note(), driverPhone));
+        QVERIFY(!drafts.stampLegTime({}, {}, driverPhone, {.tookContainer = at(5, 12, 9, 5)}));
+        QCOMPARE(
+            drafts.applyContainerHandoff({.container = u"MSKU1234565"_s, .phone = driverPhone}),
+            std::nullopt);
     }
 };
 

@@ -14,7 +14,7 @@ using Stops = QList<PlannedStop>;
 
 namespace {
 
-const QDate today(2026, 5, 12);
+const QDate routeDay(2026, 5, 12);
 
 PlannedStop stop(const QString &name, int sortOrder,
                  const std::optional<QDateTime> &scheduledAt = {},
@@ -73,14 +73,14 @@ private Q_SLOTS:
     {
         const Stops stops{stop(u"ECT Delta"_s, 1, {}, u"done"_s),
                           stop(u"Euromax"_s, 2, {}, u"arrived"_s)};
-        QCOMPARE(CmrRouteBridge::applyRouteToDocument(note(), stops, today), note());
-        QCOMPARE(CmrRouteBridge::applyRouteToDocument(note(), {}, today, true), note());
+        QCOMPARE(CmrRouteBridge::applyRouteToDocument(note(), stops, routeDay), note());
+        QCOMPARE(CmrRouteBridge::applyRouteToDocument(note(), {}, routeDay, true), note());
     }
 
     void oneOpenStop()
     {
         const CmrDocument routed
-            = CmrRouteBridge::applyRouteToDocument(note(), {stop(u"ECT Delta"_s, 3)}, today);
+            = CmrRouteBridge::applyRouteToDocument(note(), {stop(u"ECT Delta"_s, 3)}, routeDay);
         QCOMPARE(routed.placeAndDateTakingOver, u"ECT Delta\n12.05.2026"_s);
         QCOMPARE(routed.placeOfDelivery, u"ECT Delta"_s);
         QCOMPARE(routed.specialAgreements, u"Route / Маршрут:\n1. ECT Delta"_s);
@@ -91,7 +91,7 @@ private Q_SLOTS:
         const Stops stops{stop(u"Euromax"_s, 5, at(5, 13, 14, 0)),
                           stop(u"ECT Delta"_s, 2, at(5, 13, 9, 30)),
                           stop(u"Uniport"_s, 3, {}, u"done"_s)};
-        const CmrDocument routed = CmrRouteBridge::applyRouteToDocument(note(), stops, today);
+        const CmrDocument routed = CmrRouteBridge::applyRouteToDocument(note(), stops, routeDay);
         QCOMPARE(routed.placeAndDateTakingOver, u"ECT Delta\n13.05.2026"_s);
         QCOMPARE(routed.placeOfDelivery, u"Euromax"_s);
         QCOMPARE(routed.specialAgreements,
@@ -106,15 +106,15 @@ private Q_SLOTS:
         written.specialAgreements = u"Leeg retour: CTT"_s;
         const Stops stops{stop(u"ECT Delta"_s, 1), stop(u"Euromax"_s, 2)};
 
-        const CmrDocument once = CmrRouteBridge::applyRouteToDocument(written, stops, today);
+        const CmrDocument once = CmrRouteBridge::applyRouteToDocument(written, stops, routeDay);
         QCOMPARE(once.placeAndDateTakingOver, u"Uniport"_s);
         QCOMPARE(once.placeOfDelivery, u"Botlek"_s);
         QCOMPARE(once.specialAgreements,
                  u"Leeg retour: CTT\n\nRoute / Маршрут:\n1. ECT Delta\n2. Euromax"_s);
-        QCOMPARE(CmrRouteBridge::applyRouteToDocument(once, stops, today), once);
+        QCOMPARE(CmrRouteBridge::applyRouteToDocument(once, stops, routeDay), once);
 
         const CmrDocument overwritten
-            = CmrRouteBridge::applyRouteToDocument(once, stops, today, true);
+            = CmrRouteBridge::applyRouteToDocument(once, stops, routeDay, true);
         QCOMPARE(overwritten.placeAndDateTakingOver, u"ECT Delta\n12.05.2026"_s);
         QCOMPARE(overwritten.placeOfDelivery, u"Euromax"_s);
         QCOMPARE(overwritten.specialAgreements, u"Route / Маршрут:\n1. ECT Delta\n2. Euromax"_s);
@@ -176,7 +176,7 @@ private Q_SLOTS:
         backend.stops = route;
         CmrRoutePlaces routePlaces(backend, m_places);
         const CmrDocument routed
-            = CmrRouteBridge::applyRouteToDocument(note(), {stop(u"ECT Delta"_s, 3)}, today);
+            = CmrRouteBridge::applyRouteToDocument(note(), {stop(u"ECT Delta"_s, 3)}, routeDay);
         const CmrRoutePlaces::Route driversRoute{u"brenmoor"_s, u"31600000001"_s, u"31612345678"_s};
         auto pushing = routePlaces.pushToRoute(routed, driversRoute);
         const CmrRoutePlaces::Outcome outcome = QCoro::waitFor(pushing);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         backend.stops = Stops{stop(u"Euromax"_s, 7), stop(u"Botlek"_s, 3)};
         CmrRoutePlaces routePlaces(backend, m_places);
         const CmrDocument routed = CmrRouteBridge::applyRouteToDocument(
-            note(), {stop(u"ECT Delta"_s, 1), stop(u"Uniport"_s, 2)}, today);
+            note(), {stop(u"ECT Delta"_s, 1), stop(u"Uniport"_s, 2)}, routeDay);
         const CmrRoutePlaces::Route driversRoute{u"brenmoor"_s, u"31600000001"_s, u"31612345678"_s};
         auto pushing = routePlaces.pushToRoute(routed, driversRoute);
         const CmrRoutePlaces::Outcome outcome = QCoro::waitFor(pushing);

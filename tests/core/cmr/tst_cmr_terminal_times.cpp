@@ -10,12 +10,11 @@
 
 using namespace Qt::StringLiterals;
 using CmrTestNotes::at;
+using CmrTestNotes::driverPhone;
 using CmrTestNotes::note;
 using Visits = QList<CmrTerminalVisit>;
 
 namespace {
-
-const QString phone = u"31612345678"_s;
 
 CmrTerminalVisit visit(const QString &name, const QDateTime &arrived,
                        const std::optional<QDateTime> &departed = std::nullopt,
@@ -57,7 +56,8 @@ private Q_SLOTS:
 
     void arrivalWithoutNameRecordsNothing()
     {
-        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), {}, u"  "_s, phone, CmrStopRole::loading));
+        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), {}, u"  "_s, driverPhone,
+                                       CmrStopRole::loading));
         QVERIFY(m_store->visits().isEmpty());
         QVERIFY(m_prefs.keys().isEmpty());
     }
@@ -65,11 +65,11 @@ private Q_SLOTS:
     void arrivalsAtOnePlaceMakeOneVisit()
     {
         QSignalSpy changed(m_store.get(), &CmrTerminalTimesStore::visitsChanged);
-        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), u"ect-delta"_s, u" ECT Delta "_s, phone,
-                                       CmrStopRole::unknown));
-        QVERIFY(m_store->recordArrival(at(5, 12, 8, 20), {}, u"ECT DELTA TERMINAL"_s, phone,
+        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), u"ect-delta"_s, u" ECT Delta "_s,
+                                       driverPhone, CmrStopRole::unknown));
+        QVERIFY(m_store->recordArrival(at(5, 12, 8, 20), {}, u"ECT DELTA TERMINAL"_s, driverPhone,
                                        CmrStopRole::loading));
-        QVERIFY(m_store->recordArrival(at(5, 12, 8, 25), {}, u"ECT Delta"_s, phone,
+        QVERIFY(m_store->recordArrival(at(5, 12, 8, 25), {}, u"ECT Delta"_s, driverPhone,
                                        CmrStopRole::unload));
         QCOMPARE(m_store->visits(),
                  (Visits{{.locationName = u"ECT Delta"_s,
@@ -81,8 +81,8 @@ private Q_SLOTS:
         // nothing.
         QCOMPARE(changed.size(), 3);
 
-        QVERIFY(
-            m_store->recordArrival(at(5, 12, 11, 0), {}, u"Euromax"_s, phone, CmrStopRole::unload));
+        QVERIFY(m_store->recordArrival(at(5, 12, 11, 0), {}, u"Euromax"_s, driverPhone,
+                                       CmrStopRole::unload));
         const Visits visits = m_store->visits();
         QCOMPARE(visits.size(), 2);
         QCOMPARE(visits[0].departedAt, at(5, 12, 11, 0));
@@ -91,11 +91,11 @@ private Q_SLOTS:
 
     void departures()
     {
-        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), u"ect-delta"_s, u"ECT Delta"_s, phone,
-                                       CmrStopRole::unknown));
+        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), u"ect-delta"_s, u"ECT Delta"_s,
+                                       driverPhone, CmrStopRole::unknown));
         m_clock.advance(std::chrono::minutes(80));
         // Named otherwise by the exit gate, the visit is found by its id.
-        QVERIFY(m_store->recordDeparture(u"ect-delta"_s, u"Maasvlakte Noord"_s, phone,
+        QVERIFY(m_store->recordDeparture(u"ect-delta"_s, u"Maasvlakte Noord"_s, driverPhone,
                                          CmrStopRole::loading));
         QCOMPARE(m_store->visits(),
                  (Visits{{.locationName = u"ECT Delta"_s,
@@ -104,37 +104,37 @@ private Q_SLOTS:
                           .locationId = u"ect-delta"_s,
                           .role = CmrStopRole::loading}}));
         // A false automatic exit is taken back, only at its place.
-        QVERIFY(m_store->reopenLastVisit(u"Euromax"_s, phone));
+        QVERIFY(m_store->reopenLastVisit(u"Euromax"_s, driverPhone));
         QVERIFY(!m_store->visits().last().isOpen());
-        QVERIFY(m_store->reopenLastVisit(u"ECT DELTA"_s, phone));
+        QVERIFY(m_store->reopenLastVisit(u"ECT DELTA"_s, driverPhone));
         QVERIFY(m_store->visits().last().isOpen());
         // Without a name the newest open visit is closed.
-        QVERIFY(m_store->recordDeparture({}, {}, phone, CmrStopRole::unknown));
+        QVERIFY(m_store->recordDeparture({}, {}, driverPhone, CmrStopRole::unknown));
         QCOMPARE(m_store->visits().size(), 1);
         QVERIFY(!m_store->visits().last().isOpen());
         // Nothing open: a visit that arrives and departs now, "?" without a name.
-        QVERIFY(m_store->recordDeparture({}, {}, phone, CmrStopRole::unknown));
+        QVERIFY(m_store->recordDeparture({}, {}, driverPhone, CmrStopRole::unknown));
         QCOMPARE(m_store->visits().last(),
                  visit(u"?"_s, at(5, 12, 9, 20), at(5, 12, 9, 20), CmrStopRole::unknown));
     }
 
     void departureWithoutAnyVisitOrNameDoesNothing()
     {
-        QVERIFY(m_store->recordDeparture({}, {}, phone, CmrStopRole::unknown));
+        QVERIFY(m_store->recordDeparture({}, {}, driverPhone, CmrStopRole::unknown));
         QVERIFY(m_store->visits().isEmpty());
     }
 
     void windowsSharingTheStoreKeepEachOthersVisits()
     {
         CmrTerminalTimesStore otherWindow(m_prefs, m_clock);
-        otherWindow.ensureLoaded(phone);
-        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), {}, u"ECT Delta"_s, phone,
+        otherWindow.ensureLoaded(driverPhone);
+        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), {}, u"ECT Delta"_s, driverPhone,
                                        CmrStopRole::loading));
-        QVERIFY(otherWindow.recordArrival(at(5, 12, 11, 0), {}, u"Euromax"_s, phone,
+        QVERIFY(otherWindow.recordArrival(at(5, 12, 11, 0), {}, u"Euromax"_s, driverPhone,
                                           CmrStopRole::unload));
         QCOMPARE(otherWindow.visits().size(), 2);
         m_store->ensureLoaded(u"31600000000"_s);
-        m_store->ensureLoaded(phone);
+        m_store->ensureLoaded(driverPhone);
         QCOMPARE(m_store->visits(), otherWindow.visits());
     }
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
         const int recorded = CmrTerminalTimesStore::maxStoredVisits + 5;
         for (int i = 0; i < recorded; ++i) {
             QVERIFY(m_store->recordArrival(at(5, 1, 6, 0).addSecs(3600 * i), {}, u"K%1X"_s.arg(i),
-                                           phone, CmrStopRole::unknown));
+                                           driverPhone, CmrStopRole::unknown));
         }
         const Visits visits = m_store->visits();
         QCOMPARE(visits.size(), CmrTerminalTimesStore::maxStoredVisits);
@@ -153,12 +153,12 @@ private Q_SLOTS:
 
     void unreadableListIsKeptAside()
     {
-        m_prefs.setString(CmrTerminalTimesStore::storageKey(phone), u"[{\"locationName\""_s);
+        m_prefs.setString(CmrTerminalTimesStore::storageKey(driverPhone), u"[{\"locationName\""_s);
         LogCapture log;
-        m_store->ensureLoaded(phone);
+        m_store->ensureLoaded(driverPhone);
         QCOMPARE(log.linesStartingWith(u"[CmrTerminalTimes] load failed: "_s).size(), 1);
         QVERIFY(m_store->visits().isEmpty());
-        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), {}, u"ECT Delta"_s, phone,
+        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), {}, u"ECT Delta"_s, driverPhone,
                                        CmrStopRole::loading));
         QCOMPARE(m_store->visits().size(), 1);
         QCOMPARE(m_prefs.keys(u"unreadable_v1:cmr_terminal_times_v1_"_s).size(), 1);
@@ -166,14 +166,14 @@ private Q_SLOTS:
 
     void visitsReadBackFromStore()
     {
-        m_prefs.setString(CmrTerminalTimesStore::storageKey(phone),
+        m_prefs.setString(CmrTerminalTimesStore::storageKey(driverPhone),
                           uR"([{"locationName": " ECT Delta ", "arrivedAt": "2026-05-12T08:10:00",
                  "departedAt": "later", "role": " Delivery "},
                 {"locationName": "", "arrivedAt": "2026-05-12T09:00:00"},
                 {"locationName": "Euromax", "arrivedAt": "soon"},
                 {"locationName": "Euromax", "arrivedAt": "2026-05-12T11:00:00",
                  "locationId": " euromax ", "role": "loading"}])"_s);
-        m_store->ensureLoaded(phone);
+        m_store->ensureLoaded(driverPhone);
         QCOMPARE(m_store->visits(),
                  (Visits{visit(u"ECT Delta"_s, at(5, 12, 8, 10), std::nullopt, CmrStopRole::unload),
                          {.locationName = u"Euromax"_s,

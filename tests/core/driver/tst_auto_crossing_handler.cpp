@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(GateRoleQuestion)
 
 namespace {
 
-const QString driverPhone = u"31611100006"_s;
+const QString crossingDriverPhone = u"31611100006"_s;
 const QString terminalLabel = u"Delta Terminal — poort 3"_s;
 const QString terminalName = u"Delta Terminal"_s;
 
@@ -151,7 +151,7 @@ struct HandlerFixture
     RecordingCrossingHost host;
     AutoCrossingHandler handler{{*engine, gates, trip, pusher, bed.backend, bed.places, bed.clock},
                                 {host, host, host},
-                                driverPhone};
+                                crossingDriverPhone};
     QSignalSpy notices{&handler, &AutoCrossingHandler::crossingNoticeShown};
     QSignalSpy questions{&handler, &AutoCrossingHandler::gateRoleAsked};
 
@@ -440,7 +440,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.confirmations(),
                  QList<PlacesBackend::PointConfirmation>(
                      {{.action = confirmedAction,
-                       .driverPhone = driverPhone,
+                       .driverPhone = crossingDriverPhone,
                        .gateId = u"g-17"_s,
                        .gateRole = direction == u"IN" ? u"entry"_s : u"exit"_s,
                        .locationId = confirmedLocation,

@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // The demo driver of Brenmoor, whose route the demo data heads with Delta Terminal.
-const QString driverPhone = u"31611100006"_s;
-const QString deltaTerminal = u"Delta Terminal Maasvlakte"_s;
+const QString dayDriverPhone = u"31611100006"_s;
+const QString deltaMaasvlakte = u"Delta Terminal Maasvlakte"_s;
 
 // How much faster than real time the program plays the drive, its timers and time limits
 // with it: fast enough for a shift of a quarter of an hour in a minute and a half, slow enough
@@ -33,8 +33,8 @@ constexpr double replaySpeed = 12;
 // Real time a step of the drive may take to show in the program, whatever the load.
 constexpr auto programPatience = 60s;
 
-const QString entryNotice = u"📥 В'їзд зафіксовано: "_s + deltaTerminal;
-const QString exitNotice = u"📤 Виїзд зафіксовано: "_s + deltaTerminal;
+const QString entryNotice = u"📥 В'їзд зафіксовано: "_s + deltaMaasvlakte;
+const QString exitNotice = u"📤 Виїзд зафіксовано: "_s + deltaMaasvlakte;
 const QString pendingPosts = u"подій очікують відправки"_s;
 
 // The rows of the journal, by event type.
@@ -176,7 +176,7 @@ class TestDriverDayProgram : public QObject
     [[nodiscard]] QStringList journal() const
     {
         return column(u"SELECT event_type FROM logs WHERE driver_phone = '%1' ORDER BY id"_s.arg(
-            driverPhone));
+            dayDriverPhone));
     }
     // The journal's rows, each as often as it is there. The row of an automatic crossing and
     // the on-road stretch it opens or closes are written at once, one by the engine and one by
@@ -203,7 +203,7 @@ class TestDriverDayProgram : public QObject
     {
         const QStringList times
             = column(u"SELECT extract(epoch FROM event_time::timestamptz) "
-                     "FROM logs WHERE driver_phone = '%1' ORDER BY id"_s.arg(driverPhone));
+                     "FROM logs WHERE driver_phone = '%1' ORDER BY id"_s.arg(dayDriverPhone));
         double longest = 0;
         for (qsizetype index = 1; index < times.size(); ++index)
             longest
@@ -214,17 +214,17 @@ class TestDriverDayProgram : public QObject
     [[nodiscard]] QStringList confirmations() const
     {
         return column(u"SELECT action || ' ' || gate_id FROM terminal_point_confirmations "
-                      "WHERE driver_phone = '%1' ORDER BY id"_s.arg(driverPhone));
+                      "WHERE driver_phone = '%1' ORDER BY id"_s.arg(dayDriverPhone));
     }
     [[nodiscard]] QStringList plannedStops() const
     {
         return column(u"SELECT location_id || ' ' || status FROM planned_stops "
-                      "WHERE driver_phone = '%1' ORDER BY sort_order, id"_s.arg(driverPhone));
+                      "WHERE driver_phone = '%1' ORDER BY sort_order, id"_s.arg(dayDriverPhone));
     }
     [[nodiscard]] QStringList liveStatus() const
     {
         return column(u"SELECT trip_state || ' ' || split_part(last_action, '|', 1) "
-                      "FROM live_status WHERE driver_phone = '%1'"_s.arg(driverPhone));
+                      "FROM live_status WHERE driver_phone = '%1'"_s.arg(dayDriverPhone));
     }
     // The text as it stands inside quotes in SQL.
     [[nodiscard]] static QString quoted(QString text) { return text.replace(u'\'', u"''"_s); }
@@ -234,7 +234,7 @@ class TestDriverDayProgram : public QObject
         QList<double> times;
         for (const QString &time : column(
                  u"SELECT extract(epoch FROM event_time::timestamptz) FROM logs WHERE driver_phone "
-                 "= '%1' AND event_type = '%2' ORDER BY event_time"_s.arg(driverPhone,
+                 "= '%1' AND event_type = '%2' ORDER BY event_time"_s.arg(dayDriverPhone,
                                                                           quoted(eventType))))
             times.append(time.toDouble());
         return times;
@@ -245,14 +245,15 @@ class TestDriverDayProgram : public QObject
         QStringList quotedTypes;
         for (const QString &type : eventTypes)
             quotedTypes.append(u"'"_s + quoted(type) + u"'"_s);
-        return column(u"SELECT event_type FROM logs WHERE driver_phone = '%1' AND event_type IN "
-                      "(%2) ORDER BY event_time, id"_s.arg(driverPhone, quotedTypes.join(u", "_s)));
+        return column(
+            u"SELECT event_type FROM logs WHERE driver_phone = '%1' AND event_type IN "
+            "(%2) ORDER BY event_time, id"_s.arg(dayDriverPhone, quotedTypes.join(u", "_s)));
     }
     // The journal with the times its rows carry, for a failure's message.
     [[nodiscard]] QString timedJournal() const
     {
         return column(u"SELECT event_type || ' ' || event_time FROM logs WHERE driver_phone = "
-                      "'%1' ORDER BY id"_s.arg(driverPhone))
+                      "'%1' ORDER BY id"_s.arg(dayDriverPhone))
             .join(u'\n');
     }
     // The log file the program wrote on this day's device.
@@ -274,7 +275,7 @@ class TestDriverDayProgram : public QObject
     {
         const QStringList bodies
             = column(u"SELECT body FROM driver_reports WHERE driver_phone = '%1' AND event_id = "
-                     "'%2' ORDER BY id DESC LIMIT 1"_s.arg(driverPhone, eventId));
+                     "'%2' ORDER BY id DESC LIMIT 1"_s.arg(dayDriverPhone, eventId));
         QList<int> trips;
         static const QRegularExpression tripsLine(u"Trips: (\\d+)"_s);
         for (const QString &body : bodies) {
@@ -290,7 +291,7 @@ class TestDriverDayProgram : public QObject
         QStringList gates;
         const QStringList reports
             = column(u"SELECT address_gps FROM logs WHERE driver_phone = '%1' AND event_type = "
-                     "'SHIFT_REPORT'"_s.arg(driverPhone));
+                     "'SHIFT_REPORT'"_s.arg(dayDriverPhone));
         for (const QString &report : reports) {
             const QJsonArray events
                 = QJsonDocument::fromJson(report.toUtf8()).object().value(u"events"_s).toArray();
@@ -364,8 +365,8 @@ private Q_SLOTS:
                  qPrintable(why));
         // A device of its own for each day: its stored shift, gate state and queue.
         m_profile = std::make_unique<QTemporaryDir>();
-        QVERIFY(
-            m_windows->signInWithRememberMe(*m_profile, driverPhone, u"driver"_s, u"brenmoor"_s));
+        QVERIFY(m_windows->signInWithRememberMe(*m_profile, dayDriverPhone, u"driver"_s,
+                                                u"brenmoor"_s));
     }
 
     // The main road: the shift opens on the road, a trip starts, the truck enters the terminal
@@ -537,7 +538,7 @@ private Q_SLOTS:
         QVERIFY(!drive.isEmpty());
         // No route: each entry back goes to the place just left, not to a destination ahead.
         QVERIFY(backend().database().exec(
-            u"DELETE FROM planned_stops WHERE driver_phone = '%1'"_s.arg(driverPhone)));
+            u"DELETE FROM planned_stops WHERE driver_phone = '%1'"_s.arg(dayDriverPhone)));
         const QString pause = u"wait %1"_s.arg(betweenTaps.count());
         const QStringList script = screenShown + openTheShift
             + QStringList{u"await "_s + entryNotice, u"say inside"_s, pause, u"click bigButton"_s,
@@ -665,9 +666,9 @@ private Q_SLOTS:
         ScriptedProgram program(m_files.filePath(u"after_the_crash.script"_s));
         QVERIFY2(program.start(
                      run(screenShown
-                             + QStringList{u"await 🟢 Зміна"_s, u"await "_s + deltaTerminal,
-                                           u"say resumed inside"_s, u"await "_s + exitNotice,
-                                           u"say outside"_s}
+                             + QStringList{u"await 🟢 Зміна"_s,
+                                           u"await "_s + deltaMaasvlakte, u"say resumed inside"_s,
+                                           u"await "_s + exitNotice, u"say outside"_s}
                              + closeTheShift,
                          afterTheCrash),
                      &why),

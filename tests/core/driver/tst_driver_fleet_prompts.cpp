@@ -19,8 +19,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(TrafficJamAlert)
-Q_DECLARE_METATYPE(LiveDriverStatus)
-Q_DECLARE_METATYPE(std::optional<GeoPoint>)
 
 namespace {
 

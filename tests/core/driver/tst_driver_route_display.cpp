@@ -8,7 +8,6 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(DriverRouteDisplay)
 Q_DECLARE_METATYPE(std::optional<NavigationTarget>)
-Q_DECLARE_METATYPE(std::optional<GeoPoint>)
 
 namespace {
 

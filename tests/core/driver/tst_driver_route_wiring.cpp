@@ -21,8 +21,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(LocationPickResult)
-
 namespace {
 
 const QString wiringDriverPhone = u"31611700007"_s;

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString driverPhone = u"31611500001"_s;
+const QString controllerDriverPhone = u"31611500001"_s;
 
 // A backend whose unit lookup fails while its older pair lookup knows one truck.
 class UnitLookupDown final : public NeutralDataSender
@@ -61,7 +61,7 @@ struct ControllerFixture
     {
         if (!root)
             root = setup.build();
-        const AuthSession session(driverPhone, company, name, {u"driver"_s});
+        const AuthSession session(controllerDriverPhone, company, name, {u"driver"_s});
         return std::make_unique<DriverScreenController>(session,
                                                         ControllerServices::driverScreen(*root));
     }
@@ -144,7 +144,7 @@ private Q_SLOTS:
         for (const QString &crossing : {u"📥 АВТО В'ЇЗД"_s, u"📤 АВТО ВИЇЗД"_s}) {
             TerminalEvent event;
             event.companyId = u"acme"_s;
-            event.driverId = driverPhone;
+            event.driverId = controllerDriverPhone;
             event.eventType = crossing;
             const WriteResult written = QCoro::waitFor(queued.logTerminalEvent(event));
             QVERIFY(written.queued);
@@ -204,7 +204,7 @@ private Q_SLOTS:
     void aVisitWithoutAClockStartGetsOneAfterTheFrame()
     {
         ControllerFixture fixture;
-        DriverStateStorage::saveGateState(*fixture.setup.preferences, driverPhone,
+        DriverStateStorage::saveGateState(*fixture.setup.preferences, controllerDriverPhone,
                                           {.gateAction = u"IN"_s, .location = u"Delta"_s});
         const auto state = fixture.start();
         QCOMPARE(state->parts().gates().lastGateAction(), u"IN"_s);
@@ -223,7 +223,7 @@ private Q_SLOTS:
     {
         ControllerFixture fixture;
         DriverStateStorage::saveGateState(
-            *fixture.setup.preferences, driverPhone,
+            *fixture.setup.preferences, controllerDriverPhone,
             {.gateAction = u"OUT"_s,
              .location = u"Delta"_s,
              .onRoadStartedAt = fixture.clock->now().addSecs(-10 * 60LL),
@@ -261,21 +261,21 @@ private Q_SLOTS:
         QCOMPARE(state->parts().sceneState().place(),
                  (DriverPlace{.inside = GeoPoint{51.95, 4.05}, .insideName = u"Delta Terminal"_s}));
         std::optional<GatePersistedState> gate
-            = DriverStateStorage::loadGateState(store, driverPhone);
+            = DriverStateStorage::loadGateState(store, controllerDriverPhone);
         QVERIFY(gate);
         QCOMPARE(gate->gateAction, u"IN"_s);
         QCOMPARE(gate->lat, std::optional(51.95));
         QCOMPARE(gate->lng, std::optional(4.05));
         QCOMPARE(gate->insideName, u"Delta Terminal"_s);
-        QCOMPARE(DriverStateStorage::load(store, driverPhone)->lastGateLocation,
+        QCOMPARE(DriverStateStorage::load(store, controllerDriverPhone)->lastGateLocation,
                  u"Delta Terminal"_s);
 
         crossAt(u"OUT"_s);
-        gate = DriverStateStorage::loadGateState(store, driverPhone);
+        gate = DriverStateStorage::loadGateState(store, controllerDriverPhone);
         QCOMPARE(gate->gateAction, u"OUT"_s);
         QCOMPARE(gate->lat, std::nullopt);
         QCOMPARE(gate->lastAutoOutGateId, u"g-1"_s);
-        QCOMPARE(DriverStateStorage::load(store, driverPhone)->lastGateAction, u"OUT"_s);
+        QCOMPARE(DriverStateStorage::load(store, controllerDriverPhone)->lastGateAction, u"OUT"_s);
         QCOMPARE(fixture.sounds->played,
                  QByteArrayList({cue(DriverSound::gateIn), cue(DriverSound::gateOut)}));
     }

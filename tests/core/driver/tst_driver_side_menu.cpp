@@ -39,8 +39,6 @@ QString labelOf(const QList<DriverSideMenu::Item> &items, Entry entry)
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 // The driver screen's side menu: which entries each set of roles and the shift offer, the label
 // of the administration entry, and the line under the user's name.
 class TestDriverSideMenu : public QObject

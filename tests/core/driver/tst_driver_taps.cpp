@@ -15,9 +15,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString deltaTerminal = u"Delta Terminal"_s;
+const QString tappedTerminal = u"Delta Terminal"_s;
 // How long a write to the backend takes here: as long as a time-out of an unreachable one.
-constexpr auto slowBackend = 12s;
+constexpr auto slowReply = 12s;
 // What "at once" means for a tap: the screen answers within this much virtual time, well
 // before any write or position request could have answered.
 constexpr auto atOnce = 300ms;
@@ -43,7 +43,7 @@ private Q_SLOTS:
     {
         DriverShiftFixture day;
         DriverScreenController &screen = day.startAt(DriverShiftFixture::deltaGate);
-        day.backend->delayWrites(*day.clock, slowBackend);
+        day.backend->delayWrites(*day.clock, slowReply);
         day.positions->enqueueAnswer({fixAt(DriverShiftFixture::deltaGate, day.clock->now()), 5s});
 
         screen.togglePause();
@@ -53,7 +53,7 @@ private Q_SLOTS:
         day.settle(atOnce);
         QVERIFY(screen.chromeState().paused);
 
-        day.settle(BreakController::positionLimit + slowBackend);
+        day.settle(BreakController::positionLimit + slowReply);
         QVERIFY(screen.parts().breaks().running());
         QCOMPARE(day.eventsOf(u"☕ BREAK_START"_s), 1);
         QCOMPARE(day.eventsOf(u"▶️ BREAK_END"_s), 0);
@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         DriverShiftFixture day;
         DriverScreenController &screen = day.startAt(DriverShiftFixture::deltaGate);
-        day.backend->delayWrites(*day.clock, slowBackend);
+        day.backend->delayWrites(*day.clock, slowReply);
         day.answerPosition(DriverShiftFixture::deltaGate);
 
         screen.finishShift();
@@ -77,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(screen.shiftMenu().isEmpty());
         screen.finishShift();
 
-        day.settle(slowBackend * 4);
+        day.settle(slowReply * 4);
         QCOMPARE(day.eventsOf(u"SHIFT_END"_s), 1);
         QCOMPARE(day.backend->shiftReports().size(), 1);
         const QList<LiveDriverStatus> &pushed = day.backend->pushedStatuses();
@@ -105,12 +105,12 @@ private Q_SLOTS:
         QFETCH(QString, undoneTo);
         QFETCH(QString, loggedAs);
         DriverShiftFixture day;
-        day.storeOpenShiftInside(deltaTerminal);
+        day.storeOpenShiftInside(tappedTerminal);
         DriverScreenController &screen = day.open();
         screen.parts().gates().setLastGateAction(lastAction);
         const GeoPoint lastFix = DriverShiftFixture::deltaGate;
         day.positions->pushFix(fixAt(lastFix, day.clock->now()));
-        day.backend->delayWrites(*day.clock, slowBackend);
+        day.backend->delayWrites(*day.clock, slowReply);
         QVERIFY(screen.parts().undoRedo().canUndo());
 
         std::ignore = screen.parts().undoRedo().undo();
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(screen.parts().gates().lastGateAction(), undoneTo);
         QVERIFY(!screen.busy());
 
-        day.settle(slowBackend + 1s);
+        day.settle(slowReply + 1s);
         QCOMPARE(day.eventsOf(loggedAs), 1);
         const QList<TerminalEvent> &events = day.backend->loggedEvents();
         const auto logged

@@ -22,7 +22,7 @@ namespace {
 using Actions = QList<LocationHubAction>;
 using Tones = QList<DriverTone>;
 
-const QString deltaGate = u"Delta Terminal — Gate 3"_s;
+const QString deltaGateName = u"Delta Terminal — Gate 3"_s;
 
 PlannedStop plannedStop(const QString &name, LocationType type = LocationType::terminal,
                         std::optional<QDateTime> at = std::nullopt)
@@ -80,10 +80,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("statusLine");
         QTest::newRow("inside, by the place's display name")
-            << u"IN"_s << deltaGate << u"Kade Noord"_s << threeStops << TerminalPhase::general
+            << u"IN"_s << deltaGateName << u"Kade Noord"_s << threeStops << TerminalPhase::general
             << u"Delta Terminal"_s << u"📦 На терміналі: Delta Terminal"_s;
         QTest::newRow("inside, at a stage")
-            << u"IN"_s << deltaGate << QString() << QList<PlannedStop>() << TerminalPhase::dock
+            << u"IN"_s << deltaGateName << QString() << QList<PlannedStop>() << TerminalPhase::dock
             << u"Delta Terminal"_s << u"📦 На терміналі: Delta Terminal · 📦 Док / блок"_s;
         QTest::newRow("inside, a place known by its number")
             << u"IN"_s << u"40417"_s << QString() << QList<PlannedStop>() << TerminalPhase::general
@@ -95,15 +95,15 @@ private Q_SLOTS:
             << u"IN"_s << QString() << QString() << threeStops << TerminalPhase::general
             << QString() << u"🛣 Локація / маршрут"_s;
         QTest::newRow("heading somewhere")
-            << u"OUT"_s << deltaGate << u" Kade Noord — Gate 1 "_s << threeStops
+            << u"OUT"_s << deltaGateName << u" Kade Noord — Gate 1 "_s << threeStops
             << TerminalPhase::general << u"Kade Noord"_s
             << u"🅿️ В дорозі → Kade Noord"_s;
         QTest::newRow("no heading: the first planned stop")
             << QString() << QString() << QString() << threeStops << TerminalPhase::general
             << u"Moerdijk Parking"_s << u"🅿️ В дорозі → Moerdijk Parking"_s;
         QTest::newRow("left a place, nowhere to go")
-            << u"OUT"_s << deltaGate << u"  "_s << QList<PlannedStop>() << TerminalPhase::general
-            << QString() << u"Виїхали: Delta Terminal"_s;
+            << u"OUT"_s << deltaGateName << u"  "_s << QList<PlannedStop>()
+            << TerminalPhase::general << QString() << u"Виїхали: Delta Terminal"_s;
         QTest::newRow("on the road from nowhere")
             << u"OUT"_s << QString() << QString() << QList<PlannedStop>() << TerminalPhase::general
             << QString() << u"🛣 В дорозі"_s;
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QTest::newRow("times today, tomorrow and later")
             << QString()
             << QList<PlannedStop>{
-                   plannedStop(deltaGate, LocationType::terminal, now.addSecs(90 * 60)),
+                   plannedStop(deltaGateName, LocationType::terminal, now.addSecs(90 * 60)),
                    plannedStop(u"40417"_s, LocationType::terminal, now.addDays(1)),
                }
             << std::optional(u"📍 Далі (2): 🏭 Delta Terminal · сьогодні 09:30 → "
@@ -166,8 +166,9 @@ private Q_SLOTS:
         QFETCH(QString, gateAction);
         QFETCH(QList<PlannedStop>, stops);
         QFETCH(std::optional<QString>, routeLine);
-        const LocationHubView view = viewOf({.visible = true, .plannedStops = stops},
-                                            {.gateAction = gateAction, .locationName = deltaGate});
+        const LocationHubView view
+            = viewOf({.visible = true, .plannedStops = stops},
+                     {.gateAction = gateAction, .locationName = deltaGateName});
         QCOMPARE(view.routeLine(), routeLine);
         QCOMPARE(view.routeStops().size(), stops.size());
     }
@@ -295,7 +296,7 @@ private Q_SLOTS:
         const DriverChoices<LocationHubAction> menu
             = viewOf({.visible = true, .headingName = headingName},
                      {.gateAction = gateAction,
-                      .locationName = deltaGate,
+                      .locationName = deltaGateName,
                       .autoOutSuspect = autoOutSuspect})
                   .menu();
         QCOMPARE(menu.title, u"📍 Локація / маршрут"_s);
@@ -308,7 +309,8 @@ private Q_SLOTS:
     void theMenuEntriesSayWhatTheyDo()
     {
         const DriverChoices<LocationHubAction> menu
-            = viewOf({.visible = true}, {.gateAction = u"IN"_s, .locationName = deltaGate}).menu();
+            = viewOf({.visible = true}, {.gateAction = u"IN"_s, .locationName = deltaGateName})
+                  .menu();
         const auto subtitle
             = [&menu](LocationHubAction action) { return menu.find(action)->subtitle; };
         QCOMPARE(subtitle(LocationHubAction::manageRoute),
@@ -367,10 +369,10 @@ private Q_SLOTS:
         QCOMPARE(onTheWay.routeLine(), std::optional(u"📍 Next (1): 🅿️ Moerdijk Parking"_s));
         QCOMPARE(onTheWay.actionTitle(LocationHubAction::openInstructions),
                  u"Instructions: Kade Noord"_s);
-        QCOMPARE(viewOf({.visible = true}, {.gateAction = u"IN"_s, .locationName = deltaGate})
+        QCOMPARE(viewOf({.visible = true}, {.gateAction = u"IN"_s, .locationName = deltaGateName})
                      .statusLine(),
                  u"🏭 At terminal: Delta Terminal"_s);
-        QCOMPARE(viewOf({.visible = true}, {.gateAction = u"OUT"_s, .locationName = deltaGate})
+        QCOMPARE(viewOf({.visible = true}, {.gateAction = u"OUT"_s, .locationName = deltaGateName})
                      .statusLine(),
                  u"Left: Delta Terminal"_s);
         QVERIFY(FarFromEntryPinView::explanation(false, 12).startsWith(
@@ -387,14 +389,14 @@ private Q_SLOTS:
         GateActionsController gates({*engine, m_bed->clock, m_bed->places});
         QCOMPARE(LocationHubGateState::of(gates, true), LocationHubGateState{});
 
-        gates.applyCrossing(u"OUT"_s, deltaGate, true, u"gate-7"_s);
+        gates.applyCrossing(u"OUT"_s, deltaGateName, true, u"gate-7"_s);
         QCOMPARE(LocationHubGateState::of(gates, true),
                  (LocationHubGateState{.gateAction = u"OUT"_s,
                                        .locationName = u"Delta Terminal"_s,
                                        .autoOutSuspect = true}));
         QVERIFY(!LocationHubGateState::of(gates, false).autoOutSuspect);
 
-        gates.applyCrossing(u"IN"_s, deltaGate, false);
+        gates.applyCrossing(u"IN"_s, deltaGateName, false);
         gates.noteManualGateCommitted();
         QCOMPARE(LocationHubGateState::of(gates, true),
                  (LocationHubGateState{.actionsLocked = true,
@@ -403,7 +405,7 @@ private Q_SLOTS:
         m_bed->clock.advance(GateActionsController::uiCooldown);
         QVERIFY(!LocationHubGateState::of(gates, true).actionsLocked);
 
-        gates.applyCrossing(u"OUT"_s, deltaGate, false);
+        gates.applyCrossing(u"OUT"_s, deltaGateName, false);
         QVERIFY(!LocationHubGateState::of(gates, true).autoOutSuspect);
     }
 

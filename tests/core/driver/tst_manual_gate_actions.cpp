@@ -34,18 +34,17 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<FarFromEntryPinChoice>)
 Q_DECLARE_METATYPE(std::optional<FarFromEntryPinQuestion>)
-Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(WriteResult)
 
 namespace {
 
 const QString deltaName = u"Delta Terminal"_s;
-const GeoPoint deltaEntry{51.95, 4.05};
+const GeoPoint gateEntry{51.95, 4.05};
 constexpr double metersPerDegree = 111194.93;
 
 GeoPoint northOfDelta(double meters)
 {
-    return {deltaEntry.lat + meters / metersPerDegree, deltaEntry.lng};
+    return {gateEntry.lat + meters / metersPerDegree, gateEntry.lng};
 }
 
 // The screen around the manual gate actions: its state and the steps it was asked to take.
@@ -155,8 +154,8 @@ struct ManualFixture
         if (entryPinKnown) {
             bed.backend.setGates({GateDefinition{.gateId = u"delta-terminal_entry"_s,
                                                  .name = deltaName + u" — В'їзд"_s,
-                                                 .lat = deltaEntry.lat,
-                                                 .lng = deltaEntry.lng,
+                                                 .lat = gateEntry.lat,
+                                                 .lng = gateEntry.lng,
                                                  .locationId = GateLoader::slug(deltaName)}});
             QCoro::waitFor(engine->reloadGates());
         }
@@ -210,13 +209,13 @@ private Q_SLOTS:
     {
         ManualFixture fixture(false);
         fixture.prompts.places = {picked(deltaName)};
-        fixture.record(u"IN"_s, deltaEntry);
+        fixture.record(u"IN"_s, gateEntry);
 
         QCOMPARE(fixture.prompts.placeQuestions.size(), 1);
         QCOMPARE(fixture.prompts.placeQuestions.first().mode, ManualGateDialogModel::Mode::in);
         QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
         QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
-        QCOMPARE(fixture.host.current.inside, std::optional(deltaEntry));
+        QCOMPARE(fixture.host.current.inside, std::optional(gateEntry));
         QVERIFY(!fixture.host.sendingLog);
         QCOMPARE(fixture.host.records.size(), 1);
         QTRY_COMPARE(fixture.loggedTypes(), QStringList{u"📥 РУЧНИЙ В'ЇЗД"_s});
@@ -226,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(logged.containerNo, u"MSCU1234565"_s);
         // No entry pin was known: one is placed where the driver stands.
         QCOMPARE(fixture.placedPinRoles(), QStringList{u"entry"_s});
-        QCOMPARE(fixture.bed.backend.createdPoints().first().coordinates, deltaEntry.toText());
+        QCOMPARE(fixture.bed.backend.createdPoints().first().coordinates, gateEntry.toText());
         QTRY_COMPARE(fixture.host.reports.size(), 1);
         QCOMPARE(fixture.host.reports.first().titleUk, u"🚧 РУЧНИЙ В'ЇЗД"_s);
         QCOMPARE(fixture.suggestions.memoryNames(), QStringList{deltaName});
@@ -286,7 +285,7 @@ private Q_SLOTS:
         QFETCH(QString, logged);
         ManualFixture fixture;
         if (action == u"OUT") {
-            fixture.record(u"IN"_s, deltaEntry);
+            fixture.record(u"IN"_s, gateEntry);
             QTRY_COMPARE(fixture.loggedTypes().size(), 1);
             fixture.bed.clock.advance(GateActionsController::uiCooldown);
         }
@@ -331,14 +330,14 @@ private Q_SLOTS:
     void theGuardsRefuseWhatTheStateDoesNotAllow()
     {
         ManualFixture fixture;
-        fixture.record(u"OUT"_s, deltaEntry);
+        fixture.record(u"OUT"_s, gateEntry);
         QCOMPARE(fixture.positions.currentPositionRequestCount(), 0);
         fixture.host.sendingLog = true;
-        fixture.record(u"IN"_s, deltaEntry);
+        fixture.record(u"IN"_s, gateEntry);
         QCOMPARE(fixture.positions.currentPositionRequestCount(), 0);
         fixture.host.sendingLog = false;
         fixture.host.shiftOpen = false;
-        fixture.record(u"IN"_s, deltaEntry);
+        fixture.record(u"IN"_s, gateEntry);
         QCOMPARE(fixture.positions.currentPositionRequestCount(), 0);
     }
 
@@ -346,7 +345,7 @@ private Q_SLOTS:
     void anEntryAtThePinAndTheExitNeedNoDialog()
     {
         ManualFixture fixture;
-        fixture.record(u"IN"_s, deltaEntry);
+        fixture.record(u"IN"_s, gateEntry);
         QVERIFY(fixture.prompts.placeQuestions.isEmpty());
         QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
         QVERIFY(fixture.prompts.farFromEntryQuestions.isEmpty());
@@ -379,7 +378,7 @@ private Q_SLOTS:
         QFETCH(double, metres);
         QFETCH(QStringList, pins);
         ManualFixture fixture;
-        fixture.record(u"IN"_s, deltaEntry);
+        fixture.record(u"IN"_s, gateEntry);
         fixture.bed.clock.advance(GateActionsController::uiCooldown);
         fixture.record(u"OUT"_s, northOfDelta(metres));
 
@@ -484,7 +483,7 @@ private Q_SLOTS:
         fixture.prompts.holdPlaceQuestions = true;
         fixture.prompts.places = {picked(deltaName)};
         const QDateTime tapped = fixture.bed.clock.now();
-        fixture.answerPosition(deltaEntry);
+        fixture.answerPosition(gateEntry);
         auto recording = fixture.actions.record(u"IN"_s);
         QTRY_COMPARE(fixture.prompts.placeQuestions.size(), 1);
         fixture.bed.clock.advance(15s);
@@ -517,7 +516,7 @@ private Q_SLOTS:
         ManualFixture fixture(false);
         fixture.prompts.places = {picked(deltaName)};
         fixture.bed.backend.enqueueWriteResult(write);
-        fixture.record(u"IN"_s, deltaEntry);
+        fixture.record(u"IN"_s, gateEntry);
 
         QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
         QCOMPARE(fixture.host.records.size(), 1);
@@ -538,7 +537,7 @@ private Q_SLOTS:
     {
         ManualFixture fixture;
         fixture.prompts.places = {picked(deltaName)};
-        fixture.record(u"IN"_s, deltaEntry, true);
+        fixture.record(u"IN"_s, gateEntry, true);
 
         QCOMPARE(fixture.prompts.placeQuestions.size(), 1);
         QTRY_COMPARE(fixture.loggedTypes(), QStringList{u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s});
@@ -556,7 +555,7 @@ private Q_SLOTS:
                                          fixture.pins, fixture.extras);
         QSignalSpy routed(&dispatcher, &LocationHubDispatcher::routeActionChosen);
 
-        fixture.answerPosition(deltaEntry);
+        fixture.answerPosition(gateEntry);
         dispatcher.handle(LocationHubAction::gateIn);
         QTRY_COMPARE(fixture.gates.lastGateAction(), u"IN"_s);
         dispatcher.handle(LocationHubAction::openInstructions);
@@ -710,7 +709,7 @@ private Q_SLOTS:
         else
             fixture.prompts.departureExtras = {
                 choice ? std::optional(DepartureMenuAction(*choice)) : std::nullopt};
-        fixture.answerPosition(deltaEntry);
+        fixture.answerPosition(gateEntry);
 
         QCoro::waitFor(arrival ? fixture.extras.arrivalMenu() : fixture.extras.departureMenu());
 
@@ -774,8 +773,8 @@ private Q_SLOTS:
                 [&seen](LocationHubAction routed) {
                     seen << u"screen "_s + QVariant::fromValue(routed).toString();
                 });
-        fixture.answerPosition(deltaEntry);
-        fixture.answerPosition(deltaEntry);
+        fixture.answerPosition(gateEntry);
+        fixture.answerPosition(gateEntry);
 
         dispatcher.handle(action);
         const auto observe = [&] {

@@ -22,13 +22,12 @@ using PinCorrectionQuestions::StatusCorrection;
 
 namespace {
 
-const QString deltaTerminal = u"Delta Terminal"_s;
-const GeoPoint deltaEntry = DriverShiftFixture::deltaGate;
-const GeoPoint deltaExit = offsetBy(deltaEntry, 0, 300);
+const QString correctedTerminal = u"Delta Terminal"_s;
+const GeoPoint entryGate = DriverShiftFixture::deltaGate;
+const GeoPoint exitGate = offsetBy(entryGate, 0, 300);
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(std::optional<FalseExitCleanup>)
 Q_DECLARE_METATYPE(QList<StatusCorrection>)
 
@@ -42,13 +41,13 @@ class TestPinCorrections : public QObject
 
     std::unique_ptr<DriverShiftFixture> m_fixture;
     ScriptedDriverPrompts *m_prompts = nullptr;
-    const GateDefinition m_entryPin = placePin(deltaTerminal, GateRole::entry, deltaEntry);
-    const GateDefinition m_exitPin = placePin(deltaTerminal, GateRole::exit, deltaExit);
+    const GateDefinition m_entryPin = placePin(correctedTerminal, GateRole::entry, entryGate);
+    const GateDefinition m_exitPin = placePin(correctedTerminal, GateRole::exit, exitGate);
 
     // The screen with an open shift inside the terminal, its pins loaded.
     DriverScreenController &openInside()
     {
-        m_fixture->storeOpenShiftInside(deltaTerminal);
+        m_fixture->storeOpenShiftInside(correctedTerminal);
         DriverScreenController &screen = m_fixture->open();
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
@@ -119,7 +118,7 @@ private Q_SLOTS:
         if (!inside)
             screen.parts().gates().setLastGateAction(u"OUT"_s);
         // West of the entry pin, so the exit pin 300 m east is farther still.
-        standAt(offsetBy(deltaEntry, 0, -metres));
+        standAt(offsetBy(entryGate, 0, -metres));
         GatePinModeration &pins = screen.parts().pinModeration();
         if (moderation) {
             QCoro::waitFor(pins.moderateNearestPin());
@@ -151,7 +150,7 @@ private Q_SLOTS:
         QFETCH(std::optional<bool>, answer);
         QFETCH(bool, rejected);
         DriverScreenController &screen = openInside();
-        standAt(offsetBy(deltaEntry, 20, 0));
+        standAt(offsetBy(entryGate, 20, 0));
         m_prompts->nothingHereAnswers = {answer};
         QCoro::waitFor(screen.parts().pinModeration().reportNothingHereNearby());
         QCOMPARE(rejectedHere(m_entryPin.gateId), rejected);
@@ -169,11 +168,11 @@ private Q_SLOTS:
     void aFalseEntryIsUndoneAndItsPinRejected()
     {
         DriverScreenController &screen = openInside();
-        standAt(deltaEntry);
+        standAt(entryGate);
         const GateCrossingUiEvent entry{.direction = u"IN"_s,
-                                        .label = deltaTerminal,
-                                        .lat = deltaEntry.lat,
-                                        .lng = deltaEntry.lng,
+                                        .label = correctedTerminal,
+                                        .lat = entryGate.lat,
+                                        .lng = entryGate.lng,
                                         .locationId = m_entryPin.locationId,
                                         .gateId = m_entryPin.gateId,
                                         .gateRole = u"entry"_s};
@@ -183,10 +182,10 @@ private Q_SLOTS:
         const std::optional<TerminalEvent> cancelled
             = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
         QVERIFY(cancelled);
-        QCOMPARE(cancelled->terminalName, deltaTerminal);
-        QCOMPARE(cancelled->coordinates, deltaEntry.toText());
+        QCOMPARE(cancelled->terminalName, correctedTerminal);
+        QCOMPARE(cancelled->coordinates, entryGate.toText());
         QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
-        QCOMPARE(screen.parts().gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(screen.parts().gates().lastGateLocation(), correctedTerminal);
         QVERIFY(!screen.parts().gates().terminalStartedAt());
         QVERIFY(screen.parts().gates().openTransit());
         QVERIFY(!screen.parts().sceneState().place().inside);
@@ -228,18 +227,18 @@ private Q_SLOTS:
     {
         QFETCH(bool, fromStack);
         DriverScreenController &screen = openInside();
-        standAt(deltaEntry);
+        standAt(entryGate);
         const QDateTime firstStart = m_fixture->clock->now().addSecs(-5400);
         std::optional<AutoCrossingRecord> record;
         if (fromStack)
             record = AutoCrossingRecord{.entry = true,
-                                        .locationName = deltaTerminal,
+                                        .locationName = correctedTerminal,
                                         .onRoadStartedAt = firstStart,
                                         .onRoadFrom = u"Kade Noord"_s};
         QCoro::waitFor(screen.parts().corrections().undoFalseAutoIn(fromStack, record));
         const std::optional<OpenTransitSegment> segment = screen.parts().gates().openTransit();
         QVERIFY(segment);
-        QCOMPARE(segment->from, fromStack ? u"Kade Noord"_s : deltaTerminal);
+        QCOMPARE(segment->from, fromStack ? u"Kade Noord"_s : correctedTerminal);
         QCOMPARE(segment->startedAt, fromStack ? firstStart : m_fixture->clock->now());
     }
 
@@ -266,9 +265,9 @@ private Q_SLOTS:
         const std::optional<QDateTime> clockStart = screen.parts().gates().terminalStartedAt();
         QVERIFY(clockStart);
         screen.parts().autoCrossings().onGateCrossing({.direction = u"OUT"_s,
-                                                       .label = deltaTerminal,
-                                                       .lat = deltaExit.lat,
-                                                       .lng = deltaExit.lng,
+                                                       .label = correctedTerminal,
+                                                       .lat = exitGate.lat,
+                                                       .lng = exitGate.lng,
                                                        .locationId = m_exitPin.locationId,
                                                        .gateId = m_exitPin.gateId,
                                                        .gateRole = u"exit"_s});
@@ -279,11 +278,11 @@ private Q_SLOTS:
         m_prompts->falseExitAnswers = {answer};
         // Past the cooldown of the exit.
         m_fixture->settle(13s);
-        standAt(deltaExit);
+        standAt(exitGate);
         QCoro::waitFor(screen.parts().corrections().restoreStillInsideCorrection());
         QVERIFY(loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
         QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(screen.parts().gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(screen.parts().gates().lastGateLocation(), correctedTerminal);
         QCOMPARE(screen.parts().gates().terminalStartedAt(), clockStart);
         QVERIFY(!screen.parts().gates().openTransit());
         QCOMPARE(m_prompts->falseExitQuestions.size(), 1);
@@ -307,7 +306,7 @@ private Q_SLOTS:
         DriverScreenController &screen = openInside();
         screen.parts().gates().setLastGateAction(u"OUT"_s);
         screen.parts().gates().setLastGateLocation(QString());
-        standAt(deltaEntry);
+        standAt(entryGate);
         QCoro::waitFor(screen.parts().corrections().restoreStillInsideCorrection());
         QCOMPARE(m_prompts->placeQuestions.size(), 1);
         QVERIFY(!loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
@@ -324,9 +323,9 @@ private Q_SLOTS:
             StatusCorrection::exit};
         const QList<StatusCorrection> without{StatusCorrection::falseTrigger,
                                               StatusCorrection::entry, StatusCorrection::exit};
-        QTest::newRow("after an exit") << u"OUT"_s << deltaTerminal << withStillInside;
+        QTest::newRow("after an exit") << u"OUT"_s << correctedTerminal << withStillInside;
         QTest::newRow("after an unnamed exit") << u"OUT"_s << QString() << without;
-        QTest::newRow("inside") << u"IN"_s << deltaTerminal << without;
+        QTest::newRow("inside") << u"IN"_s << correctedTerminal << without;
     }
     void theMenuOffersStillInsideOnlyAfterANamedExit()
     {
@@ -347,7 +346,7 @@ private Q_SLOTS:
         DriverScreenController &screen = openInside();
         screen.parts().gates().setLastAutoInGateId(QString());
         m_prompts->statusAnswers = {StatusCorrection::falseTrigger};
-        standAt(deltaEntry);
+        standAt(entryGate);
         QCoro::waitFor(screen.parts().corrections().openLocationStatusCorrectionMenu());
         m_fixture->settle();
         QCOMPARE(m_prompts->statusMenus.size(), 1);
@@ -381,14 +380,14 @@ private Q_SLOTS:
     {
         QFETCH(bool, stored);
         DriverScreenController &screen = openInside();
-        standAt(deltaExit);
+        standAt(exitGate);
         m_fixture->backend->enqueueWriteResult({.stored = stored, .status = stored ? 201 : 0});
         QCoro::waitFor(screen.parts().pinModeration().adjustGateCoords(u"exit"_s));
         QCOMPARE(m_fixture->backend->createdPoints().size(), 1);
         const PlacesBackend::NewTerminalPoint point = m_fixture->backend->createdPoints().first();
         QVERIFY(point.forceNewBarrier);
         QCOMPARE(point.gateRole, u"exit"_s);
-        QCOMPARE(point.terminalName, deltaTerminal);
+        QCOMPARE(point.terminalName, correctedTerminal);
         QCOMPARE(confirmationsOf(u"pin"_s).size(), stored ? 1 : 0);
         QVERIFY(!screen.busy());
     }
@@ -397,11 +396,11 @@ private Q_SLOTS:
     void aRefusedPinChangeIsTold()
     {
         DriverScreenController &screen = openInside();
-        standAt(deltaExit);
+        standAt(exitGate);
         m_fixture->backend->enqueueWriteResult(
             {.stored = false, .status = PlacesBackend::pinChangeRefusedStatus});
         QCoro::waitFor(screen.parts().pinModeration().adjustGateCoords(u"exit"_s));
-        QCOMPARE(m_prompts->refusedPinChanges, QStringList{deltaTerminal});
+        QCOMPARE(m_prompts->refusedPinChanges, QStringList{correctedTerminal});
         QVERIFY(confirmationsOf(u"pin"_s).isEmpty());
     }
 };

@@ -24,8 +24,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(RouteNotice)
-
 namespace {
 
 const QString routeDriverPhone = u"31611600044"_s;

@@ -14,8 +14,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(RouteNotice)
-
 namespace {
 
 QStringList routeStopTexts(const QList<PlannedStop> &stops)

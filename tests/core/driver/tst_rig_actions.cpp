@@ -27,7 +27,7 @@ namespace {
 const GeoPoint depot{51.9575, 4.0302};
 // How long a read or write of the backend takes here: as long as a time-out of an unreachable
 // one.
-constexpr auto slowBackend = 12s;
+constexpr auto slowRigReply = 12s;
 
 // The rig of the live status shell, as compared in the tests.
 struct Rig
@@ -172,16 +172,16 @@ struct RigFixture
         dialogs.chassis.push_back(CoupleChassisResult{.plate = plate, .container = container});
         start(rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
     }
-    // Couples the chassis over a backend whose reads take slowBackend: the coupling is done
+    // Couples the chassis over a backend whose reads take slowRigReply: the coupling is done
     // once it has read the live rows twice for itself (where the chassis was left and what it
     // carries), whatever it starts behind the screen.
     void coupleOverSlowReads(const QString &plate)
     {
-        bed.backend.delayReads(bed.clock, slowBackend);
+        bed.backend.delayReads(bed.clock, slowRigReply);
         dialogs.chassis.push_back(CoupleChassisResult{.plate = plate});
         const QCoro::Task<> coupling
             = plainTask(rig.handleVehicleTileAction(VehicleTileAction::coupleChassis));
-        settle(slowBackend * 2 + 1s);
+        settle(slowRigReply * 2 + 1s);
         QVERIFY(coupling.isReady());
     }
     void pickup(const QString &container, const QString &seal = {})
@@ -534,10 +534,10 @@ private Q_SLOTS:
                                                           .containerNo = u"MSCU1234565"_s,
                                                           .coordinates = u"51.9, 4.0"_s}});
         const qsizetype loggedBefore = rig.bed.backend.loggedEvents().size();
-        rig.bed.backend.delayReads(rig.bed.clock, slowBackend);
-        rig.bed.backend.delayWrites(rig.bed.clock, slowBackend);
-        rig.bed.backend.delayPushes(rig.bed.clock, slowBackend);
-        rig.bed.backend.delayCmrSaves(rig.bed.clock, slowBackend);
+        rig.bed.backend.delayReads(rig.bed.clock, slowRigReply);
+        rig.bed.backend.delayWrites(rig.bed.clock, slowRigReply);
+        rig.bed.backend.delayPushes(rig.bed.clock, slowRigReply);
+        rig.bed.backend.delayCmrSaves(rig.bed.clock, slowRigReply);
         rig.dialogs.containers.push_back(ContainerPickupResult{.containers = u"MSCU1234565"_s});
         const QCoro::Task<> dropping
             = plainTask(rig.rig.handleVehicleTileAction(VehicleTileAction::dropContainer));
@@ -548,7 +548,7 @@ private Q_SLOTS:
         QVERIFY(rig.parkedPushes().isEmpty());
         QCOMPARE(rig.bed.backend.cmrSaves(), 0);
 
-        rig.settle(slowBackend);
+        rig.settle(slowRigReply);
         QCOMPARE(rig.parkedPushes().size(), 1);
         QCOMPARE(rig.parkedPushes().first().driverId, u"pc:CH1"_s);
         QCOMPARE(rig.parkedPushes().first().containerNo, QString());
@@ -566,7 +566,7 @@ private Q_SLOTS:
         QCOMPARE(rig.sink.reports.size(), 1);
         QVERIFY(rig.parkedPushes().isEmpty());
 
-        rig.settle(slowBackend);
+        rig.settle(slowRigReply);
         QVERIFY(!rig.parkedPushes().isEmpty());
         QCOMPARE(rig.parkedPushes().first().driverId, u"pc:CH100"_s);
         QCOMPARE(rig.parkedPushes().first().lastAction, TripAction::couple);

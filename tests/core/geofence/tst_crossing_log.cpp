@@ -16,7 +16,7 @@ namespace {
 
 const ShiftIdentity shift{u"31611100006"_s, u"brenmoor"_s, u"CC1"_s, std::nullopt};
 
-CrossingLog::Crossing entryAt(const QString &locationId, const QString &name)
+CrossingLog::Crossing entryCrossing(const QString &locationId, const QString &name)
 {
     return {.coordinates = u"51.9, 4.1"_s,
             .label = CrossingLog::autoEntryLabel.toString(),
@@ -28,7 +28,7 @@ CrossingLog::Crossing entryAt(const QString &locationId, const QString &name)
 
 CrossingLog::Crossing anchorExitAt(double speed)
 {
-    CrossingLog::Crossing crossing = entryAt(u"kade-noord"_s, u"Kade Noord"_s);
+    CrossingLog::Crossing crossing = entryCrossing(u"kade-noord"_s, u"Kade Noord"_s);
     crossing.label = CrossingLog::autoExitLabel.toString();
     crossing.role = u"exit"_s;
     crossing.reverseGeocode = true;
@@ -71,7 +71,7 @@ private Q_SLOTS:
         CrossingLog log({sender, geocoding, m_clock, m_places});
         for (qsizetype i = 0; i < labels.size(); ++i) {
             m_clock.advance(std::chrono::seconds(secondsApart[i]));
-            CrossingLog::Crossing crossing = entryAt(u"kade-noord"_s, u"Kade Noord"_s);
+            CrossingLog::Crossing crossing = entryCrossing(u"kade-noord"_s, u"Kade Noord"_s);
             crossing.label = labels[i];
             log.log(shift, crossing);
         }
@@ -83,9 +83,9 @@ private Q_SLOTS:
         ScriptedDataSender sender;
         GeocodingService geocoding(m_network, {});
         CrossingLog log({sender, geocoding, m_clock, m_places});
-        log.log(shift, entryAt({}, u"Kade Noord — В'їзд"_s));
-        log.log(shift, entryAt({}, u"Kade Noord"_s));
-        log.log(shift, entryAt({}, u"Kade Zuid"_s));
+        log.log(shift, entryCrossing({}, u"Kade Noord — В'їзд"_s));
+        log.log(shift, entryCrossing({}, u"Kade Noord"_s));
+        log.log(shift, entryCrossing({}, u"Kade Zuid"_s));
         QCOMPARE(sender.loggedEvents().size(), 2);
         QCOMPARE(sender.loggedEvents()[0].terminalName, u"Kade Noord"_s);
         QVERIFY(sender.loggedEvents()[0].locationId.isEmpty());
@@ -97,7 +97,7 @@ private Q_SLOTS:
         ScriptedDataSender sender;
         GeocodingService geocoding(m_network, {});
         CrossingLog log({sender, geocoding, m_clock, m_places});
-        log.log(ShiftIdentity{}, entryAt(u"kade-noord"_s, u"Kade Noord"_s));
+        log.log(ShiftIdentity{}, entryCrossing(u"kade-noord"_s, u"Kade Noord"_s));
         QVERIFY(sender.loggedEvents().isEmpty());
     }
 

@@ -15,9 +15,9 @@ namespace {
 using Kind = GeofenceStatus::Kind;
 
 // One place: an entry pin, and an exit pin 450 m east of it.
-constexpr GeoPoint entryAt{51.9, 4.1};
+constexpr GeoPoint engineEntry{51.9, 4.1};
 
-GateDefinition pin(const QString &role, GeoPoint at)
+GateDefinition rolePin(const QString &role, GeoPoint at)
 {
     GateDefinition gate;
     gate.gateId = u"kade-noord_"_s + role;
@@ -34,8 +34,8 @@ GateDefinition pin(const QString &role, GeoPoint at)
 // The point the given metres east of the entry pin.
 GeoPoint eastOfEntry(double meters)
 {
-    return {entryAt.lat,
-            entryAt.lng + meters / (111195.0 * std::cos(qDegreesToRadians(entryAt.lat)))};
+    return {engineEntry.lat,
+            engineEntry.lng + meters / (111195.0 * std::cos(qDegreesToRadians(engineEntry.lat)))};
 }
 
 } // namespace
@@ -64,8 +64,8 @@ class TestGeofenceEngine : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_shift = std::make_unique<ScriptedShift>(
-            QList<GateDefinition>{pin(u"entry"_s, entryAt), pin(u"exit"_s, eastOfEntry(450))});
+        m_shift = std::make_unique<ScriptedShift>(QList<GateDefinition>{
+            rolePin(u"entry"_s, engineEntry), rolePin(u"exit"_s, eastOfEntry(450))});
     }
     void cleanup() { m_shift.reset(); }
 
@@ -236,7 +236,7 @@ private Q_SLOTS:
         startAt(eastOfEntry(1000));
         m_shift->bed.clock.advance(1s);
         const qsizetype before = m_shift->bed.statuses.size();
-        push(fixAt(entryAt, accuracy, speed));
+        push(fixAt(engineEntry, accuracy, speed));
         QCOMPARE(m_shift->bed.statuses.mid(before), statuses);
     }
 
@@ -371,23 +371,23 @@ private Q_SLOTS:
     void manualEntryMovesTheAnchorAndPausesAutomaticEntries()
     {
         startAt(eastOfEntry(2000));
-        m_shift->engine->applyManualGateCrossing(u"in"_s, u"Kade Noord"_s, entryAt.lat,
-                                                 entryAt.lng);
+        m_shift->engine->applyManualGateCrossing(u"in"_s, u"Kade Noord"_s, engineEntry.lat,
+                                                 engineEntry.lng);
         QVERIFY(!m_shift->engine->hasInsideAnchor());
         m_shift->bed.clock.advance(1s);
-        push(fixAt(entryAt));
-        standAt(entryAt, 8);
+        push(fixAt(engineEntry));
+        standAt(engineEntry, 8);
         QVERIFY(m_shift->bed.crossings.isEmpty());
         // The pause covers entries only, for 12 s: later the truck still stands at the pin.
-        standAt(entryAt, 10);
+        standAt(engineEntry, 10);
         QCOMPARE(m_shift->bed.crossings.size(), 1);
 
-        m_shift->engine->applyManualGateCrossing(u"IN"_s, u"Kade Noord"_s, entryAt.lat,
-                                                 entryAt.lng);
+        m_shift->engine->applyManualGateCrossing(u"IN"_s, u"Kade Noord"_s, engineEntry.lat,
+                                                 engineEntry.lng);
         QVERIFY(m_shift->engine->hasInsideAnchor());
         QVERIFY(m_shift->engine->insideFromManualTap());
         m_shift->bed.clock.advance(1s);
-        push(fixAt(entryAt));
+        push(fixAt(engineEntry));
         QCOMPARE(m_shift->bed.statuses.last(),
                  (GeofenceStatus{.kind = Kind::onLocation, .place = u"Kade Noord"_s}));
     }

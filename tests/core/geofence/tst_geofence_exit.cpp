@@ -7,16 +7,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr GeoPoint entryAt{52.1, 4.6};
+constexpr GeoPoint exitEntry{52.1, 4.6};
 
 // A place with a usable exit somewhere (not compact), and pins of the roles given around it.
-QList<GateDefinition> kadeNoord(const QList<std::pair<GateRole, double>> &pinsNorthOfEntry = {})
+QList<GateDefinition> kadeNoordWithPins(const QList<std::pair<GateRole, double>> &pinsNorthOfEntry
+                                        = {})
 {
     QList<GateDefinition> gates{
-        placePin(u"Kade Noord"_s, GateRole::entry, entryAt),
-        placePin(u"Kade Noord"_s, GateRole::exit, offsetBy(entryAt, 0, -3000))};
+        placePin(u"Kade Noord"_s, GateRole::entry, exitEntry),
+        placePin(u"Kade Noord"_s, GateRole::exit, offsetBy(exitEntry, 0, -3000))};
     for (const auto &[role, meters] : pinsNorthOfEntry)
-        gates.append(placePin(u"Kade Noord"_s, role, offsetBy(entryAt, meters, 0)));
+        gates.append(placePin(u"Kade Noord"_s, role, offsetBy(exitEntry, meters, 0)));
     return gates;
 }
 
@@ -59,8 +60,8 @@ class TestGeofenceExit : public QObject
     static void startInside(ScriptedShift &shift, const QString &name = u"Kade Noord"_s,
                             bool fromManualTap = false)
     {
-        shift.startAt(entryAt);
-        shift.engine->restoreInsideAnchor(name, fromManualTap, entryAt.lat, entryAt.lng,
+        shift.startAt(exitEntry);
+        shift.engine->restoreInsideAnchor(name, fromManualTap, exitEntry.lat, exitEntry.lng,
                                           u"kade-noord"_s);
     }
     // Fixes at the point until the engine has seen the count given; the statuses they gave,
@@ -76,12 +77,12 @@ class TestGeofenceExit : public QObject
 private Q_SLOTS:
     void awayFromThePlaceInItsYardTheTruckLeavesOnTheNinthFix()
     {
-        ScriptedShift shift(kadeNoord());
+        ScriptedShift shift(kadeNoordWithPins());
         startInside(shift);
-        QCOMPARE(statusesAt(shift, offsetBy(entryAt, 0, 400), 1),
+        QCOMPARE(statusesAt(shift, offsetBy(exitEntry, 0, 400), 1),
                  QList<GeofenceStatus>{onLocation(400)});
 
-        const GeoPoint away = offsetBy(entryAt, 0, 800);
+        const GeoPoint away = offsetBy(exitEntry, 0, 800);
         QCOMPARE(statusesAt(shift, away, 8),
                  QList<GeofenceStatus>({checkStatus(1, 5), checkStatus(2, 5), checkStatus(3, 5),
                                         checkStatus(4, 5), anchorStatus(800, 1, 5),
@@ -103,9 +104,9 @@ private Q_SLOTS:
 
     void beyondTheYardTheTruckLeavesOnTheFifthFix()
     {
-        ScriptedShift shift(kadeNoord());
+        ScriptedShift shift(kadeNoordWithPins());
         startInside(shift);
-        QCOMPARE(statusesAt(shift, offsetBy(entryAt, 3000, 0), 5),
+        QCOMPARE(statusesAt(shift, offsetBy(exitEntry, 3000, 0), 5),
                  QList<GeofenceStatus>({checkStatus(1, 3), checkStatus(2, 3),
                                         anchorStatus(3000, 1, 3), anchorStatus(3000, 2, 3),
                                         anchorStatus(3000, 3, 3), exitConfirmed}));
@@ -113,10 +114,10 @@ private Q_SLOTS:
 
     void compactPlaceAsksInsteadOfRecording()
     {
-        ScriptedShift shift({placePin(u"Kade Noord"_s, GateRole::entry, entryAt)});
+        ScriptedShift shift({placePin(u"Kade Noord"_s, GateRole::entry, exitEntry)});
         startInside(shift);
         // 150 m: within a non-compact place's reach, beyond a compact one's.
-        const QList<GeofenceStatus> statuses = statusesAt(shift, offsetBy(entryAt, 150, 0), 9);
+        const QList<GeofenceStatus> statuses = statusesAt(shift, offsetBy(exitEntry, 150, 0), 9);
         QList<GeofenceStatus> anchorChecks;
         for (int count = 1; count <= 5; ++count)
             anchorChecks.append(anchorStatus(150, count, 5, Kind::compactAnchorExitCheck));
@@ -142,21 +143,22 @@ private Q_SLOTS:
         QFETCH(GateRole, role);
         QFETCH(bool, leaves);
         // A compact place, whose anchors hold a truck only within 110 m, and an inner point.
-        ScriptedShift shift({placePin(u"Kade Noord"_s, GateRole::entry, entryAt),
-                             placePin(u"Kade Noord"_s, role, offsetBy(entryAt, 1500, 0))});
+        ScriptedShift shift({placePin(u"Kade Noord"_s, GateRole::entry, exitEntry),
+                             placePin(u"Kade Noord"_s, role, offsetBy(exitEntry, 1500, 0))});
         startInside(shift);
         // 150 m from the inner point.
-        statusesAt(shift, offsetBy(entryAt, 1650, 0), 20);
+        statusesAt(shift, offsetBy(exitEntry, 1650, 0), 20);
         QCOMPARE(shift.bed.crossings.size(), leaves ? 1 : 0);
         QCOMPARE(shift.engine->awaitingRoleChoice(), leaves);
     }
 
     void exitPinNextToTheEntryIsNeverUsed()
     {
-        ScriptedShift shift({placePin(u"Kade Noord"_s, GateRole::entry, entryAt),
-                             placePin(u"Kade Noord"_s, GateRole::exit, offsetBy(entryAt, 0, 150))});
+        ScriptedShift shift(
+            {placePin(u"Kade Noord"_s, GateRole::entry, exitEntry),
+             placePin(u"Kade Noord"_s, GateRole::exit, offsetBy(exitEntry, 0, 150))});
         startInside(shift);
-        shift.standAt(offsetBy(entryAt, 1, 150), 15);
+        shift.standAt(offsetBy(exitEntry, 1, 150), 15);
         QVERIFY(shift.bed.crossings.isEmpty());
         QVERIFY(shift.bed.statusesOf(Kind::atExitPin).isEmpty());
     }
@@ -170,8 +172,8 @@ private Q_SLOTS:
     void insideByAManualEntryTheTruckDoesNotSwitchPlaces()
     {
         QFETCH(bool, fromManualTap);
-        const GeoPoint otherEntry = offsetBy(entryAt, 0, 500);
-        QList<GateDefinition> gates = kadeNoord();
+        const GeoPoint otherEntry = offsetBy(exitEntry, 0, 500);
+        QList<GateDefinition> gates = kadeNoordWithPins();
         gates.append(placePin(u"Terminal Oost"_s, GateRole::entry, otherEntry));
         ScriptedShift shift(gates);
         startInside(shift, u"Kade Noord"_s, fromManualTap);
@@ -185,19 +187,19 @@ private Q_SLOTS:
 
     void pausedExitsShowTheDistanceInTheYard()
     {
-        ScriptedShift shift(kadeNoord());
+        ScriptedShift shift(kadeNoordWithPins());
         startInside(shift);
         shift.engine->suppressAutoCrossingsFor(u" out "_s);
-        QCOMPARE(statusesAt(shift, offsetBy(entryAt, 0, 800), 10),
+        QCOMPARE(statusesAt(shift, offsetBy(exitEntry, 0, 800), 10),
                  QList<GeofenceStatus>(10, onLocation(800)));
         QVERIFY(shift.bed.crossings.isEmpty());
     }
 
     void exitWithoutAPlaceNameIsNamedGenerically()
     {
-        ScriptedShift shift(kadeNoord());
+        ScriptedShift shift(kadeNoordWithPins());
         startInside(shift, {});
-        statusesAt(shift, offsetBy(entryAt, 3000, 0), 5);
+        statusesAt(shift, offsetBy(exitEntry, 3000, 0), 5);
         QCOMPARE(shift.bed.crossings.size(), 1);
         QCOMPARE(shift.bed.crossings[0].label, u"Виїзд з локації"_s);
         QCOMPARE(shift.bed.savedBuffer().first().gateName, u"Виїзд з локації"_s);

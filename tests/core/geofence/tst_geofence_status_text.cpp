@@ -14,7 +14,7 @@ namespace {
 
 using Kind = GeofenceStatus::Kind;
 
-const QString kadeNoord = u"Kade Noord"_s;
+const QString kadeNoordName = u"Kade Noord"_s;
 
 struct Wording
 {
@@ -50,9 +50,9 @@ QList<Wording> wordings()
          u"🗺️ Маршрут активний — AUTO лише на заплановані точки"_s},
         {{.kind = Kind::radar},
          u"🛰️ Радар активний — відомі точки в базі"_s},
-        {{.kind = Kind::arrivalCandidate, .place = kadeNoord, .meters = 3.2},
+        {{.kind = Kind::arrivalCandidate, .place = kadeNoordName, .meters = 3.2},
          u"🛰️ AUTO Kade Noord: 3 м"_s},
-        {{.kind = Kind::yardArrivalCandidate, .place = kadeNoord, .meters = 1000},
+        {{.kind = Kind::yardArrivalCandidate, .place = kadeNoordName, .meters = 1000},
          u"🛰️ AUTO (термінал) Kade Noord: 1000 м"_s},
         {{.kind = Kind::passingEntry}, u"🚗 Проїзд — зупиніться ~6 с біля воріт для AUTO в'їзду"_s},
         {{.kind = Kind::notStoppedAtEntry},
@@ -74,20 +74,20 @@ QList<Wording> wordings()
         {{.kind = Kind::entryConfirmed, .place = u"Kade Noord — В'їзд"_s},
          u"📥 В'ЇЗД підтверджено: Kade Noord — В'їзд"_s},
         {{.kind = Kind::roleQuestion, .place = u"Kade Zuid"_s}, u"❓ В'їзд чи виїзд? — Kade Zuid"_s},
-        {{.kind = Kind::pausedInside, .place = kadeNoord},
+        {{.kind = Kind::pausedInside, .place = kadeNoordName},
          u"📍 На локації: Kade Noord (ручна фіксація — AUTO пауза)"_s},
-        {{.kind = Kind::onLocation, .place = kadeNoord, .meters = 400},
+        {{.kind = Kind::onLocation, .place = kadeNoordName, .meters = 400},
          u"📍 На локації: Kade Noord (400 м від IN)"_s},
-        {{.kind = Kind::exitCheck, .place = kadeNoord, .count = 2, .needed = 5},
+        {{.kind = Kind::exitCheck, .place = kadeNoordName, .count = 2, .needed = 5},
          u"🛰️ Перевірка виїзду з «Kade Noord» (2/5)"_s},
         {{.kind = Kind::anchorExitCheck,
-          .place = kadeNoord,
+          .place = kadeNoordName,
           .count = 1,
           .needed = 3,
           .meters = 2999.7},
          u"🛣 Виїзд? 3000 м від Kade Noord (1/3)"_s},
         {{.kind = Kind::compactAnchorExitCheck,
-          .place = kadeNoord,
+          .place = kadeNoordName,
           .count = 5,
           .needed = 5,
           .meters = 150},
@@ -97,8 +97,9 @@ QList<Wording> wordings()
          u"двору"_s},
         {{.kind = Kind::atExitPin, .place = u"Kade Oost — Виїзд"_s, .meters = 6},
          u"🛰️ Виїзд Kade Oost — Виїзд: 6 м"_s},
-        {{.kind = Kind::exitConfirmed, .place = kadeNoord}, u"📤 ВИЇЗД підтверджено: Kade Noord"_s},
-        {{.kind = Kind::switchedPlace, .place = kadeNoord, .nextPlace = u"Terminal Oost"_s},
+        {{.kind = Kind::exitConfirmed, .place = kadeNoordName},
+         u"📤 ВИЇЗД підтверджено: Kade Noord"_s},
+        {{.kind = Kind::switchedPlace, .place = kadeNoordName, .nextPlace = u"Terminal Oost"_s},
          u"🔄 Виїзд «Kade Noord» → в'їзд «Terminal Oost»"_s},
         {{.kind = Kind::safetyCapClosing},
          u"⏱️ SAFETY CAP: 30 год — автоматичне закриття зміни…"_s},
@@ -167,7 +168,7 @@ private Q_SLOTS:
         english.packs().ensureLoaded(u"en"_s);
         const Translation::Installation installed(english);
         QCOMPARE(GeofenceStatusText::of(
-                     {.kind = Kind::exitCheck, .place = kadeNoord, .count = 2, .needed = 5}),
+                     {.kind = Kind::exitCheck, .place = kadeNoordName, .count = 2, .needed = 5}),
                  u"🛰️ Checking the exit from «Kade Noord» (2/5)"_s);
         // A status the tables do not hold reads in Ukrainian.
         QCOMPARE(GeofenceStatusText::of({.kind = Kind::radar}),

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString driverPhone = u"31611100006"_s;
+const QString replayDriverPhone = u"31611100006"_s;
 const QString driverPin = u"482913"_s;
 
 } // namespace
@@ -47,8 +47,8 @@ private Q_SLOTS:
         QVERIFY2(m_backend->database().runSqlFile(sourceTreePath(u"server/demo.sql"_s), &why),
                  qPrintable(why));
         QSqlQuery query(m_backend->database().connection());
-        QVERIFY(query.exec(
-            u"UPDATE users SET password = '%1' WHERE phone = '%2'"_s.arg(driverPin, driverPhone)));
+        QVERIFY(query.exec(u"UPDATE users SET password = '%1' WHERE phone = '%2'"_s.arg(
+            driverPin, replayDriverPhone)));
         QVERIFY2(m_backend->start({}, &why), qPrintable(why));
     }
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
         environment.insert(u"TRABBET_SUPABASE_URL"_s, m_backend->rootUrl().toString());
         environment.insert(u"TRABBET_SUPABASE_ANON_KEY"_s, m_backend->anonKey());
         environment.insert(u"TRABBET_SMOKE_ACCOUNT"_s,
-                           u"brenmoor %1 %2"_s.arg(driverPhone, driverPin));
+                           u"brenmoor %1 %2"_s.arg(replayDriverPhone, driverPin));
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(program,
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY2(output.contains(u"2 crossing(s)"_s), qPrintable(output));
 
         const QString ofTheDriver = u" FROM logs WHERE driver_phone = '%1' AND company_id = "
-                                    "'brenmoor'"_s.arg(driverPhone);
+                                    "'brenmoor'"_s.arg(replayDriverPhone);
         QCOMPARE(column(u"SELECT event_type"_s + ofTheDriver
                         + u" AND event_type LIKE "
                           "'%АВТО%' ORDER BY id"_s),

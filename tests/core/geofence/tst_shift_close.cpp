@@ -9,15 +9,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr GeoPoint entryAt{52.1, 4.6};
+constexpr GeoPoint closeEntry{52.1, 4.6};
 
-QList<GateDefinition> kadeNoord()
+QList<GateDefinition> kadeNoordGates()
 {
     GateDefinition entry;
     entry.gateId = u"kade-noord_entry"_s;
     entry.name = u"Kade Noord — В'їзд"_s;
-    entry.lat = entryAt.lat;
-    entry.lng = entryAt.lng;
+    entry.lat = closeEntry.lat;
+    entry.lng = closeEntry.lng;
     entry.locationId = u"kade-noord"_s;
     entry.popularity = 5;
     entry.confirmCount = 3;
@@ -25,7 +25,7 @@ QList<GateDefinition> kadeNoord()
     exit.gateId = u"kade-noord_exit"_s;
     exit.name = u"Kade Noord — Виїзд"_s;
     exit.role = GateRole::exit;
-    const GeoPoint exitAt = offsetBy(entryAt, 0, 450);
+    const GeoPoint exitAt = offsetBy(closeEntry, 0, 450);
     exit.lat = exitAt.lat;
     exit.lng = exitAt.lng;
     return {entry, exit};
@@ -45,16 +45,16 @@ class TestShiftClose : public QObject
     // A shift with one entry at Kade Noord in its buffer.
     static void enterKadeNoord(ScriptedShift &shift)
     {
-        shift.startAt(offsetBy(entryAt, 0, -300));
-        shift.standAt(offsetBy(entryAt, 1, -3), 6);
+        shift.startAt(offsetBy(closeEntry, 0, -300));
+        shift.standAt(offsetBy(closeEntry, 1, -3), 6);
         QCOMPARE(shift.bed.savedBuffer().size(), 1);
     }
 
 private Q_SLOTS:
     void shiftWithoutCrossingsClosesWithAnEmptyReport()
     {
-        ScriptedShift shift(kadeNoord());
-        shift.startAt(offsetBy(entryAt, 0, -3000));
+        ScriptedShift shift(kadeNoordGates());
+        shift.startAt(offsetBy(closeEntry, 0, -3000));
         const ShiftCloseResult closed = QCoro::waitFor(shift.engine->finishShiftManually());
         QVERIFY(closed.ok);
         QCOMPARE(closed.count, 0);
@@ -72,8 +72,8 @@ private Q_SLOTS:
 
     void secondCloseWhileOneIsSendingIsRefused()
     {
-        ScriptedShift shift(kadeNoord());
-        shift.startAt(offsetBy(entryAt, 0, -3000));
+        ScriptedShift shift(kadeNoordGates());
+        shift.startAt(offsetBy(closeEntry, 0, -3000));
         shift.bed.backend.delayWrites(shift.bed.clock, 3s);
         auto first = shift.engine->finishShiftManually();
         const ShiftCloseResult second = QCoro::waitFor(shift.engine->finishShiftManually());
@@ -86,7 +86,7 @@ private Q_SLOTS:
 
     void failedReportKeepsTheCrossingsForTheNextAttempt()
     {
-        ScriptedShift shift(kadeNoord());
+        ScriptedShift shift(kadeNoordGates());
         enterKadeNoord(shift);
         shift.bed.backend.enqueueWriteResult({false, 503});
         const ShiftCloseResult failed = QCoro::waitFor(shift.engine->finishShiftManually());
@@ -111,11 +111,11 @@ private Q_SLOTS:
     // and not an entry taken back.
     void theReportHasTheManualCrossingsAndNoEntryTakenBack()
     {
-        ScriptedShift shift(kadeNoord());
+        ScriptedShift shift(kadeNoordGates());
         enterKadeNoord(shift);
         shift.engine->forgetUndoneEntry();
         QVERIFY(shift.bed.savedBuffer().isEmpty());
-        const GeoPoint inside = offsetBy(entryAt, 30, 200);
+        const GeoPoint inside = offsetBy(closeEntry, 30, 200);
         const QDateTime entryTapped = shift.bed.clock.now();
         shift.bed.clock.advance(15s);
         shift.engine->bufferManualCrossing(u"IN"_s, u"Kade Noord"_s, inside.lat, inside.lng,
@@ -146,8 +146,8 @@ private Q_SLOTS:
     {
         auto backend = std::make_unique<ScriptedDataSender>();
         ScriptedDataSender *const offline = backend.get();
-        offline->setGates(kadeNoord());
-        ScriptedShift shift(kadeNoord());
+        offline->setGates(kadeNoordGates());
+        ScriptedShift shift(kadeNoordGates());
         QueuedDataSender queued(std::move(backend), shift.bed.preferences, shift.bed.clock);
         shift.engine = shift.bed.engine(shift.source, &queued);
         enterKadeNoord(shift);

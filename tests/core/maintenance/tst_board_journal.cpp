@@ -10,7 +10,6 @@
 Q_DECLARE_METATYPE(BoardJournalEntryType)
 Q_DECLARE_METATYPE(RepairHistoryFilter)
 Q_DECLARE_METATYPE(BoardJournalController::AddOutcome)
-Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(MemoryMaintenanceSender::JournalAnswer)
 
 using namespace Qt::StringLiterals;

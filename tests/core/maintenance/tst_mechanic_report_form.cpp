@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_DECLARE_METATYPE(MaintenanceSeverity)
 Q_DECLARE_METATYPE(MechanicReportUnit)
 
 using namespace Qt::StringLiterals;
@@ -14,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime filedAt = MaintenanceTestRecords::filedAt;
+const QDateTime reportFiledAt = MaintenanceTestRecords::filedAt;
 
 } // namespace
 
@@ -38,7 +37,7 @@ class TestMechanicReportForm : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_clock = std::make_shared<VirtualClock>(filedAt);
+        m_clock = std::make_shared<VirtualClock>(reportFiledAt);
         m_backend = std::make_unique<MemoryMaintenanceSender>();
     }
 

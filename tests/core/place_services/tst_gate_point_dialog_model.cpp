@@ -8,7 +8,6 @@ using namespace Qt::StringLiterals;
 using Outcome = PlaceGatePointDialogModel::Outcome;
 using OptionalText = std::optional<QString>;
 
-Q_DECLARE_METATYPE(RefinementTrigger)
 Q_DECLARE_METATYPE(PlaceGatePointDialogModel::Outcome)
 
 namespace {

@@ -14,11 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QGeoCoordinate yard(51.95, 4.05);
+const QGeoCoordinate aliasYard(51.95, 4.05);
 
 GateDefinition pinAt(const QString &locationId, double metersNorth)
 {
-    const QGeoCoordinate at = yard.atDistanceAndAzimuth(metersNorth, 0);
+    const QGeoCoordinate at = aliasYard.atDistanceAndAzimuth(metersNorth, 0);
     return {.gateId = locationId + u"_entry"_s,
             .name = locationId + u" — В'їзд"_s,
             .lat = at.latitude(),

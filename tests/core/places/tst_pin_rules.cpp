@@ -12,18 +12,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QGeoCoordinate origin(51.95, 4.05);
+const QGeoCoordinate pinOrigin(51.95, 4.05);
 const QString place = u"ect-delta"_s;
 
 // A point the given metres from the origin, northwards by default.
-GeoPoint away(double meters, double azimuth = 0)
+GeoPoint pointAway(double meters, double azimuth = 0)
 {
-    const QGeoCoordinate at = origin.atDistanceAndAzimuth(meters, azimuth);
+    const QGeoCoordinate at = pinOrigin.atDistanceAndAzimuth(meters, azimuth);
     return {at.latitude(), at.longitude()};
 }
 
-GateDefinition pin(const QString &gateId, GateRole role, GeoPoint at,
-                   const QString &locationId = place)
+GateDefinition gatePin(const QString &gateId, GateRole role, GeoPoint at,
+                       const QString &locationId = place)
 {
     return {.gateId = gateId, .lat = at.lat, .lng = at.lng, .locationId = locationId, .role = role};
 }
@@ -208,11 +208,11 @@ private Q_SLOTS:
         QFETCH(QString, roleText);
         QFETCH(bool, merged);
         const QList<GateDefinition> pins{
-            pin(u"ect-delta_entry"_s, GateRole::entry, away(0)),
-            pin(u"ect-delta_queue"_s, GateRole::queue, away(5)),
-            pin(u"euromax_entry"_s, GateRole::entry, away(100), u"euromax"_s),
+            gatePin(u"ect-delta_entry"_s, GateRole::entry, pointAway(0)),
+            gatePin(u"ect-delta_queue"_s, GateRole::queue, pointAway(5)),
+            gatePin(u"euromax_entry"_s, GateRole::entry, pointAway(100), u"euromax"_s),
         };
-        NewPin point = newPin(role, away(meters));
+        NewPin point = newPin(role, pointAway(meters));
         point.forceNewBarrier = force;
         point.label = label;
         const PinPlan plan = PinPlacement::planTarget(point, pins, {});
@@ -220,19 +220,21 @@ private Q_SLOTS:
         QCOMPARE(plan.roleText, roleText);
         QCOMPARE(plan.label, label);
         QCOMPARE(plan.step, PlacementStep{});
-        const GeoPoint midpoint{(away(0).lat + point.at.lat) / 2, (away(0).lng + point.at.lng) / 2};
+        const GeoPoint midpoint{(pointAway(0).lat + point.at.lat) / 2,
+                                (pointAway(0).lng + point.at.lng) / 2};
         QCOMPARE(plan.coordinates, merged ? midpoint.toText() : point.coordinates);
     }
 
     void pointMergesIntoTheNearestPinOfItsRole()
     {
-        const QList<GateDefinition> pins{pin(u"ect-delta_entry"_s, GateRole::entry, away(0)),
-                                         pin(u"ect-delta_entry_2"_s, GateRole::entry, away(30))};
-        QCOMPARE(PinPlacement::planTarget(newPin(u"entry"_s, away(20)), pins, {}).gateId,
+        const QList<GateDefinition> pins{
+            gatePin(u"ect-delta_entry"_s, GateRole::entry, pointAway(0)),
+            gatePin(u"ect-delta_entry_2"_s, GateRole::entry, pointAway(30))};
+        QCOMPARE(PinPlacement::planTarget(newPin(u"entry"_s, pointAway(20)), pins, {}).gateId,
                  u"ect-delta_entry_2"_s);
-        QCOMPARE(PinPlacement::planTarget(newPin(u"entry"_s, away(40)), pins, {}).gateId,
+        QCOMPARE(PinPlacement::planTarget(newPin(u"entry"_s, pointAway(40)), pins, {}).gateId,
                  u"ect-delta_entry_2"_s);
-        QCOMPARE(PinPlacement::planTarget(newPin(u"entry"_s, away(70)), pins, {}).gateId,
+        QCOMPARE(PinPlacement::planTarget(newPin(u"entry"_s, pointAway(70)), pins, {}).gateId,
                  u"ect-delta_entry_3"_s);
     }
 
@@ -254,10 +256,10 @@ private Q_SLOTS:
         QFETCH(bool, revive);
         QFETCH(bool, absorbed);
         QFETCH(bool, areaCleared);
-        NewPin point = newPin(u"entry"_s, away(0));
+        NewPin point = newPin(u"entry"_s, pointAway(0));
         point.allowReviveTombstone = revive;
         const DeletedPinsSnapshot deleted
-            = tombstones({u"gone"_s}, {tombstoneAt(u"ect-delta_entry"_s, away(meters))});
+            = tombstones({u"gone"_s}, {tombstoneAt(u"ect-delta_entry"_s, pointAway(meters))});
         const PlacementStep step = PinPlacement::checkTombstoneArea(point, deleted);
         QCOMPARE(step.absorbed, absorbed);
         QCOMPARE(step.note, absorbed ? PlacementNote::nearTombstone : PlacementNote::none);
@@ -268,7 +270,7 @@ private Q_SLOTS:
     void tombstoneWithoutPositionCoversNoArea()
     {
         const PlacementStep step = PinPlacement::checkTombstoneArea(
-            newPin(u"entry"_s, away(0)), tombstones({u"ect-delta_entry"_s}));
+            newPin(u"entry"_s, pointAway(0)), tombstones({u"ect-delta_entry"_s}));
         QCOMPARE(step, PlacementStep{});
     }
 
@@ -293,11 +295,12 @@ private Q_SLOTS:
             << tombstones({u"ect-delta_entry_2"_s}) << QString() << true << u"ect-delta_entry_2"_s
             << PlacementNote::none << QStringList{u"ect-delta_entry_2"_s};
         QTest::newRow("new tombstone at the point")
-            << tombstones({}, {tombstoneAt(u"ect-delta_queue"_s, away(10))}) << QString() << false
-            << u"ect-delta_entry_2"_s << PlacementNote::nearNewTombstone << none;
+            << tombstones({}, {tombstoneAt(u"ect-delta_queue"_s, pointAway(10))}) << QString()
+            << false << u"ect-delta_entry_2"_s << PlacementNote::nearNewTombstone << none;
         QTest::newRow("new tombstone at the point, revived")
-            << tombstones({}, {tombstoneAt(u"ect-delta_queue"_s, away(10))}) << QString() << true
-            << u"ect-delta_entry_2"_s << PlacementNote::none << QStringList{u"ect-delta_entry_2"_s};
+            << tombstones({}, {tombstoneAt(u"ect-delta_queue"_s, pointAway(10))}) << QString()
+            << true << u"ect-delta_entry_2"_s << PlacementNote::none
+            << QStringList{u"ect-delta_entry_2"_s};
         QTest::newRow("other ids tombstoned")
             << tombstones({u"ect-delta_exit"_s}) << QString() << false << u"ect-delta_entry_2"_s
             << PlacementNote::none << none;
@@ -310,10 +313,11 @@ private Q_SLOTS:
         QFETCH(QString, gateId);
         QFETCH(PlacementNote, note);
         QFETCH(QStringList, cleared);
-        NewPin point = newPin(u"entry"_s, away(0));
+        NewPin point = newPin(u"entry"_s, pointAway(0));
         point.label = label;
         point.allowReviveTombstone = revive;
-        const QList<GateDefinition> pins{pin(u"ect-delta_entry"_s, GateRole::entry, away(100))};
+        const QList<GateDefinition> pins{
+            gatePin(u"ect-delta_entry"_s, GateRole::entry, pointAway(100))};
         const PinPlan plan = PinPlacement::planTarget(point, pins, deleted);
         QCOMPARE(plan.step.absorbed, note == PlacementNote::nearNewTombstone);
         if (plan.step.absorbed)
@@ -362,13 +366,13 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         QFETCH(QString, gateId);
         QFETCH(int, popularity);
-        NewPin point = newPin(u"entry"_s, away(0));
+        NewPin point = newPin(u"entry"_s, pointAway(0));
         point.label = u"Gate 2"_s;
         point.allowReviveTombstone = revive;
         // "_3" is taken by a pin read, so a fresh id skips it.
         const QList<GateDefinition> pins{
-            pin(u"ect-delta_entry"_s, GateRole::entry, away(100)),
-            pin(u"ect-delta_entry_3"_s, GateRole::entry, away(100), u"elsewhere"_s)};
+            gatePin(u"ect-delta_entry"_s, GateRole::entry, pointAway(100)),
+            gatePin(u"ect-delta_entry_3"_s, GateRole::entry, pointAway(100), u"elsewhere"_s)};
         const PinPlan target{.gateId = u"ect-delta_entry_2"_s,
                              .roleText = u"entry"_s,
                              .coordinates = point.coordinates,
@@ -377,7 +381,7 @@ private Q_SLOTS:
         std::optional<StoredPin> row;
         if (exists) {
             row = stored(target.gateId, u"entry"_s,
-                         meters < 0 ? std::nullopt : std::optional(away(meters)), deleted);
+                         meters < 0 ? std::nullopt : std::optional(pointAway(meters)), deleted);
             row->popularity = 4;
         }
         const PinPlan plan = PinPlacement::planWrite(point, target, row, pins, {});
@@ -417,7 +421,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("place");
         QTest::addColumn<std::optional<GeoPoint>>("at");
         const std::optional<double> none;
-        const GeoPoint storedAt = away(0);
+        const GeoPoint storedAt = pointAway(0);
         QTest::newRow("nothing known")
             << u" ect-delta "_s << none << none << false << place << std::optional<GeoPoint>();
         QTest::newRow("position given") << QString() << std::optional(51.9) << std::optional(4.1)
@@ -442,7 +446,7 @@ private Q_SLOTS:
         QFETCH(QString, place);
         QFETCH(std::optional<GeoPoint>, at);
         const std::optional<StoredPin> row = rowFound
-            ? std::optional(stored(u"ect-delta_entry"_s, u"entry"_s, away(0)))
+            ? std::optional(stored(u"ect-delta_entry"_s, u"entry"_s, pointAway(0)))
             : std::nullopt;
         const PinToDelete pin
             = PinTwins::pinToDelete(u"ect-delta_entry"_s, locationId, lat, lng, row);
@@ -459,35 +463,36 @@ private Q_SLOTS:
         QTest::addColumn<StoredPin>("row");
         QTest::addColumn<QString>("pinRole");
         QTest::addColumn<bool>("twin");
-        const StoredPin itself = stored(u"ect-delta_entry"_s, u"entry"_s, away(0));
+        const StoredPin itself = stored(u"ect-delta_entry"_s, u"entry"_s, pointAway(0));
         QTest::newRow("the pin itself") << itself << u"entry"_s << false;
         QTest::newRow("same role, 15 m")
-            << stored(u"e2"_s, u"entry"_s, away(15)) << u"entry"_s << true;
+            << stored(u"e2"_s, u"entry"_s, pointAway(15)) << u"entry"_s << true;
         QTest::newRow("same role, 34.9 m")
-            << stored(u"e2"_s, u"entry"_s, away(34.9, 90)) << u"entry"_s << true;
+            << stored(u"e2"_s, u"entry"_s, pointAway(34.9, 90)) << u"entry"_s << true;
         QTest::newRow("same role, 35.1 m")
-            << stored(u"e2"_s, u"entry"_s, away(35.1)) << u"entry"_s << false;
+            << stored(u"e2"_s, u"entry"_s, pointAway(35.1)) << u"entry"_s << false;
         QTest::newRow("no role, 20 m")
-            << stored(u"e2"_s, QString(), away(20)) << u"entry"_s << true;
+            << stored(u"e2"_s, QString(), pointAway(20)) << u"entry"_s << true;
         QTest::newRow("other role, 5 m")
-            << stored(u"q"_s, u"queue"_s, away(5)) << u"entry"_s << false;
+            << stored(u"q"_s, u"queue"_s, pointAway(5)) << u"entry"_s << false;
         QTest::newRow("other role, pin's role unknown")
-            << stored(u"q"_s, u"queue"_s, away(5)) << QString() << true;
+            << stored(u"q"_s, u"queue"_s, pointAway(5)) << QString() << true;
         QTest::newRow("already deleted")
-            << stored(u"e2"_s, u"entry"_s, away(5), true) << u"entry"_s << false;
+            << stored(u"e2"_s, u"entry"_s, pointAway(5), true) << u"entry"_s << false;
         QTest::newRow("position unreadable")
             << stored(u"e2"_s, u"entry"_s, std::nullopt) << u"entry"_s << false;
-        QTest::newRow("no id") << stored(QString(), u"entry"_s, away(5)) << u"entry"_s << false;
+        QTest::newRow("no id") << stored(QString(), u"entry"_s, pointAway(5)) << u"entry"_s
+                               << false;
     }
     void twins()
     {
         QFETCH(StoredPin, row);
         QFETCH(QString, pinRole);
         QFETCH(bool, twin);
-        const PinToDelete pin{u"ect-delta_entry"_s, place, pinRole, away(0)};
+        const PinToDelete pin{u"ect-delta_entry"_s, place, pinRole, pointAway(0)};
         const PinDeletionPlan plan = PinTwins::plan(pin, {row});
         PinDeletionPlan expected{.gateIds = {pin.gateId},
-                                 .positions = {tombstoneAt(pin.gateId, away(0))}};
+                                 .positions = {tombstoneAt(pin.gateId, pointAway(0))}};
         if (twin) {
             expected.gateIds.append(row.gateId);
             expected.positions.append(tombstoneAt(row.gateId, *row.at));
@@ -497,11 +502,11 @@ private Q_SLOTS:
 
     void twinsGoInTheOrderOfTheRows()
     {
-        const PinToDelete pin{u"ect-delta_entry"_s, place, u"entry"_s, away(0)};
+        const PinToDelete pin{u"ect-delta_entry"_s, place, u"entry"_s, pointAway(0)};
         const PinDeletionPlan plan = PinTwins::plan(pin,
-                                                    {stored(u"e3"_s, u"entry"_s, away(-20)),
-                                                     stored(u"q"_s, u"queue"_s, away(5)),
-                                                     stored(u"e2"_s, u"entry"_s, away(15))});
+                                                    {stored(u"e3"_s, u"entry"_s, pointAway(-20)),
+                                                     stored(u"q"_s, u"queue"_s, pointAway(5)),
+                                                     stored(u"e2"_s, u"entry"_s, pointAway(15))});
         QCOMPARE(plan.gateIds, (QStringList{u"ect-delta_entry"_s, u"e3"_s, u"e2"_s}));
         QCOMPARE(plan.positions.size(), 3);
     }
@@ -509,7 +514,8 @@ private Q_SLOTS:
     void pinWithoutPositionGoesAlone()
     {
         const PinToDelete pin{.gateId = u"ect-delta_entry"_s, .locationId = place};
-        const PinDeletionPlan plan = PinTwins::plan(pin, {stored(u"e2"_s, u"entry"_s, away(0))});
+        const PinDeletionPlan plan
+            = PinTwins::plan(pin, {stored(u"e2"_s, u"entry"_s, pointAway(0))});
         QCOMPARE(plan, PinDeletionPlan{.gateIds = {u"ect-delta_entry"_s}});
     }
 

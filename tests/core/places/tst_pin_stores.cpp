@@ -13,9 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QGeoCoordinate origin(51.95, 4.05);
+const QGeoCoordinate storeOrigin(51.95, 4.05);
 
-DeletedPinCoord tombstoneAt(const QString &gateId, const QGeoCoordinate &point)
+DeletedPinCoord storedTombstoneAt(const QString &gateId, const QGeoCoordinate &point)
 {
     return {gateId, point.latitude(), point.longitude()};
 }
@@ -182,12 +182,13 @@ private Q_SLOTS:
         QFETCH(bool, cleared);
         MemoryPreferenceStore preferences;
         DeletedPinsStore store(preferences);
-        const QGeoCoordinate tombstone = origin.atDistanceAndAzimuth(meters, 45);
-        QVERIFY(
-            store.markDeletedWithCoords({tombstoneAt(u"near"_s, tombstone)}, {u"no-position"_s}));
-        QCOMPARE(store.snapshot().isNearDeleted(origin.latitude(), origin.longitude()), cleared);
+        const QGeoCoordinate tombstone = storeOrigin.atDistanceAndAzimuth(meters, 45);
+        QVERIFY(store.markDeletedWithCoords({storedTombstoneAt(u"near"_s, tombstone)},
+                                            {u"no-position"_s}));
+        QCOMPARE(store.snapshot().isNearDeleted(storeOrigin.latitude(), storeOrigin.longitude()),
+                 cleared);
 
-        QVERIFY(store.clearNear(origin.latitude(), origin.longitude()));
+        QVERIFY(store.clearNear(storeOrigin.latitude(), storeOrigin.longitude()));
         QCOMPARE(store.snapshot().isDeleted(u"near"), !cleared);
         QCOMPARE(store.snapshot().coords.isEmpty(), cleared);
         // A tombstone without a position is never cleared by area.

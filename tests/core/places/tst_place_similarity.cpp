@@ -20,7 +20,7 @@ GeoPoint north(double meters)
     return {moved.latitude(), moved.longitude()};
 }
 
-GateDefinition pin(const QString &name, const QString &locationId, double lat, double lng)
+GateDefinition namedPin(const QString &name, const QString &locationId, double lat, double lng)
 {
     return {.gateId = locationId + u"_entry"_s,
             .name = name,
@@ -182,12 +182,12 @@ private Q_SLOTS:
     void centroidAndLocationIdOfAName()
     {
         const QList<GateDefinition> gates{
-            pin(u"RWG — В'їзд"_s, u"rwg"_s, 51.9, 4.0),
-            pin(u"RWG — Виїзд"_s, u"RWG"_s, 52.1, 4.2),
-            pin(u"unset"_s, u"rwg"_s, 0, 0),
-            pin(u"broken"_s, u"rwg"_s, 95, 4.0),
-            pin(u"rwg"_s, u"rwg-old"_s, 51.9, 4.0),
-            pin(u"Euromax"_s, u"euromax"_s, 10, 10),
+            namedPin(u"RWG — В'їзд"_s, u"rwg"_s, 51.9, 4.0),
+            namedPin(u"RWG — Виїзд"_s, u"RWG"_s, 52.1, 4.2),
+            namedPin(u"unset"_s, u"rwg"_s, 0, 0),
+            namedPin(u"broken"_s, u"rwg"_s, 95, 4.0),
+            namedPin(u"rwg"_s, u"rwg-old"_s, 51.9, 4.0),
+            namedPin(u"Euromax"_s, u"euromax"_s, 10, 10),
         };
         const OptionalPoint centroid = LocationMapSimilarity::centroidForName(u"RWG", gates);
         QVERIFY(centroid);
@@ -212,9 +212,9 @@ private Q_SLOTS:
 
     void pinAtZeroZeroNeverMovesACentroid()
     {
-        const QList<GateDefinition> gates{pin(u"x"_s, u"alpha"_s, 0, 0)};
+        const QList<GateDefinition> gates{namedPin(u"x"_s, u"alpha"_s, 0, 0)};
         QCOMPARE(LocationMapSimilarity::centroidForName(u"alpha", gates), OptionalPoint());
-        const QList<GateDefinition> withEquator{pin(u"x"_s, u"alpha"_s, 0, 4.0)};
+        const QList<GateDefinition> withEquator{namedPin(u"x"_s, u"alpha"_s, 0, 4.0)};
         QCOMPARE(LocationMapSimilarity::centroidForName(u"alpha", withEquator),
                  OptionalPoint(GeoPoint{0, 4.0}));
     }

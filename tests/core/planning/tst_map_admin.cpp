@@ -13,7 +13,6 @@
 
 #include <ctime>
 
-Q_DECLARE_METATYPE(LiveDriverStatus)
 Q_DECLARE_METATYPE(MapLayerMode)
 Q_DECLARE_METATYPE(FleetUnitFilter)
 Q_DECLARE_METATYPE(MapCamera::Target)

@@ -8,7 +8,6 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(LiveDriverStatus)
 Q_DECLARE_METATYPE(PlannedStop)
 
 using namespace Qt::StringLiterals;
@@ -38,7 +37,7 @@ PlannedStop stopFor(const QString &phone)
     return stop;
 }
 
-QStringList idsOf(const QList<LiveDriverStatus> &rows)
+QStringList driverIdsOf(const QList<LiveDriverStatus> &rows)
 {
     QStringList ids;
     for (const LiveDriverStatus &row : rows)
@@ -131,14 +130,14 @@ private Q_SLOTS:
         const auto board = startedBoard({u"beta"_s});
 
         QCOMPARE(m_sender->plannedStopReads(), (QStringList{u"acme"_s, u"beta"_s}));
-        QCOMPARE(idsOf(board->rows()), (QStringList{u"222"_s, u"444"_s, u"111"_s, u"333"_s}));
+        QCOMPARE(driverIdsOf(board->rows()), (QStringList{u"222"_s, u"444"_s, u"111"_s, u"333"_s}));
         QVERIFY(board->rows().first().awaitingAssignmentHint);
         QVERIFY(!board->awaitingUnknown());
 
         // A stop for the awaiting driver moves him out of the first group at the next read.
         m_sender->setPlannedStops(u"acme"_s, {stopFor(u"111"_s), stopFor(u"222"_s)});
         m_clock.advance(DesktopPlannerBoard::refreshInterval);
-        QCOMPARE(idsOf(board->rows()), (QStringList{u"444"_s, u"111"_s, u"333"_s, u"222"_s}));
+        QCOMPARE(driverIdsOf(board->rows()), (QStringList{u"444"_s, u"111"_s, u"333"_s, u"222"_s}));
     }
 
     // The overlay does not make a driver's status new: each refresh shows since when an awaiting
@@ -151,7 +150,7 @@ private Q_SLOTS:
         const auto board = startedBoard();
         m_clock.advance(DesktopPlannerBoard::refreshInterval);
 
-        QCOMPARE(idsOf(board->rows()), (QStringList{u"222"_s, u"111"_s}));
+        QCOMPARE(driverIdsOf(board->rows()), (QStringList{u"222"_s, u"111"_s}));
         QVERIFY(board->rows().first().isAwaitingAssignment());
         QCOMPARE(board->rows().first().updatedAt, morning.addSecs(-900));
         QCOMPARE(board->rows().last().updatedAt, morning.addSecs(-2400));
@@ -177,7 +176,7 @@ private Q_SLOTS:
         const auto board = startedBoard({u"beta"_s});
 
         QCOMPARE(
-            idsOf(board->rows()),
+            driverIdsOf(board->rows()),
             (QStringList{u"3161200001"_s, u"off:beta:3161200001"_s, u"off:acme:3161200002"_s}));
         QCOMPARE(FleetDaySummary::of(board->rows()), FleetDaySummary{});
     }
@@ -193,7 +192,7 @@ private Q_SLOTS:
 
         const auto board = startedBoard({u"beta"_s});
 
-        QCOMPARE(idsOf(board->rows()), (QStringList{u"222"_s, u"111"_s}));
+        QCOMPARE(driverIdsOf(board->rows()), (QStringList{u"222"_s, u"111"_s}));
         QVERIFY(!board->rows().last().isAwaitingAssignment());
         QVERIFY(board->awaitingUnknown());
         QVERIFY(board->errorText().isEmpty());
@@ -216,7 +215,7 @@ private Q_SLOTS:
 
         m_sender->failLiveStatuses(noAnswer);
         m_clock.advance(DesktopPlannerBoard::refreshInterval);
-        QCOMPARE(idsOf(board->rows()), QStringList{u"111"_s});
+        QCOMPARE(driverIdsOf(board->rows()), QStringList{u"111"_s});
         QCOMPARE(board->errorText(), u"Не вдалося завантажити дані"_s);
         QCOMPARE(board->lastRefresh(), firstRead);
         QVERIFY(!board->loading());
@@ -331,7 +330,7 @@ private Q_SLOTS:
 
         board->setSearchText(search);
 
-        QCOMPARE(idsOf(board->filtered()), found);
+        QCOMPARE(driverIdsOf(board->filtered()), found);
         QCOMPARE(board->rows().size(), 2);
     }
 

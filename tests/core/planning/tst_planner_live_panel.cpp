@@ -7,8 +7,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_DECLARE_METATYPE(TripState)
-
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -10,20 +10,23 @@ using namespace std::chrono_literals;
 namespace {
 
 // Marks when the frame that holds it is unwound.
-struct FrameLocal
+struct LaunchFrameLocal
 {
     bool *destroyed;
-    ~FrameLocal() { *destroyed = true; }
+    ~LaunchFrameLocal() { *destroyed = true; }
 };
 
-class Screen : public QObject
+class LaunchScreen : public QObject
 {
 public:
-    explicit Screen(Clock &clock) : m_clock(clock) {}
+    explicit LaunchScreen(Clock &clock)
+        : m_clock(clock)
+    {
+    }
 
     LaunchedTask waitThenCount(bool *localDestroyed)
     {
-        const FrameLocal local{localDestroyed};
+        const LaunchFrameLocal local{localDestroyed};
         ++started;
         Guarded<> pause = m_clock.sleep(1s);
         co_await pause;
@@ -54,7 +57,7 @@ private Q_SLOTS:
     void runsToTheEndWhileTheOwnerLives()
     {
         VirtualClock clock;
-        Screen screen(clock);
+        LaunchScreen screen(clock);
         bool unwound = false;
         launch(screen.waitThenCount(&unwound));
         QCOMPARE(screen.started, 1);
@@ -67,7 +70,7 @@ private Q_SLOTS:
     void stopsAtItsNextResumptionOnceTheOwnerIsGone()
     {
         VirtualClock clock;
-        auto screen = std::make_unique<Screen>(clock);
+        auto screen = std::make_unique<LaunchScreen>(clock);
         bool unwound = false;
         launch(screen->waitThenCount(&unwound));
         QCOMPARE(screen->started, 1);
@@ -80,7 +83,7 @@ private Q_SLOTS:
     void aTaskNeverLaunchedNeverRuns()
     {
         VirtualClock clock;
-        Screen screen(clock);
+        LaunchScreen screen(clock);
         bool unwound = false;
         {
             LaunchedTask made = screen.waitThenCount(&unwound);

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString sampleTrack()
+QString sampleTrackPath()
 {
     return qEnvironmentVariable("TRABBET_SOURCE_DIR")
         + u"/assets/tracks/delta_terminal_visit.csv"_s;
@@ -57,7 +57,7 @@ private:
 
     [[nodiscard]] PositionFix sampleStart() const
     {
-        PositionFix start = RecordedTrack::read(sampleTrack()).fixes.value(0);
+        PositionFix start = RecordedTrack::read(sampleTrackPath()).fixes.value(0);
         start.time = m_clock->now();
         return start;
     }
@@ -66,7 +66,7 @@ private Q_SLOTS:
     void namedTrackIsReplayed()
     {
         const std::unique_ptr<PositionSource> source
-            = PositionSourceFactory::create(*m_clock, sampleTrack());
+            = PositionSourceFactory::create(*m_clock, sampleTrackPath());
         QVERIFY(source->isAvailable());
         QCOMPARE(firstStreamedFix(*source, *m_clock), sampleStart());
     }
@@ -119,7 +119,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("geocoderUrl");
         QTest::addColumn<QString>("problem");
         QTest::newRow("none set") << QString() << QString() << QString();
-        QTest::newRow("usable") << sampleTrack() << u"https://nominatim.example.org"_s << QString();
+        QTest::newRow("usable") << sampleTrackPath() << u"https://nominatim.example.org"_s
+                                << QString();
         QTest::newRow("missing track")
             << u"/nonexistent/drive.csv"_s << QString() << u"/nonexistent/drive.csv"_s;
         QTest::newRow("geocoder not a web address")
@@ -148,7 +149,7 @@ private Q_SLOTS:
     void rootPlaysTheTrackOfItsSettings()
     {
         BuildSettings settings;
-        settings.positionReplayFile = sampleTrack();
+        settings.positionReplayFile = sampleTrackPath();
         const std::unique_ptr<AppRoot> root = rootWith(settings);
         QCOMPARE(firstStreamedFix(root->positionSource(), *m_clock), sampleStart());
     }
@@ -157,7 +158,7 @@ private Q_SLOTS:
     {
         auto scripted = std::make_shared<ScriptedPositionSource>(*m_clock);
         BuildSettings settings;
-        settings.positionReplayFile = sampleTrack();
+        settings.positionReplayFile = sampleTrackPath();
         AppRoot root({.settings = settings,
                       .preferences = std::make_shared<MemoryPreferenceStore>(),
                       .clock = m_clock,

@@ -88,7 +88,7 @@ QString withoutBlanksAndDashes(QStringView text)
 using Helper = std::function<QString(const QString &)>;
 
 // The value and whether it is null, so that a null text given for an empty one shows.
-QString described(const QString &input, const QString &output)
+QString describedRewrite(const QString &input, const QString &output)
 {
     return u"%1 -> %2%3"_s.arg(input, output, output.isNull() ? u" (null)"_s : QString());
 }
@@ -140,8 +140,8 @@ private Q_SLOTS:
         QStringList actual;
         QStringList expected;
         for (const QString &input : std::as_const(m_inputs)) {
-            actual.append(described(input, helper(input)));
-            expected.append(described(input, reference(input)));
+            actual.append(describedRewrite(input, helper(input)));
+            expected.append(describedRewrite(input, reference(input)));
         }
         QCOMPARE(actual, expected);
     }

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A line and what was found in it, in one text, so that a difference names its line.
-QString described(const QString &line, const QStringList &found)
+QString describedRun(const QString &line, const QStringList &found)
 {
     return u"%1 -> [%2]"_s.arg(line, found.join(u", "_s));
 }
@@ -88,14 +88,14 @@ private Q_SLOTS:
         QStringList expectedSplits;
         QStringList actualSplits;
         for (const QString &line : std::as_const(m_lines)) {
-            expected.append(described(line, engineMatches(reference, line)));
-            actual.append(described(line, runPatternMatches(pattern, line)));
-            expectedSplits.append(
-                described(line, line.split(reference) << QString(line).replace(reference, u"#"_s)));
+            expected.append(describedRun(line, engineMatches(reference, line)));
+            actual.append(describedRun(line, runPatternMatches(pattern, line)));
+            expectedSplits.append(describedRun(
+                line, line.split(reference) << QString(line).replace(reference, u"#"_s)));
             QStringList pieces;
             for (const QStringView piece : pattern.split(line))
                 pieces.append(piece.toString());
-            actualSplits.append(described(line, pieces << pattern.replaced(line, u"#")));
+            actualSplits.append(describedRun(line, pieces << pattern.replaced(line, u"#")));
         }
         QCOMPARE(actual, expected);
         QCOMPARE(actualSplits, expectedSplits);

@@ -81,7 +81,10 @@ class TestTesseractRecognizer : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_recognizer = std::make_unique<TesseractTextRecognizer>();
+        // What a picture holds, not how fast a loaded machine reads it: the deadline that cuts a
+        // slow reading short is far off.
+        m_recognizer = std::make_unique<TesseractTextRecognizer>(
+            TesseractTextRecognizer::Options{.readingDeadline = std::chrono::minutes(5)});
         if (!m_recognizer->isAvailable())
             QSKIP("no Tesseract language data (scripts/deps installs it)");
     }

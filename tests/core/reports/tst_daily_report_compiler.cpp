@@ -13,7 +13,6 @@
 using namespace Qt::StringLiterals;
 using namespace DayLogRows;
 
-Q_DECLARE_METATYPE(ReportContentOptions)
 Q_DECLARE_METATYPE(ReportMessageLang)
 
 namespace {

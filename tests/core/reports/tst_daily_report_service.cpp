@@ -20,7 +20,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(ReportDeliveryRoute)
 Q_DECLARE_METATYPE(ReportContentOptions::Changes)
 Q_DECLARE_METATYPE(std::optional<CompanyProfile>)
 Q_DECLARE_METATYPE(std::optional<ShiftTally>)

@@ -20,7 +20,7 @@ using GateMove = DayEventText::GateMove;
 
 namespace {
 
-const QString yard = u"Brenmoor Yard Waalhaven"_s;
+const QString countersYard = u"Brenmoor Yard Waalhaven"_s;
 const QString terminalA = u"Euromax Terminal"_s;
 const QString terminalB = u"ECT Delta"_s;
 
@@ -38,7 +38,8 @@ DayTripCounters counters(int trips, int containers, int tripsWithOpen, int conta
 // Shift start at the yard, out of it and into terminal A, out of A: the first trip completes.
 QList<QJsonObject> firstTripDone()
 {
-    return {row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, yard), row(QTime(6, 10), u"📤 АВТО ВИЇЗД"_s, yard),
+    return {row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, countersYard),
+            row(QTime(6, 10), u"📤 АВТО ВИЇЗД"_s, countersYard),
             row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, terminalA),
             row(QTime(8, 0), u"📤 АВТО ВИЇЗД"_s, terminalA)};
 }
@@ -356,13 +357,13 @@ private Q_SLOTS:
             << onGateIn << gateIn << counters(2, 0, 2, 0);
 
         const QList<QJsonObject> twoTakes{
-            row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, yard),
+            row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, countersYard),
             withContainer(row(QTime(7, 0), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, terminalA), u"MSKU1234565"_s),
             withContainer(row(QTime(8, 0), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, terminalB), u"TGHU7654321"_s)};
         QTest::newRow("a second take completes the first unit")
             << twoTakes << defaults << counters(0, 1, 1, 2);
         const QList<QJsonObject> unload{
-            row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, yard),
+            row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, countersYard),
             withContainer(row(QTime(7, 0), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, terminalA), u"MSKU1234565"_s),
             row(QTime(8, 0), u"UNLOAD_DONE"_s, terminalB)};
         QTest::newRow("unloaded: the unit completes and the box starts anew")
@@ -370,26 +371,28 @@ private Q_SLOTS:
 
         const TripCountRules splitting = defaults.copyWith({.countDropPickAsTripSplit = true});
         const QList<QJsonObject> dropPick{
-            row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, yard),
-            row(QTime(6, 30), u"📤 ВІДДАВ КОНТЕЙНЕР"_s, yard),
-            withContainer(row(QTime(6, 40), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, yard), u"MSKU1234565"_s)};
+            row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, countersYard),
+            row(QTime(6, 30), u"📤 ВІДДАВ КОНТЕЙНЕР"_s, countersYard),
+            withContainer(row(QTime(6, 40), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, countersYard),
+                          u"MSKU1234565"_s)};
         QTest::newRow("drop and take split the trip")
             << dropPick << splitting << counters(1, 0, 2, 1);
         QTest::newRow("drop and take without the split rule")
             << dropPick << defaults << counters(0, 0, 1, 1);
         const QList<QJsonObject> uncoupleTake{
-            row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, yard),
-            row(QTime(6, 30), u"🔓 ВІДЧЕПИВ ШАСІ"_s, yard),
-            withContainer(row(QTime(6, 40), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, yard), u"MSKU1234565"_s)};
+            row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, countersYard),
+            row(QTime(6, 30), u"🔓 ВІДЧЕПИВ ШАСІ"_s, countersYard),
+            withContainer(row(QTime(6, 40), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, countersYard),
+                          u"MSKU1234565"_s)};
         QTest::newRow("uncouple and take do not split")
             << uncoupleTake << splitting << counters(0, 0, 1, 1);
 
         const QList<QJsonObject> spreadsheet{{{u"Подія (Статус)"_s, u"SHIFT_START"_s},
                                               {u"Час для Логіста"_s, timeText(QTime(6, 0))},
-                                              {u"Локація"_s, yard}},
+                                              {u"Локація"_s, countersYard}},
                                              {{u"Подія (Статус)"_s, u"GATE_OUT"_s},
                                               {u"Час для Логіста"_s, u"2026-03-10 06:10:00"_s},
-                                              {u"Локація"_s, yard}},
+                                              {u"Локація"_s, countersYard}},
                                              {{u"Подія (Статус)"_s, u"GATE_IN"_s},
                                               {u"Час для Логіста"_s, timeText(QTime(7, 0))},
                                               {u"Локація"_s, terminalA}},

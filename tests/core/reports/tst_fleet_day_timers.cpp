@@ -18,7 +18,7 @@ QJsonObject roadLeg(QTime ended, const QString &meta)
     return row(ended, u"🛣 ON_ROAD_END"_s, {}, {{u"address_gps"_s, meta}});
 }
 
-QJsonObject withMeta(QJsonObject row, const QString &meta)
+QJsonObject timersWithMeta(QJsonObject row, const QString &meta)
 {
     row.insert(u"address_gps"_s, meta);
     return row;
@@ -86,8 +86,8 @@ private Q_SLOTS:
             << closedVisits(45, 1, {{terminalKey, 45}});
         QTest::newRow("pause minutes of the exit row")
             << QList<QJsonObject>{row(QTime(10, 0), u"📥 РУЧНИЙ В'ЇЗД"_s, terminal),
-                                  withMeta(row(QTime(11, 0), u"📤 РУЧНИЙ ВИЇЗД"_s, terminal),
-                                           u"pause_end; pause_excl_min=10"_s)}
+                                  timersWithMeta(row(QTime(11, 0), u"📤 РУЧНИЙ ВИЇЗД"_s, terminal),
+                                                 u"pause_end; pause_excl_min=10"_s)}
             << closedVisits(50, 1, {{terminalKey, 50}});
         QTest::newRow("a visit over 8 hours is a forgotten exit")
             << QList<QJsonObject>{row(QTime(8, 0), u"📥 ПРИБУВ"_s, terminal),

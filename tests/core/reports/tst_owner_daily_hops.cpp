@@ -10,12 +10,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString yard = u"Waalhaven Yard"_s;
-const QString terminalA = u"Euromax Terminal"_s;
-const QString terminalB = u"ECT Delta"_s;
+const QString hopsYard = u"Waalhaven Yard"_s;
+const QString hopsTerminalA = u"Euromax Terminal"_s;
+const QString hopsTerminalB = u"ECT Delta"_s;
 const QString terminalC = u"APM Terminals Maasvlakte"_s;
 
-QJsonObject carrying(QJsonObject row, const QString &container)
+QJsonObject hopCarrying(QJsonObject row, const QString &container)
 {
     row.insert(u"container_no"_s, container);
     return row;
@@ -62,19 +62,20 @@ private Q_SLOTS:
         QFETCH(QTime, leftTerminal);
         QFETCH(std::chrono::milliseconds, dwell);
         QFETCH(bool, idle);
-        QJsonObject arrival = row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, terminalA);
+        QJsonObject arrival = row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, hopsTerminalA);
         arrival.insert(u"company_id"_s, u" Rotterlog "_s);
         arrival.insert(u"truck_no"_s, u"12-BXL-3 /"_s);
         arrival.insert(u"chassis_no"_s, u"OR-12-AB/ "_s);
-        const QList<OwnerDailyHop> hops = hopsOf(
-            {row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, yard), row(QTime(6, 10), u"📤 АВТО ВИЇЗД"_s, yard),
-             arrival, row(leftTerminal, u"📤 РУЧНИЙ ВИЇЗД"_s, terminalA)},
-            {{u"rotterlog"_s, u" Rotter Logistics "_s}});
+        const QList<OwnerDailyHop> hops
+            = hopsOf({row(QTime(6, 0), u"🚀 СТАРТ ЗМІНИ"_s, hopsYard),
+                      row(QTime(6, 10), u"📤 АВТО ВИЇЗД"_s, hopsYard), arrival,
+                      row(leftTerminal, u"📤 РУЧНИЙ ВИЇЗД"_s, hopsTerminalA)},
+                     {{u"rotterlog"_s, u" Rotter Logistics "_s}});
         QCOMPARE(hops.size(), 1);
         const OwnerDailyHop &hop = hops.first();
         QCOMPARE(hop.index, 1);
-        QCOMPARE(hop.fromLabel, yard);
-        QCOMPARE(hop.toLabel, terminalA);
+        QCOMPARE(hop.fromLabel, hopsYard);
+        QCOMPARE(hop.toLabel, hopsTerminalA);
         QCOMPARE(hop.departAt, at(QTime(6, 10)));
         QCOMPARE(hop.arriveAt, at(QTime(7, 0)));
         QCOMPARE(hop.road, std::chrono::milliseconds(50min));
@@ -92,73 +93,75 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("routes");
 
         QTest::newRow("out of a terminal and back in: no hop")
-            << QList<QJsonObject>{row(QTime(6, 0), u"📥 ПРИБУВ"_s, terminalA),
-                                  row(QTime(6, 30), u"📤 ВІДБУВ"_s, terminalA),
-                                  row(QTime(6, 40), u"📥 ПРИБУВ"_s, terminalA),
-                                  row(QTime(7, 0), u"📤 ВІДБУВ"_s, terminalA),
-                                  row(QTime(7, 30), u"📥 ПРИБУВ"_s, terminalB)}
+            << QList<QJsonObject>{row(QTime(6, 0), u"📥 ПРИБУВ"_s, hopsTerminalA),
+                                  row(QTime(6, 30), u"📤 ВІДБУВ"_s, hopsTerminalA),
+                                  row(QTime(6, 40), u"📥 ПРИБУВ"_s, hopsTerminalA),
+                                  row(QTime(7, 0), u"📤 ВІДБУВ"_s, hopsTerminalA),
+                                  row(QTime(7, 30), u"📥 ПРИБУВ"_s, hopsTerminalB)}
             << QStringList{u"Euromax Terminal → ECT Delta []"_s};
         QTest::newRow("addresses and postcodes are no places")
-            << QList<QJsonObject>{row(QTime(6, 0), u"📤 ВІДБУВ"_s, terminalA),
+            << QList<QJsonObject>{row(QTime(6, 0), u"📤 ВІДБУВ"_s, hopsTerminalA),
                                   row(QTime(6, 30), u"📥 ПРИБУВ"_s, u"Maasvlakte 12, Rotterdam"_s),
                                   row(QTime(6, 40), u"📥 ПРИБУВ"_s, u"3199 LK"_s),
-                                  row(QTime(7, 0), u"📥 ПРИБУВ"_s, terminalB)}
+                                  row(QTime(7, 0), u"📥 ПРИБУВ"_s, hopsTerminalB)}
             << QStringList{u"Euromax Terminal → ECT Delta []"_s};
         QTest::newRow("a box dropped without a number leaves at the next arrival")
-            << QList<QJsonObject>{row(QTime(6, 0), u"📥 ПРИБУВ"_s, terminalA),
-                                  carrying(row(QTime(6, 10), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, terminalA),
-                                           u"MSKU1234565"_s),
-                                  row(QTime(6, 30), u"📤 ВІДБУВ"_s, terminalA),
-                                  row(QTime(7, 0), u"📤 ВІДДАВ КОНТЕЙНЕР"_s, terminalB),
-                                  row(QTime(7, 10), u"📥 ПРИБУВ"_s, terminalB),
-                                  row(QTime(7, 30), u"📤 ВІДБУВ"_s, terminalB),
+            << QList<QJsonObject>{row(QTime(6, 0), u"📥 ПРИБУВ"_s, hopsTerminalA),
+                                  hopCarrying(
+                                      row(QTime(6, 10), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, hopsTerminalA),
+                                      u"MSKU1234565"_s),
+                                  row(QTime(6, 30), u"📤 ВІДБУВ"_s, hopsTerminalA),
+                                  row(QTime(7, 0), u"📤 ВІДДАВ КОНТЕЙНЕР"_s, hopsTerminalB),
+                                  row(QTime(7, 10), u"📥 ПРИБУВ"_s, hopsTerminalB),
+                                  row(QTime(7, 30), u"📤 ВІДБУВ"_s, hopsTerminalB),
                                   row(QTime(8, 0), u"📥 ПРИБУВ"_s, terminalC)}
             << QStringList{u"Euromax Terminal → ECT Delta [MSKU1234565]"_s,
                            u"ECT Delta → APM Terminals Maasvlakte []"_s};
         QTest::newRow("another box dropped changes nothing") << QList<QJsonObject>{
-            row(QTime(6, 0), u"📥 ПРИБУВ"_s, terminalA),
-            carrying(row(QTime(6, 10), u"CONTAINER_TAKE"_s, terminalA), u"MSKU1234565"_s),
-            carrying(row(QTime(6, 20), u"CONTAINER_DROP"_s, terminalA), u"TGHU7654321"_s),
-            row(QTime(6, 30), u"📤 ВІДБУВ"_s, terminalA),
+            row(QTime(6, 0), u"📥 ПРИБУВ"_s, hopsTerminalA),
+            hopCarrying(row(QTime(6, 10), u"CONTAINER_TAKE"_s, hopsTerminalA), u"MSKU1234565"_s),
+            hopCarrying(row(QTime(6, 20), u"CONTAINER_DROP"_s, hopsTerminalA), u"TGHU7654321"_s),
+            row(QTime(6, 30), u"📤 ВІДБУВ"_s, hopsTerminalA),
             row(QTime(7, 10), u"📥 ПРИБУВ"_s,
-                terminalB)} << QStringList{u"Euromax Terminal → ECT Delta [MSKU1234565]"_s};
+                hopsTerminalB)} << QStringList{u"Euromax Terminal → ECT Delta [MSKU1234565]"_s};
         QTest::newRow("cancelled takes are no takes") << QList<QJsonObject>{
-            row(QTime(6, 0), u"📥 ПРИБУВ"_s, terminalA),
-            carrying(row(QTime(6, 10), u"↩ СКАСОВАНО ВЗЯТТЯ КОНТЕЙНЕРА"_s, terminalA),
-                     u"MSKU1234565"_s),
-            carrying(row(QTime(6, 15), u"UNDO CONTAINER_TAKE"_s, terminalA), u"MSKU1234565"_s),
-            row(QTime(6, 30), u"📤 ВІДБУВ"_s, terminalA),
+            row(QTime(6, 0), u"📥 ПРИБУВ"_s, hopsTerminalA),
+            hopCarrying(row(QTime(6, 10), u"↩ СКАСОВАНО ВЗЯТТЯ КОНТЕЙНЕРА"_s, hopsTerminalA),
+                        u"MSKU1234565"_s),
+            hopCarrying(row(QTime(6, 15), u"UNDO CONTAINER_TAKE"_s, hopsTerminalA),
+                        u"MSKU1234565"_s),
+            row(QTime(6, 30), u"📤 ВІДБУВ"_s, hopsTerminalA),
             row(QTime(7, 10), u"📥 ПРИБУВ"_s,
-                terminalB)} << QStringList{u"Euromax Terminal → ECT Delta []"_s};
+                hopsTerminalB)} << QStringList{u"Euromax Terminal → ECT Delta []"_s};
         QTest::newRow("a cancelled entry is no arrival")
-            << QList<QJsonObject>{row(QTime(6, 0), u"📤 АВТО ВИЇЗД"_s, terminalA),
+            << QList<QJsonObject>{row(QTime(6, 0), u"📤 АВТО ВИЇЗД"_s, hopsTerminalA),
                                   row(QTime(6, 20), u"🛠 СКАСОВАНО В'ЇЗД"_s,
-                                      terminalB),
-                                  row(QTime(6, 21), u"CANCELLED ENTRY"_s, terminalB),
+                                      hopsTerminalB),
+                                  row(QTime(6, 21), u"CANCELLED ENTRY"_s, hopsTerminalB),
                                   row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, terminalC)}
             << QStringList{u"Euromax Terminal → APM Terminals Maasvlakte []"_s};
         QTest::newRow("an entry taken back is no arrival")
-            << QList<QJsonObject>{row(QTime(6, 0), u"📤 АВТО ВИЇЗД"_s, terminalA),
-                                  row(QTime(6, 20), u"📥 РУЧНИЙ В'ЇЗД"_s, terminalB),
+            << QList<QJsonObject>{row(QTime(6, 0), u"📤 АВТО ВИЇЗД"_s, hopsTerminalA),
+                                  row(QTime(6, 20), u"📥 РУЧНИЙ В'ЇЗД"_s, hopsTerminalB),
                                   row(QTime(6, 21), u"🛠 СКАСОВАНО В'ЇЗД"_s,
-                                      terminalB),
+                                      hopsTerminalB),
                                   row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, terminalC)}
             << QStringList{u"Euromax Terminal → APM Terminals Maasvlakte []"_s};
         // The program opens its shifts with SHIFT_START; its "🚀 СТАРТ ЗМІНИ" is then a trip's
         // start, written just after the exit that ended the trip before.
         QTest::newRow("a trip's start keeps the departure it follows")
             << QList<QJsonObject>{row(QTime(5, 50), u"SHIFT_START"_s, u"Старт зміни"_s),
-                                  row(QTime(6, 0), u"📤 АВТО ВИЇЗД"_s, terminalA),
-                                  row(QTime(6, 0, 2), u"🚀 СТАРТ ЗМІНИ"_s, terminalA),
-                                  row(QTime(6, 40), u"📥 АВТО В'ЇЗД"_s, terminalB)}
+                                  row(QTime(6, 0), u"📤 АВТО ВИЇЗД"_s, hopsTerminalA),
+                                  row(QTime(6, 0, 2), u"🚀 СТАРТ ЗМІНИ"_s, hopsTerminalA),
+                                  row(QTime(6, 40), u"📥 АВТО В'ЇЗД"_s, hopsTerminalB)}
             << QStringList{u"Euromax Terminal → ECT Delta []"_s};
         QTest::newRow("coupled with a box; rows without a time are left out") << QList<QJsonObject>{
-            row(QTime(6, 0), u"📥 ПРИБУВ"_s, terminalA),
-            carrying(row(QTime(6, 5), u"🔗 ПРИЧЕПИТИ ШАСІ"_s, terminalA), u"MSKU1234565"_s),
-            row(QTime(6, 30), u"📤 ВІДБУВ"_s, terminalA),
+            row(QTime(6, 0), u"📥 ПРИБУВ"_s, hopsTerminalA),
+            hopCarrying(row(QTime(6, 5), u"🔗 ПРИЧЕПИТИ ШАСІ"_s, hopsTerminalA), u"MSKU1234565"_s),
+            row(QTime(6, 30), u"📤 ВІДБУВ"_s, hopsTerminalA),
             {{u"event_type"_s, u"📥 ПРИБУВ"_s}, {u"terminal_name"_s, terminalC}},
             row(QTime(7, 10), u"📥 ПРИБУВ"_s,
-                terminalB)} << QStringList{u"Euromax Terminal → ECT Delta [MSKU1234565]"_s};
+                hopsTerminalB)} << QStringList{u"Euromax Terminal → ECT Delta [MSKU1234565]"_s};
     }
     void hopsOfADay()
     {
@@ -171,14 +174,15 @@ private Q_SLOTS:
     void containersAreNumberedInOrder()
     {
         const QList<OwnerDailyHop> hops = hopsOf({
-            row(QTime(6, 0), u"📤 ВІДБУВ"_s, terminalA),
-            carrying(row(QTime(6, 30), u"📥 ПРИБУВ"_s, terminalB), u"MSKU1234565"_s),
-            carrying(row(QTime(6, 50), u"📤 ВІДДАВ КОНТЕЙНЕР"_s, terminalB), u"MSKU1234565"_s),
-            row(QTime(7, 0), u"📤 ВІДБУВ"_s, terminalB),
+            row(QTime(6, 0), u"📤 ВІДБУВ"_s, hopsTerminalA),
+            hopCarrying(row(QTime(6, 30), u"📥 ПРИБУВ"_s, hopsTerminalB), u"MSKU1234565"_s),
+            hopCarrying(row(QTime(6, 50), u"📤 ВІДДАВ КОНТЕЙНЕР"_s, hopsTerminalB),
+                        u"MSKU1234565"_s),
+            row(QTime(7, 0), u"📤 ВІДБУВ"_s, hopsTerminalB),
             row(QTime(7, 30), u"📥 ПРИБУВ"_s, terminalC),
-            carrying(row(QTime(7, 40), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, terminalC), u"TGHU7654321"_s),
+            hopCarrying(row(QTime(7, 40), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, terminalC), u"TGHU7654321"_s),
             row(QTime(8, 0), u"📤 ВІДБУВ"_s, terminalC),
-            row(QTime(8, 30), u"📥 ПРИБУВ"_s, terminalA),
+            row(QTime(8, 30), u"📥 ПРИБУВ"_s, hopsTerminalA),
         });
         QList<int> numbers;
         for (const OwnerDailyHop &hop : hops)
@@ -189,12 +193,12 @@ private Q_SLOTS:
     void uniqueTakenContainers()
     {
         const QList<QJsonObject> rows{
-            carrying(row(QTime(6, 0), u"📥 ВЗЯВ КОНТЕЙНЕР"_s), u" msku1234565 "_s),
-            carrying(row(QTime(7, 0), u"CONTAINER_TAKE"_s), u"MSKU1234565"_s),
-            carrying(row(QTime(8, 0), u"CHASSIS_COUPLE"_s), u"TGHU7654321"_s),
+            hopCarrying(row(QTime(6, 0), u"📥 ВЗЯВ КОНТЕЙНЕР"_s), u" msku1234565 "_s),
+            hopCarrying(row(QTime(7, 0), u"CONTAINER_TAKE"_s), u"MSKU1234565"_s),
+            hopCarrying(row(QTime(8, 0), u"CHASSIS_COUPLE"_s), u"TGHU7654321"_s),
             row(QTime(8, 30), u"CHASSIS_COUPLE"_s),
-            carrying(row(QTime(9, 0), u"UNDO CONTAINER_TAKE"_s), u"CAIU1111111"_s),
-            carrying(row(QTime(9, 30), u"📤 ВІДДАВ КОНТЕЙНЕР"_s), u"CAIU2222222"_s)};
+            hopCarrying(row(QTime(9, 0), u"UNDO CONTAINER_TAKE"_s), u"CAIU1111111"_s),
+            hopCarrying(row(QTime(9, 30), u"📤 ВІДДАВ КОНТЕЙНЕР"_s), u"CAIU2222222"_s)};
         QCOMPARE(OwnerDailyHops::uniqueTakenContainers(rows), 2);
     }
 };

@@ -15,12 +15,10 @@ using namespace Qt::StringLiterals;
 using namespace DayLogRows;
 using std::chrono::milliseconds;
 
-Q_DECLARE_METATYPE(ReportContentOptions)
-
 namespace {
 
-const QString yard = u"Brenmoor Yard Waalhaven"_s;
-const QString euromax = u"Euromax Terminal"_s;
+const QString ownerYard = u"Brenmoor Yard Waalhaven"_s;
+const QString ownerEuromax = u"Euromax Terminal"_s;
 
 QJsonObject withValues(QJsonObject row, const QJsonObject &values)
 {
@@ -105,8 +103,8 @@ private Q_SLOTS:
                   " | 2 |  |  |  |  | Euromax Terminal | Brenmoor Yard Waalhaven | 08:15 | 09:00 "
                   "| 00:45 | 00:00"_s;
         QTest::newRow("no gate rows: trips from the day counters, the header, no hop lines")
-            << QList<QJsonObject>{row(QTime(6, 0), u"SHIFT_START"_s, yard),
-                                  row(QTime(7, 0), u"SHIFT_END"_s, yard)}
+            << QList<QJsonObject>{row(QTime(6, 0), u"SHIFT_START"_s, ownerYard),
+                                  row(QTime(7, 0), u"SHIFT_END"_s, ownerYard)}
             << ReportContentOptions() << u"Олег Петренко"_s
             << u"DAILY REPORT (owner)\nDate: 10.03.2026\nDriver: Олег Петренко (+31612345678)\n"
                "Transport company: Brenmoor BV\n"
@@ -144,7 +142,7 @@ private Q_SLOTS:
         QList<QJsonObject> rows = yardTerminalYard(true);
         rows[3].insert(u"container_no"_s, u"MSKU1234565"_s);
         rows.insert(3,
-                    withValues(row(QTime(8, 0), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, euromax),
+                    withValues(row(QTime(8, 0), u"📥 ВЗЯВ КОНТЕЙНЕР"_s, ownerEuromax),
                                {{u"container_no"_s, u"MSKU1234565"_s}}));
         const OwnerDailyReport withBox = report(input(rows));
         QCOMPARE(withBox.trips(), 2);
@@ -217,11 +215,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("endAddress");
 
         QTest::newRow("a trip's start is no shift start; SHIFT_START always is")
-            << QList<QJsonObject>{row(QTime(5, 50), u"🚛 СТАРТ РЕЙСУ ЗМІНИ"_s, euromax),
-                                  row(QTime(5, 55), u"СТАРТ РЕЙС ЗМІНА"_s, euromax),
-                                  row(QTime(6, 0), u"🚛 SHIFT_START"_s, yard),
-                                  row(QTime(7, 0), u"🚀 СТАРТ ЗМІНИ"_s, euromax)}
-            << u"06:00"_s << yard << u"07:00"_s << QString();
+            << QList<QJsonObject>{row(QTime(5, 50), u"🚛 СТАРТ РЕЙСУ ЗМІНИ"_s, ownerEuromax),
+                                  row(QTime(5, 55), u"СТАРТ РЕЙС ЗМІНА"_s, ownerEuromax),
+                                  row(QTime(6, 0), u"🚛 SHIFT_START"_s, ownerYard),
+                                  row(QTime(7, 0), u"🚀 СТАРТ ЗМІНИ"_s, ownerEuromax)}
+            << u"06:00"_s << ownerYard << u"07:00"_s << QString();
         QTest::newRow("JSON meta and the shift's own words are no address")
             << QList<QJsonObject>{row(QTime(6, 0), u"SHIFT_START"_s, u"APM 2 — entry"_s,
                                       {{u"address_gps"_s, u"{\"lat\": 51.9}"_s}}),
@@ -229,22 +227,22 @@ private Q_SLOTS:
                                       {{u"address_gps"_s, u"Кінець зміни"_s}})}
             << u"06:00"_s << u"APM 2"_s << u"09:00"_s << QString();
         QTest::newRow("an address before the terminal; plates and trip actions are none")
-            << QList<QJsonObject>{row(QTime(6, 0), u"SHIFT_START"_s, yard,
+            << QList<QJsonObject>{row(QTime(6, 0), u"SHIFT_START"_s, ownerYard,
                                       {{u"address_gps"_s, u"Rotterdam, NL"_s}}),
                                   row(QTime(9, 0), u"SHIFT_END"_s, u"12-bxl-3"_s,
                                       {{u"address_gps"_s, u"Trip action"_s}})}
             << u"06:00"_s << u"Rotterdam, NL"_s << u"09:00"_s << QString();
         QTest::newRow("the end address falls back to the last gate")
-            << QList<QJsonObject>{row(QTime(6, 0), u"SHIFT_START"_s, yard),
-                                  row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, euromax),
+            << QList<QJsonObject>{row(QTime(6, 0), u"SHIFT_START"_s, ownerYard),
+                                  row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, ownerEuromax),
                                   row(QTime(9, 0), u"🛑 КIНЕЦЬ ЗМІНИ"_s)}
-            << u"06:00"_s << yard << u"09:00"_s << euromax;
+            << u"06:00"_s << ownerYard << u"09:00"_s << ownerEuromax;
         QTest::newRow("a trip's end is no shift end; the last end wins")
             << QList<QJsonObject>{row(QTime(6, 0), u"SHIFT_START"_s),
-                                  row(QTime(8, 0), u"SHIFT_END"_s, yard),
-                                  row(QTime(9, 0), u"🚛 КІНЕЦЬ РЕЙСУ ЗМІНИ"_s, euromax),
+                                  row(QTime(8, 0), u"SHIFT_END"_s, ownerYard),
+                                  row(QTime(9, 0), u"🚛 КІНЕЦЬ РЕЙСУ ЗМІНИ"_s, ownerEuromax),
                                   row(QTime(9, 30), u"КІНЕЦЬ ЗМІНИ"_s)}
-            << u"06:00"_s << QString() << u"09:30"_s << yard;
+            << u"06:00"_s << QString() << u"09:30"_s << ownerYard;
         QTest::newRow("no end row: the shift report")
             << QList<QJsonObject>{row(QTime(6, 0), u"SHIFT_START"_s),
                                   row(QTime(9, 0), u"📝 SHIFT_REPORT"_s),
@@ -363,7 +361,7 @@ private Q_SLOTS:
                 > 50);
 
         QList<QJsonObject> brief = rotterlogDay();
-        brief[3] = row(QTime(7, 30), u"📤 РУЧНИЙ ВИЇЗД"_s, euromax);
+        brief[3] = row(QTime(7, 30), u"📤 РУЧНИЙ ВИЇЗД"_s, ownerEuromax);
         const ReportFileOutcome busy
             = report(input(brief, options))
                   .buildPdfFile(ReportFileWriter(m_folder.path(), m_clock), u"busy"_s);
@@ -375,7 +373,7 @@ private Q_SLOTS:
 
     void aLongDayFlowsOverPages()
     {
-        QList<QJsonObject> rows{row(QTime(0, 0), u"SHIFT_START"_s, yard)};
+        QList<QJsonObject> rows{row(QTime(0, 0), u"SHIFT_START"_s, ownerYard)};
         for (int i = 0; i < 120; ++i) {
             const QTime at = QTime(0, 10).addSecs(i * 11 * 60);
             rows.append(row(at, u"📤 АВТО ВИЇЗД"_s, u"Terminal %1"_s.arg(i)));

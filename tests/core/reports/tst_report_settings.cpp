@@ -14,8 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(ReportDeliveryRoute)
-
 namespace {
 
 const QString company = u"acme"_s;

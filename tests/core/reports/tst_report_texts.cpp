@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Recorded in the zone of the truck's clock; the test runs in Europe/Amsterdam (tests.cmake).
-const QDate day(2026, 3, 10);
+const QDate textDay(2026, 3, 10);
 
 TripReport sampleTrip()
 {
@@ -25,8 +25,8 @@ TripReport sampleTrip()
     report.containerNo = u"MSKU1234565"_s;
     report.terminalMinutes = 95;
     report.billableWaitMinutes = 35;
-    report.startedAt = QDateTime(day, QTime(7, 5), QTimeZone::utc());
-    report.endedAt = QDateTime(day, QTime(9, 40), QTimeZone::utc());
+    report.startedAt = QDateTime(textDay, QTime(7, 5), QTimeZone::utc());
+    report.endedAt = QDateTime(textDay, QTime(9, 40), QTimeZone::utc());
     return report;
 }
 
@@ -35,7 +35,7 @@ GateCrossingEvent crossing(GateEventType type, const QString &gate, QTime utc)
     GateCrossingEvent event;
     event.type = type;
     event.gateName = gate;
-    event.timestamp = QDateTime(day, utc, QTimeZone::utc());
+    event.timestamp = QDateTime(textDay, utc, QTimeZone::utc());
     return event;
 }
 
@@ -43,7 +43,7 @@ ShiftReport sampleShift(int minutes, const QList<GateCrossingEvent> &events = {}
 {
     ShiftReport report;
     report.driverId = u"31612345678"_s;
-    report.shiftStartedAt = QDateTime(day, QTime(5, 0), QTimeZone::utc());
+    report.shiftStartedAt = QDateTime(textDay, QTime(5, 0), QTimeZone::utc());
     report.shiftEndedAt = report.shiftStartedAt.addSecs(minutes * 60LL);
     report.events = events;
     return report;
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(FleetEventText::mediumReport(u"📤 ВІДБУВ"_s, u"ECT"_s, full, u"Note"_s,
                                               ReportMessageLang::en),
                  u"Event: 📤 ВІДБУВ\nLocation: ECT\nTruck: 12-BXL-3 / T17\nSeal: S123\nNote"_s);
-        const QDateTime now(day, QTime(9, 41, 7, 250));
+        const QDateTime now(textDay, QTime(9, 41, 7, 250));
         QCOMPARE(FleetEventText::driverReport(u" "_s, u"31612345678"_s, u"📥 ПРИБУВ"_s, u"Euromax"_s,
                                               full, {}, now),
                  u"📦 Trabbet\nВодій: +31612345678\nПодія: 📥 ПРИБУВ\nЛокація: Euromax\n"

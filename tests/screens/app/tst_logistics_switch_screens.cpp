@@ -25,7 +25,7 @@ AuthSession ownerOf(const QStringList &roles, const QStringList &linkedGroups,
         .withContext({.companyId = companyId});
 }
 
-QStringList entriesOf(const QComboBox &companies)
+QStringList companyEntriesOf(const QComboBox &companies)
 {
     QStringList entries;
     for (int i = 0; i < companies.count(); ++i)
@@ -124,7 +124,7 @@ private Q_SLOTS:
 
         QVERIFY(bar);
         QCOMPARE(bar->isVisible(), !entries.isEmpty());
-        QCOMPARE(entriesOf(*bar->companies()), entries);
+        QCOMPARE(companyEntriesOf(*bar->companies()), entries);
         QCOMPARE(bar->companies()->currentText(), selected);
     }
 

@@ -36,7 +36,7 @@ QWidget *shownScreen(const AppShell &window)
     return top;
 }
 
-QString classOf(const QWidget *screen)
+QString screenClassOf(const QWidget *screen)
 {
     return screen ? QString::fromLatin1(screen->metaObject()->className()) : QString();
 }
@@ -122,7 +122,7 @@ private Q_SLOTS:
 
         QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
         const auto *window = static_cast<AppShell *>(harness.screen());
-        QTRY_COMPARE(classOf(shownScreen(*window)), screen);
+        QTRY_COMPARE(screenClassOf(shownScreen(*window)), screen);
 
         QWidget *home = shownScreen(*window);
         if (auto *signedIn = qobject_cast<SignedInScreen *>(home)) {
@@ -185,7 +185,7 @@ private Q_SLOTS:
         const auto *window = static_cast<AppShell *>(harness.screen());
         QTRY_VERIFY(!SessionStorageService(harness.root().preferences()).load());
         QVERIFY(networkSettles(harness.root()));
-        QCOMPARE(classOf(shownScreen(*window)), u"LoginScreen"_s);
+        QCOMPARE(screenClassOf(shownScreen(*window)), u"LoginScreen"_s);
         QVERIFY(roots.secrets->secrets().isEmpty());
         QVERIFY(!harness.root().endpoint().hasSessionToken());
     }
@@ -214,7 +214,7 @@ private Q_SLOTS:
         form->credentialField()->clear();
         QTest::keyClicks(form->credentialField(), u"pin-5512"_s);
         QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-        QTRY_COMPARE(classOf(shownScreen(*window)), u"SuperAdminHubScreen"_s);
+        QTRY_COMPARE(screenClassOf(shownScreen(*window)), u"SuperAdminHubScreen"_s);
         QCOMPARE(window->navigator().depth(), 1);
         auto *hub = static_cast<SuperAdminHubScreen *>(shownScreen(*window));
         QVERIFY(hub->shownIdentity().startsWith(u"Eve\n+"_s + phone));
@@ -228,7 +228,7 @@ private Q_SLOTS:
 
         // Signing out returns to the form with nothing kept.
         QTest::mouseClick(hub->findChild<QPushButton *>(u"outlined"_s), Qt::LeftButton);
-        QTRY_COMPARE(classOf(shownScreen(*window)), u"LoginScreen"_s);
+        QTRY_COMPARE(screenClassOf(shownScreen(*window)), u"LoginScreen"_s);
         QVERIFY(!SessionStorageService(harness.root().preferences()).load());
         QVERIFY(roots.secrets->secrets().isEmpty());
     }

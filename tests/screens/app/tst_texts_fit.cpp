@@ -216,7 +216,7 @@ QString dialogCut(const QDialog &dialog)
         .arg(wanted.height());
 }
 
-AuthSession sessionOf(const QStringList &roles)
+AuthSession sessionWithRoles(const QStringList &roles)
 {
     return AuthSession(u"31611500001"_s, u"acme"_s, u"Ada Kowalczyk"_s, roles,
                        {.activeRole = roles.first()});
@@ -330,8 +330,9 @@ class TestTextsFit : public QObject
         QFETCH(QString, moduleId);
         if (!showFilling(window, windowSize))
             return nullptr;
-        const HomeRoute route{
-            .screen = HomeRoute::Screen(screen), .session = sessionOf(roles), .moduleId = moduleId};
+        const HomeRoute route{.screen = HomeRoute::Screen(screen),
+                              .session = sessionWithRoles(roles),
+                              .moduleId = moduleId};
         QWidget *home = window.push<QWidget>(window.screens().home(route));
         settle();
         return home;
@@ -387,7 +388,7 @@ private Q_SLOTS:
         WindowHarness window;
         QVERIFY(showFilling(window, windowSize));
         auto *admin = window.push<AdminPanelScreen>(
-            window.screens().adminPanel(u"acme"_s, sessionOf({role})));
+            window.screens().adminPanel(u"acme"_s, sessionWithRoles({role})));
         QVERIFY(admin);
         QStringList cut;
         for (int tab = 0; tab < admin->tabs()->count(); ++tab) {
@@ -424,7 +425,7 @@ private Q_SLOTS:
         QTest::addColumn<DialogOpener>("open");
         const DialogOpener journalEntry = [](WindowHarness &window, QWidget *parent) {
             const FleetUnitRef truck{.unitType = u"truck"_s, .label = u"BX-421-K"_s};
-            return new BoardJournalEntryDialog(sessionOf({u"mechanic"_s}), truck,
+            return new BoardJournalEntryDialog(sessionWithRoles({u"mechanic"_s}), truck,
                                                window.root().clock(), parent);
         };
         // A name typed in a row shows the whole list of its suggestions under the field.

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString planner = u"31611100003"_s;
+const QString plannerPhone = u"31611100003"_s;
 const QString plannerPin = u"Pw-Planner-03"_s;
 
 // A backend that knows no account: it records whom each sign-in was for, the password checks
@@ -73,8 +73,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("pin");
         QTest::newRow("no phone") << u"  "_s << u"brenmoor"_s << plannerPin;
-        QTest::newRow("no organisation") << planner << u"  "_s << plannerPin;
-        QTest::newRow("no password") << planner << u"brenmoor"_s << u"   "_s;
+        QTest::newRow("no organisation") << plannerPhone << u"  "_s << plannerPin;
+        QTest::newRow("no password") << plannerPhone << u"brenmoor"_s << u"   "_s;
     }
     void emptyFieldsSendNothing()
     {
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         FormWindow window;
         QVERIFY(window.harness.show());
-        const AuthSession session(planner, u"brenmoor"_s, u"Ada"_s, {u"planner"_s});
+        const AuthSession session(plannerPhone, u"brenmoor"_s, u"Ada"_s, {u"planner"_s});
         auto *screen = window.harness.push<PasswordSettingsScreen>(
             window.harness.screens().passwordSettings(session));
         QVERIFY(screen);

@@ -304,7 +304,8 @@ private Q_SLOTS:
 
     void theCoupleChassisPhotoGivesPlateContainerAndMarkings()
     {
-        TesseractTextRecognizer tesseract;
+        // Read to the end however loaded the machine: the deadline is far off.
+        TesseractTextRecognizer tesseract({.readingDeadline = std::chrono::minutes(5)});
         if (!tesseract.isAvailable())
             QSKIP("no Tesseract language data (scripts/deps installs it)");
         ButtonScreen screen;

@@ -23,12 +23,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString planningText = u"TRANSPORTOPDRACHT 4711\n"
-                             "PICKING UP: ECT Delta Terminal\n"
-                             "UNLOADING: Venlo DC Noord\n"
-                             "Container: MSKU1234565\n"
-                             "Seal: 778899\n"
-                             "Goods: office chairs"_s;
+const QString backendPlanningText = u"TRANSPORTOPDRACHT 4711\n"
+                                    "PICKING UP: ECT Delta Terminal\n"
+                                    "UNLOADING: Venlo DC Noord\n"
+                                    "Container: MSKU1234565\n"
+                                    "Seal: 778899\n"
+                                    "Goods: office chairs"_s;
 
 } // namespace
 
@@ -110,7 +110,7 @@ private Q_SLOTS:
             pasted = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
             return pasted != nullptr;
         }));
-        pasted->setPlainText(planningText);
+        pasted->setPlainText(backendPlanningText);
         QVERIFY(answerDialog(u"cmrPasteSheet"_s, u"confirm"_s));
         QTRY_COMPARE_WITH_TIMEOUT(screen->controller().document().containerNo, u"MSKU1234565"_s,
                                   20000);

@@ -57,8 +57,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(CmrFieldSource)
-
 namespace {
 
 const QString plannerPhone = u"31600000048"_s;

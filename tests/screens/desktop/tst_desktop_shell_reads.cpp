@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString phone = u"31611700001"_s;
+const QString readerPhone = u"31611700001"_s;
 // Two open reports, one in progress and one done.
 const QByteArray fourReports = R"([{"id":1,"status":"open"},{"id":2,"status":"open"},)"
                                R"({"id":3,"status":"in_progress"},{"id":4,"status":"done"}])";
@@ -38,7 +38,7 @@ class TestDesktopShellReads : public QObject
     DesktopShellScreen *pushMechanicsShell()
     {
         return m_window->push<DesktopShellScreen>(m_window->screens().desktopShell(
-            AuthSession(phone, u"acme"_s, u"Max"_s, {u"mechanic"_s})));
+            AuthSession(readerPhone, u"acme"_s, u"Max"_s, {u"mechanic"_s})));
     }
     DeskCounts &counts() { return m_window->root().deskCounts(); }
     [[nodiscard]] static bool readEnded(QSignalSpy &ended)

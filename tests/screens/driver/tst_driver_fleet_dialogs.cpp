@@ -29,19 +29,17 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(std::optional<bool>)
-
 namespace {
 
-const QString driverPhone = u"31611500001"_s;
+const QString fleetDriverPhone = u"31611500001"_s;
 
 DriverScreen *showDriverInShift(WindowHarness &window, PreferenceStore &store)
 {
-    DriverStateStorage::save(store, driverPhone,
+    DriverStateStorage::save(store, fleetDriverPhone,
                              {.shiftActive = true, .shiftStartedAt = window.clock().now()});
     if (!window.show())
         return nullptr;
-    const AuthSession session(driverPhone, u"acme"_s, u"Dan"_s, {u"driver"_s},
+    const AuthSession session(fleetDriverPhone, u"acme"_s, u"Dan"_s, {u"driver"_s},
                               {.linkedGroups = {u"rotterlog"_s}, .activeRole = u"driver"_s});
     return window.push<DriverScreen>(window.screens().driver(session));
 }
@@ -210,7 +208,7 @@ private Q_SLOTS:
     {
         auto sender = std::make_shared<ScriptedDataSender>();
         LiveDriverStatus moved;
-        moved.driverId = driverPhone;
+        moved.driverId = fleetDriverPhone;
         moved.companyId = u"Rotterlog"_s;
         sender->setLiveStatuses({moved});
         TestRoot setup;

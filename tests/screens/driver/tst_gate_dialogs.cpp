@@ -27,8 +27,6 @@ using Mode = ManualGateDialogModel::Mode;
 using OptionalPick = std::optional<LocationPickResult>;
 using OptionalAnswer = std::optional<PlaceGatePointResult>;
 
-Q_DECLARE_METATYPE(LocationPickResult)
-
 namespace {
 
 bool showsText(const QWidget *parent, const QString &text)

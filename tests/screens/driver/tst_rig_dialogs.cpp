@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString company = u"brenmoor"_s;
-const QString driverPhone = u"31633333333"_s;
+const QString rigDriverPhone = u"31633333333"_s;
 const QString door = u"MSKU1234565"_s;
 
 // A backend that knows no vehicle and keeps the pairs it is sent.
@@ -61,14 +61,14 @@ struct RigScreen : CargoScanKit
                                                    const QString &internal = {})
     {
         return {.companyId = companyId,
-                .updatedBy = driverPhone,
+                .updatedBy = rigDriverPhone,
                 .internal = internal,
                 .plate = plate,
                 .registry = &registry};
     }
     void remember(const QString &plate, const QString &internal, VehicleType type)
     {
-        QCoro::waitFor(registry.persistIfComplete(company, internal, plate, type, driverPhone));
+        QCoro::waitFor(registry.persistIfComplete(company, internal, plate, type, rigDriverPhone));
         fleet.saved.clear();
     }
     // The photo of a container on its chassis, as the scripted recogniser reads it: the door
@@ -213,7 +213,8 @@ private Q_SLOTS:
 
     void theCoupleChassisPhotoIsReadForReal()
     {
-        TesseractTextRecognizer tesseract;
+        // Read to the end however loaded the machine: the deadline is far off.
+        TesseractTextRecognizer tesseract({.readingDeadline = std::chrono::minutes(5)});
         if (!tesseract.isAvailable())
             QSKIP("no Tesseract language data (scripts/deps installs it)");
         RigScreen screen;
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(photo);
         QVERIFY(screen.show());
         auto *dialog = new CoupleChassisDialog(
-            {.companyId = company, .updatedBy = driverPhone},
+            {.companyId = company, .updatedBy = rigDriverPhone},
             {ocr, screen.picker, screen.registry, screen.harness.clock()}, screen.harness.screen());
         dialog->open();
 

@@ -20,8 +20,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(TripState)
-
 namespace {
 
 LiveDriverStatus boardRow(const QString &driverId, const QString &name, TripState state,

@@ -17,8 +17,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(std::optional<int>)
-
 namespace {
 
 QJsonObject bodyOf(const RecordedRequest &request)

@@ -3,6 +3,7 @@
 #include "report_enums.h"
 
 #include <QJsonObject>
+#include <QMetaType>
 
 #include <optional>
 
@@ -58,3 +59,5 @@ struct ReportContentOptions
 
     friend bool operator==(const ReportContentOptions &, const ReportContentOptions &) = default;
 };
+
+Q_DECLARE_METATYPE(ReportContentOptions)

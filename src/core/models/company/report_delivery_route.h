@@ -4,6 +4,7 @@
 #include "report_enums.h"
 
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -58,3 +59,5 @@ struct ReportDeliveryRoute
 
     friend bool operator==(const ReportDeliveryRoute &, const ReportDeliveryRoute &) = default;
 };
+
+Q_DECLARE_METATYPE(ReportDeliveryRoute)

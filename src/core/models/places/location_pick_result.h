@@ -2,6 +2,7 @@
 
 #include "location_type.h"
 
+#include <QMetaType>
 #include <QString>
 
 // What the driver chose in the dialog that names a place by hand.
@@ -17,3 +18,5 @@ struct LocationPickResult
     // The stored kind: LocationType::encode of the type and its free text.
     [[nodiscard]] QString typeCode() const { return LocationTypes::encode(type, customTypeText); }
 };
+
+Q_DECLARE_METATYPE(LocationPickResult)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -145,3 +146,5 @@ struct PlannerMapPartition
     QList<LiveDriverStatus> drivers{}; // in the input order
     QList<LiveDriverStatus> parkedChassis{}; // newest first
 };
+
+Q_DECLARE_METATYPE(LiveDriverStatus)

@@ -14,7 +14,7 @@ QJsonObject parsed(const QString &json)
     return QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
-QJsonObject object(const QString &json)
+QJsonObject rulesObject(const QString &json)
 {
     return parsed(json);
 }
@@ -223,7 +223,7 @@ private Q_SLOTS:
 
     void olderRuleMigratesToOneRoute()
     {
-        const std::optional<ReportRule> rule = ReportRule::fromJson(object(
+        const std::optional<ReportRule> rule = ReportRule::fromJson(rulesObject(
             uR"({"event":"shiftEnd","enabled":true,"target":"ownerWhatsApp","frequency":"endOfDay"})"_s));
         QVERIFY(rule);
         QVERIFY(rule->enabled);
@@ -287,7 +287,7 @@ private Q_SLOTS:
         const ReportRule gateIn = config.ruleFor(ReportEventId::gateIn);
         QVERIFY(!gateIn.enabled);
         QCOMPARE(gateIn.routes, ReportRulesConfig::defaultRoutes(ReportEventId::gateIn));
-        QVERIFY(!ReportRule::fromJson(object(uR"({"event":"GateIn","routes":[{}]})"_s)));
+        QVERIFY(!ReportRule::fromJson(rulesObject(uR"({"event":"GateIn","routes":[{}]})"_s)));
     }
 
     void ruleForWithoutRules()
@@ -323,7 +323,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QFETCH(ReportMessageLang, language);
-        const ReportDeliveryRoute route = ReportDeliveryRoute::fromJson(object(stored));
+        const ReportDeliveryRoute route = ReportDeliveryRoute::fromJson(rulesObject(stored));
         QCOMPARE(route.messageLang, language);
         QCOMPARE(ReportDeliveryRoute::fromJson(route.toJson()), route);
     }
@@ -339,7 +339,7 @@ private Q_SLOTS:
     void routeWithOnlyARecipient()
     {
         const ReportDeliveryRoute route
-            = ReportDeliveryRoute::fromJson(object(uR"({"recipient":"whatsappGroup"})"_s));
+            = ReportDeliveryRoute::fromJson(rulesObject(uR"({"recipient":"whatsappGroup"})"_s));
         ReportDeliveryRoute expected = makeRoute(
             ReportRecipientId::whatsappGroup, ReportChannelId::internalChat,
             ReportFrequency::immediately, ReportMessageLang::en, ReportDetailLevel::medium);
@@ -349,7 +349,7 @@ private Q_SLOTS:
     void routeUnknownValuesAndWrongTypes()
     {
         const ReportDeliveryRoute route = ReportDeliveryRoute::fromJson(
-            object(uR"({"recipient":"Owner","channel":7,"frequency":null,"detailLevel":"short",
+            rulesObject(uR"({"recipient":"Owner","channel":7,"frequency":null,"detailLevel":"short",
                  "customPhone":31612,"content":"all"})"_s));
         QCOMPARE(route.recipient, ReportRecipientId::planner);
         QCOMPARE(route.channel, ReportChannelId::internalChat);
@@ -437,7 +437,7 @@ private Q_SLOTS:
         QFETCH(bool, text);
         QFETCH(bool, pdf);
         QFETCH(bool, csv);
-        const ReportContentOptions options = ReportContentOptions::fromJson(object(stored));
+        const ReportContentOptions options = ReportContentOptions::fromJson(rulesObject(stored));
         QCOMPARE(options.sendMessageText, text);
         QCOMPARE(options.sendPdfFile, pdf);
         QCOMPARE(options.sendTableFile, csv);
@@ -447,7 +447,7 @@ private Q_SLOTS:
     {
         QVERIFY(ReportContentOptions().toJson().isEmpty());
         const QJsonObject older
-            = object(uR"({"tripDefinition":"containerCycle","deliveryFormat":"pdf",
+            = rulesObject(uR"({"tripDefinition":"containerCycle","deliveryFormat":"pdf",
                                                "includeShiftKm":true,"includeHopTable":false,
                                                "separateByLogistics":"no"})"_s);
         const ReportContentOptions options = ReportContentOptions::fromJson(older);
@@ -486,7 +486,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QFETCH(TripCountRules, expected);
-        const TripCountRules rules = TripCountRules::fromJson(object(stored));
+        const TripCountRules rules = TripCountRules::fromJson(rulesObject(stored));
         QCOMPARE(rules, expected);
         QCOMPARE(TripCountRules::fromJson(rules.toJson()), rules);
     }
@@ -494,10 +494,10 @@ private Q_SLOTS:
     void tripIndicator()
     {
         const TripIndicatorConfig textFalse = TripIndicatorConfig::fromJson(
-            object(uR"({"includeCmr":"false","includePhotos":false})"_s));
+            rulesObject(uR"({"includeCmr":"false","includePhotos":false})"_s));
         QVERIFY(textFalse.includeCmr);
         QVERIFY(!textFalse.includePhotos);
-        QCOMPARE(textFalse.toJson(), object(uR"({"includePhotos":false})"_s));
+        QCOMPARE(textFalse.toJson(), rulesObject(uR"({"includePhotos":false})"_s));
         QVERIFY(TripIndicatorConfig().toJson().isEmpty());
     }
 

@@ -19,7 +19,7 @@ namespace {
 
 const QDateTime morningUtc(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
 // The time the tests read rows at, in local time: what a reader takes for a missing time.
-const QDateTime now(QDate(2026, 1, 6), QTime(12, 30));
+const QDateTime journalNow(QDate(2026, 1, 6), QTime(12, 30));
 
 BoardJournalEntry refuelling()
 {
@@ -63,7 +63,7 @@ private Q_SLOTS:
             R"({"id":"m1","created_at":"2026-01-05T08:00:00Z","company_id":"brenmoor","thread_id":"fleet",
                 "sender_phone":"316","sender_name":"Ivan","sender_role":"planner","message_type":"planning_task",
                 "body":"Euromax 10:00","image_urls":["photos/1.jpg","",7,null],"event_id":"ev1","source_lang":"uk"})");
-        const ChatMessage message = ChatMessage::fromRow(row, now);
+        const ChatMessage message = ChatMessage::fromRow(row, journalNow);
         QCOMPARE(message.id, u"m1"_s);
         QCOMPARE(message.createdAt, morningUtc);
         QCOMPARE(message.companyId, u"brenmoor"_s);
@@ -83,13 +83,13 @@ private Q_SLOTS:
     void chatMessageDefaults()
     {
         const ChatMessage message
-            = ChatMessage::fromRow(jsonObject(R"({"id":"m2","image_urls":"x.jpg"})"), now);
+            = ChatMessage::fromRow(jsonObject(R"({"id":"m2","image_urls":"x.jpg"})"), journalNow);
         QCOMPARE(message.messageType, u"text"_s);
         QCOMPARE(message.senderRole, u"driver"_s);
         QVERIFY(message.imageUrls.isEmpty());
         QVERIFY(!message.isPhoto());
         QVERIFY(!message.isSystem());
-        QCOMPARE(message.createdAt, now);
+        QCOMPARE(message.createdAt, journalNow);
     }
 
     void chatMessageKinds_data()
@@ -191,7 +191,7 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, row);
         QFETCH(MaintenanceSeverity, severity);
-        QCOMPARE(MaintenanceReport::fromRow(row, now).severity, severity);
+        QCOMPARE(MaintenanceReport::fromRow(row, journalNow).severity, severity);
     }
 
     void reportFromRow()
@@ -204,7 +204,7 @@ private Q_SLOTS:
                            "note",
                            {"at":"2026-01-05T09:00:00Z","by":"317","by_name":"Petro","action":"note","text":"Ordered"},
                            7]})");
-        const MaintenanceReport report = MaintenanceReport::fromRow(row, now);
+        const MaintenanceReport report = MaintenanceReport::fromRow(row, journalNow);
         QCOMPARE(report.id, u"r1"_s);
         QCOMPARE(report.driverPhone, u"316"_s);
         QCOMPARE(report.driverName, u"Ivan"_s);
@@ -223,13 +223,14 @@ private Q_SLOTS:
     void reportDefaults()
     {
         const MaintenanceReport report = MaintenanceReport::fromRow(
-            jsonObject(R"({"history":{"at":"x"},"created_at":"today"})"), now);
+            jsonObject(R"({"history":{"at":"x"},"created_at":"today"})"), journalNow);
         QCOMPARE(report.unitType, u"truck"_s);
         QCOMPARE(report.status, u"open"_s);
         QVERIFY(report.isOpen());
         QVERIFY(report.history.isEmpty());
         QCOMPARE(report.createdAt, std::nullopt);
-        QVERIFY(!MaintenanceReport::fromRow(jsonObject(R"({"status":"done"})"), now).isOpen());
+        QVERIFY(
+            !MaintenanceReport::fromRow(jsonObject(R"({"status":"done"})"), journalNow).isOpen());
     }
 
     void historyEventJsonForm()
@@ -252,16 +253,17 @@ private Q_SLOTS:
         QCOMPARE(fullJson.value(u"by_name"), QJsonValue(u"Petro"_s));
         QCOMPARE(fullJson.value(u"severity"), QJsonValue(u"critical"_s));
         QCOMPARE(fullJson.value(u"text"), QJsonValue(u"Brakes"_s));
-        const MaintenanceHistoryEvent read = MaintenanceHistoryEvent::fromJson(fullJson, now);
+        const MaintenanceHistoryEvent read
+            = MaintenanceHistoryEvent::fromJson(fullJson, journalNow);
         QCOMPARE(read, full);
         QCOMPARE(read.at.timeSpec(), Qt::UTC);
     }
 
     void historyEventWithoutTime()
     {
-        const MaintenanceHistoryEvent read
-            = MaintenanceHistoryEvent::fromJson(jsonObject(R"({"at":"later","by":"316"})"), now);
-        QCOMPARE(read.at, now);
+        const MaintenanceHistoryEvent read = MaintenanceHistoryEvent::fromJson(
+            jsonObject(R"({"at":"later","by":"316"})"), journalNow);
+        QCOMPARE(read.at, journalNow);
         QCOMPARE(read.at.timeSpec(), Qt::UTC);
         QCOMPARE(read.action, QString());
         QCOMPARE(read.byName, QString());
@@ -316,7 +318,7 @@ private Q_SLOTS:
 
         BoardJournalEntry expected = refuelling();
         expected.createdAt = std::nullopt;
-        QCOMPARE(BoardJournalEntry::fromRow(written, now), expected);
+        QCOMPARE(BoardJournalEntry::fromRow(written, journalNow), expected);
     }
 
     void journalRowLeavesOutWhatIsNotSet()
@@ -338,16 +340,16 @@ private Q_SLOTS:
         BoardJournalEntry pending = refuelling();
         pending.id.clear();
         pending.localOnly = true;
-        const QJsonObject stored = pending.toLocalJson(now);
+        const QJsonObject stored = pending.toLocalJson(journalNow);
         QCOMPARE(stored.value(u"local_only"), QJsonValue(true));
         QCOMPARE(stored.value(u"created_at"), QJsonValue(u"2026-01-05T08:01:00.000Z"_s));
-        QCOMPARE(BoardJournalEntry::fromRow(stored, now), pending);
+        QCOMPARE(BoardJournalEntry::fromRow(stored, journalNow), pending);
 
         BoardJournalEntry fresh = pending;
         fresh.createdAt = std::nullopt;
         const BoardJournalEntry reread
-            = BoardJournalEntry::fromRow(fresh.toLocalJson(now), now.addSecs(60));
-        QCOMPARE(reread.createdAt, std::optional(now));
+            = BoardJournalEntry::fromRow(fresh.toLocalJson(journalNow), journalNow.addSecs(60));
+        QCOMPARE(reread.createdAt, std::optional(journalNow));
         QCOMPARE(reread.createdAt->timeSpec(), Qt::UTC);
         QVERIFY(reread.localOnly);
     }
@@ -374,7 +376,7 @@ private Q_SLOTS:
             stored.insert(u"odometer_km"_s, value);
             stored.insert(u"liters"_s, value);
         }
-        const BoardJournalEntry entry = BoardJournalEntry::fromRow(stored, now);
+        const BoardJournalEntry entry = BoardJournalEntry::fromRow(stored, journalNow);
         QCOMPARE(entry.odometerKm, amount);
         QCOMPARE(entry.liters, amount);
     }
@@ -384,7 +386,7 @@ private Q_SLOTS:
         const BoardJournalEntry fromCreation = BoardJournalEntry::fromRow(
             jsonObject(
                 R"({"created_at":"2026-01-05T08:00:00Z","text":"Old body column","unit_type":"CHASSIS "})"),
-            now);
+            journalNow);
         QCOMPARE(fromCreation.entryAt, morningUtc);
         QCOMPARE(fromCreation.body, u"Old body column"_s);
         QCOMPARE(fromCreation.unitType, u"chassis "_s);
@@ -392,14 +394,14 @@ private Q_SLOTS:
         QVERIFY(!fromCreation.localOnly);
 
         const BoardJournalEntry emptyBody = BoardJournalEntry::fromRow(
-            jsonObject(R"({"body":"","text":"ignored","local_only":"true"})"), now);
+            jsonObject(R"({"body":"","text":"ignored","local_only":"true"})"), journalNow);
         QCOMPARE(emptyBody.body, QString());
         QCOMPARE(emptyBody.unitType, u"truck"_s);
         QVERIFY(!emptyBody.localOnly);
 
         const BoardJournalEntry timeless
-            = BoardJournalEntry::fromRow(jsonObject(R"({"entry_at":"x"})"), now);
-        QCOMPARE(timeless.entryAt, now);
+            = BoardJournalEntry::fromRow(jsonObject(R"({"entry_at":"x"})"), journalNow);
+        QCOMPARE(timeless.entryAt, journalNow);
         QCOMPARE(timeless.entryAt.timeSpec(), Qt::UTC);
         QCOMPARE(timeless.createdAt, std::nullopt);
     }
@@ -407,7 +409,7 @@ private Q_SLOTS:
     void unitTypeLabels()
     {
         BoardJournalEntry entry
-            = BoardJournalEntry::fromRow(jsonObject(R"({"unit_type":"Chassis"})"), now);
+            = BoardJournalEntry::fromRow(jsonObject(R"({"unit_type":"Chassis"})"), journalNow);
         QCOMPARE(entry.unitTypeLabel(), u"Шасі"_s);
         entry.unitType = u"truck"_s;
         QCOMPARE(entry.unitTypeLabel(), u"Трак"_s);

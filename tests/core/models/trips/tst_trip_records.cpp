@@ -17,7 +17,7 @@ namespace {
 
 const QDateTime tripStart(QDate(2025, 2, 3), QTime(10, 0));
 // The time the tests read stored forms at: what a reader takes for a missing time.
-const QDateTime now(QDate(2025, 2, 4), QTime(6, 30));
+const QDateTime tripNow(QDate(2025, 2, 4), QTime(6, 30));
 
 TripActionRecord swapAction()
 {
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(TripActions::label(action), S::u(label));
         const TripActionRecord record{.action = action, .timestamp = tripStart};
         QCOMPARE(record.toJson().value(u"label").toString(), S::u(label));
-        QCOMPARE(TripActionRecord::fromJson(record.toJson(), now), record);
+        QCOMPARE(TripActionRecord::fromJson(record.toJson(), tripNow), record);
     }
 
     void actionJsonWritesChangeValuesOnlyWhenPresent_data()
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(sortedKeys(json), expected);
         QCOMPARE(json.value(u"action").toString(), u"swapChassis"_s);
         QCOMPARE(json.value(u"timestamp").toString(), u"2025-02-03T10:10:00.000"_s);
-        QCOMPARE(TripActionRecord::fromJson(json, now), record);
+        QCOMPARE(TripActionRecord::fromJson(json, tripNow), record);
     }
 
     void actionFromJsonReadsDefensively_data()
@@ -249,11 +249,11 @@ private Q_SLOTS:
         QFETCH(QString, coordinates);
         QFETCH(bool, timeIsNow);
 
-        const TripActionRecord record = TripActionRecord::fromJson(json, now);
+        const TripActionRecord record = TripActionRecord::fromJson(json, tripNow);
 
         QCOMPARE(record.action, action);
         QCOMPARE(record.coordinates, coordinates);
-        QCOMPARE(record.timestamp, timeIsNow ? now : tripStart);
+        QCOMPARE(record.timestamp, timeIsNow ? tripNow : tripStart);
         QCOMPARE(record.previousValue, QString());
         QCOMPARE(record.newValue, QString());
     }
@@ -333,11 +333,11 @@ private Q_SLOTS:
         QCOMPARE(json.value(u"billableWaitMinutes").toInteger(), 75);
         QCOMPARE(json.value(u"over60Min").toBool(), true);
         QCOMPARE(json.value(u"actions").toArray().size(), 3);
-        QCOMPARE(TripReport::fromJson(json, now), trip);
+        QCOMPARE(TripReport::fromJson(json, tripNow), trip);
 
         // Through its stored text too, as the offline queue keeps it.
         const QJsonObject stored = QJsonDocument::fromJson(QJsonDocument(json).toJson()).object();
-        QCOMPARE(TripReport::fromJson(stored, now), trip);
+        QCOMPARE(TripReport::fromJson(stored, tripNow), trip);
     }
 
     void tripJsonWritesEveryKeyOfAnEmptyTrip()
@@ -364,10 +364,10 @@ private Q_SLOTS:
         json[u"over60Min"_s] = u"true"_s;
         json[u"durationMinutes"_s] = -5;
 
-        const TripReport trip = TripReport::fromJson(json, now);
+        const TripReport trip = TripReport::fromJson(json, tripNow);
 
-        QCOMPARE(trip.startedAt, now);
-        QCOMPARE(trip.endedAt, now);
+        QCOMPARE(trip.startedAt, tripNow);
+        QCOMPARE(trip.endedAt, tripNow);
         QCOMPARE(trip.tripId, u"42"_s);
         QCOMPARE(trip.sealNo, QString());
         QCOMPARE(trip.truckPlate, QString());
@@ -381,7 +381,7 @@ private Q_SLOTS:
 
     void tripFromEmptyJsonTakesDefaults()
     {
-        const TripReport trip = TripReport::fromJson({}, now);
+        const TripReport trip = TripReport::fromJson({}, tripNow);
         QCOMPARE(trip.tripId, QString());
         QVERIFY(trip.actions.isEmpty());
         QCOMPARE(trip.terminalMinutes, 0);
@@ -432,7 +432,7 @@ private Q_SLOTS:
         QCOMPARE(json.value(u"events").toArray().size(), events);
 
         QList<qsizetype> unreadable;
-        QCOMPARE(ShiftReport::fromJson(json, now, &unreadable), shift);
+        QCOMPARE(ShiftReport::fromJson(json, tripNow, &unreadable), shift);
         QVERIFY(unreadable.isEmpty());
     }
 
@@ -445,7 +445,7 @@ private Q_SLOTS:
         json[u"events"_s] = events;
         json[u"eventCount"_s] = 99;
         QList<qsizetype> unreadable;
-        QCOMPARE(ShiftReport::fromJson(json, now, &unreadable), sampleShift());
+        QCOMPARE(ShiftReport::fromJson(json, tripNow, &unreadable), sampleShift());
         QCOMPARE(unreadable, QList<qsizetype>{2});
 
         QJsonObject broken = events.at(2).toObject();
@@ -453,7 +453,7 @@ private Q_SLOTS:
         events[2] = broken;
         json[u"events"_s] = events;
         unreadable.clear();
-        const ShiftReport read = ShiftReport::fromJson(json, now, &unreadable);
+        const ShiftReport read = ShiftReport::fromJson(json, tripNow, &unreadable);
         QCOMPARE(read.events, QList<GateCrossingEvent>{sampleShift().events.first()});
         QCOMPARE(read.driverId, sampleShift().driverId);
         QCOMPARE(unreadable, (QList<qsizetype>{2, 3}));
@@ -462,14 +462,14 @@ private Q_SLOTS:
     void shiftFromJsonFillsMissingFields()
     {
         const ShiftReport read = ShiftReport::fromJson(
-            {{u"driverId"_s, 380501234567.0}, {u"events"_s, u"none"_s}}, now);
+            {{u"driverId"_s, 380501234567.0}, {u"events"_s, u"none"_s}}, tripNow);
 
         QCOMPARE(read.driverId, u"380501234567"_s);
         QCOMPARE(read.companyId, QString());
         QCOMPARE(read.cardNumber, QString());
         QVERIFY(read.events.isEmpty());
-        QCOMPARE(read.shiftStartedAt, now);
-        QCOMPARE(read.shiftEndedAt, now);
+        QCOMPARE(read.shiftStartedAt, tripNow);
+        QCOMPARE(read.shiftEndedAt, tripNow);
     }
 
     void shiftCloseResultCarriesTheReportOnlyWhenSent()
