@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(!answer.contains(u"password"_s));
         QCOMPARE(answer.value(u"token_type"_s).toString(), u"bearer"_s);
         QCOMPARE(answer.value(u"expires_in"_s).toInt(), 12 * 3600);
-        QVERIFY(qAbs(answer.value(u"expires_at"_s).toInteger() - (now + 12 * 3600)) < 60);
+        QVERIFY(qAbs(answer.value(u"expires_at"_s).toInteger() - (now + 12LL * 3600)) < 60);
 
         const QString token = answer.value(u"access_token"_s).toString();
         const QJsonObject claims = claimsOf(token);
@@ -530,7 +530,7 @@ private Q_SLOTS:
         const qint64 serverNow
             = QDateTime::currentSecsSinceEpoch() + std::chrono::seconds(moved).count();
         const QJsonObject answer = signIn(signInUserPhone, userPin).json().toObject();
-        QVERIFY(qAbs(answer.value(u"expires_at"_s).toInteger() - (serverNow + 12 * 3600)) < 60);
+        QVERIFY(qAbs(answer.value(u"expires_at"_s).toInteger() - (serverNow + 12LL * 3600)) < 60);
         m_server->as(answer.value(u"access_token"_s).toString());
         QCOMPARE(m_server->client().get(readPath).status, 200);
     }

@@ -142,7 +142,7 @@ private Q_SLOTS:
     {
         const int recorded = CmrTerminalTimesStore::maxStoredVisits + 5;
         for (int i = 0; i < recorded; ++i) {
-            QVERIFY(m_store->recordArrival(at(5, 1, 6, 0).addSecs(3600 * i), {}, u"K%1X"_s.arg(i),
+            QVERIFY(m_store->recordArrival(at(5, 1, 6, 0).addSecs(3600LL * i), {}, u"K%1X"_s.arg(i),
                                            driverPhone, CmrStopRole::unknown));
         }
         const Visits visits = m_store->visits();

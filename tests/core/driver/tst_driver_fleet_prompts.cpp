@@ -210,7 +210,7 @@ private Q_SLOTS:
         const LiveDriverStatus &pushed = fixture.backend.pushed.first();
         QCOMPARE(pushed.lastAction, TripAction::trafficJam);
         QCOMPARE(pushed.locationLabel, label);
-        QCOMPARE(pushed.coordinates, GeoPoint(51.912341, 4.456789).toText());
+        QCOMPARE(pushed.coordinates, (GeoPoint{51.912341, 4.456789}).toText());
         QCOMPARE(fixture.trip.status(), std::optional<LiveDriverStatus>(pushed));
     }
 

@@ -27,7 +27,7 @@ const QString deltaGateName = u"Delta Terminal — Gate 3"_s;
 PlannedStop plannedStop(const QString &name, LocationType type = LocationType::terminal,
                         std::optional<QDateTime> at = std::nullopt)
 {
-    return {.id = name, .locationName = name, .locationType = type, .scheduledAt = at};
+    return {.id = name, .locationName = name, .locationType = type, .scheduledAt = std::move(at)};
 }
 
 const QList<PlannedStop> threeStops{plannedStop(u"Moerdijk Parking"_s, LocationType::parking),
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QTest::newRow("times today, tomorrow and later")
             << QString()
             << QList<PlannedStop>{
-                   plannedStop(deltaGateName, LocationType::terminal, now.addSecs(90 * 60)),
+                   plannedStop(deltaGateName, LocationType::terminal, now.addSecs(90LL * 60)),
                    plannedStop(u"40417"_s, LocationType::terminal, now.addDays(1)),
                }
             << std::optional(u"📍 Далі (2): 🏭 Delta Terminal · сьогодні 09:30 → "
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QTest::newRow("a stop in three days")
             << QString()
             << QList<PlannedStop>{plannedStop(u"Kade Noord"_s, LocationType::rest,
-                                              now.addDays(3).addSecs(-35 * 60))}
+                                              now.addDays(3).addSecs(-35LL * 60))}
             << std::optional(u"📍 Далі (1): ☕ Kade Noord · 08.01 07:25"_s);
         QTest::newRow("inside: none") << u"IN"_s << threeStops << std::optional<QString>();
     }

@@ -69,7 +69,7 @@ class TestDailyReportCompiler : public QObject
 {
     Q_OBJECT
 
-    const GateLoader m_places;
+    const GateLoader m_places{};
 
     [[nodiscard]] QString compiled(const QList<QJsonObject> &rows, ReportMessageLang language,
                                    const ReportContentOptions &options = allParts(),

@@ -48,7 +48,7 @@ TripReport sampleTrip()
         = {{.action = TripAction::gateIn, .timestamp = tripStart, .coordinates = u"46.48, 30.72"_s},
            swapAction(),
            {.action = TripAction::finishTrip,
-            .timestamp = tripStart.addSecs(3 * 3600),
+            .timestamp = tripStart.addSecs(3LL * 3600),
             .coordinates = u"46.50, 30.70"_s}},
     }
         .withWaitTimes(95, 20);
@@ -60,7 +60,7 @@ GateCrossingEvent crossing(GateEventType type, int minute)
         .gateId = u"gate-%1"_s.arg(minute),
         .gateName = u"Термінал — В'їзд"_s,
         .type = type,
-        .timestamp = tripStart.addSecs(minute * 60),
+        .timestamp = tripStart.addSecs(minute * 60LL),
         .coordinates = u"46.48, 30.72"_s,
         .distanceMeters = 12.5,
         .locationId = u"terminal"_s,
@@ -73,7 +73,7 @@ ShiftReport sampleShift()
         .driverId = u"380501234567"_s,
         .companyId = u"brenmoor"_s,
         .shiftStartedAt = tripStart,
-        .shiftEndedAt = tripStart.addSecs(9 * 3600),
+        .shiftEndedAt = tripStart.addSecs(9LL * 3600),
         .events = {crossing(GateEventType::entry, 30), crossing(GateEventType::exit, 95)},
         .cardNumber = u"C-0042"_s,
     };
