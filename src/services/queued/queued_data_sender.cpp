@@ -113,6 +113,15 @@ QString QueuedDataSender::newClientEventId() const
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+TerminalEvent QueuedDataSender::stamped(TerminalEvent event) const
+{
+    if (event.clientEventId.isEmpty())
+        event.clientEventId = newClientEventId();
+    if (!event.eventTime.isValid())
+        event.eventTime = m_clock.now();
+    return event;
+}
+
 QCoro::Task<WriteResult> QueuedDataSender::_sendCatching(QString kind, Send send)
 {
     try {
@@ -172,11 +181,7 @@ QCoro::Task<WriteResult> QueuedDataSender::_storeAndSend(QString kind, QJsonObje
 
 QCoro::Task<WriteResult> QueuedDataSender::logTerminalEvent(TerminalEvent event)
 {
-    if (event.clientEventId.isEmpty())
-        event.clientEventId = newClientEventId();
-    // A replay much later still tells when it happened.
-    if (!event.eventTime.isValid())
-        event.eventTime = m_clock.now();
+    event = stamped(std::move(event));
     const QJsonObject payload = eventPayload(event);
     const Send send = [this, event]() { return m_delegate->logTerminalEvent(event); };
     const WriteResult result
@@ -186,10 +191,7 @@ QCoro::Task<WriteResult> QueuedDataSender::logTerminalEvent(TerminalEvent event)
 
 QString QueuedDataSender::holdTerminalEvent(TerminalEvent event)
 {
-    if (event.clientEventId.isEmpty())
-        event.clientEventId = newClientEventId();
-    if (!event.eventTime.isValid())
-        event.eventTime = m_clock.now();
+    event = stamped(std::move(event));
     if (!m_queue.putOwned(kindLogTerminalEvent, eventPayload(event), event.clientEventId)) {
         qCWarning(lcSupabase).noquote()
             << u"[Supabase] %1 could not be held"_s.arg(kindLogTerminalEvent);

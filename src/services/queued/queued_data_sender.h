@@ -141,6 +141,9 @@ private:
     [[nodiscard]] TripReport _tripFromMap(const QJsonObject &map) const;
     [[nodiscard]] ShiftReport _shiftFromMap(const QJsonObject &map) const;
     [[nodiscard]] QString newClientEventId() const;
+    // The event with its client event id and its time, now when it has none: a replay much
+    // later still tells when it happened.
+    [[nodiscard]] TerminalEvent stamped(TerminalEvent event) const;
 
     std::unique_ptr<DataSender> m_delegate;
     Clock &m_clock;
