@@ -60,19 +60,18 @@ const std::vector<Rule> &redactionRules()
 void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     QMutexLocker lock(&logMutex);
-    const std::optional<QString> passed
+    const QStringList passed
         = repeats.at(type).pass(Logging::redact(message), QDateTime::currentDateTime());
-    if (!passed)
-        return;
-    const QString line = qFormatLogMessage(type, context, *passed);
-    const QByteArray bytes = line.toUtf8() + '\n';
-    // Debug lines are the detail of expected outcomes (a refused request, a skipped step): the
-    // log file keeps them, the terminal stays readable without them.
-    if (type != QtDebugMsg)
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    if (logFile) {
-        logFile->write(bytes);
-        logFile->flush();
+    for (const QString &text : passed) {
+        const QByteArray bytes = qFormatLogMessage(type, context, text).toUtf8() + '\n';
+        // Debug lines are the detail of expected outcomes (a refused request, a skipped step):
+        // the log file keeps them, the terminal stays readable without them.
+        if (type != QtDebugMsg)
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        if (logFile) {
+            logFile->write(bytes);
+            logFile->flush();
+        }
     }
 }
 

@@ -141,7 +141,9 @@ private Q_SLOTS:
     }
 
     // A line that comes again within five minutes is held back and counted; the first written
-    // after the quiet period carries the count. Other lines pass meanwhile.
+    // after the quiet period carries the count. Other lines pass meanwhile, and once a held-back
+    // line's quiet period is over the next of them brings its count, so that a run that has
+    // stopped (a timeout that no longer comes once the position is back) is not left uncounted.
     void repeatedLinesAreWrittenOnceWithACount_data()
     {
         using Line = std::pair<int, QString>;
@@ -158,7 +160,24 @@ private Q_SLOTS:
         QTest::newRow("interleaved with others")
             << QList<Line>{{0, u"a"_s}, {1, u"b"_s}, {2, u"a"_s},
                            {3, u"c"_s}, {4, u"b"_s}, {301, u"a"_s}}
-            << QStringList{u"a"_s, u"b"_s, u"c"_s, u"a (repeated 1× since 08:00:00)"_s};
+            << QStringList{u"a"_s, u"b"_s, u"c"_s, u"b (repeated 1× from 08:00:01 to 08:00:04)"_s,
+                           u"a (repeated 1× since 08:00:00)"_s};
+        const QString positionBack = u"[Geofence] position back"_s;
+        QList<Line> untilThePositionIsBack;
+        for (int second = 0; second <= 120; second += 5)
+            untilThePositionIsBack.append({second, timeout});
+        untilThePositionIsBack.append({{130, positionBack}, {299, u"a"_s}, {300, u"b"_s}});
+        QTest::newRow("a run that stopped, counted once its quiet period is over")
+            << untilThePositionIsBack
+            << QStringList{timeout, positionBack, u"a"_s,
+                           timeout + u" (repeated 24× from 08:00:00 to 08:02:00)"_s, u"b"_s};
+        QTest::newRow("counted while another line is held back")
+            << QList<Line>{{0, u"a"_s}, {1, u"b"_s}, {5, u"a"_s}, {6, u"b"_s}, {300, u"b"_s}}
+            << QStringList{u"a"_s, u"b"_s, u"a (repeated 1× from 08:00:00 to 08:00:05)"_s};
+        QTest::newRow("counted once")
+            << QList<Line>{{0, u"a"_s}, {5, u"a"_s}, {400, u"b"_s}, {401, u"c"_s}, {402, u"a"_s}}
+            << QStringList{u"a"_s, u"a (repeated 1× from 08:00:00 to 08:00:05)"_s, u"b"_s, u"c"_s,
+                           u"a"_s};
         QTest::newRow("again after a quiet period")
             << QList<Line>{{0, u"a"_s}, {300, u"a"_s}, {599, u"a"_s}, {900, u"a"_s}}
             << QStringList{u"a"_s, u"a"_s, u"a (repeated 1× since 08:05:00)"_s};
@@ -171,10 +190,8 @@ private Q_SLOTS:
         const QDateTime start(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC);
         LogRepeats repeats;
         QStringList passed;
-        for (const auto &[second, line] : lines) {
-            if (const std::optional<QString> text = repeats.pass(line, start.addSecs(second)))
-                passed.append(*text);
-        }
+        for (const auto &[second, line] : lines)
+            passed.append(repeats.pass(line, start.addSecs(second)));
         QCOMPARE(passed, written);
     }
 
