@@ -3,6 +3,8 @@
 #include "core/platform/clock.h"
 #include "vehicle_registry_service.h"
 
+#include <algorithm>
+
 namespace {
 
 QString vehicleFormCleaned(const QString &text)
@@ -140,7 +142,8 @@ LaunchedTask VehicleNumberForm::hydrate(QString entered)
     if (sequence != m_hydrateSequence)
         co_return;
     if (!unit) {
-        setStatus({.kind = VehicleNumberStatus::Kind::notInRegistry});
+        const VehicleNumberStatus unknown{.kind = VehicleNumberStatus::Kind::notInRegistry};
+        setStatus(isStartOfASuggestion(number) ? VehicleNumberStatus{} : unknown);
         co_return;
     }
     takeUnit(*unit);
@@ -156,6 +159,15 @@ LaunchedTask VehicleNumberForm::suggest(QString typed)
     const QList<VehicleUnit> units = co_await suggesting;
     if (sequence == m_suggestSequence)
         setSuggestions(units);
+}
+
+// A number the registry does not know as a whole may still be the first characters of a known
+// unit's: it is being typed, and the suggestions show where it leads.
+bool VehicleNumberForm::isStartOfASuggestion(const QString &number) const
+{
+    return std::ranges::any_of(m_suggestions, [&number](const VehicleUnit &unit) {
+        return unit.hasNumberStartingWith(number);
+    });
 }
 
 void VehicleNumberForm::schedule(const QString &text)

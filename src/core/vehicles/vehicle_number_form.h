@@ -119,6 +119,7 @@ private:
     LaunchedTask hydrate(QString entered);
     LaunchedTask suggest(QString typed);
     void schedule(const QString &text);
+    [[nodiscard]] bool isStartOfASuggestion(const QString &number) const;
     void takeUnit(const VehicleUnit &unit);
     void showUnitStatus(const VehicleUnit &unit);
     void setSuggestions(const QList<VehicleUnit> &suggestions);

@@ -53,6 +53,16 @@ bool holdsQuery(const VehicleUnit &unit, const QString &wanted)
     });
 }
 
+// The units, those with a number that begins with the normalised query first, each group in
+// the order given; as many as are offered.
+QList<VehicleUnit> startsFirst(QList<VehicleUnit> units, const QString &wanted)
+{
+    std::stable_partition(units.begin(), units.end(), [&wanted](const VehicleUnit &unit) {
+        return unit.hasNumberStartingWith(wanted);
+    });
+    return units.first(std::min(units.size(), VehicleRegistryService::maxSuggestions));
+}
+
 bool sharesANumber(const VehicleUnit &unit, const QList<VehicleUnit> &units)
 {
     return std::ranges::any_of(units, [&unit](const VehicleUnit &other) {
@@ -134,37 +144,24 @@ QList<VehicleUnit> VehicleRegistryService::suggestUnits(const QString &query,
                                                         VehicleType type) const
 {
     const QString wanted = InputNormalizer::normalizeVehicleNumber(query);
-    if (wanted.size() < 2)
-        return {};
-    QList<VehicleUnit> suggestions;
-    for (const VehicleUnit &unit : readUnitCache(type)) {
-        if (!holdsQuery(unit, wanted))
-            continue;
-        suggestions.append(unit);
-        if (suggestions.size() == maxSuggestions)
-            break;
-    }
-    return suggestions;
+    return startsFirst(cachedUnitsHolding(wanted, type), wanted);
 }
 
 Guarded<QList<VehicleUnit>>
 VehicleRegistryService::suggestFleetUnits(QString companyId, QString query, VehicleType type)
 {
-    QList<VehicleUnit> suggestions = suggestUnits(query, type);
     const QString wanted = InputNormalizer::normalizeVehicleNumber(query);
-    if (wanted.size() < 2 || suggestions.size() == maxSuggestions || companyId.trimmed().isEmpty())
-        co_return suggestions;
-    auto reading = m_backend->fetchCompanyVehicleUnits(companyId, type);
-    const ReadResult<QList<VehicleUnit>> fleet = co_await reading;
-    if (!fleet.ok())
-        co_return suggestions;
-    for (const VehicleUnit &unit : *fleet) {
-        if (suggestions.size() == maxSuggestions)
-            break;
-        if (holdsQuery(unit, wanted) && !sharesANumber(unit, suggestions))
-            suggestions.append(unit);
+    QList<VehicleUnit> suggestions = cachedUnitsHolding(wanted, type);
+    if (wanted.size() >= 2 && !companyId.trimmed().isEmpty()) {
+        auto reading = m_backend->fetchCompanyVehicleUnits(companyId, type);
+        const ReadResult<QList<VehicleUnit>> fleet = co_await reading;
+        const QList<VehicleUnit> company = fleet.ok() ? *fleet : QList<VehicleUnit>();
+        for (const VehicleUnit &unit : company) {
+            if (holdsQuery(unit, wanted) && !sharesANumber(unit, suggestions))
+                suggestions.append(unit);
+        }
     }
-    co_return suggestions;
+    co_return startsFirst(suggestions, wanted);
 }
 
 Guarded<> VehicleRegistryService::persistIfComplete(QString companyId, QString internal,
@@ -222,6 +219,16 @@ Guarded<> VehicleRegistryService::persistIfComplete(QString companyId, QString i
     mergePairIntoCache(companyId, pair);
     auto saving = m_backend->saveVehiclePair(pair);
     co_await saving;
+}
+
+QList<VehicleUnit> VehicleRegistryService::cachedUnitsHolding(const QString &wanted,
+                                                              VehicleType type) const
+{
+    if (wanted.size() < 2)
+        return {};
+    QList<VehicleUnit> units = readUnitCache(type);
+    units.removeIf([&wanted](const VehicleUnit &unit) { return !holdsQuery(unit, wanted); });
+    return units;
 }
 
 QList<VehicleUnit> VehicleRegistryService::readUnitCache(VehicleType type) const

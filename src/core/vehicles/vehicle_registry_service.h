@@ -40,12 +40,13 @@ public:
     Guarded<std::optional<VehicleUnit>> resolveUnit(QString companyId, QString number,
                                                     VehicleType type);
     // Units on the device with a number that holds the query (two characters at least), at most
-    // 12, those stored longest ago first.
+    // 12: those with a number that begins with it first, then the others; each in the order
+    // stored, longest ago first.
     [[nodiscard]] QList<VehicleUnit> suggestUnits(const QString &query, VehicleType type) const;
-    // The units suggestUnits() offers, then the company's vehicles in the backend with a number
-    // that holds the query and that share no number with those, up to 12 in all: a number the
-    // device has never seen is found from its first characters. Without the backend, the
-    // device's alone.
+    // The device's units that hold the query, and the company's vehicles in the backend that
+    // hold it and share no number with those, up to 12 in all, ranked as suggestUnits() ranks
+    // them (the device's before the company's within each rank): a number the device has never
+    // seen is found from its first characters. Without the backend, the device's alone.
     Guarded<QList<VehicleUnit>> suggestFleetUnits(QString companyId, QString query,
                                                   VehicleType type);
     // Records the unit of a plate and board number (either may be empty), completing the other
@@ -65,6 +66,10 @@ public:
 
 private:
     [[nodiscard]] QList<VehicleUnit> readUnitCache(VehicleType type) const;
+    // The device's units with a number that holds the normalised query (two characters at
+    // least), those stored longest ago first.
+    [[nodiscard]] QList<VehicleUnit> cachedUnitsHolding(const QString &wanted,
+                                                        VehicleType type) const;
     [[nodiscard]] std::optional<VehicleUnit> lookUpUnitCache(VehicleType type,
                                                              const QString &number) const;
     void mergeUnitIntoCache(const VehicleUnit &unit);

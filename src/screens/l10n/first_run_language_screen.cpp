@@ -67,6 +67,11 @@ FirstRunLanguageScreen::FirstRunLanguageScreen(FirstRunLanguageChoice &choice,
         if (!rows.isEmpty())
             m_choice.select(rows.first()->data(Qt::UserRole).toString());
     });
+    // Enter on a row takes it at once, as the button does.
+    connect(m_languages, &QListWidget::itemActivated, this, [this](const QListWidgetItem *row) {
+        m_choice.select(row->data(Qt::UserRole).toString());
+        m_choice.confirm(m_request->text());
+    });
     layout->addWidget(m_languages, 1);
 
     auto *requestLabel = new QLabel(S::u(u"Need another language? / Потрібна інша мова?"_s), this);

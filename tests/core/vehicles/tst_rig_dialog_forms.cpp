@@ -177,7 +177,8 @@ private Q_SLOTS:
     }
 
     // The company's truck that this device never saw is offered from the first characters of
-    // its plate or board number, and choosing it fills both fields.
+    // its plate or board number, and is not called unknown meanwhile; choosing it fills both
+    // fields.
     void aTruckTheDeviceNeverSawIsSuggestedWhileTyping_data()
     {
         QTest::addColumn<QString>("typed");
@@ -197,6 +198,11 @@ private Q_SLOTS:
         truck->typePlate(typed);
         m_clock->advance(VehicleNumberForm::suggestPause);
         QCOMPARE(truck->suggestionLabels(), QStringList{u"12-BRN-4 · T101"_s});
+        // The look-up of the number as typed so far finds no unit, yet the number is not unknown.
+        m_clock->advance(VehicleNumberForm::hydratePause - VehicleNumberForm::suggestPause);
+        QCOMPARE(truck->status(), VehicleNumberStatus{});
+        truck->submitPlate();
+        QCOMPARE(truck->status(), VehicleNumberStatus{});
         truck->chooseSuggestion(u"12-BRN-4 · T101"_s);
         QCOMPARE(truck->plateText(), u"12-BRN-4"_s);
         QCOMPARE(truck->boardText(), u"T101"_s);

@@ -196,14 +196,15 @@ private Q_SLOTS:
     }
 
     // A number the device has never seen is suggested from its first characters (or any part of
-    // it, plate or board number) from the company's vehicles, after the device's own units and
-    // without repeating them; another company's vehicles are not offered.
+    // it, plate or board number) from the company's vehicles, without repeating the device's own
+    // units; a number that begins with the query comes before one holding it further on, and
+    // another company's vehicles are not offered.
     void theCompanysVehiclesAreSuggestedFromTheFirstCharacters_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("reachable");
         QTest::addColumn<QStringList>("suggested");
-        const QStringList both{u"device"_s, u"7"_s};
+        const QStringList both{u"7"_s, u"device"_s};
         QTest::newRow("first characters of the plate") << u"12"_s << true << both;
         QTest::newRow("plate with its separator") << u"12-BRN"_s << true << QStringList{u"7"_s};
         QTest::newRow("board number") << u"t10"_s << true << QStringList{u"7"_s};
@@ -234,6 +235,40 @@ private Q_SLOTS:
         QCOMPARE(ids, suggested);
         // Suggesting stores nothing.
         QCOMPARE(cachedIds(), QStringList{u"device"_s});
+    }
+
+    // A number that begins with the query comes before numbers holding it further on, so that
+    // the device's many units with "12" inside leave room for the plate that starts with it.
+    void numbersBeginningWithTheQueryComeFirst_data()
+    {
+        QTest::addColumn<bool>("onTheDevice");
+        QTest::newRow("on the device") << true;
+        QTest::newRow("among the company's vehicles") << false;
+    }
+    void numbersBeginningWithTheQueryComeFirst()
+    {
+        QFETCH(bool, onTheDevice);
+        QList<VehicleUnit> units;
+        for (int i = 0; i < VehicleRegistryService::maxSuggestions; ++i)
+            units.append(unit(u"u%1"_s.arg(i), {u"AB-12-%1"_s.arg(i)}));
+        VehicleUnit starting = unit(u"start"_s, {u"12-BRN-4"_s, u"T101"_s});
+        starting.lastKnownOrg = u"Brenmoor"_s;
+        if (onTheDevice)
+            units.append(starting);
+        else
+            m_fleet->units = {starting};
+        cache(units);
+
+        for (const QString &query : {u"12"_s, u"12-brn"_s, u"T1"_s}) {
+            const QList<VehicleUnit> found = QCoro::waitFor(
+                m_registry->suggestFleetUnits(u"Brenmoor"_s, query, VehicleType::truck));
+            QVERIFY2(!found.isEmpty(), qPrintable(query));
+            QCOMPARE(found.first().unitId, u"start"_s);
+            QVERIFY(found.size() <= VehicleRegistryService::maxSuggestions);
+        }
+        const QList<VehicleUnit> onDevice = m_registry->suggestUnits(u"12"_s, VehicleType::truck);
+        QCOMPARE(onDevice.size(), VehicleRegistryService::maxSuggestions);
+        QCOMPARE(onDevice.first().unitId, onTheDevice ? u"start"_s : u"u0"_s);
     }
 
     void aQueryIsComparedWithoutSeparators()

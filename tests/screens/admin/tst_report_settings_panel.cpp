@@ -5,9 +5,11 @@
 #include "screens/admin/messenger_settings_panel.h"
 #include "screens/admin/report_rule_card.h"
 #include "screens/admin/report_settings_panel.h"
+#include "screens/theme/wheel_needs_focus.h"
 #include "screens/widgets/messenger_picker_row.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -211,6 +214,31 @@ private Q_SLOTS:
         QVERIFY(routeBoxes(gateIn).isEmpty());
         click(gateIn->enabledSwitch());
         QCOMPARE(routeBoxes(gateIn).size(), before + 1);
+    }
+
+    // The wheel turned over a route's drop-downs while scrolling the panel leaves the route as
+    // chosen: the program's wheel filter covers them.
+    void theWheelLeavesARoutesDropDownsAsChosen()
+    {
+        WheelNeedsFocus::install(*qApp);
+        PanelWindow window;
+        QVERIFY(window.open());
+        ReportRuleCard *dwell = window.card(ReportEventId::terminalDwell);
+        QSignalSpy changes(dwell, &ReportRuleCard::routeChanged);
+        QWidget *route = routeBoxes(dwell).first();
+        for (const QString &name :
+             {u"recipient"_s, u"channel"_s, u"frequency"_s, u"language"_s, u"detail"_s}) {
+            auto *combo = route->findChild<QComboBox *>(name);
+            QVERIFY(combo);
+            QVERIFY(!combo->hasFocus());
+            const int chosen = combo->currentIndex();
+            const QPointF inside(5, 5);
+            QWheelEvent wheel(inside, combo->mapToGlobal(inside), {}, {0, -120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &wheel);
+            QCOMPARE(combo->currentIndex(), chosen);
+        }
+        QCOMPARE(changes.count(), 0);
     }
 
     void deleteIsOfferedOnlyWithSeveralRoutes()

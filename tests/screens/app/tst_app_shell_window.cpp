@@ -174,6 +174,22 @@ private Q_SLOTS:
         QTRY_COMPARE(harness.root().translation().locale().code(), u"de"_s);
     }
 
+    // Enter on the row the arrow keys moved to after a click applies that row at once.
+    void enterAppliesTheRowTheKeysMovedTo()
+    {
+        ScreenHarness harness(TestRoot{.deviceLanguage = u"zh"_s});
+        QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
+        AppShell *window = appShellOf(harness);
+        auto *screen = qobject_cast<FirstRunLanguageScreen *>(window->navigator().top());
+        QVERIFY(screen);
+        QListWidget *languages = screen->languages();
+        click(languages, rowOf(languages, u"fi"_s));
+        QTest::keyClick(languages, Qt::Key_Down);
+        QTest::keyClick(languages, Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<AuthBootstrapScreen *>(window->navigator().top()));
+        QCOMPARE(harness.root().translation().locale().code(), u"fr"_s);
+    }
+
     void aRussianDeviceIsToldRussianIsNotAvailable()
     {
         ScreenHarness harness(TestRoot{.deviceLanguage = u"ru"_s});

@@ -76,6 +76,17 @@ bool VehicleUnit::containsNumber(const QString &number) const
     });
 }
 
+bool VehicleUnit::hasNumberStartingWith(const QString &typed) const
+{
+    const QString start = InputNormalizer::normalizeVehicleNumber(typed);
+    if (start.isEmpty())
+        return false;
+    const QStringList own = normalizedNumbers();
+    return std::ranges::any_of(own, [&start](const QString &candidate) {
+        return InputNormalizer::normalizeVehicleNumber(candidate).startsWith(start);
+    });
+}
+
 VehicleUnit VehicleUnit::mergeNumber(const QString &number, const QString &updater,
                                      const QString &organisation, const QDateTime &changedAt) const
 {

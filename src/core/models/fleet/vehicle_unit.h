@@ -30,6 +30,9 @@ struct VehicleUnit
 
     // Whether one of the numbers is the given one, whatever its separators and case.
     [[nodiscard]] bool containsNumber(const QString &number) const;
+    // Whether one of the numbers begins with what was typed so far, whatever its separators and
+    // case: a plate or board number still being typed.
+    [[nodiscard]] bool hasNumberStartingWith(const QString &typed) const;
 
     // The unit with the number added once, as changed at the given time by the updater for the
     // organisation; a blank number leaves the unit as it is.

@@ -145,6 +145,31 @@ private Q_SLOTS:
         QCOMPARE(unitWith({u"AB 12"_s, u"K7"_s}).containsNumber(number), contained);
     }
 
+    // A plate or board number is found from its first characters as typed, whatever the
+    // separators and case; a part from its middle is not a start.
+    void numberStartingWith_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("plate's first characters") << u"12"_s << true;
+        QTest::newRow("plate's first part with its dash") << u"12-BRN"_s << true;
+        QTest::newRow("plate's first part without separators") << u"12brn"_s << true;
+        QTest::newRow("plate's first part with other separators") << u" 12 brn. "_s << true;
+        QTest::newRow("whole plate") << u"12 BRN 4"_s << true;
+        QTest::newRow("board number's start") << u"t1"_s << true;
+        QTest::newRow("middle of the plate") << u"BRN"_s << false;
+        QTest::newRow("longer than the plate") << u"12-BRN-45"_s << false;
+        QTest::newRow("other number") << u"13"_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("separators only") << u" - "_s << false;
+    }
+    void numberStartingWith()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, starts);
+        QCOMPARE(unitWith({u"12-BRN-4"_s, u"T101"_s}).hasNumberStartingWith(typed), starts);
+    }
+
     void mergeKnownNumberOnlyRestamps()
     {
         const VehicleUnit unit = unitWith({u"AB12"_s, u"k7"_s});
