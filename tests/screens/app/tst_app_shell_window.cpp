@@ -77,6 +77,18 @@ void click(QListWidget *list, QListWidgetItem *row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
 }
 
+// The first-run screen of a device in Chinese, Suomi clicked and the Down key pressed after it.
+FirstRunLanguageScreen *movedDownFromSuomi(AppShell *window)
+{
+    auto *screen = qobject_cast<FirstRunLanguageScreen *>(window->navigator().top());
+    if (!screen)
+        return nullptr;
+    QListWidget *languages = screen->languages();
+    click(languages, rowOf(languages, u"fi"_s));
+    QTest::keyClick(languages, Qt::Key_Down);
+    return screen;
+}
+
 } // namespace
 
 // The root screen: the first-run language gate, the session bootstrap behind it, rebuilding on a
@@ -149,11 +161,9 @@ private Q_SLOTS:
         ScreenHarness harness(TestRoot{.deviceLanguage = u"zh"_s});
         QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
         AppShell *window = appShellOf(harness);
-        auto *screen = qobject_cast<FirstRunLanguageScreen *>(window->navigator().top());
+        FirstRunLanguageScreen *screen = movedDownFromSuomi(window);
         QVERIFY(screen);
         QListWidget *languages = screen->languages();
-        click(languages, rowOf(languages, u"fi"_s));
-        QTest::keyClick(languages, Qt::Key_Down);
         QCOMPARE(rowOf(languages, u"fr"_s)->text(), u"✓ Français"_s);
         QCOMPARE(rowOf(languages, u"fi"_s)->text(), u"Suomi"_s);
         QTest::mouseClick(screen->continueButton(), Qt::LeftButton);
@@ -180,12 +190,9 @@ private Q_SLOTS:
         ScreenHarness harness(TestRoot{.deviceLanguage = u"zh"_s});
         QVERIFY(harness.show(std::make_unique<AppShell>(harness.root())));
         AppShell *window = appShellOf(harness);
-        auto *screen = qobject_cast<FirstRunLanguageScreen *>(window->navigator().top());
+        FirstRunLanguageScreen *screen = movedDownFromSuomi(window);
         QVERIFY(screen);
-        QListWidget *languages = screen->languages();
-        click(languages, rowOf(languages, u"fi"_s));
-        QTest::keyClick(languages, Qt::Key_Down);
-        QTest::keyClick(languages, Qt::Key_Return);
+        QTest::keyClick(screen->languages(), Qt::Key_Return);
         QTRY_VERIFY(qobject_cast<AuthBootstrapScreen *>(window->navigator().top()));
         QCOMPARE(harness.root().translation().locale().code(), u"fr"_s);
     }

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +43,17 @@ std::optional<QStringList> storedNumbers(const QJsonValue &value)
     return numbersFromArray(decoded.array());
 }
 
+// Whether one of the numbers, normalised, stands to the normalised text as `matches` asks; never
+// for a text of separators alone.
+template<typename Matches>
+bool anyNumber(const QStringList &numbers, const QString &text, Matches matches)
+{
+    const QString wanted = InputNormalizer::normalizeVehicleNumber(text);
+    return !wanted.isEmpty() && std::ranges::any_of(numbers, [&](const QString &candidate) {
+        return matches(InputNormalizer::normalizeVehicleNumber(candidate), wanted);
+    });
+}
+
 } // namespace
 
 QStringList VehicleUnit::normalizedNumbers() const
@@ -67,23 +79,13 @@ QString VehicleUnit::primaryInternal() const
 
 bool VehicleUnit::containsNumber(const QString &number) const
 {
-    const QString wanted = InputNormalizer::normalizeVehicleNumber(number);
-    if (wanted.isEmpty())
-        return false;
-    const QStringList own = normalizedNumbers();
-    return std::ranges::any_of(own, [&wanted](const QString &candidate) {
-        return InputNormalizer::normalizeVehicleNumber(candidate) == wanted;
-    });
+    return anyNumber(normalizedNumbers(), number, std::equal_to<>());
 }
 
 bool VehicleUnit::hasNumberStartingWith(const QString &typed) const
 {
-    const QString start = InputNormalizer::normalizeVehicleNumber(typed);
-    if (start.isEmpty())
-        return false;
-    const QStringList own = normalizedNumbers();
-    return std::ranges::any_of(own, [&start](const QString &candidate) {
-        return InputNormalizer::normalizeVehicleNumber(candidate).startsWith(start);
+    return anyNumber(normalizedNumbers(), typed, [](const QString &own, const QString &start) {
+        return own.startsWith(start);
     });
 }
 
