@@ -67,11 +67,8 @@ FirstRunLanguageScreen::FirstRunLanguageScreen(FirstRunLanguageChoice &choice,
         if (!rows.isEmpty())
             m_choice.select(rows.first()->data(Qt::UserRole).toString());
     });
-    // Enter on a row takes it at once, as the button does.
-    connect(m_languages, &QListWidget::itemActivated, this, [this](const QListWidgetItem *row) {
-        m_choice.select(row->data(Qt::UserRole).toString());
-        m_choice.confirm(m_request->text());
-    });
+    // Enter on a row (selected as the keys reach it) confirms it, as the button does.
+    connect(m_languages, &QListWidget::itemActivated, m_continue, &QPushButton::click);
     layout->addWidget(m_languages, 1);
 
     auto *requestLabel = new QLabel(S::u(u"Need another language? / Потрібна інша мова?"_s), this);
