@@ -362,31 +362,38 @@ private Q_SLOTS:
 
     // A sign-in takes as long for a phone without an account as for one with an account, so
     // that its time does not tell which phones have accounts: both cost a hash at the cost of
-    // new passwords. At cost 10 a hash takes tens of milliseconds, a lookup alone less than one.
+    // new passwords. At cost 10 a hash takes tens of milliseconds, a lookup alone less than one,
+    // so one without the hash would take a tenth of the time or less. The two are timed in turns,
+    // so that the machine's load meanwhile weighs on both alike, and compared by their medians
+    // with room for what load leaves uneven.
     void anUnknownAccountTakesAsLongAsAKnownOne()
     {
         m_server->exec(
             u"UPDATE app_private.settings SET value = '10' WHERE name = 'password_cost'"_s);
         const QString known = u"31600000431"_s;
         addAccount(known, u"driver"_s, u"470431"_s);
-        const auto medianMs = [this](const std::function<QString(int)> &phoneOf) -> qint64 {
-            std::vector<qint64> times;
-            for (int attempt = 0; attempt < 5; ++attempt) {
-                QElapsedTimer timer;
-                timer.start();
-                signIn(phoneOf(attempt), u"000000"_s);
-                times.push_back(timer.elapsed());
-            }
+        const auto timedMs = [this](const QString &phone) -> qint64 {
+            QElapsedTimer timer;
+            timer.start();
+            signIn(phone, u"000000"_s);
+            return timer.elapsed();
+        };
+        std::vector<qint64> knownTimes;
+        std::vector<qint64> unknownTimes;
+        for (int attempt = 0; attempt < 7; ++attempt) {
+            knownTimes.push_back(timedMs(known));
+            unknownTimes.push_back(timedMs(u"3169800000%1"_s.arg(attempt)));
+        }
+        m_server->exec(
+            u"UPDATE app_private.settings SET value = '4' WHERE name = 'password_cost'"_s);
+        const auto median = [](std::vector<qint64> times) {
             std::sort(times.begin(), times.end());
             return times.at(times.size() / 2);
         };
-        const qint64 knownMs = medianMs([&known](int) { return known; });
-        const qint64 unknownMs
-            = medianMs([](int attempt) { return u"3169800000%1"_s.arg(attempt); });
-        m_server->exec(
-            u"UPDATE app_private.settings SET value = '4' WHERE name = 'password_cost'"_s);
+        const qint64 knownMs = median(knownTimes);
+        const qint64 unknownMs = median(unknownTimes);
         qInfo("median sign-in: %lld ms for an account, %lld ms for none", knownMs, unknownMs);
-        QVERIFY2(2 * unknownMs >= knownMs,
+        QVERIFY2(3 * unknownMs >= knownMs,
                  qPrintable(u"%1 ms, %2 ms"_s.arg(unknownMs).arg(knownMs)));
     }
 
