@@ -58,6 +58,8 @@ Guarded<> CrossingFollowUps::logTransitEffect(TransitGateEffect effect, QString 
             .coordinates = coordinates,
             .addressGps = u"transit_start; from="_s + opened.from + u"; started="_s
                 + opened.startedAt.toString(Qt::ISODateWithMs),
+            // The row may be written long after the exit (a question held open meanwhile).
+            .happenedAt = opened.startedAt,
         };
         auto writing = eventLog->write(start);
         const WriteResult written = co_await writing;
@@ -72,6 +74,7 @@ Guarded<> CrossingFollowUps::logTransitEffect(TransitGateEffect effect, QString 
             .coordinates = coordinates,
             .addressGps = closed.logMeta(),
             .locationId = GateLoader::slug(closed.to),
+            .happenedAt = closed.endedAt,
         };
         auto writing = eventLog->write(end);
         const WriteResult written = co_await writing;

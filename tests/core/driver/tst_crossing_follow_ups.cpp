@@ -83,7 +83,8 @@ private Q_SLOTS:
     }
 
     // An entry that closes a segment logs its end, an exit that opens one its start, both
-    // start before end, and an empty effect nothing.
+    // start before end, and an empty effect nothing. Each row carries the time of its crossing,
+    // not the time it is written.
     void theOnRoadSegmentIsLogged_data()
     {
         QTest::addColumn<bool>("opened");
@@ -116,8 +117,10 @@ private Q_SLOTS:
                 QCOMPARE(event.terminalName, u"Kade Noord"_s);
                 QCOMPARE(event.addressGps,
                          u"transit_start; from=Kade Noord; started=2026-01-05T06:30:00.000"_s);
+                QCOMPARE(event.eventTime, leftAt);
             } else {
                 QCOMPARE(event.terminalName, u"Kade Noord → Delta Terminal"_s);
+                QCOMPARE(event.eventTime, arrivedAt);
                 QCOMPARE(event.locationId, u"delta-terminal"_s);
                 QCOMPARE(event.addressGps, effect.closed->logMeta());
             }
