@@ -10,14 +10,30 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcDesktopSound, "trabbet.sound")
 
-DesktopSoundOutput::DesktopSoundOutput()
-    : m_player(std::make_unique<QSoundEffect>())
+namespace {
+
+// Qt Multimedia plays through a PulseAudio server on Linux (PipeWire serves the same socket).
+// Without one a player sounds nothing and writes two warnings to the terminal.
+bool soundServerReachable()
 {
-    QObject::connect(m_player.get(), &QSoundEffect::statusChanged, m_player.get(), [this] {
-        if (m_player->status() == QSoundEffect::Error)
-            qCWarning(lcDesktopSound).noquote()
-                << u"[Sound] cannot play "_s + m_player->source().toLocalFile();
-    });
+#ifdef Q_OS_LINUX
+    if (qEnvironmentVariableIsSet("PULSE_SERVER"))
+        return true;
+    const QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return (!runtimeFolder.isEmpty() && QFileInfo::exists(runtimeFolder + u"/pulse/native"_s))
+        || QFileInfo::exists(u"/run/pulse/native"_s);
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
+DesktopSoundOutput::DesktopSoundOutput()
+    : m_audible(soundServerReachable())
+{
+    if (!m_audible)
+        qCDebug(lcDesktopSound).noquote() << u"[Sound] no sound server: the cues stay silent"_s;
 }
 
 DesktopSoundOutput::~DesktopSoundOutput() = default;
@@ -27,15 +43,28 @@ void DesktopSoundOutput::play(const QByteArray &wav)
     const std::optional<QUrl> file = fileOf(wav);
     if (!file)
         return;
-    if (m_player->source() != *file)
-        m_player->setSource(*file);
+    m_cueFile = *file;
+    if (!m_audible)
+        return;
+    QSoundEffect &cuePlayer = player();
+    if (cuePlayer.source() != *file)
+        cuePlayer.setSource(*file);
     // Plays as soon as the file is loaded; a cue still sounding starts over.
-    m_player->play();
+    cuePlayer.play();
 }
 
-QUrl DesktopSoundOutput::cueFile() const
+QSoundEffect &DesktopSoundOutput::player()
 {
-    return m_player->source();
+    if (!m_player) {
+        m_player = std::make_unique<QSoundEffect>();
+        QSoundEffect *const made = m_player.get();
+        QObject::connect(made, &QSoundEffect::statusChanged, made, [made] {
+            if (made->status() == QSoundEffect::Error)
+                qCWarning(lcDesktopSound).noquote()
+                    << u"[Sound] cannot play "_s + made->source().toLocalFile();
+        });
+    }
+    return *m_player;
 }
 
 std::optional<QUrl> DesktopSoundOutput::fileOf(const QByteArray &wav) const

@@ -2,9 +2,13 @@
 #include "screens/platform/desktop_sound_output.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -21,10 +25,36 @@ QByteArray bytesAt(const QUrl &file)
     return cue.open(QIODevice::ReadOnly) ? cue.readAll() : QByteArray();
 }
 
+// An environment variable set (or unset, for no value) while this lives, as it was afterwards.
+class EnvironmentSetting
+{
+public:
+    EnvironmentSetting(const char *name, const std::optional<QByteArray> &value)
+        : m_name(name)
+        , m_before(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        set(value);
+    }
+    ~EnvironmentSetting() { set(m_before); }
+    Q_DISABLE_COPY_MOVE(EnvironmentSetting)
+
+private:
+    void set(const std::optional<QByteArray> &value) const
+    {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+
+    const char *m_name;
+    std::optional<QByteArray> m_before;
+};
+
 } // namespace
 
 // The desktop output hands each cue to its player as a file holding exactly that cue. No sound
-// device is needed: without one the player stays silent, and what it was handed is still seen.
+// device is needed: without one nothing sounds, and what it was handed is still seen.
 class TestDesktopSoundOutput : public QObject
 {
     Q_OBJECT
@@ -63,18 +93,36 @@ private Q_SLOTS:
         // The temporary folder named is a file, so no folder can be made in it.
         QTemporaryFile notAFolder;
         QVERIFY(notAFolder.open());
-        const std::optional<QByteArray> tempBefore
-            = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-        qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+        std::optional<EnvironmentSetting> temporaryFolder(
+            std::in_place, "TMPDIR", QFile::encodeName(notAFolder.fileName()));
         DesktopSoundOutput output;
-        if (tempBefore)
-            qputenv("TMPDIR", *tempBefore);
-        else
-            qunsetenv("TMPDIR");
+        temporaryFolder.reset();
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(u"^\\[Sound\\] no folder for the sounds: "_s));
         output.play(cueOf(DriverSound::shiftStart));
         QVERIFY(output.cueFile().isEmpty());
+    }
+
+    // With no sound server to play to, a cue is kept and nothing reaches the terminal: a player
+    // would only warn, once its cue had loaded, that it has no device.
+    void staysQuietWithoutASoundServer()
+    {
+        if (QFileInfo::exists(u"/run/pulse/native"_s))
+            QSKIP("This machine runs a system-wide sound server.");
+        QTemporaryDir emptyRuntimeFolder;
+        QVERIFY(emptyRuntimeFolder.isValid());
+        const EnvironmentSetting runtimeFolder("XDG_RUNTIME_DIR",
+                                               QFile::encodeName(emptyRuntimeFolder.path()));
+        const EnvironmentSetting server("PULSE_SERVER", std::nullopt);
+        DesktopSoundOutput output;
+        QVERIFY(!output.audible());
+        QTest::failOnWarning(QRegularExpression(u".*"_s));
+        const QByteArray gateIn = cueOf(DriverSound::gateIn);
+        output.play(gateIn);
+        QCOMPARE(bytesAt(output.cueFile()), gateIn);
+        // A player loads its cue in the background and warns when it is loaded; this is the
+        // time given for such a warning to come.
+        QTest::qWait(500);
     }
 };
 
