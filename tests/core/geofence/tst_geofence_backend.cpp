@@ -202,7 +202,10 @@ private Q_SLOTS:
             DemoVisit visit(*app, *m_clock);
             QVERIFY(visit.start());
             visit.drive();
-            QTRY_COMPARE(crossingRows().size(), 2);
+            // A row is in the table a moment before its answer is back: the backend stops only
+            // once the program has both answers, so that neither waits for a replay.
+            QTRY_VERIFY(crossingRows().size() == 2
+                        && app->dataSender().queue().peekAll().isEmpty());
             m_backend->stop();
             const ShiftCloseResult closed = visit.finish();
             QVERIFY(closed.ok);
