@@ -52,6 +52,7 @@
 #include "screens/workspace/workspace_icon_grid.h"
 #include "scripted_data_sender.h"
 #include "scripted_position_source.h"
+#include "shown_texts.h"
 #include "widget_input.h"
 #include "window_harness.h"
 
@@ -1532,26 +1533,9 @@ private Q_SLOTS:
         QVERIFY(english);
         QVERIFY(driver);
         WindowHarness &window = *m_window;
-        static const QRegularExpression cyrillic(u"\\p{Cyrillic}"_s);
         QStringList ukrainian;
-        const auto collect = [&ukrainian](const QStringList &texts) {
-            for (const QString &text : texts) {
-                if (cyrillic.match(text).hasMatch())
-                    ukrainian << text;
-            }
-        };
-        const auto shownTexts = [](const QWidget *root) {
-            QStringList texts;
-            for (const QLabel *label : root->findChildren<QLabel *>()) {
-                if (label->isVisible())
-                    texts << label->text() << label->toolTip();
-            }
-            for (const QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-                if (button->isVisible())
-                    texts << button->text() << button->toolTip();
-            }
-            return texts;
-        };
+        const auto collect
+            = [&ukrainian](const QStringList &texts) { ukrainian << cyrillicTexts(texts); };
         collect(shownTexts(driver));
 
         driver->drawer()->open();
