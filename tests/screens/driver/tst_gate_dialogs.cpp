@@ -1,3 +1,5 @@
+#include "core/l10n/s.h"
+#include "core/l10n/translation.h"
 #include "core/places/gate_loader.h"
 #include "core/places/gate_role_labels.h"
 #include "core/places/terminal_suggestions_service.h"
@@ -8,6 +10,7 @@
 #include "screens/driver_widgets/place_gate_point_dialog.h"
 #include "screens/places/db_suggest_list.h"
 #include "screens/places/location_type_picker.h"
+#include "shown_texts.h"
 #include "widget_input.h"
 
 #include <QAbstractButton>
@@ -390,6 +393,44 @@ private Q_SLOTS:
         for (const QString &role : gatePointRoles())
             QVERIFY2(shownButton(dialog, GateRoleLabels::title(role)), qPrintable(role));
         tap(dialog, u"Пізніше"_s);
+        QCOMPARE(QCoro::waitFor(asked), OptionalAnswer());
+    }
+
+    // In English the gate-point dialog shows no Ukrainian word, whatever asked it, with its
+    // renaming and own-beacon panels open and the warning of a beacon without a name.
+    void gatePointReadsInEnglish_data()
+    {
+        QTest::addColumn<RefinementTrigger>("trigger");
+        QTest::newRow("first visit") << RefinementTrigger::firstVisit;
+        QTest::newRow("monthly") << RefinementTrigger::monthly;
+        QTest::newRow("100th crossing") << RefinementTrigger::crossing100;
+        QTest::newRow("asked by others") << RefinementTrigger::communityAsk;
+        QTest::newRow("by hand") << RefinementTrigger::manual;
+    }
+    void gatePointReadsInEnglish()
+    {
+        QFETCH(RefinementTrigger, trigger);
+        Translation &translation = m_harness->root().translation();
+        QVERIFY(translation.locale().setLocale(u"en"_s));
+        translation.packs().ensureLoaded(u"en"_s);
+        GatePointQuestion question = pointAtTheHarbour(trigger);
+        question.currentLabel = u"Block 3"_s;
+        auto asked = PlaceGatePointDialog::ask(
+            m_harness->screen(), question, CustomPointTypeStore(m_harness->root().preferences()),
+            m_harness->clock());
+        auto *dialog = opened<PlaceGatePointDialog>();
+        QVERIFY(dialog);
+        QStringList ukrainian = cyrillicTexts(shownTexts(dialog));
+        if (QAbstractButton *rename = shownButton(dialog, S::u(u"✏️ Перейменувати локацію"_s))) {
+            QTest::mouseClick(rename, Qt::LeftButton);
+            ukrainian << cyrillicTexts(shownTexts(dialog));
+        }
+        tap(dialog, S::u(u"➕ Свій маяк… (стоп, модуль, блок)"_s));
+        tap(dialog, S::u(u"📍 Поставити свій маяк — тут"_s));
+        ukrainian << cyrillicTexts(shownTexts(dialog))
+                  << cyrillicTexts({dialog->findChild<SnackBar *>()->text()});
+        QCOMPARE(ukrainian, QStringList());
+        tap(dialog, S::u(u"Пізніше"_s));
         QCOMPARE(QCoro::waitFor(asked), OptionalAnswer());
     }
 

@@ -1,4 +1,5 @@
 #include "cargo_scan_kit.h"
+#include "core/l10n/translation.h"
 #include "core/recognition/tesseract_text_recognizer.h"
 #include "core/vehicles/vehicle_registry_service.h"
 #include "screen_harness.h"
@@ -10,6 +11,7 @@
 #include "screens/driver_widgets/take_truck_dialog.h"
 #include "screens/places/db_suggest_list.h"
 #include "services/backend/data_sender.h"
+#include "shown_texts.h"
 #include "widget_input.h"
 
 #include <QCheckBox>
@@ -111,6 +113,49 @@ class TestRigDialogs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // In English the rig dialogs show no Ukrainian word: titles, fields and their hints, the
+    // status line of a number the registry does not know, and the buttons.
+    void theDialogsReadInEnglish()
+    {
+        RigScreen screen;
+        Translation &translation = screen.harness.root().translation();
+        QVERIFY(translation.locale().setLocale(u"en"_s));
+        translation.packs().ensureLoaded(u"en"_s);
+        QVERIFY(screen.show());
+        QWidget *const window = screen.harness.screen();
+        // The Ukrainian texts of an opened dialog, which is then cancelled.
+        const auto ukrainianIn = [&screen](QDialog *dialog) {
+            if (!dialog)
+                return QStringList{u"(no dialog)"_s};
+            QStringList ukrainian;
+            if (auto *plate = dialog->findChild<QLineEdit *>(u"plateField"_s)) {
+                QTest::keyClicks(plate, u"ZZ-999-Q"_s);
+                screen.harness.clock().advance(1s);
+                if (!QTest::qWaitFor([dialog] { return statusLine(dialog)->isVisible(); }))
+                    ukrainian << u"(no status line)"_s;
+            }
+            ukrainian << cyrillicTexts(shownTexts(dialog));
+            dialog->reject();
+            return ukrainian;
+        };
+
+        auto truck = screen.dialogs->askTakeTruck(screen.arguments());
+        const QStringList inTruckDialog = ukrainianIn(openedDialog<TakeTruckDialog>(window));
+        QVERIFY2(inTruckDialog.isEmpty(), qPrintable(inTruckDialog.join(u" | "_s)));
+        QCOMPARE(QCoro::waitFor(truck), std::nullopt);
+        auto chassis = screen.dialogs->askCoupleChassis(screen.arguments());
+        const QStringList inChassisDialog = ukrainianIn(openedDialog<CoupleChassisDialog>(window));
+        QVERIFY2(inChassisDialog.isEmpty(), qPrintable(inChassisDialog.join(u" | "_s)));
+        QCOMPARE(QCoro::waitFor(chassis), std::nullopt);
+        for (const bool isDrop : {false, true}) {
+            auto container = screen.dialogs->askContainerPickup(
+                {.container = door, .seal = u"SL-1"_s, .isDrop = isDrop});
+            const QStringList inContainerDialog = ukrainianIn(openedDialog<ContainerPickupDialog>(window));
+        QVERIFY2(inContainerDialog.isEmpty(), qPrintable(inContainerDialog.join(u" | "_s)));
+            QCOMPARE(QCoro::waitFor(container), std::nullopt);
+        }
+    }
+
     void theTruckDialogCompletesAndAnswersTheNumbers_data()
     {
         QTest::addColumn<QString>("companyId");
