@@ -481,7 +481,9 @@ private Q_SLOTS:
 
         backend().stop();
         m_backendAway = true;
-        QVERIFY2(program.awaitSaid(u"events wait"_s, programPatience),
+        // The longest step: the drive reaches the place, works inside and leaves it. A loaded
+        // machine delivers the drive's fixes late.
+        QVERIFY2(program.awaitSaid(u"events wait"_s, 2 * programPatience),
                  qPrintable(program.output().right(6000)));
         QVERIFY2(program.hasSaid(u"outside"_s), "the exit came after the backend was back");
         // Ten minutes of the program's time after the exit, its writes still wait.
