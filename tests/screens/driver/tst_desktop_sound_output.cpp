@@ -93,8 +93,8 @@ private Q_SLOTS:
         // The temporary folder named is a file, so no folder can be made in it.
         QTemporaryFile notAFolder;
         QVERIFY(notAFolder.open());
-        std::optional<EnvironmentSetting> temporaryFolder(
-            std::in_place, "TMPDIR", QFile::encodeName(notAFolder.fileName()));
+        std::optional<EnvironmentSetting> temporaryFolder(std::in_place, "TMPDIR",
+                                                          QFile::encodeName(notAFolder.fileName()));
         DesktopSoundOutput output;
         temporaryFolder.reset();
         QTest::ignoreMessage(QtWarningMsg,

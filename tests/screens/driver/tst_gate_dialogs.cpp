@@ -421,7 +421,8 @@ private Q_SLOTS:
         auto *dialog = opened<PlaceGatePointDialog>();
         QVERIFY(dialog);
         QStringList ukrainian = cyrillicTexts(shownTexts(dialog));
-        if (QAbstractButton *rename = shownButton(dialog, S::u(u"✏️ Перейменувати локацію"_s))) {
+        if (QAbstractButton *rename
+            = shownButton(dialog, S::u(u"✏️ Перейменувати локацію"_s))) {
             QTest::mouseClick(rename, Qt::LeftButton);
             ukrainian << cyrillicTexts(shownTexts(dialog));
         }

@@ -150,8 +150,9 @@ private Q_SLOTS:
         for (const bool isDrop : {false, true}) {
             auto container = screen.dialogs->askContainerPickup(
                 {.container = door, .seal = u"SL-1"_s, .isDrop = isDrop});
-            const QStringList inContainerDialog = ukrainianIn(openedDialog<ContainerPickupDialog>(window));
-        QVERIFY2(inContainerDialog.isEmpty(), qPrintable(inContainerDialog.join(u" | "_s)));
+            const QStringList inContainerDialog
+                = ukrainianIn(openedDialog<ContainerPickupDialog>(window));
+            QVERIFY2(inContainerDialog.isEmpty(), qPrintable(inContainerDialog.join(u" | "_s)));
             QCOMPARE(QCoro::waitFor(container), std::nullopt);
         }
     }
