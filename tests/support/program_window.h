@@ -26,9 +26,10 @@ public:
     static constexpr std::chrono::seconds startSilenceLimit{30};
     // What the program logs when the keyring did not answer within the time it gives it: the
     // window then stays at the sign-in, as a user's would. On a busy machine the test's keyring
-    // can answer that late, so the window is started again, up to startsForALateKeyring times.
+    // can answer that late, so the window is started again, up to startsForALateKeyring times:
+    // beside a load on every processor it once answered late three times running.
     static constexpr QStringView keyringLateLine = u"[AuthBootstrap] session load: no answer";
-    static constexpr int startsForALateKeyring = 3;
+    static constexpr int startsForALateKeyring = 6;
 
     enum class Keyring { own, none };
 
