@@ -103,8 +103,8 @@ private Q_SLOTS:
         QVERIFY(output.cueFile().isEmpty());
     }
 
-    // With no sound server to play to, a cue is kept and nothing reaches the terminal: a player
-    // would only warn, once its cue had loaded, that it has no device.
+    // With no sound server to play to, a cue is kept and no player is made: a player would only
+    // warn, once its cue had loaded, that it has no device.
     void staysQuietWithoutASoundServer()
     {
         if (QFileInfo::exists(u"/run/pulse/native"_s))
@@ -120,9 +120,6 @@ private Q_SLOTS:
         const QByteArray gateIn = cueOf(DriverSound::gateIn);
         output.play(gateIn);
         QCOMPARE(bytesAt(output.cueFile()), gateIn);
-        // A player loads its cue in the background and warns when it is loaded; this is the
-        // time given for such a warning to come.
-        QTest::qWait(500);
     }
 };
 
