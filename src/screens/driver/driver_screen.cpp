@@ -26,12 +26,14 @@
 #include "screens/driver_widgets/driver_chrome_layout_dialog.h"
 #include "screens/driver_widgets/driver_dialog_prompts.h"
 #include "screens/driver_widgets/driver_gate_module.h"
+#include "screens/driver_widgets/driver_location_hub.h"
 #include "screens/driver_widgets/driver_rig_dialogs.h"
 #include "screens/driver_widgets/gps_status_banner.h"
 #include "screens/driver_widgets/rig_question_dialogs.h"
 #include "screens/platform/desktop_image_picker.h"
 #include "screens/widgets/driver_context_map_panel.h"
 #include "screens/widgets/driver_status_bar.h"
+#include "screens/widgets/held_in_view.h"
 #include "screens/widgets/popup_menu.h"
 #include "screens/widgets/press_tile.h"
 
@@ -84,6 +86,10 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     m_column->setFrameShape(QFrame::NoFrame);
     m_column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_column->setWidget(buildColumn(services));
+    // On a short screen the big gate button stands at the bottom edge of the column's view
+    // rather than below it.
+    new HeldInView(m_gateModule->hub()->bigButtonPlace(), m_gateModule->hub()->bigButton(),
+                   m_column);
 
     m_mapSlot = new QWidget(this);
     m_mapSlot->setObjectName(u"contextMapSlot"_s);
@@ -91,6 +97,7 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
                                              m_clock, m_mapSlot);
     auto *mapLayout = new QVBoxLayout(m_mapSlot);
     mapLayout->setContentsMargins(0, 0, 0, 0);
+    mapLayout->setSpacing(0);
     mapLayout->addWidget(m_contextMap);
 
     auto *body = new QHBoxLayout;
@@ -276,7 +283,24 @@ void DriverScreen::placeMapSlot()
 {
     const QWidget *shown = window();
     const int shortSide = std::min(shown->width(), shown->height());
-    m_mapSlot->setVisible(m_controller->shiftActive() && shortSide >= tabletShortSide);
+    const bool split = m_controller->shiftActive() && shortSide >= tabletShortSide;
+    m_mapSlot->setVisible(split);
+    placeCrossingNotice(split);
+}
+
+void DriverScreen::placeCrossingNotice(bool split)
+{
+    // Beside the column, over the map, the notice the driver may leave open for long takes no
+    // room from the column's view; without the map it stands under the column.
+    auto *frame = qobject_cast<QBoxLayout *>(layout());
+    auto *besideTheColumn = qobject_cast<QBoxLayout *>(m_mapSlot->layout());
+    QBoxLayout *home = split ? besideTheColumn : frame;
+    if (home->indexOf(m_crossingNotice) >= 0)
+        return;
+    const bool shown = !m_crossingNotice->isHidden();
+    (split ? frame : besideTheColumn)->removeWidget(m_crossingNotice);
+    home->insertWidget(split ? 0 : -1, m_crossingNotice);
+    m_crossingNotice->setVisible(shown);
 }
 
 void DriverScreen::placeChatButton()

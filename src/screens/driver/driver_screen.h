@@ -81,7 +81,9 @@ public:
         [[nodiscard]] virtual std::unique_ptr<QWidget> userFeedback(const AuthSession &session) = 0;
     };
 
-    struct Services
+    // Only references, all given where it is made; clang-tidy 14 takes the drawer's and the
+    // roles' references for fields left uninitialised.
+    struct Services // NOLINT(cppcoreguidelines-pro-type-member-init)
     {
         DriverScreenController::Services controller;
         DriverSoundService &sounds;
@@ -139,6 +141,7 @@ private:
     [[nodiscard]] QList<QWidget *> drawerItems(const Services &services);
     void showState();
     void placeMapSlot();
+    void placeCrossingNotice(bool split);
     void placeChatButton();
     void controlActivated(DriverChromeId id);
     void showShiftMenu();

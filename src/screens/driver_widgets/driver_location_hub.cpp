@@ -61,7 +61,8 @@ DriverLocationHub::DriverLocationHub(Clock &clock, QWidget *parent)
     , m_route(new DriverRouteProgressBar(m_header))
     , m_addStop(hubRouteButton(LocationHubView::addStopLabel(), this))
     , m_navigate(hubRouteButton(LocationHubView::navigateLabel(), this))
-    , m_bigButton(new PressTile(clock, this))
+    , m_bigButtonPlace(new QWidget(this))
+    , m_bigButton(new PressTile(clock, m_bigButtonPlace))
     , m_bigLabel(hubLabel(u"bigLabel"_s, m_bigButton))
     , m_hint(hubLabel(u"hint"_s, this))
 {
@@ -72,6 +73,11 @@ DriverLocationHub::DriverLocationHub(Clock &clock, QWidget *parent)
     buildHeader();
     m_bigButton->setObjectName(u"bigButton"_s);
     m_bigButton->setFixedHeight(bigButtonHeight);
+    m_bigButtonPlace->setObjectName(u"bigButtonPlace"_s);
+    m_bigButtonPlace->setFixedHeight(bigButtonHeight);
+    auto *place = new QVBoxLayout(m_bigButtonPlace);
+    place->setContentsMargins(0, 0, 0, 0);
+    place->addWidget(m_bigButton);
     auto *bigRow = new QHBoxLayout(m_bigButton);
     m_bigLabel->setAlignment(Qt::AlignCenter);
     bigRow->addWidget(m_bigLabel);
@@ -87,7 +93,7 @@ DriverLocationHub::DriverLocationHub(Clock &clock, QWidget *parent)
     routeRow->addWidget(m_addStop);
     routeRow->addWidget(m_navigate);
     column->addLayout(routeRow);
-    column->addWidget(m_bigButton);
+    column->addWidget(m_bigButtonPlace);
     column->addWidget(m_hint);
 
     connect(m_header, &PressTile::tapped, this, &DriverLocationHub::openMenu);

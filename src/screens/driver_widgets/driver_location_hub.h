@@ -46,6 +46,9 @@ public:
     [[nodiscard]] QPushButton *addStopButton() const { return m_addStop; }
     [[nodiscard]] QPushButton *navigateButton() const { return m_navigate; }
     [[nodiscard]] PressTile *bigButton() const { return m_bigButton; }
+    // The room the big button has in the card; a screen may take the button out to hold it in
+    // view while this room is scrolled out of sight.
+    [[nodiscard]] QWidget *bigButtonPlace() const { return m_bigButtonPlace; }
     [[nodiscard]] QLabel *hint() const { return m_hint; }
     // The header menu while it is open.
     [[nodiscard]] LocationHubMenu *menu() const { return m_menu; }
@@ -69,6 +72,7 @@ private:
     DriverRouteProgressBar *m_route;
     QPushButton *m_addStop;
     QPushButton *m_navigate;
+    QWidget *m_bigButtonPlace;
     PressTile *m_bigButton;
     QLabel *m_bigLabel;
     QLabel *m_hint;

@@ -1559,13 +1559,16 @@ private Q_SLOTS:
     }
 
     // With the shift open, the big gate button is in view without scrolling, beside the map on a
-    // desktop window and on a tablet held either way; the chip of the events waiting to be sent
-    // coming and going moves none of the buttons.
+    // desktop window and on a tablet held either way; on a short tablet it stands at the bottom
+    // of the column's view until the column is scrolled to its place. The chip of the events
+    // waiting to be sent and a crossing's notice, coming and going, move none of the buttons.
     void theGateButtonIsInViewAndStaysPut_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("1100 x 760") << QSize(1100, 760);
         QTest::newRow("tablet, upright") << QSize(800, 1280);
+        QTest::newRow("short tablet, landscape") << QSize(1024, 600);
     }
     void theGateButtonIsInViewAndStaysPut()
     {
@@ -1573,44 +1576,63 @@ private Q_SLOTS:
         DriverScreen *driver = showWithOpenShift(size);
         QVERIFY(driver);
         QVERIFY(driver->mapSlot()->isVisible());
-        PressTile *gateButton = driver->gateModule()->hub()->bigButton();
+        DriverLocationHub *hub = driver->gateModule()->hub();
+        PressTile *gateButton = hub->bigButton();
         QVERIFY(gateButton->isVisible());
-        const auto placesOfTheButtons = [driver, gateButton] {
+        const auto layOut = [] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::processEvents();
-            QList<QRect> places;
-            QList<QWidget *> buttons{gateButton};
+        };
+        const auto placeOf = [driver](const QWidget *widget) {
+            return QRect(widget->mapTo(driver, QPoint(0, 0)), widget->size());
+        };
+        const auto placesOfTheButtons = [&] {
+            layOut();
+            QList<QRect> places{placeOf(gateButton)};
             for (const DriverChromeRow *row : {static_cast<DriverChromeRow *>(driver->topRow()),
                                                static_cast<DriverChromeRow *>(driver->opsRow())}) {
-                for (PressTile *tile : row->tiles())
-                    buttons << tile;
+                for (const PressTile *tile : row->tiles())
+                    places << placeOf(tile);
             }
-            for (QWidget *button : std::as_const(buttons))
-                places << QRect(button->mapTo(driver, QPoint(0, 0)), button->size());
             return places;
         };
 
-        const QList<QRect> withoutChip = placesOfTheButtons();
         QScrollArea *column = driver->column();
+        const auto checkTheButtonIsInView = [&] {
+            const QRect button = placeOf(gateButton);
+            const QRect inView = placeOf(column->viewport());
+            QVERIFY2(
+                inView.contains(button),
+                qPrintable(u"the button at %1, %2 (%3 high), the view down to %4"_s.arg(button.x())
+                               .arg(button.y())
+                               .arg(button.height())
+                               .arg(inView.bottom())));
+        };
+        const QList<QRect> withoutChip = placesOfTheButtons();
         QCOMPARE(column->verticalScrollBar()->value(), 0);
-        const QRect inView(column->viewport()->mapTo(driver, QPoint(0, 0)),
-                           column->viewport()->size());
-        QVERIFY2(inView.contains(withoutChip.constFirst()),
-                 qPrintable(u"the button at %1, %2 (%3 high), the view down to %4"_s
-                                .arg(withoutChip.constFirst().x())
-                                .arg(withoutChip.constFirst().y())
-                                .arg(withoutChip.constFirst().height())
-                                .arg(inView.bottom())));
+        checkTheButtonIsInView();
 
         DriverStatusBarInput waiting = driver->controller().statusBarInput();
         waiting.pendingPosts = 3;
         driver->statusBar()->setInput(waiting);
         QCOMPARE(driver->statusBar()->chipTexts(), QStringList{u"⏳ 3 подій очікують відправки"_s});
         QCOMPARE(placesOfTheButtons(), withoutChip);
+        driver->crossingNotice()->showNotice(
+            {.event = {.direction = u"IN"_s, .label = u"Waalhaven"_s},
+             .placeName = u"Waalhaven"_s});
+        QVERIFY(driver->crossingNotice()->isVisible());
+        QCOMPARE(placesOfTheButtons(), withoutChip);
+        checkTheButtonIsInView();
 
         waiting.pendingPosts = 0;
         driver->statusBar()->setInput(waiting);
+        driver->crossingNotice()->hide();
         QCOMPARE(placesOfTheButtons(), withoutChip);
+
+        // Scrolled to its place, the button is back in the card.
+        column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+        layOut();
+        QCOMPARE(placeOf(gateButton), placeOf(hub->bigButtonPlace()));
     }
 
     // Beside the column of a wide window with the shift open, the context map shows the truck at
