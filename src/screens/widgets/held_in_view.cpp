@@ -5,13 +5,19 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 HeldInView::HeldInView(QWidget *place, QWidget *control, QScrollArea *area)
     : QObject(area)
     , m_place(place)
     , m_control(control)
     , m_area(area)
+    , m_ground(new QWidget(area->viewport()))
 {
     QWidget *view = area->viewport();
+    m_ground->setObjectName(u"heldControlGround"_s);
+    m_ground->setAutoFillBackground(true);
+    m_ground->setAttribute(Qt::WA_TransparentForMouseEvents);
     control->setParent(view);
     view->installEventFilter(this);
     // The place moves in the view when the content scrolls and when anything between the two
@@ -43,12 +49,17 @@ void HeldInView::follow()
     QWidget *view = m_area->viewport();
     if (!m_place->isVisibleTo(view)) {
         m_control->hide();
+        m_ground->hide();
         return;
     }
     const QPoint natural = m_place->mapTo(view, QPoint(0, 0));
     const int onTheEdge = view->height() - m_place->height();
-    m_control->setGeometry(natural.x(), std::min(natural.y(), onTheEdge), m_place->width(),
-                           m_place->height());
+    const QRect held(natural.x(), std::min(natural.y(), onTheEdge), m_place->width(),
+                     m_place->height());
+    m_ground->setGeometry(held);
+    m_ground->show();
+    m_ground->raise();
+    m_control->setGeometry(held);
     m_control->show();
     m_control->raise();
 }

@@ -10,7 +10,8 @@ class QWidget;
 // content while that place is above the view's bottom edge; while the place lies below that
 // edge, the control stands on the edge, over the content, until the content is scrolled up to
 // it. So a button is never out of reach on a short screen, and it moves only with the user's
-// own scrolling.
+// own scrolling. The control stands on a patch of the view's own ground, so that the content it
+// covers does not show through a translucent control.
 class HeldInView final : public QObject
 {
     Q_OBJECT
@@ -29,4 +30,5 @@ private:
     QPointer<QWidget> m_place;
     QPointer<QWidget> m_control;
     QScrollArea *m_area;
+    QWidget *m_ground;
 };
