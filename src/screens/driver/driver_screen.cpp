@@ -53,6 +53,8 @@ namespace {
 
 constexpr auto driverNoticeDuration = 2s;
 constexpr auto scanNoticeDuration = 3s;
+// Between the floating chat button and the screen's edges.
+constexpr int chatButtonMargin = 16;
 const QColor driverBarColor{0x26, 0x32, 0x38};
 const QColor shiftCloseAccent{0xe5, 0x39, 0x35};
 
@@ -88,8 +90,8 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     m_column->setWidget(buildColumn(services));
     // On a short screen the big gate button stands at the bottom edge of the column's view
     // rather than below it.
-    new HeldInView(m_gateModule->hub()->bigButtonPlace(), m_gateModule->hub()->bigButton(),
-                   m_column);
+    m_heldGateButton = new HeldInView(m_gateModule->hub()->bigButtonPlace(),
+                                      m_gateModule->hub()->bigButton(), m_column);
 
     m_mapSlot = new QWidget(this);
     m_mapSlot->setObjectName(u"contextMapSlot"_s);
@@ -286,6 +288,9 @@ void DriverScreen::placeMapSlot()
     const bool split = m_controller->shiftActive() && shortSide >= tabletShortSide;
     m_mapSlot->setVisible(split);
     placeCrossingNotice(split);
+    // Without the map the chat button floats over the column's bottom edge.
+    m_heldGateButton->setBottomClearance(
+        split ? 0 : m_chatButton->sizeHint().height() + 2 * chatButtonMargin);
 }
 
 void DriverScreen::placeCrossingNotice(bool split)
@@ -306,9 +311,8 @@ void DriverScreen::placeCrossingNotice(bool split)
 void DriverScreen::placeChatButton()
 {
     m_chatButton->adjustSize();
-    const int margin = 16;
-    m_chatButton->move(width() - m_chatButton->width() - margin,
-                       height() - m_chatButton->height() - margin);
+    m_chatButton->move(width() - m_chatButton->width() - chatButtonMargin,
+                       height() - m_chatButton->height() - chatButtonMargin);
     m_chatButton->raise();
 }
 

@@ -19,6 +19,7 @@
 class AppBar;
 class CargoOcrService;
 class CrossingNoticeBar;
+class HeldInView;
 class Clock;
 struct CmrCaptureRequest;
 class DrawerTile;
@@ -173,6 +174,7 @@ private:
     QWidget *m_mapSlot = nullptr;
     DriverContextMapPanel *m_contextMap = nullptr;
     QPushButton *m_chatButton = nullptr;
+    HeldInView *m_heldGateButton = nullptr;
     DrawerTile *m_soundsEntry = nullptr;
     DrawerTile *m_finishShiftEntry = nullptr;
     // The reload's failure, on its own dark red bar.

@@ -27,6 +27,12 @@ HeldInView::HeldInView(QWidget *place, QWidget *control, QScrollArea *area)
     follow();
 }
 
+void HeldInView::setBottomClearance(int pixels)
+{
+    m_bottomClearance = pixels;
+    follow();
+}
+
 bool HeldInView::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -53,7 +59,7 @@ void HeldInView::follow()
         return;
     }
     const QPoint natural = m_place->mapTo(view, QPoint(0, 0));
-    const int onTheEdge = view->height() - m_place->height();
+    const int onTheEdge = view->height() - m_bottomClearance - m_place->height();
     const QRect held(natural.x(), std::min(natural.y(), onTheEdge), m_place->width(),
                      m_place->height());
     m_ground->setGeometry(held);

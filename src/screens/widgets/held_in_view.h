@@ -21,6 +21,10 @@ public:
     // from it into the view and sized as the place is.
     HeldInView(QWidget *place, QWidget *control, QScrollArea *area);
 
+    // Room kept free above the view's bottom edge, for what floats over the view there: the
+    // control stands on top of it.
+    void setBottomClearance(int pixels);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -31,4 +35,5 @@ private:
     QPointer<QWidget> m_control;
     QScrollArea *m_area;
     QWidget *m_ground;
+    int m_bottomClearance = 0;
 };

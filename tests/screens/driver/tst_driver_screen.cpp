@@ -1635,6 +1635,25 @@ private Q_SLOTS:
         QCOMPARE(placeOf(gateButton), placeOf(hub->bigButtonPlace()));
     }
 
+    // On a phone the chat button floats over the column's bottom edge: the gate button held in
+    // view stands above it, whole.
+    void theHeldGateButtonKeepsClearOfTheChatButton()
+    {
+        DriverScreen *driver = showWithOpenShift({400, 640});
+        QVERIFY(driver);
+        QVERIFY(!driver->mapSlot()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        const auto placeOf = [driver](const QWidget *widget) {
+            return QRect(widget->mapTo(driver, QPoint(0, 0)), widget->size());
+        };
+        const QRect button = placeOf(driver->gateModule()->hub()->bigButton());
+        QVERIFY(placeOf(driver->column()->viewport()).contains(button));
+        QVERIFY2(!button.intersects(placeOf(driver->chatButton())),
+                 qPrintable(u"the button down to %1, the chat button from %2"_s.arg(button.bottom())
+                                .arg(placeOf(driver->chatButton()).top())));
+    }
+
     // Beside the column of a wide window with the shift open, the context map shows the truck at
     // its live position and the terminal it is inside at a gate of that terminal.
     void theContextMapShowsTheTruckAndItsPlace_data()
