@@ -156,6 +156,19 @@ MenuOrDragTile *soundsTileOf(const DriverScreen &driver)
     return at < 0 ? nullptr : driver.workspace()->grid()->grid()->tiles().at(at);
 }
 
+// Lays out what is waiting to be laid out, so that geometries read next are the shown ones.
+void layOut()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
+// Where the widget stands on the screen, in the screen's coordinates.
+QRect placeOn(const QWidget *screen, const QWidget *widget)
+{
+    return QRect(widget->mapTo(screen, QPoint(0, 0)), widget->size());
+}
+
 } // namespace
 
 // The driver's work screen: its control tiles and their rules, its workspace tiles and drawer, its
@@ -624,8 +637,7 @@ private Q_SLOTS:
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
         const auto columnLayout = [driver] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
+            layOut();
             return QList<QRect>{driver->topRow()->geometry(), driver->statusBar()->geometry(),
                                 driver->opsRow()->geometry(), driver->gateModule()->geometry()};
         };
@@ -1579,13 +1591,7 @@ private Q_SLOTS:
         DriverLocationHub *hub = driver->gateModule()->hub();
         PressTile *gateButton = hub->bigButton();
         QVERIFY(gateButton->isVisible());
-        const auto layOut = [] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        };
-        const auto placeOf = [driver](const QWidget *widget) {
-            return QRect(widget->mapTo(driver, QPoint(0, 0)), widget->size());
-        };
+        const auto placeOf = [driver](const QWidget *widget) { return placeOn(driver, widget); };
         const auto placesOfTheButtons = [&] {
             layOut();
             QList<QRect> places{placeOf(gateButton)};
@@ -1642,16 +1648,13 @@ private Q_SLOTS:
         DriverScreen *driver = showWithOpenShift({400, 640});
         QVERIFY(driver);
         QVERIFY(!driver->mapSlot()->isVisible());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-        const auto placeOf = [driver](const QWidget *widget) {
-            return QRect(widget->mapTo(driver, QPoint(0, 0)), widget->size());
-        };
-        const QRect button = placeOf(driver->gateModule()->hub()->bigButton());
-        QVERIFY(placeOf(driver->column()->viewport()).contains(button));
-        QVERIFY2(!button.intersects(placeOf(driver->chatButton())),
+        layOut();
+        const QRect button = placeOn(driver, driver->gateModule()->hub()->bigButton());
+        const QRect chat = placeOn(driver, driver->chatButton());
+        QVERIFY(placeOn(driver, driver->column()->viewport()).contains(button));
+        QVERIFY2(!button.intersects(chat),
                  qPrintable(u"the button down to %1, the chat button from %2"_s.arg(button.bottom())
-                                .arg(placeOf(driver->chatButton()).top())));
+                                .arg(chat.top())));
     }
 
     // Beside the column of a wide window with the shift open, the context map shows the truck at
