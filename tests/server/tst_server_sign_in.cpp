@@ -508,25 +508,26 @@ private Q_SLOTS:
             return std::pair{request, QByteArray()};
         };
 
-        const double alone = medianReadDuring(token, 0, read);
+        const double alone = medianReadDuring(token, 0, read).medianMicros;
         // The slowdown beside the attackers against beside as many readers. Other work on a
         // machine of two processors can slow one measurement several times over; a server the
-        // flood starves is slow in every round, so the best of three rounds is what counts.
+        // flood starves is slow in every round, so the best of three rounds is what counts. A
+        // round counts only if the sign-ins went on while the reads ran.
         const auto slowdownBeside = [&](int clients) {
             double best = qInf();
             for (int round = 0; round < 3 && best > 5; ++round) {
-                const double attacked = medianReadDuring(token, clients, signInAttempt);
-                const double reading = medianReadDuring(token, clients, read);
-                qInfo("median read: %.0f µs alone; beside %d clients sending sign-ins %.0f µs, "
-                      "reading %.0f µs",
-                      alone, clients, attacked, reading);
-                best = std::min(best, attacked / reading);
+                const ReadTiming attacked = medianReadDuring(token, clients, signInAttempt);
+                const double reading = medianReadDuring(token, clients, read).medianMicros;
+                qInfo("median read: %.0f µs alone; beside %d clients sending sign-ins %.0f µs "
+                      "(%d sign-ins answered meanwhile), reading %.0f µs",
+                      alone, clients, attacked.medianMicros, attacked.attacksAnswered, reading);
+                if (attacked.attacksAnswered >= minimumAttacksBesideReads)
+                    best = std::min(best, attacked.medianMicros / reading);
             }
             return best;
         };
         const double besideOne = slowdownBeside(1);
         const double besideSix = slowdownBeside(6);
-        QVERIFY(attempts > 500);
         QVERIFY2(besideOne <= 5, qPrintable(u"%1 times slower"_s.arg(besideOne)));
         QVERIFY2(besideSix <= 5, qPrintable(u"%1 times slower"_s.arg(besideSix)));
         m_server->exec(u"DELETE FROM app_private.sign_in_failures"_s);
@@ -555,7 +556,15 @@ private Q_SLOTS:
 private:
     // The median time of a read, each sent when the last is answered, while other clients
     // send their requests (a GET without a body, else a POST) as fast as they are answered.
-    double medianReadDuring(
+    struct ReadTiming
+    {
+        double medianMicros = qInf();
+        int attacksAnswered = 0; // while the reads ran
+    };
+    // Beside a flood of one attacker about 160 sign-ins are answered during the 200 reads.
+    static constexpr int minimumAttacksBesideReads = 50;
+
+    ReadTiming medianReadDuring(
         const QString &token, int attackers,
         const std::function<std::pair<QNetworkRequest, QByteArray>(QNetworkRequest)> &attack)
     {
@@ -580,7 +589,8 @@ private:
         // The first failures of a flood are hashed until the throttle closes, at the latest once
         // the address has failed fifty times; reads are measured from then on.
         if (attackers > 0 && !QTest::qWaitFor([&answered] { return answered >= 50; }))
-            return qInf();
+            return {};
+        const int answeredBeforeReads = answered;
         BackendClient reader(m_server->backend().rootUrl(), m_server->backend().anonKey());
         reader.setBearer(token);
         std::vector<qint64> micros;
@@ -588,15 +598,17 @@ private:
             QElapsedTimer timer;
             timer.start();
             if (reader.get(readPath).status != 200)
-                return qInf();
+                return {};
             micros.push_back(timer.nsecsElapsed() / 1000);
         }
         flooding = false;
+        const int answeredBesideReads = answered - answeredBeforeReads;
         if (!QTest::qWaitFor(
                 [&network] { return network.findChildren<QNetworkReply *>().isEmpty(); }))
-            return qInf();
+            return {};
         std::sort(micros.begin(), micros.end());
-        return double(micros.at(micros.size() / 2));
+        return {.medianMicros = double(micros.at(micros.size() / 2)),
+                .attacksAnswered = answeredBesideReads};
     }
 };
 

@@ -15,7 +15,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -74,11 +73,9 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<ScriptedHttpServer>();
         m_clock = std::make_shared<VirtualClock>();
-        m_root = TestRoot{.backend = m_server->baseUrl(),
-                          .anonKey = u"anon-key"_s,
-                          .clock = m_clock,
-                          .requestTimeout = 300ms}
-                     .build();
+        m_root
+            = TestRoot{.backend = m_server->baseUrl(), .anonKey = u"anon-key"_s, .clock = m_clock}
+                  .build();
         m_journal = std::make_unique<BoardJournalLocalStore>(m_root->preferences(), *m_clock);
     }
 

@@ -32,15 +32,24 @@ class TestSupabaseSender : public QObject
         return QJsonDocument::fromJson(request.body).object();
     }
 
+    // The scripted server answers in this process, so a busy machine that stalls the process
+    // delays its answers too: only the test of the time limit sets a short one.
+    void buildRoot(std::chrono::milliseconds requestTimeout = TestRoot{}.requestTimeout)
+    {
+        QUrl root = m_server->baseUrl();
+        root.setPath(u"//"_s);
+        m_sender = nullptr;
+        m_root
+            = TestRoot{.backend = root, .anonKey = u"anon-key"_s, .requestTimeout = requestTimeout}
+                  .build();
+        m_sender = static_cast<SupabaseSender *>(&m_root->dataSender().delegate());
+    }
+
 private Q_SLOTS:
     void init()
     {
         m_server = std::make_unique<ScriptedHttpServer>();
-        QUrl root = m_server->baseUrl();
-        root.setPath(u"//"_s);
-        m_root
-            = TestRoot{.backend = root, .anonKey = u"anon-key"_s, .requestTimeout = 300ms}.build();
-        m_sender = static_cast<SupabaseSender *>(&m_root->dataSender().delegate());
+        buildRoot();
     }
 
     void headersCarryKeyAndChosenToken()
@@ -194,6 +203,7 @@ private Q_SLOTS:
         ScriptedReply hang;
         hang.hang = true;
         m_server->setDefaultReply(hang);
+        buildRoot(300ms);
         LogCapture log;
         const ReadResult<QList<QJsonObject>> rows
             = QCoro::waitFor(m_sender->_get(u"logs"_s, u""_s));
@@ -207,7 +217,8 @@ private Q_SLOTS:
             QVERIFY2(line.contains(u" error: no answer within the time limit"_s), qPrintable(line));
     }
 
-    // An upload has no limit on the whole transfer, only on a stall.
+    // An upload has no limit on the whole transfer, only on a stall. The answer trickles in over
+    // some three seconds, with pauses well short of the stall limit even on a busy machine.
     void uploadEndsOnAStallNotOnSlowProgress()
     {
         ScriptedReply slow = ScriptedReply::json(200, R"({"Key":"report-photos/a.jpg"})");
@@ -221,19 +232,21 @@ private Q_SLOTS:
         const QString path = u"a.jpg"_s;
         const QByteArray bytes(64LL * 1024, 'x');
         const QByteArray mime = "image/jpeg";
-        const std::chrono::milliseconds stall = 400ms;
+        const std::chrono::milliseconds stall = 1000ms;
 
         QElapsedTimer elapsed;
         elapsed.start();
         const RestResult trickled = QCoro::waitFor(rest.upload(bucket, path, bytes, mime, stall));
         QVERIFY(trickled.ok());
-        QVERIFY2(elapsed.elapsed() > 1000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() > 2 * stall.count(),
+                 qPrintable(QString::number(elapsed.elapsed())));
 
         elapsed.restart();
         LogCapture log;
         const RestResult stalled = QCoro::waitFor(rest.upload(bucket, path, bytes, mime, stall));
         QCOMPARE(stalled.status, 0);
-        QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() < 5 * stall.count(),
+                 qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(log.linesStartingWith(u"[Supabase] POST report-photos error"_s).size(), 1);
     }
 
