@@ -436,7 +436,9 @@ void CorvaneGeofenceService::commitAskedGateRole(const RoleAnswer &answer)
     } else {
         return;
     }
-    m_recorder.notify(crossing);
+    // The driver's answer makes it a crossing like any the engine confirms itself: the shift
+    // report and the journal are to have it.
+    m_recorder.recordAnswered(crossing, key);
 }
 
 bool CorvaneGeofenceService::isWithinLocationYard(const QString &locationKey, double lat,

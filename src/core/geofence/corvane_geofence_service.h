@@ -155,8 +155,8 @@ public:
     void setDestinationTarget(const QString &name, const QString &key);
     void clearDestinationTarget();
     // The driver's answer to the question whether a stop is an entry or an exit: "IN", "OUT",
-    // or anything else to cancel. The engine moves its inside anchor and hands the crossing to
-    // the screen, which records it like any automatic crossing.
+    // or anything else to cancel. The engine moves its inside anchor, buffers and logs the
+    // crossing as an automatic one, and hands it to the screen, which applies it so.
     struct RoleAnswer
     {
         QString action{};

@@ -174,6 +174,28 @@ void CrossingRecorder::askRole(const std::optional<GateDefinition> &pin, const Q
     notify(question);
 }
 
+void CrossingRecorder::recordAnswered(const GateCrossingUiEvent &crossing,
+                                      const QString &locationKey)
+{
+    const GateEventType type
+        = crossing.direction == u"IN"_s ? GateEventType::entry : GateEventType::exit;
+    const PositionFix fix{.latitude = crossing.lat,
+                          .longitude = crossing.lng,
+                          .speedMps = crossing.speedMps,
+                          .time = m_services.clock.now()};
+    GateCrossingEvent event = bufferEvent(type, fix);
+    event.gateId = crossing.gateId.trimmed();
+    if (event.gateId.isEmpty()) {
+        event.gateId = locationKey
+            + (type == GateEventType::entry ? QStringView(u"_entry") : QStringView(u"_exit"));
+    }
+    event.gateName = crossing.label;
+    event.locationId = locationKey;
+    append(event);
+    notify(crossing);
+    logCrossing(type, locationKey, crossing.label, fix);
+}
+
 void CrossingRecorder::announceSwitchExit(const QString &oldName, const QString &oldKey,
                                           const PositionFix &fix)
 {

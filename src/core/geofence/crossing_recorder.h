@@ -65,6 +65,11 @@ public:
     // is recorded, and the inside anchor stays as it is.
     void askRole(const std::optional<GateDefinition> &pin, const QString &locationKey,
                  const QString &placeName, const PositionFix &fix, const QString &proposedAction);
+    // The crossing the driver answered the question with (direction "IN" or "OUT"), at the
+    // place under its key: appended to the shift buffer, told to the screen and logged as an
+    // automatic crossing, at the time of the answer. Without a pin its gate id is the place's
+    // key and role, as a manual crossing's.
+    void recordAnswered(const GateCrossingUiEvent &crossing, const QString &locationKey);
     // The two halves of a switch from one place to another: told to the screen and logged,
     // never appended to the shift buffer.
     void announceSwitchExit(const QString &oldName, const QString &oldKey, const PositionFix &fix);

@@ -80,9 +80,11 @@ private Q_SLOTS:
         QTest::newRow("stopping at an entry pin")
             << u"stop_at_entry"_s << QStringList(u"kade-noord_entry"_s) << QStringList(in)
             << u"Kade Noord"_s;
-        // The answered crossings are the screen's to record and log.
+        // The crossings the driver answered are recorded and logged as automatic ones.
         QTest::newRow("question at a compact place")
-            << u"compact_place_question"_s << QStringList() << QStringList() << QString();
+            << u"compact_place_question"_s
+            << QStringList({u"kade-zuid_entry"_s, u"kade-zuid_exit"_s}) << QStringList({in, out})
+            << QString();
         QTest::newRow("exit through the exit pin")
             << u"exit_pin"_s << QStringList({u"kade-oost_entry"_s, u"kade-oost_exit"_s})
             << QStringList({in, out}) << QString();
