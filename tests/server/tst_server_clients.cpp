@@ -19,7 +19,10 @@ namespace {
 const QString plannerPhone = u"31600000701"_s;
 const QByteArray configuredOrigin = "https://planner.example.com";
 const QByteArray objectAccept = "application/vnd.pgrst.object+json";
-constexpr int statementTimeoutMs = 500;
+// Room for a sign-in's password hash, which a busy machine of two processors can slow to well
+// over a second, and still far short of the statement the limit stops.
+constexpr int statementTimeoutMs = 3000;
+constexpr int sleptSeconds = 10;
 
 // A browser's FormData of a storage upload: the cache setting and the file, an unnamed field
 // whose file name is "blob".
@@ -226,11 +229,13 @@ private Q_SLOTS:
     {
         QElapsedTimer elapsed;
         elapsed.start();
-        const BackendReply reply = m_server->client().post(u"/rest/v1/rpc/test_sleep"_s,
-                                                           "{\"p_seconds\":5}", postgrest());
+        const BackendReply reply = m_server->client().post(
+            u"/rest/v1/rpc/test_sleep"_s,
+            "{\"p_seconds\":" + QByteArray::number(sleptSeconds) + '}', postgrest());
         QVERIFY2(reply.status == 504, reply.body.constData());
         QCOMPARE(reply.json()[u"code"_s].toString(), u"57014"_s);
-        QVERIFY(elapsed.elapsed() < 4000);
+        QVERIFY2(elapsed.elapsed() < sleptSeconds * 1000 - statementTimeoutMs,
+                 qPrintable(QString::number(elapsed.elapsed())));
         // The connection it ran on serves the next request.
         QCOMPARE(m_server->client().get(u"/rest/v1/planned_stops?select=id&limit=1"_s).status, 200);
     }
