@@ -192,3 +192,16 @@ bool CmrTerminalTimesStore::reopenLastVisit(const QString &locationName, const Q
         return true;
     });
 }
+
+bool CmrTerminalTimesStore::forgetOpenVisit(const QString &locationName, const QString &phone)
+{
+    const QString name = locationName.trimmed();
+    return change(phone, [&](QList<CmrTerminalVisit> &visits) {
+        if (visits.isEmpty() || !visits.last().isOpen())
+            return false;
+        if (!name.isEmpty() && !CmrVisitSections::placeMatches(visits.last().locationName, name))
+            return false;
+        visits.removeLast();
+        return true;
+    });
+}

@@ -44,6 +44,9 @@ public:
     // Takes back the departure of the last visit when it is at the place (or no place is
     // named): a false automatic exit.
     bool reopenLastVisit(const QString &locationName, const QString &phone);
+    // Takes back the last visit when it is still open at the place (or no place is named): an
+    // entry the driver undid, which is no arrival.
+    bool forgetOpenVisit(const QString &locationName, const QString &phone);
 
     [[nodiscard]] QList<CmrTerminalVisit> visits() const { return m_visits; }
     [[nodiscard]] QString phone() const { return m_phone; }

@@ -67,6 +67,7 @@ Guarded<bool> CrossingCorrections::undoFalseAutoIn(bool fromStack,
         .locationId = name.isEmpty() ? QString() : GateLoader::slug(name),
     };
     std::ignore = m_services.eventLog.write(cancelled);
+    m_services.cmrTimes.forgetOpenVisit(name, hosts.actions.logStamp().driverId);
 
     DriverPlace place = hosts.scene.place();
     place.inside.reset();

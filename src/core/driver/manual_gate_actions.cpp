@@ -370,6 +370,9 @@ void ManualGateActions::restoreInside(const Crossing &crossing, BusyFlag &busy)
     gates.setHighlightStatusCorrection(false);
     m_hosts.steps.clearDestinationForArrival();
     gates.ensureTerminalClock();
+    // The shift report counts the entry back in as a visit (it is buffered above), and so does
+    // the CMR: an open visit of the place only keeps its arrival.
+    m_hosts.steps.stampCmrTerminalTime(GateDirection::in, crossing.locationKey(), crossing.name);
     gates.noteManualGateCommitted();
     gates.releaseExclusive();
     m_hosts.scene.persistGateState();

@@ -118,6 +118,34 @@ private Q_SLOTS:
                  visit(u"?"_s, at(5, 12, 9, 20), at(5, 12, 9, 20), CmrStopRole::unknown));
     }
 
+    // An undone entry is no arrival: the kept entry after it is the visit's arrival. Only the
+    // open visit of the place is taken back.
+    void anUndoneEntryLeavesNoArrival()
+    {
+        QVERIFY(m_store->recordArrival(at(5, 12, 8, 10), {}, u"ECT Delta"_s, driverPhone,
+                                       CmrStopRole::loading));
+        QVERIFY(m_store->recordDeparture({}, u"ECT Delta"_s, driverPhone, CmrStopRole::loading));
+        QVERIFY(m_store->recordArrival(at(5, 12, 11, 0), {}, u"Euromax"_s, driverPhone,
+                                       CmrStopRole::unload));
+        QVERIFY(m_store->forgetOpenVisit(u"ECT Delta"_s, driverPhone));
+        QCOMPARE(m_store->visits().size(), 2);
+
+        QVERIFY(m_store->forgetOpenVisit(u"EUROMAX"_s, driverPhone));
+        QCOMPARE(m_store->visits().size(), 1);
+        QVERIFY(m_store->recordArrival(at(5, 12, 11, 5), {}, u"Euromax"_s, driverPhone,
+                                       CmrStopRole::unload));
+        QCOMPARE(m_store->visits().last().arrivedAt, at(5, 12, 11, 5));
+
+        // The last visit closed: nothing is open to take back.
+        QVERIFY(m_store->recordDeparture({}, {}, driverPhone, CmrStopRole::unknown));
+        QVERIFY(m_store->forgetOpenVisit({}, driverPhone));
+        QCOMPARE(m_store->visits().size(), 2);
+        // Kept for the phone, not only in this window.
+        CmrTerminalTimesStore reread(m_prefs, m_clock);
+        reread.ensureLoaded(driverPhone);
+        QCOMPARE(reread.visits(), m_store->visits());
+    }
+
     void departureWithoutAnyVisitOrNameDoesNothing()
     {
         QVERIFY(m_store->recordDeparture({}, {}, driverPhone, CmrStopRole::unknown));

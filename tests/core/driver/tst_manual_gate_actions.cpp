@@ -83,7 +83,11 @@ public:
             steps << u"transit"_s;
     }
     void sendFleetReport(const AutoCrossingReport &report) override { reports << report; }
-    void stampCmrTerminalTime(GateDirection, const QString &, const QString &) override { }
+    void stampCmrTerminalTime(GateDirection direction, const QString &,
+                              const QString &name) override
+    {
+        steps << (direction == GateDirection::in ? u"cmr IN "_s : u"cmr OUT "_s) + name;
+    }
     void refinePlaceAfterCrossing(const GateCrossingUiEvent &) override { steps << u"refine"_s; }
     void advanceRouteAfterDeparture() override { }
     Guarded<> undoRouteOfFalseCrossing() override { co_return; }
@@ -472,6 +476,8 @@ private Q_SLOTS:
         QCOMPARE(logged.eventTime, tapped);
         QVERIFY(fixture.host.reports.isEmpty());
         QVERIFY(fixture.bed.backend.createdPoints().isEmpty());
+        // An arrival on the CMR, as in the shift report, which has the entry buffered.
+        QVERIFY(fixture.host.steps.contains(u"cmr IN "_s + deltaName));
     }
 
     // The driver may take a while to name the place: the shift report's crossing keeps the

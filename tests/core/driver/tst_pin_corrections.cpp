@@ -71,6 +71,17 @@ class TestPinCorrections : public QObject
                 found.append(each);
         return found;
     }
+    [[nodiscard]] GateCrossingUiEvent automaticEntry() const
+    {
+        return {.direction = u"IN"_s,
+                .label = correctedTerminal,
+                .lat = entryGate.lat,
+                .lng = entryGate.lng,
+                .locationId = m_entryPin.locationId,
+                .gateId = m_entryPin.gateId,
+                .gateRole = u"entry"_s};
+    }
+
     [[nodiscard]] std::optional<TerminalEvent> loggedEvent(const QString &type) const
     {
         for (const TerminalEvent &event : m_fixture->backend->loggedEvents())
@@ -164,20 +175,20 @@ private Q_SLOTS:
     }
 
     // "Помилка" on an automatic entry: the cancellation is logged, the truck is on the road
-    // again, and the entry pin is rejected here and reported as a false trigger.
+    // again, the entry is no arrival on the CMR, and the entry pin is rejected here and
+    // reported as a false trigger.
     void aFalseEntryIsUndoneAndItsPinRejected()
     {
         DriverScreenController &screen = openInside();
         standAt(entryGate);
-        const GateCrossingUiEvent entry{.direction = u"IN"_s,
-                                        .label = correctedTerminal,
-                                        .lat = entryGate.lat,
-                                        .lng = entryGate.lng,
-                                        .locationId = m_entryPin.locationId,
-                                        .gateId = m_entryPin.gateId,
-                                        .gateRole = u"entry"_s};
+        const GateCrossingUiEvent entry = automaticEntry();
+        screen.parts().autoCrossings().onGateCrossing(entry);
+        m_fixture->settle();
+        QTRY_VERIFY(!screen.parts().cmrTerminalTimes().visits().isEmpty());
+        QVERIFY(screen.parts().cmrTerminalTimes().visits().last().isOpen());
         screen.parts().autoCrossings().markFalseAutoTrigger(entry);
         m_fixture->settle();
+        QVERIFY(screen.parts().cmrTerminalTimes().visits().isEmpty());
 
         const std::optional<TerminalEvent> cancelled
             = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
