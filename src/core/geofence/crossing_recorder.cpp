@@ -33,6 +33,13 @@ namespace {
             .askRole = false};
 }
 
+// The gate id of a crossing at a place without a pin of it: the place's key and the role.
+[[nodiscard]] QString placeGateId(const QString &locationKey, GateEventType type)
+{
+    return locationKey
+        + (type == GateEventType::entry ? QStringView(u"_entry") : QStringView(u"_exit"));
+}
+
 } // namespace
 
 CrossingRecorder::CrossingRecorder(Services services)
@@ -99,7 +106,7 @@ void CrossingRecorder::recordManual(GateEventType type, const QString &locationK
 {
     GateCrossingEvent event = bufferEvent(type, fix);
     event.timestamp = fix.time;
-    event.gateId = locationKey + (type == GateEventType::entry ? QStringView(u"_entry") : u"_exit");
+    event.gateId = placeGateId(locationKey, type);
     event.gateName = placeName;
     event.locationId = locationKey;
     append(event);
@@ -185,10 +192,8 @@ void CrossingRecorder::recordAnswered(const GateCrossingUiEvent &crossing,
                           .time = m_services.clock.now()};
     GateCrossingEvent event = bufferEvent(type, fix);
     event.gateId = crossing.gateId.trimmed();
-    if (event.gateId.isEmpty()) {
-        event.gateId = locationKey
-            + (type == GateEventType::entry ? QStringView(u"_entry") : QStringView(u"_exit"));
-    }
+    if (event.gateId.isEmpty())
+        event.gateId = placeGateId(locationKey, type);
     event.gateName = crossing.label;
     event.locationId = locationKey;
     append(event);
