@@ -71,17 +71,6 @@ class TestPinCorrections : public QObject
                 found.append(each);
         return found;
     }
-    [[nodiscard]] GateCrossingUiEvent automaticEntry() const
-    {
-        return {.direction = u"IN"_s,
-                .label = correctedTerminal,
-                .lat = entryGate.lat,
-                .lng = entryGate.lng,
-                .locationId = m_entryPin.locationId,
-                .gateId = m_entryPin.gateId,
-                .gateRole = u"entry"_s};
-    }
-
     [[nodiscard]] std::optional<TerminalEvent> loggedEvent(const QString &type) const
     {
         for (const TerminalEvent &event : m_fixture->backend->loggedEvents())
@@ -181,7 +170,13 @@ private Q_SLOTS:
     {
         DriverScreenController &screen = openInside();
         standAt(entryGate);
-        const GateCrossingUiEvent entry = automaticEntry();
+        const GateCrossingUiEvent entry{.direction = u"IN"_s,
+                                        .label = correctedTerminal,
+                                        .lat = entryGate.lat,
+                                        .lng = entryGate.lng,
+                                        .locationId = m_entryPin.locationId,
+                                        .gateId = m_entryPin.gateId,
+                                        .gateRole = u"entry"_s};
         screen.parts().autoCrossings().onGateCrossing(entry);
         m_fixture->settle();
         QTRY_VERIFY(!screen.parts().cmrTerminalTimes().visits().isEmpty());

@@ -38,7 +38,6 @@ class TestSupabaseSender : public QObject
     {
         QUrl root = m_server->baseUrl();
         root.setPath(u"//"_s);
-        m_sender = nullptr;
         m_root
             = TestRoot{.backend = root, .anonKey = u"anon-key"_s, .requestTimeout = requestTimeout}
                   .build();
