@@ -41,6 +41,7 @@ LocationHubGateState LocationHubGateState::of(GateActionsController &gates, bool
         .gateAction = gates.lastGateAction(),
         .locationName = gates.lastGateLocation(),
         .autoOutSuspect = visible && gates.highlightStatusCorrection(),
+        .pendingTap = gates.pendingTap(),
     };
 }
 
@@ -136,6 +137,14 @@ LocationHubView::BigButton LocationHubView::bigButton() const
 
 QString LocationHubView::hint() const
 {
+    if (const std::optional<PendingGateTap> &tap = m_gate.pendingTap) {
+        const S::Values time{{u"time"_s, tap->at.toLocalTime().toString(u"HH:mm:ss"_s)}};
+        return tap->direction == GateDirection::in
+            ? S::fmt(u"manual_entry_tap_pending"_s, time,
+                     u"⏳ Прибуття о {time} записано — визначаю місце…"_s)
+            : S::fmt(u"manual_exit_tap_pending"_s, time,
+                     u"⏳ Виїзд о {time} записано — визначаю місце…"_s);
+    }
     if (m_gate.autoOutSuspect)
         return S::u(u"AUTO OUT? Натисніть модуль → «Виправити статус»"_s);
     return S::u(u"Модуль — маршрут, «що це?», виправити, «нічого немає»"_s);
@@ -143,6 +152,8 @@ QString LocationHubView::hint() const
 
 DriverTone LocationHubView::hintTone() const
 {
+    if (m_gate.pendingTap)
+        return DriverTone::amber;
     return m_gate.autoOutSuspect ? DriverTone::orange : DriverTone::dim;
 }
 

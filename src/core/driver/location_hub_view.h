@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geofence/location_hub_action.h"
+#include "core/models/gates/pending_gate_tap.h"
 #include "core/models/places/location_type.h"
 #include "core/models/places/planned_stop.h"
 #include "core/models/trips/terminal_phase.h"
@@ -45,6 +46,8 @@ struct LocationHubGateState
     QString locationName{};
     // The hub is shown and the last exit was an automatic one, which the driver may correct.
     bool autoOutSuspect = false;
+    // A manual entry or exit tapped and still being placed.
+    std::optional<PendingGateTap> pendingTap{};
 
     [[nodiscard]] static LocationHubGateState of(GateActionsController &gates, bool visible);
 

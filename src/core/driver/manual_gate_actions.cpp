@@ -97,6 +97,14 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
     const QString heldId = crossing.heldId;
     // Every way that records no crossing takes the tap's row back.
     auto dropHeld = qScopeGuard([eventLog, heldId] { eventLog->dropHeld(heldId); });
+    // The screen shows the tap at once, while its position and its place are found.
+    GateActionsController *const gates = &m_services.gates;
+    gates->setPendingTap(PendingGateTap{
+        .direction = crossing.entry() ? GateDirection::in : GateDirection::out,
+        .at = crossing.happenedAt,
+    });
+    // A tap that records no crossing stops showing too; one that does is replaced by it.
+    const auto givenUp = qScopeGuard([gates] { gates->setPendingTap(std::nullopt); });
     m_names.refresh();
     auto positioning = gpsSnapshotForGate();
     const std::optional<PositionFix> fix = co_await positioning;
@@ -352,6 +360,7 @@ void ManualGateActions::releaseForDialog(BusyFlag &busy)
 
 void ManualGateActions::restoreInside(const Crossing &crossing, BusyFlag &busy)
 {
+    m_services.gates.setPendingTap(std::nullopt);
     if (m_hosts.scene.isShiftOpen()) {
         m_services.geofence.applyManualGateCrossing(u"IN"_s, crossing.name, crossing.at.lat,
                                                     crossing.at.lng);
@@ -381,6 +390,7 @@ void ManualGateActions::restoreInside(const Crossing &crossing, BusyFlag &busy)
 
 void ManualGateActions::apply(const Crossing &crossing, BusyFlag &busy)
 {
+    m_services.gates.setPendingTap(std::nullopt);
     if (m_hosts.scene.isShiftOpen()) {
         m_services.geofence.applyManualGateCrossing(crossing.action, crossing.name, crossing.at.lat,
                                                     crossing.at.lng);

@@ -314,6 +314,14 @@ void GateActionsController::endExclusive(quint64 run)
         releaseBusy();
 }
 
+void GateActionsController::setPendingTap(const std::optional<PendingGateTap> &tap)
+{
+    if (tap == m_pendingTap)
+        return;
+    m_pendingTap = tap;
+    Q_EMIT changed();
+}
+
 void GateActionsController::releaseBusy()
 {
     m_busy = false;

@@ -2,6 +2,7 @@
 
 #include "core/models/gates/gate_crossing_ui_event.h"
 #include "core/models/gates/gate_direction.h"
+#include "core/models/gates/pending_gate_tap.h"
 #include "core/models/trips/terminal_phase.h"
 #include "core/places/transit_segment.h"
 #include "core/platform/guarded.h"
@@ -118,6 +119,9 @@ public:
     }
     [[nodiscard]] const QString &onRoadFromLocation() const { return m_onRoadFromLocation; }
     [[nodiscard]] bool isBusy() const { return m_busy; }
+    // The tap being recorded, shown from the tap on; none once it is recorded or given up.
+    [[nodiscard]] const std::optional<PendingGateTap> &pendingTap() const { return m_pendingTap; }
+    void setPendingTap(const std::optional<PendingGateTap> &tap);
     [[nodiscard]] const std::optional<QDateTime> &uiCooldownUntil() const
     {
         return m_uiCooldownUntil;
@@ -201,6 +205,7 @@ private:
     std::optional<QDateTime> m_onRoadStartedAt;
     QString m_onRoadFromLocation;
     bool m_busy = false;
+    std::optional<PendingGateTap> m_pendingTap;
     // Which exclusive run holds the slot: a run the watchdog released must not release the next.
     quint64 m_exclusiveRun = 0;
     std::optional<QDateTime> m_uiCooldownUntil;

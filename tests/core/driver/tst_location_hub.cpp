@@ -9,10 +9,12 @@
 #include "memory_preference_store.h"
 #include "scripted_position_source.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(DriverZoneFacts)
 Q_DECLARE_METATYPE(DriverTone)
+Q_DECLARE_METATYPE(GateDirection)
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -244,6 +246,29 @@ private Q_SLOTS:
         QCOMPARE((Tones{view.hintTone(), view.accent()}), hintAndAccent);
     }
 
+    // A manual entry or exit shows from the tap, with its time, until it is recorded.
+    void aTappedCrossingShowsUntilItIsRecorded_data()
+    {
+        QTest::addColumn<QString>("gateAction");
+        QTest::addColumn<GateDirection>("tapped");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("an arrival") << u"OUT"_s << GateDirection::in
+                                    << u"⏳ Прибуття о 08:00:00 записано — визначаю місце…"_s;
+        QTest::newRow("a departure") << u"IN"_s << GateDirection::out
+                                     << u"⏳ Виїзд о 08:00:00 записано — визначаю місце…"_s;
+    }
+    void aTappedCrossingShowsUntilItIsRecorded()
+    {
+        QFETCH(QString, gateAction);
+        QFETCH(GateDirection, tapped);
+        QFETCH(QString, hint);
+        const PendingGateTap tap{.direction = tapped, .at = m_bed->clock.now()};
+        const LocationHubView view = viewOf(
+            {.visible = true}, {.gateAction = gateAction, .autoOutSuspect = true, .pendingTap = tap});
+        QCOMPARE(view.hint(), hint);
+        QCOMPARE(view.hintTone(), DriverTone::amber);
+    }
+
     void theMenuOffersWhatTheStateAllows_data()
     {
         QTest::addColumn<QString>("gateAction");
@@ -407,6 +432,14 @@ private Q_SLOTS:
 
         gates.applyCrossing(u"OUT"_s, deltaGateName, false);
         QVERIFY(!LocationHubGateState::of(gates, true).autoOutSuspect);
+
+        const PendingGateTap tap{.direction = GateDirection::in, .at = m_bed->clock.now()};
+        QSignalSpy changed(&gates, &GateActionsController::changed);
+        gates.setPendingTap(tap);
+        QCOMPARE(LocationHubGateState::of(gates, true).pendingTap, std::optional(tap));
+        gates.setPendingTap(std::nullopt);
+        QVERIFY(!LocationHubGateState::of(gates, true).pendingTap);
+        QCOMPARE(changed.size(), 2);
     }
 
     void theZoneLabel_data()

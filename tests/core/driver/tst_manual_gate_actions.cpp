@@ -306,6 +306,12 @@ private Q_SLOTS:
                 fixture.positions.enqueueAnswer({std::nullopt, 2s});
         const QCoro::Task<> recording = plainTask(fixture.actions.record(action, false));
 
+        // The screen shows the tap at once.
+        QCOMPARE(fixture.gates.pendingTap(),
+                 std::optional(PendingGateTap{
+                     .direction = action == u"IN" ? GateDirection::in : GateDirection::out,
+                     .at = tappedAt,
+                 }));
         const QList<TerminalEvent> held = fixture.bed.backend.heldEvents();
         QCOMPARE(held.size(), 1);
         QCOMPARE(held.first().eventType,
@@ -317,6 +323,7 @@ private Q_SLOTS:
         for (int second = 0; second < 10 && !recording.isReady(); ++second)
             fixture.bed.clock.advance(1s);
         QVERIFY(recording.isReady());
+        QVERIFY(!fixture.gates.pendingTap());
         QVERIFY(fixture.bed.backend.heldEvents().isEmpty());
         if (logged.isEmpty()) {
             QCOMPARE(fixture.bed.backend.loggedEvents().size(), before);

@@ -990,15 +990,21 @@ private Q_SLOTS:
                 types << event.eventType;
             return types;
         };
-        // The device's next fix answers the action's position request.
-        const auto tapWhereTheTruckStands = [&] {
+        const auto *hint = hub->findChild<QLabel *>(u"hint"_s);
+        QVERIFY(hint);
+        // The device's next fix answers the action's position request; the hub shows the tap
+        // before it comes.
+        const auto tapWhereTheTruckStands = [&](const QString &shownAtOnce) {
+            const QString tappedAt = window.clock().now().toLocalTime().toString(u"HH:mm:ss"_s);
             QTest::mouseClick(hub->bigButton(), Qt::LeftButton);
+            QCOMPARE(hint->text(), QString(shownAtOnce).replace(u"{time}"_s, tappedAt));
             positionsClock.advance(1s);
             positions->pushFix(PositionFix{51.8851, 4.2867, 5, 0, positionsClock.now()});
         };
 
-        tapWhereTheTruckStands();
+        tapWhereTheTruckStands(u"⏳ Виїзд о {time} записано — визначаю місце…"_s);
         QTRY_COMPARE(gates.lastGateAction(), u"OUT"_s);
+        QVERIFY(!hint->text().startsWith(u"⏳"_s));
         QCOMPARE(gates.lastGateLocation(), u"Delta Terminal Maasvlakte"_s);
         QTRY_COMPARE(loggedTypes(), (QStringList{u"🛣 ON_ROAD_START"_s, u"📤 РУЧНИЙ ВИЇЗД"_s}));
         QCOMPARE(window.notice(), QString());
@@ -1008,7 +1014,7 @@ private Q_SLOTS:
         window.clock().advance(GateActionsController::uiCooldown
                                + GateActionsController::cooldownEndDelay);
         QTRY_VERIFY(hub->bigButton()->tapActs());
-        tapWhereTheTruckStands();
+        tapWhereTheTruckStands(u"⏳ Прибуття о {time} записано — визначаю місце…"_s);
         auto *dialog = openedDialog<ManualGateDialog>(driver);
         QVERIFY(dialog);
         auto *search = dialog->findChild<QLineEdit *>();
