@@ -24,6 +24,11 @@ QString hubDepartureLabel()
     return S::u(u"📤 ВІДБУВ"_s);
 }
 
+QString pendingTapTime(const PendingGateTap &tap)
+{
+    return tap.at.toLocalTime().toString(u"HH:mm:ss"_s);
+}
+
 // The display name of a place, or the name itself trimmed when it has none.
 QString hubDisplayName(const GateLoader &places, const QString &name)
 {
@@ -128,17 +133,23 @@ std::optional<QString> LocationHubView::etaText() const
 LocationHubView::BigButton LocationHubView::bigButton() const
 {
     const bool enabled = !m_gate.actionsLocked;
-    if (isInside())
-        return {hubDepartureLabel(), true, LocationHubAction::gateOut,
-                LocationHubAction::departureMenu, enabled};
-    return {hubArrivalLabel(), false, LocationHubAction::gateIn, LocationHubAction::arrivalMenu,
-            enabled};
+    BigButton button = isInside()
+        ? BigButton{hubDepartureLabel(), true, LocationHubAction::gateOut,
+                    LocationHubAction::departureMenu, enabled}
+        : BigButton{hubArrivalLabel(), false, LocationHubAction::gateIn,
+                    LocationHubAction::arrivalMenu, enabled};
+    // The button answers the tap at once, with the tap's time, until the crossing lands.
+    if (const std::optional<PendingGateTap> &tap = m_gate.pendingTap)
+        button.label = (tap->direction == GateDirection::in ? hubArrivalLabel()
+                                                            : hubDepartureLabel())
+            + u" · "_s + pendingTapTime(*tap) + u" ⏳"_s;
+    return button;
 }
 
 QString LocationHubView::hint() const
 {
     if (const std::optional<PendingGateTap> &tap = m_gate.pendingTap) {
-        const S::Values time{{u"time"_s, tap->at.toLocalTime().toString(u"HH:mm:ss"_s)}};
+        const S::Values time{{u"time"_s, pendingTapTime(*tap)}};
         return tap->direction == GateDirection::in
             ? S::fmt(u"manual_entry_tap_pending"_s, time,
                      u"⏳ Прибуття о {time} записано — визначаю місце…"_s)

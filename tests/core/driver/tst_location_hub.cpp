@@ -246,25 +246,31 @@ private Q_SLOTS:
         QCOMPARE((Tones{view.hintTone(), view.accent()}), hintAndAccent);
     }
 
-    // A manual entry or exit shows from the tap, with its time, until it is recorded.
+    // A manual entry or exit shows from the tap, with its time, on the button and under it,
+    // until it is recorded.
     void aTappedCrossingShowsUntilItIsRecorded_data()
     {
         QTest::addColumn<QString>("gateAction");
         QTest::addColumn<GateDirection>("tapped");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("hint");
         QTest::newRow("an arrival") << u"OUT"_s << GateDirection::in
+                                    << u"📥 ПРИБУВ · 08:00:00 ⏳"_s
                                     << u"⏳ Прибуття о 08:00:00 записано — визначаю місце…"_s;
         QTest::newRow("a departure") << u"IN"_s << GateDirection::out
+                                     << u"📤 ВІДБУВ · 08:00:00 ⏳"_s
                                      << u"⏳ Виїзд о 08:00:00 записано — визначаю місце…"_s;
     }
     void aTappedCrossingShowsUntilItIsRecorded()
     {
         QFETCH(QString, gateAction);
         QFETCH(GateDirection, tapped);
+        QFETCH(QString, button);
         QFETCH(QString, hint);
         const PendingGateTap tap{.direction = tapped, .at = m_bed->clock.now()};
         const LocationHubView view = viewOf(
             {.visible = true}, {.gateAction = gateAction, .autoOutSuspect = true, .pendingTap = tap});
+        QCOMPARE(view.bigButton().label, button);
         QCOMPARE(view.hint(), hint);
         QCOMPARE(view.hintTone(), DriverTone::amber);
     }

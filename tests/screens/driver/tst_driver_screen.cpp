@@ -991,19 +991,22 @@ private Q_SLOTS:
             return types;
         };
         const auto *hint = hub->findChild<QLabel *>(u"hint"_s);
-        QVERIFY(hint);
+        const auto *bigLabel = hub->bigButton()->findChild<QLabel *>(u"bigLabel"_s);
+        QVERIFY(hint && bigLabel);
         // The device's next fix answers the action's position request; the hub shows the tap
         // before it comes.
-        const auto tapWhereTheTruckStands = [&](const QString &shownAtOnce) {
+        const auto tapWhereTheTruckStands = [&](const QString &label, const QString &sentence) {
             const QString tappedAt = window.clock().now().toLocalTime().toString(u"HH:mm:ss"_s);
             QTest::mouseClick(hub->bigButton(), Qt::LeftButton);
-            QCOMPARE(hint->text(), QString(shownAtOnce).replace(u"{time}"_s, tappedAt));
+            QCOMPARE(bigLabel->text(), label + u" · "_s + tappedAt + u" ⏳"_s);
+            QCOMPARE(hint->text(), QString(sentence).replace(u"{time}"_s, tappedAt));
             positionsClock.advance(1s);
             positions->pushFix(PositionFix{51.8851, 4.2867, 5, 0, positionsClock.now()});
         };
 
-        tapWhereTheTruckStands(u"⏳ Виїзд о {time} записано — визначаю місце…"_s);
+        tapWhereTheTruckStands(u"📤 ВІДБУВ"_s, u"⏳ Виїзд о {time} записано — визначаю місце…"_s);
         QTRY_COMPARE(gates.lastGateAction(), u"OUT"_s);
+        QCOMPARE(bigLabel->text(), u"📥 ПРИБУВ"_s);
         QVERIFY(!hint->text().startsWith(u"⏳"_s));
         QCOMPARE(gates.lastGateLocation(), u"Delta Terminal Maasvlakte"_s);
         QTRY_COMPARE(loggedTypes(), (QStringList{u"🛣 ON_ROAD_START"_s, u"📤 РУЧНИЙ ВИЇЗД"_s}));
@@ -1014,7 +1017,8 @@ private Q_SLOTS:
         window.clock().advance(GateActionsController::uiCooldown
                                + GateActionsController::cooldownEndDelay);
         QTRY_VERIFY(hub->bigButton()->tapActs());
-        tapWhereTheTruckStands(u"⏳ Прибуття о {time} записано — визначаю місце…"_s);
+        tapWhereTheTruckStands(u"📥 ПРИБУВ"_s,
+                               u"⏳ Прибуття о {time} записано — визначаю місце…"_s);
         auto *dialog = openedDialog<ManualGateDialog>(driver);
         QVERIFY(dialog);
         auto *search = dialog->findChild<QLineEdit *>();
