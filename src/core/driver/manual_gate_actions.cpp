@@ -423,7 +423,7 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy
         if (crossing.correction && afterAutoExit)
             gates.cancelOnRoad();
         else
-            effect.closed = gates.closeOnRoad(crossing.name);
+            effect.closed = gates.closeOnRoad(crossing.name, crossing.happenedAt);
         if (crossing.correction || afterAutoExit) {
             gates.restoreOrStartTerminalClock();
         } else {
@@ -440,7 +440,7 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy
         } else {
             gates.preserveTerminalClockOnOut();
         }
-        effect.opened = gates.openOnRoad(crossing.name);
+        effect.opened = gates.openOnRoad(crossing.name, crossing.happenedAt);
         gates.setTerminalDwellReported(false);
     }
     gates.setHighlightStatusCorrection(false);

@@ -130,28 +130,33 @@ TransitGateEffect GateActionsController::noteShiftEndCloseTransit()
     return effect;
 }
 
-std::optional<OpenTransitSegment> GateActionsController::openOnRoad(const QString &locationName)
+std::optional<OpenTransitSegment>
+GateActionsController::openOnRoad(const QString &locationName, const std::optional<QDateTime> &at)
 {
     if (m_onRoadStartedAt)
         return std::nullopt;
-    return restartOnRoad(locationName);
+    return restartOnRoad(locationName, at);
 }
 
-OpenTransitSegment GateActionsController::restartOnRoad(const QString &locationName)
+OpenTransitSegment GateActionsController::restartOnRoad(const QString &locationName,
+                                                        const std::optional<QDateTime> &at)
 {
-    const OpenTransitSegment segment{segmentName(locationName), now()};
+    const OpenTransitSegment segment{segmentName(locationName), at.value_or(now())};
     m_onRoadStartedAt = segment.startedAt;
     m_onRoadFromLocation = segment.from;
     return segment;
 }
 
-std::optional<ClosedTransitSegment> GateActionsController::closeOnRoad(const QString &locationName)
+std::optional<ClosedTransitSegment>
+GateActionsController::closeOnRoad(const QString &locationName, const std::optional<QDateTime> &at)
 {
     const std::optional<OpenTransitSegment> open = openTransit();
     if (!open)
         return std::nullopt;
     cancelOnRoad();
-    return ClosedTransitSegment{open->from, segmentName(locationName), open->startedAt, now()};
+    // A tap before the segment's start (a clock set back meanwhile) gives a road of no length.
+    const QDateTime endedAt = std::max(at.value_or(now()), open->startedAt);
+    return ClosedTransitSegment{open->from, segmentName(locationName), open->startedAt, endedAt};
 }
 
 void GateActionsController::cancelOnRoad()

@@ -139,10 +139,14 @@ public:
     TransitGateEffect noteShiftEndCloseTransit();
 
     // The on-road segment: opened unless one is open, restarted, closed at a place, dropped,
-    // or restored as saved.
-    std::optional<OpenTransitSegment> openOnRoad(const QString &locationName);
-    OpenTransitSegment restartOnRoad(const QString &locationName);
-    std::optional<ClosedTransitSegment> closeOnRoad(const QString &locationName);
+    // or restored as saved. It opens and closes at the crossing's moment: now, or the driver's
+    // tap of a manual crossing placed since.
+    std::optional<OpenTransitSegment> openOnRoad(const QString &locationName,
+                                                 const std::optional<QDateTime> &at = std::nullopt);
+    OpenTransitSegment restartOnRoad(const QString &locationName,
+                                     const std::optional<QDateTime> &at = std::nullopt);
+    std::optional<ClosedTransitSegment>
+    closeOnRoad(const QString &locationName, const std::optional<QDateTime> &at = std::nullopt);
     void cancelOnRoad();
     void restoreOnRoad(const QString &locationName, const std::optional<QDateTime> &startedAt);
     [[nodiscard]] std::optional<OpenTransitSegment> openTransit() const;

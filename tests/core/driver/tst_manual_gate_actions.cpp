@@ -61,6 +61,7 @@ public:
     DriverPlace current;
     QStringList steps;
     QList<AutoCrossingRecord> records;
+    QList<TransitGateEffect> transits;
     QList<AutoCrossingReport> reports;
 
     bool isShiftOpen() const override { return shiftOpen; }
@@ -79,8 +80,10 @@ public:
     void recordUndoableCrossing(const AutoCrossingRecord &record) override { records << record; }
     void logTransitEffect(const TransitGateEffect &effect, const QString &) override
     {
-        if (!effect.changedNothing())
-            steps << u"transit"_s;
+        if (effect.changedNothing())
+            return;
+        steps << u"transit"_s;
+        transits << effect;
     }
     void sendFleetReport(const AutoCrossingReport &report) override { reports << report; }
     void stampCmrTerminalTime(GateDirection direction, const QString &,
@@ -335,6 +338,12 @@ private Q_SLOTS:
         QCOMPARE(written.clientEventId, held.first().clientEventId);
         QCOMPARE(written.eventTime, tappedAt);
         QCOMPARE(written.coordinates, at.toText());
+        // An exit's road starts at the tap, not when its position came.
+        if (action == u"OUT") {
+            const std::optional<OpenTransitSegment> road = fixture.host.transits.constLast().opened;
+            QVERIFY(road);
+            QCOMPARE(road->startedAt, tappedAt);
+        }
     }
 
     // An entry while inside, or an exit while outside, is ignored unless it is a correction.
@@ -496,6 +505,8 @@ private Q_SLOTS:
         fixture.prompts.holdPlaceQuestions = true;
         fixture.prompts.places = {picked(deltaName)};
         const QDateTime tapped = fixture.bed.clock.now();
+        const QDateTime leftTheYard = tapped.addSecs(-3600);
+        fixture.gates.openOnRoad(u"Yard"_s, leftTheYard);
         fixture.answerPosition(gateEntry);
         auto recording = fixture.actions.record(u"IN"_s);
         QTRY_COMPARE(fixture.prompts.placeQuestions.size(), 1);
@@ -509,6 +520,12 @@ private Q_SLOTS:
         QCOMPARE(buffer.size(), 1);
         QCOMPARE(buffer.first().type, GateEventType::entry);
         QCOMPARE(buffer.first().timestamp, tapped);
+        // The road ended at the tap, not when the driver had named the place.
+        QCOMPARE(fixture.host.transits.size(), 1);
+        const std::optional<ClosedTransitSegment> road = fixture.host.transits.first().closed;
+        QVERIFY(road);
+        QCOMPARE(road->startedAt, leftTheYard);
+        QCOMPARE(road->endedAt, tapped);
     }
 
     // The entry's row stored at once or kept in the offline queue: the pin and the fleet
