@@ -424,7 +424,12 @@ Guarded<> ShiftFlow::restoreRigFromLiveBoard(std::optional<DriverLocalState> sav
         restored.containerNo = shiftRigValue(own->containerNo, saved->containerNo);
         restored.sealNo = shiftRigValue(own->sealNo, saved->sealNo);
     }
-    m_services.trip.restoreFrom(restored, restored.tripState != TripState::idle);
+    // A device that kept the shift kept its open trip too (restored from its session next): the
+    // board's state, which reads the same for a shift with and without a trip, makes up a trip
+    // only for a device that kept nothing.
+    const bool deviceKnowsItsTrip = saved && saved->shiftActive;
+    m_services.trip.restoreFrom(restored,
+                                !deviceKnowsItsTrip && restored.tripState != TripState::idle);
     m_scene.truckPlate = restored.truckPlate;
     m_scene.truckInternal = restored.truckInternal;
     m_scene.chassisPlate = restored.chassisPlate;

@@ -8,6 +8,7 @@
 #include "core/geofence/gate_actions_controller.h"
 #include "core/geofence/geofence_limits.h"
 #include "core/trips/trip_controller.h"
+#include "core/trips/trip_session_storage.h"
 #include "driver_shift_fixture.h"
 #include "recording_sound_output.h"
 #include "scripted_data_sender.h"
@@ -31,6 +32,8 @@ const GeoPoint deltaGate = DriverShiftFixture::deltaGate;
 using ShiftFixture = DriverShiftFixture;
 
 } // namespace
+
+Q_DECLARE_METATYPE(TripState)
 
 // The driver's shift on the work screen: opening it on the road, at a remembered place and in a
 // yard; resuming it after a restart; closing it.
@@ -59,6 +62,47 @@ private Q_SLOTS:
         state.startShift();
         fixture.settle();
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
+    }
+
+    // After a restart a trip is open only if one was: where the device kept the shift, its own
+    // record of the open trip decides; the live board's state makes one up only for a device
+    // that kept nothing.
+    void aRestartOpensOnlyATripThatWasOpen_data()
+    {
+        QTest::addColumn<bool>("deviceKeptTheShift");
+        QTest::addColumn<bool>("tripKept");
+        QTest::addColumn<TripState>("onTheBoard");
+        QTest::addColumn<bool>("tripOpen");
+        QTest::newRow("a shift without a trip")
+            << true << false << TripState::shiftActive << false;
+        QTest::newRow("a trip without a chassis") << true << true << TripState::shiftActive << true;
+        QTest::newRow("a trip with a chassis") << true << true << TripState::coupled << true;
+        QTest::newRow("another device, a trip on the board")
+            << false << false << TripState::coupled << true;
+        QTest::newRow("another device, nothing on the board")
+            << false << false << TripState::idle << false;
+    }
+    void aRestartOpensOnlyATripThatWasOpen()
+    {
+        QFETCH(bool, deviceKeptTheShift);
+        QFETCH(bool, tripKept);
+        QFETCH(TripState, onTheBoard);
+        QFETCH(bool, tripOpen);
+        ShiftFixture fixture;
+        const QDateTime now = fixture.clock->now();
+        if (deviceKeptTheShift)
+            DriverStateStorage::save(*fixture.setup.preferences, driverPhone,
+                                     {.shiftActive = true, .shiftStartedAt = now.addSecs(-3600)});
+        if (tripKept)
+            TripSessionStorage(*fixture.setup.preferences, *fixture.clock)
+                .save({}, driverPhone, u"trip-1"_s, now.addSecs(-600));
+        fixture.backend->setLiveStatuses({LiveDriverStatus{
+            .driverId = driverPhone, .companyId = u"acme"_s, .tripState = onTheBoard}});
+
+        DriverScreenController &state = fixture.open();
+        fixture.settle(ShiftFlow::resumePositionLimit);
+
+        QCOMPARE(state.parts().trip().isTripOpen(), tripOpen);
     }
 
     // The stored entry stands: the shift starts inside, with the place and its running clock.
