@@ -86,6 +86,15 @@ int box(CmrFieldId field)
     return int(field) + 1;
 }
 
+QString captionAfterNumber(CmrFieldId field, QStringView caption)
+{
+    const QString prefix = QString::number(box(field));
+    if (caption.startsWith(prefix) && caption.size() > prefix.size()
+        && caption.at(prefix.size()).isSpace())
+        return caption.mid(prefix.size()).trimmed().toString();
+    return caption.toString();
+}
+
 std::optional<CmrFieldId> fromBox(int box)
 {
     if (box < 1 || box > boxCount)

@@ -51,6 +51,9 @@ inline constexpr int boxCount = 24;
 [[nodiscard]] int box(CmrFieldId field);
 // The box of a number; nullopt outside 1 to 24.
 [[nodiscard]] std::optional<CmrFieldId> fromBox(int box);
+// A box caption without the box number it may begin with, for a layout that shows the number
+// in a cell of its own before the caption.
+[[nodiscard]] QString captionAfterNumber(CmrFieldId field, QStringView caption);
 // Shown after "Поле <n>: " as it stands, never translated.
 [[nodiscard]] QString title(CmrFieldId field);
 [[nodiscard]] QString hint(CmrFieldId field);

@@ -88,17 +88,6 @@ QString orElse(const QString &own, const QString &replacement)
     return own.isEmpty() ? replacement : own;
 }
 
-// The label without the box number some labels begin with: the number stands in its own cell
-// before the label.
-QString printedLabel(int number, QStringView label)
-{
-    const QString prefix = QString::number(number);
-    if (label.startsWith(prefix) && label.size() > prefix.size()
-        && label.at(prefix.size()).isSpace())
-        return label.mid(prefix.size()).trimmed().toString();
-    return label.toString();
-}
-
 // The vehicle lines, then the loading and unloading times of the note's own box 18 (its truck
 // line is among the vehicle lines already).
 QString reservations(const CmrDocument &d)
@@ -172,7 +161,10 @@ QList<Box> boxes(const CmrDocument &d)
     };
     QList<Box> printed;
     for (qsizetype i = 0; i < values.size(); ++i)
-        printed << Box{int(i + 1), printedLabel(int(i + 1), labels[std::size_t(i)]), values[i]};
+        printed << Box{int(i + 1),
+                       CmrFields::captionAfterNumber(CmrFields::all()[std::size_t(i)],
+                                                     labels[std::size_t(i)]),
+                       values[i]};
     return printed;
 }
 

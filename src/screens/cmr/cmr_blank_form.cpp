@@ -148,6 +148,9 @@ CmrBlankBox::CmrBlankBox(CmrFieldId field, QStringList caption, QWidget *parent)
     , m_field(field)
     , m_caption(std::move(caption))
 {
+    // The number stands in its own cell in front of the caption, which may begin with it too.
+    if (!m_caption.isEmpty())
+        m_caption.first() = CmrFields::captionAfterNumber(field, m_caption.first());
     setObjectName(u"cmrBox"_s + QString::number(CmrFields::box(field)));
     setAcceptDrops(takesInput());
     setCursor(takesInput() ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -64,6 +64,7 @@ public:
 
     [[nodiscard]] CmrFieldId field() const { return m_field; }
     [[nodiscard]] QString text() const { return m_text; }
+    // The caption as the box shows it, after its number.
     [[nodiscard]] QStringList caption() const { return m_caption; }
     [[nodiscard]] Look look() const;
     [[nodiscard]] bool hovered() const { return m_hovered; }

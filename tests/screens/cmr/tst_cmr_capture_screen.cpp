@@ -354,6 +354,15 @@ private Q_SLOTS:
                  QStringList{u"16 Carrier (name, address, country)"_s});
         QCOMPARE(CmrBlankForm::caption(CmrFieldId::carrier, CmrBlankKind::brenmoor),
                  (QStringList{u"16  Vervoerder (Brenmoor — uit onze DB)"_s, u"Transporteur"_s}));
+        // The box draws its number in front of the caption once, whichever blank it is on.
+        for (const CmrBlankKind kind : {CmrBlankKind::iruClassic, CmrBlankKind::brenmoor}) {
+            const CmrBlankBox box(CmrFieldId::carrier,
+                                  CmrBlankForm::caption(CmrFieldId::carrier, kind));
+            QVERIFY2(!box.caption().first().startsWith(u"16"_s), qPrintable(box.caption().first()));
+        }
+        const CmrBlankBox sender(CmrFieldId::sender,
+                                 CmrBlankForm::caption(CmrFieldId::sender, CmrBlankKind::brenmoor));
+        QCOMPARE(sender.caption().first(), u"Expéditeur (nom, adresse, pays)"_s);
     }
 
     void aDropOnBox16IsRefused_data()
