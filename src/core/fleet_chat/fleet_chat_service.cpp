@@ -124,13 +124,13 @@ Guarded<bool> FleetChatService::sendPlanningTask(QString body, QString companyId
     co_return stored;
 }
 
-Guarded<bool> FleetChatService::sendAutoReport(QString body, QString companyId, QString driverName,
+Guarded<bool> FleetChatService::sendAutoReport(QString body, QString bodyLanguage,
+                                               QString companyId, QString driverName,
                                                QString driverPhone, QString eventId,
                                                QStringList photoAddresses)
 {
-    MessagingBackend::ChatMessageDraft draft
-        = fleetChatDraft(companyId, m_services.locale.code(), u"auto_report"_s, driverName,
-                         driverPhone, u"driver"_s);
+    MessagingBackend::ChatMessageDraft draft = fleetChatDraft(
+        companyId, bodyLanguage, u"auto_report"_s, driverName, driverPhone, u"driver"_s);
     draft.body = body;
     draft.eventId = eventId;
     draft.imageUrls = photoAddresses;

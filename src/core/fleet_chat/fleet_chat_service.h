@@ -46,11 +46,12 @@ public:
                                QString senderName, QString senderPhone, QString senderRole);
     Guarded<bool> sendPlanningTask(QString body, QString companyId, QString senderName,
                                        QString senderPhone);
-    // A report of the dispatch, its body already in its route's language and tagged for its
-    // recipient, with the addresses of its stored photos; eventId is the ReportEventId value
-    // name.
-    Guarded<bool> sendAutoReport(QString body, QString companyId, QString driverName,
-                                 QString driverPhone, QString eventId, QStringList photoAddresses);
+    // A report of the dispatch, its body already in its route's language (bodyLanguage, its
+    // code: the message's source language, whatever the device's) and tagged for its recipient,
+    // with the addresses of its stored photos; eventId is the ReportEventId value name.
+    Guarded<bool> sendAutoReport(QString body, QString bodyLanguage, QString companyId,
+                                 QString driverName, QString driverPhone, QString eventId,
+                                 QStringList photoAddresses);
 
     // The public addresses of the files that exist and uploaded, in order; one after another.
     [[nodiscard]] static QCoro::Task<QStringList>

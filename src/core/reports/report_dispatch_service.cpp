@@ -286,8 +286,9 @@ Guarded<> ReportDispatchService::dispatchRoute(Delivery delivery, CompanyProfile
     auto uploading = FleetChatService::uploadPhotos(backend, author.companyId, author.driverPhone,
                                                     delivery.files);
     const QStringList stored = co_await uploading;
-    auto posting = m_chat.sendAutoReport(body, author.companyId, author.driverName,
-                                         author.driverPhone, eventName, stored);
+    auto posting
+        = m_chat.sendAutoReport(body, enumName(delivery.route.messageLang), author.companyId,
+                                author.driverName, author.driverPhone, eventName, stored);
     const bool posted = co_await posting;
     const bool filesLost = !delivery.files.isEmpty() && stored.isEmpty();
     auto reporting

@@ -120,6 +120,30 @@ private Q_SLOTS:
                  u"31611700001|gateIn|Trabbet|new"_s);
     }
 
+    // The chat message says the language its body is written in, the route's, whatever the
+    // device's is, so that readers of another language get it translated from that one.
+    void anAutoReportIsTaggedWithItsRoutesLanguage_data()
+    {
+        QTest::addColumn<ReportMessageLang>("language");
+        QTest::addColumn<QString>("tagged");
+        QTest::newRow("Ukrainian") << ReportMessageLang::uk << u"uk|👤 Планеру: 📦 Trabbet"_s;
+        QTest::newRow("English") << ReportMessageLang::en << u"en|👤 Planner: 📦 Trabbet"_s;
+    }
+    void anAutoReportIsTaggedWithItsRoutesLanguage()
+    {
+        QFETCH(ReportMessageLang, language);
+        QFETCH(QString, tagged);
+        storeGateInRule(
+            chatRoute(ReportRecipientId::planner, ReportFrequency::immediately, language));
+        auto dispatch = startDispatch();
+        QCoro::waitFor(dispatch->notify(gateIn()));
+        QCOMPARE(m_backend->database()
+                     .scalar(u"SELECT concat_ws('|', source_lang, split_part(body, E'\\n', 1)) "
+                             u"FROM chat_messages"_s)
+                     .toString(),
+                 tagged);
+    }
+
     // Held for the end of the shift, the report is kept on the device: the program started
     // again sends it with the shift report.
     void anEndOfShiftRouteWaitsForTheShiftReportAcrossARestart()
@@ -155,7 +179,7 @@ private Q_SLOTS:
         startProgram();
         FleetChatService chat({m_root->dataSender(), m_root->translation().locale()});
         const bool sent = QCoro::waitFor(chat.sendAutoReport(
-            u"👤 Планеру: Прибув"_s, companyId, u"Dan"_s, senderPhone, u"gateIn"_s, {}));
+            u"👤 Планеру: Прибув"_s, u"uk"_s, companyId, u"Dan"_s, senderPhone, u"gateIn"_s, {}));
         QCOMPARE(sent, stored);
         QCOMPARE(rows(u"chat_messages"_s, u"gateIn"_s), stored ? 1 : 0);
     }
