@@ -424,12 +424,13 @@ Guarded<> ShiftFlow::restoreRigFromLiveBoard(std::optional<DriverLocalState> sav
         restored.containerNo = shiftRigValue(own->containerNo, saved->containerNo);
         restored.sealNo = shiftRigValue(own->sealNo, saved->sealNo);
     }
-    // A device that kept the shift kept its open trip too (restored from its session next): the
-    // board's state, which reads the same for a shift with and without a trip, makes up a trip
-    // only for a device that kept nothing.
+    // A trip runs in an open shift, and a device that kept its open shift kept its open trip
+    // too (restored from its session next): the board's state, which reads the same for a shift
+    // with and without a trip, makes up a trip only for an open shift the device has no record
+    // of.
     const bool deviceKnowsItsTrip = saved && saved->shiftActive;
-    m_services.trip.restoreFrom(restored,
-                                !deviceKnowsItsTrip && restored.tripState != TripState::idle);
+    m_services.trip.restoreFrom(restored, m_scene.shiftActive && !deviceKnowsItsTrip
+                                              && restored.tripState != TripState::idle);
     m_scene.truckPlate = restored.truckPlate;
     m_scene.truckInternal = restored.truckInternal;
     m_scene.chassisPlate = restored.chassisPlate;

@@ -65,8 +65,8 @@ private Q_SLOTS:
     }
 
     // After a restart a trip is open only if one was: where the device kept the shift, its own
-    // record of the open trip decides; the live board's state makes one up only for a device
-    // that kept nothing.
+    // record of the open trip decides; a device that kept nothing has no open shift, and shows
+    // no trip in it whatever the live board says.
     void aRestartOpensOnlyATripThatWasOpen_data()
     {
         QTest::addColumn<bool>("deviceKeptTheShift");
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QTest::newRow("a trip without a chassis") << true << true << TripState::shiftActive << true;
         QTest::newRow("a trip with a chassis") << true << true << TripState::coupled << true;
         QTest::newRow("another device, a trip on the board")
-            << false << false << TripState::coupled << true;
+            << false << false << TripState::coupled << false;
         QTest::newRow("another device, nothing on the board")
             << false << false << TripState::idle << false;
     }
@@ -103,6 +103,7 @@ private Q_SLOTS:
         fixture.settle(ShiftFlow::resumePositionLimit);
 
         QCOMPARE(state.parts().trip().isTripOpen(), tripOpen);
+        QCOMPARE(state.shiftActive(), deviceKeptTheShift);
     }
 
     // The stored entry stands: the shift starts inside, with the place and its running clock.
