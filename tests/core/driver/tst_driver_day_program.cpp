@@ -684,10 +684,10 @@ private Q_SLOTS:
         program.stop();
 
         QCOMPARE(journal().mid(0, beforeTheCrash.size()), beforeTheCrash);
+        // No trip was started, and the restart makes none up: the exit finishes none.
         QCOMPARE(each(journal()),
                  each({u"SHIFT_START"_s, onRoadStart, onRoadEnd, autoIn, breakStart, onRoadStart,
-                       autoOut, tripFinish, u"TRIP_REPORT"_s, onRoadEnd, u"SHIFT_END"_s,
-                       u"SHIFT_REPORT"_s}));
+                       autoOut, onRoadEnd, u"SHIFT_END"_s, u"SHIFT_REPORT"_s}));
         QCOMPARE(milestones(), dayMilestones);
         QCOMPARE(confirmations().join(u", "_s), bothPinsConfirmed.join(u", "_s));
         QCOMPARE(shiftReportGates(), theVisitsGates);
