@@ -10,10 +10,10 @@ namespace {
 
 struct BoxInfo
 {
-    CmrFieldId id;
-    QStringView title;
-    QStringView hint;
-    QString CmrDocument::*text;
+    CmrFieldId id{};
+    QStringView title{};
+    QStringView hint{};
+    QString CmrDocument::*text = nullptr;
 };
 
 using D = CmrDocument;

@@ -161,10 +161,10 @@ QList<Box> boxes(const CmrDocument &d)
     };
     QList<Box> printed;
     for (qsizetype i = 0; i < values.size(); ++i)
-        printed << Box{int(i + 1),
-                       CmrFields::captionAfterNumber(CmrFields::all()[std::size_t(i)],
-                                                     labels[std::size_t(i)]),
-                       values[i]};
+        printed << Box{
+            int(i + 1),
+            CmrFields::captionAfterNumber(CmrFields::all()[std::size_t(i)], labels[std::size_t(i)]),
+            values[i]};
     return printed;
 }
 

@@ -133,15 +133,14 @@ std::optional<QString> LocationHubView::etaText() const
 LocationHubView::BigButton LocationHubView::bigButton() const
 {
     const bool enabled = !m_gate.actionsLocked;
-    BigButton button = isInside()
-        ? BigButton{hubDepartureLabel(), true, LocationHubAction::gateOut,
-                    LocationHubAction::departureMenu, enabled}
-        : BigButton{hubArrivalLabel(), false, LocationHubAction::gateIn,
-                    LocationHubAction::arrivalMenu, enabled};
+    BigButton button = isInside() ? BigButton{hubDepartureLabel(), true, LocationHubAction::gateOut,
+                                              LocationHubAction::departureMenu, enabled}
+                                  : BigButton{hubArrivalLabel(), false, LocationHubAction::gateIn,
+                                              LocationHubAction::arrivalMenu, enabled};
     // The button answers the tap at once, with the tap's time, until the crossing lands.
     if (const std::optional<PendingGateTap> &tap = m_gate.pendingTap)
-        button.label = (tap->direction == GateDirection::in ? hubArrivalLabel()
-                                                            : hubDepartureLabel())
+        button.label
+            = (tap->direction == GateDirection::in ? hubArrivalLabel() : hubDepartureLabel())
             + u" · "_s + pendingTapTime(*tap) + u" ⏳"_s;
     return button;
 }

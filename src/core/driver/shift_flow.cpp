@@ -429,8 +429,9 @@ Guarded<> ShiftFlow::restoreRigFromLiveBoard(std::optional<DriverLocalState> sav
     // with and without a trip, makes up a trip only for an open shift the device has no record
     // of.
     const bool deviceKnowsItsTrip = saved && saved->shiftActive;
-    m_services.trip.restoreFrom(restored, m_scene.shiftActive && !deviceKnowsItsTrip
-                                              && restored.tripState != TripState::idle);
+    m_services.trip.restoreFrom(restored,
+                                m_scene.shiftActive && !deviceKnowsItsTrip
+                                    && restored.tripState != TripState::idle);
     m_scene.truckPlate = restored.truckPlate;
     m_scene.truckInternal = restored.truckInternal;
     m_scene.chassisPlate = restored.chassisPlate;

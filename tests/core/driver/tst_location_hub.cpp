@@ -254,11 +254,9 @@ private Q_SLOTS:
         QTest::addColumn<GateDirection>("tapped");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("an arrival") << u"OUT"_s << GateDirection::in
-                                    << u"📥 ПРИБУВ · 08:00:00 ⏳"_s
+        QTest::newRow("an arrival") << u"OUT"_s << GateDirection::in << u"📥 ПРИБУВ · 08:00:00 ⏳"_s
                                     << u"⏳ Прибуття о 08:00:00 записано — визначаю місце…"_s;
-        QTest::newRow("a departure") << u"IN"_s << GateDirection::out
-                                     << u"📤 ВІДБУВ · 08:00:00 ⏳"_s
+        QTest::newRow("a departure") << u"IN"_s << GateDirection::out << u"📤 ВІДБУВ · 08:00:00 ⏳"_s
                                      << u"⏳ Виїзд о 08:00:00 записано — визначаю місце…"_s;
     }
     void aTappedCrossingShowsUntilItIsRecorded()
@@ -268,8 +266,9 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, hint);
         const PendingGateTap tap{.direction = tapped, .at = m_bed->clock.now()};
-        const LocationHubView view = viewOf(
-            {.visible = true}, {.gateAction = gateAction, .autoOutSuspect = true, .pendingTap = tap});
+        const LocationHubView view
+            = viewOf({.visible = true},
+                     {.gateAction = gateAction, .autoOutSuspect = true, .pendingTap = tap});
         QCOMPARE(view.bigButton().label, button);
         QCOMPARE(view.hint(), hint);
         QCOMPARE(view.hintTone(), DriverTone::amber);

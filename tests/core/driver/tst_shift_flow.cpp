@@ -73,8 +73,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tripKept");
         QTest::addColumn<TripState>("onTheBoard");
         QTest::addColumn<bool>("tripOpen");
-        QTest::newRow("a shift without a trip")
-            << true << false << TripState::shiftActive << false;
+        QTest::newRow("a shift without a trip") << true << false << TripState::shiftActive << false;
         QTest::newRow("a trip without a chassis") << true << true << TripState::shiftActive << true;
         QTest::newRow("a trip with a chassis") << true << true << TripState::coupled << true;
         QTest::newRow("another device, a trip on the board")

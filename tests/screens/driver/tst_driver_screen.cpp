@@ -1017,8 +1017,7 @@ private Q_SLOTS:
         window.clock().advance(GateActionsController::uiCooldown
                                + GateActionsController::cooldownEndDelay);
         QTRY_VERIFY(hub->bigButton()->tapActs());
-        tapWhereTheTruckStands(u"📥 ПРИБУВ"_s,
-                               u"⏳ Прибуття о {time} записано — визначаю місце…"_s);
+        tapWhereTheTruckStands(u"📥 ПРИБУВ"_s, u"⏳ Прибуття о {time} записано — визначаю місце…"_s);
         auto *dialog = openedDialog<ManualGateDialog>(driver);
         QVERIFY(dialog);
         auto *search = dialog->findChild<QLineEdit *>();
