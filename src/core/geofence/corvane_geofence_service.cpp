@@ -452,8 +452,12 @@ bool CorvaneGeofenceService::isNearPlacePins(const QString &locationKey, GeoPoin
     const QString key = locationKey.trimmed();
     if (key.isEmpty() || m_map.yards().isInsideConfirmedYardOf(key, point))
         return true;
-    const std::optional<double> fromAnchors
-        = m_map.minDistanceToAnyYardAnchor(key, point, std::nullopt);
+    // Where the truck entered the place it is in counts as one more of its anchors: a place
+    // without pins has that one.
+    const bool inThePlace = m_state.insideKey
+        && m_services.places.locationKeysMatch(*m_state.insideKey, key, m_state.insideName);
+    const std::optional<double> fromAnchors = m_map.minDistanceToAnyYardAnchor(
+        key, point, inThePlace ? m_state.insideAt : std::nullopt);
     return !fromAnchors || *fromAnchors <= PlaceDistances::exitNearAnchorsMeters;
 }
 

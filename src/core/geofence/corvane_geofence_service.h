@@ -179,8 +179,9 @@ public:
     [[nodiscard]] bool isInsideConfirmedYardBoundary(const QString &locationKey, double lat,
                                                      double lng) const;
     // Whether a pin of the place may stand at the position: the place has no pin that anchors it
-    // yet, or the position is in its confirmed yard or within an exit's reach of its anchors.
-    // Farther away a pin would belong to another place.
+    // yet and the truck is not inside it, or the position is in its confirmed yard or within an
+    // exit's reach of its anchors (where the truck entered it among them). Farther away a pin
+    // would belong to another place.
     [[nodiscard]] bool isNearPlacePins(const QString &locationKey, GeoPoint point) const;
     // The metres to the place's nearest entry pin; none without one.
     [[nodiscard]] std::optional<double> distanceToNearestEntryGate(const QString &locationKey,

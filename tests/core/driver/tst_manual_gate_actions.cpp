@@ -386,18 +386,27 @@ private Q_SLOTS:
     // farther off it would be a pin of the place somewhere else. The exit itself counts alike.
     void anExitFarFromThePlacePlacesNoPin_data()
     {
+        QTest::addColumn<bool>("pinsKnown");
         QTest::addColumn<double>("metres");
         QTest::addColumn<QStringList>("pins");
-        QTest::newRow("beside the place") << 150.0 << QStringList{u"entry"_s, u"exit"_s};
-        QTest::newRow("at the edge of the reach") << 590.0 << QStringList{u"entry"_s, u"exit"_s};
-        QTest::newRow("beyond the reach") << 700.0 << QStringList{u"entry"_s};
-        QTest::newRow("1.5 km off") << 1500.0 << QStringList{u"entry"_s};
+        QTest::newRow("beside the place") << true << 150.0 << QStringList{u"entry"_s, u"exit"_s};
+        QTest::newRow("at the edge of the reach")
+            << true << 590.0 << QStringList{u"entry"_s, u"exit"_s};
+        QTest::newRow("beyond the reach") << true << 700.0 << QStringList{u"entry"_s};
+        QTest::newRow("1.5 km off") << true << 1500.0 << QStringList{u"entry"_s};
+        // Where the engine knows no pin of the place, the entry's point counts as one.
+        QTest::newRow("beside a place without pins")
+            << false << 150.0 << QStringList{u"entry"_s, u"exit"_s};
+        QTest::newRow("1.5 km off a place without pins")
+            << false << 1500.0 << QStringList{u"entry"_s};
     }
     void anExitFarFromThePlacePlacesNoPin()
     {
+        QFETCH(bool, pinsKnown);
         QFETCH(double, metres);
         QFETCH(QStringList, pins);
-        ManualFixture fixture;
+        ManualFixture fixture(pinsKnown);
+        fixture.prompts.places = {picked(deltaName)};
         fixture.record(u"IN"_s, gateEntry);
         fixture.bed.clock.advance(GateActionsController::uiCooldown);
         fixture.record(u"OUT"_s, northOfDelta(metres));
