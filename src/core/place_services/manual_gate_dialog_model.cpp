@@ -151,6 +151,16 @@ LocationPickResult ManualGateDialogModel::result(const Pick &pick,
                                                  const std::optional<LocationFirm> &firm) const
 {
     const PlacePickLists::Place place = placeLists().placeOf(pick.name, firm, m_services.places);
+    // A known place keeps the type its profile has: the chips, which only a new name shows,
+    // would otherwise give every known place the chips' default.
+    if (const std::optional<QString> stored = m_services.places.locationProfileType(place.locationId)) {
+        const LocationType type = LocationTypes::fromCode(*stored);
+        const QString custom = stored->section(u':', 1).trimmed();
+        return {.name = place.name,
+                .type = type,
+                .customTypeText = type == LocationType::other ? custom : QString(),
+                .locationId = place.locationId};
+    }
     return {.name = place.name,
             .type = m_type,
             .customTypeText = m_type == LocationType::other ? m_customTypeText : QString(),

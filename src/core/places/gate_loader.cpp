@@ -84,6 +84,24 @@ void GateLoader::setLocationProfileNames(const QHash<QString, QString> &displayN
     m_profileDisplayById.swap(names);
 }
 
+void GateLoader::setLocationProfileTypes(const QHash<QString, QString> &typeCodeById)
+{
+    QHash<QString, QString> types;
+    for (auto it = typeCodeById.cbegin(); it != typeCodeById.cend(); ++it) {
+        const QString id = it.key().trimmed().toLower();
+        const QString code = it.value().trimmed();
+        if (!id.isEmpty() && !code.isEmpty())
+            types.insert(id, code);
+    }
+    m_profileTypeById.swap(types);
+}
+
+std::optional<QString> GateLoader::locationProfileType(QStringView locationId) const
+{
+    const auto found = m_profileTypeById.constFind(locationId.trimmed().toString().toLower());
+    return found == m_profileTypeById.cend() ? std::nullopt : std::optional(*found);
+}
+
 void GateLoader::patchLocationProfileName(QStringView locationId, QStringView displayName)
 {
     const QString id = locationId.trimmed().toString().toLower();

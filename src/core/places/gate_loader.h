@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 // Identity of places: everywhere a place is identified by its location key (LocationKeys) and
 // two places are compared only through the matching rules here, which add what this process
@@ -62,6 +63,10 @@ public:
     }
     // Sets one entry of the map after a place was renamed.
     void patchLocationProfileName(QStringView locationId, QStringView displayName);
+    // Replaces the map of location id to the stored type code of its profile, alike.
+    void setLocationProfileTypes(const QHash<QString, QString> &typeCodeById);
+    // The stored type code of the place's profile; none for a place without one.
+    [[nodiscard]] std::optional<QString> locationProfileType(QStringView locationId) const;
 
     // A gate's location key: its location id, else its gate id.
     [[nodiscard]] static QString locationKey(const GateDefinition &gate);
@@ -76,5 +81,6 @@ public:
 
 private:
     QHash<QString, QString> m_profileDisplayById; // location id (trimmed, lower case) -> name
+    QHash<QString, QString> m_profileTypeById; // location id (trimmed, lower case) -> type code
     SamePlaceHook m_samePlaceHook;
 };

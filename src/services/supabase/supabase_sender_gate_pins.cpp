@@ -75,18 +75,19 @@ QVariantMap gateRowMap(const QJsonObject &row, const QHash<QString, QString> &pr
     };
 }
 
-QHash<QString, QString> profileNamesOf(const QList<QJsonObject> &profiles)
+// One column of the profiles by location id (as stored and lower case); blank values left out.
+QHash<QString, QString> profileColumnOf(const QList<QJsonObject> &profiles, QStringView column)
 {
-    QHash<QString, QString> names;
+    QHash<QString, QString> values;
     for (const QJsonObject &profile : profiles) {
         const QString id = JsonFields::text(profile, u"location_id").trimmed();
-        const QString name = JsonFields::text(profile, u"display_name").trimmed();
-        if (id.isEmpty() || name.isEmpty())
+        const QString value = JsonFields::text(profile, column).trimmed();
+        if (id.isEmpty() || value.isEmpty())
             continue;
-        names.insert(id, name);
-        names.insert(id.toLower(), name);
+        values.insert(id, value);
+        values.insert(id.toLower(), value);
     }
-    return names;
+    return values;
 }
 
 bool isLive(const QJsonObject &row)
@@ -226,12 +227,16 @@ QCoro::Task<ReadResult<QList<GateDefinition>>> SupabaseSender::fetchGates()
     // The place names of the profiles only improve the pins' names: without them the names the
     // last read gave stand, for the pins and the loader alike.
     const QString profilesTable = u"location_profiles"_s;
-    const QString profileColumns = F::select({u"location_id"_s, u"display_name"_s});
+    const QString profileColumns
+        = F::select({u"location_id"_s, u"display_name"_s, u"location_type"_s});
     const ReadResult<QList<QJsonObject>> profiles = co_await _get(profilesTable, profileColumns);
-    const QHash<QString, QString> profileNames
-        = profiles.ok() ? profileNamesOf(*profiles) : m_services.places.locationProfileNames();
-    if (profiles.ok())
+    const QHash<QString, QString> profileNames = profiles.ok()
+        ? profileColumnOf(*profiles, u"display_name")
+        : m_services.places.locationProfileNames();
+    if (profiles.ok()) {
         m_services.places.setLocationProfileNames(profileNames);
+        m_services.places.setLocationProfileTypes(profileColumnOf(*profiles, u"location_type"));
+    }
 
     QList<QVariantMap> maps;
     maps.reserve(live.size());

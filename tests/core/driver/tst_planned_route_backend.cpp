@@ -382,11 +382,13 @@ private Q_SLOTS:
         QCOMPARE(storedStops().mid(3),
                  (StoredStops{{u"Rijnmond Chassis Service"_s, u"pending"_s, 4},
                               {u"North Sea Reefer Repair"_s, u"pending"_s, 5}}));
+        // Both stops are the depot, of the depot's kind.
         QSqlQuery atDepot(m_backend->database().connection());
-        QVERIFY(atDepot.exec(u"SELECT count(*) FROM planned_stops"
+        QVERIFY(atDepot.exec(u"SELECT count(*) || ' ' || string_agg(DISTINCT location_type, ',')"
+                             " FROM planned_stops"
                              " WHERE location_id = 'waalhaven-container-depot'"_s)
                 && atDepot.next());
-        QCOMPARE(atDepot.value(0).toInt(), 2);
+        QCOMPARE(atDepot.value(0).toString(), u"2 warehouse"_s);
         QCOMPARE(placeRows(), before);
     }
 

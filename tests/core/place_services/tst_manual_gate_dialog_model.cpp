@@ -351,6 +351,30 @@ private Q_SLOTS:
         QCOMPARE(picked.customTypeText, u"митниця"_s);
         QCOMPARE(picked.typeCode(), u"other:митниця"_s);
     }
+
+    // A known place keeps its stored kind, whatever the chips of a new name were left at: a
+    // firm's pick is its place's kind, a place of its own kind too, and a place without a
+    // profile takes the chips'.
+    void aKnownPlaceKeepsItsKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typeCode");
+        QTest::newRow("a firm at a warehouse") << u"Kramer"_s << u"warehouse"_s;
+        QTest::newRow("a place of its own kind") << u"Euromax"_s << u"other:scanner"_s;
+        QTest::newRow("a place without a profile") << u"ECT Delta"_s << u"terminal"_s;
+    }
+    void aKnownPlaceKeepsItsKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typeCode);
+        m_places->setLocationProfileTypes(
+            {{u"waalhaven-oost"_s, u"warehouse"_s}, {u"Euromax"_s, u"other:scanner"_s}});
+        ManualGateDialogModel dialog = harbour();
+        dialog.setType(LocationType::terminal);
+        const std::optional<ManualGateDialogModel::Pick> pick = dialog.pick(name);
+        QVERIFY(pick);
+        QCOMPARE(dialog.result(*pick, pick->firm).typeCode(), typeCode);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestManualGateDialogModel)
