@@ -153,7 +153,8 @@ LocationPickResult ManualGateDialogModel::result(const Pick &pick,
     const PlacePickLists::Place place = placeLists().placeOf(pick.name, firm, m_services.places);
     // A known place keeps the type its profile has: the chips, which only a new name shows,
     // would otherwise give every known place the chips' default.
-    if (const std::optional<QString> stored = m_services.places.locationProfileType(place.locationId)) {
+    if (const std::optional<QString> stored
+        = m_services.places.locationProfileType(place.locationId)) {
         const LocationType type = LocationTypes::fromCode(*stored);
         const QString custom = stored->section(u':', 1).trimmed();
         return {.name = place.name,
