@@ -265,14 +265,15 @@ QList<CmrTerminalVisit> CmrVisitSections::classified(const CmrDocument &document
         result << visit;
     }
     // A note is loaded at one place, its first loading visit's. A later visit stored as loading
-    // elsewhere was the route's head once the loading place was done: it is a stop on the way
-    // to delivery, and must not move box 18's loading away from boxes 4 and 13.
+    // elsewhere was the route's head once the loading place was done: a stop on the way, neither
+    // loading nor the delivery, so box 18 keeps boxes 4 and 13's loading place and boxes 3 and
+    // 24 are not stamped with it.
     if (const CmrTerminalVisit *loadedAt = firstWithRole(result, CmrStopRole::loading)) {
         const QString loadingPlace = placeLetters(loadedAt->locationName);
         for (CmrTerminalVisit &visit : result) {
             if (visit.role == CmrStopRole::loading
                 && placeLetters(visit.locationName) != loadingPlace)
-                visit.role = CmrStopRole::unload;
+                visit.role = CmrStopRole::unknown;
         }
     }
     return result;

@@ -315,21 +315,28 @@ private Q_SLOTS:
     }
 
     // The driver screen stamps a visit as loading when its place heads the route, and the head
-    // moves on as stops are done: the note still has one loading place, its first, in every box.
+    // moves on as stops are done: the note still has one loading place, its first, in every box,
+    // and a stop on the way is no delivery.
     void aNoteIsLoadedAtItsFirstLoadingPlace()
     {
+        CmrDocument planned = note();
+        planned.placeOfDelivery = u"Waalhaven Container Depot"_s;
         const Visits visits{
             visit(u"Delta Terminal"_s, at(5, 12, 8, 10), at(5, 12, 8, 40), CmrStopRole::loading),
             visit(u"Delta Terminal"_s, at(5, 12, 8, 45), at(5, 12, 8, 50), CmrStopRole::loading),
             visit(u"Customs Scan"_s, at(5, 12, 9, 5), at(5, 12, 9, 20), CmrStopRole::loading)};
-        const CmrDocument applied = CmrVisitSections::applyToDocument(note(), visits);
+        const CmrDocument applied = CmrVisitSections::applyToDocument(planned, visits);
         QVERIFY2(applied.carrierReservations.contains(
                      u"Aanvang belading: 12/05 08:45 (Delta Terminal)\n"
                      u"Einde belading: 12/05 08:50 (Delta Terminal)\n"
-                     u"Aankomst losplaats: 12/05 09:05 (Customs Scan)\n"_s),
+                     u"Aankomst losplaats: \n"_s),
                  qPrintable(applied.carrierReservations));
         QVERIFY(applied.senderInstructions.contains(u"Aankomst: 12/05 08:10 (Delta Terminal)"));
+        QVERIFY(applied.senderInstructions.contains(
+            u"Aankomst Customs Scan: 12/05 09:05 / Vertrek: 12/05 09:20"));
         QCOMPARE(applied.placeAndDateTakingOver, u"Delta Terminal\nAankomst 12/05 08:10"_s);
+        QCOMPARE(applied.placeOfDelivery, planned.placeOfDelivery);
+        QCOMPARE(applied.goodsReceived, planned.goodsReceived);
     }
 
     void boxes3And24StayWithoutADelivery()
