@@ -126,6 +126,13 @@ QCoro::Task<WriteResult> ScriptedDataSender::createNewTerminal(NewTerminalPoint 
     co_return result;
 }
 
+QCoro::Task<bool> ScriptedDataSender::upsertLocationProfile(QString displayName, QString locationId,
+                                                            QString locationType)
+{
+    m_profileWrites.append(displayName + u'|' + locationId + u'|' + locationType);
+    co_return !m_offline;
+}
+
 QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
 ScriptedDataSender::fetchLiveStatuses(LiveStatusQuery)
 {

@@ -85,6 +85,8 @@ public:
     }
     // Every pin placed, stored or not.
     [[nodiscard]] const QList<NewTerminalPoint> &createdPoints() const { return m_points; }
+    // Every place profile written, as "name|location id|type code".
+    [[nodiscard]] const QStringList &profileWrites() const { return m_profileWrites; }
     [[nodiscard]] int gateFetches() const { return m_gateFetches; }
     // The CMR notes whose cloud save has answered.
     [[nodiscard]] int cmrSaves() const { return m_cmrSaves; }
@@ -102,6 +104,8 @@ public:
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override;
     QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override;
     QCoro::Task<WriteResult> createNewTerminal(NewTerminalPoint point) override;
+    QCoro::Task<bool> upsertLocationProfile(QString displayName, QString locationId,
+                                            QString locationType) override;
     QCoro::Task<ReadResult<QList<LiveDriverStatus>>>
     fetchLiveStatuses(LiveStatusQuery query) override;
     QCoro::Task<ReadResult<QList<QJsonObject>>> fetchTerminalEvents(QString companyId) override;
@@ -137,6 +141,7 @@ private:
     QList<ShiftReportWrite> m_shiftReports;
     QList<PointConfirmation> m_confirmations;
     QList<NewTerminalPoint> m_points;
+    QStringList m_profileWrites;
     Clock *m_cmrDelayClock = nullptr;
     std::chrono::milliseconds m_cmrDelay{0};
     int m_gateFetches = 0;

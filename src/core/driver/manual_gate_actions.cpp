@@ -296,6 +296,13 @@ ManualGateActions::chooseName(Crossing crossing, std::optional<ResolvedTerminal>
         crossing.typeCode = picked->typeCode();
         crossing.address = geocode.displayText;
     }
+    // A known place keeps its stored kind, its own wording included, whatever kind the
+    // destination or the screen's place carried.
+    if (const std::optional<QString> stored
+        = m_services.places.locationProfileType(crossing.locationKey())) {
+        crossing.type = LocationTypes::fromCode(*stored);
+        crossing.typeCode = *stored;
+    }
     if (crossing.typeCode.isEmpty())
         crossing.typeCode = LocationTypes::code(crossing.type);
     // An address that came while the driver named the place is taken, as one that comes now.

@@ -418,6 +418,20 @@ private Q_SLOTS:
         QCOMPARE(fixture.placedPinRoles(), pins);
     }
 
+    // A crossing at a known place saves its profile with the place's own kind, not the kind the
+    // screen's place or the destination carried (terminal by default).
+    void aKnownPlaceKeepsItsKind()
+    {
+        ManualFixture fixture;
+        fixture.bed.places.setLocationProfileTypes(
+            {{GateLoader::slug(deltaName), u"other:customs scan"_s}});
+        fixture.record(u"IN"_s, gateEntry);
+        QTRY_COMPARE(fixture.bed.backend.profileWrites(),
+                     QStringList{deltaName + u'|' + GateLoader::slug(deltaName)
+                                 + u"|other:customs scan"_s});
+        QCOMPARE(fixture.host.current.currentType, LocationType::other);
+    }
+
     // Where the entry stands against the place's entry point decides the pin, asking the
     // driver when it is far off and outside the yard.
     void theEntryPointDistanceDecidesThePin_data()
