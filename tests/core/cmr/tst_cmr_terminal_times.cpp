@@ -326,11 +326,11 @@ private Q_SLOTS:
             visit(u"Delta Terminal"_s, at(5, 12, 8, 45), at(5, 12, 8, 50), CmrStopRole::loading),
             visit(u"Customs Scan"_s, at(5, 12, 9, 5), at(5, 12, 9, 20), CmrStopRole::loading)};
         const CmrDocument applied = CmrVisitSections::applyToDocument(planned, visits);
-        QVERIFY2(applied.carrierReservations.contains(
-                     u"Aanvang belading: 12/05 08:45 (Delta Terminal)\n"
-                     u"Einde belading: 12/05 08:50 (Delta Terminal)\n"
-                     u"Aankomst losplaats: \n"_s),
-                 qPrintable(applied.carrierReservations));
+        QVERIFY2(
+            applied.carrierReservations.contains(u"Aanvang belading: 12/05 08:45 (Delta Terminal)\n"
+                                                 u"Einde belading: 12/05 08:50 (Delta Terminal)\n"
+                                                 u"Aankomst losplaats: \n"_s),
+            qPrintable(applied.carrierReservations));
         QVERIFY(applied.senderInstructions.contains(u"Aankomst: 12/05 08:10 (Delta Terminal)"));
         QVERIFY(applied.senderInstructions.contains(
             u"Aankomst Customs Scan: 12/05 09:05 / Vertrek: 12/05 09:20"));

@@ -426,9 +426,9 @@ private Q_SLOTS:
         fixture.bed.places.setLocationProfileTypes(
             {{GateLoader::slug(deltaName), u"other:customs scan"_s}});
         fixture.record(u"IN"_s, gateEntry);
-        QTRY_COMPARE(fixture.bed.backend.profileWrites(),
-                     QStringList{deltaName + u'|' + GateLoader::slug(deltaName)
-                                 + u"|other:customs scan"_s});
+        QTRY_COMPARE(
+            fixture.bed.backend.profileWrites(),
+            QStringList{deltaName + u'|' + GateLoader::slug(deltaName) + u"|other:customs scan"_s});
         QCOMPARE(fixture.host.current.currentType, LocationType::other);
     }
 
