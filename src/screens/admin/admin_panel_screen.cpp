@@ -2,9 +2,9 @@
 
 #include "core/l10n/s.h"
 #include "core/session/session_navigator.h"
-#include "screens/app/app_bar.h"
-#include "screens/app/drawer_tile.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/drawer_tile.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QScrollArea>
 #include <QTabWidget>

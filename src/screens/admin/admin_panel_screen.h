@@ -2,8 +2,8 @@
 
 #include "core/admin/admin_panel_layout.h"
 #include "core/auth/auth_session.h"
-#include "screens/app/app_side_drawer.h"
-#include "screens/app/logistics_switch_bar.h"
+#include "screens/chrome/app_side_drawer.h"
+#include "screens/chrome/logistics_switch_bar.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

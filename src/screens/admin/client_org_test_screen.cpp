@@ -5,8 +5,8 @@
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/session/session_navigator.h"
-#include "screens/app/app_bar.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "platform_admin_screen.h"
 
 #include "core/l10n/s.h"
-#include "screens/app/app_bar.h"
+#include "screens/chrome/app_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

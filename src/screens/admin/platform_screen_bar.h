@@ -2,7 +2,7 @@
 
 #include "core/admin/organisation_list.h"
 #include "core/auth/auth_session.h"
-#include "screens/app/global_app_bar_actions.h"
+#include "screens/chrome/global_app_bar_actions.h"
 
 class AppBar;
 struct HomeRoute;

@@ -1,7 +1,7 @@
 #include "super_admin_hub_screen.h"
 
 #include "core/l10n/s.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QLabel>
 #include <QPushButton>

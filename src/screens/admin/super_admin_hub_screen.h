@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/admin/platform_mode_exit.h"
-#include "screens/app/global_app_bar_actions.h"
-#include "screens/app/signed_in_screen.h"
+#include "screens/chrome/global_app_bar_actions.h"
+#include "screens/chrome/signed_in_screen.h"
 
 class QPushButton;
 

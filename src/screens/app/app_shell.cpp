@@ -10,9 +10,9 @@
 #include "core/session/session_keeper.h"
 #include "core/update/update_service.h"
 #include "screen_factory.h"
-#include "screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
+#include "screens/chrome/snack_bar.h"
 #include "screens/l10n/first_run_language_screen.h"
-#include "snack_bar.h"
 #include "update_banner.h"
 #include "update_dialogs.h"
 

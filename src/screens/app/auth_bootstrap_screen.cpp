@@ -1,7 +1,7 @@
 #include "auth_bootstrap_screen.h"
 
 #include "core/app/app_shell_controller.h"
-#include "screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #include "brenmoor_role_pick_screen.h"
 
-#include "app_bar.h"
 #include "core/auth/app_roles.h"
 #include "core/l10n/s.h"
 #include "core/session/session_navigator.h"
-#include "screen_navigator.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QLabel>
 #include <QPushButton>

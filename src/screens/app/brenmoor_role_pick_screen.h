@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "global_app_bar_actions.h"
+#include "screens/chrome/global_app_bar_actions.h"
 
 #include <QWidget>
 

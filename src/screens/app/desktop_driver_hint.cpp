@@ -1,7 +1,7 @@
 #include "desktop_driver_hint.h"
 
 #include "core/l10n/s.h"
-#include "screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/theme/app_theme.h"
 
 #include <QLabel>

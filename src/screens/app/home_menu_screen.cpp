@@ -1,13 +1,13 @@
 #include "home_menu_screen.h"
 
-#include "app_bar.h"
-#include "app_side_drawer.h"
 #include "core/auth/app_roles.h"
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
-#include "drawer_tile.h"
-#include "parallel_roles_drawer_section.h"
-#include "screen_navigator.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/app_side_drawer.h"
+#include "screens/chrome/drawer_tile.h"
+#include "screens/chrome/parallel_roles_drawer_section.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QLabel>
 #include <QPushButton>

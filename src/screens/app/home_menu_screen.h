@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app_side_drawer.h"
 #include "core/auth/auth_session.h"
-#include "parallel_role_opener.h"
+#include "screens/chrome/app_side_drawer.h"
+#include "screens/chrome/parallel_role_opener.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #include "passes_menu_screen.h"
 
-#include "app_bar.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
-#include "screen_navigator.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "planning_screens.h"
 
-#include "app_bar.h"
 #include "cmr_screens.h"
 #include "core/app/app_root.h"
 #include "core/app/planning_controller_services.h"
 #include "core/l10n/s.h"
-#include "screen_navigator.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/planning/mobile_planner_lite_screen.h"
 #include "screens/planning/planner_live_panel.h"
 

@@ -1,6 +1,5 @@
 #include "screen_factory.h"
 
-#include "app_bar.h"
 #include "auth_bootstrap_screen.h"
 #include "brenmoor_role_pick_screen.h"
 #include "core/app/admin_controller_services.h"
@@ -17,7 +16,6 @@
 #include "desktop_driver_hint.h"
 #include "home_menu_screen.h"
 #include "passes_menu_screen.h"
-#include "screen_navigator.h"
 #include "screens/admin/admin_panel_screen.h"
 #include "screens/admin/admin_view.h"
 #include "screens/admin/client_org_test_screen.h"
@@ -30,6 +28,8 @@
 #include "screens/auth/password_migrate_gate.h"
 #include "screens/auth/password_settings_screen.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/desktop/desktop_module_window.h"
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/dev/dev_scenario_sim_screen.h"

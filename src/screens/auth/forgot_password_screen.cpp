@@ -3,7 +3,7 @@
 #include "core/l10n/s.h"
 #include "field_label.h"
 #include "screen_header.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/theme/keyboard_safe.h"
 
 #include <QLabel>

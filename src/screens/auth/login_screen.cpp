@@ -7,7 +7,7 @@
 #include "core/update/app_version.h"
 #include "field_label.h"
 #include "password_reveal_button.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/l10n/language_picker_button.h"
 #include "screens/theme/app_theme.h"
 #include "screens/theme/keyboard_safe.h"

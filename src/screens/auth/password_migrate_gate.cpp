@@ -2,7 +2,7 @@
 
 #include "core/auth/auth_password_service.h"
 #include "core/l10n/s.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

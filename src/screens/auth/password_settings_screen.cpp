@@ -5,7 +5,7 @@
 #include "field_label.h"
 #include "password_reveal_button.h"
 #include "screen_header.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/theme/keyboard_safe.h"
 #include "screens/widgets/messenger_picker_row.h"
 

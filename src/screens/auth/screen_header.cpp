@@ -1,6 +1,6 @@
 #include "screen_header.h"
 
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

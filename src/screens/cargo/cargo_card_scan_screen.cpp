@@ -4,8 +4,8 @@
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
 #include "core/recognition/cargo_card_scan_service.h"
-#include "screens/app/app_bar.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/platform/desktop_image_picker.h"
 
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "cmr_documents_list_screen.h"
 
 #include "core/l10n/s.h"
-#include "screens/app/app_bar.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 #include "core/catalog/desk_apps.h"
 #include "core/l10n/s.h"
 #include "desk_module_screens.h"
-#include "screens/app/app_bar.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

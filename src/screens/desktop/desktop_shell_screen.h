@@ -4,9 +4,9 @@
 #include "core/platform/launched_task.h"
 #include "core/session/home_route.h"
 #include "desk_module_screens.h"
-#include "screens/app/app_side_drawer.h"
-#include "screens/app/logistics_switch_bar.h"
-#include "screens/app/parallel_role_opener.h"
+#include "screens/chrome/app_side_drawer.h"
+#include "screens/chrome/logistics_switch_bar.h"
+#include "screens/chrome/parallel_role_opener.h"
 
 #include <QWidget>
 

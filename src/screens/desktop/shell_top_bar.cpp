@@ -2,7 +2,7 @@
 
 #include "core/auth/role_access.h"
 #include "core/l10n/s.h"
-#include "screens/app/parallel_roles_bar.h"
+#include "screens/chrome/parallel_roles_bar.h"
 #include "screens/theme/app_theme.h"
 
 #include <QHBoxLayout>

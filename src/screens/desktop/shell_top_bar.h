@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_session.h"
-#include "screens/app/parallel_role_opener.h"
+#include "screens/chrome/parallel_role_opener.h"
 
 #include <QFrame>
 

@@ -4,7 +4,7 @@
 #include "core/platform/clock.h"
 #include "core/simulator/dev_scenario_simulator.h"
 #include "dev_scenario_card.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

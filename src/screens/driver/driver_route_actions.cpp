@@ -10,7 +10,7 @@
 #include "core/places/terminal_suggestions_service.h"
 #include "core/planning/terminal_instructions_controller.h"
 #include "core/platform/notices.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/places/navigation_picker_sheet.h"
 

@@ -3,7 +3,7 @@
 #include "core/l10n/s.h"
 #include "core/places/gate_role_labels.h"
 #include "core/platform/notices.h"
-#include "screens/app/snack_bar.h"
+#include "screens/chrome/snack_bar.h"
 #include "screens/places/awaited_dialog.h"
 #include "screens/places/centred_flow_layout.h"
 #include "screens/theme/app_theme.h"

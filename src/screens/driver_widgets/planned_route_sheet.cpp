@@ -5,7 +5,7 @@
 #include "driver_choice_dialog.h"
 #include "manual_gate_dialog.h"
 #include "planned_stop_edit_dialog.h"
-#include "screens/app/snack_bar.h"
+#include "screens/chrome/snack_bar.h"
 #include "screens/places/awaited_dialog.h"
 
 #include <QHBoxLayout>

@@ -5,9 +5,9 @@
 #include "core/fleet_chat/fleet_chat_bubble.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
-#include "screens/app/app_bar.h"
-#include "screens/app/screen_navigator.h"
 #include "screens/cargo/media_source_sheet.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/platform/desktop_image_picker.h"
 
 #include <QDir>

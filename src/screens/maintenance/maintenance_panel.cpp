@@ -4,7 +4,7 @@
 #include "core/l10n/s.h"
 #include "core/maintenance/maintenance_card.h"
 #include "maintenance_severity_dot.h"
-#include "screens/app/app_bar.h"
+#include "screens/chrome/app_bar.h"
 #include "screens/planning/titled_dialog.h"
 #include "screens/theme/app_theme.h"
 #include "screens/widgets/load_failure_notice.h"

@@ -5,8 +5,8 @@
 #include "core/l10n/s.h"
 #include "core/maintenance/mechanic_lists.h"
 #include "core/models/fleet/fleet_unit_ref.h"
-#include "screens/app/app_bar.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/widgets/load_failure_notice.h"
 
 #include <QLabel>

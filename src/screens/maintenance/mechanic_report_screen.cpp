@@ -5,8 +5,8 @@
 #include "core/maintenance/maintenance_card.h"
 #include "core/platform/notices.h"
 #include "maintenance_severity_dot.h"
-#include "screens/app/app_bar.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/app_bar.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/platform/desktop_image_picker.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
 #include "logistics_target_dialog.h"
-#include "screens/app/logistics_switch_dialog.h"
+#include "screens/chrome/logistics_switch_dialog.h"
 #include "screens/places/awaited_dialog.h"
 #include "screens/widgets/load_failure_notice.h"
 

@@ -4,7 +4,7 @@
 #include "location_type_combo.h"
 #include "planner_batch_stops_dialog.h"
 #include "planner_driver_picker.h"
-#include "screens/app/snack_bar.h"
+#include "screens/chrome/snack_bar.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/places/awaited_dialog.h"
 #include "screens/places/location_name_typeahead_field.h"

@@ -2,7 +2,7 @@
 
 #include "core/l10n/s.h"
 #include "core/l10n/supported_languages.h"
-#include "screens/app/snack_bar.h"
+#include "screens/chrome/snack_bar.h"
 #include "screens/theme/app_theme.h"
 #include "screens/widgets/prompt_dialog.h"
 #include "titled_dialog.h"

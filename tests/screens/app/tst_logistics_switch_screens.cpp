@@ -4,10 +4,10 @@
 #include "kept_session.h"
 #include "screen_harness.h"
 #include "screens/app/app_shell.h"
-#include "screens/app/logistics_switch_bar.h"
-#include "screens/app/logistics_switch_dialog.h"
 #include "screens/app/screen_factory.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/logistics_switch_bar.h"
+#include "screens/chrome/logistics_switch_dialog.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QComboBox>
 #include <QPushButton>

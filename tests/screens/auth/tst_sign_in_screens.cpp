@@ -7,12 +7,12 @@
 #include "screens/app/app_shell.h"
 #include "screens/app/auth_bootstrap_screen.h"
 #include "screens/app/desktop_driver_hint.h"
-#include "screens/app/screen_navigator.h"
 #include "screens/auth/forgot_password_screen.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/password_migrate_gate.h"
 #include "screens/auth/password_reveal_button.h"
 #include "screens/auth/password_settings_screen.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/desktop/desktop_shell_screen.h"
 #include "screens/widgets/messenger_picker_row.h"
 

@@ -4,8 +4,8 @@
 #include "local_backend.h"
 #include "network_settled.h"
 #include "screen_harness.h"
-#include "screens/app/screen_navigator.h"
 #include "screens/cargo/cargo_card_scan_screen.h"
+#include "screens/chrome/screen_navigator.h"
 #include "scripted_image_picker.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "screens/admin/super_admin_hub_screen.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/screen_factory.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/dev/dev_scenario_card.h"
 #include "screens/dev/dev_scenario_sim_screen.h"
 

@@ -4,7 +4,7 @@
 #include "core/places/gate_role_labels.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "screen_harness.h"
-#include "screens/app/snack_bar.h"
+#include "screens/chrome/snack_bar.h"
 #include "screens/driver_widgets/firm_chooser_dialog.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"
 #include "screens/driver_widgets/place_gate_point_dialog.h"

@@ -4,7 +4,7 @@
 #include "memory_preference_store.h"
 #include "memory_route_backend.h"
 #include "recording_sound_output.h"
-#include "screens/app/snack_bar.h"
+#include "screens/chrome/snack_bar.h"
 #include "screens/driver_widgets/driver_choice_dialog.h"
 #include "screens/driver_widgets/firm_chooser_dialog.h"
 #include "screens/driver_widgets/manual_gate_dialog.h"

@@ -2,7 +2,7 @@
 #include "core/platform/notices.h"
 #include "memory_chat_sender.h"
 #include "screen_harness.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/fleet_chat/chat_settings_panel.h"
 #include "screens/fleet_chat/fleet_chat_screen.h"
 #include "scripted_http_server.h"

@@ -4,7 +4,7 @@
 #include "core/platform/notices.h"
 #include "memory_chat_sender.h"
 #include "screen_harness.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/help/driver_help_screen.h"
 #include "screens/help/help_faq_chat_screen.h"
 #include "screens/help/user_feedback_screen.h"

@@ -1,7 +1,7 @@
 #include "core/app/planning_controller_services.h"
 #include "local_backend.h"
 #include "screen_harness.h"
-#include "screens/app/snack_bar.h"
+#include "screens/chrome/snack_bar.h"
 #include "screens/planning/map_admin_points_panel.h"
 #include "screens/planning/map_admin_screen.h"
 #include "screens/planning/map_pin_dialog.h"

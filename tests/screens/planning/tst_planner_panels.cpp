@@ -3,7 +3,7 @@
 #include "core/platform/notices.h"
 #include "memory_fleet_sender.h"
 #include "screen_harness.h"
-#include "screens/app/logistics_switch_dialog.h"
+#include "screens/chrome/logistics_switch_dialog.h"
 #include "screens/planning/logistics_target_dialog.h"
 #include "screens/planning/planner_driver_picker.h"
 #include "screens/planning/planner_live_panel.h"

@@ -3,7 +3,7 @@
 #include "screen_harness.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/screen_factory.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 #include "screens/driver/driver_screen.h"
 #include "screens/workspace/draggable_icon_grid.h"
 #include "screens/workspace/driver_workspace_section.h"

@@ -2,7 +2,7 @@
 
 #include "screens/app/app_shell.h"
 #include "screens/app/auth_bootstrap_screen.h"
-#include "screens/app/snack_bar.h"
+#include "screens/chrome/snack_bar.h"
 #include "scripted_data_sender.h"
 
 namespace {

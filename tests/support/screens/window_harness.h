@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screen_harness.h"
-#include "screens/app/screen_navigator.h"
+#include "screens/chrome/screen_navigator.h"
 
 #include <QStringList>
 #include <QVBoxLayout>

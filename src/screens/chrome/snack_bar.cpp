@@ -22,8 +22,7 @@ SnackBar::SnackBar(Clock &clock, QWidget *window)
 
 SnackBar::~SnackBar() = default;
 
-void SnackBar::showNotice(const QString &text, std::chrono::milliseconds duration,
-                          NoticeTone tone)
+void SnackBar::showNotice(const QString &text, std::chrono::milliseconds duration, NoticeTone tone)
 {
     const AppTheme::TextOnGround colors = AppTheme::notice(tone);
     setStyleSheet(u"background: %1; color: %2; border-radius: 8px; padding: 12px;"_s.arg(
