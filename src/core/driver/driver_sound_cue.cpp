@@ -33,7 +33,7 @@ qint64 cueSampleCount(int durationMs)
 
 QList<SoundTone> DriverSoundCue::tonesFor(DriverSound sound)
 {
-    switch (DriverSoundService::canonicalize(sound)) {
+    switch (canonicalSound(sound)) {
     case DriverSound::gateIn:
         return {{noteE5, cueShort}, {noteA5, cueLong}};
     case DriverSound::gateOut:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver_sound_service.h"
+#include "driver_sound.h"
 
 #include <QByteArray>
 #include <QList>

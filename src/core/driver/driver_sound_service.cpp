@@ -44,27 +44,9 @@ bool DriverSoundService::toggle()
     return m_enabled;
 }
 
-DriverSound DriverSoundService::canonicalize(DriverSound sound)
-{
-    switch (sound) {
-    case DriverSound::gateAutoIn:
-    case DriverSound::gateManual:
-        return DriverSound::gateIn;
-    case DriverSound::gateAutoOut:
-        return DriverSound::gateOut;
-    case DriverSound::routeAdded:
-    case DriverSound::routeRemoved:
-        return DriverSound::routeChanged;
-    case DriverSound::alert:
-        return DriverSound::taskArrived;
-    default:
-        return sound;
-    }
-}
-
 std::optional<DriverSound> DriverSoundService::play(DriverSound sound)
 {
-    const DriverSound canonical = canonicalize(sound);
+    const DriverSound canonical = canonicalSound(sound);
     if (!enabled())
         return std::nullopt;
     m_output.play(DriverSoundCue::wav(DriverSoundCue::tonesFor(canonical)));

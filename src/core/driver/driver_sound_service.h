@@ -1,5 +1,7 @@
 #pragma once
 
+#include "driver_sound.h"
+
 #include <QObject>
 #include <QString>
 
@@ -7,28 +9,6 @@
 
 class PreferenceStore;
 class SoundOutput;
-
-// The moments a driver should notice without looking. The last six are variants of the first
-// eleven; canonicalize() gives the kind each one sounds as.
-enum class DriverSound {
-    gateIn,
-    gateOut,
-    containerTook,
-    containerDropped,
-    routeChanged,
-    taskArrived,
-    coupleChassis,
-    uncoupleChassis,
-    shiftStart,
-    shiftEnd,
-    roleAsk,
-    gateAutoIn,
-    gateAutoOut,
-    gateManual,
-    routeAdded,
-    routeRemoved,
-    alert,
-};
 
 // The driver's event sounds: the switch that turns them on or off, kept on the device, and the
 // requests for a sound by kind. One service of the composition root serves every driver screen
@@ -52,8 +32,6 @@ public:
     // Flips the switch and stores it; the new value.
     bool toggle();
 
-    // The kind that sounds for a request: a variant's canonical kind, any other kind itself.
-    [[nodiscard]] static DriverSound canonicalize(DriverSound sound);
     // Asks for the sound of an event and plays it while sounds are on. The canonical kind that
     // sounded, or nothing while sounds are off. Callers never wait for it.
     std::optional<DriverSound> play(DriverSound sound);

@@ -1,3 +1,4 @@
+#include "core/driver/driver_sound.h"
 #include "core/driver/driver_sound_cue.h"
 #include "core/driver/driver_sound_service.h"
 #include "memory_preference_store.h"
@@ -43,7 +44,7 @@ private Q_SLOTS:
         RecordingSoundOutput output;
         DriverSoundService sounds(preferences, output);
 
-        QCOMPARE(DriverSoundService::canonicalize(requested), canonical);
+        QCOMPARE(canonicalSound(requested), canonical);
         QCOMPARE(sounds.play(requested), std::optional<DriverSound>(canonical));
         QCOMPARE(output.played,
                  QByteArrayList{DriverSoundCue::wav(DriverSoundCue::tonesFor(canonical))});
@@ -132,8 +133,8 @@ private Q_SLOTS:
             const auto sound = DriverSound(kind);
             const QList<SoundTone> tones = DriverSoundCue::tonesFor(sound);
             QVERIFY(!tones.isEmpty());
-            if (DriverSoundService::canonicalize(sound) != sound) {
-                QCOMPARE(tones, DriverSoundCue::tonesFor(DriverSoundService::canonicalize(sound)));
+            if (canonicalSound(sound) != sound) {
+                QCOMPARE(tones, DriverSoundCue::tonesFor(canonicalSound(sound)));
                 continue;
             }
             QVERIFY2(!cues.contains(tones), qPrintable(QString::number(kind)));
