@@ -1,8 +1,8 @@
 #pragma once
 
 #include "carrier_details.h"
+#include "core/company_settings/company_settings_store.h"
 #include "core/platform/launched_task.h"
-#include "core/reports/company_settings_store.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/company_settings/company_settings_store.h"
 #include "core/models/company/chat_config.h"
 #include "core/platform/launched_task.h"
-#include "core/reports/company_settings_store.h"
 
 #include <QObject>
 

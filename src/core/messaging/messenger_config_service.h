@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/company_settings/company_settings_store.h"
 #include "core/models/company/messenger_channel.h"
-#include "core/reports/company_settings_store.h"
 
 #include "core/platform/guarded.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "company_settings_store.h"
 #include "core/auth/auth_session.h"
+#include "core/company_settings/company_settings_store.h"
 #include "core/models/company/chat_config.h"
 #include "core/models/company/report_rules_config.h"
 #include "core/platform/launched_task.h"

@@ -18,5 +18,4 @@ trabbet_add_test(tst_daily_report_service SOURCES tst_daily_report_service.cpp d
 set_property(TEST tst_daily_report_service APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amsterdam")
 trabbet_add_test(tst_daily_report_backend SOURCES tst_daily_report_backend.cpp day_log_rows.h POSTGRES)
 set_property(TEST tst_daily_report_backend APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amsterdam")
-trabbet_add_test(tst_company_settings_store SOURCES tst_company_settings_store.cpp)
 trabbet_add_test(tst_report_settings SOURCES tst_report_settings.cpp)

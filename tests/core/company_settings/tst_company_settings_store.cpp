@@ -1,4 +1,4 @@
-#include "core/reports/company_settings_store.h"
+#include "core/company_settings/company_settings_store.h"
 #include "memory_company_profiles.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "company_settings_store.h"
 
+#include "company_settings_logging.h"
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
-#include "reports_logging.h"
 #include "services/backend/accounts_backend.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +18,7 @@ Guarded<bool> CompanySettingsStore::load()
     auto reading = m_backend.fetchCompanyProfile(m_companyId);
     const ReadResult<std::optional<CompanyProfile>> read = co_await reading;
     if (!read.ok()) {
-        qCWarning(lcReports).noquote()
+        qCWarning(lcCompanySettings).noquote()
             << u"[Report] company profile not read (%1): saving is blocked"_s.arg(read.detail());
         m_loaded.reset();
         co_return false;

@@ -1,0 +1,3 @@
+#include "company_settings_logging.h"
+
+Q_LOGGING_CATEGORY(lcCompanySettings, "trabbet.companysettings")
