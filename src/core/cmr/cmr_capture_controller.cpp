@@ -6,6 +6,7 @@
 #include "cmr_field_accessor.h"
 #include "cmr_logging.h"
 #include "cmr_pdf_service.h"
+#include "cmr_planning_text.h"
 #include "cmr_route_bridge.h"
 #include "cmr_route_places.h"
 #include "cmr_terminal_times_store.h"
@@ -22,8 +23,6 @@
 #include "core/platform/clock.h"
 #include "core/vehicles/vehicle_registry_service.h"
 #include "services/backend/data_sender.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -53,34 +52,6 @@ constexpr std::array planningBoxes{
 
 constexpr std::array terminalPaperBoxes{F::marksAndNumbers, F::packingMethod, F::goodsDescription,
                                         F::carrierReservations};
-
-constexpr std::array<QStringView, 15> fullPlanningMarkers{
-    u"PICKING",
-    u"UNLOADING",
-    u"LOADING PLACE",
-    u"PICK UP FULL",
-    u"DELIVER FULL",
-    u"10 LOADING",
-    u"20 UNLOADING",
-    u"CONTAINER",
-    u"TRANSPORTOPDRACHT",
-    u"TRANSPORT ORDER",
-    u"SHIPMENT ORDER",
-    u"DRIVER ASSIGNMENT",
-    u"SARA",
-    u"AFZENDER",
-    u"GEADRESSEERDE",
-};
-
-constexpr qsizetype shortestFullPlanning = 81;
-constexpr qsizetype shortestChip = 3;
-constexpr qsizetype longestChip = 80;
-
-QString captureFirstGroup(const QString &text, const QRegularExpression &pattern)
-{
-    const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() ? match.captured(1).trimmed() : QString();
-}
 
 QString upperTrimmed(const QString &text)
 {
@@ -456,7 +427,7 @@ LaunchedTask CmrCaptureController::dropText(CmrFieldId field, QString text)
     const QString dropped = resolved->trimmed();
     if (dropped.isEmpty())
         co_return;
-    if (looksLikeFullPlanning(dropped)) {
+    if (CmrPlanningText::looksLikeFullPlanning(dropped)) {
         auto applying = applyPlanning(dropped);
         co_await applying;
         co_return;
@@ -484,7 +455,7 @@ Guarded<> CmrCaptureController::applyPlanning(QString text)
     markTerminalBoxesWhenVisited(note);
     m_document = note;
     m_planningApplied = true;
-    m_planningChips = chipsFromPlanning(text);
+    m_planningChips = CmrPlanningText::chipsFromPlanning(text);
     setLoading(false);
     persistDraft();
     if (m_planningBoxCount == 0) {
@@ -579,7 +550,7 @@ Guarded<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocument ph
     const QString planningType = planningNote.packingMethod.trimmed();
     QString photoType = hints.containerType.trimmed();
     if (photoType.isEmpty())
-        photoType = extractTypeHint(photoNote.goodsDescription);
+        photoType = CmrPlanningText::extractTypeHint(photoNote.goodsDescription);
     if (photoType.isEmpty()
         && photoNote.packingMethod.trimmed().compare(planningType, Qt::CaseInsensitive))
         photoType = photoNote.packingMethod.trimmed();
@@ -595,11 +566,12 @@ Guarded<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocument ph
             m_tracker.markEdited(F::packingMethod);
     }
 
-    const QString planningTare
-        = extractTareKg(planningNote.marksAndNumbers + u'\n' + planningNote.goodsDescription);
+    const QString planningTare = CmrPlanningText::extractTareKg(planningNote.marksAndNumbers + u'\n'
+                                                                + planningNote.goodsDescription);
     QString photoTare = hints.tareKg.trimmed();
     if (photoTare.isEmpty())
-        photoTare = extractTareKg(photoNote.marksAndNumbers + u'\n' + photoNote.goodsDescription);
+        photoTare = CmrPlanningText::extractTareKg(photoNote.marksAndNumbers + u'\n'
+                                                   + photoNote.goodsDescription);
     if (!photoTare.isEmpty() && !planningTare.isEmpty() && photoTare != planningTare) {
         auto asking = m_prompts.settleConflict(S::u(u"Тара (кг)"_s), photoTare, planningTare);
         const std::optional<QString> answer = co_await asking;
@@ -607,7 +579,7 @@ Guarded<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocument ph
         const QString chosen = answer.value_or(QString()).trimmed();
         const QString digits = digitsOf(chosen);
         if (!digits.isEmpty() && !chosen.contains(u" / "_s))
-            result = upsertTareInMarks(result, digits);
+            result = CmrPlanningText::upsertTareInMarks(result, digits);
     }
 
     struct NumberCheck
@@ -801,70 +773,4 @@ QString CmrCaptureController::officeDriverName(const QString &phone) const
             return row.value(u"name"_s).trimmed();
     }
     return QString();
-}
-
-bool CmrCaptureController::looksLikeFullPlanning(const QString &text)
-{
-    if (text.size() < shortestFullPlanning)
-        return false;
-    const QString upper = text.toUpper();
-    return std::any_of(fullPlanningMarkers.cbegin(), fullPlanningMarkers.cend(),
-                       [&upper](QStringView marker) { return upper.contains(marker); });
-}
-
-QStringList CmrCaptureController::chipsFromPlanning(const QString &text)
-{
-    static const QRegularExpression lineBreaks(u"[\r\n]+"_s);
-    QStringList chips;
-    for (const QString &line : text.split(lineBreaks)) {
-        const QString chip = line.trimmed();
-        if (chip.size() >= shortestChip && chip.size() <= longestChip)
-            chips << chip;
-        if (chips.size() == maxChips)
-            break;
-    }
-    return chips;
-}
-
-QString CmrCaptureController::extractTypeHint(const QString &text)
-{
-    static const QRegularExpression type(
-        u"(?:Container type|Type|Тип)\\s*[:：]?\\s*([A-Z0-9]{2,8})"_s,
-        QRegularExpression::CaseInsensitiveOption);
-    return captureFirstGroup(text, type).toUpper();
-}
-
-QString CmrCaptureController::extractTareKg(const QString &text)
-{
-    static const QRegularExpression tare(u"(?:Tare|Тара)\\s*[:：]?\\s*(\\d{3,5})\\s*(?:kg|кг)?"_s,
-                                         QRegularExpression::CaseInsensitiveOption);
-    return captureFirstGroup(text, tare);
-}
-
-CmrDocument CmrCaptureController::upsertTareInMarks(const CmrDocument &document,
-                                                    const QString &digits)
-{
-    static const QRegularExpression label(u"Tare\\s*:"_s,
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression line(u"Tare\\s*:\\s*\\d+\\s*kg"_s,
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QString tareLine = u"Tare: "_s + digits + u" kg"_s;
-    const auto replaceFirst = [&tareLine](QString text) {
-        const QRegularExpressionMatch match = line.match(text);
-        if (match.hasMatch())
-            text.replace(match.capturedStart(), match.capturedLength(), tareLine);
-        return text;
-    };
-    const QString marks = document.marksAndNumbers.trimmed();
-    QString newMarks;
-    if (marks.isEmpty())
-        newMarks = tareLine;
-    else if (marks.contains(label))
-        newMarks = replaceFirst(marks);
-    else
-        newMarks = marks + u'\n' + tareLine;
-    const QString goods = document.goodsDescription.contains(label)
-        ? replaceFirst(document.goodsDescription)
-        : document.goodsDescription;
-    return document.copyWith({.marksAndNumbers = newMarks, .goodsDescription = goods});
 }

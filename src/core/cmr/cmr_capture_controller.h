@@ -73,8 +73,6 @@ public:
     // A row of the company's users, as the office driver picker takes it.
     using UserRow = QMap<QString, QString>;
 
-    static constexpr int maxChips = 12;
-
     CmrCaptureController(AuthSession session, CmrCaptureRequest request, Services services,
                          CmrCapturePrompts &prompts, QObject *parent = nullptr);
     ~CmrCaptureController() override;
@@ -125,15 +123,6 @@ public:
     Guarded<ReadResult<QList<PlannedStop>>> routeStops();
     // The screen is left: the note is kept as a draft unless still loading or saved.
     void leave();
-
-    // A text of more than 80 characters with one of the markers of a transport order.
-    [[nodiscard]] static bool looksLikeFullPlanning(const QString &text);
-    // The lines of 3 to 80 characters, trimmed, the first twelve.
-    [[nodiscard]] static QStringList chipsFromPlanning(const QString &text);
-    [[nodiscard]] static QString extractTypeHint(const QString &text);
-    [[nodiscard]] static QString extractTareKg(const QString &text);
-    [[nodiscard]] static CmrDocument upsertTareInMarks(const CmrDocument &document,
-                                                       const QString &digits);
 
     // The photo values against the planning values, settled with the user box by box.
     struct PhotoHints

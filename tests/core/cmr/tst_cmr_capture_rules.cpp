@@ -1,7 +1,7 @@
 #include "cmr_test_notes.h"
-#include "core/cmr/cmr_capture_controller.h"
 #include "core/cmr/cmr_dropped_text.h"
 #include "core/cmr/cmr_field_state_tracker.h"
+#include "core/cmr/cmr_planning_text.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -139,7 +139,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, full);
-        QCOMPARE(CmrCaptureController::looksLikeFullPlanning(text), full);
+        QCOMPARE(CmrPlanningText::looksLikeFullPlanning(text), full);
     }
 
     void chipsAreTheFirstTwelveLinesOfAUsefulLength()
@@ -147,8 +147,8 @@ private Q_SLOTS:
         QStringList lines{u"a"_s, u"ab"_s, QString(81, u'z'), u"  ECT Delta  "_s};
         for (int line = 1; line <= 20; ++line)
             lines << u"line %1"_s.arg(line);
-        const QStringList chips = CmrCaptureController::chipsFromPlanning(lines.join(u"\r\n"_s));
-        QCOMPARE(chips.size(), CmrCaptureController::maxChips);
+        const QStringList chips = CmrPlanningText::chipsFromPlanning(lines.join(u"\r\n"_s));
+        QCOMPARE(chips.size(), CmrPlanningText::maxChips);
         QCOMPARE(chips.first(), u"ECT Delta"_s);
         QCOMPARE(chips.last(), u"line 11"_s);
     }
@@ -177,17 +177,16 @@ private Q_SLOTS:
         QFETCH(QString, newGoods);
         const CmrDocument note
             = CmrTestNotes::note().copyWith({.marksAndNumbers = marks, .goodsDescription = goods});
-        const CmrDocument written = CmrCaptureController::upsertTareInMarks(note, u"2200"_s);
+        const CmrDocument written = CmrPlanningText::upsertTareInMarks(note, u"2200"_s);
         QCOMPARE(written.marksAndNumbers, newMarks);
         QCOMPARE(written.goodsDescription, newGoods);
     }
 
     void typeAndTareAreFoundInText()
     {
-        QCOMPARE(CmrCaptureController::extractTypeHint(u"Container type: 45g1 reefer"_s),
-                 u"45G1"_s);
-        QCOMPARE(CmrCaptureController::extractTareKg(u"MSKU1234565\nТара 3800 кг"_s), u"3800"_s);
-        QCOMPARE(CmrCaptureController::extractTareKg(u"Tare: 12 kg"_s), QString());
+        QCOMPARE(CmrPlanningText::extractTypeHint(u"Container type: 45g1 reefer"_s), u"45G1"_s);
+        QCOMPARE(CmrPlanningText::extractTareKg(u"MSKU1234565\nТара 3800 кг"_s), u"3800"_s);
+        QCOMPARE(CmrPlanningText::extractTareKg(u"Tare: 12 kg"_s), QString());
     }
 };
 
