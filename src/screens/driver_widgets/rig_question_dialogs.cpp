@@ -1,7 +1,7 @@
 #include "rig_question_dialogs.h"
 
 #include "core/l10n/s.h"
-#include "screens/cmr/cmr_container_handoff_dialog.h"
+#include "screens/driver_widgets/cmr_container_handoff_dialog.h"
 #include "screens/widgets/prompt_dialog.h"
 
 #include <QDialog>
