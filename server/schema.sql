@@ -56,6 +56,9 @@ CREATE TABLE IF NOT EXISTS public.logs (
     driver_phone    text,
     company_id      text,
     event_type      text,
+    -- What happened, in the program's terms (an enumerator's name); null on rows written
+    -- before rows carried it, which are read by their event_type text.
+    event_kind      text,
     terminal_name   text,
     truck_no        text,
     chassis_no      text,
@@ -72,6 +75,7 @@ CREATE INDEX IF NOT EXISTS logs_company_time_idx ON public.logs (company_id, eve
 CREATE INDEX IF NOT EXISTS logs_driver_time_idx
     ON public.logs (company_id, driver_phone, event_time DESC);
 CREATE INDEX IF NOT EXISTS logs_created_idx ON public.logs (created_at);
+ALTER TABLE public.logs ADD COLUMN IF NOT EXISTS event_kind text;
 -- A client's event id keys its rows within its company and driver: another company or driver
 -- that sends the same id first keeps none of this driver's rows out. A database made with one
 -- key across every company takes this one.

@@ -1,5 +1,6 @@
 #include "scripted_data_sender.h"
 
+#include "core/models/common/enum_names.h"
 #include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
 
@@ -145,6 +146,8 @@ QCoro::Task<ReadResult<QList<QJsonObject>>> ScriptedDataSender::fetchTerminalEve
     for (const TerminalEvent &event : std::as_const(m_events))
         rows.append(
             {{QStringLiteral("event_type"), event.eventType},
+             {QStringLiteral("event_kind"),
+              event.kind ? QJsonValue(enumName(*event.kind)) : QJsonValue()},
              {QStringLiteral("event_time"), JsonFields::localIsoMicrosText(event.eventTime)},
              {QStringLiteral("driver_phone"), event.driverId},
              {QStringLiteral("company_id"), event.companyId},

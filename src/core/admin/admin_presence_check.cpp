@@ -27,6 +27,7 @@ LaunchedTask AdminPresenceCheck::run()
     event.companyId = m_session.companyId();
     event.coordinates = u"0.0, 0.0"_s;
     event.driverId = m_session.phone();
+    event.kind = DayEventKind::adminPresence;
     event.eventType = S::u(u"ФІКСАЦІЯ АДМІН"_s);
     event.terminalName = S::u(u"Тестовий Термінал №1"_s);
     const WriteResult result = co_await m_events.logTerminalEvent(event);

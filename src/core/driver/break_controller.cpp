@@ -126,6 +126,7 @@ DriverEventLog::Entry BreakController::breakEntry(bool isStart, const QString &c
     const QString place = m_situation().lastGateLocation;
     const QString minutes = QString::number(isStart ? 0 : m_pauses.billableExcludedMinutes());
     return {
+        .kind = isStart ? DayEventKind::breakStart : DayEventKind::breakEnd,
         .eventType = isStart ? u"☕ BREAK_START"_s : u"▶️ BREAK_END"_s,
         .terminalName = place.isEmpty() ? u"pause"_s : place,
         .coordinates = coordinates,

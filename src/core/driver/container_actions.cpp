@@ -123,6 +123,7 @@ Guarded<> ContainerActions::reportPickup(ContainerPickupResult result)
 {
     if (result.hasDamage && !result.damageText.isEmpty()) {
         auto logging = m_rig.services().eventLog.write({
+            .kind = DayEventKind::containerDamage,
             .eventType = u"CONTAINER_DAMAGE"_s,
             .terminalName = S::u(u"Пошкодження контейнера"_s),
             .addressGps = result.damageText,
@@ -234,6 +235,7 @@ Guarded<> ContainerActions::clearQuietly(bool asUndoTake)
         if (!container.isEmpty()) {
             const QString shownTruck = status ? status->displayTruck() : QString();
             auto logging = m_rig.services().eventLog.write({
+                .kind = DayEventKind::containerTakeUndone,
                 .eventType = S::u(u"↩ СКАСОВАНО ВЗЯТТЯ КОНТЕЙНЕРА"_s),
                 .terminalName = nonBlankOr(yard, nonBlankOr(shownTruck, u"—"_s)),
                 .coordinates = status ? status->coordinates : QString(),

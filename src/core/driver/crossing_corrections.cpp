@@ -59,6 +59,7 @@ Guarded<bool> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     const QString coordinates = fix ? GeoPoint{fix->latitude, fix->longitude}.toText() : QString();
     // Written in the order of the driver's actions, the screen not held for the answer.
     const DriverEventLog::Entry cancelled{
+        .kind = DayEventKind::cancelledEntry,
         .eventType = S::u(u"🛠 СКАСОВАНО В'ЇЗД"_s),
         .terminalName = name.isEmpty() ? S::u(u"невідомо"_s) : name,
         .coordinates = coordinates,
@@ -126,6 +127,7 @@ Guarded<bool> CrossingCorrections::restoreStillInsideCorrection(bool skipPinClea
     // Written in the order of the driver's actions: the street address only names the place in
     // the fleet report, which follows behind.
     std::ignore = m_services.eventLog.write({
+        .kind = DayEventKind::entryCorrection,
         .eventType = S::u(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s),
         .terminalName = name,
         .coordinates = coordinates,

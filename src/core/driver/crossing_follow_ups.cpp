@@ -53,6 +53,7 @@ Guarded<> CrossingFollowUps::logTransitEffect(TransitGateEffect effect, QString 
     if (effect.opened) {
         const OpenTransitSegment opened = *effect.opened;
         const DriverEventLog::Entry start{
+            .kind = DayEventKind::roadLegStart,
             .eventType = u"🛣 ON_ROAD_START"_s,
             .terminalName = opened.from,
             .coordinates = coordinates,
@@ -69,6 +70,7 @@ Guarded<> CrossingFollowUps::logTransitEffect(TransitGateEffect effect, QString 
     if (effect.closed) {
         const ClosedTransitSegment closed = *effect.closed;
         const DriverEventLog::Entry end{
+            .kind = DayEventKind::roadLegEnd,
             .eventType = u"🛣 ON_ROAD_END"_s,
             .terminalName = closed.from + u" → "_s + closed.to,
             .coordinates = coordinates,

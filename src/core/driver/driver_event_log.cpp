@@ -17,6 +17,7 @@ TerminalEvent DriverEventLog::stamped(const Entry &entry) const
     event.companyId = stamp.companyId;
     event.coordinates = entry.coordinates;
     event.driverId = stamp.driverId;
+    event.kind = entry.kind;
     event.eventType = entry.eventType;
     event.terminalName = entry.terminalName;
     event.truckNo = stamp.truckNo;

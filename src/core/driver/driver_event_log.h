@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/trips/day_event_kind.h"
 #include "core/platform/guarded.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class EventLogBackend;
 struct TerminalEvent;
@@ -35,6 +37,8 @@ public:
 
     struct Entry
     {
+        // Every entry of the driver screen names its kind; none reads the row by its text.
+        std::optional<DayEventKind> kind{};
         QString eventType{};
         QString terminalName{};
         QString coordinates{};

@@ -51,6 +51,14 @@ QCoro::Task<GeocodeHit> answerOf(std::shared_ptr<GeocodeHit> hit,
     co_return kept;
 }
 
+// A correction enters a place the truck never left, or leaves one after the fact.
+DayEventKind manualCrossingKind(bool entry, bool correction)
+{
+    if (correction)
+        return entry ? DayEventKind::entryCorrection : DayEventKind::exitCorrection;
+    return entry ? DayEventKind::manualGateEntry : DayEventKind::manualGateExit;
+}
+
 } // namespace
 
 ManualGateActions::ManualGateActions(Services services, Hosts hosts, PlaceNameLists names,
@@ -503,6 +511,7 @@ DriverEventLog::Entry ManualGateActions::logEntry(const Crossing &crossing) cons
 {
     const bool entry = crossing.entry();
     return {
+        .kind = manualCrossingKind(entry, crossing.correction),
         .eventType = crossing.correction
             ? (entry ? S::u(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s)
                      : S::u(u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s))

@@ -65,6 +65,7 @@ Guarded<> QueueArrival::repeatSignal(QString placeName)
     }
     // Without an address the journal names the position a crowdsourced point.
     const DriverEventLog::Entry event{
+        .kind = DayEventKind::queueArrival,
         .eventType = S::u(queueTitle),
         .terminalName = placeName,
         .coordinates = at.toText(),
@@ -119,6 +120,7 @@ Guarded<> QueueArrival::arrive()
     const QString containers = m_hosts.scene.containerText();
     const QString coordinates = queue->at.toText();
     const DriverEventLog::Entry event{
+        .kind = DayEventKind::queueArrival,
         .eventType = S::u(queueTitle),
         .terminalName = queue->name,
         .coordinates = coordinates,

@@ -74,6 +74,7 @@ LaunchedTask ShiftCloser::closeBehind(QString place)
     if (!here.address.isEmpty())
         place = here.address;
     auto logging = m_services.log.write({
+        .kind = DayEventKind::shiftEnd,
         .eventType = u"SHIFT_END"_s,
         .terminalName = S::u(u"Кінець зміни"_s),
         .coordinates = here.at ? here.at->toText() : QString(),

@@ -284,6 +284,7 @@ Guarded<> ShiftFlow::announceShiftStart(GeoPoint at, QString placeLabel, bool in
     GateActionsController &gates = m_services.gates;
     const QString coordinates = at.toText();
     auto logging = m_services.log.write({
+        .kind = DayEventKind::shiftStart,
         .eventType = u"SHIFT_START"_s,
         .terminalName = S::u(u"Старт зміни"_s),
         .coordinates = coordinates,

@@ -35,6 +35,7 @@ Guarded<> TerminalStageMarker::mark(TerminalPhase phase)
         co_return;
     const GeoPoint at{fix->latitude, fix->longitude};
     const DriverEventLog::Entry entry{
+        .kind = DayEventKind::terminalStage,
         .eventType = S::fmt(u"stage_event"_s, {{u"phase"_s, TerminalPhases::localizedLabel(phase)}},
                             u"📍 Етап на терміналі: {phase}"_s),
         .terminalName = placeName,

@@ -36,6 +36,7 @@ void CrossingLog::log(const ShiftIdentity &shift, const Crossing &crossing)
     event.companyId = *shift.companyId;
     event.coordinates = crossing.coordinates;
     event.driverId = *shift.driverId;
+    event.kind = crossing.kind;
     event.eventType = crossing.label;
     event.terminalName = displayName.isEmpty() ? crossing.name : displayName;
     event.cardNumber = shift.cardNumber;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/trips/day_event_kind.h"
 #include "core/places/geo_point.h"
 #include "core/platform/launched_task.h"
 #include "core/positioning/position_fix.h"
@@ -36,6 +37,7 @@ public:
     struct Crossing
     {
         QString coordinates{}; // the position text of the fix
+        DayEventKind kind = DayEventKind::autoGateEntry; // autoGateEntry or autoGateExit
         QString label{}; // the event type: "📥 АВТО В'ЇЗД" or "📤 АВТО ВИЇЗД"
         QString role{}; // "entry" or "exit"
         QString locationId{};

@@ -86,6 +86,7 @@ void CrossingRecorder::logCrossing(GateEventType type, const QString &locationId
     m_services.log.log(
         m_services.shift,
         {.coordinates = pointOf(fix).toText(),
+         .kind = entry ? DayEventKind::autoGateEntry : DayEventKind::autoGateExit,
          .label = (entry ? CrossingLog::autoEntryLabel : CrossingLog::autoExitLabel).toString(),
          .role = entry ? u"entry"_s : u"exit"_s,
          .locationId = locationId,

@@ -1,6 +1,7 @@
 #include "fleet_day_summary.h"
 
 #include "core/l10n/s.h"
+#include "core/reports/day_event_text.h"
 #include "core/reports/fleet_day_timers.h"
 
 using namespace Qt::StringLiterals;
@@ -13,20 +14,14 @@ bool isClosedShiftState(TripState state)
 }
 
 // The road as the board's status says it; where it says nothing, by the address the live push
-// wrote or by the last action's label.
+// wrote, unless the driver joined a queue.
 bool isOnRoadForSummary(const LiveDriverStatus &row)
 {
     using Whereabouts = LiveDriverStatus::PlannerWhereabouts;
     const Whereabouts whereabouts = row.plannerWhereabouts();
     if (whereabouts != Whereabouts::unsaid)
         return whereabouts == Whereabouts::onRoad;
-    const QString address = row.addressGps.toLower();
-    const QString action = row.plannerLastActionLabel().toLower();
-    const bool road = address.contains(u"дорог"_s) || address.contains(u"on_road"_s)
-        || action.contains(u"відбув"_s) || action.contains(u"виїх"_s);
-    const bool atStop
-        = action.contains(u"прибув"_s) || action.contains(u"черз"_s) || action.contains(u"queue"_s);
-    return road && !atStop;
+    return DayEventText::saysOnRoad(row.addressGps) && row.lastAction != TripAction::queue;
 }
 
 } // namespace

@@ -21,6 +21,7 @@ TerminalEvent logisticsShiftEndOf(const LiveDriverStatus &row, const QString &ph
     event.companyId = row.companyId;
     event.coordinates = row.coordinates;
     event.driverId = phone;
+    event.kind = DayEventKind::shiftEnd;
     event.eventType = PlannerLivePanelController::shiftEndEvent.toString();
     event.terminalName = row.locationLabel.isEmpty() ? row.companyId : row.locationLabel;
     event.truckNo = row.truckPlate;

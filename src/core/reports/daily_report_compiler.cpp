@@ -1,6 +1,6 @@
 #include "daily_report_compiler.h"
 
-#include "day_event_text.h"
+#include "day_event.h"
 #include "day_log_row.h"
 #include "day_place_keys.h"
 #include "day_trip_counters.h"
@@ -14,12 +14,6 @@ using namespace Qt::StringLiterals;
 using std::chrono::seconds;
 
 namespace {
-
-bool hasAny(const QString &upper, std::initializer_list<QStringView> words)
-{
-    return std::any_of(words.begin(), words.end(),
-                       [&upper](QStringView word) { return upper.contains(word); });
-}
 
 // The road meta of a road-end row: "from=…; to=…; duration_min=…; km=…; started=…; ended=…".
 struct RoadMeta
@@ -84,7 +78,7 @@ struct CompilerRow
     enum class Cargo { none, chassisWork, containerTake, containerDrop };
 
     bool roadEnd = false;
-    DayEventText::GateMove gate = DayEventText::GateMove::none;
+    DayEvent::GateMove gate = DayEvent::GateMove::none;
     Cargo cargo = Cargo::none;
     bool uncouple = false;
     bool shiftStart = false;
@@ -101,24 +95,7 @@ struct CompilerRow
     }
 };
 
-// How a row moves the truck through a gate: the journal's own crossing texts as every analysis
-// of the day reads them (a cancelled entry and the correction of a false exit first), then
-// the bare words older rows carry ("IN", "... ENTRY", "EXIT ..."); an entry wins over an exit.
-DayEventText::GateMove compilerGate(const DayEventText &event)
-{
-    using Move = DayEventText::GateMove;
-    const Move move = event.gateMove();
-    if (move != Move::none)
-        return move;
-    const QString &upper = event.upper();
-    if (upper == u"IN" || (upper.contains(u"ENTRY") && !upper.contains(u"CORRECTION")))
-        return Move::entry;
-    if (upper == u"OUT" || (upper.contains(u"EXIT") && !upper.contains(u"CORRECTION")))
-        return Move::exit;
-    return Move::none;
-}
-
-CompilerRow::Cargo compilerCargo(const DayEventText &event)
+CompilerRow::Cargo compilerCargo(const DayEvent &event)
 {
     using Cargo = CompilerRow::Cargo;
     if (event.isChassisUncouple() || event.isChassisCouple())
@@ -150,17 +127,16 @@ QString compilerContainer(const QString &value, const QString &meta)
     return match.hasMatch() ? match.captured(1).toUpper() : QString();
 }
 
-CompilerRow compilerRow(const QJsonObject &row, DayEventTexts &texts, EventTimes &times)
+CompilerRow compilerRow(const QJsonObject &row, DayEvents &events, EventTimes &times)
 {
-    const DayEventText &event
-        = texts.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
-    const QString &upper = event.upper();
+    const DayEvent &event = events.of(row);
     CompilerRow read;
     read.uncouple = event.isChassisUncouple();
-    read.roadEnd = hasAny(upper, {u"ON_ROAD_END", u"ON ROAD END"});
-    read.gate = compilerGate(event);
+    read.roadEnd = event.isRoadLegEnd();
+    read.gate = event.gateMoveOrBareWord();
     read.cargo = compilerCargo(event);
-    read.shiftStart = hasAny(upper, {u"SHIFT_START", u"ПОЧАТОК ЗМІНИ", u"START SHIFT"});
+    // The shift's own row, not a trip's start.
+    read.shiftStart = event.opensShift(true);
     read.shiftEnd = event.isShiftEnd();
     read.time = times.dateTime(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"}));
     read.place = compilerPlace(row);
@@ -174,12 +150,12 @@ CompilerRow compilerRow(const QJsonObject &row, DayEventTexts &texts, EventTimes
 
 QList<CompilerRow> compilerRows(const QList<QJsonObject> &rows)
 {
-    DayEventTexts texts;
+    DayEvents events;
     EventTimes times;
     QList<CompilerRow> read;
     read.reserve(rows.size());
     for (const QJsonObject &row : rows)
-        read.append(compilerRow(row, texts, times));
+        read.append(compilerRow(row, events, times));
     return read;
 }
 
@@ -215,7 +191,7 @@ public:
 
     Step apply(const CompilerRow &row)
     {
-        using Move = DayEventText::GateMove;
+        using Move = DayEvent::GateMove;
         switch (row.gate) {
         case Move::entry:
             open(row);

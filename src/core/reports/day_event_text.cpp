@@ -25,25 +25,39 @@ DayEventText::DayEventText(QStringView eventText)
     set(Reading::queueArrival, readsQueueArrival());
     set(Reading::tripStart, isStartLabel());
     set(Reading::tripFinish, isFinishLabel());
+    set(Reading::breakStart, readsBreakStart());
+    set(Reading::breakEnd, readsBreakEnd());
+    set(Reading::roadLegEnd, readsRoadLegEnd());
+    set(Reading::hopTake, readsHopTake());
+    set(Reading::hopDrop, readsHopDrop());
+    set(Reading::gateRow, readsGateRow());
+    set(Reading::shiftReport, m_upper.contains(u"SHIFT_REPORT"));
+    set(Reading::bareEntry, readsBareEntry());
+    set(Reading::bareExit, readsBareExit());
+}
+
+bool DayEventText::isShiftRowCaption(QStringView text)
+{
+    const QString lower = text.trimmed().toString().toLower();
+    return lower == u"старт зміни" || lower == u"кінець зміни" || lower.startsWith(u"звіт зміни");
+}
+
+bool DayEventText::isShiftEndTarget(QStringView target)
+{
+    const QString upper = target.toString().toUpper();
+    return upper.contains(u"SHIFT_END") || upper.contains(u"КІНЕЦЬ");
+}
+
+bool DayEventText::saysOnRoad(QStringView address)
+{
+    const QString lower = address.toString().toLower();
+    return lower.contains(u"дорог") || lower.contains(u"on_road");
 }
 
 bool DayEventText::containsAny(std::initializer_list<QStringView> words) const
 {
     return std::any_of(words.begin(), words.end(),
                        [this](QStringView word) { return m_upper.contains(word); });
-}
-
-DayEventText::GateMove DayEventText::gateMove() const
-{
-    if (isExitUndone())
-        return GateMove::exitUndone;
-    if (isCancelledEntry())
-        return GateMove::cancelledEntry;
-    if (isGateExit())
-        return GateMove::exit;
-    if (isGateEntry())
-        return GateMove::entry;
-    return GateMove::none;
 }
 
 bool DayEventText::readsExitUndone() const
@@ -151,21 +165,19 @@ bool DayEventText::readsGateExit() const
     if (readsExitUndone()
         || containsAny({u"ВІДДАВ", u"CONTAINER_DROP", u"DROP CONTAINER", u"GIVE CONTAINER"}))
         return false;
-    // ВІДБУВ twice: with a Cyrillic and with a Latin "I"; then the label as the English,
-    // Dutch and Polish packs write it.
+    // ВІДБУВ twice: with a Cyrillic and with a Latin "I".
     return containsAny({u"ВІДБУВ", u"ВIДБУВ", u"GATE_OUT", u"GATE OUT", u"РУЧНИЙ ВИЇЗД",
                         u"АВТО ВИЇЗД", u"MANUAL GATE OUT", u"AUTO GATE OUT", u"КОРЕКЦІЯ ВИЇЗДУ",
-                        u"EXIT CORRECTION", u"📤 DEPARTED", u"📤 VERTROKKEN", u"📤 ODJAZD"})
-        || QStringView(m_upper).trimmed() == u"OUT";
+                        u"EXIT CORRECTION"})
+        || readsTranslatedDeparture() || QStringView(m_upper).trimmed() == u"OUT";
 }
 
 bool DayEventText::readsGateEntry() const
 {
     if (readsContainerTake() || readsContainerDrop())
         return false;
-    if (readsQueueArrival()
-        || containsAny({u"ПРИБУВ", u"GATE_IN", u"GATE IN", u"📥 ARRIVED", u"📥 AANGEKOMEN",
-                        u"📥 PRZYJAZD"}))
+    if (readsQueueArrival() || containsAny({u"ПРИБУВ", u"GATE_IN", u"GATE IN"})
+        || readsTranslatedArrival())
         return true;
     const bool byHandOrAuto = m_upper.contains(u"ЇЗД")
         && (m_upper.contains(u"РУЧНИЙ В") || m_upper.contains(u"АВТО В"));
@@ -176,4 +188,81 @@ bool DayEventText::readsQueueArrival() const
 {
     return containsAny({u"СТАВ У ЧЕРГУ", u"QUEUE_ARRIVAL", u"FAR APPROACH (QUEUE)",
                         u"JOINED THE QUEUE", u"IN DE WACHTRIJ", u"📍 W KOLEJCE"});
+}
+
+bool DayEventText::readsBreak() const
+{
+    return m_upper.contains(u"ПЕРЕРВА");
+}
+
+bool DayEventText::readsBreakStart() const
+{
+    // The label of the break action also as the English, Dutch and Polish packs write it.
+    if (containsAny({u"BREAK_START", u"ПАУЗА СТАРТ"})
+        || isLabel(u"☕", {u"BREAK", u"PAUZE", u"PRZERWA"}))
+        return true;
+    return readsBreak() && !containsAny({u"КІНЕЦ", u"END", u"ЗАВЕР"});
+}
+
+bool DayEventText::readsBreakEnd() const
+{
+    if (containsAny({u"BREAK_END", u"ПАУЗА КІНЕЦ"}))
+        return true;
+    return readsBreak() && containsAny({u"КІНЕЦ", u"END", u"ЗАВЕР"});
+}
+
+bool DayEventText::readsRoadLegEnd() const
+{
+    return containsAny({u"ON_ROAD_END", u"ON ROAD END"})
+        || (m_upper.contains(u"🛣") && m_upper.contains(u"END"));
+}
+
+bool DayEventText::readsUndone() const
+{
+    return containsAny({u"СКАСОВАНО", u"UNDO"});
+}
+
+bool DayEventText::readsHopTake() const
+{
+    if (readsUndone())
+        return false;
+    return readsContainerTake() || m_upper.contains(u"TAKE_CONTAINER")
+        || (m_upper.contains(u"ВЗЯВ") && m_upper.contains(u"КОНТЕЙН"));
+}
+
+bool DayEventText::readsHopDrop() const
+{
+    if (readsUndone())
+        return false;
+    return readsContainerDrop() || m_upper.contains(u"RETURN_CONTAINER")
+        || (m_upper.contains(u"ВІДДАВ") && m_upper.contains(u"КОНТЕЙН"))
+        || (m_upper.contains(u"DROP") && m_upper.contains(u"CONTAINER"));
+}
+
+bool DayEventText::readsTranslatedArrival() const
+{
+    // The "arrived" action as the English, Dutch and Polish packs write it.
+    return containsAny({u"📥 ARRIVED", u"📥 AANGEKOMEN", u"📥 PRZYJAZD"});
+}
+
+bool DayEventText::readsTranslatedDeparture() const
+{
+    return containsAny({u"📤 DEPARTED", u"📤 VERTROKKEN", u"📤 ODJAZD"});
+}
+
+bool DayEventText::readsGateRow() const
+{
+    return containsAny(
+               {u"В'ЇЗД", u"ВʼЇЗД", u"ВИЇЗД", u"GATE_IN", u"GATE_OUT", u"ПРИБУВ", u"ВІДБУВ"})
+        || readsTranslatedArrival() || readsTranslatedDeparture();
+}
+
+bool DayEventText::readsBareEntry() const
+{
+    return m_upper == u"IN" || (m_upper.contains(u"ENTRY") && !m_upper.contains(u"CORRECTION"));
+}
+
+bool DayEventText::readsBareExit() const
+{
+    return m_upper == u"OUT" || (m_upper.contains(u"EXIT") && !m_upper.contains(u"CORRECTION"));
 }

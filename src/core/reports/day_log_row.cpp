@@ -1,6 +1,7 @@
 #include "day_log_row.h"
 
 #include "core/models/common/json_fields.h"
+#include "day_event.h"
 
 #include <QJsonValue>
 
@@ -50,8 +51,9 @@ bool isPinOnly(const QJsonObject &row)
 bool opensShiftsWithShiftRow(const QList<QJsonObject> &rows)
 {
     return std::any_of(rows.begin(), rows.end(), [](const QJsonObject &row) {
-        return firstText(row, {u"Подія (Статус)", u"event_type"})
-            .contains(u"SHIFT_START", Qt::CaseInsensitive);
+        if (const std::optional<DayEventKind> kind = DayEvent::kindOf(row))
+            return *kind == DayEventKind::shiftStart;
+        return DayEvent::textOf(row).contains(u"SHIFT_START", Qt::CaseInsensitive);
     });
 }
 

@@ -27,7 +27,7 @@ namespace DayLogRow {
 [[nodiscard]] bool isPinOnly(const QJsonObject &row);
 
 // Whether the rows open their shifts with the program's own shift row ("SHIFT_START"); in such a
-// journal the label of a trip's start is no shift start (DayEventText::opensShift).
+// journal the label of a trip's start is no shift start (DayEvent::opensShift).
 [[nodiscard]] bool opensShiftsWithShiftRow(const QList<QJsonObject> &rows);
 
 } // namespace DayLogRow

@@ -1,7 +1,7 @@
 #include "day_trip_counters.h"
 
 #include "core/models/common/input_normalizer.h"
-#include "day_event_text.h"
+#include "day_event.h"
 #include "day_log_row.h"
 #include "day_place_keys.h"
 
@@ -19,13 +19,14 @@ constexpr qint64 duplicateGateRowMs = 15'000;
 struct CountedRow
 {
     std::optional<qint64> time;
-    QString eventText;
+    DayEvent event;
     QString placeKey;
     QString container;
     bool pinOnly = false;
 };
 
-CountedRow countedRow(const QJsonObject &row, DayPlaceKeys &keys, EventTimes &times)
+CountedRow countedRow(const QJsonObject &row, DayEvents &events, DayPlaceKeys &keys,
+                      EventTimes &times)
 {
     QString container
         = DayLogRow::firstText(row, {u"Контейнер", u"container_no", u"containerNo"}).trimmed();
@@ -33,7 +34,7 @@ CountedRow countedRow(const QJsonObject &row, DayPlaceKeys &keys, EventTimes &ti
         container.clear();
     return {
         .time = times.msSinceEpoch(DayLogRow::firstText(row, {u"Час для Логіста", u"event_time"})),
-        .eventText = DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}),
+        .event = events.of(row),
         .placeKey = keys.yardKey(DayLogRow::firstText(
             row, {u"terminal_name", u"Локація", u"location", u"location_name", u"gate_name"})),
         .container = container,
@@ -94,15 +95,14 @@ private:
     void closeUnitCounted();
 
     void shiftStart(const CountedRow &row);
-    void handOver(const DayEventText &event, const CountedRow &row);
-    void takeOver(const DayEventText &event, const CountedRow &row);
+    void handOver(const DayEvent &event, const CountedRow &row);
+    void takeOver(const DayEvent &event, const CountedRow &row);
     void cargoWorkEnd(const CountedRow &row);
     void gateExit(const CountedRow &row);
     void gateEntry(const CountedRow &row);
 
     const TripCountRules &m_rules;
     CountedJournal m_journal;
-    DayEventTexts m_texts;
     // The trips the program finished: once the day holds one, its trips are those.
     int m_finishedTrips = 0;
     bool m_tripOpenSinceFinish = false;
@@ -118,7 +118,7 @@ void DayTripCount::apply(const CountedRow &row)
 {
     if (row.pinOnly)
         return;
-    const DayEventText &event = m_texts.of(row.eventText);
+    const DayEvent &event = row.event;
     if (event.isTripFinish()) {
         ++m_finishedTrips;
         m_tripOpenSinceFinish = false;
@@ -218,7 +218,7 @@ void DayTripCount::shiftStart(const CountedRow &row)
     openUnit(row.container);
 }
 
-void DayTripCount::handOver(const DayEventText &event, const CountedRow &row)
+void DayTripCount::handOver(const DayEvent &event, const CountedRow &row)
 {
     if (event.isContainerDrop() && m_unitOpen)
         closeUnitCounted();
@@ -229,7 +229,7 @@ void DayTripCount::handOver(const DayEventText &event, const CountedRow &row)
     }
 }
 
-void DayTripCount::takeOver(const DayEventText &event, const CountedRow &row)
+void DayTripCount::takeOver(const DayEvent &event, const CountedRow &row)
 {
     const bool couple = event.isChassisCouple();
     const bool take = event.isContainerTake();
@@ -370,7 +370,7 @@ DayTripCounters countDriverRows(const QList<QJsonObject> &rows, QStringView driv
         return {};
     DayPlaceKeys keys(places);
     EventTimes times;
-    DayEventTexts texts;
+    DayEvents events;
     CountedJournal journal{.opensShiftsWithShiftRow = DayLogRow::opensShiftsWithShiftRow(rows)};
     const DaySpan days{.startMs = DaySpan::of(QDateTime::fromMSecsSinceEpoch(span.startMs)).startMs,
                        .endMs = DaySpan::of(QDateTime::fromMSecsSinceEpoch(span.endMs - 1)).endMs};
@@ -380,9 +380,9 @@ DayTripCounters countDriverRows(const QList<QJsonObject> &rows, QStringView driv
         const QString phone = DayLogRow::firstText(row, {u"Водій", u"driver_phone"});
         if (InputNormalizer::cleanPhone(phone) != driver)
             continue;
-        CountedRow read = countedRow(row, keys, times);
+        CountedRow read = countedRow(row, events, keys, times);
         // A later shift of the day counts its own finished trips, none when it finished none.
-        if (!read.pinOnly && days.contains(read.time) && texts.of(read.eventText).isTripFinish())
+        if (!read.pinOnly && days.contains(read.time) && read.event.isTripFinish())
             journal.dayHasTripFinishes = true;
         if (span.contains(read.time))
             counted.append(std::move(read));
@@ -412,12 +412,13 @@ DayTripCounters DayTripCounters::fromOrderedDayLogs(const QList<QJsonObject> &ro
                                                     const GateLoader &places,
                                                     const TripCountRules &rules)
 {
+    DayEvents events;
     DayPlaceKeys keys(places);
     EventTimes times;
     QList<CountedRow> counted;
     counted.reserve(rows.size());
     for (const QJsonObject &row : rows)
-        counted.append(countedRow(row, keys, times));
+        counted.append(countedRow(row, events, keys, times));
     return countDay(std::move(counted), rules,
                     {.opensShiftsWithShiftRow = DayLogRow::opensShiftsWithShiftRow(rows)});
 }

@@ -79,52 +79,32 @@ struct TimedEvent
     int pauseExcludedMinutes = 0;
 };
 
-bool isBreakStart(const DayEventText &event)
+std::optional<TimedKind> timedKind(const DayEvent &event, bool journalHasShiftRows)
 {
-    if (event.containsAny({u"BREAK_START", u"ПАУЗА СТАРТ"}))
-        return true;
-    return event.upper().contains(u"ПЕРЕРВА") && !event.containsAny({u"КІНЕЦ", u"END", u"ЗАВЕР"});
-}
-
-bool isBreakEnd(const DayEventText &event)
-{
-    if (event.containsAny({u"BREAK_END", u"ПАУЗА КІНЕЦ"}))
-        return true;
-    return event.upper().contains(u"ПЕРЕРВА") && event.containsAny({u"КІНЕЦ", u"END", u"ЗАВЕР"});
-}
-
-bool isRoadLegEnd(const DayEventText &event)
-{
-    return event.upper().contains(u"ON_ROAD_END")
-        || (event.upper().contains(u"🛣") && event.upper().contains(u"END"));
-}
-
-std::optional<TimedKind> timedKind(const DayEventText &event, bool journalHasShiftRows)
-{
-    if (isBreakStart(event))
+    if (event.isBreakStart())
         return TimedKind::breakStart;
-    if (isBreakEnd(event))
+    if (event.isBreakEnd())
         return TimedKind::breakEnd;
     if (event.isShiftEnd())
         return TimedKind::shiftEnd;
     if (event.opensShift(journalHasShiftRows))
         return TimedKind::shiftStart;
     switch (event.gateMove()) {
-    case DayEventText::GateMove::entry:
+    case DayEvent::GateMove::entry:
         return TimedKind::gateIn;
-    case DayEventText::GateMove::exit:
+    case DayEvent::GateMove::exit:
         return TimedKind::gateOut;
-    case DayEventText::GateMove::cancelledEntry:
+    case DayEvent::GateMove::cancelledEntry:
         return TimedKind::falseEntry;
-    case DayEventText::GateMove::exitUndone:
+    case DayEvent::GateMove::exitUndone:
         return TimedKind::exitUndone;
-    case DayEventText::GateMove::none:
+    case DayEvent::GateMove::none:
         break;
     }
     return std::nullopt;
 }
 
-// What the timers make of an event text.
+// What the timers make of a row's event.
 struct TimerEvent
 {
     bool roadLegEnd = false;
@@ -133,10 +113,9 @@ struct TimerEvent
     std::optional<TimedKind> kindAmongShiftRows;
 };
 
-TimerEvent timerEvent(const QString &eventText)
+TimerEvent timerEvent(const DayEvent &event)
 {
-    const DayEventText event(eventText);
-    return {.roadLegEnd = isRoadLegEnd(event),
+    return {.roadLegEnd = event.isRoadLegEnd(),
             .kind = timedKind(event, false),
             .kindAmongShiftRows = timedKind(event, true)};
 }
@@ -164,7 +143,7 @@ private:
     void addOpenVisit(int minutes);
 
     DayPlaceKeys m_keys;
-    EventTextReadings<TimerEvent> m_events{timerEvent};
+    DayEventReadings<TimerEvent> m_events{timerEvent};
     qint64 m_nowMs;
     bool m_journalHasShiftRows = false;
     FleetDayTimerTotals m_totals;
@@ -328,8 +307,7 @@ KeyedMinutes means(const QList<std::pair<QString, QList<int>>> &lists)
 
 void TimerSums::add(const QJsonObject &row, qint64 timeMs)
 {
-    const TimerEvent &event
-        = m_events.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
+    const TimerEvent &event = m_events.of(row);
     const QString meta = DayLogRow::firstText(row, {u"Адреса GPS", u"address_gps"});
     if (event.roadLegEnd) {
         addRoadLeg(meta);
@@ -369,12 +347,9 @@ void TimerSums::addRoadLeg(const QString &meta)
     static const QRegularExpression fromPattern = metaFieldPattern(u"from"_s);
     static const QRegularExpression toPattern = metaFieldPattern(u"to"_s);
     const std::optional<QString> to = metaField(meta, toPattern);
-    if (to) {
-        const QString upperTo = to->toUpper();
-        // The leg that ends the shift leads to no place.
-        if (upperTo.contains(u"SHIFT_END") || upperTo.contains(u"КІНЕЦЬ"))
-            return;
-    }
+    // The leg that ends the shift leads to no place.
+    if (to && DayEventText::isShiftEndTarget(*to))
+        return;
     const std::optional<int> minutes = metaMinutes(meta, durationPattern);
     if (!minutes || *minutes > longestRoadLegMinutes)
         return;

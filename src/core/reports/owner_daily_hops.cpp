@@ -2,7 +2,7 @@
 
 #include "core/places/gate_loader.h"
 #include "core/places/location_name_filter.h"
-#include "day_event_text.h"
+#include "day_event.h"
 #include "day_log_row.h"
 #include "day_place_keys.h"
 
@@ -18,47 +18,6 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr int idleMinutes = 60;
-
-bool isHopTake(const DayEventText &event)
-{
-    if (event.containsAny({u"СКАСОВАНО", u"UNDO"}))
-        return false;
-    const QString &upper = event.upper();
-    return event.containsAny({u"CONTAINER_TAKE", u"PICKUP", u"ВЗЯВ КОНТЕЙНЕР", u"TAKE CONTAINER",
-                              u"TAKE_CONTAINER"})
-        || (upper.contains(u"ВЗЯВ") && upper.contains(u"КОНТЕЙН"));
-}
-
-bool isHopDrop(const DayEventText &event)
-{
-    if (event.containsAny({u"СКАСОВАНО", u"UNDO"}))
-        return false;
-    const QString &upper = event.upper();
-    return event.containsAny({u"CONTAINER_DROP", u"DROP CONTAINER", u"RETURN_CONTAINER",
-                              u"ЗДАВ КОНТЕЙНЕР", u"ВІДДАВ КОНТЕЙНЕР", u"GIVE CONTAINER"})
-        || (upper.contains(u"ВІДДАВ") && upper.contains(u"КОНТЕЙН"))
-        || (upper.contains(u"DROP") && upper.contains(u"CONTAINER"));
-}
-
-// What the hops make of an event text.
-struct HopEvent
-{
-    DayEventText::GateMove move = DayEventText::GateMove::none;
-    bool take = false;
-    bool drop = false;
-    bool couple = false;
-    DayEventText text;
-};
-
-HopEvent hopEvent(const QString &eventText)
-{
-    const DayEventText event(eventText);
-    return {.move = event.gateMove(),
-            .take = isHopTake(event),
-            .drop = isHopDrop(event),
-            .couple = event.isChassisCouple(),
-            .text = event};
-}
 
 // A plate written with a trailing "/" where an internal number was left out.
 QString plateWithoutTrailingSlash(const QString &text)
@@ -132,7 +91,7 @@ private:
     EventTimes &m_times;
     // A trip's start is no shift start here: it must not take back the departure it follows.
     bool m_journalHasShiftRows = false;
-    EventTextReadings<HopEvent> m_events{hopEvent};
+    DayEvents m_events;
     QList<OwnerDailyHop> m_hops;
     QString m_container;
     bool m_takenSinceArrival = false;
@@ -240,20 +199,19 @@ void HopWalk::apply(const QJsonObject &row, qint64 timeMs)
         m_chassis = chassis;
     if (DayLogRow::isPinOnly(row))
         return;
-    const HopEvent &event
-        = m_events.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
-    const DayEventText::GateMove move = event.move;
-    if (move == DayEventText::GateMove::cancelledEntry) {
+    const DayEvent &event = m_events.of(row);
+    const DayEvent::GateMove move = event.gateMove();
+    if (move == DayEvent::GateMove::cancelledEntry) {
         cancelLastEntry();
         return;
     }
-    if (move == DayEventText::GateMove::exitUndone)
+    if (move == DayEvent::GateMove::exitUndone)
         return;
     const QString container = DayLogRow::firstText(row, {u"container_no", u"Контейнер"}).trimmed();
-    if (event.take) {
+    if (event.isHopTake()) {
         if (!container.isEmpty())
             carry(container);
-    } else if (event.drop) {
+    } else if (event.isHopDrop()) {
         if (!container.isEmpty()) {
             if (m_container.isEmpty() || m_container.compare(container, Qt::CaseInsensitive) == 0)
                 clearContainer();
@@ -262,9 +220,9 @@ void HopWalk::apply(const QJsonObject &row, qint64 timeMs)
         } else {
             clearContainer();
         }
-    } else if (event.couple && !container.isEmpty()) {
+    } else if (event.isChassisCouple() && !container.isEmpty()) {
         carry(container);
-    } else if (event.text.opensRealShift(m_journalHasShiftRows)) {
+    } else if (event.opensRealShift(m_journalHasShiftRows)) {
         const Place place = placeOf(row);
         const QString label = place.label.isEmpty() ? place.key : place.label;
         if (!place.key.isEmpty() && !DayPlaceKeys::isNonYard(label)) {
@@ -274,12 +232,12 @@ void HopWalk::apply(const QJsonObject &row, qint64 timeMs)
         }
         if (!container.isEmpty())
             m_container = container;
-    } else if (move == DayEventText::GateMove::exit) {
+    } else if (move == DayEvent::GateMove::exit) {
         const Place place = placeOf(row);
         if (m_arrivalMs)
             recordDwell(timeMs, place.key.isEmpty() ? m_arrivalKey.value_or(QString()) : place.key);
         depart(place, container, timeMs);
-    } else if (move == DayEventText::GateMove::entry) {
+    } else if (move == DayEvent::GateMove::entry) {
         const Place place = placeOf(row);
         if (!place.key.isEmpty()) {
             m_beforeEntry = beforeEntry();
@@ -406,13 +364,12 @@ QList<OwnerDailyHop> OwnerDailyHops::fromLogs(const QList<QJsonObject> &rows,
 int OwnerDailyHops::uniqueTakenContainers(const QList<QJsonObject> &rows)
 {
     QSet<QString> containers;
-    EventTextReadings<HopEvent> events(hopEvent);
+    DayEvents events;
     for (const QJsonObject &row : rows) {
-        const HopEvent &event
-            = events.of(DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"}));
+        const DayEvent &event = events.of(row);
         const QString container
             = DayLogRow::firstText(row, {u"container_no", u"Контейнер"}).trimmed().toUpper();
-        const bool taken = event.take || (event.couple && !container.isEmpty());
+        const bool taken = event.isHopTake() || (event.isChassisCouple() && !container.isEmpty());
         if (taken && !container.isEmpty())
             containers.insert(container);
     }

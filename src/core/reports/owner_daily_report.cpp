@@ -29,8 +29,7 @@ bool isUsableShiftAddress(const QString &text)
     const QString trimmed = text.trimmed();
     const QString lower = trimmed.toLower();
     return !trimmed.isEmpty() && !trimmed.startsWith(u'{') && !lower.contains(u"trip action")
-        && lower != u"старт зміни" && lower != u"кінець зміни" && !lower.startsWith(u"звіт зміни")
-        && !plate.match(trimmed.toUpper()).hasMatch();
+        && !DayEventText::isShiftRowCaption(trimmed) && !plate.match(trimmed.toUpper()).hasMatch();
 }
 
 QString addressFromEvent(const QJsonObject &row)
@@ -125,7 +124,7 @@ OwnerDailyReport::ShiftBounds OwnerDailyReport::shiftBoundsOf(const QList<QJsonO
     QDateTime earliest;
     QDateTime latest;
     QString lastGateAddress;
-    DayEventTexts texts;
+    DayEvents events;
     EventTimes times;
     const bool journalHasShiftRows = DayLogRow::opensShiftsWithShiftRow(rows);
     for (const QJsonObject &row : rows) {
@@ -136,10 +135,8 @@ OwnerDailyReport::ShiftBounds OwnerDailyReport::shiftBoundsOf(const QList<QJsonO
             earliest = time;
         if (!latest.isValid() || time > latest)
             latest = time;
-        const DayEventText &event
-            = texts.of(DayLogRow::firstText(row, {u"event_type", u"Подія (Статус)"}));
-        const bool gateRow = event.containsAny(
-            {u"В'ЇЗД", u"ВʼЇЗД", u"ВИЇЗД", u"GATE_IN", u"GATE_OUT", u"ПРИБУВ", u"ВІДБУВ"});
+        const DayEvent &event = events.of(row);
+        const bool gateRow = event.isGateRow();
         // Only gate and shift rows give an address: the others are not read for one.
         const bool shiftStart = event.opensRealShift(journalHasShiftRows);
         const QString address
@@ -156,7 +153,7 @@ OwnerDailyReport::ShiftBounds OwnerDailyReport::shiftBoundsOf(const QList<QJsonO
             bounds.end = time;
             if (!address.isEmpty())
                 bounds.endAddress = address;
-        } else if (event.upper().contains(u"SHIFT_REPORT") && !bounds.end.isValid()) {
+        } else if (event.isShiftReport() && !bounds.end.isValid()) {
             bounds.end = time;
         }
     }

@@ -60,6 +60,7 @@ TerminalEvent tripActionEvent(const std::optional<LiveDriverStatus> &status,
     TerminalEvent event;
     event.coordinates = record.coordinates;
     event.eventTime = record.timestamp;
+    event.kind = DayEventKinds::ofTripAction(record.action);
     event.eventType = TripActions::label(record.action);
     if (!record.previousValue.isEmpty() && !record.newValue.isEmpty())
         event.addressGps = record.previousValue + u" → "_s + record.newValue;

@@ -2,6 +2,7 @@
 
 #include "backend_area.h"
 #include "core/models/cmr/cmr_document.h"
+#include "core/models/trips/day_event_kind.h"
 #include "core/models/trips/live_driver_status.h"
 #include "core/models/trips/shift_report.h"
 #include "core/models/trips/trip_report.h"
@@ -14,12 +15,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // One row of the event journal.
 struct TerminalEvent
 {
     QString companyId;
     QString coordinates;
     QString driverId;
+    // What happened, in the program's terms; eventType is its text as a person reads it. Rows
+    // of other writers and rows queued before rows carried a kind have none.
+    std::optional<DayEventKind> kind;
     QString eventType;
     QString terminalName;
     QString truckNo;

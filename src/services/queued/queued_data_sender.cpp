@@ -1,5 +1,6 @@
 #include "queued_data_sender.h"
 
+#include "core/models/common/enum_names.h"
 #include "core/models/common/json_fields.h"
 #include "core/platform/clock.h"
 #include "services/rest/supabase_logging.h"
@@ -18,6 +19,8 @@ const QString kindSubmitShiftReport = u"submitShiftReport"_s;
 const QString clientEventIdKey = u"clientEventId"_s;
 // Kept in UTC; an entry queued before it was kept has none and is sent with the time it is sent.
 const QString eventTimeKey = u"eventTime"_s;
+// An entry queued before rows carried a kind has none and is sent without it.
+const QString eventKindKey = u"eventKind"_s;
 
 struct EventField
 {
@@ -52,6 +55,8 @@ QJsonObject eventPayload(const TerminalEvent &event)
         payload.insert(field.payloadKey, event.*field.member);
     if (event.eventTime.isValid())
         payload.insert(eventTimeKey, event.eventTime.toUTC().toString(Qt::ISODateWithMs));
+    if (event.kind)
+        payload.insert(eventKindKey, enumName(*event.kind));
     return payload;
 }
 
@@ -64,6 +69,7 @@ TerminalEvent eventFromPayload(const QJsonObject &payload)
         event.*field.member = JsonFields::text(payload, field.payloadKey);
     event.eventTime
         = QDateTime::fromString(JsonFields::text(payload, eventTimeKey), Qt::ISODateWithMs);
+    event.kind = enumFromName<DayEventKind>(JsonFields::text(payload, eventKindKey));
     return event;
 }
 

@@ -1,8 +1,9 @@
 // The event journal: the `logs` table.
+#include "core/models/common/enum_names.h"
+#include "core/models/common/input_normalizer.h"
 #include "core/models/common/json_fields.h"
 #include "core/places/location_name_filter.h"
 #include "core/places/scored_names.h"
-#include "core/models/common/input_normalizer.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_logging.h"
@@ -17,6 +18,7 @@ namespace Filter = PostgrestFilter;
 namespace {
 
 const QString logsTable = u"logs"_s;
+const QString eventKindColumn = u"event_kind"_s;
 
 // "03.02.2025 09:05": day, month, hour and minute with two digits, the year as it is.
 QString displayTime(const QDateTime &moment)
@@ -63,6 +65,8 @@ QJsonObject eventRow(const TerminalEvent &event, const QDateTime &now)
                      {u"truck_no"_s, event.truckNo},
                      {u"chassis_no"_s, event.chassisNo}}},
     };
+    if (event.kind)
+        row.insert(eventKindColumn, enumName(*event.kind));
     if (!event.clientEventId.isEmpty())
         row.insert(u"client_event_id"_s, event.clientEventId);
     return row;
@@ -104,9 +108,12 @@ void logSavedNamesError(const QString &step, const QString &error)
 
 QCoro::Task<WriteResult> SupabaseSender::logTerminalEvent(TerminalEvent event)
 {
-    const QJsonObject row = eventRow(event, now());
+    QJsonObject row = eventRow(event, now());
+    // A schema without the kind column stores the row without its kind: the day's analyses then
+    // read it by its text, as a row written before rows carried a kind.
+    const QStringList optionalColumns{eventKindColumn};
     if (event.clientEventId.isEmpty()) {
-        const WriteResult plain = co_await _postTableResult(logsTable, row);
+        const WriteResult plain = co_await _postTableWithOptional(logsTable, row, optionalColumns);
         co_return plain;
     }
     // The write may be a retry of one that landed although its answer was lost: the backend
@@ -114,15 +121,20 @@ QCoro::Task<WriteResult> SupabaseSender::logTerminalEvent(TerminalEvent event)
     // and driver, so a row of another sender with the same id keeps none of these out.
     const RestClient::Prefer prefer = RestClient::preferIgnoreDuplicates;
     const QString onConflict = u"on_conflict=company_id,driver_phone,client_event_id"_s;
-    const RestResult result = co_await m_rest.post(logsTable, row, prefer, onConflict);
+    RestResult result = co_await m_rest.post(logsTable, row, prefer, onConflict);
+    if (!result.isSuccess() && row.contains(eventKindColumn)
+        && result.saysColumnMissing(eventKindColumn)) {
+        row.remove(eventKindColumn);
+        result = co_await m_rest.post(logsTable, row, prefer, onConflict);
+    }
     if (result.isSuccess())
         co_return WriteResult{true, result.status};
     if (result.saysColumnMissing(u"client_event_id")) {
         // A schema without the id column: store the row as an ordinary insert. Any other
         // refusal keeps the id, or a replay would lose its protection against doubles.
-        QJsonObject withoutId = row;
-        withoutId.remove(u"client_event_id"_s);
-        const WriteResult retried = co_await _postTableResult(logsTable, withoutId);
+        row.remove(u"client_event_id"_s);
+        const WriteResult retried
+            = co_await _postTableWithOptional(logsTable, row, optionalColumns);
         co_return retried;
     }
     co_return WriteResult{false, result.status};
@@ -134,6 +146,7 @@ QCoro::Task<WriteResult> SupabaseSender::submitTripReport(TripReport report, QSt
     TerminalEvent event;
     event.companyId = report.companyId;
     event.driverId = report.driverId;
+    event.kind = DayEventKind::tripReport;
     event.eventType = u"TRIP_REPORT"_s;
     // The row is of the trip's end, also when an offline queue sends it later.
     event.eventTime = report.endedAt;
@@ -154,6 +167,7 @@ QCoro::Task<WriteResult> SupabaseSender::submitShiftReport(ShiftReport report,
     TerminalEvent event;
     event.companyId = report.companyId;
     event.driverId = report.driverId;
+    event.kind = DayEventKind::shiftReport;
     event.eventType = u"SHIFT_REPORT"_s;
     event.eventTime = report.shiftEndedAt;
     event.terminalName = u"Звіт зміни (%1 перетинів)"_s.arg(report.events.size());
@@ -170,6 +184,7 @@ QCoro::Task<bool> SupabaseSender::submitCmrDocument(CmrDocument document)
     TerminalEvent event;
     event.companyId = document.companyId;
     event.driverId = document.driverId;
+    event.kind = DayEventKind::cmrDocument;
     event.eventType = u"CMR_DOCUMENT"_s;
     event.terminalName = u"CMR "_s + document.cmrId;
     event.addressGps = jsonText(document.toJson());

@@ -249,6 +249,7 @@ QCoro::Task<QString> SupabaseSender::reportTrafficJam(TrafficJamReport report,
     event.coordinates = QString::number(report.lat, 'g', QLocale::FloatingPointShortest) + u", "_s
                         + QString::number(report.lng, 'g', QLocale::FloatingPointShortest);
     event.driverId = phone;
+    event.kind = DayEventKind::trafficJam;
     event.eventType = u"TRAFFIC_JAM"_s;
     event.terminalName = name;
     event.locationId = key;

@@ -1,9 +1,12 @@
+#include "core/l10n/supported_languages.h"
+#include "core/l10n/translation.h"
 #include "core/places/gate_loader.h"
 #include "core/planning/desktop_planner_board.h"
 #include "core/planning/fleet_awaiting_assignment.h"
 #include "core/planning/fleet_day_summary.h"
 #include "log_capture.h"
 #include "memory_fleet_sender.h"
+#include "memory_preference_store.h"
 #include "virtual_clock.h"
 
 #include <QTest>
@@ -408,6 +411,22 @@ private Q_SLOTS:
         QCOMPARE(summary.onRoad, shownOnRoad);
         QCOMPARE(summary.atTerminal, shownAtPlace);
         QCOMPARE(summary.onRoad, 6);
+    }
+
+    // The band reads the driver's last action, not its label: a driver who joined a queue is
+    // at the place in every language, also where the address still names the road.
+    void theBandReadsTheActionInEveryLanguage()
+    {
+        LiveDriverStatus queued = rowOf(u"1"_s, TripState::coupled, 1, TripAction::queue);
+        queued.addressGps = u"Дорога A15"_s;
+        MemoryPreferenceStore store;
+        for (const SupportedLanguage &language : SupportedLanguages::all()) {
+            Translation translation(store, {}, language.code);
+            translation.packs().ensureLoaded(language.code);
+            const Translation::Installation installed(translation);
+            const FleetDaySummary summary = FleetDaySummary::of({queued});
+            QVERIFY2(summary.onRoad == 0 && summary.atTerminal == 1, qPrintable(language.code));
+        }
     }
 
     void theFootnoteNamesOpenVisitsOnlyWhenThereAreSome()

@@ -19,3 +19,5 @@ set_property(TEST tst_daily_report_service APPEND PROPERTY ENVIRONMENT "TZ=Europ
 trabbet_add_test(tst_daily_report_backend SOURCES tst_daily_report_backend.cpp day_log_rows.h POSTGRES)
 set_property(TEST tst_daily_report_backend APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amsterdam")
 trabbet_add_test(tst_report_settings SOURCES tst_report_settings.cpp)
+trabbet_add_test(tst_day_event_kinds SOURCES tst_day_event_kinds.cpp day_log_rows.h)
+set_property(TEST tst_day_event_kinds APPEND PROPERTY ENVIRONMENT "TZ=Europe/Amsterdam")

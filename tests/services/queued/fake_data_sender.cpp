@@ -1,5 +1,6 @@
 #include "fake_data_sender.h"
 
+#include "core/models/common/enum_names.h"
 #include "core/platform/clock.h"
 #include "services/queued/queued_data_sender.h"
 
@@ -26,6 +27,7 @@ QCoro::Task<WriteResult> FakeDataSender::logTerminalEvent(TerminalEvent event)
 {
     const QJsonObject arguments{{u"driverId"_s, event.driverId},
                                 {u"eventType"_s, event.eventType},
+                                {u"eventKind"_s, event.kind ? enumName(*event.kind) : QString()},
                                 {u"terminalName"_s, event.terminalName},
                                 {u"addressGps"_s, event.addressGps},
                                 {u"coordinates"_s, event.coordinates},

@@ -556,6 +556,27 @@ private Q_SLOTS:
         QCOMPARE(sentTime(2), happened);
     }
 
+    // An event keeps its kind through the queue; one queued before events carried a kind is
+    // sent without one.
+    void anEventKeepsItsKindThroughTheQueue()
+    {
+        storeQueue({entry(u"logTerminalEvent"_s, eventPayload(u"Old"_s))});
+        m_fake->enqueueResult({false, 0});
+        TerminalEvent event;
+        event.terminalName = u"New"_s;
+        event.kind = DayEventKind::containerDrop;
+        QVERIFY(QCoro::waitFor(m_sender->logTerminalEvent(event)).queued);
+
+        QCOMPARE(QCoro::waitFor(m_sender->flushPending()).replayed, 2);
+        QCOMPARE(sentNames(), (QStringList{u"New"_s, u"Old"_s, u"New"_s}));
+        const auto sentKind = [this](qsizetype call) {
+            return m_fake->calls().at(call).arguments.value(u"eventKind"_s).toString();
+        };
+        QCOMPARE(sentKind(0), u"containerDrop"_s);
+        QCOMPARE(sentKind(1), QString());
+        QCOMPARE(sentKind(2), u"containerDrop"_s);
+    }
+
     // A time the caller gives is the one kept.
     void anEventWithItsOwnTimeKeepsIt()
     {

@@ -197,6 +197,32 @@ private Q_SLOTS:
             QCOMPARE(result.status, refusal.status);
     }
 
+    // A schema without the kind column stores the row without its kind, its event id kept.
+    void theKindIsLeftOutWhereTheColumnIsMissing_data()
+    {
+        QTest::addColumn<QString>("clientEventId");
+        QTest::newRow("with an event id") << u"e-1"_s;
+        QTest::newRow("without one") << QString();
+    }
+    void theKindIsLeftOutWhereTheColumnIsMissing()
+    {
+        QFETCH(QString, clientEventId);
+        m_server->enqueue(
+            refusal(400, u"PGRST204"_s,
+                    u"Could not find the 'event_kind' column of 'logs' in the schema cache"_s));
+        m_server->enqueue(ScriptedReply::json(201, ""));
+        TerminalEvent event;
+        event.companyId = u"brenmoor"_s;
+        event.kind = DayEventKind::gateExit;
+        event.clientEventId = clientEventId;
+        QVERIFY(QCoro::waitFor(sender().delegate().logTerminalEvent(event)).stored);
+        const QList<RecordedRequest> sent = posts();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(bodyOf(sent[0]).value(u"event_kind"_s).toString(), u"gateExit"_s);
+        QVERIFY(!bodyOf(sent[1]).contains(u"event_kind"_s));
+        QCOMPARE(bodyOf(sent[1]).value(u"client_event_id"_s).toString(), clientEventId);
+    }
+
     // A backend without the counter procedure: the counters are read, then written back.
     // The row says when the event happened: the time it carries, or the time it is sent when
     // it carries none or one still to come.
