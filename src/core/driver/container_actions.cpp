@@ -242,6 +242,8 @@ Guarded<> ContainerActions::clearQuietly(bool asUndoTake)
             });
             co_await logging;
         }
+        // A note opened after the take-back must not describe the box that was not taken.
+        m_rig.setContainerDetails({});
         auto unloading = trip->updateCargo({}, {});
         co_await unloading;
     } else if (container.isEmpty()) {

@@ -747,6 +747,19 @@ private Q_SLOTS:
         QCOMPARE(handedOver->document.legTimes.tookContainer, std::optional(pickedUpAt));
     }
 
+    // A pickup taken back leaves no plate behind: a CMR note opened afterwards starts without
+    // the type and tare of a box the driver does not carry.
+    void undoOfAPickupForgetsTheContainersPlate()
+    {
+        RigFixture rig;
+        rig.dialogs.containers.push_back(ContainerPickupResult{
+            .containers = u"MSCU1234565"_s, .containerType = u"45G1"_s, .tareKg = u"3800"_s});
+        rig.start(rig.rig.handleVehicleTileAction(VehicleTileAction::pickupContainer));
+        QCOMPARE(rig.rig.context().containerDetails().tareKg, u"3800"_s);
+        rig.start(rig.undoRedo->undo());
+        QCOMPARE(rig.rig.context().containerDetails(), ContainerPlateDetails{});
+    }
+
     void aDropLocksTheContainerForTwelveHours_data()
     {
         QTest::addColumn<int>("minutesLater");
