@@ -829,12 +829,12 @@ private Q_SLOTS:
 
         driver->controller().parts().rig().context().applyCargoScan(scan);
 
-        const ShiftScene &rig = driver->controller().parts().scene();
-        QTRY_COMPARE(rig.chassisInternal, chassisBoard);
-        QCOMPARE(rig.chassisPlate, chassisPlate);
-        QCOMPARE(rig.containerNo, container);
-        QCOMPARE(rig.sealNo, seal);
-        QCOMPARE(rig.truckPlate, u"BX-402-K"_s);
+        const RigNumbers &rig = driver->controller().parts().scene().rig;
+        QTRY_COMPARE(rig.chassis.internal, chassisBoard);
+        QCOMPARE(rig.chassis.plate, chassisPlate);
+        QCOMPARE(rig.container.number, container);
+        QCOMPARE(rig.seal.number, seal);
+        QCOMPARE(rig.truck.plate, u"BX-402-K"_s);
         QCOMPARE(window.notice(), notice);
     }
 
