@@ -483,7 +483,7 @@ private Q_SLOTS:
         }
         for (const CmrFieldId field : CmrFields::all()) {
             CmrBlankBox *box = form->box(field);
-            const CmrBlankBox::Parts laid = box->parts();
+            const CmrBlankBox::Parts laid = box->laidParts();
             const QString where = u"box "_s + QString::number(CmrFields::box(field));
             QVERIFY2(!laid.captionLines.isEmpty(), qPrintable(where));
             QVERIFY2(laid.captionLines.size() <= CmrBlankBox::maxCaptionLines, qPrintable(where));
@@ -523,7 +523,7 @@ private Q_SLOTS:
         screen->controller().editField(field, text);
         CmrBlankBox *shown = screen->blankForm()->box(field);
         QTRY_COMPARE(shown->text(), text);
-        const CmrBlankBox::Parts laid = shown->parts();
+        const CmrBlankBox::Parts laid = shown->laidParts();
         QCOMPARE(laid.textFades, fades);
         QFont textFont = shown->font();
         textFont.setPointSizeF(CmrBlankBox::textPointSize(text));
