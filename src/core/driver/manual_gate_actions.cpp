@@ -53,8 +53,8 @@ QCoro::Task<GeocodeHit> answerOf(std::shared_ptr<GeocodeHit> hit,
 
 } // namespace
 
-ManualGateActions::ManualGateActions(Services services, Hosts hosts, PlaceNameLists names,
-                                     QObject *parent)
+ManualGateActions::ManualGateActions(CrossingServices services, CrossingHosts hosts,
+                                     PlaceNameLists names, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_hosts(hosts)

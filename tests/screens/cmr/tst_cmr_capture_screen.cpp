@@ -224,7 +224,7 @@ class TestCmrCaptureScreen : public QObject
         auto *driverScreen = m_window->push<DriverScreen>(m_window->screens().driver(driver()));
         if (!driverScreen)
             return nullptr;
-        DriverScreenParts &parts = driverScreen->controller().parts();
+        DriverScreenParts &parts = driverScreen->controller().partsForTests();
         if (!QTest::qWaitFor([&parts] { return parts.trip().isTripOpen(); }))
             return nullptr;
         // The shift's resume waits for a position; the live status is there once it is done.
@@ -677,7 +677,7 @@ private Q_SLOTS:
                                   .shiftStartedAt = now.addSecs(-3LL * 3600)});
         auto *driverScreen = m_window->push<DriverScreen>(m_window->screens().driver(driver));
         QVERIFY(driverScreen);
-        CorvaneGeofenceService &engine = driverScreen->controller().parts().geofence();
+        CorvaneGeofenceService &engine = driverScreen->controller().partsForTests().geofence();
         // The driver screen took the position the note's start asks for.
         m_positions->enqueueAnswer({std::nullopt});
         CmrCaptureScreen *note = openNewNote(driver);
