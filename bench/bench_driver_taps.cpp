@@ -24,7 +24,7 @@
 #include "core/cmr/cmr_vehicle_lookup.h"
 #include "core/driver/break_controller.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_undo_redo.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/trips/trip_controller.h"
 #include "driver_shift_fixture.h"
@@ -81,13 +81,13 @@ struct TapBench
         questions = new ScriptedRigPrompts;
         dialogs->setParent(&screen);
         questions->setParent(&screen);
-        screen.parts().setRigPrompts(dialogs, questions);
+        screen.partsForTests().setRigPrompts(dialogs, questions);
         day.positions->pushFix({DriverShiftFixture::deltaGate.lat,
                                 DriverShiftFixture::deltaGate.lng, 5, 0, day.clock->now()});
-        std::ignore = screen.parts().trip().startTrip({.companyId = u"acme"_s,
-                                                       .driverId = u"31611500001"_s,
-                                                       .truckPlate = u"AB1234CD"_s,
-                                                       .containerNo = u"MSCU1234565"_s});
+        std::ignore = screen.partsForTests().trip().startTrip({.companyId = u"acme"_s,
+                                                               .driverId = u"31611500001"_s,
+                                                               .truckPlate = u"AB1234CD"_s,
+                                                               .containerNo = u"MSCU1234565"_s});
         // Long enough for a trip start that waits for the quiet device's position.
         day.settle(TripController::positionLimit + 1s);
         if (backend == Backend::down) {
@@ -107,7 +107,7 @@ void timeTap(benchmark::State &state, const std::function<void(TapBench &)> &pre
 {
     const auto backend = static_cast<Backend>(state.range(0));
     double waitedMs = 0;
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counts runs
         TapBench bench(backend);
         prepare(bench);
         QElapsedTimer real;
@@ -147,7 +147,7 @@ void drop(benchmark::State &state)
                 ContainerPickupResult{.containers = u"MSCU1234565"_s});
         },
         [](TapBench &bench) {
-            bench.day.screen->parts().startVehicleTileAction(VehicleTileAction::dropContainer);
+            bench.day.screen->startVehicleTileAction(VehicleTileAction::dropContainer);
         },
         [](TapBench &bench) { return bench.questions->dropNotices == 1; });
 }
@@ -192,10 +192,12 @@ void undo(benchmark::State &state)
 {
     timeTap(
         state,
-        [](TapBench &bench) { bench.day.screen->parts().gates().setLastGateAction(u"OUT"_s); },
-        [](TapBench &bench) { std::ignore = bench.day.screen->parts().undoRedo().undo(); },
         [](TapBench &bench) {
-            return bench.day.screen->parts().gates().lastGateAction() == u"IN"
+            bench.day.screen->partsForTests().gates().setLastGateAction(u"OUT"_s);
+        },
+        [](TapBench &bench) { bench.day.screen->undoLastAction(); },
+        [](TapBench &bench) {
+            return bench.day.screen->partsForTests().gates().lastGateAction() == u"IN"
                 && !bench.day.screen->busy();
         });
 }

@@ -24,8 +24,8 @@ constexpr QStringView falseTriggerAction = u"false_trigger";
 
 } // namespace
 
-AutoCrossingHandler::AutoCrossingHandler(Services services, Hosts hosts, QString driverPhone,
-                                         QObject *parent)
+AutoCrossingHandler::AutoCrossingHandler(CrossingServices services, CrossingHosts hosts,
+                                         QString driverPhone, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_hosts(hosts)

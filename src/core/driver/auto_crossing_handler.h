@@ -3,6 +3,8 @@
 #include "auto_crossing_prompts.h"
 #include "core/models/gates/gate_crossing_ui_event.h"
 #include "core/platform/launched_task.h"
+#include "crossing_hosts.h"
+#include "crossing_services.h"
 
 #include <QObject>
 #include <QString>
@@ -11,17 +13,7 @@
 #include <memory>
 #include <optional>
 
-class DriverSceneHost;
-class CrossingStepsHost;
-class CrossingUndoHost;
-class Clock;
 class ClockTimer;
-class CorvaneGeofenceService;
-class DataSender;
-class GateActionsController;
-class GateLoader;
-class LiveStatusPusher;
-class TripController;
 
 // What the driver work screen does with the crossings the geofence engine confirms: it is the
 // engine's crossing callback for the screen's lifetime. A crossing changes the gate state and
@@ -33,30 +25,11 @@ class AutoCrossingHandler : public QObject
 {
     Q_OBJECT
 public:
-    // The screen's state, the steps after a crossing and its undo stack.
-    struct Hosts
-    {
-        DriverSceneHost &scene;
-        CrossingStepsHost &steps;
-        CrossingUndoHost &undo;
-    };
-
-    struct Services
-    {
-        CorvaneGeofenceService &geofence;
-        GateActionsController &gates;
-        TripController &trip;
-        LiveStatusPusher &liveStatus;
-        DataSender &sender;
-        const GateLoader &places;
-        Clock &clock;
-    };
-
     // How long after a crossing its pin is confirmed.
     static constexpr std::chrono::milliseconds stickyConfirmDelay = std::chrono::seconds(45);
 
     // Installs itself as the engine's crossing callback; driverPhone signs the confirmations.
-    AutoCrossingHandler(Services services, Hosts hosts, QString driverPhone,
+    AutoCrossingHandler(CrossingServices services, CrossingHosts hosts, QString driverPhone,
                         QObject *parent = nullptr);
     ~AutoCrossingHandler() override;
 
@@ -98,8 +71,8 @@ private:
     LaunchedTask undoFalseTrigger(GateCrossingUiEvent event);
     [[nodiscard]] QString displayName(const GateCrossingUiEvent &event) const;
 
-    Services m_services;
-    Hosts m_hosts;
+    CrossingServices m_services;
+    CrossingHosts m_hosts;
     QString m_driverPhone;
     std::optional<GateCrossingUiEvent> m_askedRole;
     std::optional<StickyConfirmation> m_sticky;

@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 using PinCorrectionQuestions::FalseExitCleanup;
 using PinCorrectionQuestions::StatusCorrection;
 
-CrossingCorrections::CrossingCorrections(Services services, Hosts hosts, QObject *parent)
+CrossingCorrections::CrossingCorrections(Services services, CrossingHosts hosts, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_hosts(hosts)
@@ -47,7 +47,7 @@ Guarded<bool> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     if (gates->lastDirection() != GateDirection::in)
         co_return false;
     const QString name = lastPlaceName();
-    const Hosts hosts = m_hosts;
+    const CrossingHosts hosts = m_hosts;
     BusyFlag busy = hosts.actions.holdSendingLog(this);
 
     m_services.geofence.resetOutsideState();
@@ -112,7 +112,7 @@ Guarded<bool> CrossingCorrections::restoreStillInsideCorrection(bool skipPinClea
     }
     if (m_hosts.actions.isSendingLog())
         co_return false;
-    const Hosts hosts = m_hosts;
+    const CrossingHosts hosts = m_hosts;
     CorvaneGeofenceService *const geofence = &m_services.geofence;
     BusyFlag busy = hosts.actions.holdSendingLog(this);
 

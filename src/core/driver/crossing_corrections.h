@@ -4,6 +4,8 @@
 #include "core/places/geo_point.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
+#include "crossing_hosts.h"
+#include "crossing_services.h"
 #include "crossing_undo_host.h"
 
 #include <QObject>
@@ -15,20 +17,9 @@
 
 class AutoCrossingHandler;
 class CmrTerminalTimesStore;
-class CorvaneGeofenceService;
-class DataSender;
-class DriverEventLog;
 class DriverPrompts;
-class GateActionsController;
-class GateLoader;
 class GatePinModeration;
-class GeocodingService;
 class ManualGateActions;
-class DriverSceneHost;
-class DriverActionHost;
-class CrossingStepsHost;
-class CrossingUndoHost;
-class PositionSource;
 
 // The driver's ways back from a wrong crossing: an entry that did not happen is cancelled and
 // the truck is on the road again; an exit that did not happen is cancelled and the truck is
@@ -40,28 +31,14 @@ class CrossingCorrections : public QObject
 {
     Q_OBJECT
 public:
-    // The screen's state, its busy flag and stamp, the steps after a crossing and its undo stack.
-    struct Hosts
+    // Besides the crossing actions' services: the actions a correction takes back, the pins it
+    // may fade and the CMR visit times it puts right.
+    struct Services : CrossingServices
     {
-        DriverSceneHost &scene;
-        DriverActionHost &actions;
-        CrossingStepsHost &steps;
-        CrossingUndoHost &undo;
-    };
-
-    struct Services
-    {
-        CorvaneGeofenceService &geofence;
-        GateActionsController &gates;
         AutoCrossingHandler &autoCrossings;
         ManualGateActions &manualGates;
         GatePinModeration &pins;
-        DriverEventLog &eventLog;
-        DataSender &sender;
-        PositionSource &positions;
-        GeocodingService &geocoding;
         CmrTerminalTimesStore &cmrTimes;
-        const GateLoader &places;
     };
 
     static constexpr std::chrono::milliseconds undoPositionLimit = std::chrono::seconds(8);
@@ -70,7 +47,7 @@ public:
     // truck entered.
     static constexpr double falseTriggerPinRadiusMeters = 120;
 
-    CrossingCorrections(Services services, Hosts hosts, QObject *parent = nullptr);
+    CrossingCorrections(Services services, CrossingHosts hosts, QObject *parent = nullptr);
 
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
@@ -98,6 +75,6 @@ private:
     [[nodiscard]] QString lastPlaceName() const;
 
     Services m_services;
-    Hosts m_hosts;
+    CrossingHosts m_hosts;
     QPointer<DriverPrompts> m_prompts;
 };

@@ -1,11 +1,15 @@
 #pragma once
 
-#include "core/platform/guarded.h"
 #include "crossing_steps_host.h"
 
 #include <QObject>
 
-class DriverScreenParts;
+class BreakController;
+class CrossingFollowUps;
+class DayCountersRefresher;
+class FleetReportSender;
+class GatePinModeration;
+class PlannedRouteController;
 
 // Runs the driver screen's steps after a crossing on the parts that do them: the planned route,
 // the break, the crossing follow-ups, the fleet reports, the day's counts and the place
@@ -14,7 +18,18 @@ class CrossingStepRunner : public QObject, public CrossingStepsHost
 {
     Q_OBJECT
 public:
-    explicit CrossingStepRunner(DriverScreenParts &parts, QObject *parent = nullptr);
+    struct Parts
+    {
+        PlannedRouteController &route;
+        BreakController &breaks;
+        CrossingFollowUps &followUps;
+        FleetReportSender &fleetReports;
+        DayCountersRefresher &dayCounters;
+        // The gate point's refinement after a crossing.
+        GatePinModeration &pins;
+    };
+
+    explicit CrossingStepRunner(Parts parts, QObject *parent = nullptr);
 
     void clearDestinationForArrival() override;
     void resetBreakTracker() override;
@@ -30,7 +45,5 @@ public:
     void advanceRouteAfterDeparture() override;
 
 private:
-    Guarded<> refinePlace(GateCrossingUiEvent event);
-
-    DriverScreenParts &m_parts;
+    Parts m_parts;
 };

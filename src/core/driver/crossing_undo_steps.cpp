@@ -1,12 +1,11 @@
 #include "crossing_undo_steps.h"
 
 #include "crossing_corrections.h"
-#include "driver_screen_parts.h"
 #include "driver_undo_redo.h"
 #include "gate_pin_moderation.h"
 #include "planned_route_controller.h"
 
-CrossingUndoSteps::CrossingUndoSteps(DriverScreenParts &parts, QObject *parent)
+CrossingUndoSteps::CrossingUndoSteps(Parts parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
 {
@@ -14,12 +13,12 @@ CrossingUndoSteps::CrossingUndoSteps(DriverScreenParts &parts, QObject *parent)
 
 bool CrossingUndoSteps::isApplyingStackAction() const
 {
-    return m_parts.undoRedo().applying();
+    return m_parts.stack.applying();
 }
 
 void CrossingUndoSteps::recordUndoableCrossing(const AutoCrossingRecord &record)
 {
-    m_parts.undoRedo().record(
+    m_parts.stack.record(
         {
             .kind = record.entry ? DriverActionKind::gateIn : DriverActionKind::gateOut,
             .onRoadStartedAt = record.onRoadStartedAt,
@@ -34,26 +33,30 @@ void CrossingUndoSteps::recordUndoableCrossing(const AutoCrossingRecord &record)
 
 Guarded<> CrossingUndoSteps::undoRouteOfFalseCrossing()
 {
-    auto undoing = m_parts.route().undoLastCrossing();
+    auto undoing = m_parts.route.undoLastCrossing();
     co_await undoing;
 }
 
 Guarded<bool> CrossingUndoSteps::undoFalseAutoIn()
 {
-    auto undoing = m_parts.corrections().undoFalseAutoIn();
+    if (!m_corrections)
+        co_return false;
+    auto undoing = m_corrections->undoFalseAutoIn();
     const bool undone = co_await undoing;
     co_return undone;
 }
 
 Guarded<bool> CrossingUndoSteps::restoreStillInsideCorrection(bool skipPinCleanupDialog)
 {
-    auto restoring = m_parts.corrections().restoreStillInsideCorrection(skipPinCleanupDialog);
+    if (!m_corrections)
+        co_return false;
+    auto restoring = m_corrections->restoreStillInsideCorrection(skipPinCleanupDialog);
     const bool restored = co_await restoring;
     co_return restored;
 }
 
 Guarded<> CrossingUndoSteps::fadePinRelevance(PinRelevanceFade fade)
 {
-    auto fading = m_parts.pinModeration().fadePinRelevance(std::move(fade));
+    auto fading = m_parts.pins.fadePinRelevance(std::move(fade));
     co_await fading;
 }

@@ -4,7 +4,10 @@
 
 #include <QObject>
 
-class DriverScreenParts;
+class CrossingCorrections;
+class DriverUndoRedo;
+class GatePinModeration;
+class PlannedRouteController;
 
 // The driver screen's undo stack as the crossings reach it, and the corrections of a false
 // crossing, on the parts that keep and carry them.
@@ -12,7 +15,18 @@ class CrossingUndoSteps : public QObject, public CrossingUndoHost
 {
     Q_OBJECT
 public:
-    explicit CrossingUndoSteps(DriverScreenParts &parts, QObject *parent = nullptr);
+    struct Parts
+    {
+        DriverUndoRedo &stack;
+        PlannedRouteController &route;
+        GatePinModeration &pins;
+    };
+
+    explicit CrossingUndoSteps(Parts parts, QObject *parent = nullptr);
+
+    // The corrections are built over the crossing actions that hold these steps, so they come
+    // once built; a correction asked for before that is refused.
+    void setCorrections(CrossingCorrections *corrections) { m_corrections = corrections; }
 
     [[nodiscard]] bool isApplyingStackAction() const override;
     void recordUndoableCrossing(const AutoCrossingRecord &record) override;
@@ -22,5 +36,6 @@ public:
     Guarded<> fadePinRelevance(PinRelevanceFade fade) override;
 
 private:
-    DriverScreenParts &m_parts;
+    Parts m_parts;
+    CrossingCorrections *m_corrections = nullptr;
 };

@@ -1,10 +1,11 @@
 #include "driver_scene_state.h"
 
-#include "driver_screen_parts.h"
 #include "driver_sound_service.h"
 #include "planned_route_controller.h"
+#include "shift_flow.h"
+#include "shift_scene.h"
 
-DriverSceneState::DriverSceneState(DriverScreenParts &parts, QObject *parent)
+DriverSceneState::DriverSceneState(Parts parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
 {
@@ -12,12 +13,12 @@ DriverSceneState::DriverSceneState(DriverScreenParts &parts, QObject *parent)
 
 bool DriverSceneState::isShiftOpen() const
 {
-    return m_parts.scene().shiftActive;
+    return m_parts.scene.shiftActive;
 }
 
 DriverPlace DriverSceneState::place() const
 {
-    const ShiftScene &scene = m_parts.scene();
+    const ShiftScene &scene = m_parts.scene;
     const bool known = scene.insideLat && scene.insideLng;
     return {
         .inside
@@ -31,7 +32,7 @@ void DriverSceneState::setPlace(const DriverPlace &place)
 {
     if (place == this->place())
         return;
-    ShiftScene &scene = m_parts.scene();
+    ShiftScene &scene = m_parts.scene;
     scene.insideLat = place.inside ? std::optional(place.inside->lat) : std::nullopt;
     scene.insideLng = place.inside ? std::optional(place.inside->lng) : std::nullopt;
     scene.insideName = place.insideName;
@@ -41,30 +42,30 @@ void DriverSceneState::setPlace(const DriverPlace &place)
 
 QString DriverSceneState::destinationName() const
 {
-    return m_parts.scene().destinationName;
+    return m_parts.scene.destinationName;
 }
 
 LocationType DriverSceneState::destinationType() const
 {
-    return m_parts.route().destinationType();
+    return m_parts.route.destinationType();
 }
 
 QString DriverSceneState::containerText() const
 {
-    return m_parts.scene().rig.container.number;
+    return m_parts.scene.rig.container.number;
 }
 
 void DriverSceneState::persistGateState()
 {
-    m_parts.shiftFlow().saveGateState();
+    m_parts.shift.saveGateState();
 }
 
 void DriverSceneState::persistLocalState()
 {
-    m_parts.shiftFlow().saveLocalState();
+    m_parts.shift.saveLocalState();
 }
 
 void DriverSceneState::playSound(DriverSound sound)
 {
-    m_parts.services().sounds.play(sound);
+    m_parts.sounds.play(sound);
 }

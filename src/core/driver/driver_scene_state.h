@@ -4,7 +4,10 @@
 
 #include <QObject>
 
-class DriverScreenParts;
+class DriverSoundService;
+class PlannedRouteController;
+class ShiftFlow;
+struct ShiftScene;
 
 // The driver screen's shift state as the crossing handlers read and change it: the place the
 // truck is in (and the kind of the place entered last, which only this keeps), the destination
@@ -13,7 +16,16 @@ class DriverSceneState : public QObject, public DriverSceneHost
 {
     Q_OBJECT
 public:
-    explicit DriverSceneState(DriverScreenParts &parts, QObject *parent = nullptr);
+    // The scene, the route that knows the destination's kind, the shift that stores them.
+    struct Parts
+    {
+        ShiftScene &scene;
+        const PlannedRouteController &route;
+        ShiftFlow &shift;
+        DriverSoundService &sounds;
+    };
+
+    explicit DriverSceneState(Parts parts, QObject *parent = nullptr);
 
     [[nodiscard]] bool isShiftOpen() const override;
     [[nodiscard]] DriverPlace place() const override;
@@ -30,6 +42,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    DriverScreenParts &m_parts;
+    Parts m_parts;
     LocationType m_currentPlaceType = LocationType::terminal;
 };

@@ -1,22 +1,33 @@
 #include "driver_screen_controller.h"
 
+#include "auto_crossing_handler.h"
 #include "break_controller.h"
+#include "core/cmr/cmr_capture_request.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/l10n/s.h"
 #include "core/platform/clock.h"
 #include "core/reports/rig_number_text.h"
 #include "core/trips/fleet_day_times.h"
 #include "core/trips/trip_controller.h"
+#include "crossing_corrections.h"
+#include "crossing_follow_ups.h"
 #include "day_counters_refresher.h"
 #include "driver_context_map_sources.h"
+#include "driver_gate_model.h"
 #include "driver_logging.h"
+#include "driver_route_model.h"
 #include "driver_scene_state.h"
+#include "driver_screen_parts.h"
+#include "driver_ticker.h"
 #include "driver_undo_redo.h"
 #include "driver_zone_label.h"
+#include "location_hub_dispatcher.h"
 #include "location_hub_view.h"
 #include "pending_posts.h"
 #include "planned_route_controller.h"
+#include "rig_controls.h"
 #include "shift_closer.h"
+#include "traffic_jam_reporter.h"
 
 #include <tuple>
 
@@ -28,7 +39,30 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
                                                QObject *parent)
     : QObject(parent)
     , m_parts(std::make_unique<DriverScreenParts>(std::move(session), services))
+    , m_routeModel(std::make_unique<DriverRouteModel>(
+          DriverRouteModel::Parts{
+              .route = m_parts->route(),
+              .gates = m_parts->gates(),
+              .stage = m_parts->terminalStage(),
+              .engine = m_parts->geofence(),
+              .followUps = m_parts->followUps(),
+              .suggestions = services.suggestions,
+              .hubActions = m_parts->hubActions(),
+          },
+          [this] { return routeSituation(); }))
+    , m_gateModel(std::make_unique<DriverGateModel>(m_parts->gates()))
     , m_chromePrefs(DriverChromePrefs::load(services.engine.preferences, m_parts->driverId()))
+{
+    connectParts();
+}
+
+DriverScreenController::~DriverScreenController()
+{
+    // What the parts tell on their way out reaches no one.
+    disconnect(this, nullptr, nullptr, nullptr);
+}
+
+void DriverScreenController::connectParts()
 {
     DriverScreenParts *const parts = m_parts.get();
     connect(parts, &DriverScreenParts::changed, this, &DriverScreenController::changed);
@@ -36,11 +70,36 @@ DriverScreenController::DriverScreenController(AuthSession session, Services ser
     connect(parts, &DriverScreenParts::reloadFailed, this, &DriverScreenController::reloadFailed);
     connect(parts, &DriverScreenParts::trackingAnnounced, this,
             &DriverScreenController::trackingAnnounced);
+    connect(&parts->ticker(), &DriverTicker::ticked, this, &DriverScreenController::ticked);
+    connect(&parts->rig(), &RigControls::tripNeeded, this, &DriverScreenController::tripNeeded);
+    connect(&parts->rig().context(), &RigContext::scanFilled, this,
+            &DriverScreenController::scanFilled);
+    connect(&parts->corrections(), &CrossingCorrections::entryUndone, this,
+            &DriverScreenController::entryUndone);
+    connect(&parts->autoCrossings(), &AutoCrossingHandler::crossingNoticeShown, this,
+            &DriverScreenController::crossingNoticeShown);
+    connect(&parts->autoCrossings(), &AutoCrossingHandler::gateRoleAsked, this,
+            &DriverScreenController::gateRoleAsked);
 }
 
-DriverScreenController::~DriverScreenController()
+const AuthSession &DriverScreenController::session() const
 {
-    m_parts->disconnect(this);
+    return m_parts->session();
+}
+
+const QString &DriverScreenController::driverId() const
+{
+    return m_parts->driverId();
+}
+
+const QString &DriverScreenController::activeCompanyId() const
+{
+    return m_parts->activeCompanyId();
+}
+
+bool DriverScreenController::busy() const
+{
+    return m_parts->busy();
 }
 
 QString DriverScreenController::title() const
@@ -100,6 +159,74 @@ void DriverScreenController::applicationActivated()
 void DriverScreenController::softReload()
 {
     m_parts->softReload();
+}
+
+void DriverScreenController::toggleTrip()
+{
+    m_parts->startTripAction(m_parts->trip().isTripOpen() ? TripAction::finishTrip
+                                                          : TripAction::shiftStart);
+}
+
+void DriverScreenController::startVehicleTileAction(VehicleTileAction action)
+{
+    m_parts->startVehicleTileAction(action);
+}
+
+void DriverScreenController::undoLastAction()
+{
+    m_parts->undoLastAction();
+}
+
+void DriverScreenController::redoLastAction()
+{
+    m_parts->redoLastAction();
+}
+
+void DriverScreenController::reportTrafficJam()
+{
+    m_parts->trafficJams().startReport();
+}
+
+void DriverScreenController::chooseHubAction(LocationHubAction action)
+{
+    m_parts->hubActions().handle(action);
+}
+
+void DriverScreenController::reportCrossingMistake(const CrossingNotice &notice)
+{
+    m_parts->autoCrossings().markFalseAutoTrigger(notice.event);
+}
+
+void DriverScreenController::answerGateRole(const QString &answer)
+{
+    m_parts->autoCrossings().answerGateRole(answer);
+}
+
+void DriverScreenController::setPrompts(DriverPrompts *prompts, RigDialogPrompts *rigDialogs,
+                                        RigPrompts *rigQuestions)
+{
+    m_parts->setPrompts(prompts);
+    m_parts->setRigPrompts(rigDialogs, rigQuestions);
+}
+
+LocationAliasCloudSync &DriverScreenController::aliasSync() const
+{
+    return m_parts->aliasSync();
+}
+
+QString DriverScreenController::truckReportLine() const
+{
+    return m_parts->truckReportLine();
+}
+
+QString DriverScreenController::chassisReportLine() const
+{
+    return m_parts->chassisReportLine();
+}
+
+CmrCaptureRequest DriverScreenController::cmrCaptureRequest() const
+{
+    return m_parts->cmrCaptureRequest();
 }
 
 bool DriverScreenController::setChromePrefs(const DriverChromePrefs &prefs)
@@ -238,6 +365,17 @@ DriverRouteDisplay::EntryPosition DriverScreenController::entryPositions() const
 std::optional<NavigationTarget> DriverScreenController::navigationTarget() const
 {
     return routeDisplay().navigationTarget(entryPositions(), m_parts->services().engine.places);
+}
+
+DriverRouteModel::Situation DriverScreenController::routeSituation() const
+{
+    return {
+        .shiftActive = shiftActive(),
+        .companyId = activeCompanyId(),
+        .driverId = driverId(),
+        .destinationName = m_parts->scene().destinationName,
+        .navigationTarget = navigationTarget(),
+    };
 }
 
 std::optional<QString> DriverScreenController::terminalElapsedLabel() const

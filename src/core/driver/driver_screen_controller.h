@@ -1,11 +1,14 @@
 #pragma once
 
+#include "auto_crossing_prompts.h"
 #include "core/auth/auth_session.h"
+#include "core/geofence/location_hub_action.h"
 #include "driver_chrome_prefs.h"
 #include "driver_chrome_tiles.h"
 #include "driver_context_map_view.h"
 #include "driver_route_display.h"
-#include "driver_screen_parts.h"
+#include "driver_route_model.h"
+#include "driver_screen_services.h"
 #include "driver_status_bar_view.h"
 #include "shift_menu.h"
 
@@ -16,12 +19,21 @@
 #include <memory>
 #include <optional>
 
+class DriverGateModel;
+class DriverPrompts;
+class DriverScreenParts;
+class LocationAliasCloudSync;
+class RigDialogPrompts;
+class RigPrompts;
+struct CmrCaptureRequest;
 struct LocationHubInput;
 
 // What the driver's work screen binds to, for the whole signed-in session: the title, the busy
 // flag of driver actions, the entries still waiting to be sent, the order of the control tiles,
-// the shift tile's menu, and the values each panel shows, made from the screen's parts
-// (DriverScreenParts), which it owns. Every change is told through changed().
+// the shift tile's menu, and the values each panel shows; the driver's intents (the shift, the
+// trip and rig actions, the undo, the jam report, the location hub's actions, the answers to the
+// crossings' questions) and the notices and questions the screen shows. It owns the screen's
+// parts (DriverScreenParts), which do the work. Every change is told through changed().
 class DriverScreenController : public QObject
 {
     Q_OBJECT
@@ -30,22 +42,22 @@ class DriverScreenController : public QObject
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY changed)
     Q_PROPERTY(QString title READ title CONSTANT)
 public:
-    using Services = DriverScreenParts::Services;
+    using Services = DriverScreenServices;
 
     DriverScreenController(AuthSession session, Services services, QObject *parent = nullptr);
     ~DriverScreenController() override;
 
-    // The parts the screen's panels are wired to.
-    [[nodiscard]] DriverScreenParts &parts() const { return *m_parts; }
+    // For tests that script the parts' state directly; the screen goes through the intents.
+    [[nodiscard]] DriverScreenParts &partsForTests() const { return *m_parts; }
 
-    [[nodiscard]] const AuthSession &session() const { return m_parts->session(); }
-    [[nodiscard]] const QString &driverId() const { return m_parts->driverId(); }
-    [[nodiscard]] const QString &activeCompanyId() const { return m_parts->activeCompanyId(); }
+    [[nodiscard]] const AuthSession &session() const;
+    [[nodiscard]] const QString &driverId() const;
+    [[nodiscard]] const QString &activeCompanyId() const;
     // The driver's name, or "+" and the driver id without one; shown as written.
     [[nodiscard]] QString title() const;
     [[nodiscard]] bool shiftActive() const;
     // A driver action is being sent or the shift is being closed: the control tiles rest.
-    [[nodiscard]] bool busy() const { return m_parts->busy(); }
+    [[nodiscard]] bool busy() const;
     [[nodiscard]] int pendingCount() const;
 
     // The shift tile's menu: none while a driver action is sent or the shift is closed.
@@ -59,6 +71,37 @@ public:
     void applicationActivated();
     // Reads the screen's data again; tells reloaded() when done, or reloadFailed().
     void softReload();
+
+    // The trip tile: finishes the open trip, else starts one.
+    void toggleTrip();
+    void startVehicleTileAction(VehicleTileAction action);
+    // The undo and redo of the driver's last crossings and rig changes.
+    void undoLastAction();
+    void redoLastAction();
+    // The "jam" control tile.
+    void reportTrafficJam();
+    // An action chosen on the location hub; the route's ones go on to routeModel().
+    void chooseHubAction(LocationHubAction action);
+    // The driver reports the crossing of the notice as a mistake.
+    void reportCrossingMistake(const CrossingNotice &notice);
+    // The answer to the question at a gate for both ways ("IN", "OUT" or "CANCEL").
+    void answerGateRole(const QString &answer);
+
+    // The screen's dialogs: the place and crossing questions, the rig's dialogs and questions.
+    void setPrompts(DriverPrompts *prompts, RigDialogPrompts *rigDialogs, RigPrompts *rigQuestions);
+    // Shares the alias names the driver merges in the dialogs with the other devices.
+    [[nodiscard]] LocationAliasCloudSync &aliasSync() const;
+
+    // The view-models of the route actions and of the location hub's gate state.
+    [[nodiscard]] DriverRouteModel &routeModel() const { return *m_routeModel; }
+    [[nodiscard]] DriverGateModel &gateModel() const { return *m_gateModel; }
+
+    // "plate / internal number" of the truck and of the chassis, as the mechanic's report names
+    // the rig.
+    [[nodiscard]] QString truckReportLine() const;
+    [[nodiscard]] QString chassisReportLine() const;
+    // The CMR note of the current rig.
+    [[nodiscard]] CmrCaptureRequest cmrCaptureRequest() const;
 
     [[nodiscard]] const DriverChromePrefs &chromePrefs() const { return m_chromePrefs; }
     // Takes and stores a new order of the control tiles; false when the store refused it.
@@ -89,10 +132,28 @@ Q_SIGNALS:
     // Tracking started with a new shift (on) or stopped with its close (off): the screen says
     // so in its banner.
     void trackingAnnounced(bool on);
+    // The screen's ten-second heartbeat: the terminal and on-road clocks move on.
+    void ticked();
+    // A rig menu entry was chosen before a trip started and changed nothing.
+    void tripNeeded();
+    // A scan filled more than one rig item.
+    void scanFilled(int count);
+    // A false entry was cancelled and the route is as it was.
+    void entryUndone();
+    // An automatic crossing's notice, replacing the one before.
+    void crossingNoticeShown(const CrossingNotice &notice);
+    // The question whether a stop at a gate for both ways is an entry or an exit.
+    void gateRoleAsked(const GateRoleQuestion &question);
 
 private:
     // The engine's entry position of a place key.
     [[nodiscard]] DriverRouteDisplay::EntryPosition entryPositions() const;
+    void connectParts();
+    // What the route's actions read of the screen.
+    [[nodiscard]] DriverRouteModel::Situation routeSituation() const;
+
     std::unique_ptr<DriverScreenParts> m_parts;
+    std::unique_ptr<DriverRouteModel> m_routeModel;
+    std::unique_ptr<DriverGateModel> m_gateModel;
     DriverChromePrefs m_chromePrefs;
 };

@@ -86,11 +86,8 @@ DriverScreenParts::DriverScreenParts(AuthSession session, Services services, QOb
           [this] {
               return BreakController::Situation{m_scene.shiftActive, m_gates->lastGateLocation()};
           }))
-    , m_sceneState(std::make_unique<DriverSceneState>(*this))
     , m_busy(
           std::make_unique<DriverBusyState>(services.engine.clock, [this] { return logStamp(); }))
-    , m_crossingSteps(std::make_unique<CrossingStepRunner>(*this))
-    , m_crossingUndo(std::make_unique<CrossingUndoSteps>(*this))
     , m_pendingPosts(std::make_unique<PendingPosts>(services.queue))
     , m_reports(std::make_unique<DriverReports>(
           DriverReports::Services{services.engine.sender, services.engine.preferences,
@@ -101,27 +98,29 @@ DriverScreenParts::DriverScreenParts(AuthSession session, Services services, QOb
                   {m_activeCompanyId, m_session.name().trimmed(), driverId()}, m_shiftCompanyIds};
           }))
 {
-    connect(m_sceneState.get(), &DriverSceneState::changed, this, &DriverScreenParts::changed);
     connect(m_busy.get(), &DriverBusyState::changed, this, &DriverScreenParts::changed);
     connect(m_pendingPosts.get(), &PendingPosts::changed, this, &DriverScreenParts::changed);
     connect(m_breaks.get(), &BreakController::changed, this, &DriverScreenParts::changed);
-    buildCrossings();
-    buildRoute();
-    buildShift();
-    buildCrossingWork();
     connect(m_gates.get(), &GateActionsController::changed, this, [this] {
         startTerminalClockSoon();
         Q_EMIT changed();
     });
     connect(m_trip.get(), &TripController::statusChanged, this, &DriverScreenParts::changed);
     connect(m_trip.get(), &TripController::tripChanged, this, &DriverScreenParts::changed);
-
+    // Each part is built after the parts it holds; the crossing actions come last, over the
+    // screen's state, the steps after a crossing and the undo stack.
+    buildRoute();
+    buildShift();
+    m_sceneState = std::make_unique<DriverSceneState>(
+        DriverSceneState::Parts{m_scene, *m_route, *m_shift, m_services.sounds});
+    connect(m_sceneState.get(), &DriverSceneState::changed, this, &DriverScreenParts::changed);
     buildFleetServices();
-    // The queue report sends a fleet report.
+    buildCrossingWork();
+    buildRigServices();
+    buildCrossings();
     buildGateExtras();
     m_hubActions = std::make_unique<LocationHubDispatcher>(*m_gates, *m_manualGates, *m_corrections,
                                                            *m_pinModeration, *m_gateExtras);
-    buildRigServices();
     // The names merged on the other devices and the place names offered are read at every
     // start, with or without an open shift.
     launch(pullAliases());
@@ -197,19 +196,35 @@ void DriverScreenParts::buildShift()
             &ShiftCloser::closeAfterSafetyCap);
 }
 
+CrossingServices DriverScreenParts::crossingServices() const
+{
+    const CorvaneGeofenceService::Services &engine = m_services.engine;
+    return {*m_geofence,      *m_gates,         *m_trip,
+            *m_liveStatus,    *m_eventLog,      engine.sender,
+            engine.positions, engine.geocoding, m_services.suggestions,
+            engine.places,    engine.clock};
+}
+
+CrossingHosts DriverScreenParts::crossingHosts() const
+{
+    return {*m_sceneState, *m_busy, *m_crossingSteps, *m_crossingUndo};
+}
+
 void DriverScreenParts::buildCrossings()
 {
-    CorvaneGeofenceService::Services &engine = m_services.engine;
-    m_autoCrossings = std::make_unique<AutoCrossingHandler>(
-        AutoCrossingHandler::Services{*m_geofence, *m_gates, *m_trip, *m_liveStatus, engine.sender,
-                                      engine.places, engine.clock},
-        AutoCrossingHandler::Hosts{*m_sceneState, *m_crossingSteps, *m_crossingUndo}, driverId());
-    m_manualGates = std::make_unique<ManualGateActions>(
-        ManualGateActions::Services{*m_geofence, *m_gates, *m_trip, *m_liveStatus, *m_eventLog,
-                                    engine.sender, engine.positions, engine.geocoding,
-                                    m_services.suggestions, engine.places, engine.clock},
-        ManualGateActions::Hosts{*m_sceneState, *m_busy, *m_crossingSteps, *m_crossingUndo},
-        placeNameLists());
+    m_crossingSteps = std::make_unique<CrossingStepRunner>(CrossingStepRunner::Parts{
+        *m_route, *m_breaks, *m_followUps, *m_fleetReports, *m_dayCounters, *m_pinModeration});
+    m_crossingUndo = std::make_unique<CrossingUndoSteps>(
+        CrossingUndoSteps::Parts{*m_undoRedo, *m_route, *m_pinModeration});
+    const CrossingHosts hosts = crossingHosts();
+    const CrossingServices services = crossingServices();
+    m_autoCrossings = std::make_unique<AutoCrossingHandler>(services, hosts, driverId());
+    m_manualGates = std::make_unique<ManualGateActions>(services, hosts, placeNameLists());
+    m_corrections = std::make_unique<CrossingCorrections>(
+        CrossingCorrections::Services{services, *m_autoCrossings, *m_manualGates, *m_pinModeration,
+                                      m_services.cmrTimes},
+        hosts);
+    m_crossingUndo->setCorrections(m_corrections.get());
 }
 
 void DriverScreenParts::buildCrossingWork()
@@ -246,11 +261,6 @@ void DriverScreenParts::buildCrossingWork()
             }},
         GatePinModeration::Hosts{*m_sceneState, *m_busy},
         [this] { return m_session.effectiveRoles(); });
-    m_corrections = std::make_unique<CrossingCorrections>(
-        CrossingCorrections::Services{
-            *m_geofence, *m_gates, *m_autoCrossings, *m_manualGates, *m_pinModeration, *m_eventLog,
-            engine.sender, engine.positions, engine.geocoding, m_services.cmrTimes, engine.places},
-        CrossingCorrections::Hosts{*m_sceneState, *m_busy, *m_crossingSteps, *m_crossingUndo});
     m_terminalStage = std::make_unique<TerminalStageMarker>(
         TerminalStageMarker::Services{*m_gates, *m_eventLog, engine.positions, *m_liveStatus,
                                       engine.places},
@@ -319,13 +329,9 @@ void DriverScreenParts::buildFleetServices()
 
 void DriverScreenParts::buildGateExtras()
 {
-    CorvaneGeofenceService::Services &engine = m_services.engine;
     m_queueArrival = std::make_unique<QueueArrival>(
-        QueueArrival::Services{*m_geofence, *m_gates, *m_trip, *m_eventLog, engine.sender,
-                               *m_fleetReports, m_services.suggestions, engine.places,
-                               *m_manualGates},
-        QueueArrival::Hosts{*m_sceneState, *m_busy, *m_crossingSteps, *m_crossingUndo},
-        placeNameLists());
+        QueueArrival::Services{crossingServices(), *m_fleetReports, *m_manualGates},
+        crossingHosts(), placeNameLists());
     m_gateExtras = std::make_unique<GateExtrasMenus>(GateExtrasMenus::Hosts{*m_sceneState, *m_busy},
                                                      *m_queueArrival, *m_pinModeration);
 }
@@ -430,7 +436,6 @@ void DriverScreenParts::setPrompts(DriverPrompts *prompts)
     m_trafficJams->setPrompts(prompts);
     m_ownerSwitch->setPrompts(prompts);
     m_manualGates->setPrompts(prompts);
-    m_prompts = prompts;
 }
 
 QString DriverScreenParts::truckReportLine() const

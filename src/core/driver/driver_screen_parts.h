@@ -5,8 +5,11 @@
 #include "core/models/trips/trip_action.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
+#include "crossing_hosts.h"
+#include "crossing_services.h"
 #include "driver_event_log.h"
 #include "driver_prompts.h"
+#include "driver_screen_services.h"
 #include "driver_status_bar_view.h"
 #include "live_status_pusher.h"
 #include "place_name_lists.h"
@@ -14,7 +17,6 @@
 #include "shift_scene.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -71,7 +73,8 @@ struct FleetReportContext;
 // the shift's geofence engine, the gate actions controller over it, the trip, the route, the
 // crossings' handlers and corrections, the fleet services and the rig actions, with the small
 // objects that stand for the screen towards them (its state, its busy flag, the steps after a
-// crossing and the undo stack). The screen's view-model (DriverScreenController) reads them.
+// crossing and the undo stack). Only the screen's view-model (DriverScreenController) holds
+// them: the screen sees its values, intents and signals, never the parts.
 //
 // At its start it takes the shift and gate state the screen stored last (DriverStateStorage), so
 // an open shift is shown open after a restart, reads the place names offered and the aliases
@@ -80,33 +83,7 @@ class DriverScreenParts : public QObject
 {
     Q_OBJECT
 public:
-    struct Services
-    {
-        // The shift's geofence engine is built over these; the gate actions controller and the
-        // trip controller take theirs from them too.
-        CorvaneGeofenceService::Services engine;
-        // The offline post queue: its length is shown, and it is replayed at the start.
-        QueuedDataSender &queue;
-        // The shift's start and end sound, and the sounds of the crossings.
-        DriverSoundService &sounds;
-        // Which companies the session acts for: the close marks the driver unavailable there.
-        const SupabaseEndpoint &endpoint;
-        // The outside channels of the fleet reports, and the language they are written in.
-        MessengerService &messenger;
-        const LocaleService &locale;
-        // The place names offered and remembered for the manual entries and exits.
-        TerminalSuggestionsService &suggestions;
-        // The place names a rename in the gate point question changes.
-        GateLoader &places;
-        // The names known as one place, which a crossing may ask the driver to extend.
-        LocationAliasRegistry &aliases;
-        // The driver's place visits and the CMR drafts: the process's own, so that an open CMR
-        // note hears the crossings.
-        CmrTerminalTimesStore &cmrTimes;
-        CmrDraftStore &cmrDrafts;
-        // A sink in place of the company's report dispatch (tests record the reports).
-        FleetReportSink *reportDispatch = nullptr;
-    };
+    using Services = DriverScreenServices;
 
     DriverScreenParts(AuthSession session, Services services, QObject *parent = nullptr);
     ~DriverScreenParts() override;
@@ -136,13 +113,8 @@ public:
     [[nodiscard]] PlannedRouteController &route() const { return *m_route; }
     // Where the location hub's actions go.
     [[nodiscard]] LocationHubDispatcher &hubActions() const { return *m_hubActions; }
-    // The driver's row on the planners' live board.
-    [[nodiscard]] LiveStatusPusher &liveStatus() const { return *m_liveStatus; }
-    // What a live status push takes from the screen now.
-    [[nodiscard]] LiveStatusInputs liveStatusInputs() const;
     // The engine's crossings: their notices and the question at a gate for both ways.
     [[nodiscard]] AutoCrossingHandler &autoCrossings() const { return *m_autoCrossings; }
-    [[nodiscard]] ManualGateActions &manualGates() const { return *m_manualGates; }
     // What follows a crossing: the on-road log, the CMR visit times, the place questions.
     [[nodiscard]] CrossingFollowUps &followUps() const { return *m_followUps; }
     // The driver's changes of the shared gate pins.
@@ -161,10 +133,6 @@ public:
     [[nodiscard]] BreakController &breaks() const { return *m_breaks; }
     [[nodiscard]] ShiftCloser &shiftCloser() const { return *m_closer; }
 
-    // The fleet reports of the driver's events, to the company's report dispatch.
-    [[nodiscard]] FleetReportSender &fleetReports() const { return *m_fleetReports; }
-    // The trip, shift and day reports of the driver.
-    [[nodiscard]] DriverReports &reports() const { return *m_reports; }
     // The "jam" control tile and the question about jams that ran out.
     [[nodiscard]] TrafficJamReporter &trafficJams() const { return *m_trafficJams; }
     // Today's counts and the company's day timers.
@@ -173,7 +141,6 @@ public:
     [[nodiscard]] DriverTicker &ticker() const { return *m_ticker; }
     // The dialogs of the screen: the jam question and the company switch notice.
     void setPrompts(DriverPrompts *prompts);
-    [[nodiscard]] DriverPrompts *prompts() const { return m_prompts.data(); }
 
     // The rig: its dialogs and questions, the trip control and the rig tiles' actions, and the
     // undo and redo of the driver's last crossings and rig changes.
@@ -204,8 +171,6 @@ public:
     // status while the shift is open, and tells reloaded() when done, or reloadFailed(). The
     // shift stays as it is.
     void softReload();
-    // Reads the place names offered to the driver again.
-    void startRefreshLocationSuggestions();
 
 Q_SIGNALS:
     void changed();
@@ -215,6 +180,10 @@ Q_SIGNALS:
     void trackingAnnounced(bool on);
 
 private:
+    // What a live status push takes from the screen now.
+    [[nodiscard]] LiveStatusInputs liveStatusInputs() const;
+    // Reads the place names offered to the driver again.
+    void startRefreshLocationSuggestions();
     [[nodiscard]] ShiftDriver shiftDriver() const;
     [[nodiscard]] DriverLogStamp logStamp() const;
     [[nodiscard]] FleetReportContext fleetReportContext() const;
@@ -236,11 +205,15 @@ private:
     // The shift goes on in the company the owner moved the driver to.
     void continueInCompany(const QString &companyId);
 
+    // What the crossing actions work with and what they reach of the screen.
+    [[nodiscard]] CrossingServices crossingServices() const;
+    [[nodiscard]] CrossingHosts crossingHosts() const;
     void buildRoute();
     void buildShift();
-    // The crossings' handlers over the hosts that stand for the screen.
+    // The steps after a crossing and its undo steps, and over them the crossing actions and
+    // their corrections.
     void buildCrossings();
-    // The crossing follow-ups and the corrections, over the services above.
+    // The crossing follow-ups, the driver's changes of the gate pins and the terminal stage.
     void buildCrossingWork();
     // The fleet reports, the jams, the company switch poll, the dwell check, the day counts and
     // the ticker that drives them.
@@ -290,6 +263,4 @@ private:
     std::unique_ptr<LocationHubDispatcher> m_hubActions;
     std::unique_ptr<RigControls> m_rig;
     std::unique_ptr<DriverUndoRedo> m_undoRedo;
-
-    QPointer<DriverPrompts> m_prompts;
 };

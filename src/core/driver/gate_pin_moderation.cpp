@@ -267,3 +267,17 @@ Guarded<> GatePinModeration::fadePinRelevance(PinRelevanceFade fade)
     auto reloading = geofence->reloadGates();
     co_await reloading;
 }
+
+Guarded<> GatePinModeration::refineAfterCrossing(GateCrossingUiEvent event)
+{
+    const DriverLogStamp stamp = m_hosts.actions.logStamp();
+    const LocationRefinementFlow::Crossing crossing{
+        .companyId = stamp.companyId,
+        .driverPhone = stamp.driverId,
+        .event = std::move(event),
+        .locationTypeCode = LocationTypes::code(m_hosts.scene.place().currentType),
+    };
+    auto refining
+        = LocationRefinementFlow::afterCrossing(m_services.refinement, crossing, m_prompts.data());
+    co_await refining;
+}

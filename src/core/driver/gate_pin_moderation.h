@@ -72,6 +72,8 @@ public:
     Guarded<> reportNothingHereNearby();
     // Ignores the pin here at once and tells the backend; the pins are read again.
     Guarded<> fadePinRelevance(PinRelevanceFade fade);
+    // Leaves the crossing's sample and, at an entry now and then, asks about the gate point.
+    Guarded<> refineAfterCrossing(GateCrossingUiEvent event);
 
 private:
     // Adjusting and moderating need the truck inside a place.

@@ -61,8 +61,8 @@ DayEventKind manualCrossingKind(bool entry, bool correction)
 
 } // namespace
 
-ManualGateActions::ManualGateActions(Services services, Hosts hosts, PlaceNameLists names,
-                                     QObject *parent)
+ManualGateActions::ManualGateActions(CrossingServices services, CrossingHosts hosts,
+                                     PlaceNameLists names, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_hosts(hosts)

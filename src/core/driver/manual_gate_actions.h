@@ -6,6 +6,8 @@
 #include "core/platform/launched_task.h"
 #include "core/positioning/geocode_hit.h"
 #include "core/positioning/position_fix.h"
+#include "crossing_hosts.h"
+#include "crossing_services.h"
 #include "driver_event_log.h"
 #include "driver_prompts.h"
 #include "place_name_lists.h"
@@ -24,20 +26,6 @@ class Race;
 }
 
 class BusyFlag;
-class Clock;
-class CorvaneGeofenceService;
-class GateActionsController;
-class GateLoader;
-class GeocodingService;
-class LiveStatusPusher;
-class DriverSceneHost;
-class DriverActionHost;
-class CrossingStepsHost;
-class CrossingUndoHost;
-class PlacesBackend;
-class PositionSource;
-class TerminalSuggestionsService;
-class TripController;
 struct ResolvedTerminal;
 struct WriteResult;
 
@@ -50,30 +38,6 @@ class ManualGateActions : public QObject
 {
     Q_OBJECT
 public:
-    // The screen's state, its busy flag and stamp, the steps after a crossing and its undo stack.
-    struct Hosts
-    {
-        DriverSceneHost &scene;
-        DriverActionHost &actions;
-        CrossingStepsHost &steps;
-        CrossingUndoHost &undo;
-    };
-
-    struct Services
-    {
-        CorvaneGeofenceService &geofence;
-        GateActionsController &gates;
-        TripController &trip;
-        LiveStatusPusher &liveStatus;
-        DriverEventLog &eventLog;
-        PlacesBackend &sender;
-        PositionSource &positions;
-        GeocodingService &geocoding;
-        TerminalSuggestionsService &suggestions;
-        const GateLoader &places;
-        Clock &clock;
-    };
-
     // The GPS pin names the place without asking when its entry point is this close.
     static constexpr double terminalHitMeters = 18;
     // Farther than this from the entry point, and outside the yard, an entry asks about the pin.
@@ -92,7 +56,7 @@ public:
     static constexpr std::chrono::milliseconds positionRetryLimit = std::chrono::seconds(5);
 
     // The dialog offers the firms the screen keeps; each action reads the place names again.
-    ManualGateActions(Services services, Hosts hosts, PlaceNameLists names,
+    ManualGateActions(CrossingServices services, CrossingHosts hosts, PlaceNameLists names,
                       QObject *parent = nullptr);
 
     // The dialogs of the screen; without them a place that must be asked for is not recorded.
@@ -174,8 +138,8 @@ private:
     void releaseForDialog(BusyFlag &busy);
     [[nodiscard]] std::optional<QString> usableName(const QString &name) const;
 
-    Services m_services;
-    Hosts m_hosts;
+    CrossingServices m_services;
+    CrossingHosts m_hosts;
     PlaceNameLists m_names;
     QPointer<DriverPrompts> m_prompts;
 };

@@ -28,7 +28,8 @@ const QString queueTitleEn = u"📍 Queue at gate"_s;
 
 } // namespace
 
-QueueArrival::QueueArrival(Services services, Hosts hosts, PlaceNameLists names, QObject *parent)
+QueueArrival::QueueArrival(Services services, CrossingHosts hosts, PlaceNameLists names,
+                           QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_hosts(hosts)

@@ -4,6 +4,8 @@
 #include "core/places/geo_point.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
+#include "crossing_hosts.h"
+#include "crossing_services.h"
 #include "place_name_lists.h"
 
 #include <QObject>
@@ -13,20 +15,9 @@
 #include <optional>
 
 class BusyFlag;
-class CorvaneGeofenceService;
-class DriverEventLog;
 class DriverPrompts;
 class FleetReportSender;
-class GateActionsController;
-class GateLoader;
 class ManualGateActions;
-class DriverSceneHost;
-class DriverActionHost;
-class CrossingStepsHost;
-class CrossingUndoHost;
-class PlacesBackend;
-class TerminalSuggestionsService;
-class TripController;
 struct ResolvedTerminal;
 
 // The driver reports standing in the queue in front of a place's gate. The truck counts as inside
@@ -38,32 +29,18 @@ class QueueArrival : public QObject
 {
     Q_OBJECT
 public:
-    // The screen's state, its busy flag and stamp, the steps after a crossing and its undo stack.
-    struct Hosts
+    // Besides the crossing actions' services: the fleet report of the arrival, and the position
+    // of a gate action as the manual entries take it.
+    struct Services : CrossingServices
     {
-        DriverSceneHost &scene;
-        DriverActionHost &actions;
-        CrossingStepsHost &steps;
-        CrossingUndoHost &undo;
-    };
-
-    struct Services
-    {
-        CorvaneGeofenceService &geofence;
-        GateActionsController &gates;
-        TripController &trip;
-        DriverEventLog &eventLog;
-        PlacesBackend &sender;
         FleetReportSender &fleetReports;
-        TerminalSuggestionsService &suggestions;
-        const GateLoader &places;
-        // The position of a gate action, as the manual entries take it.
         ManualGateActions &manualGates;
     };
 
     // The place names are read again for the dialog that may ask for the name; it offers the
     // firms the screen keeps.
-    QueueArrival(Services services, Hosts hosts, PlaceNameLists names, QObject *parent = nullptr);
+    QueueArrival(Services services, CrossingHosts hosts, PlaceNameLists names,
+                 QObject *parent = nullptr);
 
     // The dialogs of the screen; without them a queue without a known place is not reported.
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
@@ -94,7 +71,7 @@ private:
     LaunchedTask saveProfile(Queue queue);
 
     Services m_services;
-    Hosts m_hosts;
+    CrossingHosts m_hosts;
     PlaceNameLists m_names;
     QPointer<DriverPrompts> m_prompts;
 };

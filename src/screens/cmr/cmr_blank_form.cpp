@@ -239,7 +239,7 @@ QFont CmrBlankBox::textFont() const
     return text;
 }
 
-CmrBlankBox::Parts CmrBlankBox::parts() const
+CmrBlankBox::Parts CmrBlankBox::laidParts() const
 {
     const QRectF area = QRectF(QPointF(0, 0), QSizeF(size()) / m_zoom) - boxPadding;
     const QFontMetricsF numberMetrics(numberFont(), this);
@@ -281,7 +281,7 @@ void CmrBlankBox::paintEvent(QPaintEvent *)
     painter.setPen(QPen(drawn.frame, drawn.frameWidth));
     painter.drawRect(frame.adjusted(inset, inset, -inset, -inset));
 
-    const Parts laid = parts();
+    const Parts laid = laidParts();
     const bool greyed = !takesInput();
     const QColor captionColour = greyed ? Qt::gray : Qt::black;
     const QRectF area = frame - boxPadding;

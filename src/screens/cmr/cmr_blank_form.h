@@ -70,7 +70,7 @@ public:
     [[nodiscard]] bool hovered() const { return m_hovered; }
     // The caption is laid out first, in as many lines as its width needs; the text starts
     // under it.
-    [[nodiscard]] Parts parts() const;
+    [[nodiscard]] Parts laidParts() const;
 
     // The look of a box of that source and text; the long-dwell warning, a text dragged over it
     // and the active box draw a strong frame, in this order.

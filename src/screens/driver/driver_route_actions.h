@@ -10,13 +10,8 @@
 #include <optional>
 
 class Clock;
-class CorvaneGeofenceService;
-class CrossingFollowUps;
 class DataSender;
-class DriverScreenController;
-class GateActionsController;
-class PlannedRouteController;
-class TerminalStageMarker;
+class DriverRouteModel;
 class DriverSoundService;
 class GateLoader;
 class NavigationLauncher;
@@ -44,22 +39,15 @@ public:
 
     struct Services
     {
-        // What the screen shows: the shift, the driver, the route's target.
-        const DriverScreenController &view;
-        // The route the sheet edits, the gate state it reads, the stage it marks inside a place
-        // and the engine whose pins the picker offers and the instructions may change.
-        PlannedRouteController &route;
-        const GateActionsController &gates;
-        TerminalStageMarker &stage;
-        CorvaneGeofenceService &engine;
+        // The route the sheet edits, the lists the picker offers, the navigation's target and
+        // the place of the instructions.
+        DriverRouteModel &model;
         DataSender &sender;
         const GateLoader &places;
         Clock &clock;
         DriverSoundService &sounds;
-        // The place names the screen keeps read from the backend: the picker searches them,
-        // read again before a stop is added ahead.
+        // The place names the screen keeps read from the backend: the picker searches them.
         TerminalSuggestionsService &suggestions;
-        CrossingFollowUps &followUps;
         Notices &notices;
         NavigationLauncher &navigation;
         // Where the place's instructions are opened.
@@ -76,8 +64,6 @@ private:
     LaunchedTask addStopAhead();
     LaunchedTask openNavigation();
     void openInstructions();
-    // Pins changed on the instructions' screen take effect.
-    LaunchedTask reloadGatesAfterInstructions();
 
     Services m_services;
     QWidget *m_screen;

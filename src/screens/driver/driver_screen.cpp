@@ -2,14 +2,10 @@
 
 #include "core/auth/role_access.h"
 #include "core/cmr/cmr_capture_request.h"
-#include "core/driver/auto_crossing_handler.h"
-#include "core/driver/crossing_corrections.h"
+#include "core/driver/driver_route_model.h"
 #include "core/driver/driver_side_menu.h"
 #include "core/driver/driver_sound_service.h"
-#include "core/driver/driver_ticker.h"
-#include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/rig_controls.h"
-#include "core/driver/traffic_jam_reporter.h"
 #include "core/l10n/s.h"
 #include "core/platform/notices.h"
 #include "core/session/home_route.h"
@@ -72,6 +68,22 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     , m_clock(services.controller.engine.clock)
 {
     setObjectName(u"driverScreen"_s);
+    buildBar();
+    buildBody(services);
+    m_drawer = new AppSideDrawer(m_controller->session(), drawerItems(services),
+                                 DriverSideMenu::subtitle(m_controller->session()), services.drawer,
+                                 this);
+    m_reloadFailure = new SnackBar(m_clock, this);
+    m_reloadFailure->setObjectName(u"driverReloadFailure"_s);
+    connectInput();
+    connectController();
+    hostCoreDialogs(services);
+    showSoundsSwitch(m_sounds.enabled());
+    showState();
+}
+
+void DriverScreen::buildBar()
+{
     m_bar->setBackground(driverBarColor);
     m_menuButton = m_bar->addLeadingButton(u"☰"_s, S::u(u"Меню"_s));
     m_menuButton->setObjectName(u"driverMenu"_s);
@@ -81,7 +93,10 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     m_reloadButton->setToolTip(S::u(u"Оновити екран"_s));
     m_reloadButton->setAutoRaise(true);
     m_bar->addAction(m_reloadButton);
+}
 
+void DriverScreen::buildBody(const Services &services)
+{
     m_column = new QScrollArea(this);
     m_column->setObjectName(u"driverColumn"_s);
     m_column->setWidgetResizable(true);
@@ -118,87 +133,82 @@ DriverScreen::DriverScreen(AuthSession session, Services services, QWidget *pare
     m_chatButton = new QPushButton(u"💬  "_s + S::u(u"Чат"_s), this);
     m_chatButton->setObjectName(u"driverChat"_s);
     m_chatButton->setMinimumWidth(160);
+}
 
-    m_drawer = new AppSideDrawer(m_controller->session(), drawerItems(services),
-                                 DriverSideMenu::subtitle(m_controller->session()), services.drawer,
-                                 this);
-
+void DriverScreen::connectInput()
+{
     connect(m_menuButton, &QToolButton::clicked, m_drawer, &AppSideDrawer::open);
     connect(m_reloadButton, &QToolButton::clicked, this,
             [this] { workspaceTileTapped(u"reload"_s); });
     connect(m_chatButton, &QPushButton::clicked, this, [this] { workspaceTileTapped(u"chat"_s); });
     connect(m_topRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
     connect(m_opsRow, &DriverChromeRow::activated, this, &DriverScreen::controlActivated);
-    // The panels are wired to the parts that do their work; they show the view-model's values.
-    DriverScreenParts &parts = m_controller->parts();
-    connect(m_statusBar, &DriverStatusBar::vehicleTileAction, &parts,
-            &DriverScreenParts::startVehicleTileAction);
-    connect(&parts.rig(), &RigControls::tripNeeded, this,
-            [this] { m_notices.post(RigControls::tripNeededText(), driverNoticeDuration); });
-    connect(&parts.rig().context(), &RigContext::scanFilled, this, [this](int count) {
-        m_notices.post(S::fmt(u"filled_fields_count"_s, {{u"count"_s, count}}), scanNoticeDuration);
-    });
-    connect(m_gateModule, &DriverGateModule::actionChosen, &parts.hubActions(),
-            &LocationHubDispatcher::handle);
-    auto *routeActions = new DriverRouteActions(
-        {*m_controller, parts.route(), parts.gates(), parts.terminalStage(), parts.geofence(),
-         services.controller.engine.sender, services.controller.engine.places,
-         services.controller.engine.clock, services.sounds, services.controller.suggestions,
-         parts.followUps(), services.notices, services.navigation, services.navigator,
-         services.screens},
-        this);
-    connect(&parts.hubActions(), &LocationHubDispatcher::routeActionChosen, routeActions,
-            &DriverRouteActions::handle);
     connect(m_workspace, &DriverWorkspaceSection::tileTapped, this,
             &DriverScreen::workspaceTileTapped);
+    connect(m_statusBar, &DriverStatusBar::vehicleTileAction, m_controller,
+            &DriverScreenController::startVehicleTileAction);
+    connect(m_gateModule, &DriverGateModule::actionChosen, m_controller,
+            &DriverScreenController::chooseHubAction);
+    connect(m_crossingNotice, &CrossingNoticeBar::mistakeReported, m_controller,
+            &DriverScreenController::reportCrossingMistake);
+    connect(&m_sounds, &DriverSoundService::enabledChanged, this, &DriverScreen::showSoundsSwitch);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    m_controller->applicationActivated();
+            });
+}
+
+void DriverScreen::connectController()
+{
     connect(m_controller, &DriverScreenController::changed, this, &DriverScreen::showState);
     // The terminal and on-road clocks move on with every tick.
-    connect(&parts.ticker(), &DriverTicker::ticked, this, &DriverScreen::showState);
-    parts.setPrompts(new DriverDialogPrompts(
-        this,
-        {.places = {services.controller.suggestions, services.controller.engine.places},
-         .preferences = services.controller.engine.preferences,
-         .clock = services.controller.engine.clock,
-         .aliasSync = parts.aliasSync(),
-         .notices = m_notices}));
-    m_rigPhotos = std::make_unique<DesktopImagePicker>(this);
-    parts.setRigPrompts(
-        new DriverRigDialogs(this,
-                             {services.cargoOcr, *m_rigPhotos, services.controller.engine.clock}),
-        new RigQuestionDialogs(this));
-    connect(&parts.corrections(), &CrossingCorrections::entryUndone, this, [this] {
+    connect(m_controller, &DriverScreenController::ticked, this, &DriverScreen::showState);
+    connect(m_controller, &DriverScreenController::tripNeeded, this,
+            [this] { m_notices.post(RigControls::tripNeededText(), driverNoticeDuration); });
+    connect(m_controller, &DriverScreenController::scanFilled, this, [this](int count) {
+        m_notices.post(S::fmt(u"filled_fields_count"_s, {{u"count"_s, count}}), scanNoticeDuration);
+    });
+    connect(m_controller, &DriverScreenController::entryUndone, this, [this] {
         m_notices.dismissAll();
         m_notices.post(S::u(u"↩️ В'їзд скасовано. Маршрут на місці."_s), driverNoticeDuration);
     });
     connect(m_controller, &DriverScreenController::reloaded, this, [this] {
         m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);
     });
-    m_reloadFailure = new SnackBar(m_clock, this);
-    m_reloadFailure->setObjectName(u"driverReloadFailure"_s);
     connect(m_controller, &DriverScreenController::reloadFailed, this, [this] {
         m_reloadFailure->showNotice(
             S::u(u"⚠️ Помилка оновлення екрана"_s), driverNoticeDuration,
             NoticeTone::failure);
     });
-    connect(&m_sounds, &DriverSoundService::enabledChanged, this, &DriverScreen::showSoundsSwitch);
-    AutoCrossingHandler *const crossings = &parts.autoCrossings();
-    connect(crossings, &AutoCrossingHandler::crossingNoticeShown, this,
+    connect(m_controller, &DriverScreenController::crossingNoticeShown, this,
             &DriverScreen::showCrossingNotice);
-    connect(crossings, &AutoCrossingHandler::gateRoleAsked, this, &DriverScreen::askGateRole);
-    connect(m_crossingNotice, &CrossingNoticeBar::mistakeReported, crossings,
-            [crossings](const CrossingNotice &notice) {
-                crossings->markFalseAutoTrigger(notice.event);
-            });
+    connect(m_controller, &DriverScreenController::gateRoleAsked, this, &DriverScreen::askGateRole);
     connect(m_controller, &DriverScreenController::trackingAnnounced, this,
             [this](bool on) { showGpsStatusBanner(this, on, m_clock); });
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive)
-                    m_controller->applicationActivated();
-            });
+}
 
-    showSoundsSwitch(m_sounds.enabled());
-    showState();
+void DriverScreen::hostCoreDialogs(const Services &services)
+{
+    Clock &clock = services.controller.engine.clock;
+    auto *routeActions = new DriverRouteActions(
+        {m_controller->routeModel(), services.controller.engine.sender,
+         services.controller.engine.places, clock, services.sounds, services.controller.suggestions,
+         services.notices, services.navigation, services.navigator, services.screens},
+        this);
+    connect(&m_controller->routeModel(), &DriverRouteModel::actionChosen, routeActions,
+            &DriverRouteActions::handle);
+    m_rigPhotos = std::make_unique<DesktopImagePicker>(this);
+    m_controller->setPrompts(
+        new DriverDialogPrompts(
+            this,
+            {.places = {services.controller.suggestions, services.controller.engine.places},
+             .preferences = services.controller.engine.preferences,
+             .clock = clock,
+             .aliasSync = m_controller->aliasSync(),
+             .notices = m_notices}),
+        new DriverRigDialogs(this, {services.cargoOcr, *m_rigPhotos, clock}),
+        new RigQuestionDialogs(this));
 }
 
 DriverScreen::~DriverScreen() = default;
@@ -215,7 +225,7 @@ QWidget *DriverScreen::buildColumn(const Services &services)
     m_statusBar = new DriverStatusBar(clock, column);
     m_opsRow = new DriverChromeOpsRow(clock, column);
     m_gateModule = new DriverGateModule(
-        {m_controller->parts().gates(), services.controller.engine.places, clock}, column);
+        {m_controller->gateModel(), services.controller.engine.places, clock}, column);
     m_workspace = new DriverWorkspaceSection(m_controller->session(), services.workspace, column);
     layout->addWidget(m_topRow);
     layout->addWidget(m_statusBar);
@@ -321,15 +331,13 @@ void DriverScreen::controlActivated(DriverChromeId id)
     if (id == DriverChromeId::shift)
         showShiftMenu();
     else if (id == DriverChromeId::jam)
-        m_controller->parts().trafficJams().startReport();
+        m_controller->reportTrafficJam();
     else if (id == DriverChromeId::trip)
-        m_controller->parts().startTripAction(m_controller->chromeState().tripActive
-                                                  ? TripAction::finishTrip
-                                                  : TripAction::shiftStart);
+        m_controller->toggleTrip();
     else if (id == DriverChromeId::undo)
-        m_controller->parts().undoLastAction();
+        m_controller->undoLastAction();
     else if (id == DriverChromeId::redo)
-        m_controller->parts().redoLastAction();
+        m_controller->redoLastAction();
 }
 
 void DriverScreen::showShiftMenu()
@@ -393,12 +401,12 @@ void DriverScreen::workspaceTileTapped(const QString &id)
     } else if (id == u"superadmin") {
         openSuperAdminHub();
     } else if (id == u"cmr") {
-        const CmrCaptureRequest request = m_controller->parts().cmrCaptureRequest();
+        const CmrCaptureRequest request = m_controller->cmrCaptureRequest();
         m_navigator.push(
             [screens, session, request] { return screens->cmrCapture(session, request); });
     } else if (id == u"mechanic") {
-        const QString truck = m_controller->parts().truckReportLine();
-        const QString chassis = m_controller->parts().chassisReportLine();
+        const QString truck = m_controller->truckReportLine();
+        const QString chassis = m_controller->chassisReportLine();
         m_navigator.push([screens, session, truck, chassis] {
             return screens->mechanicReport(session, truck, chassis);
         });
@@ -468,8 +476,7 @@ void DriverScreen::askGateRole(const GateRoleQuestion &question)
     auto *dialog = new GateRoleDialog(question, this);
     m_gateRoleDialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this, dialog] {
-        m_controller->parts().autoCrossings().answerGateRole(dialog->answer());
-    });
+    connect(dialog, &QDialog::finished, this,
+            [this, dialog] { m_controller->answerGateRole(dialog->answer()); });
     dialog->open();
 }

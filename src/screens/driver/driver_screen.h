@@ -138,7 +138,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildBar();
+    // The column, the map slot beside it, the crossing notice and the chat button.
+    void buildBody(const Services &services);
     [[nodiscard]] QWidget *buildColumn(const Services &services);
+    // The driver's input: to the screen's own actions, or as intents to the controller.
+    void connectInput();
+    // What the controller tells: its changes, notices and questions.
+    void connectController();
+    // The route's actions and the dialogs the controller's work asks through.
+    void hostCoreDialogs(const Services &services);
     [[nodiscard]] QList<QWidget *> drawerItems(const Services &services);
     void showState();
     void placeMapSlot();

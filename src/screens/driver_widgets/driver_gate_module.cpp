@@ -1,6 +1,6 @@
 #include "driver_gate_module.h"
 
-#include "core/geofence/gate_actions_controller.h"
+#include "core/driver/driver_gate_model.h"
 #include "driver_location_hub.h"
 
 #include <QVBoxLayout>
@@ -16,7 +16,7 @@ DriverGateModule::DriverGateModule(Services services, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_hub);
-    connect(&services.gates, &GateActionsController::changed, this, &DriverGateModule::rebuild);
+    connect(&services.gates, &DriverGateModel::changed, this, &DriverGateModule::rebuild);
     connect(m_hub, &DriverLocationHub::actionChosen, this, &DriverGateModule::actionChosen);
     rebuild();
 }
@@ -34,7 +34,7 @@ const LocationHubView &DriverGateModule::view() const
 
 void DriverGateModule::rebuild()
 {
-    const LocationHubGateState gate = LocationHubGateState::of(m_services.gates, m_input.visible);
+    const LocationHubGateState gate = m_services.gates.state(m_input.visible);
     m_hub->setView(LocationHubView(m_input, gate, m_services.places, m_services.clock));
     setVisible(m_input.visible);
 }

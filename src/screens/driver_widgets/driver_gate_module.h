@@ -5,13 +5,13 @@
 #include <QWidget>
 
 class Clock;
+class DriverGateModel;
 class DriverLocationHub;
-class GateActionsController;
 class GateLoader;
 
 // The location hub bound to the driver's gate state: rebuilt from the screen's values and the
-// gate actions controller's state each time either changes, its controls locked while the
-// controller runs a gate action or pauses after one.
+// gate state (DriverGateModel) each time either changes, its controls locked while a gate action
+// runs or pauses after one.
 class DriverGateModule final : public QWidget
 {
     Q_OBJECT
@@ -19,7 +19,7 @@ class DriverGateModule final : public QWidget
 public:
     struct Services
     {
-        GateActionsController &gates;
+        const DriverGateModel &gates;
         const GateLoader &places;
         Clock &clock;
     };

@@ -1,9 +1,12 @@
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_steps_host.h"
 #include "core/driver/crossing_undo_host.h"
+#include "core/driver/driver_busy_state.h"
+#include "core/driver/driver_event_log.h"
 #include "core/driver/driver_scene_host.h"
 #include "core/driver/live_status_pusher.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "core/places/terminal_suggestions_service.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
@@ -148,9 +151,13 @@ struct HandlerFixture
     TripController trip{{bed.backend, positions, bed.preferences, bed.clock}};
     LiveStatusPusher pusher{{trip, bed.backend, geocoding, positions, bed.clock, bed.places},
                             [] { return LiveStatusInputs{.shiftOpen = true}; }};
+    DriverEventLog eventLog{bed.backend, [] { return DriverLogStamp{}; }};
+    TerminalSuggestionsService suggestions{bed.preferences};
     RecordingCrossingHost host;
-    AutoCrossingHandler handler{{*engine, gates, trip, pusher, bed.backend, bed.places, bed.clock},
-                                {host, host, host},
+    DriverBusyState busy{bed.clock, [] { return DriverLogStamp{}; }};
+    AutoCrossingHandler handler{{*engine, gates, trip, pusher, eventLog, bed.backend, positions,
+                                 geocoding, suggestions, bed.places, bed.clock},
+                                {host, busy, host, host},
                                 crossingDriverPhone};
     QSignalSpy notices{&handler, &AutoCrossingHandler::crossingNoticeShown};
     QSignalSpy questions{&handler, &AutoCrossingHandler::gateRoleAsked};

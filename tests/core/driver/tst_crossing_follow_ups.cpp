@@ -1,6 +1,7 @@
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_follow_ups.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/location_hub_view.h"
 #include "core/places/location_alias_registry.h"
@@ -61,7 +62,7 @@ class TestCrossingFollowUps : public QObject
     {
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
-        screen.parts().setPrompts(m_prompts);
+        screen.partsForTests().setPrompts(m_prompts);
         return screen;
     }
     [[nodiscard]] QStringList loggedTypes() const
@@ -108,7 +109,7 @@ private Q_SLOTS:
         if (closed)
             effect.closed
                 = ClosedTransitSegment{u"Kade Noord"_s, u"Delta Terminal"_s, leftAt, arrivedAt};
-        QCoro::waitFor(screen.parts().followUps().logTransitEffect(effect, u"51.9, 4.0"_s));
+        QCoro::waitFor(screen.partsForTests().followUps().logTransitEffect(effect, u"51.9, 4.0"_s));
         QCOMPARE(loggedTypes(), types);
         for (const TerminalEvent &event : m_fixture->backend->loggedEvents()) {
             QCOMPARE(event.driverId, DriverShiftFixture::driverPhone.toString());
@@ -159,10 +160,10 @@ private Q_SLOTS:
         const QDateTime clockStart = m_fixture->clock->now().addSecs(-1800);
         m_fixture->storeOpenShiftInside(u"Delta Terminal"_s);
         DriverScreenController &screen = open();
-        QCoro::waitFor(screen.parts().followUps().recordCmrTerminalTime(
+        QCoro::waitFor(screen.partsForTests().followUps().recordCmrTerminalTime(
             u"IN"_s, u"delta_terminal"_s, u"Delta Terminal"_s));
         m_fixture->settle(20min);
-        QCoro::waitFor(screen.parts().followUps().recordCmrTerminalTime(
+        QCoro::waitFor(screen.partsForTests().followUps().recordCmrTerminalTime(
             u"OUT"_s, u"delta_terminal"_s, u"Delta Terminal"_s));
         CmrTerminalTimesStore stored(*m_fixture->setup.preferences, *m_fixture->clock);
         stored.ensureLoaded(DriverShiftFixture::driverPhone.toString());
@@ -181,7 +182,7 @@ private Q_SLOTS:
         for (const QString &name :
              {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
             m_fixture->root->placeSuggestions().remember(name);
-        CrossingFollowUps &followUps = screen.parts().followUps();
+        CrossingFollowUps &followUps = screen.partsForTests().followUps();
 
         QCoro::waitFor(followUps.promptLocationAliasMerge(u"RW"_s));
         QVERIFY(m_prompts->aliasQuestions.isEmpty());
@@ -207,7 +208,8 @@ private Q_SLOTS:
              {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
             m_fixture->root->placeSuggestions().remember(name);
         m_prompts->aliasAnswers = {false};
-        QCoro::waitFor(screen.parts().followUps().promptLocationAliasMerge(u"RWG Terminal"_s));
+        QCoro::waitFor(
+            screen.partsForTests().followUps().promptLocationAliasMerge(u"RWG Terminal"_s));
         QCOMPARE(m_prompts->aliasQuestions.size(), 1);
         LocationAliasRegistry &aliases = m_fixture->root->locationAliases();
         QVERIFY(aliases.suggestDuplicates({u"RWG"_s}, {}, u"RWG Terminal"_s).isEmpty());
@@ -221,7 +223,7 @@ private Q_SLOTS:
              {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
             m_fixture->root->placeSuggestions().remember(name);
         m_prompts->holdAliasQuestions = true;
-        CrossingFollowUps &followUps = screen.parts().followUps();
+        CrossingFollowUps &followUps = screen.partsForTests().followUps();
         const Guarded<> first = followUps.promptLocationAliasMerge(u"RWG Terminal"_s);
         QVERIFY(followUps.questionOpen());
         bool refined = false;
@@ -245,20 +247,20 @@ private Q_SLOTS:
         m_prompts->holdGatePointQuestions = true;
         m_prompts->holdAliasQuestions = true;
 
-        screen.parts().autoCrossings().onGateCrossing({.direction = u"IN"_s,
-                                                       .label = u"RWG Terminal"_s,
-                                                       .lat = openRoad.lat,
-                                                       .lng = openRoad.lng,
-                                                       .locationId = u"rwg-terminal"_s,
-                                                       .gateRole = u"entry"_s});
+        screen.partsForTests().autoCrossings().onGateCrossing({.direction = u"IN"_s,
+                                                               .label = u"RWG Terminal"_s,
+                                                               .lat = openRoad.lat,
+                                                               .lng = openRoad.lng,
+                                                               .locationId = u"rwg-terminal"_s,
+                                                               .gateRole = u"entry"_s});
         m_fixture->settle();
 
         QCOMPARE(m_prompts->gatePointQuestions.size(), 1);
         QVERIFY(m_prompts->aliasQuestions.isEmpty());
-        QVERIFY(screen.parts().followUps().questionOpen());
+        QVERIFY(screen.partsForTests().followUps().questionOpen());
         Q_EMIT m_prompts->released();
         m_fixture->settle();
-        QVERIFY(!screen.parts().followUps().questionOpen());
+        QVERIFY(!screen.partsForTests().followUps().questionOpen());
         QVERIFY(m_prompts->aliasQuestions.isEmpty());
     }
 
@@ -279,13 +281,13 @@ private Q_SLOTS:
         m_fixture->backend->setLocationFirms(kadeNoordFirms);
         DriverScreenController &screen = start();
         QVERIFY(screen.shiftActive());
-        QCOMPARE(screen.parts().followUps().locationFirms(), kadeNoordFirms);
+        QCOMPARE(screen.partsForTests().followUps().locationFirms(), kadeNoordFirms);
         if (laterReadFails)
             m_fixture->backend->failReads(ReadError{ReadFailure::noAnswer});
         m_prompts->arrivalExtras = {ArrivalMenuAction::queue};
         m_fixture->answerPosition(offsetBy(openRoad, 4000, 0));
 
-        screen.parts().hubActions().handle(action);
+        screen.partsForTests().hubActions().handle(action);
         m_fixture->settle();
 
         QCOMPARE(m_prompts->placeQuestions.size(), 1);
@@ -302,7 +304,7 @@ private Q_SLOTS:
         m_fixture->backend->setGates({delta, kade});
         DriverScreenController &screen = open();
         const QStringList merged
-            = QCoro::waitFor(screen.parts().followUps().refreshLocationSuggestions());
+            = QCoro::waitFor(screen.partsForTests().followUps().refreshLocationSuggestions());
         const QStringList known = m_fixture->root->placeSuggestions().knownDbNames();
         QVERIFY2(known.contains(u"Delta Terminal"_s) && known.contains(u"Kade Noord"_s),
                  qPrintable(known.join(u", ")));

@@ -3,6 +3,7 @@
 #include "core/app/driver_controller_services.h"
 #include "core/driver/day_counters_refresher.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/location_hub_view.h"
 #include "core/driver/planned_route_controller.h"
@@ -150,7 +151,7 @@ class TestDriverRouteWiring : public QObject
             session, ControllerServices::driverScreen(*m_root));
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(m_screen.get());
-        m_screen->parts().setPrompts(m_prompts);
+        m_screen->partsForTests().setPrompts(m_prompts);
         settle();
         return *m_screen;
     }
@@ -232,7 +233,7 @@ private Q_SLOTS:
         for (const QString &name :
              {u"RWG"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s, u"Waalhaven Depot"_s})
             suggestions.remember(name);
-        PlannedRouteController &plannedRoute = screen.parts().route();
+        PlannedRouteController &plannedRoute = screen.partsForTests().route();
         QCOMPARE(plannedRoute.stops().size(), route.size());
         // What the place picker offered.
         const PlacePickLists offered{
@@ -286,9 +287,9 @@ private Q_SLOTS:
             };
         }
         DriverScreenController &screen = open(true);
-        QCOMPARE(screen.parts().route().stops().size(), 2);
+        QCOMPARE(screen.partsForTests().route().stops().size(), 2);
 
-        auto counting = screen.parts().dayCounters().refresh(true);
+        auto counting = screen.partsForTests().dayCounters().refresh(true);
         QCoro::waitFor(counting);
 
         QCOMPARE(screen.locationHubInput().etaMinutes, std::optional<int>(eta));
@@ -300,11 +301,11 @@ private Q_SLOTS:
     {
         m_backend->addStopAt(u"Bravo Terminal"_s);
         DriverScreenController &screen = open(true);
-        QCOMPARE(screen.parts().scene().destinationName, u"Bravo Terminal"_s);
+        QCOMPARE(screen.partsForTests().scene().destinationName, u"Bravo Terminal"_s);
         m_positions->enqueueAnswer(
             {PositionFix{roadPoint.lat, roadPoint.lng, 5, 0, m_clock->now()}});
 
-        auto reporting = screen.parts().trafficJams().report();
+        auto reporting = screen.partsForTests().trafficJams().report();
         QCoro::waitFor(reporting);
 
         QCOMPARE(m_backend->jams.size(), 1);

@@ -1,5 +1,6 @@
 #include "core/driver/driver_scene_state.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/location_hub_view.h"
 #include "core/driver/terminal_stage_marker.h"
@@ -45,8 +46,8 @@ class TestDriverScreenActions : public QObject
     {
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
-        screen.parts().setPrompts(m_prompts);
-        QCoro::waitFor(screen.parts().geofence().reloadGates());
+        screen.partsForTests().setPrompts(m_prompts);
+        QCoro::waitFor(screen.partsForTests().geofence().reloadGates());
         return screen;
     }
     [[nodiscard]] QList<TerminalEvent> eventsOf(const QString &type) const
@@ -96,7 +97,7 @@ private Q_SLOTS:
             m_fixture->positions->enqueueAnswer({std::nullopt, 13s});
         const qsizetype pushedBefore = m_fixture->backend->pushedStatuses().size();
 
-        auto marking = screen.parts().terminalStage().mark(TerminalPhase::parking);
+        auto marking = screen.partsForTests().terminalStage().mark(TerminalPhase::parking);
         m_fixture->settle(14s);
         QCoro::waitFor(std::move(marking));
 
@@ -119,13 +120,13 @@ private Q_SLOTS:
     {
         DriverScreenController &screen = open(true);
         m_fixture->answerPosition(deltaEntry);
-        QCoro::waitFor(screen.parts().terminalStage().mark(TerminalPhase::office));
-        QCOMPARE(screen.parts().gates().terminalPhase(), TerminalPhase::office);
+        QCoro::waitFor(screen.partsForTests().terminalStage().mark(TerminalPhase::office));
+        QCOMPARE(screen.partsForTests().gates().terminalPhase(), TerminalPhase::office);
 
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
-        screen.parts().hubActions().handle(LocationHubAction::gateOut);
-        QTRY_COMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
-        QCOMPARE(screen.parts().gates().terminalPhase(), TerminalPhase::general);
+        screen.partsForTests().hubActions().handle(LocationHubAction::gateOut);
+        QTRY_COMPARE(screen.partsForTests().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.partsForTests().gates().terminalPhase(), TerminalPhase::general);
     }
 
     // A shift opened on the road, a visit the driver taps in and out of: the trip is counted
@@ -143,11 +144,11 @@ private Q_SLOTS:
         // Each tap waits out the guard that follows the one before.
         const auto waitedOut = GateActionsController::uiCooldown + 1s;
         m_fixture->answerPosition(deltaEntry);
-        screen.parts().hubActions().handle(LocationHubAction::gateIn);
+        screen.partsForTests().hubActions().handle(LocationHubAction::gateIn);
         m_fixture->settle(waitedOut);
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"IN"_s);
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
-        screen.parts().hubActions().handle(LocationHubAction::gateOut);
+        screen.partsForTests().hubActions().handle(LocationHubAction::gateOut);
         m_fixture->settle(3s);
 
         QCOMPARE(eventsOf(u"📤 РУЧНИЙ ВИЇЗД"_s).size(), 1);
@@ -157,13 +158,13 @@ private Q_SLOTS:
         m_fixture->backend->failReads(ReadError{ReadFailure::noAnswer, 0, u"offline"_s});
         m_fixture->settle(waitedOut);
         m_fixture->answerPosition(deltaEntry);
-        screen.parts().hubActions().handle(LocationHubAction::gateIn);
+        screen.partsForTests().hubActions().handle(LocationHubAction::gateIn);
         m_fixture->settle(waitedOut);
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"IN"_s);
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
-        screen.parts().hubActions().handle(LocationHubAction::gateOut);
+        screen.partsForTests().hubActions().handle(LocationHubAction::gateOut);
         m_fixture->settle(3s);
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"OUT"_s);
         QCOMPARE(screen.statusBarInput().tripsCount, std::optional(1));
     }
 
@@ -174,16 +175,16 @@ private Q_SLOTS:
         DriverScreenController &screen
             = withPrompts(m_fixture->startAt(offsetBy(deltaEntry, 3000, 0)));
         QVERIFY(screen.shiftActive());
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"OUT"_s);
         m_prompts->arrivalExtras = {ArrivalMenuAction::queue};
         m_fixture->answerPosition(deltaEntry);
 
-        screen.parts().hubActions().handle(LocationHubAction::arrivalMenu);
+        screen.partsForTests().hubActions().handle(LocationHubAction::arrivalMenu);
 
         QTRY_COMPARE(eventsOf(u"📍 СТАВ У ЧЕРГУ"_s).size(), 1);
         QCOMPARE(m_prompts->arrivalExtrasShown, 1);
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(screen.parts().gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), deltaTerminal);
         QCOMPARE(m_fixture->storedGate().gateAction, u"IN"_s);
         QVERIFY(m_fixture->backend->createdPoints().isEmpty());
         QVERIFY(screen.chromeState().canUndo);
@@ -222,7 +223,7 @@ private Q_SLOTS:
             = {LocationPickResult{.name = u"Kade Noord"_s, .locationId = u"kade-noord"_s}};
         m_fixture->answerPosition(at);
 
-        screen.parts().hubActions().handle(LocationHubAction::gateIn);
+        screen.partsForTests().hubActions().handle(LocationHubAction::gateIn);
         m_fixture->settle();
         QCOMPARE(m_prompts->placeQuestions.size(), 1);
         QVERIFY(m_prompts->placeQuestions.first().gpsAddress.isEmpty());
@@ -234,11 +235,11 @@ private Q_SLOTS:
         Q_EMIT m_prompts->released();
         m_fixture->settle();
 
-        QCOMPARE(screen.parts().gates().lastGateLocation(), u"Kade Noord"_s);
+        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), u"Kade Noord"_s);
         const QList<TerminalEvent> entries = eventsOf(u"📥 РУЧНИЙ В'ЇЗД"_s);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().addressGps, u"Maasvlakte"_s);
-        QCOMPARE(screen.parts().sceneState().place().insideName, u"Maasvlakte"_s);
+        QCOMPARE(screen.partsForTests().sceneState().place().insideName, u"Maasvlakte"_s);
     }
 
     // A soft reload reads the pins again and keeps the shift as it was; while the shift is
@@ -257,8 +258,8 @@ private Q_SLOTS:
         QFETCH(bool, pinsFail);
         DriverScreenController &screen = open(shiftOpen);
         QCOMPARE(screen.shiftActive(), shiftOpen);
-        const std::optional<QDateTime> startedAt = screen.parts().scene().shiftStartedAt;
-        const QString place = screen.parts().gates().lastGateLocation();
+        const std::optional<QDateTime> startedAt = screen.partsForTests().scene().shiftStartedAt;
+        const QString place = screen.partsForTests().gates().lastGateLocation();
         m_fixture->settle();
         const qsizetype pushedBefore = m_fixture->backend->pushedStatuses().size();
         if (pinsFail)
@@ -272,8 +273,8 @@ private Q_SLOTS:
         QTRY_COMPARE(done.size() + failed.size(), 1);
         QCOMPARE(failed.size(), pinsFail ? 1 : 0);
         QCOMPARE(screen.shiftActive(), shiftOpen);
-        QCOMPARE(screen.parts().scene().shiftStartedAt, startedAt);
-        QCOMPARE(screen.parts().gates().lastGateLocation(), place);
+        QCOMPARE(screen.partsForTests().scene().shiftStartedAt, startedAt);
+        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), place);
         QCOMPARE(m_fixture->storedShift().has_value() && m_fixture->storedShift()->shiftActive,
                  shiftOpen);
         m_fixture->settle(2s);

@@ -4,6 +4,7 @@
 #include "core/driver/driver_busy_state.h"
 #include "core/driver/driver_scene_state.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_sound_cue.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/driver_status_bar_view.h"
@@ -90,7 +91,7 @@ private Q_SLOTS:
         ControllerFixture fixture;
         fixture.setup.dataSender = std::make_shared<UnitLookupDown>();
         const auto state = fixture.start();
-        VehicleRegistryService &registry = state->parts().trip().registry();
+        VehicleRegistryService &registry = state->partsForTests().trip().registry();
 
         const std::optional<VehicleUnit> truck = QCoro::waitFor(
             registry.resolveUnit(state->activeCompanyId(), u"bx 402 k"_s, VehicleType::truck));
@@ -104,7 +105,7 @@ private Q_SLOTS:
     {
         ControllerFixture fixture;
         const auto state = fixture.start();
-        QCOMPARE(state->parts().shiftCompanyIds(), QStringList{u"acme"_s});
+        QCOMPARE(state->partsForTests().shiftCompanyIds(), QStringList{u"acme"_s});
     }
 
     // A watchdog armed twice fires once, twenty seconds after the second arming; a busy flag
@@ -115,17 +116,17 @@ private Q_SLOTS:
         const auto state = fixture.start();
         QSignalSpy changes(state.get(), &DriverScreenController::changed);
 
-        state->parts().busyState().setSendingLog(true);
+        state->partsForTests().busyState().setSendingLog(true);
         fixture.clock->advance(10s);
-        state->parts().busyState().setSendingLog(true);
+        state->partsForTests().busyState().setSendingLog(true);
         fixture.clock->advance(19s);
         QVERIFY(state->busy());
         fixture.clock->advance(1s);
         QVERIFY(!state->busy());
         QCOMPARE(changes.count(), 2);
 
-        state->parts().busyState().setSendingLog(true);
-        state->parts().busyState().setSendingLog(false);
+        state->partsForTests().busyState().setSendingLog(true);
+        state->partsForTests().busyState().setSendingLog(false);
         fixture.clock->advance(30s);
         QVERIFY(!state->busy());
         QCOMPARE(changes.count(), 4);
@@ -174,10 +175,10 @@ private Q_SLOTS:
     {
         ControllerFixture fixture;
         const auto state = fixture.start();
-        state->parts().shiftCloser().setFinishing(true);
+        state->partsForTests().shiftCloser().setFinishing(true);
         QVERIFY(state->shiftMenu().isEmpty());
         QVERIFY(!state->chromeState().screenBusy);
-        state->parts().shiftCloser().setFinishing(false);
+        state->partsForTests().shiftCloser().setFinishing(false);
         QVERIFY(!state->shiftMenu().isEmpty());
     }
 
@@ -207,12 +208,13 @@ private Q_SLOTS:
         DriverStateStorage::saveGateState(*fixture.setup.preferences, controllerDriverPhone,
                                           {.gateAction = u"IN"_s, .location = u"Delta"_s});
         const auto state = fixture.start();
-        QCOMPARE(state->parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state->partsForTests().gates().lastGateAction(), u"IN"_s);
         QCOMPARE(state->terminalElapsedLabel(), std::nullopt);
 
         QCoreApplication::processEvents();
 
-        QCOMPARE(state->parts().gates().terminalStartedAt(), std::optional(fixture.clock->now()));
+        QCOMPARE(state->partsForTests().gates().terminalStartedAt(),
+                 std::optional(fixture.clock->now()));
         fixture.clock->advance(7min);
         QCOMPARE(state->statusBarInput().elapsedLabel, std::optional(u"7 хв"_s));
     }
@@ -230,7 +232,7 @@ private Q_SLOTS:
              .onRoadFromLocation = u"Delta"_s});
         const auto state = fixture.start();
         QCoreApplication::processEvents();
-        QVERIFY(state->parts().gates().chipShowsOnRoad());
+        QVERIFY(state->partsForTests().gates().chipShowsOnRoad());
 
         const DriverStatusBarInput input = state->statusBarInput();
         QVERIFY(!input.shiftOpen);
@@ -246,11 +248,12 @@ private Q_SLOTS:
         ControllerFixture fixture;
         const auto state = fixture.start();
         const auto crossAt = [&state](const QString &action) {
-            state->parts().geofence().commitAskedGateRole({.action = action,
-                                                           .locationName = u"Delta Terminal"_s,
-                                                           .lat = 51.95,
-                                                           .lng = 4.05,
-                                                           .gateId = u"g-1"_s});
+            state->partsForTests().geofence().commitAskedGateRole(
+                {.action = action,
+                 .locationName = u"Delta Terminal"_s,
+                 .lat = 51.95,
+                 .lng = 4.05,
+                 .gateId = u"g-1"_s});
         };
         const auto cue = [](DriverSound sound) {
             return DriverSoundCue::wav(DriverSoundCue::tonesFor(sound));
@@ -258,7 +261,7 @@ private Q_SLOTS:
         PreferenceStore &store = *fixture.setup.preferences;
 
         crossAt(u"IN"_s);
-        QCOMPARE(state->parts().sceneState().place(),
+        QCOMPARE(state->partsForTests().sceneState().place(),
                  (DriverPlace{.inside = GeoPoint{51.95, 4.05}, .insideName = u"Delta Terminal"_s}));
         std::optional<GatePersistedState> gate
             = DriverStateStorage::loadGateState(store, controllerDriverPhone);

@@ -2,6 +2,7 @@
 #include "core/app/driver_controller_services.h"
 #include "core/driver/break_controller.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/location_hub_dispatcher.h"
 #include "core/geofence/corvane_geofence_service.h"
@@ -176,11 +177,12 @@ private Q_SLOTS:
 
         DriverScreenController &resumed = open();
         answerPosition(shiftRoadPoint);
-        QVERIFY(settleUntil([&resumed] { return resumed.parts().geofence().isTracking(); }));
+        QVERIFY(
+            settleUntil([&resumed] { return resumed.partsForTests().geofence().isTracking(); }));
         settle(2s);
 
         QVERIFY(resumed.shiftActive());
-        QCOMPARE(resumed.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(resumed.partsForTests().gates().lastGateAction(), u"IN"_s);
         QCOMPARE(logRows(u"SHIFT_START"_s), 1);
     }
 
@@ -194,9 +196,9 @@ private Q_SLOTS:
         QVERIFY(startOnTheRoad());
         ScriptedDriverPrompts prompts;
         prompts.places = {LocationPickResult{.name = u"Waalhaven Depot Noord"_s}};
-        m_screen->parts().setPrompts(&prompts);
+        m_screen->partsForTests().setPrompts(&prompts);
         answerPosition(shiftRoadPoint);
-        m_screen->parts().hubActions().handle(LocationHubAction::gateIn);
+        m_screen->partsForTests().hubActions().handle(LocationHubAction::gateIn);
 
         const QString key = GateLoader::slug(u"Waalhaven Depot Noord"_s);
         QVERIFY(settleUntil([&] {
@@ -209,7 +211,7 @@ private Q_SLOTS:
                 == 1;
         }));
         QCOMPARE(prompts.placeQuestions.size(), 1);
-        QCOMPARE(m_screen->parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(m_screen->partsForTests().gates().lastGateAction(), u"IN"_s);
         // The first visit of the place asks what its point is, and leaves a crossing sample.
         QVERIFY(settleUntil([&] { return !prompts.gatePointQuestions.isEmpty(); }));
         QCOMPARE(prompts.gatePointQuestions.first().trigger, RefinementTrigger::firstVisit);
@@ -219,7 +221,7 @@ private Q_SLOTS:
                        u"SELECT count(*) FROM terminal_samples WHERE location_id = '%1'"_s.arg(key))
                 == 1;
         }));
-        m_screen->parts().setPrompts(nullptr);
+        m_screen->partsForTests().setPrompts(nullptr);
     }
 
     // A break starts where the truck stands and ends by itself once the truck moved 45 m by
@@ -230,14 +232,14 @@ private Q_SLOTS:
         answerPosition(shiftRoadPoint);
         m_screen->togglePause();
         QVERIFY(settleUntil([this] { return logRows(u"☕ BREAK_START"_s) == 1; }, 1s));
-        QVERIFY(m_screen->parts().breaks().running());
+        QVERIFY(m_screen->partsForTests().breaks().running());
 
         // The check asks for the position at 8 s and waits for it.
         settle(8100ms);
         const GeoPoint moved = offsetBy(shiftRoadPoint, 45, 0);
         m_positions->pushFix(PositionFix{moved.lat, moved.lng, 5, 0, m_clock->now()});
         settle(1s);
-        QVERIFY(!m_screen->parts().breaks().running());
+        QVERIFY(!m_screen->partsForTests().breaks().running());
         QVERIFY(settleUntil([this] { return logRows(u"▶️ BREAK_END"_s) == 1; }, 1s));
         QCOMPARE(logRows(u"☕ BREAK_START"_s), 1);
     }

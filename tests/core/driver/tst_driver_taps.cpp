@@ -1,5 +1,6 @@
 #include "core/driver/break_controller.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_undo_redo.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "driver_shift_fixture.h"
@@ -54,7 +55,7 @@ private Q_SLOTS:
         QVERIFY(screen.chromeState().paused);
 
         day.settle(BreakController::positionLimit + slowReply);
-        QVERIFY(screen.parts().breaks().running());
+        QVERIFY(screen.partsForTests().breaks().running());
         QCOMPARE(day.eventsOf(u"☕ BREAK_START"_s), 1);
         QCOMPARE(day.eventsOf(u"▶️ BREAK_END"_s), 0);
     }
@@ -107,15 +108,15 @@ private Q_SLOTS:
         DriverShiftFixture day;
         day.storeOpenShiftInside(tappedTerminal);
         DriverScreenController &screen = day.open();
-        screen.parts().gates().setLastGateAction(lastAction);
+        screen.partsForTests().gates().setLastGateAction(lastAction);
         const GeoPoint lastFix = DriverShiftFixture::deltaGate;
         day.positions->pushFix(fixAt(lastFix, day.clock->now()));
         day.backend->delayWrites(*day.clock, slowReply);
-        QVERIFY(screen.parts().undoRedo().canUndo());
+        QVERIFY(screen.partsForTests().undoRedo().canUndo());
 
-        std::ignore = screen.parts().undoRedo().undo();
+        std::ignore = screen.partsForTests().undoRedo().undo();
         day.settle(atOnce);
-        QCOMPARE(screen.parts().gates().lastGateAction(), undoneTo);
+        QCOMPARE(screen.partsForTests().gates().lastGateAction(), undoneTo);
         QVERIFY(!screen.busy());
 
         day.settle(slowReply + 1s);

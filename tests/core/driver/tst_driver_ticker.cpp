@@ -2,6 +2,7 @@
 #include "core/app/driver_controller_services.h"
 #include "core/driver/day_counters_refresher.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/driver_ticker.h"
 #include "core/driver/fleet_report_sender.h"
@@ -205,10 +206,11 @@ private Q_SLOTS:
         QCOMPARE(log.mid(log.size() - 3), (QStringList{u"gates"_s, u"jams"_s, u"counters"_s}));
 
         clock.advance(30s);
-        shiftOpen = false;
+        // The ticker's steps read it by reference.
+        shiftOpen = false; // NOLINT(clang-analyzer-deadcode.DeadStores)
         clock.advance(60s);
         QCOMPARE(ticker.shiftTickCount(), 9);
-        shiftOpen = true;
+        shiftOpen = true; // NOLINT(clang-analyzer-deadcode.DeadStores)
         clock.advance(20s);
         QCOMPARE(log.count(u"counters"_s), 1);
         clock.advance(10s);
@@ -334,7 +336,7 @@ private Q_SLOTS:
         auto journal = std::make_shared<DayJournalBackend>();
         TestRoot setup{.clock = clock, .dataSender = journal};
         const QString driverId = u"31611500001"_s;
-        const QDateTime enteredAt = clock->now().addSecs(-61 * 60);
+        const QDateTime enteredAt = clock->now().addSecs(-61LL * 60);
         DriverStateStorage::save(*setup.preferences, driverId,
                                  {.shiftActive = true,
                                   .lastGateAction = u"IN"_s,
@@ -364,7 +366,7 @@ private Q_SLOTS:
         QCOMPARE(journal->companies, QStringList(2, u"acme"_s));
 
         // The live pushes of the ticks still wait for a position; they end before the clock.
-        screen.parts().ticker().stop();
+        screen.partsForTests().ticker().stop();
         clock->advance(LiveStatusPusher::positionLimit);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

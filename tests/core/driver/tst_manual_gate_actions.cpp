@@ -131,10 +131,10 @@ struct ManualFixture
                               {host, host, host, host},
                               {.firms = [] { return QList<LocationFirm>(); }, .refresh = [] {}}};
     // What the hub's corrections and pin actions go to.
-    AutoCrossingHandler autoCrossings{
-        {*engine, gates, trip, pusher, bed.backend, bed.places, bed.clock},
-        {host, host, host},
-        QString()};
+    AutoCrossingHandler autoCrossings{{*engine, gates, trip, pusher, eventLog, bed.backend,
+                                       positions, geocoding, suggestions, bed.places, bed.clock},
+                                      {host, host, host, host},
+                                      QString()};
     CmrTerminalTimesStore cmrTimes{bed.preferences, bed.clock};
     GatePinModeration pins{{*engine, gates, bed.backend, positions, bed.rejectedPins, bed.places,
                             LocationRefinementFlow::Services{
@@ -145,13 +145,19 @@ struct ManualFixture
                             }},
                            {host, host},
                            [] { return QStringList{QStringLiteral("driver")}; }};
-    CrossingCorrections corrections{{*engine, gates, autoCrossings, actions, pins, eventLog,
-                                     bed.backend, positions, geocoding, cmrTimes, bed.places},
+    CrossingCorrections corrections{{{*engine, gates, trip, pusher, eventLog, bed.backend,
+                                      positions, geocoding, suggestions, bed.places, bed.clock},
+                                     autoCrossings,
+                                     actions,
+                                     pins,
+                                     cmrTimes},
                                     {host, host, host, host}};
     RecordingFleetReportSink fleetSink;
     FleetReportSender fleetReports{fleetSink, bed.clock, [] { return FleetReportContext{}; }};
-    QueueArrival queue{{*engine, gates, trip, eventLog, bed.backend, fleetReports, suggestions,
-                        bed.places, actions},
+    QueueArrival queue{{{*engine, gates, trip, pusher, eventLog, bed.backend, positions, geocoding,
+                         suggestions, bed.places, bed.clock},
+                        fleetReports,
+                        actions},
                        {host, host, host, host},
                        {.firms = [] { return QList<LocationFirm>(); }, .refresh = [] {}}};
     GateExtrasMenus extras{{host, host}, queue, pins};

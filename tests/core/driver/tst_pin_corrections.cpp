@@ -3,6 +3,7 @@
 #include "core/driver/crossing_corrections.h"
 #include "core/driver/driver_busy_state.h"
 #include "core/driver/driver_scene_state.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/gate_pin_moderation.h"
 #include "core/driver/pin_correction_questions.h"
 #include "core/geofence/corvane_geofence_service.h"
@@ -51,8 +52,8 @@ class TestPinCorrections : public QObject
         DriverScreenController &screen = m_fixture->open();
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
-        screen.parts().setPrompts(m_prompts);
-        QCoro::waitFor(screen.parts().geofence().reloadGates());
+        screen.partsForTests().setPrompts(m_prompts);
+        QCoro::waitFor(screen.partsForTests().geofence().reloadGates());
         return screen;
     }
     void standAt(GeoPoint at) { m_fixture->answerPosition(at); }
@@ -116,10 +117,10 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         DriverScreenController &screen = openInside();
         if (!inside)
-            screen.parts().gates().setLastGateAction(u"OUT"_s);
+            screen.partsForTests().gates().setLastGateAction(u"OUT"_s);
         // West of the entry pin, so the exit pin 300 m east is farther still.
         standAt(offsetBy(entryGate, 0, -metres));
-        GatePinModeration &pins = screen.parts().pinModeration();
+        GatePinModeration &pins = screen.partsForTests().pinModeration();
         if (moderation) {
             QCoro::waitFor(pins.moderateNearestPin());
             QCOMPARE(m_prompts->gatePointQuestions.size(), asked ? 1 : 0);
@@ -152,14 +153,14 @@ private Q_SLOTS:
         DriverScreenController &screen = openInside();
         standAt(offsetBy(entryGate, 20, 0));
         m_prompts->nothingHereAnswers = {answer};
-        QCoro::waitFor(screen.parts().pinModeration().reportNothingHereNearby());
+        QCoro::waitFor(screen.partsForTests().pinModeration().reportNothingHereNearby());
         QCOMPARE(rejectedHere(m_entryPin.gateId), rejected);
         const QList<PlacesBackend::PointConfirmation> sent = confirmationsOf(u"nothing_here"_s);
         QCOMPARE(sent.size(), rejected ? 1 : 0);
         if (rejected) {
             QCOMPARE(sent.first().gateId, m_entryPin.gateId);
             QCOMPARE(sent.first().triggerType, u"manual"_s);
-            QVERIFY(!screen.parts().geofence().gateById(m_entryPin.gateId));
+            QVERIFY(!screen.partsForTests().geofence().gateById(m_entryPin.gateId));
         }
     }
 
@@ -177,24 +178,24 @@ private Q_SLOTS:
                                         .locationId = m_entryPin.locationId,
                                         .gateId = m_entryPin.gateId,
                                         .gateRole = u"entry"_s};
-        screen.parts().autoCrossings().onGateCrossing(entry);
+        screen.partsForTests().autoCrossings().onGateCrossing(entry);
         m_fixture->settle();
-        QTRY_VERIFY(!screen.parts().cmrTerminalTimes().visits().isEmpty());
-        QVERIFY(screen.parts().cmrTerminalTimes().visits().last().isOpen());
-        screen.parts().autoCrossings().markFalseAutoTrigger(entry);
+        QTRY_VERIFY(!screen.partsForTests().cmrTerminalTimes().visits().isEmpty());
+        QVERIFY(screen.partsForTests().cmrTerminalTimes().visits().last().isOpen());
+        screen.partsForTests().autoCrossings().markFalseAutoTrigger(entry);
         m_fixture->settle();
-        QVERIFY(screen.parts().cmrTerminalTimes().visits().isEmpty());
+        QVERIFY(screen.partsForTests().cmrTerminalTimes().visits().isEmpty());
 
         const std::optional<TerminalEvent> cancelled
             = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
         QVERIFY(cancelled);
         QCOMPARE(cancelled->terminalName, correctedTerminal);
         QCOMPARE(cancelled->coordinates, entryGate.toText());
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
-        QCOMPARE(screen.parts().gates().lastGateLocation(), correctedTerminal);
-        QVERIFY(!screen.parts().gates().terminalStartedAt());
-        QVERIFY(screen.parts().gates().openTransit());
-        QVERIFY(!screen.parts().sceneState().place().inside);
+        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), correctedTerminal);
+        QVERIFY(!screen.partsForTests().gates().terminalStartedAt());
+        QVERIFY(screen.partsForTests().gates().openTransit());
+        QVERIFY(!screen.partsForTests().sceneState().place().inside);
         QVERIFY(!screen.busy());
         QCOMPARE(m_fixture->storedGate().gateAction, u"OUT"_s);
         QVERIFY(rejectedHere(m_entryPin.gateId));
@@ -209,16 +210,16 @@ private Q_SLOTS:
     void anUnnamedEntryIsUndoneToTheRoad()
     {
         DriverScreenController &screen = openInside();
-        screen.parts().gates().setLastGateLocation(QString());
+        screen.partsForTests().gates().setLastGateLocation(QString());
         m_fixture->positions->enqueueAnswer({std::nullopt});
-        QCoro::waitFor(screen.parts().corrections().undoFalseAutoIn());
+        QCoro::waitFor(screen.partsForTests().corrections().undoFalseAutoIn());
         const std::optional<TerminalEvent> cancelled
             = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
         QVERIFY(cancelled);
         QCOMPARE(cancelled->terminalName, u"невідомо"_s);
         QVERIFY(cancelled->coordinates.isEmpty());
-        QCOMPARE(screen.parts().gates().lastGateLocation(), u"дорога"_s);
-        QCOMPARE(screen.parts().gates().openTransit()->from, u"дорога"_s);
+        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), u"дорога"_s);
+        QCOMPARE(screen.partsForTests().gates().openTransit()->from, u"дорога"_s);
     }
 
     // The undo stack restores the on-road segment the entry closed, with its first start; a
@@ -241,8 +242,9 @@ private Q_SLOTS:
                                         .locationName = correctedTerminal,
                                         .onRoadStartedAt = firstStart,
                                         .onRoadFrom = u"Kade Noord"_s};
-        QCoro::waitFor(screen.parts().corrections().undoFalseAutoIn(fromStack, record));
-        const std::optional<OpenTransitSegment> segment = screen.parts().gates().openTransit();
+        QCoro::waitFor(screen.partsForTests().corrections().undoFalseAutoIn(fromStack, record));
+        const std::optional<OpenTransitSegment> segment
+            = screen.partsForTests().gates().openTransit();
         QVERIFY(segment);
         QCOMPARE(segment->from, fromStack ? u"Kade Noord"_s : correctedTerminal);
         QCOMPARE(segment->startedAt, fromStack ? firstStart : m_fixture->clock->now());
@@ -268,29 +270,30 @@ private Q_SLOTS:
         QFETCH(bool, rejected);
         QFETCH(bool, parking);
         DriverScreenController &screen = openInside();
-        const std::optional<QDateTime> clockStart = screen.parts().gates().terminalStartedAt();
+        const std::optional<QDateTime> clockStart
+            = screen.partsForTests().gates().terminalStartedAt();
         QVERIFY(clockStart);
-        screen.parts().autoCrossings().onGateCrossing({.direction = u"OUT"_s,
-                                                       .label = correctedTerminal,
-                                                       .lat = exitGate.lat,
-                                                       .lng = exitGate.lng,
-                                                       .locationId = m_exitPin.locationId,
-                                                       .gateId = m_exitPin.gateId,
-                                                       .gateRole = u"exit"_s});
+        screen.partsForTests().autoCrossings().onGateCrossing({.direction = u"OUT"_s,
+                                                               .label = correctedTerminal,
+                                                               .lat = exitGate.lat,
+                                                               .lng = exitGate.lng,
+                                                               .locationId = m_exitPin.locationId,
+                                                               .gateId = m_exitPin.gateId,
+                                                               .gateRole = u"exit"_s});
         m_fixture->settle();
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
-        screen.parts().gates().setLastAutoOutGateId(m_exitPin.gateId);
+        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"OUT"_s);
+        screen.partsForTests().gates().setLastAutoOutGateId(m_exitPin.gateId);
 
         m_prompts->falseExitAnswers = {answer};
         // Past the cooldown of the exit.
         m_fixture->settle(13s);
         standAt(exitGate);
-        QCoro::waitFor(screen.parts().corrections().restoreStillInsideCorrection());
+        QCoro::waitFor(screen.partsForTests().corrections().restoreStillInsideCorrection());
         QVERIFY(loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(screen.parts().gates().lastGateLocation(), correctedTerminal);
-        QCOMPARE(screen.parts().gates().terminalStartedAt(), clockStart);
-        QVERIFY(!screen.parts().gates().openTransit());
+        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), correctedTerminal);
+        QCOMPARE(screen.partsForTests().gates().terminalStartedAt(), clockStart);
+        QVERIFY(!screen.partsForTests().gates().openTransit());
         QCOMPARE(m_prompts->falseExitQuestions.size(), 1);
         QVERIFY(
             m_prompts->falseExitQuestions.first().values().contains(FalseExitCleanup::rejectPin));
@@ -301,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->backend->createdPoints().size(), parking ? 1 : 0);
         if (parking)
             QCOMPARE(m_fixture->backend->createdPoints().first().gateRole, u"parking"_s);
-        const QList<CmrTerminalVisit> visits = screen.parts().cmrTerminalTimes().visits();
+        const QList<CmrTerminalVisit> visits = screen.partsForTests().cmrTerminalTimes().visits();
         QVERIFY(!visits.isEmpty());
         QVERIFY(!visits.last().departedAt);
     }
@@ -310,10 +313,10 @@ private Q_SLOTS:
     void stillInsideWithoutAPlaceAsksForTheEntry()
     {
         DriverScreenController &screen = openInside();
-        screen.parts().gates().setLastGateAction(u"OUT"_s);
-        screen.parts().gates().setLastGateLocation(QString());
+        screen.partsForTests().gates().setLastGateAction(u"OUT"_s);
+        screen.partsForTests().gates().setLastGateLocation(QString());
         standAt(entryGate);
-        QCoro::waitFor(screen.parts().corrections().restoreStillInsideCorrection());
+        QCoro::waitFor(screen.partsForTests().corrections().restoreStillInsideCorrection());
         QCOMPARE(m_prompts->placeQuestions.size(), 1);
         QVERIFY(!loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
     }
@@ -350,10 +353,10 @@ private Q_SLOTS:
     void theMenusFalseTriggerFindsTheNearestPin()
     {
         DriverScreenController &screen = openInside();
-        screen.parts().gates().setLastAutoInGateId(QString());
+        screen.partsForTests().gates().setLastAutoInGateId(QString());
         m_prompts->statusAnswers = {StatusCorrection::falseTrigger};
         standAt(entryGate);
-        QCoro::waitFor(screen.parts().corrections().openLocationStatusCorrectionMenu());
+        QCoro::waitFor(screen.partsForTests().corrections().openLocationStatusCorrectionMenu());
         m_fixture->settle();
         QCOMPARE(m_prompts->statusMenus.size(), 1);
         QVERIFY(loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s));
@@ -366,11 +369,11 @@ private Q_SLOTS:
     void theMenuWaitsForABusyAction()
     {
         DriverScreenController &screen = openInside();
-        screen.parts().busyState().setSendingLog(true);
-        QCoro::waitFor(screen.parts().corrections().openLocationStatusCorrectionMenu());
+        screen.partsForTests().busyState().setSendingLog(true);
+        QCoro::waitFor(screen.partsForTests().corrections().openLocationStatusCorrectionMenu());
         QVERIFY(m_prompts->statusMenus.isEmpty());
-        screen.parts().busyState().setSendingLog(false);
-        QCoro::waitFor(screen.parts().corrections().openLocationStatusCorrectionMenu());
+        screen.partsForTests().busyState().setSendingLog(false);
+        QCoro::waitFor(screen.partsForTests().corrections().openLocationStatusCorrectionMenu());
         QCOMPARE(m_prompts->statusMenus.size(), 1);
     }
 
@@ -388,7 +391,7 @@ private Q_SLOTS:
         DriverScreenController &screen = openInside();
         standAt(exitGate);
         m_fixture->backend->enqueueWriteResult({.stored = stored, .status = stored ? 201 : 0});
-        QCoro::waitFor(screen.parts().pinModeration().adjustGateCoords(u"exit"_s));
+        QCoro::waitFor(screen.partsForTests().pinModeration().adjustGateCoords(u"exit"_s));
         QCOMPARE(m_fixture->backend->createdPoints().size(), 1);
         const PlacesBackend::NewTerminalPoint point = m_fixture->backend->createdPoints().first();
         QVERIFY(point.forceNewBarrier);
@@ -405,7 +408,7 @@ private Q_SLOTS:
         standAt(exitGate);
         m_fixture->backend->enqueueWriteResult(
             {.stored = false, .status = PlacesBackend::pinChangeRefusedStatus});
-        QCoro::waitFor(screen.parts().pinModeration().adjustGateCoords(u"exit"_s));
+        QCoro::waitFor(screen.partsForTests().pinModeration().adjustGateCoords(u"exit"_s));
         QCOMPARE(m_prompts->refusedPinChanges, QStringList{correctedTerminal});
         QVERIFY(confirmationsOf(u"pin"_s).isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/driver_busy_state.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/planned_route_controller.h"
 #include "core/driver/planned_route_sheet_model.h"
 #include "core/geofence/gate_actions_controller.h"
@@ -117,7 +118,10 @@ class TestPlannedRouteBackend : public QObject
                 .arg(sortOrder)));
     }
 
-    [[nodiscard]] PlannedRouteController &route() const { return m_screen->parts().route(); }
+    [[nodiscard]] PlannedRouteController &route() const
+    {
+        return m_screen->partsForTests().route();
+    }
 
     // The screen with an open shift on the road, its route A, B, C loaded.
     [[nodiscard]] bool openShiftWithRoute()
@@ -136,14 +140,14 @@ class TestPlannedRouteBackend : public QObject
             {PositionFix{routeRoadPoint.lat, routeRoadPoint.lng, 5, 0, m_clock->now()}});
         m_screen->startShift();
         return settleUntil([this] {
-            return m_screen->shiftActive() && m_screen->parts().trip().status()
+            return m_screen->shiftActive() && m_screen->partsForTests().trip().status()
                 && route().stops().size() == 3;
         });
     }
 
     void cross(const QString &direction, const QString &place)
     {
-        m_screen->parts().autoCrossings().onGateCrossing(crossingAt(direction, place));
+        m_screen->partsForTests().autoCrossings().onGateCrossing(crossingAt(direction, place));
     }
 
 private Q_SLOTS:
@@ -189,18 +193,18 @@ private Q_SLOTS:
             return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
         }));
         QCOMPARE(stopNames(route().stops()), QStringList{u"Charlie Terminal arrived"_s});
-        QVERIFY(!m_screen->parts().scene().visitedPlannedStopId.isEmpty());
+        QVERIFY(!m_screen->partsForTests().scene().visitedPlannedStopId.isEmpty());
 
-        m_screen->parts().autoCrossings().markFalseAutoTrigger(
+        m_screen->partsForTests().autoCrossings().markFalseAutoTrigger(
             crossingAt(u"IN"_s, u"Charlie Terminal"_s));
         QVERIFY(settleUntil([&] { return storedStops() == before; }));
         QVERIFY(settleUntil([this] { return route().stops().size() == 3; }));
         QCOMPARE(stopNames(route().stops()),
                  (QStringList{u"Alpha Terminal pending"_s, u"Bravo Terminal pending"_s,
                               u"Charlie Terminal pending"_s}));
-        QVERIFY(m_screen->parts().scene().visitedPlannedStopId.isEmpty());
+        QVERIFY(m_screen->partsForTests().scene().visitedPlannedStopId.isEmpty());
         // The route's head is the destination again.
-        QCOMPARE(m_screen->parts().scene().destinationName, u"Alpha Terminal"_s);
+        QCOMPARE(m_screen->partsForTests().scene().destinationName, u"Alpha Terminal"_s);
     }
 
     // The exit from the last stop completes it; the next reload shows the driver waiting for a
@@ -212,13 +216,14 @@ private Q_SLOTS:
         cross(u"OUT"_s, u"Charlie Terminal"_s);
         QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
         QVERIFY(route().stops().isEmpty());
-        QVERIFY(!m_screen->parts().scene().destinationActive);
+        QVERIFY(!m_screen->partsForTests().scene().destinationActive);
 
         QVERIFY(settleUntil([this] {
-            return m_screen->parts().trip().tripState() == TripStates::TripState::awaitingTask;
+            return m_screen->partsForTests().trip().tripState()
+                == TripStates::TripState::awaitingTask;
         }));
-        const std::optional<QDateTime> since
-            = RouteProgressMath::parseAwaitSince(m_screen->parts().trip().status()->addressGps);
+        const std::optional<QDateTime> since = RouteProgressMath::parseAwaitSince(
+            m_screen->partsForTests().trip().status()->addressGps);
         QVERIFY(since);
         QVERIFY(*since <= m_clock->now());
         QVERIFY(*since >= m_clock->now().addSecs(-15));
@@ -240,7 +245,7 @@ private Q_SLOTS:
         cross(u"OUT"_s, u"Charlie Terminal"_s);
         QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
 
-        m_screen->parts().autoCrossings().markFalseAutoTrigger(
+        m_screen->partsForTests().autoCrossings().markFalseAutoTrigger(
             crossingAt(u"OUT"_s, u"Charlie Terminal"_s));
         QVERIFY(settleUntil([this] {
             return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
@@ -248,7 +253,8 @@ private Q_SLOTS:
         QVERIFY(settleUntil([this] {
             return stopNames(route().stops()) == QStringList{u"Charlie Terminal arrived"_s};
         }));
-        QCOMPARE(m_screen->parts().scene().visitedPlannedStopId, route().stops().constFirst().id);
+        QCOMPARE(m_screen->partsForTests().scene().visitedPlannedStopId,
+                 route().stops().constFirst().id);
     }
 
     // A crossing reported as a mistake while another driver action is being sent is not taken
@@ -274,14 +280,14 @@ private Q_SLOTS:
         const QStringList route
             = stored.isEmpty() ? QStringList() : QStringList{u"Charlie Terminal arrived"_s};
         QVERIFY(settleUntil([&] { return stopNames(this->route().stops()) == route; }));
-        m_screen->parts().busyState().setSendingLog(true);
+        m_screen->partsForTests().busyState().setSendingLog(true);
 
-        m_screen->parts().autoCrossings().markFalseAutoTrigger(
+        m_screen->partsForTests().autoCrossings().markFalseAutoTrigger(
             crossingAt(direction, u"Charlie Terminal"_s));
 
         QVERIFY(!settleUntil([&] { return storedStops() != stored; }, 5s));
         QCOMPARE(stopNames(this->route().stops()), route);
-        QCOMPARE(m_screen->parts().gates().lastGateAction(), direction);
+        QCOMPARE(m_screen->partsForTests().gates().lastGateAction(), direction);
     }
 
     // A route that cannot be read is not an empty one: the stops stay, with a notice, and the

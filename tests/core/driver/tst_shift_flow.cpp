@@ -1,6 +1,7 @@
 #include "claims_token.h"
 #include "core/app/app_root.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/shift_closer.h"
 #include "core/driver/shift_flow.h"
@@ -48,10 +49,10 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.startAt(onTheRoad);
 
         QVERIFY(state.shiftActive());
-        QVERIFY(state.parts().geofence().isTracking());
+        QVERIFY(state.partsForTests().geofence().isTracking());
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
-        QVERIFY(state.parts().gates().openTransit());
-        QCOMPARE(state.parts().gates().lastGateAction(), u"OUT"_s);
+        QVERIFY(state.partsForTests().gates().openTransit());
+        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"OUT"_s);
         QCOMPARE(fixture.storedGate().gateAction, u"OUT"_s);
         QVERIFY(fixture.storedGate().onRoadStartedAt);
         QVERIFY(fixture.storedShift()->shiftActive);
@@ -101,7 +102,7 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.open();
         fixture.settle(ShiftFlow::resumePositionLimit);
 
-        QCOMPARE(state.parts().trip().isTripOpen(), tripOpen);
+        QCOMPARE(state.partsForTests().trip().isTripOpen(), tripOpen);
         QCOMPARE(state.shiftActive(), deviceKeptTheShift);
     }
 
@@ -114,12 +115,12 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.startAt(deltaGate);
 
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
-        QVERIFY(!state.parts().gates().openTransit());
-        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(state.parts().gates().lastGateLocation(), u"Delta Terminal"_s);
-        QCOMPARE(state.parts().gates().terminalStartedAt(), std::optional(clockStart));
-        QVERIFY(state.parts().geofence().hasInsideAnchor());
-        QCOMPARE(state.parts().geofence().insideDisplayName(), u"Delta Terminal"_s);
+        QVERIFY(!state.partsForTests().gates().openTransit());
+        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.partsForTests().gates().lastGateLocation(), u"Delta Terminal"_s);
+        QCOMPARE(state.partsForTests().gates().terminalStartedAt(), std::optional(clockStart));
+        QVERIFY(state.partsForTests().geofence().hasInsideAnchor());
+        QCOMPARE(state.partsForTests().geofence().insideDisplayName(), u"Delta Terminal"_s);
         QCOMPARE(fixture.storedGate().gateAction, u"IN"_s);
     }
 
@@ -132,11 +133,11 @@ private Q_SLOTS:
         const GeoPoint inYard = offsetBy(deltaGate, 150, 150);
         DriverScreenController &state = fixture.startAt(inYard);
 
-        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(state.parts().gates().lastGateLocation(), u"Euromax Terminal"_s);
-        QCOMPARE(state.parts().scene().insideLat, std::optional(inYard.lat));
-        QCOMPARE(state.parts().scene().insideLng, std::optional(inYard.lng));
-        QVERIFY(!state.parts().gates().openTransit());
+        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.partsForTests().gates().lastGateLocation(), u"Euromax Terminal"_s);
+        QCOMPARE(state.partsForTests().scene().insideLat, std::optional(inYard.lat));
+        QCOMPARE(state.partsForTests().scene().insideLng, std::optional(inYard.lng));
+        QVERIFY(!state.partsForTests().gates().openTransit());
         QCOMPARE(fixture.storedGate().location, u"Euromax Terminal"_s);
     }
 
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.positions->currentPositionRequestCount(), 0);
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
         QVERIFY(fixture.sounds->played.isEmpty());
-        QVERIFY(!state.parts().gates().openTransit());
+        QVERIFY(!state.partsForTests().gates().openTransit());
         QVERIFY(!fixture.storedShift()->shiftActive);
     }
 
@@ -162,14 +163,14 @@ private Q_SLOTS:
         ShiftFixture fixture;
         fixture.storeOpenShiftInside(u"Delta Terminal"_s);
         DriverScreenController &state = fixture.open();
-        QVERIFY(!state.parts().geofence().isTracking());
+        QVERIFY(!state.partsForTests().geofence().isTracking());
 
         fixture.settle(ShiftFlow::resumePositionLimit);
 
-        QVERIFY(state.parts().geofence().isTracking());
+        QVERIFY(state.partsForTests().geofence().isTracking());
         QVERIFY(state.shiftActive());
-        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(state.parts().geofence().insideDisplayName(), u"Delta Terminal"_s);
+        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.partsForTests().geofence().insideDisplayName(), u"Delta Terminal"_s);
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
     }
 
@@ -205,11 +206,11 @@ private Q_SLOTS:
 
         fixture.settle(ShiftFlow::resumePositionLimit + 5s);
 
-        QVERIFY(state->parts().geofence().isTracking());
-        QCOMPARE(state->parts().gates().lastGateAction(), u"IN"_s);
+        QVERIFY(state->partsForTests().geofence().isTracking());
+        QCOMPARE(state->partsForTests().gates().lastGateAction(), u"IN"_s);
         QCOMPARE(fixture.storedGate().gateAction, u"IN"_s);
-        QVERIFY(state->parts().geofence().hasInsideAnchor());
-        QVERIFY(!state->parts().gates().openTransit());
+        QVERIFY(state->partsForTests().geofence().hasInsideAnchor());
+        QVERIFY(!state->partsForTests().gates().openTransit());
         QCOMPARE(fixture.backend->loggedEvents().size(), loggedBefore);
     }
 
@@ -252,9 +253,9 @@ private Q_SLOTS:
         fixture.answerPosition(offsetBy(deltaGate, 20, 20));
         DriverScreenController &state = fixture.open();
 
-        QVERIFY(state.parts().geofence().isTracking());
-        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(state.parts().gates().lastGateLocation(), place);
+        QVERIFY(state.partsForTests().geofence().isTracking());
+        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.partsForTests().gates().lastGateLocation(), place);
     }
 
     // Back in the foreground with the engine running, the remembered entry is checked again,
@@ -273,15 +274,15 @@ private Q_SLOTS:
         ShiftFixture fixture;
         fixture.storeInside(u"Delta Terminal"_s);
         DriverScreenController &state = fixture.startAt(deltaGate);
-        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"IN"_s);
         if (gateWorkRuns)
-            state.parts().gates().beginUiCooldown();
+            state.partsForTests().gates().beginUiCooldown();
 
         fixture.answerPosition(onTheRoad);
         state.applicationActivated();
         fixture.settle();
 
-        QCOMPARE(state.parts().gates().lastGateAction(), action);
+        QCOMPARE(state.partsForTests().gates().lastGateAction(), action);
         QCOMPARE(fixture.storedGate().gateAction, action);
     }
 
@@ -292,7 +293,7 @@ private Q_SLOTS:
         state.applicationActivated();
         fixture.settle();
         QVERIFY(!state.shiftActive());
-        QVERIFY(!state.parts().geofence().isTracking());
+        QVERIFY(!state.partsForTests().geofence().isTracking());
     }
 
     void closingTwiceEndsTheShiftOnce()
@@ -306,10 +307,10 @@ private Q_SLOTS:
         QCOMPARE(fixture.eventsOf(u"SHIFT_END"_s), 1);
         QVERIFY(!state.shiftActive());
         QVERIFY(!state.busy());
-        QVERIFY(!state.parts().geofence().isTracking());
+        QVERIFY(!state.partsForTests().geofence().isTracking());
         QVERIFY(!fixture.storedShift()->shiftActive);
         QCOMPARE(fixture.storedShift()->shiftStartedAt, std::nullopt);
-        QVERIFY(!state.parts().gates().openTransit());
+        QVERIFY(!state.partsForTests().gates().openTransit());
     }
 
     // The engine closes a shift 30 h after its start by itself: the screen closes it too, and
@@ -318,7 +319,7 @@ private Q_SLOTS:
     {
         ShiftFixture fixture;
         DriverScreenController &state = fixture.startAt(onTheRoad);
-        QSignalSpy capClosed(&state.parts().geofence(),
+        QSignalSpy capClosed(&state.partsForTests().geofence(),
                              &CorvaneGeofenceService::shiftClosedBySafetyCap);
         fixture.clock->advance(GeofenceLimits::safetyCap);
         fixture.settle(5s);
@@ -331,7 +332,7 @@ private Q_SLOTS:
         state.applicationActivated();
         fixture.settle(30s);
         QVERIFY(!state.shiftActive());
-        QVERIFY(!state.parts().geofence().isTracking());
+        QVERIFY(!state.partsForTests().geofence().isTracking());
         QCOMPARE(capClosed.count(), 1);
     }
 
@@ -351,7 +352,7 @@ private Q_SLOTS:
         fixture.settle(30s);
 
         QVERIFY(!state.shiftActive());
-        QVERIFY(!state.parts().geofence().isTracking());
+        QVERIFY(!state.partsForTests().geofence().isTracking());
         QVERIFY(!fixture.storedShift()->shiftActive);
     }
 
@@ -427,7 +428,7 @@ private Q_SLOTS:
         stubs.removeDuplicates();
         stubs.sort();
         QCOMPARE(stubs, (QStringList{u"acme"_s, u"beta"_s}));
-        QCOMPARE(state.parts().trip().status()->tripState, TripState::unavailable);
+        QCOMPARE(state.partsForTests().trip().status()->tripState, TripState::unavailable);
     }
 };
 

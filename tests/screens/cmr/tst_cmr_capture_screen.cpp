@@ -224,7 +224,7 @@ class TestCmrCaptureScreen : public QObject
         auto *driverScreen = m_window->push<DriverScreen>(m_window->screens().driver(driver()));
         if (!driverScreen)
             return nullptr;
-        DriverScreenParts &parts = driverScreen->controller().parts();
+        DriverScreenParts &parts = driverScreen->controller().partsForTests();
         if (!QTest::qWaitFor([&parts] { return parts.trip().isTripOpen(); }))
             return nullptr;
         // The shift's resume waits for a position; the live status is there once it is done.
@@ -483,7 +483,7 @@ private Q_SLOTS:
         }
         for (const CmrFieldId field : CmrFields::all()) {
             CmrBlankBox *box = form->box(field);
-            const CmrBlankBox::Parts laid = box->parts();
+            const CmrBlankBox::Parts laid = box->laidParts();
             const QString where = u"box "_s + QString::number(CmrFields::box(field));
             QVERIFY2(!laid.captionLines.isEmpty(), qPrintable(where));
             QVERIFY2(laid.captionLines.size() <= CmrBlankBox::maxCaptionLines, qPrintable(where));
@@ -523,7 +523,7 @@ private Q_SLOTS:
         screen->controller().editField(field, text);
         CmrBlankBox *shown = screen->blankForm()->box(field);
         QTRY_COMPARE(shown->text(), text);
-        const CmrBlankBox::Parts laid = shown->parts();
+        const CmrBlankBox::Parts laid = shown->laidParts();
         QCOMPARE(laid.textFades, fades);
         QFont textFont = shown->font();
         textFont.setPointSizeF(CmrBlankBox::textPointSize(text));
@@ -677,7 +677,7 @@ private Q_SLOTS:
                                   .shiftStartedAt = now.addSecs(-3LL * 3600)});
         auto *driverScreen = m_window->push<DriverScreen>(m_window->screens().driver(driver));
         QVERIFY(driverScreen);
-        CorvaneGeofenceService &engine = driverScreen->controller().parts().geofence();
+        CorvaneGeofenceService &engine = driverScreen->controller().partsForTests().geofence();
         // The driver screen took the position the note's start asks for.
         m_positions->enqueueAnswer({std::nullopt});
         CmrCaptureScreen *note = openNewNote(driver);

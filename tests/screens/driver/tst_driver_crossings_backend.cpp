@@ -4,6 +4,7 @@
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_follow_ups.h"
 #include "core/driver/driver_screen_controller.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/planned_route_controller.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/models/common/enum_names.h"
@@ -156,7 +157,7 @@ class TestDriverCrossingsBackend : public QObject
                                    m_window->navigator(), screens, root.mapTiles(),
                                    root.navigation(), root.cargoOcr()}));
         if (driver) {
-            connect(&driver->controller().parts().autoCrossings(),
+            connect(&driver->controller().partsForTests().autoCrossings(),
                     &AutoCrossingHandler::crossingNoticeShown, this,
                     [this](const CrossingNotice &notice) { m_notices.append(notice); });
         }
@@ -174,8 +175,9 @@ class TestDriverCrossingsBackend : public QObject
         m_device->enqueueAnswer({m_drive->start()});
         screen.startShift();
         return waitFor([this, &screen] {
-            return screen.shiftActive() && screen.parts().geofence().isTracking()
-                && !screen.parts().geofence().gates().isEmpty() && logRows(u"SHIFT_START"_s) == 1;
+            return screen.shiftActive() && screen.partsForTests().geofence().isTracking()
+                && !screen.partsForTests().geofence().gates().isEmpty()
+                && logRows(u"SHIFT_START"_s) == 1;
         });
     }
     // Drives into the terminal: true once the entry's notice is shown.
@@ -316,7 +318,7 @@ private Q_SLOTS:
         QVERIFY(notice->mistakeButton()->isVisible());
         QCOMPARE(m_notices.size(), 1);
         const GateCrossingUiEvent entry = m_notices.first().event;
-        QCOMPARE(m_driver->controller().parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(m_driver->controller().partsForTests().gates().lastGateAction(), u"IN"_s);
 
         QVERIFY2(waitFor([this] { return logRows(u"📥 АВТО В'ЇЗД"_s) == 1; }),
                  qPrintable(journal()));
@@ -337,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(enterTheTerminal());
         QVERIFY(!m_notices.first().event.gateId.isEmpty());
         m_drive->run(44s);
-        QVERIFY(m_driver->controller().parts().autoCrossings().stickyConfirmationPending());
+        QVERIFY(m_driver->controller().partsForTests().autoCrossings().stickyConfirmationPending());
         QVERIFY(networkSettles(m_window->root()));
         QCOMPARE(confirmations(u"auto_in"_s), 0);
 
@@ -364,7 +366,7 @@ private Q_SLOTS:
 
         m_drive->hold(10min);
         QCOMPARE(reportsOf(ReportEventId::terminalDwell).size(), 1);
-        QCOMPARE(m_driver->controller().parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(m_driver->controller().partsForTests().gates().lastGateAction(), u"IN"_s);
     }
 
     // Leaving logs the exit, shows the blue notice, reports it and confirms the exit pin once,
@@ -379,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->text()->text(), u"📤 Виїзд зафіксовано: "_s + deltaTerminal);
         QVERIFY(notice->styleSheet().contains(u"#1565C0"_s));
-        QCOMPARE(m_driver->controller().parts().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(m_driver->controller().partsForTests().gates().lastGateAction(), u"OUT"_s);
         QVERIFY2(waitFor([this] { return logRows(u"📤 АВТО ВИЇЗД"_s) == 1; }),
                  qPrintable(journal()));
         QVERIFY(waitFor([this, &exit] { return liveRowAt(exit); }));
@@ -412,15 +414,17 @@ private Q_SLOTS:
         QVERIFY2(waitFor([this] { return logRows(u"🛠 СКАСОВАНО В'ЇЗД"_s) == 1; }),
                  qPrintable(journal()));
         // The row is in the backend before its answer is back at the screen.
-        QVERIFY(waitFor(
-            [this] { return m_driver->controller().parts().gates().lastGateAction() == u"OUT"; }));
+        QVERIFY(waitFor([this] {
+            return m_driver->controller().partsForTests().gates().lastGateAction() == u"OUT";
+        }));
         QVERIFY(waitFor([this, &entry] {
             return confirmationsTriggered(u"false_trigger"_s, u"false_auto_in"_s, entry.gateId)
                 == 1;
         }));
         RejectedPinsStore rejected(m_window->root().preferences());
         QVERIFY(rejected.snapshot().gateIds.contains(entry.gateId));
-        QVERIFY(!m_driver->controller().parts().autoCrossings().stickyConfirmationPending());
+        QVERIFY(
+            !m_driver->controller().partsForTests().autoCrossings().stickyConfirmationPending());
     }
 
     // The drive's on-road stretches reach the journal (the shift's start opens one, the entry
@@ -434,7 +438,7 @@ private Q_SLOTS:
         QVERIFY2(waitFor([this] { return logRows(u"🛣 ON_ROAD_START"_s) == 2; }),
                  qPrintable(journal()));
         const QList<CmrTerminalVisit> visits
-            = m_driver->controller().parts().cmrTerminalTimes().visits();
+            = m_driver->controller().partsForTests().cmrTerminalTimes().visits();
         QCOMPARE(visits.size(), 1);
         QCOMPARE(visits.first().locationName, deltaTerminal);
         QVERIFY(visits.first().departedAt);
@@ -450,8 +454,8 @@ private Q_SLOTS:
         QVERIFY(startTheShift());
         for (const QString &name : remembered)
             m_window->root().placeSuggestions().remember(name);
-        std::ignore
-            = m_driver->controller().parts().followUps().promptLocationAliasMerge(deltaTerminal);
+        std::ignore = m_driver->controller().partsForTests().followUps().promptLocationAliasMerge(
+            deltaTerminal);
         LocationAliasMergeDialog *dialog = nullptr;
         QVERIFY(m_drive->runUntil([&dialog] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -502,11 +506,11 @@ private Q_SLOTS:
     {
         QVERIFY(startTheShift());
         DriverScreenController &screen = m_driver->controller();
-        QVERIFY(screen.parts().gates().lastGateAction() != u"IN");
+        QVERIFY(screen.partsForTests().gates().lastGateAction() != u"IN");
         // The truck heads for the route's first place, whose name the queue takes.
         QVERIFY(waitFor([&screen] {
-            screen.parts().route().syncDestinationFromRouteHead();
-            return screen.parts().scene().destinationName == deltaTerminal;
+            screen.partsForTests().route().syncDestinationFromRouteHead();
+            return screen.partsForTests().scene().destinationName == deltaTerminal;
         }));
         const int pinsBefore = value(u"SELECT count(*) FROM terminals"_s).toInt();
         m_device->enqueueAnswer({m_drive->start()});
@@ -527,8 +531,8 @@ private Q_SLOTS:
 
         const QString queued = u"📍 СТАВ У ЧЕРГУ"_s;
         QVERIFY2(waitFor([this, &queued] { return logRows(queued) == 1; }), qPrintable(journal()));
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(screen.parts().gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), deltaTerminal);
         QCOMPARE(
             value(u"SELECT terminal_name FROM logs WHERE driver_phone = ? AND event_type = ?"_s,
                   {crossingDriverPhone, queued})

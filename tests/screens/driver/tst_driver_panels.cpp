@@ -1,3 +1,4 @@
+#include "core/driver/driver_gate_model.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/platform/drawn_map_tile_source.h"
 #include "core/platform/http_map_tile_source.h"
@@ -929,8 +930,9 @@ private Q_SLOTS:
         GateActionsController gates({*engine, bed.clock, bed.places});
         // The module goes with the harness's window, before the controller and its clock.
         ScreenHarness harness;
-        auto *module
-            = showAlone(harness, new DriverGateModule({gates, bed.places, bed.clock}), {480, 640});
+        const DriverGateModel gateModel(gates);
+        auto *module = showAlone(harness, new DriverGateModule({gateModel, bed.places, bed.clock}),
+                                 {480, 640});
         QVERIFY(module);
         QVERIFY(!module->isVisible());
         module->setInput({.visible = true});

@@ -2,6 +2,7 @@
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/break_controller.h"
 #include "core/driver/driver_busy_state.h"
+#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/location_hub_dispatcher.h"
@@ -191,10 +192,10 @@ class TestDriverScreen : public QObject
         prepare(m_window->root());
         DriverScreen *driver = showDriver(*m_window);
         if (!driver || !QTest::qWaitFor([driver] {
-                return !driver->controller().parts().route().stops().isEmpty();
+                return !driver->controller().partsForTests().route().stops().isEmpty();
             }))
             return nullptr;
-        driver->controller().parts().hubActions().handle(LocationHubAction::manageRoute);
+        driver->controller().partsForTests().hubActions().handle(LocationHubAction::manageRoute);
         return openedDialog<PlannedRouteSheet>(driver->window());
     }
     // The form of the first stop in that sheet.
@@ -377,7 +378,7 @@ private Q_SLOTS:
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
 
-        driver->controller().parts().busyState().setSendingLog(sending);
+        driver->controller().partsForTests().busyState().setSendingLog(sending);
 
         QCOMPARE(tileStates(*driver->topRow()), top);
         QCOMPARE(tileStates(*driver->opsRow()), ops);
@@ -458,7 +459,7 @@ private Q_SLOTS:
         answerPosition();
         choose(u"☕ Почати паузу"_s, {u"☕ Почати паузу"_s, u"🛑 Закрити зміну"_s});
         settle();
-        QVERIFY(state.parts().breaks().running());
+        QVERIFY(state.partsForTests().breaks().running());
         QVERIFY(state.chromeState().paused);
         QCOMPARE(eventsOf(u"☕ BREAK_START"_s), 1);
 
@@ -466,7 +467,7 @@ private Q_SLOTS:
         choose(u"▶️ Закінчити паузу"_s,
                {u"▶️ Закінчити паузу"_s, u"🛑 Закрити зміну"_s});
         settle();
-        QVERIFY(!state.parts().breaks().running());
+        QVERIFY(!state.partsForTests().breaks().running());
         QCOMPARE(eventsOf(u"▶️ BREAK_END"_s), 1);
 
         holdShiftTile();
@@ -581,7 +582,7 @@ private Q_SLOTS:
         positions->enqueueAnswer({PositionFix{51.8851, 4.2867, 5, 0, positionsClock.now()}});
         state.togglePause();
         settle();
-        QVERIFY(state.parts().breaks().running());
+        QVERIFY(state.partsForTests().breaks().running());
 
         // Pressed and released as the window system delivers them, the release to the menu
         // that has opened under the pointer.
@@ -600,12 +601,12 @@ private Q_SLOTS:
                             shown->mapFromGlobal(menu->mapToGlobal(overEndBreak)));
         settle();
 
-        QVERIFY(state.parts().breaks().running());
+        QVERIFY(state.partsForTests().breaks().running());
         QVERIFY(menu->isVisible());
 
         QTest::mouseClick(menu, Qt::LeftButton, {}, overEndBreak);
         settle();
-        QVERIFY(!state.parts().breaks().running());
+        QVERIFY(!state.partsForTests().breaks().running());
     }
 
     void aBusyFlagLeftOnIsReleasedTwentySecondsAfterItWasLastSet()
@@ -615,9 +616,9 @@ private Q_SLOTS:
         QVERIFY(driver);
         DriverScreenController &state = driver->controller();
 
-        state.parts().busyState().setSendingLog(true);
+        state.partsForTests().busyState().setSendingLog(true);
         window.clock().advance(15s);
-        state.parts().busyState().setSendingLog(true);
+        state.partsForTests().busyState().setSendingLog(true);
         window.clock().advance(15s);
         QVERIFY(state.busy());
         QCOMPARE(tileStates(*driver->topRow()).last(), u"shift-"_s);
@@ -644,11 +645,11 @@ private Q_SLOTS:
         const QList<QRect> before = columnLayout();
         QVERIFY(before.constFirst().height() > 0);
 
-        driver->controller().parts().busyState().setSendingLog(true);
+        driver->controller().partsForTests().busyState().setSendingLog(true);
         QVERIFY(driver->controller().busy());
         QCOMPARE(columnLayout(), before);
 
-        driver->controller().parts().busyState().setSendingLog(false);
+        driver->controller().partsForTests().busyState().setSendingLog(false);
         QCOMPARE(columnLayout(), before);
     }
 
@@ -719,7 +720,7 @@ private Q_SLOTS:
         storeOpenShift(*setup.preferences, window.clock().now());
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
-        driver->controller().parts().hubActions().handle(LocationHubAction::manageRoute);
+        driver->controller().partsForTests().hubActions().handle(LocationHubAction::manageRoute);
         PlannedRouteSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = driver->window()->findChild<PlannedRouteSheet *>()));
         QPushButton *stage = nullptr;
@@ -735,7 +736,8 @@ private Q_SLOTS:
         QTRY_VERIFY((stages = sheet->findChild<DriverChoiceDialog *>()));
         QTest::mouseClick(stages->choice(u"🅿️ Паркінг"_s), Qt::LeftButton);
 
-        QTRY_COMPARE(driver->controller().parts().gates().terminalPhase(), TerminalPhase::parking);
+        QTRY_COMPARE(driver->controller().partsForTests().gates().terminalPhase(),
+                     TerminalPhase::parking);
         QCOMPARE(driver->controller().locationHubInput().phase, TerminalPhase::parking);
         window.clock().advance(TerminalStageMarker::positionLimit);
         QCoreApplication::processEvents();
@@ -755,20 +757,25 @@ private Q_SLOTS:
         storeOpenTrip(*setup.preferences, window.clock());
         QPointer<DriverScreen> driver = showDriver(window);
         QVERIFY(driver);
-        QTRY_VERIFY(driver->controller().parts().trip().isTripOpen());
+        QTRY_VERIFY(driver->controller().partsForTests().trip().isTripOpen());
         // The shift's resume waits for a position; the live status is there once it is done.
         window.clock().advance(ShiftFlow::resumePositionLimit);
-        QTRY_VERIFY(driver->controller().parts().trip().status());
+        QTRY_VERIFY(driver->controller().partsForTests().trip().status());
         backend->delayPushes(window.clock(), 40s);
         const qsizetype pushedBefore = backend->pushedStatuses().size();
-        driver->controller().parts().startVehicleTileAction(VehicleTileAction::pickupContainer);
+        driver->controller().partsForTests().startVehicleTileAction(
+            VehicleTileAction::pickupContainer);
         auto *pickup = openedDialog<ContainerPickupDialog>(driver);
         QVERIFY(pickup);
         QTest::keyClicks(pickup->findChild<QLineEdit *>(u"container_0"_s), u"MSKU1234565"_s);
         QTest::mouseClick(pickup->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
-        QTRY_COMPARE(
-            driver->controller().parts().trip().status().value_or(LiveDriverStatus{}).containerNo,
-            u"MSKU1234565"_s);
+        QTRY_COMPARE(driver->controller()
+                         .partsForTests()
+                         .trip()
+                         .status()
+                         .value_or(LiveDriverStatus{})
+                         .containerNo,
+                     u"MSKU1234565"_s);
 
         QVERIFY(window.root().translation().locale().setLocale(u"pl"_s));
         QTRY_VERIFY(!driver);
@@ -827,9 +834,9 @@ private Q_SLOTS:
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
 
-        driver->controller().parts().rig().context().applyCargoScan(scan);
+        driver->controller().partsForTests().rig().context().applyCargoScan(scan);
 
-        const RigNumbers &rig = driver->controller().parts().scene().rig;
+        const RigNumbers &rig = driver->controller().partsForTests().scene().rig;
         QTRY_COMPARE(rig.chassis.internal, chassisBoard);
         QCOMPARE(rig.chassis.plate, chassisPlate);
         QCOMPARE(rig.container.number, container);
@@ -857,7 +864,8 @@ private Q_SLOTS:
         QVERIFY(driver);
         const int depth = window.navigator().depth();
 
-        driver->controller().parts().hubActions().handle(LocationHubAction::openInstructions);
+        driver->controller().partsForTests().hubActions().handle(
+            LocationHubAction::openInstructions);
         QCoreApplication::processEvents();
 
         QCOMPARE(window.navigator().depth(), depth + (inside ? 1 : 0));
@@ -967,7 +975,7 @@ private Q_SLOTS:
         }
 
         QCOMPARE(window.notice(), notice);
-        QTRY_VERIFY(!driver->controller().parts().gates().isBusy());
+        QTRY_VERIFY(!driver->controller().partsForTests().gates().isBusy());
     }
 
     // The big button records the exit from the place the truck is in, then the entry into a
@@ -983,7 +991,7 @@ private Q_SLOTS:
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
         DriverLocationHub *hub = driver->gateModule()->hub();
-        GateActionsController &gates = driver->controller().parts().gates();
+        GateActionsController &gates = driver->controller().partsForTests().gates();
         const auto loggedTypes = [&backend] {
             QStringList types;
             for (const TerminalEvent &event : backend->loggedEvents())
@@ -1467,7 +1475,7 @@ private Q_SLOTS:
 
         QVERIFY(driver);
         QVERIFY(driver->controller().shiftActive());
-        QCOMPARE(driver->controller().parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(driver->controller().partsForTests().gates().lastGateAction(), u"IN"_s);
         QCOMPARE(tileStates(*driver->topRow()), (QStringList{u"jam+"_s, u"undo+"_s, u"redo-"_s}));
         QCOMPARE(tileStates(*driver->opsRow()), (QStringList{u"shift+"_s, u"trip+"_s}));
         const QString truck = driver->statusBar()
@@ -1694,7 +1702,7 @@ private Q_SLOTS:
         QVERIFY(driver);
         window.window().resize(1024, 700);
 
-        driver->controller().parts().trip().setStatus(
+        driver->controller().partsForTests().trip().setStatus(
             LiveDriverStatus{.coordinates = truck.toText()});
         driver->controller().softReload();
         QApplication::processEvents();
@@ -1727,7 +1735,7 @@ private Q_SLOTS:
         QCOMPARE(map->zoom(), DriverContextMapView::overviewZoom);
 
         const GeoPoint truck{51.95, 4.05};
-        driver->controller().parts().trip().setStatus(
+        driver->controller().partsForTests().trip().setStatus(
             LiveDriverStatus{.coordinates = truck.toText()});
 
         QCOMPARE(map->centre(), truck);
@@ -1775,7 +1783,7 @@ private Q_SLOTS:
         QVERIFY(!notice->isVisible());
         window.root().notices().post(u"✅ Дані оновлено (не інсталер)"_s);
         QCOMPARE(window.notice(), u"✅ Дані оновлено (не інсталер)"_s);
-        CorvaneGeofenceService &engine = driver->controller().parts().geofence();
+        CorvaneGeofenceService &engine = driver->controller().partsForTests().geofence();
 
         engine.commitAskedGateRole({.action = u"OUT"_s,
                                     .locationName = u"Delta Terminal Maasvlakte"_s,
@@ -1798,7 +1806,7 @@ private Q_SLOTS:
         QCOMPARE(notice->text()->text(), u"📥 В'їзд зафіксовано: Waalhaven"_s);
         QVERIFY(notice->styleSheet().contains(u"#2E7D32"_s));
         QCOMPARE(notice->mistakeButton()->text(), u"Помилка"_s);
-        AutoCrossingHandler &crossings = driver->controller().parts().autoCrossings();
+        AutoCrossingHandler &crossings = driver->controller().partsForTests().autoCrossings();
         QVERIFY(crossings.stickyConfirmationPending());
         QTest::mouseClick(notice->mistakeButton(), Qt::LeftButton);
         QVERIFY(!notice->isVisible());
@@ -1820,7 +1828,7 @@ private Q_SLOTS:
             window.clock().advance(PressTile::longPressDelay);
             QTest::mouseRelease(shown->windowHandle(), Qt::LeftButton, {}, centre);
         };
-        driver->controller().parts().geofence().commitAskedGateRole(
+        driver->controller().partsForTests().geofence().commitAskedGateRole(
             {.action = u"IN"_s,
              .locationName = u"Waalhaven Noord"_s,
              .lat = 51.89,
@@ -1858,7 +1866,7 @@ private Q_SLOTS:
         storeOpenShift(*setup.preferences, window.clock().now());
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
-        AutoCrossingHandler &crossings = driver->controller().parts().autoCrossings();
+        AutoCrossingHandler &crossings = driver->controller().partsForTests().autoCrossings();
         const GateCrossingUiEvent question{.direction = u"OUT"_s,
                                            .label = u"Waalhaven"_s,
                                            .lat = 51.89,
@@ -1887,7 +1895,7 @@ private Q_SLOTS:
         QVERIFY(!driver->gateRoleDialog());
         QVERIFY(driver->crossingNotice()->isVisible());
         QCOMPARE(driver->crossingNotice()->text()->text(), u"📤 Виїзд зафіксовано: Waalhaven"_s);
-        QCOMPARE(driver->controller().parts().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(driver->controller().partsForTests().gates().lastGateAction(), u"OUT"_s);
     }
 };
 
