@@ -19,6 +19,7 @@
 #include "driver_logging.h"
 #include "driver_scene_host.h"
 #include "live_status_pusher.h"
+#include "services/backend/data_sender.h"
 #include "services/backend/places_backend.h"
 #include "services/backend/write_result.h"
 
