@@ -192,10 +192,12 @@ void undo(benchmark::State &state)
 {
     timeTap(
         state,
-        [](TapBench &bench) { bench.day.screen->parts().gates().setLastGateAction(u"OUT"_s); },
+        [](TapBench &bench) {
+            bench.day.screen->parts().gates().setLastDirection(GateDirection::out);
+        },
         [](TapBench &bench) { std::ignore = bench.day.screen->parts().undoRedo().undo(); },
         [](TapBench &bench) {
-            return bench.day.screen->parts().gates().lastGateAction() == u"IN"
+            return bench.day.screen->parts().gates().lastDirection() == GateDirection::in
                 && !bench.day.screen->busy();
         });
 }

@@ -26,6 +26,11 @@ QString stateTimeText(const std::optional<QDateTime> &time)
     return time ? time->toLocalTime().toString(Qt::ISODateWithMs) : QString();
 }
 
+QString stateDirectionText(std::optional<GateDirection> direction)
+{
+    return direction ? GateDirections::toWire(*direction) : QString();
+}
+
 QString stateNumberText(std::optional<double> number)
 {
     return number ? QString::number(*number, 'g', QLocale::FloatingPointShortest) : QString();
@@ -46,6 +51,10 @@ public:
     [[nodiscard]] std::optional<QDateTime> time(qsizetype i) const
     {
         return JsonFields::parseDateTime(text(i));
+    }
+    [[nodiscard]] std::optional<GateDirection> direction(qsizetype i) const
+    {
+        return GateDirections::fromWire(text(i));
     }
     [[nodiscard]] std::optional<double> number(qsizetype i) const
     {
@@ -72,16 +81,16 @@ QString DriverStateStorage::gateKey(const QString &driverId)
 
 QString DriverStateStorage::encode(const DriverLocalState &state)
 {
-    return BarJoinedFields::join({stateFlagText(state.shiftActive), state.truckPlate,
-                                  state.truckInternal, state.chassisPlate, state.chassisInternal,
-                                  state.containerNo, state.sealNo, state.lastGateAction,
-                                  state.lastGateLocation, stateTimeText(state.terminalStartedAt),
-                                  stateTimeText(state.shiftStartedAt)});
+    return BarJoinedFields::join(
+        {stateFlagText(state.shiftActive), state.truckPlate, state.truckInternal,
+         state.chassisPlate, state.chassisInternal, state.containerNo, state.sealNo,
+         stateDirectionText(state.lastGateAction), state.lastGateLocation,
+         stateTimeText(state.terminalStartedAt), stateTimeText(state.shiftStartedAt)});
 }
 
 QString DriverStateStorage::encode(const GatePersistedState &state)
 {
-    return BarJoinedFields::join({state.gateAction, state.location,
+    return BarJoinedFields::join({stateDirectionText(state.gateAction), state.location,
                                   stateTimeText(state.clockStartedAt), stateNumberText(state.lat),
                                   stateNumberText(state.lng), state.insideName, state.destination,
                                   stateFlagText(state.fromManualTap),
@@ -104,7 +113,7 @@ std::optional<DriverLocalState> DriverStateStorage::decodeDriverState(const QStr
                             .chassisInternal = fields.text(4),
                             .containerNo = fields.text(5),
                             .sealNo = fields.text(6),
-                            .lastGateAction = fields.text(7),
+                            .lastGateAction = fields.direction(7),
                             .lastGateLocation = fields.text(8),
                             .terminalStartedAt = fields.time(9),
                             .shiftStartedAt = fields.time(10)};
@@ -115,7 +124,7 @@ std::optional<GatePersistedState> DriverStateStorage::decodeGateState(const QStr
     if (text.isEmpty())
         return std::nullopt;
     const StoredStateFields fields(text, gateStateFieldCount);
-    return GatePersistedState{.gateAction = fields.text(0),
+    return GatePersistedState{.gateAction = fields.direction(0),
                               .location = fields.text(1),
                               .clockStartedAt = fields.time(2),
                               .lat = fields.number(3),

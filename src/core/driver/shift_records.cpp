@@ -24,7 +24,7 @@ DriverLocalState ShiftRecords::localStateOf(const Sources &sources)
         .chassisInternal = scene.chassisInternal,
         .containerNo = scene.containerNo,
         .sealNo = scene.sealNo,
-        .lastGateAction = sources.gates.lastGateAction(),
+        .lastGateAction = sources.gates.lastDirection(),
         .lastGateLocation = sources.gates.lastGateLocation(),
         .terminalStartedAt = sources.gates.terminalStartedAt(),
         .shiftStartedAt = scene.shiftStartedAt,
@@ -36,7 +36,7 @@ GatePersistedState ShiftRecords::gateStateOf(const Sources &sources)
     const ShiftScene &scene = sources.scene;
     const GateActionsController &gates = sources.gates;
     return {
-        .gateAction = gates.lastGateAction(),
+        .gateAction = gates.lastDirection(),
         .location = gates.lastGateLocation(),
         .clockStartedAt = gates.terminalStartedAt(),
         .lat = scene.insideLat,

@@ -204,10 +204,11 @@ private Q_SLOTS:
     void aVisitWithoutAClockStartGetsOneAfterTheFrame()
     {
         ControllerFixture fixture;
-        DriverStateStorage::saveGateState(*fixture.setup.preferences, controllerDriverPhone,
-                                          {.gateAction = u"IN"_s, .location = u"Delta"_s});
+        DriverStateStorage::saveGateState(
+            *fixture.setup.preferences, controllerDriverPhone,
+            {.gateAction = GateDirection::in, .location = u"Delta"_s});
         const auto state = fixture.start();
-        QCOMPARE(state->parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state->parts().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(state->terminalElapsedLabel(), std::nullopt);
 
         QCoreApplication::processEvents();
@@ -224,7 +225,7 @@ private Q_SLOTS:
         ControllerFixture fixture;
         DriverStateStorage::saveGateState(
             *fixture.setup.preferences, controllerDriverPhone,
-            {.gateAction = u"OUT"_s,
+            {.gateAction = GateDirection::out,
              .location = u"Delta"_s,
              .onRoadStartedAt = fixture.clock->now().addSecs(-10 * 60LL),
              .onRoadFromLocation = u"Delta"_s});
@@ -245,8 +246,8 @@ private Q_SLOTS:
     {
         ControllerFixture fixture;
         const auto state = fixture.start();
-        const auto crossAt = [&state](const QString &action) {
-            state->parts().geofence().commitAskedGateRole({.action = action,
+        const auto crossAt = [&state](GateDirection direction) {
+            state->parts().geofence().commitAskedGateRole({.direction = direction,
                                                            .locationName = u"Delta Terminal"_s,
                                                            .lat = 51.95,
                                                            .lng = 4.05,
@@ -257,25 +258,26 @@ private Q_SLOTS:
         };
         PreferenceStore &store = *fixture.setup.preferences;
 
-        crossAt(u"IN"_s);
+        crossAt(GateDirection::in);
         QCOMPARE(state->parts().sceneState().place(),
                  (DriverPlace{.inside = GeoPoint{51.95, 4.05}, .insideName = u"Delta Terminal"_s}));
         std::optional<GatePersistedState> gate
             = DriverStateStorage::loadGateState(store, controllerDriverPhone);
         QVERIFY(gate);
-        QCOMPARE(gate->gateAction, u"IN"_s);
+        QCOMPARE(gate->gateAction, std::optional(GateDirection::in));
         QCOMPARE(gate->lat, std::optional(51.95));
         QCOMPARE(gate->lng, std::optional(4.05));
         QCOMPARE(gate->insideName, u"Delta Terminal"_s);
         QCOMPARE(DriverStateStorage::load(store, controllerDriverPhone)->lastGateLocation,
                  u"Delta Terminal"_s);
 
-        crossAt(u"OUT"_s);
+        crossAt(GateDirection::out);
         gate = DriverStateStorage::loadGateState(store, controllerDriverPhone);
-        QCOMPARE(gate->gateAction, u"OUT"_s);
+        QCOMPARE(gate->gateAction, std::optional(GateDirection::out));
         QCOMPARE(gate->lat, std::nullopt);
         QCOMPARE(gate->lastAutoOutGateId, u"g-1"_s);
-        QCOMPARE(DriverStateStorage::load(store, controllerDriverPhone)->lastGateAction, u"OUT"_s);
+        QCOMPARE(DriverStateStorage::load(store, controllerDriverPhone)->lastGateAction,
+                 std::optional(GateDirection::out));
         QCOMPARE(fixture.sounds->played,
                  QByteArrayList({cue(DriverSound::gateIn), cue(DriverSound::gateOut)}));
     }

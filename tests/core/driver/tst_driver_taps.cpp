@@ -93,21 +93,23 @@ private Q_SLOTS:
     // correction's row follows.
     void undoAfterTheDriveAnswersAtOnce_data()
     {
-        QTest::addColumn<QString>("lastAction");
-        QTest::addColumn<QString>("undoneTo");
+        QTest::addColumn<GateDirection>("lastDirection");
+        QTest::addColumn<GateDirection>("undoneTo");
         QTest::addColumn<QString>("loggedAs");
-        QTest::newRow("an exit") << u"OUT"_s << u"IN"_s << u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s;
-        QTest::newRow("an entry") << u"IN"_s << u"OUT"_s << u"🛠 СКАСОВАНО В'ЇЗД"_s;
+        QTest::newRow("an exit") << GateDirection::out << GateDirection::in
+                                 << u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s;
+        QTest::newRow("an entry") << GateDirection::in << GateDirection::out
+                                  << u"🛠 СКАСОВАНО В'ЇЗД"_s;
     }
     void undoAfterTheDriveAnswersAtOnce()
     {
-        QFETCH(QString, lastAction);
-        QFETCH(QString, undoneTo);
+        QFETCH(GateDirection, lastDirection);
+        QFETCH(GateDirection, undoneTo);
         QFETCH(QString, loggedAs);
         DriverShiftFixture day;
         day.storeOpenShiftInside(tappedTerminal);
         DriverScreenController &screen = day.open();
-        screen.parts().gates().setLastGateAction(lastAction);
+        screen.parts().gates().setLastDirection(lastDirection);
         const GeoPoint lastFix = DriverShiftFixture::deltaGate;
         day.positions->pushFix(fixAt(lastFix, day.clock->now()));
         day.backend->delayWrites(*day.clock, slowReply);
@@ -115,7 +117,7 @@ private Q_SLOTS:
 
         std::ignore = screen.parts().undoRedo().undo();
         day.settle(atOnce);
-        QCOMPARE(screen.parts().gates().lastGateAction(), undoneTo);
+        QCOMPARE(screen.parts().gates().lastDirection(), std::optional(undoneTo));
         QVERIFY(!screen.busy());
 
         day.settle(slowReply + 1s);

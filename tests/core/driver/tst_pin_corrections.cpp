@@ -116,7 +116,7 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         DriverScreenController &screen = openInside();
         if (!inside)
-            screen.parts().gates().setLastGateAction(u"OUT"_s);
+            screen.parts().gates().setLastDirection(GateDirection::out);
         // West of the entry pin, so the exit pin 300 m east is farther still.
         standAt(offsetBy(entryGate, 0, -metres));
         GatePinModeration &pins = screen.parts().pinModeration();
@@ -170,7 +170,7 @@ private Q_SLOTS:
     {
         DriverScreenController &screen = openInside();
         standAt(entryGate);
-        const GateCrossingUiEvent entry{.direction = u"IN"_s,
+        const GateCrossingUiEvent entry{.direction = GateDirection::in,
                                         .label = correctedTerminal,
                                         .lat = entryGate.lat,
                                         .lng = entryGate.lng,
@@ -190,13 +190,13 @@ private Q_SLOTS:
         QVERIFY(cancelled);
         QCOMPARE(cancelled->terminalName, correctedTerminal);
         QCOMPARE(cancelled->coordinates, entryGate.toText());
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.parts().gates().lastDirection(), std::optional(GateDirection::out));
         QCOMPARE(screen.parts().gates().lastGateLocation(), correctedTerminal);
         QVERIFY(!screen.parts().gates().terminalStartedAt());
         QVERIFY(screen.parts().gates().openTransit());
         QVERIFY(!screen.parts().sceneState().place().inside);
         QVERIFY(!screen.busy());
-        QCOMPARE(m_fixture->storedGate().gateAction, u"OUT"_s);
+        QCOMPARE(m_fixture->storedGate().gateAction, std::optional(GateDirection::out));
         QVERIFY(rejectedHere(m_entryPin.gateId));
         const QList<PlacesBackend::PointConfirmation> sent = confirmationsOf(u"false_trigger"_s);
         QCOMPARE(sent.size(), 1);
@@ -270,7 +270,7 @@ private Q_SLOTS:
         DriverScreenController &screen = openInside();
         const std::optional<QDateTime> clockStart = screen.parts().gates().terminalStartedAt();
         QVERIFY(clockStart);
-        screen.parts().autoCrossings().onGateCrossing({.direction = u"OUT"_s,
+        screen.parts().autoCrossings().onGateCrossing({.direction = GateDirection::out,
                                                        .label = correctedTerminal,
                                                        .lat = exitGate.lat,
                                                        .lng = exitGate.lng,
@@ -278,7 +278,7 @@ private Q_SLOTS:
                                                        .gateId = m_exitPin.gateId,
                                                        .gateRole = u"exit"_s});
         m_fixture->settle();
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.parts().gates().lastDirection(), std::optional(GateDirection::out));
         screen.parts().gates().setLastAutoOutGateId(m_exitPin.gateId);
 
         m_prompts->falseExitAnswers = {answer};
@@ -287,7 +287,7 @@ private Q_SLOTS:
         standAt(exitGate);
         QCoro::waitFor(screen.parts().corrections().restoreStillInsideCorrection());
         QVERIFY(loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.parts().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(screen.parts().gates().lastGateLocation(), correctedTerminal);
         QCOMPARE(screen.parts().gates().terminalStartedAt(), clockStart);
         QVERIFY(!screen.parts().gates().openTransit());
@@ -310,7 +310,7 @@ private Q_SLOTS:
     void stillInsideWithoutAPlaceAsksForTheEntry()
     {
         DriverScreenController &screen = openInside();
-        screen.parts().gates().setLastGateAction(u"OUT"_s);
+        screen.parts().gates().setLastDirection(GateDirection::out);
         screen.parts().gates().setLastGateLocation(QString());
         standAt(entryGate);
         QCoro::waitFor(screen.parts().corrections().restoreStillInsideCorrection());
@@ -321,7 +321,7 @@ private Q_SLOTS:
     // The menu offers "still at" only outside after an exit from a named place.
     void theMenuOffersStillInsideOnlyAfterANamedExit_data()
     {
-        QTest::addColumn<QString>("action");
+        QTest::addColumn<GateDirection>("direction");
         QTest::addColumn<QString>("known");
         QTest::addColumn<QList<StatusCorrection>>("entries");
         const QList<StatusCorrection> withStillInside{
@@ -329,17 +329,18 @@ private Q_SLOTS:
             StatusCorrection::exit};
         const QList<StatusCorrection> without{StatusCorrection::falseTrigger,
                                               StatusCorrection::entry, StatusCorrection::exit};
-        QTest::newRow("after an exit") << u"OUT"_s << correctedTerminal << withStillInside;
-        QTest::newRow("after an unnamed exit") << u"OUT"_s << QString() << without;
-        QTest::newRow("inside") << u"IN"_s << correctedTerminal << without;
+        QTest::newRow("after an exit")
+            << GateDirection::out << correctedTerminal << withStillInside;
+        QTest::newRow("after an unnamed exit") << GateDirection::out << QString() << without;
+        QTest::newRow("inside") << GateDirection::in << correctedTerminal << without;
     }
     void theMenuOffersStillInsideOnlyAfterANamedExit()
     {
-        QFETCH(QString, action);
+        QFETCH(GateDirection, direction);
         QFETCH(QString, known);
         QFETCH(QList<StatusCorrection>, entries);
         const DriverChoices<StatusCorrection> menu
-            = PinCorrectionQuestions::statusCorrection(known, action);
+            = PinCorrectionQuestions::statusCorrection(known, direction);
         QCOMPARE(menu.values(), entries);
         if (entries.contains(StatusCorrection::stillInside))
             QCOMPARE(menu.choices.at(1).title, u"📍 Все ще на «Delta Terminal»"_s);

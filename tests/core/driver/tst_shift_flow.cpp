@@ -51,8 +51,8 @@ private Q_SLOTS:
         QVERIFY(state.parts().geofence().isTracking());
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
         QVERIFY(state.parts().gates().openTransit());
-        QCOMPARE(state.parts().gates().lastGateAction(), u"OUT"_s);
-        QCOMPARE(fixture.storedGate().gateAction, u"OUT"_s);
+        QCOMPARE(state.parts().gates().lastDirection(), std::optional(GateDirection::out));
+        QCOMPARE(fixture.storedGate().gateAction, std::optional(GateDirection::out));
         QVERIFY(fixture.storedGate().onRoadStartedAt);
         QVERIFY(fixture.storedShift()->shiftActive);
         QCOMPARE(fixture.sounds->played.size(), 1);
@@ -115,12 +115,12 @@ private Q_SLOTS:
 
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
         QVERIFY(!state.parts().gates().openTransit());
-        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.parts().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(state.parts().gates().lastGateLocation(), u"Delta Terminal"_s);
         QCOMPARE(state.parts().gates().terminalStartedAt(), std::optional(clockStart));
         QVERIFY(state.parts().geofence().hasInsideAnchor());
         QCOMPARE(state.parts().geofence().insideDisplayName(), u"Delta Terminal"_s);
-        QCOMPARE(fixture.storedGate().gateAction, u"IN"_s);
+        QCOMPARE(fixture.storedGate().gateAction, std::optional(GateDirection::in));
     }
 
     void aShiftOpensInsideAKnownYard()
@@ -132,7 +132,7 @@ private Q_SLOTS:
         const GeoPoint inYard = offsetBy(deltaGate, 150, 150);
         DriverScreenController &state = fixture.startAt(inYard);
 
-        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.parts().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(state.parts().gates().lastGateLocation(), u"Euromax Terminal"_s);
         QCOMPARE(state.parts().scene().insideLat, std::optional(inYard.lat));
         QCOMPARE(state.parts().scene().insideLng, std::optional(inYard.lng));
@@ -168,7 +168,7 @@ private Q_SLOTS:
 
         QVERIFY(state.parts().geofence().isTracking());
         QVERIFY(state.shiftActive());
-        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.parts().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(state.parts().geofence().insideDisplayName(), u"Delta Terminal"_s);
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
     }
@@ -206,8 +206,8 @@ private Q_SLOTS:
         fixture.settle(ShiftFlow::resumePositionLimit + 5s);
 
         QVERIFY(state->parts().geofence().isTracking());
-        QCOMPARE(state->parts().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(fixture.storedGate().gateAction, u"IN"_s);
+        QCOMPARE(state->parts().gates().lastDirection(), std::optional(GateDirection::in));
+        QCOMPARE(fixture.storedGate().gateAction, std::optional(GateDirection::in));
         QVERIFY(state->parts().geofence().hasInsideAnchor());
         QVERIFY(!state->parts().gates().openTransit());
         QCOMPARE(fixture.backend->loggedEvents().size(), loggedBefore);
@@ -253,7 +253,7 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.open();
 
         QVERIFY(state.parts().geofence().isTracking());
-        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.parts().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(state.parts().gates().lastGateLocation(), place);
     }
 
@@ -262,18 +262,18 @@ private Q_SLOTS:
     void aForegroundReturnChecksTheEntryUnlessGateWorkRuns_data()
     {
         QTest::addColumn<bool>("gateWorkRuns");
-        QTest::addColumn<QString>("action");
-        QTest::newRow("free") << false << u"OUT"_s;
-        QTest::newRow("in the manual pause") << true << u"IN"_s;
+        QTest::addColumn<GateDirection>("direction");
+        QTest::newRow("free") << false << GateDirection::out;
+        QTest::newRow("in the manual pause") << true << GateDirection::in;
     }
     void aForegroundReturnChecksTheEntryUnlessGateWorkRuns()
     {
         QFETCH(bool, gateWorkRuns);
-        QFETCH(QString, action);
+        QFETCH(GateDirection, direction);
         ShiftFixture fixture;
         fixture.storeInside(u"Delta Terminal"_s);
         DriverScreenController &state = fixture.startAt(deltaGate);
-        QCOMPARE(state.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.parts().gates().lastDirection(), std::optional(GateDirection::in));
         if (gateWorkRuns)
             state.parts().gates().beginUiCooldown();
 
@@ -281,8 +281,8 @@ private Q_SLOTS:
         state.applicationActivated();
         fixture.settle();
 
-        QCOMPARE(state.parts().gates().lastGateAction(), action);
-        QCOMPARE(fixture.storedGate().gateAction, action);
+        QCOMPARE(state.parts().gates().lastDirection(), std::optional(direction));
+        QCOMPARE(fixture.storedGate().gateAction, std::optional(direction));
     }
 
     void aForegroundReturnWithAClosedShiftChangesNothing()
@@ -343,7 +343,7 @@ private Q_SLOTS:
         fixture.storeOpenShiftInside(u"Delta Terminal"_s);
         DriverStateStorage::save(*fixture.setup.preferences, driverPhone,
                                  {.shiftActive = true,
-                                  .lastGateAction = u"IN"_s,
+                                  .lastGateAction = GateDirection::in,
                                   .lastGateLocation = u"Delta Terminal"_s,
                                   .shiftStartedAt = fixture.clock->now().addSecs(
                                       -GeofenceLimits::safetyCap.count() - 60)});
@@ -368,7 +368,7 @@ private Q_SLOTS:
         fixture.settle(20s);
 
         const GatePersistedState stored = fixture.storedGate();
-        QCOMPARE(stored.gateAction, u"IN"_s);
+        QCOMPARE(stored.gateAction, std::optional(GateDirection::in));
         QCOMPARE(stored.location, u"Delta Terminal"_s);
         QCOMPARE(stored.lat, std::optional(moved.lat));
         QCOMPARE(stored.lng, std::optional(moved.lng));

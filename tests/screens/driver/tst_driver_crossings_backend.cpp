@@ -316,7 +316,8 @@ private Q_SLOTS:
         QVERIFY(notice->mistakeButton()->isVisible());
         QCOMPARE(m_notices.size(), 1);
         const GateCrossingUiEvent entry = m_notices.first().event;
-        QCOMPARE(m_driver->controller().parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(m_driver->controller().parts().gates().lastDirection(),
+                 std::optional(GateDirection::in));
 
         QVERIFY2(waitFor([this] { return logRows(u"📥 АВТО В'ЇЗД"_s) == 1; }),
                  qPrintable(journal()));
@@ -364,7 +365,8 @@ private Q_SLOTS:
 
         m_drive->hold(10min);
         QCOMPARE(reportsOf(ReportEventId::terminalDwell).size(), 1);
-        QCOMPARE(m_driver->controller().parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(m_driver->controller().parts().gates().lastDirection(),
+                 std::optional(GateDirection::in));
     }
 
     // Leaving logs the exit, shows the blue notice, reports it and confirms the exit pin once,
@@ -374,12 +376,13 @@ private Q_SLOTS:
         QVERIFY(enterTheTerminal());
         QVERIFY(m_drive->runUntil([this] { return m_notices.size() == 2; }));
         const GateCrossingUiEvent exit = m_notices.last().event;
-        QCOMPARE(exit.direction, u"OUT"_s);
+        QCOMPARE(exit.direction, GateDirection::out);
         CrossingNoticeBar *notice = m_driver->crossingNotice();
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->text()->text(), u"📤 Виїзд зафіксовано: "_s + deltaTerminal);
         QVERIFY(notice->styleSheet().contains(u"#1565C0"_s));
-        QCOMPARE(m_driver->controller().parts().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(m_driver->controller().parts().gates().lastDirection(),
+                 std::optional(GateDirection::out));
         QVERIFY2(waitFor([this] { return logRows(u"📤 АВТО ВИЇЗД"_s) == 1; }),
                  qPrintable(journal()));
         QVERIFY(waitFor([this, &exit] { return liveRowAt(exit); }));
@@ -412,8 +415,9 @@ private Q_SLOTS:
         QVERIFY2(waitFor([this] { return logRows(u"🛠 СКАСОВАНО В'ЇЗД"_s) == 1; }),
                  qPrintable(journal()));
         // The row is in the backend before its answer is back at the screen.
-        QVERIFY(waitFor(
-            [this] { return m_driver->controller().parts().gates().lastGateAction() == u"OUT"; }));
+        QVERIFY(waitFor([this] {
+            return m_driver->controller().parts().gates().lastDirection() == GateDirection::out;
+        }));
         QVERIFY(waitFor([this, &entry] {
             return confirmationsTriggered(u"false_trigger"_s, u"false_auto_in"_s, entry.gateId)
                 == 1;
@@ -502,7 +506,7 @@ private Q_SLOTS:
     {
         QVERIFY(startTheShift());
         DriverScreenController &screen = m_driver->controller();
-        QVERIFY(screen.parts().gates().lastGateAction() != u"IN");
+        QVERIFY(screen.parts().gates().lastDirection() != GateDirection::in);
         // The truck heads for the route's first place, whose name the queue takes.
         QVERIFY(waitFor([&screen] {
             screen.parts().route().syncDestinationFromRouteHead();
@@ -527,7 +531,7 @@ private Q_SLOTS:
 
         const QString queued = u"📍 СТАВ У ЧЕРГУ"_s;
         QVERIFY2(waitFor([this, &queued] { return logRows(queued) == 1; }), qPrintable(journal()));
-        QCOMPARE(screen.parts().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.parts().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(screen.parts().gates().lastGateLocation(), deltaTerminal);
         QCOMPARE(
             value(u"SELECT terminal_name FROM logs WHERE driver_phone = ? AND event_type = ?"_s,
