@@ -193,11 +193,11 @@ void undo(benchmark::State &state)
     timeTap(
         state,
         [](TapBench &bench) {
-            bench.day.screen->partsForTests().gates().setLastGateAction(u"OUT"_s);
+            bench.day.screen->partsForTests().gates().setLastDirection(GateDirection::out);
         },
         [](TapBench &bench) { bench.day.screen->undoLastAction(); },
         [](TapBench &bench) {
-            return bench.day.screen->partsForTests().gates().lastGateAction() == u"IN"
+            return bench.day.screen->partsForTests().gates().lastDirection() == GateDirection::in
                 && !bench.day.screen->busy();
         });
 }

@@ -85,7 +85,7 @@ struct DriverShiftFixture
     void storeInside(const QString &place, bool fromManualTap = false)
     {
         DriverStateStorage::saveGateState(*setup.preferences, driverPhone.toString(),
-                                          {.gateAction = QStringLiteral("IN"),
+                                          {.gateAction = GateDirection::in,
                                            .location = place,
                                            .clockStartedAt = clock->now().addSecs(-1800),
                                            .lat = deltaGate.lat,
@@ -99,7 +99,7 @@ struct DriverShiftFixture
         storeInside(place, fromManualTap);
         DriverStateStorage::save(*setup.preferences, driverPhone.toString(),
                                  {.shiftActive = true,
-                                  .lastGateAction = QStringLiteral("IN"),
+                                  .lastGateAction = GateDirection::in,
                                   .lastGateLocation = place,
                                   .shiftStartedAt = clock->now().addSecs(-3600)});
     }

@@ -84,8 +84,9 @@ void compareField(QStringList &differences, int index, QStringView field,
 
 QString describe(const GateCrossingUiEvent &crossing)
 {
-    return u"%1 %2 (%3, %4)%5"_s.arg(crossing.direction, crossing.gateId, crossing.locationId,
-                                     crossing.label, crossing.askRole ? u" asking"_s : QString());
+    return u"%1 %2 (%3, %4)%5"_s.arg(GateDirections::toWire(crossing.direction), crossing.gateId,
+                                     crossing.locationId, crossing.label,
+                                     crossing.askRole ? u" asking"_s : QString());
 }
 
 } // namespace
@@ -138,14 +139,15 @@ TrackReplay::Outcome TrackReplay::run(const Case &replayCase)
         bed.crossings.append(crossing);
         if (!crossing.askRole || answers.isEmpty())
             return;
-        const CorvaneGeofenceService::RoleAnswer answer{.action = answers.takeFirst(),
-                                                        .locationName = crossing.label,
-                                                        .lat = crossing.lat,
-                                                        .lng = crossing.lng,
-                                                        .gateId = crossing.gateId,
-                                                        .gateRole = {},
-                                                        .locationId = crossing.locationId,
-                                                        .speedMps = crossing.speedMps};
+        const CorvaneGeofenceService::RoleAnswer answer{
+            .direction = GateDirections::fromWire(answers.takeFirst()),
+            .locationName = crossing.label,
+            .lat = crossing.lat,
+            .lng = crossing.lng,
+            .gateId = crossing.gateId,
+            .gateRole = {},
+            .locationId = crossing.locationId,
+            .speedMps = crossing.speedMps};
         QMetaObject::invokeMethod(
             answering, [answering, answer] { answering->commitAskedGateRole(answer); },
             Qt::QueuedConnection);
@@ -175,7 +177,8 @@ QStringList TrackReplay::differences(const QList<GateCrossingUiEvent> &crossings
         const GateCrossingUiEvent &actual = crossings[i];
         const ExpectedCrossing &wanted = expected[i];
         const int index = int(i + 1);
-        compareField(differences, index, u"direction", wanted.direction, actual.direction);
+        compareField(differences, index, u"direction", wanted.direction,
+                     GateDirections::toWire(actual.direction));
         compareField(differences, index, u"gateId", wanted.gateId, actual.gateId);
         compareField(differences, index, u"locationId", wanted.locationId, actual.locationId);
         compareField(differences, index, u"gateRole", wanted.gateRole, actual.gateRole);

@@ -42,8 +42,8 @@ LaunchedTask ReplayedShift::run()
     m_engine = std::make_unique<CorvaneGeofenceService>(m_services.engine);
     m_engine->setOnGateCrossing([this](const GateCrossingUiEvent &crossing) {
         ++m_crossings;
-        qCInfo(lcGeofence).noquote()
-            << u"[Geofence] %1 %2 (%3)"_s.arg(crossing.direction, crossing.label, crossing.gateId);
+        qCInfo(lcGeofence).noquote() << u"[Geofence] %1 %2 (%3)"_s.arg(
+            GateDirections::toWire(crossing.direction), crossing.label, crossing.gateId);
     });
     CorvaneGeofenceService::TrackingStart shift;
     shift.driverId = m_driverId;

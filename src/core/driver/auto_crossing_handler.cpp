@@ -19,7 +19,7 @@ constexpr QStringView falseTriggerAction = u"false_trigger";
 
 [[nodiscard]] bool isEntryCrossing(const GateCrossingUiEvent &event)
 {
-    return event.direction == u"IN";
+    return event.direction == GateDirection::in;
 }
 
 } // namespace
@@ -36,7 +36,7 @@ AutoCrossingHandler::AutoCrossingHandler(CrossingServices services, CrossingHost
     connect(m_stickyTimer.get(), &ClockTimer::timeout, this, [this] {
         const std::optional<StickyConfirmation> pending = std::exchange(m_sticky, std::nullopt);
         const bool stateAgrees = pending && m_hosts.scene.isShiftOpen()
-            && m_services.gates.lastGateAction() == pending->direction;
+            && m_services.gates.lastDirection() == pending->direction;
         if (stateAgrees)
             launch(confirmSticky(*pending));
     });
@@ -88,7 +88,7 @@ void AutoCrossingHandler::applyCrossing(const GateCrossingUiEvent &event)
 
     const QString coordinates = GeoPoint{event.lat, event.lng}.toText();
     m_hosts.steps.logTransitEffect(effect, coordinates);
-    launch(recordOnTrip(coordinates, entry, name, event.lat, event.lng));
+    launch(recordOnTrip(coordinates, event.direction, name, event.lat, event.lng));
 
     Q_EMIT crossingNoticeShown({.event = event, .placeName = name});
     scheduleStickyConfirm(event);
@@ -98,8 +98,7 @@ void AutoCrossingHandler::applyCrossing(const GateCrossingUiEvent &event)
         .titleEn = entry ? u"🚧 AUTO GATE IN"_s : u"🚧 AUTO GATE OUT"_s,
         .locationName = name,
     });
-    m_hosts.steps.stampCmrTerminalTime(entry ? GateDirection::in : GateDirection::out,
-                                       event.locationId, name);
+    m_hosts.steps.stampCmrTerminalTime(event.direction, event.locationId, name);
     m_hosts.scene.playSound(entry ? DriverSound::gateIn : DriverSound::gateOut);
     m_hosts.steps.refinePlaceAfterCrossing(event);
     if (entry) {
@@ -129,10 +128,10 @@ void AutoCrossingHandler::updatePlace(const GateCrossingUiEvent &event, const QS
     }
 }
 
-LaunchedTask AutoCrossingHandler::recordOnTrip(QString coordinates, bool entry, QString name,
-                                               double lat, double lng)
+LaunchedTask AutoCrossingHandler::recordOnTrip(QString coordinates, GateDirection direction,
+                                               QString name, double lat, double lng)
 {
-    auto recording = m_services.trip.recordGateCrossing(coordinates, entry, name);
+    auto recording = m_services.trip.recordGateCrossing(coordinates, direction, name);
     co_await recording;
     m_services.liveStatus.startPush(GeoPoint{lat, lng});
 }
@@ -144,21 +143,21 @@ void AutoCrossingHandler::askGateRole(const GateCrossingUiEvent &event)
     Q_EMIT gateRoleAsked(GateRoleQuestion::about(displayName(event), event.direction));
 }
 
-void AutoCrossingHandler::answerGateRole(const QString &answer)
+void AutoCrossingHandler::answerGateRole(std::optional<GateDirection> answer)
 {
     const std::optional<GateCrossingUiEvent> asked = std::exchange(m_askedRole, std::nullopt);
     if (!asked)
         return;
     const QString name = displayName(*asked);
-    if (answer == u"IN" || answer == u"OUT") {
+    if (answer) {
         // The engine hands the crossing back through onGateCrossing, not asking any more.
         m_services.geofence.commitAskedGateRole({
-            .action = answer,
+            .direction = answer,
             .locationName = name,
             .lat = asked->lat,
             .lng = asked->lng,
             .gateId = asked->gateId,
-            .gateRole = answer == u"IN" ? u"entry"_s : u"exit"_s,
+            .gateRole = answer == GateDirection::in ? u"entry"_s : u"exit"_s,
             .locationId = asked->locationId,
             .speedMps = asked->speedMps,
         });
@@ -166,7 +165,7 @@ void AutoCrossingHandler::answerGateRole(const QString &answer)
     }
     // Ends the engine's wait only.
     m_services.geofence.commitAskedGateRole(
-        {.action = u"CANCEL"_s, .locationName = name, .lat = asked->lat, .lng = asked->lng});
+        {.direction = std::nullopt, .locationName = name, .lat = asked->lat, .lng = asked->lng});
     if (!asked->gateId.trimmed().isEmpty())
         launch(fadeAfterCancelledQuestion(*asked));
 }
@@ -218,7 +217,7 @@ bool AutoCrossingHandler::stickyConfirmationPending() const
 LaunchedTask AutoCrossingHandler::confirmSticky(StickyConfirmation pending)
 {
     const PlacesBackend::PointConfirmation confirmation{
-        .action = pending.direction == u"IN" ? u"auto_in"_s : u"auto_out"_s,
+        .action = pending.direction == GateDirection::in ? u"auto_in"_s : u"auto_out"_s,
         .driverPhone = m_driverPhone,
         .gateId = pending.gateId,
         .gateRole = pending.gateRole,
@@ -269,7 +268,7 @@ LaunchedTask AutoCrossingHandler::undoFalseTrigger(GateCrossingUiEvent event)
             .gateId = gateId,
             .gateRole = event.gateRole,
             .locationId = locationId,
-            .trigger = u"false_auto_"_s + event.direction.toLower(),
+            .trigger = isEntryCrossing(event) ? u"false_auto_in"_s : u"false_auto_out"_s,
             .lat = event.lat,
             .lng = event.lng,
             .defaultAction = falseTriggerAction.toString(),

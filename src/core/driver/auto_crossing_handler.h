@@ -34,8 +34,8 @@ public:
     ~AutoCrossingHandler() override;
 
     void onGateCrossing(const GateCrossingUiEvent &event);
-    // The driver's answer to the pending question: "IN", "OUT", anything else cancels.
-    void answerGateRole(const QString &answer);
+    // The driver's answer to the pending question; none cancels.
+    void answerGateRole(std::optional<GateDirection> answer);
     // Undoes the crossing as a false trigger and lowers the trust of its pin (shift open only).
     void markFalseAutoTrigger(const GateCrossingUiEvent &event);
     // Whether a pin confirmation is waiting for its time.
@@ -51,7 +51,7 @@ Q_SIGNALS:
 private:
     struct StickyConfirmation
     {
-        QString direction;
+        GateDirection direction = GateDirection::in;
         QString gateId;
         QString locationId;
         QString gateRole;
@@ -64,8 +64,8 @@ private:
     void updatePlace(const GateCrossingUiEvent &event, const QString &name);
     void askGateRole(const GateCrossingUiEvent &event);
     void scheduleStickyConfirm(const GateCrossingUiEvent &event);
-    LaunchedTask recordOnTrip(QString coordinates, bool entry, QString name, double lat,
-                              double lng);
+    LaunchedTask recordOnTrip(QString coordinates, GateDirection direction, QString name,
+                              double lat, double lng);
     LaunchedTask confirmSticky(StickyConfirmation pending);
     LaunchedTask fadeAfterCancelledQuestion(GateCrossingUiEvent event);
     LaunchedTask undoFalseTrigger(GateCrossingUiEvent event);

@@ -19,17 +19,16 @@ QString CrossingNotice::mistakeLabel()
     return S::u(u"Помилка"_s);
 }
 
-GateRoleQuestion GateRoleQuestion::about(const QString &placeName, const QString &direction)
+GateRoleQuestion GateRoleQuestion::about(const QString &placeName, GateDirection suggested)
 {
-    const bool suggestsExit = direction.toUpper() == u"OUT";
-    const auto suggested = [](const QString &label, bool isSuggested) {
-        return isSuggested ? label + u" ✓"_s : label;
+    const auto marked = [suggested](const QString &label, GateDirection direction) {
+        return direction == suggested ? label + u" ✓"_s : label;
     };
     return {
         .title = S::u(u"В'їзд чи виїзд?"_s),
         .body = S::u(u"Точка «"_s + placeName + u"»: яка дія? (в'їзд і виїзд на одній брамці)"_s),
-        .choices = {{suggested(S::u(u"📥 В'їзд"_s), !suggestsExit), u"IN"_s},
-                    {suggested(S::u(u"📤 Виїзд"_s), suggestsExit), u"OUT"_s},
-                    {S::u(u"Скасувати"_s), u"CANCEL"_s}},
+        .choices = {{marked(S::u(u"📥 В'їзд"_s), GateDirection::in), GateDirection::in},
+                    {marked(S::u(u"📤 Виїзд"_s), GateDirection::out), GateDirection::out},
+                    {S::u(u"Скасувати"_s), std::nullopt}},
     };
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The notice of an automatic crossing: it stays until the driver dismisses it, reports it as a
 // mistake or the next crossing's notice replaces it. Green for an entry, blue for an exit.
 struct CrossingNotice
@@ -13,7 +15,7 @@ struct CrossingNotice
     GateCrossingUiEvent event{};
     QString placeName{};
 
-    [[nodiscard]] bool isEntry() const { return event.direction == u"IN"; }
+    [[nodiscard]] bool isEntry() const { return event.direction == GateDirection::in; }
     // "Entry (exit) recorded" with the place, in the interface language.
     [[nodiscard]] QString text() const;
     // The label of its one action, a mistake report.
@@ -28,7 +30,7 @@ struct GateRoleQuestion
     struct Choice
     {
         QString label{};
-        QString answer{}; // "IN", "OUT" or "CANCEL"
+        std::optional<GateDirection> answer{}; // none cancels
 
         friend bool operator==(const Choice &, const Choice &) = default;
     };
@@ -38,7 +40,7 @@ struct GateRoleQuestion
     QList<Choice> choices{};
 
     // The question about the place, the direction the engine suggests marked with " ✓".
-    [[nodiscard]] static GateRoleQuestion about(const QString &placeName, const QString &direction);
+    [[nodiscard]] static GateRoleQuestion about(const QString &placeName, GateDirection suggested);
 
     friend bool operator==(const GateRoleQuestion &, const GateRoleQuestion &) = default;
 };

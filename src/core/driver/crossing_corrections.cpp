@@ -75,7 +75,7 @@ Guarded<bool> CrossingCorrections::undoFalseAutoIn(bool fromStack,
     place.insideName.clear();
     hosts.scene.setPlace(place);
     const QString road = name.isEmpty() ? S::u(u"дорога"_s) : name;
-    gates->setLastGateAction(u"OUT"_s);
+    gates->setLastDirection(GateDirection::out);
     gates->setLastGateLocation(road);
     gates->bumpStateEpoch();
     gates->preserveTerminalClockOnOut();
@@ -106,7 +106,7 @@ Guarded<bool> CrossingCorrections::restoreStillInsideCorrection(bool skipPinClea
     const QString name = lastPlaceName();
     GateActionsController *const gates = &m_services.gates;
     if (name.isEmpty()) {
-        auto correcting = m_services.manualGates.record(u"IN"_s, true);
+        auto correcting = m_services.manualGates.record(GateDirection::in, true);
         co_await correcting;
         co_return gates->lastDirection() == GateDirection::in;
     }
@@ -135,14 +135,14 @@ Guarded<bool> CrossingCorrections::restoreStillInsideCorrection(bool skipPinClea
         .containerNo = hosts.scene.containerText(),
         .locationId = key,
     });
-    geofence->applyManualGateCrossing(u"IN"_s, name, at.lat, at.lng);
+    geofence->applyManualGateCrossing(GateDirection::in, key, name, at.lat, at.lng);
 
     DriverPlace place = hosts.scene.place();
     place.inside = at;
     place.insideName = name;
     hosts.scene.setPlace(place);
     busy.release();
-    gates->setLastGateAction(u"IN"_s);
+    gates->setLastDirection(GateDirection::in);
     gates->setLastGateLocation(name);
     gates->setHighlightStatusCorrection(false);
     hosts.steps.clearDestinationForArrival();
@@ -247,7 +247,7 @@ GateCrossingUiEvent CrossingCorrections::lastCrossing() const
     if (locationId.isEmpty() && !known.isEmpty())
         locationId = GateLoader::slug(known);
     return {
-        .direction = exit ? u"OUT"_s : u"IN"_s,
+        .direction = exit ? GateDirection::out : GateDirection::in,
         .label = !known.isEmpty() ? known : (pin ? pin->name : QString()),
         .lat = inside ? inside->lat : 0,
         .lng = inside ? inside->lng : 0,
@@ -264,7 +264,7 @@ Guarded<> CrossingCorrections::openLocationStatusCorrectionMenu()
     if (!m_hosts.scene.isShiftOpen() || m_hosts.actions.isSendingLog() || !m_prompts)
         co_return;
     auto asking = m_prompts->askStatusCorrection(PinCorrectionQuestions::statusCorrection(
-        lastPlaceName(), m_services.gates.lastGateAction()));
+        lastPlaceName(), m_services.gates.lastDirection()));
     const std::optional<StatusCorrection> chosen = co_await asking;
     if (!chosen)
         co_return;
@@ -279,8 +279,9 @@ Guarded<> CrossingCorrections::openLocationStatusCorrectionMenu()
     }
     case StatusCorrection::entry:
     case StatusCorrection::exit: {
-        const QString action = *chosen == StatusCorrection::entry ? u"IN"_s : u"OUT"_s;
-        auto correcting = m_services.manualGates.record(action, true);
+        const GateDirection direction
+            = *chosen == StatusCorrection::entry ? GateDirection::in : GateDirection::out;
+        auto correcting = m_services.manualGates.record(direction, true);
         co_await correcting;
         co_return;
     }

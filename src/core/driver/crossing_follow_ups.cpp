@@ -97,14 +97,14 @@ CmrStopRole CrossingFollowUps::inferCmrStopRole(const QString &name,
     return CmrStopRole::unknown;
 }
 
-Guarded<> CrossingFollowUps::recordCmrTerminalTime(QString direction, QString locationId,
+Guarded<> CrossingFollowUps::recordCmrTerminalTime(GateDirection direction, QString locationId,
                                                    QString name)
 {
     const Situation situation = m_situation();
     const CmrStopRole role = inferCmrStopRole(name, situation.plannedStops);
     const QDateTime now = m_services.clock.now();
     bool stored = false;
-    if (direction == u"IN") {
+    if (direction == GateDirection::in) {
         stored = m_services.cmrTimes.recordArrival(situation.terminalStartedAt.value_or(now),
                                                    locationId, name, situation.driverPhone, role);
     } else {

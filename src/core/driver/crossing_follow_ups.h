@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cmr/cmr_terminal_visit.h"
+#include "core/models/gates/gate_direction.h"
 #include "core/models/places/location_firm.h"
 #include "core/models/places/planned_stop.h"
 #include "core/places/transit_segment.h"
@@ -79,9 +80,9 @@ public:
     // The first planned stop is loaded, a later one unloaded; elsewhere the role is unknown.
     [[nodiscard]] static CmrStopRole inferCmrStopRole(const QString &name,
                                                       const QList<PlannedStop> &stops);
-    // An entry ("IN") or exit as a visit of the CMR terminal times; an exit with a container on
-    // the trip also stamps the container's CMR draft.
-    Guarded<> recordCmrTerminalTime(QString direction, QString locationId, QString name);
+    // An entry or exit as a visit of the CMR terminal times; an exit with a container on the
+    // trip also stamps the container's CMR draft.
+    Guarded<> recordCmrTerminalTime(GateDirection direction, QString locationId, QString name);
     // Runs the refinement step, holding the question flag; afterwards the pins and the
     // suggestions are read again while the shift is on. Skipped while a question is open.
     Guarded<> refineAfterCrossing(std::function<Guarded<>()> refinement);

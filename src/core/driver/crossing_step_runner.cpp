@@ -58,8 +58,7 @@ void CrossingStepRunner::sendFleetReport(const AutoCrossingReport &report)
 void CrossingStepRunner::stampCmrTerminalTime(GateDirection direction, const QString &locationId,
                                               const QString &placeName)
 {
-    std::ignore = m_parts.followUps.recordCmrTerminalTime(GateDirections::toWire(direction),
-                                                          locationId, placeName);
+    std::ignore = m_parts.followUps.recordCmrTerminalTime(direction, locationId, placeName);
 }
 
 void CrossingStepRunner::refinePlaceAfterCrossing(const GateCrossingUiEvent &event)

@@ -316,7 +316,7 @@ LocationHubInput DriverScreenController::locationHubInput() const
     const TripController &trip = m_parts->trip();
     const TerminalPhase phase = gates.terminalPhase();
     const DriverZoneFacts zone{
-        .lastGateAction = gates.lastGateAction(),
+        .lastGateAction = gates.lastDirection(),
         .phase = phase,
         .chipShowsOnRoad = gates.chipShowsOnRoad(),
         .tripState = trip.tripState(),

@@ -351,7 +351,7 @@ void DriverScreenParts::buildRigServices()
                         .shiftOpen = m_scene.shiftActive,
                         .companyId = m_activeCompanyId,
                         .driverId = driverId(),
-                        .lastGateAction = m_gates->lastGateAction(),
+                        .lastGateAction = m_gates->lastDirection(),
                         .lastGateLocation = m_gates->lastGateLocation(),
                         .engineInside = m_geofence->hasInsideAnchor(),
                         .engineInsideName = m_geofence->insideDisplayName(),
@@ -385,16 +385,15 @@ void DriverScreenParts::buildRigServices()
                 [this](PinRelevanceFade fade) {
                     return m_pinModeration->fadePinRelevance(std::move(fade));
                 },
-            .manualGate =
-                [this](QString direction, bool correction) {
-                    return m_manualGates->record(std::move(direction), correction);
-                },
+            .manualGate
+            = [this](GateDirection direction,
+                     bool correction) { return m_manualGates->record(direction, correction); },
         },
         [this] {
             return DriverUndoRedo::Situation{
                 .shiftOpen = m_scene.shiftActive,
                 .busy = busy(),
-                .lastGateAction = m_gates->lastGateAction(),
+                .lastGateAction = m_gates->lastDirection(),
                 .lastGateLocation = m_gates->lastGateLocation(),
             };
         });
@@ -471,7 +470,7 @@ CmrCaptureRequest DriverScreenParts::cmrCaptureRequest() const
 
 bool DriverScreenParts::inside() const
 {
-    return GateDirections::fromWire(m_gates->lastGateAction()) == GateDirection::in;
+    return m_gates->lastDirection() == GateDirection::in;
 }
 
 bool DriverScreenParts::busy() const

@@ -26,6 +26,11 @@ QString stateTimeText(const std::optional<QDateTime> &time)
     return time ? time->toLocalTime().toString(Qt::ISODateWithMs) : QString();
 }
 
+QString stateDirectionText(std::optional<GateDirection> direction)
+{
+    return direction ? GateDirections::toWire(*direction) : QString();
+}
+
 QString stateNumberText(std::optional<double> number)
 {
     return number ? QString::number(*number, 'g', QLocale::FloatingPointShortest) : QString();
@@ -46,6 +51,10 @@ public:
     [[nodiscard]] std::optional<QDateTime> time(qsizetype i) const
     {
         return JsonFields::parseDateTime(text(i));
+    }
+    [[nodiscard]] std::optional<GateDirection> direction(qsizetype i) const
+    {
+        return GateDirections::fromWire(text(i));
     }
     [[nodiscard]] std::optional<double> number(qsizetype i) const
     {
@@ -75,14 +84,15 @@ QString DriverStateStorage::encode(const DriverLocalState &state)
     const RigNumbers &rig = state.rig;
     return BarJoinedFields::join({stateFlagText(state.shiftActive), rig.truck.plate,
                                   rig.truck.internal, rig.chassis.plate, rig.chassis.internal,
-                                  rig.container.number, rig.seal.number, state.lastGateAction,
+                                  rig.container.number, rig.seal.number,
+                                  stateDirectionText(state.lastGateAction),
                                   state.lastGateLocation, stateTimeText(state.terminalStartedAt),
                                   stateTimeText(state.shiftStartedAt)});
 }
 
 QString DriverStateStorage::encode(const GatePersistedState &state)
 {
-    return BarJoinedFields::join({state.gateAction, state.location,
+    return BarJoinedFields::join({stateDirectionText(state.gateAction), state.location,
                                   stateTimeText(state.clockStartedAt), stateNumberText(state.lat),
                                   stateNumberText(state.lng), state.insideName, state.destination,
                                   stateFlagText(state.fromManualTap),
@@ -103,7 +113,7 @@ std::optional<DriverLocalState> DriverStateStorage::decodeDriverState(const QStr
                                     .chassis = {fields.text(3), fields.text(4)},
                                     .container = {fields.text(5)},
                                     .seal = {fields.text(6)}},
-                            .lastGateAction = fields.text(7),
+                            .lastGateAction = fields.direction(7),
                             .lastGateLocation = fields.text(8),
                             .terminalStartedAt = fields.time(9),
                             .shiftStartedAt = fields.time(10)};
@@ -114,7 +124,7 @@ std::optional<GatePersistedState> DriverStateStorage::decodeGateState(const QStr
     if (text.isEmpty())
         return std::nullopt;
     const StoredStateFields fields(text, gateStateFieldCount);
-    return GatePersistedState{.gateAction = fields.text(0),
+    return GatePersistedState{.gateAction = fields.direction(0),
                               .location = fields.text(1),
                               .clockStartedAt = fields.time(2),
                               .lat = fields.number(3),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/gates/gate_direction.h"
 #include "core/models/trips/rig_numbers.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@ struct DriverLocalState
 {
     bool shiftActive = false;
     RigNumbers rig{};
-    QString lastGateAction{}; // "IN", "OUT" or empty
+    std::optional<GateDirection> lastGateAction{};
     QString lastGateLocation{};
     std::optional<QDateTime> terminalStartedAt{};
     std::optional<QDateTime> shiftStartedAt{};
@@ -27,7 +28,7 @@ struct DriverLocalState
 // open on-road segment and the planned stop being visited.
 struct GatePersistedState
 {
-    QString gateAction{}; // "IN", "OUT" or empty
+    std::optional<GateDirection> gateAction{};
     QString location{};
     std::optional<QDateTime> clockStartedAt{};
     std::optional<double> lat{};
@@ -53,7 +54,8 @@ struct GatePersistedState
 // A "|" typed into a name reads back as it was written. Older records still read as they were
 // written, those whose writer turned a bar in a field into "¦" included. Reading never fails on a
 // stored text: short records read with defaults, an unreadable time or number is none and a flag
-// is true only for "1".
+// is true only for "1"; a gate direction is stored by its wire word, and a word that names none
+// reads as none.
 class DriverStateStorage
 {
 public:

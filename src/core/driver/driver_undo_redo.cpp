@@ -55,8 +55,7 @@ bool DriverUndoRedo::canUndo() const
 {
     if (!idle())
         return false;
-    const QString lastGate = m_situation().lastGateAction;
-    return m_stack.undoDepth() > 0 || lastGate == u"IN" || lastGate == u"OUT";
+    return m_stack.undoDepth() > 0 || m_situation().lastGateAction.has_value();
 }
 
 bool DriverUndoRedo::canRedo() const
@@ -73,18 +72,18 @@ Guarded<> DriverUndoRedo::undo()
         m_stack.openMergeWindow(m_clock.now().addSecs(mergeWindow.count()));
         auto reversing = reverse(*undone);
         co_await reversing;
-    } else {
+    } else if (situation.lastGateAction) {
         auto undoing
-            = undoLastGateWithoutRecord(situation.lastGateAction, situation.lastGateLocation);
+            = undoLastGateWithoutRecord(*situation.lastGateAction, situation.lastGateLocation);
         co_await undoing;
     }
     Q_EMIT changed();
 }
 
-Guarded<> DriverUndoRedo::undoLastGateWithoutRecord(QString lastGateAction,
+Guarded<> DriverUndoRedo::undoLastGateWithoutRecord(GateDirection lastGateAction,
                                                     QString lastGateLocation)
 {
-    const bool entry = lastGateAction == u"IN";
+    const bool entry = lastGateAction == GateDirection::in;
     m_stack.seedRedo({.kind = entry ? DriverActionKind::gateIn : DriverActionKind::gateOut,
                       .locationId = locationIdOf(lastGateLocation)});
     m_stack.openMergeWindow(m_clock.now().addSecs(mergeWindow.count()));
@@ -205,9 +204,10 @@ Guarded<> DriverUndoRedo::replay(DriverActionRecord record)
     } else {
         // A crossing is made again only where it still makes a difference.
         const bool entry = record.kind == DriverActionKind::gateIn;
-        const bool inside = m_situation().lastGateAction == u"IN";
+        const bool inside = m_situation().lastGateAction == GateDirection::in;
         if (entry != inside) {
-            auto crossing = m_gates.manualGate(entry ? u"IN"_s : u"OUT"_s, entry);
+            auto crossing
+                = m_gates.manualGate(entry ? GateDirection::in : GateDirection::out, entry);
             co_await crossing;
         }
     }

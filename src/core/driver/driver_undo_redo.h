@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/gates/gate_direction.h"
 #include "core/platform/guarded.h"
 #include "crossing_undo_host.h"
 #include "driver_action_stack.h"
@@ -31,7 +32,7 @@ public:
         bool shiftOpen = false;
         // A driver action is being sent or the shift is being closed.
         bool busy = false;
-        QString lastGateAction{}; // "IN", "OUT" or empty
+        std::optional<GateDirection> lastGateAction{};
         QString lastGateLocation{};
     };
 
@@ -43,8 +44,8 @@ public:
         // Takes an exit back: the truck is inside again. Both false when refused.
         std::function<Guarded<bool>()> undoExit;
         std::function<Guarded<>(PinRelevanceFade)> fadePin;
-        // A manual entry ("IN", forced as a correction) or exit ("OUT").
-        std::function<Guarded<>(QString direction, bool correction)> manualGate;
+        // A manual entry (forced as a correction) or exit.
+        std::function<Guarded<>(GateDirection direction, bool correction)> manualGate;
     };
 
     // How long after an undo the same action coming again takes the undone record back.
@@ -79,7 +80,7 @@ private:
     Guarded<> runQuietStep(QuietRigStep step, DriverActionRecord record);
     [[nodiscard]] static std::optional<QuietRigStep> reversalOf(DriverActionKind kind);
     [[nodiscard]] static std::optional<QuietRigStep> replayOf(DriverActionKind kind);
-    Guarded<> undoLastGateWithoutRecord(QString lastGateAction, QString lastGateLocation);
+    Guarded<> undoLastGateWithoutRecord(GateDirection lastGateAction, QString lastGateLocation);
     [[nodiscard]] bool idle() const;
     // Marks the frame of an undo or redo as applying until it ends.
     [[nodiscard]] BusyFlag markApplying();

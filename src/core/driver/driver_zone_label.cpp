@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 QString driverZoneLabel(const DriverZoneFacts &facts)
 {
-    if (facts.lastGateAction == u"IN") {
+    if (facts.lastGateAction == GateDirection::in) {
         // A stage's label is shown as the source writes it.
         return facts.phase == TerminalPhase::general ? S::u(u"🏭 Термінал"_s)
                                                      : TerminalPhases::label(facts.phase);

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "core/models/gates/gate_direction.h"
 #include "core/models/trips/terminal_phase.h"
 #include "core/models/trips/trip_state.h"
 
 #include <QString>
 
+#include <optional>
+
 // What the driver work screen knows of where the driver is, for the zone label of its location
 // hub.
 struct DriverZoneFacts
 {
-    QString lastGateAction{};
+    std::optional<GateDirection> lastGateAction{};
     TerminalPhase phase = TerminalPhase::general;
     bool chipShowsOnRoad = false;
     TripState tripState = TripState::idle;

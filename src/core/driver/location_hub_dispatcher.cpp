@@ -39,7 +39,8 @@ Guarded<> LocationHubDispatcher::onGateAction(LocationHubAction action)
     switch (action) {
     case LocationHubAction::gateIn:
     case LocationHubAction::gateOut: {
-        const QString direction = action == LocationHubAction::gateIn ? u"IN"_s : u"OUT"_s;
+        const GateDirection direction
+            = action == LocationHubAction::gateIn ? GateDirection::in : GateDirection::out;
         auto recording = m_manualGates.record(direction);
         co_await recording;
         co_return;

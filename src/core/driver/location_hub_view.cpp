@@ -43,7 +43,7 @@ LocationHubGateState LocationHubGateState::of(GateActionsController &gates, bool
     return {
         .actionsLocked = !gates.canAcceptUiAction(),
         .busy = gates.isBusy(),
-        .gateAction = gates.lastGateAction(),
+        .gateAction = gates.lastDirection(),
         .locationName = gates.lastGateLocation(),
         .autoOutSuspect = visible && gates.highlightStatusCorrection(),
         .pendingTap = gates.pendingTap(),
@@ -89,7 +89,7 @@ QString LocationHubView::buildStatusLine(const GateLoader &places) const
     if (!m_headingName.isEmpty())
         return LocationTypes::emoji(m_input.headingType) + u' '
             + S::fmt(u"en_route_named"_s, name, u"В дорозі → {name}"_s);
-    const bool left = m_gate.gateAction == u"OUT";
+    const bool left = m_gate.gateAction == GateDirection::out;
     if (left && !m_gate.locationName.isEmpty())
         return S::fmt(u"left_location"_s,
                       {{u"name"_s, hubDisplayName(places, m_gate.locationName)}},

@@ -41,8 +41,8 @@ struct LocationHubGateState
     bool actionsLocked = false;
     // The controller runs an exclusive gate action.
     bool busy = false;
-    // "IN", "OUT" or empty.
-    QString gateAction{};
+    // The way the last crossing went; none before the first.
+    std::optional<GateDirection> gateAction{};
     QString locationName{};
     // The hub is shown and the last exit was an automatic one, which the driver may correct.
     bool autoOutSuspect = false;
@@ -78,7 +78,7 @@ public:
                     const GateLoader &places, const Clock &clock);
 
     [[nodiscard]] bool visible() const { return m_input.visible; }
-    [[nodiscard]] bool isInside() const { return m_gate.gateAction == u"IN"; }
+    [[nodiscard]] bool isInside() const { return m_gate.gateAction == GateDirection::in; }
     // The place the status line names: the current place while inside, else the heading, else
     // the first planned stop.
     [[nodiscard]] const QString &headingName() const { return m_headingName; }

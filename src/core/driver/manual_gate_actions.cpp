@@ -81,17 +81,17 @@ std::optional<QString> ManualGateActions::usableName(const QString &name) const
     return LocationNameFilter::rejectGenericDepot(name);
 }
 
-Guarded<> ManualGateActions::record(QString action, bool correction)
+Guarded<> ManualGateActions::record(GateDirection direction, bool correction)
 {
     if (!m_hosts.scene.isShiftOpen() || m_hosts.actions.isSendingLog())
         co_return;
     const bool inside = m_services.gates.lastDirection() == GateDirection::in;
-    if (!correction && (action == u"IN") == inside)
+    if (!correction && (direction == GateDirection::in) == inside)
         co_return;
 
     BusyFlag busy = m_hosts.actions.holdSendingLog(this);
     Crossing crossing{
-        .action = action,
+        .direction = direction,
         .correction = correction,
         .happenedAt = m_services.clock.now(),
     };
@@ -109,7 +109,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
     // The screen shows the tap at once, while its position and its place are found.
     GateActionsController *const gates = &m_services.gates;
     gates->setPendingTap(PendingGateTap{
-        .direction = crossing.entry() ? GateDirection::in : GateDirection::out,
+        .direction = crossing.direction,
         .at = crossing.happenedAt,
     });
     // A tap that records no crossing stops showing too; one that does is replaced by it.
@@ -119,7 +119,7 @@ Guarded<> ManualGateActions::record(QString action, bool correction)
     const std::optional<PositionFix> fix = co_await positioning;
     if (!fix) {
         if (m_prompts)
-            m_prompts->tellCrossingWithoutPosition(action == u"IN");
+            m_prompts->tellCrossingWithoutPosition(crossing.entry());
         co_return;
     }
     crossing.at = GeoPoint{fix->latitude, fix->longitude};
@@ -378,10 +378,12 @@ void ManualGateActions::restoreInside(const Crossing &crossing, BusyFlag &busy)
 {
     m_services.gates.setPendingTap(std::nullopt);
     if (m_hosts.scene.isShiftOpen()) {
-        m_services.geofence.applyManualGateCrossing(u"IN"_s, crossing.name, crossing.at.lat,
+        m_services.geofence.applyManualGateCrossing(GateDirection::in, crossing.locationKey(),
+                                                    crossing.name, crossing.at.lat,
                                                     crossing.at.lng);
-        m_services.geofence.bufferManualCrossing(u"IN"_s, crossing.name, crossing.at.lat,
-                                                 crossing.at.lng, crossing.happenedAt);
+        m_services.geofence.bufferManualCrossing(GateDirection::in, crossing.locationKey(),
+                                                 crossing.name, crossing.at.lat, crossing.at.lng,
+                                                 crossing.happenedAt);
     }
     DriverPlace place = m_hosts.scene.place();
     place.inside = crossing.at;
@@ -408,10 +410,12 @@ void ManualGateActions::apply(const Crossing &crossing, BusyFlag &busy)
 {
     m_services.gates.setPendingTap(std::nullopt);
     if (m_hosts.scene.isShiftOpen()) {
-        m_services.geofence.applyManualGateCrossing(crossing.action, crossing.name, crossing.at.lat,
+        m_services.geofence.applyManualGateCrossing(crossing.direction, crossing.locationKey(),
+                                                    crossing.name, crossing.at.lat,
                                                     crossing.at.lng);
-        m_services.geofence.bufferManualCrossing(crossing.action, crossing.name, crossing.at.lat,
-                                                 crossing.at.lng, crossing.happenedAt);
+        m_services.geofence.bufferManualCrossing(crossing.direction, crossing.locationKey(),
+                                                 crossing.name, crossing.at.lat, crossing.at.lng,
+                                                 crossing.happenedAt);
     }
     DriverPlace place = m_hosts.scene.place();
     if (crossing.entry()) {
@@ -431,7 +435,7 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy
     GateActionsController &gates = m_services.gates;
     const bool afterAutoExit = gates.highlightStatusCorrection();
     busy.release();
-    gates.setLastGateAction(crossing.action);
+    gates.setLastDirection(crossing.direction);
     gates.setLastGateLocation(crossing.name);
     TransitGateEffect effect;
     if (crossing.entry()) {
@@ -483,7 +487,7 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy
 
     const QString role = crossing.entry() ? u"entry"_s : u"exit"_s;
     m_hosts.steps.refinePlaceAfterCrossing({
-        .direction = crossing.action,
+        .direction = crossing.direction,
         .label = crossing.name,
         .lat = crossing.at.lat,
         .lng = crossing.at.lng,
@@ -496,13 +500,12 @@ void ManualGateActions::noteOnTheScreen(const Crossing &crossing, BusyFlag &busy
         m_hosts.steps.markRouteHeadVisited(crossing.name);
     else
         m_hosts.steps.advanceRouteAfterDeparture();
-    m_hosts.steps.stampCmrTerminalTime(crossing.entry() ? GateDirection::in : GateDirection::out,
-                                       crossing.locationKey(), crossing.name);
+    m_hosts.steps.stampCmrTerminalTime(crossing.direction, crossing.locationKey(), crossing.name);
 }
 
 LaunchedTask ManualGateActions::recordOnTrip(Crossing crossing)
 {
-    auto recording = m_services.trip.recordGateCrossing(crossing.coordinates(), crossing.entry(),
+    auto recording = m_services.trip.recordGateCrossing(crossing.coordinates(), crossing.direction,
                                                         crossing.name);
     co_await recording;
     m_services.liveStatus.startPush(crossing.at);

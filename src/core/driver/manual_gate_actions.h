@@ -62,9 +62,9 @@ public:
     // The dialogs of the screen; without them a place that must be asked for is not recorded.
     void setPrompts(DriverPrompts *prompts) { m_prompts = prompts; }
 
-    // Records "IN" or "OUT". Outside a correction an entry while inside and an exit while not
-    // inside are ignored; one action at a time.
-    Guarded<> record(QString action, bool correction = false);
+    // Records an entry or an exit. Outside a correction an entry while inside and an exit while
+    // not inside are ignored; one action at a time.
+    Guarded<> record(GateDirection direction, bool correction = false);
 
     // The position of a gate action: the current one, else the last known, else a second,
     // longer try; none without any.
@@ -74,7 +74,7 @@ private:
     // The crossing as it is recorded.
     struct Crossing
     {
-        QString action{};
+        GateDirection direction = GateDirection::in;
         bool correction = false;
         QString name{};
         LocationType type = LocationType::terminal;
@@ -87,7 +87,7 @@ private:
         // The journal row kept from the tap, which the crossing's row completes.
         QString heldId{};
 
-        [[nodiscard]] bool entry() const { return action == u"IN"; }
+        [[nodiscard]] bool entry() const { return direction == GateDirection::in; }
         [[nodiscard]] QString locationKey() const;
         [[nodiscard]] QString coordinates() const { return at.toText(); }
     };

@@ -41,7 +41,7 @@ DriverChoices<FalseExitCleanup> falseExitCleanup(const QString &placeName, bool 
 }
 
 DriverChoices<StatusCorrection> statusCorrection(const QString &knownPlace,
-                                                 const QString &lastGateAction)
+                                                 std::optional<GateDirection> lastGateAction)
 {
     DriverChoices<StatusCorrection> choices{
         .title = S::u(u"✏️ Статус / точка"_s),
@@ -50,7 +50,7 @@ DriverChoices<StatusCorrection> statusCorrection(const QString &knownPlace,
                      .subtitle = S::u(u"Скасувати AUTO + знизити релевантність точки"_s),
                      .tone = DriverTone::red}},
     };
-    if (!knownPlace.isEmpty() && lastGateAction == u"OUT") {
+    if (!knownPlace.isEmpty() && lastGateAction == GateDirection::out) {
         choices.choices.append(
             {.value = StatusCorrection::stillInside,
              .title = S::fmt(u"s_vse_shche_na_known_ca94cd67"_s, {{u"known"_s, knownPlace}},

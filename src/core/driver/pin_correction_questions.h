@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/models/gates/gate_direction.h"
 #include "driver_choices.h"
 
 #include <QString>
+
+#include <optional>
 
 // The driver's choosers of the pin corrections, as the core gives them to the screen.
 namespace PinCorrectionQuestions {
@@ -20,7 +23,7 @@ enum class FalseExitCleanup { later, rejectPin, addParking };
 // The corrections of the status-correction menu.
 enum class StatusCorrection { falseTrigger, stillInside, entry, exit };
 // The menu: "still inside" only after an exit from a named place.
-[[nodiscard]] DriverChoices<StatusCorrection> statusCorrection(const QString &knownPlace,
-                                                               const QString &lastGateAction);
+[[nodiscard]] DriverChoices<StatusCorrection>
+statusCorrection(const QString &knownPlace, std::optional<GateDirection> lastGateAction);
 
 } // namespace PinCorrectionQuestions

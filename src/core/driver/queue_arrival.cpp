@@ -138,7 +138,7 @@ Guarded<> QueueArrival::arrive()
         const bool acted = co_await acting;
         Q_UNUSED(acted) // the trip keeps its state when the action is refused
     }
-    auto crossing = trip->recordGateCrossing(coordinates, true, queue->name);
+    auto crossing = trip->recordGateCrossing(coordinates, GateDirection::in, queue->name);
     co_await crossing;
     auto reporting = m_services.fleetReports.send({
         .event = ReportEventId::queue,
@@ -218,8 +218,8 @@ QString QueueArrival::locationKeyOf(const QString &name,
 void QueueArrival::apply(const Queue &queue, BusyFlag &busy)
 {
     if (m_hosts.scene.isShiftOpen())
-        m_services.geofence.applyManualGateCrossing(u"IN"_s, queue.name, queue.at.lat,
-                                                    queue.at.lng);
+        m_services.geofence.applyManualGateCrossing(GateDirection::in, queue.locationKey,
+                                                    queue.name, queue.at.lat, queue.at.lng);
     DriverPlace place = m_hosts.scene.place();
     place.inside = queue.at;
     place.insideName = queue.name;
@@ -228,7 +228,7 @@ void QueueArrival::apply(const Queue &queue, BusyFlag &busy)
 
     GateActionsController &gates = m_services.gates;
     busy.release();
-    gates.setLastGateAction(u"IN"_s);
+    gates.setLastDirection(GateDirection::in);
     gates.setLastGateLocation(queue.name);
     // The road ends at the queue, but its end is not journalled: the queue is not the gate.
     const std::optional<ClosedTransitSegment> closed = gates.closeOnRoad(queue.name);

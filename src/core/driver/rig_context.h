@@ -3,6 +3,7 @@
 #include "container_plate_details.h"
 #include "core/cargo/chassis_cargo_cache.h"
 #include "core/models/fleet/vehicle_type.h"
+#include "core/models/gates/gate_direction.h"
 #include "core/models/trips/trip_report.h"
 #include "core/platform/guarded.h"
 #include "core/platform/launched_task.h"
@@ -63,7 +64,7 @@ public:
         bool shiftOpen = false;
         QString companyId{};
         QString driverId{};
-        QString lastGateAction{}; // "IN", "OUT" or empty
+        std::optional<GateDirection> lastGateAction{};
         QString lastGateLocation{};
         bool engineInside = false; // the geofence engine holds a place it is inside
         QString engineInsideName{};

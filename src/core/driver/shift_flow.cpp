@@ -22,9 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString shiftIn = u"IN"_s;
-const QString shiftOut = u"OUT"_s;
-
 // The status's value unless it is blank, else the stored one.
 QString shiftRigValue(const QString &status, const QString &stored)
 {
@@ -91,7 +88,7 @@ bool ShiftFlow::gateWorkBusy() const
 
 bool ShiftFlow::remembersInside() const
 {
-    return m_services.gates.lastGateAction() == shiftIn;
+    return m_services.gates.lastDirection() == GateDirection::in;
 }
 
 Guarded<> ShiftFlow::startShift()
@@ -108,8 +105,8 @@ Guarded<> ShiftFlow::startShift()
 void ShiftFlow::applyStoredGateState(const GatePersistedState &stored)
 {
     GateActionsController &gates = m_services.gates;
-    if (!stored.gateAction.isEmpty())
-        gates.setLastGateAction(stored.gateAction);
+    if (stored.gateAction)
+        gates.setLastDirection(stored.gateAction);
     if (!stored.location.isEmpty())
         gates.setLastGateLocation(stored.location);
     m_scene.insideLat = stored.lat;
@@ -140,7 +137,7 @@ Guarded<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> resu
 
     InsideDecision decision{.inside = remembersInside() && !gates.lastGateLocation().isEmpty()};
     if (decision.inside && logShiftStart) {
-        gates.setLastGateAction(shiftIn);
+        gates.setLastDirection(GateDirection::in);
     } else if (decision.inside) {
         auto reconciling = reconcileOnResume(fromManualTap);
         decision = co_await reconciling;
@@ -174,7 +171,7 @@ Guarded<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> resu
         if (const std::optional<ResolvedTerminal> yard
             = engine.resolveOccupiedYardAtPosition(startAt->lat, startAt->lng)) {
             decision = {.inside = true, .key = yard->locationKey};
-            gates.setLastGateAction(shiftIn);
+            gates.setLastDirection(GateDirection::in);
             gates.setLastGateLocation(yard->displayName);
             m_scene.insideLat = startAt->lat;
             m_scene.insideLng = startAt->lng;
@@ -220,7 +217,7 @@ Guarded<> ShiftFlow::resumeShift(bool logShiftStart, std::optional<QString> resu
         co_await announcing;
     }
     if (decision.inside) {
-        gates.setLastGateAction(shiftIn);
+        gates.setLastDirection(GateDirection::in);
         gates.ensureTerminalClock(m_services.clock.now());
     }
     setShiftActive(engine.isTracking());
@@ -246,7 +243,7 @@ Guarded<ShiftFlow::InsideDecision> ShiftFlow::reconcileOnResume(bool fromManualT
     const std::optional<PositionFix> fix = co_await locating;
     if (!fix || !fix->isFinite()) {
         // No answer: the truck stays where the stored state says it is.
-        gates.setLastGateAction(shiftIn);
+        gates.setLastDirection(GateDirection::in);
         co_return InsideDecision{.inside = true};
     }
     const QString computedKey = LocationKeys::slug(gates.lastGateLocation());
@@ -254,10 +251,10 @@ Guarded<ShiftFlow::InsideDecision> ShiftFlow::reconcileOnResume(bool fromManualT
         m_scene.insideLat, m_scene.insideLng, *fix, gates.lastGateLocation(), fromManualTap,
         computedKey);
     if (!result.stillInside) {
-        gates.setLastGateAction(shiftOut);
+        gates.setLastDirection(GateDirection::out);
         co_return InsideDecision{.inside = false};
     }
-    gates.setLastGateAction(shiftIn);
+    gates.setLastDirection(GateDirection::in);
     const QString key = result.locationKey.value_or(computedKey);
     if (!fromManualTap && !result.displayName.value_or(QString()).isEmpty())
         gates.setLastGateLocation(*result.displayName);
@@ -293,8 +290,8 @@ Guarded<> ShiftFlow::announceShiftStart(GeoPoint at, QString placeLabel, bool in
     co_await logging;
     if (!inside) {
         const TransitGateEffect effect = gates.noteShiftStartOnRoad(placeLabel);
-        if (gates.lastGateAction() != shiftIn)
-            gates.setLastGateAction(shiftOut);
+        if (gates.lastDirection() != GateDirection::in)
+            gates.setLastDirection(GateDirection::out);
         callShiftHook(m_hooks.logTransitEffect, effect, coordinates);
         saveGateState();
     }
@@ -336,8 +333,9 @@ Guarded<> ShiftFlow::bootstrap()
             .preservedTerminalStartedAt = gate->preservedClockStartedAt,
             .terminalStartedAt = gate->clockStartedAt,
         });
-        if (gates.openTransit() && !remembersInside() && gates.lastGateAction() != shiftOut)
-            gates.setLastGateAction(shiftOut);
+        if (gates.openTransit() && !remembersInside()
+            && gates.lastDirection() != GateDirection::out)
+            gates.setLastDirection(GateDirection::out);
         if (!m_scene.insideLat && !m_scene.insideLng) {
             m_scene.insideLat = gate->lat;
             m_scene.insideLng = gate->lng;
@@ -345,7 +343,7 @@ Guarded<> ShiftFlow::bootstrap()
         if (!gate->insideName.isEmpty())
             m_scene.insideName = gate->insideName;
         const QString destination = gate->destination.trimmed();
-        if (!destination.isEmpty() && gate->gateAction != shiftIn) {
+        if (!destination.isEmpty() && gate->gateAction != GateDirection::in) {
             m_scene.destinationActive = true;
             m_scene.destinationName = destination;
         }
@@ -355,8 +353,8 @@ Guarded<> ShiftFlow::bootstrap()
     const std::optional<DriverLocalState> saved
         = DriverStateStorage::load(m_services.preferences, driver.driverId);
     if (saved) {
-        if (gates.lastGateAction().isEmpty())
-            gates.setLastGateAction(saved->lastGateAction);
+        if (!gates.lastDirection())
+            gates.setLastDirection(saved->lastGateAction);
         if (gates.lastGateLocation().isEmpty())
             gates.setLastGateLocation(shownPlace(saved->lastGateLocation));
         if (!gates.terminalStartedAt())
@@ -378,12 +376,14 @@ Guarded<> ShiftFlow::bootstrap()
 
     if (!saved || !saved->shiftActive || m_services.engine.isTracking())
         co_return;
-    const bool inside = (gate && gate->gateAction == shiftIn) || saved->lastGateAction == shiftIn;
+    const bool inside = (gate && gate->gateAction == GateDirection::in)
+        || saved->lastGateAction == GateDirection::in;
     const bool named = (gate && !gate->location.isEmpty()) || !saved->lastGateLocation.isEmpty();
     if (!(inside && named))
         callShiftHook(m_hooks.syncDestinationFromRouteHead);
-    const std::optional<QString> resumeInside
-        = saved->lastGateAction == shiftIn ? std::optional(saved->lastGateLocation) : std::nullopt;
+    const std::optional<QString> resumeInside = saved->lastGateAction == GateDirection::in
+        ? std::optional(saved->lastGateLocation)
+        : std::nullopt;
     auto resuming = resumeShift(false, resumeInside);
     co_await resuming;
 }
@@ -500,7 +500,7 @@ Guarded<> ShiftFlow::syncInsideFromPersistence()
         if (!result.stillInside) {
             engine.resetOutsideState();
             const TransitGateEffect effect
-                = gates.applyCrossing(shiftOut, gates.lastGateLocation(), false);
+                = gates.applyCrossing(GateDirection::out, gates.lastGateLocation(), false);
             Q_EMIT changed();
             saveGateState();
             saveLocalState();
@@ -511,7 +511,7 @@ Guarded<> ShiftFlow::syncInsideFromPersistence()
             key = result.locationKey.value_or(key);
             name = result.displayName.value_or(name);
         }
-        gates.setLastGateAction(shiftIn);
+        gates.setLastDirection(GateDirection::in);
         gates.setLastGateLocation(name);
         Q_EMIT changed();
     }

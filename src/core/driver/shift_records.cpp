@@ -19,7 +19,7 @@ DriverLocalState ShiftRecords::localStateOf(const Sources &sources)
     return {
         .shiftActive = scene.shiftActive,
         .rig = scene.rig,
-        .lastGateAction = sources.gates.lastGateAction(),
+        .lastGateAction = sources.gates.lastDirection(),
         .lastGateLocation = sources.gates.lastGateLocation(),
         .terminalStartedAt = sources.gates.terminalStartedAt(),
         .shiftStartedAt = scene.shiftStartedAt,
@@ -31,7 +31,7 @@ GatePersistedState ShiftRecords::gateStateOf(const Sources &sources)
     const ShiftScene &scene = sources.scene;
     const GateActionsController &gates = sources.gates;
     return {
-        .gateAction = gates.lastGateAction(),
+        .gateAction = gates.lastDirection(),
         .location = gates.lastGateLocation(),
         .clockStartedAt = gates.terminalStartedAt(),
         .lat = scene.insideLat,

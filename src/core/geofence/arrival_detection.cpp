@@ -56,7 +56,7 @@ void ArrivalDetection::process(const FixContext &context, bool onlyAsStopped)
     forgetPlaceLeftOnceOutOfItsYard(context.at);
     const std::optional<ArrivalCandidate> candidate = arrivalCandidate(context);
     showCandidate(candidate, context.at);
-    if (!candidate || state.isAutoActionSuppressed(u"IN"_s, context.now)) {
+    if (!candidate || state.isAutoActionSuppressed(GateDirection::in, context.now)) {
         state.resetConfirmation();
         return;
     }
@@ -255,7 +255,8 @@ void ArrivalDetection::confirm(const ArrivalCandidate &candidate, const FixConte
     GeofenceState &state = m_services.state;
     const QString &key = candidate.locationKey;
     if (map.isCompact(key)) {
-        m_services.recorder.askRole(candidate.gate, key, candidate.placeName, context.fix, u"IN"_s);
+        m_services.recorder.askRole(candidate.gate, key, candidate.placeName, context.fix,
+                                    GateDirection::in);
         return;
     }
     state.setInsideAnchor(candidate.placeName, context.at, key);

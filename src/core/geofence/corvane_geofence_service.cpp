@@ -405,9 +405,10 @@ void CorvaneGeofenceService::clearDestinationTarget()
 void CorvaneGeofenceService::commitAskedGateRole(const RoleAnswer &answer)
 {
     m_state.clearRoleChoiceWait();
-    const QString action = answer.action.trimmed().toUpper();
+    if (!answer.direction)
+        return;
     const QString gateId = answer.gateId.trimmed();
-    GateCrossingUiEvent crossing{.direction = action,
+    GateCrossingUiEvent crossing{.direction = *answer.direction,
                                  .label = answer.locationName,
                                  .lat = answer.lat,
                                  .lng = answer.lng,
@@ -418,14 +419,14 @@ void CorvaneGeofenceService::commitAskedGateRole(const RoleAnswer &answer)
                                  .askRole = false};
     const QString locationId = answer.locationId.trimmed();
     const QString key = locationId.isEmpty() ? GateLoader::slug(answer.locationName) : locationId;
-    if (action == u"IN"_s) {
+    if (crossing.direction == GateDirection::in) {
         m_state.setInsideAnchor(answer.locationName, GeoPoint{answer.lat, answer.lng}, key);
         if (!gateId.isEmpty())
             m_state.triggeredGateIds.insert(gateId);
         crossing.locationId = key;
         if (crossing.gateRole.isEmpty())
             crossing.gateRole = u"entry"_s;
-    } else if (action == u"OUT"_s) {
+    } else {
         m_state.leavePlace(key, m_services.clock.now());
         if (!gateId.isEmpty()) {
             m_state.triggeredGateIds.insert(gateId);
@@ -433,8 +434,6 @@ void CorvaneGeofenceService::commitAskedGateRole(const RoleAnswer &answer)
         }
         if (crossing.gateRole.isEmpty())
             crossing.gateRole = u"exit"_s;
-    } else {
-        return;
     }
     // The driver's answer makes it a crossing like any the engine confirms itself: the shift
     // report and the journal are to have it.
@@ -497,9 +496,9 @@ CorvaneGeofenceService::resolveOccupiedYardAtPosition(double lat, double lng) co
     return m_resolver.resolveOccupiedYardAtPosition({lat, lng});
 }
 
-void CorvaneGeofenceService::suppressAutoCrossingsFor(const std::optional<QString> &onlyAction)
+void CorvaneGeofenceService::suppressAutoCrossingsFor(std::optional<GateDirection> onlyDirection)
 {
-    m_state.suppress(m_services.clock.now(), onlyAction);
+    m_state.suppress(m_services.clock.now(), onlyDirection);
 }
 
 bool CorvaneGeofenceService::awaitingRoleChoice()
@@ -507,29 +506,30 @@ bool CorvaneGeofenceService::awaitingRoleChoice()
     return m_state.awaitingRoleChoice(m_services.clock.now());
 }
 
-void CorvaneGeofenceService::applyManualGateCrossing(const QString &action,
+void CorvaneGeofenceService::applyManualGateCrossing(GateDirection direction,
+                                                     const QString &locationKey,
                                                      const QString &locationName, double lat,
                                                      double lng)
 {
-    const QString key = GateLoader::slug(locationName);
     const QString name = m_services.places.displayLocationName(locationName);
     m_state.resetConfirmation();
     m_state.resetCheckCounts();
-    if (action == u"IN"_s) {
-        m_state.setInsideAnchor(name, GeoPoint{lat, lng}, key, true);
-        markPlaceTriggered(key, locationName, true);
-    } else if (action == u"OUT"_s) {
-        m_state.leavePlace(key, m_services.clock.now());
-        const PlaceQuery place = PlaceQuery::of(key, locationName);
+    if (direction == GateDirection::in) {
+        m_state.setInsideAnchor(name, GeoPoint{lat, lng}, locationKey, true);
+        markPlaceTriggered(locationKey, locationName, true);
+    } else {
+        m_state.leavePlace(locationKey, m_services.clock.now());
+        const PlaceQuery place = PlaceQuery::of(locationKey, locationName);
         for (const GeofencePin &pin : m_map.pins()) {
             if (pin.keyed.matchesPlace(place, m_services.places))
                 m_state.triggeredGateIds.remove(pin.gate().gateId);
         }
     }
-    m_state.suppress(m_services.clock.now(), action);
+    m_state.suppress(m_services.clock.now(), direction);
 }
 
-void CorvaneGeofenceService::bufferManualCrossing(const QString &action,
+void CorvaneGeofenceService::bufferManualCrossing(GateDirection direction,
+                                                  const QString &locationKey,
                                                   const QString &locationName, double lat,
                                                   double lng, const QDateTime &tappedAt)
 {
@@ -539,8 +539,9 @@ void CorvaneGeofenceService::bufferManualCrossing(const QString &action,
     fix.latitude = lat;
     fix.longitude = lng;
     fix.time = tappedAt.isValid() ? tappedAt : m_services.clock.now();
-    m_recorder.recordManual(action == u"IN"_s ? GateEventType::entry : GateEventType::exit,
-                            GateLoader::slug(locationName), locationName, fix);
+    m_recorder.recordManual(direction == GateDirection::in ? GateEventType::entry
+                                                           : GateEventType::exit,
+                            locationKey, locationName, fix);
 }
 
 void CorvaneGeofenceService::forgetUndoneEntry()

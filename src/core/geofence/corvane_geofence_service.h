@@ -4,6 +4,7 @@
 #include "arrival_filters.h"
 #include "core/models/gates/gate_crossing_ui_event.h"
 #include "core/models/gates/gate_definition.h"
+#include "core/models/gates/gate_direction.h"
 #include "core/models/trips/shift_close_result.h"
 #include "core/places/geo_point.h"
 #include "core/places/shift_buffer.h"
@@ -119,18 +120,19 @@ public:
                                                               double radiusMeters) const;
 
     // Pauses automatic crossings for 12 s after a manual gate action: both directions, or
-    // only the one named ("IN" or "OUT").
-    void suppressAutoCrossingsFor(const std::optional<QString> &onlyAction = std::nullopt);
+    // only the one named.
+    void suppressAutoCrossingsFor(std::optional<GateDirection> onlyDirection = std::nullopt);
     // Whether the screen is asking the driver whether a stop is an entry or an exit.
     [[nodiscard]] bool awaitingRoleChoice();
-    // A manual "IN" or "OUT" the screen recorded: moves the inside anchor and pauses automatic
-    // crossings of that direction. The engine neither records nor logs it.
-    void applyManualGateCrossing(const QString &action, const QString &locationName, double lat,
-                                 double lng);
+    // A manual entry or exit the screen recorded at the place of the key: moves the inside anchor
+    // and pauses automatic crossings of that direction. The engine neither records nor logs it.
+    void applyManualGateCrossing(GateDirection direction, const QString &locationKey,
+                                 const QString &locationName, double lat, double lng);
     // A manual crossing the screen applied, for the shift report (while a shift is open), at
     // the time the driver tapped it.
-    void bufferManualCrossing(const QString &action, const QString &locationName, double lat,
-                              double lng, const QDateTime &tappedAt);
+    void bufferManualCrossing(GateDirection direction, const QString &locationKey,
+                              const QString &locationName, double lat, double lng,
+                              const QDateTime &tappedAt);
     // The screen took the last entry back: the shift report leaves it out.
     void forgetUndoneEntry();
     // Sets the inside anchor the screen restored on resume (while tracking only).
@@ -154,12 +156,12 @@ public:
     // Without a route, automatic entries only at the destination the driver chose.
     void setDestinationTarget(const QString &name, const QString &key);
     void clearDestinationTarget();
-    // The driver's answer to the question whether a stop is an entry or an exit: "IN", "OUT",
-    // or anything else to cancel. The engine moves its inside anchor, buffers and logs the
-    // crossing as an automatic one, and hands it to the screen, which applies it so.
+    // The driver's answer to the question whether a stop is an entry or an exit, none when the
+    // driver cancelled. The engine moves its inside anchor, buffers and logs the crossing as an
+    // automatic one, and hands it to the screen, which applies it so.
     struct RoleAnswer
     {
-        QString action{};
+        std::optional<GateDirection> direction{};
         QString locationName{};
         double lat = 0;
         double lng = 0;

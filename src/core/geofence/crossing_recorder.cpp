@@ -18,7 +18,7 @@ namespace {
     return {fix.latitude, fix.longitude};
 }
 
-[[nodiscard]] GateCrossingUiEvent crossingEvent(const QString &direction, const QString &label,
+[[nodiscard]] GateCrossingUiEvent crossingEvent(GateDirection direction, const QString &label,
                                                 const PositionFix &fix, const QString &locationId,
                                                 const QString &gateId, const QString &gateRole)
 {
@@ -146,8 +146,8 @@ void CrossingRecorder::recordThroughPin(GateEventType type, const GateDefinition
     status(
         {.kind = entry ? GeofenceStatus::Kind::entryConfirmed : GeofenceStatus::Kind::exitConfirmed,
          .place = pin.name});
-    notify(crossingEvent(entry ? u"IN"_s : u"OUT"_s, placeName, fix, pin.locationId, pin.gateId,
-                         entry ? u"entry"_s : u"exit"_s));
+    notify(crossingEvent(entry ? GateDirection::in : GateDirection::out, placeName, fix,
+                         pin.locationId, pin.gateId, entry ? u"entry"_s : u"exit"_s));
     logCrossing(type, pin.locationId, placeName, fix);
 }
 
@@ -163,21 +163,21 @@ void CrossingRecorder::recordAnchorExit(const PositionFix &fix, const QString &n
     append(event);
     m_services.state.lastExitGateId.reset();
     status({.kind = GeofenceStatus::Kind::exitConfirmed, .place = name});
-    notify(crossingEvent(u"OUT"_s, name, fix, key, event.gateId, u"exit"_s));
+    notify(crossingEvent(GateDirection::out, name, fix, key, event.gateId, u"exit"_s));
     logCrossing(GateEventType::exit, key, name, fix, true);
 }
 
 void CrossingRecorder::askRole(const std::optional<GateDefinition> &pin, const QString &locationKey,
                                const QString &placeName, const PositionFix &fix,
-                               const QString &proposedAction)
+                               GateDirection proposed)
 {
-    const bool exit = proposedAction.toUpper() == u"OUT"_s;
+    const bool exit = proposed == GateDirection::out;
     m_services.state.armRoleChoiceWait(m_services.clock.now());
     m_services.state.resetConfirmation();
     status({.kind = GeofenceStatus::Kind::roleQuestion, .place = placeName});
     GateCrossingUiEvent question
-        = crossingEvent(exit ? u"OUT"_s : u"IN"_s, placeName, fix, locationKey,
-                        pin ? pin->gateId : QString(), exit ? u"exit"_s : u"entry"_s);
+        = crossingEvent(proposed, placeName, fix, locationKey, pin ? pin->gateId : QString(),
+                        exit ? u"exit"_s : u"entry"_s);
     question.askRole = true;
     notify(question);
 }
@@ -186,7 +186,7 @@ void CrossingRecorder::recordAnswered(const GateCrossingUiEvent &crossing,
                                       const QString &locationKey)
 {
     const GateEventType type
-        = crossing.direction == u"IN"_s ? GateEventType::entry : GateEventType::exit;
+        = crossing.direction == GateDirection::in ? GateEventType::entry : GateEventType::exit;
     const PositionFix fix{.latitude = crossing.lat,
                           .longitude = crossing.lng,
                           .speedMps = crossing.speedMps,
@@ -206,13 +206,14 @@ void CrossingRecorder::announceSwitchExit(const QString &oldName, const QString 
                                           const PositionFix &fix)
 {
     m_services.state.lastExitGateId.reset();
-    notify(crossingEvent(u"OUT"_s, oldName, fix, oldKey, switchExitGatePrefix + oldKey, u"exit"_s));
+    notify(crossingEvent(GateDirection::out, oldName, fix, oldKey, switchExitGatePrefix + oldKey,
+                         u"exit"_s));
     logCrossing(GateEventType::exit, oldKey, oldName, fix);
 }
 
 void CrossingRecorder::announceSwitchEntry(const GateDefinition &pin, const QString &newName,
                                            const PositionFix &fix)
 {
-    notify(crossingEvent(u"IN"_s, newName, fix, pin.locationId, pin.gateId, u"entry"_s));
+    notify(crossingEvent(GateDirection::in, newName, fix, pin.locationId, pin.gateId, u"entry"_s));
     logCrossing(GateEventType::entry, pin.locationId, newName, fix);
 }

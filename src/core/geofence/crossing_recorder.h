@@ -60,12 +60,12 @@ public:
     // name, or the exit's generic name); called before the inside anchor is cleared.
     void recordAnchorExit(const PositionFix &fix, const QString &name);
 
-    // Asks the driver whether the stop at the place is an entry or an exit (proposedAction "IN"
-    // or "OUT"), pausing automatic crossings until the answer comes or 45 s have passed. Nothing
-    // is recorded, and the inside anchor stays as it is.
+    // Asks the driver whether the stop at the place is an entry or an exit (proposing one),
+    // pausing automatic crossings until the answer comes or 45 s have passed. Nothing is
+    // recorded, and the inside anchor stays as it is.
     void askRole(const std::optional<GateDefinition> &pin, const QString &locationKey,
-                 const QString &placeName, const PositionFix &fix, const QString &proposedAction);
-    // The crossing the driver answered the question with (direction "IN" or "OUT"), at the
+                 const QString &placeName, const PositionFix &fix, GateDirection proposed);
+    // The crossing the driver answered the question with, at the
     // place under its key: appended to the shift buffer, told to the screen and logged as an
     // automatic crossing, at the time of the answer. Without a pin its gate id is the place's
     // key and role, as a manual crossing's.

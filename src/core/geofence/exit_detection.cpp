@@ -30,7 +30,7 @@ void ExitDetection::process(const FixContext &context)
     const QString key = m_state.insideKey.value_or(QString());
     if (trySwitchToForeignTerminal(context, key))
         return;
-    if (m_state.isAutoActionSuppressed(u"OUT"_s, context.now)
+    if (m_state.isAutoActionSuppressed(GateDirection::out, context.now)
         || !shouldAttemptAutoOut(context, key))
         hold(context, key);
     else
@@ -41,8 +41,8 @@ bool ExitDetection::trySwitchToForeignTerminal(const FixContext &context, const 
 {
     const int foreign = m_map.nearestForeignEntryGate(key, context.at, m_state.insideAt);
     if (foreign < 0 || m_state.insideFromManualTap
-        || m_state.isAutoActionSuppressed(u"OUT"_s, context.now)
-        || m_state.isAutoActionSuppressed(u"IN"_s, context.now))
+        || m_state.isAutoActionSuppressed(GateDirection::out, context.now)
+        || m_state.isAutoActionSuppressed(GateDirection::in, context.now))
         return false;
     const GeofencePin &pin = m_map.pin(foreign);
     if (MotionTests::isPassing(context.fix, context.motion)
@@ -211,7 +211,7 @@ bool ExitDetection::tryAnchorExit(const FixContext &context)
             const int entry = m_map.nearestAutoInEntry(context.at);
             const std::optional<GateDefinition> pin
                 = entry >= 0 ? std::optional(m_map.pin(entry).gate()) : std::nullopt;
-            m_recorder.askRole(pin, key, name, context.fix, u"OUT"_s);
+            m_recorder.askRole(pin, key, name, context.fix, GateDirection::out);
         } else {
             m_recorder.recordAnchorExit(context.fix, name);
             m_state.leavePlace(key, context.now);
@@ -258,7 +258,7 @@ bool ExitDetection::tryExitGeofence(const FixContext &context, const QString &ke
     if (stayInsideIfStillAtTerminal(context, key))
         return true;
     if (m_map.isCompact(key)) {
-        m_recorder.askRole(pin.gate(), key, pin.displayName(), context.fix, u"OUT"_s);
+        m_recorder.askRole(pin.gate(), key, pin.displayName(), context.fix, GateDirection::out);
         return true;
     }
     m_state.leavePlace(key, context.now);

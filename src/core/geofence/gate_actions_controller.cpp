@@ -73,16 +73,16 @@ QString GateActionsController::segmentName(const QString &locationName) const
     return display.isEmpty() ? locationName.trimmed() : display;
 }
 
-TransitGateEffect GateActionsController::applyCrossing(const QString &action,
+TransitGateEffect GateActionsController::applyCrossing(GateDirection direction,
                                                        const QString &locationName, bool automatic,
                                                        const QString &gateId)
 {
     const QString place = m_services.places.displayLocationName(locationName);
-    m_lastDirection = GateDirections::fromWire(action);
+    m_lastDirection = direction;
     m_lastGateLocation = place;
     bumpStateEpoch();
     TransitGateEffect effect;
-    if (m_lastDirection == GateDirection::in) {
+    if (direction == GateDirection::in) {
         effect.closed = closeOnRoad(place);
         startFreshTerminalClock();
         m_terminalDwellReported = false;
@@ -90,7 +90,7 @@ TransitGateEffect GateActionsController::applyCrossing(const QString &action,
         m_lastAutoOutGateId.clear();
         if (automatic && !gateId.isEmpty())
             m_lastAutoInGateId = gateId;
-    } else if (m_lastDirection == GateDirection::out) {
+    } else {
         preserveTerminalClockOnOut();
         effect.opened = restartOnRoad(place);
         m_terminalDwellReported = false;
@@ -213,11 +213,6 @@ void GateActionsController::clearPreservedTerminalClock()
 {
     m_preservedTerminalStartedAt.reset();
     m_lastAutoOutGateId.clear();
-}
-
-QString GateActionsController::lastGateAction() const
-{
-    return m_lastDirection ? GateDirections::toWire(*m_lastDirection) : QString();
 }
 
 bool GateActionsController::chipShowsOnRoad() const
@@ -361,8 +356,8 @@ Guarded<> GateActionsController::dispatch(LocationHubAction action, GateActionHo
 
 void GateActionsController::loadPersisted(const PersistedGateState &saved)
 {
-    if (!saved.gateAction.isEmpty())
-        m_lastDirection = GateDirections::fromWire(saved.gateAction);
+    if (saved.gateAction)
+        m_lastDirection = saved.gateAction;
     if (!saved.locationName.isEmpty())
         m_lastGateLocation = m_services.places.displayLocationName(saved.locationName);
     if (!m_terminalStartedAt)

@@ -35,7 +35,7 @@ public:
 // The gate state of the driver work screen as it saved it, to be restored.
 struct PersistedGateState
 {
-    QString gateAction{};
+    std::optional<GateDirection> gateAction{};
     QString lastAutoOutGateId{};
     QString locationName{};
     std::optional<QDateTime> onRoadStartedAt{};
@@ -44,7 +44,7 @@ struct PersistedGateState
     std::optional<QDateTime> terminalStartedAt{};
 };
 
-// The driver's gate state on the driver work screen: at a place ("IN") or on the road ("OUT")
+// The driver's gate state on the driver work screen: at a place (in) or on the road (out)
 // and since when, the terminal clock of a visit, the open on-road segment between places, and
 // the guard that keeps gate actions from running twice or too soon after one another: one
 // exclusive action at a time, released after 20 s at the latest, and a 12 s pause after every
@@ -78,12 +78,6 @@ public:
     // The way the last crossing went; none before the first.
     [[nodiscard]] std::optional<GateDirection> lastDirection() const { return m_lastDirection; }
     void setLastDirection(std::optional<GateDirection> direction) { m_lastDirection = direction; }
-    // The same as the stored state writes it: "IN", "OUT" or empty.
-    [[nodiscard]] QString lastGateAction() const;
-    void setLastGateAction(const QString &action)
-    {
-        m_lastDirection = GateDirections::fromWire(action);
-    }
     [[nodiscard]] const QString &lastGateLocation() const { return m_lastGateLocation; }
     void setLastGateLocation(const QString &location) { m_lastGateLocation = location; }
     [[nodiscard]] const std::optional<QDateTime> &terminalStartedAt() const
@@ -131,8 +125,8 @@ public:
     [[nodiscard]] int stateEpoch() const { return m_stateEpoch; }
     void bumpStateEpoch() { ++m_stateEpoch; }
 
-    // A crossing ("IN" or "OUT") at the named place: the clock and the on-road segment follow.
-    TransitGateEffect applyCrossing(const QString &action, const QString &locationName,
+    // A crossing at the named place: the clock and the on-road segment follow.
+    TransitGateEffect applyCrossing(GateDirection direction, const QString &locationName,
                                     bool automatic, const QString &gateId = {});
     TransitGateEffect applyAutoCrossing(const GateCrossingUiEvent &event);
     TransitGateEffect noteShiftStartOnRoad(const QString &locationName);

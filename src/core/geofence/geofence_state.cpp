@@ -36,21 +36,20 @@ void GeofenceState::resetCheckCounts()
     anchorExitChecks = 0;
 }
 
-void GeofenceState::suppress(const QDateTime &now, const std::optional<QString> &onlyAction)
+void GeofenceState::suppress(const QDateTime &now, std::optional<GateDirection> onlyDirection)
 {
     suppressUntil = now.addMSecs(GeofenceLimits::suppressionWindow.count());
-    const QString action = onlyAction ? onlyAction->trimmed().toUpper() : QString();
-    suppressOnly = action == u"IN"_s || action == u"OUT"_s ? std::optional(action) : std::nullopt;
+    suppressOnly = onlyDirection;
     resetConfirmation();
     resetCheckCounts();
 }
 
-bool GeofenceState::isAutoActionSuppressed(const QString &action, const QDateTime &now)
+bool GeofenceState::isAutoActionSuppressed(GateDirection direction, const QDateTime &now)
 {
     if (!suppressUntil)
         return false;
     if (now < *suppressUntil)
-        return !suppressOnly || *suppressOnly == action.toUpper();
+        return !suppressOnly || *suppressOnly == direction;
     suppressUntil.reset();
     suppressOnly.reset();
     return false;

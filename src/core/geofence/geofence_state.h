@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/gates/gate_definition.h"
+#include "core/models/gates/gate_direction.h"
 #include "core/places/geo_point.h"
 #include "core/places/pin_trust.h"
 #include "fix_context.h"
@@ -41,9 +42,9 @@ struct GeofenceState
     std::optional<PinConfirmation> confirmation{};
 
     // The pause of automatic crossings after a manual action: for both directions, or only for
-    // suppressOnly ("IN" or "OUT").
+    // suppressOnly.
     std::optional<QDateTime> suppressUntil{};
-    std::optional<QString> suppressOnly{};
+    std::optional<GateDirection> suppressOnly{};
     // The entry-or-exit question to the driver, open until answered or until its deadline.
     bool awaitingRole = false;
     std::optional<QDateTime> roleChoiceUntil{};
@@ -73,10 +74,10 @@ struct GeofenceState
     void resetConfirmation() { confirmation.reset(); }
 
     // Pauses automatic crossings for the suppression window: both directions, or only the one
-    // named ("in" and "out" in any case and spacing; anything else pauses both).
-    void suppress(const QDateTime &now, const std::optional<QString> &onlyAction);
+    // named.
+    void suppress(const QDateTime &now, std::optional<GateDirection> onlyDirection);
     // Whether automatic crossings of this direction are paused; a passed window is forgotten.
-    [[nodiscard]] bool isAutoActionSuppressed(const QString &action, const QDateTime &now);
+    [[nodiscard]] bool isAutoActionSuppressed(GateDirection direction, const QDateTime &now);
     // Whether every automatic crossing is paused: by an open question, or by a window for both
     // directions.
     [[nodiscard]] bool autoCrossingsSuppressed(const QDateTime &now);

@@ -44,7 +44,7 @@ QCoro::Task<> LocationRefinementFlow::afterCrossing(Services services, Crossing 
     const PlacesBackend::TerminalSample sample{
         .companyId = crossing.companyId,
         .driverPhone = crossing.driverPhone,
-        .eventType = event.direction,
+        .direction = event.direction,
         .gateId = event.gateId,
         .gateRole = event.gateRole,
         .lat = event.lat,
@@ -57,7 +57,7 @@ QCoro::Task<> LocationRefinementFlow::afterCrossing(Services services, Crossing 
     Q_UNUSED(sampleStored) // the counters and the question do not depend on the backend
 
     const bool hundredth = services.counters.recordCrossingAndCheck100(placeId, event.gateId);
-    if (event.direction != u"IN" || !screen)
+    if (event.direction != GateDirection::in || !screen)
         co_return;
     const std::optional<RefinementTrigger> trigger
         = dueTrigger(services.counters, placeId, hundredth);

@@ -2,11 +2,9 @@
 
 #include "core/places/gate_loader.h"
 
-using namespace Qt::StringLiterals;
-
 QString cargoYardForLog(const GateLoader &places, const CargoYardContext &context)
 {
-    if (context.lastGateAction == u"IN") {
+    if (context.lastGateAction == GateDirection::in) {
         const QString entered = places.displayLocationName(context.lastGateLocation).trimmed();
         if (!entered.isEmpty())
             return entered;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/models/gates/gate_direction.h"
+
 #include <QString>
+
+#include <optional>
 
 class GateLoader;
 
@@ -9,7 +13,7 @@ struct CargoYardContext
 {
     bool engineHasInsideAnchor = false; // the geofence engine holds an inside key
     QString engineInsideDisplayName{}; // the engine's inside name, trimmed
-    QString lastGateAction{}; // the gate state's "IN", "OUT" or empty
+    std::optional<GateDirection> lastGateAction{}; // the gate state's
     QString lastGateLocation{}; // the gate state's last place
     QString statusLocationLabel{}; // the trip's live status place; empty without a status
 };

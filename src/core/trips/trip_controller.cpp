@@ -90,11 +90,11 @@ TripState startingTripState(const TripStart &start)
                                                           : TripState::withContainer;
 }
 
-TripState stateAfterGateCrossing(TripState state, bool isIn)
+TripState stateAfterGateCrossing(TripState state, GateDirection direction)
 {
     if (state == TripState::idle || state == TripState::tripFinished)
         return TripState::shiftActive;
-    if (state == TripState::inQueue && isIn)
+    if (state == TripState::inQueue && direction == GateDirection::in)
         return TripState::shiftActive;
     return state;
 }
@@ -322,14 +322,15 @@ Guarded<bool> TripController::performAction(TripAction action,
     co_return true;
 }
 
-Guarded<> TripController::recordGateCrossing(QString coordinates, bool isIn, QString locationLabel)
+Guarded<> TripController::recordGateCrossing(QString coordinates, GateDirection direction,
+                                             QString locationLabel)
 {
     if (!m_status)
         co_return;
     const QString position = coordinates.trimmed();
     changeStatus({
-        .tripState = stateAfterGateCrossing(m_status->tripState, isIn),
-        .lastAction = isIn ? TripAction::gateIn : TripAction::gateOut,
+        .tripState = stateAfterGateCrossing(m_status->tripState, direction),
+        .lastAction = direction == GateDirection::in ? TripAction::gateIn : TripAction::gateOut,
         .locationLabel = locationLabel.trimmed(),
         .coordinates = position.isEmpty() ? m_status->coordinates : position,
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/gates/gate_direction.h"
 #include "core/models/trips/live_driver_status.h"
 #include "core/models/trips/rig_numbers.h"
 #include "core/models/trips/trip_action_record.h"
@@ -124,7 +125,8 @@ public:
                                 std::optional<QString> containerOverride = std::nullopt,
                                 std::optional<QString> locationLabel = std::nullopt);
     // A gate crossing at the place: the status follows (no action is recorded).
-    Guarded<> recordGateCrossing(QString coordinates, bool isIn, QString locationLabel);
+    Guarded<> recordGateCrossing(QString coordinates, GateDirection direction,
+                                 QString locationLabel);
     Guarded<> updateCargo(QString containerNo, QString sealNo);
     Guarded<bool> coupleChassis(ChassisCoupling coupling);
     Guarded<bool> swapChassis(ChassisSwap swap);

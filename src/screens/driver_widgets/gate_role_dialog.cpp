@@ -9,7 +9,6 @@ using namespace Qt::StringLiterals;
 
 GateRoleDialog::GateRoleDialog(const GateRoleQuestion &question, QWidget *parent)
     : QDialog(parent)
-    , m_answer(u"CANCEL"_s)
 {
     setObjectName(u"gateRoleDialog"_s);
     setWindowTitle(question.title);
@@ -20,7 +19,7 @@ GateRoleDialog::GateRoleDialog(const GateRoleQuestion &question, QWidget *parent
     for (const GateRoleQuestion::Choice &choice : question.choices) {
         auto *button = new QPushButton(choice.label, this);
         button->setAutoDefault(false);
-        const QString answer = choice.answer;
+        const std::optional<GateDirection> answer = choice.answer;
         connect(button, &QPushButton::clicked, this, [this, answer] {
             m_answer = answer;
             accept();

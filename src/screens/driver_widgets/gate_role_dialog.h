@@ -7,7 +7,7 @@
 class QAbstractButton;
 
 // Asks the driver whether a stop at a place with one gate for both ways is an entry or an exit.
-// Modal: a click outside does not close it. Closed without a choice, it answers "CANCEL".
+// Modal: a click outside does not close it. Closed without a choice, it answers none.
 class GateRoleDialog final : public QDialog
 {
     Q_OBJECT
@@ -15,10 +15,10 @@ class GateRoleDialog final : public QDialog
 public:
     GateRoleDialog(const GateRoleQuestion &question, QWidget *parent = nullptr);
 
-    [[nodiscard]] const QString &answer() const { return m_answer; }
+    [[nodiscard]] std::optional<GateDirection> answer() const { return m_answer; }
     [[nodiscard]] QList<QAbstractButton *> choiceButtons() const { return m_buttons; }
 
 private:
-    QString m_answer;
+    std::optional<GateDirection> m_answer;
     QList<QAbstractButton *> m_buttons;
 };

@@ -2,6 +2,7 @@
 
 #include "backend_area.h"
 #include "core/models/gates/gate_definition.h"
+#include "core/models/gates/gate_direction.h"
 #include "core/models/places/location_alias.h"
 #include "core/models/places/location_boundary.h"
 #include "core/models/places/location_firm.h"
@@ -81,7 +82,7 @@ public:
     {
         QString companyId;
         QString driverPhone;
-        QString eventType;
+        GateDirection direction = GateDirection::in;
         QString gateId;
         QString gateRole;
         double lat = 0;

@@ -565,7 +565,7 @@ QCoro::Task<bool> SupabaseSender::recordTerminalSample(TerminalSample sample)
         {u"lat"_s, sample.lat},
         {u"lng"_s, sample.lng},
         {u"speed_mps"_s, sample.speedMps},
-        {u"event_type"_s, sample.eventType},
+        {u"event_type"_s, GateDirections::toWire(sample.direction)},
     };
     const QString table = u"terminal_samples"_s;
     const bool stored = co_await _postTable(table, row);

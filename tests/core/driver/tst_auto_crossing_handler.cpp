@@ -125,7 +125,7 @@ QString soundStep(DriverSound sound)
     return u"sound "_s + QString::number(int(sound));
 }
 
-GateCrossingUiEvent crossing(const QString &direction, const QString &gateId = u"g-17"_s,
+GateCrossingUiEvent crossing(GateDirection direction, const QString &gateId = u"g-17"_s,
                              const QString &locationId = u"delta"_s)
 {
     return {.direction = direction,
@@ -134,7 +134,7 @@ GateCrossingUiEvent crossing(const QString &direction, const QString &gateId = u
             .lng = 4.05,
             .locationId = locationId,
             .gateId = gateId,
-            .gateRole = direction == u"IN" ? u"entry"_s : u"exit"_s,
+            .gateRole = direction == GateDirection::in ? u"entry"_s : u"exit"_s,
             .speedMps = 3.5};
 }
 
@@ -186,10 +186,10 @@ private Q_SLOTS:
     {
         HandlerFixture fixture;
         fixture.bed.clock.advance(1s);
-        fixture.handler.onGateCrossing(crossing(u"OUT"_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::out));
         fixture.host.steps.clear();
 
-        fixture.handler.onGateCrossing(crossing(u"IN"_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::in));
 
         QCOMPARE(fixture.host.steps,
                  QStringList({u"place"_s, u"clear destination"_s, u"reset break"_s,
@@ -197,7 +197,7 @@ private Q_SLOTS:
                               u"save driver"_s, u"transit 51.95, 4.05"_s, u"report"_s,
                               u"cmr IN delta Delta Terminal"_s, soundStep(DriverSound::gateIn),
                               u"refine"_s, u"alias Delta Terminal"_s}));
-        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(fixture.host.reports.last(),
                  (AutoCrossingReport{.entry = true,
                                      .titleUk = u"🚧 АВТО В'ЇЗД"_s,
@@ -211,7 +211,7 @@ private Q_SLOTS:
     void anExitRunsItsStepsInOrder()
     {
         HandlerFixture fixture;
-        fixture.handler.onGateCrossing(crossing(u"OUT"_s, QString(), QString()));
+        fixture.handler.onGateCrossing(crossing(GateDirection::out, QString(), QString()));
 
         QCOMPARE(fixture.host.steps,
                  QStringList({u"place"_s, u"record"_s, u"save gate"_s, u"save driver"_s,
@@ -233,13 +233,13 @@ private Q_SLOTS:
         HandlerFixture fixture;
         fixture.host.current.currentType = LocationType::parking;
 
-        fixture.handler.onGateCrossing(crossing(u"IN"_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::in));
         QCOMPARE(fixture.host.current,
                  (DriverPlace{.inside = GeoPoint{51.95, 4.05},
                               .insideName = terminalName,
                               .currentType = LocationType::warehouse}));
 
-        fixture.handler.onGateCrossing(crossing(u"OUT"_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::out));
         QCOMPARE(fixture.host.current, (DriverPlace{.currentType = LocationType::warehouse}));
     }
 
@@ -255,18 +255,18 @@ private Q_SLOTS:
     {
         QFETCH(bool, applyingStackAction);
         HandlerFixture fixture;
-        fixture.handler.onGateCrossing(crossing(u"OUT"_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::out));
         const QDateTime leftAt = fixture.bed.clock.now();
         fixture.bed.clock.advance(20min);
         fixture.host.records.clear();
         fixture.host.steps.clear();
         fixture.host.applyingStackAction = applyingStackAction;
 
-        GateCrossingUiEvent entry = crossing(u"IN"_s, u"g-40"_s, u"waal"_s);
+        GateCrossingUiEvent entry = crossing(GateDirection::in, u"g-40"_s, u"waal"_s);
         entry.label = u"Waalhaven"_s;
         fixture.handler.onGateCrossing(entry);
 
-        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(fixture.host.steps.count(u"save gate"_s), 1);
         QCOMPARE(fixture.host.steps.count(u"save driver"_s), 1);
         if (applyingStackAction) {
@@ -290,7 +290,7 @@ private Q_SLOTS:
         HandlerFixture fixture;
         fixture.pusher.ensureShell();
 
-        fixture.handler.onGateCrossing(crossing(u"IN"_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::in));
         for (int step = 0; step < 20 && fixture.bed.backend.pushedStatuses().count() < 2; ++step) {
             fixture.bed.clock.advance(1s);
             QCoreApplication::processEvents();
@@ -305,18 +305,19 @@ private Q_SLOTS:
 
     void theQuestionSuggestsTheEnginesDirection_data()
     {
-        QTest::addColumn<QString>("direction");
+        QTest::addColumn<GateDirection>("direction");
         QTest::addColumn<QStringList>("labels");
         const QString cancel = u"Скасувати"_s;
-        QTest::newRow("entry") << u"IN"_s << QStringList{u"📥 В'їзд ✓"_s, u"📤 Виїзд"_s, cancel};
-        QTest::newRow("exit in lower case")
-            << u"out"_s << QStringList{u"📥 В'їзд"_s, u"📤 Виїзд ✓"_s, cancel};
-        QTest::newRow("no direction")
-            << QString() << QStringList{u"📥 В'їзд ✓"_s, u"📤 Виїзд"_s, cancel};
+        QTest::newRow("entry") << GateDirection::in
+                               << QStringList{u"📥 В'їзд ✓"_s, u"📤 Виїзд"_s, cancel};
+        QTest::newRow("exit") << GateDirection::out
+                              << QStringList{u"📥 В'їзд"_s, u"📤 Виїзд ✓"_s, cancel};
+        QTest::newRow("a notice made without a direction")
+            << GateCrossingUiEvent{}.direction << QStringList{u"📥 В'їзд ✓"_s, u"📤 Виїзд"_s, cancel};
     }
     void theQuestionSuggestsTheEnginesDirection()
     {
-        QFETCH(QString, direction);
+        QFETCH(GateDirection, direction);
         QFETCH(QStringList, labels);
         HandlerFixture fixture;
         GateCrossingUiEvent asked = crossing(direction);
@@ -330,13 +331,15 @@ private Q_SLOTS:
         QCOMPARE(question.body,
                  u"Точка «Delta Terminal»: яка дія? (в'їзд і виїзд на одній брамці)"_s);
         QStringList shown;
-        QStringList answers;
+        QList<std::optional<GateDirection>> answers;
         for (const GateRoleQuestion::Choice &choice : question.choices) {
             shown << choice.label;
             answers << choice.answer;
         }
         QCOMPARE(shown, labels);
-        QCOMPARE(answers, QStringList({u"IN"_s, u"OUT"_s, u"CANCEL"_s}));
+        QCOMPARE(answers,
+                 (QList<std::optional<GateDirection>>{GateDirection::in, GateDirection::out,
+                                                      std::nullopt}));
     }
 
     // Nothing is applied, saved or logged until the driver answers; the answer goes to the
@@ -344,9 +347,9 @@ private Q_SLOTS:
     // pin's trust only when the question was about a pin.
     void aQuestionChangesNothingUntilAnswered_data()
     {
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<std::optional<GateDirection>>("answer");
         QTest::addColumn<QString>("gateId");
-        QTest::addColumn<QString>("gateAction");
+        QTest::addColumn<std::optional<GateDirection>>("gateAction");
         QTest::addColumn<QString>("recordedRole");
         QTest::addColumn<std::optional<PinRelevanceFade>>("fade");
 
@@ -358,35 +361,38 @@ private Q_SLOTS:
                                          .lng = 4.05,
                                          .defaultAction = u"false_trigger"_s};
         const std::optional<PinRelevanceFade> none;
-        QTest::newRow("entry") << u"IN"_s << u"g-17"_s << u"IN"_s << u"entry"_s << none;
-        QTest::newRow("exit") << u"OUT"_s << u"g-17"_s << u"OUT"_s << u"exit"_s << none;
-        QTest::newRow("cancel at a pin") << u"CANCEL"_s << u"g-17"_s << QString() << QString()
+        const std::optional<GateDirection> cancel;
+        QTest::newRow("entry") << std::optional(GateDirection::in) << u"g-17"_s
+                               << std::optional(GateDirection::in) << u"entry"_s << none;
+        QTest::newRow("exit") << std::optional(GateDirection::out) << u"g-17"_s
+                              << std::optional(GateDirection::out) << u"exit"_s << none;
+        QTest::newRow("cancel at a pin") << cancel << u"g-17"_s << cancel << QString()
                                          << std::optional<PinRelevanceFade>(cancelled);
-        QTest::newRow("cancel without a pin")
-            << u"CANCEL"_s << u" "_s << QString() << QString() << none;
+        QTest::newRow("cancel without a pin") << cancel << u" "_s << cancel << QString() << none;
+        // The dialog closed without a choice answers as a cancel does.
         QTest::newRow("closed without an answer")
-            << QString() << u"g-17"_s << QString() << QString()
+            << GateRoleQuestion::Choice{}.answer << u"g-17"_s << cancel << QString()
             << std::optional<PinRelevanceFade>(cancelled);
     }
     void aQuestionChangesNothingUntilAnswered()
     {
-        QFETCH(QString, answer);
+        QFETCH(std::optional<GateDirection>, answer);
         QFETCH(QString, gateId);
-        QFETCH(QString, gateAction);
+        QFETCH(std::optional<GateDirection>, gateAction);
         QFETCH(QString, recordedRole);
         QFETCH(std::optional<PinRelevanceFade>, fade);
         HandlerFixture fixture;
-        GateCrossingUiEvent asked = crossing(u"OUT"_s, gateId);
+        GateCrossingUiEvent asked = crossing(GateDirection::out, gateId);
         asked.askRole = true;
 
         fixture.handler.onGateCrossing(asked);
         QCOMPARE(fixture.host.steps, QStringList{soundStep(DriverSound::roleAsk)});
-        QCOMPARE(fixture.gates.lastGateAction(), QString());
+        QCOMPARE(fixture.gates.lastDirection(), std::nullopt);
         QCOMPARE(fixture.notices.count(), 0);
 
         fixture.handler.answerGateRole(answer);
 
-        QCOMPARE(fixture.gates.lastGateAction(), gateAction);
+        QCOMPARE(fixture.gates.lastDirection(), gateAction);
         QCOMPARE(fixture.host.records.isEmpty(), recordedRole.isEmpty());
         if (!recordedRole.isEmpty())
             QCOMPARE(fixture.host.records.first().gateRole, recordedRole);
@@ -397,7 +403,7 @@ private Q_SLOTS:
 
         // The question was answered once: a second answer changes nothing.
         const QStringList steps = fixture.host.steps;
-        fixture.handler.answerGateRole(u"IN"_s);
+        fixture.handler.answerGateRole(GateDirection::in);
         QCOMPARE(fixture.host.steps, steps);
     }
 
@@ -405,36 +411,36 @@ private Q_SLOTS:
     // crossing put him and the shift is open.
     void thePinIsConfirmedWhileTheStateAgrees_data()
     {
-        QTest::addColumn<QString>("direction");
+        QTest::addColumn<GateDirection>("direction");
         QTest::addColumn<QString>("locationId");
-        QTest::addColumn<QString>("actionSince");
+        QTest::addColumn<GateDirection>("directionSince");
         QTest::addColumn<bool>("shiftOpen");
         QTest::addColumn<QString>("confirmedAction");
         QTest::addColumn<QString>("confirmedLocation");
 
-        QTest::newRow("entry") << u"IN"_s << u" delta "_s << u"IN"_s << true << u"auto_in"_s
-                               << u"delta"_s;
-        QTest::newRow("exit of a place without id") << u"OUT"_s << QString() << u"OUT"_s << true
-                                                    << u"auto_out"_s << u"delta-terminal-poort-3"_s;
+        const GateDirection in = GateDirection::in;
+        const GateDirection out = GateDirection::out;
+        QTest::newRow("entry") << in << u" delta "_s << in << true << u"auto_in"_s << u"delta"_s;
+        QTest::newRow("exit of a place without id")
+            << out << QString() << out << true << u"auto_out"_s << u"delta-terminal-poort-3"_s;
         QTest::newRow("left since the entry")
-            << u"IN"_s << u"delta"_s << u"OUT"_s << true << QString() << QString();
+            << in << u"delta"_s << out << true << QString() << QString();
         QTest::newRow("back in since the exit")
-            << u"OUT"_s << u"delta"_s << u"IN"_s << true << QString() << QString();
-        QTest::newRow("shift closed")
-            << u"IN"_s << u"delta"_s << u"IN"_s << false << QString() << QString();
+            << out << u"delta"_s << in << true << QString() << QString();
+        QTest::newRow("shift closed") << in << u"delta"_s << in << false << QString() << QString();
     }
     void thePinIsConfirmedWhileTheStateAgrees()
     {
-        QFETCH(QString, direction);
+        QFETCH(GateDirection, direction);
         QFETCH(QString, locationId);
-        QFETCH(QString, actionSince);
+        QFETCH(GateDirection, directionSince);
         QFETCH(bool, shiftOpen);
         QFETCH(QString, confirmedAction);
         QFETCH(QString, confirmedLocation);
         HandlerFixture fixture;
 
         fixture.handler.onGateCrossing(crossing(direction, u" g-17 "_s, locationId));
-        fixture.gates.setLastGateAction(actionSince);
+        fixture.gates.setLastDirection(directionSince);
         fixture.host.shiftOpen = shiftOpen;
         fixture.bed.clock.advance(44s);
         QVERIFY(fixture.confirmations().isEmpty());
@@ -449,7 +455,7 @@ private Q_SLOTS:
                      {{.action = confirmedAction,
                        .driverPhone = crossingDriverPhone,
                        .gateId = u"g-17"_s,
-                       .gateRole = direction == u"IN" ? u"entry"_s : u"exit"_s,
+                       .gateRole = direction == GateDirection::in ? u"entry"_s : u"exit"_s,
                        .locationId = confirmedLocation,
                        .lat = 51.95,
                        .lng = 4.05,
@@ -461,18 +467,18 @@ private Q_SLOTS:
     void aCrossingReplacesThePendingConfirmation()
     {
         HandlerFixture fixture;
-        fixture.handler.onGateCrossing(crossing(u"IN"_s, u"g-1"_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::in, u"g-1"_s));
         fixture.bed.clock.advance(30s);
-        fixture.handler.onGateCrossing(crossing(u"IN"_s, u"g-2"_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::in, u"g-2"_s));
         fixture.bed.clock.advance(30s);
         QVERIFY(fixture.confirmations().isEmpty());
         fixture.bed.clock.advance(15s);
         QCOMPARE(fixture.confirmations().count(), 1);
         QCOMPARE(fixture.confirmations().first().gateId, u"g-2"_s);
 
-        fixture.handler.onGateCrossing(crossing(u"OUT"_s, u"g-3"_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::out, u"g-3"_s));
         fixture.bed.clock.advance(10s);
-        fixture.handler.onGateCrossing(crossing(u"OUT"_s, u"  "_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::out, u"  "_s));
         QVERIFY(!fixture.handler.stickyConfirmationPending());
         fixture.bed.clock.advance(2min);
         QCOMPARE(fixture.confirmations().count(), 1);
@@ -497,15 +503,15 @@ private Q_SLOTS:
                                          .lng = 4.05,
                                          .defaultAction = u"false_trigger"_s};
         QTest::newRow("entry through a pin")
-            << crossing(u"IN"_s, u" g-17 "_s, QString()) << true << false
+            << crossing(GateDirection::in, u" g-17 "_s, QString()) << true << false
             << QStringList{u"undo entry"_s, u"undo route"_s, u"fade"_s, u"refresh"_s}
             << std::optional<PinRelevanceFade>(entryFade);
         QTest::newRow("entry without a pin")
-            << crossing(u"IN"_s, QString()) << true << false
+            << crossing(GateDirection::in, QString()) << true << false
             << QStringList{u"undo entry"_s, u"undo route"_s, u"refresh"_s}
             << std::optional<PinRelevanceFade>();
         QTest::newRow("entry the correction refuses")
-            << crossing(u"IN"_s, u" g-17 "_s, QString()) << true << true
+            << crossing(GateDirection::in, u" g-17 "_s, QString()) << true << true
             << QStringList{u"undo entry"_s, u"fade"_s, u"refresh"_s}
             << std::optional<PinRelevanceFade>(entryFade);
         PinRelevanceFade exitFade = entryFade;
@@ -514,16 +520,16 @@ private Q_SLOTS:
         exitFade.locationId = u"delta"_s;
         exitFade.trigger = u"false_auto_out"_s;
         QTest::newRow("exit without a pin: the last automatic exit's")
-            << crossing(u"OUT"_s, QString()) << true << false
+            << crossing(GateDirection::out, QString()) << true << false
             << QStringList{u"still inside without pin cleanup"_s, u"undo route"_s, u"fade"_s,
                            u"refresh"_s}
             << std::optional<PinRelevanceFade>(exitFade);
         QTest::newRow("exit the correction refuses")
-            << crossing(u"OUT"_s, QString()) << true << true
+            << crossing(GateDirection::out, QString()) << true << true
             << QStringList{u"still inside without pin cleanup"_s, u"fade"_s, u"refresh"_s}
             << std::optional<PinRelevanceFade>(exitFade);
-        QTest::newRow("shift closed") << crossing(u"IN"_s) << false << false << QStringList()
-                                      << std::optional<PinRelevanceFade>();
+        QTest::newRow("shift closed") << crossing(GateDirection::in) << false << false
+                                      << QStringList() << std::optional<PinRelevanceFade>();
     }
     void aMistakeIsUndone()
     {
@@ -533,7 +539,7 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(std::optional<PinRelevanceFade>, fade);
         HandlerFixture fixture;
-        fixture.handler.onGateCrossing(crossing(u"OUT"_s, u"g-1"_s));
+        fixture.handler.onGateCrossing(crossing(GateDirection::out, u"g-1"_s));
         fixture.gates.setLastAutoOutGateId(u" g-9 "_s);
         fixture.host.steps.clear();
         fixture.host.shiftOpen = shiftOpen;
@@ -554,8 +560,8 @@ private Q_SLOTS:
     void eachCrossingHasItsOwnNotice()
     {
         HandlerFixture fixture;
-        const GateCrossingUiEvent exit = crossing(u"OUT"_s, u"g-1"_s);
-        GateCrossingUiEvent entry = crossing(u"IN"_s, u"g-2"_s, u"waal"_s);
+        const GateCrossingUiEvent exit = crossing(GateDirection::out, u"g-1"_s);
+        GateCrossingUiEvent entry = crossing(GateDirection::in, u"g-2"_s, u"waal"_s);
         entry.label = u"Waalhaven"_s;
 
         fixture.handler.onGateCrossing(exit);
@@ -572,10 +578,12 @@ private Q_SLOTS:
     void theEngineHandsItsCrossingsToTheHandler()
     {
         HandlerFixture fixture;
-        fixture.engine->commitAskedGateRole(
-            {.action = u"IN"_s, .locationName = terminalLabel, .lat = 51.95, .lng = 4.05});
+        fixture.engine->commitAskedGateRole({.direction = GateDirection::in,
+                                             .locationName = terminalLabel,
+                                             .lat = 51.95,
+                                             .lng = 4.05});
         QCOMPARE(fixture.notices.count(), 1);
-        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::in));
     }
 };
 

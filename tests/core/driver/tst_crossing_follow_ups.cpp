@@ -161,10 +161,10 @@ private Q_SLOTS:
         m_fixture->storeOpenShiftInside(u"Delta Terminal"_s);
         DriverScreenController &screen = open();
         QCoro::waitFor(screen.partsForTests().followUps().recordCmrTerminalTime(
-            u"IN"_s, u"delta_terminal"_s, u"Delta Terminal"_s));
+            GateDirection::in, u"delta_terminal"_s, u"Delta Terminal"_s));
         m_fixture->settle(20min);
         QCoro::waitFor(screen.partsForTests().followUps().recordCmrTerminalTime(
-            u"OUT"_s, u"delta_terminal"_s, u"Delta Terminal"_s));
+            GateDirection::out, u"delta_terminal"_s, u"Delta Terminal"_s));
         CmrTerminalTimesStore stored(*m_fixture->setup.preferences, *m_fixture->clock);
         stored.ensureLoaded(DriverShiftFixture::driverPhone.toString());
         const QList<CmrTerminalVisit> visits = stored.visits();
@@ -247,12 +247,12 @@ private Q_SLOTS:
         m_prompts->holdGatePointQuestions = true;
         m_prompts->holdAliasQuestions = true;
 
-        screen.partsForTests().autoCrossings().onGateCrossing({.direction = u"IN"_s,
-                                                               .label = u"RWG Terminal"_s,
-                                                               .lat = openRoad.lat,
-                                                               .lng = openRoad.lng,
-                                                               .locationId = u"rwg-terminal"_s,
-                                                               .gateRole = u"entry"_s});
+        screen.partsForTests().autoCrossings().onGateCrossing({.direction = GateDirection::in,
+                                                       .label = u"RWG Terminal"_s,
+                                                       .lat = openRoad.lat,
+                                                       .lng = openRoad.lng,
+                                                       .locationId = u"rwg-terminal"_s,
+                                                       .gateRole = u"entry"_s});
         m_fixture->settle();
 
         QCOMPARE(m_prompts->gatePointQuestions.size(), 1);

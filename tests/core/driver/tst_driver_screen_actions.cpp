@@ -125,7 +125,7 @@ private Q_SLOTS:
 
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
         screen.partsForTests().hubActions().handle(LocationHubAction::gateOut);
-        QTRY_COMPARE(screen.partsForTests().gates().lastGateAction(), u"OUT"_s);
+        QTRY_COMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
         QCOMPARE(screen.partsForTests().gates().terminalPhase(), TerminalPhase::general);
     }
 
@@ -146,7 +146,7 @@ private Q_SLOTS:
         m_fixture->answerPosition(deltaEntry);
         screen.partsForTests().hubActions().handle(LocationHubAction::gateIn);
         m_fixture->settle(waitedOut);
-        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
         screen.partsForTests().hubActions().handle(LocationHubAction::gateOut);
         m_fixture->settle(3s);
@@ -160,11 +160,11 @@ private Q_SLOTS:
         m_fixture->answerPosition(deltaEntry);
         screen.partsForTests().hubActions().handle(LocationHubAction::gateIn);
         m_fixture->settle(waitedOut);
-        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
         screen.partsForTests().hubActions().handle(LocationHubAction::gateOut);
         m_fixture->settle(3s);
-        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
         QCOMPARE(screen.statusBarInput().tripsCount, std::optional(1));
     }
 
@@ -175,7 +175,7 @@ private Q_SLOTS:
         DriverScreenController &screen
             = withPrompts(m_fixture->startAt(offsetBy(deltaEntry, 3000, 0)));
         QVERIFY(screen.shiftActive());
-        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
         m_prompts->arrivalExtras = {ArrivalMenuAction::queue};
         m_fixture->answerPosition(deltaEntry);
 
@@ -183,9 +183,9 @@ private Q_SLOTS:
 
         QTRY_COMPARE(eventsOf(u"📍 СТАВ У ЧЕРГУ"_s).size(), 1);
         QCOMPARE(m_prompts->arrivalExtrasShown, 1);
-        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(screen.partsForTests().gates().lastGateLocation(), deltaTerminal);
-        QCOMPARE(m_fixture->storedGate().gateAction, u"IN"_s);
+        QCOMPARE(m_fixture->storedGate().gateAction, std::optional(GateDirection::in));
         QVERIFY(m_fixture->backend->createdPoints().isEmpty());
         QVERIFY(screen.chromeState().canUndo);
         QVERIFY(!screen.busy());

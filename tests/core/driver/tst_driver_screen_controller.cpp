@@ -205,10 +205,11 @@ private Q_SLOTS:
     void aVisitWithoutAClockStartGetsOneAfterTheFrame()
     {
         ControllerFixture fixture;
-        DriverStateStorage::saveGateState(*fixture.setup.preferences, controllerDriverPhone,
-                                          {.gateAction = u"IN"_s, .location = u"Delta"_s});
+        DriverStateStorage::saveGateState(
+            *fixture.setup.preferences, controllerDriverPhone,
+            {.gateAction = GateDirection::in, .location = u"Delta"_s});
         const auto state = fixture.start();
-        QCOMPARE(state->partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state->partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(state->terminalElapsedLabel(), std::nullopt);
 
         QCoreApplication::processEvents();
@@ -226,7 +227,7 @@ private Q_SLOTS:
         ControllerFixture fixture;
         DriverStateStorage::saveGateState(
             *fixture.setup.preferences, controllerDriverPhone,
-            {.gateAction = u"OUT"_s,
+            {.gateAction = GateDirection::out,
              .location = u"Delta"_s,
              .onRoadStartedAt = fixture.clock->now().addSecs(-10 * 60LL),
              .onRoadFromLocation = u"Delta"_s});
@@ -247,38 +248,38 @@ private Q_SLOTS:
     {
         ControllerFixture fixture;
         const auto state = fixture.start();
-        const auto crossAt = [&state](const QString &action) {
-            state->partsForTests().geofence().commitAskedGateRole(
-                {.action = action,
-                 .locationName = u"Delta Terminal"_s,
-                 .lat = 51.95,
-                 .lng = 4.05,
-                 .gateId = u"g-1"_s});
+        const auto crossAt = [&state](GateDirection direction) {
+            state->partsForTests().geofence().commitAskedGateRole({.direction = direction,
+                                                           .locationName = u"Delta Terminal"_s,
+                                                           .lat = 51.95,
+                                                           .lng = 4.05,
+                                                           .gateId = u"g-1"_s});
         };
         const auto cue = [](DriverSound sound) {
             return DriverSoundCue::wav(DriverSoundCue::tonesFor(sound));
         };
         PreferenceStore &store = *fixture.setup.preferences;
 
-        crossAt(u"IN"_s);
+        crossAt(GateDirection::in);
         QCOMPARE(state->partsForTests().sceneState().place(),
                  (DriverPlace{.inside = GeoPoint{51.95, 4.05}, .insideName = u"Delta Terminal"_s}));
         std::optional<GatePersistedState> gate
             = DriverStateStorage::loadGateState(store, controllerDriverPhone);
         QVERIFY(gate);
-        QCOMPARE(gate->gateAction, u"IN"_s);
+        QCOMPARE(gate->gateAction, std::optional(GateDirection::in));
         QCOMPARE(gate->lat, std::optional(51.95));
         QCOMPARE(gate->lng, std::optional(4.05));
         QCOMPARE(gate->insideName, u"Delta Terminal"_s);
         QCOMPARE(DriverStateStorage::load(store, controllerDriverPhone)->lastGateLocation,
                  u"Delta Terminal"_s);
 
-        crossAt(u"OUT"_s);
+        crossAt(GateDirection::out);
         gate = DriverStateStorage::loadGateState(store, controllerDriverPhone);
-        QCOMPARE(gate->gateAction, u"OUT"_s);
+        QCOMPARE(gate->gateAction, std::optional(GateDirection::out));
         QCOMPARE(gate->lat, std::nullopt);
         QCOMPARE(gate->lastAutoOutGateId, u"g-1"_s);
-        QCOMPARE(DriverStateStorage::load(store, controllerDriverPhone)->lastGateAction, u"OUT"_s);
+        QCOMPARE(DriverStateStorage::load(store, controllerDriverPhone)->lastGateAction,
+                 std::optional(GateDirection::out));
         QCOMPARE(fixture.sounds->played,
                  QByteArrayList({cue(DriverSound::gateIn), cue(DriverSound::gateOut)}));
     }

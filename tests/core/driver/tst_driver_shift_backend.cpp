@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(startOnTheRoad());
         // The driver entered the terminal by hand before the program stopped.
         DriverStateStorage::saveGateState(*m_preferences, shiftDriverPhone,
-                                          {.gateAction = u"IN"_s,
+                                          {.gateAction = GateDirection::in,
                                            .location = u"Delta Terminal"_s,
                                            .clockStartedAt = m_clock->now(),
                                            .lat = shiftRoadPoint.lat,
@@ -182,7 +182,7 @@ private Q_SLOTS:
         settle(2s);
 
         QVERIFY(resumed.shiftActive());
-        QCOMPARE(resumed.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(resumed.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(logRows(u"SHIFT_START"_s), 1);
     }
 
@@ -211,7 +211,7 @@ private Q_SLOTS:
                 == 1;
         }));
         QCOMPARE(prompts.placeQuestions.size(), 1);
-        QCOMPARE(m_screen->partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(m_screen->partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         // The first visit of the place asks what its point is, and leaves a crossing sample.
         QVERIFY(settleUntil([&] { return !prompts.gatePointQuestions.isEmpty(); }));
         QCOMPARE(prompts.gatePointQuestions.first().trigger, RefinementTrigger::firstVisit);

@@ -36,7 +36,7 @@ private Q_SLOTS:
                                              .chassis = {u"CH-88"_s, u"C2"_s},
                                              .container = {u"MSCU1234567"_s},
                                              .seal = {u"S998"_s}},
-                                     .lastGateAction = u"IN"_s,
+                                     .lastGateAction = GateDirection::in,
                                      .lastGateLocation = u"Delta Terminal"_s,
                                      .terminalStartedAt = localTime(u"2026-03-04T08:15:30.250"_s),
                                      .shiftStartedAt = localTime(u"2026-03-04T06:00:00.000"_s)};
@@ -54,7 +54,7 @@ private Q_SLOTS:
         QTest::addColumn<GatePersistedState>("state");
         QTest::addColumn<QString>("stored");
         QTest::newRow("inside, every field")
-            << GatePersistedState{.gateAction = u"IN"_s,
+            << GatePersistedState{.gateAction = GateDirection::in,
                                   .location = u"Delta Terminal"_s,
                                   .clockStartedAt = localTime(u"2026-03-04T08:15:30.250"_s),
                                   .lat = 51.9512345,
@@ -71,7 +71,7 @@ private Q_SLOTS:
             << u"IN|Delta Terminal|2026-03-04T08:15:30.250|51.9512345|4.05|Delta Yard|Euromax|1|"
                "2026-03-04T07:00:00.000|anchor_out_delta|2026-03-04T06:30:00.000|Depot|stop-7"_s;
         QTest::newRow("no inside position: empty number fields")
-            << GatePersistedState{.gateAction = u"OUT"_s, .location = u"Depot"_s}
+            << GatePersistedState{.gateAction = GateDirection::out, .location = u"Depot"_s}
             << u"OUT|Depot||||||0|||||"_s;
     }
     void aGateStateReadsBackAsSaved()
@@ -102,20 +102,20 @@ private Q_SLOTS:
             << u"1|||||||IN|Yard ¦ North||2026-03-04T06:00:00.000"_s
             << std::optional(
                    DriverLocalState{.shiftActive = true,
-                                    .lastGateAction = u"IN"_s,
+                                    .lastGateAction = GateDirection::in,
                                     .lastGateLocation = u"Yard ¦ North"_s,
                                     .shiftStartedAt = localTime(u"2026-03-04T06:00:00.000"_s)});
         QTest::newRow("a backslash of an older record stays")
             << u"0|||||||OUT|Depot\\North"_s
-            << std::optional(DriverLocalState{.lastGateAction = u"OUT"_s,
+            << std::optional(DriverLocalState{.lastGateAction = GateDirection::out,
                                               .lastGateLocation = u"Depot\\North"_s});
         QTest::newRow("six parts do not load")
             << u"1|AB123C|T7|||"_s << std::optional<DriverLocalState>();
         QTest::newRow("empty text") << QString() << std::optional<DriverLocalState>();
         QTest::newRow("a flag other than 1 is off, unreadable times are none")
             << u"true|||||||IN|Depot|yesterday|2026-13-45T99:00:00"_s
-            << std::optional(
-                   DriverLocalState{.lastGateAction = u"IN"_s, .lastGateLocation = u"Depot"_s});
+            << std::optional(DriverLocalState{.lastGateAction = GateDirection::in,
+                                              .lastGateLocation = u"Depot"_s});
     }
     void storedDriverStates()
     {
@@ -133,13 +133,13 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<GatePersistedState>>("loaded");
         QTest::newRow("two parts: the action and the place, the rest empty")
             << u"IN|Delta Terminal"_s
-            << std::optional(
-                   GatePersistedState{.gateAction = u"IN"_s, .location = u"Delta Terminal"_s});
+            << std::optional(GatePersistedState{.gateAction = GateDirection::in,
+                                                .location = u"Delta Terminal"_s});
         QTest::newRow("every field of an older record, plain bars")
             << u"IN|Delta Terminal|2026-03-04T08:15:30.250|51.95|4.05|Delta Yard|Euromax|1||"
                "anchor_out_delta||Depot|stop-7"_s
             << std::optional(
-                   GatePersistedState{.gateAction = u"IN"_s,
+                   GatePersistedState{.gateAction = GateDirection::in,
                                       .location = u"Delta Terminal"_s,
                                       .clockStartedAt = localTime(u"2026-03-04T08:15:30.250"_s),
                                       .lat = 51.95,
@@ -152,15 +152,22 @@ private Q_SLOTS:
                                       .visitedPlannedStopId = u"stop-7"_s});
         QTest::newRow("written with broken bars for typed ones")
             << u"IN|Yard ¦ North|||||Quay ¦ 3|0"_s
-            << std::optional(GatePersistedState{.gateAction = u"IN"_s,
+            << std::optional(GatePersistedState{.gateAction = GateDirection::in,
                                                 .location = u"Yard ¦ North"_s,
                                                 .destination = u"Quay ¦ 3"_s});
         QTest::newRow("one part") << u"OUT"_s
-                                  << std::optional(GatePersistedState{.gateAction = u"OUT"_s});
+                                  << std::optional(
+                                         GatePersistedState{.gateAction = GateDirection::out});
         QTest::newRow("numbers with blanks read, unreadable ones are none")
             << u"IN|Depot|| 51.5 |east"_s
+            << std::optional(GatePersistedState{
+                   .gateAction = GateDirection::in, .location = u"Depot"_s, .lat = 51.5});
+        QTest::newRow("the direction in lower case, with blanks")
+            << u" in |Depot"_s
             << std::optional(
-                   GatePersistedState{.gateAction = u"IN"_s, .location = u"Depot"_s, .lat = 51.5});
+                   GatePersistedState{.gateAction = GateDirection::in, .location = u"Depot"_s});
+        QTest::newRow("a word that names no direction is none")
+            << u"ENTRY|Depot"_s << std::optional(GatePersistedState{.location = u"Depot"_s});
         QTest::newRow("empty text") << QString() << std::optional<GatePersistedState>();
     }
     void storedGateStates()
@@ -196,10 +203,10 @@ private Q_SLOTS:
         MemoryPreferenceStore store;
         const DriverLocalState driver{.shiftActive = true,
                                       .rig = {.truck = {.plate = text}, .seal = {text}},
-                                      .lastGateAction = u"IN"_s,
+                                      .lastGateAction = GateDirection::in,
                                       .lastGateLocation = text,
                                       .shiftStartedAt = localTime(u"2026-03-04T06:00:00.000"_s)};
-        const GatePersistedState gate{.gateAction = u"IN"_s,
+        const GatePersistedState gate{.gateAction = GateDirection::in,
                                       .location = text,
                                       .lat = 51.95,
                                       .insideName = text,

@@ -94,21 +94,23 @@ private Q_SLOTS:
     // correction's row follows.
     void undoAfterTheDriveAnswersAtOnce_data()
     {
-        QTest::addColumn<QString>("lastAction");
-        QTest::addColumn<QString>("undoneTo");
+        QTest::addColumn<GateDirection>("lastDirection");
+        QTest::addColumn<GateDirection>("undoneTo");
         QTest::addColumn<QString>("loggedAs");
-        QTest::newRow("an exit") << u"OUT"_s << u"IN"_s << u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s;
-        QTest::newRow("an entry") << u"IN"_s << u"OUT"_s << u"🛠 СКАСОВАНО В'ЇЗД"_s;
+        QTest::newRow("an exit") << GateDirection::out << GateDirection::in
+                                 << u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s;
+        QTest::newRow("an entry") << GateDirection::in << GateDirection::out
+                                  << u"🛠 СКАСОВАНО В'ЇЗД"_s;
     }
     void undoAfterTheDriveAnswersAtOnce()
     {
-        QFETCH(QString, lastAction);
-        QFETCH(QString, undoneTo);
+        QFETCH(GateDirection, lastDirection);
+        QFETCH(GateDirection, undoneTo);
         QFETCH(QString, loggedAs);
         DriverShiftFixture day;
         day.storeOpenShiftInside(tappedTerminal);
         DriverScreenController &screen = day.open();
-        screen.partsForTests().gates().setLastGateAction(lastAction);
+        screen.partsForTests().gates().setLastDirection(lastDirection);
         const GeoPoint lastFix = DriverShiftFixture::deltaGate;
         day.positions->pushFix(fixAt(lastFix, day.clock->now()));
         day.backend->delayWrites(*day.clock, slowReply);
@@ -116,7 +118,7 @@ private Q_SLOTS:
 
         std::ignore = screen.partsForTests().undoRedo().undo();
         day.settle(atOnce);
-        QCOMPARE(screen.partsForTests().gates().lastGateAction(), undoneTo);
+        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(undoneTo));
         QVERIFY(!screen.busy());
 
         day.settle(slowReply + 1s);

@@ -41,7 +41,7 @@ struct DwellFixture
 
     DwellFixture()
     {
-        gates.setLastGateAction(u"IN"_s);
+        gates.setLastDirection(GateDirection::in);
         gates.setLastGateLocation(u"Euromax"_s);
         gates.setTerminalStartedAt(bed.clock.now());
     }
@@ -288,7 +288,7 @@ private Q_SLOTS:
     void nothingIsReportedOutsideOrWithoutAClock()
     {
         DwellFixture outside;
-        outside.gates.setLastGateAction(u"OUT"_s);
+        outside.gates.setLastDirection(GateDirection::out);
         outside.checkAt(3h);
         QVERIFY(outside.sink.reports.isEmpty());
 
@@ -339,7 +339,7 @@ private Q_SLOTS:
         const QDateTime enteredAt = clock->now().addSecs(-61LL * 60);
         DriverStateStorage::save(*setup.preferences, driverId,
                                  {.shiftActive = true,
-                                  .lastGateAction = u"IN"_s,
+                                  .lastGateAction = GateDirection::in,
                                   .lastGateLocation = u"Euromax"_s,
                                   .terminalStartedAt = enteredAt,
                                   .shiftStartedAt = enteredAt});

@@ -14,7 +14,6 @@
 
 Q_DECLARE_METATYPE(DriverZoneFacts)
 Q_DECLARE_METATYPE(DriverTone)
-Q_DECLARE_METATYPE(GateDirection)
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -74,7 +73,7 @@ private Q_SLOTS:
 
     void theStatusLineNamesWhereTheDriverIsOrGoes_data()
     {
-        QTest::addColumn<QString>("gateAction");
+        QTest::addColumn<std::optional<GateDirection>>("gateAction");
         QTest::addColumn<QString>("locationName");
         QTest::addColumn<QString>("headingName");
         QTest::addColumn<QList<PlannedStop>>("stops");
@@ -82,40 +81,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("statusLine");
         QTest::newRow("inside, by the place's display name")
-            << u"IN"_s << deltaGateName << u"Kade Noord"_s << threeStops << TerminalPhase::general
-            << u"Delta Terminal"_s << u"📦 На терміналі: Delta Terminal"_s;
+            << std::optional(GateDirection::in) << deltaGateName << u"Kade Noord"_s << threeStops
+            << TerminalPhase::general << u"Delta Terminal"_s << u"📦 На терміналі: Delta Terminal"_s;
         QTest::newRow("inside, at a stage")
-            << u"IN"_s << deltaGateName << QString() << QList<PlannedStop>() << TerminalPhase::dock
-            << u"Delta Terminal"_s << u"📦 На терміналі: Delta Terminal · 📦 Док / блок"_s;
+            << std::optional(GateDirection::in) << deltaGateName << QString()
+            << QList<PlannedStop>() << TerminalPhase::dock << u"Delta Terminal"_s
+            << u"📦 На терміналі: Delta Terminal · 📦 Док / блок"_s;
         QTest::newRow("inside, a place known by its number")
-            << u"IN"_s << u"40417"_s << QString() << QList<PlannedStop>() << TerminalPhase::general
-            << u"Euromax Terminal"_s << u"📦 На терміналі: Euromax Terminal"_s;
+            << std::optional(GateDirection::in) << u"40417"_s << QString() << QList<PlannedStop>()
+            << TerminalPhase::general << u"Euromax Terminal"_s
+            << u"📦 На терміналі: Euromax Terminal"_s;
         QTest::newRow("inside without a place, with a heading")
-            << u"IN"_s << QString() << u"  Kade Noord "_s << QList<PlannedStop>()
-            << TerminalPhase::general << u"Kade Noord"_s << u"📦 На терміналі: Kade Noord"_s;
+            << std::optional(GateDirection::in) << QString() << u"  Kade Noord "_s
+            << QList<PlannedStop>() << TerminalPhase::general << u"Kade Noord"_s
+            << u"📦 На терміналі: Kade Noord"_s;
         QTest::newRow("inside without a place or a heading: the stops are not asked")
-            << u"IN"_s << QString() << QString() << threeStops << TerminalPhase::general
-            << QString() << u"🛣 Локація / маршрут"_s;
+            << std::optional(GateDirection::in) << QString() << QString() << threeStops
+            << TerminalPhase::general << QString() << u"🛣 Локація / маршрут"_s;
         QTest::newRow("heading somewhere")
-            << u"OUT"_s << deltaGateName << u" Kade Noord — Gate 1 "_s << threeStops
-            << TerminalPhase::general << u"Kade Noord"_s
+            << std::optional(GateDirection::out) << deltaGateName << u" Kade Noord — Gate 1 "_s
+            << threeStops << TerminalPhase::general << u"Kade Noord"_s
             << u"🅿️ В дорозі → Kade Noord"_s;
         QTest::newRow("no heading: the first planned stop")
             << QString() << QString() << QString() << threeStops << TerminalPhase::general
             << u"Moerdijk Parking"_s << u"🅿️ В дорозі → Moerdijk Parking"_s;
         QTest::newRow("left a place, nowhere to go")
-            << u"OUT"_s << deltaGateName << u"  "_s << QList<PlannedStop>()
+            << std::optional(GateDirection::out) << deltaGateName << u"  "_s << QList<PlannedStop>()
             << TerminalPhase::general << QString() << u"Виїхали: Delta Terminal"_s;
         QTest::newRow("on the road from nowhere")
-            << u"OUT"_s << QString() << QString() << QList<PlannedStop>() << TerminalPhase::general
-            << QString() << u"🛣 В дорозі"_s;
+            << std::optional(GateDirection::out) << QString() << QString() << QList<PlannedStop>()
+            << TerminalPhase::general << QString() << u"🛣 В дорозі"_s;
         QTest::newRow("nothing known")
             << QString() << QString() << QString() << QList<PlannedStop>() << TerminalPhase::general
             << QString() << u"🛣 Локація / маршрут"_s;
     }
     void theStatusLineNamesWhereTheDriverIsOrGoes()
     {
-        QFETCH(QString, gateAction);
+        QFETCH(std::optional<GateDirection>, gateAction);
         QFETCH(QString, locationName);
         QFETCH(QString, headingName);
         QFETCH(QList<PlannedStop>, stops);
@@ -133,23 +135,24 @@ private Q_SLOTS:
 
         QCOMPARE(view.headingName(), heading);
         QCOMPARE(view.statusLine(), statusLine);
-        QCOMPARE(view.statusTone(), gateAction == u"IN" ? DriverTone::teal : DriverTone::amber);
+        QCOMPARE(view.statusTone(),
+                 gateAction == GateDirection::in ? DriverTone::teal : DriverTone::amber);
     }
 
     void theRouteLineNamesTheNextTwoStops_data()
     {
         const QDateTime now(QDate(2026, 1, 5), QTime(8, 0));
-        QTest::addColumn<QString>("gateAction");
+        QTest::addColumn<std::optional<GateDirection>>("gateAction");
         QTest::addColumn<QList<PlannedStop>>("stops");
         QTest::addColumn<std::optional<QString>>("routeLine");
-        QTest::newRow("no stops") << QString() << QList<PlannedStop>()
+        QTest::newRow("no stops") << std::optional<GateDirection>() << QList<PlannedStop>()
                                   << std::optional(
                                          u"📍 Маршрут — натисніть для наступної локації"_s);
         QTest::newRow("three stops, two named")
-            << u"OUT"_s << threeStops
+            << std::optional(GateDirection::out) << threeStops
             << std::optional(u"📍 Далі (3): 🅿️ Moerdijk Parking → ⛽ Shell Botlek"_s);
         QTest::newRow("times today, tomorrow and later")
-            << QString()
+            << std::optional<GateDirection>()
             << QList<PlannedStop>{
                    plannedStop(deltaGateName, LocationType::terminal, now.addSecs(90LL * 60)),
                    plannedStop(u"40417"_s, LocationType::terminal, now.addDays(1)),
@@ -157,15 +160,16 @@ private Q_SLOTS:
             << std::optional(u"📍 Далі (2): 🏭 Delta Terminal · сьогодні 09:30 → "
                              u"🏭 Euromax Terminal · завтра 08:00"_s);
         QTest::newRow("a stop in three days")
-            << QString()
+            << std::optional<GateDirection>()
             << QList<PlannedStop>{plannedStop(u"Kade Noord"_s, LocationType::rest,
                                               now.addDays(3).addSecs(-35LL * 60))}
             << std::optional(u"📍 Далі (1): ☕ Kade Noord · 08.01 07:25"_s);
-        QTest::newRow("inside: none") << u"IN"_s << threeStops << std::optional<QString>();
+        QTest::newRow("inside: none")
+            << std::optional(GateDirection::in) << threeStops << std::optional<QString>();
     }
     void theRouteLineNamesTheNextTwoStops()
     {
-        QFETCH(QString, gateAction);
+        QFETCH(std::optional<GateDirection>, gateAction);
         QFETCH(QList<PlannedStop>, stops);
         QFETCH(std::optional<QString>, routeLine);
         const LocationHubView view
@@ -211,32 +215,33 @@ private Q_SLOTS:
     void theBigButtonArrivesOutsideAndLeavesInside()
     {
         using BigButton = LocationHubView::BigButton;
-        QCOMPARE(viewOf({.visible = true}, {.gateAction = u"OUT"_s}).bigButton(),
+        QCOMPARE(viewOf({.visible = true}, {.gateAction = GateDirection::out}).bigButton(),
                  (BigButton{u"📥 ПРИБУВ"_s, false, LocationHubAction::gateIn,
                             LocationHubAction::arrivalMenu, true}));
-        QCOMPARE(viewOf({.visible = true}, {.gateAction = u"IN"_s}).bigButton(),
+        QCOMPARE(viewOf({.visible = true}, {.gateAction = GateDirection::in}).bigButton(),
                  (BigButton{u"📤 ВІДБУВ"_s, true, LocationHubAction::gateOut,
                             LocationHubAction::departureMenu, true}));
     }
 
     void anAutomaticExitAsksForACorrection_data()
     {
-        QTest::addColumn<QString>("gateAction");
+        QTest::addColumn<std::optional<GateDirection>>("gateAction");
         QTest::addColumn<bool>("autoOutSuspect");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<Tones>("hintAndAccent");
         const QString plainHint = u"Модуль — маршрут, «що це?», виправити, «нічого немає»"_s;
-        QTest::newRow("on the road")
-            << u"OUT"_s << false << plainHint << Tones{DriverTone::dim, DriverTone::amber};
-        QTest::newRow("inside") << u"IN"_s << false << plainHint
+        QTest::newRow("on the road") << std::optional(GateDirection::out) << false << plainHint
+                                     << Tones{DriverTone::dim, DriverTone::amber};
+        QTest::newRow("inside") << std::optional(GateDirection::in) << false << plainHint
                                 << Tones{DriverTone::dim, DriverTone::green};
         QTest::newRow("after an automatic exit")
-            << u"OUT"_s << true << u"AUTO OUT? Натисніть модуль → «Виправити статус»"_s
+            << std::optional(GateDirection::out) << true
+            << u"AUTO OUT? Натисніть модуль → «Виправити статус»"_s
             << Tones{DriverTone::orange, DriverTone::orange};
     }
     void anAutomaticExitAsksForACorrection()
     {
-        QFETCH(QString, gateAction);
+        QFETCH(std::optional<GateDirection>, gateAction);
         QFETCH(bool, autoOutSuspect);
         QFETCH(QString, hint);
         QFETCH(Tones, hintAndAccent);
@@ -250,18 +255,20 @@ private Q_SLOTS:
     // until it is recorded.
     void aTappedCrossingShowsUntilItIsRecorded_data()
     {
-        QTest::addColumn<QString>("gateAction");
+        QTest::addColumn<std::optional<GateDirection>>("gateAction");
         QTest::addColumn<GateDirection>("tapped");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("an arrival") << u"OUT"_s << GateDirection::in << u"📥 ПРИБУВ · 08:00:00 ⏳"_s
-                                    << u"⏳ Прибуття о 08:00:00 записано — визначаю місце…"_s;
-        QTest::newRow("a departure") << u"IN"_s << GateDirection::out << u"📤 ВІДБУВ · 08:00:00 ⏳"_s
-                                     << u"⏳ Виїзд о 08:00:00 записано — визначаю місце…"_s;
+        QTest::newRow("an arrival")
+            << std::optional(GateDirection::out) << GateDirection::in << u"📥 ПРИБУВ · 08:00:00 ⏳"_s
+            << u"⏳ Прибуття о 08:00:00 записано — визначаю місце…"_s;
+        QTest::newRow("a departure")
+            << std::optional(GateDirection::in) << GateDirection::out << u"📤 ВІДБУВ · 08:00:00 ⏳"_s
+            << u"⏳ Виїзд о 08:00:00 записано — визначаю місце…"_s;
     }
     void aTappedCrossingShowsUntilItIsRecorded()
     {
-        QFETCH(QString, gateAction);
+        QFETCH(std::optional<GateDirection>, gateAction);
         QFETCH(GateDirection, tapped);
         QFETCH(QString, button);
         QFETCH(QString, hint);
@@ -276,13 +283,13 @@ private Q_SLOTS:
 
     void theMenuOffersWhatTheStateAllows_data()
     {
-        QTest::addColumn<QString>("gateAction");
+        QTest::addColumn<std::optional<GateDirection>>("gateAction");
         QTest::addColumn<QString>("headingName");
         QTest::addColumn<bool>("autoOutSuspect");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<Actions>("actions");
         QTest::newRow("inside a place")
-            << u"IN"_s << QString() << false
+            << std::optional(GateDirection::in) << QString() << false
             << QStringList{u"Маршрут / наступна локація"_s,    u"➕ Наступна локація"_s,
                            u"Скасувати цей в'їзд"_s,           u"Виправити статус / точку"_s,
                            u"Інструкції: Delta Terminal"_s,    u"Навігація"_s,
@@ -292,7 +299,7 @@ private Q_SLOTS:
                        LocationHubAction::openInstructions, LocationHubAction::navigate,
                        LocationHubAction::confirmPin,       LocationHubAction::nothingHere};
         QTest::newRow("after an automatic exit, nowhere to go")
-            << u"OUT"_s << QString() << true
+            << std::optional(GateDirection::out) << QString() << true
             << QStringList{u"Маршрут / наступна локація"_s,
                            u"➕ Наступна локація"_s,
                            u"Виправити статус — я ще на терміналі?"_s,
@@ -303,7 +310,7 @@ private Q_SLOTS:
                        LocationHubAction::correctStatus, LocationHubAction::navigate,
                        LocationHubAction::confirmPin,    LocationHubAction::nothingHere};
         QTest::newRow("heading somewhere")
-            << u"OUT"_s << u"Kade Noord"_s << false
+            << std::optional(GateDirection::out) << u"Kade Noord"_s << false
             << QStringList{u"Маршрут / наступна локація"_s,
                            u"➕ Наступна локація"_s,
                            u"Виправити статус / точку"_s,
@@ -318,7 +325,7 @@ private Q_SLOTS:
     }
     void theMenuOffersWhatTheStateAllows()
     {
-        QFETCH(QString, gateAction);
+        QFETCH(std::optional<GateDirection>, gateAction);
         QFETCH(QString, headingName);
         QFETCH(bool, autoOutSuspect);
         QFETCH(QStringList, titles);
@@ -339,7 +346,8 @@ private Q_SLOTS:
     void theMenuEntriesSayWhatTheyDo()
     {
         const DriverChoices<LocationHubAction> menu
-            = viewOf({.visible = true}, {.gateAction = u"IN"_s, .locationName = deltaGateName})
+            = viewOf({.visible = true},
+                     {.gateAction = GateDirection::in, .locationName = deltaGateName})
                   .menu();
         const auto subtitle
             = [&menu](LocationHubAction action) { return menu.find(action)->subtitle; };
@@ -380,8 +388,8 @@ private Q_SLOTS:
     {
         QFETCH(LocationHubAction, action);
         QFETCH(QString, title);
-        const LocationHubView view
-            = viewOf({.visible = true, .headingName = u"Kade Noord"_s}, {.gateAction = u"OUT"_s});
+        const LocationHubView view = viewOf({.visible = true, .headingName = u"Kade Noord"_s},
+                                            {.gateAction = GateDirection::out});
         QCOMPARE(view.actionTitle(action), title);
     }
 
@@ -394,15 +402,17 @@ private Q_SLOTS:
 
         const LocationHubView onTheWay = viewOf(
             {.visible = true, .headingName = u"Kade Noord"_s, .plannedStops = threeStops.first(1)},
-            {.gateAction = u"OUT"_s});
+            {.gateAction = GateDirection::out});
         QCOMPARE(onTheWay.statusLine(), u"🏭 On the way → Kade Noord"_s);
         QCOMPARE(onTheWay.routeLine(), std::optional(u"📍 Next (1): 🅿️ Moerdijk Parking"_s));
         QCOMPARE(onTheWay.actionTitle(LocationHubAction::openInstructions),
                  u"Instructions: Kade Noord"_s);
-        QCOMPARE(viewOf({.visible = true}, {.gateAction = u"IN"_s, .locationName = deltaGateName})
+        QCOMPARE(viewOf({.visible = true},
+                        {.gateAction = GateDirection::in, .locationName = deltaGateName})
                      .statusLine(),
                  u"🏭 At terminal: Delta Terminal"_s);
-        QCOMPARE(viewOf({.visible = true}, {.gateAction = u"OUT"_s, .locationName = deltaGateName})
+        QCOMPARE(viewOf({.visible = true},
+                        {.gateAction = GateDirection::out, .locationName = deltaGateName})
                      .statusLine(),
                  u"Left: Delta Terminal"_s);
         QVERIFY(FarFromEntryPinView::explanation(false, 12).startsWith(
@@ -419,23 +429,23 @@ private Q_SLOTS:
         GateActionsController gates({*engine, m_bed->clock, m_bed->places});
         QCOMPARE(LocationHubGateState::of(gates, true), LocationHubGateState{});
 
-        gates.applyCrossing(u"OUT"_s, deltaGateName, true, u"gate-7"_s);
+        gates.applyCrossing(GateDirection::out, deltaGateName, true, u"gate-7"_s);
         QCOMPARE(LocationHubGateState::of(gates, true),
-                 (LocationHubGateState{.gateAction = u"OUT"_s,
+                 (LocationHubGateState{.gateAction = GateDirection::out,
                                        .locationName = u"Delta Terminal"_s,
                                        .autoOutSuspect = true}));
         QVERIFY(!LocationHubGateState::of(gates, false).autoOutSuspect);
 
-        gates.applyCrossing(u"IN"_s, deltaGateName, false);
+        gates.applyCrossing(GateDirection::in, deltaGateName, false);
         gates.noteManualGateCommitted();
         QCOMPARE(LocationHubGateState::of(gates, true),
                  (LocationHubGateState{.actionsLocked = true,
-                                       .gateAction = u"IN"_s,
+                                       .gateAction = GateDirection::in,
                                        .locationName = u"Delta Terminal"_s}));
         m_bed->clock.advance(GateActionsController::uiCooldown);
         QVERIFY(!LocationHubGateState::of(gates, true).actionsLocked);
 
-        gates.applyCrossing(u"OUT"_s, deltaGateName, false);
+        gates.applyCrossing(GateDirection::out, deltaGateName, false);
         QVERIFY(!LocationHubGateState::of(gates, true).autoOutSuspect);
 
         const PendingGateTap tap{.direction = GateDirection::in, .at = m_bed->clock.now()};
@@ -451,11 +461,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<DriverZoneFacts>("facts");
         QTest::addColumn<QString>("label");
-        QTest::newRow("inside") << DriverZoneFacts{.lastGateAction = u"IN"_s,
+        QTest::newRow("inside") << DriverZoneFacts{.lastGateAction = GateDirection::in,
                                                    .chipShowsOnRoad = true}
                                 << u"🏭 Термінал"_s;
         QTest::newRow("inside, at a stage")
-            << DriverZoneFacts{.lastGateAction = u"IN"_s, .phase = TerminalPhase::office}
+            << DriverZoneFacts{.lastGateAction = GateDirection::in, .phase = TerminalPhase::office}
             << u"🏢 Офіс"_s;
         QTest::newRow("on the road, in a queue")
             << DriverZoneFacts{.chipShowsOnRoad = true, .tripState = TripState::inQueue}

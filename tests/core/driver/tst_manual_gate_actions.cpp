@@ -183,10 +183,10 @@ struct ManualFixture
     {
         positions.enqueueAnswer({PositionFix{at.lat, at.lng, 5, 0, bed.clock.now()}});
     }
-    void record(const QString &action, GeoPoint at, bool correction = false)
+    void record(GateDirection direction, GeoPoint at, bool correction = false)
     {
         answerPosition(at);
-        QCoro::waitFor(actions.record(action, correction));
+        QCoro::waitFor(actions.record(direction, correction));
     }
     [[nodiscard]] QStringList loggedTypes() const
     {
@@ -222,11 +222,11 @@ private Q_SLOTS:
     {
         ManualFixture fixture(false);
         fixture.prompts.places = {picked(deltaName)};
-        fixture.record(u"IN"_s, gateEntry);
+        fixture.record(GateDirection::in, gateEntry);
 
         QCOMPARE(fixture.prompts.placeQuestions.size(), 1);
         QCOMPARE(fixture.prompts.placeQuestions.first().mode, ManualGateDialogModel::Mode::in);
-        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
         QCOMPARE(fixture.host.current.inside, std::optional(gateEntry));
         QVERIFY(!fixture.host.sendingLog);
@@ -248,10 +248,10 @@ private Q_SLOTS:
     {
         ManualFixture fixture;
         fixture.prompts.places = {std::nullopt};
-        fixture.record(u"IN"_s, northOfDelta(3000));
+        fixture.record(GateDirection::in, northOfDelta(3000));
 
         QCOMPARE(fixture.prompts.placeQuestions.size(), 1);
-        QVERIFY(fixture.gates.lastGateAction().isEmpty());
+        QVERIFY(!fixture.gates.lastDirection());
         QVERIFY(!fixture.host.sendingLog);
         QVERIFY(fixture.bed.backend.createdPoints().isEmpty());
         QVERIFY(fixture.host.records.isEmpty());
@@ -262,10 +262,10 @@ private Q_SLOTS:
     {
         ManualFixture fixture;
         fixture.positions.setAvailable(false);
-        QCoro::waitFor(fixture.actions.record(u"IN"_s, false));
+        QCoro::waitFor(fixture.actions.record(GateDirection::in, false));
 
         QCOMPARE(fixture.prompts.positionlessCrossings, QList<bool>{true});
-        QVERIFY(fixture.gates.lastGateAction().isEmpty());
+        QVERIFY(!fixture.gates.lastDirection());
         QVERIFY(fixture.bed.backend.loggedEvents().isEmpty());
         QVERIFY(!fixture.host.sendingLog);
     }
@@ -275,30 +275,30 @@ private Q_SLOTS:
     // crossing's row completes that one row; a tap that records nothing takes it back.
     void aTapsRowIsHeldFromTheTap_data()
     {
-        QTest::addColumn<QString>("action");
+        QTest::addColumn<GateDirection>("direction");
         QTest::addColumn<bool>("positioned");
         QTest::addColumn<bool>("named");
         QTest::addColumn<QString>("heldName");
         QTest::addColumn<QString>("logged");
         QTest::newRow("an exit from the place")
-            << u"OUT"_s << true << true << deltaName << u"📤 РУЧНИЙ ВИЇЗД"_s;
+            << GateDirection::out << true << true << deltaName << u"📤 РУЧНИЙ ВИЇЗД"_s;
         QTest::newRow("an entry named in the dialog")
-            << u"IN"_s << true << true << QString() << u"📥 РУЧНИЙ В'ЇЗД"_s;
+            << GateDirection::in << true << true << QString() << u"📥 РУЧНИЙ В'ЇЗД"_s;
         QTest::newRow("an entry whose dialog was cancelled")
-            << u"IN"_s << true << false << QString() << QString();
+            << GateDirection::in << true << false << QString() << QString();
         QTest::newRow("an entry without a position")
-            << u"IN"_s << false << true << QString() << QString();
+            << GateDirection::in << false << true << QString() << QString();
     }
     void aTapsRowIsHeldFromTheTap()
     {
-        QFETCH(QString, action);
+        QFETCH(GateDirection, direction);
         QFETCH(bool, positioned);
         QFETCH(bool, named);
         QFETCH(QString, heldName);
         QFETCH(QString, logged);
         ManualFixture fixture;
-        if (action == u"OUT") {
-            fixture.record(u"IN"_s, gateEntry);
+        if (direction == GateDirection::out) {
+            fixture.record(GateDirection::in, gateEntry);
             QTRY_COMPARE(fixture.loggedTypes().size(), 1);
             fixture.bed.clock.advance(GateActionsController::uiCooldown);
         }
@@ -313,18 +313,18 @@ private Q_SLOTS:
             // Neither the position nor its second, longer try comes.
             for (int tries = 0; tries < 2; ++tries)
                 fixture.positions.enqueueAnswer({std::nullopt, 2s});
-        const QCoro::Task<> recording = plainTask(fixture.actions.record(action, false));
+        const QCoro::Task<> recording = plainTask(fixture.actions.record(direction, false));
 
         // The screen shows the tap at once.
         QCOMPARE(fixture.gates.pendingTap(),
                  std::optional(PendingGateTap{
-                     .direction = action == u"IN" ? GateDirection::in : GateDirection::out,
+                     .direction = direction,
                      .at = tappedAt,
                  }));
         const QList<TerminalEvent> held = fixture.bed.backend.heldEvents();
         QCOMPARE(held.size(), 1);
         QCOMPARE(held.first().eventType,
-                 action == u"IN" ? u"📥 РУЧНИЙ В'ЇЗД"_s : u"📤 РУЧНИЙ ВИЇЗД"_s);
+                 direction == GateDirection::in ? u"📥 РУЧНИЙ В'ЇЗД"_s : u"📤 РУЧНИЙ ВИЇЗД"_s);
         QCOMPARE(held.first().eventTime, tappedAt);
         QCOMPARE(held.first().terminalName, heldName);
         QCOMPARE(held.first().coordinates, QString());
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(written.eventTime, tappedAt);
         QCOMPARE(written.coordinates, at.toText());
         // An exit's road starts at the tap, not when its position came.
-        if (action == u"OUT") {
+        if (direction == GateDirection::out) {
             const std::optional<OpenTransitSegment> road = fixture.host.transits.constLast().opened;
             QVERIFY(road);
             QCOMPARE(road->startedAt, tappedAt);
@@ -356,14 +356,14 @@ private Q_SLOTS:
     void theGuardsRefuseWhatTheStateDoesNotAllow()
     {
         ManualFixture fixture;
-        fixture.record(u"OUT"_s, gateEntry);
+        fixture.record(GateDirection::out, gateEntry);
         QCOMPARE(fixture.positions.currentPositionRequestCount(), 0);
         fixture.host.sendingLog = true;
-        fixture.record(u"IN"_s, gateEntry);
+        fixture.record(GateDirection::in, gateEntry);
         QCOMPARE(fixture.positions.currentPositionRequestCount(), 0);
         fixture.host.sendingLog = false;
         fixture.host.shiftOpen = false;
-        fixture.record(u"IN"_s, gateEntry);
+        fixture.record(GateDirection::in, gateEntry);
         QCOMPARE(fixture.positions.currentPositionRequestCount(), 0);
     }
 
@@ -371,15 +371,15 @@ private Q_SLOTS:
     void anEntryAtThePinAndTheExitNeedNoDialog()
     {
         ManualFixture fixture;
-        fixture.record(u"IN"_s, gateEntry);
+        fixture.record(GateDirection::in, gateEntry);
         QVERIFY(fixture.prompts.placeQuestions.isEmpty());
         QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
         QVERIFY(fixture.prompts.farFromEntryQuestions.isEmpty());
 
         fixture.bed.clock.advance(GateActionsController::uiCooldown);
-        fixture.record(u"OUT"_s, northOfDelta(500));
+        fixture.record(GateDirection::out, northOfDelta(500));
         QVERIFY(fixture.prompts.placeQuestions.isEmpty());
-        QCOMPARE(fixture.gates.lastGateAction(), u"OUT"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::out));
         QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
         QVERIFY(!fixture.host.current.inside);
         QTRY_COMPARE(fixture.loggedTypes(),
@@ -413,11 +413,11 @@ private Q_SLOTS:
         QFETCH(QStringList, pins);
         ManualFixture fixture(pinsKnown);
         fixture.prompts.places = {picked(deltaName)};
-        fixture.record(u"IN"_s, gateEntry);
+        fixture.record(GateDirection::in, gateEntry);
         fixture.bed.clock.advance(GateActionsController::uiCooldown);
-        fixture.record(u"OUT"_s, northOfDelta(metres));
+        fixture.record(GateDirection::out, northOfDelta(metres));
 
-        QCOMPARE(fixture.gates.lastGateAction(), u"OUT"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::out));
         QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
         QTRY_COMPARE(fixture.loggedTypes(),
                      (QStringList{u"📥 РУЧНИЙ В'ЇЗД"_s, u"📤 РУЧНИЙ ВИЇЗД"_s}));
@@ -431,7 +431,7 @@ private Q_SLOTS:
         ManualFixture fixture;
         fixture.bed.places.setLocationProfileTypes(
             {{GateLoader::slug(deltaName), u"other:customs scan"_s}});
-        fixture.record(u"IN"_s, gateEntry);
+        fixture.record(GateDirection::in, gateEntry);
         QTRY_COMPARE(
             fixture.bed.backend.profileWrites(),
             QStringList{deltaName + u'|' + GateLoader::slug(deltaName) + u"|other:customs scan"_s});
@@ -485,9 +485,9 @@ private Q_SLOTS:
         // Far from the pin the GPS names no place: the driver does.
         fixture.prompts.places = {picked(deltaName)};
         fixture.prompts.farFromEntryAnswers = {answer};
-        fixture.record(u"IN"_s, northOfDelta(metres), correction);
+        fixture.record(GateDirection::in, northOfDelta(metres), correction);
 
-        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(fixture.prompts.farFromEntryQuestions.size(), asked ? 1 : 0);
         if (asked) {
             const FarFromEntryPinQuestion shown = fixture.prompts.farFromEntryQuestions.first();
@@ -505,11 +505,11 @@ private Q_SLOTS:
     void reEnteringThePlaceJustLeftIsQuietButLogged()
     {
         ManualFixture fixture;
-        fixture.gates.applyCrossing(u"OUT"_s, deltaName, true, u"delta-terminal_exit"_s);
+        fixture.gates.applyCrossing(GateDirection::out, deltaName, true, u"delta-terminal_exit"_s);
         const QDateTime tapped = fixture.bed.clock.now();
-        fixture.record(u"IN"_s, northOfDelta(300));
+        fixture.record(GateDirection::in, northOfDelta(300));
 
-        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(fixture.gates.lastGateLocation(), deltaName);
         QVERIFY(fixture.prompts.placeQuestions.isEmpty());
         QVERIFY(fixture.host.records.isEmpty());
@@ -537,7 +537,7 @@ private Q_SLOTS:
         const QDateTime leftTheYard = tapped.addSecs(-3600);
         fixture.gates.openOnRoad(u"Yard"_s, leftTheYard);
         fixture.answerPosition(gateEntry);
-        auto recording = fixture.actions.record(u"IN"_s);
+        auto recording = fixture.actions.record(GateDirection::in);
         QTRY_COMPARE(fixture.prompts.placeQuestions.size(), 1);
         fixture.bed.clock.advance(15s);
         Q_EMIT fixture.prompts.released();
@@ -575,9 +575,9 @@ private Q_SLOTS:
         ManualFixture fixture(false);
         fixture.prompts.places = {picked(deltaName)};
         fixture.bed.backend.enqueueWriteResult(write);
-        fixture.record(u"IN"_s, gateEntry);
+        fixture.record(GateDirection::in, gateEntry);
 
-        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(fixture.host.records.size(), 1);
         if (followedUp) {
             QTRY_COMPARE(fixture.host.reports.size(), 1);
@@ -596,7 +596,7 @@ private Q_SLOTS:
     {
         ManualFixture fixture;
         fixture.prompts.places = {picked(deltaName)};
-        fixture.record(u"IN"_s, gateEntry, true);
+        fixture.record(GateDirection::in, gateEntry, true);
 
         QCOMPARE(fixture.prompts.placeQuestions.size(), 1);
         QTRY_COMPARE(fixture.loggedTypes(), QStringList{u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s});
@@ -616,7 +616,7 @@ private Q_SLOTS:
 
         fixture.answerPosition(gateEntry);
         dispatcher.handle(LocationHubAction::gateIn);
-        QTRY_COMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QTRY_COMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::in));
         dispatcher.handle(LocationHubAction::openInstructions);
         QCOMPARE(routed.size(), 1);
         QCOMPARE(routed.takeFirst().first().value<LocationHubAction>(),
@@ -627,7 +627,7 @@ private Q_SLOTS:
         dispatcher.handle(LocationHubAction::gateOut);
         QCOMPARE(log.linesStartingWith(u"[GateActions] skip gate UI"_s).size(), 2);
         QCOMPARE(fixture.prompts.arrivalExtrasShown, 0);
-        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::in));
         fixture.bed.clock.advance(GateActionsController::uiCooldown);
         dispatcher.handle(LocationHubAction::arrivalMenu);
         QTRY_COMPARE(fixture.prompts.arrivalExtrasShown, 1);
@@ -677,10 +677,11 @@ private Q_SLOTS:
         ManualFixture fixture;
         fixture.host.destination = destination;
         if (inside)
-            fixture.gates.applyCrossing(u"IN"_s, deltaName, true, u"delta-terminal_entry"_s);
+            fixture.gates.applyCrossing(GateDirection::in, deltaName, true,
+                                        u"delta-terminal_entry"_s);
         else if (!leftFrom.isEmpty())
-            fixture.gates.applyCrossing(u"OUT"_s, leftFrom, true);
-        const QString gateActionBefore = fixture.gates.lastGateAction();
+            fixture.gates.applyCrossing(GateDirection::out, leftFrom, true);
+        const std::optional<GateDirection> gateActionBefore = fixture.gates.lastDirection();
         if (!answered.isEmpty())
             fixture.prompts.places = {picked(answered)};
         fixture.answerPosition(northOfDelta(metresFromGate));
@@ -692,7 +693,7 @@ private Q_SLOTS:
         QVERIFY(!fixture.gates.isBusy());
         if (queuedAt.isEmpty()) {
             QVERIFY(fixture.bed.backend.loggedEvents().isEmpty());
-            QCOMPARE(fixture.gates.lastGateAction(), gateActionBefore);
+            QCOMPARE(fixture.gates.lastDirection(), gateActionBefore);
             QVERIFY(fixture.fleetSink.reports.isEmpty());
             return;
         }
@@ -706,7 +707,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.fleetSink.reports.first().event, ReportEventId::queue);
         QVERIFY(fixture.fleetSink.reports.first().text.contains(queuedAt));
 
-        QCOMPARE(fixture.gates.lastGateAction(), u"IN"_s);
+        QCOMPARE(fixture.gates.lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(fixture.gates.lastGateLocation(), queuedAt);
         // The queue is not the gate: no pin is placed or confirmed.
         QVERIFY(fixture.bed.backend.createdPoints().isEmpty());
@@ -756,7 +757,7 @@ private Q_SLOTS:
         QFETCH(std::optional<int>, choice);
         QFETCH(QString, ran);
         ManualFixture fixture;
-        fixture.gates.applyCrossing(u"IN"_s, deltaName, true, u"delta-terminal_entry"_s);
+        fixture.gates.applyCrossing(GateDirection::in, deltaName, true, u"delta-terminal_entry"_s);
         QStringList seen;
         connect(&fixture.extras, &GateExtrasMenus::routeActionChosen, this,
                 [&seen](LocationHubAction routed) {
@@ -823,8 +824,9 @@ private Q_SLOTS:
 
         ManualFixture fixture;
         if (inside)
-            fixture.gates.applyCrossing(u"IN"_s, deltaName, true, u"delta-terminal_entry"_s);
-        const QString before = fixture.gates.lastGateAction();
+            fixture.gates.applyCrossing(GateDirection::in, deltaName, true,
+                                        u"delta-terminal_entry"_s);
+        const std::optional<GateDirection> before = fixture.gates.lastDirection();
         LocationHubDispatcher dispatcher(fixture.gates, fixture.actions, fixture.corrections,
                                          fixture.pins, fixture.extras);
         QStringList seen;
@@ -840,8 +842,9 @@ private Q_SLOTS:
             QStringList found = seen;
             if (!fixture.prompts.statusMenus.isEmpty())
                 found << u"status menu"_s;
-            if (fixture.gates.lastGateAction() != before)
-                found << u"gate "_s + fixture.gates.lastGateAction();
+            if (const std::optional<GateDirection> now = fixture.gates.lastDirection();
+                now && now != before)
+                found << u"gate "_s + GateDirections::toWire(*now);
             if (fixture.prompts.arrivalExtrasShown > 0)
                 found << u"arrival extras"_s;
             if (fixture.prompts.departureExtrasShown > 0)

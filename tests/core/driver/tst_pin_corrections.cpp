@@ -117,7 +117,7 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         DriverScreenController &screen = openInside();
         if (!inside)
-            screen.partsForTests().gates().setLastGateAction(u"OUT"_s);
+            screen.partsForTests().gates().setLastDirection(GateDirection::out);
         // West of the entry pin, so the exit pin 300 m east is farther still.
         standAt(offsetBy(entryGate, 0, -metres));
         GatePinModeration &pins = screen.partsForTests().pinModeration();
@@ -171,7 +171,7 @@ private Q_SLOTS:
     {
         DriverScreenController &screen = openInside();
         standAt(entryGate);
-        const GateCrossingUiEvent entry{.direction = u"IN"_s,
+        const GateCrossingUiEvent entry{.direction = GateDirection::in,
                                         .label = correctedTerminal,
                                         .lat = entryGate.lat,
                                         .lng = entryGate.lng,
@@ -191,13 +191,13 @@ private Q_SLOTS:
         QVERIFY(cancelled);
         QCOMPARE(cancelled->terminalName, correctedTerminal);
         QCOMPARE(cancelled->coordinates, entryGate.toText());
-        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
         QCOMPARE(screen.partsForTests().gates().lastGateLocation(), correctedTerminal);
         QVERIFY(!screen.partsForTests().gates().terminalStartedAt());
         QVERIFY(screen.partsForTests().gates().openTransit());
         QVERIFY(!screen.partsForTests().sceneState().place().inside);
         QVERIFY(!screen.busy());
-        QCOMPARE(m_fixture->storedGate().gateAction, u"OUT"_s);
+        QCOMPARE(m_fixture->storedGate().gateAction, std::optional(GateDirection::out));
         QVERIFY(rejectedHere(m_entryPin.gateId));
         const QList<PlacesBackend::PointConfirmation> sent = confirmationsOf(u"false_trigger"_s);
         QCOMPARE(sent.size(), 1);
@@ -273,15 +273,15 @@ private Q_SLOTS:
         const std::optional<QDateTime> clockStart
             = screen.partsForTests().gates().terminalStartedAt();
         QVERIFY(clockStart);
-        screen.partsForTests().autoCrossings().onGateCrossing({.direction = u"OUT"_s,
-                                                               .label = correctedTerminal,
-                                                               .lat = exitGate.lat,
-                                                               .lng = exitGate.lng,
-                                                               .locationId = m_exitPin.locationId,
-                                                               .gateId = m_exitPin.gateId,
-                                                               .gateRole = u"exit"_s});
+        screen.partsForTests().autoCrossings().onGateCrossing({.direction = GateDirection::out,
+                                                       .label = correctedTerminal,
+                                                       .lat = exitGate.lat,
+                                                       .lng = exitGate.lng,
+                                                       .locationId = m_exitPin.locationId,
+                                                       .gateId = m_exitPin.gateId,
+                                                       .gateRole = u"exit"_s});
         m_fixture->settle();
-        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
         screen.partsForTests().gates().setLastAutoOutGateId(m_exitPin.gateId);
 
         m_prompts->falseExitAnswers = {answer};
@@ -290,7 +290,7 @@ private Q_SLOTS:
         standAt(exitGate);
         QCoro::waitFor(screen.partsForTests().corrections().restoreStillInsideCorrection());
         QVERIFY(loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
-        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(screen.partsForTests().gates().lastGateLocation(), correctedTerminal);
         QCOMPARE(screen.partsForTests().gates().terminalStartedAt(), clockStart);
         QVERIFY(!screen.partsForTests().gates().openTransit());
@@ -313,7 +313,7 @@ private Q_SLOTS:
     void stillInsideWithoutAPlaceAsksForTheEntry()
     {
         DriverScreenController &screen = openInside();
-        screen.partsForTests().gates().setLastGateAction(u"OUT"_s);
+        screen.partsForTests().gates().setLastDirection(GateDirection::out);
         screen.partsForTests().gates().setLastGateLocation(QString());
         standAt(entryGate);
         QCoro::waitFor(screen.partsForTests().corrections().restoreStillInsideCorrection());
@@ -324,7 +324,7 @@ private Q_SLOTS:
     // The menu offers "still at" only outside after an exit from a named place.
     void theMenuOffersStillInsideOnlyAfterANamedExit_data()
     {
-        QTest::addColumn<QString>("action");
+        QTest::addColumn<GateDirection>("direction");
         QTest::addColumn<QString>("known");
         QTest::addColumn<QList<StatusCorrection>>("entries");
         const QList<StatusCorrection> withStillInside{
@@ -332,17 +332,18 @@ private Q_SLOTS:
             StatusCorrection::exit};
         const QList<StatusCorrection> without{StatusCorrection::falseTrigger,
                                               StatusCorrection::entry, StatusCorrection::exit};
-        QTest::newRow("after an exit") << u"OUT"_s << correctedTerminal << withStillInside;
-        QTest::newRow("after an unnamed exit") << u"OUT"_s << QString() << without;
-        QTest::newRow("inside") << u"IN"_s << correctedTerminal << without;
+        QTest::newRow("after an exit")
+            << GateDirection::out << correctedTerminal << withStillInside;
+        QTest::newRow("after an unnamed exit") << GateDirection::out << QString() << without;
+        QTest::newRow("inside") << GateDirection::in << correctedTerminal << without;
     }
     void theMenuOffersStillInsideOnlyAfterANamedExit()
     {
-        QFETCH(QString, action);
+        QFETCH(GateDirection, direction);
         QFETCH(QString, known);
         QFETCH(QList<StatusCorrection>, entries);
         const DriverChoices<StatusCorrection> menu
-            = PinCorrectionQuestions::statusCorrection(known, action);
+            = PinCorrectionQuestions::statusCorrection(known, direction);
         QCOMPARE(menu.values(), entries);
         if (entries.contains(StatusCorrection::stillInside))
             QCOMPARE(menu.choices.at(1).title, u"📍 Все ще на «Delta Terminal»"_s);

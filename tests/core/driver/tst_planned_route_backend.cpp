@@ -47,7 +47,7 @@ char *toString(const StoredStop &stop)
 
 using StoredStops = QList<StoredStop>;
 
-GateCrossingUiEvent crossingAt(const QString &direction, const QString &place)
+GateCrossingUiEvent crossingAt(GateDirection direction, const QString &place)
 {
     return {.direction = direction,
             .label = place,
@@ -55,7 +55,7 @@ GateCrossingUiEvent crossingAt(const QString &direction, const QString &place)
             .lng = 4.05,
             .locationId = GateLoader::slug(place),
             .gateId = QString(),
-            .gateRole = direction == u"IN" ? u"entry"_s : u"exit"_s,
+            .gateRole = direction == GateDirection::in ? u"entry"_s : u"exit"_s,
             .speedMps = 4};
 }
 
@@ -145,7 +145,7 @@ class TestPlannedRouteBackend : public QObject
         });
     }
 
-    void cross(const QString &direction, const QString &place)
+    void cross(GateDirection direction, const QString &place)
     {
         m_screen->partsForTests().autoCrossings().onGateCrossing(crossingAt(direction, place));
     }
@@ -188,7 +188,7 @@ private Q_SLOTS:
                                  {u"Charlie Terminal"_s, u"pending"_s, 3}};
         QCOMPARE(storedStops(), before);
 
-        cross(u"IN"_s, u"Charlie Terminal"_s);
+        cross(GateDirection::in, u"Charlie Terminal"_s);
         QVERIFY(settleUntil([this] {
             return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
         }));
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(!m_screen->partsForTests().scene().visitedPlannedStopId.isEmpty());
 
         m_screen->partsForTests().autoCrossings().markFalseAutoTrigger(
-            crossingAt(u"IN"_s, u"Charlie Terminal"_s));
+            crossingAt(GateDirection::in, u"Charlie Terminal"_s));
         QVERIFY(settleUntil([&] { return storedStops() == before; }));
         QVERIFY(settleUntil([this] { return route().stops().size() == 3; }));
         QCOMPARE(stopNames(route().stops()),
@@ -211,9 +211,9 @@ private Q_SLOTS:
     // task since the time of that reload.
     void theExitFromTheLastStopLeavesTheDriverWaiting()
     {
-        cross(u"IN"_s, u"Charlie Terminal"_s);
+        cross(GateDirection::in, u"Charlie Terminal"_s);
         QVERIFY(settleUntil([this] { return storedStops().size() == 1; }));
-        cross(u"OUT"_s, u"Charlie Terminal"_s);
+        cross(GateDirection::out, u"Charlie Terminal"_s);
         QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
         QVERIFY(route().stops().isEmpty());
         QVERIFY(!m_screen->partsForTests().scene().destinationActive);
@@ -238,15 +238,15 @@ private Q_SLOTS:
     // An exit found false puts back the stop it completed, visited again.
     void aFalseExitPutsBackTheStopItCompleted()
     {
-        cross(u"IN"_s, u"Charlie Terminal"_s);
+        cross(GateDirection::in, u"Charlie Terminal"_s);
         QVERIFY(settleUntil([this] {
             return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
         }));
-        cross(u"OUT"_s, u"Charlie Terminal"_s);
+        cross(GateDirection::out, u"Charlie Terminal"_s);
         QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
 
         m_screen->partsForTests().autoCrossings().markFalseAutoTrigger(
-            crossingAt(u"OUT"_s, u"Charlie Terminal"_s));
+            crossingAt(GateDirection::out, u"Charlie Terminal"_s));
         QVERIFY(settleUntil([this] {
             return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
         }));
@@ -261,19 +261,19 @@ private Q_SLOTS:
     // back: the gate state stands, and so does everything it did to the route.
     void aMistakeTheCorrectionRefusesKeepsTheRoute_data()
     {
-        QTest::addColumn<QString>("direction");
-        QTest::newRow("entry") << u"IN"_s;
-        QTest::newRow("exit") << u"OUT"_s;
+        QTest::addColumn<GateDirection>("direction");
+        QTest::newRow("entry") << GateDirection::in;
+        QTest::newRow("exit") << GateDirection::out;
     }
     void aMistakeTheCorrectionRefusesKeepsTheRoute()
     {
-        QFETCH(QString, direction);
+        QFETCH(GateDirection, direction);
         // The entry at the last stop passes the two before it; the exit completes it.
-        cross(u"IN"_s, u"Charlie Terminal"_s);
+        cross(GateDirection::in, u"Charlie Terminal"_s);
         StoredStops stored{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
-        if (direction == u"OUT") {
+        if (direction == GateDirection::out) {
             QVERIFY(settleUntil([&] { return storedStops() == stored; }));
-            cross(u"OUT"_s, u"Charlie Terminal"_s);
+            cross(GateDirection::out, u"Charlie Terminal"_s);
             stored.clear();
         }
         QVERIFY(settleUntil([&] { return storedStops() == stored; }));
@@ -287,7 +287,7 @@ private Q_SLOTS:
 
         QVERIFY(!settleUntil([&] { return storedStops() != stored; }, 5s));
         QCOMPARE(stopNames(this->route().stops()), route);
-        QCOMPARE(m_screen->partsForTests().gates().lastGateAction(), direction);
+        QCOMPARE(m_screen->partsForTests().gates().lastDirection(), std::optional(direction));
     }
 
     // A route that cannot be read is not an empty one: the stops stay, with a notice, and the

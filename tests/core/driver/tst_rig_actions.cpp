@@ -95,7 +95,7 @@ struct RigFixture
                                 return RigContext::Situation{.shiftOpen = scene.shiftActive,
                                                              .companyId = u"brenmoor"_s,
                                                              .driverId = u"31611100006"_s,
-                                                             .lastGateAction = u"IN"_s,
+                                                             .lastGateAction = GateDirection::in,
                                                              .lastGateLocation = lastGateLocation,
                                                              .terminalStartedAt = bed.clock.now()};
                             },
@@ -127,11 +127,11 @@ struct RigFixture
                         ++pinsFaded;
                         return skipped(&screen);
                     },
-                .manualGate = [this](const QString &, bool) { return skipped(&screen); },
+                .manualGate = [this](GateDirection, bool) { return skipped(&screen); },
             },
             [this] {
                 return DriverUndoRedo::Situation{.shiftOpen = scene.shiftActive,
-                                                 .lastGateAction = u"IN"_s,
+                                                 .lastGateAction = GateDirection::in,
                                                  .lastGateLocation = lastGateLocation};
             });
         rig.setPrompts(&dialogs, &questions);

@@ -52,8 +52,8 @@ private Q_SLOTS:
         QVERIFY(state.partsForTests().geofence().isTracking());
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
         QVERIFY(state.partsForTests().gates().openTransit());
-        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"OUT"_s);
-        QCOMPARE(fixture.storedGate().gateAction, u"OUT"_s);
+        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
+        QCOMPARE(fixture.storedGate().gateAction, std::optional(GateDirection::out));
         QVERIFY(fixture.storedGate().onRoadStartedAt);
         QVERIFY(fixture.storedShift()->shiftActive);
         QCOMPARE(fixture.sounds->played.size(), 1);
@@ -116,12 +116,12 @@ private Q_SLOTS:
 
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
         QVERIFY(!state.partsForTests().gates().openTransit());
-        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(state.partsForTests().gates().lastGateLocation(), u"Delta Terminal"_s);
         QCOMPARE(state.partsForTests().gates().terminalStartedAt(), std::optional(clockStart));
         QVERIFY(state.partsForTests().geofence().hasInsideAnchor());
         QCOMPARE(state.partsForTests().geofence().insideDisplayName(), u"Delta Terminal"_s);
-        QCOMPARE(fixture.storedGate().gateAction, u"IN"_s);
+        QCOMPARE(fixture.storedGate().gateAction, std::optional(GateDirection::in));
     }
 
     void aShiftOpensInsideAKnownYard()
@@ -133,7 +133,7 @@ private Q_SLOTS:
         const GeoPoint inYard = offsetBy(deltaGate, 150, 150);
         DriverScreenController &state = fixture.startAt(inYard);
 
-        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(state.partsForTests().gates().lastGateLocation(), u"Euromax Terminal"_s);
         QCOMPARE(state.partsForTests().scene().insideLat, std::optional(inYard.lat));
         QCOMPARE(state.partsForTests().scene().insideLng, std::optional(inYard.lng));
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
         QVERIFY(state.partsForTests().geofence().isTracking());
         QVERIFY(state.shiftActive());
-        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(state.partsForTests().geofence().insideDisplayName(), u"Delta Terminal"_s);
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
     }
@@ -207,8 +207,8 @@ private Q_SLOTS:
         fixture.settle(ShiftFlow::resumePositionLimit + 5s);
 
         QVERIFY(state->partsForTests().geofence().isTracking());
-        QCOMPARE(state->partsForTests().gates().lastGateAction(), u"IN"_s);
-        QCOMPARE(fixture.storedGate().gateAction, u"IN"_s);
+        QCOMPARE(state->partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
+        QCOMPARE(fixture.storedGate().gateAction, std::optional(GateDirection::in));
         QVERIFY(state->partsForTests().geofence().hasInsideAnchor());
         QVERIFY(!state->partsForTests().gates().openTransit());
         QCOMPARE(fixture.backend->loggedEvents().size(), loggedBefore);
@@ -254,7 +254,7 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.open();
 
         QVERIFY(state.partsForTests().geofence().isTracking());
-        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(state.partsForTests().gates().lastGateLocation(), place);
     }
 
@@ -263,18 +263,18 @@ private Q_SLOTS:
     void aForegroundReturnChecksTheEntryUnlessGateWorkRuns_data()
     {
         QTest::addColumn<bool>("gateWorkRuns");
-        QTest::addColumn<QString>("action");
-        QTest::newRow("free") << false << u"OUT"_s;
-        QTest::newRow("in the manual pause") << true << u"IN"_s;
+        QTest::addColumn<GateDirection>("direction");
+        QTest::newRow("free") << false << GateDirection::out;
+        QTest::newRow("in the manual pause") << true << GateDirection::in;
     }
     void aForegroundReturnChecksTheEntryUnlessGateWorkRuns()
     {
         QFETCH(bool, gateWorkRuns);
-        QFETCH(QString, action);
+        QFETCH(GateDirection, direction);
         ShiftFixture fixture;
         fixture.storeInside(u"Delta Terminal"_s);
         DriverScreenController &state = fixture.startAt(deltaGate);
-        QCOMPARE(state.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         if (gateWorkRuns)
             state.partsForTests().gates().beginUiCooldown();
 
@@ -282,8 +282,8 @@ private Q_SLOTS:
         state.applicationActivated();
         fixture.settle();
 
-        QCOMPARE(state.partsForTests().gates().lastGateAction(), action);
-        QCOMPARE(fixture.storedGate().gateAction, action);
+        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(direction));
+        QCOMPARE(fixture.storedGate().gateAction, std::optional(direction));
     }
 
     void aForegroundReturnWithAClosedShiftChangesNothing()
@@ -344,7 +344,7 @@ private Q_SLOTS:
         fixture.storeOpenShiftInside(u"Delta Terminal"_s);
         DriverStateStorage::save(*fixture.setup.preferences, driverPhone,
                                  {.shiftActive = true,
-                                  .lastGateAction = u"IN"_s,
+                                  .lastGateAction = GateDirection::in,
                                   .lastGateLocation = u"Delta Terminal"_s,
                                   .shiftStartedAt = fixture.clock->now().addSecs(
                                       -GeofenceLimits::safetyCap.count() - 60)});
@@ -369,7 +369,7 @@ private Q_SLOTS:
         fixture.settle(20s);
 
         const GatePersistedState stored = fixture.storedGate();
-        QCOMPARE(stored.gateAction, u"IN"_s);
+        QCOMPARE(stored.gateAction, std::optional(GateDirection::in));
         QCOMPARE(stored.location, u"Delta Terminal"_s);
         QCOMPARE(stored.lat, std::optional(moved.lat));
         QCOMPARE(stored.lng, std::optional(moved.lng));

@@ -9,8 +9,6 @@
 
 #include <stdexcept>
 
-Q_DECLARE_METATYPE(std::optional<GateDirection>)
-
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -208,8 +206,9 @@ private Q_SLOTS:
         QFETCH(QString, engineExitPin);
         QFETCH(QString, remembered);
         if (!engineExitPin.isEmpty())
-            m_engine->commitAskedGateRole({.action = u"OUT"_s, .gateId = engineExitPin});
-        m_gates->applyCrossing(u"OUT"_s, u"Euromax"_s, true, gateId);
+            m_engine->commitAskedGateRole(
+                {.direction = GateDirection::out, .gateId = engineExitPin});
+        m_gates->applyCrossing(GateDirection::out, u"Euromax"_s, true, gateId);
         QCOMPARE(m_gates->lastAutoOutGateId(), remembered);
         QVERIFY(m_gates->highlightStatusCorrection());
         QVERIFY(m_gates->chipShowsOnRoad());
@@ -217,23 +216,27 @@ private Q_SLOTS:
 
     void crossingsMoveTheClockAndTheSegment()
     {
-        const TransitGateEffect out = m_gates->applyCrossing(u"OUT"_s, u"Euromax — Виїзд"_s, false);
+        const TransitGateEffect out
+            = m_gates->applyCrossing(GateDirection::out, u"Euromax — Виїзд"_s, false);
         QCOMPARE(out.opened->from, u"Euromax"_s);
         m_bed->clock.advance(10min);
-        const TransitGateEffect outAgain = m_gates->applyCrossing(u"OUT"_s, u"ECT Delta"_s, false);
+        const TransitGateEffect outAgain
+            = m_gates->applyCrossing(GateDirection::out, u"ECT Delta"_s, false);
         QCOMPARE(outAgain.opened->from, u"ECT Delta"_s);
         QCOMPARE(m_gates->onRoadStartedAt(), m_bed->clock.now());
 
         m_bed->clock.advance(42min);
         // A plate is no place: the segment ends at an empty name.
-        const TransitGateEffect in = m_gates->applyCrossing(u"IN"_s, u"AB1234CD"_s, true, u"x"_s);
+        const TransitGateEffect in
+            = m_gates->applyCrossing(GateDirection::in, u"AB1234CD"_s, true, u"x"_s);
         QVERIFY(m_gates->lastGateLocation().isEmpty());
         QCOMPARE(in.closed->to, QString());
         QCOMPARE(in.closed->durationMinutes(), 42);
         QCOMPARE(m_gates->lastAutoInGateId(), u"x"_s);
         const QDateTime firstClock = *m_gates->terminalStartedAt();
         m_bed->clock.advance(5min);
-        const TransitGateEffect inAgain = m_gates->applyCrossing(u"IN"_s, u"Euromax"_s, false);
+        const TransitGateEffect inAgain
+            = m_gates->applyCrossing(GateDirection::in, u"Euromax"_s, false);
         QVERIFY(inAgain.changedNothing());
         QCOMPARE(m_gates->terminalStartedAt(), m_bed->clock.now());
         QVERIFY(firstClock < *m_gates->terminalStartedAt());
@@ -244,41 +247,37 @@ private Q_SLOTS:
     void theVisitJustLeftKeepsItsStart()
     {
         QVERIFY(!m_gates->lastVisitStartedAt());
-        m_gates->applyCrossing(u"IN"_s, u"Euromax"_s, true, u"in"_s);
+        m_gates->applyCrossing(GateDirection::in, u"Euromax"_s, true, u"in"_s);
         const QDateTime entered = m_bed->clock.now();
         QCOMPARE(m_gates->lastVisitStartedAt(), entered);
         m_bed->clock.advance(38min);
-        m_gates->applyCrossing(u"OUT"_s, u"Euromax"_s, true, u"out"_s);
+        m_gates->applyCrossing(GateDirection::out, u"Euromax"_s, true, u"out"_s);
         QVERIFY(!m_gates->terminalStartedAt());
         QCOMPARE(m_gates->lastVisitStartedAt(), entered);
         m_bed->clock.advance(20min);
-        m_gates->applyCrossing(u"IN"_s, u"ECT Delta"_s, true, u"in2"_s);
+        m_gates->applyCrossing(GateDirection::in, u"ECT Delta"_s, true, u"in2"_s);
         QCOMPARE(m_gates->lastVisitStartedAt(), m_bed->clock.now());
     }
 
-    // The state is compared as a direction and stored in the words it was stored in before.
-    void theStoredStateReadsAndWritesItsWords_data()
+    // The saved direction is the state again; without one the state stays as it is.
+    void theSavedDirectionIsRestored_data()
     {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<std::optional<GateDirection>>("direction");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("in") << u"IN"_s << std::optional(GateDirection::in) << u"IN"_s;
-        QTest::newRow("out") << u"OUT"_s << std::optional(GateDirection::out) << u"OUT"_s;
-        QTest::newRow("lower case, blanks")
-            << u" in "_s << std::optional(GateDirection::in) << u"IN"_s;
-        QTest::newRow("another word") << u"ENTRY"_s << std::optional<GateDirection>() << QString();
+        QTest::addColumn<std::optional<GateDirection>>("saved");
+        QTest::addColumn<std::optional<GateDirection>>("restored");
+        QTest::newRow("in") << std::optional(GateDirection::in) << std::optional(GateDirection::in);
+        QTest::newRow("out") << std::optional(GateDirection::out)
+                             << std::optional(GateDirection::out);
+        QTest::newRow("none") << std::optional<GateDirection>() << std::optional<GateDirection>();
     }
-    void theStoredStateReadsAndWritesItsWords()
+    void theSavedDirectionIsRestored()
     {
-        QFETCH(QString, stored);
-        QFETCH(std::optional<GateDirection>, direction);
-        QFETCH(QString, written);
-        PersistedGateState saved;
-        saved.gateAction = stored;
-        m_gates->loadPersisted(saved);
-        QCOMPARE(m_gates->lastDirection(), direction);
-        QCOMPARE(m_gates->lastGateAction(), written);
-        QCOMPARE(m_gates->chipShowsOnRoad(), direction == GateDirection::out);
+        QFETCH(std::optional<GateDirection>, saved);
+        QFETCH(std::optional<GateDirection>, restored);
+        PersistedGateState state;
+        state.gateAction = saved;
+        m_gates->loadPersisted(state);
+        QCOMPARE(m_gates->lastDirection(), restored);
+        QCOMPARE(m_gates->chipShowsOnRoad(), restored == GateDirection::out);
     }
 
     void openingAnOpenSegmentKeepsItsStart()
@@ -301,7 +300,7 @@ private Q_SLOTS:
     {
         QFETCH(std::chrono::minutes, paused);
         QFETCH(std::chrono::minutes, shown);
-        m_gates->applyCrossing(u"IN"_s, u"Euromax"_s, false);
+        m_gates->applyCrossing(GateDirection::in, u"Euromax"_s, false);
         m_bed->clock.advance(10min);
         QVERIFY(!m_gates->chipShowsOnRoad());
         QCOMPARE(m_gates->chipElapsed(paused), std::chrono::milliseconds(shown));
@@ -320,7 +319,7 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         const QDateTime started = m_bed->clock.now().addSecs(-3600LL * hoursAgo);
         PersistedGateState saved;
-        saved.gateAction = u"OUT"_s;
+        saved.gateAction = GateDirection::out;
         saved.locationName = u"Euromax — Виїзд"_s;
         saved.onRoadStartedAt = started;
         saved.onRoadFrom = u"Euromax — Виїзд"_s;

@@ -183,7 +183,7 @@ private Q_SLOTS:
         ScriptedShift shift(kadeNoord());
         shift.startAt(offsetBy(entryAt, 0, -300));
         // The driver said a stop here was an exit: the entry pin is not to trigger again at once.
-        shift.engine->commitAskedGateRole({.action = u"OUT"_s,
+        shift.engine->commitAskedGateRole({.direction = GateDirection::out,
                                            .locationName = u"Kade Noord"_s,
                                            .lat = entryAt.lat,
                                            .lng = entryAt.lng,
@@ -227,7 +227,8 @@ private Q_SLOTS:
         QFETCH(bool, arrives);
         ScriptedShift shift(kadeNoord());
         shift.startAt(offsetBy(entryAt, 0, 400));
-        shift.engine->applyManualGateCrossing(u"OUT"_s, u"Kade Noord"_s, entryAt.lat, entryAt.lng);
+        shift.engine->applyManualGateCrossing(GateDirection::out, u"kade-noord"_s, u"Kade Noord"_s,
+                                              entryAt.lat, entryAt.lng);
         shift.bed.clock.advance(std::chrono::seconds(secondsAfterLeaving));
         if (eastFirstMeters > 0)
             shift.next(offsetBy(entryAt, 0, eastFirstMeters), 5, 14);
@@ -245,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(shift.bed.crossings.size(), 1);
         const GateCrossingUiEvent question = shift.bed.crossings.first();
         QVERIFY(question.askRole);
-        QCOMPARE(question.direction, u"IN"_s);
+        QCOMPARE(question.direction, GateDirection::in);
         QCOMPARE(shift.bed.statuses.last(),
                  (GeofenceStatus{.kind = Kind::roleQuestion, .place = u"Kade Zuid"_s}));
         QVERIFY(shift.engine->awaitingRoleChoice());
@@ -255,7 +256,7 @@ private Q_SLOTS:
         // While it is open nothing moves; a cancel only closes it.
         shift.standAt(offsetBy(entryAt, 1, -3), 5);
         QCOMPARE(shift.bed.crossings.size(), 1);
-        shift.engine->commitAskedGateRole({.action = u"cancel"_s});
+        shift.engine->commitAskedGateRole({.direction = std::nullopt});
         QVERIFY(!shift.engine->awaitingRoleChoice());
         QCOMPARE(shift.bed.crossings.size(), 1);
         QVERIFY(!shift.engine->hasInsideAnchor());

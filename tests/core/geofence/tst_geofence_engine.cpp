@@ -264,7 +264,7 @@ private Q_SLOTS:
         standAt(eastOfEntry(3), 6);
         QCOMPARE(m_shift->bed.crossings.size(), 1);
         const GateCrossingUiEvent &crossing = m_shift->bed.crossings.first();
-        QCOMPARE(crossing.direction, u"IN"_s);
+        QCOMPARE(crossing.direction, GateDirection::in);
         QCOMPARE(crossing.label, u"Kade Noord"_s);
         QCOMPARE(crossing.gateId, u"kade-noord_entry"_s);
         QCOMPARE(crossing.locationId, u"kade-noord"_s);
@@ -371,8 +371,7 @@ private Q_SLOTS:
     void manualEntryMovesTheAnchorAndPausesAutomaticEntries()
     {
         startAt(eastOfEntry(2000));
-        m_shift->engine->applyManualGateCrossing(u"in"_s, u"Kade Noord"_s, engineEntry.lat,
-                                                 engineEntry.lng);
+        m_shift->engine->suppressAutoCrossingsFor(GateDirection::in);
         QVERIFY(!m_shift->engine->hasInsideAnchor());
         m_shift->bed.clock.advance(1s);
         push(fixAt(engineEntry));
@@ -382,8 +381,8 @@ private Q_SLOTS:
         standAt(engineEntry, 10);
         QCOMPARE(m_shift->bed.crossings.size(), 1);
 
-        m_shift->engine->applyManualGateCrossing(u"IN"_s, u"Kade Noord"_s, engineEntry.lat,
-                                                 engineEntry.lng);
+        m_shift->engine->applyManualGateCrossing(GateDirection::in, u"kade-noord"_s,
+                                                 u"Kade Noord"_s, engineEntry.lat, engineEntry.lng);
         QVERIFY(m_shift->engine->hasInsideAnchor());
         QVERIFY(m_shift->engine->insideFromManualTap());
         m_shift->bed.clock.advance(1s);

@@ -93,7 +93,7 @@ private Q_SLOTS:
                  QList<GeofenceStatus>({anchorStatus(800, 5, 5), exitConfirmed}));
         QCOMPARE(shift.bed.crossings.size(), 1);
         QCOMPARE(shift.bed.crossings[0].gateId, u"anchor_out_kade-noord"_s);
-        QCOMPARE(shift.bed.crossings[0].direction, u"OUT"_s);
+        QCOMPARE(shift.bed.crossings[0].direction, GateDirection::out);
         QVERIFY(!shift.engine->hasInsideAnchor());
         QVERIFY(!shift.engine->lastExitGateId());
         const QList<GateCrossingEvent> buffer = shift.bed.savedBuffer();
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(statuses.mid(4, 5), anchorChecks);
         QCOMPARE(shift.bed.crossings.size(), 1);
         QVERIFY(shift.bed.crossings[0].askRole);
-        QCOMPARE(shift.bed.crossings[0].direction, u"OUT"_s);
+        QCOMPARE(shift.bed.crossings[0].direction, GateDirection::out);
         QVERIFY(shift.engine->hasInsideAnchor());
         QVERIFY(shift.bed.savedBuffer().isEmpty());
     }
@@ -189,7 +189,7 @@ private Q_SLOTS:
     {
         ScriptedShift shift(kadeNoordWithPins());
         startInside(shift);
-        shift.engine->suppressAutoCrossingsFor(u" out "_s);
+        shift.engine->suppressAutoCrossingsFor(GateDirection::out);
         QCOMPARE(statusesAt(shift, offsetBy(exitEntry, 0, 800), 10),
                  QList<GeofenceStatus>(10, onLocation(800)));
         QVERIFY(shift.bed.crossings.isEmpty());

@@ -157,7 +157,7 @@ private Q_SLOTS:
 
         QStringList directions;
         for (const GateCrossingUiEvent &crossing : std::as_const(bed.crossings))
-            directions.append(crossing.direction + u' ' + crossing.gateId);
+            directions.append(GateDirections::toWire(crossing.direction) + u' ' + crossing.gateId);
         const QStringList visit{u"IN delta-terminal-maasvlakte_entry"_s,
                                 u"OUT anchor_out_delta-terminal-maasvlakte"_s};
         QCOMPARE(directions, visit + visit);

@@ -118,12 +118,12 @@ private Q_SLOTS:
         const GeoPoint inside = offsetBy(closeEntry, 30, 200);
         const QDateTime entryTapped = shift.bed.clock.now();
         shift.bed.clock.advance(15s);
-        shift.engine->bufferManualCrossing(u"IN"_s, u"Kade Noord"_s, inside.lat, inside.lng,
-                                           entryTapped);
+        shift.engine->bufferManualCrossing(GateDirection::in, u"kade-noord"_s, u"Kade Noord"_s,
+                                           inside.lat, inside.lng, entryTapped);
         const QDateTime exitTapped = shift.bed.clock.now().addSecs(600);
         shift.bed.clock.advance(610s);
-        shift.engine->bufferManualCrossing(u"OUT"_s, u"Kade Noord"_s, inside.lat, inside.lng,
-                                           exitTapped);
+        shift.engine->bufferManualCrossing(GateDirection::out, u"kade-noord"_s, u"Kade Noord"_s,
+                                           inside.lat, inside.lng, exitTapped);
         // Only the newest crossing is taken back, and only when it is an entry.
         shift.engine->forgetUndoneEntry();
         QCOMPARE(shift.bed.savedBuffer().size(), 2);

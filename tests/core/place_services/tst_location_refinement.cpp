@@ -23,9 +23,9 @@ public:
 
     QCoro::Task<bool> recordTerminalSample(TerminalSample sample) override
     {
-        calls.append(u"sample %1 %2 %3 %4 %5"_s.arg(sample.locationId, sample.eventType,
-                                                    sample.gateId, sample.gateRole,
-                                                    QString::number(sample.speedMps)));
+        calls.append(u"sample %1 %2 %3 %4 %5"_s.arg(
+            sample.locationId, GateDirections::toWire(sample.direction), sample.gateId,
+            sample.gateRole, QString::number(sample.speedMps)));
         co_return true;
     }
     QCoro::Task<bool> recordPointConfirmation(PointConfirmation confirmation) override
@@ -74,7 +74,7 @@ public:
     }
 };
 
-GateCrossingUiEvent crossing(const QString &direction, const QString &gateId = u"ect-delta_entry"_s)
+GateCrossingUiEvent crossing(GateDirection direction, const QString &gateId = u"ect-delta_entry"_s)
 {
     return {.direction = direction,
             .label = u"ECT Delta"_s,
@@ -201,14 +201,14 @@ private Q_SLOTS:
 
     void firstVisitThenMonthlyThenNothingUntilANewMonth()
     {
-        cross(crossing(u"IN"_s));
-        cross(crossing(u"IN"_s));
-        cross(crossing(u"IN"_s));
+        cross(crossing(GateDirection::in));
+        cross(crossing(GateDirection::in));
+        cross(crossing(GateDirection::in));
         QCOMPARE(
             triggersAsked(),
             (QList<RefinementTrigger>{RefinementTrigger::firstVisit, RefinementTrigger::monthly}));
         m_clock->advance(std::chrono::days(31));
-        cross(crossing(u"IN"_s));
+        cross(crossing(GateDirection::in));
         QCOMPARE(triggersAsked().size(), 3);
         QCOMPARE(triggersAsked().last(), RefinementTrigger::monthly);
         const GatePointQuestion &question = m_asker->questions.first();
@@ -220,7 +220,7 @@ private Q_SLOTS:
 
     void exitRecordsItsSampleButNeverAsks()
     {
-        cross(crossing(u"OUT"_s, u"ect-delta_exit"_s));
+        cross(crossing(GateDirection::out, u"ect-delta_exit"_s));
         QVERIFY(m_asker->questions.isEmpty());
         QCOMPARE(m_backend->calls, QStringList{u"sample ECT-Delta OUT ect-delta_exit entry 2.5"_s});
         QCOMPARE(m_prefs->string(LocationRefinementService::crossingsKey.toString()),
@@ -230,18 +230,19 @@ private Q_SLOTS:
 
     void hundredthCrossingAsksUnlessItIsTheFirstVisit_data()
     {
-        QTest::addColumn<QString>("direction");
+        QTest::addColumn<GateDirection>("direction");
         QTest::addColumn<bool>("visitedBefore");
         QTest::addColumn<QList<RefinementTrigger>>("asked");
-        QTest::newRow("entry") << u"IN"_s << true
+        QTest::newRow("entry") << GateDirection::in << true
                                << QList<RefinementTrigger>{RefinementTrigger::crossing100};
         QTest::newRow("entry of a first visit")
-            << u"IN"_s << false << QList<RefinementTrigger>{RefinementTrigger::firstVisit};
-        QTest::newRow("exit") << u"OUT"_s << true << QList<RefinementTrigger>();
+            << GateDirection::in << false
+            << QList<RefinementTrigger>{RefinementTrigger::firstVisit};
+        QTest::newRow("exit") << GateDirection::out << true << QList<RefinementTrigger>();
     }
     void hundredthCrossingAsksUnlessItIsTheFirstVisit()
     {
-        QFETCH(QString, direction);
+        QFETCH(GateDirection, direction);
         QFETCH(bool, visitedBefore);
         QFETCH(QList<RefinementTrigger>, asked);
         m_prefs->setString(LocationRefinementService::crossingsKey.toString(),
@@ -257,7 +258,7 @@ private Q_SLOTS:
     void monthIsMarkedAlsoWhenTheQuestionIsPutOff()
     {
         counters().markVisited(u"ect-delta");
-        cross(crossing(u"IN"_s));
+        cross(crossing(GateDirection::in));
         QCOMPARE(triggersAsked(), QList<RefinementTrigger>{RefinementTrigger::monthly});
         QVERIFY(!counters().shouldMonthlyConfirm(u"ect-delta"));
         QCOMPARE(m_backend->calls.size(), 1); // the sample only: nothing was answered
@@ -266,7 +267,7 @@ private Q_SLOTS:
     void answerOfTheQuestionIsApplied()
     {
         m_asker->answers.push_back(PlaceGatePointResult{.roleCode = u"confirm_ok"_s});
-        cross(crossing(u"IN"_s));
+        cross(crossing(GateDirection::in));
         QCOMPARE(m_backend->calls,
                  (QStringList{u"sample ECT-Delta IN ect-delta_entry entry 2.5"_s,
                               u"confirmation confirm ect-delta_entry entry ECT-Delta first_visit"_s,
@@ -277,14 +278,14 @@ private Q_SLOTS:
     void noQuestionOnceTheScreenIsGone()
     {
         m_asker.reset();
-        cross(crossing(u"IN"_s));
+        cross(crossing(GateDirection::in));
         QCOMPARE(m_backend->calls.size(), 1);
         QVERIFY(counters().isFirstVisit(u"ect-delta"));
     }
 
     void placeOfACrossingWithoutIdIsItsNamesKey()
     {
-        GateCrossingUiEvent event = crossing(u"OUT"_s);
+        GateCrossingUiEvent event = crossing(GateDirection::out);
         event.locationId.clear();
         cross(event);
         QCOMPARE(m_backend->calls,

@@ -161,7 +161,7 @@ private Q_SLOTS:
         const LocationRefinementFlow::Crossing crossing{
             .companyId = u" Brenmoor "_s,
             .driverPhone = u"+31 6 1234 5678"_s,
-            .event = {.direction = u"IN"_s,
+            .event = {.direction = GateDirection::in,
                       .label = u"ECT Delta"_s,
                       .lat = 51.95,
                       .lng = 4.05,

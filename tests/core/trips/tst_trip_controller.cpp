@@ -328,7 +328,8 @@ private Q_SLOTS:
         startTrip(u"CH-1"_s, u"MSKU0"_s);
         withState(from);
         if (operation == u"entry" || operation == u"exit") {
-            QCoro::waitFor(m_trips->recordGateCrossing({}, operation == u"entry", u" RWG "_s));
+            QCoro::waitFor(m_trips->recordGateCrossing(
+                {}, operation == u"entry" ? GateDirection::in : GateDirection::out, u" RWG "_s));
             QCOMPARE(m_trips->locationLabel(), u"RWG"_s);
             QCOMPARE(m_trips->status()->coordinates, u"51.95, 4.05"_s);
         } else if (operation.startsWith(u"cargo ")) {
@@ -516,7 +517,7 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(m_trips->performAction(TripAction::couple)));
         QVERIFY(!QCoro::waitFor(m_trips->swapTruck({.truckPlate = u"XY-1"_s})));
         QVERIFY(!QCoro::waitFor(m_trips->coupleChassis({.chassisPlate = u"CH-1"_s})));
-        QCoro::waitFor(m_trips->recordGateCrossing({}, true, u"RWG"_s));
+        QCoro::waitFor(m_trips->recordGateCrossing({}, GateDirection::in, u"RWG"_s));
         QCOMPARE(finish(), std::nullopt);
         QVERIFY(m_backend->events.isEmpty());
         QVERIFY(m_backend->pushes.isEmpty());

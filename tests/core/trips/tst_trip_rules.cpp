@@ -114,17 +114,20 @@ private Q_SLOTS:
         QTest::addColumn<CargoYardContext>("context");
         QTest::addColumn<QString>("yard");
         QTest::newRow("the place just entered")
-            << CargoYardContext{true, u"Waalhaven"_s, u"IN"_s, u"ECT Delta — В'їзд"_s,
+            << CargoYardContext{true, u"Waalhaven"_s, GateDirection::in, u"ECT Delta — В'їзд"_s,
                                 u"Maasvlakte"_s}
             << u"ECT Delta"_s;
         QTest::newRow("after an exit the engine's inside place wins over the label")
-            << CargoYardContext{true, u"Waalhaven"_s, u"OUT"_s, u"ECT Delta"_s, u"Maasvlakte"_s}
+            << CargoYardContext{true, u"Waalhaven"_s, GateDirection::out, u"ECT Delta"_s,
+                                u"Maasvlakte"_s}
             << u"Waalhaven"_s;
         QTest::newRow("without an inside anchor: the status label")
-            << CargoYardContext{false, u"Waalhaven"_s, u"OUT"_s, u"ECT Delta"_s, u" Maasvlakte "_s}
+            << CargoYardContext{false, u"Waalhaven"_s, GateDirection::out, u"ECT Delta"_s,
+                                u" Maasvlakte "_s}
             << u"Maasvlakte"_s;
         QTest::newRow("else the last gate place")
-            << CargoYardContext{false, {}, u"OUT"_s, u"ECT Delta — Виїзд"_s, {}} << u"ECT Delta"_s;
+            << CargoYardContext{false, {}, GateDirection::out, u"ECT Delta — Виїзд"_s, {}}
+            << u"ECT Delta"_s;
         QTest::newRow("nothing known") << CargoYardContext{} << QString();
     }
     void cargoYard()

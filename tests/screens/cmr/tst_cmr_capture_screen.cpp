@@ -215,7 +215,7 @@ class TestCmrCaptureScreen : public QObject
         DriverStateStorage::save(m_window->root().preferences(), driverPhone,
                                  {.shiftActive = true,
                                   .truckPlate = u"BX-402-K"_s,
-                                  .lastGateAction = u"IN"_s,
+                                  .lastGateAction = GateDirection::in,
                                   .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
                                   .terminalStartedAt = now.addSecs(-30LL * 60),
                                   .shiftStartedAt = now.addSecs(-3LL * 3600)});
@@ -671,7 +671,7 @@ private Q_SLOTS:
         const QDateTime now = m_window->clock().now();
         DriverStateStorage::save(m_window->root().preferences(), driverPhone,
                                  {.shiftActive = true,
-                                  .lastGateAction = u"IN"_s,
+                                  .lastGateAction = GateDirection::in,
                                   .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
                                   .terminalStartedAt = now.addSecs(-30LL * 60),
                                   .shiftStartedAt = now.addSecs(-3LL * 3600)});
@@ -684,12 +684,12 @@ private Q_SLOTS:
         QVERIFY(note);
         QVERIFY(!note->controller().document().senderInstructions.contains(u"Waalhaven"_s));
 
-        engine.commitAskedGateRole({.action = u"OUT"_s,
+        engine.commitAskedGateRole({.direction = GateDirection::out,
                                     .locationName = u"Delta Terminal Maasvlakte"_s,
                                     .lat = 51.95,
                                     .lng = 4.05,
                                     .gateId = u"g-1"_s});
-        engine.commitAskedGateRole({.action = u"IN"_s,
+        engine.commitAskedGateRole({.direction = GateDirection::in,
                                     .locationName = u"Waalhaven"_s,
                                     .lat = 51.89,
                                     .lng = 4.42,

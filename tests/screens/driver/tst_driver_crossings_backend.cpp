@@ -318,7 +318,8 @@ private Q_SLOTS:
         QVERIFY(notice->mistakeButton()->isVisible());
         QCOMPARE(m_notices.size(), 1);
         const GateCrossingUiEvent entry = m_notices.first().event;
-        QCOMPARE(m_driver->controller().partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(m_driver->controller().partsForTests().gates().lastDirection(),
+                 std::optional(GateDirection::in));
 
         QVERIFY2(waitFor([this] { return logRows(u"📥 АВТО В'ЇЗД"_s) == 1; }),
                  qPrintable(journal()));
@@ -366,7 +367,8 @@ private Q_SLOTS:
 
         m_drive->hold(10min);
         QCOMPARE(reportsOf(ReportEventId::terminalDwell).size(), 1);
-        QCOMPARE(m_driver->controller().partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(m_driver->controller().partsForTests().gates().lastDirection(),
+                 std::optional(GateDirection::in));
     }
 
     // Leaving logs the exit, shows the blue notice, reports it and confirms the exit pin once,
@@ -376,12 +378,13 @@ private Q_SLOTS:
         QVERIFY(enterTheTerminal());
         QVERIFY(m_drive->runUntil([this] { return m_notices.size() == 2; }));
         const GateCrossingUiEvent exit = m_notices.last().event;
-        QCOMPARE(exit.direction, u"OUT"_s);
+        QCOMPARE(exit.direction, GateDirection::out);
         CrossingNoticeBar *notice = m_driver->crossingNotice();
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->text()->text(), u"📤 Виїзд зафіксовано: "_s + deltaTerminal);
         QVERIFY(notice->styleSheet().contains(u"#1565C0"_s));
-        QCOMPARE(m_driver->controller().partsForTests().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(m_driver->controller().partsForTests().gates().lastDirection(),
+                 std::optional(GateDirection::out));
         QVERIFY2(waitFor([this] { return logRows(u"📤 АВТО ВИЇЗД"_s) == 1; }),
                  qPrintable(journal()));
         QVERIFY(waitFor([this, &exit] { return liveRowAt(exit); }));
@@ -415,7 +418,7 @@ private Q_SLOTS:
                  qPrintable(journal()));
         // The row is in the backend before its answer is back at the screen.
         QVERIFY(waitFor([this] {
-            return m_driver->controller().partsForTests().gates().lastGateAction() == u"OUT";
+            return m_driver->controller().partsForTests().gates().lastDirection() == GateDirection::out;
         }));
         QVERIFY(waitFor([this, &entry] {
             return confirmationsTriggered(u"false_trigger"_s, u"false_auto_in"_s, entry.gateId)
@@ -506,7 +509,7 @@ private Q_SLOTS:
     {
         QVERIFY(startTheShift());
         DriverScreenController &screen = m_driver->controller();
-        QVERIFY(screen.partsForTests().gates().lastGateAction() != u"IN");
+        QVERIFY(screen.partsForTests().gates().lastDirection() != GateDirection::in);
         // The truck heads for the route's first place, whose name the queue takes.
         QVERIFY(waitFor([&screen] {
             screen.partsForTests().route().syncDestinationFromRouteHead();
@@ -531,7 +534,7 @@ private Q_SLOTS:
 
         const QString queued = u"📍 СТАВ У ЧЕРГУ"_s;
         QVERIFY2(waitFor([this, &queued] { return logRows(queued) == 1; }), qPrintable(journal()));
-        QCOMPARE(screen.partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(screen.partsForTests().gates().lastGateLocation(), deltaTerminal);
         QCOMPARE(
             value(u"SELECT terminal_name FROM logs WHERE driver_phone = ? AND event_type = ?"_s,

@@ -808,7 +808,7 @@ private Q_SLOTS:
         QVERIFY(hub);
         const QList<PlannedStop> stops{{.id = u"1"_s, .locationName = u"Kade Noord"_s},
                                        {.id = u"2"_s, .locationName = u"Shell Botlek"_s}};
-        showHub(hub, harness.clock(), {.gateAction = u"OUT"_s, .autoOutSuspect = true},
+        showHub(hub, harness.clock(), {.gateAction = GateDirection::out, .autoOutSuspect = true},
                 {.visible = true,
                  .plannedStops = stops,
                  .zoneLabel = u"🛣 Дорога"_s,
@@ -824,7 +824,8 @@ private Q_SLOTS:
         QCOMPARE(hub->bigButton()->findChild<QLabel *>(u"bigLabel"_s)->text(), u"📥 ПРИБУВ"_s);
         QCOMPARE(hub->hint()->text(), u"AUTO OUT? Натисніть модуль → «Виправити статус»"_s);
 
-        showHub(hub, harness.clock(), {.gateAction = u"IN"_s, .locationName = u"Kade Noord"_s});
+        showHub(hub, harness.clock(),
+                {.gateAction = GateDirection::in, .locationName = u"Kade Noord"_s});
         QCOMPARE(hub->statusLine()->text(), u"🏭 На терміналі: Kade Noord"_s);
         QVERIFY(!hub->zoneLabel()->isVisible());
         QVERIFY(!hub->routeLine()->isVisible());
@@ -838,16 +839,16 @@ private Q_SLOTS:
         QTest::addColumn<LocationHubGateState>("gate");
         QTest::addColumn<HubActions>("actions");
         QTest::newRow("on the road")
-            << LocationHubGateState{.gateAction = u"OUT"_s}
+            << LocationHubGateState{.gateAction = GateDirection::out}
             << HubActions{LocationHubAction::addRouteStop, LocationHubAction::navigate,
                           LocationHubAction::gateIn, LocationHubAction::arrivalMenu};
-        QTest::newRow("inside") << LocationHubGateState{.gateAction = u"IN"_s}
+        QTest::newRow("inside") << LocationHubGateState{.gateAction = GateDirection::in}
                                 << HubActions{LocationHubAction::addRouteStop,
                                               LocationHubAction::navigate,
                                               LocationHubAction::gateOut,
                                               LocationHubAction::departureMenu};
         QTest::newRow("the pause after a manual gate action")
-            << LocationHubGateState{.actionsLocked = true, .gateAction = u"IN"_s}
+            << LocationHubGateState{.actionsLocked = true, .gateAction = GateDirection::in}
             << HubActions{LocationHubAction::addRouteStop, LocationHubAction::navigate};
         QTest::newRow("a gate action runs")
             << LocationHubGateState{.actionsLocked = true, .busy = true} << HubActions{};
@@ -875,7 +876,8 @@ private Q_SLOTS:
         ScreenHarness harness;
         auto *hub = showAlone(harness, new DriverLocationHub(harness.clock()), {480, 640});
         QVERIFY(hub);
-        showHub(hub, harness.clock(), {.gateAction = u"IN"_s, .locationName = u"Kade Noord"_s});
+        showHub(hub, harness.clock(),
+                {.gateAction = GateDirection::in, .locationName = u"Kade Noord"_s});
         QSignalSpy chosen(hub, &DriverLocationHub::actionChosen);
 
         QTest::mouseClick(hub->header(), Qt::LeftButton);
@@ -900,7 +902,7 @@ private Q_SLOTS:
         ScreenHarness harness;
         auto *hub = showAlone(harness, new DriverLocationHub(harness.clock()), {480, 640});
         QVERIFY(hub);
-        showHub(hub, harness.clock(), {.gateAction = u"OUT"_s});
+        showHub(hub, harness.clock(), {.gateAction = GateDirection::out});
         QSignalSpy chosen(hub, &DriverLocationHub::actionChosen);
 
         QTest::mouseClick(hub->header(), Qt::LeftButton);
@@ -940,7 +942,7 @@ private Q_SLOTS:
         DriverLocationHub *hub = module->hub();
         QSignalSpy chosen(module, &DriverGateModule::actionChosen);
 
-        gates.applyCrossing(u"IN"_s, u"Delta Terminal — Gate 3"_s, false);
+        gates.applyCrossing(GateDirection::in, u"Delta Terminal — Gate 3"_s, false);
         gates.noteManualGateCommitted();
         QCOMPARE(hub->statusLine()->text(), u"🏭 На терміналі: Delta Terminal"_s);
         QTest::mouseClick(hub->bigButton(), Qt::LeftButton);
@@ -952,7 +954,7 @@ private Q_SLOTS:
         QTest::mouseClick(hub->bigButton(), Qt::LeftButton);
         QCOMPARE(takeHubActions(chosen), HubActions{LocationHubAction::gateOut});
 
-        gates.applyCrossing(u"OUT"_s, u"Delta Terminal — Gate 3"_s, true, u"gate-7"_s);
+        gates.applyCrossing(GateDirection::out, u"Delta Terminal — Gate 3"_s, true, u"gate-7"_s);
         QCOMPARE(hub->statusLine()->text(), u"Виїхали: Delta Terminal"_s);
         QCOMPARE(hub->hint()->text(), u"AUTO OUT? Натисніть модуль → «Виправити статус»"_s);
     }

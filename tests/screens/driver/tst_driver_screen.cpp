@@ -105,7 +105,7 @@ void storeOpenShift(PreferenceStore &store, const QDateTime &now)
                              {.shiftActive = true,
                               .truckPlate = u"BX-402-K"_s,
                               .truckInternal = u"T12"_s,
-                              .lastGateAction = u"IN"_s,
+                              .lastGateAction = GateDirection::in,
                               .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
                               .terminalStartedAt = now.addSecs(-30LL * 60),
                               .shiftStartedAt = now.addSecs(-3LL * 3600)});
@@ -1013,7 +1013,7 @@ private Q_SLOTS:
         };
 
         tapWhereTheTruckStands(u"📤 ВІДБУВ"_s, u"⏳ Виїзд о {time} записано — визначаю місце…"_s);
-        QTRY_COMPARE(gates.lastGateAction(), u"OUT"_s);
+        QTRY_COMPARE(gates.lastDirection(), std::optional(GateDirection::out));
         QCOMPARE(bigLabel->text(), u"📥 ПРИБУВ"_s);
         QVERIFY(!hint->text().startsWith(u"⏳"_s));
         QCOMPARE(gates.lastGateLocation(), u"Delta Terminal Maasvlakte"_s);
@@ -1034,7 +1034,7 @@ private Q_SLOTS:
         QAbstractButton *confirm = shownButton(dialog, u"Підтвердити назву"_s);
         QVERIFY(confirm);
         QTest::mouseClick(confirm, Qt::LeftButton);
-        QTRY_COMPARE(gates.lastGateAction(), u"IN"_s);
+        QTRY_COMPARE(gates.lastDirection(), std::optional(GateDirection::in));
         QCOMPARE(gates.lastGateLocation(), u"Waalhaven Depot Noord"_s);
         QTRY_COMPARE(loggedTypes(),
                      (QStringList{u"🛣 ON_ROAD_START"_s, u"📤 РУЧНИЙ ВИЇЗД"_s,
@@ -1475,7 +1475,8 @@ private Q_SLOTS:
 
         QVERIFY(driver);
         QVERIFY(driver->controller().shiftActive());
-        QCOMPARE(driver->controller().partsForTests().gates().lastGateAction(), u"IN"_s);
+        QCOMPARE(driver->controller().partsForTests().gates().lastDirection(),
+                 std::optional(GateDirection::in));
         QCOMPARE(tileStates(*driver->topRow()), (QStringList{u"jam+"_s, u"undo+"_s, u"redo-"_s}));
         QCOMPARE(tileStates(*driver->opsRow()), (QStringList{u"shift+"_s, u"trip+"_s}));
         const QString truck = driver->statusBar()
@@ -1641,7 +1642,7 @@ private Q_SLOTS:
         QCOMPARE(driver->statusBar()->chipTexts(), QStringList{u"⏳ 3 подій очікують відправки"_s});
         QCOMPARE(placesOfTheButtons(), withoutChip);
         driver->crossingNotice()->showNotice(
-            {.event = {.direction = u"IN"_s, .label = u"Waalhaven"_s},
+            {.event = {.direction = GateDirection::in, .label = u"Waalhaven"_s},
              .placeName = u"Waalhaven"_s});
         QVERIFY(driver->crossingNotice()->isVisible());
         QCOMPARE(placesOfTheButtons(), withoutChip);
@@ -1751,7 +1752,7 @@ private Q_SLOTS:
         WindowHarness window(setup);
         storeOpenShift(*setup.preferences, window.clock().now());
         DriverStateStorage::saveGateState(*setup.preferences, driverPhone,
-                                          {.gateAction = u"IN"_s,
+                                          {.gateAction = GateDirection::in,
                                            .location = u"Delta Terminal Maasvlakte"_s,
                                            .lat = entered.lat,
                                            .lng = entered.lng,
@@ -1785,7 +1786,7 @@ private Q_SLOTS:
         QCOMPARE(window.notice(), u"✅ Дані оновлено (не інсталер)"_s);
         CorvaneGeofenceService &engine = driver->controller().partsForTests().geofence();
 
-        engine.commitAskedGateRole({.action = u"OUT"_s,
+        engine.commitAskedGateRole({.direction = GateDirection::out,
                                     .locationName = u"Delta Terminal Maasvlakte"_s,
                                     .lat = 51.95,
                                     .lng = 4.05,
@@ -1797,7 +1798,7 @@ private Q_SLOTS:
         window.clock().advance(1min);
         QVERIFY(notice->isVisible());
 
-        engine.commitAskedGateRole({.action = u"IN"_s,
+        engine.commitAskedGateRole({.direction = GateDirection::in,
                                     .locationName = u"Waalhaven"_s,
                                     .lat = 51.89,
                                     .lng = 4.42,
@@ -1829,7 +1830,7 @@ private Q_SLOTS:
             QTest::mouseRelease(shown->windowHandle(), Qt::LeftButton, {}, centre);
         };
         driver->controller().partsForTests().geofence().commitAskedGateRole(
-            {.action = u"IN"_s,
+            {.direction = GateDirection::in,
              .locationName = u"Waalhaven Noord"_s,
              .lat = 51.89,
              .lng = 4.42,
@@ -1867,7 +1868,7 @@ private Q_SLOTS:
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
         AutoCrossingHandler &crossings = driver->controller().partsForTests().autoCrossings();
-        const GateCrossingUiEvent question{.direction = u"OUT"_s,
+        const GateCrossingUiEvent question{.direction = GateDirection::out,
                                            .label = u"Waalhaven"_s,
                                            .lat = 51.89,
                                            .lng = 4.42,
@@ -1895,7 +1896,8 @@ private Q_SLOTS:
         QVERIFY(!driver->gateRoleDialog());
         QVERIFY(driver->crossingNotice()->isVisible());
         QCOMPARE(driver->crossingNotice()->text()->text(), u"📤 Виїзд зафіксовано: Waalhaven"_s);
-        QCOMPARE(driver->controller().partsForTests().gates().lastGateAction(), u"OUT"_s);
+        QCOMPARE(driver->controller().partsForTests().gates().lastDirection(),
+                 std::optional(GateDirection::out));
     }
 };
 

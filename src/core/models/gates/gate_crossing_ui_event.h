@@ -1,12 +1,14 @@
 #pragma once
 
+#include "gate_direction.h"
+
 #include <QString>
 
 // The notice of a crossing, or of a stop the driver has to classify, that the geofence engine
 // (or a correction on the driver screen) hands to the driver screen's crossing handler.
 struct GateCrossingUiEvent
 {
-    QString direction{}; // "IN" or "OUT"
+    GateDirection direction = GateDirection::in;
     QString label{}; // display name of the place
     double lat = 0;
     double lng = 0;

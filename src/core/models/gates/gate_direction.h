@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -28,3 +29,6 @@ namespace GateDirections {
 }
 
 } // namespace GateDirections
+
+Q_DECLARE_METATYPE(GateDirection)
+Q_DECLARE_METATYPE(std::optional<GateDirection>)
