@@ -42,6 +42,12 @@ QString kindName(Kind kind)
     return QString::fromLatin1(QMetaEnum::fromType<Kind>().valueToKey(int(kind)));
 }
 
+// A line of the test's own tables that names its kind.
+QString lineNaming(Kind kind)
+{
+    return u"line of "_s + kindName(kind);
+}
+
 // The key of a kind's line in the translation tables: "geofence_status_" and the kind in lower
 // snake case, the name the language packs use.
 QString statusKey(Kind kind)
@@ -103,10 +109,10 @@ private Q_SLOTS:
     {
         QJsonObject lines;
         for (const GeofenceStatus &status : statusOfEveryKind())
-            lines.insert(statusKey(status.kind), u"line of "_s + kindName(status.kind));
+            lines.insert(statusKey(status.kind), lineNaming(status.kind));
         const StatusTables tables(lines);
         for (const GeofenceStatus &status : statusOfEveryKind())
-            QCOMPARE(GeofenceStatusText::of(status), u"line of "_s + kindName(status.kind));
+            QCOMPARE(GeofenceStatusText::of(status), lineNaming(status.kind));
     }
 
     void valuesAreFormattedIntoTheLine_data()
