@@ -103,8 +103,9 @@ private Q_SLOTS:
             << threeStops << TerminalPhase::general << u"Kade Noord"_s
             << u"🅿️ В дорозі → Kade Noord"_s;
         QTest::newRow("no heading: the first planned stop")
-            << QString() << QString() << QString() << threeStops << TerminalPhase::general
-            << u"Moerdijk Parking"_s << u"🅿️ В дорозі → Moerdijk Parking"_s;
+            << std::optional<GateDirection>() << QString() << QString() << threeStops
+            << TerminalPhase::general << u"Moerdijk Parking"_s
+            << u"🅿️ В дорозі → Moerdijk Parking"_s;
         QTest::newRow("left a place, nowhere to go")
             << std::optional(GateDirection::out) << deltaGateName << u"  "_s << QList<PlannedStop>()
             << TerminalPhase::general << QString() << u"Виїхали: Delta Terminal"_s;
@@ -112,8 +113,8 @@ private Q_SLOTS:
             << std::optional(GateDirection::out) << QString() << QString() << QList<PlannedStop>()
             << TerminalPhase::general << QString() << u"🛣 В дорозі"_s;
         QTest::newRow("nothing known")
-            << QString() << QString() << QString() << QList<PlannedStop>() << TerminalPhase::general
-            << QString() << u"🛣 Локація / маршрут"_s;
+            << std::optional<GateDirection>() << QString() << QString() << QList<PlannedStop>()
+            << TerminalPhase::general << QString() << u"🛣 Локація / маршрут"_s;
     }
     void theStatusLineNamesWhereTheDriverIsOrGoes()
     {
