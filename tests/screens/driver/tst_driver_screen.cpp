@@ -103,8 +103,7 @@ void storeOpenShift(PreferenceStore &store, const QDateTime &now)
 {
     DriverStateStorage::save(store, driverPhone,
                              {.shiftActive = true,
-                              .truckPlate = u"BX-402-K"_s,
-                              .truckInternal = u"T12"_s,
+                              .rig = {.truck = {u"BX-402-K"_s, u"T12"_s}},
                               .lastGateAction = GateDirection::in,
                               .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
                               .terminalStartedAt = now.addSecs(-30LL * 60),
