@@ -43,10 +43,9 @@ void storeDemoShift(PreferenceStore &store, const QDateTime &now)
 {
     DriverStateStorage::save(store, demoDriverPhone,
                              {.shiftActive = true,
-                              .truckPlate = u"BX-402-K"_s,
-                              .truckInternal = u"T12"_s,
-                              .chassisPlate = u"OR-77-TZ"_s,
-                              .containerNo = u"MSCU1234567"_s,
+                              .rig = {.truck = {u"BX-402-K"_s, u"T12"_s},
+                                      .chassis = {.plate = u"OR-77-TZ"_s},
+                                      .container = {u"MSCU1234567"_s}},
                               .lastGateAction = u"IN"_s,
                               .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
                               .terminalStartedAt = now.addSecs(-30 * 60),

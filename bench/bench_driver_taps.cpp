@@ -84,10 +84,10 @@ struct TapBench
         screen.parts().setRigPrompts(dialogs, questions);
         day.positions->pushFix({DriverShiftFixture::deltaGate.lat,
                                 DriverShiftFixture::deltaGate.lng, 5, 0, day.clock->now()});
-        std::ignore = screen.parts().trip().startTrip({.companyId = u"acme"_s,
-                                                       .driverId = u"31611500001"_s,
-                                                       .truckPlate = u"AB1234CD"_s,
-                                                       .containerNo = u"MSCU1234565"_s});
+        std::ignore = screen.parts().trip().startTrip(
+            {.companyId = u"acme"_s,
+             .driverId = u"31611500001"_s,
+             .rig = {.truck = {.plate = u"AB1234CD"_s}, .container = {u"MSCU1234565"_s}}});
         // Long enough for a trip start that waits for the quiet device's position.
         day.settle(TripController::positionLimit + 1s);
         if (backend == Backend::down) {

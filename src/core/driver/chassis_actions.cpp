@@ -47,8 +47,8 @@ Guarded<> ChassisActions::swapChassis()
     TripController *const trip = &m_rig.services().trip;
     const std::optional<LiveDriverStatus> status = trip->status();
     const RigContext::Situation situation = m_rig.situation();
-    auto asking = m_rig.dialogs().askCoupleChassis(
-        m_rig.vehicleArguments(m_rig.scene().chassisInternal, m_rig.scene().chassisPlate));
+    auto asking = m_rig.dialogs().askCoupleChassis(m_rig.vehicleArguments(
+        m_rig.scene().rig.chassis.internal, m_rig.scene().rig.chassis.plate));
     const std::optional<CoupleChassisResult> chassis = co_await asking;
     if (!chassis || !m_rig.mounted())
         co_return;
@@ -216,8 +216,9 @@ ChassisActions::chooseCoupledCargo(CoupleChassisResult chosen)
     const std::optional<LiveDriverStatus> &status = m_rig.services().trip.status();
     const ShiftScene &scene = m_rig.scene();
     const QString tripContainer
-        = InputNormalizer::upperTrimmed(status ? status->containerNo : scene.containerNo);
-    const QString tripSeal = InputNormalizer::upperTrimmed(status ? status->sealNo : scene.sealNo);
+        = InputNormalizer::upperTrimmed(status ? status->containerNo : scene.rig.container.number);
+    const QString tripSeal
+        = InputNormalizer::upperTrimmed(status ? status->sealNo : scene.rig.seal.number);
     const ChassisContainerMergeDecision decision = ChassisContainerMerge::decide({
         .tripContainer = tripContainer,
         .tripSeal = tripSeal,
@@ -267,8 +268,8 @@ Guarded<> ChassisActions::couple()
 {
     if (!m_rig.situation().shiftOpen || !m_rig.mounted())
         co_return;
-    auto asking = m_rig.dialogs().askCoupleChassis(
-        m_rig.vehicleArguments(m_rig.scene().chassisInternal, m_rig.scene().chassisPlate));
+    auto asking = m_rig.dialogs().askCoupleChassis(m_rig.vehicleArguments(
+        m_rig.scene().rig.chassis.internal, m_rig.scene().rig.chassis.plate));
     const std::optional<CoupleChassisResult> chosen = co_await asking;
     if (!chosen)
         co_return;
@@ -300,9 +301,10 @@ Guarded<> ChassisActions::couple()
     const ShiftScene &scene = m_rig.scene();
     const QString container = nonBlankOr(
         cargo->container,
-        InputNormalizer::upperTrimmed(status ? status->containerNo : scene.containerNo));
+        InputNormalizer::upperTrimmed(status ? status->containerNo : scene.rig.container.number));
     const QString seal = nonBlankOr(
-        cargo->seal, InputNormalizer::upperTrimmed(status ? status->sealNo : scene.sealNo));
+        cargo->seal,
+        InputNormalizer::upperTrimmed(status ? status->sealNo : scene.rig.seal.number));
     auto coupling = coupleOnTrip({plate, internal}, container, seal);
     const bool ok = co_await coupling;
     if (!container.isEmpty()) {

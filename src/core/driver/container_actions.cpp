@@ -71,7 +71,8 @@ Guarded<std::optional<ContainerPickupResult>> ContainerActions::askContainer(boo
     if (!m_rig.mounted())
         co_return std::nullopt;
     const ShiftScene &scene = m_rig.scene();
-    auto asking = m_rig.dialogs().askContainerPickup({scene.containerNo, scene.sealNo, isDrop});
+    auto asking = m_rig.dialogs().askContainerPickup(
+        {scene.rig.container.number, scene.rig.seal.number, isDrop});
     const std::optional<ContainerPickupResult> result = co_await asking;
     co_return result;
 }
@@ -228,7 +229,8 @@ Guarded<> ContainerActions::clearQuietly(bool asUndoTake)
 {
     TripController *const trip = &m_rig.services().trip;
     const std::optional<LiveDriverStatus> status = trip->status();
-    const QString container = (status ? status->containerNo : m_rig.scene().containerNo).trimmed();
+    const QString container
+        = (status ? status->containerNo : m_rig.scene().rig.container.number).trimmed();
     const QString yard = yardForCargoLog();
     if (asUndoTake) {
         if (!container.isEmpty()) {

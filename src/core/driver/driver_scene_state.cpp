@@ -51,7 +51,7 @@ LocationType DriverSceneState::destinationType() const
 
 QString DriverSceneState::containerText() const
 {
-    return m_parts.scene().containerNo;
+    return m_parts.scene().rig.container.number;
 }
 
 void DriverSceneState::persistGateState()

@@ -254,7 +254,7 @@ void DriverScreenParts::buildCrossingWork()
     m_terminalStage = std::make_unique<TerminalStageMarker>(
         TerminalStageMarker::Services{*m_gates, *m_eventLog, engine.positions, *m_liveStatus,
                                       engine.places},
-        [this] { return m_scene.containerNo; });
+        [this] { return m_scene.rig.container.number; });
     connect(m_terminalStage.get(), &TerminalStageMarker::changed, this,
             &DriverScreenParts::changed);
 }
@@ -435,12 +435,12 @@ void DriverScreenParts::setPrompts(DriverPrompts *prompts)
 
 QString DriverScreenParts::truckReportLine() const
 {
-    return m_scene.truckPlate + u" / "_s + m_scene.truckInternal;
+    return m_scene.rig.truck.plate + u" / "_s + m_scene.rig.truck.internal;
 }
 
 QString DriverScreenParts::chassisReportLine() const
 {
-    return m_scene.chassisPlate + u" / "_s + m_scene.chassisInternal;
+    return m_scene.rig.chassis.plate + u" / "_s + m_scene.rig.chassis.internal;
 }
 
 CmrCaptureRequest DriverScreenParts::cmrCaptureRequest() const
@@ -449,12 +449,12 @@ CmrCaptureRequest DriverScreenParts::cmrCaptureRequest() const
     return {
         .liveStatus = m_trip->status(),
         .tripId = m_trip->tripIdText(),
-        .truckPlate = m_scene.truckPlate,
-        .truckInternal = m_scene.truckInternal,
-        .chassisPlate = m_scene.chassisPlate,
-        .chassisInternal = m_scene.chassisInternal,
-        .container = {.containerNo = m_scene.containerNo,
-                      .sealNo = m_scene.sealNo,
+        .truckPlate = m_scene.rig.truck.plate,
+        .truckInternal = m_scene.rig.truck.internal,
+        .chassisPlate = m_scene.rig.chassis.plate,
+        .chassisInternal = m_scene.rig.chassis.internal,
+        .container = {.containerNo = m_scene.rig.container.number,
+                      .sealNo = m_scene.rig.seal.number,
                       .containerType = plate.containerType,
                       .tareKg = plate.tareKg,
                       .maxGrossKg = plate.maxGrossKg,
@@ -484,8 +484,8 @@ FleetReportContext DriverScreenParts::fleetReportContext() const
         .lastGateLocation = m_gates->lastGateLocation(),
         .trucks = truckReportLine(),
         .chassis = chassisReportLine(),
-        .containers = RigNumberText::preferCargo(m_scene.containerNo, shell.containerNo),
-        .seals = RigNumberText::preferCargo(m_scene.sealNo, shell.sealNo),
+        .containers = RigNumberText::preferCargo(m_scene.rig.container.number, shell.containerNo),
+        .seals = RigNumberText::preferCargo(m_scene.rig.seal.number, shell.sealNo),
     };
 }
 
@@ -518,12 +518,7 @@ LiveStatusInputs DriverScreenParts::liveStatusInputs() const
         .companyId = m_activeCompanyId,
         .driverId = driverId(),
         .driverName = m_session.name().trimmed(),
-        .rig = {.truckPlate = m_scene.truckPlate,
-                .truckInternal = m_scene.truckInternal,
-                .chassisPlate = m_scene.chassisPlate,
-                .chassisInternal = m_scene.chassisInternal,
-                .containerNo = m_scene.containerNo,
-                .sealNo = m_scene.sealNo},
+        .rig = m_scene.rig,
         .containerDropLock = m_rig->containers().containerResurrectBlocked(),
         .breakRunning = m_breaks->running(),
         .inside = inside(),

@@ -72,9 +72,10 @@ QString DriverStateStorage::gateKey(const QString &driverId)
 
 QString DriverStateStorage::encode(const DriverLocalState &state)
 {
-    return BarJoinedFields::join({stateFlagText(state.shiftActive), state.truckPlate,
-                                  state.truckInternal, state.chassisPlate, state.chassisInternal,
-                                  state.containerNo, state.sealNo, state.lastGateAction,
+    const RigNumbers &rig = state.rig;
+    return BarJoinedFields::join({stateFlagText(state.shiftActive), rig.truck.plate,
+                                  rig.truck.internal, rig.chassis.plate, rig.chassis.internal,
+                                  rig.container.number, rig.seal.number, state.lastGateAction,
                                   state.lastGateLocation, stateTimeText(state.terminalStartedAt),
                                   stateTimeText(state.shiftStartedAt)});
 }
@@ -98,12 +99,10 @@ std::optional<DriverLocalState> DriverStateStorage::decodeDriverState(const QStr
     if (fields.count() < driverStateMinimumFields)
         return std::nullopt;
     return DriverLocalState{.shiftActive = fields.flag(0),
-                            .truckPlate = fields.text(1),
-                            .truckInternal = fields.text(2),
-                            .chassisPlate = fields.text(3),
-                            .chassisInternal = fields.text(4),
-                            .containerNo = fields.text(5),
-                            .sealNo = fields.text(6),
+                            .rig = {.truck = {fields.text(1), fields.text(2)},
+                                    .chassis = {fields.text(3), fields.text(4)},
+                                    .container = {fields.text(5)},
+                                    .seal = {fields.text(6)}},
                             .lastGateAction = fields.text(7),
                             .lastGateLocation = fields.text(8),
                             .terminalStartedAt = fields.time(9),

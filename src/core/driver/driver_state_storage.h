@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/trips/rig_numbers.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -12,12 +14,7 @@ class PreferenceStore;
 struct DriverLocalState
 {
     bool shiftActive = false;
-    QString truckPlate{};
-    QString truckInternal{};
-    QString chassisPlate{};
-    QString chassisInternal{};
-    QString containerNo{};
-    QString sealNo{};
+    RigNumbers rig{};
     QString lastGateAction{}; // "IN", "OUT" or empty
     QString lastGateLocation{};
     std::optional<QDateTime> terminalStartedAt{};

@@ -79,12 +79,12 @@ LiveDriverStatus LiveStatusPusher::shellFor(const LiveStatusInputs &inputs, cons
     shell.lastAction = TripAction::shiftStart;
     shell.tripState = TripState::shiftActive;
     shell.driverName = inputs.driverName;
-    shell.truckPlate = inputs.rig.truckPlate;
-    shell.truckInternal = inputs.rig.truckInternal;
-    shell.chassisPlate = inputs.rig.chassisPlate;
-    shell.chassisInternal = inputs.rig.chassisInternal;
-    shell.containerNo = inputs.rig.containerNo;
-    shell.sealNo = inputs.rig.sealNo;
+    shell.truckPlate = inputs.rig.truck.plate;
+    shell.truckInternal = inputs.rig.truck.internal;
+    shell.chassisPlate = inputs.rig.chassis.plate;
+    shell.chassisInternal = inputs.rig.chassis.internal;
+    shell.containerNo = inputs.rig.container.number;
+    shell.sealNo = inputs.rig.seal.number;
     shell.updatedAt = now;
     return shell;
 }
@@ -94,17 +94,17 @@ LiveDriverStatus LiveStatusPusher::merged(const LiveDriverStatus &shell,
                                           const QString &coordinates, const QString &address,
                                           const QDateTime &now)
 {
-    const LiveRig &rig = inputs.rig;
+    const RigNumbers &rig = inputs.rig;
     const bool locked = inputs.containerDropLock;
     return shell.copyWith(
         {
             .driverName = inputs.driverName.isEmpty() ? shell.driverName : inputs.driverName,
-            .truckPlate = liveRigValue(rig.truckPlate, shell.truckPlate),
-            .truckInternal = liveRigValue(rig.truckInternal, shell.truckInternal),
-            .chassisPlate = liveRigValue(rig.chassisPlate, shell.chassisPlate),
-            .chassisInternal = liveRigValue(rig.chassisInternal, shell.chassisInternal),
-            .containerNo = liveRigValue(rig.containerNo, shell.containerNo, locked),
-            .sealNo = liveRigValue(rig.sealNo, shell.sealNo, locked),
+            .truckPlate = liveRigValue(rig.truck.plate, shell.truckPlate),
+            .truckInternal = liveRigValue(rig.truck.internal, shell.truckInternal),
+            .chassisPlate = liveRigValue(rig.chassis.plate, shell.chassisPlate),
+            .chassisInternal = liveRigValue(rig.chassis.internal, shell.chassisInternal),
+            .containerNo = liveRigValue(rig.container.number, shell.containerNo, locked),
+            .sealNo = liveRigValue(rig.seal.number, shell.sealNo, locked),
             .tripState = liveTripState(shell.tripState),
             .lastAction = inputs.breakRunning ? TripAction::breakStart : shell.lastAction,
             .locationLabel = liveLocationLabel(shell.locationLabel, inputs, places),

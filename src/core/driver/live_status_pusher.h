@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/trips/live_driver_status.h"
+#include "core/models/trips/rig_numbers.h"
 #include "core/places/geo_point.h"
 #include "core/platform/guarded.h"
 
@@ -18,20 +19,6 @@ class GeocodingService;
 class PositionSource;
 class TripController;
 
-// The rig as the screen's sections hold it: the first rows of the truck and chassis sections and
-// the first values of the container and seal sections, empty where a section is not built.
-struct LiveRig
-{
-    QString truckPlate{};
-    QString truckInternal{};
-    QString chassisPlate{};
-    QString chassisInternal{};
-    QString containerNo{};
-    QString sealNo{};
-
-    friend bool operator==(const LiveRig &, const LiveRig &) = default;
-};
-
 // What the driver screen knows of the driver's situation at the moment of a push.
 struct LiveStatusInputs
 {
@@ -39,7 +26,7 @@ struct LiveStatusInputs
     QString companyId{};
     QString driverId{};
     QString driverName{};
-    LiveRig rig{};
+    RigNumbers rig{};
     // A container was dropped lately: an empty container of the shell is not filled again from
     // a number left in the section.
     bool containerDropLock = false;

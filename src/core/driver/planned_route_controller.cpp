@@ -485,19 +485,19 @@ Guarded<> PlannedRouteController::autoAdvanceTrip()
         const QString value = section.trimmed();
         return value.isEmpty() ? status.trimmed() : value;
     };
+    const RigNumbers &rig = m_scene.rig;
     const QString truckPlate
-        = trip.status() ? shell.truckPlate.trimmed() : m_scene.truckPlate.trimmed();
+        = trip.status() ? shell.truckPlate.trimmed() : rig.truck.plate.trimmed();
     if (truckPlate.isEmpty())
         co_return;
     const TripStart start{
         .companyId = situation.companyId,
         .driverId = situation.driverId,
-        .truckPlate = truckPlate,
-        .truckInternal = pick(shell.truckInternal, m_scene.truckInternal),
-        .chassisPlate = pick(m_scene.chassisPlate, shell.chassisPlate),
-        .chassisInternal = pick(m_scene.chassisInternal, shell.chassisInternal),
-        .containerNo = pick(m_scene.containerNo, shell.containerNo),
-        .sealNo = pick(m_scene.sealNo, shell.sealNo),
+        .rig = {.truck = {truckPlate, pick(shell.truckInternal, rig.truck.internal)},
+                .chassis = {pick(rig.chassis.plate, shell.chassisPlate),
+                            pick(rig.chassis.internal, shell.chassisInternal)},
+                .container = {pick(rig.container.number, shell.containerNo)},
+                .seal = {pick(rig.seal.number, shell.sealNo)}},
     };
     auto starting = trip.startTrip(start);
     co_await starting;

@@ -28,32 +28,30 @@ void RigContext::setPrompts(RigDialogPrompts *dialogs, RigPrompts *questions)
 
 void RigContext::setTruckField(const QString &internal, const QString &plate)
 {
-    m_scene.truckInternal = InputNormalizer::upperTrimmed(internal);
-    m_scene.truckPlate = InputNormalizer::upperTrimmed(plate);
+    m_scene.rig.truck.setValues(plate, internal);
     m_host.persistLocalState();
 }
 
 void RigContext::setChassisField(const QString &internal, const QString &plate)
 {
-    m_scene.chassisInternal = InputNormalizer::upperTrimmed(internal);
-    m_scene.chassisPlate = InputNormalizer::upperTrimmed(plate);
+    m_scene.rig.chassis.setValues(plate, internal);
     m_host.persistLocalState();
 }
 
 void RigContext::setContainerField(const QString &container)
 {
-    m_scene.containerNo = InputNormalizer::upperTrimmed(container);
+    m_scene.rig.container.setPrimaryValue(container);
 }
 
 void RigContext::setSealField(const QString &seal)
 {
-    m_scene.sealNo = InputNormalizer::upperTrimmed(seal);
+    m_scene.rig.seal.setPrimaryValue(seal);
 }
 
 void RigContext::clearContainerAndSealFields()
 {
-    m_scene.containerNo.clear();
-    m_scene.sealNo.clear();
+    m_scene.rig.container.clearPrimary();
+    m_scene.rig.seal.clearPrimary();
 }
 
 void RigContext::applyCargoScan(const CargoOcrMultiResult &scan)
@@ -68,12 +66,10 @@ void RigContext::applyCargoScan(const CargoOcrMultiResult &scan)
             applyScannedPlate(VehicleType::chassis, value);
             break;
         case CargoFieldKind::container:
-            if (!value.trimmed().isEmpty())
-                setContainerField(value);
+            m_scene.rig.container.applyValue(value);
             break;
         case CargoFieldKind::seal:
-            if (!value.trimmed().isEmpty())
-                setSealField(value);
+            m_scene.rig.seal.applyValue(value);
             break;
         }
     }
@@ -84,12 +80,9 @@ void RigContext::applyCargoScan(const CargoOcrMultiResult &scan)
 
 void RigContext::applyScannedPlate(VehicleType type, const QString &plate)
 {
-    const QString upper = InputNormalizer::upperTrimmed(plate);
-    if (upper.isEmpty())
-        return;
-    QString *const field = type == VehicleType::truck ? &m_scene.truckPlate : &m_scene.chassisPlate;
-    *field = upper;
-    launch(completeFromRegistry(type, upper));
+    RigUnit &unit = type == VehicleType::truck ? m_scene.rig.truck : m_scene.rig.chassis;
+    if (unit.applyPlate(plate))
+        launch(completeFromRegistry(type, unit.plate));
 }
 
 LaunchedTask RigContext::completeFromRegistry(VehicleType type, QString plate)
@@ -98,15 +91,12 @@ LaunchedTask RigContext::completeFromRegistry(VehicleType type, QString plate)
     const Situation now = situation();
     auto resolving = registry->resolveUnit(now.companyId, plate, type);
     const std::optional<VehicleUnit> unit = co_await resolving;
-    const bool truck = type == VehicleType::truck;
-    QString *const board = truck ? &m_scene.truckInternal : &m_scene.chassisInternal;
-    if (unit && board->isEmpty())
-        *board = InputNormalizer::upperTrimmed(unit->primaryInternal());
+    RigUnit &field = type == VehicleType::truck ? m_scene.rig.truck : m_scene.rig.chassis;
+    if (unit && field.internal.isEmpty())
+        field.internal = InputNormalizer::upperTrimmed(unit->primaryInternal());
     m_host.persistLocalState();
-    const QString internal = *board;
-    const QString shownPlate = truck ? m_scene.truckPlate : m_scene.chassisPlate;
-    auto recording
-        = registry->persistIfComplete(now.companyId, internal, shownPlate, type, now.driverId);
+    auto recording = registry->persistIfComplete(now.companyId, field.internal, field.plate, type,
+                                                 now.driverId);
     co_await recording;
 }
 
@@ -115,10 +105,9 @@ void RigContext::syncFieldsFromStatus()
     const std::optional<LiveDriverStatus> &status = m_services.trip.status();
     if (!status)
         return;
-    m_scene.truckInternal = InputNormalizer::upperTrimmed(status->truckInternal);
-    m_scene.truckPlate = InputNormalizer::upperTrimmed(status->truckPlate);
-    m_scene.containerNo = InputNormalizer::upperTrimmed(status->containerNo);
-    m_scene.sealNo = InputNormalizer::upperTrimmed(status->sealNo);
+    m_scene.rig.truck.setValues(status->truckPlate, status->truckInternal);
+    m_scene.rig.container.setPrimaryValue(status->containerNo);
+    m_scene.rig.seal.setPrimaryValue(status->sealNo);
     setChassisField(status->chassisInternal, status->chassisPlate);
 }
 
@@ -139,7 +128,7 @@ bool RigContext::hasContainerInStatus() const
 
 ChassisCargoCache::Chassis RigContext::chassisInField() const
 {
-    return {m_scene.chassisPlate, m_scene.chassisInternal};
+    return {m_scene.rig.chassis.plate, m_scene.rig.chassis.internal};
 }
 
 BusyFlag RigContext::holdSendingLog()

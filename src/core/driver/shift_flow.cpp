@@ -405,24 +405,20 @@ Guarded<> ShiftFlow::restoreRigFromLiveBoard(std::optional<DriverLocalState> sav
     }
     if (!own) {
         if (saved) {
-            m_scene.truckPlate = saved->truckPlate;
-            m_scene.truckInternal = saved->truckInternal;
-            m_scene.chassisPlate = saved->chassisPlate;
-            m_scene.chassisInternal = saved->chassisInternal;
-            m_scene.containerNo = saved->containerNo;
-            m_scene.sealNo = saved->sealNo;
+            m_scene.rig = saved->rig;
             Q_EMIT changed();
         }
         co_return;
     }
     LiveDriverStatus restored = *own;
     if (saved) {
-        restored.truckPlate = shiftRigValue(own->truckPlate, saved->truckPlate);
-        restored.truckInternal = shiftRigValue(own->truckInternal, saved->truckInternal);
-        restored.chassisPlate = shiftRigValue(own->chassisPlate, saved->chassisPlate);
-        restored.chassisInternal = shiftRigValue(own->chassisInternal, saved->chassisInternal);
-        restored.containerNo = shiftRigValue(own->containerNo, saved->containerNo);
-        restored.sealNo = shiftRigValue(own->sealNo, saved->sealNo);
+        const RigNumbers &stored = saved->rig;
+        restored.truckPlate = shiftRigValue(own->truckPlate, stored.truck.plate);
+        restored.truckInternal = shiftRigValue(own->truckInternal, stored.truck.internal);
+        restored.chassisPlate = shiftRigValue(own->chassisPlate, stored.chassis.plate);
+        restored.chassisInternal = shiftRigValue(own->chassisInternal, stored.chassis.internal);
+        restored.containerNo = shiftRigValue(own->containerNo, stored.container.number);
+        restored.sealNo = shiftRigValue(own->sealNo, stored.seal.number);
     }
     // A trip runs in an open shift, and a device that kept its open shift kept its open trip
     // too (restored from its session next): the board's state, which reads the same for a shift
@@ -432,12 +428,10 @@ Guarded<> ShiftFlow::restoreRigFromLiveBoard(std::optional<DriverLocalState> sav
     m_services.trip.restoreFrom(restored,
                                 m_scene.shiftActive && !deviceKnowsItsTrip
                                     && restored.tripState != TripState::idle);
-    m_scene.truckPlate = restored.truckPlate;
-    m_scene.truckInternal = restored.truckInternal;
-    m_scene.chassisPlate = restored.chassisPlate;
-    m_scene.chassisInternal = restored.chassisInternal;
-    m_scene.containerNo = restored.containerNo;
-    m_scene.sealNo = restored.sealNo;
+    m_scene.rig = {.truck = {restored.truckPlate, restored.truckInternal},
+                   .chassis = {restored.chassisPlate, restored.chassisInternal},
+                   .container = {restored.containerNo},
+                   .seal = {restored.sealNo}};
     Q_EMIT changed();
     saveLocalState();
 }

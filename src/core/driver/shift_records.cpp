@@ -18,12 +18,7 @@ DriverLocalState ShiftRecords::localStateOf(const Sources &sources)
     const ShiftScene &scene = sources.scene;
     return {
         .shiftActive = scene.shiftActive,
-        .truckPlate = scene.truckPlate,
-        .truckInternal = scene.truckInternal,
-        .chassisPlate = scene.chassisPlate,
-        .chassisInternal = scene.chassisInternal,
-        .containerNo = scene.containerNo,
-        .sealNo = scene.sealNo,
+        .rig = scene.rig,
         .lastGateAction = sources.gates.lastGateAction(),
         .lastGateLocation = sources.gates.lastGateLocation(),
         .terminalStartedAt = sources.gates.terminalStartedAt(),

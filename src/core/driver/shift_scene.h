@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/trips/rig_numbers.h"
 #include "driver_state_storage.h"
 
 #include <QDateTime>
@@ -23,13 +24,7 @@ struct ShiftScene
     QString destinationName{};
     QString destinationKey{};
     QString visitedPlannedStopId{};
-    // The rig numbers as the screen's sections hold them: the first rows and values.
-    QString truckPlate{};
-    QString truckInternal{};
-    QString chassisPlate{};
-    QString chassisInternal{};
-    QString containerNo{};
-    QString sealNo{};
+    RigNumbers rig{};
 
     friend bool operator==(const ShiftScene &, const ShiftScene &) = default;
 };

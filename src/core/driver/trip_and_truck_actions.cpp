@@ -22,26 +22,22 @@ Guarded<> TripAndTruckActions::startTrip()
     TripController *const trip = &m_rig.services().trip;
     const LiveDriverStatus shell = trip->status().value_or(LiveDriverStatus{});
     const ShiftScene &scene = m_rig.scene();
-    const bool fieldHasTruck = !scene.truckPlate.isEmpty() || !scene.truckInternal.isEmpty();
+    const bool fieldHasTruck = !scene.rig.truck.isEmpty();
     const RigContext::Situation situation = m_rig.situation();
     auto asking = m_rig.dialogs().askTakeTruck(
-        m_rig.vehicleArguments(fieldHasTruck ? scene.truckInternal : shell.truckInternal,
-                               fieldHasTruck ? scene.truckPlate : shell.truckPlate));
+        m_rig.vehicleArguments(fieldHasTruck ? scene.rig.truck.internal : shell.truckInternal,
+                               fieldHasTruck ? scene.rig.truck.plate : shell.truckPlate));
     const std::optional<TakeTruckResult> truck = co_await asking;
     if (!truck)
         co_return;
     m_rig.setTruckField(truck->internal, truck->plate);
-    const ShiftScene rig = m_rig.scene();
+    RigNumbers rig = m_rig.scene().rig;
+    rig.truck = {truck->plate, truck->internal};
     const BusyFlag busy = m_rig.holdSendingLog();
     auto starting = trip->startTrip({
         .companyId = situation.companyId,
         .driverId = situation.driverId,
-        .truckPlate = truck->plate,
-        .truckInternal = truck->internal,
-        .chassisPlate = rig.chassisPlate,
-        .chassisInternal = rig.chassisInternal,
-        .containerNo = rig.containerNo,
-        .sealNo = rig.sealNo,
+        .rig = rig,
     });
     co_await starting;
 }

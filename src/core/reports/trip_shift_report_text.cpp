@@ -83,8 +83,9 @@ QString englishGateWords(QString name)
 
 QString TripShiftReportText::trip(const TripReport &report, ReportMessageLang language)
 {
-    const QString truck = plateWithInternal(report.truckPlate, report.truckInternal);
-    const QString chassis = plateWithInternal(report.chassisPlate, report.chassisInternal);
+    const RigNumbers &rig = report.rig;
+    const QString truck = plateWithInternal(rig.truck.plate, rig.truck.internal);
+    const QString chassis = plateWithInternal(rig.chassis.plate, rig.chassis.internal);
     const QString terminal = QString::number(report.terminalMinutes);
     const QString paused = QString::number(report.pauseExcludedMinutes);
     const QString wait = QString::number(report.billableWaitMinutes);
@@ -93,7 +94,7 @@ QString TripShiftReportText::trip(const TripReport &report, ReportMessageLang la
         {u"Водій: +"_s + report.driverId, u"Driver: +"_s + report.driverId},
         {u"Трак: "_s + truck, u"Truck: "_s + truck},
         {u"Шасі: "_s + chassis, u"Chassis: "_s + chassis},
-        {u"Контейнер: "_s + report.containerNo, u"Container: "_s + report.containerNo},
+        {u"Контейнер: "_s + rig.container.number, u"Container: "_s + rig.container.number},
         {u"Час на терміналі: "_s + terminal + u" хв"_s,
          u"Terminal time: "_s + terminal + u" min"_s},
     };

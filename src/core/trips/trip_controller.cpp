@@ -83,9 +83,10 @@ TerminalEvent tripActionEvent(const std::optional<LiveDriverStatus> &status,
 // The trip state that a rig gives at the start of a trip: a container counts only on a chassis.
 TripState startingTripState(const TripStart &start)
 {
-    if (!namesAVehicle(start.chassisPlate, start.chassisInternal))
+    if (!namesAVehicle(start.rig.chassis.plate, start.rig.chassis.internal))
         return TripState::shiftActive;
-    return start.containerNo.trimmed().isEmpty() ? TripState::coupled : TripState::withContainer;
+    return start.rig.container.number.trimmed().isEmpty() ? TripState::coupled
+                                                          : TripState::withContainer;
 }
 
 TripState stateAfterGateCrossing(TripState state, bool isIn)
@@ -242,11 +243,12 @@ Guarded<bool> TripController::startTrip(TripStart start)
     auto locating = currentCoordinates();
     const QString coordinates = co_await locating;
     openTrip();
-    auto truckRegistering = registerVehicle(start.companyId, start.truckInternal, start.truckPlate,
+    const RigNumbers &rig = start.rig;
+    auto truckRegistering = registerVehicle(start.companyId, rig.truck.internal, rig.truck.plate,
                                             VehicleType::truck, start.driverId);
     co_await truckRegistering;
     auto chassisRegistering
-        = registerVehicle(start.companyId, start.chassisInternal, start.chassisPlate,
+        = registerVehicle(start.companyId, rig.chassis.internal, rig.chassis.plate,
                           VehicleType::chassis, start.driverId);
     co_await chassisRegistering;
 
@@ -255,12 +257,12 @@ Guarded<bool> TripController::startTrip(TripStart start)
     status.driverId = start.driverId;
     status.lastAction = TripAction::shiftStart;
     status.tripState = startingTripState(start);
-    status.truckPlate = tripRigNumber(start.truckPlate);
-    status.truckInternal = tripRigNumber(start.truckInternal);
-    status.chassisPlate = tripRigNumber(start.chassisPlate);
-    status.chassisInternal = tripRigNumber(start.chassisInternal);
-    status.containerNo = tripRigNumber(start.containerNo);
-    status.sealNo = start.sealNo.trimmed();
+    status.truckPlate = tripRigNumber(rig.truck.plate);
+    status.truckInternal = tripRigNumber(rig.truck.internal);
+    status.chassisPlate = tripRigNumber(rig.chassis.plate);
+    status.chassisInternal = tripRigNumber(rig.chassis.internal);
+    status.containerNo = tripRigNumber(rig.container.number);
+    status.sealNo = rig.seal.number.trimmed();
     status.coordinates = coordinates;
     status.locationLabel = m_status ? m_status->locationLabel.trimmed() : QString();
     status.updatedAt = m_services.clock.now();
@@ -472,14 +474,12 @@ TripController::finishTrip(int pauseExcludedMinutes, std::optional<QDateTime> te
     trip.endedAt = endedAt;
     trip.driverId = m_status->driverId;
     trip.companyId = m_status->companyId;
-    trip.truckPlate = m_status->truckPlate;
-    trip.truckInternal = m_status->truckInternal;
-    trip.chassisPlate = m_status->chassisPlate;
-    trip.chassisInternal = m_status->chassisInternal;
-    // The box the trip carried, also when it was dropped before the finish.
-    trip.containerNo
-        = m_status->containerNo.trimmed().isEmpty() ? m_tripContainer : m_status->containerNo;
-    trip.sealNo = m_status->sealNo;
+    trip.rig = {.truck = {m_status->truckPlate, m_status->truckInternal},
+                .chassis = {m_status->chassisPlate, m_status->chassisInternal},
+                // The box the trip carried, also when it was dropped before the finish.
+                .container = {m_status->containerNo.trimmed().isEmpty() ? m_tripContainer
+                                                                        : m_status->containerNo},
+                .seal = {m_status->sealNo}};
     trip.actions = m_actions;
     const TripReport report = trip.withWaitTimes(int(terminalMinutes), pauseExcludedMinutes);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/trips/live_driver_status.h"
+#include "core/models/trips/rig_numbers.h"
 #include "core/models/trips/trip_action_record.h"
 #include "core/models/trips/trip_report.h"
 #include "core/platform/guarded.h"
@@ -27,12 +28,7 @@ struct TripStart
 {
     QString companyId{};
     QString driverId{};
-    QString truckPlate{};
-    QString truckInternal{};
-    QString chassisPlate{};
-    QString chassisInternal{};
-    QString containerNo{};
-    QString sealNo{};
+    RigNumbers rig{};
 };
 
 // A chassis coupled to the truck, with the cargo it carries.

@@ -157,9 +157,9 @@ QCoro::Task<WriteResult> SheetDbSender::submitTripReport(TripReport report, QStr
         .location = u"Рейс "_s + report.tripId + u" ("_s + minutes + u" хв)"_s,
         .coordinates = u"trip_duration_min="_s + minutes,
         .address = jsonText(report.toJson()),
-        .truck = plateAndInternal(report.truckPlate, report.truckInternal),
-        .chassis = plateAndInternal(report.chassisPlate, report.chassisInternal),
-        .container = report.containerNo,
+        .truck = plateAndInternal(report.rig.truck.plate, report.rig.truck.internal),
+        .chassis = plateAndInternal(report.rig.chassis.plate, report.rig.chassis.internal),
+        .container = report.rig.container.number,
     }.toJson();
     const QString errorPrefix = u"[SheetDB] submitTripReport error: "_s;
     const WriteResult result = co_await appendRow(logsSheet, row, errorPrefix);

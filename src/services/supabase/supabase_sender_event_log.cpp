@@ -140,9 +140,10 @@ QCoro::Task<WriteResult> SupabaseSender::submitTripReport(TripReport report, QSt
     event.terminalName = u"Рейс "_s + report.tripId + u" ("_s + minutes + u" хв)"_s;
     event.coordinates = u"trip_duration_min="_s + minutes;
     event.addressGps = jsonText(report.toJson());
-    event.truckNo = report.truckPlate + u" / "_s + report.truckInternal;
-    event.chassisNo = report.chassisPlate + u" / "_s + report.chassisInternal;
-    event.containerNo = report.containerNo;
+    const RigNumbers &rig = report.rig;
+    event.truckNo = rig.truck.plate + u" / "_s + rig.truck.internal;
+    event.chassisNo = rig.chassis.plate + u" / "_s + rig.chassis.internal;
+    event.containerNo = rig.container.number;
     event.clientEventId = clientEventId;
     const WriteResult result = co_await logTerminalEvent(event);
     co_return result;

@@ -32,12 +32,10 @@ private Q_SLOTS:
     {
         MemoryPreferenceStore store;
         const DriverLocalState state{.shiftActive = true,
-                                     .truckPlate = u"AB123C"_s,
-                                     .truckInternal = u"T7"_s,
-                                     .chassisPlate = u"CH-88"_s,
-                                     .chassisInternal = u"C2"_s,
-                                     .containerNo = u"MSCU1234567"_s,
-                                     .sealNo = u"S998"_s,
+                                     .rig = {.truck = {u"AB123C"_s, u"T7"_s},
+                                             .chassis = {u"CH-88"_s, u"C2"_s},
+                                             .container = {u"MSCU1234567"_s},
+                                             .seal = {u"S998"_s}},
                                      .lastGateAction = u"IN"_s,
                                      .lastGateLocation = u"Delta Terminal"_s,
                                      .terminalStartedAt = localTime(u"2026-03-04T08:15:30.250"_s),
@@ -94,12 +92,12 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<DriverLocalState>>("loaded");
         QTest::newRow("eight parts: the shift and the truck, nothing of the gate")
             << u"1|AB123C|T7|||||"_s
-            << std::optional(DriverLocalState{
-                   .shiftActive = true, .truckPlate = u"AB123C"_s, .truckInternal = u"T7"_s});
+            << std::optional(
+                   DriverLocalState{.shiftActive = true, .rig = {.truck = {u"AB123C"_s, u"T7"_s}}});
         QTest::newRow("the first seven fields of an older record")
             << u"0|AB123C||||MSCU1|"_s
-            << std::optional(
-                   DriverLocalState{.truckPlate = u"AB123C"_s, .containerNo = u"MSCU1"_s});
+            << std::optional(DriverLocalState{
+                   .rig = {.truck = {.plate = u"AB123C"_s}, .container = {u"MSCU1"_s}}});
         QTest::newRow("written with a broken bar for a typed one")
             << u"1|||||||IN|Yard ¦ North||2026-03-04T06:00:00.000"_s
             << std::optional(
@@ -197,8 +195,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         MemoryPreferenceStore store;
         const DriverLocalState driver{.shiftActive = true,
-                                      .truckPlate = text,
-                                      .sealNo = text,
+                                      .rig = {.truck = {.plate = text}, .seal = {text}},
                                       .lastGateAction = u"IN"_s,
                                       .lastGateLocation = text,
                                       .shiftStartedAt = localTime(u"2026-03-04T06:00:00.000"_s)};

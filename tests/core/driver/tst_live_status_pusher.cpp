@@ -38,7 +38,7 @@ struct PusherFixture
         .companyId = u"brenmoor"_s,
         .driverId = u"31611100006"_s,
         .driverName = u"Dan"_s,
-        .rig = {.truckPlate = u"12-BRN-4"_s, .containerNo = u"MSKU1234565"_s},
+        .rig = {.truck = {.plate = u"12-BRN-4"_s}, .container = {u"MSKU1234565"_s}},
     };
     LiveStatusPusher pusher{{trip, bed.backend, geocoding, positions, bed.clock, bed.places},
                             [this] { return inputs; }};
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTest::newRow("empty section keeps the shell's plate") << shell << onTheRoad << unchanged;
 
         LiveStatusInputs section = onTheRoad;
-        section.rig = {.truckPlate = u" 12-BRN-4 "_s, .chassisInternal = u"C7"_s};
+        section.rig = {.truck = {.plate = u" 12-BRN-4 "_s}, .chassis = {.internal = u"C7"_s}};
         LiveDriverStatus::Changes fromSection = unchanged;
         fromSection.truckPlate = u"12-BRN-4"_s;
         fromSection.chassisInternal = u"C7"_s;
@@ -107,7 +107,7 @@ private Q_SLOTS:
         LiveDriverStatus dropped = shell;
         dropped.containerNo.clear();
         LiveStatusInputs locked = onTheRoad;
-        locked.rig.containerNo = u"MSKU1234565"_s;
+        locked.rig.container.number = u"MSKU1234565"_s;
         locked.containerDropLock = true;
         QTest::newRow("a dropped container stays empty under the lock")
             << dropped << locked << unchanged;

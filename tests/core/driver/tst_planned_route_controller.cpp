@@ -99,8 +99,9 @@ class TestPlannedRouteController : public QObject
             const PositionFix here{51.9500, 4.0500, 5, 0, bed.clock.now()};
             for (int request = 0; request < 3; ++request)
                 positions.enqueueAnswer({here});
-            const TripStart start{
-                .companyId = u"acme"_s, .driverId = u"31600000002"_s, .truckPlate = u"AB-12-CD"_s};
+            const TripStart start{.companyId = u"acme"_s,
+                                  .driverId = u"31600000002"_s,
+                                  .rig = {.truck = {.plate = u"AB-12-CD"_s}}};
             return QCoro::waitFor(trip.startTrip(start)) ? trip.tripIdText() : QString();
         }
         Guarded<> reportTrip(TripReport report)

@@ -141,7 +141,7 @@ struct RigFixture
         if (tripOpen) {
             start(trip.startTrip({.companyId = u"brenmoor"_s,
                                   .driverId = u"31611100006"_s,
-                                  .truckPlate = u"AB1234CD"_s}));
+                                  .rig = {.truck = {.plate = u"AB1234CD"_s}}}));
         }
     }
 
@@ -289,7 +289,7 @@ private Q_SLOTS:
         rig.start(rig.rig.handleTripAction(TripAction::shiftStart));
         QVERIFY(rig.trip.isTripOpen());
         QCOMPARE(rig.trip.status()->truckPlate, u"AB1234CD"_s);
-        QCOMPARE(rig.scene.truckInternal, u"17"_s);
+        QCOMPARE(rig.scene.rig.truck.internal, u"17"_s);
     }
 
     void uncouplingParksTheChassis_data()
@@ -618,7 +618,7 @@ private Q_SLOTS:
         QCOMPARE(asked.to, newPlate);
         QCOMPARE(!asked.warning.isEmpty(), warned);
         QCOMPARE(rig.rigNow(), after);
-        QCOMPARE(rig.scene.chassisPlate, after.chassisPlate);
+        QCOMPARE(rig.scene.rig.chassis.plate, after.chassisPlate);
         // Swaps are not undone.
         QCOMPARE(rig.undoRedo->stack().undoList().last().kind, DriverActionKind::coupleChassis);
     }
@@ -634,7 +634,7 @@ private Q_SLOTS:
         QCOMPARE(logged.eventType, cancelled);
         QCOMPARE(logged.containerNo, u"MSCU1234565"_s);
         QCOMPARE(rig.rigNow().containerNo, QString());
-        QCOMPARE(rig.scene.containerNo, QString());
+        QCOMPARE(rig.scene.rig.container.number, QString());
         // Nothing was dropped: the take is taken back.
         QCOMPARE(rig.trip.actions().last().action, TripAction::pickupContainer);
     }

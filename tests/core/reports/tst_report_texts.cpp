@@ -19,10 +19,9 @@ TripReport sampleTrip()
 {
     TripReport report;
     report.driverId = u"31612345678"_s;
-    report.truckPlate = u"12-BXL-3"_s;
-    report.truckInternal = u"T17"_s;
-    report.chassisPlate = u"OR-12-AB"_s;
-    report.containerNo = u"MSKU1234565"_s;
+    report.rig = {.truck = {u"12-BXL-3"_s, u"T17"_s},
+                  .chassis = {.plate = u"OR-12-AB"_s},
+                  .container = {u"MSKU1234565"_s}};
     report.terminalMinutes = 95;
     report.billableWaitMinutes = 35;
     report.startedAt = QDateTime(textDay, QTime(7, 5), QTimeZone::utc());

@@ -61,11 +61,10 @@ TripStart rig(const QString &chassis, const QString &container)
 {
     return {.companyId = u"brenmoor"_s,
             .driverId = driverPhone,
-            .truckPlate = u" ab-12 cd "_s,
-            .truckInternal = u"t7"_s,
-            .chassisPlate = chassis,
-            .containerNo = container,
-            .sealNo = u" Seal-9a "_s};
+            .rig = {.truck = {u" ab-12 cd "_s, u"t7"_s},
+                    .chassis = {.plate = chassis},
+                    .container = {container},
+                    .seal = {u" Seal-9a "_s}}};
 }
 
 QCoro::Task<> noteWhenDone(Guarded<> waiting, bool *done)
@@ -394,11 +393,11 @@ private Q_SLOTS:
         QCOMPARE(m_trips->status()->containerNo, QString());
         const std::optional<TripReport> carried = finish();
         QVERIFY(carried);
-        QCOMPARE(carried->containerNo, u"MSKU1234565"_s);
+        QCOMPARE(carried->rig.container.number, u"MSKU1234565"_s);
         startTrip();
         const std::optional<TripReport> empty = finish();
         QVERIFY(empty);
-        QCOMPARE(empty->containerNo, QString());
+        QCOMPARE(empty->rig.container.number, QString());
     }
 
     // The rows of the actions go behind; waiting for them ends once the last one has landed.

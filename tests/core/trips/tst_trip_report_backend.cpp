@@ -54,8 +54,10 @@ private Q_SLOTS:
 
         const QString port = QString::number(m_server->backend().rootUrl().port());
         m_server->backend().stop();
-        const bool started = QCoro::waitFor(trips.startTrip(
-            {.companyId = u"brenmoor"_s, .driverId = phone, .truckPlate = u"AB-12 CD"_s}));
+        const bool started
+            = QCoro::waitFor(trips.startTrip({.companyId = u"brenmoor"_s,
+                                              .driverId = phone,
+                                              .rig = {.truck = {.plate = u"AB-12 CD"_s}}}));
         QVERIFY(started);
         const QString tripId = *trips.tripId();
         QVERIFY(QCoro::waitFor(trips.finishTrip(0, std::nullopt)));

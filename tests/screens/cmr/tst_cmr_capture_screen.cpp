@@ -214,7 +214,7 @@ class TestCmrCaptureScreen : public QObject
         const QDateTime now = clock->now();
         DriverStateStorage::save(m_window->root().preferences(), driverPhone,
                                  {.shiftActive = true,
-                                  .truckPlate = u"BX-402-K"_s,
+                                  .rig = {.truck = {.plate = u"BX-402-K"_s}},
                                   .lastGateAction = u"IN"_s,
                                   .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
                                   .terminalStartedAt = now.addSecs(-30LL * 60),

@@ -102,8 +102,7 @@ void storeOpenShift(PreferenceStore &store, const QDateTime &now)
 {
     DriverStateStorage::save(store, driverPhone,
                              {.shiftActive = true,
-                              .truckPlate = u"BX-402-K"_s,
-                              .truckInternal = u"T12"_s,
+                              .rig = {.truck = {u"BX-402-K"_s, u"T12"_s}},
                               .lastGateAction = u"IN"_s,
                               .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
                               .terminalStartedAt = now.addSecs(-30LL * 60),
@@ -829,12 +828,12 @@ private Q_SLOTS:
 
         driver->controller().parts().rig().context().applyCargoScan(scan);
 
-        const ShiftScene &rig = driver->controller().parts().scene();
-        QTRY_COMPARE(rig.chassisInternal, chassisBoard);
-        QCOMPARE(rig.chassisPlate, chassisPlate);
-        QCOMPARE(rig.containerNo, container);
-        QCOMPARE(rig.sealNo, seal);
-        QCOMPARE(rig.truckPlate, u"BX-402-K"_s);
+        const RigNumbers &rig = driver->controller().parts().scene().rig;
+        QTRY_COMPARE(rig.chassis.internal, chassisBoard);
+        QCOMPARE(rig.chassis.plate, chassisPlate);
+        QCOMPARE(rig.container.number, container);
+        QCOMPARE(rig.seal.number, seal);
+        QCOMPARE(rig.truck.plate, u"BX-402-K"_s);
         QCOMPARE(window.notice(), notice);
     }
 

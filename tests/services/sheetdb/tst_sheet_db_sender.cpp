@@ -151,11 +151,9 @@ private Q_SLOTS:
         trip.companyId = m_company;
         trip.startedAt = QDateTime(QDate(2026, 1, 5), QTime(6, 0));
         trip.endedAt = QDateTime(QDate(2026, 1, 5), QTime(7, 35, 40));
-        trip.truckPlate = u"AA1234BB"_s;
-        trip.truckInternal = u"T-17"_s;
-        trip.chassisPlate = u"BX5678CH"_s;
-        trip.chassisInternal = u"C-4"_s;
-        trip.containerNo = u"MSCU1234565"_s;
+        trip.rig = {.truck = {u"AA1234BB"_s, u"T-17"_s},
+                    .chassis = {u"BX5678CH"_s, u"C-4"_s},
+                    .container = {u"MSCU1234565"_s}};
         QVERIFY(QCoro::waitFor(m_sender->submitTripReport(trip, {})).stored);
 
         ShiftReport shift;

@@ -49,25 +49,24 @@ QJsonObject TripReport::toJson() const
     QJsonArray actionList;
     for (const TripActionRecord &action : actions)
         actionList.append(action.toJson());
-    return {
+    const QJsonObject trip{
         {u"tripId"_s, tripId},
         {u"driverId"_s, driverId},
         {u"companyId"_s, companyId},
         {u"startedAt"_s, JsonFields::dateTimeText(startedAt)},
         {u"endedAt"_s, JsonFields::dateTimeText(endedAt)},
         {u"durationMinutes"_s, durationMinutes()},
-        {u"truckPlate"_s, truckPlate},
-        {u"truckInternal"_s, truckInternal},
-        {u"chassisPlate"_s, chassisPlate},
-        {u"chassisInternal"_s, chassisInternal},
-        {u"containerNo"_s, containerNo},
-        {u"sealNo"_s, sealNo},
         {u"actions"_s, actionList},
         {u"terminalMinutes"_s, terminalMinutes},
         {u"pauseExcludedMinutes"_s, pauseExcludedMinutes},
         {u"billableWaitMinutes"_s, billableWaitMinutes},
         {u"over60Min"_s, over60Min},
     };
+    // The rig's numbers sit beside the trip's own keys, as they always have.
+    QJsonObject json = rig.toJson();
+    for (auto field = trip.begin(); field != trip.end(); ++field)
+        json.insert(field.key(), field.value());
+    return json;
 }
 
 TripReport TripReport::fromJson(const QJsonObject &json, const QDateTime &now)
@@ -83,12 +82,7 @@ TripReport TripReport::fromJson(const QJsonObject &json, const QDateTime &now)
         .companyId = JsonFields::text(json, u"companyId"),
         .startedAt = JsonFields::dateTime(json, u"startedAt").value_or(now),
         .endedAt = JsonFields::dateTime(json, u"endedAt").value_or(now),
-        .truckPlate = JsonFields::text(json, u"truckPlate"),
-        .truckInternal = JsonFields::text(json, u"truckInternal"),
-        .chassisPlate = JsonFields::text(json, u"chassisPlate"),
-        .chassisInternal = JsonFields::text(json, u"chassisInternal"),
-        .containerNo = JsonFields::text(json, u"containerNo"),
-        .sealNo = JsonFields::text(json, u"sealNo"),
+        .rig = RigNumbers::fromJson(json),
         .actions = actions,
         .terminalMinutes = minutesField(json, u"terminalMinutes"),
         .pauseExcludedMinutes = minutesField(json, u"pauseExcludedMinutes"),

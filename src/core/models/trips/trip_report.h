@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rig_numbers.h"
 #include "trip_action_record.h"
 
 #include <QDateTime>
@@ -21,12 +22,7 @@ struct TripReport
     QString companyId{};
     QDateTime startedAt{};
     QDateTime endedAt{};
-    QString truckPlate{};
-    QString truckInternal{};
-    QString chassisPlate{};
-    QString chassisInternal{};
-    QString containerNo{};
-    QString sealNo{};
+    RigNumbers rig{};
     QList<TripActionRecord> actions{}; // in the order taken
     int terminalMinutes = 0; // from the arrival at the terminal to the end; 0 without arrival
     int pauseExcludedMinutes = 0; // pauses at the terminal that are not waiting

@@ -1,2 +1,3 @@
 trabbet_add_test(tst_live_driver_status SOURCES tst_live_driver_status.cpp)
 trabbet_add_test(tst_trip_records SOURCES tst_trip_records.cpp)
+trabbet_add_test(tst_rig_numbers SOURCES tst_rig_numbers.cpp)

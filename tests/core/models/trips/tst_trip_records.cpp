@@ -38,12 +38,10 @@ TripReport sampleTrip()
         .companyId = u"brenmoor"_s,
         .startedAt = tripStart,
         .endedAt = tripStart.addSecs(3 * 3600 + 125),
-        .truckPlate = u"AA1234BB"_s,
-        .truckInternal = u"T-17"_s,
-        .chassisPlate = u"AB9876CE"_s,
-        .chassisInternal = u"CH-200"_s,
-        .containerNo = u"MSCU1234565"_s,
-        .sealNo = u"SEAL-9"_s,
+        .rig = {.truck = {u"AA1234BB"_s, u"T-17"_s},
+                .chassis = {u"AB9876CE"_s, u"CH-200"_s},
+                .container = {u"MSCU1234565"_s},
+                .seal = {u"SEAL-9"_s}},
         .actions
         = {{.action = TripAction::gateIn, .timestamp = tripStart, .coordinates = u"46.48, 30.72"_s},
            swapAction(),
@@ -369,14 +367,14 @@ private Q_SLOTS:
         QCOMPARE(trip.startedAt, tripNow);
         QCOMPARE(trip.endedAt, tripNow);
         QCOMPARE(trip.tripId, u"42"_s);
-        QCOMPARE(trip.sealNo, QString());
-        QCOMPARE(trip.truckPlate, QString());
+        QCOMPARE(trip.rig.seal.number, QString());
+        QCOMPARE(trip.rig.truck.plate, QString());
         QCOMPARE(trip.actions, QList<TripActionRecord>{swapAction()});
         QCOMPARE(trip.terminalMinutes, 95);
         QCOMPARE(trip.pauseExcludedMinutes, 0);
         QCOMPARE(trip.billableWaitMinutes, std::numeric_limits<int>::max());
         QCOMPARE(trip.over60Min, false);
-        QCOMPARE(trip.chassisPlate, sampleTrip().chassisPlate);
+        QCOMPARE(trip.rig.chassis.plate, sampleTrip().rig.chassis.plate);
     }
 
     void tripFromEmptyJsonTakesDefaults()

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// A truck or a chassis of the rig: its licence plate and its board number (the fleet number on a
+// sticker on its body).
+struct RigUnit
+{
+    QString plate{};
+    QString internal{};
+
+    // Both numbers as typed or chosen, upper case and trimmed.
+    void setValues(const QString &newPlate, const QString &newInternal);
+    // A recognised plate, upper case and trimmed; a blank one changes nothing. Whether it was
+    // taken.
+    bool applyPlate(const QString &recognised);
+    [[nodiscard]] bool isEmpty() const { return plate.isEmpty() && internal.isEmpty(); }
+
+    friend bool operator==(const RigUnit &, const RigUnit &) = default;
+};
+
+// The rig's container or seal: one text, the numbers a dialog gives joined by ", ".
+struct RigCargoNumber
+{
+    QString number{};
+
+    // The number as typed or chosen, upper case and trimmed.
+    void setPrimaryValue(const QString &value);
+    void clearPrimary() { number.clear(); }
+    // A recognised number: taken as setPrimaryValue does, unless it is blank.
+    void applyValue(const QString &value);
+
+    friend bool operator==(const RigCargoNumber &, const RigCargoNumber &) = default;
+};
+
+// The six numbers of a driver's rig: the truck, the chassis, the container and its seal. Every
+// record that carries the rig holds one; the stored forms keep the field names they always had.
+struct RigNumbers
+{
+    RigUnit truck{};
+    RigUnit chassis{};
+    RigCargoNumber container{};
+    RigCargoNumber seal{};
+
+    friend bool operator==(const RigNumbers &, const RigNumbers &) = default;
+
+    // The camelCase keys of the local and the queued forms: truckPlate, truckInternal,
+    // chassisPlate, chassisInternal, containerNo, sealNo.
+    [[nodiscard]] QJsonObject toJson() const;
+    // Never fails: a missing key or one that holds no text is empty.
+    [[nodiscard]] static RigNumbers fromJson(const QJsonObject &json);
+};

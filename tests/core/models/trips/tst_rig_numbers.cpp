@@ -1,0 +1,84 @@
+#include "core/models/trips/rig_numbers.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+RigNumbers fullRig()
+{
+    return {.truck = {u"AA1234BB"_s, u"T-17"_s},
+            .chassis = {u"AB9876CE"_s, u"CH-200"_s},
+            .container = {u"MSCU1234565, TGHU7654321"_s},
+            .seal = {u"SEAL-9"_s}};
+}
+
+} // namespace
+
+// The rig's six numbers: the operations the driver screen changes them with, and the names they
+// keep in the stored forms.
+class TestRigNumbers : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Each number under the key it was always stored under.
+    void theStoredFormKeepsItsKeys()
+    {
+        const QJsonObject json = fullRig().toJson();
+        QCOMPARE(json,
+                 (QJsonObject{{u"truckPlate"_s, u"AA1234BB"_s},
+                              {u"truckInternal"_s, u"T-17"_s},
+                              {u"chassisPlate"_s, u"AB9876CE"_s},
+                              {u"chassisInternal"_s, u"CH-200"_s},
+                              {u"containerNo"_s, u"MSCU1234565, TGHU7654321"_s},
+                              {u"sealNo"_s, u"SEAL-9"_s}}));
+        QCOMPARE(RigNumbers::fromJson(json), fullRig());
+        // A number written as a number still reads; what is no text reads empty.
+        const QJsonObject odd{{u"truckInternal"_s, 17}, {u"sealNo"_s, true}};
+        QCOMPARE(RigNumbers::fromJson(odd), (RigNumbers{.truck = {.internal = u"17"_s}}));
+    }
+
+    // A recognised plate or number lands upper case and trimmed; a blank one changes nothing.
+    void recognisedNumbersTakeOnlyWhatWasRead_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("a plate") << u" ab 12 cd "_s << true << u"AB 12 CD"_s;
+        QTest::newRow("blank") << u"   "_s << false << u"OLD-1"_s;
+        QTest::newRow("nothing") << QString() << false << u"OLD-1"_s;
+    }
+    void recognisedNumbersTakeOnlyWhatWasRead()
+    {
+        QFETCH(QString, read);
+        QFETCH(bool, taken);
+        QFETCH(QString, held);
+        RigUnit unit{u"OLD-1"_s, u"B7"_s};
+        QCOMPARE(unit.applyPlate(read), taken);
+        QCOMPARE(unit, (RigUnit{held, u"B7"_s}));
+        RigCargoNumber container{u"OLD-1"_s};
+        container.applyValue(read);
+        QCOMPARE(container.number, held);
+    }
+
+    void typedNumbersReplaceWhatWasHeld()
+    {
+        RigUnit unit{u"OLD-1"_s, u"B7"_s};
+        unit.setValues(u" xy-9 "_s, QString());
+        QCOMPARE(unit, (RigUnit{u"XY-9"_s, QString()}));
+        QVERIFY(!unit.isEmpty());
+        unit.setValues({}, {});
+        QVERIFY(unit.isEmpty());
+
+        RigCargoNumber seal;
+        seal.setPrimaryValue(u" s-1 "_s);
+        QCOMPARE(seal.number, u"S-1"_s);
+        seal.clearPrimary();
+        QCOMPARE(seal, RigCargoNumber{});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRigNumbers)
+#include "tst_rig_numbers.moc"
