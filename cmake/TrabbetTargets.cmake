@@ -1,6 +1,9 @@
 # Shared compile settings for every target of the project.
 function(trabbet_compile_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    # A name that hides another, a base class deleted through a pointer without a virtual
+    # destructor and an override that hides its base's other overloads are each a fault waiting.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor
+        -Woverloaded-virtual)
     # In a unity build every source is an included file, where GCC takes a member of a type of
     # the source's anonymous namespace (a coroutine frame's, say) for a header's fault.
     target_compile_options(${target} PRIVATE

@@ -197,7 +197,7 @@ void DriverScreenController::reportCrossingMistake(const CrossingNotice &notice)
     m_parts->autoCrossings().markFalseAutoTrigger(notice.event);
 }
 
-void DriverScreenController::answerGateRole(const QString &answer)
+void DriverScreenController::answerGateRole(std::optional<GateDirection> answer)
 {
     m_parts->autoCrossings().answerGateRole(answer);
 }

@@ -84,8 +84,8 @@ public:
     void chooseHubAction(LocationHubAction action);
     // The driver reports the crossing of the notice as a mistake.
     void reportCrossingMistake(const CrossingNotice &notice);
-    // The answer to the question at a gate for both ways ("IN", "OUT" or "CANCEL").
-    void answerGateRole(const QString &answer);
+    // The answer to the question at a gate for both ways: the direction, or none to cancel.
+    void answerGateRole(std::optional<GateDirection> answer);
 
     // The screen's dialogs: the place and crossing questions, the rig's dialogs and questions.
     void setPrompts(DriverPrompts *prompts, RigDialogPrompts *rigDialogs, RigPrompts *rigQuestions);
