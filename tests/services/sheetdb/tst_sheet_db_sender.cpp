@@ -210,7 +210,7 @@ private Q_SLOTS:
                               {u"gateId"_s, u"ect-delta_entry"_s},
                               {u"locationId"_s, u"ect-delta"_s}}));
 
-        const QJsonObject tripRow = rows[2];
+        const QJsonObject &tripRow = rows[2];
         QCOMPARE(sortedKeys(tripRow), sortedKeys(crossingRow));
         QCOMPARE(tripRow.value(u"ID_Часу (Комп'ютер)"_s).toString(), u"05.01.2026 08:10"_s);
         QCOMPARE(tripRow.value(u"Час для Логіста"_s).toString(), u"2026-01-05T07:35:40.000000"_s);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(parsedObject(tripRow.value(u"Адреса GPS"_s)), trip.toJson());
 
         // A shift report has no rig and no container: those columns are not written.
-        const QJsonObject shiftRow = rows[3];
+        const QJsonObject &shiftRow = rows[3];
         QCOMPARE(sortedKeys(shiftRow),
                  QStringList({u"ID_Часу (Комп'ютер)"_s, u"Адреса GPS"_s, u"Водій"_s,
                               u"Замовник (Логіст)"_s, u"Координати GPS"_s, u"Локація (Термінал)"_s,
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(shiftRow.value(u"Координати GPS"_s).toString(), u"shift_duration_min=95"_s);
         QCOMPARE(parsedObject(shiftRow.value(u"Адреса GPS"_s)), shift.toJson());
 
-        const QJsonObject cmrRow = rows[4];
+        const QJsonObject &cmrRow = rows[4];
         QCOMPARE(cmrRow.value(u"ID_Часу (Комп'ютер)"_s).toString(), u"05.01.2026 08:10"_s);
         QCOMPARE(cmrRow.value(u"Час для Логіста"_s).toString(), u"2026-01-05T07:01:02.345000"_s);
         QCOMPARE(cmrRow.value(u"Подія (Статус)"_s).toString(), u"CMR_REPORT"_s);
