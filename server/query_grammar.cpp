@@ -291,13 +291,13 @@ void collectColumns(const QList<FilterNode> &nodes, QStringList &columns)
 
 QStringList TableQuery::namedColumns() const
 {
-    QStringList columns = select;
-    columns.removeAll(u"*"_s);
-    collectColumns(filters, columns);
+    QStringList named = select;
+    named.removeAll(u"*"_s);
+    collectColumns(filters, named);
     for (const OrderTerm &term : order)
-        columns.append(term.column);
-    columns.append(onConflict);
-    return columns;
+        named.append(term.column);
+    named.append(onConflict);
+    return named;
 }
 
 std::optional<TableQuery> QueryGrammar::parse(const QList<QPair<QString, QString>> &items,

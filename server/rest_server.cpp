@@ -152,8 +152,8 @@ QCoro::Task<HttpResponse> RestServer::rest(HttpRequest request, QStringList segm
     }
     const bool read = isRead(request.method);
     if (identity->isAnonymous() && !read) {
-        if (auto refused = anonymousWriteRefusal(request, segments.size() == 4))
-            co_return *refused;
+        if (auto writeRefused = anonymousWriteRefusal(request, segments.size() == 4))
+            co_return *writeRefused;
     }
     if (segments.size() == 4) {
         TableRequest table{request.method,

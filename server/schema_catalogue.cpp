@@ -107,10 +107,10 @@ bool TableInfo::hasColumn(const QString &column) const
 
 bool FunctionInfo::acceptsArguments(const QStringList &names) const
 {
-    for (const QString &name : names) {
+    for (const QString &given : names) {
         const bool known
             = std::any_of(arguments.cbegin(), arguments.cend(),
-                          [&name](const FunctionArgument &a) { return a.name == name; });
+                          [&given](const FunctionArgument &a) { return a.name == given; });
         if (!known)
             return false;
     }

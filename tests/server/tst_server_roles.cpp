@@ -132,14 +132,14 @@ private Q_SLOTS:
                        "(?, 'velmar'), (?, 'brenmoor')"_s,
                        {clientDriver, homeDriver});
         const auto liveCompanies = [this] {
-            QStringList companies;
+            QStringList seen;
             const BackendReply rows
                 = m_server->client().get(u"/rest/v1/live_status?select=company_id"_s);
             for (const QJsonValue &row : rows.json().toArray())
-                companies.append(row.toObject().value(u"company_id"_s).toString());
-            companies.removeDuplicates();
-            companies.sort();
-            return companies;
+                seen.append(row.toObject().value(u"company_id"_s).toString());
+            seen.removeDuplicates();
+            seen.sort();
+            return seen;
         };
         QCOMPARE(liveCompanies(), QStringList{u"velmar"_s});
 

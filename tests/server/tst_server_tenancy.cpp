@@ -325,11 +325,11 @@ private Q_SLOTS:
         switch (Read(read)) {
         case Read::OwnRowsOnly: {
             QCOMPARE(rows.status, 200);
-            const QJsonArray read = rows.json().toArray();
-            QVERIFY(!read.isEmpty());
+            const QJsonArray seen = rows.json().toArray();
+            QVERIFY(!seen.isEmpty());
             const QJsonValue beta
                 = ownColumn == "message_id"_L1 ? QJsonValue(9002) : QJsonValue(u"beta"_s);
-            for (const QJsonValue &row : read)
+            for (const QJsonValue &row : seen)
                 QVERIFY(row[ownColumn] != beta);
             break;
         }
@@ -1080,10 +1080,10 @@ private Q_SLOTS:
         QFETCH(bool, heldByItsDriver);
         const QString path = u"/rest/v1/"_s + table;
         const auto row = [&](const QString &account, const QString &company, const QString &value) {
-            QJsonObject row{{u"company_id"_s, company}, {keyColumn, key}, {valueColumn, value}};
+            QJsonObject body{{u"company_id"_s, company}, {keyColumn, key}, {valueColumn, value}};
             if (heldByItsDriver)
-                row.insert(u"driver_phone"_s, phoneOf(account));
-            return jsonBody(row);
+                body.insert(u"driver_phone"_s, phoneOf(account));
+            return jsonBody(body);
         };
         const auto valueOf = [&](const QString &company) {
             return m_server

@@ -66,13 +66,13 @@ struct MarkerLine
     QStringView marker;
 };
 
-// The first of the upper-cased lines, from the top, that matches any of the markers, with the
-// first marker it matches.
+// The first of the upper-cased lines, from the top, that matches any of the sought markers, with
+// the first marker it matches.
 std::optional<MarkerLine> findMarkerLine(const QStringList &upperLines,
-                                         const QList<QStringView> &markers)
+                                         const QList<QStringView> &sought)
 {
     for (qsizetype i = 0; i < upperLines.size(); ++i) {
-        for (const QStringView marker : markers) {
+        for (const QStringView marker : sought) {
             if (PlanningTextSections::lineMatchesMarker(upperLines.at(i), marker))
                 return MarkerLine{i, marker};
         }

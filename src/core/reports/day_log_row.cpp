@@ -152,9 +152,9 @@ QDateTime EventTimes::localDateTime(qint64 msSinceEpoch)
     const qint64 hour = msSinceEpoch / msPerHour;
     auto offset = m_offsetSecondsByHour.constFind(hour);
     if (offset == m_offsetSecondsByHour.cend()) {
-        const int seconds
+        const int offsetSeconds
             = m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(msSinceEpoch, QTimeZone::utc()));
-        offset = m_offsetSecondsByHour.insert(hour, seconds);
+        offset = m_offsetSecondsByHour.insert(hour, offsetSeconds);
     }
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::OffsetFromUTC, *offset);
 }

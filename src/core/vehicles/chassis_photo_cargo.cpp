@@ -20,9 +20,9 @@ ChassisPhotoCargo ChassisPhotoCargo::withScan(const CargoOcrMultiResult &scan) c
     if (found.isEmpty())
         return next;
     next.container = found;
-    const auto seal = scan.results.constFind(CargoFieldKind::seal);
-    if (seal != scan.results.cend())
-        next.seal = seal->value;
+    const auto sealRead = scan.results.constFind(CargoFieldKind::seal);
+    if (sealRead != scan.results.cend())
+        next.seal = sealRead->value;
     takeIfRead(next.containerType, scan.containerType);
     takeIfRead(next.tareKg, scan.tareKg);
     takeIfRead(next.maxGrossKg, scan.maxGrossKg);

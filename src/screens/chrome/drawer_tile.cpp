@@ -53,10 +53,10 @@ DrawerTile::DrawerTile(const QString &icon, const QString &label, std::function<
     setSizePolicy(policy);
     connect(this, &QPushButton::clicked, this, [this] {
         // The action may take the drawer, and this entry with it, away.
-        const std::function<void()> action = m_action;
+        const std::function<void()> chosenAction = m_action;
         Q_EMIT chosen();
-        if (action)
-            action();
+        if (chosenAction)
+            chosenAction();
     });
 }
 

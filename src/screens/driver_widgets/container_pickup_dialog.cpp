@@ -106,8 +106,8 @@ ContainerPickupDialog::ContainerPickupDialog(const QString &container, const QSt
     body->addLayout(m_containerRows.layout);
 
     const auto addField
-        = [this](QVBoxLayout *layout, const PickupFieldLook &look, QWidget *parent) {
-              auto *field = new QLineEdit(parent);
+        = [this](QVBoxLayout *layout, const PickupFieldLook &look, QWidget *section) {
+              auto *field = new QLineEdit(section);
               field->setPlaceholderText(S::u(QString::fromUtf16(look.label)));
               field->setToolTip(field->placeholderText());
               field->setInputMethodHints(look.numeric ? Qt::ImhFormattedNumbersOnly

@@ -52,10 +52,10 @@ QLabel *chromeLabel(const QString &text, const QString &name, const QString &sty
 
 } // namespace
 
-DriverChromeRow::DriverChromeRow(TileSize size, TileRule tiles, Clock &clock, QWidget *parent)
+DriverChromeRow::DriverChromeRow(TileSize size, TileRule tileRule, Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_size(size)
-    , m_tileRule(tiles)
+    , m_tileRule(tileRule)
     , m_clock(clock)
 {
     auto *row = new QHBoxLayout(this);

@@ -29,7 +29,7 @@ protected:
     // The tiles a row shows for the ids and the screen's state.
     using TileRule
         = QList<DriverChromeTile> (*)(const QList<DriverChromeId> &, const DriverChromeState &);
-    DriverChromeRow(TileSize size, TileRule tiles, Clock &clock, QWidget *parent);
+    DriverChromeRow(TileSize size, TileRule tileRule, Clock &clock, QWidget *parent);
 
 private:
     [[nodiscard]] PressTile *buildTile(const DriverChromeTile &tile);

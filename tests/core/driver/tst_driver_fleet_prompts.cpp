@@ -46,9 +46,9 @@ public:
         ttls.append(ttl);
         co_return u"jam-1"_s;
     }
-    QCoro::Task<bool> confirmTrafficJam(QString id, QString driverPhone, bool confirm) override
+    QCoro::Task<bool> confirmTrafficJam(QString id, QString phone, bool confirm) override
     {
-        confirmations.append({id, driverPhone, confirm});
+        confirmations.append({id, phone, confirm});
         co_return true;
     }
     QCoro::Task<WriteResult> pushLiveStatus(LiveDriverStatus status) override

@@ -31,12 +31,12 @@ public:
 
     [[nodiscard]] QStringList matchAll(const QString &text, CargoFieldKind kind) const
     {
-        static const QRegularExpression separators(u"[\\s\\-\\._/\\\\]"_s);
+        static const QRegularExpression spacers(u"[\\s\\-\\._/\\\\]"_s);
         QStringList found;
         for (const QRegularExpression &pattern : m_patterns.at(std::size_t(kind))) {
             QRegularExpressionMatchIterator it = pattern.globalMatch(text);
             while (it.hasNext()) {
-                const QString cleaned = it.next().captured().remove(separators).trimmed();
+                const QString cleaned = it.next().captured().remove(spacers).trimmed();
                 if (!cleaned.isEmpty())
                     found.append(cleaned);
             }

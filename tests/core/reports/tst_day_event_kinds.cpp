@@ -101,14 +101,14 @@ QList<QJsonObject> relabelled(QList<QJsonObject> rows)
 // leg and the shift's report.
 QList<QJsonObject> programDayWithBreakAndRoad()
 {
-    const QString koelhuis = u"Koelhuis Noord"_s;
+    const QString coldStore = u"Koelhuis Noord"_s;
     QList<QJsonObject> rows = programTripsDay();
     rows += {
         row(QTime(6, 40), u"🛣 ON_ROAD_END"_s, {},
             {{u"address_gps"_s,
               u"from=Yangtzehaven Terminal; to=Delta Terminal Maasvlakte; duration_min=30"_s}}),
-        row(QTime(7, 55), u"☕ BREAK_START"_s, koelhuis),
-        row(QTime(8, 5), u"▶️ BREAK_END"_s, koelhuis),
+        row(QTime(7, 55), u"☕ BREAK_START"_s, coldStore),
+        row(QTime(8, 5), u"▶️ BREAK_END"_s, coldStore),
         row(QTime(9, 1), u"SHIFT_REPORT"_s, u"Звіт зміни"_s),
     };
     return rows;

@@ -49,8 +49,8 @@ struct Fixture
     QSignalSpy posted{&notices, &Notices::posted};
     std::unique_ptr<ReportSettingsController> controller;
 
-    explicit Fixture(QString name = u"Olena Planner"_s)
-        : name(std::move(name))
+    explicit Fixture(QString signedInName = u"Olena Planner"_s)
+        : name(std::move(signedInName))
     {
     }
 
